@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the program need.
+# Quiet and quick when everything is present; runs apt-get update only when something is missing.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git zip unzip
+  # Qt 5 and the QML modules of the interface
+  qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev libqt5svg5-dev libqt5xmlpatterns5-dev
+  libqt5opengl5-dev qml-module-qtquick2 qml-module-qtquick-controls2 qml-module-qtquick-controls
+  qml-module-qtquick-layouts qml-module-qtquick-window2 qml-module-qtquick-dialogs
+  qml-module-qtgraphicaleffects qml-module-qt-labs-settings qml-module-qt-labs-platform
+  qml-module-qtqml-models2
+  # libraries
+  libopenmesh-dev lib3mf-dev libzip-dev zlib1g-dev nlohmann-json3-dev libspdlog-dev libfmt-dev
+  libglm-dev libtinyobjloader-dev libepoxy-dev libssl-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev libpolyclipping-dev admesh
+  # headless OpenGL for the interface tests
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 mesa-utils
+)
+
+installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null | awk '$2 ~ /^ii/ {print $1}' || true)
+missing=()
+for p in "${packages[@]}"; do
+  grep -qx "$p" <<<"$installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing ${#missing[@]} missing packages: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every test under AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs them all. Prints the wall time of each step at the end.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${TARN_TEST_BUILD_DIR:-$root/build/test}"
+jobs=$(nproc)
+
+now() { date +%s; }
+
+"$root/scripts/install-deps.sh"
+
+# ccache keeps its cache outside the clone.
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
+
+t0=$(now)
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTARN_SANITIZE=ON -DTARN_BUILD_TESTS=ON -DTARN_BUILD_BENCH=OFF >/dev/null
+t1=$(now)
+cmake --build "$build" -j "$jobs"
+t2=$(now)
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+status=0
+(cd "$build" && ctest --output-on-failure --timeout 600 -j "$jobs") || status=$?
+t3=$(now)
+
+echo "Timing: configure $((t1 - t0)) s, build $((t2 - t1)) s, test $((t3 - t2)) s, total $((t3 - t0)) s"
+exit $status

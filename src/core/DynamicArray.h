@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Container.h"
+#include "core/Position.h"
 
 namespace tarn {
 
@@ -88,6 +89,14 @@ public:
     {
         checkIndex(index);
         return mItems[index];
+    }
+
+    // Checked access by a position from outside: 0 is the first element, -1 the last; a position
+    // with no element throws std::out_of_range naming it.
+    reference atPosition(std::ptrdiff_t position) { return mItems[resolvePosition(position, mItems.size())]; }
+    const_reference atPosition(std::ptrdiff_t position) const
+    {
+        return mItems[resolvePosition(position, mItems.size())];
     }
 
     reference front() { return mItems.front(); }

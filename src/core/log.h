@@ -43,26 +43,31 @@ void shutdown();
 
 // Logs on the default logger. With arguments the text is a format string with "{}" placeholders;
 // without, it is logged unchanged.
+// After shutdown() there is no default logger and these helpers log nothing.
 inline void error(std::string_view text)
 {
-    spdlog::default_logger_raw()->log(spdlog::level::err, text);
+    if (auto* logger = spdlog::default_logger_raw())
+        logger->log(spdlog::level::err, text);
 }
 
 template <typename Arg, typename... Args>
 void error(spdlog::format_string_t<Arg, Args...> format, Arg&& arg, Args&&... args)
 {
-    spdlog::default_logger_raw()->error(format, std::forward<Arg>(arg), std::forward<Args>(args)...);
+    if (auto* logger = spdlog::default_logger_raw())
+        logger->error(format, std::forward<Arg>(arg), std::forward<Args>(args)...);
 }
 
 inline void info(std::string_view text)
 {
-    spdlog::default_logger_raw()->log(spdlog::level::info, text);
+    if (auto* logger = spdlog::default_logger_raw())
+        logger->log(spdlog::level::info, text);
 }
 
 template <typename Arg, typename... Args>
 void info(spdlog::format_string_t<Arg, Args...> format, Arg&& arg, Args&&... args)
 {
-    spdlog::default_logger_raw()->info(format, std::forward<Arg>(arg), std::forward<Args>(args)...);
+    if (auto* logger = spdlog::default_logger_raw())
+        logger->info(format, std::forward<Arg>(arg), std::forward<Args>(args)...);
 }
 
 } // namespace tarn::log

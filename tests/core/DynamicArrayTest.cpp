@@ -107,6 +107,10 @@ TEST(DynamicArray, BoolArrayIsPacked)
     bits[1] = true;
     EXPECT_TRUE(bits[0]);
     EXPECT_TRUE(bits[1]);
+    bits.emplace_back() = true;
+    bits.concatenate(bits);
+    EXPECT_EQ(bits.size(), 6u);
+    EXPECT_TRUE(bits.atPosition(-1));
 }
 
 } // namespace

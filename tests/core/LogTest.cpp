@@ -120,6 +120,16 @@ TEST_F(LogTest, FailedAssertionIsLoggedAndEvaluatesFalse)
     EXPECT_TRUE(contains(lines("default"), "Assertion failed [target != nullptr] : no target"));
 }
 
+TEST(LogShutdown, HelpersLogNothingWithoutALogger)
+{
+    log::shutdown();
+    ASSERT_EQ(spdlog::default_logger_raw(), nullptr);
+    log::error("after shutdown");
+    log::info("after shutdown {}", 1);
+    EXPECT_FALSE(TARN_ASSERT(false, "after shutdown"));
+    EXPECT_EQ(log::getBuffer("default"), nullptr);
+}
+
 TEST(LogLevels, Names)
 {
     EXPECT_EQ(log::levelEnumToString(spdlog::level::trace), "trace");

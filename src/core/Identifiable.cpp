@@ -1,0 +1,7 @@
+#include "core/Identifiable.h"
+
+namespace tarn {
+
+std::atomic<std::uint32_t> Identifiable::mInstanceCounter{1};
+
+} // namespace tarn

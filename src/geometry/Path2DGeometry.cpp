@@ -1,0 +1,49 @@
+#include <cmath>
+#include <limits>
+
+#include <glm/geometric.hpp>
+
+#include "geometry/GeomUtils.h"
+#include "geometry/Invalid.h"
+#include "geometry/Path2D.h"
+
+namespace tarn::slicer {
+
+template <typename T>
+bool Path2D<T>::isTrivialSimplifiable(const Vec2& a, const Vec2& b, const Vec2& c)
+{
+    if (geomUtils::isBetweenOnSegment(a, c, b))
+        return true;
+    const Vec2 u = a - b;
+    const Vec2 v = c - b;
+    return std::abs(u.x * v.y - u.y * v.x) < T(1.1920929e-4);
+}
+
+template <typename T>
+typename Path2D<T>::Vec2 Path2D<T>::intersect(const Seg2T<T>& seg) const
+{
+    Vec2 result = Invalid<Vec2>;
+    T best = std::numeric_limits<T>::max();
+    const auto consider = [&](const Vec2& from, const Vec2& to) {
+        const Vec2 p = seg.intersection(Seg2T<T>(from, to));
+        if (std::isnan(p.x) || std::isnan(p.y))
+            return;
+        const Vec2 d = p - seg.start;
+        const T dist = glm::dot(d, d);
+        if (dist < best) {
+            best = dist;
+            result = p;
+        }
+    };
+    const int n = static_cast<int>(size());
+    for (int i = 1; i < n; ++i)
+        consider(pos(i - 1), pos(i));
+    if (mClosed && n > 0)
+        consider(pos(n - 1), pos(0));
+    return result;
+}
+
+template bool Path2D<float>::isTrivialSimplifiable(const glm::vec2&, const glm::vec2&, const glm::vec2&);
+template glm::vec2 Path2D<float>::intersect(const Seg2T<float>&) const;
+
+} // namespace tarn::slicer

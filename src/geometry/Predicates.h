@@ -1,0 +1,25 @@
+#pragma once
+
+#include <glm/fwd.hpp>
+
+// Exact orientation tests on doubles by adaptive-precision expansion arithmetic: a fast
+// floating-point evaluation is used when its error bound proves the sign, and the evaluation is
+// refined in stages (down to the exact determinant) only when it does not. The sign of every
+// result is exact; its magnitude is the determinant within the error bound of the stage that
+// decided it (the exact determinant, rounded, when the last stage ran).
+namespace tarn {
+
+// Twice the signed area of the triangle a, b, c: positive when a, b, c run counter-clockwise,
+// negative when clockwise, zero exactly when they are collinear. Each argument points to (x, y).
+double orient2d(const double* a, const double* b, const double* c);
+double orient2d(const glm::dvec2& a, const glm::dvec2& b, const glm::dvec2& c);
+double orient2d(const glm::vec2& a, const glm::vec2& b, const glm::vec2& c);
+
+// Six times the signed volume of the tetrahedron a, b, c, d: positive when d lies below the plane
+// through a, b, c, seen from the side where a, b, c run counter-clockwise ("above"); negative when
+// above; zero exactly when the four points are coplanar. Each argument points to (x, y, z).
+double orient3d(const double* a, const double* b, const double* c, const double* d);
+double orient3d(const glm::dvec3& a, const glm::dvec3& b, const glm::dvec3& c, const glm::dvec3& d);
+double orient3d(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d);
+
+} // namespace tarn

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "PathTestSupport.h"
+
+namespace tarn::slicer::test {
+namespace {
+
+TEST(Path2DStorageTest, NewPathHoldsOnlyPositionAndEmptyCaches)
+{
+    Path path;
+    EXPECT_EQ(path.propertyFlags(), PathPropType::Position);
+    EXPECT_EQ(path.propertyContainer().entryCount(), 1u);
+    EXPECT_TRUE(path.empty());
+    EXPECT_FALSE(path.closed());
+    EXPECT_EQ(path.head, HeadId::None);
+    EXPECT_EQ(path.freeSlot(), -1);
+    EXPECT_EQ(path.leftIdx(), -1);
+    EXPECT_EQ(path.rightIdx(), -1);
+    EXPECT_EQ(path.boundingBox().min, vec2(std::numeric_limits<float>::max()));
+    EXPECT_EQ(path.boundingBox().max, vec2(std::numeric_limits<float>::lowest()));
+    EXPECT_EQ(path.area(), 0.0);
+    EXPECT_EQ(path.length(), 0.0f);
+}
+
+TEST(Path2DStorageTest, RequestAndReleaseProperties)
+{
+    Path path = makePath({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}});
+    path.requestProperties(PathPropType::Width);
+    ASSERT_TRUE(path.hasProperty(PathPropType::Width));
+    ASSERT_EQ(path.widths().size(), 5u);
+    path.width(2) = 0.4f;
+    path.requestProperties(PathPropType::Width);
+    EXPECT_EQ(path.width(2), 0.4f);
+    EXPECT_EQ(path.propertyContainer().entryCount(), 2u);
+
+    EXPECT_TRUE(path.hasProperty(PathPropType::None));
+    EXPECT_FALSE(path.hasProperty(PathPropType::Position | PathPropType::Height));
+
+    // Releasing Position does nothing; a released vector's entry takes the next request.
+    path.requestProperties(PathPropType::Height | PathPropType::Status);
+    path.releaseProperties(PathPropType::Position | PathPropType::Width);
+    EXPECT_EQ(path.propertyFlags(), PathPropType::Position | PathPropType::Height | PathPropType::Status);
+    EXPECT_EQ(path.propertyContainer().entry(1), nullptr);
+    path.requestProperties(PathPropType::Width);
+    ASSERT_NE(path.propertyContainer().entry(1), nullptr);
+    EXPECT_EQ(path.propertyContainer().entry(1)->type(), PathPropType::Width);
+    EXPECT_EQ(path.width(2), 0.0f);
+
+    // Bits outside the built-in set are not created.
+    path.requestProperties(static_cast<PathPropType>(4096));
+    EXPECT_FALSE(hasAny(path.propertyFlags(), static_cast<PathPropType>(4096)));
+}
+
+TEST(Path2DStorageTest, ErasedSlotsAreFreedAndReusedLowestFirst)
+{
+    Path path(PathPropType::Width);
+    path.push_back(0, 0);
+    path.push_back(1, 0);
+    path.push_back(2, 0);
+    path.width(1) = 0.7f;
+    path.erase(1);
+    EXPECT_EQ(path.slotCount(), 3u);
+    EXPECT_TRUE(isNan(path.poses()[1]));
+    EXPECT_EQ(path.freeSlot(), 1);
+
+    path.push_back(5, 5);
+    EXPECT_EQ(path.dataHandle(2).idx(), 1);
+    EXPECT_EQ(path.width(2), 0.7f); // a reused slot keeps the values of its last point
+    EXPECT_EQ(path.freeSlot(), -1);
+    EXPECT_EQ(path.slotCount(), 3u);
+}
+
+TEST(Path2DStorageTest, FreeSlotSearchMovesUpwards)
+{
+    Path path = makePath({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}});
+    path.erase(4);
+    path.erase(1);
+    EXPECT_EQ(path.freeSlot(), 1);
+    path.push_back(6, 0);
+    EXPECT_EQ(path.dataHandle(4).idx(), 1);
+    EXPECT_EQ(path.freeSlot(), 4);
+    path.push_back(7, 0);
+    EXPECT_EQ(path.dataHandle(5).idx(), 4);
+    EXPECT_EQ(path.freeSlot(), -1);
+    path.push_back(8, 0);
+    EXPECT_EQ(path.slotCount(), 7u);
+    EXPECT_EQ(path.dataHandle(6).idx(), 6);
+}
+
+TEST(Path2DStorageTest, AccessorsByIndexAndBySlotAgree)
+{
+    Path path(PathPropType::Height | PathPropType::Parent | PathPropType::Status | PathPropType::Color);
+    path.push_back(0, 0);
+    path.push_back(1, 0);
+    path.erase(0);
+    path.push_back(2, 0); // point 1 uses slot 0
+    path.height(1) = 2.5f;
+    path.status(1) = 42;
+    path.parent(1) = SegmentHandle<float>(&path, 0);
+    path.color(1) = glm::vec4(1, 0, 0, 1);
+    const OpenMesh::BaseHandle slot = path.dataHandle(1);
+    ASSERT_EQ(slot.idx(), 0);
+    EXPECT_EQ(path.height(slot), 2.5f);
+    EXPECT_EQ(path.status(slot), 42u);
+    EXPECT_EQ(path.parent(slot).path, &path);
+    EXPECT_EQ(path.color(slot), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(path.pos(slot), vec2(2, 0));
+    EXPECT_EQ(path.heights()[0], 2.5f);
+    EXPECT_EQ(path.parent(0).mIdx, -1); // default parent: no path, index -1
+    EXPECT_EQ(path.parent(0).path, nullptr);
+}
+
+TEST(Path2DStorageTest, MissingPropertyAccessIsLoggedAndHarmless)
+{
+    Path path = makePath({{0, 0}, {1, 0}});
+    LogCapture log;
+    path.width(1) = 5.0f;
+    EXPECT_TRUE(log.contains("OverAddressed PropertyVector sizo of 0 with 1"));
+    EXPECT_FALSE(path.hasProperty(PathPropType::Width));
+    const Path& constPath = path;
+    EXPECT_EQ(constPath.widths().size(), 0u);
+    // The mutable whole-vector accessor creates the property.
+    EXPECT_EQ(path.widths().size(), 2u);
+    EXPECT_TRUE(path.hasProperty(PathPropType::Width));
+}
+
+TEST(Path2DStorageTest, HandlesStepAndWrap)
+{
+    Path closedPath = makePath({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true);
+    CircSegmentHandle<float> h(&closedPath, 3);
+    ++h;
+    EXPECT_EQ(h.mIdx, 0);
+    --h;
+    EXPECT_EQ(h.mIdx, 3);
+
+    Path openPath = makePath({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    CircSegmentHandle<float> o(&openPath, 3);
+    ++o;
+    EXPECT_EQ(o.mIdx, 4);
+    CircSegmentHandle<float> z(&openPath, 0);
+    --z;
+    EXPECT_EQ(z.mIdx, -1);
+
+    EXPECT_EQ(openPath.circEnd().mIdx, -1);
+    EXPECT_EQ(openPath.end().mIdx, 4);
+    EXPECT_EQ(openPath.back().mIdx, 3);
+    int visited = 0;
+    for (SegmentHandle<float> s = openPath.begin(); s != openPath.end(); ++s)
+        ++visited;
+    EXPECT_EQ(visited, 4);
+}
+
+TEST(Path2DStorageTest, SteppingOutsideThePointsIsLoggedAndDone)
+{
+    Path path = makePath({{0, 0}, {1, 0}});
+    LogCapture log;
+    SegmentHandle<float> past = path.end();
+    ++past;
+    EXPECT_EQ(past.mIdx, 3);
+    EXPECT_TRUE(log.contains("Assertion failed [mIdx >= -1 && (!path || mIdx < path->size())] : "));
+    SegmentHandle<float> before(&path, -1);
+    --before;
+    EXPECT_EQ(before.mIdx, -2);
+    EXPECT_TRUE(log.contains("Assertion failed [mIdx >= 0 && (!path || mIdx <= path->size())] : "));
+    CircSegmentHandle<float> c(&path, 2);
+    ++c;
+    EXPECT_TRUE(log.contains("Assertion failed [this->mIdx >= -1 && (!this->path || this->mIdx < this->path->size())] : "));
+    CircSegmentHandle<float> d(&path, 5);
+    --d;
+    EXPECT_TRUE(log.contains("Assertion failed [this->mIdx >= 0 && (!this->path || this->mIdx <= this->path->size())] : "));
+}
+
+TEST(Path2DStorageTest, FrontBackAndLastPositions)
+{
+    Path path = makePath({{0, 0}, {1, 0}, {1, 1}});
+    EXPECT_EQ(path.frontPos(), vec2(0, 0));
+    EXPECT_EQ(path.backPos(), vec2(1, 1));
+    EXPECT_EQ(path.lastPos(), path.backPos());
+    path.close();
+    EXPECT_EQ(path.lastPos(), path.frontPos());
+}
+
+TEST(Path2DStorageTest, FirstBitAndFlagOperators)
+{
+    EXPECT_EQ(Path::firstBit(1), 0);
+    EXPECT_EQ(Path::firstBit(2560), 9);
+    EXPECT_EQ(static_cast<unsigned>(PathPropType::Width | PathPropType::SegmentWidth), 2560u);
+    EXPECT_TRUE(hasAll(PathPropType::Width | PathPropType::SegmentWidth, PathPropType::SegmentWidth));
+    EXPECT_FALSE(hasAll(PathPropType::Width, PathPropType::Width | PathPropType::Height));
+    EXPECT_EQ(PathPropType::Width & ~PathPropType::Width, PathPropType::None);
+}
+
+} // namespace
+} // namespace tarn::slicer::test

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "PathTestSupport.h"
+#include "geometry/GeomUtils.h"
+#include "geometry/Seg2.h"
+
+namespace tarn::slicer::test {
+namespace {
+
+using geomUtils::epsilonAt;
+using geomUtils::isBetweenOnSegment;
+using Seg = Seg2T<float>;
+
+TEST(SegmentGeometryTest, EpsilonAtIsOneUnitInTheLastPlace)
+{
+    EXPECT_EQ(epsilonAt(1.0f), 1.1920929e-7f);
+    EXPECT_EQ(epsilonAt(2.0f), 2.3841858e-7f);
+    EXPECT_EQ(epsilonAt(0.75f), 5.9604645e-8f);
+    EXPECT_EQ(epsilonAt(-1.0f), 1.1920929e-7f);
+    EXPECT_EQ(epsilonAt(0.0f), std::numeric_limits<float>::denorm_min());
+}
+
+struct BetweenCase {
+    vec2 a, b, p;
+    bool expected;
+};
+
+TEST(SegmentGeometryTest, IsBetweenOnSegment)
+{
+    const BetweenCase cases[] = {
+        {{0, 0}, {10, 10}, {5, 5.001f}, true},   // 7.1e-4 off, tolerance 9.5e-4
+        {{0, 0}, {10, 10}, {5, 5.002f}, false},  // 1.4e-3 off
+        {{0, 0}, {10, 10}, {0, 0}, true},
+        {{0, 0}, {10, 10}, {10, 10}, true},
+        {{0, 0}, {10, 10}, {11, 11}, false},     // outside the box
+        {{0, 0}, {10, 0}, {5, 0.0001f}, false},  // the box test is exact
+        {{0, 0}, {10, 0}, {5, 0}, true},
+        {{1, 1}, {1, 1}, {1, 1}, true},
+        {{1, 1}, {1, 1}, {1.0000001f, 1}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isBetweenOnSegment(c.a, c.b, c.p), c.expected) << c.p.x << ", " << c.p.y;
+}
+
+TEST(SegmentGeometryTest, IsTrivialSimplifiable)
+{
+    EXPECT_TRUE(Path::isTrivialSimplifiable({0, 0}, {2, 0}, {1, 0}));        // spike along the line
+    EXPECT_TRUE(Path::isTrivialSimplifiable({0, 0}, {1, 0.00005f}, {2, 0})); // |cross| 1e-4
+    EXPECT_FALSE(Path::isTrivialSimplifiable({0, 0}, {1, 0.0001f}, {2, 0}));
+    EXPECT_FALSE(Path::isTrivialSimplifiable({0, 0}, {1, 1}, {2, 0}));
+    EXPECT_TRUE(Path::isTrivialSimplifiable({0, 0}, {5, 5.0005f}, {10, 10}));
+}
+
+struct IntersectionCase {
+    Seg s, o;
+    vec2 expected; // NaN for none
+};
+
+TEST(SegmentGeometryTest, SegmentIntersection)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const IntersectionCase cases[] = {
+        {{{0, 0}, {2, 2}}, {{0, 2}, {2, 0}}, {1, 1}},
+        {{{0, 0}, {1, 0}}, {{1, 0}, {2, 1}}, {1, 0}},     // touching at an end point
+        {{{0, 0}, {1, 0}}, {{0, 1}, {1, 1}}, {nan, nan}}, // parallel
+        {{{0, 0}, {2, 0}}, {{1, 0}, {3, 0}}, {1, 0}},     // collinear overlap: other's start first
+        {{{1, 0}, {3, 0}}, {{0, 0}, {2, 0}}, {2, 0}},
+        {{{0, 0}, {1, 1}}, {{3, 3}, {4, 5}}, {nan, nan}}, // boxes apart
+        {{{0, 0}, {2, 0}}, {{1, -1}, {1, 1}}, {1, 0}},
+    };
+    for (const auto& c : cases) {
+        const vec2 result = c.s.intersection(c.o);
+        if (std::isnan(c.expected.x))
+            EXPECT_TRUE(isNan(result)) << result.x << ", " << result.y;
+        else
+            EXPECT_THAT(result, Near(c.expected));
+    }
+    EXPECT_TRUE(Seg({0, 0}, {2, 1}).inBoundingBox({2, 1}));
+    EXPECT_FALSE(Seg({0, 0}, {2, 1}).inBoundingBox({nan, 0}));
+}
+
+TEST(SegmentGeometryTest, PathIntersectTakesTheCrossingNearestTheStart)
+{
+    const Seg probe({-1, 0.5f}, {2, 0.5f});
+    EXPECT_THAT(makePath({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true).intersect(probe), Near(vec2(0, 0.5f)));
+    EXPECT_THAT(makePath({{0, 0}, {1, 0}, {1, 1}, {0, 1}}).intersect(probe), Near(vec2(1, 0.5f)));
+    EXPECT_TRUE(isNan(Path().intersect(probe)));
+    EXPECT_TRUE(isNan(makePath({{5, 5}, {6, 6}}).intersect(probe)));
+}
+
+} // namespace
+} // namespace tarn::slicer::test

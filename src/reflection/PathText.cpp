@@ -1,0 +1,51 @@
+#include "reflection/PathText.h"
+
+#include <stdexcept>
+
+#include "core/StringUtils.h"
+
+namespace tarn::detail {
+
+PathComponent splitComponent(std::string_view path)
+{
+    PathComponent component;
+    const std::size_t dot = path.find('.');
+    const auto [open, close] = find_brackets(path, '[', ']');
+    if (open != std::string_view::npos && close != std::string_view::npos
+        && (dot == std::string_view::npos || open < dot)) {
+        component.hasSubscript = true;
+        component.subscript = path.substr(open + 1, close - open - 1);
+        const std::size_t next = path.find('.', close + 1);
+        component.rest = next == std::string_view::npos ? std::string_view{} : path.substr(next + 1);
+        component.hasDot = next != std::string_view::npos;
+        return component;
+    }
+    component.hasDot = dot != std::string_view::npos;
+    component.rest = component.hasDot ? path.substr(dot + 1) : std::string_view{};
+    return component;
+}
+
+std::ptrdiff_t parseIndex(std::string_view subscript, std::string_view path)
+{
+    try {
+        return std::stoi(std::string(subscript));
+    } catch (const std::invalid_argument&) {
+        throw std::invalid_argument("Index subscript \"" + std::string(subscript) + "\" has no digits in path: "
+                                    + std::string(path));
+    } catch (const std::out_of_range&) {
+        throw std::out_of_range("Index subscript \"" + std::string(subscript) + "\" is out of range in path: "
+                                + std::string(path));
+    }
+}
+
+std::string joinPath(const std::string& prefix, std::string_view name)
+{
+    if (prefix.empty())
+        return std::string(name);
+    std::string path;
+    path.reserve(prefix.size() + 1 + name.size());
+    path.append(prefix).append(1, '.').append(name);
+    return path;
+}
+
+} // namespace tarn::detail

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "reflection/MemberKinds.h"
+
+namespace tarn {
+
+// Options of one property.
+enum PropertyFlags : unsigned {
+    NoPropertyFlags = 0,
+    // Stored in JSON in the form of a whole value rather than of a member: a keyed list becomes
+    // {"items": [...]} instead of the bare array.
+    WholeValueProperty = 1,
+    // The property's container owns the polymorphic objects its pointer elements point to:
+    // replaced elements are deleted, and elements written from outside are copies.
+    OwnsElementsProperty = 2,
+};
+
+// One reflected property: a pointer to a data member of Class and the property's name. The
+// subscript kind follows from the member's type.
+template <typename Class, typename Member, SubscriptKind Subscript = detail::subscriptKindOf<Member>(),
+          unsigned Flags = NoPropertyFlags>
+struct PropertyImpl {
+    using class_type = Class;
+    using member_type = Member;
+    static constexpr SubscriptKind subscript = Subscript;
+    static constexpr unsigned flags = Flags;
+
+    Member Class::*member;
+    std::string_view name;
+};
+
+template <unsigned Flags = NoPropertyFlags, typename Class, typename Member>
+constexpr auto makeProperty(std::string_view name, Member Class::*member)
+{
+    return PropertyImpl<Class, Member, detail::subscriptKindOf<Member>(), Flags>{member, name};
+}
+
+// The property list of T. Reflected classes declare theirs with TARN_PROPERTIES; types that cannot
+// be changed get one with TARN_PROPERTIES_OF.
+template <typename T>
+struct PropertyList {
+    static constexpr bool reflected = false;
+};
+
+template <typename T>
+    requires requires { typename T::TarnReflectedSelf; }
+struct PropertyList<T> {
+    using Self = typename T::TarnReflectedSelf;
+    using Base = typename Self::TarnReflectedBase;
+    static constexpr bool reflected = true;
+    static constexpr const auto& properties = Self::properties;
+};
+
+// A keyed list is reflected with its one property "items", the list of its elements.
+template <typename T>
+    requires(detail::KeyedListLike<T> && !requires { typename T::TarnReflectedSelf; })
+struct PropertyList<T> {
+    using Base = void;
+    static constexpr bool reflected = true;
+    static constexpr auto properties = std::make_tuple(
+        makeProperty<detail::OwningKeyedList<T> ? OwnsElementsProperty : NoPropertyFlags>("items", &T::items));
+};
+
+template <typename T>
+concept Reflected = PropertyList<T>::reflected;
+
+// Calls f(std::integral_constant<std::size_t, I>{}) for I = 0 .. N-1 in increasing order.
+template <std::size_t N, typename F>
+constexpr void for_sequence(F&& f)
+{
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (f(std::integral_constant<std::size_t, I>{}), ...);
+    }(std::make_index_sequence<N>{});
+}
+
+// Calls the visitor with every property descriptor of T: those of its reflected base first
+// (recursively, the root base first), then T's own in index order.
+template <typename T, typename Visitor>
+constexpr void for_all_property(Visitor&& visitor)
+{
+    using List = PropertyList<T>;
+    if constexpr (!std::is_void_v<typename List::Base>)
+        for_all_property<typename List::Base>(visitor);
+    std::apply([&](const auto&... property) { (visitor(property), ...); }, List::properties);
+}
+
+} // namespace tarn
+
+// Declares the property list of a class, one TARN_PROP per property:
+//
+//     struct Nozzle {
+//         float diameter = 0.4f;
+//         std::string name;
+//         TARN_PROPERTIES(Nozzle,
+//             TARN_PROP(diameter),
+//             TARN_PROP(name))
+//     };
+//
+// The order is the order of name matching and of the JSON keys' declaration. A class whose base is
+// reflected uses TARN_PROPERTIES_WITH_BASE; the base's properties come first. A base name with a
+// comma needs an alias first (using Base = Pair<A, B>;).
+#define TARN_PROPERTIES(Class, ...)          \
+    using TarnReflectedSelf = Class;         \
+    using TarnReflectedBase = void;          \
+    static constexpr auto properties = std::make_tuple(__VA_ARGS__);
+
+#define TARN_PROPERTIES_WITH_BASE(Class, Base, ...) \
+    using TarnReflectedSelf = Class;                \
+    using TarnReflectedBase = Base;                 \
+    static constexpr auto properties = std::make_tuple(__VA_ARGS__);
+
+// A property named after its member.
+#define TARN_PROP(member) ::tarn::makeProperty(#member, &TarnReflectedSelf::member)
+// A property whose name differs from its member's.
+#define TARN_PROP_NAMED(name, member) ::tarn::makeProperty(name, &TarnReflectedSelf::member)
+// A property with options (PropertyFlags).
+#define TARN_PROP_FLAGS(member, flags) ::tarn::makeProperty<flags>(#member, &TarnReflectedSelf::member)
+#define TARN_PROP_NAMED_FLAGS(name, member, flags) ::tarn::makeProperty<flags>(name, &TarnReflectedSelf::member)
+
+// The property list of a type that cannot declare one itself; used at global namespace scope.
+#define TARN_PROPERTIES_OF(Type, ...)                                        \
+    namespace tarn {                                                         \
+    template <>                                                              \
+    struct PropertyList<Type> {                                              \
+        using TarnReflectedSelf = Type;                                      \
+        using Base = void;                                                   \
+        static constexpr bool reflected = true;                              \
+        static constexpr auto properties = std::make_tuple(__VA_ARGS__);     \
+    };                                                                       \
+    }

@@ -1,0 +1,310 @@
+#pragma once
+
+#include <concepts>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "core/Assert.h"
+#include "reflection/HeterogenousValue.h"
+#include "reflection/Inheritance.h"
+#include "reflection/OwningPtr.h"
+#include "reflection/PathText.h"
+#include "reflection/Property.h"
+#include "reflection/ReflectionMessages.h"
+
+namespace tarn {
+
+// Reads the property that the path reaches from the object: a copy of it, typed exactly as the
+// member is declared (an object behind a pointer as its actual class); empty when no property
+// has the path's name. Path: names joined by ".", each optionally followed by a subscript in
+// square brackets (a position, negative from the end, or a key); the empty path is the object.
+template <typename T>
+heterogenous_value getProperty(const T& object, std::string_view path);
+
+// Writes the value at the path. Returns true when the stored value already equalled the new one
+// (nothing changed), false when it changed, when equality cannot be decided for the type, or when
+// the path was not found. The value must hold exactly the property's type (std::bad_any_cast
+// otherwise); a failed write leaves the object unchanged.
+template <typename T>
+bool setProperty(T& object, std::string_view path, const heterogenous_value& value);
+
+namespace detail {
+
+// Whole write with the type's equality: true when nothing changed.
+template <typename T>
+bool assignWhole(T& target, const heterogenous_value& value)
+{
+    const T& source = value.ref<T>();
+    if constexpr (std::is_polymorphic_v<T>) {
+        if (!TARN_ASSERT(typeid(target) == typeid(T), "A whole write would cut the object down to a base class"))
+            return false;
+    }
+    bool unchanged = false;
+    if constexpr (std::equality_comparable<T>)
+        unchanged = target == source;
+    else
+        logNoEqualityOperator(typeid(T).name());
+    target = source;
+    return unchanged;
+}
+
+// Pointer write: the slot takes the pointer itself. An owning slot takes ownership of it and
+// deletes the object it held.
+template <bool Owns, typename P>
+bool assignPointer(P& slot, const heterogenous_value& value)
+{
+    using Base = typename PointerTraits<P>::base;
+    Base* incoming = value.as<Base*>();
+    Base* current = rawPointer(slot);
+    const bool unchanged = incoming == current;
+    if constexpr (PointerTraits<P>::owning) {
+        slot.reset(incoming);
+    } else {
+        if (Owns && !unchanged)
+            delete current;
+        slot = incoming;
+    }
+    return unchanged;
+}
+
+template <typename C>
+std::size_t positionIndex(const C& container, std::string_view subscript, std::string_view path)
+{
+    const std::ptrdiff_t position = parseIndex(subscript, path);
+    const auto size = static_cast<std::ptrdiff_t>(container.size());
+    const std::ptrdiff_t index = position < 0 ? size + position : position;
+    if (index < 0 || index >= size)
+        throwMissingPosition(position, container.size(), path);
+    return static_cast<std::size_t>(index);
+}
+
+// The element that a subscript selects. Reading a missing map key throws; writing inserts it.
+template <bool ForWrite, typename C>
+auto& selectElement(C& container, std::string_view subscript, std::string_view path)
+{
+    using Plain = std::remove_const_t<C>;
+    if constexpr (IsDynamicArray<Plain>::value) {
+        return container[positionIndex(container, subscript, path)];
+    } else if constexpr (LinkedListLike<Plain>) {
+        return container.atPosition(static_cast<std::ptrdiff_t>(positionIndex(container, subscript, path)));
+    } else if constexpr (KeyedListLike<Plain>) {
+        auto it = container.find(std::string(subscript));
+        if (it == container.items.end())
+            throwMissingKey(subscript, path);
+        return *it;
+    } else {
+        static_assert(MapTraits<Plain>::isMap, "this member type takes no subscript");
+        typename MapTraits<Plain>::key_type key{};
+        if constexpr (StringMap<Plain>)
+            key = std::string(subscript);
+        else
+            key = static_cast<typename MapTraits<Plain>::key_type>(parseIndex(subscript, path));
+        if constexpr (ForWrite) {
+            return container[key];
+        } else {
+            auto it = container.find(key);
+            if (it == container.end())
+                throwMissingMapKey();
+            return it->second;
+        }
+    }
+}
+
+// Reads a member or element with the rest of the path; pointers are resolved to their object.
+template <typename V>
+heterogenous_value getValue(const V& value, std::string_view rest)
+{
+    if constexpr (PolyPointer<V>) {
+        using Base = typename PointerTraits<V>::base;
+        heterogenous_value result;
+        on_inherited<Base>(rawPointer(value), [&](const InheritanceEntry<Base>& entry, const Base& object) {
+            result = entry.get(object, rest);
+        });
+        return result;
+    } else {
+        return getProperty(value, rest);
+    }
+}
+
+template <typename Property, typename M>
+heterogenous_value getMember(const M& member, std::string_view path)
+{
+    const PathComponent component = splitComponent(path);
+    if constexpr (Property::subscript == SubscriptKind::None) {
+        if (component.hasSubscript)
+            throwNoSubscripterOnRead(path);
+        return getValue(member, component.rest);
+    } else {
+        if (!component.hasSubscript)
+            return getValue(member, component.rest);
+        return getValue(selectElement<false>(member, component.subscript, path), component.rest);
+    }
+}
+
+template <typename T>
+heterogenous_value getReflected(const T& object, std::string_view path)
+{
+    if (path.empty()) {
+        if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>)
+            return heterogenous_value(object);
+        else
+            return {};
+    }
+    heterogenous_value result;
+    bool taken = false;
+    for_all_property<T>([&](const auto& property) {
+        if (taken || !nameMatches(path, property.name))
+            return;
+        taken = true;
+        result = getMember<std::remove_cvref_t<decltype(property)>>(object.*(property.member), path);
+    });
+    return result;
+}
+
+template <typename V>
+bool setValue(V& value, std::string_view rest, const heterogenous_value& newValue)
+{
+    if constexpr (PolyPointer<V>) {
+        using Base = typename PointerTraits<V>::base;
+        bool unchanged = false;
+        on_inherited<Base>(rawPointer(value), [&](const InheritanceEntry<Base>& entry, Base& object) {
+            unchanged = entry.set(object, rest, newValue);
+        });
+        return unchanged;
+    } else {
+        return setProperty(value, rest, newValue);
+    }
+}
+
+// Replaces a list of owned pointers by copies of the given list's objects.
+template <typename L>
+void assignOwnedPointers(L& list, const L& source)
+{
+    auto& target = innerCollection(list);
+    std::remove_reference_t<decltype(target)> copies;
+    try {
+        for (const auto* element : innerCollection(source))
+            copies.push_back(element ? clonePolymorphic(*element) : nullptr);
+    } catch (...) {
+        for (auto* element : copies)
+            delete element;
+        throw;
+    }
+    for (auto* element : target)
+        delete element;
+    target = std::move(copies);
+}
+
+template <typename Property, typename M>
+bool writeMemberWhole(M& member, const heterogenous_value& value)
+{
+    if constexpr (PolyPointer<M>) {
+        return assignPointer<false>(member, value);
+    } else if constexpr (IndexList<M> || KeyedListLike<M> || MapTraits<M>::isMap) {
+        // A container written whole is replaced; that always counts as a change.
+        if constexpr ((Property::flags & OwnsElementsProperty) != 0 && !OwningKeyedList<M>)
+            assignOwnedPointers(member, value.ref<M>());
+        else
+            member = value.ref<M>();
+        return false;
+    } else {
+        return assignWhole(member, value);
+    }
+}
+
+template <typename Property, typename M>
+bool setMember(M& member, std::string_view path, const heterogenous_value& value)
+{
+    const PathComponent component = splitComponent(path);
+    if (!component.hasSubscript) {
+        if (!component.hasDot)
+            return writeMemberWhole<Property>(member, value);
+        if constexpr (Reflected<M>)
+            return setProperty(member, component.rest, value);
+        else if constexpr (PolyPointer<M>)
+            return setValue(member, component.rest, value);
+        else
+            throwNoFurtherProperties(path);
+    }
+    if constexpr (Property::subscript == SubscriptKind::None) {
+        throwNoSubscripterOnWrite(path);
+    } else {
+        constexpr bool owns = (Property::flags & OwnsElementsProperty) != 0 || OwningKeyedList<M>;
+        auto& element = selectElement<true>(member, component.subscript, path);
+        using E = std::remove_reference_t<decltype(element)>;
+        if (!component.rest.empty())
+            return setValue(element, component.rest, value);
+        if constexpr (PolyPointer<E>)
+            return assignPointer<owns>(element, value);
+        else
+            return assignWhole(element, value);
+    }
+}
+
+template <typename T>
+bool setReflected(T& object, std::string_view path, const heterogenous_value& value)
+{
+    if (path.empty())
+        return assignWhole(object, value);
+    bool taken = false;
+    bool unchanged = false;
+    for_all_property<T>([&](const auto& property) {
+        if (taken || !nameMatches(path, property.name))
+            return;
+        taken = true;
+        unchanged = setMember<std::remove_cvref_t<decltype(property)>>(object.*(property.member), path, value);
+    });
+    if (!taken)
+        logPropertyNotFound(path);
+    return unchanged;
+}
+
+} // namespace detail
+
+template <typename T>
+heterogenous_value getProperty(const T& object, std::string_view path)
+{
+    if constexpr (Reflected<T>) {
+        return detail::getReflected(object, path);
+    } else {
+        if (path.empty())
+            return heterogenous_value(object);
+        if constexpr (detail::GlmVec<T> && (detail::VecTraits<T>::length == 2 || detail::VecTraits<T>::length == 3)) {
+            if (path == "x")
+                return heterogenous_value(object.x);
+            if (path == "y")
+                return heterogenous_value(object.y);
+            if constexpr (detail::VecTraits<T>::length == 3) {
+                if (path == "z")
+                    return heterogenous_value(object.z);
+            }
+            detail::logNonexistentVectorPath(path);
+            return {};
+        } else {
+            detail::throwLeafRead(path, typeid(object).name());
+        }
+    }
+}
+
+template <typename T>
+bool setProperty(T& object, std::string_view path, const heterogenous_value& value)
+{
+    if constexpr (Reflected<T>) {
+        return detail::setReflected(object, path, value);
+    } else {
+        if (!path.empty())
+            detail::throwLeafWrite(typeid(T).name());
+        if constexpr (detail::PolyPointer<T>)
+            return detail::assignPointer<false>(object, value);
+        else
+            return detail::assignWhole(object, value);
+    }
+}
+
+} // namespace tarn

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <list>
+#include <string>
+
+#include "reflection/Inheritance.h"
+#include "reflection/OwningPtr.h"
+#include "reflection/PathText.h"
+#include "reflection/Property.h"
+
+namespace tarn {
+
+// The property paths of an object in depth-first order, each prefixed with prefix (joined by a
+// "."). With leavesOnly a property that has paths inside it is represented by those only, and list
+// elements are not listed by themselves. List elements are subscripted by position, keyed-list
+// elements and map entries by key; the positions and keys are those of the object's current
+// content.
+template <typename T>
+std::list<std::string> flattenProperties(const T& object, std::string prefix = {}, bool leavesOnly = false);
+
+namespace detail {
+
+template <typename V>
+void flattenInto(const V& value, const std::string& prefix, bool leavesOnly, std::list<std::string>& out);
+
+// The paths of a pointer member or element: nothing when the pointer does not resolve (logged);
+// otherwise the holder's own path (unless only leaves are asked for and the object has paths of
+// its own) followed by the object's paths.
+template <typename P>
+void flattenPointer(const P& pointer, const std::string& path, bool leavesOnly, bool listSelf,
+                    std::list<std::string>& out)
+{
+    using Base = typename PointerTraits<P>::base;
+    const Base* object = rawPointer(pointer);
+    on_inherited<Base>(object, [&](const InheritanceEntry<Base>& entry, const Base& resolved) {
+        std::list<std::string> inner;
+        entry.flatten(resolved, path, leavesOnly, inner);
+        if (listSelf && (alwaysFlattenHolderPath<Base> || !leavesOnly || inner.empty()))
+            out.push_back(path);
+        out.splice(out.end(), inner);
+    });
+}
+
+// One element of a list or map, named by path.
+template <typename E>
+void flattenElement(const E& element, const std::string& path, bool leavesOnly, std::list<std::string>& out)
+{
+    if constexpr (PolyPointer<E>) {
+        flattenPointer(element, path, leavesOnly, !leavesOnly, out);
+    } else {
+        if (!leavesOnly)
+            out.push_back(path);
+        flattenInto(element, path, leavesOnly, out);
+    }
+}
+
+inline std::string subscripted(const std::string& prefix, std::string_view subscript)
+{
+    std::string path;
+    path.reserve(prefix.size() + subscript.size() + 2);
+    path.append(prefix).append(1, '[').append(subscript).append(1, ']');
+    return path;
+}
+
+template <typename T>
+void flattenReflected(const T& object, const std::string& prefix, bool leavesOnly, std::list<std::string>& out)
+{
+    for_all_property<T>([&](const auto& property) {
+        const auto& member = object.*(property.member);
+        using M = std::remove_cvref_t<decltype(member)>;
+        std::string path = joinPath(prefix, property.name);
+        if constexpr (IndexList<M> || IntMap<M>) {
+            // Lists by position are named only through their elements.
+            flattenInto(member, path, leavesOnly, out);
+        } else if constexpr (PolyPointer<M>) {
+            flattenPointer(member, path, leavesOnly, true, out);
+        } else {
+            std::list<std::string> inner;
+            flattenInto(member, path, leavesOnly, inner);
+            if (!leavesOnly || inner.empty())
+                out.push_back(std::move(path));
+            out.splice(out.end(), inner);
+        }
+    });
+}
+
+template <typename V>
+void flattenInto(const V& value, const std::string& prefix, bool leavesOnly, std::list<std::string>& out)
+{
+    if constexpr (KeyedListLike<V>) {
+        const typename V::key_selector selector{};
+        for (const auto& element : value.items)
+            flattenElement(element, subscripted(prefix, selector(element)), leavesOnly, out);
+        // A keyed list may name further paths of its own, after its elements.
+        if constexpr (requires { value.cachedPropertyNames(); }) {
+            for (const auto& name : value.cachedPropertyNames())
+                out.push_back(joinPath(prefix, name));
+        }
+    } else if constexpr (IndexList<V>) {
+        std::size_t index = 0;
+        for (const auto& element : value)
+            flattenElement(element, subscripted(prefix, std::to_string(index++)), leavesOnly, out);
+    } else if constexpr (StringMap<V>) {
+        for (const auto& [key, element] : value)
+            flattenElement(element, subscripted(prefix, key), leavesOnly, out);
+    } else if constexpr (IntMap<V>) {
+        for (const auto& [key, element] : value)
+            flattenElement(element, subscripted(prefix, std::to_string(key)), leavesOnly, out);
+    } else if constexpr (Reflected<V>) {
+        flattenReflected(value, prefix, leavesOnly, out);
+    } else if constexpr (GlmVec<V>) {
+        if constexpr (VecTraits<V>::length == 2 || VecTraits<V>::length == 3) {
+            out.push_back(joinPath(prefix, "x"));
+            out.push_back(joinPath(prefix, "y"));
+            if constexpr (VecTraits<V>::length == 3)
+                out.push_back(joinPath(prefix, "z"));
+        }
+    } else if constexpr (PolyPointer<V>) {
+        flattenPointer(value, prefix, leavesOnly, false, out);
+    }
+    // Everything else is a leaf: no paths inside.
+}
+
+} // namespace detail
+
+template <typename T>
+std::list<std::string> flattenProperties(const T& object, std::string prefix, bool leavesOnly)
+{
+    std::list<std::string> out;
+    detail::flattenInto(object, prefix, leavesOnly, out);
+    return out;
+}
+
+} // namespace tarn

@@ -1,6 +1,6 @@
 #pragma once
 
-// Everything a user of the reflection needs: property lists, access by path, flattening, the JSON
+// Everything a user of the reflection needs: property lists, access and comparison by path, flattening, the JSON
 // form, enumeration names and the polymorphic lists.
 #include "reflection/EnumNames.h"
 #include "reflection/HeterogenousValue.h"
@@ -9,6 +9,7 @@
 #include "reflection/OwningPtr.h"
 #include "reflection/Property.h"
 #include "reflection/PropertyAccess.h"
+#include "reflection/PropertyEqual.h"
 #include "reflection/PropertyFlatten.h"
 #include "reflection/PropertyJson.h"
 #include "reflection/ScalarRange.h"

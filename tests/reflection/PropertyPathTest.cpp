@@ -5,33 +5,11 @@
 
 #include "LogCapture.h"
 #include "TestTypes.h"
+#include "Thrown.h"
 #include "reflection/PropertyAccess.h"
 
 namespace tarn::test {
 namespace {
-
-// The text of a plain std::string exception, or "" when the call does not throw one.
-template <typename F>
-std::string thrownText(F&& f)
-{
-    try {
-        f();
-    } catch (const std::string& text) {
-        return text;
-    }
-    return {};
-}
-
-template <typename F>
-std::string thrownWhat(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return {};
-}
 
 TEST(PropertyPath, EmptyPathReadsAndWritesTheWholeObject)
 {

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <concepts>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+
+#include "reflection/HeterogenousValue.h"
+#include "reflection/Inheritance.h"
+#include "reflection/OwningPtr.h"
+#include "reflection/PathText.h"
+#include "reflection/Property.h"
+#include "reflection/PropertyAccess.h"
+#include "reflection/ReflectionMessages.h"
+
+namespace tarn {
+
+class TarnValueBase;
+
+// Whether the value at the path inside the object equals the given value. The value must hold
+// exactly the compared type (std::bad_any_cast otherwise). A composite class descends into the
+// property the path's first name selects; a name that no property has logs a failed check and
+// gives false. A path that goes on below a plain value throws a text: "This object has no
+// properties" at a leaf, "<path> has no further properties: <path>" past a leaf member, and
+// "<path> has no subscripter at all. <path>" past a subscript on a member that takes none.
+template <typename T>
+bool propertyEqual(const T& object, std::string_view path, const heterogenous_value& value);
+
+namespace detail {
+
+void logPropertyNotFoundForEqual(std::string_view path, const char* typeName);
+[[noreturn]] void throwNoProperties();
+[[noreturn]] void throwNoFurtherPropertiesForEqual(std::string_view path);
+[[noreturn]] void throwNoSubscripterForEqual(std::string_view path);
+
+template <typename T>
+bool equalWhole(const T& current, const heterogenous_value& value)
+{
+    const T& other = value.ref<T>();
+    if constexpr (std::equality_comparable<T>) {
+        return current == other;
+    } else {
+        logNoEqualityOperator(typeid(T).name());
+        return false;
+    }
+}
+
+template <typename V>
+bool equalValue(const V& current, std::string_view rest, const heterogenous_value& value)
+{
+    if constexpr (PolyPointer<V>) {
+        using Base = typename PointerTraits<V>::base;
+        // A bindable value compares by identity and is never entered.
+        if (rest.empty())
+            return rawPointer(current) == value.as<Base*>();
+        if constexpr (std::is_same_v<Base, TarnValueBase>) {
+            throwNoProperties();
+        } else {
+            bool equal = false;
+            on_inherited<Base>(rawPointer(current), [&](const InheritanceEntry<Base>& entry, const Base& object) {
+                equal = entry.equal(object, rest, value);
+            });
+            return equal;
+        }
+    } else {
+        return propertyEqual(current, rest, value);
+    }
+}
+
+template <typename Property, typename M>
+bool equalMember(const M& member, std::string_view path, const heterogenous_value& value)
+{
+    const PathComponent component = splitComponent(path);
+    constexpr bool descends = Reflected<M> || PolyPointer<M> || GlmVec<M>;
+    if constexpr (Property::subscript == SubscriptKind::None) {
+        if (component.hasSubscript) {
+            // A subscript is ignored when nothing follows it.
+            if (!component.rest.empty())
+                throwNoSubscripterForEqual(path);
+            return equalValue(member, {}, value);
+        }
+        if (component.hasDot && !descends)
+            throwNoFurtherPropertiesForEqual(path);
+        return equalValue(member, component.rest, value);
+    } else {
+        if (!component.hasSubscript)
+            return equalValue(member, component.rest, value);
+        return equalValue(selectElement<false>(member, component.subscript, path), component.rest, value);
+    }
+}
+
+template <typename T>
+bool equalReflected(const T& object, std::string_view path, const heterogenous_value& value)
+{
+    if (path.empty())
+        return equalWhole(object, value);
+    bool found = false;
+    bool equal = false;
+    for_all_property<T>([&](const auto& property) {
+        if (found || !nameMatches(path, property.name))
+            return;
+        found = true;
+        equal = equalMember<std::remove_cvref_t<decltype(property)>>(object.*(property.member), path, value);
+    });
+    if (!found)
+        logPropertyNotFoundForEqual(path, typeid(T).name());
+    return equal;
+}
+
+} // namespace detail
+
+template <typename T>
+bool propertyEqual(const T& object, std::string_view path, const heterogenous_value& value)
+{
+    if constexpr (Reflected<T>) {
+        return detail::equalReflected(object, path, value);
+    } else if constexpr (detail::PolyPointer<T>) {
+        return detail::equalValue(object, path, value);
+    } else {
+        if (path.empty())
+            return detail::equalWhole(object, value);
+        if constexpr (detail::GlmVec<T> && (detail::VecTraits<T>::length == 2 || detail::VecTraits<T>::length == 3)) {
+            using Component = typename detail::VecTraits<T>::value_type;
+            if (path == "x")
+                return object.x == value.ref<Component>();
+            if (path == "y")
+                return object.y == value.ref<Component>();
+            if constexpr (detail::VecTraits<T>::length == 3) {
+                if (path == "z")
+                    return object.z == value.ref<Component>();
+            }
+            detail::logNonexistentVectorPath(path);
+            return false;
+        } else {
+            detail::throwNoProperties();
+        }
+    }
+}
+
+} // namespace tarn

@@ -1,0 +1,123 @@
+#include "mesh/MeshEdgePaths.h"
+
+#include "core/Assert.h"
+#include "core/log.h"
+
+namespace tarn {
+
+template <typename T>
+MeshEdgePaths<T>::MeshEdgePaths(Graph* graph) : MeshGraphAttached<T>(graph)
+{
+}
+
+template <typename T>
+void MeshEdgePaths<T>::clear()
+{
+    mPaths.clear();
+}
+
+template <typename T>
+MeshEdgePaths<T> MeshEdgePaths<T>::makeBoundaryEdgeLoops(Graph& graph)
+{
+    MeshEdgePaths loops(&graph);
+    const size_t count = graph.n_halfedges();
+    graph.request_halfedge_status();
+    for (size_t i = 0; i < count; ++i)
+        graph.status(HalfedgeHandle(static_cast<int>(i))).set_tagged(false);
+
+    for (size_t i = 0; i < count; ++i) {
+        const HalfedgeHandle start(static_cast<int>(i));
+        if (graph.status(start).tagged())
+            continue;
+        graph.status(start).set_tagged(true);
+        if (graph.face_handle(start).is_valid())
+            continue;
+
+        MeshEdgePath<T>& loop = loops.mPaths.emplace_back(&graph);
+        loop.appendHalfedge(start);
+        bool closed = false;
+        HalfedgeHandle next = graph.next_halfedge_handle(start);
+        if (next == start) {
+            closed = count >= 2;
+        } else {
+            // Broken links could keep the walk from coming back: it stops after every halfedge.
+            while (next.is_valid() && loop.size() < count) {
+                loop.appendHalfedge(next);
+                graph.status(next).set_tagged(true);
+                next = graph.next_halfedge_handle(next);
+                if (next == start) {
+                    closed = loop.size() < count;
+                    break;
+                }
+            }
+        }
+        if (!closed)
+            log::error("MeshEdgePath: Failed to close boundary loop.");
+    }
+    graph.release_halfedge_status();
+    return loops;
+}
+
+template <typename T>
+typename MeshEdgePaths<T>::Candidates MeshEdgePaths<T>::findCandidates(VertexHandle start, VertexHandle end)
+{
+    Candidates found{mPaths.end(), mPaths.end()};
+    for (auto it = mPaths.begin(); it != mPaths.end(); ++it) {
+        if (it->isClosed())
+            continue;
+        if (it->endVertex() == start)
+            found.append = it;
+        else if (it->startVertex() == end)
+            found.prepend = it;
+        if (found.append != mPaths.end() && found.prepend != mPaths.end())
+            break;
+    }
+    return found;
+}
+
+template <typename T>
+void MeshEdgePaths<T>::addHalfedge(const HalfedgeHandle& halfedge)
+{
+    const Candidates found =
+        findCandidates(this->mGraph->from_vertex_handle(halfedge), this->mGraph->to_vertex_handle(halfedge));
+    if (found.append != mPaths.end()) {
+        found.append->appendHalfedge(halfedge);
+        if (found.prepend != mPaths.end()) {
+            found.append->appendContour(*found.prepend);
+            mPaths.erase(found.prepend);
+        }
+    } else if (found.prepend != mPaths.end()) {
+        found.prepend->prependHalfedge(halfedge);
+    } else {
+        mPaths.emplace_back(this->mGraph).appendHalfedge(halfedge);
+    }
+}
+
+template <typename T>
+bool MeshEdgePaths<T>::addPath(const MeshEdgePath<T>& path)
+{
+    if (path.isClosed()) {
+        mPaths.push_back(path);
+        return true;
+    }
+    TARN_ASSERT(this->mGraph == path.graph(), "");
+    const Candidates found = findCandidates(path.startVertex(), path.endVertex());
+    if (found.append != mPaths.end()) {
+        found.append->appendContour(path);
+        if (found.prepend != mPaths.end()) {
+            found.append->appendContour(*found.prepend);
+            mPaths.erase(found.prepend);
+        }
+        return false;
+    }
+    if (found.prepend != mPaths.end()) {
+        found.prepend->prependContour(path);
+        return false;
+    }
+    mPaths.push_back(path);
+    return true;
+}
+
+template class MeshEdgePaths<float>;
+
+} // namespace tarn

@@ -1,0 +1,245 @@
+#include <cmath>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+#include "MeshTestSupport.h"
+#include "mesh/AfmCorner.h"
+#include "mesh/Corner.h"
+#include "mesh/IterativeFiller.h"
+#include "mesh/MeshEdgePaths.h"
+
+namespace tarn::test {
+namespace {
+
+using Paths = MeshEdgePaths<float>;
+using Filler = IterativeFiller<float>;
+
+// The boundary loops of the grid without its outer border (the longest loop).
+Paths holesOf(Graph& graph)
+{
+    Paths loops = Paths::makeBoundaryEdgeLoops(graph);
+    auto& list = loops.container();
+    auto outer = list.begin();
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->size() > outer->size())
+            outer = it;
+    list.erase(outer);
+    return loops;
+}
+
+// Every face faces up and the faces cover the given area.
+void expectFlatCover(Graph& graph, float area)
+{
+    graph.update_face_normals();
+    float total = 0.0f;
+    for (auto face : graph.faces()) {
+        EXPECT_GT(graph.normal(face).z, 0.99f);
+        total += graph.calc_face_area(face);
+    }
+    EXPECT_NEAR(total, area, 1e-4f);
+}
+
+void removeFace(Graph& graph, int index)
+{
+    graph.request_face_status();
+    graph.request_edge_status();
+    graph.request_vertex_status();
+    graph.delete_face(FaceHandle(index), false);
+    graph.garbage_collection();
+    graph.release_vertex_status();
+    graph.release_edge_status();
+    graph.release_face_status();
+}
+
+TEST(IterativeFillerTest, TriangularAndSquareHoles)
+{
+    auto triangle = makeGrid(3, 3);
+    removeFace(*triangle, 8);
+    Paths one = holesOf(*triangle);
+    ASSERT_EQ(one.size(), 1u);
+    Filler::earClipFill(one);
+    EXPECT_TRUE(one.container().empty());
+    EXPECT_EQ(triangle->n_faces(), 18u);
+    EXPECT_EQ(boundaryHalfedges(*triangle), 12u);
+
+    auto square = makeGrid(3, 3, {{1, 1}});
+    Paths hole = holesOf(*square);
+    Filler::earClipFill(hole);
+    EXPECT_TRUE(hole.container().empty());
+    EXPECT_EQ(square->n_faces(), 18u);
+    EXPECT_EQ(boundaryHalfedges(*square), 12u);
+    expectFlatCover(*square, 9.0f);
+}
+
+TEST(IterativeFillerTest, LShapedHoleDoesNotCoverItsReflexVertex)
+{
+    auto grid = makeGrid(4, 4, {{1, 1}, {2, 1}, {1, 2}});
+    Paths hole = holesOf(*grid);
+    Filler::earClipFill(hole);
+    EXPECT_TRUE(hole.container().empty());
+    EXPECT_EQ(grid->n_faces(), 32u);
+    EXPECT_EQ(boundaryHalfedges(*grid), 16u);
+    // Every triangle faces up and they cover the L exactly once, so none covers the reflex vertex.
+    expectFlatCover(*grid, 16.0f);
+}
+
+TEST(IterativeFillerTest, HoleAroundAnIslandIsBridgedAndFilled)
+{
+    // A ring of eight removed cells around the centre cell, which stays as an island.
+    auto grid = makeGrid(5, 5, {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3}});
+    Paths loops = holesOf(*grid);
+    ASSERT_EQ(loops.size(), 2u);
+    Filler::earClipFill(loops);
+    EXPECT_TRUE(loops.container().empty());
+    EXPECT_EQ(grid->n_faces(), 50u);
+    EXPECT_EQ(boundaryHalfedges(*grid), 20u);
+    expectFlatCover(*grid, 25.0f);
+}
+
+TEST(IterativeFillerTest, RefusedFaceLeavesTheLoopOpenAndOthersFilled)
+{
+    auto grid = makeGrid(3, 3, {{1, 1}});
+    Paths loops = holesOf(*grid);
+    // A loop of halfedges that already bound a face: the mesh refuses every triangle on it.
+    MeshEdgePath<float> taken(grid.get());
+    for (auto halfedge : grid->fh_range(FaceHandle(0)))
+        taken.appendHalfedge(halfedge);
+    loops.container().push_front(taken);
+
+    MeshLogCapture log;
+    Filler::earClipFill(loops);
+    EXPECT_GT(log.count("Only Boundary contour can be filled"), 0);
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_EQ(loops.container().front().size(), 3u); // the refused loop, still open for the caller
+    EXPECT_EQ(grid->n_faces(), 18u);                 // the real hole is closed
+}
+
+TEST(IterativeFillerTest, DegenerateCornerSortsLast)
+{
+    auto grid = makeGrid(3, 3, {{1, 1}});
+    Paths loops = holesOf(*grid);
+    const MeshEdgePath<float>& hole = loops.container().front();
+    // Move vertex (2, 1) onto (1, 1): the corner at (2, 1) has coincident points.
+    grid->set_point(VertexHandle(6), grid->point(VertexHandle(5)));
+    HalfedgeHandle in, out;
+    for (const HalfedgeHandle halfedge : hole) {
+        if (grid->to_vertex_handle(halfedge) == VertexHandle(6))
+            in = halfedge;
+        if (grid->from_vertex_handle(halfedge) == VertexHandle(6))
+            out = halfedge;
+    }
+    Corner<float> corner(in, out, &loops.container().front());
+    corner.update();
+    EXPECT_EQ(corner.mAngle, 6.2831855f);
+    EXPECT_TRUE(corner.mCandidate);
+    EXPECT_EQ(corner.mNormal, glm::vec3(0.0f));
+}
+
+TEST(IterativeFillerTest, CornerPriorityAndConvexity)
+{
+    auto grid = makeGrid(4, 4, {{1, 1}, {2, 1}, {1, 2}});
+    Paths loops = holesOf(*grid);
+    MeshEdgePath<float>& hole = loops.container().front();
+    HalfedgeHandle previous = hole.container().back();
+    int reflex = 0, convex = 0;
+    for (const HalfedgeHandle halfedge : hole) {
+        Corner<float> corner(previous, halfedge, &hole);
+        corner.update();
+        const glm::vec3 b = corner.mPoint;
+        if (b == glm::vec3(2, 2, 0)) {
+            EXPECT_FALSE(corner.mCandidate);
+            EXPECT_GT(corner.mAngle, std::numbers::pi_v<float>);
+            ++reflex;
+        } else if (corner.mCandidate) {
+            EXPECT_LT(corner.mAngle, std::numbers::pi_v<float>);
+            ++convex;
+        }
+        previous = halfedge;
+    }
+    EXPECT_EQ(reflex, 1);
+    EXPECT_EQ(convex, 5);
+}
+
+// The hole corner at vertex index `vertex` of a hole loop.
+AfmCorner<float> afmCornerAt(MeshEdgePath<float>& hole, VertexHandle vertex)
+{
+    const Graph& graph = *hole.graph();
+    HalfedgeHandle in, out;
+    for (const HalfedgeHandle halfedge : hole) {
+        if (graph.to_vertex_handle(halfedge) == vertex)
+            in = halfedge;
+        if (graph.from_vertex_handle(halfedge) == vertex)
+            out = halfedge;
+    }
+    AfmCorner<float> corner(in, out, &hole);
+    corner.update();
+    return corner;
+}
+
+TEST(AfmCornerTest, RightAngleMakesOneVertexOnTheBisector)
+{
+    auto grid = makeGrid(4, 4, {{1, 1}, {2, 1}, {1, 2}, {2, 2}});
+    Paths loops = holesOf(*grid);
+    // Hole corner (1, 1), vertex 6.
+    AfmCorner<float> corner = afmCornerAt(loops.container().front(), VertexHandle(6));
+    EXPECT_NEAR(corner.mAngle, std::numbers::pi_v<float> / 2, 1e-6f);
+    const size_t vertices = grid->n_vertices(), faces = grid->n_faces();
+    const auto replaced = corner.close();
+    ASSERT_EQ(replaced.size(), 2u);
+    EXPECT_EQ(grid->n_vertices(), vertices + 1);
+    EXPECT_EQ(grid->n_faces(), faces + 2);
+    const glm::vec3 added = grid->point(VertexHandle(static_cast<int>(vertices)));
+    EXPECT_NEAR(glm::distance(added, glm::vec3(1, 1, 0)), 1.0f, 1e-5f);
+    EXPECT_NEAR(added.x, added.y, 1e-5f);
+    EXPECT_TRUE(grid->is_boundary(replaced[0]));
+    EXPECT_TRUE(grid->is_boundary(replaced[1]));
+}
+
+TEST(AfmCornerTest, ReflexCornerMakesAFan)
+{
+    auto grid = makeGrid(4, 4, {{1, 1}, {2, 1}, {1, 2}});
+    Paths loops = holesOf(*grid);
+    // The reflex corner (2, 2), vertex 12: 270 degrees, rounded to five steps of 60 degrees.
+    AfmCorner<float> corner = afmCornerAt(loops.container().front(), VertexHandle(12));
+    EXPECT_NEAR(corner.mAngle, 1.5f * std::numbers::pi_v<float>, 1e-5f);
+    const size_t vertices = grid->n_vertices(), faces = grid->n_faces();
+    EXPECT_EQ(corner.close().size(), 5u);
+    EXPECT_EQ(grid->n_vertices(), vertices + 4);
+    EXPECT_EQ(grid->n_faces(), faces + 5);
+}
+
+TEST(AfmCornerTest, ContainmentAndStyles)
+{
+    auto grid = makeGrid(4, 4, {{1, 1}, {2, 1}, {1, 2}, {2, 2}});
+    Paths loops = holesOf(*grid);
+    AfmCorner<float> corner = afmCornerAt(loops.container().front(), VertexHandle(6));
+    EXPECT_FALSE(corner.isIn(corner.mPrevPoint, 0.0));
+    EXPECT_FALSE(corner.isIn(corner.mNextPoint, 0.0));
+    EXPECT_TRUE(corner.isIn(glm::vec3(1.5f, 1.5f, 0.0f), 0.0));
+    EXPECT_FALSE(corner.isIn(glm::vec3(1.9f, 1.9f, 0.0f), 0.0)); // farther than the longer edge
+    EXPECT_EQ(corner.mFrontNormal, glm::vec3(0, 0, 1));
+
+    corner.mStyle = 7;
+    bool threw = false;
+    try {
+        corner.update();
+    } catch (const char* message) {
+        threw = std::string(message) == "not proper AfmStyle";
+    }
+    EXPECT_TRUE(threw);
+}
+
+TEST(AfmCornerTest, AdvancingFrontFillsASquareHole)
+{
+    auto grid = makeGrid(6, 6, {{2, 2}, {3, 2}, {2, 3}, {3, 3}});
+    Paths loops = holesOf(*grid);
+    Filler::iterativeFill<AfmCorner<float>>(
+        loops, glm::vec3(0.0f), [](const AfmCorner<float>& c) { return c.mCandidate && c.mBridgeLength < 3.0f; }, {});
+    EXPECT_TRUE(loops.container().empty());
+    EXPECT_EQ(boundaryHalfedges(*grid), 24u);
+    expectFlatCover(*grid, 36.0f);
+}
+
+} // namespace
+} // namespace tarn::test

@@ -52,7 +52,6 @@ struct InheritanceEntry {
     Base* (*copy)(const Base&) = nullptr;
     heterogenous_value (*get)(const Base&, std::string_view path) = nullptr;
     bool (*set)(Base&, std::string_view path, const heterogenous_value&) = nullptr;
-    bool (*equal)(const Base&, std::string_view path, const heterogenous_value&) = nullptr;
     void (*flatten)(const Base&, const std::string& prefix, bool leavesOnly, std::list<std::string>&) = nullptr;
     nlohmann::json (*toJson)(const Base&) = nullptr;
     void (*fromJson)(Base&, const nlohmann::json&) = nullptr;

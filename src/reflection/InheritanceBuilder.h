@@ -13,7 +13,6 @@
 #include "core/Assert.h"
 #include "reflection/Inheritance.h"
 #include "reflection/PropertyAccess.h"
-#include "reflection/PropertyEqual.h"
 #include "reflection/PropertyFlatten.h"
 #include "reflection/PropertyJson.h"
 
@@ -41,9 +40,6 @@ InheritanceEntry<Base> makeInheritanceEntry(const char* tag)
     };
     entry.set = [](Base& object, std::string_view path, const heterogenous_value& value) {
         return setProperty(dynamic_cast<Derived&>(object), path, value);
-    };
-    entry.equal = [](const Base& object, std::string_view path, const heterogenous_value& value) {
-        return propertyEqual(dynamic_cast<const Derived&>(object), path, value);
     };
     entry.flatten = [](const Base& object, const std::string& prefix, bool leavesOnly, std::list<std::string>& out) {
         detail::flattenReflected(dynamic_cast<const Derived&>(object), prefix, leavesOnly, out);

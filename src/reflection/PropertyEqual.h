@@ -21,9 +21,11 @@ class TarnValueBase;
 // Whether the value at the path inside the object equals the given value. The value must hold
 // exactly the compared type (std::bad_any_cast otherwise). A composite class descends into the
 // property the path's first name selects; a name that no property has logs a failed check and
-// gives false. A path that goes on below a plain value throws a text: "This object has no
-// properties" at a leaf, "<path> has no further properties: <path>" past a leaf member, and
-// "<path> has no subscripter at all. <path>" past a subscript on a member that takes none.
+// gives false. Pointers compare by identity; a list or map named without a subscript is never
+// equal. A path that goes on below a plain value throws a text: "This object has no properties"
+// at a leaf or past a pointer, "<path> has no further properties: <path>" past a value, list or
+// map member, and "<path> has no subscripter at all. <path>" past a subscript on a member that
+// takes none.
 template <typename T>
 bool propertyEqual(const T& object, std::string_view path, const heterogenous_value& value);
 
@@ -50,19 +52,11 @@ template <typename V>
 bool equalValue(const V& current, std::string_view rest, const heterogenous_value& value)
 {
     if constexpr (PolyPointer<V>) {
+        // A pointer compares by identity; the object behind it is never entered.
         using Base = typename PointerTraits<V>::base;
-        // A bindable value compares by identity and is never entered.
-        if (rest.empty())
-            return rawPointer(current) == value.as<Base*>();
-        if constexpr (std::is_same_v<Base, TarnValueBase>) {
+        if (!rest.empty())
             throwNoProperties();
-        } else {
-            bool equal = false;
-            on_inherited<Base>(rawPointer(current), [&](const InheritanceEntry<Base>& entry, const Base& object) {
-                equal = entry.equal(object, rest, value);
-            });
-            return equal;
-        }
+        return rawPointer(current) == value.as<Base*>();
     } else {
         return propertyEqual(current, rest, value);
     }
@@ -72,7 +66,6 @@ template <typename Property, typename M>
 bool equalMember(const M& member, std::string_view path, const heterogenous_value& value)
 {
     const PathComponent component = splitComponent(path);
-    constexpr bool descends = Reflected<M> || PolyPointer<M> || GlmVec<M>;
     if constexpr (Property::subscript == SubscriptKind::None) {
         if (component.hasSubscript) {
             // A subscript is ignored when nothing follows it.
@@ -80,12 +73,23 @@ bool equalMember(const M& member, std::string_view path, const heterogenous_valu
                 throwNoSubscripterForEqual(path);
             return equalValue(member, {}, value);
         }
-        if (component.hasDot && !descends)
-            throwNoFurtherPropertiesForEqual(path);
+        if constexpr (!Reflected<M> && !PolyPointer<M>) {
+            // Values, vectors among them, have nothing below them.
+            if (component.hasDot)
+                throwNoFurtherPropertiesForEqual(path);
+        }
         return equalValue(member, component.rest, value);
     } else {
-        if (!component.hasSubscript)
-            return equalValue(member, component.rest, value);
+        // A list or map is compared element by element only: named alone it is never equal. A
+        // keyed list is also a record whose one property is its "items".
+        if (!component.hasSubscript) {
+            if (component.hasDot) {
+                if constexpr (Reflected<M>)
+                    return propertyEqual(member, component.rest, value);
+                throwNoFurtherPropertiesForEqual(path);
+            }
+            return false;
+        }
         return equalValue(selectElement<false>(member, component.subscript, path), component.rest, value);
     }
 }

@@ -52,10 +52,16 @@ TEST(PropertyEqual, DescendsThroughMembersContainersAndPointers)
     EXPECT_TRUE(propertyEqual(machine, "nozzles[-1]", heterogenous_value(Nozzle{0.25f, 2, false})));
     EXPECT_TRUE(propertyEqual(machine, "factors[speed]", heterogenous_value(1.25f)));
     EXPECT_TRUE(propertyEqual(machine, "modes[fast].speed", heterogenous_value(90)));
-    EXPECT_TRUE(propertyEqual(machine, "size.z", heterogenous_value(5.0f)));
-    EXPECT_TRUE(propertyEqual(machine, "shape.radius", heterogenous_value(3.0f)));
-    EXPECT_FALSE(propertyEqual(machine, "shape.radius", heterogenous_value(4.0f)));
-    // A pointer compares by identity.
+    EXPECT_TRUE(propertyEqual(machine, "size", heterogenous_value(glm::vec3(3.0f, 4.0f, 5.0f))));
+    EXPECT_EQ(thrownText([&] { propertyEqual(machine, "size.z", heterogenous_value(5.0f)); }),
+              "size.z has no further properties: size.z");
+    // Lists and maps are compared by element only.
+    EXPECT_FALSE(propertyEqual(machine, "nozzles", heterogenous_value(machine.nozzles)));
+    EXPECT_EQ(thrownText([&] { propertyEqual(machine, "nozzles.count", heterogenous_value(2)); }),
+              "nozzles.count has no further properties: nozzles.count");
+    // A pointer compares by identity and is never entered.
+    EXPECT_EQ(thrownText([&] { propertyEqual(machine, "shape.radius", heterogenous_value(3.0f)); }),
+              "This object has no properties");
     Circle other = circle;
     EXPECT_TRUE(propertyEqual(machine, "shape", heterogenous_value(static_cast<Shape*>(&circle))));
     EXPECT_FALSE(propertyEqual(machine, "shape", heterogenous_value(static_cast<Shape*>(&other))));

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "core/DynamicArray.h"
+#include "reflection/ScalarRange.h"
+#include "slicer/machine/Bed.h"
+#include "slicer/machine/BuildVolume.h"
+#include "slicer/machine/Head.h"
+#include "slicer/machine/MachineComponent.h"
+#include "slicer/machine/ReflectionInstances.h"
+#include "slicer/machine/PrinterInterface.h"
+#include "slicer/machine/PrintingMode.h"
+
+namespace tarn::slicer {
+
+// The printer as a machine component: its heads, bed, build volume, motion limits, heated
+// chamber, printing modes and output interfaces. It owns everything it holds: a copy has its own
+// heads and bed, its own copies of the modes and clones of the interfaces, so that a working copy
+// (a settings page's, a slice job's on another thread) shares nothing with its source.
+template <typename T>
+class FdmPrinter : public MachineComponent {
+public:
+    // A printer with that many default heads.
+    explicit FdmPrinter(std::size_t headCount = 1);
+
+    // The first mode whose name is actMode, or null.
+    const PrintingMode<T>* actPrintingMode() const;
+    // 1 while the active mode is a one-head or a common mode, otherwise the number of heads.
+    std::size_t headCount() const;
+    // The head at the index, or the last head when the index is beyond them; std::logic_error for a
+    // printer without heads.
+    const Head<T>& safeHead(std::size_t index) const;
+    Head<T>& safeHead(std::size_t index);
+    // Destroys the first mode of that name and drops the printer's overrides whose condition is a
+    // printing-mode condition naming it; false when no mode has the name.
+    bool removePrintingMode(const std::string& name);
+
+    DynamicArray<Head<T>> heads;
+    glm::vec<2, T> bedOffset{T(0), T(0)};
+    T bedCalibrationOffset = T(0);
+    Bed<T> bed;
+    BuildVolume<T> buildVolume;
+    T jerk = T(20);
+    T xyAcceleration = T(800);
+    T xyMaxSpeed = T(180);
+    T xyDrawSpeed = T(120);
+    T zAcceleration = T(400);
+    T zMaxSpeed = T(60);
+    T eAcceleration = T(12000);
+    T eMaxSpeed = T(60);
+    T xyStep = T(0.004);
+    T zStep = T(0.01);
+    T eStep = T(0.01);
+    int xyMicroStep = 32;
+    int zMicroStep = 32;
+    int eMicroStep = 32;
+    T optimalXYangle = T(0);
+    bool heatedChamberPresent = false;
+    ScalarRange<T> heatedChamberTemperatureRange{T(20), T(80)};
+    std::string actMode;
+    PrintingModes<T> modes;
+    PrinterInterfaces interfaces;
+
+    TARN_PROPERTIES_WITH_BASE(FdmPrinter, MachineComponent,
+        TARN_PROP(heads),
+        TARN_PROP(bed),
+        TARN_PROP(bedOffset),
+        TARN_PROP(bedCalibrationOffset),
+        TARN_PROP(buildVolume),
+        TARN_PROP(jerk),
+        TARN_PROP(xyAcceleration),
+        TARN_PROP(xyMaxSpeed),
+        TARN_PROP(xyDrawSpeed),
+        TARN_PROP(zAcceleration),
+        TARN_PROP(zMaxSpeed),
+        TARN_PROP(eAcceleration),
+        TARN_PROP(eMaxSpeed),
+        TARN_PROP(xyStep),
+        TARN_PROP(zStep),
+        TARN_PROP(eStep),
+        TARN_PROP(xyMicroStep),
+        TARN_PROP(zMicroStep),
+        TARN_PROP(eMicroStep),
+        TARN_PROP(optimalXYangle),
+        TARN_PROP(heatedChamberPresent),
+        TARN_PROP(heatedChamberTemperatureRange),
+        TARN_PROP(modes),
+        TARN_PROP(actMode),
+        TARN_PROP(interfaces))
+};
+
+extern template class FdmPrinter<float>;
+
+} // namespace tarn::slicer
+
+TARN_MACHINE_REFLECTION(extern, tarn::slicer::FdmPrinter<float>)

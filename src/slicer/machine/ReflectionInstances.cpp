@@ -1,0 +1,15 @@
+#include "slicer/machine/ReflectionInstances.h"
+
+#include "reflection/PropertyJson.h"
+#include "slicer/machine/ComponentTemplates.h"
+
+TARN_MACHINE_REFLECTION(, tarn::slicer::Extruder<float>)
+TARN_MACHINE_REFLECTION(, tarn::slicer::Bed<float>)
+TARN_MACHINE_REFLECTION(, tarn::slicer::Filament<float>)
+TARN_MACHINE_REFLECTION(, tarn::slicer::Head<float>)
+TARN_MACHINE_REFLECTION(, tarn::slicer::BuildVolume<float>)
+TARN_MACHINE_REFLECTION(, tarn::slicer::FdmPrinter<float>)
+TARN_MACHINE_REFLECTION(, tarn::slicer::BedTemplate<float>)
+TARN_MACHINE_REFLECTION(, tarn::slicer::ExtruderTemplate<float>)
+TARN_MACHINE_REFLECTION(, tarn::slicer::FilamentTemplate<float>)
+TARN_MACHINE_REFLECTION(, tarn::slicer::FdmPrinterTemplate<float>)

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "reflection/EnumNames.h"
+#include "reflection/Inheritance.h"
+#include "reflection/Property.h"
+
+namespace tarn::slicer {
+
+// The base of the processors that rework the paths of an area (gaps, wipes, leads, start points,
+// cuts, modulation). The processor classes and their work on an area belong to the area
+// processing; this base carries what the area generation parameters' processor list needs of
+// every processor: destruction through the base, copies through clone(), and the timing, the first
+// reflected property of every processor.
+template <typename T>
+class AreaProcessor {
+public:
+    // The stage of a slice at which a processor runs; OnContours is never run.
+    enum class ProcessorTiming : int {
+        OnContours = 0,
+        BeforePathFinding = 1,
+        AfterPathFinding = 2,
+    };
+
+    TARN_ENUM_NAMES_IN_CLASS(ProcessorTiming,
+        {ProcessorTiming::OnContours, "OnContours"},
+        {ProcessorTiming::BeforePathFinding, "BeforePathFinding"},
+        {ProcessorTiming::AfterPathFinding, "AfterPathFinding"})
+
+    virtual ~AreaProcessor() = default;
+
+    // A new copy of the processor as its own class, owned by the caller.
+    virtual AreaProcessor* clone() const = 0;
+
+    ProcessorTiming timing;
+
+    TARN_PROPERTIES(AreaProcessor,
+        TARN_PROP(timing))
+
+protected:
+    explicit AreaProcessor(ProcessorTiming initialTiming) : timing(initialTiming) {}
+    AreaProcessor(const AreaProcessor&) = default;
+    AreaProcessor& operator=(const AreaProcessor&) = default;
+};
+
+// Installs the registered processor classes in their lookup order (a class before the classes it
+// derives from), each with its type tag, the class name without namespace and template argument:
+//
+//     static const auto table = buildInheritanceTable<AreaProcessor<float>>(std::make_tuple(
+//         inheritedType<CutAreaProcessor<float>>("CutAreaProcessor"), ...));
+//     installAreaProcessorTypes(&table);
+//
+// The area processing installs its table at start-up (see InstalledInheritance).
+void installAreaProcessorTypes(const InheritanceTable<AreaProcessor<float>>* table);
+
+} // namespace tarn::slicer
+
+TARN_DECLARE_INHERITANCE(tarn::slicer::AreaProcessor<float>)

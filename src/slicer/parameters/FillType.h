@@ -1,0 +1,73 @@
+#pragma once
+
+#include "reflection/EnumNames.h"
+
+namespace tarn::slicer {
+
+// The pattern that fills an area generation. None builds no filler.
+enum class FillType : int {
+    None = 0,
+    Lines = 1,
+    Diagonal = 2,
+    Parallel = 3,
+    SmartParallel = 4,
+    ReinforcedParallel = 5,
+    Grid = 6,
+    Cross = 7,
+    Triangles = 8,
+    Hexagon = 9,
+    TruncatedOctahedron = 10,
+    ZigZag = 11,
+    FastHoneyComb = 12,
+    HoneyComb = 13,
+    DoubleHoneyComb = 14,
+    Circles = 15,
+    Star = 16,
+    Spherical = 17,
+    Octogon = 18,
+    Westvale = 19,
+    Smart = 20,
+    Web = 21,
+    Gyroid = 22,
+    Bridge = 23,
+    OnePerimeter = 24,
+    Loops = 25,
+    Concentric = 26,
+    InnerConcentric = 27,
+    OuterConcentric = 28,
+    Meander = 29,
+};
+
+TARN_ENUM_NAMES(FillType,
+    {FillType::None, "None"},
+    {FillType::Lines, "Lines"},
+    {FillType::Diagonal, "Diagonal"},
+    {FillType::Parallel, "Parallel"},
+    {FillType::SmartParallel, "SmartParallel"},
+    {FillType::ReinforcedParallel, "ReinforcedParallel"},
+    {FillType::Grid, "Grid"},
+    {FillType::Cross, "Cross"},
+    {FillType::Triangles, "Triangles"},
+    {FillType::Hexagon, "Hexagon"},
+    {FillType::TruncatedOctahedron, "TruncatedOctahedron"},
+    {FillType::ZigZag, "ZigZag"},
+    {FillType::FastHoneyComb, "FastHoneyComb"},
+    {FillType::HoneyComb, "HoneyComb"},
+    {FillType::DoubleHoneyComb, "DoubleHoneyComb"},
+    {FillType::Circles, "Circles"},
+    {FillType::Star, "Star"},
+    {FillType::Spherical, "Spherical"},
+    {FillType::Octogon, "Octogon"},
+    {FillType::Westvale, "Westvale"},
+    {FillType::Smart, "Smart"},
+    {FillType::Web, "Web"},
+    {FillType::Gyroid, "Gyroid"},
+    {FillType::Bridge, "Bridge"},
+    {FillType::OnePerimeter, "OnePerimeter"},
+    {FillType::Loops, "Loops"},
+    {FillType::Concentric, "Concentric"},
+    {FillType::InnerConcentric, "InnerConcentric"},
+    {FillType::OuterConcentric, "OuterConcentric"},
+    {FillType::Meander, "Meander"})
+
+} // namespace tarn::slicer

@@ -14,7 +14,7 @@ packages=(
   qml-module-qtqml-models2
   # libraries
   libopenmesh-dev lib3mf-dev libzip-dev zlib1g-dev nlohmann-json3-dev libspdlog-dev libfmt-dev
-  libglm-dev libtinyobjloader-dev libepoxy-dev libssl-dev
+  libglm-dev libtinyobjloader-dev libepoxy-dev libssl-dev libabsl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev libpolyclipping-dev admesh
   # headless OpenGL for the interface tests

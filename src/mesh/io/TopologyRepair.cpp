@@ -1,0 +1,314 @@
+#include "mesh/io/TopologyRepair.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "core/Assert.h"
+#include "core/StringUtils.h"
+#include "core/log.h"
+#include "mesh/MeshOperations.h"
+#include "mesh/io/ObjReader.h"
+#include "mesh/io/PlyReader.h"
+#include "mesh/io/StlReader.h"
+#include "mesh/io/ThreeMfReader.h"
+
+namespace tarn {
+
+namespace {
+
+constexpr float soupLargestFloat = std::numeric_limits<float>::max();
+
+std::uint64_t soupEdgeKey(const TopologyRepair::Edge& edge)
+{
+    const std::uint64_t low = std::min(edge.first, edge.second);
+    const std::uint64_t high = std::max(edge.first, edge.second);
+    return (high << 32) | low;
+}
+
+std::size_t soupCoordinateHash(float value)
+{
+    return 0x9e3779b9ULL + (value == 0.0f ? 0ULL : std::bit_cast<std::uint32_t>(value));
+}
+
+} // namespace
+
+std::size_t TopologyRepair::EdgeHash::operator()(const Edge& edge) const
+{
+    return std::hash<std::uint64_t>()(soupEdgeKey(edge));
+}
+
+bool TopologyRepair::EdgeComp::operator()(const Edge& a, const Edge& b) const
+{
+    return soupEdgeKey(a) == soupEdgeKey(b);
+}
+
+std::size_t TopologyRepair::PointHash::operator()(const glm::vec3& point) const
+{
+    std::uint64_t seed = soupCoordinateHash(point.x);
+    for (const float coordinate : {point.y, point.z})
+        seed ^= soupCoordinateHash(coordinate) + (seed << 6) + (seed >> 2);
+    return static_cast<std::size_t>(seed);
+}
+
+bool TopologyRepair::PointComp::operator()(const glm::vec3& a, const glm::vec3& b) const
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+TopologyRepair::TopologyRepair()
+    : mBoundingBox{glm::vec3(soupLargestFloat), glm::vec3(-soupLargestFloat)}
+{
+}
+
+bool TopologyRepair::load(const std::string& path, bool convertAxes)
+{
+    const auto convert = [convertAxes](const glm::vec3& p) { return convertAxes ? glm::vec3(p.x, p.z, -p.y) : p; };
+    bool badIndex = false;
+    const MeshCodec::ReserveFunc reserve = [this](unsigned int points, unsigned int faces) {
+        // Room for what follows; the incidence tables grow with it (a closed mesh has about half
+        // as many vertices and one and a half times as many edges as faces).
+        if (mPoints.capacity() < mPoints.size() + points) {
+            mPoints.reserve(mPoints.size() + points);
+            mVertexPoints.reserve(mVertexPoints.size() + points);
+        }
+        if (mFaces.capacity() < mFaces.size() + faces)
+            mFaces.reserve(mFaces.size() + faces);
+        mVertexFaces.reserve(mVertexFaces.size() + points);
+        mEdgeFaces.reserve(mEdgeFaces.size() + faces + faces / 2);
+    };
+    const MeshCodec::PositionFunc position = [&](const glm::vec3& p) { insert_point(convert(p)); };
+    const MeshCodec::TriangleFunc triangle = [&](const std::array<unsigned int, 3>& corners) {
+        // The readers check indices against the file's vertices; a face that still names a vertex
+        // the soup lacks is refused and fails the load.
+        for (unsigned int corner : corners) {
+            if (!TARN_ASSERT(corner < mVertexPoints.size(), "face index beyond the loaded vertices")) {
+                badIndex = true;
+                return;
+            }
+        }
+        insert_face({corners[0], corners[1], corners[2]});
+    };
+    const _STLReader::FacetFunc facet = [&](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
+        if (mPointIndex.empty())
+            mPointIndex.reserve(mVertexPoints.capacity());
+        const std::uint32_t ia = insert_point_if_unique(convert(a));
+        const std::uint32_t ib = insert_point_if_unique(convert(b));
+        const std::uint32_t ic = insert_point_if_unique(convert(c));
+        insert_face({ia, ib, ic});
+    };
+
+    std::unique_ptr<MeshCodec> reader;
+    const std::string extension = to_upper(getExtensionName(path));
+    if (extension.size() == 3) {
+        if (extension == "3MF")
+            reader = std::make_unique<_3MFReader>(reserve, position, triangle);
+        else if (extension == "OBJ")
+            reader = std::make_unique<_OBJReader>(reserve, position, triangle);
+        else if (extension == "PLY")
+            reader = std::make_unique<_PLYReader>(reserve, position, triangle);
+        else if (extension == "STL")
+            reader = std::make_unique<_STLReader>(reserve, position, triangle, facet);
+    }
+
+    bool result = false;
+    try {
+        result = reader != nullptr && reader->readFile(path) && !badIndex;
+    } catch (...) {
+        mPointIndex.clear();
+        throw;
+    }
+    mPointIndex.clear();
+    return result;
+}
+
+void TopologyRepair::clear()
+{
+    mPoints.clear();
+    mVertexPoints.clear();
+    mFaces.clear();
+    mSurfaces.clear();
+    mPointIndex.clear();
+    mEdgeFaces.clear();
+    mVertexFaces.clear();
+    mPseudoSingularVertices = CachedList{};
+    mSingularVertices = CachedList{};
+    mBoundingBox = {glm::vec3(soupLargestFloat), glm::vec3(-soupLargestFloat)};
+}
+
+bool TopologyRepair::save(const std::string& /*path*/, bool /*binary*/) const
+{
+    return false;
+}
+
+void TopologyRepair::extendBoundingBox(const glm::vec3& point)
+{
+    for (glm::length_t i = 0; i < 3; ++i) {
+        if (point[i] < mBoundingBox.min[i])
+            mBoundingBox.min[i] = point[i];
+        if (point[i] > mBoundingBox.max[i])
+            mBoundingBox.max[i] = point[i];
+    }
+}
+
+std::uint32_t TopologyRepair::insert_point(const glm::vec3& point)
+{
+    const auto index = static_cast<std::uint32_t>(mPoints.size());
+    mPoints.push_back(point);
+    mVertexPoints.push_back(index);
+    extendBoundingBox(point);
+    return index;
+}
+
+std::uint32_t TopologyRepair::insert_point_if_unique(const glm::vec3& point)
+{
+    const auto vertex = static_cast<std::uint32_t>(mVertexPoints.size());
+    // A point with a NaN coordinate equals no point, not even itself: it is never recorded.
+    const bool comparable = !std::isnan(point.x) && !std::isnan(point.y) && !std::isnan(point.z);
+    if (comparable) {
+        const auto [entry, inserted] = mPointIndex.try_emplace(point, vertex);
+        if (!inserted)
+            return entry->second;
+    }
+    mVertexPoints.push_back(static_cast<std::uint32_t>(mPoints.size()));
+    mPoints.push_back(point);
+    extendBoundingBox(point);
+    return vertex;
+}
+
+std::uint32_t TopologyRepair::insert_triangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c)
+{
+    const std::uint32_t ia = insert_point_if_unique(a);
+    const std::uint32_t ib = insert_point_if_unique(b);
+    const std::uint32_t ic = insert_point_if_unique(c);
+    return insert_face({ia, ib, ic});
+}
+
+std::uint32_t TopologyRepair::insert_face(const Face& f)
+{
+    const auto index = static_cast<std::uint32_t>(mFaces.size());
+    mFaces.push_back(f);
+    for (int i = 0; i < 3; ++i) {
+        map(index, Edge{f[i], f[(i + 1) % 3]});
+        map(index, f[i]);
+    }
+    markStale(true);
+    return index;
+}
+
+void TopologyRepair::markStale(bool edges)
+{
+    if (edges)
+        mPseudoSingularVertices.current = false;
+    mSingularVertices.current = false;
+}
+
+void TopologyRepair::map(std::uint32_t face, const Edge& edge)
+{
+    mEdgeFaces[edge].push_back(face);
+    markStale(true);
+}
+
+void TopologyRepair::map(std::uint32_t face, std::uint32_t vertex)
+{
+    mVertexFaces[vertex].push_back(face);
+    markStale(false);
+}
+
+namespace {
+
+template <typename Map, typename Key>
+void soupUnmap(Map& map, const Key& key, std::uint32_t face)
+{
+    const auto entry = map.find(key);
+    if (entry == map.end())
+        return;
+    auto& faces = entry->second;
+    faces.erase(std::remove(faces.begin(), faces.end(), face), faces.end());
+    if (faces.empty())
+        map.erase(entry);
+}
+
+} // namespace
+
+void TopologyRepair::unmap(std::uint32_t face, const Edge& edge)
+{
+    soupUnmap(mEdgeFaces, edge, face);
+    markStale(true);
+}
+
+void TopologyRepair::unmap(std::uint32_t face, std::uint32_t vertex)
+{
+    soupUnmap(mVertexFaces, vertex, face);
+    markStale(false);
+}
+
+const TopologyRepair::Face& TopologyRepair::face(std::uint32_t index) const
+{
+    if (index >= mFaces.size())
+        throw std::out_of_range(fmt::format("TopologyRepair: face {} does not exist ({} faces)", index, mFaces.size()));
+    return mFaces[index];
+}
+
+TopologyRepair::Edge TopologyRepair::getEdge(std::uint32_t faceIndex, int i) const
+{
+    const Face& f = face(faceIndex);
+    const int corner = ((i % 3) + 3) % 3;
+    return Edge{f[corner], f[(corner + 1) % 3]};
+}
+
+TopologyRepair::Edge TopologyRepair::getEdge(std::uint32_t faceIndex, std::uint32_t v, int k) const
+{
+    const int corner = getFaceVertexIndex(v, faceIndex);
+    if (corner < 0)
+        throw std::out_of_range(fmt::format("TopologyRepair: vertex {} is not a corner of face {}", v, faceIndex));
+    const Face& f = mFaces[faceIndex];
+    return Edge{v, f[(corner + ((k % 3) + 3) % 3) % 3]};
+}
+
+int TopologyRepair::getFaceVertexIndex(std::uint32_t v, std::uint32_t faceIndex) const
+{
+    const Face& f = face(faceIndex);
+    for (int i = 0; i < 3; ++i) {
+        if (f[i] == v)
+            return i;
+    }
+    return -1;
+}
+
+std::unique_ptr<MeshGraph<float>> TopologyRepair::toMeshGraph() const
+{
+    auto graph = std::make_unique<MeshGraph<float>>();
+    graph->request_face_normals();
+    graph->request_vertex_normals();
+    if (!graph->has_face_normals() || !graph->has_vertex_normals())
+        throw "";
+    graph->reserve(mVertexPoints.size(), mFaces.size() * 3 / 2, mFaces.size());
+    for (const std::uint32_t point : mVertexPoints) {
+        // Vertices whose incidence was removed have no point to read: they sit at the origin.
+        graph->add_vertex(point < mPoints.size() ? mPoints[point] : glm::vec3(0.0f));
+    }
+    const auto vertexCount = static_cast<std::uint32_t>(mVertexPoints.size());
+    for (const Face& f : mFaces) {
+        // A face with a repeated corner has no area and no valid connectivity: the graph cannot
+        // hold it.
+        if (f[0] >= vertexCount || f[1] >= vertexCount || f[2] >= vertexCount || f[0] == f[1] || f[1] == f[2] ||
+            f[0] == f[2])
+            continue;
+        graph->add_face(VertexHandle(static_cast<int>(f[0])), VertexHandle(static_cast<int>(f[1])),
+                        VertexHandle(static_cast<int>(f[2])));
+    }
+    MeshOperations<float>::updateNormals(*graph);
+    return graph;
+}
+
+std::vector<std::unique_ptr<MeshGraph<float>>> TopologyRepair::toMeshGraphs() const
+{
+    return {};
+}
+
+} // namespace tarn

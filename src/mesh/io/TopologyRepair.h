@@ -1,0 +1,223 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/inlined_vector.h>
+#include <absl/hash/hash.h>
+#include <glm/vec3.hpp>
+
+#include "mesh/MeshGraph.h"
+
+namespace tarn {
+
+// The kind of manifoldness an operation asks for.
+enum class manifold_property : int {
+    // A vertex is singular when its faces do not form one fan linked through two-face edges.
+    vertex = 0,
+    // An edge is singular when three or more faces contain it.
+    edge = 1,
+    none = 2,
+};
+
+// An imported model's indexed triangle soup with explicit edge and vertex incidence: loaded from
+// a mesh file, analysed and split where its topology is not manifold or not consistently
+// oriented, then converted into a mesh graph. Splitting never moves a point and never deletes a
+// face: it gives a vertex a clone (sharing its point) for every separated group of its faces but
+// the first. A value type, used by one thread at a time.
+class TopologyRepair {
+public:
+    // Three vertex indices; the corner order is the face's orientation.
+    using Face = std::array<std::uint32_t, 3>;
+    // The faces at an edge or a vertex: mostly two or about six, kept inline.
+    using FaceList = absl::InlinedVector<std::uint32_t, 6>;
+
+    struct Edge {
+        std::uint32_t first = 0;
+        std::uint32_t second = 0;
+    };
+    // As a key an edge is undirected.
+    struct EdgeHash {
+        std::size_t operator()(const Edge& edge) const;
+    };
+    struct EdgeComp {
+        bool operator()(const Edge& a, const Edge& b) const;
+    };
+    struct PointHash {
+        std::size_t operator()(const glm::vec3& point) const;
+    };
+    // Coordinates compared as floats: 0 equals -0, a NaN equals nothing.
+    struct PointComp {
+        bool operator()(const glm::vec3& a, const glm::vec3& b) const;
+    };
+    // The hash tables spread the hashes above over their buckets.
+    template <typename Hash>
+    struct Spread {
+        template <typename Key>
+        std::size_t operator()(const Key& key) const
+        {
+            return absl::Hash<std::size_t>()(Hash()(key));
+        }
+    };
+    using EdgeMap = absl::flat_hash_map<Edge, FaceList, Spread<EdgeHash>, EdgeComp>;
+    using VertexMap = absl::flat_hash_map<std::uint32_t, FaceList>;
+    using PointMap = absl::flat_hash_map<glm::vec3, std::uint32_t, Spread<PointHash>, PointComp>;
+    // The faces of one edge-connected surface.
+    using Surface = std::vector<std::uint32_t>;
+
+    struct BoundingBox {
+        glm::vec3 min;
+        glm::vec3 max;
+    };
+
+    // Decides whether partition_ring may cross an edge at the vertex, given the edge's faces.
+    using CrossingRule = std::function<bool(const Edge&, const FaceList&)>;
+
+    // The point index of a vertex whose incidence removeNonRegularSimplices removed.
+    static constexpr std::uint32_t removedPoint = 0xFFFFFFFFu;
+
+    TopologyRepair();
+
+    // Loading and life cycle ------------------------------------------------------------------
+
+    // Reads the file, chosen by its three-letter extension (3MF, OBJ, PLY, STL in any case), into
+    // this new or cleared soup. With convertAxes every position (x, y, z) is stored as (x, z, -y).
+    // False for an unknown extension, a file that cannot be opened or a reader's failure (what was
+    // delivered before stays); lib3mf failures throw ELib3MFException.
+    bool load(const std::string& path, bool convertAxes);
+    void clear();
+    // Writing a soup is not supported: always false.
+    bool save(const std::string& path, bool binary) const;
+    const BoundingBox& boundingBox() const { return mBoundingBox; }
+
+    // Building the soup -------------------------------------------------------------------------
+
+    std::uint32_t insert_point(const glm::vec3& point);
+    std::uint32_t insert_point_if_unique(const glm::vec3& point);
+    std::uint32_t insert_triangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c);
+    std::uint32_t insert_face(const Face& face);
+    void map(std::uint32_t face, const Edge& edge);
+    void map(std::uint32_t face, std::uint32_t vertex);
+    void unmap(std::uint32_t face, const Edge& edge);
+    void unmap(std::uint32_t face, std::uint32_t vertex);
+
+    // Accessors ---------------------------------------------------------------------------------
+
+    const std::vector<glm::vec3>& points() const { return mPoints; }
+    const std::vector<std::uint32_t>& vertexPoints() const { return mVertexPoints; }
+    const std::vector<Face>& faces() const { return mFaces; }
+    const EdgeMap& edgeFaces() const { return mEdgeFaces; }
+    const VertexMap& vertexFaces() const { return mVertexFaces; }
+    const std::vector<Surface>& surfaces() const { return mSurfaces; }
+    std::size_t vertexCount() const { return mVertexPoints.size(); }
+
+    // Edge (corner i, corner i + 1) of the face.
+    Edge getEdge(std::uint32_t face, int i) const;
+    // Edge (v, the corner k places after v's corner) of the face.
+    Edge getEdge(std::uint32_t face, std::uint32_t v, int k) const;
+    // 0, 1 or 2 for the first corner equal to v; -1 when v is not a corner.
+    int getFaceVertexIndex(std::uint32_t v, std::uint32_t face) const;
+
+    // Conversion --------------------------------------------------------------------------------
+
+    // A new mesh graph with face and vertex normals: every vertex in index order, then every face
+    // the graph accepts. Throws a text exception (const char*) when normals cannot be had.
+    std::unique_ptr<MeshGraph<float>> toMeshGraph() const;
+    // No per-surface conversion is made: always empty.
+    std::vector<std::unique_ptr<MeshGraph<float>>> toMeshGraphs() const;
+
+    // Orientation -------------------------------------------------------------------------------
+
+    // +1 when b follows a, -1 when b precedes a, 0 when equal (corner positions 0 to 2).
+    static int direction(int a, int b);
+    // +1 when the face runs through the edge first to second, -1 when second to first, else 0.
+    int direction(const Edge& edge, std::uint32_t face) const;
+    bool hasCompatibleOrientation(std::uint32_t face0, std::uint32_t face1, const Edge& edge) const;
+    bool hasCompatibleOrientation(const FaceList& faces, const Edge& edge) const;
+    // True when the face runs through the edge second to first.
+    bool isOriented(std::uint32_t face, const Edge& edge) const;
+    // Reverses the face (swaps corners 0 and 1) unless isOriented(face, edge).
+    void orient(std::uint32_t face, const Edge& edge);
+
+    // Tests -------------------------------------------------------------------------------------
+
+    bool isSingularEdge(const Edge& edge) const;
+    bool hasBoundary() const;
+    bool isClosed() const;
+    bool isOriented() const;
+    bool isRegular() const;
+    // For vertex the answer comes from getSingularVertices(), whose list is kept for the split
+    // that usually follows. Throws std::logic_error "Unknown manifold property." for a value
+    // other than the three.
+    bool isSingular(manifold_property property) const;
+    bool isSingularVertex(std::uint32_t v) const;
+    // For edge: a singular vertex that is also an endpoint of a singular edge.
+    bool isSingularVertex(std::uint32_t v, manifold_property property) const;
+    bool isIsolatedSingularVertex(std::uint32_t v) const;
+
+    // Lists -------------------------------------------------------------------------------------
+
+    std::vector<Edge> getSingularEdges() const;
+    std::vector<Edge> getNonOrientedEdges() const;
+    std::vector<Edge> getNonOrientedManifoldEdges() const;
+    std::vector<std::uint32_t> getNonOrientedVertices() const;
+    std::vector<std::uint32_t> getNonOrientedManifoldVertices() const;
+    // Cached until the incidences change.
+    std::vector<std::uint32_t> getPseudoSingularVertices() const;
+    std::vector<std::uint32_t> getSingularVertices() const;
+    std::vector<std::uint32_t> getIsolatedVertices() const;
+
+    // Changes -----------------------------------------------------------------------------------
+
+    std::uint32_t clone_vertex(std::uint32_t v);
+    void split_vertex(std::uint32_t v, const std::vector<FaceList>& groups);
+    void partition_ring(std::uint32_t v, std::vector<FaceList>& groups, std::unordered_set<std::uint32_t>& remaining,
+                        std::vector<std::uint32_t>& stack, const CrossingRule& rule);
+    // Each returns the number of vertices it examined.
+    std::size_t split_non_manifold_elements(manifold_property property);
+    std::size_t split_non_oriented_manifold_elements();
+    std::size_t split_non_oriented_elements();
+    void repair(manifold_property property, bool orient);
+    std::size_t removeNonRegularSimplices();
+    std::size_t decomposeMultiSurface();
+
+private:
+    struct CachedList {
+        std::vector<std::uint32_t> list;
+        bool current = false;
+    };
+
+    const Face& face(std::uint32_t index) const;
+    // Floods v's faces from its first face and tells whether some stayed unreached. Plain: across
+    // two-face edges at v. Across singular edges: across edges of three or more faces, until a
+    // two-face edge is met at the face.
+    bool fanLeavesFaces(std::uint32_t v, bool acrossSingularEdges) const;
+    std::vector<std::uint32_t> nonManifoldVertices(manifold_property property) const;
+    std::vector<std::uint32_t> findSingularVertices() const;
+    void splitAll(const std::vector<std::uint32_t>& vertices, const CrossingRule& rule);
+    bool isNonOriented(const FaceList& faces, const Edge& edge) const;
+    bool isNonOrientedManifold(const FaceList& faces, const Edge& edge) const;
+    std::vector<Edge> edgesWhere(const std::function<bool(const Edge&, const FaceList&)>& test) const;
+    std::vector<std::uint32_t> endpointsWhere(const std::function<bool(const Edge&, const FaceList&)>& test) const;
+    void extendBoundingBox(const glm::vec3& point);
+    void markStale(bool edges);
+
+    std::vector<glm::vec3> mPoints;
+    std::vector<std::uint32_t> mVertexPoints;
+    std::vector<Face> mFaces;
+    PointMap mPointIndex;
+    EdgeMap mEdgeFaces;
+    VertexMap mVertexFaces;
+    std::vector<Surface> mSurfaces;
+    mutable CachedList mPseudoSingularVertices;
+    mutable CachedList mSingularVertices;
+    BoundingBox mBoundingBox;
+};
+
+} // namespace tarn

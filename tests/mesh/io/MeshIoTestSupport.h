@@ -1,0 +1,238 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include "mesh/MeshTestSupport.h"
+#include "mesh/io/MeshCodec.h"
+
+namespace tarn::test {
+
+inline std::string meshDataPath(const std::string& name)
+{
+    return std::string(TARN_TEST_DATA_DIR) + "/mesh/" + name;
+}
+
+inline std::string benchyPath()
+{
+    return std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
+}
+
+// A folder of its own below the system's temporary folder, removed with its content.
+class TempDir {
+public:
+    TempDir()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        mPath = std::filesystem::temp_directory_path() /
+                ("tarn_meshio_" + std::string(info ? info->name() : "test") + "_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(mPath);
+        std::filesystem::create_directories(mPath);
+    }
+    ~TempDir() { std::filesystem::remove_all(mPath); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string file(const std::string& name) const { return (mPath / name).string(); }
+
+private:
+    std::filesystem::path mPath;
+};
+
+inline void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// What a reader delivered.
+struct Delivery {
+    std::vector<std::pair<unsigned int, unsigned int>> reserves;
+    std::vector<glm::vec3> positions;
+    std::vector<std::array<unsigned int, 3>> triangles;
+    std::vector<std::array<glm::vec3, 3>> facets;
+
+    MeshCodec::ReserveFunc reserve()
+    {
+        return [this](unsigned int v, unsigned int f) { reserves.emplace_back(v, f); };
+    }
+    MeshCodec::PositionFunc position()
+    {
+        return [this](const glm::vec3& p) { positions.push_back(p); };
+    }
+    MeshCodec::TriangleFunc triangle()
+    {
+        return [this](const std::array<unsigned int, 3>& t) { triangles.push_back(t); };
+    }
+    std::function<void(const glm::vec3&, const glm::vec3&, const glm::vec3&)> facet()
+    {
+        return [this](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) { facets.push_back({a, b, c}); };
+    }
+};
+
+// A triangle soup to write in the test formats.
+struct TestMesh {
+    std::vector<glm::vec3> vertices;
+    std::vector<std::array<unsigned int, 3>> triangles;
+};
+
+inline TestMesh tetrahedron()
+{
+    return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}}};
+}
+
+inline std::string asciiStl(const TestMesh& mesh, const std::string& lineEnd = "\n")
+{
+    std::ostringstream out;
+    out.precision(9);
+    out << "solid test" << lineEnd;
+    for (const auto& t : mesh.triangles) {
+        out << "  facet normal 0 0 0" << lineEnd << "    outer loop" << lineEnd;
+        for (unsigned int v : t)
+            out << "      vertex " << mesh.vertices[v].x << ' ' << mesh.vertices[v].y << ' ' << mesh.vertices[v].z
+                << lineEnd;
+        out << "    endloop" << lineEnd << "  endfacet" << lineEnd;
+    }
+    out << "endsolid test" << lineEnd;
+    return out.str();
+}
+
+inline std::string binaryStl(const TestMesh& mesh, const std::string& header = "binary test")
+{
+    std::string out = header;
+    out.resize(80, ' ');
+    const auto put = [&out](const void* data, std::size_t size) { out.append(static_cast<const char*>(data), size); };
+    const auto count = static_cast<std::uint32_t>(mesh.triangles.size());
+    put(&count, 4);
+    for (const auto& t : mesh.triangles) {
+        const float normal[3] = {0, 0, 0};
+        put(normal, sizeof(normal));
+        for (unsigned int v : t)
+            put(&mesh.vertices[v], 12);
+        out.append(2, '\0');
+    }
+    return out;
+}
+
+inline std::string objText(const TestMesh& mesh)
+{
+    std::ostringstream out;
+    out.precision(9);
+    for (const auto& v : mesh.vertices)
+        out << "v " << v.x << ' ' << v.y << ' ' << v.z << '\n';
+    for (const auto& t : mesh.triangles)
+        out << "f " << t[0] + 1 << ' ' << t[1] + 1 << ' ' << t[2] + 1 << '\n';
+    return out.str();
+}
+
+inline std::string plyHeader(const std::string& format, std::size_t vertices, std::size_t faces,
+                             const std::string& coordinateType = "float", const std::string& listName = "vertex_indices")
+{
+    std::ostringstream out;
+    out << "ply\nformat " << format << " 1.0\ncomment test\nelement vertex " << vertices << "\nproperty "
+        << coordinateType << " x\nproperty " << coordinateType << " y\nproperty " << coordinateType << " z\n"
+        << "element face " << faces << "\nproperty list uchar int " << listName << "\nend_header\n";
+    return out.str();
+}
+
+inline std::string plyAscii(const TestMesh& mesh)
+{
+    std::ostringstream out;
+    out.precision(9);
+    out << plyHeader("ascii", mesh.vertices.size(), mesh.triangles.size());
+    for (const auto& v : mesh.vertices)
+        out << v.x << ' ' << v.y << ' ' << v.z << '\n';
+    for (const auto& t : mesh.triangles)
+        out << "3 " << t[0] << ' ' << t[1] << ' ' << t[2] << '\n';
+    return out.str();
+}
+
+// Binary PLY with float or double coordinates, in either byte order.
+inline std::string plyBinary(const TestMesh& mesh, bool bigEndian, bool doubles = false)
+{
+    std::string out = plyHeader(bigEndian ? "binary_big_endian" : "binary_little_endian", mesh.vertices.size(),
+                                mesh.triangles.size(), doubles ? "double" : "float");
+    const auto put = [&out, bigEndian](auto value) {
+        char bytes[sizeof(value)];
+        std::memcpy(bytes, &value, sizeof(value));
+        if (bigEndian)
+            std::reverse(bytes, bytes + sizeof(value));
+        out.append(bytes, sizeof(value));
+    };
+    for (const auto& v : mesh.vertices) {
+        for (int k = 0; k < 3; ++k) {
+            if (doubles)
+                put(static_cast<double>(v[k]));
+            else
+                put(v[k]);
+        }
+    }
+    for (const auto& t : mesh.triangles) {
+        put(static_cast<std::uint8_t>(3));
+        for (unsigned int v : t)
+            put(static_cast<std::int32_t>(v));
+    }
+    return out;
+}
+
+// A 3MF package around a model part's XML text, written with libzip.
+inline void write3mfPackage(const std::string& path, const std::string& modelXml)
+{
+    const std::string contentTypes =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"model\" "
+        "ContentType=\"application/vnd.ms-package.3dmanufacturing-3dmodel+xml\"/></Types>";
+    const std::string rels =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+        "Target=\"/3D/3dmodel.model\" Id=\"rel0\" "
+        "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>";
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, text] : {std::pair<std::string, const std::string*>{"[Content_Types].xml", &contentTypes},
+                                     {"_rels/.rels", &rels},
+                                     {"3D/3dmodel.model", &modelXml}}) {
+        zip_source_t* source = zip_source_buffer(archive, text->data(), text->size(), 0);
+        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE), 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+// The XML of a model part: objects given as ready XML, then the build items.
+inline std::string modelXml(const std::string& resources, const std::string& build, const std::string& unit = "millimeter")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<model unit=\"" + unit +
+           "\" xml:lang=\"en-US\" xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\"><resources>" +
+           resources + "</resources><build>" + build + "</build></model>";
+}
+
+inline std::string meshObjectXml(int id, const TestMesh& mesh, const std::string& name = "")
+{
+    std::ostringstream out;
+    out << "<object id=\"" << id << "\" type=\"model\"" << (name.empty() ? "" : " name=\"" + name + "\"")
+        << "><mesh><vertices>";
+    for (const auto& v : mesh.vertices)
+        out << "<vertex x=\"" << v.x << "\" y=\"" << v.y << "\" z=\"" << v.z << "\"/>";
+    out << "</vertices><triangles>";
+    for (const auto& t : mesh.triangles)
+        out << "<triangle v1=\"" << t[0] << "\" v2=\"" << t[1] << "\" v3=\"" << t[2] << "\"/>";
+    out << "</triangles></mesh></object>";
+    return out.str();
+}
+
+} // namespace tarn::test

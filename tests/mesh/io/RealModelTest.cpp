@@ -1,0 +1,104 @@
+#include <filesystem>
+
+#include <OpenMesh/Core/IO/MeshIO.hh>
+#include <gtest/gtest.h>
+
+#include "mesh/io/MeshGraphSave.h"
+#include "mesh/io/MeshIoTestSupport.h"
+#include "mesh/io/TopologyRepair.h"
+
+namespace tarn::test {
+namespace {
+
+constexpr std::size_t benchyTriangles = 225154;
+
+TestMesh meshOfSoup(const TopologyRepair& soup)
+{
+    TestMesh mesh;
+    for (const std::uint32_t point : soup.vertexPoints())
+        mesh.vertices.push_back(soup.points()[point]);
+    for (const auto& face : soup.faces())
+        mesh.triangles.push_back({face[0], face[1], face[2]});
+    return mesh;
+}
+
+// One load of the shared model for every test of the suite.
+class RealModelTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        benchy = new TopologyRepair();
+        ASSERT_TRUE(benchy->load(benchyPath(), true));
+    }
+    static void TearDownTestSuite()
+    {
+        delete benchy;
+        benchy = nullptr;
+    }
+
+    static TopologyRepair* benchy;
+};
+
+TopologyRepair* RealModelTest::benchy = nullptr;
+
+TEST_F(RealModelTest, BenchyImportsAsAClosedOrientedSolid)
+{
+    ASSERT_NE(benchy, nullptr);
+    EXPECT_EQ(benchy->faces().size(), benchyTriangles);
+    TopologyRepair soup = *benchy;
+    const bool singular = soup.isSingular(manifold_property::vertex);
+    if (singular)
+        soup.split_non_manifold_elements(manifold_property::vertex);
+    soup.split_non_oriented_manifold_elements();
+    const auto graph = soup.toMeshGraph();
+    EXPECT_EQ(graph->n_faces(), benchyTriangles);
+    EXPECT_TRUE(soup.isOriented());
+    // Model files are z-up, the scene is y-up: the hull's height lies along y after import.
+    const auto& box = benchy->boundingBox();
+    EXPECT_NEAR(box.max.y - box.min.y, 48.0f, 0.5f);
+    EXPECT_LT(box.max.z, 1.0f + 16.0f);
+}
+
+TEST_F(RealModelTest, BenchyRoundTripsThroughTheThreeMfWriter)
+{
+    ASSERT_NE(benchy, nullptr);
+    TempDir dir;
+    const auto graph = benchy->toMeshGraph();
+    ASSERT_TRUE(MeshGraphSave<float>::save(*graph, dir.file("benchy.3mf")));
+    TopologyRepair back;
+    ASSERT_TRUE(back.load(dir.file("benchy.3mf"), false));
+    EXPECT_EQ(back.faces().size(), graph->n_faces());
+    ASSERT_EQ(back.points().size(), benchy->points().size());
+    for (std::size_t i = 0; i < back.points().size(); ++i) {
+        // Equal up to lib3mf's decimal formatting.
+        const glm::vec3 difference = back.points()[i] - benchy->points()[i];
+        ASSERT_LT(glm::dot(difference, difference), 1e-8f) << i;
+    }
+
+    MeshGraph<float> reread;
+    ASSERT_TRUE(OpenMesh::IO::read_mesh(reread, dir.file("benchy.3mf")));
+    EXPECT_EQ(reread.n_faces(), graph->n_faces());
+}
+
+TEST_F(RealModelTest, BenchyExportedInEveryFormatReadsBackWhole)
+{
+    ASSERT_NE(benchy, nullptr);
+    TempDir dir;
+    const TestMesh mesh = meshOfSoup(*benchy);
+    const std::pair<std::string, std::string> files[] = {{"benchy_ascii.stl", asciiStl(mesh)},
+                                                         {"benchy_binary.stl", binaryStl(mesh)},
+                                                         {"benchy.obj", objText(mesh)},
+                                                         {"benchy_ascii.ply", plyAscii(mesh)},
+                                                         {"benchy_binary.ply", plyBinary(mesh, false)}};
+    for (const auto& [name, content] : files) {
+        writeText(dir.file(name), content);
+        TopologyRepair soup;
+        ASSERT_TRUE(soup.load(dir.file(name), false)) << name;
+        EXPECT_EQ(soup.faces().size(), benchyTriangles) << name;
+        EXPECT_EQ(soup.boundingBox().min, benchy->boundingBox().min) << name;
+        EXPECT_EQ(soup.boundingBox().max, benchy->boundingBox().max) << name;
+    }
+}
+
+} // namespace
+} // namespace tarn::test

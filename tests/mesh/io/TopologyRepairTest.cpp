@@ -1,0 +1,356 @@
+#include <algorithm>
+#include <limits>
+#include <random>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "mesh/io/MeshIoTestSupport.h"
+#include "mesh/io/TopologyRepair.h"
+
+namespace tarn::test {
+namespace {
+
+using Soup = TopologyRepair;
+using Edge = TopologyRepair::Edge;
+
+// Faces given by vertex indices over points 0 .. n-1 (no merging).
+Soup soupOf(std::size_t pointCount, const std::vector<TopologyRepair::Face>& faces)
+{
+    Soup soup;
+    for (std::size_t i = 0; i < pointCount; ++i)
+        soup.insert_point(glm::vec3(static_cast<float>(i), static_cast<float>(i * i % 7), static_cast<float>(i % 3)));
+    for (const auto& face : faces)
+        soup.insert_face(face);
+    return soup;
+}
+
+// A closed tetrahedron over four given vertex indices, wound outwards for the standard corners.
+std::vector<TopologyRepair::Face> tetraFaces(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d)
+{
+    return {{a, c, b}, {a, b, d}, {a, d, c}, {b, c, d}};
+}
+
+std::vector<TopologyRepair::Face> concat(std::vector<TopologyRepair::Face> a, const std::vector<TopologyRepair::Face>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Loading -------------------------------------------------------------------------------------
+
+TEST(TopologyRepairLoadTest, AsciiStlMergesEqualCornersAndRecordsIncidence)
+{
+    TempDir dir;
+    const std::string path = dir.file("two.stl");
+    writeText(path, asciiStl({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 1, 2}, {2, 1, 3}}}));
+    Soup soup;
+    ASSERT_TRUE(soup.load(path, false));
+    EXPECT_EQ(soup.points().size(), 4u);
+    EXPECT_EQ(soup.vertexCount(), 4u);
+    EXPECT_EQ(soup.faces().size(), 2u);
+    EXPECT_EQ(soup.edgeFaces().size(), 5u);
+    EXPECT_EQ(soup.edgeFaces().at(Edge{2, 1}), (TopologyRepair::FaceList{0, 1}));
+    EXPECT_EQ(soup.vertexFaces().at(1), (TopologyRepair::FaceList{0, 1}));
+}
+
+TEST(TopologyRepairLoadTest, EveryFormatLoadsTheSameTetrahedron)
+{
+    TempDir dir;
+    const TestMesh mesh = tetrahedron();
+    const std::pair<std::string, std::string> files[] = {
+        {"a.stl", asciiStl(mesh)}, {"b.STL", binaryStl(mesh)}, {"c.Obj", objText(mesh)},
+        {"d.ply", plyBinary(mesh, true)}};
+    for (const auto& [name, content] : files) {
+        writeText(dir.file(name), content);
+        Soup soup;
+        ASSERT_TRUE(soup.load(dir.file(name), false)) << name;
+        EXPECT_EQ(soup.faces().size(), 4u) << name;
+        EXPECT_TRUE(soup.isClosed()) << name;
+        EXPECT_TRUE(soup.isOriented()) << name;
+        EXPECT_EQ(soup.boundingBox().max, glm::vec3(1, 1, 1)) << name;
+    }
+}
+
+TEST(TopologyRepairLoadTest, ReaderSelectionByExtension)
+{
+    TempDir dir;
+    for (const std::string name : {"model.stla", "model", "model.st", "dir.stl/model"}) {
+        writeText(dir.file("x") + name, asciiStl(tetrahedron()));
+        Soup soup;
+        EXPECT_FALSE(soup.load(dir.file("x") + name, false)) << name;
+    }
+    Soup soup;
+    EXPECT_FALSE(soup.load(dir.file("missing.stl"), false));
+}
+
+TEST(TopologyRepairLoadTest, ConvertAxesRotatesBeforeMergingAndMeasuring)
+{
+    TempDir dir;
+    const std::string path = dir.file("one.stl");
+    writeText(path, asciiStl({{{1, 2, 3}, {4, 5, 6}, {0, 0, 0}}, {{0, 1, 2}}}));
+    Soup soup;
+    ASSERT_TRUE(soup.load(path, true));
+    EXPECT_EQ(soup.points()[0], glm::vec3(1, 3, -2));
+    EXPECT_EQ(soup.boundingBox().min, glm::vec3(0, 0, -5));
+    EXPECT_EQ(soup.boundingBox().max, glm::vec3(4, 6, 0));
+}
+
+TEST(TopologyRepairLoadTest, BrokenFilesFailAndKeepWhatCameBefore)
+{
+    Soup stl;
+    EXPECT_FALSE(stl.load(meshDataPath("missing_vertex_line.stl"), false));
+    EXPECT_EQ(stl.faces().size(), 1u);
+    Soup obj;
+    EXPECT_FALSE(obj.load(meshDataPath("index_out_of_range.obj"), false));
+    EXPECT_EQ(obj.faces().size(), 1u);
+    Soup ply;
+    EXPECT_FALSE(ply.load(meshDataPath("wrong_face_count.ply"), false));
+    EXPECT_TRUE(ply.faces().empty());
+    Soup threeMf;
+    EXPECT_ANY_THROW(threeMf.load(meshDataPath("missing_model_part.3mf"), false));
+}
+
+TEST(TopologyRepairLoadTest, EmptyAsciiStlKeepsTheEmptyBoundingBox)
+{
+    TempDir dir;
+    const std::string path = dir.file("empty.stl");
+    writeText(path, "solid empty\nfacet normal 0 0 1\nendsolid empty\n");
+    Soup soup;
+    ASSERT_TRUE(soup.load(path, false));
+    EXPECT_TRUE(soup.points().empty());
+    EXPECT_EQ(soup.boundingBox().min.x, std::numeric_limits<float>::max());
+    EXPECT_EQ(soup.boundingBox().max.x, -std::numeric_limits<float>::max());
+    EXPECT_EQ(soup.toMeshGraph()->n_vertices(), 0u);
+}
+
+// Building ------------------------------------------------------------------------------------
+
+TEST(TopologyRepairSoupTest, PointMergingAndBoundingBox)
+{
+    Soup soup;
+    const std::uint32_t a = soup.insert_point_if_unique({0.0f, 0, 0});
+    EXPECT_EQ(soup.insert_point_if_unique({-0.0f, 0, 0}), a) << "0 and -0 are one point";
+    const float next = std::nextafter(1.0f, 2.0f);
+    EXPECT_NE(soup.insert_point_if_unique({1, 0, 0}), soup.insert_point_if_unique({next, 0, 0}));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_NE(soup.insert_point_if_unique({nan, 0, 0}), soup.insert_point_if_unique({nan, 0, 0}));
+    EXPECT_EQ(soup.boundingBox().max, glm::vec3(next, 0, 0)) << "NaN never enters the box";
+    EXPECT_EQ(soup.insert_point({0, 0, 0}), 5u) << "insert_point never merges";
+}
+
+TEST(TopologyRepairSoupTest, RepeatedCornerIsStoredButRefusedByTheGraph)
+{
+    Soup soup;
+    soup.insert_triangle({0, 0, 0}, {0, 0, 0}, {1, 0, 0});
+    soup.insert_triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    EXPECT_EQ(soup.vertexFaces().at(0), (TopologyRepair::FaceList{0, 0, 1}));
+    const auto graph = soup.toMeshGraph();
+    EXPECT_EQ(graph->n_faces(), 1u);
+    EXPECT_EQ(graph->n_vertices(), 3u);
+    EXPECT_TRUE(graph->has_vertex_normals());
+}
+
+TEST(TopologyRepairSoupTest, AccessorsAndUnmap)
+{
+    Soup soup = soupOf(4, {{0, 1, 2}});
+    EXPECT_EQ(soup.getFaceVertexIndex(3, 0), -1);
+    EXPECT_EQ(soup.getFaceVertexIndex(2, 0), 2);
+    const Edge e = soup.getEdge(0, 2);
+    EXPECT_EQ(std::make_pair(e.first, e.second), std::make_pair(2u, 0u));
+    const Edge f = soup.getEdge(0, 1u, 2);
+    EXPECT_EQ(std::make_pair(f.first, f.second), std::make_pair(1u, 0u));
+    EXPECT_THROW(soup.getEdge(5, 0), std::out_of_range);
+    EXPECT_THROW(soup.getEdge(0, 3u, 1), std::out_of_range);
+
+    soup.unmap(0, Edge{1, 0});
+    EXPECT_EQ(soup.edgeFaces().count(Edge{0, 1}), 0u) << "an emptied entry is erased";
+    soup.unmap(0, Edge{3, 0});
+    EXPECT_FALSE(soup.save("anything.stl", true));
+    EXPECT_TRUE(soup.toMeshGraphs().empty());
+}
+
+TEST(TopologyRepairSoupTest, CopiesAreIndependent)
+{
+    Soup original = soupOf(4, tetraFaces(0, 1, 2, 3));
+    Soup copy = original;
+    copy.clone_vertex(0);
+    copy.insert_face({0, 1, 2});
+    EXPECT_EQ(original.vertexCount(), 4u);
+    EXPECT_EQ(original.faces().size(), 4u);
+    EXPECT_EQ(original.edgeFaces().at(Edge{0, 1}).size(), 2u);
+    copy = copy;
+    EXPECT_EQ(copy.faces().size(), 5u);
+    copy.clear();
+    EXPECT_TRUE(copy.faces().empty());
+    EXPECT_TRUE(copy.edgeFaces().empty());
+    EXPECT_EQ(copy.boundingBox().min.x, std::numeric_limits<float>::max());
+}
+
+// Analysis and splitting ----------------------------------------------------------------------
+
+TEST(TopologyRepairAnalysisTest, TetrahedraSharingOneVertex)
+{
+    Soup soup = soupOf(7, concat(tetraFaces(0, 1, 2, 3), tetraFaces(0, 4, 5, 6)));
+    EXPECT_TRUE(soup.isSingular(manifold_property::vertex));
+    EXPECT_FALSE(soup.isSingular(manifold_property::edge));
+    EXPECT_FALSE(soup.isSingular(manifold_property::none));
+    EXPECT_EQ(soup.getSingularVertices(), (std::vector<std::uint32_t>{0}));
+    EXPECT_TRUE(soup.isSingularVertex(0, manifold_property::vertex));
+    EXPECT_FALSE(soup.isSingularVertex(0, manifold_property::edge)) << "no singular edge at it";
+    EXPECT_TRUE(soup.isIsolatedSingularVertex(0));
+
+    EXPECT_EQ(soup.split_non_manifold_elements(manifold_property::vertex), 1u);
+    ASSERT_EQ(soup.vertexCount(), 8u);
+    EXPECT_EQ(soup.vertexPoints()[7], soup.vertexPoints()[0]);
+    EXPECT_EQ(soup.vertexFaces().at(7).size(), 3u);
+    EXPECT_FALSE(soup.isSingular(manifold_property::vertex));
+    EXPECT_TRUE(soup.getSingularVertices().empty()) << "the cached list was made stale by the split";
+    EXPECT_EQ(soup.decomposeMultiSurface(), 2u);
+    EXPECT_EQ(soup.toMeshGraph()->n_faces(), 8u);
+}
+
+TEST(TopologyRepairAnalysisTest, SingularListAgreesWithTheFloodOfEveryVertex)
+{
+    // Random soups over few vertices: fans split, joined through singular edges, faces with a
+    // repeated corner and faces named twice.
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 300; ++round) {
+        std::uniform_int_distribution<std::uint32_t> corner(0, 6);
+        std::vector<TopologyRepair::Face> faces;
+        const int faceCount = 1 + round % 14;
+        for (int f = 0; f < faceCount; ++f)
+            faces.push_back({corner(random), corner(random), corner(random)});
+        Soup soup = soupOf(7, faces);
+        std::vector<std::uint32_t> flooded;
+        for (std::uint32_t v = 0; v < soup.vertexCount(); ++v) {
+            if (soup.isSingularVertex(v))
+                flooded.push_back(v);
+        }
+        ASSERT_EQ(soup.getSingularVertices(), flooded) << "round " << round;
+        EXPECT_EQ(soup.isSingular(manifold_property::vertex), !flooded.empty());
+    }
+}
+
+TEST(TopologyRepairAnalysisTest, ThreeTrianglesOnOneEdge)
+{
+    Soup soup = soupOf(5, {{0, 1, 2}, {0, 1, 3}, {1, 0, 4}});
+    EXPECT_TRUE(soup.isSingularEdge(Edge{1, 0}));
+    EXPECT_EQ(soup.getSingularEdges().size(), 1u);
+    auto pseudo = soup.getPseudoSingularVertices();
+    std::sort(pseudo.begin(), pseudo.end());
+    EXPECT_EQ(pseudo, (std::vector<std::uint32_t>{0, 1}));
+    EXPECT_EQ(soup.getSingularVertices(), (std::vector<std::uint32_t>{0, 1}));
+    EXPECT_TRUE(soup.isSingularVertex(0, manifold_property::edge));
+    EXPECT_FALSE(soup.isIsolatedSingularVertex(0)) << "its faces are linked through the singular edge";
+
+    EXPECT_EQ(soup.split_non_manifold_elements(manifold_property::edge), 2u);
+    EXPECT_EQ(soup.vertexCount(), 9u);
+    EXPECT_EQ(soup.points().size(), 5u);
+    EXPECT_FALSE(soup.isSingular(manifold_property::edge));
+    EXPECT_EQ(soup.decomposeMultiSurface(), 3u);
+}
+
+TEST(TopologyRepairAnalysisTest, TrianglesRunningTheSameWayAlongAnEdge)
+{
+    Soup soup = soupOf(4, {{0, 1, 2}, {0, 1, 3}});
+    EXPECT_FALSE(soup.isOriented());
+    EXPECT_EQ(soup.getNonOrientedManifoldEdges().size(), 1u);
+    EXPECT_EQ(soup.getNonOrientedEdges().size(), 1u);
+    EXPECT_EQ(soup.split_non_oriented_manifold_elements(), 2u);
+    EXPECT_EQ(soup.vertexCount(), 6u);
+    EXPECT_TRUE(soup.isOriented());
+    EXPECT_EQ(soup.decomposeMultiSurface(), 2u);
+}
+
+TEST(TopologyRepairAnalysisTest, ClosedMeshWithOneReversedTriangle)
+{
+    auto faces = tetraFaces(0, 1, 2, 3);
+    std::swap(faces[3][0], faces[3][1]);
+    Soup soup = soupOf(4, faces);
+    EXPECT_EQ(soup.getNonOrientedManifoldEdges().size(), 3u);
+    EXPECT_EQ(soup.split_non_oriented_manifold_elements(), 3u);
+    EXPECT_EQ(soup.vertexCount(), 7u);
+    EXPECT_TRUE(soup.isOriented());
+    EXPECT_TRUE(soup.hasBoundary());
+    std::size_t boundary = 0;
+    for (const auto& [edge, list] : soup.edgeFaces())
+        boundary += list.size() == 1 ? 1 : 0;
+    EXPECT_EQ(boundary, 6u) << "the loose triangle and the hole it leaves";
+    // No face is flipped: the loose triangle keeps its reversed winding over its own vertices.
+    const auto& loose = soup.faces()[3];
+    EXPECT_EQ(soup.vertexPoints()[loose[0]], 2u);
+    EXPECT_EQ(soup.vertexPoints()[loose[1]], 1u);
+}
+
+TEST(TopologyRepairAnalysisTest, SingleTriangleAndEmptySoup)
+{
+    Soup triangle = soupOf(3, {{0, 1, 2}});
+    EXPECT_TRUE(triangle.hasBoundary());
+    EXPECT_FALSE(triangle.isClosed());
+    EXPECT_TRUE(triangle.isOriented());
+    EXPECT_FALSE(triangle.isSingular(manifold_property::vertex));
+    EXPECT_TRUE(triangle.isRegular());
+    Soup empty;
+    EXPECT_TRUE(empty.isClosed());
+    EXPECT_TRUE(empty.isOriented());
+    EXPECT_EQ(empty.decomposeMultiSurface(), 0u);
+}
+
+TEST(TopologyRepairAnalysisTest, UnknownPropertyValues)
+{
+    Soup soup = soupOf(7, concat(tetraFaces(0, 1, 2, 3), tetraFaces(0, 4, 5, 6)));
+    const auto unknown = static_cast<manifold_property>(7);
+    try {
+        soup.isSingular(unknown);
+        ADD_FAILURE();
+    } catch (const std::logic_error& error) {
+        EXPECT_STREQ(error.what(), "Unknown manifold property.");
+    }
+    EXPECT_THROW(soup.split_non_manifold_elements(unknown), std::logic_error);
+    EXPECT_TRUE(soup.isSingularVertex(0, unknown));
+    soup.repair(unknown, false);
+    EXPECT_EQ(soup.vertexCount(), 7u);
+    soup.repair(manifold_property::vertex, true);
+    EXPECT_EQ(soup.vertexCount(), 8u);
+}
+
+TEST(TopologyRepairAnalysisTest, OrientDirectionAndCompatibility)
+{
+    Soup soup = soupOf(4, {{0, 1, 2}, {2, 1, 3}});
+    EXPECT_EQ(Soup::direction(0, 1), 1);
+    EXPECT_EQ(Soup::direction(0, 2), -1);
+    EXPECT_EQ(Soup::direction(1, 1), 0);
+    EXPECT_EQ(soup.direction(Edge{1, 2}, 0), 1);
+    EXPECT_EQ(soup.direction(Edge{1, 2}, 1), -1);
+    EXPECT_TRUE(soup.hasCompatibleOrientation(0, 1, Edge{1, 2}));
+    EXPECT_TRUE(soup.hasCompatibleOrientation(0, 1, Edge{0, 3})) << "endpoints missing";
+    EXPECT_TRUE(soup.isOriented(1, Edge{1, 2}));
+    soup.orient(1, Edge{1, 2});
+    EXPECT_EQ(soup.faces()[1], (TopologyRepair::Face{2, 1, 3})) << "already oriented: unchanged";
+    soup.orient(0, Edge{1, 2});
+    EXPECT_EQ(soup.faces()[0], (TopologyRepair::Face{1, 0, 2}));
+}
+
+TEST(TopologyRepairAnalysisTest, IsolatedVerticesAndNonRegularEntries)
+{
+    Soup soup = soupOf(5, {{0, 1, 2}});
+    EXPECT_EQ(soup.getIsolatedVertices(), (std::vector<std::uint32_t>{3, 4}));
+    // Partitioning a vertex without faces creates an empty entry, which is non-regular.
+    std::vector<TopologyRepair::FaceList> groups;
+    std::unordered_set<std::uint32_t> remaining;
+    std::vector<std::uint32_t> stack;
+    soup.partition_ring(4, groups, remaining, stack, [](const Edge&, const TopologyRepair::FaceList&) { return true; });
+    EXPECT_TRUE(groups.empty());
+    EXPECT_FALSE(soup.isRegular());
+    EXPECT_EQ(soup.removeNonRegularSimplices(), 1u);
+    EXPECT_EQ(soup.vertexPoints()[4], TopologyRepair::removedPoint);
+    EXPECT_TRUE(soup.isRegular());
+    const auto graph = soup.toMeshGraph();
+    EXPECT_EQ(graph->n_vertices(), 5u);
+    EXPECT_EQ(graph->point(VertexHandle(4)), glm::vec3(0.0f));
+    EXPECT_THROW(soup.clone_vertex(99), std::out_of_range);
+}
+
+} // namespace
+} // namespace tarn::test

@@ -100,6 +100,47 @@ void MeshDecomposer<T>::moveComponent(Graph& source, FaceHandle seed, Graph& tar
 }
 
 template <typename T>
+void MeshDecomposer<T>::groupVertically(const std::vector<VertexHandle>& upper, const std::vector<VertexHandle>& lower)
+{
+    Graph* upperGraph = mGraphs.emplace_back(std::make_unique<Graph>()).get();
+    Graph* lowerGraph = mGraphs.emplace_back(std::make_unique<Graph>()).get();
+    if (mSourceGraph) {
+        Graph& source = *mSourceGraph;
+        source.request_vertex_status();
+        source.request_edge_status();
+        source.request_halfedge_status();
+        source.request_face_status();
+        const std::unordered_set<VertexHandle> upperSet(upper.begin(), upper.end());
+        const std::unordered_set<VertexHandle> lowerSet(lower.begin(), lower.end());
+        for (size_t index = 0; index < source.n_faces(); ++index) {
+            const FaceHandle face(static_cast<int>(index));
+            if (source.status(face).deleted() || source.status(face).hidden())
+                continue;
+            for (const VertexHandle vertex : faceVertices(source, face)) {
+                Graph* target = upperSet.count(vertex) ? upperGraph : (lowerSet.count(vertex) ? lowerGraph : nullptr);
+                if (target) {
+                    moveComponent(source, face, *target);
+                    break;
+                }
+            }
+        }
+        source.garbage_collection(true, true, true);
+        source.release_face_status();
+        source.release_halfedge_status();
+        source.release_edge_status();
+        source.release_vertex_status();
+    }
+    for (Graph* part : {upperGraph, lowerGraph}) {
+        if (part->n_faces() == 0)
+            continue;
+        part->request_vertex_texcoords2D();
+        part->request_vertex_normals();
+        MeshOperations<T>::updateNormals(*part);
+    }
+    dropEmptyGraphs();
+}
+
+template <typename T>
 void MeshDecomposer<T>::dropEmptyGraphs()
 {
     std::erase_if(mGraphs, [](const std::unique_ptr<Graph>& part) { return !part || part->n_faces() == 0; });

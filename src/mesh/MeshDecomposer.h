@@ -38,6 +38,11 @@ public:
     static void moveComponent(Graph& source, FaceHandle seed, Graph& target);
     // Deletes the part graphs without faces.
     void dropEmptyGraphs();
+    // Sorts the source's connected pieces by the side of a cut: a piece goes into the upper graph
+    // when its first face (in index order) with a vertex off the plane meets an upper vertex first,
+    // into the lower graph when it meets a lower one; pieces lying on the plane stay. Appends the
+    // upper, then the lower graph, drops those left empty and refreshes the normals of the rest.
+    void groupVertically(const std::vector<VertexHandle>& upper, const std::vector<VertexHandle>& lower);
 
 private:
     Graph* mSourceGraph;

@@ -1,5 +1,7 @@
 #include "mesh/MeshEdgePath.h"
 
+#include <glm/geometric.hpp>
+
 #include "core/Assert.h"
 #include "core/log.h"
 
@@ -30,6 +32,18 @@ VertexHandle MeshEdgePath<T>::endVertex() const
     if (mHalfedges.empty() || !this->mGraph)
         return VertexHandle();
     return this->mGraph->to_vertex_handle(mHalfedges.back());
+}
+
+template <typename T>
+T MeshEdgePath<T>::length() const
+{
+    if (!this->mGraph)
+        return T(0);
+    T total = T(0);
+    for (const HalfedgeHandle halfedge : mHalfedges)
+        total += glm::length(this->mGraph->point(this->mGraph->to_vertex_handle(halfedge))
+                             - this->mGraph->point(this->mGraph->from_vertex_handle(halfedge)));
+    return total;
 }
 
 template <typename T>

@@ -38,6 +38,8 @@ public:
     // Every halfedge starts where the one before it ends, the first following the last; logs the
     // first break as a warning.
     bool isValid() const;
+    // The sum of the lengths of the halfedges in the graph's own coordinates; 0 without a graph.
+    T length() const;
 
     // The continuity checks of these only log; the halfedges are added all the same.
     void appendHalfedge(const HalfedgeHandle& halfedge);

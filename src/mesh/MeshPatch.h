@@ -76,6 +76,18 @@ public:
                                     const glm::mat<4, 4, T>& transform);
     // Downward faces around the lowest vertices above the plane, and the flat downward faces.
     static MeshPatch localMinima(Graph* graph, const Plane3T<T>& plane);
+    // The live faces whose vertices all lie below the plane (height below 0).
+    static MeshPatch levelDetection(Graph* graph, const Plane3T<T>& plane);
+    // The faces enclosed by boundary halfedges (each with its face inside): a flood from their
+    // faces that never leaves a face through a boundary halfedge. An empty set gives an empty patch
+    // of no graph. When leaked is given it tells whether the flood came back in across a boundary
+    // halfedge from outside, which happens only when the boundary has a gap (the patch then spreads
+    // beyond what the boundary encloses).
+    static MeshPatch createFromEdges(Graph* graph, const HalfedgeSet& boundary, bool* leaked = nullptr);
+
+    // Grows the patch by the given number of rings: each ring adds every face round every vertex
+    // of the front. Nothing happens for rings <= 0.
+    void advance(int rings);
 
     // Removes the patch's faces from the graph and returns their cache. The graph is renumbered;
     // handles (vertices of the same graph the caller keeps using) are updated to keep naming the

@@ -47,6 +47,13 @@ public:
     // own graph and the result is null.
     static std::unique_ptr<Graph> prism(MeshPatch<T>& patch, const glm::mat<4, 4, T>& matrix, const Vec3& direction,
                                         const Plane3T<T>& plane, CreatedGraphType type, std::int32_t style);
+
+    // A closed solid from the patch: a copy of its faces under the matrix, a reversed copy moved by
+    // the offset, and side walls along the patch's boundary edges. Its faces point outward when the
+    // offset points to the back of the patch. The type and style are accepted and not used; the
+    // patch is not changed and the new graph goes to the caller.
+    static std::unique_ptr<Graph> prism(const MeshPatch<T>& patch, const glm::mat<4, 4, T>& matrix, const Vec3& offset,
+                                        CreatedGraphType type, std::int32_t style);
 };
 
 extern template class Prism<float>;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include <glm/vec2.hpp>
 
@@ -69,6 +70,11 @@ public:
 
     Map& container() { return mRecords; }
     const Map& container() const { return mRecords; }
+
+    // Keeps alive what the records' handles point into (the multi-width offsetter's stage trees)
+    // for as long as this cache or a copy of it holds records; shared with the owner of those
+    // paths.
+    std::shared_ptr<const void> keepAlive;
 
 private:
     Map mRecords;

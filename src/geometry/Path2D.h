@@ -291,6 +291,22 @@ public:
         if (mClosed)
             f(CircSegmentHandle<T>(this, n - 1), CircSegmentHandle<T>(this, 0));
     }
+    // Calls f(prev, cur, next) with three SegmentHandles for every corner: on a closed path every
+    // point once, starting at point 0 (its previous point is the last one); on an open path the
+    // interior points only.
+    template <typename F>
+    void for_each_triangle(F&& f)
+    {
+        if (!isValid())
+            return;
+        const int n = static_cast<int>(size());
+        if (mClosed)
+            f(SegmentHandle<T>(this, n - 1), SegmentHandle<T>(this, 0), SegmentHandle<T>(this, 1));
+        for (int i = 1; i + 1 < n; ++i)
+            f(SegmentHandle<T>(this, i - 1), SegmentHandle<T>(this, i), SegmentHandle<T>(this, i + 1));
+        if (mClosed)
+            f(SegmentHandle<T>(this, n - 2), SegmentHandle<T>(this, n - 1), SegmentHandle<T>(this, 0));
+    }
 
     // ---- Segment geometry ---------------------------------------------------------------------
 

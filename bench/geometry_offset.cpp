@@ -1,0 +1,131 @@
+// Wall generation next to Clipper's ClipperOffset on the same input, in one process: a noisy
+// 10,000-vertex contour with 50 holes offset inwards by 0.4 in 10 successive rings, with miter
+// and with square joins. Each iteration runs both; the counters give each one's time per run and
+// the ratio ours / Clipper (target <= 1).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include <clipper.hpp>
+
+#include "geometry/SimpleOffseter.h"
+
+namespace {
+
+using Path = tarn::slicer::Path2D<float>;
+using Poly = tarn::slicer::Polygon2D<float>;
+using Clock = std::chrono::steady_clock;
+
+constexpr double offsetBenchScale = 1000.0;
+constexpr int offsetBenchRings = 10;
+constexpr float offsetBenchStep = 0.4f;
+
+// A loop around a centre, clockwise when `clockwise` (material on the right), with noisy radii.
+Path offsetBenchLoop(std::mt19937& rng, glm::vec2 centre, float radius, float noise, int n, bool clockwise)
+{
+    std::uniform_real_distribution<float> jitter(-noise, noise);
+    std::vector<glm::vec2> points;
+    for (int i = 0; i < n; ++i) {
+        const float angle = (clockwise ? -1.0f : 1.0f) * 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+        const float r = radius + jitter(rng);
+        points.emplace_back(centre.x + r * std::cos(angle), centre.y + r * std::sin(angle));
+    }
+    return Path(points.begin(), points.end(), true);
+}
+
+struct OffsetBenchInput {
+    Poly root;
+    ClipperLib::Paths clipper;
+};
+
+OffsetBenchInput offsetBenchInput()
+{
+    std::mt19937 rng(7);
+    OffsetBenchInput input;
+    auto* outline = new Poly(offsetBenchLoop(rng, glm::vec2(0, 0), 50, 0.01f, 10000, true));
+    for (int i = 0; i < 50; ++i) {
+        const glm::vec2 centre(-31.5f + 9.0f * static_cast<float>(i % 8), -27 + 9.0f * static_cast<float>(i / 8));
+        outline->attach(new Poly(offsetBenchLoop(rng, centre, 1.5f, 0.01f, 32, false)));
+    }
+    input.root.attach(outline);
+    input.root.forAllContours([&](Path& p) {
+        if (p.empty())
+            return;
+        ClipperLib::Path out;
+        for (int i = 0; i < static_cast<int>(p.size()); ++i)
+            out.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.pos(i).x * offsetBenchScale)),
+                             static_cast<ClipperLib::cInt>(std::llround(p.pos(i).y * offsetBenchScale)));
+        input.clipper.push_back(std::move(out));
+    });
+    return input;
+}
+
+std::size_t offsetBenchPoints(const Poly& p)
+{
+    std::size_t n = p.contour.size();
+    for (const Poly* child : p.children)
+        n += offsetBenchPoints(*child);
+    return n;
+}
+
+void offsetBenchRun(benchmark::State& state, int joinType, ClipperLib::JoinType clipperJoin)
+{
+    const OffsetBenchInput input = offsetBenchInput();
+    double ours = 0;
+    double theirs = 0;
+    std::size_t oursPoints = 0;
+    std::size_t theirsPoints = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        auto current = std::make_unique<Poly>(input.root);
+        for (int ring = 0; ring < offsetBenchRings; ++ring) {
+            tarn::slicer::OffseterBase<float> base;
+            base.offset = offsetBenchStep;
+            base.joinType = joinType;
+            tarn::slicer::SimpleOffseter<float> offsetter(base, current.get());
+            offsetter.Offset();
+            current.reset(offsetter.TakeResultPoly());
+        }
+        oursPoints = offsetBenchPoints(*current);
+        const auto t1 = Clock::now();
+        ClipperLib::Paths rings = input.clipper;
+        for (int ring = 0; ring < offsetBenchRings; ++ring) {
+            ClipperLib::ClipperOffset offsetter(2.0, 0.25 * offsetBenchScale);
+            offsetter.AddPaths(rings, clipperJoin, ClipperLib::etClosedPolygon);
+            ClipperLib::Paths next;
+            offsetter.Execute(next, -offsetBenchStep * offsetBenchScale);
+            rings.swap(next);
+        }
+        theirsPoints = 0;
+        for (const auto& p : rings)
+            theirsPoints += p.size();
+        const auto t2 = Clock::now();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        theirs += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours / runs * 1e3;
+    state.counters["clipper_ms"] = theirs / runs * 1e3;
+    state.counters["ratio"] = ours / theirs;
+    state.counters["points_ours"] = static_cast<double>(oursPoints);
+    state.counters["points_clipper"] = static_cast<double>(theirsPoints);
+}
+
+void BM_WallRingsMiter(benchmark::State& state)
+{
+    offsetBenchRun(state, 4, ClipperLib::jtMiter);
+}
+BENCHMARK(BM_WallRingsMiter)->Unit(benchmark::kMillisecond);
+
+void BM_WallRingsSquare(benchmark::State& state)
+{
+    offsetBenchRun(state, 3, ClipperLib::jtSquare);
+}
+BENCHMARK(BM_WallRingsSquare)->Unit(benchmark::kMillisecond);
+
+} // namespace

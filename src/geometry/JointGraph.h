@@ -1,0 +1,193 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+
+#include <glm/vec2.hpp>
+
+#include "core/Assert.h"
+#include "core/Container.h"
+#include "core/DynamicArray.h"
+#include "core/LinkedList.h"
+#include "geometry/AABBox2.h"
+#include "geometry/Joint.h"
+#include "geometry/Path2D.h"
+
+namespace tarn::slicer {
+
+template <typename T>
+class Polygon2D;
+template <typename T>
+class PathRefPolyIsland;
+
+// The planar graph on which the kernel computes polygon booleans, containment and clipping. Added
+// paths are cut into lexicographically monotone references between joints at exact positions;
+// coincident stretches merge into one reference carrying the summed weight. Crossings are found
+// by selfIntersect (the sweep line), faces are traced by toPathRefPolys, and the faces of one
+// winding count become a polygon tree with toPolygons.
+//
+// Ownership: the graph owns its joints and references. References hold handles into the added
+// paths, which must outlive the graph and must not change while it is used. A graph has no lock:
+// one thread builds and changes it; a built graph may be read by several.
+template <typename T>
+class JointGraph : public IterableContainer<JointGraph<T>, true, true> {
+public:
+    using Vec2 = glm::vec<2, T>;
+    using Ref = JointPathRef<T>;
+    using JointT = Joint<T>;
+    using JointMap = std::map<Vec2, JointT*, PointLess<T>>;
+    using Refs = DynamicArray<Ref*>;
+    using Paths = DynamicArray<Path2D<T>*>;
+
+    // Orders joints by position, x then y.
+    struct JointComparer {
+        bool operator()(const JointT* a, const JointT* b) const { return pointBefore(a->pos, b->pos); }
+    };
+
+    // Every joint by exact position.
+    JointMap joints;
+    // Box of what was added.
+    AABBox2T<T> bbox;
+
+    // ---- Building (joint graph model) ------------------------------------------------------------
+
+    JointGraph() = default;
+    // add(path, 1).
+    explicit JointGraph(Path2D<T>& path);
+    // Copies every reference (pointing into the same paths).
+    JointGraph(const JointGraph& other);
+    JointGraph(JointGraph&& other) noexcept;
+    JointGraph& operator=(const JointGraph& other);
+    JointGraph& operator=(JointGraph&& other) noexcept;
+    ~JointGraph() override;
+
+    JointMap& container() { return joints; }
+    const JointMap& container() const { return joints; }
+
+    // Deletes every reference with its faces and every joint; the box becomes empty.
+    void clear();
+    // Copies every reference of the other graph in; coincident stretches merge.
+    void add(const JointGraph& other);
+    // Deletes the joints without references.
+    void removeEmptyJoints();
+    JointT* find(const Vec2& pos) const;
+    JointT* findOrCreate(const Vec2& pos);
+    // Enters a valid path cut into monotone references of the given weight; returns the
+    // references that carry it afterwards.
+    Refs add(Path2D<T>& path, int weight);
+    // Enters a reference whose joints are in this graph, merging stretches it shares with
+    // references already there; returns the references that now carry it. Takes ownership.
+    Refs insertPathRef(Ref* ref);
+    // The pieces of ref cut at joint n, which lies on the segment that ends at the point of h (or
+    // on one of its ends), in path order; none when n is one of ref's joints. The graph's sets and
+    // ref are left alone; the caller owns the pieces.
+    Refs splitPathRef(Ref* ref, const CircSegmentHandle<T>& h, JointT* n);
+
+    // ---- Polygon trees, subtraction and joint merging --------------------------------------------
+
+    // Add the per-outline graphs of a polygon tree, of trees or of paths (weight 1).
+    explicit JointGraph(const Polygon2D<T>* polygon);
+    explicit JointGraph(const Paths& paths);
+    explicit JointGraph(const DynamicArray<Polygon2D<T>*>& polygons);
+    explicit JointGraph(const LinkedList<Path2D<T>*>& paths);
+    explicit JointGraph(const LinkedList<Polygon2D<T>*>& polygons);
+    // Copies every reference of the other graph in with its weight negated.
+    void subtract(const JointGraph& other);
+    // Adds (subtracts) the per-outline graph of the polygon and of every polygon nested in it.
+    void add(const Polygon2D<T>* polygon);
+    void subtract(const Polygon2D<T>* polygon);
+    // Merges every joint into an earlier one closer than distance.
+    void mergeCloseJoints(T distance);
+
+    // ---- Sweep line and self-intersection ---------------------------------------------------------
+
+    // Whether any segments of the paths and of the graph's references (those overlapping the
+    // paths' box, all of them without paths) cross or touch. The graph is not changed.
+    bool checkSelfIntersection(const Paths& paths) const;
+    // One pass: enters the paths as clip paths (weight 0), cuts the references at every crossing
+    // found and returns the number of references made. With project the crossings become lane
+    // records of the offsetter.
+    std::size_t selfIntersectInternal(bool project, const Paths& paths);
+    // Passes until one makes nothing (at most 101 after the first); whether the first made any.
+    bool selfIntersect(bool project, const Paths& paths);
+
+    // ---- Clipping, containment and cleaning passes ------------------------------------------------
+
+    // Crossing parity of a downward ray over the references of odd weight.
+    bool contains(const Vec2& p) const;
+    bool contains(const Path2D<T>& path) const;
+    bool contains(const Polygon2D<T>& polygon) const;
+    // Cuts the clip paths at the region's outline; with removeOutside the outside pieces go. The
+    // last flag has no effect.
+    void clip(const Paths& paths, bool removeOutside, bool flag);
+    // New open paths (the caller owns them) for the stretches of the clip paths inside the region.
+    Paths clipPaths(const Paths& paths);
+    // Marks the clip pieces from the joints where only clip pieces meet and removes the outside
+    // ones. The arguments are not used.
+    void removeInfillOutside(const Paths& paths, bool flag);
+    // Marks ref inside or outside and spreads the mark along the connected clip pieces.
+    void markInfillOutsideRecursive(JointT* joint, Ref* ref, bool outside);
+    // Removes, repeatedly, the references of joints where at most one reference of non-zero weight
+    // from outside the protected paths meets.
+    void removeLeaves(const Paths& protectedPaths);
+    // Resets the flags of every reference.
+    void clearUsed() const;
+    // Every reference once: taken at its start joint, or at its smaller joint.
+    Refs getPathRefs() const;
+    Refs getPathRefsOrdered() const;
+
+    // ---- Faces, islands and polygons --------------------------------------------------------------
+
+    // The face cycle starting with ref at joint (the caller owns it).
+    PathRefPoly<T>* traverse(JointT* joint, Ref* ref) const;
+    // Every face, grouped into islands, with its insideness. The cycles stay attached to the
+    // references until cleanPathRefPolys.
+    PathRefPolyIsland<T> toPathRefPolys() const;
+    void cleanPathRefPolys() const;
+    // The polygon tree of the faces of the given insideness; the root's isContour is flag.
+    Polygon2D<T> toPolygons(int insideness, bool flag) const;
+    Polygon2D<T> toOuterPolygons() const;
+    Polygon2D<T> toInnerPolygons() const;
+    Polygon2D<T> toEveryPolygons() const;
+    // Copies a cycle in as references of weight 1.
+    void add(const PathRefPoly<T>* cycle);
+
+private:
+    // Makes a reference from its handles and joints, with box and direction.
+    Ref* makeRef(const CircSegmentHandle<T>& start, const CircSegmentHandle<T>& end, JointT* from, JointT* to,
+                 int weight, std::uint32_t flags) const;
+    void addGraph(const JointGraph& other, int sign);
+    // Further passes with no paths while they make references, at most 101 of them.
+    void settleIntersections(bool project);
+    // One self-intersection pass. With onlyFresh, only pairs of segments of which one belongs to
+    // a reference the previous pass made are tested: every other pair was tested then already, on
+    // the same geometry, and its meetings are joints now.
+    std::size_t intersectPass(bool project, const Paths& paths, bool onlyFresh);
+    // Removes ref from its joints and deletes it with its faces.
+    void eraseRef(Ref* ref);
+    // Deletes a reference that is in no joint, with its faces.
+    static void destroyRef(Ref* ref);
+    // Calls f(joint, ref) for every reference once, at its start joint, in map order.
+    template <typename F>
+    void forEachRef(F&& f) const;
+};
+
+template <typename T>
+template <typename F>
+void JointGraph<T>::forEachRef(F&& f) const
+{
+    for (const auto& entry : joints) {
+        JointT* joint = entry.second;
+        for (Ref* ref : joint->pathRefs) {
+            if (ref->startJoint == joint)
+                f(joint, ref);
+            else if (ref->endJoint != joint)
+                reportAssertion("false", "This pathRef is not connected to the provided joint");
+        }
+    }
+}
+
+extern template class JointGraph<float>;
+
+} // namespace tarn::slicer

@@ -1,0 +1,323 @@
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "core/Assert.h"
+#include "geometry/JointGraph.h"
+#include "geometry/Polygon2D.h"
+#include "geometry/RegionIndex.h"
+
+namespace tarn::slicer {
+
+namespace {
+
+constexpr std::uint32_t clipMarkClearMask = pathRefInsideFlag | pathRefOutsideFlag | 0xFFFF0000u;
+
+template <typename T>
+void clipMark(JointPathRef<T>* ref, bool outside)
+{
+    ref->flags &= ~clipMarkClearMask;
+    ref->flags |= outside ? pathRefOutsideFlag : pathRefInsideFlag;
+}
+
+template <typename T>
+bool clipMarked(const JointPathRef<T>* ref)
+{
+    return (ref->flags & (pathRefInsideFlag | pathRefOutsideFlag)) != 0;
+}
+
+// Sum of the weights of the references at the joint other than `from` and `to` that do not lie
+// between them counter-clockwise (from `from` round to `to`); with signedByDirection a reference
+// counts negative when it ends at the joint.
+template <typename T>
+int clipWeightBeside(const Joint<T>* joint, const JointPathRef<T>* from, const JointPathRef<T>* to,
+                     bool signedByDirection)
+{
+    const auto& order = joint->pathRefs;
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(order.size());
+    std::ptrdiff_t iFrom = 0;
+    std::ptrdiff_t iTo = 0;
+    for (std::ptrdiff_t i = 0; i < n; ++i) {
+        if (order.begin()[i] == from)
+            iFrom = i;
+        if (order.begin()[i] == to)
+            iTo = i;
+    }
+    const std::ptrdiff_t span = (iTo - iFrom + n) % n;
+    int sum = 0;
+    for (std::ptrdiff_t i = 0; i < n; ++i) {
+        const JointPathRef<T>* r = order.begin()[i];
+        if (r == from || r == to || (i - iFrom + n) % n < span)
+            continue;
+        sum += signedByDirection && r->endJoint == joint ? -r->weight : r->weight;
+    }
+    return sum;
+}
+
+} // namespace
+
+template <typename T>
+bool JointGraph<T>::contains(const Vec2& p) const
+{
+    if (joints.empty())
+        return false;
+    if (p.x < bbox.min.x || p.x > bbox.max.x || p.y < bbox.min.y || p.y > bbox.max.y)
+        return false;
+    if (p.x < joints.begin()->first.x)
+        return false;
+    bool parity = false;
+    for (auto it = joints.begin(); it != joints.end() && it->first.x <= p.x; ++it) {
+        const JointT* joint = it->second;
+        const bool atPoint = joint->pos == p;
+        for (const Ref* ref : joint->pathRefs) {
+            if (ref->weight % 2 == 0 || ref->smallerJoint() != joint)
+                continue;
+            if (ref->isOver(p)) {
+                parity = !parity;
+                if (atPoint)
+                    break;
+            }
+        }
+    }
+    return parity;
+}
+
+template <typename T>
+bool JointGraph<T>::contains(const Path2D<T>& path) const
+{
+    return !path.empty() && contains(path.frontPos());
+}
+
+template <typename T>
+bool JointGraph<T>::contains(const Polygon2D<T>& polygon) const
+{
+    return contains(polygon.contour);
+}
+
+template <typename T>
+void JointGraph<T>::clip(const Paths& paths, bool removeOutside, bool flag)
+{
+    if (selfIntersectInternal(false, paths) != 0)
+        settleIntersections(false);
+    if (removeOutside)
+        removeInfillOutside(paths, flag);
+    removeEmptyJoints();
+}
+
+template <typename T>
+void JointGraph<T>::removeInfillOutside(const Paths&, bool)
+{
+    // Marking changes no reference of the region, so one index serves every seed.
+    const RegionIndex<T> region(*this);
+    for (const auto& [pos, joint] : joints) {
+        if (joint->pathRefs.empty())
+            continue;
+        bool onlyClip = true;
+        for (const Ref* ref : joint->pathRefs)
+            onlyClip = onlyClip && ref->weight == 0;
+        if (!onlyClip)
+            continue;
+        // Marking only changes flags, never the sets, so the walk over this joint stays valid. The
+        // containment test runs only for a joint whose pieces are not marked yet.
+        int outside = -1;
+        for (Ref* ref : joint->pathRefs) {
+            if (clipMarked(ref))
+                continue;
+            if (outside < 0)
+                outside = region.contains(pos) ? 0 : 1;
+            markInfillOutsideRecursive(joint, ref, outside == 1);
+        }
+    }
+    std::vector<Ref*> outsideRefs;
+    forEachRef([&](JointT*, Ref* ref) {
+        if (ref->weight == 0 && (ref->flags & pathRefOutsideFlag))
+            outsideRefs.push_back(ref);
+    });
+    for (Ref* ref : outsideRefs)
+        eraseRef(ref);
+    removeEmptyJoints();
+}
+
+template <typename T>
+void JointGraph<T>::markInfillOutsideRecursive(JointT* joint, Ref* ref, bool outside)
+{
+    // The walk along connected clip pieces runs on an explicit stack, in the order a recursive walk
+    // would take, so that long chains cannot exhaust the stack of a worker thread.
+    struct Frame {
+        JointT* at;
+        Ref* in;
+        bool outside;
+        typename JointT::RefSet::iterator next;
+    };
+    clipMark(ref, outside);
+    JointT* first = ref->otherJoint(joint);
+    std::vector<Frame> stack{{first, ref, outside, first->pathRefs.begin()}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.at->pathRefs.end()) {
+            stack.pop_back();
+            continue;
+        }
+        Ref* candidate = *frame.next;
+        ++frame.next;
+        if (candidate->weight != 0 || clipMarked(candidate))
+            continue;
+        const int beside = clipWeightBeside<T>(frame.at, frame.in, candidate, false);
+        const bool candidateOutside = frame.outside != (beside % 2 != 0);
+        clipMark(candidate, candidateOutside);
+        JointT* far = candidate->otherJoint(frame.at);
+        stack.push_back({far, candidate, candidateOutside, far->pathRefs.begin()});
+    }
+}
+
+template <typename T>
+typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
+{
+    if (selfIntersectInternal(false, paths) != 0)
+        settleIntersections(false);
+    Paths result;
+    const auto firstOf = [](const JointT* joint, const Path2D<T>* path) -> Ref* {
+        if (!joint)
+            return nullptr;
+        for (Ref* ref : joint->pathRefs) {
+            if (ref->startJoint == joint && ref->path() == path)
+                return ref;
+            if (ref->startJoint != joint && ref->endJoint != joint)
+                reportAssertion("false", "This pathRef is not connected to the provided joint");
+        }
+        return nullptr;
+    };
+    const auto appendRest = [](Path2D<T>* out, const Ref* ref) {
+        const int m = ref->interiorCount();
+        for (int k = 0; k < m; ++k)
+            out->push_back(SegmentHandle<T>(ref->path(), ref->interiorIndex(k)));
+        out->push_back(ref->endJoint->pos);
+    };
+    // The walks below remove clip pieces only; the index is made again should one of the region's
+    // references go.
+    std::unique_ptr<RegionIndex<T>> region;
+    for (Path2D<T>* path : paths) {
+        if (path->empty())
+            continue;
+        Vec2 used = path->frontPos();
+        Ref* ref = firstOf(find(used), path);
+        if (!ref) {
+            used = path->backPos();
+            ref = firstOf(find(used), path);
+        }
+        if (!TARN_ASSERT_TEXT(ref != nullptr, "firstPathRef != nullptr", ""))
+            continue;
+        if (!region)
+            region = std::make_unique<RegionIndex<T>>(*this);
+        bool outside = !region->contains(used);
+        Path2D<T>* open = nullptr;
+        while (ref) {
+            JointT* joint = ref->endJoint;
+            Ref* next = firstOf(joint, path);
+            const bool crossing = !next || clipWeightBeside<T>(joint, ref, next, true) % 2 != 0;
+            // Every inside piece is kept: a stretch may begin with pieces that end at joints
+            // which are no crossings (where other clip paths cross, or the path turns in x).
+            if (!outside) {
+                if (!open) {
+                    open = new Path2D<T>(path->propertyFlags());
+                    open->push_back(ref->startJoint->pos);
+                }
+                appendRest(open, ref);
+            }
+            if (crossing) {
+                if (open) {
+                    result.push_back(open);
+                    open = nullptr;
+                }
+                outside = !outside;
+            }
+            JointT* start = ref->startJoint;
+            if (ref->weight % 2 != 0)
+                region.reset();
+            eraseRef(ref);
+            for (JointT* j : {start, joint}) {
+                if (j->pathRefs.empty()) {
+                    joints.erase(j->pos);
+                    delete j;
+                }
+            }
+            ref = next;
+        }
+    }
+    clearUsed();
+    return result;
+}
+
+template <typename T>
+void JointGraph<T>::removeLeaves(const Paths& protectedPaths)
+{
+    const std::unordered_set<const Path2D<T>*> kept(protectedPaths.begin(), protectedPaths.end());
+    std::vector<JointT*> scheduled;
+    std::vector<Ref*> removing;
+    do {
+        scheduled.clear();
+        for (const auto& [pos, joint] : joints) {
+            int count = 0;
+            for (const Ref* ref : joint->pathRefs)
+                if (ref->weight != 0 && !kept.count(ref->path()))
+                    ++count;
+            if (count > 1)
+                continue;
+            removing.clear();
+            for (Ref* ref : joint->pathRefs)
+                if (!kept.count(ref->path()))
+                    removing.push_back(ref);
+            for (Ref* ref : removing)
+                eraseRef(ref);
+            if (joint->pathRefs.empty())
+                scheduled.push_back(joint);
+        }
+        for (JointT* joint : scheduled) {
+            joints.erase(joint->pos);
+            delete joint;
+        }
+    } while (!scheduled.empty());
+}
+
+template <typename T>
+void JointGraph<T>::clearUsed() const
+{
+    forEachRef([](JointT*, Ref* ref) { ref->flags = 0; });
+}
+
+template <typename T>
+typename JointGraph<T>::Refs JointGraph<T>::getPathRefs() const
+{
+    Refs refs;
+    forEachRef([&](JointT*, Ref* ref) { refs.push_back(ref); });
+    return refs;
+}
+
+template <typename T>
+typename JointGraph<T>::Refs JointGraph<T>::getPathRefsOrdered() const
+{
+    Refs refs;
+    for (const auto& entry : joints) {
+        for (Ref* ref : entry.second->pathRefs) {
+            if (ref->startJoint != entry.second && ref->endJoint != entry.second)
+                reportAssertion("false", "This pathRef is not connected to the provided joint");
+            else if (ref->smallerJoint() == entry.second)
+                refs.push_back(ref);
+        }
+    }
+    return refs;
+}
+
+template bool JointGraph<float>::contains(const glm::vec2&) const;
+template bool JointGraph<float>::contains(const Path2D<float>&) const;
+template bool JointGraph<float>::contains(const Polygon2D<float>&) const;
+template void JointGraph<float>::clip(const Paths&, bool, bool);
+template void JointGraph<float>::removeInfillOutside(const Paths&, bool);
+template void JointGraph<float>::markInfillOutsideRecursive(JointT*, Ref*, bool);
+template JointGraph<float>::Paths JointGraph<float>::clipPaths(const Paths&);
+template void JointGraph<float>::removeLeaves(const Paths&);
+template void JointGraph<float>::clearUsed() const;
+template JointGraph<float>::Refs JointGraph<float>::getPathRefs() const;
+template JointGraph<float>::Refs JointGraph<float>::getPathRefsOrdered() const;
+
+} // namespace tarn::slicer

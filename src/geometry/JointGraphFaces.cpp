@@ -1,0 +1,256 @@
+#include <climits>
+#include <cmath>
+#include <vector>
+
+#include "core/Assert.h"
+#include "geometry/JointGraph.h"
+#include "geometry/PathRefPoly.h"
+#include "geometry/Polygon2D.h"
+
+namespace tarn::slicer {
+
+namespace {
+
+// Faces whose contour is at most this large (125 * 2^-20) are dropped.
+constexpr double facesMinArea = 0.00011920928955078125;
+// How far one insideness call spreads.
+constexpr int facesSpreadDepth = 100;
+
+// Walks the face on the right of `first` leaving `start`: at every joint the next reference
+// counter-clockwise after the one arrived by, stepping over clip pieces (weight 0). Stops back at
+// the start joint; `bound` guards against a broken rotation order.
+template <typename T>
+PathRefPoly<T>* facesWalk(Joint<T>* start, JointPathRef<T>* first, std::size_t bound)
+{
+    DynamicArray<JointPathRef<T>*> refs;
+    Joint<T>* joint = start;
+    JointPathRef<T>* ref = first;
+    std::size_t steps = 0;
+    do {
+        refs.push_back(ref);
+        joint = ref->otherJoint(joint);
+        JointPathRef<T>* next = joint->nextTo(ref);
+        for (std::size_t guard = joint->pathRefs.size(); next && next->weight == 0 && guard > 0; --guard)
+            next = joint->nextTo(next);
+        ref = next;
+    } while (joint != start && ref && ++steps < bound);
+    TARN_ASSERT(joint == start, "Face walk of the joint graph did not come back to its start");
+    return new PathRefPoly<T>(std::move(refs), start);
+}
+
+template <typename T>
+bool facesKnown(const PathRefPoly<T>* face)
+{
+    return face && face->insideness != INT_MAX;
+}
+
+} // namespace
+
+template <typename T>
+PathRefPoly<T>* JointGraph<T>::traverse(JointT* joint, Ref* ref) const
+{
+    return facesWalk(joint, ref, 2 * getPathRefs().size() + 2);
+}
+
+template <typename T>
+PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
+{
+    using Poly = PathRefPoly<T>;
+    using Island = PathRefPolyIsland<T>;
+    Island root;
+    root.addFace(nullptr);
+    // The references that bound faces (non-zero weight), each once.
+    std::vector<Ref*> bounding;
+    std::size_t refCount = 0;
+    forEachRef([&](JointT*, Ref* ref) {
+        ++refCount;
+        if (ref->weight != 0)
+            bounding.push_back(ref);
+    });
+    const std::size_t bound = 2 * refCount + 2;
+
+    for (const auto& entry : joints) {
+        JointT* joint = entry.second;
+        for (Ref* ref : joint->pathRefs) {
+            if (ref->weight == 0)
+                continue;
+            Poly* side = ref->isStart(joint) ? ref->rightPoly : ref->leftPoly;
+            if (side)
+                continue;
+            Poly* cycle = facesWalk(joint, ref, bound);
+            Island* island = nullptr;
+            for (Ref* r : cycle->pathRefs) {
+                const Poly* beyond = r->rightPoly == cycle ? r->leftPoly : r->rightPoly;
+                if (beyond && beyond != cycle && beyond->island) {
+                    island = beyond->island;
+                    break;
+                }
+            }
+            if (island) {
+                island->addFace(cycle);
+                continue;
+            }
+            // The first cycle of a new component: its outer cycle, placed in the deepest face that
+            // contains it.
+            auto* fresh = new Island(cycle);
+            cycle->container = cycle;
+            cycle->island = fresh;
+            const glm::vec<2, T> q = cycle->pathRefs[0]->smallerJoint()->pos;
+            Poly* face = nullptr;
+            root.for_each_poly([&](Poly& k) {
+                if (!k.containsByParity(q))
+                    return false;
+                face = &k;
+                return true;
+            });
+            if (face) {
+                cycle->container = face;
+                face->island->islandsOf(face).push_back(fresh);
+            } else {
+                root.islandsOf(nullptr).push_back(fresh);
+            }
+        }
+    }
+
+    // Insideness: from the outer cycles inwards, crossing a reference from left to right adding
+    // its weight. Each reference is visited once: a face whose count is set is left alone.
+    const auto spreadFromOuter = [&]() {
+        for (Ref* ref : bounding) {
+            if (ref->rightPoly && ref->rightPoly->container)
+                ref->rightPoly->calcInsideness(0, facesSpreadDepth);
+            else if (ref->leftPoly && ref->leftPoly->container)
+                ref->leftPoly->calcInsideness(0, facesSpreadDepth);
+        }
+    };
+    const auto spreadFromNeighbours = [&]() {
+        for (Ref* ref : bounding) {
+            if (facesKnown(ref->leftPoly) && ref->rightPoly)
+                ref->rightPoly->calcInsideness(ref->leftPoly->insideness + ref->weight, facesSpreadDepth);
+            if (facesKnown(ref->rightPoly) && ref->leftPoly)
+                ref->leftPoly->calcInsideness(ref->rightPoly->insideness - ref->weight, facesSpreadDepth);
+        }
+    };
+    // Faces still without a count; their number shows whether another sweep made progress.
+    const auto unknownFaces = [&]() {
+        std::size_t count = 0;
+        for (const Ref* ref : bounding)
+            count += (ref->leftPoly && !facesKnown(ref->leftPoly)) + (ref->rightPoly && !facesKnown(ref->rightPoly));
+        return count;
+    };
+    spreadFromOuter();
+    std::size_t unknown = unknownFaces();
+    if (unknown > 0) {
+        spreadFromNeighbours();
+        // The spread is bounded per call; on large graphs a few more sweeps reach the faces that
+        // the bound cut off, rather than leaving them out of every result.
+        for (std::size_t before = unknown + 1; (unknown = unknownFaces()) > 0 && unknown < before;) {
+            before = unknown;
+            spreadFromOuter();
+            spreadFromNeighbours();
+        }
+    }
+    return root;
+}
+
+template <typename T>
+void JointGraph<T>::cleanPathRefPolys() const
+{
+    // A face clears its pointers from all its references when it goes, so each goes once.
+    forEachRef([&](JointT*, Ref* ref) { ref->freeFaces(); });
+}
+
+template <typename T>
+Polygon2D<T> JointGraph<T>::toPolygons(int insideness, bool flag) const
+{
+    using Island = PathRefPolyIsland<T>;
+    const Island islands = toPathRefPolys();
+    Polygon2D<T> result;
+    result.isContour = flag;
+
+    // A contour that is valid and not a sliver becomes a child of parent; returns it, or null.
+    const auto adopt = [](Path2D<T>&& contour, Polygon2D<T>* parent, bool needsOtherSide) -> Polygon2D<T>* {
+        if (!contour.isValid())
+            return nullptr;
+        const double area = contour.area();
+        if (!(std::abs(area) > facesMinArea) || (needsOtherSide && parent->isContour == (area > 0)))
+            return nullptr;
+        auto* polygon = new Polygon2D<T>(std::move(contour));
+        parent->attach(polygon);
+        return polygon;
+    };
+    const auto build = [&](const Island& island, Polygon2D<T>* parent, const auto& self) -> void {
+        if (island.outer && island.outer->insideness == insideness)
+            if (Polygon2D<T>* made = adopt(island.outer->toContour(!parent->isContour, true), parent, false))
+                parent = made;
+        for (const auto& [face, nested] : island) {
+            if (!face || face->insideness != insideness) {
+                for (const Island* inner : nested)
+                    self(*inner, parent, self);
+                continue;
+            }
+            if (Polygon2D<T>* made = adopt(face->toContour(parent->isContour, true), parent, true))
+                for (const Island* inner : nested)
+                    self(*inner, made, self);
+        }
+    };
+    build(islands, &result, build);
+    cleanPathRefPolys();
+    return result;
+}
+
+template <typename T>
+Polygon2D<T> JointGraph<T>::toOuterPolygons() const
+{
+    return toPolygons(0, false);
+}
+
+template <typename T>
+Polygon2D<T> JointGraph<T>::toInnerPolygons() const
+{
+    return toPolygons(1, false);
+}
+
+template <typename T>
+Polygon2D<T> JointGraph<T>::toEveryPolygons() const
+{
+    return toPolygons(0, false);
+}
+
+template <typename T>
+void JointGraph<T>::add(const PathRefPoly<T>* cycle)
+{
+    if (cycle->pathRefs.size() == 0)
+        return;
+    const Ref* first = cycle->pathRefs[0];
+    const JointT* source = first->rightPoly == cycle ? first->startJoint : first->endJoint;
+    for (const Ref* ref : cycle->pathRefs) {
+        // The copy keeps the reference's own direction; where the cycle runs against it, the
+        // covered side is its left, hence the negative weight.
+        const bool along = ref->startJoint == source;
+        auto* copy = new Ref;
+        copy->startHandle = ref->startHandle;
+        copy->endHandle = ref->endHandle;
+        copy->startJoint = findOrCreate(ref->startJoint->pos);
+        copy->endJoint = findOrCreate(ref->endJoint->pos);
+        copy->increasing = ref->increasing;
+        copy->bbox = ref->bbox;
+        copy->flags = ref->flags;
+        copy->weight = along ? 1 : -1;
+        for (const Ref* carried : insertPathRef(copy)) {
+            bbox.min = glm::min(bbox.min, carried->bbox.min);
+            bbox.max = glm::max(bbox.max, carried->bbox.max);
+        }
+        source = ref->otherJoint(source);
+    }
+}
+
+template PathRefPoly<float>* JointGraph<float>::traverse(JointT*, Ref*) const;
+template PathRefPolyIsland<float> JointGraph<float>::toPathRefPolys() const;
+template void JointGraph<float>::cleanPathRefPolys() const;
+template Polygon2D<float> JointGraph<float>::toPolygons(int, bool) const;
+template Polygon2D<float> JointGraph<float>::toOuterPolygons() const;
+template Polygon2D<float> JointGraph<float>::toInnerPolygons() const;
+template Polygon2D<float> JointGraph<float>::toEveryPolygons() const;
+template void JointGraph<float>::add(const PathRefPoly<float>*);
+
+} // namespace tarn::slicer

@@ -1,0 +1,358 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "core/Assert.h"
+#include "core/log.h"
+#include "geometry/GeomUtils.h"
+#include "geometry/JointGraph.h"
+#include "geometry/SweepLine.h"
+
+namespace tarn::slicer {
+
+namespace {
+
+// Further passes after the first before selfIntersect gives up.
+constexpr int intersectMaxFurtherPasses = 101;
+
+template <typename T>
+bool intersectBoxesOverlap(const AABBox2T<T>& a, const AABBox2T<T>& b)
+{
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
+}
+
+template <typename T>
+AABBox2T<T> intersectPathsBox(const DynamicArray<Path2D<T>*>& paths)
+{
+    AABBox2T<T> box;
+    for (const Path2D<T>* path : paths) {
+        box.min = glm::min(box.min, path->boundingBox().min);
+        box.max = glm::max(box.max, path->boundingBox().max);
+    }
+    return box;
+}
+
+// Orders sweep segments by their start point, then by creation.
+template <typename T>
+struct IntersectSegmentLess {
+    bool operator()(const SweepSegment<T>* a, const SweepSegment<T>* b) const
+    {
+        if (a->start.x != b->start.x)
+            return a->start.x < b->start.x;
+        if (a->start.y != b->start.y)
+            return a->start.y < b->start.y;
+        return a->id < b->id;
+    }
+};
+
+// p lies on the piece between the positions a and b: inside their box, and within 1000 float
+// steps (at the scale of the larger of |p - a|, |b - a| and 1) of the straight line a-b.
+template <typename T>
+bool intersectOnPiece(const glm::vec<2, T>& p, const glm::vec<2, T>& a, const glm::vec<2, T>& b)
+{
+    if (p.x < std::min(a.x, b.x) || p.x > std::max(a.x, b.x) || p.y < std::min(a.y, b.y) || p.y > std::max(a.y, b.y))
+        return false;
+    if (p == a || p == b)
+        return true;
+    if (a == b)
+        return false;
+    const glm::vec<2, T> ab = b - a;
+    const T len2 = glm::dot(ab, ab);
+    const T t = glm::dot(p - a, ab) / len2;
+    if (!(t >= 0 && t <= 1))
+        return false;
+    const glm::vec<2, T> foot = a + t * ab;
+    const T s = std::sqrt(std::max({T(1), glm::dot(p - a, p - a), len2}));
+    return glm::length(p - foot) <= T(1000) * geomUtils::epsilonAt(s);
+}
+
+} // namespace
+
+// Named (not anonymous) so that the lambdas of the pass may hold it.
+namespace intersectDetail {
+
+// The cells of a grid over the graph's box that the segments of fresh references touch.
+template <typename T>
+class IntersectFreshMask {
+public:
+    IntersectFreshMask() = default;
+    // Marks the cells of the segments at the joints of the fresh references.
+    IntersectFreshMask(const AABBox2T<T>& area, const std::vector<std::pair<JointPathRef<T>*, bool>>& refs)
+        : mArea(area)
+    {
+        mCell = glm::max((area.max - area.min) / T(intersectMaskCells), glm::vec<2, T>(std::numeric_limits<T>::min()));
+        mCells.assign(intersectMaskCells * intersectMaskCells, false);
+        const auto mark = [&](const glm::vec<2, T>& a, const glm::vec<2, T>& b) {
+            AABBox2T<T> box;
+            box.extend(a);
+            box.extend(b);
+            forCells(box, [&](std::size_t cell) {
+                mCells[cell] = true;
+                return false;
+            });
+        };
+        for (const auto& [ref, fresh] : refs) {
+            if (!fresh)
+                continue;
+            const int last = ref->interiorCount() + 1;
+            mark(ref->polylinePoint(0), ref->polylinePoint(1));
+            mark(ref->polylinePoint(last - 1), ref->polylinePoint(last));
+        }
+    }
+    bool touches(const AABBox2T<T>& box) const
+    {
+        return forCells(box, [&](std::size_t cell) { return static_cast<bool>(mCells[cell]); });
+    }
+
+private:
+    static constexpr std::size_t intersectMaskCells = 256;
+
+    std::size_t cellOf(T v, T low, T size) const
+    {
+        const T c = (v - low) / size;
+        if (!(c > 0))
+            return 0;
+        return std::min(intersectMaskCells - 1, static_cast<std::size_t>(std::min(c, T(intersectMaskCells))));
+    }
+    // Calls f on the cells the box touches until it returns true; whether it did.
+    template <typename F>
+    bool forCells(const AABBox2T<T>& box, F&& f) const
+    {
+        if (mCells.empty())
+            return false;
+        const std::size_t x0 = cellOf(box.min.x, mArea.min.x, mCell.x);
+        const std::size_t x1 = cellOf(box.max.x, mArea.min.x, mCell.x);
+        const std::size_t y0 = cellOf(box.min.y, mArea.min.y, mCell.y);
+        const std::size_t y1 = cellOf(box.max.y, mArea.min.y, mCell.y);
+        for (std::size_t y = y0; y <= y1; ++y)
+            for (std::size_t x = x0; x <= x1; ++x)
+                if (f(y * intersectMaskCells + x))
+                    return true;
+        return false;
+    }
+
+    AABBox2T<T> mArea;
+    glm::vec<2, T> mCell{1};
+    std::vector<bool> mCells;
+};
+
+} // namespace intersectDetail
+
+template <typename T>
+bool JointGraph<T>::checkSelfIntersection(const Paths& paths) const
+{
+    SweepLine<T> sweep;
+    sweep.mapIntersections = false;
+    for (Path2D<T>* path : paths)
+        sweep.add(*path);
+    const AABBox2T<T> box = intersectPathsBox(paths);
+    forEachRef([&](JointT*, Ref* ref) {
+        if (!(ref->flags & pathRefClipFlag) && (paths.empty() || intersectBoxesOverlap(ref->bbox, box)))
+            sweep.add(ref);
+    });
+    sweep.handleQueueSlowButSteady();
+    return !sweep.meetings.empty();
+}
+
+template <typename T>
+std::size_t JointGraph<T>::selfIntersectInternal(bool project, const Paths& paths)
+{
+    return intersectPass(project, paths, false);
+}
+
+template <typename T>
+std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool onlyFresh)
+{
+    using Segment = SweepSegment<T>;
+    // The clip pieces entered now, and the pieces cut in this pass that wait to be entered (marked
+    // pending); a piece cut again is left out when they are entered.
+    std::unordered_set<Ref*> clipRefs;
+    std::vector<Ref*> pending;
+    for (Path2D<T>* path : paths)
+        for (Ref* ref : add(*path, 0))
+            clipRefs.insert(ref);
+    const AABBox2T<T> box = intersectPathsBox(paths);
+
+    SweepLine<T> sweep;
+    // Lane records are made at every meeting point; without them, meetings at joints of both
+    // references are no-ops for the cutting below.
+    sweep.recordJointTouches = project;
+    sweep.mapIntersections = project;
+    sweep.onlyFresh = onlyFresh;
+    std::vector<std::pair<Ref*, bool>> swept;
+    forEachRef([&](JointT*, Ref* ref) {
+        const bool fresh = ref->flags & pathRefFreshFlag;
+        ref->flags &= ~pathRefFreshFlag;
+        if (!(ref->flags & pathRefClipFlag) && (paths.empty() || intersectBoxesOverlap(ref->bbox, box)))
+            swept.emplace_back(ref, fresh);
+    });
+    if (onlyFresh) {
+        // Only the segments at the joints of fresh references have new geometry; of the others
+        // only those near such a segment can meet one.
+        AABBox2T<T> area;
+        for (const auto& entry : swept) {
+            area.min = glm::min(area.min, entry.first->bbox.min);
+            area.max = glm::max(area.max, entry.first->bbox.max);
+        }
+        const intersectDetail::IntersectFreshMask<T> near(area, swept);
+        const auto isNear = [&near](const AABBox2T<T>& segmentBox) { return near.touches(segmentBox); };
+        std::vector<std::pair<Ref*, bool>> candidates;
+        std::size_t segments = 0;
+        for (const auto& entry : swept) {
+            if (entry.second || near.touches(entry.first->bbox)) {
+                candidates.push_back(entry);
+                segments += static_cast<std::size_t>(entry.first->interiorCount()) + 1;
+            }
+        }
+        sweep.reserve(segments);
+        for (const auto& [ref, fresh] : candidates)
+            sweep.addSegments(ref, fresh, isNear);
+    } else {
+        std::size_t segments = 0;
+        for (const auto& entry : swept)
+            segments += static_cast<std::size_t>(entry.first->interiorCount()) + 1;
+        sweep.reserve(segments);
+        for (const auto& entry : swept)
+            sweep.add(entry.first);
+    }
+    for (Ref* ref : clipRefs)
+        ref->flags |= pathRefClipFlag;
+    sweep.handleQueueSlowButSteady();
+    if (project)
+        IntersectProjector<T>::projectIntersections(sweep);
+
+    // The points at which each segment is cut, grouped by segment in start order; within a
+    // segment they come in point order.
+    struct Cut {
+        Segment* segment;
+        Vec2 point;
+    };
+    std::vector<Cut> cuts;
+    cuts.reserve(2 * sweep.meetings.size());
+    for (const auto& meeting : sweep.meetings) {
+        cuts.push_back({meeting.first, meeting.point});
+        cuts.push_back({meeting.second, meeting.point});
+    }
+    std::sort(cuts.begin(), cuts.end(), [](const Cut& x, const Cut& y) {
+        if (x.segment != y.segment)
+            return IntersectSegmentLess<T>()(x.segment, y.segment);
+        return pointBefore(x.point, y.point);
+    });
+    cuts.erase(std::unique(cuts.begin(), cuts.end(),
+                           [](const Cut& x, const Cut& y) { return x.segment == y.segment && x.point == y.point; }),
+               cuts.end());
+
+    // A reference cut in this pass hands the segments after it on to its continuing piece; cut
+    // references are freed only after the pass, so that no address is reused meanwhile.
+    std::vector<Ref*> dead;
+    const auto resolve = [](Ref* ref) {
+        while (ref->continuation)
+            ref = ref->continuation;
+        return ref;
+    };
+    std::vector<Vec2> list;
+    for (std::size_t first = 0; first < cuts.size();) {
+        Segment* v = cuts[first].segment;
+        std::size_t last = first;
+        list.clear();
+        for (; last < cuts.size() && cuts[last].segment == v; ++last) {
+            const Vec2 p = cuts[last].point;
+            if (pointBefore(p, v->start))
+                list.insert(list.begin(), v->start);
+            if (!list.empty() && v->start.x < v->end.x && v->start.y > v->end.y && p.x == list.back().x) {
+                // Points of equal x come in ascending y, against the direction of a falling segment.
+                const auto dist = [&](const Vec2& q) { return glm::dot(q - v->start, q - v->start); };
+                const T d = dist(p);
+                std::size_t at = list.size();
+                while (at > 0 && dist(list[at - 1]) >= d)
+                    --at;
+                list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), p);
+            } else {
+                list.push_back(p);
+            }
+        }
+        first = last;
+
+        v->ref = resolve(v->ref);
+        const bool restIsLast = v->ref->increasing;
+        Ref* middle = nullptr;
+        for (const Vec2& p : list) {
+            JointT* joint = findOrCreate(p);
+            Ref* current = v->ref;
+            if (joint == current->startJoint || joint == current->endJoint)
+                continue;
+            Ref* target = current;
+            if (middle && intersectOnPiece(p, middle->startJoint->pos, middle->endJoint->pos))
+                target = middle;
+            Refs pieces = splitPathRef(target, v->handle, joint);
+            if (pieces.empty())
+                continue;
+            const bool targetPending = target->flags & pathRefPendingFlag;
+            for (Ref* piece : pieces) {
+                piece->flags |= pathRefPendingFlag;
+                pending.push_back(piece);
+            }
+            if (!targetPending) {
+                target->startJoint->erase(target);
+                target->endJoint->erase(target);
+                clipRefs.erase(target);
+            }
+            Ref* continuing = restIsLast ? pieces.back() : pieces.front();
+            if (pieces.size() >= 3)
+                middle = pieces[1];
+            else if (middle == target)
+                middle = continuing;
+            target->continuation = continuing;
+            v->ref = resolve(v->ref);
+            dead.push_back(target);
+        }
+    }
+
+    std::size_t count = clipRefs.size();
+    for (Ref* ref : pending) {
+        if (ref->continuation)
+            continue;
+        ref->flags &= ~pathRefPendingFlag;
+        // Whatever carries a new piece may meet something new in the next pass.
+        for (Ref* carrier : insertPathRef(ref))
+            carrier->flags |= pathRefFreshFlag;
+        ++count;
+    }
+    for (Ref* ref : dead)
+        destroyRef(ref);
+    return count;
+}
+
+template <typename T>
+bool JointGraph<T>::selfIntersect(bool project, const Paths& paths)
+{
+    if (selfIntersectInternal(project, paths) == 0)
+        return false;
+    settleIntersections(project);
+    return true;
+}
+
+template <typename T>
+void JointGraph<T>::settleIntersections(bool project)
+{
+    const Paths none;
+    // With lane records every pass records all its meetings, so only then is every pair tested.
+    for (int passes = 1; intersectPass(project, none, !project) != 0; ++passes) {
+        if (passes >= intersectMaxFurtherPasses) {
+            log::error("Self-intersection of a joint graph did not settle after {} further passes", passes);
+            return;
+        }
+    }
+}
+
+template bool JointGraph<float>::checkSelfIntersection(const Paths&) const;
+template std::size_t JointGraph<float>::selfIntersectInternal(bool, const Paths&);
+template bool JointGraph<float>::selfIntersect(bool, const Paths&);
+template void JointGraph<float>::settleIntersections(bool);
+template std::size_t JointGraph<float>::intersectPass(bool, const Paths&, bool);
+
+} // namespace tarn::slicer

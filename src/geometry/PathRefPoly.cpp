@@ -1,0 +1,192 @@
+#include "geometry/PathRefPoly.h"
+
+#include <utility>
+
+#include "core/Assert.h"
+
+namespace tarn::slicer {
+
+// ---- PathRefPoly -----------------------------------------------------------------------------------
+
+template <typename T>
+PathRefPoly<T>::PathRefPoly(DynamicArray<Ref*> refs, Joint<T>* start)
+    : firstJoint(start)
+    , pathRefs(std::move(refs))
+{
+    TARN_ASSERT_TEXT(pathRefs.size() >= 2, "pathRefs.size() >= 2", "");
+    const Joint<T>* current = start;
+    for (Ref* ref : pathRefs) {
+        // A side that is taken already stays with its face, so that every face stays reachable
+        // from a reference and is freed exactly once.
+        if (ref->startJoint == current) {
+            if (TARN_ASSERT_TEXT(ref->rightPoly == nullptr, "pathRef->rightPoly == nullptr", ""))
+                ref->rightPoly = this;
+        } else if (TARN_ASSERT_TEXT(ref->leftPoly == nullptr, "pathRef->leftPoly == nullptr", "")) {
+            ref->leftPoly = this;
+        }
+        current = ref->otherJoint(current);
+        mBox.min = glm::min(mBox.min, ref->bbox.min);
+        mBox.max = glm::max(mBox.max, ref->bbox.max);
+    }
+}
+
+template <typename T>
+PathRefPoly<T>::~PathRefPoly()
+{
+    for (Ref* ref : pathRefs) {
+        if (ref->leftPoly == this)
+            ref->leftPoly = nullptr;
+        if (ref->rightPoly == this)
+            ref->rightPoly = nullptr;
+    }
+}
+
+template <typename T>
+void PathRefPoly<T>::calcInsideness(int insideTimes, int depth)
+{
+    if (depth < 0)
+        return;
+    if (insideness != INT_MAX) {
+        if (!((isRoot() && insideTimes == 0) || insideTimes == insideness))
+            reportAssertion("(isRoot() && insideness == 0) || insideTimes == insideness",
+                            "Inconsistent insideness calculation");
+        return;
+    }
+    // An island cannot be placed before the face it lies in has its count.
+    if (container && container != this && container->insideness == INT_MAX)
+        return;
+    insideness = insideTimes;
+    if (container)
+        insideness += container->insideness;
+    for (Ref* ref : pathRefs) {
+        if (ref->rightPoly != this && ref->leftPoly != this)
+            reportAssertion("pathRef->rightPoly == this || pathRef->leftPoly == this", "calcinsideness consistency error");
+        if (ref->leftPoly && ref->leftPoly->insideness != INT_MAX && ref->rightPoly)
+            ref->rightPoly->calcInsideness(ref->leftPoly->insideness + ref->weight, depth - 1);
+        if (ref->rightPoly && ref->rightPoly->insideness != INT_MAX && ref->leftPoly)
+            ref->leftPoly->calcInsideness(ref->rightPoly->insideness - ref->weight, depth - 1);
+    }
+}
+
+template <typename T>
+Path2D<T> PathRefPoly<T>::toContour(bool reverse, bool simplify) const
+{
+    Path2D<T> out;
+    const std::size_t n = pathRefs.size();
+    if (n == 0)
+        return out;
+    out.requestProperties(pathRefs[0]->path()->propertyFlags());
+    const Joint<T>* current = firstJoint;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Ref* ref = pathRefs[reverse ? n - 1 - i : i];
+        Path2D<T>* path = ref->path();
+        const int size = static_cast<int>(path->size());
+        const bool forward = ref->startJoint == current;
+        // The point at the joint takes the properties of the path point the reference starts
+        // (or ends) at, and the joint's exact position.
+        int lend = forward ? ref->startHandle.mIdx - 1 : ref->endHandle.mIdx;
+        if (lend < 0 && path->closed())
+            lend += size;
+        if (lend >= 0 && lend < size) {
+            // Moved in place; the box is rebuilt once at the end.
+            out.push_back(SegmentHandle<T>(path, lend));
+            out.posRef(static_cast<int>(out.size()) - 1) = current->pos;
+        } else {
+            out.push_back(current->pos);
+        }
+        const int m = ref->interiorCount();
+        for (int k = 0; k < m; ++k)
+            out.push_back(SegmentHandle<T>(path, ref->interiorIndex(forward ? k : m - 1 - k)));
+        current = ref->otherJoint(current);
+    }
+    out.checkAllSegment();
+    out.close();
+    if (simplify)
+        out.simplifyTrivial();
+    out.update();
+    return out;
+}
+
+template <typename T>
+bool PathRefPoly<T>::containsByParity(const Vec2& q) const
+{
+    if (q.x < mBox.min.x || q.x >= mBox.max.x || q.y < mBox.min.y)
+        return false;
+    bool parity = false;
+    for (const Ref* ref : pathRefs)
+        if (ref->isOver(q))
+            parity = !parity;
+    return parity;
+}
+
+// ---- PathRefPolyIsland -----------------------------------------------------------------------------
+
+template <typename T>
+PathRefPolyIsland<T>::PathRefPolyIsland(const PathRefPolyIsland& other)
+    : IterableContainer<PathRefPolyIsland<T>, true, true>()
+    , outer(other.outer)
+{
+    mFaces.reserve(other.mFaces.size());
+    for (const Entry& entry : other.mFaces) {
+        Islands copies;
+        for (const PathRefPolyIsland* island : entry.second)
+            copies.push_back(new PathRefPolyIsland(*island));
+        mFaces.emplace_back(entry.first, std::move(copies));
+    }
+}
+
+template <typename T>
+PathRefPolyIsland<T>::PathRefPolyIsland(PathRefPolyIsland&& other) noexcept
+    : IterableContainer<PathRefPolyIsland<T>, true, true>()
+{
+    swap(other);
+}
+
+template <typename T>
+PathRefPolyIsland<T>& PathRefPolyIsland<T>::operator=(PathRefPolyIsland other) noexcept
+{
+    swap(other);
+    return *this;
+}
+
+template <typename T>
+void PathRefPolyIsland<T>::swap(PathRefPolyIsland& other) noexcept
+{
+    std::swap(outer, other.outer);
+    std::swap(mFaces, other.mFaces);
+}
+
+template <typename T>
+PathRefPolyIsland<T>::~PathRefPolyIsland()
+{
+    for (Entry& entry : mFaces)
+        for (PathRefPolyIsland* island : entry.second)
+            delete island;
+}
+
+template <typename T>
+typename PathRefPolyIsland<T>::Islands& PathRefPolyIsland<T>::addFace(Poly* face)
+{
+    if (face) {
+        face->island = this;
+        face->islandEntry = mFaces.size();
+    }
+    mFaces.emplace_back(face, Islands());
+    return mFaces.back().second;
+}
+
+template <typename T>
+typename PathRefPolyIsland<T>::Islands& PathRefPolyIsland<T>::islandsOf(Poly* face)
+{
+    if (face && face->island == this && face->islandEntry < mFaces.size() && mFaces[face->islandEntry].first == face)
+        return mFaces[face->islandEntry].second;
+    for (Entry& entry : mFaces)
+        if (entry.first == face)
+            return entry.second;
+    return addFace(face);
+}
+
+template class PathRefPoly<float>;
+template class PathRefPolyIsland<float>;
+
+} // namespace tarn::slicer

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <climits>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "core/Container.h"
+#include "core/DynamicArray.h"
+#include "geometry/AABBox2.h"
+#include "geometry/Joint.h"
+#include "geometry/Path2D.h"
+
+namespace tarn::slicer {
+
+template <typename T>
+class PathRefPolyIsland;
+
+// One face of a planar joint graph: a cycle of references in traversal order. Making a cycle
+// registers it on the side of each of its references (rightPoly where the cycle runs along the
+// reference, leftPoly where it runs against it); deleting it clears those pointers again. The
+// graph owns cycles through its references (JointGraph::cleanPathRefPolys, JointPathRef::freeFaces).
+// Iterating a cycle visits its references. (It has no container() accessor: `container` names the
+// face an island lies in.)
+template <typename T>
+class PathRefPoly {
+public:
+    using Vec2 = glm::vec<2, T>;
+    using Ref = JointPathRef<T>;
+
+    PathRefPoly(DynamicArray<Ref*> refs, Joint<T>* start);
+    PathRefPoly(const PathRefPoly&) = delete;
+    PathRefPoly& operator=(const PathRefPoly&) = delete;
+    virtual ~PathRefPoly();
+
+    // Winding count of the face; INT_MAX until computed.
+    int insideness = INT_MAX;
+    // Set only on the outer cycle of an island: the inner face the island lies in, or the cycle
+    // itself when it lies in no face. Not owned.
+    PathRefPoly* container = nullptr;
+    // Where the traversal started; owned by the graph.
+    Joint<T>* firstJoint = nullptr;
+    // The cycle; the references belong to the graph.
+    DynamicArray<Ref*> pathRefs;
+    // The island that holds the cycle as a face, and the face's place in it, while a traversal
+    // groups the faces; not owned.
+    PathRefPolyIsland<T>* island = nullptr;
+    std::size_t islandEntry = 0;
+
+    auto begin() const { return pathRefs.begin(); }
+    auto end() const { return pathRefs.end(); }
+    std::size_t size() const { return pathRefs.size(); }
+
+    bool isRoot() const { return container != nullptr; }
+    // Sets the insideness and spreads it to the neighbouring faces, crossing a reference from its
+    // left face to its right face adding its weight; depth bounds the spread.
+    void calcInsideness(int insideTimes, int depth);
+    // The cycle as a closed path (against the traversal when reverse is set).
+    Path2D<T> toContour(bool reverse, bool simplify) const;
+    // Crossing parity of a downward ray from q over the references of the cycle.
+    bool containsByParity(const Vec2& q) const;
+    // Box of the references of the cycle.
+    const AABBox2T<T>& boundingBox() const { return mBox; }
+
+private:
+    AABBox2T<T> mBox;
+};
+
+// A connected component of the faces of a graph: its outer cycle and its inner faces, each with
+// the islands nested in it. The root island has no outer cycle and the single face key null,
+// which holds the top-level islands. Owns its nested islands (deep copy, deleted with it), never
+// the cycles.
+template <typename T>
+class PathRefPolyIsland : public IterableContainer<PathRefPolyIsland<T>, true, true> {
+public:
+    using Poly = PathRefPoly<T>;
+    using Islands = DynamicArray<PathRefPolyIsland*>;
+    using Entry = std::pair<Poly*, Islands>;
+
+    PathRefPolyIsland() = default;
+    explicit PathRefPolyIsland(Poly* outerCycle) : outer(outerCycle) {}
+    PathRefPolyIsland(const PathRefPolyIsland& other);
+    PathRefPolyIsland(PathRefPolyIsland&& other) noexcept;
+    PathRefPolyIsland& operator=(PathRefPolyIsland other) noexcept;
+    ~PathRefPolyIsland() override;
+
+    // The outer cycle; null for the root. Not owned.
+    Poly* outer = nullptr;
+
+    // The faces in the order they were added, each with its nested islands.
+    std::vector<Entry>& container() { return mFaces; }
+    const std::vector<Entry>& container() const { return mFaces; }
+    // Adds a face (null for the root's key) and returns its list of nested islands; the face
+    // learns its island and place.
+    Islands& addFace(Poly* face);
+    // The nested islands of a face; the face is added when missing.
+    Islands& islandsOf(Poly* face);
+
+    // Depth first over the nested islands (an island's own nested islands before it); stops at the
+    // first call that returns true, and then returns true.
+    template <typename F>
+    bool for_each_island(F&& f) const
+    {
+        for (const Entry& entry : mFaces)
+            for (PathRefPolyIsland* island : entry.second)
+                if (island->for_each_island(f) || f(*island))
+                    return true;
+        return false;
+    }
+    // Over the inner faces: each face's nested islands first, then the face; stops at the first
+    // call that returns true.
+    template <typename F>
+    bool for_each_poly(F&& f) const
+    {
+        for (const Entry& entry : mFaces) {
+            for (PathRefPolyIsland* island : entry.second)
+                if (island->for_each_poly(f))
+                    return true;
+            if (entry.first && f(*entry.first))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    void swap(PathRefPolyIsland& other) noexcept;
+
+    std::vector<Entry> mFaces;
+};
+
+extern template class PathRefPoly<float>;
+extern template class PathRefPolyIsland<float>;
+
+} // namespace tarn::slicer

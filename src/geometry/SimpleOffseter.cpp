@@ -1,0 +1,286 @@
+#include "geometry/SimpleOffseter.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/Assert.h"
+#include "core/log.h"
+#include "geometry/JointGraph.h"
+#include "geometry/SimplePathOffseter.h"
+
+namespace tarn::slicer {
+
+namespace {
+
+constexpr PathPropType offsetterNeeded = PathPropType::Position | PathPropType::OffsetCache | PathPropType::Parent;
+
+// Moves the children of a polygon out into the list, without parent.
+template <typename T>
+void offsetterReleaseChildren(Polygon2D<T>* polygon, DynamicArray<Polygon2D<T>*>& out)
+{
+    for (Polygon2D<T>* child : polygon->children) {
+        child->parent = nullptr;
+        out.push_back(child);
+    }
+    polygon->children.clear();
+}
+
+void offsetterWarn(const char* text)
+{
+    if (auto* logger = spdlog::default_logger_raw())
+        logger->warn(text);
+}
+
+} // namespace
+
+template <typename T>
+SimpleOffseter<T>::SimpleOffseter(const OffseterBase<T>& base, Polygon2D<T>* input)
+{
+    static_cast<OffseterBase<T>&>(*this) = base;
+    this->mOriginalPoly = input;
+}
+
+template <typename T>
+SimpleOffseter<T>::SimpleOffseter(const PolyOffseter<T>& other, Polygon2D<T>* input)
+    : SimpleOffseter(static_cast<const OffseterBase<T>&>(other), input)
+{
+    this->mMode = other.mMode;
+}
+
+template <typename T>
+void SimpleOffseter<T>::Offset()
+{
+    if (this->mResultPoly) {
+        reportAssertion("this->mResultPoly == nullptr", "Overriding result polygon in simple offseter");
+        this->clear();
+    }
+    Polygon2D<T>* input = this->mOriginalPoly;
+    if (!TARN_ASSERT_TEXT(input, "this->mOriginalPoly", "Trying to offset a nonexistent polygon")) {
+        this->mResultPoly = new Polygon2D<T>();
+        return;
+    }
+    TARN_ASSERT_TEXT(!input->isContour && input->parent == nullptr,
+                     "(!this->mOriginalPoly->isContour && this->mOriginalPoly->parent == nullptr)",
+                     "Trying to offset a polygon whith an invalid root (not a world-hole)");
+    Polygons list = simpleOffsetPoly(input);
+    if (list.size() == 1) {
+        this->mResultPoly = list[0];
+    } else {
+        // Nothing, or (from a root that is no world hole) several polygons: under a fresh root.
+        this->mResultPoly = new Polygon2D<T>();
+        for (Polygon2D<T>* polygon : list)
+            this->mResultPoly->attach(polygon);
+    }
+    fixOffsettedPoly(this->mResultPoly);
+}
+
+template <typename T>
+Path2D<T> SimpleOffseter<T>::singleOffsetPath(Path2D<T>& pathToOffset)
+{
+    const PathPropType props = pathToOffset.propertyFlags() & ~PathPropType::LaneChangerCache;
+    if (!pathToOffset.isValid())
+        return Path2D<T>(props);
+    SimplePathOffseter<T> worker(*this, &pathToOffset, props, mRecordLanes);
+    if (!pathToOffset.empty())
+        worker.Offset();
+    worker.resultPath.simplifyTrivial();
+    worker.resultPath.update();
+    TARN_ASSERT_TEXT(hasAll(worker.resultPath.propertyFlags(), props),
+                     "hasAll(offseter.resultPath.propertyFlags(), enumFlags::operator&(pathToOffset.propertyFlags(), "
+                     "enumFlags::operator~(PathPropType::LaneChangerCache)))",
+                     "");
+    return std::move(worker.resultPath);
+}
+
+template <typename T>
+bool SimpleOffseter<T>::acceptableArea(const Path2D<T>& path, const Path2D<T>& offsetPath) const
+{
+    const double a = path.area();
+    const double b = offsetPath.area();
+    const T d = this->offset;
+    if (a > 0 && d > 0)
+        return 0 < b && b < a;
+    if (a > 0 && d < 0)
+        return b > a;
+    if (a < 0 && d > 0)
+        return b < a;
+    if (a < 0 && d < 0)
+        return a < b && b < 0;
+    // An offset by nothing keeps a path that keeps its orientation.
+    if (d == 0 && a != 0)
+        return (a > 0) == (b > 0) && b != 0;
+    return b == 0;
+}
+
+template <typename T>
+typename SimpleOffseter<T>::Polygons SimpleOffseter<T>::simpleOffsetPoly(Polygon2D<T>* polygon)
+{
+    Polygons result;
+    Path2D<T>& source = polygon->contour;
+    if (!source.hasProperty(offsetterNeeded)) {
+        source.requestProperties(offsetterNeeded);
+        source.update();
+    }
+    const int mode = this->mMode;
+    Path2D<T> offsetPath;
+    if ((mode == OffsetContours && !polygon->isContour)
+        || (mode == OffsetHoles && polygon->isContour && !polygon->children.empty())) {
+        offsetPath = Path2D<T>(source, source.propertyFlags() & ~PathPropType::LaneChangerCache);
+        for (int i = 0; i < static_cast<int>(offsetPath.size()); ++i)
+            offsetPath.parent(i) = SegmentHandle<T>(&source, i);
+    } else {
+        offsetPath = singleOffsetPath(source);
+        if (!acceptableArea(source, offsetPath))
+            offsetPath.clear();
+    }
+    auto* made = new Polygon2D<T>(std::move(offsetPath));
+    if (polygon->parent && made->contour.size() <= 2) {
+        delete made;
+        return result;
+    }
+
+    const float areaMade = static_cast<float>(made->contour.area());
+    const std::size_t childCount = polygon->children.size();
+    for (std::size_t c = 0; c < childCount; ++c) {
+        Polygons offsets = simpleOffsetPoly(polygon->children[c]);
+        for (std::size_t k = 0; k < offsets.size(); ++k) {
+            Polygon2D<T>* offset = offsets[k];
+            const float areaOffset = static_cast<float>(offset->contour.area());
+            if (!made->isContour) {
+                if (areaOffset > 0) {
+                    made->attach(offset);
+                } else {
+                    if (areaOffset < areaMade)
+                        offsetterWarn("Impossibru!!! investigate!");
+                    delete offset;
+                }
+                continue;
+            }
+            if (areaOffset > areaMade) {
+                offsetterWarn("Impossibru!!! investigate!");
+                delete offset;
+            } else if (areaOffset >= 0) {
+                delete offset;
+            } else if (areaOffset > -areaMade) {
+                made->attach(offset);
+            } else {
+                // The hole has swallowed the contour: the contour goes, and what is left are the
+                // islands of the holes, this one's and every other hole's, which lie apart from the
+                // swallowed material.
+                Polygons survivors;
+                for (Polygon2D<T>* hole : made->children)
+                    offsetterReleaseChildren(hole, survivors);
+                offsetterReleaseChildren(offset, survivors);
+                delete offset;
+                const auto keep = [&](Polygon2D<T>* rest) {
+                    if (rest->isContour) {
+                        survivors.push_back(rest);
+                        return;
+                    }
+                    offsetterReleaseChildren(rest, survivors);
+                    delete rest;
+                };
+                for (std::size_t r = k + 1; r < offsets.size(); ++r)
+                    keep(offsets[r]);
+                for (std::size_t later = c + 1; later < childCount; ++later)
+                    for (Polygon2D<T>* rest : simpleOffsetPoly(polygon->children[later]))
+                        keep(rest);
+                delete made;
+                return survivors;
+            }
+        }
+    }
+    result.push_back(made);
+    return result;
+}
+
+template <typename T>
+void SimpleOffseter<T>::fixOffsettedPoly(Polygon2D<T>* polygon)
+{
+    const Polygons children = polygon->children;
+    for (Polygon2D<T>* child : children)
+        fixOffsettedPoly(child);
+    const T d = this->offset;
+    // Only where the offset moves the polygon's own boundary into its region can offsets cross.
+    if (!((polygon->isContour && d > 0) || (!polygon->isContour && d < 0)))
+        return;
+
+    JointGraph<T> graph(polygon->outlineGraph());
+    for (const Polygon2D<T>* child : polygon->children)
+        graph.add(child->outlineGraph());
+    if (!graph.selfIntersect(mRecordLanes, {}))
+        return;
+
+    const bool hole = !polygon->isContour && polygon->parent;
+    Polygon2D<T> rebuilt = graph.toPolygons(hole ? -1 : (polygon->isContour ? 1 : 0), hole);
+    Polygons replaced;
+    if (polygon->parent)
+        replaced.push_back(polygon);
+    else
+        replaced = polygon->children;
+    fixChildrenOf(polygon, &rebuilt, replaced);
+
+    Polygon2D<T>* target = polygon->parent ? polygon->parent : polygon;
+    const Polygons made = rebuilt.children;
+    for (Polygon2D<T>* outline : made)
+        target->attach(outline);
+    for (Polygon2D<T>* old : replaced) {
+        auto& siblings = target->children.container();
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), old), siblings.end());
+        old->parent = nullptr;
+        delete old;
+    }
+}
+
+// Moves the polygons below the replaced ones into the rebuilt outlines that contain them.
+template <typename T>
+void SimpleOffseter<T>::fixChildrenOf(Polygon2D<T>* polygon, Polygon2D<T>* rebuilt, const Polygons& replaced)
+{
+    for (Polygon2D<T>* old : replaced) {
+        const Polygons inner = old->children;
+        for (Polygon2D<T>* w : inner) {
+            if (!polygon->parent) {
+                // Rebuilt outermost outlines take the holes of the old ones that they contain.
+                bool placed = false;
+                for (Polygon2D<T>* outline : rebuilt->children) {
+                    if (!w->contour.empty() && outline->contains(w->contour.frontPos(), true)) {
+                        outline->attach(w);
+                        placed = true;
+                        break;
+                    }
+                }
+                if (!placed)
+                    reportAssertion("isInInnerContour",
+                                    "Negative offsetting outermost, and no polygon contains original holes, which is "
+                                    "impossible!");
+                continue;
+            }
+            // The polygons inside w go into the rebuilt hole that contains them, else up.
+            const Polygons nested = w->children;
+            for (Polygon2D<T>* k : nested) {
+                Polygon2D<T>* home = nullptr;
+                for (Polygon2D<T>* outline : rebuilt->children) {
+                    for (Polygon2D<T>* inside : outline->children) {
+                        if (!k->contour.empty() && inside->contains(k->contour.frontPos(), true)) {
+                            home = inside;
+                            break;
+                        }
+                    }
+                    if (home)
+                        break;
+                }
+                if (home) {
+                    home->attach(k);
+                } else {
+                    const double area = k->contour.area();
+                    if (area != 0 && (area > 0) != old->parent->isContour)
+                        old->parent->attach(k);
+                }
+            }
+        }
+    }
+}
+
+template class SimpleOffseter<float>;
+
+} // namespace tarn::slicer

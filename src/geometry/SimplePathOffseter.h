@@ -1,0 +1,49 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include "geometry/OffseterBase.h"
+#include "geometry/Path2D.h"
+
+namespace tarn::slicer {
+
+// Offsets one path: every corner becomes one to three points of the offset path, by a miter, a
+// bevel or a square join. The source must carry positions, offset caches and parents (41) with
+// current caches. A short-lived worker made for one path.
+template <typename T>
+class SimplePathOffseter : public OffseterBase<T> {
+public:
+    using Vec2 = glm::vec<2, T>;
+    using Handle = SegmentHandle<T>;
+
+    // resultPath starts empty with the given properties and room for the source's points.
+    SimplePathOffseter(const OffseterBase<T>& base, Path2D<T>* source, PathPropType props, bool record);
+
+    // The path being offset; not owned, kept alive by the caller for the offsetter's life.
+    Path2D<T>* sourcePath;
+    // The offset path being built; points carry an offset cache and the source point as parent.
+    Path2D<T> resultPath;
+    // Emit lane records for the multi-width offsetter.
+    bool recordLanes;
+
+    // Offsets every corner, then closes resultPath.
+    void Offset();
+    void offsetNext(const Handle& prev, const Handle& cur, const Handle& next);
+    void createMiter(const Handle& prev, const Handle& cur, const Handle& next);
+    // The end of the offset line of the segment prev -> cur.
+    void createSimpleOffset(const Handle& cur);
+    // The start of the offset line of the segment cur -> next.
+    void createSimpleNextOffset(const Handle& cur, const Handle& next);
+
+private:
+    // Appends p with its offset cache and parent; a point without a finite position (a corner of
+    // coinciding points) is left out. Whether it was appended.
+    bool emit(const Vec2& p, const Handle& parent, bool ownParent = true);
+    // Positive for an outer corner (the offset lines open a gap), negative for an inner one.
+    T turn(const Handle& cur) const;
+    void squareCut(const Handle& prev, const Handle& cur, const Handle& next);
+};
+
+extern template class SimplePathOffseter<float>;
+
+} // namespace tarn::slicer

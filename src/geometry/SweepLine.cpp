@@ -1,0 +1,395 @@
+#include "geometry/SweepLine.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <tuple>
+
+#include <glm/common.hpp>
+
+#include "core/Assert.h"
+#include "geometry/LaneChanger.h"
+#include "geometry/Predicates.h"
+
+namespace tarn::slicer {
+
+namespace {
+
+// A float as an unsigned integer of the same order (both zeros alike).
+inline std::uint32_t sweepOrderedBits(float v)
+{
+    if (v == 0)
+        return 0x80000000u;
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+}
+
+// An event's place in the queue as two integers compared in turn: the position, then the type,
+// the segment and the ending segment (creation order, none first; 29 bits each, far beyond the
+// segments one sweep can hold).
+template <typename T>
+std::pair<std::uint64_t, std::uint64_t> sweepEventKey(const SweepEvent<T>& e)
+{
+    const std::uint64_t position = static_cast<std::uint64_t>(sweepOrderedBits(e.pos.x)) << 32 | sweepOrderedBits(e.pos.y);
+    const std::uint64_t segment = e.segment ? e.segment->id + 1 : 0;
+    const std::uint64_t ending = e.ending ? e.ending->id + 1 : 0;
+    const std::uint64_t type = static_cast<std::uint64_t>(static_cast<int>(e.type) + 1);
+    return {position, type << 58 | (segment & 0x1FFFFFFFu) << 29 | (ending & 0x1FFFFFFFu)};
+}
+
+template <typename T>
+bool sweepInBox(const glm::vec<2, T>& p, const AABBox2T<T>& box)
+{
+    return p.x >= box.min.x && p.x <= box.max.x && p.y >= box.min.y && p.y <= box.max.y;
+}
+
+// The crossing of the lines through p1-p2 and p3-p4, computed in double about `origin`; NaN for
+// parallel lines.
+glm::dvec2 sweepLineCrossing(glm::dvec2 p1, glm::dvec2 p2, glm::dvec2 p3, glm::dvec2 p4, const glm::dvec2& origin)
+{
+    p1 -= origin;
+    p2 -= origin;
+    p3 -= origin;
+    p4 -= origin;
+    const double c12 = p1.x * p2.y - p1.y * p2.x;
+    const double c34 = p3.x * p4.y - p3.y * p4.x;
+    const double den = (p1.x - p2.x) * (p3.y - p4.y) - (p1.y - p2.y) * (p3.x - p4.x);
+    if (den == 0.0)
+        return glm::dvec2(std::nan(""));
+    return (c12 * (p3 - p4) - c34 * (p1 - p2)) / den + origin;
+}
+
+// The point is an end joint of the segment's reference.
+template <typename T>
+bool sweepAtRefJoint(const SweepSegment<T>* s, const glm::vec<2, T>& p)
+{
+    return s->ref && (s->ref->startJoint->pos == p || s->ref->endJoint->pos == p);
+}
+
+} // namespace
+
+template <typename T>
+void SweepEventQueue<T>::order()
+{
+    struct Keyed {
+        std::pair<std::uint64_t, std::uint64_t> key;
+        std::size_t index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(mEvents.size());
+    for (std::size_t i = 0; i < mEvents.size(); ++i)
+        keyed.push_back({sweepEventKey(mEvents[i]), i});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    std::vector<SweepEvent<T>> sorted;
+    sorted.reserve(mEvents.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        if (i == 0 || keyed[i].key != keyed[i - 1].key)
+            sorted.push_back(mEvents[keyed[i].index]);
+    mEvents.swap(sorted);
+}
+
+template <typename T>
+typename SweepLine<T>::Segment* SweepLine<T>::newSegment(JointPathRef<T>* ref, const CircSegmentHandle<T>& handle,
+                                                         const Vec2& from, const Vec2& to)
+{
+    if (mSegmentCount == mBlocks.size() * segmentBlock)
+        mBlocks.push_back(std::make_unique<Segment[]>(segmentBlock));
+    Segment& s = mBlocks.back()[mSegmentCount % segmentBlock];
+    s.ref = ref;
+    s.handle = handle;
+    s.from = from;
+    s.to = to;
+    const bool fromFirst = ref ? ref->increasing : !pointBefore(to, from);
+    s.start = fromFirst ? from : to;
+    s.end = fromFirst ? to : from;
+    s.box.extend(s.start);
+    s.box.extend(s.end);
+    s.id = mSegmentCount++;
+    return &s;
+}
+
+template <typename T>
+void SweepLine<T>::add(JointPathRef<T>* ref)
+{
+    // Segments in path order; where two meet, the one that ends there in point order hands over
+    // to the other.
+    const int m = ref->interiorCount();
+    const bool increasing = ref->increasing;
+    Path2D<T>* path = ref->path();
+    Segment* firstInPath = nullptr;
+    Segment* previous = nullptr;
+    Vec2 from = ref->startJoint->pos;
+    for (int k = 0; k <= m; ++k) {
+        const bool last = k == m;
+        const int index = last ? ref->endHandle.mIdx : ref->interiorIndex(k);
+        const Vec2 to = last ? ref->endJoint->pos : path->pos(index);
+        Segment* current = newSegment(ref, CircSegmentHandle<T>(path, index), from, to);
+        from = to;
+        if (previous) {
+            Segment* ending = increasing ? previous : current;
+            queue.push({ending->end, ending, increasing ? current : previous, SweepEventType::Continue});
+        } else {
+            firstInPath = current;
+        }
+        previous = current;
+    }
+    Segment* first = increasing ? firstInPath : previous;
+    Segment* last = increasing ? previous : firstInPath;
+    queue.push({first->start, nullptr, first, SweepEventType::Start});
+    queue.push({last->end, nullptr, last, SweepEventType::End});
+}
+
+template <typename T>
+void SweepLine<T>::addSegments(JointPathRef<T>* ref, bool fresh, const std::function<bool(const AABBox2T<T>&)>& keep)
+{
+    const int m = ref->interiorCount();
+    Path2D<T>* path = ref->path();
+    Vec2 from = ref->startJoint->pos;
+    for (int k = 0; k <= m; ++k) {
+        const bool last = k == m;
+        const int index = last ? ref->endHandle.mIdx : ref->interiorIndex(k);
+        const Vec2 to = last ? ref->endJoint->pos : path->pos(index);
+        const bool atJoint = fresh && (k == 0 || last);
+        AABBox2T<T> box;
+        box.extend(from);
+        box.extend(to);
+        if (atJoint || keep(box)) {
+            Segment* s = newSegment(ref, CircSegmentHandle<T>(path, index), from, to);
+            s->fresh = atJoint;
+            queue.push({s->start, nullptr, s, SweepEventType::Start});
+            queue.push({s->end, nullptr, s, SweepEventType::End});
+        }
+        from = to;
+    }
+}
+
+template <typename T>
+void SweepLine<T>::add(Path2D<T>& path)
+{
+    path.for_each_segment([&](const CircSegmentHandle<T>& a, const CircSegmentHandle<T>& b) {
+        Segment* s = newSegment(nullptr, b, path.pos(a.mIdx), path.pos(b.mIdx));
+        queue.push({s->start, nullptr, s, SweepEventType::Start});
+        queue.push({s->end, nullptr, s, SweepEventType::End});
+    });
+}
+
+template <typename T>
+void SweepLine<T>::makeBands()
+{
+    // Bands about as tall as the average segment, at most a few thousand of them.
+    T bottom = std::numeric_limits<T>::max();
+    T top = std::numeric_limits<T>::lowest();
+    double heights = 0;
+    for (std::size_t i = 0; i < mSegmentCount; ++i) {
+        const Segment& s = mBlocks[i / segmentBlock][i % segmentBlock];
+        bottom = std::min(bottom, s.box.min.y);
+        top = std::max(top, s.box.max.y);
+        heights += static_cast<double>(s.box.max.y - s.box.min.y);
+    }
+    constexpr double maxBands = 4096;
+    const double extent = static_cast<double>(top) - static_cast<double>(bottom);
+    double height = mSegmentCount == 0 ? 1.0 : heights / static_cast<double>(mSegmentCount);
+    height = std::max(height, extent / maxBands);
+    if (!(extent > 0) || !(height > 0) || !std::isfinite(extent)) {
+        mBandBottom = 0;
+        mBandHeight = 1;
+        mBands.assign(1, {});
+    } else {
+        mBandBottom = bottom;
+        mBandHeight = static_cast<T>(height);
+        mBands.assign(static_cast<std::size_t>(std::min(maxBands, extent / height)) + 1, {});
+    }
+    mFreshBands.assign(onlyFresh ? mBands.size() : 0, {});
+}
+
+template <typename T>
+std::size_t SweepLine<T>::bandOf(T y) const
+{
+    const T band = (y - mBandBottom) / mBandHeight;
+    if (!(band > 0))
+        return 0;
+    return std::min(mBands.size() - 1, static_cast<std::size_t>(std::min(band, T(mBands.size()))));
+}
+
+template <typename T>
+void SweepLine<T>::start(Segment* s)
+{
+    const std::size_t first = bandOf(s->box.min.y);
+    const std::size_t last = bandOf(s->box.max.y);
+    const std::size_t stamp = s->id + 1;
+    auto& bands = onlyFresh && !s->fresh ? mFreshBands : mBands;
+    for (std::size_t b = first; b <= last; ++b) {
+        std::vector<Segment*>& band = bands[b];
+        for (std::size_t i = 0; i < band.size();) {
+            Segment* a = band[i];
+            if (!a->active) {
+                // Ended: dropped from the band on the way.
+                band[i] = band.back();
+                band.pop_back();
+                continue;
+            }
+            if (a != s && a->testedWith != stamp) {
+                a->testedWith = stamp;
+                testPair(s, a);
+            }
+            ++i;
+        }
+    }
+    s->active = true;
+    for (std::size_t b = first; b <= last; ++b) {
+        mBands[b].push_back(s);
+        if (onlyFresh && s->fresh)
+            mFreshBands[b].push_back(s);
+    }
+}
+
+template <typename T>
+void SweepLine<T>::handleQueueSlowButSteady()
+{
+    queue.order();
+    makeBands();
+    for (const SweepEvent<T>& event : queue) {
+        switch (event.type) {
+        case SweepEventType::Start:
+            start(event.segment);
+            break;
+        case SweepEventType::Continue:
+            event.ending->active = false;
+            start(event.segment);
+            break;
+        case SweepEventType::End:
+            event.segment->active = false;
+            break;
+        case SweepEventType::Intersection:
+            reportAssertion("false && \"SweepEventType::Intersection is not used in SlowButSteady algo!\"", "");
+            break;
+        case SweepEventType::Invalid:
+            reportAssertion("false && \"SweepEventType::Invalid in SlowButSteady algo!\"", "");
+            break;
+        }
+    }
+    mBands.clear();
+    mFreshBands.clear();
+}
+
+template <typename T>
+void SweepLine<T>::testPair(Segment* s, Segment* a)
+{
+    if (a->box.min.y > s->box.max.y || s->box.min.y > a->box.max.y)
+        return;
+    // Consecutive segments in path direction never intersect each other.
+    if (a->from == s->to || a->to == s->from)
+        return;
+    AABBox2T<T> common;
+    common.min = glm::max(a->box.min, s->box.min);
+    common.max = glm::min(a->box.max, s->box.max);
+    const glm::dvec2 as(a->start), ae(a->end), ss(s->start), se(s->end);
+    const double o1 = orient2d(as, ae, ss);
+    const double o2 = orient2d(as, ae, se);
+    if (!((o1 >= 0 && o2 <= 0) || (o1 <= 0 && o2 >= 0)))
+        return;
+    const double o3 = orient2d(ss, se, as);
+    const double o4 = orient2d(ss, se, ae);
+    if (!((o3 >= 0 && o4 <= 0) || (o3 <= 0 && o4 >= 0)))
+        return;
+
+    Vec2 point;
+    bool found = false;
+    const std::pair<const Vec2*, double> onLine[] = {{&s->start, o1}, {&a->start, o3}, {&s->end, o2}, {&a->end, o4}};
+    for (const auto& [candidate, o] : onLine) {
+        if (o == 0 && sweepInBox(*candidate, common)) {
+            point = *candidate;
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        const glm::dvec2 raw = sweepLineCrossing(as, ae, ss, se, glm::dvec2(0));
+        if (std::isnan(raw.x) || std::isnan(raw.y))
+            return;
+        point = Vec2(raw);
+        if (!sweepInBox(point, common)) {
+            // Recompute about the endpoint nearest to the crossing, where the products are small.
+            const glm::dvec2 ends[] = {as, ae, ss, se};
+            glm::dvec2 origin = ends[0];
+            double best = glm::dot(raw - origin, raw - origin);
+            for (const glm::dvec2& e : ends) {
+                const double d = glm::dot(raw - e, raw - e);
+                if (d < best) {
+                    best = d;
+                    origin = e;
+                }
+            }
+            const glm::dvec2 again = sweepLineCrossing(as, ae, ss, se, origin);
+            if (!std::isnan(again.x) && !std::isnan(again.y))
+                point = Vec2(again);
+            TARN_ASSERT_TEXT(sweepInBox(point, common),
+                             "intersection.x >= commonBox.mMin.x && intersection.x <= commonBox.mMax.x && "
+                             "intersection.y >= commonBox.mMin.y && intersection.y <= commonBox.mMax.y",
+                             "Intersection is outside the common BBox");
+        }
+        // Within one float step of an endpoint in both coordinates: the endpoint itself.
+        for (const Vec2* e : {&a->start, &s->start, &a->end, &s->end}) {
+            if (sweepInBox(*e, common) && std::nextafter(point.x, e->x) == e->x
+                && std::nextafter(point.y, e->y) == e->y) {
+                point = *e;
+                break;
+            }
+        }
+    }
+    if (!recordJointTouches && sweepAtRefJoint(s, point) && sweepAtRefJoint(a, point))
+        return;
+    meetings.push_back({point, s, a});
+    if (mapIntersections) {
+        SegmentSet& through = intersections[point];
+        through.insert(s);
+        through.insert(a);
+    }
+    s->intersecting = true;
+    a->intersecting = true;
+}
+
+template <typename T>
+void IntersectProjector<T>::projectIntersections(const SweepLine<T>& sweep)
+{
+    const PathPropType needed = PathPropType::OffsetCache | PathPropType::Parent;
+    const auto validParent = [](const SegmentHandle<T>& h) {
+        SegmentHandle<T>& parent = h.path->parent(h.mIdx);
+        if (parent.mIdx < 0 || !parent.path || static_cast<int>(parent.path->size()) <= parent.mIdx)
+            parent = h;
+    };
+    for (const auto& [position, segments] : sweep.intersections) {
+        for (auto ia = segments.begin(); ia != segments.end(); ++ia) {
+            for (auto ib = std::next(ia); ib != segments.end(); ++ib) {
+                const SegmentHandle<T> a = (*ia)->handle;
+                const SegmentHandle<T> b = (*ib)->handle;
+                if (a == b || !a.path || !b.path)
+                    continue;
+                if (!TARN_ASSERT(a.path->hasProperty(needed) && b.path->hasProperty(needed),
+                                 "Crossing of paths without offset caches and parents"))
+                    continue;
+                const glm::vec<2, T> ta = a.path->offsetCache(a.mIdx).toPrev;
+                const glm::vec<2, T> tb = b.path->offsetCache(b.mIdx).toPrev;
+                const T c = ta.x * tb.y - ta.y * tb.x;
+                validParent(a);
+                validParent(b);
+                OffsetterIntersection<T> first;
+                first.position = position;
+                first.childType = c < 0 ? OffsetChildType::BlockBegin : OffsetChildType::BlockEnd;
+                first.setFromIntersectingSegment(a, b);
+                OffsetterIntersection<T> second;
+                second.position = position;
+                second.childType = c > 0 ? OffsetChildType::BlockBegin : OffsetChildType::BlockEnd;
+                second.setFromIntersectingSegment(b, a);
+            }
+        }
+    }
+}
+
+template class SweepEventQueue<float>;
+template class SweepLine<float>;
+template struct IntersectProjector<float>;
+
+} // namespace tarn::slicer

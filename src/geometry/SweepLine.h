@@ -1,0 +1,172 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "core/Container.h"
+#include "geometry/AABBox2.h"
+#include "geometry/Joint.h"
+#include "geometry/Path2D.h"
+
+namespace tarn::slicer {
+
+// At one position Start events are handled before Continue events, and those before End events.
+enum class SweepEventType : std::int8_t {
+    Invalid = -1,
+    Intersection = 0,
+    Start = 2,
+    Continue = 4,
+    End = 6,
+};
+
+// One straight segment of a reference or of a plain path.
+template <typename T>
+struct SweepSegment {
+    using Vec2 = glm::vec<2, T>;
+
+    // The reference the segment belongs to, null for a plain path segment. Not owned.
+    JointPathRef<T>* ref = nullptr;
+    // The point at which the segment ends in path order.
+    CircSegmentHandle<T> handle;
+    // Endpoints in point order (start before end).
+    Vec2 start{0};
+    Vec2 end{0};
+    AABBox2T<T> box;
+    // Takes part in a recorded intersection.
+    bool intersecting = false;
+    // Has new geometry: lies at a joint of a reference that the previous pass made (see
+    // SweepLine::onlyFresh).
+    bool fresh = false;
+    // Endpoints in path direction.
+    Vec2 from{0};
+    Vec2 to{0};
+    // Creation order; it orders segments wherever an order of segments is needed, so that results
+    // do not depend on where the segments happen to lie in memory.
+    std::size_t id = 0;
+    // Between its start and its end during the sweep.
+    bool active = false;
+    // The last segment (its id + 1) it was tested against, so that a pair is tested once.
+    std::size_t testedWith = 0;
+};
+
+// Orders segments by creation.
+template <typename T>
+struct SweepSegmentIdLess {
+    bool operator()(const SweepSegment<T>* a, const SweepSegment<T>* b) const { return a->id < b->id; }
+};
+
+template <typename T>
+struct SweepEvent {
+    glm::vec<2, T> pos{0};
+    // For Continue: the segment that ends here.
+    SweepSegment<T>* ending = nullptr;
+    // The segment that starts (Start, Continue) or ends (End).
+    SweepSegment<T>* segment = nullptr;
+    SweepEventType type = SweepEventType::Invalid;
+};
+
+// The ordered events of one sweep: by position, type, then segment and ending segment.
+template <typename T>
+class SweepEventQueue : public IterableContainer<SweepEventQueue<T>, true, true> {
+public:
+    void push(const SweepEvent<T>& event) { mEvents.push_back(event); }
+    // Sorts the events and drops repeated ones.
+    void order();
+
+    std::vector<SweepEvent<T>>& container() { return mEvents; }
+    const std::vector<SweepEvent<T>>& container() const { return mEvents; }
+
+private:
+    std::vector<SweepEvent<T>> mEvents;
+};
+
+// Collects straight segments of references and paths, sweeps them in point order and records
+// every point where two segments cross or touch. Swept once, read, then destroyed; it owns every
+// segment it made.
+template <typename T>
+class SweepLine : public IterableContainer<SweepLine<T>, true, true> {
+public:
+    using Vec2 = glm::vec<2, T>;
+    using Segment = SweepSegment<T>;
+    using SegmentSet = std::set<Segment*, SweepSegmentIdLess<T>>;
+    using IntersectionMap = std::map<Vec2, SegmentSet, PointLess<T>>;
+
+    SweepLine() = default;
+    SweepLine(const SweepLine&) = delete;
+    SweepLine& operator=(const SweepLine&) = delete;
+    ~SweepLine() override = default;
+
+    // Two segments meeting at a point, in the order the sweep found them.
+    struct Meeting {
+        Vec2 point;
+        Segment* first;
+        Segment* second;
+    };
+
+    SweepEventQueue<T> queue;
+    // Every intersection point with the segments through it; filled when mapIntersections is set.
+    IntersectionMap intersections;
+    bool mapIntersections = true;
+    // Every meeting found, always.
+    std::vector<Meeting> meetings;
+    // When false, a point where two reference segments only meet at joints of both their
+    // references is not recorded: cutting there changes nothing.
+    bool recordJointTouches = true;
+    // When true, two segments are tested only when one of them is fresh.
+    bool onlyFresh = false;
+
+    IntersectionMap& container() { return intersections; }
+    const IntersectionMap& container() const { return intersections; }
+
+    // Room for the events of about this many segments.
+    void reserve(std::size_t segments) { queue.container().reserve(2 * segments); }
+    // The segments of a reference, joined by Continue events.
+    void add(JointPathRef<T>* ref);
+    // The segments of a reference each on its own (with Start and End events; the pairs tested
+    // are those of the joined form), when keep accepts their box. With fresh set, the reference's
+    // first and last segments (the ones at its joints) are fresh and always added.
+    void addSegments(JointPathRef<T>* ref, bool fresh, const std::function<bool(const AABBox2T<T>&)>& keep);
+    // The segments of a valid path, each on its own.
+    void add(Path2D<T>& path);
+    // Runs the sweep and fills `intersections`.
+    void handleQueueSlowButSteady();
+
+private:
+    Segment* newSegment(JointPathRef<T>* ref, const CircSegmentHandle<T>& handle, const Vec2& from, const Vec2& to);
+    void testPair(Segment* s, Segment* a);
+    // The active segments are kept in horizontal bands by their y range, so that a new segment
+    // meets only those whose y range can overlap its own; the pairs tested are the same as with
+    // one list of all active segments.
+    void makeBands();
+    std::size_t bandOf(T y) const;
+    void start(Segment* s);
+
+    // Segments in blocks that never move, in creation order.
+    static constexpr std::size_t segmentBlock = 2048;
+    std::vector<std::unique_ptr<Segment[]>> mBlocks;
+    std::size_t mSegmentCount = 0;
+    std::vector<std::vector<Segment*>> mBands;
+    // The fresh segments alone, for onlyFresh.
+    std::vector<std::vector<Segment*>> mFreshBands;
+    T mBandBottom = 0;
+    T mBandHeight = 1;
+};
+
+// Hands the crossings of a sweep to the multi-width offsetter as lane records.
+template <typename T>
+struct IntersectProjector {
+    static void projectIntersections(const SweepLine<T>& sweep);
+};
+
+extern template class SweepEventQueue<float>;
+extern template class SweepLine<float>;
+extern template struct IntersectProjector<float>;
+
+} // namespace tarn::slicer

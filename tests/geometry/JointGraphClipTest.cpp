@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "PolygonTestSupport.h"
+
+namespace tarn::slicer::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::vector<const Ref*> clipRefs(const Graph& g)
+{
+    std::vector<const Ref*> result;
+    for (const Ref* ref : g.getPathRefs())
+        if (ref->weight == 0)
+            result.push_back(ref);
+    return result;
+}
+
+std::vector<vec2> ends(const Ref* ref)
+{
+    return {ref->smallerJoint()->pos, ref->largerJoint()->pos};
+}
+
+TEST(JointGraphContainsTest, HalfOpenBoundariesAndHoles)
+{
+    Path square = rectCw(0, 0, 10, 10);
+    Graph g(square);
+    struct Case {
+        vec2 p;
+        bool inside;
+    };
+    const Case cases[] = {
+        {{5, 5}, true},
+        {{15, 5}, false},  // outside the box
+        {{-0.5f, 5}, false},
+        {{0, 5}, true},    // left edge: counted by the lower reference only
+        {{10, 5}, false},  // right edge: no reference reaches past its larger joint
+        {{5, 0}, true},    // bottom edge
+        {{5, 10}, false},  // top edge
+        {{0, 0}, true},    // at a joint: the first toggle decides
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(g.contains(c.p), c.inside) << c.p.x << ", " << c.p.y;
+
+    Path hole = rectCcw(3, 3, 6, 6);
+    g.add(hole, 1);
+    EXPECT_FALSE(g.contains(vec2(4, 4)));
+    EXPECT_TRUE(g.contains(vec2(7, 7)));
+    Path starting = makePath({{4, 4}, {20, 20}});
+    EXPECT_FALSE(g.contains(starting));
+    EXPECT_FALSE(Graph().contains(vec2(0, 0)));
+}
+
+TEST(JointGraphClipTest, LineThroughConvexRegion)
+{
+    Path square = rectCw(0, 0, 10, 10);
+    Path line = makePath({{-5, 5}, {15, 5}});
+    {
+        Graph g(square);
+        g.clip({&line}, true, false);
+        const auto pieces = clipRefs(g);
+        ASSERT_EQ(pieces.size(), 1u);
+        EXPECT_THAT(ends(pieces[0]), ElementsAre(vec2(0, 5), vec2(10, 5)));
+        EXPECT_EQ(g.find(vec2(-5, 5)), nullptr);
+    }
+    {
+        // Splitting only: every piece stays.
+        Graph g(square);
+        g.clip({&line}, false, false);
+        EXPECT_EQ(clipRefs(g).size(), 3u);
+    }
+    {
+        Graph g(square);
+        auto paths = g.clipPaths({&line});
+        ASSERT_EQ(paths.size(), 1u);
+        EXPECT_THAT(points(*paths[0]), ElementsAre(vec2(0, 5), vec2(10, 5)));
+        EXPECT_FALSE(paths[0]->closed());
+        for (Path* p : paths)
+            delete p;
+        // The clip pieces are consumed.
+        EXPECT_TRUE(clipRefs(g).empty());
+    }
+}
+
+TEST(JointGraphClipTest, ClipPathsKeepsInsideStretchesWithProperties)
+{
+    Path square = rectCw(0, 0, 10, 10);
+    Path inside(PathPropType::Width);
+    for (float x : {2.0f, 4.0f, 8.0f}) {
+        inside.push_back(vec2(x, 5));
+        inside.width(static_cast<int>(inside.size()) - 1) = x;
+    }
+    // Crosses the region twice: in at (0, 2), out at (10, 2), and back in at (10, 8).
+    Path wave = makePath({{-2, 2}, {12, 2}, {12, 8}, {5, 8}});
+    Graph g(square);
+    auto paths = g.clipPaths({&inside, &wave});
+    ASSERT_EQ(paths.size(), 3u);
+    EXPECT_THAT(points(*paths[0]), ElementsAre(vec2(2, 5), vec2(4, 5), vec2(8, 5)));
+    EXPECT_EQ(paths[0]->width(1), 4.0f);
+    EXPECT_THAT(points(*paths[1]), ElementsAre(vec2(0, 2), vec2(10, 2)));
+    EXPECT_THAT(points(*paths[2]), ElementsAre(vec2(10, 8), vec2(5, 8)));
+    for (Path* p : paths)
+        delete p;
+}
+
+TEST(JointGraphClipTest, ClipPathsCrossingEachOtherKeepWholeStretches)
+{
+    // Inside the region the two lines cross each other: the joint there is no crossing of the
+    // outline, and the stretch on both sides of it is kept.
+    Path square = rectCw(0, 0, 10, 10);
+    Path across = makePath({{-5, 5}, {15, 5}});
+    Path up = makePath({{5, -5}, {5, 15}});
+    Graph g(square);
+    auto paths = g.clipPaths({&across, &up});
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_THAT(points(*paths[0]), ElementsAre(vec2(0, 5), vec2(5, 5), vec2(10, 5)));
+    EXPECT_THAT(points(*paths[1]), ElementsAre(vec2(5, 0), vec2(5, 5), vec2(5, 10)));
+    for (Path* p : paths)
+        delete p;
+
+    Graph h(square);
+    h.clip({&across, &up}, true, false);
+    float inside = 0;
+    for (const Ref* ref : clipRefs(h))
+        inside += glm::length(ref->largerJoint()->pos - ref->smallerJoint()->pos);
+    EXPECT_FLOAT_EQ(inside, 20.0f);
+}
+
+TEST(JointGraphClipTest, LongChainsOfClipPiecesAreMarkedWithoutDeepRecursion)
+{
+    // A sawtooth that turns in x at every point: every point is a joint and the chain of clip
+    // pieces is as long as the path. Part of it lies outside the region.
+    constexpr int n = 60000;
+    Path saw;
+    for (int i = 0; i < n; ++i)
+        saw.push_back(vec2(0.05f * static_cast<float>(i / 2) + (i % 2 ? 0.15f : 0.0f), i % 2 ? 5.1f : 5.0f));
+    const float end = saw.backPos().x;
+    Path square = rectCw(-1, 0, end - 10, 10);
+    Graph g(square);
+    g.clip({&saw}, true, false);
+    std::size_t inside = 0;
+    for (const Ref* ref : clipRefs(g)) {
+        EXPECT_LE(ref->largerJoint()->pos.x, end - 10);
+        ++inside;
+    }
+    EXPECT_GT(inside, static_cast<std::size_t>(n / 2));
+}
+
+TEST(JointGraphClipTest, RemoveLeavesAndPassesOverReferences)
+{
+    Path square = rectCw(0, 0, 10, 10);
+    Path tail = makePath({{10, 10}, {20, 20}});
+    {
+        Graph g(square);
+        g.add(tail, 1);
+        g.removeLeaves({});
+        EXPECT_EQ(refCount(g), 2u);
+        EXPECT_EQ(g.find(vec2(20, 20)), nullptr);
+    }
+    {
+        Graph g(square);
+        g.add(tail, 1);
+        g.removeLeaves({&tail});
+        EXPECT_EQ(refCount(g), 3u);
+    }
+    Graph g(square);
+    g.add(tail, 1);
+    for (const Ref* ref : g.getPathRefs())
+        const_cast<Ref*>(ref)->flags = 7;
+    g.clearUsed();
+    for (const Ref* ref : g.getPathRefs())
+        EXPECT_EQ(ref->flags, 0u);
+    const auto ordered = g.getPathRefsOrdered();
+    ASSERT_EQ(ordered.size(), 3u);
+    EXPECT_EQ(std::set<const Ref*>(ordered.begin(), ordered.end()).size(), 3u);
+    // Taken at the smaller joint, in joint order.
+    EXPECT_EQ(ordered[0]->smallerJoint()->pos, vec2(0, 0));
+    EXPECT_EQ(ordered[2]->smallerJoint()->pos, vec2(10, 10));
+}
+
+} // namespace
+} // namespace tarn::slicer::test

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "PolygonTestSupport.h"
+#include "geometry/PathRefPoly.h"
+
+namespace tarn::slicer::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+
+std::vector<double> contourAreas(const Poly& tree)
+{
+    std::vector<double> result;
+    for (const Poly* child : tree.children)
+        result.push_back(child->contour.area());
+    return result;
+}
+
+TEST(JointGraphFacesTest, SquareHasAnOuterCycleAndOneInnerFace)
+{
+    Path square = rectCw(0, 0, 2, 2);
+    Graph g(square);
+    {
+        const PathRefPolyIsland<float> root = g.toPathRefPolys();
+        EXPECT_EQ(root.outer, nullptr);
+        ASSERT_EQ(root.container().size(), 1u);
+        ASSERT_EQ(root.container()[0].second.size(), 1u);
+        const PathRefPolyIsland<float>& island = *root.container()[0].second[0];
+        ASSERT_NE(island.outer, nullptr);
+        EXPECT_EQ(island.outer->insideness, 0);
+        EXPECT_TRUE(island.outer->isRoot());
+        ASSERT_EQ(island.container().size(), 1u);
+        EXPECT_EQ(island.container()[0].first->insideness, 1);
+        g.cleanPathRefPolys();
+    }
+    for (const Ref* ref : g.getPathRefs()) {
+        EXPECT_EQ(ref->leftPoly, nullptr);
+        EXPECT_EQ(ref->rightPoly, nullptr);
+    }
+    const Poly result = g.toOuterPolygons();
+    ASSERT_EQ(result.children.size(), 1u);
+    EXPECT_FALSE(result.isContour);
+    EXPECT_TRUE(result.children[0]->isContour);
+    EXPECT_DOUBLE_EQ(result.children[0]->contour.area(), 4.0);
+    EXPECT_EQ(result.children[0]->contour.size(), 4u);
+    // Coverage 1 is the square itself; nothing is covered twice.
+    EXPECT_EQ(g.toInnerPolygons().children.size(), 1u);
+    EXPECT_TRUE(g.toPolygons(2, false).children.empty());
+}
+
+TEST(JointGraphFacesTest, OverlappingSquaresByCoverage)
+{
+    Path a = rectCw(0, 0, 2, 2);
+    Path b = rectCw(1, 1, 3, 3);
+    Graph g;
+    g.add(a, 1);
+    g.add(b, 1);
+    g.selfIntersect(false, {});
+    EXPECT_THAT(contourAreas(g.toPolygons(0, false)), ElementsAre(7.0));
+    EXPECT_THAT(contourAreas(g.toPolygons(1, false)), UnorderedElementsAre(3.0, 3.0));
+    EXPECT_THAT(contourAreas(g.toPolygons(2, false)), ElementsAre(1.0));
+    EXPECT_TRUE(g.toPolygons(3, false).children.empty());
+}
+
+TEST(JointGraphFacesTest, NestedIslandStartsFromItsContainingFace)
+{
+    Path outer = rectCw(0, 0, 10, 10);
+    Path inner = rectCw(4, 4, 6, 6);
+    Graph g;
+    g.add(outer, 1);
+    g.add(inner, 1);
+    const PathRefPolyIsland<float> root = g.toPathRefPolys();
+    ASSERT_EQ(root.container()[0].second.size(), 1u);
+    const auto& top = *root.container()[0].second[0];
+    ASSERT_EQ(top.container().size(), 1u);
+    const auto& [face, nested] = top.container()[0];
+    EXPECT_EQ(face->insideness, 1);
+    ASSERT_EQ(nested.size(), 1u);
+    EXPECT_EQ(nested[0]->outer->container, face);
+    EXPECT_EQ(nested[0]->outer->insideness, 1);
+    EXPECT_EQ(nested[0]->container()[0].first->insideness, 2);
+    g.cleanPathRefPolys();
+
+    // Coverage 1 is the ring between the squares: a contour with a hole.
+    const Poly ring = g.toPolygons(1, false);
+    EXPECT_EQ(shapeOf(ring), "+(-)");
+    EXPECT_DOUBLE_EQ(netArea(ring), 96.0);
+}
+
+TEST(JointGraphFacesTest, SliversAreDroppedWithTheirIslands)
+{
+    Path outer = rectCw(0, 0, 10, 10);
+    // A hole of area 1e-4, below the limit of 125 * 2^-20.
+    Path sliver = rectCcw(2, 2, 2.0001f, 3);
+    Path normal = rectCcw(5, 5, 6, 6);
+    Graph g;
+    g.add(outer, 1);
+    g.add(sliver, 1);
+    g.add(normal, 1);
+    const Poly result = g.toOuterPolygons();
+    EXPECT_EQ(shapeOf(result), "+(-)");
+    EXPECT_DOUBLE_EQ(netArea(result), 99.0);
+}
+
+TEST(JointGraphFacesTest, ClipPiecesNeverBoundAFace)
+{
+    Path square = rectCw(0, 0, 10, 10);
+    Path line = makePath({{-5, 5}, {15, 5}});
+    Path inner = makePath({{2, 2}, {8, 3}});
+    Graph g(square);
+    g.clip({&line, &inner}, false, false);
+    const Poly result = g.toOuterPolygons();
+    ASSERT_EQ(result.children.size(), 1u);
+    EXPECT_DOUBLE_EQ(result.children[0]->contour.area(), 100.0);
+    // The points where the line crossed the outline were collinear and are gone.
+    EXPECT_EQ(result.children[0]->contour.size(), 4u);
+}
+
+TEST(JointGraphFacesTest, TraverseAndCopyACycle)
+{
+    Path square = rectCw(0, 0, 2, 2);
+    Graph g(square);
+    Joint<float>* start = g.find(vec2(0, 0));
+    Ref* first = *start->pathRefs.begin();
+    std::unique_ptr<PathRefPoly<float>> cycle(g.traverse(start, first));
+    ASSERT_EQ(cycle->pathRefs.size(), 2u);
+    EXPECT_EQ(cycle->firstJoint, start);
+
+    Graph copy;
+    copy.add(cycle.get());
+    EXPECT_EQ(refCount(copy), 2u);
+    const Poly fromCopy = copy.toOuterPolygons();
+    ASSERT_EQ(fromCopy.children.size(), 1u);
+    EXPECT_DOUBLE_EQ(std::abs(fromCopy.children[0]->contour.area()), 4.0);
+    const Path contour = cycle->toContour(false, true);
+    EXPECT_TRUE(contour.closed());
+    EXPECT_DOUBLE_EQ(std::abs(contour.area()), 4.0);
+}
+
+} // namespace
+} // namespace tarn::slicer::test

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "PolygonTestSupport.h"
+#include "geometry/SimpleOffseter.h"
+
+namespace tarn::slicer::test {
+namespace {
+
+// Offsets a world hole holding the given polygons; returns the result tree.
+std::unique_ptr<Poly> offsetTree(Poly& root, float d, int mode = OffsetAll)
+{
+    OffseterBase<float> base;
+    base.offset = d;
+    SimpleOffseter<float> offsetter(base, &root);
+    offsetter.mMode = mode;
+    offsetter.Offset();
+    return std::unique_ptr<Poly>(offsetter.TakeResultPoly());
+}
+
+TEST(SimpleOffseterTest, SquareShrinksAndItsHoleGrows)
+{
+    Poly root = rooted({polyOf(rectCw(0, 0, 10, 10))});
+    auto result = offsetTree(root, 1);
+    EXPECT_FALSE(result->isContour);
+    EXPECT_EQ(shapeOf(*result), "+");
+    EXPECT_NEAR(netArea(*result), 64, 1e-4);
+    // The input gained the offset properties.
+    EXPECT_TRUE(root.children[0]->contour.hasProperty(PathPropType::OffsetCache | PathPropType::Parent));
+
+    Poly withHole = rooted({polyOf(rectCw(0, 0, 10, 10), {polyOf(rectCcw(4, 4, 6, 6))})});
+    auto grown = offsetTree(withHole, 1);
+    ASSERT_EQ(shapeOf(*grown), "+(-)");
+    const Poly* hole = grown->children[0]->children[0];
+    // 4 x 4 with its corners cut square: 8 points.
+    EXPECT_EQ(hole->contour.size(), 8u);
+    EXPECT_LT(hole->contour.area(), -14.0);
+    EXPECT_GT(hole->contour.area(), -16.0);
+}
+
+TEST(SimpleOffseterTest, VanishingAndInvertingPaths)
+{
+    // The hole would grow past the shrunken contour: the contour goes.
+    Poly swallowed = rooted({polyOf(rectCw(0, 0, 10, 10), {polyOf(rectCcw(2, 2, 8, 8))})});
+    EXPECT_EQ(shapeOf(*offsetTree(swallowed, 3)), "");
+
+    // A 2 x 10 strip offset by 1.5 inverts; the area test empties it.
+    Poly strip = rooted({polyOf(rectCw(0, 0, 2, 10))});
+    EXPECT_EQ(shapeOf(*offsetTree(strip, 1.5f)), "");
+
+    Poly empty;
+    auto nothing = offsetTree(empty, 1);
+    EXPECT_TRUE(nothing->children.empty());
+    EXPECT_TRUE(nothing->contour.empty());
+}
+
+TEST(SimpleOffseterTest, ZeroAndNegativeOffsets)
+{
+    Poly root = rooted({polyOf(rectCw(0, 0, 10, 10), {polyOf(rectCcw(4, 4, 6, 6))})});
+    // Nothing moves: the tree comes back as it was.
+    auto same = offsetTree(root, 0);
+    EXPECT_EQ(shapeOf(*same), "+(-)");
+    EXPECT_NEAR(netArea(*same), 96, 1e-4);
+    // Growing: the contour grows (square corners), the hole shrinks to 1 x 1.
+    auto grown = offsetTree(root, -0.5f);
+    EXPECT_EQ(shapeOf(*grown), "+(-)");
+    EXPECT_NEAR(grown->children[0]->children[0]->contour.area(), -1, 1e-4);
+    EXPECT_GT(grown->children[0]->contour.area(), 120.0);
+    // Growing by more than half the hole's width closes the hole.
+    auto closed = offsetTree(root, -1.2f);
+    EXPECT_EQ(shapeOf(*closed), "+");
+}
+
+TEST(SimpleOffseterTest, GrowingSquaresMergeAndKeepTheirHoles)
+{
+    // The 4 x 4 holes shrink to 2 x 2 and go into the merged contour.
+    Poly root = rooted({polyOf(rectCw(0, 0, 10, 10), {polyOf(rectCcw(3, 3, 7, 7))}),
+                        polyOf(rectCw(11, 0, 21, 10), {polyOf(rectCcw(14, 3, 18, 7))})});
+    auto merged = offsetTree(root, -1);
+    EXPECT_EQ(shapeOf(*merged), "+(--)");
+    EXPECT_TRUE(merged->contains(vec2(10.5f, 5), false));
+    EXPECT_FALSE(merged->contains(vec2(5, 5), false));
+    EXPECT_FALSE(merged->contains(vec2(16, 5), false));
+}
+
+TEST(SimpleOffseterTest, DumbbellSplitsIntoTwoContours)
+{
+    // Two 6 x 6 squares joined by a 1 wide neck; shrinking by 1 cuts the neck.
+    Path dumbbell = makePath({{0, 0}, {0, 6}, {6, 6}, {6, 3.5f}, {10, 3.5f}, {10, 6}, {16, 6}, {16, 0}, {10, 0},
+                              {10, 2.5f}, {6, 2.5f}, {6, 0}},
+                             true);
+    ASSERT_GT(dumbbell.area(), 0);
+    Poly root = rooted({polyOf(dumbbell)});
+    auto split = offsetTree(root, 1);
+    EXPECT_EQ(shapeOf(*split), "++");
+    // Two 4 x 4 squares, with small square cuts where the neck was.
+    EXPECT_NEAR(netArea(*split), 32, 0.05);
+}
+
+TEST(SimpleOffseterTest, ModesChooseWhatIsOffset)
+{
+    Poly root = rooted({polyOf(rectCw(0, 0, 10, 10), {polyOf(rectCcw(4, 4, 6, 6))})});
+    // Contours only: the hole's path is copied unchanged.
+    auto contours = offsetTree(root, 1, OffsetContours);
+    ASSERT_EQ(shapeOf(*contours), "+(-)");
+    EXPECT_NEAR(contours->children[0]->contour.area(), 64, 1e-4);
+    EXPECT_NEAR(contours->children[0]->children[0]->contour.area(), -4, 1e-4);
+    // Holes only: the contour with a hole keeps its path.
+    auto holes = offsetTree(root, 1, OffsetHoles);
+    ASSERT_EQ(shapeOf(*holes), "+(-)");
+    EXPECT_NEAR(holes->children[0]->contour.area(), 100, 1e-4);
+    EXPECT_LT(holes->children[0]->children[0]->contour.area(), -14.0);
+}
+
+// A contour with an L-shaped hole that swallows it once offset, and a second hole with an island.
+// The island lies apart from the swallowed material and survives, whichever hole comes first.
+TEST(SimpleOffseterTest, IslandsOfOtherHolesSurviveASwallowingHole)
+{
+    const Path bigHole = makePath({{1, 1}, {19, 1}, {19, 14}, {14, 14}, {14, 19}, {1, 19}}, true);
+    for (bool islandHoleFirst : {false, true}) {
+        Poly* lHole = polyOf(bigHole);
+        ASSERT_FALSE(lHole->isContour);
+        Poly* smallHole = polyOf(rectCcw(15, 15, 19.5f, 19.5f), {polyOf(rectCw(16, 16, 19, 19))});
+        Poly* contour = polyOf(rectCw(0, 0, 20, 20));
+        contour->attach(islandHoleFirst ? smallHole : lHole);
+        contour->attach(islandHoleFirst ? lHole : smallHole);
+        Poly root = rooted({contour});
+        auto result = offsetTree(root, 1);
+        ASSERT_EQ(shapeOf(*result), "+") << islandHoleFirst;
+        EXPECT_NEAR(result->children[0]->contour.area(), 1, 1e-4);
+        EXPECT_TRUE(result->contains(vec2(17.5f, 17.5f), false));
+    }
+}
+
+// Random stars with a star-shaped hole, shrunk with square joins: every point of the result lies
+// in the input at least d from its outlines, and every point of the input well away from them
+// lies in the result.
+TEST(SimpleOffseterTest, RandomShapesAgreeWithDistances)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> coordinate(-6, 6);
+    constexpr float d = 0.3f;
+    for (int round = 0; round < 10; ++round) {
+        Path hole = randomStar(rng, vec2(0, 0), 0.8f, 1.6f, 24);
+        hole.reverse();
+        Poly root = rooted({polyOf(randomStar(rng, vec2(0, 0), 3, 5, 40), {polyOf(hole)})});
+        const Poly input(root);
+        auto result = offsetTree(root, d);
+        for (int k = 0; k < 400; ++k) {
+            const vec2 q(coordinate(rng), coordinate(rng));
+            const float distance = distanceToOutlines(input, q);
+            const bool inInput = input.contains(q, false);
+            if (result->contains(q, false)) {
+                EXPECT_TRUE(inInput) << round;
+                EXPECT_GE(distance, d - 1e-3f) << round;
+            } else if (inInput) {
+                EXPECT_LT(distance, 3 * d) << round;
+            }
+        }
+    }
+}
+
+TEST(SimpleOffseterTest, OverridingAResultIsLogged)
+{
+    Poly root = rooted({polyOf(rectCw(0, 0, 10, 10))});
+    OffseterBase<float> base;
+    base.offset = 1;
+    SimpleOffseter<float> offsetter(base, &root);
+    offsetter.Offset();
+    LogCapture log;
+    offsetter.Offset();
+    EXPECT_TRUE(log.contains("Overriding result polygon in simple offseter"));
+    std::unique_ptr<Poly> result(offsetter.TakeResultPoly());
+    EXPECT_EQ(shapeOf(*result), "+");
+    EXPECT_EQ(offsetter.mResultPoly, nullptr);
+}
+
+} // namespace
+} // namespace tarn::slicer::test

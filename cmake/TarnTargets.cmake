@@ -28,6 +28,11 @@ function(tarn_add_test name)
   if(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
   endif()
+  if(TARN_SANITIZE)
+    # The tests' own code is template-heavy and runs briefly: unoptimised it compiles about a third
+    # faster, while the libraries it calls keep the build's optimisation.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
 endfunction()
 

@@ -7,16 +7,9 @@
 #include "reflection/OwningPtr.h"
 #include "reflection/PathText.h"
 #include "reflection/Property.h"
+#include "reflection/ReflectionInstances.h"
 
 namespace tarn {
-
-// The property paths of an object in depth-first order, each prefixed with prefix (joined by a
-// "."). With leavesOnly a property that has paths inside it is represented by those only, and list
-// elements are not listed by themselves. List elements are subscripted by position, keyed-list
-// elements and map entries by key; the positions and keys are those of the object's current
-// content.
-template <typename T>
-std::list<std::string> flattenProperties(const T& object, std::string prefix = {}, bool leavesOnly = false);
 
 namespace detail {
 

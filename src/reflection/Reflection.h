@@ -12,6 +12,7 @@
 #include "reflection/PropertyEqual.h"
 #include "reflection/PropertyFlatten.h"
 #include "reflection/PropertyJson.h"
+#include "reflection/ReflectionInstances.h"
 #include "reflection/ScalarRange.h"
 #include "reflection/TypeKeyedList.h"
 #include "reflection/TypeName.h"

@@ -9,7 +9,7 @@
 #include "reflection/ScalarRange.h"
 #include "slicer/machine/HeatedElement.h"
 #include "slicer/machine/MachineComponent.h"
-#include "slicer/machine/ReflectionInstances.h"
+#include "reflection/ReflectionInstances.h"
 
 namespace tarn::slicer {
 
@@ -49,4 +49,4 @@ extern template class Bed<float>;
 
 } // namespace tarn::slicer
 
-TARN_MACHINE_REFLECTION(extern, tarn::slicer::Bed<float>)
+TARN_EXTERN_REFLECTION(tarn::slicer::Bed<float>)

@@ -4,7 +4,7 @@
 #include <glm/vec3.hpp>
 
 #include "slicer/machine/ReflectedBox.h"
-#include "slicer/machine/ReflectionInstances.h"
+#include "reflection/ReflectionInstances.h"
 
 namespace tarn::slicer {
 
@@ -39,4 +39,4 @@ extern template class BuildVolume<float>;
 
 } // namespace tarn::slicer
 
-TARN_MACHINE_REFLECTION(extern, tarn::slicer::BuildVolume<float>)
+TARN_EXTERN_REFLECTION(tarn::slicer::BuildVolume<float>)

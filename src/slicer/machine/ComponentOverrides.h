@@ -6,7 +6,7 @@
 
 #include "core/LinkedList.h"
 #include "reflection/Property.h"
-#include "slicer/machine/ReflectionInstances.h"
+#include "reflection/ReflectionInstances.h"
 
 namespace tarn::slicer {
 

@@ -8,7 +8,7 @@
 #include "slicer/machine/Extruder.h"
 #include "slicer/machine/FdmPrinter.h"
 #include "slicer/machine/Filament.h"
-#include "slicer/machine/ReflectionInstances.h"
+#include "reflection/ReflectionInstances.h"
 
 namespace tarn::slicer {
 
@@ -78,7 +78,7 @@ extern template class FdmPrinterTemplate<float>;
 
 } // namespace tarn::slicer
 
-TARN_MACHINE_REFLECTION(extern, tarn::slicer::BedTemplate<float>)
-TARN_MACHINE_REFLECTION(extern, tarn::slicer::ExtruderTemplate<float>)
-TARN_MACHINE_REFLECTION(extern, tarn::slicer::FilamentTemplate<float>)
-TARN_MACHINE_REFLECTION(extern, tarn::slicer::FdmPrinterTemplate<float>)
+TARN_EXTERN_REFLECTION(tarn::slicer::BedTemplate<float>)
+TARN_EXTERN_REFLECTION(tarn::slicer::ExtruderTemplate<float>)
+TARN_EXTERN_REFLECTION(tarn::slicer::FilamentTemplate<float>)
+TARN_EXTERN_REFLECTION(tarn::slicer::FdmPrinterTemplate<float>)

@@ -6,7 +6,7 @@
 #include "reflection/ScalarRange.h"
 #include "slicer/machine/HeatedElement.h"
 #include "slicer/machine/MachineComponent.h"
-#include "slicer/machine/ReflectionInstances.h"
+#include "reflection/ReflectionInstances.h"
 #include "slicer/machine/ReflectedBox.h"
 
 namespace tarn::slicer {
@@ -71,4 +71,4 @@ extern template class Extruder<float>;
 
 } // namespace tarn::slicer
 
-TARN_MACHINE_REFLECTION(extern, tarn::slicer::Extruder<float>)
+TARN_EXTERN_REFLECTION(tarn::slicer::Extruder<float>)

@@ -11,7 +11,7 @@
 #include "slicer/machine/BuildVolume.h"
 #include "slicer/machine/Head.h"
 #include "slicer/machine/MachineComponent.h"
-#include "slicer/machine/ReflectionInstances.h"
+#include "reflection/ReflectionInstances.h"
 #include "slicer/machine/PrinterInterface.h"
 #include "slicer/machine/PrintingMode.h"
 
@@ -97,4 +97,4 @@ extern template class FdmPrinter<float>;
 
 } // namespace tarn::slicer
 
-TARN_MACHINE_REFLECTION(extern, tarn::slicer::FdmPrinter<float>)
+TARN_EXTERN_REFLECTION(tarn::slicer::FdmPrinter<float>)

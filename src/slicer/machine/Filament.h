@@ -6,7 +6,7 @@
 
 #include "reflection/ScalarRange.h"
 #include "slicer/machine/MachineComponent.h"
-#include "slicer/machine/ReflectionInstances.h"
+#include "reflection/ReflectionInstances.h"
 
 namespace tarn::slicer {
 
@@ -107,4 +107,4 @@ extern template float rangeCentre<float>(const ScalarRange<float>&);
 
 } // namespace tarn::slicer
 
-TARN_MACHINE_REFLECTION(extern, tarn::slicer::Filament<float>)
+TARN_EXTERN_REFLECTION(tarn::slicer::Filament<float>)

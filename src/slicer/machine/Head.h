@@ -6,7 +6,7 @@
 
 #include "slicer/machine/Extruder.h"
 #include "slicer/machine/Filament.h"
-#include "slicer/machine/ReflectionInstances.h"
+#include "reflection/ReflectionInstances.h"
 
 namespace tarn::slicer {
 
@@ -44,4 +44,4 @@ extern template class Head<float>;
 
 } // namespace tarn::slicer
 
-TARN_MACHINE_REFLECTION(extern, tarn::slicer::Head<float>)
+TARN_EXTERN_REFLECTION(tarn::slicer::Head<float>)

@@ -18,18 +18,4 @@ void fillPropertiesAllOrNothing(SlicerParameters<float>& parameters, const nlohm
 
 } // namespace tarn::slicer
 
-namespace tarn {
-
-template heterogenous_value getProperty<slicer::SlicerParameters<float>>(const slicer::SlicerParameters<float>&,
-                                                                        std::string_view);
-template bool setProperty<slicer::SlicerParameters<float>>(slicer::SlicerParameters<float>&, std::string_view,
-                                                          const heterogenous_value&);
-template bool propertyEqual<slicer::SlicerParameters<float>>(const slicer::SlicerParameters<float>&,
-                                                            std::string_view, const heterogenous_value&);
-template std::list<std::string> flattenProperties<slicer::SlicerParameters<float>>(
-    const slicer::SlicerParameters<float>&, std::string, bool);
-template nlohmann::json createPropertiesJson<slicer::SlicerParameters<float>>(const slicer::SlicerParameters<float>&);
-template void fillPropertiesFromJson<slicer::SlicerParameters<float>>(slicer::SlicerParameters<float>&,
-                                                                     const nlohmann::json&);
-
-} // namespace tarn
+TARN_INSTANTIATE_REFLECTION(tarn::slicer::SlicerParameters<float>)

@@ -9,6 +9,7 @@
 #include "reflection/HeterogenousValue.h"
 #include "reflection/Property.h"
 #include "reflection/PropertyFlatten.h"
+#include "reflection/ReflectionInstances.h"
 #include "reflection/TypeKeyedList.h"
 #include "slicer/machine/GcodeScripts.h"
 #include "slicer/parameters/AreaGenerationParameters.h"
@@ -82,30 +83,4 @@ void fillPropertiesAllOrNothing(SlicerParameters<float>& parameters, const nlohm
 } // namespace tarn::slicer
 
 // The reflection entry points over the parameter set are compiled once, in this library.
-namespace tarn {
-
-template <typename T>
-nlohmann::json createPropertiesJson(const T& object);
-template <typename T>
-void fillPropertiesFromJson(T& object, const nlohmann::json& json);
-template <typename T>
-heterogenous_value getProperty(const T& object, std::string_view path);
-template <typename T>
-bool setProperty(T& object, std::string_view path, const heterogenous_value& value);
-template <typename T>
-bool propertyEqual(const T& object, std::string_view path, const heterogenous_value& value);
-
-extern template heterogenous_value getProperty<slicer::SlicerParameters<float>>(
-    const slicer::SlicerParameters<float>&, std::string_view);
-extern template bool setProperty<slicer::SlicerParameters<float>>(slicer::SlicerParameters<float>&, std::string_view,
-                                                                 const heterogenous_value&);
-extern template bool propertyEqual<slicer::SlicerParameters<float>>(const slicer::SlicerParameters<float>&,
-                                                                   std::string_view, const heterogenous_value&);
-extern template std::list<std::string> flattenProperties<slicer::SlicerParameters<float>>(
-    const slicer::SlicerParameters<float>&, std::string, bool);
-extern template nlohmann::json createPropertiesJson<slicer::SlicerParameters<float>>(
-    const slicer::SlicerParameters<float>&);
-extern template void fillPropertiesFromJson<slicer::SlicerParameters<float>>(slicer::SlicerParameters<float>&,
-                                                                            const nlohmann::json&);
-
-} // namespace tarn
+TARN_EXTERN_REFLECTION(tarn::slicer::SlicerParameters<float>)

@@ -43,22 +43,42 @@ const std::string& benchyStl()
     return path;
 }
 
-// What the import does with a model file: load, split singular vertices, separate inconsistently
-// oriented neighbours, convert to a mesh graph.
-std::size_t loadAndRepair(const std::string& path)
-{
-    tarn::TopologyRepair soup;
-    if (!soup.load(path, true))
-        std::abort();
-    if (soup.isSingular(tarn::manifold_property::vertex))
-        soup.split_non_manifold_elements(tarn::manifold_property::vertex);
-    soup.split_non_oriented_manifold_elements();
-    return soup.toMeshGraph()->n_faces();
-}
-
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Seconds spent in each step of the import road.
+struct ImportPhases {
+    double load = 0.0;
+    double check = 0.0;
+    double split = 0.0;
+    double convert = 0.0;
+};
+
+// What the import does with a model file: load, split singular vertices, separate inconsistently
+// oriented neighbours, convert to a mesh graph.
+std::size_t loadAndRepair(const std::string& path, ImportPhases* phases = nullptr)
+{
+    ImportPhases unused;
+    ImportPhases& spent = phases != nullptr ? *phases : unused;
+    auto start = std::chrono::steady_clock::now();
+    tarn::TopologyRepair soup;
+    if (!soup.load(path, true))
+        std::abort();
+    spent.load += secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    const bool singular = soup.isSingular(tarn::manifold_property::vertex);
+    spent.check += secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    if (singular)
+        soup.split_non_manifold_elements(tarn::manifold_property::vertex);
+    soup.split_non_oriented_manifold_elements();
+    spent.split += secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    const std::size_t faces = soup.toMeshGraph()->n_faces();
+    spent.convert += secondsSince(start);
+    return faces;
 }
 
 void BM_LoadAndRepairVersusAdmesh(benchmark::State& state)
@@ -83,6 +103,21 @@ void BM_LoadAndRepairVersusAdmesh(benchmark::State& state)
     state.counters["ratio_ours_to_admesh"] = benchmark::Counter(theirs > 0.0 ? ours / theirs : 0.0);
 }
 BENCHMARK(BM_LoadAndRepairVersusAdmesh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The import road step by step: where the time of a load and repair goes.
+void BM_LoadAndRepairPhases(benchmark::State& state)
+{
+    const std::string& path = benchyStl();
+    ImportPhases phases;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadAndRepair(path, &phases));
+    const double perRun = 1000.0 / static_cast<double>(state.iterations());
+    state.counters["load_ms"] = benchmark::Counter(phases.load * perRun);
+    state.counters["check_ms"] = benchmark::Counter(phases.check * perRun);
+    state.counters["split_ms"] = benchmark::Counter(phases.split * perRun);
+    state.counters["convert_ms"] = benchmark::Counter(phases.convert * perRun);
+}
+BENCHMARK(BM_LoadAndRepairPhases)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Peak resident memory of a process that only loads and repairs the model.
 void BM_LoadAndRepairPeakMemory(benchmark::State& state)

@@ -1,35 +1,32 @@
-// Whole-mesh measurements (volume, bounding sphere, normals) and decomposition on a mesh of about
-// 245,000 triangles: three separate icospheres of 81,920 triangles each in one graph (a stand-in
-// of the size of the shared 3DBenchy model until the 3MF reader can load it).
+// Whole-mesh measurements (volume, bounding sphere, normals) and decomposition on the shared
+// 3DBenchy model, read from its 3MF file the way a model import reads it.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "mesh/MeshDecomposer.h"
 #include "mesh/MeshGraphMeasurements.h"
 #include "mesh/MeshOperations.h"
-#include "mesh/PrimitiveFactory.h"
+#include "mesh/io/TopologyRepair.h"
 
 namespace {
 
 using Graph = tarn::MeshGraph<float>;
 
+// The model as an import makes it: read (z-up turned y-up), split where the import always
+// splits, converted to a mesh graph with vertex normals.
 std::unique_ptr<Graph> benchModel()
 {
-    auto model = std::make_unique<Graph>();
-    for (int i = 0; i < 3; ++i) {
-        const auto sphere = tarn::PrimitiveFactory<float>::createIcoSphere(10.0f, 6);
-        std::vector<tarn::VertexHandle> vertices;
-        for (auto vertex : sphere->vertices())
-            vertices.push_back(model->add_vertex(sphere->point(vertex) + glm::vec3(25.0f * static_cast<float>(i), 0, 0)));
-        for (auto face : sphere->faces()) {
-            const auto corners = tarn::faceVertices(*sphere, tarn::FaceHandle(face));
-            model->add_face(vertices[corners[0].idx()], vertices[corners[1].idx()], vertices[corners[2].idx()]);
-        }
-    }
-    model->request_vertex_normals();
-    return model;
+    tarn::TopologyRepair soup;
+    if (!soup.load(std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf", true))
+        std::abort();
+    if (soup.isSingular(tarn::manifold_property::vertex))
+        soup.split_non_manifold_elements(tarn::manifold_property::vertex);
+    soup.split_non_oriented_manifold_elements();
+    return soup.toMeshGraph();
 }
 
 const Graph& sharedModel()

@@ -76,7 +76,20 @@ void readFromStream(const Handle& reader, std::istream& stream)
     // lib3mf 1.x cannot read a 3MF package through its stream callbacks (the package reader needs
     // the whole stream in memory), so the bytes from the current position on are handed over as
     // one buffer.
-    std::vector<BYTE> bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    std::vector<BYTE> bytes;
+    const std::istream::pos_type start = stream.tellg();
+    if (start != std::istream::pos_type(-1) && stream.seekg(0, std::ios::end)) {
+        const std::istream::pos_type end = stream.tellg();
+        stream.seekg(start);
+        if (end != std::istream::pos_type(-1) && end >= start) {
+            bytes.resize(static_cast<std::size_t>(end - start));
+            stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            bytes.resize(static_cast<std::size_t>(stream.gcount()));
+        }
+    } else {
+        stream.clear();
+        bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    }
     check(NMR::lib3mf_reader_readfrombuffer(reader.get(), bytes.data(), bytes.size()), reader.get(),
           "lib3mf_reader_readfrombuffer");
 }

@@ -1,8 +1,11 @@
 #include "mesh/io/MeshCodec.h"
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "core/log.h"
 
@@ -18,21 +21,24 @@ MeshCodec::MeshCodec(ReserveFunc reserve, PositionFunc position, TriangleFunc tr
 {
 }
 
+namespace {
+
+// The buffer through which a file is read: large enough that reading costs few system calls,
+// small enough to stay in the caches.
+constexpr std::size_t codecReadBuffer = 256 * 1024;
+
+} // namespace
+
 bool MeshCodec::readFile(const std::string& path) const
 {
-    std::ifstream file(path, std::ios::binary);
+    // The readers parse front to back, seeking only to measure what is left, so a regular file is
+    // read through one buffer rather than copied whole into memory first.
+    std::vector<char> buffer(codecReadBuffer);
+    std::ifstream file;
+    file.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    file.open(path, std::ios::binary);
     if (!file.is_open())
         return false;
-    std::string content;
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    file.seekg(0, std::ios::beg);
-    if (size > 0) {
-        content.resize(static_cast<std::size_t>(size));
-        file.read(content.data(), size);
-        content.resize(static_cast<std::size_t>(file.gcount()));
-    }
-    std::istringstream stream(std::move(content), std::ios::in | std::ios::binary);
 
     // Restores the default source name however the read ends.
     struct SourceNameScope {
@@ -40,6 +46,13 @@ bool MeshCodec::readFile(const std::string& path) const
         ~SourceNameScope() { name = "stream"; }
     } scope{mSourceName};
     mSourceName = path;
+
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error))
+        return read(file);
+    // A pipe or a device cannot seek: its bytes are read into memory first.
+    std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::istringstream stream(std::move(content), std::ios::in | std::ios::binary);
     return read(stream);
 }
 

@@ -30,8 +30,8 @@ public:
     const PositionFunc& position_func() const { return mPositionFunc; }
     const TriangleFunc& triangle_func() const { return mTriangleFunc; }
 
-    // Reads the whole file into memory and parses it with read(); false when the file cannot be
-    // opened (no callback then).
+    // Parses the file with read(), streaming a regular file through a buffer and reading anything
+    // else into memory first; false when the file cannot be opened (no callback then).
     bool readFile(const std::string& path) const;
     // Parses the stream from its current position.
     virtual bool read(std::istream& stream) const = 0;

@@ -1,5 +1,6 @@
 #include "mesh/io/StlReader.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cctype>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <cwctype>
 #include <utility>
+#include <vector>
 
 #include "core/StringUtils.h"
 #include "core/log.h"
@@ -166,22 +168,31 @@ bool _STLReader::readBinary(std::istream& stream) const
     std::memcpy(&count, header + 80, 4);
     // A capacity hint: closed meshes have about half as many vertices as facets.
     reserve(count / 2 + 3, count);
-    std::array<char, 50> record{};
-    for (std::uint32_t facet = 0; facet < count; ++facet) {
-        if (!stream.read(record.data(), record.size())) {
-            log::error("{}: the binary STL ends inside facet {}", sourceName(), facet);
+    // Facets of 50 bytes: the normal (12 bytes, not read), three corners as little-endian
+    // floats, two attribute bytes; read a block at a time.
+    constexpr std::uint32_t blockFacets = 1024;
+    std::vector<char> block(std::size_t(blockFacets) * 50);
+    for (std::uint32_t first = 0; first < count; first += blockFacets) {
+        const std::uint32_t size = std::min(blockFacets, count - first);
+        stream.read(block.data(), std::streamsize(size) * 50);
+        // Facets complete before an early end are delivered.
+        const auto complete = static_cast<std::uint32_t>(stream.gcount() / 50);
+        for (std::uint32_t i = 0; i < complete; ++i) {
+            std::array<glm::vec3, 3> corners;
+            std::memcpy(corners.data(), block.data() + std::size_t(i) * 50 + 12, 36);
+            for (const glm::vec3& corner : corners) {
+                if (!std::isfinite(corner.x) || !std::isfinite(corner.y) || !std::isfinite(corner.z)) {
+                    log::error("{}: binary STL facet {} has a coordinate that is not a finite number", sourceName(),
+                               first + i);
+                    return false;
+                }
+            }
+            facet_func(corners[0], corners[1], corners[2]);
+        }
+        if (complete < size) {
+            log::error("{}: the binary STL ends inside facet {}", sourceName(), first + complete);
             return false;
         }
-        // Skip the normal (12 bytes); the corners follow as little-endian floats.
-        std::array<glm::vec3, 3> corners;
-        std::memcpy(corners.data(), record.data() + 12, 36);
-        for (const glm::vec3& corner : corners) {
-            if (!std::isfinite(corner.x) || !std::isfinite(corner.y) || !std::isfinite(corner.z)) {
-                log::error("{}: binary STL facet {} has a coordinate that is not a finite number", sourceName(), facet);
-                return false;
-            }
-        }
-        facet_func(corners[0], corners[1], corners[2]);
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include "core/StringUtils.h"
 #include "core/log.h"
 #include "mesh/MeshOperations.h"
+#include "mesh/io/FaceAppender.h"
 #include "mesh/io/ObjReader.h"
 #include "mesh/io/PlyReader.h"
 #include "mesh/io/StlReader.h"
@@ -70,17 +71,15 @@ bool TopologyRepair::load(const std::string& path, bool convertAxes)
     const auto convert = [convertAxes](const glm::vec3& p) { return convertAxes ? glm::vec3(p.x, p.z, -p.y) : p; };
     bool badIndex = false;
     const MeshCodec::ReserveFunc reserve = [this](unsigned int points, unsigned int faces) {
-        // Room for what follows; the incidence tables grow with it (a closed mesh has about half
-        // as many vertices and one and a half times as many edges as faces).
         if (mPoints.capacity() < mPoints.size() + points) {
             mPoints.reserve(mPoints.size() + points);
             mVertexPoints.reserve(mVertexPoints.size() + points);
         }
         if (mFaces.capacity() < mFaces.size() + faces)
             mFaces.reserve(mFaces.size() + faces);
-        mVertexFaces.reserve(mVertexFaces.size() + points);
-        mEdgeFaces.reserve(mEdgeFaces.size() + faces + faces / 2);
     };
+    // Faces are appended as they come; their incidences are recorded in one pass at the end.
+    const std::size_t firstFace = mFaces.size();
     const MeshCodec::PositionFunc position = [&](const glm::vec3& p) { insert_point(convert(p)); };
     const MeshCodec::TriangleFunc triangle = [&](const std::array<unsigned int, 3>& corners) {
         // The readers check indices against the file's vertices; a face that still names a vertex
@@ -91,7 +90,7 @@ bool TopologyRepair::load(const std::string& path, bool convertAxes)
                 return;
             }
         }
-        insert_face({corners[0], corners[1], corners[2]});
+        mFaces.push_back({corners[0], corners[1], corners[2]});
     };
     const _STLReader::FacetFunc facet = [&](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
         if (mPointIndex.empty())
@@ -99,7 +98,7 @@ bool TopologyRepair::load(const std::string& path, bool convertAxes)
         const std::uint32_t ia = insert_point_if_unique(convert(a));
         const std::uint32_t ib = insert_point_if_unique(convert(b));
         const std::uint32_t ic = insert_point_if_unique(convert(c));
-        insert_face({ia, ib, ic});
+        mFaces.push_back({ia, ib, ic});
     };
 
     std::unique_ptr<MeshCodec> reader;
@@ -119,10 +118,13 @@ bool TopologyRepair::load(const std::string& path, bool convertAxes)
     try {
         result = reader != nullptr && reader->readFile(path) && !badIndex;
     } catch (...) {
+        // What came before the failure stays, with its incidences.
         mPointIndex.clear();
+        buildIncidence(firstFace);
         throw;
     }
     mPointIndex.clear();
+    buildIncidence(firstFace);
     return result;
 }
 
@@ -192,12 +194,18 @@ std::uint32_t TopologyRepair::insert_face(const Face& f)
 {
     const auto index = static_cast<std::uint32_t>(mFaces.size());
     mFaces.push_back(f);
+    mapFace(index);
+    return index;
+}
+
+void TopologyRepair::mapFace(std::uint32_t index)
+{
+    const Face& f = mFaces[index];
     for (int i = 0; i < 3; ++i) {
         map(index, Edge{f[i], f[(i + 1) % 3]});
         map(index, f[i]);
     }
     markStale(true);
-    return index;
 }
 
 void TopologyRepair::markStale(bool edges)
@@ -287,20 +295,33 @@ std::unique_ptr<MeshGraph<float>> TopologyRepair::toMeshGraph() const
     graph->request_vertex_normals();
     if (!graph->has_face_normals() || !graph->has_vertex_normals())
         throw "";
-    graph->reserve(mVertexPoints.size(), mFaces.size() * 3 / 2, mFaces.size());
+    // The edges are about the entries of the edge table; a little room above them keeps the
+    // graph's edge array from being copied whole for the few edges the table misses (a face
+    // split at a repeated corner keeps a side that no entry names).
+    const std::size_t edgeRoom = mEdgeFaces.size() + mEdgeFaces.size() / 64 + 16;
+    graph->reserve(mVertexPoints.size(), edgeRoom, mFaces.size());
+    // The graph's largest arrays, its edges and face normals, are filled at random like the
+    // soup's tables: large pages for them too (the edge array's address is known once it holds an
+    // edge).
+    const auto& faceNormals = graph->property(graph->face_normals_pph()).data_vector();
+    adviseLargePages(faceNormals.data(), faceNormals.capacity() * sizeof(glm::vec3));
+    bool edgesAdvised = false;
     for (const std::uint32_t point : mVertexPoints) {
         // Vertices whose incidence was removed have no point to read: they sit at the origin.
         graph->add_vertex(point < mPoints.size() ? mPoints[point] : glm::vec3(0.0f));
     }
     const auto vertexCount = static_cast<std::uint32_t>(mVertexPoints.size());
+    FaceAppender appender(*graph);
     for (const Face& f : mFaces) {
-        // A face with a repeated corner has no area and no valid connectivity: the graph cannot
-        // hold it.
-        if (f[0] >= vertexCount || f[1] >= vertexCount || f[2] >= vertexCount || f[0] == f[1] || f[1] == f[2] ||
-            f[0] == f[2])
+        // The appender refuses a face with a repeated corner, which has no valid connectivity.
+        if (f[0] >= vertexCount || f[1] >= vertexCount || f[2] >= vertexCount)
             continue;
-        graph->add_face(VertexHandle(static_cast<int>(f[0])), VertexHandle(static_cast<int>(f[1])),
-                        VertexHandle(static_cast<int>(f[2])));
+        appender.addTriangle(VertexHandle(static_cast<int>(f[0])), VertexHandle(static_cast<int>(f[1])),
+                             VertexHandle(static_cast<int>(f[2])));
+        if (!edgesAdvised && graph->n_edges() > 0) {
+            adviseLargePages(&graph->edge(EdgeHandle(0)), edgeRoom * sizeof(graph->edge(EdgeHandle(0))));
+            edgesAdvised = true;
+        }
     }
     MeshOperations<float>::updateNormals(*graph);
     return graph;

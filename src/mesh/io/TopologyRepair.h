@@ -14,6 +14,7 @@
 #include <glm/vec3.hpp>
 
 #include "mesh/MeshGraph.h"
+#include "mesh/io/LargeBlockAllocator.h"
 
 namespace tarn {
 
@@ -65,9 +66,13 @@ public:
             return absl::Hash<std::size_t>()(Hash()(key));
         }
     };
-    using EdgeMap = absl::flat_hash_map<Edge, FaceList, Spread<EdgeHash>, EdgeComp>;
-    using VertexMap = absl::flat_hash_map<std::uint32_t, FaceList>;
-    using PointMap = absl::flat_hash_map<glm::vec3, std::uint32_t, Spread<PointHash>, PointComp>;
+    // The tables, like the arrays, live in large blocks (see LargeBlockAllocator).
+    using EdgeMap = absl::flat_hash_map<Edge, FaceList, Spread<EdgeHash>, EdgeComp,
+                                        LargeBlockAllocator<std::pair<const Edge, FaceList>>>;
+    using VertexMap = absl::flat_hash_map<std::uint32_t, FaceList, absl::Hash<std::uint32_t>, std::equal_to<std::uint32_t>,
+                                          LargeBlockAllocator<std::pair<const std::uint32_t, FaceList>>>;
+    using PointMap = absl::flat_hash_map<glm::vec3, std::uint32_t, Spread<PointHash>, PointComp,
+                                         LargeBlockAllocator<std::pair<const glm::vec3, std::uint32_t>>>;
     // The faces of one edge-connected surface.
     using Surface = std::vector<std::uint32_t>;
 
@@ -109,9 +114,9 @@ public:
 
     // Accessors ---------------------------------------------------------------------------------
 
-    const std::vector<glm::vec3>& points() const { return mPoints; }
-    const std::vector<std::uint32_t>& vertexPoints() const { return mVertexPoints; }
-    const std::vector<Face>& faces() const { return mFaces; }
+    const LargeBlockVector<glm::vec3>& points() const { return mPoints; }
+    const LargeBlockVector<std::uint32_t>& vertexPoints() const { return mVertexPoints; }
+    const LargeBlockVector<Face>& faces() const { return mFaces; }
     const EdgeMap& edgeFaces() const { return mEdgeFaces; }
     const VertexMap& vertexFaces() const { return mVertexFaces; }
     const std::vector<Surface>& surfaces() const { return mSurfaces; }
@@ -194,6 +199,12 @@ private:
     };
 
     const Face& face(std::uint32_t index) const;
+    // Records the incidences of one face: its edges and corners in corner order.
+    void mapFace(std::uint32_t face);
+    // Records the incidences of the faces from firstFace on in one pass, as mapFace face after
+    // face would (the loaders append faces and call this once at the end); on a soup that had no
+    // incidences it also leaves the singular vertex list current.
+    void buildIncidence(std::size_t firstFace);
     // Floods v's faces from its first face and tells whether some stayed unreached. Plain: across
     // two-face edges at v. Across singular edges: across edges of three or more faces, until a
     // two-face edge is met at the face.
@@ -203,14 +214,21 @@ private:
     void splitAll(const std::vector<std::uint32_t>& vertices, const CrossingRule& rule);
     bool isNonOriented(const FaceList& faces, const Edge& edge) const;
     bool isNonOrientedManifold(const FaceList& faces, const Edge& edge) const;
-    std::vector<Edge> edgesWhere(const std::function<bool(const Edge&, const FaceList&)>& test) const;
-    std::vector<std::uint32_t> endpointsWhere(const std::function<bool(const Edge&, const FaceList&)>& test) const;
+    // Calls hit for every edge entry that passes test(edge, faces), in the table's order; the
+    // lists of the passing edges, and of their endpoints (each once). Defined beside their only
+    // users.
+    template <typename Test, typename Hit>
+    void scanEdges(const Test& test, const Hit& hit) const;
+    template <typename Test>
+    std::vector<Edge> edgesWhere(const Test& test) const;
+    template <typename Test>
+    std::vector<std::uint32_t> endpointsWhere(const Test& test) const;
     void extendBoundingBox(const glm::vec3& point);
     void markStale(bool edges);
 
-    std::vector<glm::vec3> mPoints;
-    std::vector<std::uint32_t> mVertexPoints;
-    std::vector<Face> mFaces;
+    LargeBlockVector<glm::vec3> mPoints;
+    LargeBlockVector<std::uint32_t> mVertexPoints;
+    LargeBlockVector<Face> mFaces;
     PointMap mPointIndex;
     EdgeMap mEdgeFaces;
     VertexMap mVertexFaces;

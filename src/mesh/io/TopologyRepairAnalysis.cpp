@@ -11,6 +11,12 @@ namespace {
 
 constexpr const char* unknownManifoldProperty = "Unknown manifold property.";
 
+// The first corner of the face equal to v, or -1.
+int analysisCorner(const TopologyRepair::Face& f, std::uint32_t v)
+{
+    return f[0] == v ? 0 : f[1] == v ? 1 : f[2] == v ? 2 : -1;
+}
+
 // The faces visited around one vertex. Fans are small, so a plain list is searched; a vertex with
 // very many faces switches to a hash set.
 class FanVisited {
@@ -91,10 +97,12 @@ int TopologyRepair::direction(const Edge& edge, std::uint32_t faceIndex) const
 
 bool TopologyRepair::hasCompatibleOrientation(std::uint32_t face0, std::uint32_t face1, const Edge& edge) const
 {
-    const int a0 = getFaceVertexIndex(edge.first, face0);
-    const int b0 = getFaceVertexIndex(edge.second, face0);
-    const int a1 = getFaceVertexIndex(edge.first, face1);
-    const int b1 = getFaceVertexIndex(edge.second, face1);
+    const Face& f0 = face(face0);
+    const Face& f1 = face(face1);
+    const int a0 = analysisCorner(f0, edge.first);
+    const int b0 = analysisCorner(f0, edge.second);
+    const int a1 = analysisCorner(f1, edge.first);
+    const int b1 = analysisCorner(f1, edge.second);
     if (a0 < 0 || b0 < 0 || a1 < 0 || b1 < 0)
         return true;
     return direction(a1, b1) == -direction(a0, b0);
@@ -241,30 +249,47 @@ bool TopologyRepair::isNonOrientedManifold(const FaceList& faces, const Edge& ed
     return faces.size() == 2 && !hasCompatibleOrientation(faces, edge);
 }
 
-std::vector<TopologyRepair::Edge>
-TopologyRepair::edgesWhere(const std::function<bool(const Edge&, const FaceList&)>& test) const
+template <typename Test, typename Hit>
+void TopologyRepair::scanEdges(const Test& test, const Hit& hit) const
+{
+    // The tests read the faces of the entries, scattered over the face array: those of the
+    // entries a few steps ahead are fetched while the current one is tested.
+    constexpr int lookahead = 8;
+    auto ahead = mEdgeFaces.begin();
+    for (int k = 0; k < lookahead && ahead != mEdgeFaces.end(); ++k)
+        ++ahead;
+    for (const auto& [edge, faces] : mEdgeFaces) {
+        if (ahead != mEdgeFaces.end()) {
+            for (const std::uint32_t f : ahead->second) {
+                if (f < mFaces.size())
+                    __builtin_prefetch(&mFaces[f]);
+            }
+            ++ahead;
+        }
+        if (test(edge, faces))
+            hit(edge);
+    }
+}
+
+template <typename Test>
+std::vector<TopologyRepair::Edge> TopologyRepair::edgesWhere(const Test& test) const
 {
     std::vector<Edge> edges;
-    for (const auto& [edge, faces] : mEdgeFaces) {
-        if (test(edge, faces))
-            edges.push_back(edge);
-    }
+    scanEdges(test, [&edges](const Edge& edge) { edges.push_back(edge); });
     return edges;
 }
 
-std::vector<std::uint32_t>
-TopologyRepair::endpointsWhere(const std::function<bool(const Edge&, const FaceList&)>& test) const
+template <typename Test>
+std::vector<std::uint32_t> TopologyRepair::endpointsWhere(const Test& test) const
 {
     std::vector<std::uint32_t> vertices;
     std::unordered_set<std::uint32_t> seen;
-    for (const auto& [edge, faces] : mEdgeFaces) {
-        if (!test(edge, faces))
-            continue;
+    scanEdges(test, [&](const Edge& edge) {
         for (const std::uint32_t v : {edge.first, edge.second}) {
             if (seen.insert(v).second)
                 vertices.push_back(v);
         }
-    }
+    });
     return vertices;
 }
 

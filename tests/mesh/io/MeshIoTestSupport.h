@@ -58,6 +58,22 @@ inline void writeText(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// Captures one of OpenMesh's log streams while it lives (by swapping its buffer: OpenMesh's own
+// connect and disconnect leak the connection).
+class OmStreamCapture {
+public:
+    explicit OmStreamCapture(std::ostream& stream) : mStream(stream), mPrevious(stream.rdbuf(mText.rdbuf())) {}
+    ~OmStreamCapture() { mStream.rdbuf(mPrevious); }
+    OmStreamCapture(const OmStreamCapture&) = delete;
+    OmStreamCapture& operator=(const OmStreamCapture&) = delete;
+    std::string text() const { return mText.str(); }
+
+private:
+    std::ostream& mStream;
+    std::ostringstream mText;
+    std::streambuf* mPrevious;
+};
+
 // What a reader delivered.
 struct Delivery {
     std::vector<std::pair<unsigned int, unsigned int>> reserves;

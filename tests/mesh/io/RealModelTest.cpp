@@ -5,22 +5,13 @@
 
 #include "mesh/io/MeshGraphSave.h"
 #include "mesh/io/MeshIoTestSupport.h"
+#include "mesh/io/SoupTestSupport.h"
 #include "mesh/io/TopologyRepair.h"
 
 namespace tarn::test {
 namespace {
 
 constexpr std::size_t benchyTriangles = 225154;
-
-TestMesh meshOfSoup(const TopologyRepair& soup)
-{
-    TestMesh mesh;
-    for (const std::uint32_t point : soup.vertexPoints())
-        mesh.vertices.push_back(soup.points()[point]);
-    for (const auto& face : soup.faces())
-        mesh.triangles.push_back({face[0], face[1], face[2]});
-    return mesh;
-}
 
 // One load of the shared model for every test of the suite.
 class RealModelTest : public ::testing::Test {
@@ -57,6 +48,17 @@ TEST_F(RealModelTest, BenchyImportsAsAClosedOrientedSolid)
     const auto& box = benchy->boundingBox();
     EXPECT_NEAR(box.max.y - box.min.y, 48.0f, 0.5f);
     EXPECT_LT(box.max.z, 1.0f + 16.0f);
+}
+
+TEST_F(RealModelTest, LoadedIncidenceIsWhatFaceByFaceInsertionGives)
+{
+    ASSERT_NE(benchy, nullptr);
+    TopologyRepair byFace;
+    for (const glm::vec3& point : benchy->points())
+        byFace.insert_point(point);
+    for (const auto& face : benchy->faces())
+        byFace.insert_face(face);
+    expectSameIncidence(*benchy, byFace, "benchy");
 }
 
 TEST_F(RealModelTest, BenchyRoundTripsThroughTheThreeMfWriter)

@@ -1,7 +1,9 @@
 #include <limits>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "mesh/io/StlReader.h"
 #include "mesh/io/MeshIoTestSupport.h"
@@ -180,6 +182,30 @@ TEST_F(StlBinaryTest, NonFiniteCoordinateEndsTheRead)
     EXPECT_EQ(log.count("stream: binary STL facet 1 has a coordinate that is not a finite number"), 1);
 }
 
+// Facets are read a block at a time: across blocks they arrive in file order, and a stream that
+// ends inside a block still delivers the facets complete before its end.
+TEST_F(StlBinaryTest, FacetsAcrossReadBlocksArriveInOrder)
+{
+    TestMesh mesh;
+    for (unsigned int f = 0; f < 2500; ++f) {
+        for (unsigned int k = 0; k < 3; ++k)
+            mesh.vertices.emplace_back(static_cast<float>(f), static_cast<float>(k), 0.5f);
+        mesh.triangles.push_back({3 * f, 3 * f + 1, 3 * f + 2});
+    }
+    ASSERT_TRUE(read(binaryStl(mesh)));
+    ASSERT_EQ(delivery.facets.size(), 2500u);
+    for (std::size_t f = 0; f < 2500; ++f)
+        ASSERT_EQ(delivery.facets[f][2], glm::vec3(static_cast<float>(f), 2.0f, 0.5f)) << f;
+
+    delivery = Delivery{};
+    const std::string cut = binaryStl(mesh).substr(0, 84 + 1100 * 50 + 20);
+    _STLReader reader(delivery.reserve(), delivery.position(), delivery.triangle(), delivery.facet());
+    std::istringstream stream(cut);
+    EXPECT_FALSE(reader.readBinary(stream));
+    EXPECT_EQ(delivery.facets.size(), 1100u);
+    EXPECT_EQ(log.count("stream: the binary STL ends inside facet 1100"), 1);
+}
+
 TEST_F(StlBinaryTest, TruncatedAndOvercountedFilesAreRefused)
 {
     for (const char* name : {"truncated_binary.stl", "overcounted_binary.stl"}) {
@@ -189,6 +215,20 @@ TEST_F(StlBinaryTest, TruncatedAndOvercountedFilesAreRefused)
         EXPECT_TRUE(delivery.triangles.empty()) << name;
     }
     EXPECT_EQ(log.count("Unrecognized stl format"), 2);
+}
+
+TEST_F(StlBinaryTest, FileThatCannotSeekIsReadIntoMemoryFirst)
+{
+    // The binary test measures the stream, which a pipe cannot do: its bytes are taken whole.
+    TempDir dir;
+    const std::string path = dir.file("model.stl");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::thread writer([&path] { std::ofstream(path, std::ios::binary) << binaryStl(tetrahedron()); });
+    _STLReader reader(delivery.reserve(), delivery.position(), delivery.triangle(), delivery.facet());
+    const bool read = reader.readFile(path);
+    writer.join();
+    EXPECT_TRUE(read);
+    EXPECT_EQ(delivery.facets.size(), 4u);
 }
 
 TEST_F(StlBinaryTest, MissingFileYieldsFalseWithoutCallbacks)

@@ -32,22 +32,6 @@ std::unique_ptr<IoGraph> graphOf(const TestMesh& mesh)
     return graph;
 }
 
-// Captures one of OpenMesh's log streams while it lives (by swapping its buffer: OpenMesh's own
-// connect and disconnect leak the connection).
-class OmStreamCapture {
-public:
-    explicit OmStreamCapture(std::ostream& stream) : mStream(stream), mPrevious(stream.rdbuf(mText.rdbuf())) {}
-    ~OmStreamCapture() { mStream.rdbuf(mPrevious); }
-    OmStreamCapture(const OmStreamCapture&) = delete;
-    OmStreamCapture& operator=(const OmStreamCapture&) = delete;
-    std::string text() const { return mText.str(); }
-
-private:
-    std::ostream& mStream;
-    std::ostringstream mText;
-    std::streambuf* mPrevious;
-};
-
 // The name of the first mesh object of a 3MF package.
 std::string firstObjectName(std::istream& package)
 {

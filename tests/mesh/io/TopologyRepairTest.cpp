@@ -1,11 +1,15 @@
 #include <algorithm>
 #include <limits>
+#include <new>
+#include <numeric>
 #include <random>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
 
+#include "mesh/io/LargeBlockAllocator.h"
 #include "mesh/io/MeshIoTestSupport.h"
+#include "mesh/io/SoupTestSupport.h"
 #include "mesh/io/TopologyRepair.h"
 
 namespace tarn::test {
@@ -122,6 +126,71 @@ TEST(TopologyRepairLoadTest, EmptyAsciiStlKeepsTheEmptyBoundingBox)
     EXPECT_EQ(soup.boundingBox().min.x, std::numeric_limits<float>::max());
     EXPECT_EQ(soup.boundingBox().max.x, -std::numeric_limits<float>::max());
     EXPECT_EQ(soup.toMeshGraph()->n_vertices(), 0u);
+}
+
+// A load records the incidences of all its faces in one pass at the end; the result must be what
+// inserting the faces one by one gives, down to the direction of each edge key and the order of
+// each list. Corners drawn from few positions make shared, singular and repeated edges, faces with
+// a repeated corner and fans that touch at a vertex.
+TEST(TopologyRepairLoadTest, LoadRecordsIncidenceAsFaceAfterFaceWould)
+{
+    TempDir dir;
+    std::mt19937 random(20240617);
+    const auto check = [&dir](const TestMesh& mesh, const std::string& context) {
+        // Facets, equal corners merged.
+        writeText(dir.file("soup.stl"), mesh.triangles.size() > 1000 ? binaryStl(mesh) : asciiStl(mesh));
+        Soup merged;
+        ASSERT_TRUE(merged.load(dir.file("soup.stl"), false)) << context;
+        Soup mergedByFace;
+        for (const auto& t : mesh.triangles)
+            mergedByFace.insert_triangle(mesh.vertices[t[0]], mesh.vertices[t[1]], mesh.vertices[t[2]]);
+        expectSameIncidence(merged, mergedByFace, context + " (stl)");
+
+        // Indexed triangles, taken as they come.
+        writeText(dir.file("soup.obj"), objText(mesh));
+        Soup indexed;
+        ASSERT_TRUE(indexed.load(dir.file("soup.obj"), false)) << context;
+        Soup indexedByFace;
+        for (const glm::vec3& v : mesh.vertices)
+            indexedByFace.insert_point(v);
+        for (const auto& t : mesh.triangles)
+            indexedByFace.insert_face({t[0], t[1], t[2]});
+        expectSameIncidence(indexed, indexedByFace, context + " (obj)");
+    };
+    for (int round = 0; round < 40; ++round) {
+        TestMesh mesh;
+        for (int i = 0; i <= 10; ++i)
+            mesh.vertices.emplace_back(static_cast<float>(i), static_cast<float>(i * i % 7), static_cast<float>(i % 3));
+        std::uniform_int_distribution<std::uint32_t> corner(0, 5 + round % 6);
+        for (int f = 0; f <= round % 30; ++f)
+            mesh.triangles.push_back({corner(random), corner(random), corner(random)});
+        check(mesh, "round " + std::to_string(round));
+    }
+    // A large soup, whose two tables are filled side by side.
+    TestMesh large;
+    for (int i = 0; i < 3000; ++i)
+        large.vertices.emplace_back(static_cast<float>(i % 50), static_cast<float>(i / 50), static_cast<float>(i % 7));
+    std::uniform_int_distribution<std::uint32_t> nearby(0, 60);
+    for (std::uint32_t f = 0; f < 30000; ++f) {
+        const std::uint32_t base = f % 2900;
+        large.triangles.push_back({base + nearby(random), base + nearby(random), base + nearby(random)});
+    }
+    check(large, "large soup");
+}
+
+TEST(TopologyRepairLoadTest, LoadIntoASoupWithFacesAppendsTheirIncidence)
+{
+    TempDir dir;
+    writeText(dir.file("tetra.obj"), objText(tetrahedron()));
+    Soup soup = soupOf(2, {{0, 1, 0}});
+    ASSERT_TRUE(soup.load(dir.file("tetra.obj"), false));
+    Soup byFace = soupOf(2, {{0, 1, 0}});
+    for (const glm::vec3& v : tetrahedron().vertices)
+        byFace.insert_point(v);
+    // The file's indices are taken as they come.
+    for (const auto& t : tetrahedron().triangles)
+        byFace.insert_face({t[0], t[1], t[2]});
+    expectSameIncidence(soup, byFace, "appended");
 }
 
 // Building ------------------------------------------------------------------------------------
@@ -350,6 +419,40 @@ TEST(TopologyRepairAnalysisTest, IsolatedVerticesAndNonRegularEntries)
     EXPECT_EQ(graph->n_vertices(), 5u);
     EXPECT_EQ(graph->point(VertexHandle(4)), glm::vec3(0.0f));
     EXPECT_THROW(soup.clone_vertex(99), std::out_of_range);
+}
+
+// Table storage -------------------------------------------------------------------------------
+
+TEST(TopologyRepairStorageTest, SmallAndLargeBlocksHoldTheirElements)
+{
+    // A small block, a large one below a large page, and sizes over several large pages (the last
+    // not a multiple of one).
+    for (const std::size_t count : {std::size_t(10), std::size_t(200000), std::size_t(1) << 20, (std::size_t(3) << 20) + 7}) {
+        LargeBlockVector<std::uint32_t> values(count);
+        std::iota(values.begin(), values.end(), 0u);
+        const LargeBlockVector<std::uint32_t> copy = values;
+        ASSERT_EQ(copy.size(), count);
+        EXPECT_EQ(copy.back(), count - 1);
+        EXPECT_EQ(copy, values);
+        if (count * sizeof(std::uint32_t) >= (std::size_t(512) << 10)) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(values.data()) % (std::uintptr_t(2) << 20), 0u)
+                << "a large block starts on a large page";
+        }
+    }
+}
+
+TEST(TopologyRepairStorageTest, HashTablesGrowAndCopyThroughTheLargeBlockAllocator)
+{
+    absl::flat_hash_map<std::uint32_t, std::uint64_t, absl::Hash<std::uint32_t>, std::equal_to<std::uint32_t>,
+                        LargeBlockAllocator<std::pair<const std::uint32_t, std::uint64_t>>>
+        table;
+    for (std::uint32_t key = 0; key < 300000; ++key)
+        table[key] = std::uint64_t(key) * 3;
+    const auto copy = table;
+    EXPECT_EQ(copy.size(), 300000u);
+    EXPECT_EQ(copy.at(299999), 899997u);
+    EXPECT_THROW(LargeBlockAllocator<std::uint64_t>().allocate(std::numeric_limits<std::size_t>::max() / 4),
+                 std::bad_array_new_length);
 }
 
 } // namespace

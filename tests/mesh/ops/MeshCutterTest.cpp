@@ -5,13 +5,14 @@
 
 #include "OpsTestSupport.h"
 #include "mesh/MeshDecomposer.h"
+#include "mesh/MeshEdgePaths.h"
 #include "mesh/PrimitiveFactory.h"
 #include "mesh/ops/MeshCutter.h"
 
 namespace tarn::test {
 namespace {
 
-using Cutter = MeshCutter<float>;
+using PlaneCutter = MeshCutter<float>;
 using Record = z_intersection<float>;
 
 Plane3T<float> cutterPlane(glm::vec3 normal, float d)
@@ -40,7 +41,7 @@ bool facesStayOnOneSide(const Graph& graph, float height)
 TEST(MeshCutterTest, BoxCutThroughItsMiddle)
 {
     auto box = PrimitiveFactory<float>::createCuboid(2.0f, 2.0f, 2.0f);
-    Cutter cutter(box.get(), glm::mat4(1.0f));
+    PlaneCutter cutter(box.get(), glm::mat4(1.0f));
     cutter.cut(cutterPlane({0, 0, 1}, 0.0f));
     // The four vertical edges and the four side diagonals cross.
     ASSERT_EQ(cutter.intersections().size(), 8u);
@@ -61,7 +62,7 @@ TEST(MeshCutterTest, PlaneThroughVerticesInsertsNothing)
 {
     auto box = PrimitiveFactory<float>::createCuboid(2.0f, 2.0f, 2.0f);
     // The object sits one unit up, so its bottom face lies in the world plane z = 0.
-    Cutter cutter(box.get(), glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 1)));
+    PlaneCutter cutter(box.get(), glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 1)));
     cutter.cut(cutterPlane({0, 0, 1}, 0.0f));
     ASSERT_FALSE(cutter.intersections().empty());
     for (const Record& record : cutter.intersections())
@@ -76,7 +77,7 @@ TEST(MeshCutterTest, TiltedPlaneUsesTheFrame)
 {
     auto box = PrimitiveFactory<float>::createCuboid(2.0f, 2.0f, 2.0f);
     const glm::vec3 normal = glm::normalize(glm::vec3(1, 1, 1));
-    Cutter cutter(box.get(), glm::mat4(1.0f));
+    PlaneCutter cutter(box.get(), glm::mat4(1.0f));
     cutter.cut(cutterPlane(normal, 0.0f));
     // The sides follow the plane's normal, not the z axis.
     for (const VertexHandle vertex : cutter.upperVertices())
@@ -92,7 +93,7 @@ TEST(MeshCutterTest, TiltedPlaneUsesTheFrame)
 TEST(MeshCutterTest, SplitSeparatesTheTwoSides)
 {
     auto box = PrimitiveFactory<float>::createCuboid(2.0f, 2.0f, 2.0f);
-    Cutter cutter(box.get(), glm::mat4(1.0f));
+    PlaneCutter cutter(box.get(), glm::mat4(1.0f));
     cutter.cut(cutterPlane({0, 0, 1}, 0.0f));
     cutter.insert_intersections();
     cutter.split_mesh();
@@ -115,7 +116,7 @@ TEST(MeshCutterTest, SplitSeparatesTheTwoSides)
 TEST(MeshCutterTest, KeepingOneSideErasesTheOther)
 {
     auto box = PrimitiveFactory<float>::createCuboid(2.0f, 2.0f, 2.0f);
-    Cutter cutter(box.get(), glm::mat4(1.0f));
+    PlaneCutter cutter(box.get(), glm::mat4(1.0f));
     cutter.cut(cutterPlane({0, 0, 1}, 0.0f));
     cutter.insert_intersections();
     cutter.eraseVertices(cutter.lowerVertices());
@@ -136,7 +137,7 @@ TEST(MeshCutterTest, KeepingOneSideErasesTheOther)
 TEST(MeshCutterTest, PlaneMissingTheMeshAndOneSidedGroups)
 {
     auto box = PrimitiveFactory<float>::createCuboid(2.0f, 2.0f, 2.0f);
-    Cutter cutter(box.get(), glm::mat4(1.0f));
+    PlaneCutter cutter(box.get(), glm::mat4(1.0f));
     cutter.cut(cutterPlane({0, 0, 1}, 5.0f));
     EXPECT_TRUE(cutter.intersections().empty());
     EXPECT_TRUE(cutter.upperVertices().empty());
@@ -155,7 +156,7 @@ TEST(MeshCutterTest, PlaneMissingTheMeshAndOneSidedGroups)
 TEST(MeshCutterTest, BranchingCutLineLeavesTheSurfaceWhole)
 {
     auto grid = makeGrid(2, 2);
-    Cutter cutter(grid.get(), glm::mat4(1.0f));
+    PlaneCutter cutter(grid.get(), glm::mat4(1.0f));
     cutter.cut(cutterPlane({0, 0, 1}, 0.0f));
     for (const Record& record : cutter.intersections())
         EXPECT_EQ(record.type, Record::BothOnPlane);
@@ -170,7 +171,7 @@ TEST(MeshCutterTest, BranchingCutLineLeavesTheSurfaceWhole)
 TEST(MeshCutterTest, ZeroNormalIsReported)
 {
     auto box = PrimitiveFactory<float>::createCuboid(2.0f, 2.0f, 2.0f);
-    Cutter cutter(box.get(), glm::mat4(1.0f));
+    PlaneCutter cutter(box.get(), glm::mat4(1.0f));
     MeshLogCapture log;
     cutter.cut(cutterPlane({0, 0, 0}, 0.0f));
     EXPECT_TRUE(cutter.intersections().empty());

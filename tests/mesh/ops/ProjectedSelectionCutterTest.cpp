@@ -10,8 +10,8 @@
 namespace tarn::test {
 namespace {
 
-using Cutter = ProjectedSelectionCutter;
-using Ray = Cutter::Ray;
+using SelectionCutter = ProjectedSelectionCutter;
+using Ray = SelectionCutter::Ray;
 using TransformF = _3d::Transform<float>;
 
 // The outline corners of the selection, counter-clockwise seen from above; none lies on an edge of
@@ -49,7 +49,7 @@ TEST(ProjectedSelectionCutterTest, ParallelRaysSelectTheSquareOnBothSides)
         SCOPED_TRACE(inverse);
         auto box = PrimitiveFactory<float>::createCuboid(2.0f, 2.0f, 2.0f);
         const TransformF identity;
-        Cutter cutter(box.get(), identity);
+        SelectionCutter cutter(box.get(), identity);
         EXPECT_TRUE(cutter.cutSelection(parallelRays(cutterSquare, identity), inverse));
         EXPECT_EQ(cutter.rayIdxOfVertex.size(), 8u); // one per ray on the top and on the bottom
         expectClosedOutwardBody(*box);
@@ -73,7 +73,7 @@ TEST(ProjectedSelectionCutterTest, TestsRunInWorldCoordinates)
     placed.setTranslation({10.0f, -3.0f, 0.0f});
     placed.setScaling({2.0f, 2.0f, 2.0f});
     placed.setRotationEuler({0.0f, 0.0f, 0.3f});
-    Cutter cutter(box.get(), placed);
+    SelectionCutter cutter(box.get(), placed);
     EXPECT_TRUE(cutter.cutSelection(parallelRays(cutterSquare, placed, 3.0f), false));
     ASSERT_TRUE(cutter.createPatch());
     // The outline was given as the object's own square under its transform: locally the same area.
@@ -95,7 +95,7 @@ TEST(ProjectedSelectionCutterTest, PerspectiveRaysFromOneEyeCut)
             rays.push_back(Ray{eye, unit ? glm::normalize(direction) : direction});
         }
         const TransformF identity;
-        Cutter cutter(box.get(), identity);
+        SelectionCutter cutter(box.get(), identity);
         MeshLogCapture log;
         EXPECT_TRUE(cutter.cutSelection(rays, false));
         EXPECT_EQ(log.count("Assertion failed"), 0);
@@ -111,7 +111,7 @@ TEST(ProjectedSelectionCutterTest, RayThroughASharedEdgeHitsBothFaces)
 {
     auto box = PrimitiveFactory<float>::createCuboid(2.0f, 2.0f, 2.0f);
     const TransformF identity;
-    Cutter cutter(box.get(), identity);
+    SelectionCutter cutter(box.get(), identity);
     // (0.2, -0.2) lies on the top's diagonal, not on the bottom's.
     cutter.rays = {Ray{{0.2f, -0.2f, 5.0f}, {0.0f, 0.0f, -1.0f}}};
     cutter.createInsertions();
@@ -127,7 +127,7 @@ TEST(ProjectedSelectionCutterTest, CrossingsMustLieInsideTheEdge)
 {
     auto box = PrimitiveFactory<float>::createCuboid(2.0f, 2.0f, 2.0f);
     const TransformF identity;
-    Cutter cutter(box.get(), identity);
+    SelectionCutter cutter(box.get(), identity);
     // The top edge from (1, -1, 1) to (-1, -1, 1).
     const HalfedgeHandle edge = box->find_halfedge(VertexHandle(3), VertexHandle(5));
     ASSERT_TRUE(edge.is_valid());
@@ -158,7 +158,7 @@ TEST(ProjectedSelectionCutterTest, JoinedInsertionVerticesNeedNoSplit)
 {
     auto box = PrimitiveFactory<float>::createCuboid(2.0f, 2.0f, 2.0f);
     const TransformF identity;
-    Cutter cutter(box.get(), identity);
+    SelectionCutter cutter(box.get(), identity);
     // Both rays hit the same top triangle, so the second splits a triangle of the first.
     cutter.rays = {Ray{{0.5f, 0.2f, 5.0f}, {0, 0, -1}}, Ray{{0.6f, 0.3f, 5.0f}, {0, 0, -1}}};
     cutter.createInsertions();
@@ -185,7 +185,7 @@ TEST(ProjectedSelectionCutterTest, CutOffAnOpenMeshIsReported)
     // gap and a flood would spread over the whole sheet.
     auto grid = makeGrid(4, 4);
     const TransformF identity;
-    Cutter cutter(grid.get(), identity);
+    SelectionCutter cutter(grid.get(), identity);
     const std::vector<glm::vec2> overhanging = {{1.3f, 1.2f}, {5.5f, 1.2f}, {5.5f, 2.6f}, {1.3f, 2.6f}};
     EXPECT_FALSE(cutter.cutSelection(parallelRays(overhanging, identity), false));
     EXPECT_TRUE(cutter.cutFailed);
@@ -197,7 +197,7 @@ TEST(ProjectedSelectionCutterTest, LoopsAccumulate)
 {
     auto box = PrimitiveFactory<float>::createCuboid(2.0f, 2.0f, 2.0f);
     const TransformF identity;
-    Cutter cutter(box.get(), identity);
+    SelectionCutter cutter(box.get(), identity);
     ASSERT_TRUE(cutter.cutSelection(parallelRays(cutterSquare, identity), false));
     const size_t firstLoop = cutter.boundaryHalfedges.size();
     const std::vector<glm::vec2> second = {{-0.9f, 0.6f}, {-0.7f, 0.6f}, {-0.7f, 0.85f}, {-0.9f, 0.85f}};

@@ -1,0 +1,163 @@
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include <OpenMesh/Core/System/omstream.hh>
+#include <gtest/gtest.h>
+
+#include "mesh/PrimitiveFactory.h"
+#include "mesh/io/FaceAppender.h"
+#include "mesh/io/MeshIoTestSupport.h"
+#include "mesh/io/SoupTestSupport.h"
+#include "mesh/io/TopologyRepair.h"
+
+namespace tarn::test {
+namespace {
+
+using Triangle = std::array<int, 3>;
+
+// Expects the two graphs to be the same handle for handle: counts, and every half-edge's links,
+// end vertex and face, every vertex's and every face's half-edge.
+void expectSameGraph(const Graph& actual, const Graph& expected, const std::string& context)
+{
+    ASSERT_EQ(actual.n_vertices(), expected.n_vertices()) << context;
+    ASSERT_EQ(actual.n_edges(), expected.n_edges()) << context;
+    ASSERT_EQ(actual.n_faces(), expected.n_faces()) << context;
+    for (int i = 0; i < static_cast<int>(expected.n_halfedges()); ++i) {
+        const HalfedgeHandle h(i);
+        ASSERT_EQ(actual.next_halfedge_handle(h), expected.next_halfedge_handle(h)) << context << ": half-edge " << i;
+        ASSERT_EQ(actual.prev_halfedge_handle(h), expected.prev_halfedge_handle(h)) << context << ": half-edge " << i;
+        ASSERT_EQ(actual.to_vertex_handle(h), expected.to_vertex_handle(h)) << context << ": half-edge " << i;
+        ASSERT_EQ(actual.face_handle(h), expected.face_handle(h)) << context << ": half-edge " << i;
+    }
+    for (int i = 0; i < static_cast<int>(expected.n_vertices()); ++i)
+        ASSERT_EQ(actual.halfedge_handle(VertexHandle(i)), expected.halfedge_handle(VertexHandle(i))) << context;
+    for (int i = 0; i < static_cast<int>(expected.n_faces()); ++i)
+        ASSERT_EQ(actual.halfedge_handle(FaceHandle(i)), expected.halfedge_handle(FaceHandle(i))) << context;
+}
+
+// Adds the triangles to two graphs, one through the graph's add_face and one through the
+// appender, and expects the same answers, the same graphs and the same complaints.
+void expectSameAsAddFace(int vertexCount, const std::vector<Triangle>& triangles, const std::string& context)
+{
+    Graph expected;
+    Graph actual;
+    for (int i = 0; i < vertexCount; ++i) {
+        expected.add_vertex(glm::vec3(static_cast<float>(i), 0, 0));
+        actual.add_vertex(glm::vec3(static_cast<float>(i), 0, 0));
+    }
+    FaceAppender appender(actual);
+    std::string expectedLog;
+    std::string actualLog;
+    for (const Triangle& t : triangles) {
+        const VertexHandle a(t[0]);
+        const VertexHandle b(t[1]);
+        const VertexHandle c(t[2]);
+        FaceHandle added;
+        {
+            OmStreamCapture errors(omerr());
+            added = expected.add_face(a, b, c);
+            expectedLog += errors.text();
+        }
+        OmStreamCapture errors(omerr());
+        ASSERT_EQ(appender.addTriangle(a, b, c), added) << context;
+        actualLog += errors.text();
+    }
+    EXPECT_EQ(actualLog, expectedLog) << context;
+    expectSameGraph(actual, expected, context);
+}
+
+TEST(FaceAppenderTest, RandomTrianglesOverFewVertices)
+{
+    // Few vertices and many triangles: fans that touch at a vertex, edges the graph refuses,
+    // faces that need the fans around a corner re-ordered.
+    std::mt19937 random(20240618);
+    for (int round = 0; round < 400; ++round) {
+        const int vertexCount = 4 + round % 9;
+        std::uniform_int_distribution<int> corner(0, vertexCount - 1);
+        std::vector<Triangle> triangles;
+        for (int f = 0; f < 3 + round % 40; ++f) {
+            const Triangle t{corner(random), corner(random), corner(random)};
+            // The graph asserts on a triangle with a repeated corner; the soup never hands one over.
+            if (t[0] != t[1] && t[1] != t[2] && t[0] != t[2])
+                triangles.push_back(t);
+        }
+        expectSameAsAddFace(vertexCount, triangles, "round " + std::to_string(round));
+    }
+}
+
+TEST(FaceAppenderTest, ClosedSurfacesInAnyOrder)
+{
+    // The faces of a closed sphere in shuffled order, some of them reversed: fans grow from
+    // several places at once and meet, and reversed faces are refused where they meet others.
+    const auto sphere = PrimitiveFactory<float>::createIcoSphere(1.0f, 2);
+    std::vector<Triangle> faces;
+    for (const auto face : sphere->faces()) {
+        Triangle t{};
+        int k = 0;
+        for (const auto vertex : sphere->fv_range(face))
+            t[k++] = vertex.idx();
+        faces.push_back(t);
+    }
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<Triangle> shuffled = faces;
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        for (std::size_t f = 0; round % 2 == 1 && f < shuffled.size(); f += 9)
+            std::swap(shuffled[f][0], shuffled[f][1]);
+        expectSameAsAddFace(static_cast<int>(sphere->n_vertices()), shuffled, "round " + std::to_string(round));
+    }
+}
+
+TEST(FaceAppenderTest, RefusesWhatTheGraphCannotHold)
+{
+    Graph graph;
+    for (int i = 0; i < 3; ++i)
+        graph.add_vertex(glm::vec3(static_cast<float>(i), 0, 0));
+    FaceAppender appender(graph);
+    EXPECT_FALSE(appender.addTriangle(VertexHandle(0), VertexHandle(0), VertexHandle(1)).is_valid())
+        << "a repeated corner";
+    EXPECT_EQ(graph.n_edges(), 0u);
+    EXPECT_TRUE(appender.addTriangle(VertexHandle(0), VertexHandle(1), VertexHandle(2)).is_valid());
+    OmStreamCapture errors(omerr());
+    EXPECT_FALSE(appender.addTriangle(VertexHandle(0), VertexHandle(1), VertexHandle(2)).is_valid())
+        << "the same sides again";
+    EXPECT_NE(errors.text().find("complex edge"), std::string::npos) << errors.text();
+    EXPECT_EQ(graph.n_faces(), 1u);
+}
+
+TEST(FaceAppenderTest, RepairedRealModelConvertsAsTheGraphWouldBuildIt)
+{
+    // The shared model through a binary STL: merging equal corners joins parts of it that touch,
+    // so the graph refuses some faces and re-links fans for others.
+    TopologyRepair indexed;
+    ASSERT_TRUE(indexed.load(benchyPath(), true));
+    TempDir dir;
+    writeText(dir.file("benchy.stl"), binaryStl(meshOfSoup(indexed)));
+    TopologyRepair soup;
+    ASSERT_TRUE(soup.load(dir.file("benchy.stl"), false));
+    if (soup.isSingular(manifold_property::vertex))
+        soup.split_non_manifold_elements(manifold_property::vertex);
+    soup.split_non_oriented_manifold_elements();
+
+    Graph expected;
+    std::string expectedLog;
+    {
+        OmStreamCapture errors(omerr());
+        for (const std::uint32_t point : soup.vertexPoints())
+            expected.add_vertex(soup.points()[point]);
+        for (const auto& f : soup.faces()) {
+            if (f[0] != f[1] && f[1] != f[2] && f[0] != f[2])
+                expected.add_face(VertexHandle(int(f[0])), VertexHandle(int(f[1])), VertexHandle(int(f[2])));
+        }
+        expectedLog = errors.text();
+    }
+    ASSERT_NE(expectedLog.find("patch re-linking failed"), std::string::npos) << "the model no longer needs re-linking";
+    OmStreamCapture errors(omerr());
+    const auto actual = soup.toMeshGraph();
+    EXPECT_EQ(errors.text(), expectedLog);
+    expectSameGraph(*actual, expected, "benchy");
+}
+
+} // namespace
+} // namespace tarn::test

@@ -15,36 +15,6 @@ T exact_orient2(const glm::vec<2, T>& a, const glm::vec<2, T>& b, const glm::vec
 // ---- JointPathRef ------------------------------------------------------------------------------
 
 template <typename T>
-int JointPathRef<T>::interiorCount() const
-{
-    const Path2D<T>* p = startHandle.path;
-    if (!p || (startHandle.mIdx == endHandle.mIdx && p == endHandle.path))
-        return 0;
-    int d = endHandle.mIdx - startHandle.mIdx;
-    if (d < 0 && p->closed())
-        d += static_cast<int>(p->size());
-    return d < 0 ? 0 : d;
-}
-
-template <typename T>
-int JointPathRef<T>::interiorIndex(int k) const
-{
-    const int i = startHandle.mIdx + k;
-    const int n = static_cast<int>(startHandle.path->size());
-    return i >= n && startHandle.path->closed() ? i - n : i;
-}
-
-template <typename T>
-typename JointPathRef<T>::Vec2 JointPathRef<T>::polylinePoint(int k) const
-{
-    if (k <= 0)
-        return startJoint->pos;
-    if (k > interiorCount())
-        return endJoint->pos;
-    return startHandle.path->pos(interiorIndex(k - 1));
-}
-
-template <typename T>
 CircSegmentHandle<T> JointPathRef<T>::polylineHandle(int k) const
 {
     if (k > interiorCount())
@@ -68,26 +38,6 @@ int JointPathRef<T>::polylineIndexOf(const SegmentHandle<T>& h) const
         return d + 1;
     }
     return d < 0 ? 1 : (d > m ? m + 1 : d + 1);
-}
-
-template <typename T>
-typename JointPathRef<T>::Vec2 JointPathRef<T>::directionAt(const Joint<T>* joint) const
-{
-    const int m = interiorCount();
-    if (joint == startJoint) {
-        for (int k = 1; k <= m; ++k) {
-            const Vec2 p = polylinePoint(k);
-            if (p != joint->pos)
-                return p;
-        }
-        return endJoint->pos;
-    }
-    for (int k = m; k >= 1; --k) {
-        const Vec2 p = polylinePoint(k);
-        if (p != joint->pos)
-            return p;
-    }
-    return startJoint->pos;
 }
 
 template <typename T>
@@ -178,30 +128,52 @@ bool JointPathRefComparer<T>::operator()(const JointPathRef<T>* a, const JointPa
 {
     if (a == b)
         return false;
-    const glm::vec<2, T> j = mJoint->pos;
-    const glm::vec<2, T> pa = a->directionAt(mJoint);
-    const glm::vec<2, T> pb = b->directionAt(mJoint);
-    if (pa.x < j.x && pb.x > j.x)
-        return false;
-    if (pa.x > j.x && pb.x < j.x)
-        return true;
-    if (pb.x == j.x) {
-        if (pb.y < j.y)
-            return false;
-        if (pa.x != j.x)
-            return pa.x > j.x;
-        return pa.y < j.y;
+    return directionBefore(mJoint->pos, a->directionAt(mJoint), b->directionAt(mJoint));
+}
+
+// ---- The references at a joint ---------------------------------------------------------------------
+
+template <typename T>
+std::pair<typename JointRefSet<T>::iterator, bool> JointRefSet<T>::insert(value_type ref)
+{
+    const Place place = locate(ref);
+    if (place.taken)
+        return {begin() + place.at, false};
+    insertAt(place, ref);
+    return {begin() + place.at, true};
+}
+
+template <typename T>
+void JointRefSet<T>::insertAt(const Place& place, value_type ref)
+{
+    if (mSize == mCapacity) {
+        const std::size_t capacity = 2 * mCapacity;
+        auto items = std::make_unique<value_type[]>(capacity);
+        auto directions = std::make_unique<Vec2[]>(capacity);
+        std::copy(mItems, mItems + mSize, items.get());
+        std::copy(mDirections, mDirections + mSize, directions.get());
+        mHeapItems = std::move(items);
+        mHeapDirections = std::move(directions);
+        mItems = mHeapItems.get();
+        mDirections = mHeapDirections.get();
+        mCapacity = capacity;
     }
-    if (pa.x == j.x)
-        return pa.y < j.y ? true : pb.x < j.x;
-    // Both on the same side of the vertical through the joint.
-    if (pa.y == j.y && pb.y == j.y)
-        return false;
-    if (pa.y < j.y && pb.y > j.y)
-        return pa.x > j.x;
-    if (pa.y > j.y && pb.y < j.y)
-        return pa.x < j.x;
-    return exact_orient2(j, pa, pb) > 0;
+    const std::size_t at = place.at;
+    std::copy_backward(mItems + at, mItems + mSize, mItems + mSize + 1);
+    std::copy_backward(mDirections + at, mDirections + mSize, mDirections + mSize + 1);
+    mItems[at] = ref;
+    mDirections[at] = place.direction;
+    ++mSize;
+}
+
+template <typename T>
+typename JointRefSet<T>::iterator JointRefSet<T>::erase(const_iterator at)
+{
+    const std::size_t i = static_cast<std::size_t>(at - mItems);
+    std::copy(mItems + i + 1, mItems + mSize, mItems + i);
+    std::copy(mDirections + i + 1, mDirections + mSize, mDirections + i);
+    --mSize;
+    return begin() + i;
 }
 
 // ---- Joint ----------------------------------------------------------------------------------------
@@ -234,24 +206,18 @@ typename Joint<T>::Ref* Joint<T>::nextTo(const Ref* ref) const
         auto first = pathRefs.begin();
         return *first == ref ? *std::next(first) : *first;
     }
-    auto found = pathRefs.find(const_cast<Ref*>(ref));
-    if (!TARN_ASSERT_TEXT(found != pathRefs.end() && *found == ref,
-                          "found != pathRefs.end() && *found == act", "This joint does not contain the pathRef"))
+    // No two references here leave in the same direction, so the one equivalent to ref is ref.
+    const std::size_t at = pathRefs.indexOf(ref);
+    if (!TARN_ASSERT_TEXT(at != pathRefs.size(), "found != pathRefs.end() && *found == act",
+                          "This joint does not contain the pathRef"))
         return *pathRefs.begin();
-    ++found;
-    return found == pathRefs.end() ? *pathRefs.begin() : *found;
-}
-
-template <typename T>
-typename Joint<T>::Ref* Joint<T>::equivalent(Ref* ref) const
-{
-    auto found = pathRefs.find(ref);
-    return found == pathRefs.end() ? nullptr : *found;
+    return at + 1 == pathRefs.size() ? *pathRefs.begin() : pathRefs.begin()[at + 1];
 }
 
 template float exact_orient2<float>(const glm::vec2&, const glm::vec2&, const glm::vec2&);
 template struct JointPathRef<float>;
 template class JointPathRefComparer<float>;
+template class JointRefSet<float>;
 template class Joint<float>;
 
 } // namespace tarn::slicer

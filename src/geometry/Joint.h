@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
-#include <vector>
 
 #include <glm/vec2.hpp>
 
 #include "core/Container.h"
 #include "geometry/AABBox2.h"
+#include "geometry/Path2D.h"
 #include "geometry/SegmentHandle.h"
 
 namespace tarn::slicer {
@@ -43,6 +44,16 @@ inline constexpr std::uint32_t pathRefInsideFlag = 4;   // clip piece marked ins
 inline constexpr std::uint32_t pathRefOutsideFlag = 8;  // clip piece marked outside the region
 inline constexpr std::uint32_t pathRefPendingFlag = 1u << 16; // cut in the running pass, not entered yet
 inline constexpr std::uint32_t pathRefFreshFlag = 1u << 17;   // made by the last self-intersection pass
+inline constexpr std::uint32_t pathRefCarriedFlag = 1u << 18; // in the list of carriers being collected
+
+// Marks an object whose memory came from its graph's pool. A copy is never marked: only the graph
+// that places an object in its pool marks it, and only that graph frees it.
+struct PoolMark {
+    bool pooled = false;
+    PoolMark() = default;
+    PoolMark(const PoolMark&) {}
+    PoolMark& operator=(const PoolMark&) { return *this; }
+};
 
 // A lexicographically monotone piece of an added path between two joints. It holds no geometry
 // of its own: its polyline is the start joint, the path points from startHandle up to (not
@@ -70,6 +81,8 @@ struct JointPathRef {
     std::uint32_t flags = 0;
     // Within one self-intersection pass: the piece that carries on after this reference was cut.
     JointPathRef* continuation = nullptr;
+    // Made in the pool of the graph that holds it (a reference made with new is not).
+    PoolMark poolMark;
 
     // ---- Polyline --------------------------------------------------------------------------
 
@@ -109,6 +122,12 @@ struct JointPathRef {
     void freeFaces();
 };
 
+// Whether direction point a comes before direction point b around a joint at j: counter-clockwise
+// by angle, starting with straight down (the order of JointPathRefComparer). Equal directions are
+// equivalent.
+template <typename T>
+bool directionBefore(const glm::vec<2, T>& j, const glm::vec<2, T>& pa, const glm::vec<2, T>& pb);
+
 // Orders the references at one joint counter-clockwise by the direction in which they leave it,
 // starting with straight down. References leaving in exactly the same direction are equivalent.
 template <typename T>
@@ -122,51 +141,79 @@ private:
     const Joint<T>* mJoint;
 };
 
-// The references at a joint, kept sorted by the joint's order in one small array (a joint holds
-// few references): the operations of an ordered set, without a node per reference. Inserting or
-// erasing moves the later elements and invalidates iterators past that place.
+// The references at a joint, kept sorted by the joint's order: the operations of an ordered set
+// in one small array (a joint holds few references, and up to four need no heap). Next to each
+// reference it keeps the direction in which it leaves the joint, which is fixed while the
+// reference is at the joint, so that searching compares stored points. Inserting or erasing
+// moves the later elements and invalidates iterators past that place.
 template <typename T>
 class JointRefSet {
 public:
+    using Vec2 = glm::vec<2, T>;
     using value_type = JointPathRef<T>*;
-    using Items = std::vector<value_type>;
-    using iterator = typename Items::iterator;
-    using const_iterator = typename Items::const_iterator;
+    using iterator = value_type*;
+    using const_iterator = value_type const*;
 
-    explicit JointRefSet(JointPathRefComparer<T> less) : mLess(less) {}
+    // The joint owns the set.
+    explicit JointRefSet(const Joint<T>* joint) : mJoint(joint) {}
+    JointRefSet(const JointRefSet&) = delete;
+    JointRefSet& operator=(const JointRefSet&) = delete;
 
     // Adds ref unless one equivalent to it (leaving in the same direction) is here already.
-    std::pair<iterator, bool> insert(value_type ref)
-    {
-        const auto at = std::lower_bound(mItems.begin(), mItems.end(), ref, mLess);
-        if (at != mItems.end() && !mLess(ref, *at))
-            return {at, false};
-        return {mItems.insert(at, ref), true};
-    }
+    std::pair<iterator, bool> insert(value_type ref);
     // The element equivalent to ref, or end().
-    iterator find(value_type ref)
+    iterator find(value_type ref) { return begin() + findIndex(ref); }
+    const_iterator find(value_type ref) const { return begin() + findIndex(ref); }
+    std::size_t count(value_type ref) const { return findIndex(ref) != mSize ? 1 : 0; }
+    // Where ref goes in the order: its direction at the joint, its place, and whether one
+    // equivalent to it is at that place already.
+    struct Place {
+        std::size_t at;
+        Vec2 direction;
+        bool taken;
+    };
+    Place locate(const JointPathRef<T>* ref) const
     {
-        const auto at = std::lower_bound(mItems.begin(), mItems.end(), ref, mLess);
-        return at != mItems.end() && !mLess(ref, *at) ? at : mItems.end();
+        const Vec2 dir = ref->directionAt(mJoint);
+        const std::size_t at = lowerBound(dir);
+        return {at, dir, at != mSize && !directionBefore(mJoint->pos, dir, mDirections[at])};
     }
-    const_iterator find(value_type ref) const
+    // Inserts ref at a free place that locate found, the set unchanged since.
+    void insertAt(const Place& place, value_type ref);
+    // The place of ref itself (by identity), or size().
+    std::size_t indexOf(const JointPathRef<T>* ref) const
     {
-        const auto at = std::lower_bound(mItems.begin(), mItems.end(), ref, mLess);
-        return at != mItems.end() && !mLess(ref, *at) ? at : mItems.end();
+        std::size_t i = 0;
+        while (i < mSize && mItems[i] != ref)
+            ++i;
+        return i;
     }
-    std::size_t count(value_type ref) const { return find(ref) != mItems.end() ? 1 : 0; }
-    iterator erase(const_iterator at) { return mItems.erase(at); }
+    iterator erase(const_iterator at);
 
-    iterator begin() { return mItems.begin(); }
-    iterator end() { return mItems.end(); }
-    const_iterator begin() const { return mItems.begin(); }
-    const_iterator end() const { return mItems.end(); }
-    std::size_t size() const { return mItems.size(); }
-    bool empty() const { return mItems.empty(); }
+    iterator begin() { return mItems; }
+    iterator end() { return mItems + mSize; }
+    const_iterator begin() const { return mItems; }
+    const_iterator end() const { return mItems + mSize; }
+    std::size_t size() const { return mSize; }
+    bool empty() const { return mSize == 0; }
 
 private:
-    JointPathRefComparer<T> mLess;
-    Items mItems;
+    static constexpr std::size_t inlineCapacity = 4;
+
+    // The first place whose direction does not come before dir.
+    std::size_t lowerBound(const Vec2& dir) const;
+    std::size_t findIndex(value_type ref) const;
+
+    const Joint<T>* mJoint;
+    value_type* mItems = mInlineItems;
+    Vec2* mDirections = mInlineDirections;
+    std::size_t mSize = 0;
+    std::size_t mCapacity = inlineCapacity;
+    // Heap storage once the inline arrays are full.
+    std::unique_ptr<value_type[]> mHeapItems;
+    std::unique_ptr<Vec2[]> mHeapDirections;
+    value_type mInlineItems[inlineCapacity];
+    Vec2 mInlineDirections[inlineCapacity];
 };
 
 // A point of the joint graph where references start or end, at an exact position.
@@ -178,7 +225,7 @@ public:
     // Not owned: the graph owns the references.
     using RefSet = JointRefSet<T>;
 
-    explicit Joint(const Vec2& p) : pos(p), pathRefs(JointPathRefComparer<T>(this)) {}
+    explicit Joint(const Vec2& p) : pos(p), pathRefs(this) {}
     Joint(const Joint&) = delete;
     Joint& operator=(const Joint&) = delete;
     ~Joint() override = default;
@@ -195,13 +242,118 @@ public:
     void erase(Ref* ref);
     // The reference after `ref` counter-clockwise, wrapping from the last to the first.
     Ref* nextTo(const Ref* ref) const;
-    // The reference leaving in the same direction as `ref`, or null.
-    Ref* equivalent(Ref* ref) const;
 };
+
+// ---- Inline accessors of the hot paths ----------------------------------------------------------
+
+template <typename T>
+inline int JointPathRef<T>::interiorCount() const
+{
+    const Path2D<T>* p = startHandle.path;
+    if (!p || (startHandle.mIdx == endHandle.mIdx && p == endHandle.path))
+        return 0;
+    int d = endHandle.mIdx - startHandle.mIdx;
+    if (d < 0 && p->closed())
+        d += static_cast<int>(p->size());
+    return d < 0 ? 0 : d;
+}
+
+template <typename T>
+inline int JointPathRef<T>::interiorIndex(int k) const
+{
+    const int i = startHandle.mIdx + k;
+    const int n = static_cast<int>(startHandle.path->size());
+    return i >= n && startHandle.path->closed() ? i - n : i;
+}
+
+template <typename T>
+inline typename JointPathRef<T>::Vec2 JointPathRef<T>::polylinePoint(int k) const
+{
+    if (k <= 0)
+        return startJoint->pos;
+    if (k > interiorCount())
+        return endJoint->pos;
+    return startHandle.path->pos(interiorIndex(k - 1));
+}
+
+template <typename T>
+inline typename JointPathRef<T>::Vec2 JointPathRef<T>::directionAt(const Joint<T>* joint) const
+{
+    const int m = interiorCount();
+    if (joint == startJoint) {
+        for (int k = 1; k <= m; ++k) {
+            const Vec2 p = polylinePoint(k);
+            if (p != joint->pos)
+                return p;
+        }
+        return endJoint->pos;
+    }
+    for (int k = m; k >= 1; --k) {
+        const Vec2 p = polylinePoint(k);
+        if (p != joint->pos)
+            return p;
+    }
+    return startJoint->pos;
+}
+
+template <typename T>
+inline bool directionBefore(const glm::vec<2, T>& j, const glm::vec<2, T>& pa, const glm::vec<2, T>& pb)
+{
+    if (pa.x < j.x && pb.x > j.x)
+        return false;
+    if (pa.x > j.x && pb.x < j.x)
+        return true;
+    if (pb.x == j.x) {
+        if (pb.y < j.y)
+            return false;
+        if (pa.x != j.x)
+            return pa.x > j.x;
+        return pa.y < j.y;
+    }
+    if (pa.x == j.x)
+        return pa.y < j.y ? true : pb.x < j.x;
+    // Both on the same side of the vertical through the joint.
+    if (pa.y == j.y && pb.y == j.y)
+        return false;
+    if (pa.y < j.y && pb.y > j.y)
+        return pa.x > j.x;
+    if (pa.y > j.y && pb.y < j.y)
+        return pa.x < j.x;
+    return exact_orient2(j, pa, pb) > 0;
+}
+
+template <typename T>
+inline std::size_t JointRefSet<T>::lowerBound(const Vec2& dir) const
+{
+    const Vec2 j = mJoint->pos;
+    std::size_t lo = 0;
+    std::size_t count = mSize;
+    while (count > 0) {
+        const std::size_t half = count / 2;
+        if (directionBefore(j, mDirections[lo + half], dir)) {
+            lo += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return lo;
+}
+
+template <typename T>
+inline std::size_t JointRefSet<T>::findIndex(value_type ref) const
+{
+    // A direction equals itself under the order, so ref itself is found where it is here.
+    const Vec2 dir = ref->directionAt(mJoint);
+    const std::size_t at = lowerBound(dir);
+    return at != mSize && !directionBefore(mJoint->pos, dir, mDirections[at]) ? at : mSize;
+}
+
 
 extern template float exact_orient2<float>(const glm::vec2&, const glm::vec2&, const glm::vec2&);
 extern template struct JointPathRef<float>;
 extern template class JointPathRefComparer<float>;
+extern template class JointRefSet<float>;
 extern template class Joint<float>;
 
 } // namespace tarn::slicer

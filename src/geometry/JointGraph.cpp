@@ -1,9 +1,11 @@
 #include "geometry/JointGraph.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "core/Assert.h"
+#include "geometry/InlineBuffer.h"
 #include "geometry/PathRefPoly.h"
 #include "geometry/Predicates.h"
 
@@ -64,6 +66,7 @@ JointGraph<T>::JointGraph(JointGraph&& other) noexcept
     : IterableContainer<JointGraph<T>, true, true>()
     , joints(std::move(other.joints))
     , bbox(other.bbox)
+    , mPools(std::move(other.mPools))
 {
     other.joints.clear();
     other.bbox.reset();
@@ -76,6 +79,7 @@ JointGraph<T>& JointGraph<T>::operator=(const JointGraph& other)
         JointGraph copy(other);
         std::swap(joints, copy.joints);
         std::swap(bbox, copy.bbox);
+        std::swap(mPools, copy.mPools);
     }
     return *this;
 }
@@ -85,6 +89,7 @@ JointGraph<T>& JointGraph<T>::operator=(JointGraph&& other) noexcept
 {
     std::swap(joints, other.joints);
     std::swap(bbox, other.bbox);
+    std::swap(mPools, other.mPools);
     return *this;
 }
 
@@ -102,16 +107,53 @@ void JointGraph<T>::clear()
     for (Ref* ref : refs)
         destroyRef(ref);
     for (auto& entry : joints)
-        delete entry.second;
+        destroyJoint(entry.second);
     joints.clear();
     bbox.reset();
+    mPools.reset();
+}
+
+template <typename T>
+typename JointGraph<T>::Pools& JointGraph<T>::pools()
+{
+    if (!mPools)
+        mPools = std::make_unique<Pools>();
+    return *mPools;
+}
+
+template <typename T>
+typename JointGraph<T>::Ref* JointGraph<T>::newRef()
+{
+    auto* ref = new (pools().refs.allocate()) Ref;
+    ref->poolMark.pooled = true;
+    return ref;
+}
+
+template <typename T>
+typename JointGraph<T>::Ref* JointGraph<T>::newRef(const Ref& proto)
+{
+    auto* ref = new (pools().refs.allocate()) Ref(proto);
+    ref->poolMark.pooled = true;
+    return ref;
 }
 
 template <typename T>
 void JointGraph<T>::destroyRef(Ref* ref)
 {
     ref->freeFaces();
-    delete ref;
+    if (ref->poolMark.pooled) {
+        ref->~Ref();
+        mPools->refs.deallocate(ref);
+    } else {
+        delete ref;
+    }
+}
+
+template <typename T>
+void JointGraph<T>::destroyJoint(JointT* joint)
+{
+    joint->~JointT();
+    mPools->joints.deallocate(joint);
 }
 
 template <typename T>
@@ -127,7 +169,7 @@ void JointGraph<T>::removeEmptyJoints()
 {
     for (auto it = joints.begin(); it != joints.end();) {
         if (it->second->pathRefs.empty()) {
-            delete it->second;
+            destroyJoint(it->second);
             it = joints.erase(it);
         } else {
             ++it;
@@ -147,15 +189,15 @@ typename JointGraph<T>::JointT* JointGraph<T>::findOrCreate(const Vec2& pos)
 {
     auto [it, inserted] = joints.try_emplace(pos, nullptr);
     if (inserted)
-        it->second = new JointT(pos);
+        it->second = new (pools().joints.allocate()) JointT(pos);
     return it->second;
 }
 
 template <typename T>
 typename JointGraph<T>::Ref* JointGraph<T>::makeRef(const CircSegmentHandle<T>& start, const CircSegmentHandle<T>& end,
-                                                    JointT* from, JointT* to, int weight, std::uint32_t flags) const
+                                                    JointT* from, JointT* to, int weight, std::uint32_t flags)
 {
-    auto* ref = new Ref;
+    Ref* ref = newRef();
     ref->startHandle = start;
     ref->endHandle = end;
     ref->startJoint = from;
@@ -198,15 +240,16 @@ typename JointGraph<T>::Refs JointGraph<T>::add(Path2D<T>& path, int weight)
         if (endJoint != startJoint) {
             Ref* ref = makeRef(CircSegmentHandle<T>(&path, next(s)), CircSegmentHandle<T>(&path, e), startJoint, endJoint,
                                weight, 0);
-            for (Ref* carried : insertPathRef(ref)) {
-                result.push_back(carried);
-                jointGraphUniteBox(bbox, carried->bbox);
-            }
+            const std::size_t before = result.size();
+            enterRef(ref, &result);
+            for (std::size_t i = before; i < result.size(); ++i)
+                jointGraphUniteBox(bbox, result[i]->bbox);
         }
         s = e;
         startJoint = endJoint;
         increasing = !increasing;
     } while (s != stop);
+    releaseCarriers(result);
     return result;
 }
 
@@ -227,7 +270,7 @@ void JointGraph<T>::addGraph(const JointGraph& other, int sign)
                 continue;
             }
             JointT* to = findOrCreate(ref->endJoint->pos);
-            auto* copy = new Ref;
+            Ref* copy = newRef();
             copy->startHandle = ref->startHandle;
             copy->endHandle = ref->endHandle;
             copy->startJoint = from;
@@ -236,7 +279,7 @@ void JointGraph<T>::addGraph(const JointGraph& other, int sign)
             copy->bbox = ref->bbox;
             copy->weight = sign * ref->weight;
             copy->flags = ref->flags;
-            insertPathRef(copy);
+            enterRef(copy, nullptr);
         }
     }
     jointGraphUniteBox(bbox, other.bbox);
@@ -259,27 +302,62 @@ void JointGraph<T>::subtract(const JointGraph& other)
 template <typename T>
 typename JointGraph<T>::Refs JointGraph<T>::insertPathRef(Ref* ref)
 {
+    Refs result;
+    enterRef(ref, &result);
+    releaseCarriers(result);
+    return result;
+}
+
+template <typename T>
+void JointGraph<T>::releaseCarriers(const Refs& carried)
+{
+    for (Ref* ref : carried)
+        ref->flags &= ~pathRefCarriedFlag;
+}
+
+template <typename T>
+void JointGraph<T>::enterRef(Ref* ref, Refs* carried)
+{
     // Merging a shared stretch enters the leftover pieces again; they are handled here, depth
     // first in the order a recursive entry would take, without growing the call stack.
     struct Pending {
         Ref* ref;
         bool collect; // what carries this piece goes into the result
     };
-    Refs result;
-    std::vector<Pending> stack{{ref, true}};
-    std::vector<Pending> children;
+    std::size_t count = 0;
+    // A collected reference is marked until the caller releases the list, so that one cut while
+    // the list is being filled (a path running back over itself) is replaced there by its pieces.
+    const auto collect = [&](Ref* r) {
+        ++count;
+        if (carried) {
+            r->flags |= pathRefCarriedFlag;
+            carried->push_back(r);
+        }
+    };
+    const auto collectPiece = [&](bool collectRef, const Ref* piece) {
+        return collectRef || (carried && (piece->flags & pathRefCarriedFlag));
+    };
+    InlineBuffer<Pending, 16> stack;
+    stack.push_back({ref, true});
     while (!stack.empty()) {
         const Pending item = stack.back();
         stack.pop_back();
         Ref* p = item.ref;
-        Ref* atStart = p->startJoint->equivalent(p);
-        Ref* atEnd = atStart ? nullptr : p->endJoint->equivalent(p);
+        // The places of p at both joints, found once for the test and the insertion.
+        const auto atStartPlace = p->startJoint->pathRefs.locate(p);
+        Ref* atStart = atStartPlace.taken ? p->startJoint->pathRefs.begin()[atStartPlace.at] : nullptr;
+        typename JointT::RefSet::Place atEndPlace{};
+        Ref* atEnd = nullptr;
+        if (!atStart) {
+            atEndPlace = p->endJoint->pathRefs.locate(p);
+            atEnd = atEndPlace.taken ? p->endJoint->pathRefs.begin()[atEndPlace.at] : nullptr;
+        }
 
         const auto enterAlone = [&]() {
             if (p->startJoint->insert(p)) {
                 if (p->endJoint->insert(p)) {
                     if (item.collect)
-                        result.push_back(p);
+                        collect(p);
                     return;
                 }
                 p->startJoint->erase(p);
@@ -288,7 +366,14 @@ typename JointGraph<T>::Refs JointGraph<T>::insertPathRef(Ref* ref)
             destroyRef(p);
         };
         if (!atStart && !atEnd) {
-            enterAlone();
+            if (p->startJoint == p->endJoint) {
+                enterAlone();
+            } else {
+                p->startJoint->pathRefs.insertAt(atStartPlace, p);
+                p->endJoint->pathRefs.insertAt(atEndPlace, p);
+                if (item.collect)
+                    collect(p);
+            }
             continue;
         }
 
@@ -330,50 +415,68 @@ typename JointGraph<T>::Refs JointGraph<T>::insertPathRef(Ref* ref)
             enterAlone();
             continue;
         }
-        Refs piecesO = splitPathRef(other, co.segmentHandle(), split);
-        Refs piecesP = splitPathRef(p, cp.segmentHandle(), split);
-        if (!piecesO.empty()) {
+        Ref* piecesO[maxPieces];
+        Ref* piecesP[maxPieces];
+        const std::size_t countO = splitInto(other, co.segmentHandle(), split, piecesO);
+        const std::size_t countP = splitInto(p, cp.segmentHandle(), split, piecesP);
+        if (countO != 0) {
             other->startJoint->erase(other);
             other->endJoint->erase(other);
+            if (carried && (other->flags & pathRefCarriedFlag)) {
+                // Its pieces, marked as it was, take its place in the list.
+                auto& list = carried->container();
+                list.erase(std::remove(list.begin(), list.end(), other), list.end());
+            }
         }
-        Ref* commonO = piecesO.empty() ? other : (co.forward ? piecesO.front() : piecesO.back());
-        Ref* commonP = piecesP.empty() ? p : (cp.forward ? piecesP.front() : piecesP.back());
+        Ref* commonO = countO == 0 ? other : (co.forward ? piecesO[0] : piecesO[countO - 1]);
+        Ref* commonP = countP == 0 ? p : (cp.forward ? piecesP[0] : piecesP[countP - 1]);
         commonO->weight += opposite ? -commonP->weight : commonP->weight;
         // A merged piece stays a clip piece only when both were.
         const std::uint32_t clip = commonO->flags & commonP->flags & pathRefClipFlag;
         commonO->flags = ((commonO->flags | commonP->flags) & ~pathRefClipFlag) | clip
             | (opposite ? pathRefOppositeFlag : 0);
 
-        children.clear();
-        if (piecesO.empty()) {
-            if (item.collect)
-                result.push_back(other);
-        } else {
-            children.push_back({commonO, item.collect});
-        }
+        // The leftovers go on the stack last to first, so that they are entered in this order:
+        // the common piece of `other`, the other pieces of `other`, the other pieces of p.
+        if (countO == 0 && item.collect)
+            collect(other);
         destroyRef(commonP);
-        if (!piecesO.empty())
+        if (countO != 0)
             destroyRef(other);
-        if (!piecesP.empty())
+        if (countP != 0)
             destroyRef(p);
-        for (Ref* piece : piecesO)
-            if (piece != commonO)
-                children.push_back({piece, false});
-        for (Ref* piece : piecesP)
-            if (piece != commonP)
-                children.push_back({piece, item.collect});
-        stack.insert(stack.end(), children.rbegin(), children.rend());
+        for (std::size_t i = countP; i-- > 0;)
+            if (piecesP[i] != commonP)
+                stack.push_back({piecesP[i], item.collect});
+        for (std::size_t i = countO; i-- > 0;)
+            if (piecesO[i] != commonO)
+                stack.push_back({piecesO[i], collectPiece(false, piecesO[i])});
+        if (countO != 0)
+            stack.push_back({commonO, collectPiece(item.collect, commonO)});
     }
-    TARN_ASSERT_TEXT(!result.empty(), "!ret.empty()", "There is no pathref recoded after inserting it, which is nonsense");
-    return result;
+    TARN_ASSERT_TEXT(count != 0, "!ret.empty()", "There is no pathref recoded after inserting it, which is nonsense");
 }
 
 template <typename T>
 typename JointGraph<T>::Refs JointGraph<T>::splitPathRef(Ref* ref, const CircSegmentHandle<T>& h, JointT* n)
 {
-    Refs pieces;
+    Ref* pieces[maxPieces];
+    const std::size_t count = splitInto(ref, h, n, pieces);
+    // The caller owns the pieces and deletes them: copies made with new.
+    Refs result;
+    for (std::size_t i = 0; i < count; ++i) {
+        result.push_back(new Ref(*pieces[i]));
+        destroyRef(pieces[i]);
+    }
+    return result;
+}
+
+template <typename T>
+std::size_t JointGraph<T>::splitInto(Ref* ref, const CircSegmentHandle<T>& h, JointT* n, Ref* (&pieces)[maxPieces])
+{
+    std::size_t count = 0;
     if (n == ref->startJoint || n == ref->endJoint)
-        return pieces;
+        return count;
     const int last = ref->interiorCount() + 1;
     const int kh = ref->polylineIndexOf(h);
     const Vec2 np = n->pos;
@@ -388,19 +491,19 @@ typename JointGraph<T>::Refs JointGraph<T>::splitPathRef(Ref* ref, const CircSeg
     // and a single segment to it, so that every piece stays monotone.
     if (kBefore != 1 && pointBefore(before, np) != ref->increasing && before != ref->startJoint->pos && before != np) {
         JointT* m = findOrCreate(before);
-        pieces.push_back(makeRef(ref->startHandle, ref->polylineHandle(kBefore - 1), ref->startJoint, m, w, f));
-        pieces.push_back(makeRef(ref->polylineHandle(kBefore), ref->polylineHandle(kBefore), m, n, w, f));
+        pieces[count++] = makeRef(ref->startHandle, ref->polylineHandle(kBefore - 1), ref->startJoint, m, w, f);
+        pieces[count++] = makeRef(ref->polylineHandle(kBefore), ref->polylineHandle(kBefore), m, n, w, f);
     } else {
-        pieces.push_back(makeRef(ref->startHandle, ref->polylineHandle(kBefore), ref->startJoint, n, w, f));
+        pieces[count++] = makeRef(ref->startHandle, ref->polylineHandle(kBefore), ref->startJoint, n, w, f);
     }
     if (kAfter != last && pointBefore(np, after) != ref->increasing && after != ref->endJoint->pos && after != np) {
         JointT* m2 = findOrCreate(after);
-        pieces.push_back(makeRef(ref->polylineHandle(kAfter), ref->polylineHandle(kAfter), n, m2, w, f));
-        pieces.push_back(makeRef(ref->polylineHandle(kAfter + 1), ref->endHandle, m2, ref->endJoint, w, f));
+        pieces[count++] = makeRef(ref->polylineHandle(kAfter), ref->polylineHandle(kAfter), n, m2, w, f);
+        pieces[count++] = makeRef(ref->polylineHandle(kAfter + 1), ref->endHandle, m2, ref->endJoint, w, f);
     } else {
-        pieces.push_back(makeRef(ref->polylineHandle(kAfter), ref->endHandle, n, ref->endJoint, w, f));
+        pieces[count++] = makeRef(ref->polylineHandle(kAfter), ref->endHandle, n, ref->endJoint, w, f);
     }
-    return pieces;
+    return count;
 }
 
 template class JointGraph<float>;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include <glm/vec2.hpp>
 
@@ -11,6 +12,7 @@
 #include "core/DynamicArray.h"
 #include "core/LinkedList.h"
 #include "geometry/AABBox2.h"
+#include "geometry/BlockPool.h"
 #include "geometry/Joint.h"
 #include "geometry/Path2D.h"
 
@@ -36,7 +38,8 @@ public:
     using Vec2 = glm::vec<2, T>;
     using Ref = JointPathRef<T>;
     using JointT = Joint<T>;
-    using JointMap = std::map<Vec2, JointT*, PointLess<T>>;
+    // The nodes of the map come from a pool of the graph's.
+    using JointMap = std::map<Vec2, JointT*, PointLess<T>, PoolAllocator<std::pair<const Vec2, JointT*>>>;
     using Refs = DynamicArray<Ref*>;
     using Paths = DynamicArray<Path2D<T>*>;
 
@@ -154,9 +157,19 @@ public:
     void add(const PathRefPoly<T>* cycle);
 
 private:
+    // A cut makes at most this many pieces.
+    static constexpr std::size_t maxPieces = 4;
+
+    // insertPathRef, appending the references that carry ref to `carried` when it is given.
+    // References collected into `carried` stay marked (pathRefCarriedFlag) until
+    // releaseCarriers(carried) clears the marks.
+    void enterRef(Ref* ref, Refs* carried);
+    void releaseCarriers(const Refs& carried);
+    // splitPathRef into an array; returns the number of pieces.
+    std::size_t splitInto(Ref* ref, const CircSegmentHandle<T>& h, JointT* n, Ref* (&pieces)[maxPieces]);
     // Makes a reference from its handles and joints, with box and direction.
     Ref* makeRef(const CircSegmentHandle<T>& start, const CircSegmentHandle<T>& end, JointT* from, JointT* to,
-                 int weight, std::uint32_t flags) const;
+                 int weight, std::uint32_t flags);
     void addGraph(const JointGraph& other, int sign);
     // Further passes with no paths while they make references, at most 101 of them.
     void settleIntersections(bool project);
@@ -167,7 +180,20 @@ private:
     // Removes ref from its joints and deletes it with its faces.
     void eraseRef(Ref* ref);
     // Deletes a reference that is in no joint, with its faces.
-    static void destroyRef(Ref* ref);
+    void destroyRef(Ref* ref);
+    // A new reference in the pool (a copy of proto, when given).
+    Ref* newRef();
+    Ref* newRef(const Ref& proto);
+    // Deletes a joint (its references are not touched).
+    void destroyJoint(JointT* joint);
+
+    // The memory of the graph's joints and references. Made on first use; released by clear().
+    struct Pools {
+        BlockPool refs{sizeof(Ref)};
+        BlockPool joints{sizeof(JointT)};
+    };
+    Pools& pools();
+    std::unique_ptr<Pools> mPools;
     // Calls f(joint, ref) for every reference once, at its start joint, in map order.
     template <typename F>
     void forEachRef(F&& f) const;

@@ -238,7 +238,7 @@ typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
             for (JointT* j : {start, joint}) {
                 if (j->pathRefs.empty()) {
                     joints.erase(j->pos);
-                    delete j;
+                    destroyJoint(j);
                 }
             }
             ref = next;
@@ -274,7 +274,7 @@ void JointGraph<T>::removeLeaves(const Paths& protectedPaths)
         }
         for (JointT* joint : scheduled) {
             joints.erase(joint->pos);
-            delete joint;
+            destroyJoint(joint);
         }
     } while (!scheduled.empty());
 }

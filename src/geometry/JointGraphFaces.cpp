@@ -20,9 +20,10 @@ constexpr int facesSpreadDepth = 100;
 // counter-clockwise after the one arrived by, stepping over clip pieces (weight 0). Stops back at
 // the start joint; `bound` guards against a broken rotation order.
 template <typename T>
-PathRefPoly<T>* facesWalk(Joint<T>* start, JointPathRef<T>* first, std::size_t bound)
+PathRefPoly<T>* facesWalk(Joint<T>* start, JointPathRef<T>* first, std::size_t bound,
+                          std::vector<JointPathRef<T>*>& refs)
 {
-    DynamicArray<JointPathRef<T>*> refs;
+    refs.clear();
     Joint<T>* joint = start;
     JointPathRef<T>* ref = first;
     std::size_t steps = 0;
@@ -35,7 +36,7 @@ PathRefPoly<T>* facesWalk(Joint<T>* start, JointPathRef<T>* first, std::size_t b
         ref = next;
     } while (joint != start && ref && ++steps < bound);
     TARN_ASSERT(joint == start, "Face walk of the joint graph did not come back to its start");
-    return new PathRefPoly<T>(std::move(refs), start);
+    return new PathRefPoly<T>(DynamicArray<JointPathRef<T>*>(refs.begin(), refs.end()), start);
 }
 
 template <typename T>
@@ -49,7 +50,8 @@ bool facesKnown(const PathRefPoly<T>* face)
 template <typename T>
 PathRefPoly<T>* JointGraph<T>::traverse(JointT* joint, Ref* ref) const
 {
-    return facesWalk(joint, ref, 2 * getPathRefs().size() + 2);
+    std::vector<Ref*> scratch;
+    return facesWalk(joint, ref, 2 * getPathRefs().size() + 2, scratch);
 }
 
 template <typename T>
@@ -68,6 +70,8 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
             bounding.push_back(ref);
     });
     const std::size_t bound = 2 * refCount + 2;
+    // The cycle of each walk, before it is copied into its face.
+    std::vector<Ref*> walked;
 
     for (const auto& entry : joints) {
         JointT* joint = entry.second;
@@ -77,7 +81,7 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
             Poly* side = ref->isStart(joint) ? ref->rightPoly : ref->leftPoly;
             if (side)
                 continue;
-            Poly* cycle = facesWalk(joint, ref, bound);
+            Poly* cycle = facesWalk(joint, ref, bound, walked);
             Island* island = nullptr;
             for (Ref* r : cycle->pathRefs) {
                 const Poly* beyond = r->rightPoly == cycle ? r->leftPoly : r->rightPoly;
@@ -227,7 +231,7 @@ void JointGraph<T>::add(const PathRefPoly<T>* cycle)
         // The copy keeps the reference's own direction; where the cycle runs against it, the
         // covered side is its left, hence the negative weight.
         const bool along = ref->startJoint == source;
-        auto* copy = new Ref;
+        Ref* copy = newRef();
         copy->startHandle = ref->startHandle;
         copy->endHandle = ref->endHandle;
         copy->startJoint = findOrCreate(ref->startJoint->pos);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <unordered_set>
 #include <vector>
@@ -36,19 +37,6 @@ AABBox2T<T> intersectPathsBox(const DynamicArray<Path2D<T>*>& paths)
     return box;
 }
 
-// Orders sweep segments by their start point, then by creation.
-template <typename T>
-struct IntersectSegmentLess {
-    bool operator()(const SweepSegment<T>* a, const SweepSegment<T>* b) const
-    {
-        if (a->start.x != b->start.x)
-            return a->start.x < b->start.x;
-        if (a->start.y != b->start.y)
-            return a->start.y < b->start.y;
-        return a->id < b->id;
-    }
-};
-
 // p lies on the piece between the positions a and b: inside their box, and within 1000 float
 // steps (at the scale of the larger of |p - a|, |b - a| and 1) of the straight line a-b.
 template <typename T>
@@ -84,14 +72,21 @@ public:
     IntersectFreshMask(const AABBox2T<T>& area, const std::vector<std::pair<JointPathRef<T>*, bool>>& refs)
         : mArea(area)
     {
-        mCell = glm::max((area.max - area.min) / T(intersectMaskCells), glm::vec<2, T>(std::numeric_limits<T>::min()));
-        mCells.assign(intersectMaskCells * intersectMaskCells, false);
+        // About two cells a side per fresh reference's square root, so that a small graph does not
+        // pay for a large grid.
+        std::size_t fresh = 0;
+        for (const auto& entry : refs)
+            fresh += entry.second ? 1 : 0;
+        mSide = std::clamp<std::size_t>(static_cast<std::size_t>(2 * std::sqrt(static_cast<double>(fresh))) + 1, 1,
+                                        intersectMaskCells);
+        mCell = glm::max((area.max - area.min) / T(mSide), glm::vec<2, T>(std::numeric_limits<T>::min()));
+        mCells.assign(mSide * mSide, 0);
         const auto mark = [&](const glm::vec<2, T>& a, const glm::vec<2, T>& b) {
             AABBox2T<T> box;
             box.extend(a);
             box.extend(b);
             forCells(box, [&](std::size_t cell) {
-                mCells[cell] = true;
+                mCells[cell] = 1;
                 return false;
             });
         };
@@ -105,7 +100,7 @@ public:
     }
     bool touches(const AABBox2T<T>& box) const
     {
-        return forCells(box, [&](std::size_t cell) { return static_cast<bool>(mCells[cell]); });
+        return forCells(box, [&](std::size_t cell) { return mCells[cell] != 0; });
     }
 
 private:
@@ -116,7 +111,7 @@ private:
         const T c = (v - low) / size;
         if (!(c > 0))
             return 0;
-        return std::min(intersectMaskCells - 1, static_cast<std::size_t>(std::min(c, T(intersectMaskCells))));
+        return std::min(mSide - 1, static_cast<std::size_t>(std::min(c, T(mSide))));
     }
     // Calls f on the cells the box touches until it returns true; whether it did.
     template <typename F>
@@ -130,14 +125,15 @@ private:
         const std::size_t y1 = cellOf(box.max.y, mArea.min.y, mCell.y);
         for (std::size_t y = y0; y <= y1; ++y)
             for (std::size_t x = x0; x <= x1; ++x)
-                if (f(y * intersectMaskCells + x))
+                if (f(y * mSide + x))
                     return true;
         return false;
     }
 
     AABBox2T<T> mArea;
+    std::size_t mSide = 1;
     glm::vec<2, T> mCell{1};
-    std::vector<bool> mCells;
+    std::vector<std::uint8_t> mCells;
 };
 
 } // namespace intersectDetail
@@ -190,9 +186,24 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         if (!(ref->flags & pathRefClipFlag) && (paths.empty() || intersectBoxesOverlap(ref->bbox, box)))
             swept.emplace_back(ref, fresh);
     });
+    // Only the segments at the joints of fresh references have new geometry; of the others only
+    // those near such a segment can meet one (and are only tested against such segments), so
+    // leaving out others that are not near changes nothing. When those others are few, they are
+    // all taken rather than sorted out by a mask.
+    std::size_t freshSegments = 0;
+    std::size_t otherSegments = 0;
     if (onlyFresh) {
-        // Only the segments at the joints of fresh references have new geometry; of the others
-        // only those near such a segment can meet one.
+        for (const auto& [ref, fresh] : swept) {
+            const std::size_t m = static_cast<std::size_t>(ref->interiorCount());
+            if (fresh) {
+                freshSegments += m == 0 ? 1 : 2;
+                otherSegments += m == 0 ? 0 : m - 1;
+            } else {
+                otherSegments += m + 1;
+            }
+        }
+    }
+    if (onlyFresh && otherSegments >= freshSegments / 4) {
         AABBox2T<T> area;
         for (const auto& entry : swept) {
             area.min = glm::min(area.min, entry.first->bbox.min);
@@ -211,6 +222,11 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         sweep.reserve(segments);
         for (const auto& [ref, fresh] : candidates)
             sweep.addSegments(ref, fresh, isNear);
+    } else if (onlyFresh) {
+        sweep.reserve(freshSegments + otherSegments);
+        const auto all = [](const AABBox2T<T>&) { return true; };
+        for (const auto& [ref, fresh] : swept)
+            sweep.addSegments(ref, fresh, all);
     } else {
         std::size_t segments = 0;
         for (const auto& entry : swept)
@@ -225,26 +241,41 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     if (project)
         IntersectProjector<T>::projectIntersections(sweep);
 
-    // The points at which each segment is cut, grouped by segment in start order; within a
-    // segment they come in point order.
-    struct Cut {
-        Segment* segment;
-        Vec2 point;
-    };
-    std::vector<Cut> cuts;
-    cuts.reserve(2 * sweep.meetings.size());
+    // The points at which each segment is cut, grouped by segment in start order (start point,
+    // then creation); within a segment they come in point order, each once. The segments are put
+    // in order first and the points then placed into their groups, so that only the few points
+    // of each segment are sorted.
+    std::vector<Segment*> cutSegments;
     for (const auto& meeting : sweep.meetings) {
-        cuts.push_back({meeting.first, meeting.point});
-        cuts.push_back({meeting.second, meeting.point});
+        for (Segment* segment : {meeting.first, meeting.second}) {
+            if (segment->meetingSlot++ == 0)
+                cutSegments.push_back(segment);
+        }
     }
-    std::sort(cuts.begin(), cuts.end(), [](const Cut& x, const Cut& y) {
-        if (x.segment != y.segment)
-            return IntersectSegmentLess<T>()(x.segment, y.segment);
-        return pointBefore(x.point, y.point);
+    std::sort(cutSegments.begin(), cutSegments.end(), [](const Segment* x, const Segment* y) {
+        if (x->start.x != y->start.x)
+            return x->start.x < y->start.x;
+        if (x->start.y != y->start.y)
+            return x->start.y < y->start.y;
+        return x->id < y->id;
     });
-    cuts.erase(std::unique(cuts.begin(), cuts.end(),
-                           [](const Cut& x, const Cut& y) { return x.segment == y.segment && x.point == y.point; }),
-               cuts.end());
+    // Group g holds the points of cutSegments[g] from groupBegin[g] to groupBegin[g + 1].
+    std::vector<std::size_t> groupBegin(cutSegments.size() + 1, 0);
+    for (std::size_t g = 0; g < cutSegments.size(); ++g) {
+        groupBegin[g + 1] = groupBegin[g] + cutSegments[g]->meetingSlot;
+        cutSegments[g]->meetingSlot = groupBegin[g];
+    }
+    std::vector<Vec2> cutPoints(groupBegin.back());
+    for (const auto& meeting : sweep.meetings) {
+        cutPoints[meeting.first->meetingSlot++] = meeting.point;
+        cutPoints[meeting.second->meetingSlot++] = meeting.point;
+    }
+    for (std::size_t g = 0; g < cutSegments.size(); ++g) {
+        const auto from = cutPoints.begin() + static_cast<std::ptrdiff_t>(groupBegin[g]);
+        const auto to = cutPoints.begin() + static_cast<std::ptrdiff_t>(groupBegin[g + 1]);
+        std::sort(from, to, [](const Vec2& x, const Vec2& y) { return pointBefore(x, y); });
+        cutSegments[g]->meetingSlot = static_cast<std::size_t>(std::unique(from, to) - from);
+    }
 
     // A reference cut in this pass hands the segments after it on to its continuing piece; cut
     // references are freed only after the pass, so that no address is reused meanwhile.
@@ -255,12 +286,11 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         return ref;
     };
     std::vector<Vec2> list;
-    for (std::size_t first = 0; first < cuts.size();) {
-        Segment* v = cuts[first].segment;
-        std::size_t last = first;
+    for (std::size_t g = 0; g < cutSegments.size(); ++g) {
+        Segment* v = cutSegments[g];
         list.clear();
-        for (; last < cuts.size() && cuts[last].segment == v; ++last) {
-            const Vec2 p = cuts[last].point;
+        for (std::size_t c = 0; c < v->meetingSlot; ++c) {
+            const Vec2 p = cutPoints[groupBegin[g] + c];
             if (pointBefore(p, v->start))
                 list.insert(list.begin(), v->start);
             if (!list.empty() && v->start.x < v->end.x && v->start.y > v->end.y && p.x == list.back().x) {
@@ -275,7 +305,6 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
                 list.push_back(p);
             }
         }
-        first = last;
 
         v->ref = resolve(v->ref);
         const bool restIsLast = v->ref->increasing;
@@ -288,21 +317,22 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             Ref* target = current;
             if (middle && intersectOnPiece(p, middle->startJoint->pos, middle->endJoint->pos))
                 target = middle;
-            Refs pieces = splitPathRef(target, v->handle, joint);
-            if (pieces.empty())
+            Ref* pieces[maxPieces];
+            const std::size_t count = splitInto(target, v->handle, joint, pieces);
+            if (count == 0)
                 continue;
             const bool targetPending = target->flags & pathRefPendingFlag;
-            for (Ref* piece : pieces) {
-                piece->flags |= pathRefPendingFlag;
-                pending.push_back(piece);
+            for (std::size_t i = 0; i < count; ++i) {
+                pieces[i]->flags |= pathRefPendingFlag;
+                pending.push_back(pieces[i]);
             }
             if (!targetPending) {
                 target->startJoint->erase(target);
                 target->endJoint->erase(target);
                 clipRefs.erase(target);
             }
-            Ref* continuing = restIsLast ? pieces.back() : pieces.front();
-            if (pieces.size() >= 3)
+            Ref* continuing = restIsLast ? pieces[count - 1] : pieces[0];
+            if (count >= 3)
                 middle = pieces[1];
             else if (middle == target)
                 middle = continuing;
@@ -313,13 +343,17 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     }
 
     std::size_t count = clipRefs.size();
+    Refs carriers;
     for (Ref* ref : pending) {
         if (ref->continuation)
             continue;
         ref->flags &= ~pathRefPendingFlag;
         // Whatever carries a new piece may meet something new in the next pass.
-        for (Ref* carrier : insertPathRef(ref))
+        carriers.clear();
+        enterRef(ref, &carriers);
+        for (Ref* carrier : carriers)
             carrier->flags |= pathRefFreshFlag;
+        releaseCarriers(carriers);
         ++count;
     }
     for (Ref* ref : dead)

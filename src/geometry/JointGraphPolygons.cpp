@@ -82,7 +82,7 @@ void JointGraph<T>::mergeCloseJoints(T distance)
                     reportAssertion("false", "This pathRef is not connected to the provided joint");
                 JointT* far = starts ? ref->endJoint : ref->startJoint;
                 if (far != target) {
-                    auto* copy = new Ref(*ref);
+                    Ref* copy = newRef(*ref);
                     copy->leftPoly = nullptr;
                     copy->rightPoly = nullptr;
                     (starts ? copy->startJoint : copy->endJoint) = target;
@@ -96,9 +96,9 @@ void JointGraph<T>::mergeCloseJoints(T distance)
                 destroyRef(ref);
             }
             for (Ref* copy : queued)
-                insertPathRef(copy);
+                enterRef(copy, nullptr);
             queued.clear();
-            delete merged;
+            destroyJoint(merged);
             b = joints.erase(b);
         }
     }

@@ -71,11 +71,14 @@ void PathRefPoly<T>::calcInsideness(int insideTimes, int depth)
 template <typename T>
 Path2D<T> PathRefPoly<T>::toContour(bool reverse, bool simplify) const
 {
-    Path2D<T> out;
     const std::size_t n = pathRefs.size();
     if (n == 0)
-        return out;
-    out.requestProperties(pathRefs[0]->path()->propertyFlags());
+        return Path2D<T>();
+    // Room for every point: one at each joint and the interior points of each reference.
+    std::size_t points = 0;
+    for (const Ref* ref : pathRefs)
+        points += static_cast<std::size_t>(ref->interiorCount()) + 1;
+    Path2D<T> out(points, pathRefs[0]->path()->propertyFlags());
     const Joint<T>* current = firstJoint;
     for (std::size_t i = 0; i < n; ++i) {
         const Ref* ref = pathRefs[reverse ? n - 1 - i : i];

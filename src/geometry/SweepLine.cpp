@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 #include <glm/common.hpp>
 
@@ -39,6 +40,61 @@ std::pair<std::uint64_t, std::uint64_t> sweepEventKey(const SweepEvent<T>& e)
     return {position, type << 58 | (segment & 0x1FFFFFFFu) << 29 | (ending & 0x1FFFFFFFu)};
 }
 
+// Orders keyed events by position, then by the rest.
+struct SweepKeyedLess {
+    template <typename K>
+    bool operator()(const K& a, const K& b) const
+    {
+        return a.position < b.position || (a.position == b.position && a.rest < b.rest);
+    }
+};
+
+// Sorts by position and rest. Long queues go by a stable radix sort on the x part of the
+// position, 11 bits a round, and then sort each run of equal x (a few events, mostly) by position
+// and rest.
+template <typename K>
+void sweepSortKeyed(std::vector<K>& keyed, std::vector<K>& other)
+{
+    constexpr std::size_t radixFrom = 4096;
+    if (keyed.size() < radixFrom || keyed.size() > std::numeric_limits<std::uint32_t>::max()) {
+        std::sort(keyed.begin(), keyed.end(), SweepKeyedLess());
+        return;
+    }
+    constexpr int bits = 11;
+    constexpr int lowest = 32;
+    constexpr int rounds = (64 - lowest + bits - 1) / bits;
+    constexpr std::size_t buckets = std::size_t(1) << bits;
+    const auto digit = [](const K& k, int r) { return (k.position >> (lowest + r * bits)) & (buckets - 1); };
+    other.resize(keyed.size());
+    // The counts of every round, taken in one reading.
+    std::vector<std::uint32_t> counts(rounds * buckets);
+    for (const K& k : keyed)
+        for (int r = 0; r < rounds; ++r)
+            ++counts[r * buckets + digit(k, r)];
+    for (int r = 0; r < rounds; ++r) {
+        std::uint32_t* c = counts.data() + r * buckets;
+        // All in one bucket: this round changes nothing.
+        if (c[digit(keyed.front(), r)] == keyed.size())
+            continue;
+        std::uint32_t sum = 0;
+        for (std::size_t b = 0; b < buckets; ++b)
+            sum = std::exchange(c[b], sum) + sum;
+        for (const K& k : keyed)
+            other[c[digit(k, r)]++] = k;
+        keyed.swap(other);
+    }
+    for (std::size_t first = 0; first < keyed.size();) {
+        const std::uint64_t x = keyed[first].position >> lowest;
+        std::size_t last = first + 1;
+        while (last < keyed.size() && keyed[last].position >> lowest == x)
+            ++last;
+        if (last - first > 1)
+            std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(first), keyed.begin() + static_cast<std::ptrdiff_t>(last),
+                      SweepKeyedLess());
+        first = last;
+    }
+}
+
 template <typename T>
 bool sweepInBox(const glm::vec<2, T>& p, const AABBox2T<T>& box)
 {
@@ -65,7 +121,21 @@ glm::dvec2 sweepLineCrossing(glm::dvec2 p1, glm::dvec2 p2, glm::dvec2 p3, glm::d
 template <typename T>
 bool sweepAtRefJoint(const SweepSegment<T>* s, const glm::vec<2, T>& p)
 {
-    return s->ref && (s->ref->startJoint->pos == p || s->ref->endJoint->pos == p);
+    return s->ref && (s->refStart == p || s->refEnd == p);
+}
+
+// The endpoint that s and a share, as the first of s->start, a->start, s->end and a->end that
+// equals it; null when they share none.
+template <typename T>
+const glm::vec<2, T>* sweepSharedEnd(const SweepSegment<T>* s, const SweepSegment<T>* a)
+{
+    if (s->start == a->start || s->start == a->end)
+        return &s->start;
+    if (a->start == s->end)
+        return &a->start;
+    if (s->end == a->end)
+        return &s->end;
+    return nullptr;
 }
 
 } // namespace
@@ -73,31 +143,93 @@ bool sweepAtRefJoint(const SweepSegment<T>* s, const glm::vec<2, T>& p)
 template <typename T>
 void SweepEventQueue<T>::order()
 {
-    struct Keyed {
-        std::pair<std::uint64_t, std::uint64_t> key;
-        std::size_t index;
-    };
-    std::vector<Keyed> keyed;
+    std::vector<Keyed>& keyed = mArrays.keyed;
+    keyed.clear();
     keyed.reserve(mEvents.size());
-    for (std::size_t i = 0; i < mEvents.size(); ++i)
-        keyed.push_back({sweepEventKey(mEvents[i]), i});
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-    std::vector<SweepEvent<T>> sorted;
+    for (std::size_t i = 0; i < mEvents.size(); ++i) {
+        const auto [position, rest] = sweepEventKey(mEvents[i]);
+        keyed.push_back({position, rest, i});
+    }
+    sweepSortKeyed(keyed, mArrays.other);
+    std::vector<SweepEvent<T>>& sorted = mArrays.sorted;
+    sorted.clear();
     sorted.reserve(mEvents.size());
     for (std::size_t i = 0; i < keyed.size(); ++i)
-        if (i == 0 || keyed[i].key != keyed[i - 1].key)
+        if (i == 0 || keyed[i].position != keyed[i - 1].position || keyed[i].rest != keyed[i - 1].rest)
             sorted.push_back(mEvents[keyed[i].index]);
     mEvents.swap(sorted);
+}
+
+template <typename T>
+typename SweepLine<T>::Arrays* SweepLine<T>::threadArrays()
+{
+    // Freed when the thread ends; a sweep after that (from the destructor of a static object)
+    // keeps its arrays to itself.
+    struct Holder {
+        Arrays arrays;
+        ~Holder() { gone() = true; }
+        static bool& gone()
+        {
+            thread_local bool flag = false;
+            return flag;
+        }
+    };
+    if (Holder::gone())
+        return nullptr;
+    thread_local Holder holder;
+    return &holder.arrays;
+}
+
+template <typename T>
+SweepLine<T>::SweepLine()
+{
+    if (Arrays* arrays = threadArrays())
+        exchangeArrays(*arrays);
+}
+
+template <typename T>
+SweepLine<T>::~SweepLine()
+{
+    // Only the arrays are handed on, emptied: a later sweep writes each element before it reads it.
+    queue.container().clear();
+    queue.arrays().keyed.clear();
+    queue.arrays().other.clear();
+    queue.arrays().sorted.clear();
+    meetings.clear();
+    Arrays* arrays = threadArrays();
+    // A sweep made while another was running on this thread found nothing to take; the larger
+    // set of arrays is kept.
+    if (arrays && arrays->events.capacity() <= queue.container().capacity())
+        exchangeArrays(*arrays);
+}
+
+template <typename T>
+void SweepLine<T>::exchangeArrays(Arrays& arrays)
+{
+    std::swap(queue.container(), arrays.events);
+    std::swap(queue.arrays().sorted, arrays.queue.sorted);
+    std::swap(queue.arrays().keyed, arrays.queue.keyed);
+    std::swap(queue.arrays().other, arrays.queue.other);
+    std::swap(mBlocks, arrays.blocks);
+    std::swap(mBands, arrays.bands);
+    std::swap(mFreshBands, arrays.freshBands);
+    std::swap(meetings, arrays.meetings);
 }
 
 template <typename T>
 typename SweepLine<T>::Segment* SweepLine<T>::newSegment(JointPathRef<T>* ref, const CircSegmentHandle<T>& handle,
                                                          const Vec2& from, const Vec2& to)
 {
+    // Blocks left by an earlier sweep are used again.
     if (mSegmentCount == mBlocks.size() * segmentBlock)
         mBlocks.push_back(std::make_unique<Segment[]>(segmentBlock));
-    Segment& s = mBlocks.back()[mSegmentCount % segmentBlock];
+    Segment& s = mBlocks[mSegmentCount / segmentBlock][mSegmentCount % segmentBlock];
+    s = Segment();
     s.ref = ref;
+    if (ref) {
+        s.refStart = ref->startJoint->pos;
+        s.refEnd = ref->endJoint->pos;
+    }
     s.handle = handle;
     s.from = from;
     s.to = to;
@@ -142,30 +274,6 @@ void SweepLine<T>::add(JointPathRef<T>* ref)
 }
 
 template <typename T>
-void SweepLine<T>::addSegments(JointPathRef<T>* ref, bool fresh, const std::function<bool(const AABBox2T<T>&)>& keep)
-{
-    const int m = ref->interiorCount();
-    Path2D<T>* path = ref->path();
-    Vec2 from = ref->startJoint->pos;
-    for (int k = 0; k <= m; ++k) {
-        const bool last = k == m;
-        const int index = last ? ref->endHandle.mIdx : ref->interiorIndex(k);
-        const Vec2 to = last ? ref->endJoint->pos : path->pos(index);
-        const bool atJoint = fresh && (k == 0 || last);
-        AABBox2T<T> box;
-        box.extend(from);
-        box.extend(to);
-        if (atJoint || keep(box)) {
-            Segment* s = newSegment(ref, CircSegmentHandle<T>(path, index), from, to);
-            s->fresh = atJoint;
-            queue.push({s->start, nullptr, s, SweepEventType::Start});
-            queue.push({s->end, nullptr, s, SweepEventType::End});
-        }
-        from = to;
-    }
-}
-
-template <typename T>
 void SweepLine<T>::add(Path2D<T>& path)
 {
     path.for_each_segment([&](const CircSegmentHandle<T>& a, const CircSegmentHandle<T>& b) {
@@ -192,16 +300,51 @@ void SweepLine<T>::makeBands()
     const double extent = static_cast<double>(top) - static_cast<double>(bottom);
     double height = mSegmentCount == 0 ? 1.0 : heights / static_cast<double>(mSegmentCount);
     height = std::max(height, extent / maxBands);
+    std::size_t bands = 1;
     if (!(extent > 0) || !(height > 0) || !std::isfinite(extent)) {
         mBandBottom = 0;
         mBandHeight = 1;
-        mBands.assign(1, {});
     } else {
         mBandBottom = bottom;
         mBandHeight = static_cast<T>(height);
-        mBands.assign(static_cast<std::size_t>(std::min(maxBands, extent / height)) + 1, {});
+        bands = static_cast<std::size_t>(std::min(maxBands, extent / height)) + 1;
     }
-    mFreshBands.assign(onlyFresh ? mBands.size() : 0, {});
+    // Room in each band for every segment that starts in it during the sweep.
+    mBands.reset(bands);
+    mFreshBands.reset(onlyFresh ? bands : 0);
+    for (const SweepEvent<T>& event : queue) {
+        if (event.type != SweepEventType::Start && event.type != SweepEventType::Continue)
+            continue;
+        Segment* s = event.segment;
+        s->firstBand = static_cast<std::uint32_t>(bandOf(s->box.min.y));
+        s->lastBand = static_cast<std::uint32_t>(bandOf(s->box.max.y));
+        for (std::size_t b = s->firstBand; b <= s->lastBand; ++b) {
+            ++mBands.begin[b + 1];
+            if (onlyFresh && s->fresh)
+                ++mFreshBands.begin[b + 1];
+        }
+    }
+    mBands.allocate();
+    mFreshBands.allocate();
+}
+
+template <typename T>
+void SweepLine<T>::BandLists::reset(std::size_t bands)
+{
+    begin.assign(bands + 1, 0);
+    size.assign(bands, 0);
+}
+
+template <typename T>
+void SweepLine<T>::BandLists::allocate()
+{
+    for (std::size_t b = 0; b + 1 < begin.size(); ++b)
+        begin[b + 1] += begin[b];
+    const std::size_t needed = begin.empty() ? 0 : begin.back();
+    if (needed > capacity) {
+        items = std::make_unique_for_overwrite<Segment*[]>(needed);
+        capacity = needed;
+    }
 }
 
 template <typename T>
@@ -210,27 +353,29 @@ std::size_t SweepLine<T>::bandOf(T y) const
     const T band = (y - mBandBottom) / mBandHeight;
     if (!(band > 0))
         return 0;
-    return std::min(mBands.size() - 1, static_cast<std::size_t>(std::min(band, T(mBands.size()))));
+    const std::size_t bands = mBands.size.size();
+    return std::min(bands - 1, static_cast<std::size_t>(std::min(band, T(bands))));
 }
 
 template <typename T>
 void SweepLine<T>::start(Segment* s)
 {
-    const std::size_t first = bandOf(s->box.min.y);
-    const std::size_t last = bandOf(s->box.max.y);
+    const std::size_t first = s->firstBand;
+    const std::size_t last = s->lastBand;
     const std::size_t stamp = s->id + 1;
-    auto& bands = onlyFresh && !s->fresh ? mFreshBands : mBands;
+    BandLists& bands = onlyFresh && !s->fresh ? mFreshBands : mBands;
     for (std::size_t b = first; b <= last; ++b) {
-        std::vector<Segment*>& band = bands[b];
-        for (std::size_t i = 0; i < band.size();) {
+        Segment** band = bands.items.get() + bands.begin[b];
+        std::size_t& size = bands.size[b];
+        for (std::size_t i = 0; i < size;) {
             Segment* a = band[i];
             if (!a->active) {
                 // Ended: dropped from the band on the way.
-                band[i] = band.back();
-                band.pop_back();
+                band[i] = band[--size];
                 continue;
             }
-            if (a != s && a->testedWith != stamp) {
+            // Only segments whose y ranges overlap can meet (the x ranges of active segments do).
+            if (a != s && a->testedWith != stamp && a->box.min.y <= s->box.max.y && s->box.min.y <= a->box.max.y) {
                 a->testedWith = stamp;
                 testPair(s, a);
             }
@@ -239,9 +384,9 @@ void SweepLine<T>::start(Segment* s)
     }
     s->active = true;
     for (std::size_t b = first; b <= last; ++b) {
-        mBands[b].push_back(s);
+        mBands.push(b, s);
         if (onlyFresh && s->fresh)
-            mFreshBands[b].push_back(s);
+            mFreshBands.push(b, s);
     }
 }
 
@@ -270,8 +415,6 @@ void SweepLine<T>::handleQueueSlowButSteady()
             break;
         }
     }
-    mBands.clear();
-    mFreshBands.clear();
 }
 
 template <typename T>
@@ -282,6 +425,15 @@ void SweepLine<T>::testPair(Segment* s, Segment* a)
     // Consecutive segments in path direction never intersect each other.
     if (a->from == s->to || a->to == s->from)
         return;
+    // Segments that share one endpoint and do not lie on one line meet there alone (taken as the
+    // first of s->start, a->start, s->end and a->end that is that point, as below).
+    if (const Vec2* shared = sweepSharedEnd(s, a)) {
+        const Vec2& sOther = *shared == s->start ? s->end : s->start;
+        if (orient2d(glm::dvec2(a->start), glm::dvec2(a->end), glm::dvec2(sOther)) != 0) {
+            record(*shared, s, a);
+            return;
+        }
+    }
     AABBox2T<T> common;
     common.min = glm::max(a->box.min, s->box.min);
     common.max = glm::min(a->box.max, s->box.max);
@@ -339,6 +491,12 @@ void SweepLine<T>::testPair(Segment* s, Segment* a)
             }
         }
     }
+    record(point, s, a);
+}
+
+template <typename T>
+void SweepLine<T>::record(const Vec2& point, Segment* s, Segment* a)
+{
     if (!recordJointTouches && sweepAtRefJoint(s, point) && sweepAtRefJoint(a, point))
         return;
     meetings.push_back({point, s, a});

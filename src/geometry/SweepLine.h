@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -47,6 +46,10 @@ struct SweepSegment {
     // Endpoints in path direction.
     Vec2 from{0};
     Vec2 to{0};
+    // The positions of the reference's joints (which stay put during a sweep), so that a meeting
+    // is checked against them without reading the reference.
+    Vec2 refStart{0};
+    Vec2 refEnd{0};
     // Creation order; it orders segments wherever an order of segments is needed, so that results
     // do not depend on where the segments happen to lie in memory.
     std::size_t id = 0;
@@ -54,6 +57,12 @@ struct SweepSegment {
     bool active = false;
     // The last segment (its id + 1) it was tested against, so that a pair is tested once.
     std::size_t testedWith = 0;
+    // The first and last horizontal band of the sweep that its y range touches.
+    std::uint32_t firstBand = 0;
+    std::uint32_t lastBand = 0;
+    // After the sweep, for whoever reads the meetings: the number of meetings on the segment, or
+    // where its share of a list grouped by segment begins.
+    std::size_t meetingSlot = 0;
 };
 
 // Orders segments by creation.
@@ -83,8 +92,23 @@ public:
     std::vector<SweepEvent<T>>& container() { return mEvents; }
     const std::vector<SweepEvent<T>>& container() const { return mEvents; }
 
+    // An event's place in the order (position, then the rest) and in the queue.
+    struct Keyed {
+        std::uint64_t position;
+        std::uint64_t rest;
+        std::size_t index;
+    };
+    // The working arrays of order(), to be handed on to the next queue (see SweepLine).
+    struct Arrays {
+        std::vector<SweepEvent<T>> sorted;
+        std::vector<Keyed> keyed;
+        std::vector<Keyed> other;
+    };
+    Arrays& arrays() { return mArrays; }
+
 private:
     std::vector<SweepEvent<T>> mEvents;
+    Arrays mArrays;
 };
 
 // Collects straight segments of references and paths, sweeps them in point order and records
@@ -98,10 +122,12 @@ public:
     using SegmentSet = std::set<Segment*, SweepSegmentIdLess<T>>;
     using IntersectionMap = std::map<Vec2, SegmentSet, PointLess<T>>;
 
-    SweepLine() = default;
+    // A sweep takes over the arrays that the last sweep of this thread left, so that its memory is
+    // mapped already, and leaves its own, emptied, to the next one.
+    SweepLine();
     SweepLine(const SweepLine&) = delete;
     SweepLine& operator=(const SweepLine&) = delete;
-    ~SweepLine() override = default;
+    ~SweepLine() override;
 
     // Two segments meeting at a point, in the order the sweep found them.
     struct Meeting {
@@ -132,7 +158,8 @@ public:
     // The segments of a reference each on its own (with Start and End events; the pairs tested
     // are those of the joined form), when keep accepts their box. With fresh set, the reference's
     // first and last segments (the ones at its joints) are fresh and always added.
-    void addSegments(JointPathRef<T>* ref, bool fresh, const std::function<bool(const AABBox2T<T>&)>& keep);
+    template <typename Keep>
+    void addSegments(JointPathRef<T>* ref, bool fresh, const Keep& keep);
     // The segments of a valid path, each on its own.
     void add(Path2D<T>& path);
     // Runs the sweep and fills `intersections`.
@@ -141,6 +168,9 @@ public:
 private:
     Segment* newSegment(JointPathRef<T>* ref, const CircSegmentHandle<T>& handle, const Vec2& from, const Vec2& to);
     void testPair(Segment* s, Segment* a);
+    // Records that s and a meet at point, unless it is a joint of both references (without
+    // recordJointTouches).
+    void record(const Vec2& point, Segment* s, Segment* a);
     // The active segments are kept in horizontal bands by their y range, so that a new segment
     // meets only those whose y range can overlap its own; the pairs tested are the same as with
     // one list of all active segments.
@@ -152,9 +182,36 @@ private:
     static constexpr std::size_t segmentBlock = 2048;
     std::vector<std::unique_ptr<Segment[]>> mBlocks;
     std::size_t mSegmentCount = 0;
-    std::vector<std::vector<Segment*>> mBands;
+    // The active segments of each band, all bands in one array: band b holds size[b] segments
+    // from begin[b], with room for every segment that starts in it (so nothing grows during the
+    // sweep); ended segments are dropped when met.
+    struct BandLists {
+        std::unique_ptr<Segment*[]> items;
+        std::size_t capacity = 0;
+        std::vector<std::size_t> begin;
+        std::vector<std::size_t> size;
+
+        void reset(std::size_t bands);
+        // Turns the counts in begin[b + 1] into offsets and makes the room.
+        void allocate();
+        void push(std::size_t b, Segment* s) { items[begin[b] + size[b]++] = s; }
+    };
+    BandLists mBands;
     // The fresh segments alone, for onlyFresh.
-    std::vector<std::vector<Segment*>> mFreshBands;
+    BandLists mFreshBands;
+
+    // What a sweep hands on to the next one on its thread.
+    struct Arrays {
+        std::vector<SweepEvent<T>> events;
+        typename SweepEventQueue<T>::Arrays queue;
+        std::vector<std::unique_ptr<Segment[]>> blocks;
+        BandLists bands;
+        BandLists freshBands;
+        std::vector<Meeting> meetings;
+    };
+    void exchangeArrays(Arrays& arrays);
+    // The arrays the last sweep of this thread left; null once the thread's arrays are gone.
+    static Arrays* threadArrays();
     T mBandBottom = 0;
     T mBandHeight = 1;
 };
@@ -164,6 +221,31 @@ template <typename T>
 struct IntersectProjector {
     static void projectIntersections(const SweepLine<T>& sweep);
 };
+
+template <typename T>
+template <typename Keep>
+void SweepLine<T>::addSegments(JointPathRef<T>* ref, bool fresh, const Keep& keep)
+{
+    const int m = ref->interiorCount();
+    Path2D<T>* path = ref->path();
+    Vec2 from = ref->startJoint->pos;
+    for (int k = 0; k <= m; ++k) {
+        const bool last = k == m;
+        const int index = last ? ref->endHandle.mIdx : ref->interiorIndex(k);
+        const Vec2 to = last ? ref->endJoint->pos : path->pos(index);
+        const bool atJoint = fresh && (k == 0 || last);
+        AABBox2T<T> box;
+        box.extend(from);
+        box.extend(to);
+        if (atJoint || keep(box)) {
+            Segment* s = newSegment(ref, CircSegmentHandle<T>(path, index), from, to);
+            s->fresh = atJoint;
+            queue.push({s->start, nullptr, s, SweepEventType::Start});
+            queue.push({s->end, nullptr, s, SweepEventType::End});
+        }
+        from = to;
+    }
+}
 
 extern template class SweepEventQueue<float>;
 extern template class SweepLine<float>;

@@ -184,5 +184,40 @@ TEST(JointGraphClipTest, RemoveLeavesAndPassesOverReferences)
     EXPECT_EQ(ordered[2]->smallerJoint()->pos, vec2(10, 10));
 }
 
+// A path that runs back over itself merges with the references it made a moment before: what add
+// returns and what the clip keeps are the live pieces that carry it.
+TEST(JointGraphClipTest, PathRunningBackOverItselfReturnsLiveCarriers)
+{
+    Path square = rectCw(0, 0, 10, 10);
+    {
+        Graph g(square);
+        Path back = makePath({{-2, 5}, {8, 5}, {3, 5}});
+        const auto carriers = g.add(back, 0);
+        const auto refs = g.getPathRefs();
+        const std::set<const Ref*> live(refs.begin(), refs.end());
+        // The x range of each carrier (all lie on y = 5).
+        std::set<std::pair<float, float>> spans;
+        for (const Ref* ref : carriers) {
+            ASSERT_TRUE(live.count(ref));
+            spans.insert({ref->smallerJoint()->pos.x, ref->largerJoint()->pos.x});
+        }
+        // (-2, 5) to (3, 5) once, (3, 5) to (8, 5) twice over, with the outline's crossings not cut yet.
+        EXPECT_EQ(spans, (std::set<std::pair<float, float>>{{-2.0f, 3.0f}, {3.0f, 8.0f}}));
+    }
+    {
+        Graph g(square);
+        Path back = makePath({{-2, 5}, {8, 5}, {3, 5}});
+        Path loop = makePath({{5, 12}, {5, 2}, {5, 7}, {5, -3}});
+        auto paths = g.clipPaths({&back, &loop});
+        double length = 0;
+        for (Path* path : paths) {
+            length += path->length();
+            delete path;
+        }
+        // Inside the square: (0, 5) to (8, 5) and the vertical stretch from 10 down to 0.
+        EXPECT_FLOAT_EQ(length, 8 + 10);
+    }
+}
+
 } // namespace
 } // namespace tarn::slicer::test

@@ -136,18 +136,29 @@ TEST(SelfIntersectTest, CheckSelfIntersectionOfTravelPathsLeavesGraphAlone)
 
 TEST(SelfIntersectTest, ManyRandomCrossingsSettle)
 {
-    std::mt19937 rng(7);
-    std::vector<Path> paths;
-    for (int i = 0; i < 30; ++i)
-        paths.push_back(randomStar(rng, vec2(std::uniform_real_distribution<float>(0, 10)(rng),
-                                             std::uniform_real_distribution<float>(0, 10)(rng)),
-                                   1, 4, 12));
-    Graph g;
-    for (Path& p : paths)
-        g.add(p, 1);
-    EXPECT_TRUE(g.selfIntersect(false, {}));
-    // Planar: no two references cross anywhere but at joints.
-    EXPECT_EQ(g.selfIntersectInternal(false, {}), 0u);
+    // The further passes look again only near the new joints: where nearly everything was cut
+    // (many small stars) and where a few crossings cut long references with many points (a large
+    // star crossed by small ones), which the passes sort out in different ways.
+    struct Case {
+        int large;
+        int small;
+        int smallPoints;
+    };
+    for (const Case c : {Case{0, 30, 12}, Case{400, 6, 9}}) {
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> coordinate(0, 10);
+        std::vector<Path> paths;
+        if (c.large > 0)
+            paths.push_back(randomStar(rng, vec2(5, 5), 3.5f, 4.5f, c.large));
+        for (int i = 0; i < c.small; ++i)
+            paths.push_back(randomStar(rng, vec2(coordinate(rng), coordinate(rng)), 1, 4, c.smallPoints));
+        Graph g;
+        for (Path& p : paths)
+            g.add(p, 1);
+        EXPECT_TRUE(g.selfIntersect(false, {})) << c.large;
+        // Planar: no two references cross anywhere but at joints.
+        EXPECT_EQ(g.selfIntersectInternal(false, {}), 0u) << c.large;
+    }
 }
 
 } // namespace

@@ -1,0 +1,193 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <sanitizer/asan_interface.h>
+
+namespace tarn::slicer {
+
+// The memory chunks that the block pools of one thread released, kept (up to a bound) for the
+// next pools of the thread to take, so that the many short-lived graphs of a slicing task reuse
+// memory that is mapped already. Freed when the thread ends.
+class BlockPoolChunks {
+public:
+    using Chunk = std::unique_ptr<std::byte[]>;
+
+    static Chunk take(std::size_t bytes)
+    {
+        if (cacheGone())
+            return std::make_unique_for_overwrite<std::byte[]>(bytes);
+        Cache& cache = threadCache();
+        for (std::size_t i = cache.chunks.size(); i-- > 0;) {
+            if (cache.chunks[i].first == bytes) {
+                Chunk chunk = std::move(cache.chunks[i].second);
+                ASAN_UNPOISON_MEMORY_REGION(chunk.get(), bytes);
+                cache.chunks[i] = std::move(cache.chunks.back());
+                cache.chunks.pop_back();
+                cache.bytes -= bytes;
+                return chunk;
+            }
+        }
+        return std::make_unique_for_overwrite<std::byte[]>(bytes);
+    }
+    static void give(std::size_t bytes, Chunk chunk)
+    {
+        // Pools that outlive the thread's cache (those of static objects, destroyed after it)
+        // free their chunks.
+        if (cacheGone())
+            return;
+        Cache& cache = threadCache();
+        if (cache.bytes + bytes > maxCachedBytes) {
+            ASAN_UNPOISON_MEMORY_REGION(chunk.get(), bytes);
+            return;
+        }
+        // A cached chunk is no one's: the address sanitizer reports any use of it.
+        ASAN_POISON_MEMORY_REGION(chunk.get(), bytes);
+        cache.bytes += bytes;
+        cache.chunks.emplace_back(bytes, std::move(chunk));
+    }
+
+private:
+    static constexpr std::size_t maxCachedBytes = std::size_t(32) << 20;
+    struct Cache {
+        std::vector<std::pair<std::size_t, Chunk>> chunks;
+        std::size_t bytes = 0;
+        ~Cache() { cacheGone() = true; }
+    };
+    // Set when the thread's cache is destroyed; trivially destructible, so readable until the
+    // thread ends.
+    static bool& cacheGone()
+    {
+        thread_local bool gone = false;
+        return gone;
+    }
+    static Cache& threadCache()
+    {
+        thread_local Cache cache;
+        return cache;
+    }
+};
+
+// Equally sized memory blocks carved from chunks that grow with use: a freed block is reused by
+// the next allocation, and every chunk is released with the pool (to the thread's chunk cache).
+// Objects placed in the blocks are constructed and destroyed by the pool's owner. Not
+// thread-safe: it belongs to one owner.
+class BlockPool {
+public:
+    explicit BlockPool(std::size_t blockSize)
+        : mBlockSize((std::max(blockSize, sizeof(FreeBlock)) + alignof(std::max_align_t) - 1)
+                     / alignof(std::max_align_t) * alignof(std::max_align_t))
+    {
+    }
+    BlockPool(const BlockPool&) = delete;
+    BlockPool& operator=(const BlockPool&) = delete;
+    ~BlockPool()
+    {
+        for (auto& [bytes, chunk] : mChunks) {
+            ASAN_UNPOISON_MEMORY_REGION(chunk.get(), bytes);
+            BlockPoolChunks::give(bytes, std::move(chunk));
+        }
+    }
+
+    void* allocate()
+    {
+        if (mFree) {
+            FreeBlock* block = mFree;
+            ASAN_UNPOISON_MEMORY_REGION(block, mBlockSize);
+            mFree = block->next;
+            return block;
+        }
+        if (mCursor == mEnd) {
+            // Chunks double from a few blocks, so that a small graph takes little memory.
+            const std::size_t blocks =
+                std::min<std::size_t>(maxChunkBlocks, firstChunkBlocks << std::min<std::size_t>(mChunks.size(), 8));
+            mChunks.emplace_back(blocks * mBlockSize, BlockPoolChunks::take(blocks * mBlockSize));
+            mCursor = mChunks.back().second.get();
+            mEnd = mCursor + blocks * mBlockSize;
+        }
+        void* block = mCursor;
+        mCursor += mBlockSize;
+        return block;
+    }
+    std::size_t blockSize() const { return mBlockSize; }
+    void deallocate(void* p)
+    {
+        auto* block = static_cast<FreeBlock*>(p);
+        block->next = mFree;
+        mFree = block;
+        // A freed block is no one's until it is handed out again: the address sanitizer reports
+        // any use of it.
+        ASAN_POISON_MEMORY_REGION(block, mBlockSize);
+    }
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    static constexpr std::size_t firstChunkBlocks = 16;
+    static constexpr std::size_t maxChunkBlocks = 4096;
+
+    std::size_t mBlockSize;
+    // Each chunk with its size in bytes.
+    std::vector<std::pair<std::size_t, BlockPoolChunks::Chunk>> mChunks;
+    FreeBlock* mFree = nullptr;
+    std::byte* mCursor = nullptr;
+    std::byte* mEnd = nullptr;
+};
+
+// An allocator for the nodes of a node-based container: single objects come from a block pool
+// that the allocator makes on first use and shares with its copies (the pool lives while any of
+// them does), arrays from the heap. A container copied or moved from keeps no share of the pool,
+// so that two containers never use one pool. Like the pool, for one thread at a time.
+template <typename V>
+class PoolAllocator {
+public:
+    using value_type = V;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+    using is_always_equal = std::false_type;
+
+    PoolAllocator() = default;
+    template <typename U>
+    PoolAllocator(const PoolAllocator<U>& other) : mPool(other.mPool)
+    {
+    }
+    PoolAllocator select_on_container_copy_construction() const { return PoolAllocator(); }
+
+    V* allocate(std::size_t n)
+    {
+        if (n != 1)
+            return std::allocator<V>().allocate(n);
+        if (!mPool)
+            mPool = std::make_shared<BlockPool>(sizeof(V));
+        if (mPool->blockSize() < sizeof(V))
+            return std::allocator<V>().allocate(n);
+        return static_cast<V*>(mPool->allocate());
+    }
+    void deallocate(V* p, std::size_t n)
+    {
+        if (n != 1 || !mPool || mPool->blockSize() < sizeof(V))
+            std::allocator<V>().deallocate(p, n);
+        else
+            mPool->deallocate(p);
+    }
+
+    template <typename U>
+    bool operator==(const PoolAllocator<U>& other) const
+    {
+        return mPool == other.mPool;
+    }
+
+private:
+    template <typename U>
+    friend class PoolAllocator;
+
+    std::shared_ptr<BlockPool> mPool;
+};
+
+} // namespace tarn::slicer

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "PolygonTestSupport.h"
+#include "geometry/BlockPool.h"
+#include "geometry/InlineBuffer.h"
+#include "geometry/SweepLine.h"
+
+namespace tarn::slicer::test {
+namespace {
+
+// Every reference sits in the sets of both its joints, each set in the joints' order.
+void storageExpectConsistent(const Graph& g)
+{
+    for (const auto& [pos, joint] : g.joints) {
+        EXPECT_TRUE(std::is_sorted(joint->pathRefs.begin(), joint->pathRefs.end(), JointPathRefComparer<float>(joint)));
+        for (const Ref* ref : joint->pathRefs) {
+            EXPECT_TRUE(ref->startJoint == joint || ref->endJoint == joint);
+            EXPECT_EQ(ref->startJoint->pathRefs.indexOf(ref) < ref->startJoint->pathRefs.size(), true);
+            EXPECT_EQ(ref->endJoint->pathRefs.indexOf(ref) < ref->endJoint->pathRefs.size(), true);
+        }
+    }
+}
+
+TEST(InlineBufferTest, KeepsItsElementsAcrossTheMoveToTheHeapAndBack)
+{
+    InlineBuffer<int, 4> buffer;
+    for (int i = 0; i < 10; ++i)
+        buffer.push_back(i);
+    ASSERT_EQ(buffer.size(), 10u);
+    buffer[2] = 42;
+    // Shrinking below the inline size keeps what was written while on the heap.
+    while (buffer.size() > 3)
+        buffer.pop_back();
+    EXPECT_EQ(std::vector<int>(buffer.begin(), buffer.end()), (std::vector<int>{0, 1, 42}));
+    buffer.push_back(7);
+    EXPECT_EQ(buffer.back(), 7);
+    buffer.clear();
+    EXPECT_TRUE(buffer.empty());
+    buffer.push_back(5);
+    EXPECT_EQ(std::vector<int>(buffer.begin(), buffer.end()), (std::vector<int>{5}));
+}
+
+TEST(BlockPoolTest, ReusesFreedBlocksAndNeverHandsOutOneTwice)
+{
+    struct Item {
+        double value[5];
+    };
+    std::vector<Item*> live;
+    {
+        BlockPool pool(sizeof(Item));
+        for (int i = 0; i < 5000; ++i) {
+            auto* item = static_cast<Item*>(pool.allocate());
+            std::fill(std::begin(item->value), std::end(item->value), static_cast<double>(i));
+            live.push_back(item);
+        }
+        std::vector<Item*> sorted(live);
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+        for (std::size_t i = 0; i < live.size(); ++i)
+            EXPECT_EQ(live[i]->value[4], static_cast<double>(i));
+        // A freed block is handed out again before new memory.
+        Item* freed = live[1234];
+        pool.deallocate(freed);
+        EXPECT_EQ(pool.allocate(), freed);
+        for (Item* item : live)
+            pool.deallocate(item);
+    }
+    // A pool made after that one went takes chunks it left and works the same.
+    BlockPool again(sizeof(Item));
+    std::vector<Item*> more;
+    for (int i = 0; i < 3000; ++i) {
+        more.push_back(static_cast<Item*>(again.allocate()));
+        more.back()->value[0] = i;
+    }
+    for (int i = 0; i < 3000; ++i)
+        EXPECT_EQ(more[static_cast<std::size_t>(i)]->value[0], i);
+}
+
+// Many references around one joint, more than the joint keeps without heap storage.
+TEST(JointRefSetTest, ManyReferencesAroundAJointFollowTheComparer)
+{
+    Graph g;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> angle(0, 2 * pi);
+    std::vector<Path> spokes;
+    spokes.reserve(40);
+    for (int i = 0; i < 24; ++i) {
+        const float a = angle(rng);
+        spokes.push_back(makePath({{0, 0}, {std::round(100 * std::cos(a)) / 10, std::round(100 * std::sin(a)) / 10}}));
+    }
+    // Axis directions and a spoke repeated in the same direction (it merges).
+    spokes.push_back(makePath({{0, 0}, {0, -3}}));
+    spokes.push_back(makePath({{0, 0}, {3, 0}}));
+    spokes.push_back(makePath({{0, 0}, {0, 3}}));
+    spokes.push_back(makePath({{0, 0}, {-3, 0}}));
+    spokes.push_back(makePath({{0, 0}, {0, -6}}));
+    for (Path& spoke : spokes)
+        g.add(spoke, 1);
+    const Joint<float>* centre = g.find(vec2(0, 0));
+    ASSERT_NE(centre, nullptr);
+    std::vector<Ref*> refs(centre->pathRefs.begin(), centre->pathRefs.end());
+    ASSERT_GT(refs.size(), 20u);
+
+    // Sorted exactly as the comparer orders them, no two equivalent.
+    const JointPathRefComparer<float> less(centre);
+    EXPECT_TRUE(std::is_sorted(refs.begin(), refs.end(), less));
+    for (std::size_t i = 0; i + 1 < refs.size(); ++i)
+        EXPECT_TRUE(less(refs[i], refs[i + 1]));
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        EXPECT_EQ(centre->nextTo(refs[i]), refs[(i + 1) % refs.size()]);
+        EXPECT_EQ(centre->pathRefs.count(refs[i]), 1u);
+        EXPECT_EQ(*centre->pathRefs.find(refs[i]), refs[i]);
+    }
+    // The two downward spokes share a stretch: one reference of weight 2 to (0, -3).
+    const auto down = std::find_if(refs.begin(), refs.end(), [](const Ref* r) { return r->endJoint->pos == vec2(0, -3); });
+    ASSERT_NE(down, refs.end());
+    EXPECT_EQ((*down)->weight, 2);
+    storageExpectConsistent(g);
+
+    // Erasing keeps the rest in order.
+    Joint<float>* joint = g.find(vec2(0, 0));
+    for (std::size_t i = 0; i < refs.size(); i += 3)
+        joint->erase(refs[i]);
+    std::vector<Ref*> rest(joint->pathRefs.begin(), joint->pathRefs.end());
+    std::vector<Ref*> expected;
+    for (std::size_t i = 0; i < refs.size(); ++i)
+        if (i % 3 != 0)
+            expected.push_back(refs[i]);
+    EXPECT_EQ(rest, expected);
+    // Put back so that the graph frees them.
+    for (std::size_t i = 0; i < refs.size(); i += 3)
+        EXPECT_TRUE(joint->insert(refs[i]));
+    EXPECT_EQ(std::vector<Ref*>(joint->pathRefs.begin(), joint->pathRefs.end()), refs);
+}
+
+TEST(JointGraphStorageTest, MovedCopiedAndClearedGraphsKeepTheirReferences)
+{
+    Path a = rectCw(0, 0, 4, 4);
+    Path b = rectCw(2, 2, 6, 6);
+    Graph first(a);
+    first.add(b, 1);
+    first.selfIntersect(false, {});
+    const std::size_t refs = first.getPathRefs().size();
+
+    Graph moved(std::move(first));
+    EXPECT_TRUE(first.joints.empty());
+    // The moved-from graph is used again with its own storage.
+    first.add(a, 1);
+    EXPECT_EQ(first.getPathRefs().size(), 2u);
+
+    Graph copy;
+    copy = moved;
+    EXPECT_EQ(copy.getPathRefs().size(), refs);
+    Graph swapped;
+    swapped = std::move(copy);
+    EXPECT_EQ(swapped.getPathRefs().size(), refs);
+    storageExpectConsistent(swapped);
+    storageExpectConsistent(moved);
+
+    moved.clear();
+    moved.add(b, 1);
+    EXPECT_EQ(moved.getPathRefs().size(), 2u);
+    EXPECT_EQ(shapeOf(swapped.toPolygons(0, false)), "+");
+}
+
+// Events in random order, many repeated, sort as the event order says: by position, type,
+// segment and ending segment (in creation order); repeated events go. Long queues take another
+// sorting path than short ones; both must agree with the plain order.
+TEST(SweepEventQueueTest, OrdersLongAndShortQueuesByTheEventOrder)
+{
+    std::mt19937 rng(11);
+    std::vector<SweepSegment<float>> segments(64);
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        segments[i].id = i;
+    const float coordinates[] = {-2.5f, -0.0f, 0.0f, 1e-30f, 0.5f, 3.0f, 1e20f};
+    std::uniform_int_distribution<int> coordinate(0, 6);
+    std::uniform_int_distribution<int> segment(0, 63);
+    std::uniform_int_distribution<int> type(0, 3);
+    const SweepEventType types[] = {SweepEventType::Intersection, SweepEventType::Start, SweepEventType::Continue,
+                                    SweepEventType::End};
+    for (const std::size_t count : {std::size_t(50), std::size_t(20000)}) {
+        SweepEventQueue<float> queue;
+        for (std::size_t i = 0; i < count; ++i) {
+            SweepEvent<float> e;
+            e.pos = vec2(coordinates[coordinate(rng)], coordinates[coordinate(rng)]);
+            e.type = types[type(rng)];
+            e.segment = &segments[static_cast<std::size_t>(segment(rng))];
+            e.ending = e.type == SweepEventType::Continue ? &segments[static_cast<std::size_t>(segment(rng))] : nullptr;
+            queue.push(e);
+        }
+        const auto key = [](const SweepEvent<float>& e) {
+            return std::make_tuple(e.pos.x, e.pos.y, static_cast<int>(e.type), e.segment ? e.segment->id + 1 : 0,
+                                   e.ending ? e.ending->id + 1 : 0);
+        };
+        std::vector<SweepEvent<float>> expected = queue.container();
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](const SweepEvent<float>& a, const SweepEvent<float>& b) { return key(a) < key(b); });
+        expected.erase(std::unique(expected.begin(), expected.end(),
+                                   [&](const SweepEvent<float>& a, const SweepEvent<float>& b) { return key(a) == key(b); }),
+                       expected.end());
+        queue.order();
+        ASSERT_EQ(queue.container().size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(key(queue.container()[i]), key(expected[i])) << "at " << i << " of " << count;
+    }
+}
+
+// Sweeps hand their arrays on to the next sweep of the thread; one made while another runs gets
+// arrays of its own. Either way each finds what a fresh sweep finds.
+TEST(SweepLineStorageTest, SweepsOneAfterAnotherAndInsideAnotherFindTheSame)
+{
+    Path a = makePath({{0, 0}, {4, 4}});
+    Path b = makePath({{0, 4}, {4, 0}});
+    Path c = makePath({{0, 1}, {4, 1}});
+    const auto sweepAll = [&]() {
+        SweepLine<float> sweep;
+        sweep.add(a);
+        sweep.add(b);
+        sweep.add(c);
+        sweep.handleQueueSlowButSteady();
+        std::vector<vec2> found;
+        for (const auto& entry : sweep.intersections)
+            found.push_back(entry.first);
+        return found;
+    };
+    const std::vector<vec2> expected{{1, 1}, {2, 2}, {3, 1}};
+    EXPECT_EQ(sweepAll(), expected);
+    EXPECT_EQ(sweepAll(), expected);
+    {
+        SweepLine<float> outer;
+        outer.add(a);
+        EXPECT_EQ(sweepAll(), expected);
+        outer.add(b);
+        outer.handleQueueSlowButSteady();
+        EXPECT_EQ(outer.intersections.size(), 1u);
+    }
+    EXPECT_EQ(sweepAll(), expected);
+}
+
+} // namespace
+} // namespace tarn::slicer::test

@@ -130,6 +130,7 @@ TEST(FaceAppenderTest, RepairedRealModelConvertsAsTheGraphWouldBuildIt)
 {
     // The shared model through a binary STL: merging equal corners joins parts of it that touch,
     // so the graph refuses some faces and re-links fans for others.
+    TARN_SKIP_WITHOUT_BENCHY();
     TopologyRepair indexed;
     ASSERT_TRUE(indexed.load(benchyPath(), true));
     TempDir dir;

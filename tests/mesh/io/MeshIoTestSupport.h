@@ -32,6 +32,14 @@ inline std::string benchyPath()
     return std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
 }
 
+// The shared models live beside the checkout, not in it: tests that need one are skipped, with
+// the path in the message, where a clone stands on its own.
+#define TARN_SKIP_WITHOUT_BENCHY()                                                                 \
+    do {                                                                                           \
+        if (!std::filesystem::exists(::tarn::test::benchyPath()))                                 \
+            GTEST_SKIP() << "shared model not found: " << ::tarn::test::benchyPath();              \
+    } while (false)
+
 // A folder of its own below the system's temporary folder, removed with its content.
 class TempDir {
 public:

@@ -18,9 +18,12 @@ class RealModelTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        if (!std::filesystem::exists(benchyPath()))
+            return;
         benchy = new TopologyRepair();
         ASSERT_TRUE(benchy->load(benchyPath(), true));
     }
+    void SetUp() override { TARN_SKIP_WITHOUT_BENCHY(); }
     static void TearDownTestSuite()
     {
         delete benchy;

@@ -187,11 +187,28 @@ typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
         }
         return nullptr;
     };
-    const auto appendRest = [](Path2D<T>* out, const Ref* ref) {
+    // The points of the stretch being kept, gathered first so that its piece is made with room
+    // for all of them: a point of the clip path by index, or a joint's position (index -1).
+    struct StretchPoint {
+        int index;
+        Vec2 pos;
+    };
+    std::vector<StretchPoint> stretch;
+    const auto appendRest = [&stretch](const Ref* ref) {
         const int m = ref->interiorCount();
         for (int k = 0; k < m; ++k)
-            out->push_back(SegmentHandle<T>(ref->path(), ref->interiorIndex(k)));
-        out->push_back(ref->endJoint->pos);
+            stretch.push_back({ref->interiorIndex(k), Vec2(0)});
+        stretch.push_back({-1, ref->endJoint->pos});
+    };
+    const auto makePiece = [&stretch](Path2D<T>* source) {
+        auto* piece = new Path2D<T>(stretch.size(), source->propertyFlags());
+        for (const StretchPoint& point : stretch) {
+            if (point.index < 0)
+                piece->push_back(point.pos);
+            else
+                piece->push_back(SegmentHandle<T>(source, point.index));
+        }
+        return piece;
     };
     // The walks below remove clip pieces only; the index is made again should one of the region's
     // references go.
@@ -210,7 +227,7 @@ typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
         if (!region)
             region = std::make_unique<RegionIndex<T>>(*this);
         bool outside = !region->contains(used);
-        Path2D<T>* open = nullptr;
+        bool open = false;
         while (ref) {
             JointT* joint = ref->endJoint;
             Ref* next = firstOf(joint, path);
@@ -219,15 +236,16 @@ typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
             // which are no crossings (where other clip paths cross, or the path turns in x).
             if (!outside) {
                 if (!open) {
-                    open = new Path2D<T>(path->propertyFlags());
-                    open->push_back(ref->startJoint->pos);
+                    open = true;
+                    stretch.clear();
+                    stretch.push_back({-1, ref->startJoint->pos});
                 }
-                appendRest(open, ref);
+                appendRest(ref);
             }
             if (crossing) {
                 if (open) {
-                    result.push_back(open);
-                    open = nullptr;
+                    result.push_back(makePiece(path));
+                    open = false;
                 }
                 outside = !outside;
             }

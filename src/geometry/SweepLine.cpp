@@ -95,6 +95,13 @@ void sweepSortKeyed(std::vector<K>& keyed, std::vector<K>& other)
     }
 }
 
+// a comes before b in the order of the event queue's positions (x, then y; both zeros alike).
+template <typename T>
+bool sweepPointBefore(const glm::vec<2, T>& a, const glm::vec<2, T>& b)
+{
+    return a.x < b.x || (a.x == b.x && a.y < b.y);
+}
+
 template <typename T>
 bool sweepInBox(const glm::vec<2, T>& p, const AABBox2T<T>& box)
 {
@@ -268,9 +275,8 @@ void SweepLine<T>::add(JointPathRef<T>* ref)
         previous = current;
     }
     Segment* first = increasing ? firstInPath : previous;
-    Segment* last = increasing ? previous : firstInPath;
+    // The last segment has no End event: start() finds it passed once the sweep is beyond its end.
     queue.push({first->start, nullptr, first, SweepEventType::Start});
-    queue.push({last->end, nullptr, last, SweepEventType::End});
 }
 
 template <typename T>
@@ -369,7 +375,9 @@ void SweepLine<T>::start(Segment* s)
         std::size_t& size = bands.size[b];
         for (std::size_t i = 0; i < size;) {
             Segment* a = band[i];
-            if (!a->active) {
+            // An End event at s's start comes after it, so only an end point before that start
+            // is passed.
+            if (!a->active || sweepPointBefore(a->end, s->start)) {
                 // Ended: dropped from the band on the way.
                 band[i] = band[--size];
                 continue;

@@ -53,7 +53,8 @@ struct SweepSegment {
     // Creation order; it orders segments wherever an order of segments is needed, so that results
     // do not depend on where the segments happen to lie in memory.
     std::size_t id = 0;
-    // Between its start and its end during the sweep.
+    // Started, and not ended by an End or Continue event (a segment without such an event is
+    // also passed once the sweep is beyond its end point).
     bool active = false;
     // The last segment (its id + 1) it was tested against, so that a pair is tested once.
     std::size_t testedWith = 0;
@@ -153,11 +154,11 @@ public:
 
     // Room for the events of about this many segments.
     void reserve(std::size_t segments) { queue.container().reserve(2 * segments); }
-    // The segments of a reference, joined by Continue events.
+    // The segments of a reference, joined by Continue events (the last one has no End event).
     void add(JointPathRef<T>* ref);
-    // The segments of a reference each on its own (with Start and End events; the pairs tested
-    // are those of the joined form), when keep accepts their box. With fresh set, the reference's
-    // first and last segments (the ones at its joints) are fresh and always added.
+    // The segments of a reference each on its own, with Start events only (a segment is passed
+    // once the sweep is beyond its end), when keep accepts their box. With fresh set, the
+    // reference's first and last segments (the ones at its joints) are fresh and always added.
     template <typename Keep>
     void addSegments(JointPathRef<T>* ref, bool fresh, const Keep& keep);
     // The segments of a valid path, each on its own.
@@ -240,8 +241,8 @@ void SweepLine<T>::addSegments(JointPathRef<T>* ref, bool fresh, const Keep& kee
         if (atJoint || keep(box)) {
             Segment* s = newSegment(ref, CircSegmentHandle<T>(path, index), from, to);
             s->fresh = atJoint;
+            // No End event: start() finds the segment passed once the sweep is beyond its end.
             queue.push({s->start, nullptr, s, SweepEventType::Start});
-            queue.push({s->end, nullptr, s, SweepEventType::End});
         }
         from = to;
     }

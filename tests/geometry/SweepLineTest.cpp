@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "PolygonTestSupport.h"
@@ -71,6 +75,83 @@ TEST(SweepLineTest, RepeatedPointGivesZeroLengthSegment)
     EXPECT_EQ(zeroLength, 2);
     sweep.handleQueueSlowButSteady();
     EXPECT_TRUE(sweep.intersections.empty());
+}
+
+// Segments of references added on their own have no End event and are passed once the sweep is
+// beyond their end. On integer points (shared ends, collinear runs, zero-length and vertical
+// segments) they must still meet exactly the pairs that share a point, but for segments that follow
+// one another in path direction.
+TEST(SweepLineTest, SegmentsWithoutEndEventsMeetEveryPairThatSharesAPoint)
+{
+    struct Piece {
+        std::size_t ref;
+        vec2 from;
+        vec2 to;
+    };
+    using Key = std::tuple<std::size_t, float, float, float, float>;
+    const auto keyOf = [](const Piece& p) { return Key(p.ref, p.from.x, p.from.y, p.to.x, p.to.y); };
+    // Exact for these small integers.
+    const auto side = [](vec2 a, vec2 b, vec2 c) {
+        const float o = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        return (o > 0) - (o < 0);
+    };
+    const auto within = [](vec2 a, vec2 b, vec2 c) {
+        return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y
+            && c.y <= std::max(a.y, b.y);
+    };
+    const auto meet = [&](const Piece& p, const Piece& q) {
+        const int d1 = side(q.from, q.to, p.from), d2 = side(q.from, q.to, p.to);
+        const int d3 = side(p.from, p.to, q.from), d4 = side(p.from, p.to, q.to);
+        if (d1 * d2 < 0 && d3 * d4 < 0)
+            return true;
+        return (d1 == 0 && within(q.from, q.to, p.from)) || (d2 == 0 && within(q.from, q.to, p.to))
+            || (d3 == 0 && within(p.from, p.to, q.from)) || (d4 == 0 && within(p.from, p.to, q.to));
+    };
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> coordinate(0, 6);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<Path> paths;
+        for (int i = 0; i < 4; ++i) {
+            std::vector<vec2> points;
+            for (int k = 0; k < 3 + round % 5; ++k)
+                points.emplace_back(static_cast<float>(coordinate(rng)), static_cast<float>(coordinate(rng)));
+            paths.emplace_back(points.begin(), points.end(), true);
+        }
+        Graph g;
+        for (Path& p : paths)
+            g.add(p, 1);
+        const Graph::Refs refs = g.getPathRefs();
+        SweepLine<float> sweep;
+        const auto all = [](const AABBox2T<float>&) { return true; };
+        std::vector<Piece> pieces;
+        for (std::size_t r = 0; r < refs.size(); ++r) {
+            sweep.addSegments(refs[r], true, all);
+            for (int k = 0; k + 1 < refs[r]->polylineSize(); ++k)
+                pieces.push_back({r, refs[r]->polylinePoint(k), refs[r]->polylinePoint(k + 1)});
+        }
+        sweep.handleQueueSlowButSteady();
+        std::set<std::pair<Key, Key>> found;
+        for (const auto& meeting : sweep.meetings) {
+            const auto key = [&](const SweepSegment<float>* s) {
+                const auto r = std::find(refs.begin(), refs.end(), s->ref) - refs.begin();
+                return keyOf({static_cast<std::size_t>(r), s->from, s->to});
+            };
+            found.emplace(std::min(key(meeting.first), key(meeting.second)),
+                          std::max(key(meeting.first), key(meeting.second)));
+        }
+        std::set<std::pair<Key, Key>> expected;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+                const Piece& p = pieces[i];
+                const Piece& q = pieces[j];
+                if (p.from == q.to || p.to == q.from || !meet(p, q))
+                    continue;
+                expected.emplace(std::min(keyOf(p), keyOf(q)), std::max(keyOf(p), keyOf(q)));
+            }
+        }
+        EXPECT_FALSE(expected.empty()) << round;
+        EXPECT_EQ(found, expected) << round;
+    }
 }
 
 TEST(SelfIntersectTest, CrossingSquaresGetJointsAtTheCrossings)

@@ -2,11 +2,10 @@
 
 #include <glm/fwd.hpp>
 
-// Exact orientation tests on doubles by adaptive-precision expansion arithmetic: a fast
-// floating-point evaluation is used when its error bound proves the sign, and the evaluation is
-// refined in stages (down to the exact determinant) only when it does not. The sign of every
-// result is exact; its magnitude is the determinant within the error bound of the stage that
-// decided it (the exact determinant, rounded, when the last stage ran).
+// Exact orientation tests on doubles. A direct floating-point evaluation answers when its error
+// bound proves the sign; otherwise the determinant is evaluated exactly. The sign of every result
+// is exact; its magnitude is the determinant within the direct evaluation's error bound, or the
+// exact determinant rounded when the exact evaluation ran.
 namespace tarn {
 
 // Twice the signed area of the triangle a, b, c: positive when a, b, c run counter-clockwise,

@@ -64,8 +64,8 @@ void SvgPathBuilder::quadTo(glm::vec2 control, glm::vec2 point)
 
 void SvgPathBuilder::arcTo(glm::vec2 radii, float rotationDegrees, bool largeArc, bool sweep, glm::vec2 point)
 {
-    // The endpoint to centre conversion of the SVG arc (implementation notes of the SVG
-    // specification), in double precision.
+    // Converts the arc from its end points to its centre, radii and angles (the standard
+    // construction for SVG arcs), in double precision.
     const glm::dvec2 p1(mCurrent);
     const glm::dvec2 p2(point);
     if (p1 == p2)

@@ -17,22 +17,10 @@
 #include "reflection/PathText.h"
 #include "reflection/Property.h"
 #include "reflection/ReflectionMessages.h"
+#include "reflection/ReflectionInstances.h"
 
 namespace tarn {
 
-// Reads the property that the path reaches from the object: a copy of it, typed exactly as the
-// member is declared (an object behind a pointer as its actual class); empty when no property
-// has the path's name. Path: names joined by ".", each optionally followed by a subscript in
-// square brackets (a position, negative from the end, or a key); the empty path is the object.
-template <typename T>
-heterogenous_value getProperty(const T& object, std::string_view path);
-
-// Writes the value at the path. Returns true when the stored value already equalled the new one
-// (nothing changed), false when it changed, when equality cannot be decided for the type, or when
-// the path was not found. The value must hold exactly the property's type (std::bad_any_cast
-// otherwise); a failed write leaves the object unchanged.
-template <typename T>
-bool setProperty(T& object, std::string_view path, const heterogenous_value& value);
 
 namespace detail {
 

@@ -17,20 +17,10 @@
 #include "reflection/OwningPtr.h"
 #include "reflection/Property.h"
 #include "reflection/ReflectionMessages.h"
+#include "reflection/ReflectionInstances.h"
 
 namespace tarn {
 
-// The JSON form of an object: a reflected class is an object of its properties (keys in ascending
-// order), or null when it has none; other types take the form of a member of their type.
-template <typename T>
-nlohmann::json createPropertiesJson(const T& object);
-
-// Reads a JSON value into an existing object: keys that name no property are ignored, properties
-// without a key keep their values, and the class's deserialized() runs after its properties. A
-// member whose value fails to read keeps its old value (a list or map is replaced only once all its
-// elements have been read); the failure propagates as the JSON library's exception.
-template <typename T>
-void fillPropertiesFromJson(T& object, const nlohmann::json& json);
 
 // JSON of an enumeration: its name, or the integer when the table has no name for the value.
 template <NamedEnum E, bool Reserved = false>

@@ -24,6 +24,19 @@ struct AABBox2T {
         max = glm::max(max, p);
     }
 
+    // Grows the box to hold the other one too; an empty box adds nothing.
+    void extend(const AABBox2T& other)
+    {
+        min = glm::min(min, other.min);
+        max = glm::max(max, other.max);
+    }
+
+    // The closed boxes share at least one point; an empty box meets nothing.
+    bool overlaps(const AABBox2T& other) const
+    {
+        return min.x <= other.max.x && other.min.x <= max.x && min.y <= other.max.y && other.min.y <= max.y;
+    }
+
     void reset() { *this = AABBox2T{}; }
 
     bool isEmpty() const { return min.x > max.x || min.y > max.y; }

@@ -13,14 +13,6 @@ namespace tarn::slicer {
 
 namespace {
 
-// The smallest box holding both; an empty box adds nothing.
-template <typename T>
-void jointGraphUniteBox(AABBox2T<T>& box, const AABBox2T<T>& other)
-{
-    box.min = glm::min(box.min, other.min);
-    box.max = glm::max(box.max, other.max);
-}
-
 // Walks a reference's polyline away from one of its joints, for the merging of coincident
 // stretches: forward from the start joint or backward from the end joint.
 template <typename T>
@@ -138,6 +130,20 @@ typename JointGraph<T>::Ref* JointGraph<T>::newRef(const Ref& proto)
 }
 
 template <typename T>
+typename JointGraph<T>::Ref* JointGraph<T>::copyRef(const Ref& ref, JointT* from, JointT* to, int weight)
+{
+    Ref* copy = newRef(ref);
+    copy->startJoint = from;
+    copy->endJoint = to;
+    copy->increasing = pointBefore(from->pos, to->pos);
+    copy->leftPoly = nullptr;
+    copy->rightPoly = nullptr;
+    copy->weight = weight;
+    copy->continuation = nullptr;
+    return copy;
+}
+
+template <typename T>
 void JointGraph<T>::destroyRef(Ref* ref)
 {
     ref->freeFaces();
@@ -243,7 +249,7 @@ typename JointGraph<T>::Refs JointGraph<T>::add(Path2D<T>& path, int weight)
             const std::size_t before = result.size();
             enterRef(ref, &result);
             for (std::size_t i = before; i < result.size(); ++i)
-                jointGraphUniteBox(bbox, result[i]->bbox);
+                bbox.extend(result[i]->bbox);
         }
         s = e;
         startJoint = endJoint;
@@ -269,20 +275,10 @@ void JointGraph<T>::addGraph(const JointGraph& other, int sign)
                     reportAssertion("false", "This pathRef is not connected to the provided joint");
                 continue;
             }
-            JointT* to = findOrCreate(ref->endJoint->pos);
-            Ref* copy = newRef();
-            copy->startHandle = ref->startHandle;
-            copy->endHandle = ref->endHandle;
-            copy->startJoint = from;
-            copy->endJoint = to;
-            copy->increasing = pointBefore(from->pos, to->pos);
-            copy->bbox = ref->bbox;
-            copy->weight = sign * ref->weight;
-            copy->flags = ref->flags;
-            enterRef(copy, nullptr);
+            enterRef(copyRef(*ref, from, findOrCreate(ref->endJoint->pos), sign * ref->weight), nullptr);
         }
     }
-    jointGraphUniteBox(bbox, other.bbox);
+    bbox.extend(other.bbox);
 }
 
 template <typename T>

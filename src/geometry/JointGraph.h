@@ -184,6 +184,8 @@ private:
     // A new reference in the pool (a copy of proto, when given).
     Ref* newRef();
     Ref* newRef(const Ref& proto);
+    // A copy of ref in the pool between the given joints with the given weight, without faces.
+    Ref* copyRef(const Ref& ref, JointT* from, JointT* to, int weight);
     // Deletes a joint (its references are not touched).
     void destroyJoint(JointT* joint);
 

@@ -253,8 +253,9 @@ typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
             if (ref->weight % 2 != 0)
                 region.reset();
             eraseRef(ref);
-            for (JointT* j : {start, joint}) {
-                if (j->pathRefs.empty()) {
+            // A reference that closes on its own joint frees that joint once.
+            for (JointT* j : {start, start == joint ? nullptr : joint}) {
+                if (j != nullptr && j->pathRefs.empty()) {
                     joints.erase(j->pos);
                     destroyJoint(j);
                 }

@@ -231,19 +231,9 @@ void JointGraph<T>::add(const PathRefPoly<T>* cycle)
         // The copy keeps the reference's own direction; where the cycle runs against it, the
         // covered side is its left, hence the negative weight.
         const bool along = ref->startJoint == source;
-        Ref* copy = newRef();
-        copy->startHandle = ref->startHandle;
-        copy->endHandle = ref->endHandle;
-        copy->startJoint = findOrCreate(ref->startJoint->pos);
-        copy->endJoint = findOrCreate(ref->endJoint->pos);
-        copy->increasing = ref->increasing;
-        copy->bbox = ref->bbox;
-        copy->flags = ref->flags;
-        copy->weight = along ? 1 : -1;
-        for (const Ref* carried : insertPathRef(copy)) {
-            bbox.min = glm::min(bbox.min, carried->bbox.min);
-            bbox.max = glm::max(bbox.max, carried->bbox.max);
-        }
+        Ref* copy = copyRef(*ref, findOrCreate(ref->startJoint->pos), findOrCreate(ref->endJoint->pos), along ? 1 : -1);
+        for (const Ref* carried : insertPathRef(copy))
+            bbox.extend(carried->bbox);
         source = ref->otherJoint(source);
     }
 }

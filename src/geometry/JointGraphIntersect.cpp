@@ -21,19 +21,11 @@ namespace {
 constexpr int intersectMaxFurtherPasses = 101;
 
 template <typename T>
-bool intersectBoxesOverlap(const AABBox2T<T>& a, const AABBox2T<T>& b)
-{
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
-}
-
-template <typename T>
 AABBox2T<T> intersectPathsBox(const DynamicArray<Path2D<T>*>& paths)
 {
     AABBox2T<T> box;
-    for (const Path2D<T>* path : paths) {
-        box.min = glm::min(box.min, path->boundingBox().min);
-        box.max = glm::max(box.max, path->boundingBox().max);
-    }
+    for (const Path2D<T>* path : paths)
+        box.extend(path->boundingBox());
     return box;
 }
 
@@ -147,7 +139,7 @@ bool JointGraph<T>::checkSelfIntersection(const Paths& paths) const
         sweep.add(*path);
     const AABBox2T<T> box = intersectPathsBox(paths);
     forEachRef([&](JointT*, Ref* ref) {
-        if (!(ref->flags & pathRefClipFlag) && (paths.empty() || intersectBoxesOverlap(ref->bbox, box)))
+        if (!(ref->flags & pathRefClipFlag) && (paths.empty() || ref->bbox.overlaps(box)))
             sweep.add(ref);
     });
     sweep.handleQueueSlowButSteady();
@@ -183,7 +175,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     forEachRef([&](JointT*, Ref* ref) {
         const bool fresh = ref->flags & pathRefFreshFlag;
         ref->flags &= ~pathRefFreshFlag;
-        if (!(ref->flags & pathRefClipFlag) && (paths.empty() || intersectBoxesOverlap(ref->bbox, box)))
+        if (!(ref->flags & pathRefClipFlag) && (paths.empty() || ref->bbox.overlaps(box)))
             swept.emplace_back(ref, fresh);
     });
     // Only the segments at the joints of fresh references have new geometry; of the others only
@@ -205,10 +197,8 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     }
     if (onlyFresh && otherSegments >= freshSegments / 4) {
         AABBox2T<T> area;
-        for (const auto& entry : swept) {
-            area.min = glm::min(area.min, entry.first->bbox.min);
-            area.max = glm::max(area.max, entry.first->bbox.max);
-        }
+        for (const auto& entry : swept)
+            area.extend(entry.first->bbox);
         const intersectDetail::IntersectFreshMask<T> near(area, swept);
         const auto isNear = [&near](const AABBox2T<T>& segmentBox) { return near.touches(segmentBox); };
         std::vector<std::pair<Ref*, bool>> candidates;

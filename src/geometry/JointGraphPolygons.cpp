@@ -82,11 +82,8 @@ void JointGraph<T>::mergeCloseJoints(T distance)
                     reportAssertion("false", "This pathRef is not connected to the provided joint");
                 JointT* far = starts ? ref->endJoint : ref->startJoint;
                 if (far != target) {
-                    Ref* copy = newRef(*ref);
-                    copy->leftPoly = nullptr;
-                    copy->rightPoly = nullptr;
-                    (starts ? copy->startJoint : copy->endJoint) = target;
-                    copy->increasing = pointBefore(copy->startJoint->pos, copy->endJoint->pos);
+                    Ref* copy = copyRef(*ref, starts ? target : ref->startJoint, starts ? ref->endJoint : target,
+                                        ref->weight);
                     copy->recalcBoundingBox();
                     queued.push_back(copy);
                 }

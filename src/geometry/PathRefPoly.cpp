@@ -25,8 +25,7 @@ PathRefPoly<T>::PathRefPoly(DynamicArray<Ref*> refs, Joint<T>* start)
             ref->leftPoly = this;
         }
         current = ref->otherJoint(current);
-        mBox.min = glm::min(mBox.min, ref->bbox.min);
-        mBox.max = glm::max(mBox.max, ref->bbox.max);
+        mBox.extend(ref->bbox);
     }
 }
 

@@ -130,11 +130,8 @@ AABBox2T<T> Polygon2D<T>::BoundingBox() const
     if (!contour.empty())
         return outlineGraph().bbox;
     AABBox2T<T> box;
-    for (const Polygon2D* child : children) {
-        const AABBox2T<T> b = child->BoundingBox();
-        box.min = glm::min(box.min, b.min);
-        box.max = glm::max(box.max, b.max);
-    }
+    for (const Polygon2D* child : children)
+        box.extend(child->BoundingBox());
     return box;
 }
 

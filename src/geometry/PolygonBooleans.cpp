@@ -4,13 +4,6 @@ namespace tarn::slicer {
 
 namespace {
 
-// Closed overlap test of two boxes.
-template <typename T>
-bool booleansBoxesMeet(const AABBox2T<T>& a, const AABBox2T<T>& b)
-{
-    return a.max.x >= b.min.x && b.max.x >= a.min.x && a.max.y >= b.min.y && b.max.y >= a.min.y;
-}
-
 // Both trees in one graph (b with the given sign), cut at every crossing, traced back into the
 // faces of the requested winding count.
 template <typename T>
@@ -56,7 +49,7 @@ Polygon2D<T> operator-(const Polygon2D<T>& a, const Polygon2D<T>& b)
         return Polygon2D<T>(a);
     const AABBox2T<T> boxA = a.BoundingBox();
     const AABBox2T<T> boxB = b.BoundingBox();
-    if (boxB.isProper() && booleansBoxesMeet(boxA, boxB))
+    if (boxB.isProper() && boxA.overlaps(boxB))
         return booleansCombine(a, b, true, 1);
     return Polygon2D<T>(a);
 }
@@ -66,7 +59,7 @@ Polygon2D<T> operator&(const Polygon2D<T>& a, const Polygon2D<T>& b)
 {
     if (isEmptyPolygon(a) && isEmptyPolygon(b))
         return Polygon2D<T>();
-    if (booleansBoxesMeet(a.BoundingBox(), b.BoundingBox()))
+    if (a.BoundingBox().overlaps(b.BoundingBox()))
         return booleansCombine(a, b, false, 2);
     return Polygon2D<T>();
 }
@@ -103,7 +96,7 @@ Polygon2D<T> sumIntersect(const DynamicArray<Polygon2D<T>*>& polygons)
     }
     DynamicArray<const Polygon2D<T>*> candidates;
     for (const Polygon2D<T>* polygon : polygons)
-        if (booleansBoxesMeet(common, polygon->BoundingBox()))
+        if (common.overlaps(polygon->BoundingBox()))
             candidates.push_back(polygon);
     if (candidates.empty())
         return Polygon2D<T>();

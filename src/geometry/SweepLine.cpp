@@ -95,13 +95,6 @@ void sweepSortKeyed(std::vector<K>& keyed, std::vector<K>& other)
     }
 }
 
-// a comes before b in the order of the event queue's positions (x, then y; both zeros alike).
-template <typename T>
-bool sweepPointBefore(const glm::vec<2, T>& a, const glm::vec<2, T>& b)
-{
-    return a.x < b.x || (a.x == b.x && a.y < b.y);
-}
-
 template <typename T>
 bool sweepInBox(const glm::vec<2, T>& p, const AABBox2T<T>& box)
 {
@@ -377,7 +370,7 @@ void SweepLine<T>::start(Segment* s)
             Segment* a = band[i];
             // An End event at s's start comes after it, so only an end point before that start
             // is passed.
-            if (!a->active || sweepPointBefore(a->end, s->start)) {
+            if (!a->active || pointBefore(a->end, s->start)) {
                 // Ended: dropped from the band on the way.
                 band[i] = band[--size];
                 continue;

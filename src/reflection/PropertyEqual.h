@@ -7,7 +7,6 @@
 #include <typeinfo>
 
 #include "reflection/HeterogenousValue.h"
-#include "reflection/Inheritance.h"
 #include "reflection/OwningPtr.h"
 #include "reflection/PathText.h"
 #include "reflection/Property.h"
@@ -16,9 +15,6 @@
 #include "reflection/ReflectionInstances.h"
 
 namespace tarn {
-
-class TarnValueBase;
-
 
 namespace detail {
 
@@ -113,23 +109,10 @@ bool propertyEqual(const T& object, std::string_view path, const heterogenous_va
     } else if constexpr (detail::PolyPointer<T>) {
         return detail::equalValue(object, path, value);
     } else {
-        if (path.empty())
-            return detail::equalWhole(object, value);
-        if constexpr (detail::GlmVec<T> && (detail::VecTraits<T>::length == 2 || detail::VecTraits<T>::length == 3)) {
-            using Component = typename detail::VecTraits<T>::value_type;
-            if (path == "x")
-                return object.x == value.ref<Component>();
-            if (path == "y")
-                return object.y == value.ref<Component>();
-            if constexpr (detail::VecTraits<T>::length == 3) {
-                if (path == "z")
-                    return object.z == value.ref<Component>();
-            }
-            detail::logNonexistentVectorPath(path);
-            return false;
-        } else {
+        // Numbers, texts, enumerations and vectors alike are leaves.
+        if (!path.empty())
             detail::throwNoProperties();
-        }
+        return detail::equalWhole(object, value);
     }
 }
 

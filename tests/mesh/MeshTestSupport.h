@@ -6,10 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
 #include "mesh/MeshGraph.h"
+#include "mesh/MeshGraphMeasurements.h"
 
 namespace tarn::test {
 
@@ -76,6 +78,14 @@ inline size_t boundaryHalfedges(const Graph& graph)
     for (auto halfedge : graph.halfedges())
         count += graph.is_boundary(halfedge);
     return count;
+}
+
+// Every halfedge has a face (so every directed edge occurs once, its opposite once) and the
+// enclosed volume is positive: a closed body wound counter-clockwise seen from outside.
+inline void expectClosedOutwardBody(const Graph& graph)
+{
+    EXPECT_EQ(boundaryHalfedges(graph), 0u);
+    EXPECT_GT(MeshGraphMeasurements<float>::volume(graph), 0.0f);
 }
 
 // Collects what the default logger writes while it lives (the logger itself stays in place, so

@@ -12,13 +12,6 @@ namespace {
 using Factory = PrimitiveFactory<float>;
 using Measure = MeshGraphMeasurements<float>;
 
-void expectClosedAndOutward(const Graph& graph)
-{
-    for (auto halfedge : graph.halfedges())
-        EXPECT_FALSE(graph.is_boundary(halfedge));
-    EXPECT_GT(Measure::volume(graph), 0.0f);
-}
-
 TEST(PrimitiveFactoryTest, Icosahedron)
 {
     const auto graph = Factory::createIcosahedron(2.0f);
@@ -27,7 +20,7 @@ TEST(PrimitiveFactoryTest, Icosahedron)
     EXPECT_EQ(graph->point(VertexHandle(0)), glm::vec3(0.0f, 1.0f, 1.618034f));
     for (auto edge : graph->edges())
         EXPECT_NEAR(graph->calc_edge_length(edge), 2.0f, 1e-5f);
-    expectClosedAndOutward(*graph);
+    expectClosedOutwardBody(*graph);
 }
 
 TEST(PrimitiveFactoryTest, IcoSphere)
@@ -37,12 +30,12 @@ TEST(PrimitiveFactoryTest, IcoSphere)
     EXPECT_EQ(sphere->n_faces(), 80u);
     for (auto vertex : sphere->vertices())
         EXPECT_NEAR(glm::length(sphere->point(vertex)), 1.0f, 1e-5f);
-    expectClosedAndOutward(*sphere);
+    expectClosedOutwardBody(*sphere);
 
     const auto finer = Factory::createIcoSphere(3.0f, 3);
     EXPECT_EQ(finer->n_vertices(), 10u * 64u + 2u);
     EXPECT_EQ(finer->n_faces(), 20u * 64u);
-    expectClosedAndOutward(*finer);
+    expectClosedOutwardBody(*finer);
 
     EXPECT_EQ(Factory::createIcoSphere(1.0f, 0)->n_faces(), 20u);
     EXPECT_EQ(Factory::createIcoSphere(1.0f, -2)->n_vertices(), 12u);
@@ -58,7 +51,7 @@ TEST(PrimitiveFactoryTest, Prism)
     EXPECT_NEAR(box->point(VertexHandle(0)).x, 0.7071068f, 1e-6f);
     EXPECT_EQ(box->point(VertexHandle(0)).y, 0.0f);
     EXPECT_EQ(box->point(VertexHandle(0)).z, 1.0f);
-    expectClosedAndOutward(*box);
+    expectClosedOutwardBody(*box);
 
     const auto hexagon = Factory::createPrism(1.0f, 1.0f, 6);
     EXPECT_NEAR(Measure::volume(*hexagon), 3.0f * std::sqrt(3.0f) / 2.0f, 1e-5f);

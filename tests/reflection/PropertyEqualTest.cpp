@@ -34,6 +34,10 @@ TEST(PropertyEqual, LeavesAndRanges)
     EXPECT_FALSE(propertyEqual(nan, "", heterogenous_value(nan)));
     EXPECT_TRUE(propertyEqual(std::string("ab"), "", heterogenous_value(std::string("ab"))));
     EXPECT_EQ(thrownText([&] { propertyEqual(2.0f, "x", heterogenous_value(2.0f)); }), "This object has no properties");
+    // A vector is a leaf as well: its components are not entered.
+    EXPECT_TRUE(propertyEqual(glm::vec2(1.0f, 2.0f), "", heterogenous_value(glm::vec2(1.0f, 2.0f))));
+    EXPECT_EQ(thrownText([&] { propertyEqual(glm::vec3(1.0f), "x", heterogenous_value(1.0f)); }),
+              "This object has no properties");
 }
 
 TEST(PropertyEqual, DescendsThroughMembersContainersAndPointers)

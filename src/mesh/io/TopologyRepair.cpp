@@ -176,9 +176,7 @@ std::uint32_t TopologyRepair::insert_point_if_unique(const glm::vec3& point)
         if (!inserted)
             return entry->second;
     }
-    mVertexPoints.push_back(static_cast<std::uint32_t>(mPoints.size()));
-    mPoints.push_back(point);
-    extendBoundingBox(point);
+    insert_point(point);
     return vertex;
 }
 

@@ -12,7 +12,7 @@ namespace tarn::_3d {
 
 namespace {
 
-// Exact comparison in which a NaN on either side counts as a difference.
+// Exact comparison of vectors or matrices in which a NaN on either side counts as a difference.
 template <typename V>
 bool transformDiffers(const V& a, const V& b)
 {
@@ -80,10 +80,7 @@ void Transform<T>::setRotationAndScale(const Mat3& matrix)
     const Vec3 oldLengths = transformColumnLengths(mMatrix);
     mMatrix = matrix;
     const Mat3 newRotation = transformNormalised(mMatrix);
-    bool rotationDiffers = false;
-    for (int i = 0; i < 3; ++i)
-        rotationDiffers = rotationDiffers || transformDiffers(oldRotation[i], newRotation[i]);
-    if (rotationDiffers)
+    if (transformDiffers(oldRotation, newRotation))
         rotationChanged(this);
     if (transformDiffers(oldLengths, transformColumnLengths(mMatrix)))
         scaleChanged(this);
@@ -129,9 +126,7 @@ typename Transform<T>::Mat3 Transform<T>::rotation() const
 template <typename T>
 void Transform<T>::setRotation(const Mat3& rotation)
 {
-    bool changed = false;
-    for (int i = 0; i < 3; ++i)
-        changed = changed || transformDiffers(rotation[i], mMatrix[i]);
+    const bool changed = transformDiffers(rotation, mMatrix);
     const Vec3 lengths = transformColumnLengths(mMatrix);
     for (int i = 0; i < 3; ++i)
         mMatrix[i] = rotation[i] * lengths[i];

@@ -1,5 +1,7 @@
 // The readers of the parameter structures that hold int members: the generic reader, after the
 // integers beyond the range of int have been clamped.
+#include <initializer_list>
+
 #include <nlohmann/json.hpp>
 
 #include "reflection/PropertyJson.h"
@@ -10,26 +12,30 @@
 
 namespace tarn::slicer {
 
-void readStoredForm(FaceSlicerParameters<float>& parameters, const nlohmann::json& json)
+namespace {
+
+template <typename S>
+void readWithClampedIntegers(S& parameters, const nlohmann::json& json, std::initializer_list<StoredInteger> integers)
 {
     nlohmann::json storage;
-    const nlohmann::json& source =
-        clampStoredIntegers(json, {{"maxIterationCount"}, {"overrideLayerHeight", "key"}}, storage);
-    ::tarn::fillPropertiesFromJson<FaceSlicerParameters<float>>(parameters, source);
+    ::tarn::fillPropertiesFromJson<S>(parameters, clampStoredIntegers(json, integers, storage));
+}
+
+} // namespace
+
+void readStoredForm(FaceSlicerParameters<float>& parameters, const nlohmann::json& json)
+{
+    readWithClampedIntegers(parameters, json, {{"maxIterationCount"}, {"overrideLayerHeight", "key"}});
 }
 
 void readStoredForm(FillParameters<float>& parameters, const nlohmann::json& json)
 {
-    nlohmann::json storage;
-    const nlohmann::json& source = clampStoredIntegers(json, {{"subdivisionLevel"}}, storage);
-    ::tarn::fillPropertiesFromJson<FillParameters<float>>(parameters, source);
+    readWithClampedIntegers(parameters, json, {{"subdivisionLevel"}});
 }
 
 void readStoredForm(ExtruderSegmentParameters<float>& parameters, const nlohmann::json& json)
 {
-    nlohmann::json storage;
-    const nlohmann::json& source = clampStoredIntegers(json, {{"head"}}, storage);
-    ::tarn::fillPropertiesFromJson<ExtruderSegmentParameters<float>>(parameters, source);
+    readWithClampedIntegers(parameters, json, {{"head"}});
 }
 
 } // namespace tarn::slicer

@@ -4,7 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
-#include "OpsTestSupport.h"
+#include "mesh/MeshTestSupport.h"
 #include "mesh/MeshEdgePaths.h"
 #include "mesh/ops/ContourLofter.h"
 #include "mesh/ops/EdgeChoice.h"

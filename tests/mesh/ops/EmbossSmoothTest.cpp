@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "OpsTestSupport.h"
+#include "mesh/MeshTestSupport.h"
 #include "mesh/MeshOperations.h"
 #include "mesh/ops/MeshEmbosser.h"
 #include "mesh/ops/Smoother.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "OpsTestSupport.h"
+#include "mesh/MeshTestSupport.h"
 #include "mesh/IterativeFiller.h"
 #include "mesh/MeshOperations.h"
 #include "mesh/PrimitiveFactory.h"

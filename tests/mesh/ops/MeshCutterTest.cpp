@@ -3,7 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
-#include "OpsTestSupport.h"
+#include "mesh/MeshTestSupport.h"
 #include "mesh/MeshDecomposer.h"
 #include "mesh/MeshEdgePaths.h"
 #include "mesh/PrimitiveFactory.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "OpsTestSupport.h"
+#include "mesh/MeshTestSupport.h"
 #include "mesh/PrimitiveFactory.h"
 #include "mesh/ops/MeshPatchMeasurements.h"
 

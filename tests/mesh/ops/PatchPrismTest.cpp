@@ -1,7 +1,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
-#include "OpsTestSupport.h"
+#include "mesh/MeshTestSupport.h"
 #include "mesh/MeshOperations.h"
 #include "mesh/Prism.h"
 

@@ -3,7 +3,7 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
-#include "OpsTestSupport.h"
+#include "mesh/MeshTestSupport.h"
 #include "mesh/PrimitiveFactory.h"
 #include "mesh/ops/ProjectedSelectionCutter.h"
 

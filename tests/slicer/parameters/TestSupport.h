@@ -3,20 +3,11 @@
 #include <functional>
 #include <string>
 
+#include "reflection/Thrown.h"
+
 namespace tarn::slicer::test {
 
-// The text of a std::string thrown by f, or "<nothing thrown>" / "<other exception>".
-inline std::string thrownText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::string& text) {
-        return text;
-    } catch (...) {
-        return "<other exception>";
-    }
-    return "<nothing thrown>";
-}
+using tarn::test::thrownText;
 
 // The what() of a standard exception of type E thrown by f, or an empty text.
 template <typename E>

@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TARN_TEST_BUILD_DIR:-$root/build/test}"
-jobs=$(nproc)
+jobs="${TARN_JOBS:-$(nproc)}"
 
 now() { date +%s; }
 
@@ -12,6 +12,8 @@ now() { date +%s; }
 
 # ccache keeps its cache outside the clone.
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+# Clones side by side share cached objects.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
 

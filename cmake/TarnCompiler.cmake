@@ -11,7 +11,7 @@ set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
 add_compile_options(-Wall -Wextra)
 
 find_program(CCACHE_PROGRAM ccache)
-if(CCACHE_PROGRAM)
+if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
   set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
 endif()
@@ -21,6 +21,12 @@ if(TARN_SANITIZE)
   set(_tarn_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${_tarn_sanitizers})
   add_link_options(${_tarn_sanitizers})
+endif()
+
+# lld links in a fraction of the time of the default linker.
+find_program(TARN_LLD ld.lld)
+if(TARN_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
 
 if(TARN_UNITY_BUILD)

@@ -1,8 +1,11 @@
-# tarn_add_library(<name> DIR <folder> [DEPS <targets>...] [PCH <headers>...])
+# tarn_add_library(<name> DIR <folder> [OPTIMIZE] [DEPS <targets>...] [PCH <headers>...])
 #   One static library per subsystem folder: every .cpp below the folder is compiled.
 #   Headers are found from src/ ("#include <core/DynamicArray.h>").
+#   OPTIMIZE marks computation-heavy code (geometry, meshes, slicing stages) that the sanitizer
+#   build still compiles at -O1 so that its tests run fast; everything else compiles there at -O0,
+#   which costs about half the compile time.
 function(tarn_add_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "OPTIMIZE" "DIR" "DEPS;PCH" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
   file(GLOB_RECURSE _headers CONFIGURE_DEPENDS "${ARG_DIR}/*.h")
   add_library(${name} STATIC ${_sources} ${_headers})
@@ -12,12 +15,21 @@ function(tarn_add_library name)
   if(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
   endif()
+  if(TARN_SANITIZE AND ARG_OPTIMIZE)
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
 endfunction()
 
-# tarn_add_test(<name> DIR <folder> [LIBS <targets>...] [PCH <headers>...])
-#   One GoogleTest executable per subsystem; tests are discovered when ctest runs.
+# tarn_add_test(<name> DIR <folder> [SHARDS <n>] [LIBS <targets>...] [PCH <headers>...])
+#   One GoogleTest executable per subsystem. CTest runs it as <n> shards (GoogleTest's own
+#   sharding, default 1), each shard one process: starting a sanitizer-built process costs far
+#   more than most tests, so tests are not run one process each. A failing shard prints
+#   GoogleTest's full report of its tests.
 function(tarn_add_test name)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;SHARDS" "LIBS;PCH" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
   add_executable(${name} ${_sources})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
@@ -29,11 +41,20 @@ function(tarn_add_test name)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
   endif()
   if(TARN_SANITIZE)
-    # The tests' own code is template-heavy and runs briefly: unoptimised it compiles about a third
-    # faster, while the libraries it calls keep the build's optimisation.
+    # The tests' own code is template-heavy and runs briefly: unoptimised it compiles faster.
     target_compile_options(${name} PRIVATE -O0)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+  math(EXPR _last "${ARG_SHARDS} - 1")
+  foreach(_shard RANGE ${_last})
+    set(_test ${name})
+    if(ARG_SHARDS GREATER 1)
+      set(_test ${name}/${_shard})
+    endif()
+    add_test(NAME ${_test} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${_test} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${_shard}"
+      LABELS ${name})
+  endforeach()
 endfunction()
 
 # tarn_add_bench(<name> SOURCES <files>... [LIBS <targets>...])

@@ -17,9 +17,15 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
 
+# clang compiles the sanitizer build in about half of GCC's time; TARN_TEST_CC/TARN_TEST_CXX choose
+# another compiler. Code outside the libraries marked OPTIMIZE compiles at -O0; line tables only.
+cc="${TARN_TEST_CC:-clang-14}"
+cxx="${TARN_TEST_CXX:-clang++-14}"
+
 t0=$(now)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTARN_SANITIZE=ON -DTARN_BUILD_TESTS=ON -DTARN_BUILD_BENCH=OFF >/dev/null
+  -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DTARN_SANITIZE=ON -DTARN_BUILD_TESTS=ON -DTARN_BUILD_BENCH=OFF >/dev/null
 t1=$(now)
 cmake --build "$build" -j "$jobs"
 t2=$(now)

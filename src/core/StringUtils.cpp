@@ -4,10 +4,14 @@
 #include <cctype>
 #include <cstring>
 // GCC 12 reports a false -Wmaybe-uninitialized inside std::regex's automaton at -O1.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #include "core/Assert.h"
 

@@ -81,6 +81,7 @@ TEST(DynamicArray, DestroysElementsFromLastToFirst)
     struct Tracked {
         std::vector<int>* order;
         int id;
+        Tracked(std::vector<int>* o, int i) : order(o), id(i) {}
         ~Tracked() { order->push_back(id); }
     };
     {

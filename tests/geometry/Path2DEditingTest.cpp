@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -104,7 +106,7 @@ TEST(Path2DConstructionTest, CopiesCloneVectorsAndStaleTheMeasures)
     target = source;
     EXPECT_DOUBLE_EQ(target.area(), 1.0);
     EXPECT_EQ(target.width(2), 0.3f);
-    target = target;
+    target = std::as_const(target);
     EXPECT_EQ(target.size(), 4u);
 
     Path moved(std::move(copy));

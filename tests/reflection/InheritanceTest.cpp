@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <vector>
 
 #include "LogCapture.h"
@@ -80,7 +82,7 @@ TEST(TypeKeyedList, CopiesOwnSeparateObjectsOfTheSameClasses)
     assigned.add(new Dot);
     assigned = copy;
     EXPECT_EQ(assigned.size(), 2u);
-    assigned = assigned;
+    assigned = std::as_const(assigned);
     EXPECT_EQ(assigned.size(), 2u);
     TypeKeyedList<Shape> moved(std::move(assigned));
     EXPECT_EQ(moved.size(), 2u);

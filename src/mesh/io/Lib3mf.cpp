@@ -145,6 +145,13 @@ unsigned int _3mfSeekCallback(unsigned long long position, void* stream)
 } // namespace tarn
 
 #if defined(__SANITIZE_ADDRESS__)
+#define TARN_LSAN_SUPPRESSIONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARN_LSAN_SUPPRESSIONS 1
+#endif
+#endif
+#if defined(TARN_LSAN_SUPPRESSIONS)
 // lib3mf 1.8 opens the parts of every package it reads through libzip and never closes them
 // (fixed upstream after 1.8.1): a few hundred bytes per read that LeakSanitizer would report at
 // the exit of every sanitizer build reading 3MF. libzip is built without frame pointers, so the

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "mesh/io/LargeBlockAllocator.h"
 #include "mesh/io/MeshIoTestSupport.h"
 #include "mesh/io/SoupTestSupport.h"
@@ -248,7 +250,7 @@ TEST(TopologyRepairSoupTest, CopiesAreIndependent)
     EXPECT_EQ(original.vertexCount(), 4u);
     EXPECT_EQ(original.faces().size(), 4u);
     EXPECT_EQ(original.edgeFaces().at(Edge{0, 1}).size(), 2u);
-    copy = copy;
+    copy = std::as_const(copy);
     EXPECT_EQ(copy.faces().size(), 5u);
     copy.clear();
     EXPECT_TRUE(copy.faces().empty());

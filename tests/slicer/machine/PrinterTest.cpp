@@ -183,7 +183,8 @@ TEST(Printer, Interfaces)
     Printer back;
     fillPropertiesFromJson(back, json);
     ASSERT_EQ(back.interfaces.size(), 2u);
-    EXPECT_EQ(typeid(*back.interfaces.items.back()), typeid(CommandInterface));
+    const auto& lastInterface = *back.interfaces.items.back();
+    EXPECT_EQ(typeid(lastInterface), typeid(CommandInterface));
     EXPECT_EQ(getProperty(back, "interfaces[Run].CommandLine").as<std::string>(), "send");
     EXPECT_EQ(getProperty(back, "interfaces[Disk]").type(), typeid(FileInterface));
     EXPECT_FALSE(setProperty(back, "interfaces.items[0].Destination", heterogenous_value(std::string("/srv"))));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "MachineTestSupport.h"
 #include "slicer/machine/FdmPrinter.h"
 
@@ -62,11 +64,14 @@ TEST(PrintingMode, StoredList)
     ASSERT_EQ(target.modes.size(), 3u);
     EXPECT_NE(target.modes.items.front(), old); // the old modes are destroyed and replaced
     auto it = target.modes.begin();
-    EXPECT_EQ(typeid(**it), typeid(Mode));
-    EXPECT_EQ(typeid(**++it), typeid(OneHead));
+    const Mode& first = **it;
+    const Mode& second = **++it;
+    EXPECT_EQ(typeid(first), typeid(Mode));
+    EXPECT_EQ(typeid(second), typeid(OneHead));
     EXPECT_EQ(dynamic_cast<OneHead*>(*it)->offset(), 20.0f);
     EXPECT_EQ((*++it)->name(), "Both");
-    EXPECT_EQ(typeid(**it), typeid(Common));
+    const Mode& third = **it;
+    EXPECT_EQ(typeid(third), typeid(Common));
 
     fillPropertiesFromJson(target, Json{{"Id", "x"}});
     EXPECT_EQ(target.modes.size(), 3u);
@@ -79,7 +84,8 @@ TEST(PrintingMode, StoredList)
                                           {{"PrintingMode", {{"name", "B"}}}, {"CommonPrintingMode", {{"name", "C"}}}},
                                           {{"OneHeadPrintingMode", Json::object()}}}}});
     ASSERT_EQ(target.modes.size(), 2u);
-    EXPECT_EQ(typeid(*target.modes.items.front()), typeid(Common));
+    const Mode& front = *target.modes.items.front();
+    EXPECT_EQ(typeid(front), typeid(Common));
     EXPECT_EQ(target.modes.items.front()->name(), "C");
     EXPECT_EQ(dynamic_cast<OneHead*>(target.modes.items.back())->offset(), 0.0f);
 
@@ -166,7 +172,7 @@ TEST(PrintingMode, PrinterOwnsItsModes)
     EXPECT_EQ(printer.modes.items.front()->name(), "Base");
     copy = printer;
     EXPECT_EQ(copy.modes.items.front()->name(), "Base");
-    copy = copy;
+    copy = std::as_const(copy);
     EXPECT_EQ(copy.modes.size(), 3u);
     Printer moved = std::move(copy);
     EXPECT_EQ(moved.modes.size(), 3u);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "MachineTestSupport.h"
 #include "slicer/machine/ComponentTemplates.h"
 
@@ -145,7 +147,7 @@ TEST(ComponentTemplates, CopiesShareNothing)
     EXPECT_EQ(copy.variants[0].diameter, 0.25f);
     copy = source;
     EXPECT_EQ(copy.variants[0].diameter, 1.0f);
-    copy = copy;
+    copy = std::as_const(copy);
     EXPECT_EQ(copy.variants.size(), 4u);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -306,7 +308,7 @@ TEST(SlicerParameters, CopiesAreDeepAndMovesHandTheListsOver)
 
     Parameters assigned;
     assigned = copy;
-    assigned = assigned;
+    assigned = std::as_const(assigned);
     EXPECT_EQ(createPropertiesJson(assigned), createPropertiesJson(copy));
 
     Parameters moved(std::move(copy));

@@ -13,14 +13,14 @@ class heterogenous_value {
 public:
     heterogenous_value() = default;
 
+    // Holds a copy of value as its own type, with the holder's decay: a text literal is held as the
+    // const char* to its first character, not as a std::string, so it converts back only to
+    // const char* (reflected strings need a std::string value).
     template <typename T>
-        requires(!std::is_same_v<std::remove_cvref_t<T>, heterogenous_value> && !std::is_array_v<T>)
+        requires(!std::is_same_v<std::remove_cvref_t<T>, heterogenous_value>)
     heterogenous_value(const T& value) : mValue(value)
     {
     }
-
-    // Text literals are held as std::string, the string type of every reflected property.
-    heterogenous_value(const char* text) : mValue(std::string(text)) {}
 
     heterogenous_value(const heterogenous_value&) = default;
     heterogenous_value(heterogenous_value&&) noexcept = default;

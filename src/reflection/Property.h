@@ -41,6 +41,15 @@ constexpr auto makeProperty(std::string_view name, Member Class::*member)
     return PropertyImpl<Class, Member, detail::subscriptKindOf<Member>(), Flags>{member, name};
 }
 
+// A property declared without subscript whatever its member's type: a list or map held this way is
+// one value to paths (no element by subscript; written whole, it compares by the type's equality)
+// and to flattening.
+template <unsigned Flags = NoPropertyFlags, typename Class, typename Member>
+constexpr auto makeUnsubscriptedProperty(std::string_view name, Member Class::*member)
+{
+    return PropertyImpl<Class, Member, SubscriptKind::None, Flags>{member, name};
+}
+
 // The property list of T. Reflected classes declare theirs with TARN_PROPERTIES; types that cannot
 // be changed get one with TARN_PROPERTIES_OF.
 template <typename T>
@@ -122,6 +131,9 @@ constexpr void for_all_property(Visitor&& visitor)
 // A property with options (PropertyFlags).
 #define TARN_PROP_FLAGS(member, flags) ::tarn::makeProperty<flags>(#member, &TarnReflectedSelf::member)
 #define TARN_PROP_NAMED_FLAGS(name, member, flags) ::tarn::makeProperty<flags>(name, &TarnReflectedSelf::member)
+// A property that takes no subscript even when its member is a list or a map.
+#define TARN_PROP_WHOLE_NAMED_FLAGS(name, member, flags) \
+    ::tarn::makeUnsubscriptedProperty<flags>(name, &TarnReflectedSelf::member)
 
 // The property list of a type that cannot declare one itself; used at global namespace scope.
 #define TARN_PROPERTIES_OF(Type, ...)                                        \

@@ -194,8 +194,10 @@ bool writeMemberWhole(M& member, const heterogenous_value& value)
 {
     if constexpr (PolyPointer<M>) {
         return assignPointer<false>(member, value);
-    } else if constexpr (IndexList<M> || KeyedListLike<M> || MapTraits<M>::isMap) {
-        // A container written whole is replaced; that always counts as a change.
+    } else if constexpr (Property::subscript != SubscriptKind::None
+                         && (IndexList<M> || KeyedListLike<M> || MapTraits<M>::isMap)) {
+        // A container written whole is replaced; that always counts as a change. A list declared
+        // without subscript is one value instead and compares by its type's equality (below).
         if constexpr ((Property::flags & OwnsElementsProperty) != 0 && !OwningKeyedList<M>)
             assignOwnedPointers(member, value.ref<M>());
         else

@@ -14,7 +14,8 @@ void logPropertyNotFoundForEqual(std::string_view path, const char* typeName)
 
 void throwNoProperties()
 {
-    throw std::string("This object has no properties");
+    // Thrown as the bare C string, as callers catch it.
+    throw "This object has no properties";
 }
 
 void throwNoFurtherPropertiesForEqual(std::string_view path)

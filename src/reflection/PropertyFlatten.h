@@ -61,8 +61,19 @@ void flattenReflected(const T& object, const std::string& prefix, bool leavesOnl
     for_all_property<T>([&](const auto& property) {
         const auto& member = object.*(property.member);
         using M = std::remove_cvref_t<decltype(member)>;
+        using Property = std::remove_cvref_t<decltype(property)>;
         std::string path = joinPath(prefix, property.name);
-        if constexpr (IndexList<M> || IntMap<M>) {
+        if constexpr (Property::subscript == SubscriptKind::None
+                      && (IndexList<M> || KeyedListLike<M> || MapTraits<M>::isMap)) {
+            // A list declared without subscript is one value: its elements have no paths of their
+            // own, except through the "items" of a keyed list.
+            std::list<std::string> inner;
+            if constexpr (Reflected<M>)
+                flattenReflected(member, path, leavesOnly, inner);
+            if (!leavesOnly || inner.empty())
+                out.push_back(std::move(path));
+            out.splice(out.end(), inner);
+        } else if constexpr (IndexList<M> || IntMap<M>) {
             // Lists by position are named only through their elements.
             flattenInto(member, path, leavesOnly, out);
         } else if constexpr (PolyPointer<M>) {

@@ -145,14 +145,18 @@ std::unique_ptr<Base> createTagged(const std::string& tag, const nlohmann::json&
 }
 
 // A new object of the class named by the first key of json, filled from that key's value; null
-// for an empty object or a tag that names no class. A value that is not an object fails with the
-// JSON library's invalid-iterator error.
+// for an empty object or a tag that names no class. A value of any other kind (null, an array, a
+// number, a text) fails with the JSON library's invalid-iterator error 207; it is checked before
+// the first key is taken, so an empty array or null never reaches the library's iterators.
 template <typename Base>
 std::unique_ptr<Base> readNewPolymorphic(const nlohmann::json& json)
 {
-    if (json.is_object() && json.empty())
+    if (!json.is_object())
+        throwJsonKeyOfNonObject(json);
+    if (json.empty())
         return nullptr;
-    return createTagged<Base>(json.begin().key(), json.begin().value());
+    const auto first = json.begin();
+    return createTagged<Base>(first.key(), first.value());
 }
 
 // Calls f with each element of a list's JSON: an array's elements in order, an object's values in

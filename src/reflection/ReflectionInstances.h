@@ -32,11 +32,12 @@ bool setProperty(T& object, std::string_view path, const heterogenous_value& val
 // Whether the value at the path inside the object equals the given value. The value must hold
 // exactly the compared type (std::bad_any_cast otherwise). A composite class descends into the
 // property the path's first name selects; a name that no property has logs a failed check and
-// gives false. Pointers compare by identity; a list or map named without a subscript is never
-// equal. A path that goes on below a plain value throws a text: "This object has no properties"
-// at a leaf or past a pointer, "<path> has no further properties: <path>" past a value, list or
-// map member, and "<path> has no subscripter at all. <path>" past a subscript on a member that
-// takes none.
+// gives false. Pointers compare by identity; a list or map property that takes subscripts, named
+// without one, is never equal (one declared without subscript compares as a whole value). A path
+// that goes on below a plain value throws a text: the C string (const char*) "This object has no
+// properties" at a leaf or past a pointer; the std::string "<path> has no further properties:
+// <path>" past a value, list or map member, and "<path> has no subscripter at all. <path>" past a
+// subscript on a member that takes none.
 template <typename T>
 bool propertyEqual(const T& object, std::string_view path, const heterogenous_value& value);
 

@@ -105,6 +105,11 @@ void throwJsonOperatorIndex(const nlohmann::json& value)
                        value);
 }
 
+void throwJsonKeyOfNonObject(const nlohmann::json& value)
+{
+    throw nlohmann::detail::invalid_iterator::create(207, "cannot use key() for non-object iterators", &value);
+}
+
 void throwJsonOutOfRange(std::string_view message, const nlohmann::json& value)
 {
     throw nlohmann::detail::out_of_range::create(406, std::string(message), &value);

@@ -32,6 +32,8 @@ void logNoInheritedFound(const char* objectName);
 [[noreturn]] void throwJsonTypeError(int id, std::string_view message, const nlohmann::json& value);
 [[noreturn]] void throwJsonNotNumber(const nlohmann::json& value);
 [[noreturn]] void throwJsonOperatorIndex(const nlohmann::json& value);
+// Invalid-iterator error 207: the tag of a tagged object was asked of a value that is no object.
+[[noreturn]] void throwJsonKeyOfNonObject(const nlohmann::json& value);
 [[noreturn]] void throwJsonOutOfRange(std::string_view message, const nlohmann::json& value);
 
 } // namespace tarn::detail

@@ -69,8 +69,10 @@ protected:
     T mValue{};
 
 public:
+    // "value" takes no subscript, also when T is a list: the datum is read, written and compared as
+    // one value.
     TARN_PROPERTIES(TarnConstValue,
-        TARN_PROP_NAMED_FLAGS("value", mValue, WholeValueProperty))
+        TARN_PROP_WHOLE_NAMED_FLAGS("value", mValue, WholeValueProperty))
 };
 
 // An integer constant handed out as the enumeration E; it accepts either an E or an int. Any integer

@@ -4,6 +4,7 @@
 
 #include "TestTypes.h"
 #include "reflection/HeterogenousValue.h"
+#include "reflection/PropertyAccess.h"
 #include "reflection/TypeName.h"
 
 namespace tarn::test {
@@ -30,8 +31,24 @@ TEST(HeterogenousValue, ConvertsOnlyToTheExactHeldType)
     EXPECT_THROW((void)empty.as<bool>(), std::bad_any_cast);
     EXPECT_THROW((void)empty.as<std::string>(), std::bad_any_cast);
 
-    // Text literals are held as std::string.
-    EXPECT_EQ(heterogenous_value("abc").as<std::string>(), "abc");
+}
+
+TEST(HeterogenousValue, TextLiteralKeepsItsOwnTypeAndIsNoString)
+{
+    // A literal is held as the pointer to its text, never turned into a std::string on the way in.
+    static const char text[] = "abc";
+    const heterogenous_value literal(text);
+    EXPECT_TRUE(literal.holds<const char*>());
+    EXPECT_EQ(literal.as<const char*>(), text);
+    EXPECT_THROW((void)literal.as<std::string>(), std::bad_any_cast);
+    EXPECT_THROW((void)static_cast<std::string>(literal), std::bad_any_cast);
+
+    // So writing one into a text property fails like any other wrong type, and changes nothing.
+    Machine machine;
+    EXPECT_THROW(setProperty(machine, "name", "renamed"), std::bad_any_cast);
+    EXPECT_EQ(machine.name, "machine");
+    EXPECT_FALSE(setProperty(machine, "name", std::string("renamed")));
+    EXPECT_EQ(machine.name, "renamed");
 }
 
 TEST(HeterogenousValue, CopyOfAHeldTypeKeyedListOwnsSeparateElements)

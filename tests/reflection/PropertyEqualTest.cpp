@@ -33,10 +33,12 @@ TEST(PropertyEqual, LeavesAndRanges)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_FALSE(propertyEqual(nan, "", heterogenous_value(nan)));
     EXPECT_TRUE(propertyEqual(std::string("ab"), "", heterogenous_value(std::string("ab"))));
-    EXPECT_EQ(thrownText([&] { propertyEqual(2.0f, "x", heterogenous_value(2.0f)); }), "This object has no properties");
+    EXPECT_EQ(thrownCText([&] { propertyEqual(2.0f, "x", heterogenous_value(2.0f)); }), "This object has no properties");
+    EXPECT_EQ(thrownCText([&] { propertyEqual(std::string("ab"), "size", heterogenous_value(2)); }),
+              "This object has no properties");
     // A vector is a leaf as well: its components are not entered.
     EXPECT_TRUE(propertyEqual(glm::vec2(1.0f, 2.0f), "", heterogenous_value(glm::vec2(1.0f, 2.0f))));
-    EXPECT_EQ(thrownText([&] { propertyEqual(glm::vec3(1.0f), "x", heterogenous_value(1.0f)); }),
+    EXPECT_EQ(thrownCText([&] { propertyEqual(glm::vec3(1.0f), "x", heterogenous_value(1.0f)); }),
               "This object has no properties");
 }
 
@@ -64,7 +66,7 @@ TEST(PropertyEqual, DescendsThroughMembersContainersAndPointers)
     EXPECT_EQ(thrownText([&] { propertyEqual(machine, "nozzles.count", heterogenous_value(2)); }),
               "nozzles.count has no further properties: nozzles.count");
     // A pointer compares by identity and is never entered.
-    EXPECT_EQ(thrownText([&] { propertyEqual(machine, "shape.radius", heterogenous_value(3.0f)); }),
+    EXPECT_EQ(thrownCText([&] { propertyEqual(machine, "shape.radius", heterogenous_value(3.0f)); }),
               "This object has no properties");
     Circle other = circle;
     EXPECT_TRUE(propertyEqual(machine, "shape", heterogenous_value(static_cast<Shape*>(&circle))));
@@ -82,7 +84,7 @@ TEST(PropertyEqual, BindableValuesCompareByIdentityAndAreNotEntered)
     EXPECT_TRUE(propertyEqual(held, "", heterogenous_value(held)));
     std::unique_ptr<TarnValueBase> copy(constant.clone());
     EXPECT_FALSE(propertyEqual(held, "", heterogenous_value(copy.get())));
-    EXPECT_EQ(thrownText([&] { propertyEqual(held, "value", heterogenous_value(2.0f)); }),
+    EXPECT_EQ(thrownCText([&] { propertyEqual(held, "value", heterogenous_value(2.0f)); }),
               "This object has no properties");
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "LogCapture.h"
@@ -109,6 +111,65 @@ TEST_F(ValueRegistry, MissingAndUnknownValues)
         EXPECT_NE(std::string(error.what()).find("cannot use key() for non-object iterators"), std::string::npos);
     }
     EXPECT_EQ(read.source->value().as<int>(), 1);
+}
+
+// Where a tag-keyed object belongs, every other kind of JSON value fails the reading with the
+// invalid-iterator error 207, before any tag is looked at; the member or list keeps what it held.
+// Stored documents come from outside: an empty array or null there must not reach the JSON
+// library's iterators.
+TEST_F(ValueRegistry, EveryTagKeyedReaderRefusesValuesThatAreNoObject)
+{
+    const char* const notObjects[] = {"null", "[]", R"([{"Circle": {}}])", "5", "-2.5", R"("Circle")", "true"};
+
+    Circle heldShape;
+    TarnConstValue<int> heldValue(2);
+    Machine machine;
+    machine.shape = &heldShape;
+    machine.ownedShape.reset(new Circle);
+    machine.shapes.push_back(OwningPtr<Shape>(new Square));
+    machine.shapeList.add(new Dot);
+    Link link;
+    link.source.reset(new TarnConstValue<int>(1));
+    Condition condition;
+    condition.value = &heldValue;
+
+    struct Reader {
+        const char* name;
+        std::function<void(const json&)> read;
+        std::function<const void*()> held; // what must survive a failed reading
+    };
+    const Reader readers[] = {
+        {"value owned by its holder", [&](const json& v) { fillPropertiesFromJson(link, json{{"source", v}}); },
+         [&] { return static_cast<const void*>(link.source.get()); }},
+        {"value held, not owned", [&](const json& v) { fillPropertiesFromJson(condition, json{{"value", v}}); },
+         [&] { return static_cast<const void*>(condition.value); }},
+        {"pointer member", [&](const json& v) { fillPropertiesFromJson(machine, json{{"shape", v}}); },
+         [&] { return static_cast<const void*>(machine.shape); }},
+        {"owning pointer member", [&](const json& v) { fillPropertiesFromJson(machine, json{{"ownedShape", v}}); },
+         [&] { return static_cast<const void*>(machine.ownedShape.get()); }},
+        {"list element", [&](const json& v) { fillPropertiesFromJson(machine, json{{"shapes", json::array({v})}}); },
+         [&] { return static_cast<const void*>(machine.shapes.front().get()); }},
+        {"type-keyed list element",
+         [&](const json& v) { fillPropertiesFromJson(machine, json{{"shapeList", json::array({v})}}); },
+         [&] { return static_cast<const void*>(machine.shapeList.items.front()); }},
+    };
+    for (const Reader& reader : readers) {
+        const void* before = reader.held();
+        for (const char* text : notObjects) {
+            SCOPED_TRACE(std::string(reader.name) + " read from " + text);
+            try {
+                reader.read(json::parse(text));
+                ADD_FAILURE() << "the reading should fail";
+            } catch (const json::invalid_iterator& error) {
+                EXPECT_EQ(error.id, 207);
+                EXPECT_NE(std::string(error.what()).find("cannot use key() for non-object iterators"), std::string::npos);
+            }
+            EXPECT_EQ(reader.held(), before);
+        }
+    }
+    EXPECT_EQ(machine.shapes.size(), 1u);
+    EXPECT_EQ(machine.shapeList.size(), 1u);
+    EXPECT_EQ(heldValue.get(), 2);
 }
 
 TEST_F(ValueRegistry, PlaceholderValue)

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "LogCapture.h"
+#include "reflection/PropertyEqual.h"
 #include "TestValueTypes.h"
 
 namespace tarn::test {
@@ -220,6 +221,43 @@ TEST(ConstValue, ClonesAreIndependent)
     EXPECT_FALSE(copy->setValue(heterogenous_value(std::string("b"))));
     EXPECT_EQ(text.get(), "a");
     EXPECT_EQ(copy->value().as<std::string>(), "b");
+}
+
+// A constant over a list holds one value: its "value" takes no subscript, is replaced as a whole
+// (compared first where the list has an equality) and is listed as one path; a type-keyed list is
+// still reached through its own "items".
+TEST(ConstValue, ListsAreOneValue)
+{
+    TypeKeyedList<Shape> shapes;
+    auto* circle = new Circle;
+    circle->radius = 3.0f;
+    shapes.add(circle);
+    TarnConstValue<TypeKeyedList<Shape>> constant(shapes);
+
+    using Paths = std::list<std::string>;
+    EXPECT_EQ(flattenProperties(constant),
+              (Paths{"value", "value.items[0]", "value.items[0].label", "value.items[0].radius"}));
+    EXPECT_EQ(flattenProperties(constant, "", true), (Paths{"value.items[0].label", "value.items[0].radius"}));
+    EXPECT_EQ(getProperty(constant, "value.items[0].radius").as<float>(), 3.0f);
+    try {
+        getProperty(constant, "value[Circle].radius");
+        FAIL();
+    } catch (const std::string& text) {
+        EXPECT_EQ(text, "value[Circle].radius has no Subscripter ");
+    }
+
+    // Written by path, a type-keyed list (no equality) warns and always counts as a change.
+    LogCapture log;
+    EXPECT_FALSE(setProperty(constant, "value", heterogenous_value(shapes)));
+    EXPECT_EQ(log.count(std::string("No equality operator provided for this type: ") + typeid(TypeKeyedList<Shape>).name()),
+              1);
+    EXPECT_NE(constant.get().items.front(), shapes.items.front()); // a copy of its own
+
+    TarnConstValue<DynamicArray<std::string>> names(DynamicArray<std::string>{"a", "b"});
+    EXPECT_EQ(flattenProperties(names), (Paths{"value"}));
+    EXPECT_TRUE(setProperty(names, "value", heterogenous_value(DynamicArray<std::string>{"a", "b"})));
+    EXPECT_FALSE(setProperty(names, "value", heterogenous_value(DynamicArray<std::string>{"b", "a"})));
+    EXPECT_TRUE(propertyEqual(names, "value", heterogenous_value(DynamicArray<std::string>{"b", "a"})));
 }
 
 TEST(ValueProperties, PathsAndFlattening)

@@ -181,7 +181,7 @@ std::string SlicerParameterUnitToPostfix(const SlicerParameterUnit& unit)
 {
     const UnitConversion* conversion = unitConversionOf(unit);
     if (conversion == nullptr)
-        throw std::string("Unknown Slicer parameter Type");
+        throw "Unknown Slicer parameter Type"; // a bare C string, as callers catch it
     return conversion->postfix;
 }
 

@@ -32,7 +32,7 @@ extern template double fromUnit<double>(const SlicerParameterUnit&, const double
 extern template int fromUnit<int>(const SlicerParameterUnit&, const int&);
 
 // The text shown after a value in the unit, as HTML ("mm<sup>2</sup>", "&deg;C"). A value outside
-// the table throws the text "Unknown Slicer parameter Type" (a std::string).
+// the table throws the text "Unknown Slicer parameter Type" (a bare C string, const char*).
 std::string SlicerParameterUnitToPostfix(const SlicerParameterUnit& unit);
 
 } // namespace tarn::slicer

@@ -5,7 +5,7 @@
 namespace tarn::slicer {
 
 // The kind of value a slicer parameter holds, as the parameter dictionary describes it. The values
-// 9 and 10 have no name.
+// 9 and 10 have no name; "Price" stands twice in the name table (after "Factor" and at the end).
 enum class SlicerParameterType : int {
     None = 0,
     Length = 1,
@@ -63,6 +63,8 @@ TARN_ENUM_NAMES(SlicerParameterType,
     {SlicerParameterType::Enumerable, "Enumerable"},
     {SlicerParameterType::AreaType, "AreaType"},
     {SlicerParameterType::Head, "Head"},
-    {SlicerParameterType::Text, "Text"})
+    {SlicerParameterType::Text, "Text"},
+    // "Price" is listed a second time at the end; choice lists built from the names show it twice.
+    {SlicerParameterType::Price, "Price"})
 
 } // namespace tarn::slicer

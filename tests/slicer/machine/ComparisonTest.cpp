@@ -65,6 +65,9 @@ TEST(MachineComparison, BedAndOverrides)
     EXPECT_THROW(propertyEqual(bed, "form", heterogenous_value(0)), std::bad_any_cast);
     EXPECT_TRUE(propertyEqual(bed, "compatibileMaterialList[1]", heterogenous_value(std::string("PETG"))));
     EXPECT_THROW(propertyEqual(bed, "compatibileMaterialList[2]", heterogenous_value(std::string())), std::out_of_range);
+    // A text reached by a subscript is a leaf: a path below it is refused with the bare C string.
+    EXPECT_EQ(thrownCText([&] { propertyEqual(bed, "compatibileMaterialList[1].size", heterogenous_value(4)); }),
+              "This object has no properties");
     EXPECT_FALSE(propertyEqual(bed, "compatibleMaterialList[1]", heterogenous_value(std::string("PETG"))));
     EXPECT_TRUE(log.contains(notFoundForEqual("compatibleMaterialList[1]", typeid(Bed).name())));
 
@@ -89,6 +92,11 @@ TEST(MachineComparison, PrinterModesAndScripts)
     EXPECT_TRUE(propertyEqual(printer, "modes[A]", heterogenous_value(asBase)));
     EXPECT_THROW(propertyEqual(printer, "modes.items[one]", heterogenous_value(asBase)), std::invalid_argument);
     EXPECT_THROW(propertyEqual(printer, "modes[C]", heterogenous_value(asBase)), std::out_of_range);
+    // A mode is compared as a pointer and never entered, whether reached by key or by position.
+    for (const char* path : {"modes[A].name", "modes.items[0].name", "modes.items[1].offset"})
+        EXPECT_EQ(thrownCText([&] { propertyEqual(printer, path, heterogenous_value(std::string("A"))); }),
+                  "This object has no properties")
+            << path;
 
     EXPECT_TRUE(propertyEqual(printer, "heads[1].extruder.nozzleDiameter", heterogenous_value(0.4f)));
     EXPECT_TRUE(propertyEqual(printer, "bed.form", heterogenous_value(Bed::BedForm::Rect)));

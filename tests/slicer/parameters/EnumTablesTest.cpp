@@ -59,13 +59,20 @@ TEST(EnumTables, NamesValuesAndOrder)
     expectTableConsistent<AdhesionType>();
     expectTableConsistent<ContourFlags>();
 
-    EXPECT_EQ(tableSize<SlicerParameterType>(), 27u);
     EXPECT_EQ(tableSize<SlicerParameterUnit>(), 41u);
     EXPECT_EQ(tableSize<FillType>(), 30u);
     EXPECT_EQ(tableSize<Containment>(), 12u);
 
+    // "Price" stands twice: the choice lists built from the names carry both entries.
+    EXPECT_EQ(enumKeys<SlicerParameterType>(),
+              (DynamicArray<std::string>{"None", "Length", "Height", "Width", "Depth", "Thickness", "Distance",
+                                         "Diameter", "Radius", "Time", "Angle", "Speed", "Acceleration", "Rpm", "Mass",
+                                         "Density", "Count", "Percentage", "Temperature", "TemperatureSpeed", "Factor",
+                                         "Price", "Flag", "Enumerable", "AreaType", "Head", "Text", "Price"}));
+    EXPECT_EQ(static_cast<int>(enumNameTable<SlicerParameterType>().back().value), 28);
     EXPECT_EQ(to_enum<SlicerParameterType>("Price"), SlicerParameterType::Price);
     EXPECT_EQ(static_cast<int>(SlicerParameterType::Price), 28);
+    EXPECT_EQ(toJson(SlicerParameterType::Price), "Price");
     EXPECT_EQ(static_cast<int>(to_enum<SlicerParameterUnit>("dollar")), 33);
     EXPECT_EQ(static_cast<int>(to_enum<SlicerParameterUnit>("Celsius")), 31);
     EXPECT_EQ(enumKeys<SlicerParameterUnit>().back(), "pound");

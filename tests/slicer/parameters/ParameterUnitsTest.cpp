@@ -83,8 +83,8 @@ TEST(ParameterUnits, Postfixes)
         try {
             SlicerParameterUnitToPostfix(unit);
             FAIL() << "no postfix for " << static_cast<int>(unit);
-        } catch (const std::string& text) {
-            EXPECT_EQ(text, "Unknown Slicer parameter Type");
+        } catch (const char* text) {
+            EXPECT_STREQ(text, "Unknown Slicer parameter Type");
         }
     }
 }

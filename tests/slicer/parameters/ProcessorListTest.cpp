@@ -210,9 +210,11 @@ TEST(PrinterCommandProcessors, StoredListsAreReadByTag)
     EXPECT_NE(std::find(paths.begin(), paths.end(), "printerCommandProcessors[CoolingProfileCommandProcessor].coolingTime"),
               paths.end());
     // A processor is compared as a pointer only; its own properties cannot be compared by path.
-    EXPECT_THROW(propertyEqual(set, "printerCommandProcessors[CleanUpCommandProcessor].scope",
-                               heterogenous_value(PrinterCommandScope::Layer)),
-                 std::string);
+    EXPECT_EQ(thrownCText([&] {
+                  propertyEqual(set, "printerCommandProcessors[CleanUpCommandProcessor].scope",
+                                heterogenous_value(PrinterCommandScope::Layer));
+              }),
+              "This object has no properties");
     PrinterCommandProcessor* cleanUp = set.printerCommandProcessors["CleanUpCommandProcessor"];
     EXPECT_TRUE(propertyEqual(set, "printerCommandProcessors[CleanUpCommandProcessor]", heterogenous_value(cleanUp)));
 }

@@ -59,12 +59,20 @@ bool holdsWholeList(const heterogenous_value& value)
            || value.holds<TypeKeyedList<AreaProcessor<float>>>();
 }
 
-// Comparison never goes below a vector or into a processor: such paths throw a text.
-bool comparedOnlyWhole(const std::string& path)
+// Comparison never goes below a vector or into a processor. Below a vector it throws the
+// std::string "... has no further properties: ...", below a processor pointer the C string "This
+// object has no properties"; elsewhere the value read at the path compares equal.
+void expectEqualOrRefused(const Parameters& set, const std::string& path, const heterogenous_value& value)
 {
     const auto processor = path.find("rocessors[");
-    return path.find("baseOffset.") != std::string::npos
-           || (processor != std::string::npos && path.find("].", processor) != std::string::npos);
+    if (processor != std::string::npos && path.find("].", processor) != std::string::npos)
+        EXPECT_EQ(thrownCText([&] { propertyEqual(set, path, value); }), "This object has no properties") << path;
+    else if (path.find("baseOffset.") != std::string::npos)
+        EXPECT_NE(thrownText([&] { propertyEqual(set, path, value); }).find(" has no further properties: "),
+                  std::string::npos)
+            << path;
+    else
+        EXPECT_TRUE(propertyEqual(set, path, value)) << path;
 }
 
 } // namespace
@@ -92,10 +100,7 @@ TEST(SlicerParameters, StoredFormReadsBackEqualAtEveryPath)
         ASSERT_TRUE(value.has_value()) << path;
         if (holdsWholeList(value))
             continue; // whole lists have no equality: always "changed"
-        if (comparedOnlyWhole(path))
-            EXPECT_THROW(propertyEqual(read, path, value), std::string) << path;
-        else
-            EXPECT_TRUE(propertyEqual(read, path, value)) << path;
+        expectEqualOrRefused(read, path, value);
         // Writing the same value back reports that nothing changed.
         EXPECT_TRUE(setProperty(read, path, value)) << path;
     }
@@ -148,10 +153,7 @@ TEST(SlicerParameters, SetReportsWhetherTheValueWasAlreadyStored)
     for (const Case& c : cases) {
         Parameters set;
         EXPECT_EQ(setProperty(set, c.path, c.value), c.unchanged) << c.path;
-        if (comparedOnlyWhole(c.path))
-            EXPECT_THROW(propertyEqual(set, c.path, c.value), std::string) << c.path;
-        else
-            EXPECT_TRUE(propertyEqual(set, c.path, c.value)) << c.path;
+        expectEqualOrRefused(set, c.path, c.value);
     }
 }
 

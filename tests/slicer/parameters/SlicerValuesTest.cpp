@@ -60,12 +60,35 @@ TEST(SlicerValues, SettingValuesComparesBeforeItStores)
     TarnConstValue<DrawingGroups> groups(stored);
     EXPECT_TRUE(groups.setValue(heterogenous_value(stored)));
     EXPECT_FALSE(groups.setValue(heterogenous_value(DrawingGroups{DrawingGroup{"B"}, DrawingGroup{"A"}})));
-    // Written by path, a whole list always counts as a change.
+    // Written by path the list is one value as well: an equal list reports no change, and the
+    // same groups in another order replace it.
     EXPECT_FALSE(setProperty(groups, "value", heterogenous_value(stored)));
+    EXPECT_TRUE(setProperty(groups, "value", heterogenous_value(stored)));
+    EXPECT_FALSE(setProperty(groups, "value", heterogenous_value(DrawingGroups{DrawingGroup{"B"}, DrawingGroup{"A"}})));
+    EXPECT_EQ(groups.get().front(), DrawingGroup{"B"});
+    EXPECT_THROW(setProperty(groups, "value", heterogenous_value(DrawingGroup{"A"})), std::bad_any_cast);
     EXPECT_EQ(thrownText([&] { setProperty(constant, "value[0]", heterogenous_value(FillType::None)); }),
               "value[0] has no subscripter at all. value[0]");
     EXPECT_EQ(thrownText([&] { getProperty(constant, "value[0]"); }), "value[0] has no Subscripter ");
     EXPECT_THROW(getProperty(constant, "value.x"), std::invalid_argument);
+
+    // "value" takes no subscript although the drawing-group constant holds a list: its elements are
+    // neither read, written, compared nor listed one by one.
+    EXPECT_EQ(thrownText([&] { getProperty(groups, "value[0]"); }), "value[0] has no Subscripter ");
+    EXPECT_EQ(thrownText([&] { setProperty(groups, "value[0]", heterogenous_value(DrawingGroup{"C"})); }),
+              "value[0] has no subscripter at all. value[0]");
+    EXPECT_EQ(thrownText([&] { setProperty(groups, "value[0].ids", heterogenous_value(DynamicArray<std::string>{})); }),
+              "value[0].ids has no subscripter at all. value[0].ids");
+    EXPECT_EQ(thrownText([&] { propertyEqual(groups, "value[0].ids", heterogenous_value(DynamicArray<std::string>{})); }),
+              "value[0].ids has no subscripter at all. value[0].ids");
+    EXPECT_EQ(thrownText([&] { setProperty(groups, "value.ids", heterogenous_value(DynamicArray<std::string>{})); }),
+              "value.ids has no further properties nor inheritance: value.ids");
+    EXPECT_THROW(getProperty(groups, "value.ids"), std::invalid_argument);
+    EXPECT_EQ(getProperty(groups, "value").as<DrawingGroups>().size(), 2u);
+    EXPECT_TRUE(propertyEqual(groups, "value", heterogenous_value(groups.get())));
+    EXPECT_EQ(flattenProperties(groups, "", false), (std::list<std::string>{"value"}));
+    EXPECT_EQ(flattenProperties(groups, "", true), (std::list<std::string>{"value"}));
+    EXPECT_EQ(groups.get().front(), DrawingGroup{"B"});
 
     // A whole instance, or a whole parameter set, always counts as a change.
     EXPECT_FALSE(setProperty(constant, "", heterogenous_value(constant)));

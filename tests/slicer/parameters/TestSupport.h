@@ -7,6 +7,7 @@
 
 namespace tarn::slicer::test {
 
+using tarn::test::thrownCText;
 using tarn::test::thrownText;
 
 // The what() of a standard exception of type E thrown by f, or an empty text.

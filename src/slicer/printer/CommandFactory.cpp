@@ -103,15 +103,25 @@ PrinterCommand* CommandFactory::createNodeCommand(std::int32_t kindOrId, NodeCom
     return command.release();
 }
 
-PrinterCommand* CommandFactory::createLayerCommand(std::int32_t number, float z, float thickness, NodeCommandType type)
+namespace {
+
+// The heading of a layer, object or area command: N unless 2147483647, Z unless NaN, H when >= 0.
+void addHeading(PrinterCommand* command, std::int32_t number, float z, float thickness)
 {
-    std::unique_ptr<PrinterCommand> command(createNodeCommand(static_cast<std::int32_t>(NodeKind::Layer), type));
     if (number != CommandParameter::notGivenInteger)
         command->addParameter(CommandParameter('N', number));
     if (givenPositionally(z))
         command->addParameter(CommandParameter('Z', z));
     if (thickness >= 0.0f)
         command->addParameter(CommandParameter('H', thickness));
+}
+
+} // namespace
+
+PrinterCommand* CommandFactory::createLayerCommand(std::int32_t number, float z, float thickness, NodeCommandType type)
+{
+    std::unique_ptr<PrinterCommand> command(createNodeCommand(static_cast<std::int32_t>(NodeKind::Layer), type));
+    addHeading(command.get(), number, z, thickness);
     return command.release();
 }
 
@@ -120,12 +130,7 @@ PrinterCommand* CommandFactory::createObjectCommand(const std::string& name, flo
 {
     std::unique_ptr<PrinterCommand> command(createNodeCommand(static_cast<std::int32_t>(NodeKind::Object), type));
     command->addParameter(CommandParameter('\0', name));
-    if (number != CommandParameter::notGivenInteger)
-        command->addParameter(CommandParameter('N', number));
-    if (givenPositionally(z))
-        command->addParameter(CommandParameter('Z', z));
-    if (thickness >= 0.0f)
-        command->addParameter(CommandParameter('H', thickness));
+    addHeading(command.get(), number, z, thickness);
     return command.release();
 }
 
@@ -134,10 +139,7 @@ PrinterCommand* CommandFactory::createAreaCommand(const std::string& name, float
 {
     std::unique_ptr<PrinterCommand> command(createNodeCommand(static_cast<std::int32_t>(NodeKind::Area), type));
     command->addParameter(CommandParameter('\0', name));
-    if (givenPositionally(z))
-        command->addParameter(CommandParameter('Z', z));
-    if (thickness >= 0.0f)
-        command->addParameter(CommandParameter('H', thickness));
+    addHeading(command.get(), CommandParameter::notGivenInteger, z, thickness);
     return command.release();
 }
 

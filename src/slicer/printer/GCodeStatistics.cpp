@@ -145,25 +145,14 @@ const PerHeadGCodeStatistics<T>* GCodeStatistics<T>::getHeadStat(int index) cons
 }
 
 template <typename T>
-double GCodeStatistics<T>::totalTime(MoveKind kind) const
+double GCodeStatistics<T>::sumOverHeads(double (PerHeadGCodeStatistics<T>::*sum)(MoveKind) const, MoveKind kind) const
 {
-    double sum = 0.0;
+    double total = 0.0;
     for (const HeadState<T>* head : this->heads()) {
         if (const auto* statistics = dynamic_cast<const PerHeadGCodeStatistics<T>*>(head))
-            sum += statistics->time(kind);
+            total += (statistics->*sum)(kind);
     }
-    return sum;
-}
-
-template <typename T>
-double GCodeStatistics<T>::totalLength(MoveKind kind) const
-{
-    double sum = 0.0;
-    for (const HeadState<T>* head : this->heads()) {
-        if (const auto* statistics = dynamic_cast<const PerHeadGCodeStatistics<T>*>(head))
-            sum += statistics->length(kind);
-    }
-    return sum;
+    return total;
 }
 
 template class PerHeadGCodeStatistics<float>;

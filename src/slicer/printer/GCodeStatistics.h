@@ -117,14 +117,17 @@ public:
     PerHeadGCodeStatistics<T>* getHeadStat(int index);
     const PerHeadGCodeStatistics<T>* getHeadStat(int index) const;
     // The sums of a kind over all heads.
-    double totalTime(MoveKind kind) const;
-    double totalLength(MoveKind kind) const;
+    double totalTime(MoveKind kind) const { return sumOverHeads(&PerHeadGCodeStatistics<T>::time, kind); }
+    double totalLength(MoveKind kind) const { return sumOverHeads(&PerHeadGCodeStatistics<T>::length, kind); }
 
 protected:
     struct NoHeads {};
     GCodeStatistics(const FdmPrinter<T>* printer, NoHeads);
     // Gives every head state one new shared report flag.
     void renewReport();
+
+private:
+    double sumOverHeads(double (PerHeadGCodeStatistics<T>::*sum)(MoveKind) const, MoveKind kind) const;
 };
 
 extern template class PerHeadGCodeStatistics<float>;

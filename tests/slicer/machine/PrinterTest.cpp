@@ -193,7 +193,8 @@ TEST(Printer, Interfaces)
     Printer back;
     fillPropertiesFromJson(back, json);
     ASSERT_EQ(back.interfaces.size(), 2u);
-    EXPECT_EQ(typeid(*back.interfaces.items.back()), typeid(CommandInterface));
+    const slicer::PrinterInterface& last = *back.interfaces.items.back();
+    EXPECT_EQ(typeid(last), typeid(CommandInterface));
     EXPECT_EQ(getProperty(back, "interfaces[Run].CommandLine").as<std::string>(), "send");
     EXPECT_EQ(getProperty(back, "interfaces[Disk]").type(), typeid(FileInterface));
     EXPECT_FALSE(setProperty(back, "interfaces.items[0].Destination", heterogenous_value(std::string("/srv"))));
@@ -305,7 +306,8 @@ TEST(PrinterBehaviour, MovesHandTheModesOverAndCloneTheInterfaces)
     EXPECT_EQ(assigned.modes.size(), 1u);
     EXPECT_EQ(assigned.modes.items.front()->name(), "Parallel");
     ASSERT_EQ(assigned.interfaces.size(), 1u);
-    EXPECT_EQ(typeid(*assigned.interfaces.items.front()), typeid(FileInterface));
+    const slicer::PrinterInterface& kept = *assigned.interfaces.items.front();
+    EXPECT_EQ(typeid(kept), typeid(FileInterface));
     EXPECT_EQ(assigned.heads.size(), 2u);
 
     // Copies have their own interfaces: a change through a path stays in the copy.

@@ -53,10 +53,10 @@ TEST(PrinterInterfaces, SerialAndRegistryEntryKinds)
     EXPECT_EQ(serial.destination(), "COM1");
     EXPECT_EQ(serial.name(), "");
     const std::unique_ptr<PrinterInterface> clone(serial.clone());
-    EXPECT_EQ(typeid(*clone), typeid(SerialPrinterInterface));
+    EXPECT_EQ(classOf(clone.get()), typeid(SerialPrinterInterface));
     EXPECT_EQ(clone->destination(), "COM1");
     const std::unique_ptr<PrinterInterface> entry(PrinterInterfaceInheritance().clone());
-    EXPECT_EQ(typeid(*entry), typeid(PrinterInterfaceInheritance));
+    EXPECT_EQ(classOf(entry.get()), typeid(PrinterInterfaceInheritance));
 }
 
 TEST(PrinterInterfaces, DerivedKindsAreStoredUnderTheirOwnTags)
@@ -84,11 +84,11 @@ TEST(PrinterInterfaces, DerivedKindsAreStoredUnderTheirOwnTags)
     Printer back(1);
     fillPropertiesFromJson(back, json);
     ASSERT_EQ(back.interfaces.size(), 4u);
-    EXPECT_EQ(typeid(*back.printerInterface("Run")), typeid(CommandLineKind));
+    EXPECT_EQ(classOf(back.printerInterface("Run")), typeid(CommandLineKind));
     EXPECT_EQ(dynamic_cast<CommandLineKind&>(*back.printerInterface("Run")).commandLine, "upload --now");
-    EXPECT_EQ(typeid(*back.printerInterface("Disk")), typeid(FileKind));
+    EXPECT_EQ(classOf(back.printerInterface("Disk")), typeid(FileKind));
     EXPECT_EQ(back.printerInterface("Port")->destination(), "/dev/ttyUSB0");
-    EXPECT_EQ(typeid(*back.printerInterface("Entry")), typeid(PrinterInterfaceInheritance));
+    EXPECT_EQ(classOf(back.printerInterface("Entry")), typeid(PrinterInterfaceInheritance));
     EXPECT_EQ(back.heads.size(), 2u);
     EXPECT_EQ(createPropertiesJson(back), json);
 

@@ -124,7 +124,7 @@ TEST(PrinterState, HeadChangesGrowTheListWithResetClones)
     EXPECT_EQ(state.getActHeadIndex(), 3);
     EXPECT_EQ(state.actHeadState(), state.headState(3));
     EXPECT_EQ(state.actHead(), &printer.heads[1]); // past the printer's heads: its last head
-    EXPECT_EQ(typeid(*state.headState(2)), typeid(PerHeadGCodeStatistics<float>));
+    EXPECT_EQ(classOf(state.headState(2)), typeid(PerHeadGCodeStatistics<float>));
     EXPECT_EQ(state.headState(2)->getTemperature(), 0.0f);
     EXPECT_EQ(state.headState(2)->getF(), 60.0f);
 
@@ -190,6 +190,24 @@ TEST(PrinterState, ValuesThatAreNotFiniteStayOut)
     EXPECT_EQ(log.count("A coordinate, extrusion or feed rate beyond the float range is ignored"), 4);
 }
 
+TEST(PrinterState, WithoutAnActiveHeadNothingMoves)
+{
+    LogCapture log;
+    const Printer printer = printerWithHeads(1);
+    State source(printer);
+    const State taken(std::move(source));
+    EXPECT_EQ(taken.headCount(), 1u);
+    // The state moved from holds no head state until it is reset.
+    EXPECT_EQ(source.headCount(), 0u);
+    source.extrude(glm::vec3(1.0f), 1.0f, 10.0f);
+    source.extrude(1.0f, 10.0f);
+    source.move(glm::vec3(1.0f));
+    EXPECT_EQ(log.count("Assertion failed [mActHeadState] : "), 3);
+    source.reset();
+    source.move(glm::vec3(2.0f, 0.0f, 0.0f), 10.0f);
+    EXPECT_EQ(source.actHeadState()->getPosition().x, 2.0f);
+}
+
 TEST(PrinterState, Equality)
 {
     LogCapture log;
@@ -222,7 +240,7 @@ TEST(PrinterState, CopiesKeepTheHeadClasses)
     statistics.move(glm::vec3(10.0f, 0.0f, 0.0f));
 
     const State copy(statistics);
-    EXPECT_EQ(typeid(*copy.headState(1)), typeid(PerHeadGCodeStatistics<float>));
+    EXPECT_EQ(classOf(copy.headState(1)), typeid(PerHeadGCodeStatistics<float>));
     EXPECT_EQ(copy.actHeadState(), copy.headState(1));
     EXPECT_NE(copy.actHeadState(), statistics.actHeadState());
     EXPECT_EQ(dynamic_cast<const PerHeadGCodeStatistics<float>*>(copy.headState(1))->time(MoveKind::Total), 10.0 / 60.0);

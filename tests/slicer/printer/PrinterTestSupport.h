@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -94,6 +95,13 @@ inline std::vector<Id> childIds(const PrinterCommands& tree)
     for (const PrinterCommand* child : tree.container())
         ids.push_back(child->getId());
     return ids;
+}
+
+// The dynamic class of the object pointed at.
+template <typename T>
+const std::type_info& classOf(const T* object)
+{
+    return typeid(*object);
 }
 
 inline bool finite(const State& state)

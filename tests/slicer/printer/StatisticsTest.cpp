@@ -93,7 +93,7 @@ TEST(SimpleStatistics, ConstructionAndCopies)
     statistics.move(glm::vec3(12.0f, 0.0f, 0.0f), 60.0f);
     EXPECT_DOUBLE_EQ(statistics.totalTime(MoveKind::Total), 0.3);
     const Simple copy = statistics;
-    EXPECT_EQ(typeid(*copy.headState(1)), typeid(PerHeadGCodeStatistics<float>));
+    EXPECT_EQ(classOf(copy.headState(1)), typeid(PerHeadGCodeStatistics<float>));
     EXPECT_DOUBLE_EQ(copy.totalLength(MoveKind::Move), 18.0);
     EXPECT_EQ(copy.getHeadStat(7), nullptr);
 }
@@ -164,7 +164,7 @@ TEST(AdvancedStatistics, ReplayOfATree)
 
     Advanced copy;
     copy = statistics;
-    EXPECT_EQ(typeid(*copy.headState(0)), typeid(AdvancedHead));
+    EXPECT_EQ(classOf(copy.headState(0)), typeid(AdvancedHead));
     EXPECT_EQ(advancedHead(copy).pendingStart(), advancedHead(statistics).pendingStart());
     EXPECT_EQ(copy.totalTime(MoveKind::Total), statistics.totalTime(MoveKind::Total));
 }

@@ -78,11 +78,16 @@ public:
     {
     }
 
+    // After a failure (a command whose replay throws) the commands not placed yet stay in the tree
+    // behind the layers closed so far; only when even that fails are they deleted.
     ~LayerDetection()
     {
-        // After a failure the pending commands are still owned here.
-        for (std::size_t i = mStart; i < mInput.size(); ++i)
-            delete mInput[i];
+        try {
+            keepLoose(mInput.size());
+        } catch (...) {
+            for (std::size_t i = mStart; i < mInput.size(); ++i)
+                delete mInput[i];
+        }
     }
 
     // The layer node to collect into (an uncollected one is deleted).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "PrinterTestSupport.h"
@@ -91,6 +92,17 @@ TEST(DetectLayerChanges, ExtrusionBeforeTheFirstMarkerMakesALayerOfItsOwn)
     EXPECT_FLOAT_EQ(layerAt(*tree, 0).getParameterFloat('H'), 0.3f);
     EXPECT_EQ(childIds(layerAt(*tree, 1)), (std::vector<Id>{Id::LayerBegin, Id::LinearMove}));
     EXPECT_EQ(layerAt(*tree, 1).getParameterInt('N'), 7);
+}
+
+TEST(DetectLayerChanges, AFailingReplayKeepsEveryCommand)
+{
+    const Printer printer = printerWithHeads(1);
+    Node tree(node(Id::RootNode, {g1(nan, nan, 0.2f, nan), g1(10.0f, nan, nan, 1.0f), g1(nan, nan, 0.4f, nan),
+                                  g1(20.0f, nan, nan, 2.0f), command(Id::SelectTool), g1(30.0f, nan, nan, 3.0f)}));
+    EXPECT_THROW(tree->detectLayerChanges(printer, 0.05f), std::out_of_range);
+    tree->updateCommandCount();
+    EXPECT_EQ(tree->commandCount(), 6u);
+    EXPECT_EQ(childIds(*tree), (std::vector<Id>{Id::LayerNode, Id::LinearMove, Id::SelectTool, Id::LinearMove}));
 }
 
 TEST(DetectLayerChanges, SuspiciousThicknesses)

@@ -21,20 +21,36 @@ namespace tarn::slicer {
 // chamber, printing modes and output interfaces. It owns everything it holds: a copy has its own
 // heads and bed, its own copies of the modes and clones of the interfaces, so that a working copy
 // (a settings page's, a slice job's on another thread) shares nothing with its source.
+//
+// Moving hands the heads, the bed and the modes over, but clones the interfaces and leaves the
+// source its own: an upload or export running on an interface of the source keeps its object.
 template <typename T>
 class FdmPrinter : public MachineComponent {
 public:
     // A printer with that many default heads.
     explicit FdmPrinter(std::size_t headCount = 1);
+    FdmPrinter(const FdmPrinter& other) = default;
+    FdmPrinter(FdmPrinter&& other) noexcept;
+    // Builds a complete copy first, then moves it in: a failing copy leaves this printer as it was.
+    FdmPrinter& operator=(const FdmPrinter& other);
+    FdmPrinter& operator=(FdmPrinter&& other) noexcept;
+    ~FdmPrinter() override = default;
 
     // The first mode whose name is actMode, or null.
     const PrintingMode<T>* actPrintingMode() const;
     // 1 while the active mode is a one-head or a common mode, otherwise the number of heads.
     std::size_t headCount() const;
-    // The head at the index, or the last head when the index is beyond them; std::logic_error for a
-    // printer without heads.
+    // The first interface, from the front, whose name is the given one exactly; null when none is.
+    // The printer keeps owning it.
+    PrinterInterface* printerInterface(const std::string& name) const;
+    // The head at the index, or the last head when the index is beyond them. A stored printer
+    // always has a head (see deserialized()); a printer whose heads were removed in code throws
+    // std::logic_error.
     const Head<T>& safeHead(std::size_t index) const;
     Head<T>& safeHead(std::size_t index);
+    // Runs after the stored form has been read: a printer stored without heads ("heads": []) gets
+    // one default head, with a warning naming it, so that head lookups always find one.
+    void deserialized();
     // Destroys the first mode of that name and drops the printer's overrides whose condition is a
     // printing-mode condition naming it; false when no mode has the name.
     bool removePrintingMode(const std::string& name);

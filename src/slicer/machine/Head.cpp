@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "reflection/InheritanceBuilder.h"
+
 namespace tarn::slicer {
 
 namespace {
@@ -56,3 +58,11 @@ T Head<T>::maxSpeed(T a, T b, T temperature) const
 template class Head<float>;
 
 } // namespace tarn::slicer
+
+// A head is followed through pointers (the simulated printer's active head) as its one class.
+template <>
+struct tarn::InheritanceList<tarn::slicer::Head<float>> {
+    static constexpr auto entries = std::make_tuple(inheritedType<slicer::Head<float>>("Head"));
+};
+
+TARN_DEFINE_INHERITANCE(tarn::slicer::Head<float>)

@@ -66,10 +66,11 @@ struct PrinterInterfaceKeySelector {
 using PrinterInterfaces = OwnedKeyedList<PrinterInterfaceKeySelector>;
 
 // The tags of the interface kinds in their dispatch order: an interface is written under, and a
-// stored element is read as, the first registered kind in this order that fits.
+// stored element is read as, the first registered kind in this order that fits. A kind comes
+// before the kinds it derives from (the command-line interface is a file interface).
 inline constexpr std::array<const char*, 6> printerInterfaceTags = {
     "RillPrinterInterface", "ArdentPrinterInterface", "Inheritance",
-    "FilePrinterInterface", "SerialPrinterInterface", "CommandLinePrinterInterface"};
+    "CommandLinePrinterInterface", "FilePrinterInterface", "SerialPrinterInterface"};
 
 // Adds a kind to the dispatch (see registerPrinterInterface). A tag outside printerInterfaceTags
 // throws std::invalid_argument; a tag registered before keeps its first class (logged).

@@ -6,6 +6,8 @@
 
 namespace tarn::slicer {
 
+class PrinterCommands;
+
 // The level of the printer-command tree that a printer-command processor works on.
 enum class PrinterCommandScope : int {
     Root = 0,
@@ -28,12 +30,14 @@ TARN_ENUM_NAMES(PrinterCommandScope,
 // profile, statistics and the others). The processor classes and their work on the command tree
 // belong to the printer model; this base carries what the parameter set's processor list needs of
 // every processor: destruction through the base, copies through clone() (so that every copy of a
-// parameter set keeps its processors), and the scope, the first reflected property of every
-// processor.
+// parameter set keeps its processors), the work on one node of a slice's command tree, and the
+// scope, the first reflected property of every processor.
 class PrinterCommandProcessor {
 public:
     virtual ~PrinterCommandProcessor() = default;
 
+    // Works on one node below the root of a slice's command tree (every such node is handed over).
+    virtual void processNode(PrinterCommands& node) = 0;
     // A new copy of the processor as its own class, owned by the caller.
     virtual PrinterCommandProcessor* clone() const = 0;
 

@@ -61,8 +61,18 @@ TEST(Printer, ReadingTheStoredForm)
     EXPECT_TRUE(contains(readError(printer, Json{{"bedOffset", "left"}}),
                          "cannot use operator[] with a string argument with string"));
 
-    fillPropertiesFromJson(printer, Json{{"heads", Json::array()}});
-    EXPECT_TRUE(printer.heads.empty());
+    // A printer stored without heads is repaired to one default head, with a warning naming it.
+    {
+        LogCapture log;
+        printer.setManufacturer("Acme");
+        printer.setProductName("Box");
+        printer.heads[0].parkPosition = glm::vec2(7.0f);
+        fillPropertiesFromJson(printer, Json{{"heads", Json::array()}});
+        ASSERT_EQ(printer.heads.size(), 1u);
+        EXPECT_EQ(printer.heads[0].parkPosition, glm::vec2(0.0f));
+        EXPECT_EQ(&printer.safeHead(3), &printer.heads[0]);
+        EXPECT_TRUE(log.contains("[warning] The printer \"Acme Box\" was stored without print heads"));
+    }
     fillPropertiesFromJson(printer, Json{{"heads", {Json::object(), {{"parkPosition", {{"x", 1}, {"y", 2}}}}}}});
     ASSERT_EQ(printer.heads.size(), 2u);
     EXPECT_EQ(printer.heads[1].parkPosition, glm::vec2(1.0f, 2.0f));
@@ -183,8 +193,8 @@ TEST(Printer, Interfaces)
     Printer back;
     fillPropertiesFromJson(back, json);
     ASSERT_EQ(back.interfaces.size(), 2u);
-    const auto& lastInterface = *back.interfaces.items.back();
-    EXPECT_EQ(typeid(lastInterface), typeid(CommandInterface));
+    const slicer::PrinterInterface& last = *back.interfaces.items.back();
+    EXPECT_EQ(typeid(last), typeid(CommandInterface));
     EXPECT_EQ(getProperty(back, "interfaces[Run].CommandLine").as<std::string>(), "send");
     EXPECT_EQ(getProperty(back, "interfaces[Disk]").type(), typeid(FileInterface));
     EXPECT_FALSE(setProperty(back, "interfaces.items[0].Destination", heterogenous_value(std::string("/srv"))));
@@ -198,6 +208,117 @@ TEST(Printer, Interfaces)
     EXPECT_EQ(back.interfaces.items.front()->name(), "F");
     EXPECT_THROW(slicer::registerPrinterInterfaceEntry(InheritanceEntry<slicer::PrinterInterface>{"Mystery"}),
                  std::invalid_argument);
+}
+
+} // namespace
+} // namespace tarn::test
+
+namespace tarn::test {
+namespace {
+
+using Printer = slicer::FdmPrinter<float>;
+
+TEST(PrinterBehaviour, HeadCountFollowsTheActivePrintingMode)
+{
+    // (modes in list order, active name, head count)
+    struct Case {
+        std::vector<slicer::PrintingMode<float>*> modes;
+        std::string active;
+        std::size_t heads;
+    };
+    const auto cases = [] {
+        std::vector<Case> list;
+        list.push_back({{}, "", 2});
+        list.push_back({{new slicer::OneHeadPrintingMode<float>("Single", 5.0f)}, "Single", 1});
+        list.push_back({{new slicer::CommonPrintingMode<float>("Both")}, "Both", 1});
+        list.push_back({{new slicer::PrintingMode<float>("Free")}, "Free", 2});
+        list.push_back({{new slicer::CommonPrintingMode<float>("Both")}, "Missing", 2});
+        list.push_back({{new slicer::CommonPrintingMode<float>("")}, "", 1});
+        list.push_back({{new slicer::PrintingMode<float>("Twin"), new slicer::CommonPrintingMode<float>("Twin")}, "Twin", 2});
+        return list;
+    }();
+    for (const Case& each : cases) {
+        Printer printer(2);
+        for (slicer::PrintingMode<float>* mode : each.modes)
+            printer.modes.add(mode);
+        printer.actMode = each.active;
+        EXPECT_EQ(printer.headCount(), each.heads) << "active \"" << each.active << "\"";
+        if (!each.modes.empty() && each.active != "Missing") {
+            EXPECT_EQ(printer.actPrintingMode(), each.modes.front());
+            EXPECT_EQ(printer.modes[each.active], each.modes.front());
+        }
+    }
+    const Printer fresh(1);
+    EXPECT_EQ(fresh.headCount(), 1u);
+    EXPECT_TRUE(fresh.modes.empty());
+    EXPECT_TRUE(fresh.interfaces.empty());
+    EXPECT_EQ(fresh.actMode, "");
+    EXPECT_EQ(fresh.actPrintingMode(), nullptr);
+}
+
+TEST(PrinterBehaviour, InterfaceLookupAndClampedHeads)
+{
+    Printer printer(2);
+    auto* first = new FileInterface();
+    first->setName("Same");
+    auto* second = new CommandInterface();
+    second->setName("Same");
+    printer.interfaces.add(nullptr);
+    printer.interfaces.add(first);
+    printer.interfaces.add(second);
+    EXPECT_EQ(printer.printerInterface("Same"), first);
+    EXPECT_EQ(printer.printerInterface("same"), nullptr);
+    EXPECT_EQ(&printer.safeHead(0), &printer.heads[0]);
+    EXPECT_EQ(&printer.safeHead(7), &printer.heads[1]);
+    const Printer& constant = printer;
+    EXPECT_EQ(&constant.safeHead(2), &printer.heads[1]);
+}
+
+TEST(PrinterBehaviour, MovesHandTheModesOverAndCloneTheInterfaces)
+{
+    registerTestInterfaces();
+    Printer source(2);
+    source.setProductName("Source");
+    source.modes.add(new slicer::OneHeadPrintingMode<float>("Parallel", 3.0f));
+    source.actMode = "Parallel";
+    auto* file = new FileInterface();
+    file->setName("Export GCode");
+    source.interfaces.add(file);
+    source.heads[1].parkPosition = glm::vec2(4.0f, 5.0f);
+
+    Printer moved(std::move(source));
+    EXPECT_TRUE(source.modes.empty());
+    ASSERT_EQ(source.interfaces.size(), 1u);
+    EXPECT_EQ(source.interfaces.items.front(), file);
+    ASSERT_EQ(moved.interfaces.size(), 1u);
+    EXPECT_NE(moved.interfaces.items.front(), file);
+    EXPECT_EQ(moved.printerInterface("Export GCode")->name(), "Export GCode");
+    EXPECT_EQ(moved.headCount(), 1u);
+    EXPECT_EQ(moved.heads[1].parkPosition, glm::vec2(4.0f, 5.0f));
+    EXPECT_EQ(moved.productName(), "Source");
+
+    Printer assigned(1);
+    assigned.modes.add(new slicer::CommonPrintingMode<float>("Old"));
+    assigned.interfaces.add(new CommandInterface());
+    assigned = std::move(moved);
+    EXPECT_TRUE(moved.modes.empty());
+    EXPECT_EQ(moved.interfaces.size(), 1u);
+    EXPECT_EQ(assigned.modes.size(), 1u);
+    EXPECT_EQ(assigned.modes.items.front()->name(), "Parallel");
+    ASSERT_EQ(assigned.interfaces.size(), 1u);
+    const slicer::PrinterInterface& kept = *assigned.interfaces.items.front();
+    EXPECT_EQ(typeid(kept), typeid(FileInterface));
+    EXPECT_EQ(assigned.heads.size(), 2u);
+
+    // Copies have their own interfaces: a change through a path stays in the copy.
+    Printer copy = assigned;
+    EXPECT_FALSE(setProperty(copy, "interfaces[Export GCode].Destination", heterogenous_value(std::string("/srv"))));
+    EXPECT_EQ(assigned.printerInterface("Export GCode")->destination(), "");
+    const Printer& same = copy;
+    copy = same;
+    EXPECT_EQ(copy.printerInterface("Export GCode")->destination(), "/srv");
+    copy = assigned;
+    EXPECT_EQ(copy.printerInterface("Export GCode")->destination(), "");
 }
 
 } // namespace

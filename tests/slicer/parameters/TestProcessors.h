@@ -44,16 +44,19 @@ struct UnregisteredProcessor : AreaProcessor<float> {
 };
 
 struct StatisticsProcessor : PrinterCommandProcessor {
+    void processNode(PrinterCommands&) override {}
     PrinterCommandProcessor* clone() const override { return new StatisticsProcessor(*this); }
     TARN_PROPERTIES_WITH_BASE(StatisticsProcessor, PrinterCommandProcessor)
 };
 
 struct CleanUpProcessor : PrinterCommandProcessor {
+    void processNode(PrinterCommands&) override {}
     PrinterCommandProcessor* clone() const override { return new CleanUpProcessor(*this); }
     TARN_PROPERTIES_WITH_BASE(CleanUpProcessor, PrinterCommandProcessor)
 };
 
 struct CoolingProfileProcessor : PrinterCommandProcessor {
+    void processNode(PrinterCommands&) override {}
     PrinterCommandProcessor* clone() const override { return new CoolingProfileProcessor(*this); }
     float endTemperature = 50.0f;
     float coolingTime = 3600.0f;

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "PrinterTestSupport.h"
+
+namespace tarn::slicer::test {
+namespace {
+
+TEST(PrinterCommandId, CategoriesNumbersAndCodeTexts)
+{
+    const std::vector<std::tuple<Id, PrinterCommandCategory, int, std::string>> table = {
+        {Id::LinearMove, PrinterCommandCategory::G, 1, "G1"},
+        {Id::PauseKestrel, PrinterCommandCategory::G, 197, "G197"},
+        {commandId(PrinterCommandCategory::G, 29), PrinterCommandCategory::G, 29, "G29"},
+        {Id::SetExtruderTemperature, PrinterCommandCategory::M, 104, "M104"},
+        {Id::SetDualMode, PrinterCommandCategory::M, 9006, "M9006"},
+        {Id::SelectTool, PrinterCommandCategory::T, 0, "T0"},
+        {Id::SetThickness, PrinterCommandCategory::Generic, 2, ";"},
+        {Id::AreaNode, PrinterCommandCategory::Node, 8, ";"},
+        {Id::LayerBegin, PrinterCommandCategory::NodeBegin, 5, ";"},
+        {Id::HeadEnd, PrinterCommandCategory::NodeEnd, 9, ";"},
+        {Id::EmptyLine, PrinterCommandCategory::EmptyLine, 0, ""},
+    };
+    for (const auto& [id, category, number, code] : table) {
+        const PrinterCommand command(id);
+        EXPECT_EQ(command.getCategory(), category) << code;
+        EXPECT_EQ(command.getCommandNum(), number) << code;
+        EXPECT_EQ(command.getCode(), code);
+    }
+}
+
+TEST(PrinterCommandId, UnknownHasNoCategory)
+{
+    LogCapture log;
+    const PrinterCommand unknown(Id::Unknown);
+    EXPECT_EQ(static_cast<std::uint32_t>(unknown.getCategory()), 0xFFFF0000u);
+    EXPECT_EQ(unknown.getCode(), "");
+    EXPECT_TRUE(log.contains("Assertion failed [false] : Unknown PrinterCommandCategory"));
+    const PrinterCommand other(static_cast<Id>(0x90001));
+    EXPECT_EQ(log.count("Unknown PrinterCommandCategory"), 2);
+}
+
+TEST(PrinterCommandId, Names)
+{
+    LogCapture log;
+    EXPECT_EQ(std::to_string(static_cast<Id>(0x2035E)), "PrintChecking");
+    EXPECT_EQ(std::to_string(static_cast<Id>(0x20384)), "SetLinearAdvance");
+    EXPECT_EQ(std::to_string(Id::Unknown), "Unknown");
+    EXPECT_EQ(std::to_string(Id::IslandEnd), "IslandEnd");
+    EXPECT_EQ(std::to_string(PrinterCommandCategory::NodeBegin), "NodeBegin");
+    EXPECT_EQ(log.size(), 0u);
+    EXPECT_EQ(std::to_string(static_cast<Id>(0x10005)), "65541");
+    EXPECT_TRUE(log.contains("There is no string provided for this enum value, using fallback integer conversion: "));
+    EXPECT_TRUE(log.contains(" - 65541"));
+    EXPECT_EQ(enumNameTable<PrinterCommandId>().size(), 68u);
+}
+
+TEST(CommandParameter, KindsAndTypedReads)
+{
+    static_assert(sizeof(CommandParameter) <= 16, "a slice holds millions of parameters");
+    EXPECT_TRUE(CommandParameter('X').isInteger());
+    EXPECT_EQ(CommandParameter('X').integer(), 0);
+    EXPECT_EQ(CommandParameter('\0', "text").text(), "text");
+
+    PrinterCommand command(Id::LinearMove);
+    command.addParameter(CommandParameter('Z', 5));
+    command.addParameter(CommandParameter('N', 2.5f));
+    command.addParameter(CommandParameter('\0', "name"));
+    EXPECT_TRUE(std::isnan(command.getParameterFloat('Z')));
+    EXPECT_EQ(command.getParameterInt('Z'), 5);
+    EXPECT_EQ(command.getParameterInt('N'), 2147483647);
+    EXPECT_EQ(command.getParameterFloat('N'), 2.5f);
+    EXPECT_EQ(command.getParameterString('\0'), "name");
+    EXPECT_EQ(command.getParameterString('Z'), "");
+    EXPECT_TRUE(std::isnan(command.getParameterFloat('Q')));
+    EXPECT_EQ(command.getParameterInt('Q'), 2147483647);
+    EXPECT_EQ(thrownWhat([&] { command.getParameter('Q'); }), "no such code");
+    EXPECT_THROW(command.getParameters().get('Q'), std::out_of_range);
+
+    // A text value changes kind in place and copies deeply.
+    CommandParameter parameter('S', "hot");
+    CommandParameter copy = parameter;
+    parameter.setReal(210.0f);
+    EXPECT_EQ(copy.text(), "hot");
+    EXPECT_EQ(parameter.real(), 210.0f);
+    copy = parameter;
+    EXPECT_EQ(copy.real(), 210.0f);
+    copy.setText("again");
+    CommandParameter moved = std::move(copy);
+    EXPECT_EQ(moved.text(), "again");
+    EXPECT_TRUE(copy.isInteger());
+}
+
+TEST(CommandParameters, RepeatedLettersAndLetterText)
+{
+    CommandParameters parameters;
+    parameters.emplace_back('F', 1200.0f);
+    parameters.emplace_back('X', 1.5f);
+    parameters.emplace_back('F', 600.0f);
+    EXPECT_EQ(parameters.get('F').real(), 1200.0f);
+    CommandParameter out('Q', "untouched");
+    EXPECT_FALSE(parameters.tryGet('Y', out));
+    EXPECT_EQ(out.text(), "untouched");
+    EXPECT_TRUE(parameters.tryGet('F', out));
+    EXPECT_EQ(out.real(), 1200.0f);
+    std::string text = "kept";
+    EXPECT_FALSE(parameters.tryGetValue('F', text));
+    EXPECT_EQ(text, "kept");
+    EXPECT_TRUE(parameters.tryRemove('F'));
+    EXPECT_FALSE(parameters.tryRemove('F'));
+    EXPECT_EQ(parameters.size(), 1u);
+
+    CommandParameters letters{CommandParameter('X', 1.5f), CommandParameter('Y', 2), CommandParameter('E', 0.1f)};
+    EXPECT_EQ(letters.toString(), "XYE");
+    letters.emplace_back('\0', "comment");
+    EXPECT_EQ(letters.toString(), "XYE");
+    EXPECT_EQ(CommandParameter('X').toString("<%s>"), "<X>");
+    // Only "%s" and "%%" mean anything in the format.
+    EXPECT_EQ(CommandParameter('X').toString("%s%d%%%n"), "X%d%%n");
+}
+
+TEST(PrinterCommand, ApplyCloneAndMove)
+{
+    const Printer printer = printerWithHeads(1);
+    const State start(printer);
+    std::unique_ptr<PrinterCommand> move(g1(10.0f, 0.0f, nan, 1.0f, 1200.0f));
+    const State after = move->apply(start);
+    EXPECT_EQ(start, State(printer));
+    EXPECT_EQ(after.actHeadState()->getPosition().x, 10.0f);
+    EXPECT_EQ(after.actHeadState()->getF(), 20.0f);
+
+    State untouched(printer);
+    PrinterCommand(Id::LinearMove).applyOn(untouched);
+    EXPECT_EQ(untouched, start);
+
+    std::unique_ptr<PrinterCommand> copy(move->clone());
+    EXPECT_EQ(copy->getId(), Id::LinearMove);
+    EXPECT_EQ(copy->getHandler(), move->getHandler());
+    EXPECT_EQ(copy->getParameters().toString(), "XYEF");
+    EXPECT_FALSE(copy->isNode());
+
+    PrinterCommand target(Id::Comment);
+    target = std::move(*copy);
+    EXPECT_EQ(target.getId(), Id::LinearMove);
+    EXPECT_EQ(target.getParameters().size(), 4u);
+    EXPECT_EQ(target.getHandler(), move->getHandler());
+    EXPECT_TRUE(target.tryRemoveParameter('X'));
+    target.clearParameters();
+    EXPECT_TRUE(target.getParameters().empty());
+}
+
+} // namespace
+} // namespace tarn::slicer::test

@@ -40,6 +40,8 @@ function(tarn_add_test name)
   if(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
   endif()
+  # Test sources are small and share most of their headers: larger batches parse them less often.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
   if(TARN_SANITIZE)
     # The tests' own code is template-heavy and runs briefly: unoptimised it compiles faster.
     target_compile_options(${name} PRIVATE -O0)

@@ -25,7 +25,12 @@ InheritanceEntry<Base> makeInheritanceEntry(const char* tag)
     static_assert(Reflected<Derived>, "a registered class needs a property list (TARN_PROPERTIES)");
     InheritanceEntry<Base> entry;
     entry.tag = tag;
-    entry.matches = [](const Base& object) { return dynamic_cast<const Derived*>(&object) != nullptr; };
+    entry.matches = [](const Base& object) {
+        if constexpr (std::is_same_v<Base, Derived>)
+            return true;
+        else
+            return dynamic_cast<const Derived*>(&object) != nullptr;
+    };
     if constexpr (!std::is_abstract_v<Derived> && std::is_default_constructible_v<Derived>)
         entry.create = []() -> Base* { return new Derived(); };
     if constexpr (!std::is_abstract_v<Derived> && std::is_copy_constructible_v<Derived>) {

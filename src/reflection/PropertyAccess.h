@@ -42,8 +42,9 @@ bool assignWhole(T& target, const heterogenous_value& value)
     return unchanged;
 }
 
-// Pointer write: the slot takes the pointer itself. An owning slot takes ownership of it and
-// deletes the object it held.
+// Pointer write. A slot that does not own its object takes the pointer itself. An owning slot
+// installs a copy of the given object (the caller keeps what it passed) and deletes the object it
+// held; handing it the object it already holds changes nothing.
 template <bool Owns, typename P>
 bool assignPointer(P& slot, const heterogenous_value& value)
 {
@@ -51,11 +52,18 @@ bool assignPointer(P& slot, const heterogenous_value& value)
     Base* incoming = value.as<Base*>();
     Base* current = rawPointer(slot);
     const bool unchanged = incoming == current;
-    if constexpr (PointerTraits<P>::owning) {
-        slot.reset(incoming);
-    } else {
-        if (Owns && !unchanged)
+    constexpr bool owning = Owns || PointerTraits<P>::owning;
+    if constexpr (owning) {
+        if (unchanged)
+            return true;
+        Base* copy = incoming ? clonePolymorphic(*incoming) : nullptr;
+        if constexpr (PointerTraits<P>::owning) {
+            slot.reset(copy);
+        } else {
             delete current;
+            slot = copy;
+        }
+    } else {
         slot = incoming;
     }
     return unchanged;

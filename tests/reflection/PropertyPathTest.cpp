@@ -235,17 +235,28 @@ TEST(PropertyPath, OwnedPolymorphicObjectsAreReplacedAndReleased)
 {
     Machine machine;
     machine.ownedShape.reset(new Circle);
-    EXPECT_FALSE(setProperty(machine, "ownedShape", heterogenous_value(static_cast<Shape*>(new Square))));
+    Square square;
+    EXPECT_FALSE(setProperty(machine, "ownedShape", heterogenous_value(static_cast<Shape*>(&square))));
     EXPECT_EQ(getProperty(machine, "ownedShape.side").as<float>(), 2.0f);
+    // The slot holds a copy; the caller keeps its own object, and handing back the held object
+    // changes nothing.
+    EXPECT_NE(machine.ownedShape.get(), &square);
+    Shape* held = machine.ownedShape.get();
+    EXPECT_TRUE(setProperty(machine, "ownedShape", heterogenous_value(held)));
+    EXPECT_EQ(machine.ownedShape.get(), held);
 
     machine.shapeList.add(new Circle);
     machine.shapeList.add(new RoundedSquare);
     EXPECT_EQ(getProperty(machine, "shapeList[RoundedSquare].rounding").as<float>(), 0.5f);
     EXPECT_TRUE(getProperty(machine, "shapeList[Circle]").holds<Circle>());
     EXPECT_THROW(getProperty(machine, "shapeList[Square]"), std::out_of_range);
-    // The old element is deleted when an element is replaced, also through "items".
-    EXPECT_FALSE(setProperty(machine, "shapeList[Circle]", heterogenous_value(static_cast<Shape*>(new Dot))));
-    EXPECT_FALSE(setProperty(machine, "shapeList.items[1]", heterogenous_value(static_cast<Shape*>(new Circle))));
+    // The old element is deleted when an element is replaced, also through "items"; the list
+    // holds copies of the given objects.
+    Dot dot;
+    Circle circle;
+    EXPECT_FALSE(setProperty(machine, "shapeList[Circle]", heterogenous_value(static_cast<Shape*>(&dot))));
+    EXPECT_FALSE(setProperty(machine, "shapeList.items[1]", heterogenous_value(static_cast<Shape*>(&circle))));
+    EXPECT_NE(machine.shapeList.items.front(), &dot);
     EXPECT_TRUE(getProperty(machine, "shapeList.items[1]").holds<Circle>());
     EXPECT_FALSE(setProperty(machine, "shapeList.items[0].label", heterogenous_value(std::string("dot"))));
     EXPECT_EQ(machine.shapeList.items.front()->label, "dot");
@@ -259,7 +270,7 @@ TEST(PropertyPath, OwnedPolymorphicObjectsAreReplacedAndReleased)
     EXPECT_NE(machine.shapeList.items.front(), &outside);
 
     machine.shapes.push_back(OwningPtr<Shape>(new Circle));
-    EXPECT_FALSE(setProperty(machine, "shapes[0]", heterogenous_value(static_cast<Shape*>(new Dot))));
+    EXPECT_FALSE(setProperty(machine, "shapes[0]", heterogenous_value(static_cast<Shape*>(&dot))));
     EXPECT_TRUE(getProperty(machine, "shapes[0]").holds<Dot>());
 }
 

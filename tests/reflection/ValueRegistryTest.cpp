@@ -235,7 +235,9 @@ TEST_F(ValueRegistry, PathsThroughValueProperties)
     // An owning property deletes the value it replaces.
     Link link;
     link.target.reset(new TarnConstValue<int>(1));
-    EXPECT_FALSE(setProperty(link, "target", heterogenous_value(static_cast<TarnValueBase*>(new TarnConstValue<int>(2)))));
+    TarnConstValue<int> two(2);
+    EXPECT_FALSE(setProperty(link, "target", heterogenous_value(static_cast<TarnValueBase*>(&two))));
+    EXPECT_NE(link.target.get(), &two);
     EXPECT_EQ(link.target->value().as<int>(), 2);
 }
 

@@ -130,12 +130,13 @@ TEST(PrintingMode, PathAccessByKeyAndIndex)
     EXPECT_EQ(thrownText([&] { setProperty(printer, "modes.items.x", heterogenous_value(1)); }),
               "items.x has no further properties nor inheritance: items.x");
 
-    // Writing a mode pointer hands the mode over; the replaced one is destroyed.
+    // Writing a mode pointer installs a copy of that mode; the replaced one is destroyed.
     Mode* same = printer.modes.items.front();
     EXPECT_TRUE(setProperty(printer, "modes[Base]", heterogenous_value(same)));
-    Mode* fresh = new Common("Fresh");
-    EXPECT_FALSE(setProperty(printer, "modes[Base]", heterogenous_value(fresh)));
-    EXPECT_EQ(printer.modes.items.front(), fresh);
+    Common fresh("Fresh");
+    EXPECT_FALSE(setProperty(printer, "modes[Base]", heterogenous_value(static_cast<Mode*>(&fresh))));
+    EXPECT_NE(printer.modes.items.front(), &fresh);
+    EXPECT_EQ(printer.modes.items.front()->name(), "Fresh");
     EXPECT_THROW(setProperty(printer, "modes[Fresh]", heterogenous_value(std::string())), std::bad_any_cast);
 
     // Writing the whole list replaces the modes by copies.

@@ -83,23 +83,23 @@ TEST(ProcessorList, LookupByTagFindsTheFirstOfSeveral)
     EXPECT_EQ(std::count(leaves.begin(), leaves.end(), "areaGenerationParams.processors[GapAreaProcessor].timing"), 2);
 }
 
-TEST(ProcessorList, SettingAnElementByTagTakesOwnershipAndDeletesTheReplacedOne)
+TEST(ProcessorList, SettingAnElementByTagInstallsACopyAndDeletesTheReplacedOne)
 {
     AreaGenerationParameters<float> generation = generationWith({new CutProcessor(), new GapProcessor()});
     AreaProcessor<float>* const current = generation.processors.items.front();
     EXPECT_TRUE(propertyEqual(generation, "processors[CutAreaProcessor]", heterogenous_value(current)));
     EXPECT_TRUE(setProperty(generation, "processors[CutAreaProcessor]", heterogenous_value(current)));
 
-    auto* replacement = new CutProcessor();
-    replacement->frontCutPosition = 3.0f;
+    CutProcessor replacement;
+    replacement.frontCutPosition = 3.0f;
     EXPECT_FALSE(propertyEqual(generation, "processors[CutAreaProcessor]",
-                               heterogenous_value(static_cast<AreaProcessor<float>*>(replacement))));
+                               heterogenous_value(static_cast<AreaProcessor<float>*>(&replacement))));
     EXPECT_FALSE(setProperty(generation, "processors[CutAreaProcessor]",
-                             heterogenous_value(static_cast<AreaProcessor<float>*>(replacement))));
-    EXPECT_EQ(generation.processors.items.front(), replacement);
+                             heterogenous_value(static_cast<AreaProcessor<float>*>(&replacement))));
+    EXPECT_NE(generation.processors.items.front(), &replacement);
     EXPECT_EQ(getProperty(generation, "processors[CutAreaProcessor].frontCutPosition").as<float>(), 3.0f);
-    // The set takes the pointer, not a copy of another type.
-    EXPECT_THROW(setProperty(generation, "processors[CutAreaProcessor]", heterogenous_value(replacement)),
+    // The value must hold the base pointer, not a pointer of another type.
+    EXPECT_THROW(setProperty(generation, "processors[CutAreaProcessor]", heterogenous_value(&replacement)),
                  std::bad_any_cast);
 }
 
@@ -219,14 +219,14 @@ TEST(PrinterCommandProcessors, StoredListsAreReadByTag)
     EXPECT_TRUE(propertyEqual(set, "printerCommandProcessors[CleanUpCommandProcessor]", heterogenous_value(cleanUp)));
 }
 
-TEST(PrinterCommandProcessors, SettingAnElementByTagTakesOwnership)
+TEST(PrinterCommandProcessors, SettingAnElementByTagInstallsACopy)
 {
     SlicerParameters<float> set;
     set.printerCommandProcessors.items.push_back(new StatisticsProcessor());
-    auto* replacement = new StatisticsProcessor();
-    replacement->scope = PrinterCommandScope::Object;
+    StatisticsProcessor replacement;
+    replacement.scope = PrinterCommandScope::Object;
     EXPECT_FALSE(setProperty(set, "printerCommandProcessors[StatisticsCommandProcessor]",
-                             heterogenous_value(static_cast<PrinterCommandProcessor*>(replacement))));
+                             heterogenous_value(static_cast<PrinterCommandProcessor*>(&replacement))));
     EXPECT_EQ(getProperty(set, "printerCommandProcessors[StatisticsCommandProcessor].scope").as<PrinterCommandScope>(),
               PrinterCommandScope::Object);
     EXPECT_THROW(getProperty(set, "printerCommandProcessors[CleanUpCommandProcessor]"), std::out_of_range);

@@ -106,7 +106,7 @@ TEST(CommandProcessors, PathsReachTheFirstOfAKind)
     // A processor compares by identity; nothing below it compares.
     PrinterCommandProcessor* first = profile.printerCommandProcessors.items.front();
     EXPECT_TRUE(propertyEqual(profile, "printerCommandProcessors[StatisticsCommandProcessor]", heterogenous_value(first)));
-    EXPECT_EQ(tarn::test::thrownText([&] { propertyEqual(profile, scope, heterogenous_value(PrinterCommandScope::Body)); }),
+    EXPECT_EQ(tarn::test::thrownCText([&] { propertyEqual(profile, scope, heterogenous_value(PrinterCommandScope::Body)); }),
               "This object has no properties");
 }
 
@@ -128,12 +128,12 @@ TEST(CommandProcessors, ListsOwnTheirProcessors)
     EXPECT_FALSE(setProperty(copy, "printerCommandProcessors", heterogenous_value(same)));
     EXPECT_NE(copy.printerCommandProcessors.items.front(), same.items.front());
 
-    // An element set by its tag is held by the list, which deletes the one it replaces.
-    auto* replacement = new CoolingProfileCommandProcessor();
-    replacement->endTemperature = 30.0f;
+    // An element set by its tag installs a copy; the list deletes the one it replaces.
+    CoolingProfileCommandProcessor replacement;
+    replacement.endTemperature = 30.0f;
     EXPECT_FALSE(setProperty(copy, "printerCommandProcessors[CoolingProfileCommandProcessor]",
-                             heterogenous_value(static_cast<PrinterCommandProcessor*>(replacement))));
-    EXPECT_EQ(copy.printerCommandProcessors.items.front(), replacement);
+                             heterogenous_value(static_cast<PrinterCommandProcessor*>(&replacement))));
+    EXPECT_NE(copy.printerCommandProcessors.items.front(), &replacement);
     EXPECT_EQ(getProperty(copy, "printerCommandProcessors[CoolingProfileCommandProcessor].endTemperature").as<float>(),
               30.0f);
 }

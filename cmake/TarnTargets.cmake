@@ -1,13 +1,16 @@
-# tarn_add_library(<name> DIR <folder> [OPTIMIZE] [DEPS <targets>...] [PCH <headers>...])
-#   One static library per subsystem folder: every .cpp below the folder is compiled.
+# tarn_add_library(<name> DIR <folder>... [OPTIMIZE] [DEPS <targets>...] [PCH <headers>...])
+#   One static library per subsystem folder: every .cpp below the folder is compiled. Several
+#   folders make one library when their code refers to each other both ways.
 #   Headers are found from src/ ("#include <core/DynamicArray.h>").
 #   OPTIMIZE marks computation-heavy code (geometry, meshes, slicing stages) that the sanitizer
 #   build still compiles at -O1 so that its tests run fast; everything else compiles there at -O0,
 #   which costs about half the compile time.
 function(tarn_add_library name)
-  cmake_parse_arguments(ARG "OPTIMIZE" "DIR" "DEPS;PCH" ${ARGN})
-  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
-  file(GLOB_RECURSE _headers CONFIGURE_DEPENDS "${ARG_DIR}/*.h")
+  cmake_parse_arguments(ARG "OPTIMIZE" "" "DIR;DEPS;PCH" ${ARGN})
+  list(TRANSFORM ARG_DIR APPEND "/*.cpp" OUTPUT_VARIABLE _source_globs)
+  list(TRANSFORM ARG_DIR APPEND "/*.h" OUTPUT_VARIABLE _header_globs)
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${_source_globs})
+  file(GLOB_RECURSE _headers CONFIGURE_DEPENDS ${_header_globs})
   add_library(${name} STATIC ${_sources} ${_headers})
   set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")

@@ -1,10 +1,15 @@
 #include "slicer/machine/FdmPrinter.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
 
 #include <spdlog/spdlog.h>
+
+#include "core/Assert.h"
+#include "slicer/parameters/SlicerValues.h"
 
 namespace tarn::slicer {
 
@@ -142,13 +147,65 @@ template <typename T>
 bool FdmPrinter<T>::removePrintingMode(const std::string& name)
 {
     const auto found = modes.find(name);
-    if (found == modes.items.end())
-        return false;
-    modes.remove(found);
+    const bool modeFound = found != modes.items.end();
+    if (modeFound)
+        modes.remove(found);
+    // Ids first, then removal: the walk over the conditions must not meet removed overrides.
+    DynamicArray<std::uint32_t> conditioned;
+    for (const SlicerParamsOverride& entry : overrides()) {
+        const auto* condition = dynamic_cast<const PrintingModeEventCondition*>(entry.condition());
+        if (condition != nullptr && condition->printingMode == name)
+            conditioned.push_back(entry.uid());
+    }
+    for (const std::uint32_t uid : conditioned)
+        overrides().remove_id(uid);
+    return modeFound;
+}
+
+template <typename T>
+void FdmPrinter<T>::addPrintingModeOverride(const std::string& name, const DynamicArray<TarnBinding>& bindings)
+{
+    if (modes.find(name) == modes.items.end()) {
+        spdlog::warn("No PrintingMode {} found in printer {} for creating overrides to, so default printingmode added",
+                     name, fullName());
+        const bool first = modes.items.empty();
+        modes.add(new PrintingMode<T>(name));
+        if (first)
+            actMode = name;
+    }
+    if (bindings.empty())
+        return;
+    const PrintingModeEventCondition condition(name);
     auto& list = overrides();
-    for (auto it = list.begin(); it != list.end();)
-        it = it->namesPrintingMode(name) ? list.erase(it) : std::next(it);
-    return true;
+    auto found = std::find_if(list.begin(), list.end(), [&](const SlicerParamsOverride& entry) {
+        return entry.condition() != nullptr && *entry.condition() == condition;
+    });
+    if (found == list.end()) {
+        list.push_back(SlicerParamsOverride(condition, bindings));
+        return;
+    }
+    for (const TarnBinding& binding : bindings) {
+        found->erase(binding.targetPath());
+        found->bindings().items.push_back(binding);
+    }
+}
+
+template <typename T>
+void FdmPrinter<T>::addPrintingModeOverride(PrintingMode<T>* mode, const DynamicArray<TarnBinding>& bindings)
+{
+    if (!TARN_ASSERT(mode != nullptr, "No printing mode to add"))
+        return;
+    const std::string name = mode->name();
+    modes.add(mode);
+    addPrintingModeOverride(name, bindings);
+}
+
+template <typename T>
+void FdmPrinter<T>::addPrintingModeOverride(PrintingMode<T>* mode, const std::string& script)
+{
+    DynamicArray<TarnBinding> bindings;
+    bindings.push_back(TarnBinding::createValued<SlicerParameters<float>, std::string>(script, "scripts.printerStart.script"));
+    addPrintingModeOverride(mode, bindings);
 }
 
 template class FdmPrinter<float>;

@@ -14,6 +14,7 @@
 #include "reflection/ReflectionInstances.h"
 #include "slicer/machine/PrinterInterface.h"
 #include "slicer/machine/PrintingMode.h"
+#include "tarnAppCore/bindings/TarnBinding.h"
 
 namespace tarn::slicer {
 
@@ -51,9 +52,23 @@ public:
     // Runs after the stored form has been read: a printer stored without heads ("heads": []) gets
     // one default head, with a warning naming it, so that head lookups always find one.
     void deserialized();
-    // Destroys the first mode of that name and drops the printer's overrides whose condition is a
-    // printing-mode condition naming it; false when no mode has the name.
+    // Destroys the first mode of that name and drops every override whose condition is a
+    // printing-mode condition naming it, also when no mode has the name; actMode stays. False when
+    // no mode had the name.
     bool removePrintingMode(const std::string& name);
+
+    // Printing-mode overrides: bindings the slicer applies while the mode is the active one, kept
+    // in the printer's override list as one override per mode, conditioned on the mode's name.
+    //
+    // Gives the named mode the bindings, making a base-class mode (with a warning) when there is
+    // none, which becomes the active one when it is the first. A binding for a target path the
+    // mode's override has already replaces the earlier one and moves to the end.
+    void addPrintingModeOverride(const std::string& name, const DynamicArray<TarnBinding>& bindings);
+    // Appends the mode (the printer takes it over) and gives it the bindings.
+    void addPrintingModeOverride(PrintingMode<T>* mode, const DynamicArray<TarnBinding>& bindings);
+    // Appends the mode and gives it a printer-start script: a constant text bound to
+    // "scripts.printerStart.script" of the slicing parameters.
+    void addPrintingModeOverride(PrintingMode<T>* mode, const std::string& script);
 
     DynamicArray<Head<T>> heads;
     glm::vec<2, T> bedOffset{T(0), T(0)};

@@ -5,7 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "reflection/Property.h"
-#include "slicer/machine/ComponentOverrides.h"
+#include "slicer/overrides/SlicerOverrides.h"
 
 namespace tarn::slicer {
 
@@ -103,7 +103,7 @@ public:
         TARN_PROP_NAMED("description", mDescription),
         TARN_PROP_NAMED("warnings", mWarnings),
         TARN_PROP_NAMED("enableOverrides", mEnableOverrides),
-        TARN_PROP_NAMED("overrides", mOverrides),
+        TARN_PROP_NAMED_FLAGS("overrides", mOverrides, WholeValueProperty),
         TARN_PROP_NAMED("modelMeshPath", mModelMeshPath),
         TARN_PROP_NAMED("modelColor", mModelColor),
         TARN_PROP_NAMED("modelOffset", mModelOffset),

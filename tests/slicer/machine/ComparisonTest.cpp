@@ -71,9 +71,9 @@ TEST(MachineComparison, BedAndOverrides)
     EXPECT_FALSE(propertyEqual(bed, "compatibleMaterialList[1]", heterogenous_value(std::string("PETG"))));
     EXPECT_TRUE(log.contains(notFoundForEqual("compatibleMaterialList[1]", typeid(Bed).name())));
 
-    bed.overrides().push_back(slicer::StoredOverride(Json{{"Protected", true}}));
+    bed.overrides().push_back(modeOverride("A", true));
     EXPECT_FALSE(propertyEqual(bed, "overrides[0]", heterogenous_value(bed.overrides().front())));
-    EXPECT_TRUE(log.contains(noEqualityWarning(typeid(slicer::StoredOverride).name())));
+    EXPECT_TRUE(log.contains(noEqualityWarning(typeid(slicer::SlicerParamsOverride).name())));
     EXPECT_THROW(propertyEqual(bed, "overrides[one]", heterogenous_value(1)), std::invalid_argument);
 }
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "MachineTestSupport.h"
-#include "slicer/machine/ComponentOverrides.h"
+#include "slicer/overrides/SlicerOverrides.h"
 #include "slicer/machine/Head.h"
 
 namespace tarn::test {
@@ -32,12 +32,13 @@ TEST(Head, DefaultsAndStoredForm)
     changed.parkPosition = {-5.5f, 3.25f};
     changed.filament.diameter = 2.85f;
     changed.extruder.nozzleDiameter = 0.6f;
-    changed.filament.overrides().push_back(slicer::StoredOverride(Json{{"Protected", true}}));
-    changed.extruder.overrides().push_back(slicer::StoredOverride(Json{{"Protected", false}}));
+    changed.filament.overrides().push_back(modeOverride("A", true));
+    changed.extruder.overrides().push_back(modeOverride("B", false));
     const Head back = roundTrip(changed);
     EXPECT_EQ(createPropertiesJson(back), createPropertiesJson(changed));
     EXPECT_EQ(back.filament.overrides().size(), 1u);
-    EXPECT_EQ(back.extruder.overrides().front().text(), R"({"Protected":false})");
+    EXPECT_EQ(storedText(back.extruder.overrides().front()),
+              R"({"Bindings":[],"Condition":{"PrintingModeEventCondition":{"printingMode":"B"}},"Protected":false})");
 }
 
 TEST(Head, ReadingTheStoredForm)

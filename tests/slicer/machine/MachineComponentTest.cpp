@@ -10,13 +10,11 @@ namespace {
 using Extruder = slicer::Extruder<float>;
 using slicer::MachineComponent;
 using slicer::SlicerOverrides;
-using slicer::StoredOverride;
+using slicer::SlicerParamsOverride;
 
-StoredOverride storedOverride(bool isProtected, const std::string& mode = "A")
+SlicerParamsOverride storedOverride(bool isProtected, const std::string& mode = "A")
 {
-    return StoredOverride(Json{{"Bindings", Json::array()},
-                               {"Condition", {{"PrintingModeEventCondition", {{"printingMode", mode}}}}},
-                               {"Protected", isProtected}});
+    return modeOverride(mode, isProtected);
 }
 
 SlicerOverrides twoOverrides()
@@ -74,18 +72,24 @@ TEST(MachineComponent, FlattenedPaths)
     std::erase(leaves, "modelOffset");
     EXPECT_EQ(flatten(MachineComponent(), {}, true), leaves);
 
-    // Overrides are listed by position right after enableOverrides, each only without leaf-only.
+    // Overrides are listed by position right after enableOverrides, each followed by its own paths;
+    // with leaves only, the condition's path stays (a condition property always lists itself).
     Extruder extruder;
     extruder.setOverrides(twoOverrides());
     const Paths paths = flatten(extruder, "extruder");
     const auto at = std::find(paths.begin(), paths.end(), "extruder.enableOverrides");
     ASSERT_NE(at, paths.end());
-    EXPECT_EQ(*(at + 1), "extruder.overrides[0]");
-    EXPECT_EQ(*(at + 2), "extruder.overrides[1]");
-    EXPECT_EQ(*(at + 3), "extruder.modelMeshPath");
+    const Paths overridePaths(at + 1, at + 12);
+    EXPECT_EQ(overridePaths, (Paths{"extruder.overrides[0]", "extruder.overrides[0].Condition",
+                                    "extruder.overrides[0].Condition.printingMode", "extruder.overrides[0].Bindings",
+                                    "extruder.overrides[0].Protected", "extruder.overrides[1]",
+                                    "extruder.overrides[1].Condition", "extruder.overrides[1].Condition.printingMode",
+                                    "extruder.overrides[1].Bindings", "extruder.overrides[1].Protected",
+                                    "extruder.modelMeshPath"}));
     const Paths leafPaths = flatten(extruder, "extruder", true);
     EXPECT_EQ(std::count_if(leafPaths.begin(), leafPaths.end(), [](const auto& p) { return contains(p, "overrides"); }),
-              0);
+              8);
+    EXPECT_NE(std::find(leafPaths.begin(), leafPaths.end(), "extruder.overrides[1].Condition"), leafPaths.end());
 }
 
 TEST(MachineComponent, StoredForm)
@@ -99,7 +103,7 @@ TEST(MachineComponent, StoredForm)
     EXPECT_EQ(json["enableOverrides"], true);
     EXPECT_EQ(json["modelColor"], (Json{{"x", 1.0}, {"y", 1.0}, {"z", 1.0}}));
     EXPECT_EQ(json["overrides"].size(), 2u);
-    EXPECT_EQ(json["overrides"][1], storedOverride(true).storedForm());
+    EXPECT_EQ(json["overrides"][1], createPropertiesJson(storedOverride(true)));
     EXPECT_EQ(createPropertiesJson(MachineComponent())["overrides"], Json::array());
 
     // The overrides come back exactly as they were stored.
@@ -161,14 +165,14 @@ TEST(MachineComponent, OverridesByPath)
     MachineComponent component;
     component.setOverrides(twoOverrides());
     EXPECT_EQ(getProperty(component, "overrides").as<SlicerOverrides>().size(), 2u);
-    EXPECT_EQ(getProperty(component, "overrides[1]").as<StoredOverride>().text(), storedOverride(true).text());
-    EXPECT_EQ(getProperty(component, "overrides[-1]").as<StoredOverride>().text(), storedOverride(true).text());
+    EXPECT_EQ(getProperty(component, "overrides[1]").as<SlicerParamsOverride>().uid(), component.overrides().back().uid());
+    EXPECT_EQ(getProperty(component, "overrides[-1]").as<SlicerParamsOverride>().uid(), component.overrides().back().uid());
     EXPECT_THROW(getProperty(component, "overrides[2]"), std::out_of_range);
     EXPECT_THROW(getProperty(component, "overrides[one]"), std::invalid_argument);
 
     EXPECT_FALSE(setProperty(component, "overrides[0]", heterogenous_value(storedOverride(true, "B"))));
-    EXPECT_TRUE(log.contains(noEqualityWarning(typeid(StoredOverride).name())));
-    EXPECT_EQ(component.overrides().front().text(), storedOverride(true, "B").text());
+    EXPECT_TRUE(log.contains(noEqualityWarning(typeid(SlicerParamsOverride).name())));
+    EXPECT_EQ(storedText(component.overrides().front()), storedText(storedOverride(true, "B")));
     EXPECT_FALSE(setProperty(component, "overrides", heterogenous_value(SlicerOverrides())));
     EXPECT_TRUE(component.overrides().empty());
 }
@@ -180,7 +184,7 @@ TEST(MachineComponent, CopiesShareNothing)
     MachineComponent copy = source;
     copy.overrides().front() = storedOverride(true, "changed");
     copy.setManufacturer("changed");
-    EXPECT_EQ(source.overrides().front().text(), storedOverride(false).text());
+    EXPECT_EQ(storedText(source.overrides().front()), storedText(storedOverride(false)));
     EXPECT_EQ(source.manufacturer(), "A");
 
     SlicerOverrides list = twoOverrides();

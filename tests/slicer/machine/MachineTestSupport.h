@@ -12,6 +12,7 @@
 #include "../../reflection/Thrown.h"
 #include "mesh/AABBox3.h"
 #include "reflection/Reflection.h"
+#include "slicer/overrides/SlicerParamsOverride.h"
 
 namespace tarn::test {
 
@@ -27,6 +28,18 @@ template <typename T>
 Paths flatten(const T& object, const std::string& prefix = {}, bool leavesOnly = false)
 {
     return asVector(flattenProperties(object, prefix, leavesOnly));
+}
+
+// An override conditioned on a printing mode, without bindings.
+inline slicer::SlicerParamsOverride modeOverride(const std::string& mode, bool isProtected = false)
+{
+    return slicer::SlicerParamsOverride(slicer::PrintingModeEventCondition(mode), {}, isProtected);
+}
+
+// The stored form of an override as compact text.
+inline std::string storedText(const slicer::SlicerParamsOverride& override)
+{
+    return createPropertiesJson(override).dump();
 }
 
 // The what() of the JSON library's exception thrown by reading json into the object, or "".

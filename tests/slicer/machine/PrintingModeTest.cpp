@@ -186,16 +186,17 @@ TEST(PrintingMode, PrinterOwnsItsModes)
     printer.actMode = "Base";
     EXPECT_EQ(printer.headCount(), 2u);
 
-    printer.overrides().push_back(slicer::StoredOverride(
-        Json{{"Condition", {{"PrintingModeEventCondition", {{"printingMode", "Single"}}}}}}));
-    printer.overrides().push_back(slicer::StoredOverride(
-        Json{{"Condition", {{"PrintingModeEventCondition", {{"printingMode", "Both"}}}}}}));
-    printer.overrides().push_back(slicer::StoredOverride(Json{{"Condition", {{"HeadCondition", {{"head", 0}}}}}}));
+    printer.overrides().push_back(modeOverride("Single"));
+    printer.overrides().push_back(modeOverride("Both"));
+    printer.overrides().push_back(slicer::SlicerParamsOverride(slicer::HeadCondition(0), {}));
     EXPECT_TRUE(printer.removePrintingMode("Single"));
-    EXPECT_FALSE(printer.removePrintingMode("Single"));
     EXPECT_EQ(printer.modes.size(), 2u);
     ASSERT_EQ(printer.overrides().size(), 2u);
-    EXPECT_TRUE(printer.overrides().front().namesPrintingMode("Both"));
+    EXPECT_EQ(storedText(printer.overrides().front()), storedText(modeOverride("Both")));
+    // Without a mode of the name the overrides conditioned on it still go.
+    printer.overrides().push_back(modeOverride("Single"));
+    EXPECT_FALSE(printer.removePrintingMode("Single"));
+    EXPECT_EQ(printer.overrides().size(), 2u);
 }
 
 } // namespace

@@ -27,8 +27,7 @@ Printer furnishedPrinter()
     command->setName("Run");
     printer.interfaces.add(file);
     printer.interfaces.add(command);
-    printer.overrides().push_back(slicer::StoredOverride(
-        Json::parse(R"({"Condition": {"PrintingModeEventCondition": {"printingMode": "Both"}}, "Bindings": []})")));
+    printer.overrides().push_back(modeOverride("Both"));
     return printer;
 }
 

@@ -123,8 +123,10 @@ TEST(ComponentTemplates, ReadingVariantsAndIds)
     EXPECT_TRUE(contains(readError(printer, Json{{"bedIds", {1}}}), "type must be string, but is number"));
 
     // Overrides read into a template replace the old ones.
-    fillPropertiesFromJson(extruder, Json{{"overrides", {{{"Protected", true}}, {{"Protected", false}}}}});
-    fillPropertiesFromJson(extruder, Json{{"overrides", {{{"Protected", false}}}}});
+    const Json always{{"TrueCondition", nullptr}};
+    fillPropertiesFromJson(extruder,
+                           Json{{"overrides", {{{"Condition", always}, {"Protected", true}}, {{"Condition", always}}}}});
+    fillPropertiesFromJson(extruder, Json{{"overrides", {{{"Condition", always}, {"Protected", false}}}}});
     EXPECT_EQ(extruder.overrides().size(), 1u);
 }
 

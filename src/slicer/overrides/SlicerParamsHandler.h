@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/Container.h"
+#include "reflection/HeterogenousValue.h"
+#include "reflection/Property.h"
+#include "reflection/ReflectionInstances.h"
+#include "slicer/machine/FdmPrinter.h"
+#include "slicer/overrides/SlicerOverrides.h"
+#include "slicer/overrides/SlicerStateBase.h"
+#include "slicer/parameters/SlicerParameters.h"
+
+namespace tarn::slicer {
+
+template <typename Printer>
+class Slicer;
+
+// The parameters of one strategy with its overrides. In a strategy setting it is data: the base
+// parameters and the override list. Inside a slicer it keeps the slicer's live parameters equal to
+// the saved base parameters plus every override whose condition holds at the current moment,
+// coarse scopes first: on every change announcement it rebuilds them (slicerChanged).
+//
+// The slicer is not owned: the slicer embeds its handler and sets itself as its slicer. Overrides
+// without a usable condition (none, or one without a scope) are kept but never applied.
+template <typename Printer>
+class SlicerParamsHandler : public IterableContainer<SlicerParamsHandler<Printer>, true, true> {
+public:
+    using Parameters = SlicerParameters<float>;
+
+    SlicerParamsHandler() = default;
+    SlicerParamsHandler(const SlicerParamsHandler&) = default;
+    SlicerParamsHandler& operator=(const SlicerParamsHandler&) = default;
+    ~SlicerParamsHandler() override = default;
+
+    // Sets the slicer, then connectOverrides().
+    void setSlicer(Slicer<Printer>* slicer);
+    Slicer<Printer>* slicer() const { return mSlicer; }
+    // Connects every binding of every override to the slicer (targets to its live parameters,
+    // sources by their object type; to nothing without a slicer), then sorts by scope.
+    void connectOverrides();
+    // Appends a copy, connects its bindings and sorts: the new override comes last among its scope.
+    void addOverride(const SlicerParamsOverride& override);
+    // Connects one binding (added to an override the handler already holds).
+    void connectOverrideBinding(TarnBinding& binding);
+    // Duplicates the overrides of strategy from for strategy to, then connectOverrides().
+    void duplicateStrategy(const std::string& from, const std::string& to);
+
+    SlicerOverrides& overrides() { return mOverrides; }
+    const SlicerOverrides& overrides() const { return mOverrides; }
+    SlicerOverrides& container() { return mOverrides; }
+    const SlicerOverrides& container() const { return mOverrides; }
+
+    Parameters& baseParameters() { return mBaseParameters; }
+    const Parameters& baseParameters() const { return mBaseParameters; }
+    // The base parameters as they were when the slicer received the handler; events never change
+    // them.
+    const Parameters& savedBaseParameters() const { return mSavedBaseParameters; }
+    void setSavedBaseParameters(const Parameters& parameters);
+
+    // The answer to the slicer's change signals: rebuilds the base and the live parameters for the
+    // event's moment and reports every live parameter that a fine-scoped override changed through
+    // the slicer's paramsChanged. std::logic_error "No proper slicer set to this
+    // SlicerParamsHandler" without a slicer, "Not configured slicer" for another slicer's event,
+    // std::bad_cast for an argument of another kind.
+    void slicerChanged(const SlicerEventArgBase& arg);
+
+private:
+    // Applies the bindings of the override to a parameter set, the sources of object type
+    // "ActualParameters" reading that set meanwhile.
+    void applyToBase(const SlicerParamsOverride& override);
+
+    Parameters mSavedBaseParameters;
+    Parameters mBaseParameters;
+    SlicerOverrides mOverrides;
+    Slicer<Printer>* mSlicer = nullptr;
+
+public:
+    TARN_PROPERTIES(SlicerParamsHandler,
+        TARN_PROP_NAMED("BaseParameters", mBaseParameters),
+        TARN_PROP_NAMED_FLAGS("Overrides", mOverrides, WholeValueProperty))
+};
+
+extern template class SlicerParamsHandler<FdmPrinter<float>>;
+
+} // namespace tarn::slicer
+
+TARN_EXTERN_REFLECTION(tarn::slicer::SlicerParamsHandler<tarn::slicer::FdmPrinter<float>>)

@@ -1,0 +1,154 @@
+#include "tarnAppCore/bindings/AppTarnValues.h"
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "core/Assert.h"
+#include "core/log.h"
+#include "reflection/PropertyAccess.h"
+#include "slicer/driver/Slicer.h"
+
+namespace tarn::app {
+
+namespace {
+
+// The slicer the value's handler belongs to; a clear error when the value is not connected.
+const FdmSlicer& connectedSlicer(const FdmHandler* handler, const std::string& path)
+{
+    if (handler == nullptr)
+        throw std::logic_error("The computed value " + path + " is read before it is connected to a slicer's handler");
+    if (handler->slicer() == nullptr)
+        throw std::logic_error("The computed value " + path + " is connected to a handler that belongs to no slicer");
+    return *handler->slicer();
+}
+
+[[noreturn]] void refuseValue()
+{
+    throw std::logic_error("Cannot set value to a computed value");
+}
+
+[[noreturn]] void refusePath()
+{
+    throw std::logic_error("Cannot set path to a computed value");
+}
+
+bool connected(const FdmHandler* handler)
+{
+    return handler != nullptr && handler->slicer() != nullptr;
+}
+
+enum class SpeedLimit { Max, Draw };
+
+// min(head speed, printer limit) * factor + offset. A head that cannot give a speed for the bead
+// (a zero width, thickness, nozzle or filament cross-section) falls back on the printer's limit
+// (reported once); a head speed that is no number (an area range that is inverted) gives the limit
+// too. A result that is not finite is reported and gives 0: no NaN or infinity reaches a parameter.
+float computedSpeed(const FdmSlicer& slicer, SpeedLimit kind, float factor, float offset,
+                    const slicer::ReportOnce& report, const std::string& path)
+{
+    const auto& state = slicer.state();
+    const slicer::Head<float>* head = state.printerState.actHead();
+    if (head == nullptr)
+        throw std::logic_error("The computed value " + path + " needs an active head, and the printer has none");
+    const auto& segment = slicer.actualParameters().segmentParams;
+    const float width = kind == SpeedLimit::Draw ? std::fabs(segment.ew) : segment.ew;
+    const float thickness = state.areaThickness.thickness();
+    const float limit = kind == SpeedLimit::Draw ? state.printer.xyDrawSpeed : state.printer.xyMaxSpeed;
+    float speed = std::numeric_limits<float>::quiet_NaN();
+    try {
+        speed = head->maxSpeed(width, thickness, segment.temperature);
+        if (speed == 0.0f || std::isinf(speed)) {
+            if (report.first())
+                log::error("The computed value {} got the head speed {} (a nozzle without cross-section?); the printer's "
+                           "limit is used", path, speed);
+            speed = std::numeric_limits<float>::quiet_NaN();
+        }
+    } catch (const std::domain_error& error) {
+        if (report.first())
+            log::error("The computed value {} cannot use the head's speed ({}); the printer's limit is used", path,
+                       error.what());
+    }
+    const float chosen = speed < limit ? speed : limit;
+    const float result = chosen * factor + offset;
+    if (!std::isfinite(result)) {
+        if (report.first())
+            log::error("The computed value {} is not a finite number ({}); 0 is used", path, result);
+        return 0.0f;
+    }
+    return result;
+}
+
+} // namespace
+
+bool ComputedValue::setValue(const heterogenous_value&)
+{
+    refuseValue();
+}
+
+void ComputedValue::setPath(const std::string&)
+{
+    refusePath();
+}
+
+bool ComputedValue::isValid() const
+{
+    return connected(mObject);
+}
+
+bool ComputedLinearValue::setValue(const heterogenous_value&)
+{
+    refuseValue();
+}
+
+void ComputedLinearValue::setPath(const std::string&)
+{
+    refusePath();
+}
+
+bool ComputedLinearValue::isValid() const
+{
+    return connected(mObject);
+}
+
+heterogenous_value ComputedLoopCount::value() const
+{
+    const FdmSlicer& slicer = connectedSlicer(mObject, mPath);
+    const auto& parameters = slicer.actualParameters();
+    const float perimeter = getProperty(parameters, "contourCreationRules.Perimeter.ew").as<float>();
+    const float loop = getProperty(parameters, "contourCreationRules.Loop.ew").as<float>();
+    if (!(loop > 0.0f) || !std::isfinite(loop) || !std::isfinite(perimeter) || !std::isfinite(wallThickness)) {
+        if (mBadWidth.first())
+            log::error("The loop count of {} cannot be computed from the perimeter width {} and the loop width {}; 0 "
+                       "loops are used", mPath, perimeter, loop);
+        return heterogenous_value(0);
+    }
+    const float loops = std::ceil((wallThickness - perimeter) / loop);
+    if (!(loops > 0.0f))
+        return heterogenous_value(0);
+    if (loops >= static_cast<float>(INT_MAX))
+        return heterogenous_value(INT_MAX);
+    return heterogenous_value(static_cast<int>(loops));
+}
+
+heterogenous_value ComputedMaxSpeedValue::value() const
+{
+    return heterogenous_value(
+        computedSpeed(connectedSlicer(mObject, mPath), SpeedLimit::Max, mFactor, mOffset, mDegenerate, mPath));
+}
+
+heterogenous_value ComputedDrawSpeedValue::value() const
+{
+    return heterogenous_value(
+        computedSpeed(connectedSlicer(mObject, mPath), SpeedLimit::Draw, mFactor, mOffset, mDegenerate, mPath));
+}
+
+} // namespace tarn::app
+
+namespace tarn {
+
+template class TarnValue<app::FdmHandler>;
+template class TarnLinearValue<app::FdmHandler, float>;
+
+} // namespace tarn

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <string>
+
+#include "reflection/TarnLinearValue.h"
+#include "reflection/TarnValue.h"
+#include "slicer/machine/FdmPrinter.h"
+#include "slicer/overrides/ReportOnce.h"
+#include "slicer/overrides/SlicerParamsHandler.h"
+
+namespace tarn::slicer {
+template <typename Printer>
+class Slicer;
+} // namespace tarn::slicer
+
+// The computed values: binding sources whose number is derived from the slicer's current
+// parameters and state (the loops that fill a wall, the largest speed the active head allows for
+// the current bead). Their object is the parameters handler of a slicer, which the slicer connects
+// by the object type "Handler"; they read the slicer that handler belongs to. They cannot be
+// written, and their path only names them.
+namespace tarn::app {
+
+using FdmHandler = slicer::SlicerParamsHandler<slicer::FdmPrinter<float>>;
+using FdmSlicer = slicer::Slicer<slicer::FdmPrinter<float>>;
+
+// The base of the computed values over the handler.
+class ComputedValue : public TarnValue<FdmHandler> {
+public:
+    ComputedValue() : ComputedValue(std::string()) {}
+
+    // std::logic_error "Cannot set value to a computed value".
+    bool setValue(const heterogenous_value& value) override;
+    // std::logic_error "Cannot set path to a computed value".
+    void setPath(const std::string& path) override;
+    // Whether the value is connected to a handler that belongs to a slicer (it can be read).
+    bool isValid() const override;
+    TarnValueBase* clone() const override { return new ComputedValue(*this); }
+
+    TARN_PROPERTIES_WITH_BASE(ComputedValue, TarnValue<FdmHandler>)
+
+protected:
+    explicit ComputedValue(const std::string& path) : TarnValue<FdmHandler>(nullptr, path, "Handler") {}
+};
+
+using HandlerLinearValue = TarnLinearValue<FdmHandler, float>;
+
+// The base of the computed values mapped by a factor and an offset.
+class ComputedLinearValue : public HandlerLinearValue {
+public:
+    explicit ComputedLinearValue(float factor = 1.0f, float offset = 0.0f)
+        : ComputedLinearValue(std::string(), factor, offset)
+    {
+    }
+
+    bool setValue(const heterogenous_value& value) override;
+    void setPath(const std::string& path) override;
+    bool isValid() const override;
+    TarnValueBase* clone() const override { return new ComputedLinearValue(*this); }
+
+    TARN_PROPERTIES_WITH_BASE(ComputedLinearValue, HandlerLinearValue)
+
+protected:
+    ComputedLinearValue(const std::string& path, float factor, float offset)
+        : HandlerLinearValue(nullptr, path, "Handler", factor, offset)
+    {
+    }
+};
+
+// ceil((wallThickness - perimeter width) / loop width) as an int: the loops of the loop rule that,
+// with the perimeter, fill a wall. Never negative; a loop width that is not positive gives 0
+// (logged once).
+class ComputedLoopCount : public ComputedValue {
+public:
+    explicit ComputedLoopCount(float wall = 0.4f) : ComputedValue("computed.loopCount"), wallThickness(wall) {}
+
+    heterogenous_value value() const override;
+    TarnValueBase* clone() const override { return new ComputedLoopCount(*this); }
+
+    float wallThickness;
+
+private:
+    slicer::ReportOnce mBadWidth;
+
+public:
+    TARN_PROPERTIES_WITH_BASE(ComputedLoopCount, ComputedValue,
+        TARN_PROP(wallThickness))
+};
+
+// The largest drawing speed of the active head for the current bead (width "segmentParams.ew", the
+// area's thickness, temperature "segmentParams.temperature"), limited by the printer's xyMaxSpeed,
+// times factor plus offset.
+class ComputedMaxSpeedValue : public ComputedLinearValue {
+public:
+    explicit ComputedMaxSpeedValue(float factor = 1.0f, float offset = 0.0f)
+        : ComputedLinearValue("computed.maxSpeed", factor, offset)
+    {
+    }
+
+    heterogenous_value value() const override;
+    TarnValueBase* clone() const override { return new ComputedMaxSpeedValue(*this); }
+
+    TARN_PROPERTIES_WITH_BASE(ComputedMaxSpeedValue, ComputedLinearValue)
+
+private:
+    slicer::ReportOnce mDegenerate;
+};
+
+// The same with the absolute bead width, limited by the printer's xyDrawSpeed.
+class ComputedDrawSpeedValue : public ComputedLinearValue {
+public:
+    explicit ComputedDrawSpeedValue(float factor = 1.0f, float offset = 0.0f)
+        : ComputedLinearValue("computed.drawSpeed", factor, offset)
+    {
+    }
+
+    heterogenous_value value() const override;
+    TarnValueBase* clone() const override { return new ComputedDrawSpeedValue(*this); }
+
+    TARN_PROPERTIES_WITH_BASE(ComputedDrawSpeedValue, ComputedLinearValue)
+
+private:
+    slicer::ReportOnce mDegenerate;
+};
+
+} // namespace tarn::app
+
+namespace tarn {
+
+extern template class TarnValue<app::FdmHandler>;
+extern template class TarnLinearValue<app::FdmHandler, float>;
+
+} // namespace tarn

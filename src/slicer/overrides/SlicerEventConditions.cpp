@@ -343,8 +343,10 @@ bool CompositeEventCondition::replace(std::size_t index, EventCondition* conditi
 {
     if (!TARN_ASSERT(condition != nullptr, "A composite condition takes no null condition"))
         return false;
-    if (!TARN_ASSERT(index < mChildren.size(), "No child condition at " + std::to_string(index)))
+    if (!TARN_ASSERT(index < mChildren.size(), "No child condition at " + std::to_string(index))) {
+        delete condition;
         return false;
+    }
     mChildren[index].reset(condition);
     return true;
 }

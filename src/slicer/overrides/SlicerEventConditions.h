@@ -362,8 +362,9 @@ public:
     // Takes the condition over; a null one is refused (logged, false).
     bool add(EventCondition* condition);
     void add(const EventCondition& condition) { mChildren.emplace_back(condition.clone()); }
-    // Puts the condition in place of child i (destroying the child unless it is the very same);
-    // false for a null condition or a position outside the list (logged).
+    // Takes the condition over and puts it in place of child i (destroying the child unless it is
+    // the very same); false for a null condition or a position outside the list (logged; the
+    // condition is destroyed).
     bool replace(std::size_t index, EventCondition* condition);
     // Destroys child i; false for a position outside the list.
     bool remove(std::size_t index);

@@ -112,24 +112,33 @@ bool ComputedLinearValue::isValid() const
     return connected(mObject);
 }
 
+std::optional<int> ComputedLoopCount::loopsFor(float wall, float perimeter, float loop)
+{
+    if (!(loop > 0.0f) || !std::isfinite(loop) || !std::isfinite(perimeter) || !std::isfinite(wall))
+        return std::nullopt;
+    const float loops = std::ceil((wall - perimeter) / loop);
+    if (!(loops > 0.0f))
+        return 0;
+    if (loops >= static_cast<float>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(loops);
+}
+
 heterogenous_value ComputedLoopCount::value() const
 {
     const FdmSlicer& slicer = connectedSlicer(mObject, mPath);
     const auto& parameters = slicer.actualParameters();
     const float perimeter = getProperty(parameters, "contourCreationRules.Perimeter.ew").as<float>();
     const float loop = getProperty(parameters, "contourCreationRules.Loop.ew").as<float>();
-    if (!(loop > 0.0f) || !std::isfinite(loop) || !std::isfinite(perimeter) || !std::isfinite(wallThickness)) {
+    const std::optional<int> loops = loopsFor(wallThickness, perimeter, loop);
+    if (!loops) {
         if (mBadWidth.first())
-            log::error("The loop count of {} cannot be computed from the perimeter width {} and the loop width {}; 0 "
-                       "loops are used", mPath, perimeter, loop);
+            log::error("The loop count of {} cannot be computed from the wall thickness {}, the perimeter width {} and "
+                       "the loop width {}; 0 loops are used",
+                       mPath, wallThickness, perimeter, loop);
         return heterogenous_value(0);
     }
-    const float loops = std::ceil((wallThickness - perimeter) / loop);
-    if (!(loops > 0.0f))
-        return heterogenous_value(0);
-    if (loops >= static_cast<float>(INT_MAX))
-        return heterogenous_value(INT_MAX);
-    return heterogenous_value(static_cast<int>(loops));
+    return heterogenous_value(*loops);
 }
 
 heterogenous_value ComputedMaxSpeedValue::value() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "reflection/TarnLinearValue.h"
@@ -75,6 +76,10 @@ public:
 
     heterogenous_value value() const override;
     TarnValueBase* clone() const override { return new ComputedLoopCount(*this); }
+
+    // The loop count for the widths, in single precision, never below 0; nothing when the loop
+    // width is not positive or a number is not finite.
+    static std::optional<int> loopsFor(float wallThickness, float perimeterWidth, float loopWidth);
 
     float wallThickness;
 

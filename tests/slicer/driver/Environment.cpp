@@ -1,0 +1,5 @@
+#include "../overrides/OverridesTestSupport.h"
+
+// The start-up work of the program that the tests of this folder rely on.
+static ::testing::Environment* const overridesEnvironment =
+    ::testing::AddGlobalTestEnvironment(new tarn::test::OverridesEnvironment());

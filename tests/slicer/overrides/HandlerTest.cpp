@@ -1,0 +1,295 @@
+#include "OverridesTestSupport.h"
+
+#include <vector>
+
+namespace tarn::test {
+namespace {
+
+using namespace slicer;
+
+const std::string temperature = "segmentParams.temperature";
+const std::string fan = "segmentParams.fan";
+
+SlicerParamsOverride overrideOf(const EventCondition& condition, const std::string& path, float value)
+{
+    return SlicerParamsOverride(condition, {constantBinding(path, value)});
+}
+
+// A slicer that received a strategy's handler, and the parameter changes it reported.
+struct Rig {
+    explicit Rig(const Handler& handler)
+    {
+        slicer.setParams(handler);
+        slicer.paramsChangedSignal().connect([this](const SlicerParamsEventArgs<Printer>& args) {
+            EXPECT_EQ(args.slicer, &slicer);
+            reported.push_back(args.path);
+        });
+    }
+    void moveTo(const std::string& strategy, int object, const std::string& role)
+    {
+        slicer.emitChangeSequence(SequenceId(strategy, object, role));
+    }
+    float live(const std::string& path = temperature) { return getProperty(slicer.actualParameters(), path).as<float>(); }
+
+    TestSlicer slicer;
+    std::vector<std::string> reported;
+};
+
+TEST(ParamsHandler, NoOverrideAppliesWithoutASequence)
+{
+    Handler handler;
+    handler.baseParameters().segmentParams.temperature = 190.0f;
+    handler.overrides().push_back(overrideOf(TrueCondition(), temperature, 5.0f));
+    Rig rig(handler);
+    EXPECT_EQ(rig.slicer.paramsHandler().savedBaseParameters().segmentParams.temperature, 190.0f);
+    rig.slicer.emitChangeLayer({0.0f, 0.2f}, 0); // the reset state has no strategy, object or role
+    EXPECT_EQ(rig.live(), 190.0f);
+    EXPECT_EQ(rig.slicer.paramsHandler().baseParameters().segmentParams.temperature, 190.0f);
+    rig.moveTo("Handler-None", 0, "Contour");
+    EXPECT_EQ(rig.live(), 5.0f);
+    rig.slicer.state().reset();
+    rig.slicer.emitChangeLayer({0.0f, 0.2f}, 1);
+    EXPECT_EQ(rig.live(), 190.0f);
+}
+
+TEST(ParamsHandler, ScopesArePrecedence)
+{
+    Handler handler;
+    handler.overrides().push_back(overrideOf(ObjectEventCondition::roleEventCondition("Handler-Support"), temperature, 6.0f));
+    handler.overrides().push_back(overrideOf(ObjectEventCondition::strategyEventCondition("Handler-Fine"), temperature, 7.0f));
+    handler.overrides().push_back(overrideOf(TrueCondition(), temperature, 5.0f));
+    handler.overrides().push_back(overrideOf(LayerIndexRangeEventCondition(), temperature, 2.0f));
+    Rig rig(handler);
+    const auto& list = rig.slicer.paramsHandler().overrides();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list.front().scopeKey(), 0); // sorted when the slicer took the handler
+    EXPECT_EQ(list.back().scopeKey(), static_cast<int>(ConditionScope::Role));
+
+    rig.moveTo("Handler-Fine", 0, "Contour");
+    rig.slicer.emitChangeLayer({0.0f, 0.2f}, 0);
+    EXPECT_EQ(rig.live(), 7.0f); // strategy beats layer and always
+    rig.moveTo("Handler-Draft", 0, "Contour");
+    EXPECT_EQ(rig.live(), 2.0f); // layer beats always
+    rig.moveTo("Handler-Fine", 0, "Handler-Support");
+    EXPECT_EQ(rig.live(), 6.0f); // role beats strategy
+    rig.moveTo("Handler-Fine", 0, "Contour");
+    rig.slicer.emitChangeLayer({0.0f, 0.2f}, -1);
+    EXPECT_EQ(rig.live(), 7.0f);
+}
+
+TEST(ParamsHandler, TheLaterOfEqualScopesWins)
+{
+    Handler handler;
+    handler.overrides().push_back(overrideOf(HeadCondition(0), temperature, 1.0f));
+    handler.overrides().push_back(overrideOf(HeadCondition(0), temperature, 2.0f));
+    Rig rig(handler);
+    rig.moveTo("Handler-Equal", 0, "Contour");
+    EXPECT_EQ(rig.live(), 2.0f);
+    // An added override comes after every override of its scope.
+    rig.slicer.paramsHandler().addOverride(overrideOf(HeadCondition(0), temperature, 3.0f));
+    rig.slicer.paramsHandler().addOverride(overrideOf(TrueCondition(), temperature, 9.0f));
+    rig.moveTo("Handler-Equal", 1, "Contour");
+    EXPECT_EQ(rig.live(), 3.0f);
+    EXPECT_EQ(rig.slicer.paramsHandler().overrides().front().scopeKey(), 0);
+}
+
+TEST(ParamsHandler, FineScopedChangesAreReported)
+{
+    Handler handler;
+    handler.baseParameters().segmentParams.fan = 0.5f;
+    handler.overrides().push_back(overrideOf(TrueCondition(), temperature, 210.0f)); // first pass: not reported
+    handler.overrides().push_back(overrideOf(AreaEventCondition("Handler-Wall"), temperature, 220.0f));
+    handler.overrides().push_back(overrideOf(AreaEventCondition("Handler-Wall"), fan, 0.5f)); // already so
+    Rig rig(handler);
+    rig.moveTo("Handler-Report", 0, "Contour");
+    EXPECT_TRUE(rig.reported.empty());
+    rig.slicer.emitChangeArea(PolyId("Handler-Wall", PolyId::Contour), {0.0f, 0.2f});
+    EXPECT_EQ(rig.reported, (std::vector<std::string>{temperature}));
+    EXPECT_EQ(rig.live(), 220.0f);
+    EXPECT_EQ(rig.live(fan), 0.5f);
+    rig.slicer.emitChangeArea(PolyId("Handler-Infill", PolyId::Contour), {0.0f, 0.2f});
+    EXPECT_EQ(rig.live(), 210.0f);
+    EXPECT_EQ(rig.reported.size(), 1u);
+}
+
+TEST(ParamsHandler, EveryEventStartsFromTheSavedBase)
+{
+    Handler handler;
+    handler.baseParameters().segmentParams.temperature = 200.0f;
+    handler.overrides().push_back(overrideOf(LayerIndexEventCondition(3, -1), temperature, 250.0f));
+    Rig rig(handler);
+    rig.moveTo("Handler-Layers", 0, "Contour");
+    rig.slicer.emitChangeLayer({0.6f, 0.8f}, 3);
+    EXPECT_EQ(rig.live(), 250.0f);
+    rig.slicer.emitChangeLayer({0.8f, 1.0f}, 4);
+    EXPECT_EQ(rig.live(), 200.0f);
+    EXPECT_EQ(rig.slicer.paramsHandler().baseParameters().segmentParams.temperature, 200.0f);
+}
+
+TEST(ParamsHandler, SourcesReadTheSetBeingBuilt)
+{
+    Handler handler;
+    handler.baseParameters().segmentParams.fan = 0.25f;
+    // First pass: the fan is set to 0.75 by the first override; the second copies the fan into the
+    // temperature from the live parameters, which meanwhile are the set being built.
+    handler.overrides().push_back(overrideOf(TrueCondition(), fan, 0.75f));
+    handler.overrides().push_back(SlicerParamsOverride(
+        HeadCondition(0),
+        {TarnBinding(new TarnValue<Parameters>(nullptr, fan, "ActualParameters"), new TarnValue<Parameters>(nullptr, temperature))}));
+    // Second pass: a source of the base parameters reads them as the first pass left them.
+    handler.overrides().push_back(SlicerParamsOverride(
+        AreaEventCondition(""),
+        {TarnBinding(new TarnLinearValue<Parameters, float>(nullptr, fan, "BaseParameters", 2.0f, 0.0f),
+                     new TarnValue<Parameters>(nullptr, "segmentParams.bedTemperature"))}));
+    Rig rig(handler);
+    rig.moveTo("Handler-Sources", 0, "Contour");
+    EXPECT_EQ(rig.live(), 0.75f);
+    EXPECT_EQ(rig.live("segmentParams.bedTemperature"), 1.5f);
+    // The sources are back on the objects the slicer connected them to.
+    const auto& bindings = rig.slicer.paramsHandler().overrides().back().bindings();
+    EXPECT_EQ(dynamic_cast<TarnValue<Parameters>*>(bindings.items.front().source())->object(),
+              &rig.slicer.paramsHandler().baseParameters());
+    const auto& second = *std::next(rig.slicer.paramsHandler().overrides().begin());
+    EXPECT_EQ(dynamic_cast<TarnValue<Parameters>*>(second.bindings().items.front().source())->object(),
+              &rig.slicer.actualParameters());
+    EXPECT_EQ(dynamic_cast<TarnValue<Parameters>*>(second.bindings().items.front().target())->object(),
+              &rig.slicer.actualParameters());
+}
+
+TEST(ParamsHandler, EventsOfOtherSlicersAndArguments)
+{
+    Handler handler;
+    TestSlicer other;
+    EXPECT_THROW(handler.slicerChanged(ForeignArg()), std::bad_cast);
+    try {
+        handler.slicerChanged(EventArg(&other));
+        FAIL() << "no error";
+    } catch (const std::logic_error& error) {
+        EXPECT_STREQ(error.what(), "No proper slicer set to this SlicerParamsHandler");
+    }
+    TestSlicer own;
+    try {
+        own.paramsHandler().slicerChanged(EventArg(&other));
+        FAIL() << "no error";
+    } catch (const std::logic_error& error) {
+        EXPECT_STREQ(error.what(), "Not configured slicer");
+    }
+}
+
+TEST(ParamsHandler, OverridesWithoutAUsableConditionAreNeverApplied)
+{
+    Handler handler;
+    handler.overrides().push_back(overrideOf(TrueCondition(), temperature, 5.0f));
+    handler.overrides().front().clearCondition();
+    ObjectEventCondition everything;
+    everything.id.roleOp = AddresserId::Any;
+    handler.overrides().push_back(overrideOf(everything, temperature, 6.0f));
+    handler.overrides().push_back(overrideOf(AreaEventCondition(""), temperature, 7.0f));
+    Rig rig(handler);
+    EXPECT_EQ(rig.slicer.paramsHandler().overrides().front().scopeKey(), static_cast<int>(ConditionScope::Area));
+    rig.moveTo("Handler-Unusable", 0, "Contour");
+    EXPECT_EQ(rig.live(), 7.0f);
+}
+
+TEST(ParamsHandler, DuplicatingAStrategyConnectsTheCopies)
+{
+    Handler handler;
+    handler.overrides().push_back(overrideOf(ObjectEventCondition::strategyEventCondition("Handler-From"), temperature, 5.0f));
+    Rig rig(handler);
+    rig.slicer.paramsHandler().duplicateStrategy("Handler-From", "Handler-To");
+    ASSERT_EQ(rig.slicer.paramsHandler().overrides().size(), 2u);
+    const auto& copy = rig.slicer.paramsHandler().overrides().back();
+    EXPECT_EQ(dynamic_cast<TarnValue<Parameters>*>(copy.bindings().items.front().target())->object(),
+              &rig.slicer.actualParameters());
+    rig.moveTo("Handler-To", 0, "Contour");
+    EXPECT_EQ(rig.live(), 5.0f);
+}
+
+TEST(ParamsHandler, PathsIntoTheOverrides)
+{
+    LogCapture log;
+    Handler handler;
+    for (int i = 0; i < 3; ++i)
+        handler.overrides().push_back(SlicerParamsOverride(HeadCondition(i), {}, i == 2));
+    const auto headOf = [&](const std::string& path) {
+        return getProperty(handler, path + ".Condition.head").as<int>();
+    };
+    EXPECT_EQ(headOf("Overrides[0]"), 0);
+    EXPECT_EQ(headOf("Overrides[-1]"), 2);
+    EXPECT_EQ(headOf("Overrides[2]"), 2);
+    EXPECT_EQ(headOf("Overrides[-3]"), 0);
+    EXPECT_THROW(getProperty(handler, "Overrides[3]"), std::out_of_range);
+    EXPECT_THROW(getProperty(handler, "Overrides[x]"), std::invalid_argument);
+    EXPECT_TRUE(getProperty(handler, "Overrides[1]").holds<SlicerParamsOverride>());
+    EXPECT_EQ(getProperty(handler, "Overrides").as<SlicerOverrides>().size(), 3u);
+    EXPECT_THROW(getProperty(handler, "Overrides.x"), std::invalid_argument);
+    EXPECT_EQ(thrownText([&] { setProperty(handler, "Overrides.x", heterogenous_value(1)); }),
+              "Overrides.x has no further properties nor inheritance: Overrides.x");
+    EXPECT_EQ(thrownText([&] { getProperty(handler, "BaseParameters[0]"); }), "BaseParameters[0] has no Subscripter ");
+    EXPECT_EQ(getProperty(handler, "BaseParameters.segmentParams.temperature").as<float>(), 200.0f);
+    EXPECT_FALSE(getProperty(handler, "Base").has_value());
+
+    EXPECT_TRUE(setProperty(handler, "Overrides[2].Protected", heterogenous_value(true)));
+    EXPECT_FALSE(setProperty(handler, "Overrides[0].Protected", heterogenous_value(true)));
+    EXPECT_TRUE(handler.overrides().front().isProtected());
+    EXPECT_FALSE(setProperty(handler, "BaseParameters", heterogenous_value(Parameters())));
+    EXPECT_FALSE(setProperty(handler, "Overrides[1]", heterogenous_value(SlicerParamsOverride(HeadCondition(7), {}))));
+    EXPECT_EQ(headOf("Overrides[1]"), 7);
+    const int warnings = log.count("No equality operator provided for this type");
+    EXPECT_EQ(warnings, 2);
+    EXPECT_FALSE(setProperty(handler, "Overrides", heterogenous_value(SlicerOverrides())));
+    EXPECT_EQ(log.count("No equality operator provided for this type"), warnings);
+    EXPECT_TRUE(handler.overrides().empty());
+    EXPECT_FALSE(setProperty(handler, "Overide", heterogenous_value(1)));
+    EXPECT_TRUE(log.contains("Property not found: Overide"));
+    EXPECT_EQ(propTypeString<Handler>(), "SlicerParamsHandler");
+}
+
+TEST(ParamsHandler, StoredForm)
+{
+    Handler handler;
+    handler.baseParameters().segmentParams.temperature = 205.0f;
+    handler.overrides().push_back(overrideOf(HeadCondition(1), temperature, 5.0f));
+    handler.overrides().push_back(overrideOf(TrueCondition(), fan, 1.0f)); // stored order, not sorted
+    const Json json = createPropertiesJson(handler);
+    EXPECT_EQ(json.size(), 2u);
+    EXPECT_EQ(json["BaseParameters"], createPropertiesJson(handler.baseParameters()));
+    ASSERT_EQ(json["Overrides"].size(), 2u);
+    EXPECT_EQ(json["Overrides"][0]["Condition"], (Json{{"HeadCondition", {{"head", 1}}}}));
+
+    Handler read;
+    fillPropertiesFromJson(read, json);
+    EXPECT_EQ(createPropertiesJson(read), json);
+    ASSERT_EQ(read.overrides().size(), 2u);
+    EXPECT_NE(read.overrides().front().uid(), handler.overrides().front().uid()); // new ids on every read
+    EXPECT_EQ(read.baseParameters().segmentParams.temperature, 205.0f);
+
+    fillPropertiesFromJson(read, Json{{"BaseParameters", Json::object()}});
+    EXPECT_EQ(read.overrides().size(), 2u);
+    fillPropertiesFromJson(read, Json{{"Overrides", nullptr}});
+    EXPECT_TRUE(read.overrides().empty());
+    fillPropertiesFromJson(read, json);
+    fillPropertiesFromJson(read, Json{{"Overrides", Json::array()}});
+    EXPECT_TRUE(read.overrides().empty());
+
+    // An override that cannot be applied is left out with an error naming it; the others load.
+    LogCapture log;
+    Json broken = json;
+    broken["Overrides"][0].erase("Condition");
+    broken["Overrides"].push_back(
+        {{"Condition", {{"ObjectEventCondition", {{"id", {{"roleOp", "Any"}}}}}}}, {"Bindings", Json::array()}});
+    fillPropertiesFromJson(read, broken);
+    ASSERT_EQ(read.overrides().size(), 1u);
+    EXPECT_EQ(read.overrides().front().bindings().items.front().targetPath(), fan);
+    EXPECT_TRUE(log.contains("The stored override 0 (binding targets: segmentParams.temperature) has no condition"));
+    EXPECT_TRUE(log.contains("The condition of the stored override 2 (binding targets: (no bindings)) gives no scope"));
+
+    // A JSON error inside the list keeps the overrides read before it.
+    Json failing = json;
+    failing["Overrides"][1]["Protected"] = "yes";
+    EXPECT_THROW(fillPropertiesFromJson(read, failing), nlohmann::json::type_error);
+    EXPECT_EQ(read.overrides().size(), 1u);
+}
+
+} // namespace
+} // namespace tarn::test

@@ -1,0 +1,198 @@
+#include "../../slicer/overrides/OverridesTestSupport.h"
+
+#include <utility>
+
+#include "slicer/parameters/AreaProcessor.h"
+
+namespace tarn::test {
+namespace {
+
+struct Variable {
+    float number = 3.0f;
+    TARN_PROPERTIES(Variable, TARN_PROP(number))
+};
+
+TEST(Binding, EmptyBinding)
+{
+    const TarnBinding empty;
+    EXPECT_TRUE(empty.updateTarget());
+    EXPECT_TRUE(empty.updateSource());
+    EXPECT_FALSE(empty.isValid());
+    empty.setSourceValue(heterogenous_value(1));
+    empty.setTargetValue(heterogenous_value(1));
+    empty.setSourcePath("x");
+    Parameters parameters;
+    EXPECT_TRUE(empty.updateCustomTarget(parameters));
+    EXPECT_EQ(thrownWhat([&] { empty.sourceValue(); }), "Source value queried without value object.");
+    EXPECT_THROW(empty.sourceValue(), std::runtime_error);
+    EXPECT_THROW(empty.sourceValue<bool>(), std::invalid_argument);
+    EXPECT_EQ(thrownWhat([&] { empty.sourceValue<bool>(); }), "Source value queried without value object.");
+    EXPECT_EQ(thrownWhat([&] { empty.targetValue(); }), "Target value queried without value object.");
+    EXPECT_EQ(thrownWhat([&] { empty.sourcePath(); }), "Source path queried without value object.");
+    EXPECT_EQ(thrownWhat([&] { empty.targetPath(); }), "Target path queried without value object.");
+    EXPECT_EQ(createPropertiesJson(empty), Json());
+}
+
+TEST(Binding, ValuedBindingsWriteIntoAnyParameterSet)
+{
+    const TarnBinding binding = TarnBinding::createValued<Parameters, float>(0.5f, "segmentParams.fan");
+    EXPECT_EQ(dynamic_cast<TarnValue<Parameters>*>(binding.target())->objectType(), "SlicerParameters");
+    EXPECT_FALSE(binding.isValid());
+    EXPECT_TRUE(binding.updateTarget());
+    EXPECT_THROW(binding.updateSource(), std::bad_any_cast);
+    Parameters parameters;
+    parameters.segmentParams.fan = 0.1f;
+    EXPECT_FALSE(binding.updateCustomTarget(parameters));
+    EXPECT_EQ(parameters.segmentParams.fan, 0.5f);
+    EXPECT_TRUE(binding.updateCustomTarget(parameters));
+    EXPECT_EQ(dynamic_cast<TarnValue<Parameters>*>(binding.target())->object(), nullptr);
+    EXPECT_EQ(binding.sourceValue<float>(), 0.5f);
+    EXPECT_THROW(binding.sourceValue<int>(), std::bad_any_cast);
+    EXPECT_EQ(binding.targetPath(), "segmentParams.fan");
+
+    // The target is put back also when the write fails.
+    const TarnBinding wrongType = TarnBinding::createValued<Parameters, int>(1, "segmentParams.fan");
+    EXPECT_THROW(wrongType.updateCustomTarget(parameters), std::bad_any_cast);
+    EXPECT_EQ(dynamic_cast<TarnValue<Parameters>*>(wrongType.target())->object(), nullptr);
+
+    Variable variable;
+    TarnBinding other(new TarnConstValue<float>(1.0f), new TarnValue<Variable>(&variable, "number"));
+    try {
+        other.updateCustomTarget(parameters);
+        FAIL() << "no error";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("not acceptable targetObject: ", 0), 0u);
+    }
+}
+
+TEST(Binding, UpdatesInBothDirections)
+{
+    Variable variable;
+    TarnBinding binding(new TarnConstValue<float>(1.0f), new TarnValue<Variable>(&variable, "number"));
+    EXPECT_TRUE(binding.isValid());
+    EXPECT_FALSE(binding.updateTarget());
+    EXPECT_EQ(variable.number, 1.0f);
+    EXPECT_TRUE(binding.updateTarget());
+    binding.setSourceValue(heterogenous_value(4.0f));
+    EXPECT_EQ(variable.number, 4.0f);
+    EXPECT_TRUE(binding.updateSource());
+    binding.setTargetValue(heterogenous_value(5.0f));
+    EXPECT_EQ(binding.sourceValue<float>(), 5.0f);
+    binding.setSourceValue<float>(6.0f);
+    EXPECT_EQ(variable.number, 6.0f);
+    EXPECT_THROW(binding.setSourcePath("x"), std::domain_error);
+    binding.setTargetPath("number");
+    EXPECT_EQ(binding.sourcePath(), "");
+
+    // An editor's binding onto a plain member and a whole object.
+    TarnBinding editor;
+    editor.setTarget<Variable>(&variable, "number");
+    editor.setSource<int>(nullptr, "");
+    EXPECT_EQ(dynamic_cast<TarnValue<Variable>*>(editor.target())->objectType(), "Variable");
+    EXPECT_EQ(propTypeString<TarnBinding>(), "TarnBinding");
+    EXPECT_EQ(propTypeString<TypeKeyedList<slicer::AreaProcessor<float>>>(), "TypeKeyedList");
+}
+
+TEST(Binding, CopiesMovesAndReplacements)
+{
+    Variable variable;
+    auto first = std::make_unique<TarnBinding>(new TarnConstValue<float>(1.0f), new TarnValue<Variable>(&variable, "number"));
+    TarnBinding copy = *first;
+    EXPECT_NE(copy.source(), first->source());
+    EXPECT_EQ(dynamic_cast<TarnValue<Variable>*>(copy.target())->object(), &variable);
+    copy.setSourceValue(heterogenous_value(7.0f));
+    EXPECT_EQ(first->sourceValue<float>(), 1.0f);
+    copy = TarnBinding();
+    EXPECT_EQ(first->sourceValue<float>(), 1.0f);
+    first->setSource(*first->source());
+    EXPECT_EQ(first->sourceValue<float>(), 1.0f);
+
+    TarnBinding assigned(new TarnConstValue<int>(9), nullptr);
+    TarnValueBase* previous = assigned.source();
+    TarnBinding moved = std::move(*first);
+    EXPECT_EQ(first->source(), nullptr);
+    EXPECT_EQ(first->target(), nullptr);
+    first = std::make_unique<TarnBinding>(std::move(moved));
+    TarnBinding other(new TarnConstValue<float>(2.0f), nullptr);
+    other = std::move(assigned);
+    EXPECT_EQ(assigned.source()->value().as<float>(), 2.0f); // the values it held go to the moved-from side
+    EXPECT_EQ(other.source(), previous);
+
+    // A placeholder value is copied as a placeholder.
+    const TarnBinding placeholder(new TarnValueInheritance(), new TarnValue<Parameters>(nullptr, "p"));
+    const TarnBinding placeholderCopy = placeholder;
+    const TarnValueBase& held = *placeholderCopy.source();
+    EXPECT_EQ(typeid(held), typeid(TarnValueInheritance));
+    EXPECT_THROW(placeholderCopy.setSourceValue(heterogenous_value(1)), std::domain_error);
+    EXPECT_FALSE(placeholderCopy.isValid());
+}
+
+TEST(Binding, StoredForm)
+{
+    const TarnBinding binding = TarnBinding::createValued<Parameters, std::string>("G28", "scripts.printerStart.script");
+    const Json json = createPropertiesJson(binding);
+    EXPECT_EQ(json, Json::parse(R"({"source": {"string_ConstValue": {"value": "G28"}},
+                                    "target": {"SlicerParameters_Value": {"objectType": "SlicerParameters",
+                                                                          "path": "scripts.printerStart.script"}}})"));
+    TarnBinding read;
+    fillPropertiesFromJson(read, json);
+    EXPECT_EQ(createPropertiesJson(read), json);
+    EXPECT_EQ(createPropertiesJson(TarnBinding(new TarnConstValue<bool>(true), nullptr)),
+              Json::parse(R"({"source": {"bool_ConstValue": {"value": true}}})"));
+    EXPECT_EQ(getProperty(binding, "target.path").as<std::string>(), "scripts.printerStart.script");
+    EXPECT_EQ(flatten(binding), (Paths{"source", "source.value", "target", "target.path", "target.objectType"}));
+}
+
+TEST(BindingList, LookupsByTargetPath)
+{
+    BindingList list;
+    EXPECT_EQ(list.find("a"), list.items.end());
+    list.items.push_back(constantBinding("layerParams.minimumTime", 1.0f));
+    list.items.push_back(constantBinding("p.q[2].r", 2.0f));
+    list.items.push_back(constantBinding("layerParams.minimumTime", 3.0f));
+    EXPECT_EQ(list["layerParams.minimumTime"].sourceValue<float>(), 1.0f);
+    EXPECT_EQ(std::as_const(list)["p.q[2].r"].sourceValue<float>(), 2.0f);
+    EXPECT_EQ(list.find("layerParams.MinimumTime"), list.items.end());
+    EXPECT_EQ(list.find("layerParams.minimumTime "), list.items.end());
+    EXPECT_THROW(list["missing"], std::out_of_range);
+
+    // Applied in order, the later binding of a path leaves its value.
+    LogCapture log; // the second path names no parameter
+    Parameters parameters;
+    for (const TarnBinding& binding : list)
+        binding.updateCustomTarget(parameters);
+    EXPECT_EQ(parameters.layerParams.minimumTime, 3.0f);
+
+    // A binding without a target stops the lookups that reach it.
+    list.items.insert(std::next(list.items.begin()), TarnBinding(new TarnConstValue<float>(0.0f), nullptr));
+    EXPECT_EQ(list.find("layerParams.minimumTime"), list.items.begin());
+    EXPECT_THROW(list.find("p.q[2].r"), std::runtime_error);
+}
+
+TEST(BindingList, CopiesAndAssignments)
+{
+    const auto listOf = [](int count, float base) {
+        BindingList list;
+        for (int i = 0; i < count; ++i)
+            list.items.push_back(constantBinding("b" + std::to_string(i), base + i));
+        return list;
+    };
+    BindingList five = listOf(5, 0.0f);
+    const BindingList two = listOf(2, 10.0f);
+    BindingList shorter = five;
+    shorter = two;
+    ASSERT_EQ(shorter.items.size(), 2u);
+    EXPECT_EQ(shorter["b1"].sourceValue<float>(), 11.0f);
+    EXPECT_NE(shorter.items.front().source(), two.items.front().source());
+    BindingList longer = two;
+    longer = five;
+    ASSERT_EQ(longer.items.size(), 5u);
+    EXPECT_EQ(longer["b4"].sourceValue<float>(), 4.0f);
+    const BindingList& same = longer;
+    longer = same;
+    EXPECT_EQ(longer.items.size(), 5u);
+    EXPECT_TRUE(BindingList(BindingList()).items.empty());
+}
+
+} // namespace
+} // namespace tarn::test

@@ -9,6 +9,7 @@
 
 #include "core/log.h"
 #include "reflection/PropertyJson.h"
+#include "reflection/TarnValueInheritance.h"
 
 namespace tarn::slicer {
 
@@ -200,6 +201,13 @@ void fillPropertiesFromJson(SlicerOverrides& overrides, const nlohmann::json& js
                        "condition that compares nothing Exactly); the override is left out",
                        index, describeTargets(entry));
             return;
+        }
+        for (const TarnBinding& binding : entry.bindings()) {
+            if (dynamic_cast<const TarnValueInheritance*>(binding.source()) != nullptr) {
+                log::error("The stored override {} (binding targets: {}) binds a value of a kind this program does "
+                           "not know; that binding writes nothing",
+                           index, describeTargets(entry));
+            }
         }
         overrides.push_back(std::move(entry));
     });

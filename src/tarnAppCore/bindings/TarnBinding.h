@@ -56,7 +56,9 @@ public:
     // Writes the value into the target, then the target's new value into the source.
     void setTargetValue(const heterogenous_value& value) const;
     // Writes the source's value into the given parameter set at the target's path and returns what
-    // the write returns; true without either value. The target must be a path value into Params
+    // the write returns; true without either value, and true (nothing written) when the source gives
+    // no value (a value of a kind stored by another program version, an unbound path value), so
+    // that such a binding never stops a slice. The target must be a path value into Params
     // (std::invalid_argument "not acceptable targetObject: ..." otherwise); it is pointed at
     // parameters for the call only, also when the write throws.
     template <typename Params>
@@ -136,7 +138,8 @@ bool TarnBinding::updateCustomTarget(Params& parameters) const
         ~Restore() { value->setObject(object); }
     } restore{target, target->object()};
     target->setObject(&parameters);
-    return target->setValue(mSource->value());
+    const heterogenous_value value = mSource->value();
+    return !value.has_value() || target->setValue(value);
 }
 
 // Parameter overrides apply their bindings to slicer parameter sets.

@@ -191,6 +191,28 @@ TEST(ParamsHandler, OverridesWithoutAUsableConditionAreNeverApplied)
     EXPECT_EQ(rig.live(), 7.0f);
 }
 
+// A binding whose source is a value of a kind another program version stored (read as the
+// placeholder) is reported when it is read and never stops a slice.
+TEST(ParamsHandler, UnknownValueKindsWriteNothing)
+{
+    LogCapture log;
+    const Json stored = Json::parse(R"([{"Condition": {"AreaEventCondition": {"areaTypes": [""]}}, "Bindings": [
+        {"source": {"tarnConcreteValue": null},
+         "target": {"SlicerParameters_Value": {"path": "segmentParams.temperature", "objectType": "SlicerParameters"}}},
+        {"source": {"float_ConstValue": {"value": 5.0}},
+         "target": {"SlicerParameters_Value": {"path": "segmentParams.fan", "objectType": "SlicerParameters"}}}]}])");
+    Handler handler;
+    handler.baseParameters().segmentParams.temperature = 190.0f;
+    fillPropertiesFromJson(handler, Json{{"Overrides", stored}});
+    EXPECT_TRUE(log.contains("The stored override 0 (binding targets: segmentParams.temperature, segmentParams.fan) "
+                             "binds a value of a kind this program does not know"));
+    Rig rig(handler);
+    rig.moveTo("Handler-Placeholder", 0, "Contour");
+    EXPECT_EQ(rig.live(), 190.0f);
+    EXPECT_EQ(rig.live(fan), 5.0f);
+    EXPECT_EQ(rig.reported, (std::vector<std::string>{fan}));
+}
+
 TEST(ParamsHandler, DuplicatingAStrategyConnectsTheCopies)
 {
     Handler handler;

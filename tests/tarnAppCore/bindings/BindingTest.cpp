@@ -50,6 +50,12 @@ TEST(Binding, ValuedBindingsWriteIntoAnyParameterSet)
     EXPECT_THROW(binding.sourceValue<int>(), std::bad_any_cast);
     EXPECT_EQ(binding.targetPath(), "segmentParams.fan");
 
+    // A source that gives nothing writes nothing.
+    const TarnBinding unbound(new TarnValue<Parameters>(nullptr, "segmentParams.ew", "ActualParameters"),
+                              new TarnValue<Parameters>(nullptr, "segmentParams.fan"));
+    EXPECT_TRUE(unbound.updateCustomTarget(parameters));
+    EXPECT_EQ(parameters.segmentParams.fan, 0.5f);
+
     // The target is put back also when the write fails.
     const TarnBinding wrongType = TarnBinding::createValued<Parameters, int>(1, "segmentParams.fan");
     EXPECT_THROW(wrongType.updateCustomTarget(parameters), std::bad_any_cast);

@@ -150,29 +150,18 @@ public:
             fire(mAreaChanged);
         return true;
     }
+    // A part of the sequence id; the strategy and the role take their names from the shared tables.
     bool emitChangeStrategy(int strategy)
     {
-        if (mState.seqId.strategy() == strategy)
-            return false;
-        mState.seqId.setStrategy(strategy);
-        fire(mStrategyChanged);
-        return true;
+        return changeSequencePart(strategy, &SequenceId::strategy, &SequenceId::setStrategy, mStrategyChanged);
     }
     bool emitChangeRole(int role)
     {
-        if (mState.seqId.objectRole() == role)
-            return false;
-        mState.seqId.setObjectRole(role);
-        fire(mRoleChanged);
-        return true;
+        return changeSequencePart(role, &SequenceId::objectRole, &SequenceId::setObjectRole, mRoleChanged);
     }
     bool emitChangeObject(int objectIndex)
     {
-        if (mState.seqId.objectIndex() == objectIndex)
-            return false;
-        mState.seqId.setObjectIndex(objectIndex);
-        fire(mObjectChanged);
-        return true;
+        return changeSequencePart(objectIndex, &SequenceId::objectIndex, &SequenceId::setObjectIndex, mObjectChanged);
     }
     // The whole sequence id; fires the role signal.
     bool emitChangeSequence(const SequenceId& sequence)
@@ -312,6 +301,15 @@ protected:
     std::map<std::string, std::uint64_t> mWarnings;
 
 private:
+    bool changeSequencePart(int value, int (SequenceId::*get)() const, void (SequenceId::*set)(int), EventSignal& signal)
+    {
+        if ((mState.seqId.*get)() == value)
+            return false;
+        (mState.seqId.*set)(value);
+        fire(signal);
+        return true;
+    }
+
     std::array<EventSignal*, 7> changeSignals()
     {
         return {&mHeadChanged, &mStrategyChanged, &mRoleChanged, &mObjectChanged,

@@ -39,47 +39,6 @@ bool connected(const FdmHandler* handler)
     return handler != nullptr && handler->slicer() != nullptr;
 }
 
-enum class SpeedLimit { Max, Draw };
-
-// min(head speed, printer limit) * factor + offset. A head that cannot give a speed for the bead
-// (a zero width, thickness, nozzle or filament cross-section) falls back on the printer's limit
-// (reported once); a head speed that is no number (an area range that is inverted) gives the limit
-// too. A result that is not finite is reported and gives 0: no NaN or infinity reaches a parameter.
-float computedSpeed(const FdmSlicer& slicer, SpeedLimit kind, float factor, float offset,
-                    const slicer::ReportOnce& report, const std::string& path)
-{
-    const auto& state = slicer.state();
-    const slicer::Head<float>* head = state.printerState.actHead();
-    if (head == nullptr)
-        throw std::logic_error("The computed value " + path + " needs an active head, and the printer has none");
-    const auto& segment = slicer.actualParameters().segmentParams;
-    const float width = kind == SpeedLimit::Draw ? std::fabs(segment.ew) : segment.ew;
-    const float thickness = state.areaThickness.thickness();
-    const float limit = kind == SpeedLimit::Draw ? state.printer.xyDrawSpeed : state.printer.xyMaxSpeed;
-    float speed = std::numeric_limits<float>::quiet_NaN();
-    try {
-        speed = head->maxSpeed(width, thickness, segment.temperature);
-        if (speed == 0.0f || std::isinf(speed)) {
-            if (report.first())
-                log::error("The computed value {} got the head speed {} (a nozzle without cross-section?); the printer's "
-                           "limit is used", path, speed);
-            speed = std::numeric_limits<float>::quiet_NaN();
-        }
-    } catch (const std::domain_error& error) {
-        if (report.first())
-            log::error("The computed value {} cannot use the head's speed ({}); the printer's limit is used", path,
-                       error.what());
-    }
-    const float chosen = speed < limit ? speed : limit;
-    const float result = chosen * factor + offset;
-    if (!std::isfinite(result)) {
-        if (report.first())
-            log::error("The computed value {} is not a finite number ({}); 0 is used", path, result);
-        return 0.0f;
-    }
-    return result;
-}
-
 } // namespace
 
 bool ComputedValue::setValue(const heterogenous_value&)
@@ -141,16 +100,39 @@ heterogenous_value ComputedLoopCount::value() const
     return heterogenous_value(*loops);
 }
 
-heterogenous_value ComputedMaxSpeedValue::value() const
+heterogenous_value ComputedSpeedValue::value() const
 {
-    return heterogenous_value(
-        computedSpeed(connectedSlicer(mObject, mPath), SpeedLimit::Max, mFactor, mOffset, mDegenerate, mPath));
-}
-
-heterogenous_value ComputedDrawSpeedValue::value() const
-{
-    return heterogenous_value(
-        computedSpeed(connectedSlicer(mObject, mPath), SpeedLimit::Draw, mFactor, mOffset, mDegenerate, mPath));
+    const FdmSlicer& slicer = connectedSlicer(mObject, mPath);
+    const auto& state = slicer.state();
+    const slicer::Head<float>* head = state.printerState.actHead();
+    if (head == nullptr)
+        throw std::logic_error("The computed value " + mPath + " needs an active head, and the printer has none");
+    const bool draw = mLimit == Limit::DrawSpeed;
+    const auto& segment = slicer.actualParameters().segmentParams;
+    const float width = draw ? std::fabs(segment.ew) : segment.ew;
+    const float limit = draw ? state.printer.xyDrawSpeed : state.printer.xyMaxSpeed;
+    float speed = std::numeric_limits<float>::quiet_NaN();
+    try {
+        speed = head->maxSpeed(width, state.areaThickness.thickness(), segment.temperature);
+        if (speed == 0.0f || std::isinf(speed)) {
+            if (mDegenerate.first())
+                log::error("The computed value {} got the head speed {} (a nozzle without cross-section?); the "
+                           "printer's limit is used",
+                           mPath, speed);
+            speed = std::numeric_limits<float>::quiet_NaN();
+        }
+    } catch (const std::domain_error& error) {
+        if (mDegenerate.first())
+            log::error("The computed value {} cannot use the head's speed ({}); the printer's limit is used", mPath,
+                       error.what());
+    }
+    const float result = (speed < limit ? speed : limit) * mFactor + mOffset;
+    if (!std::isfinite(result)) {
+        if (mDegenerate.first())
+            log::error("The computed value {} is not a finite number ({}); 0 is used", mPath, result);
+        return heterogenous_value(0.0f);
+    }
+    return heterogenous_value(result);
 }
 
 } // namespace tarn::app

@@ -92,39 +92,54 @@ public:
 };
 
 // The largest drawing speed of the active head for the current bead (width "segmentParams.ew", the
-// area's thickness, temperature "segmentParams.temperature"), limited by the printer's xyMaxSpeed,
-// times factor plus offset.
-class ComputedMaxSpeedValue : public ComputedLinearValue {
+// area's thickness, temperature "segmentParams.temperature"), limited by a speed of the printer,
+// times factor plus offset. A head that cannot give a speed for the bead (a zero width, thickness,
+// nozzle or filament cross-section) falls back on the printer's limit (reported once for the value
+// and its copies); a head speed that is no number (an inverted area range) gives the limit too. A
+// result that is not finite gives 0, reported: no NaN or infinity reaches a parameter.
+class ComputedSpeedValue : public ComputedLinearValue {
 public:
-    explicit ComputedMaxSpeedValue(float factor = 1.0f, float offset = 0.0f)
-        : ComputedLinearValue("computed.maxSpeed", factor, offset)
+    enum class Limit { MaxSpeed, DrawSpeed };
+
+    heterogenous_value value() const override;
+
+    TARN_PROPERTIES_WITH_BASE(ComputedSpeedValue, ComputedLinearValue)
+
+protected:
+    ComputedSpeedValue(const std::string& path, Limit limit, float factor, float offset)
+        : ComputedLinearValue(path, factor, offset), mLimit(limit)
     {
     }
 
-    heterogenous_value value() const override;
-    TarnValueBase* clone() const override { return new ComputedMaxSpeedValue(*this); }
-
-    TARN_PROPERTIES_WITH_BASE(ComputedMaxSpeedValue, ComputedLinearValue)
-
 private:
+    Limit mLimit;
     slicer::ReportOnce mDegenerate;
 };
 
-// The same with the absolute bead width, limited by the printer's xyDrawSpeed.
-class ComputedDrawSpeedValue : public ComputedLinearValue {
+// With the bead width as stored, limited by the printer's xyMaxSpeed.
+class ComputedMaxSpeedValue : public ComputedSpeedValue {
 public:
-    explicit ComputedDrawSpeedValue(float factor = 1.0f, float offset = 0.0f)
-        : ComputedLinearValue("computed.drawSpeed", factor, offset)
+    explicit ComputedMaxSpeedValue(float factor = 1.0f, float offset = 0.0f)
+        : ComputedSpeedValue("computed.maxSpeed", Limit::MaxSpeed, factor, offset)
     {
     }
 
-    heterogenous_value value() const override;
+    TarnValueBase* clone() const override { return new ComputedMaxSpeedValue(*this); }
+
+    TARN_PROPERTIES_WITH_BASE(ComputedMaxSpeedValue, ComputedSpeedValue)
+};
+
+// With the absolute bead width, limited by the printer's xyDrawSpeed.
+class ComputedDrawSpeedValue : public ComputedSpeedValue {
+public:
+    explicit ComputedDrawSpeedValue(float factor = 1.0f, float offset = 0.0f)
+        : ComputedSpeedValue("computed.drawSpeed", Limit::DrawSpeed, factor, offset)
+    {
+    }
+
     TarnValueBase* clone() const override { return new ComputedDrawSpeedValue(*this); }
 
-    TARN_PROPERTIES_WITH_BASE(ComputedDrawSpeedValue, ComputedLinearValue)
-
-private:
-    slicer::ReportOnce mDegenerate;
+    TARN_PROPERTIES_WITH_BASE(ComputedDrawSpeedValue, ComputedSpeedValue)
 };
 
 } // namespace tarn::app

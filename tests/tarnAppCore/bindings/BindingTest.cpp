@@ -95,6 +95,13 @@ TEST(Binding, UpdatesInBothDirections)
     editor.setTarget<Variable>(&variable, "number");
     editor.setSource<int>(nullptr, "");
     EXPECT_EQ(dynamic_cast<TarnValue<Variable>*>(editor.target())->objectType(), "Variable");
+    // The overrides editor binds its controls to the properties of a condition.
+    slicer::AreaEventCondition area({"Wall"});
+    editor.setTarget<slicer::AreaEventCondition>(&area, "areaTypes[0]");
+    editor.setSource(TarnConstValue<std::string>("Infill"));
+    EXPECT_FALSE(editor.updateTarget());
+    EXPECT_EQ(area.areaTypes[0], "Infill");
+    EXPECT_EQ(dynamic_cast<TarnValue<slicer::AreaEventCondition>*>(editor.target())->objectType(), "AreaEventCondition");
     EXPECT_EQ(propTypeString<TarnBinding>(), "TarnBinding");
     EXPECT_EQ(propTypeString<TypeKeyedList<slicer::AreaProcessor<float>>>(), "TypeKeyedList");
 }

@@ -259,4 +259,18 @@ inline std::string meshObjectXml(int id, const TestMesh& mesh, const std::string
     return out.str();
 }
 
+// Objects 2 .. levels + 1 each place the object below them twice (the second copy moved by 10 in
+// x), so object levels + 1 expands to 2^levels copies of the mesh.
+inline std::string fanOutResources(int levels, const TestMesh& mesh = tetrahedron())
+{
+    std::string resources = meshObjectXml(1, mesh);
+    for (int id = 2; id <= levels + 1; ++id) {
+        const std::string below = std::to_string(id - 1);
+        resources += "<object id=\"" + std::to_string(id) + "\" type=\"model\"><components><component objectid=\"" +
+                     below + "\"/><component objectid=\"" + below +
+                     "\" transform=\"1 0 0 0 1 0 0 0 1 10 0 0\"/></components></object>";
+    }
+    return resources;
+}
+
 } // namespace tarn::test

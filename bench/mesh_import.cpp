@@ -17,8 +17,7 @@
 #include <string>
 #include <utility>
 
-#include <zip.h>
-
+#include "../tests/mesh/io/ThreeMfTestPackage.h"
 #include "mesh/io/ThreeMfPackageScan.h"
 #include "mesh/io/TopologyRepair.h"
 
@@ -181,28 +180,10 @@ const std::string& manyPlacements3mf()
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<model unit=\"millimeter\" xml:lang=\"en-US\" "
             "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\"><resources>" +
             resources + "</resources><build><item objectid=\"" + std::to_string(levels + 1) + "\"/></build></model>";
-        const std::string contentTypes =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Types "
-            "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
-            "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"model\" "
-            "ContentType=\"application/vnd.ms-package.3dmanufacturing-3dmodel+xml\"/></Types>";
-        const std::string rels =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
-            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-            "Target=\"/3D/3dmodel.model\" Id=\"rel0\" "
-            "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>";
+        const std::string package = tarn::test::threeMfPackage(model);
         const std::string file = (std::filesystem::temp_directory_path() / "tarn_bench_placements.3mf").string();
-        int error = 0;
-        zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        if (archive == nullptr)
-            std::abort();
-        for (const auto& [name, text] : {std::pair<const char*, const std::string*>{"[Content_Types].xml", &contentTypes},
-                                         {"_rels/.rels", &rels},
-                                         {"3D/3dmodel.model", &model}}) {
-            if (zip_file_add(archive, name, zip_source_buffer(archive, text->data(), text->size(), 0), 0) < 0)
-                std::abort();
-        }
-        if (zip_close(archive) != 0)
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << package;
+        if (package.empty() || !std::filesystem::exists(file))
             std::abort();
         return file;
     }();

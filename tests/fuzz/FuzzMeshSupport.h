@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <unistd.h>
 
@@ -82,6 +84,21 @@ inline void importModel(const std::uint8_t* data, std::size_t size, std::string_
         soup.split_non_manifold_elements(manifold_property::vertex);
     soup.split_non_oriented_manifold_elements();
     soup.toMeshGraph();
+}
+
+// One input through a reader (extra: the reader's further constructor arguments) into a checking
+// receiver, then through the import road under the extension.
+template <typename Reader, typename... Extra>
+void readAndImport(const std::uint8_t* data, std::size_t size, std::string_view extension, Extra&&... extra)
+{
+    CheckedDelivery delivery;
+    const Reader reader(delivery.reserve(), delivery.position(), delivery.triangle(), std::forward<Extra>(extra)...);
+    std::istringstream stream(std::string(reinterpret_cast<const char*>(data), size));
+    try {
+        reader.read(stream);
+    } catch (const ELib3MFException&) {
+    }
+    importModel(data, size, extension);
 }
 
 } // namespace tarn::fuzz

@@ -1,6 +1,7 @@
 // Loading and repairing a real model from binary STL, against the admesh tool reading and checking
 // the same file. Prints the time ratio (ours / admesh) and the peak memory of a load in a process
-// of its own.
+// of its own. Also loads the real model from its 3MF, and a small 3MF whose components place one
+// mesh many times over.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -12,8 +13,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 
+#include "../tests/mesh/io/ThreeMfTestPackage.h"
+#include "mesh/io/ThreeMfPackageScan.h"
 #include "mesh/io/TopologyRepair.h"
 
 namespace {
@@ -153,5 +158,72 @@ void BM_LoadAndRepairPeakMemory(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadAndRepairPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A 3MF package of about a kilobyte whose components place one tetrahedron 2^14 times (each
+// level places the one below twice): the import road hands over one small mesh per placement.
+const std::string& manyPlacements3mf()
+{
+    static const std::string path = [] {
+        constexpr int levels = 14;
+        std::string resources = "<object id=\"1\" type=\"model\"><mesh><vertices><vertex x=\"0\" y=\"0\" z=\"0\"/>"
+                                "<vertex x=\"1\" y=\"0\" z=\"0\"/><vertex x=\"0\" y=\"1\" z=\"0\"/><vertex x=\"0\" "
+                                "y=\"0\" z=\"1\"/></vertices><triangles><triangle v1=\"0\" v2=\"2\" v3=\"1\"/><triangle "
+                                "v1=\"0\" v2=\"1\" v3=\"3\"/><triangle v1=\"0\" v2=\"3\" v3=\"2\"/><triangle v1=\"1\" "
+                                "v2=\"2\" v3=\"3\"/></triangles></mesh></object>";
+        for (int id = 2; id <= levels + 1; ++id) {
+            const std::string below = std::to_string(id - 1);
+            resources += "<object id=\"" + std::to_string(id) + "\" type=\"model\"><components><component objectid=\"" +
+                         below + "\"/><component objectid=\"" + below +
+                         "\" transform=\"1 0 0 0 1 0 0 0 1 2 0 0\"/></components></object>";
+        }
+        const std::string model =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<model unit=\"millimeter\" xml:lang=\"en-US\" "
+            "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\"><resources>" +
+            resources + "</resources><build><item objectid=\"" + std::to_string(levels + 1) + "\"/></build></model>";
+        const std::string package = tarn::test::threeMfPackage(model);
+        const std::string file = (std::filesystem::temp_directory_path() / "tarn_bench_placements.3mf").string();
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << package;
+        if (package.empty() || !std::filesystem::exists(file))
+            std::abort();
+        return file;
+    }();
+    return path;
+}
+
+void BM_LoadManySmallPlacements(benchmark::State& state)
+{
+    const std::string& path = manyPlacements3mf();
+    for (auto _ : state) {
+        tarn::TopologyRepair soup;
+        if (!soup.load(path, true))
+            std::abort();
+        benchmark::DoNotOptimize(soup.faces().size());
+    }
+    state.counters["file_bytes"] = benchmark::Counter(static_cast<double>(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_LoadManySmallPlacements)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The real model through the 3MF import road (lib3mf, the build walk and the soup).
+void BM_LoadBenchyThreeMf(benchmark::State& state)
+{
+    const std::string path = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
+    for (auto _ : state) {
+        tarn::TopologyRepair soup;
+        if (!soup.load(path, true))
+            std::abort();
+        benchmark::DoNotOptimize(soup.faces().size());
+    }
+}
+BENCHMARK(BM_LoadBenchyThreeMf)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The look through the package that precedes every lib3mf read, on the real model's 17 MB part.
+void BM_CheckBenchyPackage(benchmark::State& state)
+{
+    std::ifstream file(std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    for (auto _ : state)
+        tarn::checkThreeMfPlacements(bytes.data(), bytes.size());
+}
+BENCHMARK(BM_CheckBenchyPackage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

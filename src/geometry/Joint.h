@@ -100,7 +100,9 @@ struct JointPathRef {
     // of this reference's handles.
     int polylineIndexOf(const SegmentHandle<T>& h) const;
     // The first point away from the joint (one of the two ends): the direction in which the
-    // reference leaves it. Points that coincide with the joint are passed over.
+    // reference leaves it. Points that coincide with the joint (a repeated point) are passed over:
+    // taken as a direction, the joint's own position would sort like "straight up" and be merged
+    // with a reference that really leaves upwards.
     Vec2 directionAt(const Joint<T>* joint) const;
 
     // ---- Queries ---------------------------------------------------------------------------

@@ -242,7 +242,8 @@ typename JointGraph<T>::Refs JointGraph<T>::add(Path2D<T>& path, int weight)
         while (e != stop && (increasing ? !pointBefore(at(next(e)), at(e)) : pointBefore(at(next(e)), at(e))))
             e = next(e);
         JointT* endJoint = findOrCreate(at(e));
-        // A run of points that all coincide with the joint carries nothing.
+        // A run of points that all coincide with the joint carries nothing: a reference from a
+        // joint to itself would have no direction to be sorted by, and its joint could not hold it.
         if (endJoint != startJoint) {
             Ref* ref = makeRef(CircSegmentHandle<T>(&path, next(s)), CircSegmentHandle<T>(&path, e), startJoint, endJoint,
                                weight, 0);
@@ -427,7 +428,9 @@ void JointGraph<T>::enterRef(Ref* ref, Refs* carried)
         Ref* commonO = countO == 0 ? other : (co.forward ? piecesO[0] : piecesO[countO - 1]);
         Ref* commonP = countP == 0 ? p : (cp.forward ? piecesP[0] : piecesP[countP - 1]);
         commonO->weight += opposite ? -commonP->weight : commonP->weight;
-        // A merged piece stays a clip piece only when both were.
+        // A merged piece stays a clip piece only when both were: a piece that also carries an
+        // outline must stay in later sweeps, or what crosses it there is never cut. The other
+        // marks of both are kept.
         const std::uint32_t clip = commonO->flags & commonP->flags & pathRefClipFlag;
         commonO->flags = ((commonO->flags | commonP->flags) & ~pathRefClipFlag) | clip
             | (opposite ? pathRefOppositeFlag : 0);

@@ -463,7 +463,17 @@ void SweepLine<T>::testPair(Segment* s, Segment* a)
         if (std::isnan(raw.x) || std::isnan(raw.y))
             return;
         point = Vec2(raw);
-        if (!sweepInBox(point, common)) {
+        // Within one float step of an endpoint in both coordinates: the endpoint itself.
+        bool snapped = false;
+        for (const Vec2* e : {&a->start, &s->start, &a->end, &s->end}) {
+            if (sweepInBox(*e, common) && std::nextafter(point.x, e->x) == e->x
+                && std::nextafter(point.y, e->y) == e->y) {
+                point = *e;
+                snapped = true;
+                break;
+            }
+        }
+        if (!snapped && !sweepInBox(point, common)) {
             // Recompute about the endpoint nearest to the crossing, where the products are small.
             const glm::dvec2 ends[] = {as, ae, ss, se};
             glm::dvec2 origin = ends[0];
@@ -482,14 +492,6 @@ void SweepLine<T>::testPair(Segment* s, Segment* a)
                              "intersection.x >= commonBox.mMin.x && intersection.x <= commonBox.mMax.x && "
                              "intersection.y >= commonBox.mMin.y && intersection.y <= commonBox.mMax.y",
                              "Intersection is outside the common BBox");
-        }
-        // Within one float step of an endpoint in both coordinates: the endpoint itself.
-        for (const Vec2* e : {&a->start, &s->start, &a->end, &s->end}) {
-            if (sweepInBox(*e, common) && std::nextafter(point.x, e->x) == e->x
-                && std::nextafter(point.y, e->y) == e->y) {
-                point = *e;
-                break;
-            }
         }
     }
     record(point, s, a);

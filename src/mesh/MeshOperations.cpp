@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Assert.h"
+#include "mesh/io/MeshGraphSave.h"
 
 namespace tarn {
 
@@ -78,6 +79,18 @@ void MeshOperations<T>::flipTriangles(Graph& graph)
     graph.release_halfedge_status();
     graph.release_edge_status();
     updateNormals(graph);
+}
+
+template <typename T>
+bool MeshOperations<T>::save(const Graph& graph, const std::string& path)
+{
+    return MeshGraphSave<T>::save(graph, path);
+}
+
+template <typename T>
+bool MeshOperations<T>::save(const Graph& graph, std::ostream& stream, const std::string& extension)
+{
+    return MeshGraphSave<T>::save(graph, stream, extension);
 }
 
 template class MeshOperations<float>;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <iosfwd>
+#include <string>
+
 #include <glm/mat4x4.hpp>
 
 #include "mesh/MeshGraph.h"
@@ -23,6 +26,14 @@ public:
     static void flipTriangles(Graph& graph);
     // updateNormals on a graph that may be missing: logs a failed check for a null graph.
     static void updateNormals(Graph* graph);
+
+    // Saves the graph through OpenMesh's IO manager by the path's extension ("3mf" reaches the
+    // program's own 3MF writer, other extensions the library's writers, binary where the format
+    // has it). False for an empty path or a file that cannot be opened; else as the stream form.
+    static bool save(const Graph& graph, const std::string& path);
+    // False for an empty extension, and, after logging "The graph cannot be saved!", when no
+    // writer takes the extension or the writer refuses. Nothing is thrown but lib3mf's failures.
+    static bool save(const Graph& graph, std::ostream& stream, const std::string& extension);
 };
 
 extern template class MeshOperations<float>;

@@ -57,6 +57,27 @@ TEST(JointGraphContainsTest, HalfOpenBoundariesAndHoles)
     EXPECT_FALSE(Graph().contains(vec2(0, 0)));
 }
 
+TEST(JointGraphClipTest, OutlineStretchThatAClipPathRanAlongIsStillCutByTheNextClip)
+{
+    // The first clip path runs along the bottom side from outside: its piece inside merges with
+    // the outline there. The merged piece carries the outline (weight 1), so it must stay in later
+    // sweeps: it keeps the clip mark only if both pieces were clip pieces.
+    Path square = rectCw(0, 0, 4, 4);
+    Path along = makePath({{-1, 0}, {3, 0}});
+    Path across = makePath({{2, -1}, {2, 1}});
+    Graph g(square);
+    g.clip({&along}, true, false);
+    for (const Ref* ref : g.getPathRefs()) {
+        EXPECT_EQ(ref->weight, 1);
+        EXPECT_FALSE(ref->flags & pathRefClipFlag);
+    }
+    g.clip({&across}, true, false);
+    const auto pieces = clipRefs(g);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_THAT(ends(pieces[0]), ElementsAre(vec2(2, 0), vec2(2, 1)));
+    EXPECT_EQ(g.find(vec2(2, -1)), nullptr);
+}
+
 TEST(JointGraphClipTest, LineThroughConvexRegion)
 {
     Path square = rectCw(0, 0, 10, 10);

@@ -168,6 +168,44 @@ TEST(JointGraphTest, PartialOverlapInsideLongerReference)
                                              std::pair(std::vector<vec2>{{3, 0}, {4, 0}}, 1)));
 }
 
+TEST(JointGraphTest, RepeatedPointsGiveNoDirectionAndNoReference)
+{
+    // A point repeated inside a falling side makes a run that starts and ends at one joint: it
+    // carries nothing and makes no reference (a reference from a joint to itself would have no
+    // direction to be sorted by, and its joint could not hold it).
+    {
+        LogCapture log;
+        Path pentagon = makePath({{0, 0}, {0, 2}, {4, 2}, {3, 0}, {3, 0}}, true);
+        Graph g;
+        const auto refs = g.add(pentagon, 1);
+        EXPECT_TRUE(log.empty()) << log.lines().front();
+        // Up to (4, 2), down to the repeated point, on down to the start.
+        EXPECT_EQ(refs.size(), 3u);
+        EXPECT_EQ(refCount(g), 3u);
+        for (const Ref* ref : g.getPathRefs())
+            EXPECT_EQ(ref->flags, 0u) << "nothing was merged";
+        expectConsistent(g);
+    }
+    // A repeated first point of a rising side: the side leaves its joint towards (2, 1), not
+    // "straight up" where the vertical path leaves, so the two stay apart.
+    {
+        LogCapture log;
+        Path up = makePath({{0, 0}, {0, 2}});
+        Path triangle = makePath({{0, 0}, {0, 0}, {2, 1}, {2, -1}}, true);
+        Graph g;
+        g.add(up, 1);
+        g.add(triangle, 1);
+        EXPECT_TRUE(log.empty()) << log.lines().front();
+        std::vector<std::pair<std::vector<vec2>, int>> pieces;
+        for (const Ref* ref : g.getPathRefs())
+            pieces.emplace_back(polyline(ref), ref->weight);
+        EXPECT_THAT(pieces, UnorderedElementsAre(std::pair(std::vector<vec2>{{0, 0}, {0, 2}}, 1),
+                                                 std::pair(std::vector<vec2>{{0, 0}, {0, 0}, {2, 1}}, 1),
+                                                 std::pair(std::vector<vec2>{{2, 1}, {2, -1}, {0, 0}}, 1)));
+        expectConsistent(g);
+    }
+}
+
 TEST(JointGraphTest, ReferencesAroundAJointInCounterClockwiseOrder)
 {
     Graph g;

@@ -98,6 +98,39 @@ TEST(PolygonBooleansTest, HolesTouchingTheirContour)
     }
 }
 
+// Outlines from slicing may repeat a point. A repeated point gives no direction at a joint (a
+// reference leaves a joint towards its first point that differs from the joint), and a run of
+// repeated points makes no reference at all. Taken as a direction, a repeated point would sort
+// like "straight up" and be merged with a reference that really leaves upwards.
+TEST(PolygonBooleansTest, RepeatedPointsAtSharedCorners)
+{
+    const struct {
+        const char* name;
+        Path a;
+        Path b;
+        double unite;
+        double minus;
+        double both;
+    } cases[] = {
+        // The triangle's repeated leftmost point is the joint where the square's right side ends.
+        {"repeated start of a rising chain", makePath({{0, 0}, {0, 0}, {2, 1}, {2, -1}}, true), rectCw(-2, 0, 0, 2),
+         6, 2, 0},
+        // A point repeated in the middle of a falling side, on the edge the other square shares.
+        {"repeated point inside a falling chain", makePath({{0, 0}, {0, 2}, {2, 2}, {2, 0}, {2, 0}}, true),
+         rectCw(2, 0, 4, 2), 8, 4, 0},
+        {"repeated point where an overlap starts", makePath({{0, 0}, {0, 2}, {2, 2}, {2, 0}, {2, 0}}, true),
+         rectCw(1, 0, 3, 2), 6, 2, 2},
+    };
+    for (const auto& c : cases) {
+        const Poly a(c.a);
+        const Poly b(c.b);
+        EXPECT_NEAR(netArea(a + b), c.unite, 1e-4) << c.name;
+        EXPECT_NEAR(netArea(b + a), c.unite, 1e-4) << c.name;
+        EXPECT_NEAR(netArea(a - b), c.minus, 1e-4) << c.name;
+        EXPECT_NEAR(netArea(a & b), c.both, 1e-4) << c.name;
+    }
+}
+
 TEST(PolygonBooleansTest, TrivialCasesCopyOrEmpty)
 {
     const Poly a = square(0, 0, 1, 1);

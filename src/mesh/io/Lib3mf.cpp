@@ -2,6 +2,8 @@
 
 #include <Model/COM/NMR_DLLInterfaces.h>
 
+#include "mesh/io/ThreeMfPackageScan.h"
+
 #include <fmt/format.h>
 
 #include <iterator>
@@ -90,6 +92,9 @@ void readFromStream(const Handle& reader, std::istream& stream)
         stream.clear();
         bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
     }
+    // lib3mf walks every placement of a build item while reading it: a package whose components
+    // expand beyond reason is refused before lib3mf sees it.
+    checkThreeMfPlacements(bytes.data(), bytes.size());
     check(NMR::lib3mf_reader_readfrombuffer(reader.get(), bytes.data(), bytes.size()), reader.get(),
           "lib3mf_reader_readfrombuffer");
 }

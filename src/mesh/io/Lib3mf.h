@@ -66,7 +66,8 @@ Handle createModel();
 Handle queryReader(const Handle& model, const char* readerClass);
 Handle queryWriter(const Handle& model, const char* writerClass);
 
-// Reads the model from the stream's current position to its end.
+// Reads the model from the stream's current position to its end. A package whose build expands
+// beyond threeMfMaxPlacedMeshes placements is refused first (checkThreeMfPlacements).
 void readFromStream(const Handle& reader, std::istream& stream);
 // Writes the model into the stream through the stream callbacks and flushes it.
 void writeToStream(const Handle& writer, std::ostream& stream);

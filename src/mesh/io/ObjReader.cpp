@@ -3,12 +3,25 @@
 #include <spdlog/spdlog.h>
 #include <tiny_obj_loader.h>
 
+#include <string_view>
 #include <vector>
 
 #include "core/StringUtils.h"
 #include "core/log.h"
 
 namespace tarn {
+
+namespace {
+
+// The library's warnings about what this reader never reads (materials: no material file is
+// loaded, so every usemtl names an unknown one; group names). Files that use materials are
+// common and their geometry is whole, so these warnings do not fail the read.
+bool objWarningIsHarmless(std::string_view line)
+{
+    return line.starts_with("material [") || line.starts_with("Empty group name");
+}
+
+} // namespace
 
 bool _OBJReader::read(std::istream& stream) const
 {
@@ -21,9 +34,25 @@ bool _OBJReader::read(std::istream& stream) const
         log::error("{}: {}", sourceName(), trim(error));
         return false;
     }
-    if (!warning.empty()) {
+    // Any other warning means that the library dropped or could not resolve part of the geometry
+    // (a face of fewer than three corners, an index beyond the vertices): the file is refused
+    // before anything is delivered.
+    std::string harmless;
+    std::string fatal;
+    for (std::string text : split(warning, '\n')) {
+        trim(text);
+        if (text.empty() || text == ".")
+            continue;
+        std::string& into = objWarningIsHarmless(text) ? harmless : fatal;
+        into += (into.empty() ? "" : "; ") + text;
+    }
+    if (!fatal.empty()) {
+        log::error("{}: {}", sourceName(), fatal);
+        return false;
+    }
+    if (!harmless.empty()) {
         if (auto* logger = spdlog::default_logger_raw())
-            logger->warn("{}: {}", sourceName(), trim(warning));
+            logger->warn("{}: {}", sourceName(), harmless);
     }
 
     const std::size_t vertexCount = attributes.vertices.size() / 3;

@@ -257,9 +257,13 @@ void PlyFile::parseHeader(std::istream& stream)
     mBodySize = start >= 0 && end >= start ? static_cast<std::uint64_t>(end - start) : 0;
 
     // Every entry takes at least one byte per value (ASCII: a digit and a separator), so counts
-    // beyond what the body can hold are refused before anything is allocated for them.
+    // beyond what the body can hold are refused before anything is allocated for them. Entries of
+    // an element without properties take no bytes at all: their count is only bounded here.
     std::uint64_t least = 0;
     for (const PlyElement& element : mElements) {
+        if (element.properties.empty() && element.count > maxEntriesWithoutProperties)
+            throw PlyError(fmt::format("PLY element \"{}\" has no properties but declares {} entries (at most {})",
+                                       element.name, element.count, maxEntriesWithoutProperties));
         std::uint64_t perEntry = 0;
         for (const PlyProperty& property : element.properties)
             perEntry += mFormat == Format::ascii ? 2 : typeSize(property.isList ? property.listType : property.type);
@@ -340,6 +344,9 @@ void PlyFile::read(std::istream& stream)
             targets[request.property] = {request.data.get(), slot, stride};
         }
 
+        // Entries without properties hold nothing to read.
+        if (element.properties.empty())
+            continue;
         std::size_t listLength = std::numeric_limits<std::size_t>::max();
         for (std::size_t entry = 0; entry < element.count; ++entry) {
             for (std::size_t p = 0; p < element.properties.size(); ++p) {

@@ -49,9 +49,14 @@ struct PlyElement {
 
 class PlyFile {
 public:
+    // The most entries an element without properties may declare: such entries carry no data, so
+    // the body size cannot bound them, and no real file needs more.
+    static constexpr std::uint64_t maxEntriesWithoutProperties = 1u << 20;
+
     // Reads the header from the stream's position; the stream is left at the first body byte.
-    // Throws PlyError for a header that is not PLY, is malformed, or declares more entries than
-    // the rest of the stream can hold.
+    // Throws PlyError for a header that is not PLY, is malformed, declares more entries than the
+    // rest of the stream can hold, or declares more than maxEntriesWithoutProperties entries of an
+    // element without properties.
     void parseHeader(std::istream& stream);
 
     const std::vector<PlyElement>& elements() const { return mElements; }

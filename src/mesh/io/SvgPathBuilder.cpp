@@ -104,6 +104,12 @@ void SvgPathBuilder::arcTo(glm::vec2 radii, float rotationDegrees, bool largeArc
         sweepAngle -= 2.0 * svgPi;
     else if (sweep && sweepAngle < 0.0)
         sweepAngle += 2.0 * svgPi;
+    // End points or radii near the float range can overflow the construction: such an arc is
+    // drawn straight (and a point beyond the range is refused where the shape is collected).
+    if (!std::isfinite(theta) || !std::isfinite(sweepAngle) || !std::isfinite(centre.x) || !std::isfinite(centre.y)) {
+        lineTo(point);
+        return;
+    }
 
     // Cubics of at most a quarter turn each.
     const int segments = std::max(1, static_cast<int>(std::ceil(std::fabs(sweepAngle) / (svgPi / 2.0) - 1e-6)));

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,15 @@ glm::vec2 pathDataPoint(SvgScanner& scanner)
     return {x, scanner.number()};
 }
 
+// A point the drawing reaches: relative steps and reflected control points can leave the float
+// range even though every number in the data is finite.
+glm::vec2 pathDataChecked(SvgScanner& scanner, glm::vec2 point)
+{
+    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+        scanner.fail("a coordinate is out of range");
+    return point;
+}
+
 // Draws one set of arguments of a command; the control points of the last curve are kept for the
 // smooth commands (S, T), which reflect them.
 class PathDataDrawer {
@@ -35,47 +45,47 @@ public:
         switch (command) {
         case 'M':
         case 'm':
-            mBuilder.moveTo(base + pathDataPoint(mScanner));
+            mBuilder.moveTo(at(base));
             break;
         case 'L':
         case 'l':
-            mBuilder.lineTo(base + pathDataPoint(mScanner));
+            mBuilder.lineTo(at(base));
             break;
         case 'H':
         case 'h':
-            mBuilder.lineTo({base.x + mScanner.number(), mBuilder.current().y});
+            mBuilder.lineTo(pathDataChecked(mScanner, {base.x + mScanner.number(), mBuilder.current().y}));
             break;
         case 'V':
         case 'v':
-            mBuilder.lineTo({mBuilder.current().x, base.y + mScanner.number()});
+            mBuilder.lineTo(pathDataChecked(mScanner, {mBuilder.current().x, base.y + mScanner.number()}));
             break;
         case 'C':
         case 'c': {
-            const glm::vec2 c1 = base + pathDataPoint(mScanner);
-            const glm::vec2 c2 = base + pathDataPoint(mScanner);
-            mBuilder.cubicTo(c1, c2, base + pathDataPoint(mScanner));
+            const glm::vec2 c1 = at(base);
+            const glm::vec2 c2 = at(base);
+            mBuilder.cubicTo(c1, c2, at(base));
             cubicControl = c2;
             break;
         }
         case 'S':
         case 's': {
-            const glm::vec2 c1 = mCubicControl ? 2.0f * mBuilder.current() - *mCubicControl : mBuilder.current();
-            const glm::vec2 c2 = base + pathDataPoint(mScanner);
-            mBuilder.cubicTo(c1, c2, base + pathDataPoint(mScanner));
+            const glm::vec2 c1 = reflected(mCubicControl);
+            const glm::vec2 c2 = at(base);
+            mBuilder.cubicTo(c1, c2, at(base));
             cubicControl = c2;
             break;
         }
         case 'Q':
         case 'q': {
-            const glm::vec2 control = base + pathDataPoint(mScanner);
-            mBuilder.quadTo(control, base + pathDataPoint(mScanner));
+            const glm::vec2 control = at(base);
+            mBuilder.quadTo(control, at(base));
             quadControl = control;
             break;
         }
         case 'T':
         case 't': {
-            const glm::vec2 control = mQuadControl ? 2.0f * mBuilder.current() - *mQuadControl : mBuilder.current();
-            mBuilder.quadTo(control, base + pathDataPoint(mScanner));
+            const glm::vec2 control = reflected(mQuadControl);
+            mBuilder.quadTo(control, at(base));
             quadControl = control;
             break;
         }
@@ -85,7 +95,7 @@ public:
             const float rotation = mScanner.number();
             const bool largeArc = mScanner.flag();
             const bool sweep = mScanner.flag();
-            mBuilder.arcTo(radii, rotation, largeArc, sweep, base + pathDataPoint(mScanner));
+            mBuilder.arcTo(radii, rotation, largeArc, sweep, at(base));
             break;
         }
         default: // Z and z
@@ -97,6 +107,15 @@ public:
     }
 
 private:
+    // The next coordinate pair, relative to base.
+    glm::vec2 at(glm::vec2 base) { return pathDataChecked(mScanner, base + pathDataPoint(mScanner)); }
+    // The reflection of the last curve's control point about the current point (the current
+    // point when the last command was no curve of the same kind).
+    glm::vec2 reflected(const std::optional<glm::vec2>& control) const
+    {
+        return control ? pathDataChecked(mScanner, 2.0f * mBuilder.current() - *control) : mBuilder.current();
+    }
+
     SvgScanner& mScanner;
     SvgPathBuilder& mBuilder;
     std::optional<glm::vec2> mCubicControl;

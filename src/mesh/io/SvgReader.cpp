@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include <QByteArray>
 #include <QFile>
@@ -236,14 +237,25 @@ private:
         mViewport = mViewSize.x > 0.0f ? mViewSize : glm::vec2(mImage->width, mImage->height);
     }
 
-    void readChildren(const glm::mat3& parent)
+    // Reads the elements inside the current one. Groups nest without a bound, so they are
+    // entered on a stack of their transforms rather than by recursion.
+    void readChildren(const glm::mat3& root)
     {
-        while (mXml.readNextStartElement()) {
+        std::vector<glm::mat3> groups{root};
+        while (!groups.empty()) {
+            if (!mXml.readNextStartElement()) {
+                // The end of the innermost open group (or a parse error, reported below).
+                if (mXml.hasError())
+                    break;
+                groups.pop_back();
+                continue;
+            }
             const QStringRef name = mXml.name();
+            const glm::mat3& parent = groups.back();
             auto matrix = [&] { return has("transform") ? parent * svgTransform(attribute("transform")) : parent; };
             if (name == QLatin1String("g") || name == QLatin1String("a") || name == QLatin1String("switch")
                 || name == QLatin1String("svg")) {
-                readChildren(matrix());
+                groups.push_back(matrix());
                 continue;
             }
             SvgPathBuilder builder;

@@ -9,15 +9,30 @@
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
+#include <cstdint>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 namespace tarn {
 
 namespace {
 
-// Nesting of components deeper than this is taken for a cycle.
-constexpr int threeMfMaxComponentDepth = 64;
+// What the build places, counted before anything is delivered: components may place one object
+// many times over, and a few kilobytes of nesting can ask for more geometry than any memory holds.
+// Counts saturate at the largest value.
+struct ThreeMfExpansion {
+    std::uint64_t triangles = 0;
+    std::uint64_t vertices = 0;
+    std::uint64_t meshes = 0;
+
+    void add(const ThreeMfExpansion& other)
+    {
+        triangles = threeMfSaturatingAdd(triangles, other.triangles);
+        vertices = threeMfSaturatingAdd(vertices, other.vertices);
+        meshes = threeMfSaturatingAdd(meshes, other.meshes);
+    }
+};
 
 // An affine placement: linear part and translation.
 struct ThreeMfPlacement {
@@ -69,32 +84,32 @@ unsigned int threeMfResourceId(lib3mf::Instance resource)
 
 class ThreeMfWalker {
 public:
-    ThreeMfWalker(const lib3mf::Handle& model, const std::function<void(const ThreeMfMesh&)>& visit)
+    // scaled: coordinates are converted from the model's unit to millimetres; otherwise they stay
+    // as stored.
+    ThreeMfWalker(const lib3mf::Handle& model, const std::function<void(const ThreeMfMesh&)>& visit, bool scaled)
         : mModel(model), mVisit(visit)
     {
+        if (!scaled)
+            return;
         DWORD unit = NMR::MODELUNIT_MILLIMETER;
         lib3mf::check(NMR::lib3mf_model_getunit(model.get(), &unit), model.get(), "lib3mf_model_getunit");
         mScale = threeMfUnitToMillimetres(unit);
     }
 
-    // Visits every build item; false when the model has none.
+    // Visits every build item; false when the model has none. A build that would place more
+    // geometry than the threeMfMaxPlaced limits allow is refused before anything is delivered.
     bool walkBuild()
     {
-        lib3mf::Handle items = lib3mf::make("lib3mf_model_getbuilditems", mModel.get(),
-                                            NMR::lib3mf_model_getbuilditems, mModel.get());
-        bool any = false;
-        while (threeMfFlag(NMR::lib3mf_builditemiterator_movenext, items.get(), "lib3mf_builditemiterator_movenext")) {
-            any = true;
-            lib3mf::Handle item = lib3mf::make("lib3mf_builditemiterator_getcurrent", items.get(),
-                                               NMR::lib3mf_builditemiterator_getcurrent, items.get());
-            const ThreeMfPlacement placement =
-                threeMfTransform(item.get(), NMR::lib3mf_builditem_hasobjecttransform,
-                                 NMR::lib3mf_builditem_getobjecttransform, "lib3mf_builditem_getobjecttransform");
-            lib3mf::Handle object = lib3mf::make("lib3mf_builditem_getobjectresource", item.get(),
-                                                 NMR::lib3mf_builditem_getobjectresource, item.get());
-            walkObject(object, placement, 0);
-        }
-        return any;
+        ThreeMfExpansion total;
+        const bool any = forEachBuildItem([&](const lib3mf::Handle& object, const ThreeMfPlacement&) {
+            total.add(expansionOf(object, 0));
+        });
+        if (!any)
+            return false;
+        checkExpansion(total);
+        forEachBuildItem(
+            [&](const lib3mf::Handle& object, const ThreeMfPlacement& placement) { walkObject(object, placement, 0); });
+        return true;
     }
 
     // Visits every mesh object once, untransformed, or (reportOnly) warns about those the build
@@ -118,18 +133,32 @@ public:
     }
 
 private:
-    void walkObject(const lib3mf::Handle& object, const ThreeMfPlacement& placement, int depth)
+    // Calls visit with the object and the transform of every build item, in build order; false
+    // when there is none.
+    template <typename Visit>
+    bool forEachBuildItem(Visit&& visit)
     {
-        const unsigned int id = threeMfResourceId(object.get());
-        if (depth > threeMfMaxComponentDepth)
-            throw ELib3MFException(NMR_ERROR_INVALIDMODEL,
-                                   fmt::format("3MF object {} nests components too deeply (a cycle?)", id));
-        if (threeMfFlag(NMR::lib3mf_object_ismeshobject, object.get(), "lib3mf_object_ismeshobject")) {
-            visitMesh(object, placement, id);
-            return;
+        lib3mf::Handle items = lib3mf::make("lib3mf_model_getbuilditems", mModel.get(),
+                                            NMR::lib3mf_model_getbuilditems, mModel.get());
+        bool any = false;
+        while (threeMfFlag(NMR::lib3mf_builditemiterator_movenext, items.get(), "lib3mf_builditemiterator_movenext")) {
+            any = true;
+            lib3mf::Handle item = lib3mf::make("lib3mf_builditemiterator_getcurrent", items.get(),
+                                               NMR::lib3mf_builditemiterator_getcurrent, items.get());
+            const ThreeMfPlacement placement =
+                threeMfTransform(item.get(), NMR::lib3mf_builditem_hasobjecttransform,
+                                 NMR::lib3mf_builditem_getobjecttransform, "lib3mf_builditem_getobjecttransform");
+            lib3mf::Handle object = lib3mf::make("lib3mf_builditem_getobjectresource", item.get(),
+                                                 NMR::lib3mf_builditem_getobjectresource, item.get());
+            visit(object, placement);
         }
-        if (!threeMfFlag(NMR::lib3mf_object_iscomponentsobject, object.get(), "lib3mf_object_iscomponentsobject"))
-            return;
+        return any;
+    }
+
+    // Calls visit with the transform and the object of every component of a components object.
+    template <typename Visit>
+    static void forEachComponent(const lib3mf::Handle& object, Visit&& visit)
+    {
         DWORD count = 0;
         lib3mf::check(NMR::lib3mf_componentsobject_getcomponentcount(object.get(), &count), object.get(),
                       "lib3mf_componentsobject_getcomponentcount");
@@ -141,8 +170,67 @@ private:
                                  NMR::lib3mf_component_gettransform, "lib3mf_component_gettransform");
             lib3mf::Handle child = lib3mf::make("lib3mf_component_getobjectresource", component.get(),
                                                 NMR::lib3mf_component_getobjectresource, component.get());
-            walkObject(child, placement.after(inner), depth + 1);
+            visit(inner, child);
         }
+    }
+
+    static void checkDepth(unsigned int id, int depth)
+    {
+        if (depth > threeMfMaxComponentDepth)
+            refuseThreeMfNesting(id);
+    }
+
+    // The geometry one placement of the object expands to. Each object is counted once (objects
+    // are keyed by resource id), so that shared components cost nothing more however often they
+    // are placed.
+    ThreeMfExpansion expansionOf(const lib3mf::Handle& object, int depth)
+    {
+        const unsigned int id = threeMfResourceId(object.get());
+        if (const auto known = mExpansions.find(id); known != mExpansions.end())
+            return known->second;
+        checkDepth(id, depth);
+        ThreeMfExpansion expansion;
+        if (threeMfFlag(NMR::lib3mf_object_ismeshobject, object.get(), "lib3mf_object_ismeshobject")) {
+            DWORD vertices = 0;
+            DWORD triangles = 0;
+            lib3mf::check(NMR::lib3mf_meshobject_getvertexcount(object.get(), &vertices), object.get(),
+                          "lib3mf_meshobject_getvertexcount");
+            lib3mf::check(NMR::lib3mf_meshobject_gettrianglecount(object.get(), &triangles), object.get(),
+                          "lib3mf_meshobject_gettrianglecount");
+            expansion = {triangles, vertices, 1};
+        } else if (threeMfFlag(NMR::lib3mf_object_iscomponentsobject, object.get(),
+                               "lib3mf_object_iscomponentsobject")) {
+            forEachComponent(object, [&](const ThreeMfPlacement&, const lib3mf::Handle& child) {
+                expansion.add(expansionOf(child, depth + 1));
+            });
+        }
+        mExpansions.emplace(id, expansion);
+        return expansion;
+    }
+
+    static void checkExpansion(const ThreeMfExpansion& total)
+    {
+        if (total.triangles > threeMfMaxPlacedTriangles)
+            refuseThreeMfExpansion("triangles", total.triangles, threeMfMaxPlacedTriangles);
+        if (total.vertices > threeMfMaxPlacedVertices)
+            refuseThreeMfExpansion("vertices", total.vertices, threeMfMaxPlacedVertices);
+        if (total.meshes > threeMfMaxPlacedMeshes)
+            refuseThreeMfExpansion("meshes", total.meshes, threeMfMaxPlacedMeshes);
+    }
+
+    void walkObject(const lib3mf::Handle& object, const ThreeMfPlacement& placement, int depth)
+    {
+        const unsigned int id = threeMfResourceId(object.get());
+        checkDepth(id, depth);
+        if (threeMfFlag(NMR::lib3mf_object_ismeshobject, object.get(), "lib3mf_object_ismeshobject")) {
+            visitMesh(object, placement, id);
+            return;
+        }
+        if (!threeMfFlag(NMR::lib3mf_object_iscomponentsobject, object.get(), "lib3mf_object_iscomponentsobject"))
+            return;
+        forEachComponent(object, [&](const ThreeMfPlacement& inner, const lib3mf::Handle& child) {
+            walkObject(child, placement.after(inner), depth + 1);
+        });
     }
 
     void visitMesh(const lib3mf::Handle& object, const ThreeMfPlacement& placement, unsigned int id)
@@ -197,10 +285,23 @@ private:
     const std::function<void(const ThreeMfMesh&)>& mVisit;
     float mScale = 1.0f;
     std::set<unsigned int> mReached;
+    std::unordered_map<unsigned int, ThreeMfExpansion> mExpansions;
     ThreeMfMesh mMesh;
 };
 
 } // namespace
+
+void refuseThreeMfExpansion(const char* what, std::uint64_t count, std::uint64_t limit)
+{
+    throw ELib3MFException(NMR_ERROR_INVALIDMODEL,
+                           fmt::format("3MF build places {} {}, more than the {} a model may have", count, what, limit));
+}
+
+void refuseThreeMfNesting(unsigned int object)
+{
+    throw ELib3MFException(NMR_ERROR_INVALIDMODEL,
+                           fmt::format("3MF object {} nests components too deeply (a cycle?)", object));
+}
 
 float threeMfUnitToMillimetres(unsigned int unit)
 {
@@ -222,11 +323,16 @@ float threeMfUnitToMillimetres(unsigned int unit)
 
 void visitThreeMfMeshes(const lib3mf::Handle& model, const std::function<void(const ThreeMfMesh&)>& visit)
 {
-    ThreeMfWalker walker(model, visit);
+    ThreeMfWalker walker(model, visit, true);
     if (walker.walkBuild())
         walker.walkMeshObjects(true);
     else
         walker.walkMeshObjects(false);
+}
+
+void visitThreeMfMeshObjects(const lib3mf::Handle& model, const std::function<void(const ThreeMfMesh&)>& visit)
+{
+    ThreeMfWalker(model, visit, false).walkMeshObjects(false);
 }
 
 } // namespace tarn

@@ -5,6 +5,7 @@
 #include <OpenMesh/Core/IO/IOManager.hh>
 #include <OpenMesh/Core/System/omstream.hh>
 
+#include <fstream>
 #include <ostream>
 #include <vector>
 
@@ -21,9 +22,12 @@ namespace {
 _3MFReader_ threeMfReaderInstance;
 _3MFWriter_ threeMfWriterInstance;
 
+// Every mesh object of the package lands in the importer's one mesh, as stored: project meshes
+// are written as one object with the identity placement, so nothing of the build is needed to
+// read them back.
 void threeMfDeliver(const tarn::lib3mf::Handle& model, BaseImporter& importer)
 {
-    tarn::visitThreeMfMeshes(model, [&importer](const tarn::ThreeMfMesh& mesh) {
+    tarn::visitThreeMfMeshObjects(model, [&importer](const tarn::ThreeMfMesh& mesh) {
         importer.reserve(static_cast<unsigned int>(mesh.vertices.size()), 0,
                          static_cast<unsigned int>(mesh.triangles.size()));
         std::vector<VertexHandle> handles;
@@ -115,8 +119,10 @@ bool _3MFReader_::read(const std::string& filename, BaseImporter& importer, Opti
         return false;
     tarn::lib3mf::Handle model = tarn::lib3mf::createModel();
     tarn::lib3mf::Handle reader = tarn::lib3mf::queryReader(model, "3mf");
-    tarn::lib3mf::check(NMR::lib3mf_reader_readfromfileutf8(reader.get(), filename.c_str()), reader.get(),
-                        "lib3mf_reader_readfromfileutf8");
+    // Read through the stream road, which checks the package before lib3mf walks its build (a
+    // file that cannot be opened arrives as no bytes, which lib3mf refuses).
+    std::ifstream file(filename, std::ios::binary);
+    tarn::lib3mf::readFromStream(reader, file);
     threeMfDeliver(model, importer);
     return true;
 }

@@ -9,7 +9,10 @@
 #include <string>
 
 // The program's 3MF modules of OpenMesh's IO manager: with them every mesh-graph load or save
-// under the extension "3mf" reads or writes a 3MF package (geometry only, one mesh object).
+// under the extension "3mf" reads or writes a 3MF package (geometry only, one mesh object). The
+// reader delivers every mesh object of a package into one mesh, with the coordinates as stored:
+// units, build items, components and transforms are not looked at (model import, which places
+// the build, reads 3MF files through _3MFReader of ThreeMfReader.h instead).
 // Each module is one process-wide instance that registers itself when the program starts. They
 // keep no state: every call builds and releases its own lib3mf objects, so calls may run on
 // several threads at once. lib3mf failures leave read and write as tarn::ELib3MFException.

@@ -70,13 +70,17 @@ bool TopologyRepair::load(const std::string& path, bool convertAxes)
 {
     const auto convert = [convertAxes](const glm::vec3& p) { return convertAxes ? glm::vec3(p.x, p.z, -p.y) : p; };
     bool badIndex = false;
-    const MeshCodec::ReserveFunc reserve = [this](unsigned int points, unsigned int faces) {
-        if (mPoints.capacity() < mPoints.size() + points) {
-            mPoints.reserve(mPoints.size() + points);
-            mVertexPoints.reserve(mVertexPoints.size() + points);
-        }
-        if (mFaces.capacity() < mFaces.size() + faces)
-            mFaces.reserve(mFaces.size() + faces);
+    // A 3MF file hints once per placed mesh: growing by at least the capacity keeps many small
+    // hints from copying the arrays over and over.
+    const auto grow = [](auto& array, std::size_t more) {
+        const std::size_t needed = array.size() + more;
+        if (array.capacity() < needed)
+            array.reserve(std::max(needed, 2 * array.capacity()));
+    };
+    const MeshCodec::ReserveFunc reserve = [this, &grow](unsigned int points, unsigned int faces) {
+        grow(mPoints, points);
+        grow(mVertexPoints, points);
+        grow(mFaces, faces);
     };
     // Faces are appended as they come; their incidences are recorded in one pass at the end.
     const std::size_t firstFace = mFaces.size();

@@ -15,10 +15,10 @@
 #include <glm/vec3.hpp>
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include "mesh/MeshTestSupport.h"
 #include "mesh/io/MeshCodec.h"
+#include "mesh/io/ThreeMfTestPackage.h"
 
 namespace tarn::test {
 
@@ -212,29 +212,12 @@ inline std::string plyBinary(const TestMesh& mesh, bool bigEndian, bool doubles 
     return out;
 }
 
-// A 3MF package around a model part's XML text, written with libzip.
+// A 3MF package around a model part's XML text.
 inline void write3mfPackage(const std::string& path, const std::string& modelXml)
 {
-    const std::string contentTypes =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Types "
-        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"model\" "
-        "ContentType=\"application/vnd.ms-package.3dmanufacturing-3dmodel+xml\"/></Types>";
-    const std::string rels =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
-        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-        "Target=\"/3D/3dmodel.model\" Id=\"rel0\" "
-        "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>";
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    for (const auto& [name, text] : {std::pair<std::string, const std::string*>{"[Content_Types].xml", &contentTypes},
-                                     {"_rels/.rels", &rels},
-                                     {"3D/3dmodel.model", &modelXml}}) {
-        zip_source_t* source = zip_source_buffer(archive, text->data(), text->size(), 0);
-        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE), 0);
-    }
-    ASSERT_EQ(zip_close(archive), 0);
+    const std::string package = threeMfPackage(modelXml);
+    ASSERT_FALSE(package.empty());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << package;
 }
 
 // The XML of a model part: objects given as ready XML, then the build items.
@@ -257,6 +240,20 @@ inline std::string meshObjectXml(int id, const TestMesh& mesh, const std::string
         out << "<triangle v1=\"" << t[0] << "\" v2=\"" << t[1] << "\" v3=\"" << t[2] << "\"/>";
     out << "</triangles></mesh></object>";
     return out.str();
+}
+
+// Objects 2 .. levels + 1 each place the object below them twice (the second copy moved by 10 in
+// x), so object levels + 1 expands to 2^levels copies of the mesh.
+inline std::string fanOutResources(int levels, const TestMesh& mesh = tetrahedron())
+{
+    std::string resources = meshObjectXml(1, mesh);
+    for (int id = 2; id <= levels + 1; ++id) {
+        const std::string below = std::to_string(id - 1);
+        resources += "<object id=\"" + std::to_string(id) + "\" type=\"model\"><components><component objectid=\"" +
+                     below + "\"/><component objectid=\"" + below +
+                     "\" transform=\"1 0 0 0 1 0 0 0 1 10 0 0\"/></components></object>";
+    }
+    return resources;
 }
 
 } // namespace tarn::test

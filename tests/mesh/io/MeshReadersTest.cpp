@@ -62,11 +62,41 @@ TEST_F(MeshReaderTest, ObjShapesAndNegativeIndices)
     EXPECT_EQ(delivery.triangles[4], (std::array<unsigned int, 3>{4, 3, 2}));
 }
 
-TEST_F(MeshReaderTest, ObjIndexBeyondTheVerticesIsAnErrorNamingFileAndFace)
+TEST_F(MeshReaderTest, ObjIndexBeyondTheVerticesFailsBeforeAnyDelivery)
 {
     EXPECT_FALSE(readFile<_OBJReader>(meshDataPath("index_out_of_range.obj")));
-    EXPECT_EQ(delivery.triangles.size(), 1u) << "the faces before the bad one stay delivered";
-    EXPECT_EQ(log.count("index_out_of_range.obj: face 1 refers to vertex 8, but the file has 4 vertices"), 1);
+    EXPECT_TRUE(delivery.positions.empty());
+    EXPECT_TRUE(delivery.triangles.empty());
+    EXPECT_EQ(log.count("index_out_of_range.obj: Vertex indices out of bounds"), 1);
+}
+
+TEST_F(MeshReaderTest, ObjLibraryWarningsFailTheReadUnlessTheyConcernMaterialsOrGroupNames)
+{
+    const std::string vertices = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* message;
+    } failures[] = {
+        {"face of two corners", vertices + "f 1 2 3\nf 1 2\n", "Degenerated face found"},
+        {"quad beyond the vertices", vertices + "f 1 2 3 9\n", "Face with invalid vertex index found"},
+        {"normal index beyond the normals", vertices + "vn 0 0 1\nf 1//1 2//1 3//4\n",
+         "Vertex normal indices out of bounds"},
+    };
+    for (const auto& failure : failures) {
+        delivery = Delivery{};
+        EXPECT_FALSE(readText<_OBJReader>(failure.text)) << failure.name;
+        EXPECT_TRUE(delivery.positions.empty()) << failure.name;
+        EXPECT_EQ(log.count(failure.message), 1) << failure.name;
+    }
+
+    // Materials are never loaded, so every usemtl names an unknown one; that and a group without
+    // a name leave the geometry whole: logged, read.
+    delivery = Delivery{};
+    ASSERT_TRUE(readText<_OBJReader>("mtllib part.mtl\n" + vertices + "g \nusemtl Steel\nf 1 2 3\nf 1 3 4\n"));
+    EXPECT_EQ(delivery.triangles.size(), 2u);
+    EXPECT_EQ(log.count("material [ 'Steel' ] not found in .mtl"), 1);
+    EXPECT_EQ(log.count("Empty group name"), 1);
 }
 
 // PLY -----------------------------------------------------------------------------------------
@@ -157,6 +187,25 @@ TEST_F(MeshReaderTest, PlyWrongElementCountAndBadIndexAreClearErrors)
     EXPECT_TRUE(delivery.triangles.empty());
 }
 
+TEST_F(MeshReaderTest, PlyElementsWithoutPropertiesAreSkippedAndBounded)
+{
+    // Entries without properties hold no bytes, so the body size cannot bound their count.
+    const auto withBare = [](std::uint64_t count) {
+        return "ply\nformat ascii 1.0\nelement padding " + std::to_string(count) + "\n" +
+               plyHeader("ascii", 3, 1).substr(std::string("ply\nformat ascii 1.0\n").size()) +
+               "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+    };
+    ASSERT_TRUE(readText<_PLYReader>(withBare(ply::PlyFile::maxEntriesWithoutProperties)));
+    EXPECT_EQ(delivery.triangles.size(), 1u);
+
+    for (const std::uint64_t count : {ply::PlyFile::maxEntriesWithoutProperties + 1, std::uint64_t{4294967295u}}) {
+        delivery = Delivery{};
+        EXPECT_FALSE(readText<_PLYReader>(withBare(count))) << count;
+        EXPECT_TRUE(delivery.positions.empty());
+        EXPECT_EQ(log.count("PLY element \"padding\" has no properties but declares " + std::to_string(count)), 1);
+    }
+}
+
 TEST(PlyTransferTest, ChecksTypeAndSizeBeforeAnyCall)
 {
     auto data = std::make_shared<ply::PlyData>();
@@ -232,6 +281,47 @@ TEST_F(MeshReaderTest, ThreeMfComponentsAreExpandedWithTheirTransforms)
     ASSERT_EQ(delivery.positions.size(), 4u);
     EXPECT_EQ(delivery.positions[0], glm::vec3(25.4f, 0, 127.0f));
     EXPECT_FLOAT_EQ(delivery.positions[3].z, 177.8f);
+}
+
+TEST_F(MeshReaderTest, ThreeMfSharedComponentsExpandUpToABoundOnThePlacedGeometry)
+{
+    TempDir dir;
+    const std::string small = dir.file("small.3mf");
+    write3mfPackage(small, modelXml(fanOutResources(3), "<item objectid=\"4\"/>"));
+    ASSERT_TRUE(readFile<_3MFReader>(small));
+    EXPECT_EQ(delivery.reserves.size(), 8u);
+    ASSERT_EQ(delivery.positions.size(), 32u);
+    EXPECT_EQ(delivery.positions[4 * 7 + 1], glm::vec3(31, 0, 0)) << "the last copy is moved three times";
+    EXPECT_EQ(delivery.triangles.back(), (std::array<unsigned int, 3>{29, 30, 31}));
+
+    // A strip of 100 triangles placed 2^19 times, and a tetrahedron placed 2^40 times: refused
+    // before anything is delivered (the second before the package is even read).
+    TestMesh strip;
+    for (unsigned int i = 0; i < 102; ++i)
+        strip.vertices.emplace_back(static_cast<float>(i / 2), static_cast<float>(i % 2), 0.0f);
+    for (unsigned int i = 0; i < 100; ++i)
+        strip.triangles.push_back({i, i + 1, i + 2});
+    const struct {
+        int levels;
+        TestMesh mesh;
+        std::string message;
+    } refusals[] = {
+        {19, strip, "3MF build places 52428800 triangles, more than the 50000000 a model may have"},
+        {40, tetrahedron(), "3MF build places 1099511627776 meshes, more than the 1000000 a model may have"},
+    };
+    for (const auto& refusal : refusals) {
+        const std::string huge = dir.file("huge.3mf");
+        write3mfPackage(huge, modelXml(fanOutResources(refusal.levels, refusal.mesh),
+                                       "<item objectid=\"" + std::to_string(refusal.levels + 1) + "\"/>"));
+        delivery = Delivery{};
+        try {
+            readFile<_3MFReader>(huge);
+            ADD_FAILURE() << "a build of 2^" << refusal.levels << " placements was read";
+        } catch (const ELib3MFException& error) {
+            EXPECT_NE(std::string(error.what()).find(refusal.message), std::string::npos) << error.what();
+        }
+        EXPECT_TRUE(delivery.positions.empty());
+    }
 }
 
 TEST_F(MeshReaderTest, ThreeMfWithoutBuildItemsDeliversEveryMeshObject)

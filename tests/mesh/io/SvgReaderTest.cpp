@@ -178,6 +178,23 @@ TEST(SvgReaderTest, NestedTransforms)
     expectPoints(svgEnds(svgPaths("<line y2='1' transform='skewY(45)translate(1)'/>")[0]), {{1, 1}, {1, 2}});
 }
 
+TEST(SvgReaderTest, DeeplyNestedGroupsAreReadWithoutRecursion)
+{
+    // Tens of thousands of open groups (closed and unclosed): the reader keeps their transforms
+    // on a stack of its own, not on the call stack.
+    constexpr int depth = 50000;
+    std::string open;
+    for (int i = 0; i < depth; ++i)
+        open += "<g transform='translate(1)'>";
+    std::string close;
+    for (int i = 0; i < depth; ++i)
+        close += "</g>";
+    const auto image = SvgReader::parse(svgDocument(open + "<line x2='1'/>" + close));
+    ASSERT_EQ(image->shapes.size(), 1u);
+    expectPoints(svgEnds(image->shapes[0].paths[0]), {{depth, 0}, {depth + 1, 0}});
+    expectInvalid(svgDocument(open + "<line x2='1'/>"));
+}
+
 TEST(SvgReaderTest, UnitsAndViewBox)
 {
     // Lengths in pixels at one dot per inch.
@@ -244,6 +261,14 @@ TEST(SvgReaderTest, RejectsWhatItCannotParse)
     expectInvalid(svgDocument("<rect width='1' height='1' transform='scale(2'/>"), "closing parenthesis");
     expectInvalid(svgDocument("", "viewBox='0 0 10'"), "viewBox");
     expectInvalid(svgDocument("<line x2='1' transform='scale(1e30) scale(1e30)'/>"), "out of range");
+    // Relative steps and reflected control points leave the float range although every number
+    // is finite; an arc towards such a point must not reach its angle arithmetic.
+    for (const char* data : {"M3e38 0 m3e38 0 a1 1 0 0 1 1 1", "M0 0 m3e38 0 m3e38 0", "M3e38 0 h3e38",
+                             "M0 -3e38 v-3e38", "M0 0 C0 0 -3e38 0 3e38 0 S1 1 2 2", "M0 0 Q-3e38 0 3e38 0 T5 5",
+                             "M-3e38 0 A1 1 0 0 1 3e38 0 l3e38 0"})
+        expectInvalid(svgDocument(std::string("<path d='") + data + "'/>"), "a coordinate is out of range");
+    // Arcs and rounded corners between points far apart stay finite or are refused.
+    expectInvalid(svgDocument("<rect x='3e38' width='3e38' height='1' rx='1'/>"), "out of range");
     EXPECT_THROW(SvgReader::parseFile(svgFixtures + "missing.svg"), std::runtime_error);
     EXPECT_THROW(SvgReader::parseFile(svgFixtures + "not_svg.xml"), std::runtime_error);
 }

@@ -7,6 +7,7 @@
 #include <Model/COM/NMR_DLLInterfaces.h>
 #include <gtest/gtest.h>
 
+#include "mesh/MeshOperations.h"
 #include "mesh/io/Lib3mf.h"
 #include "mesh/io/MeshGraphExporter.h"
 #include "mesh/io/MeshGraphSave.h"
@@ -130,6 +131,36 @@ TEST(ThreeMfModulesTest, TwoObjectsLandInOneMesh)
     EXPECT_EQ(indices, (std::vector<int>{4, 5, 6}));
 }
 
+TEST(ThreeMfModulesTest, ReaderTakesEveryMeshObjectAsStoredWhateverTheBuildSays)
+{
+    // In inches, object 1 placed by a moving build item, object 2 only through a scaling
+    // component of object 3, object 4 not in the build at all: every mesh object arrives once,
+    // in its stored coordinates.
+    TestMesh first{{{1, 2, 3}, {2, 2, 3}, {1, 3, 3}}, {{0, 1, 2}}};
+    TestMesh second{{{5, 0, 0}, {6, 0, 0}, {5, 1, 0}}, {{0, 1, 2}}};
+    TestMesh spare{{{0, 0, 9}, {1, 0, 9}, {0, 1, 9}}, {{0, 2, 1}}};
+    TempDir dir;
+    const std::string path = dir.file("placed.3mf");
+    write3mfPackage(path, modelXml(meshObjectXml(1, first) + meshObjectXml(2, second) +
+                                       "<object id=\"3\" type=\"model\"><components><component objectid=\"2\" "
+                                       "transform=\"2 0 0 0 2 0 0 0 2 0 0 7\"/></components></object>" +
+                                       meshObjectXml(4, spare),
+                                   "<item objectid=\"1\" transform=\"1 0 0 0 1 0 0 0 1 10 20 30\"/>"
+                                   "<item objectid=\"3\"/><item objectid=\"1\"/>",
+                                   "inch"));
+    IoGraph graph;
+    ASSERT_TRUE(OpenMesh::IO::read_mesh(graph, path));
+    std::vector<glm::vec3> points;
+    for (const auto vertex : graph.vertices())
+        points.push_back(graph.point(vertex));
+    std::vector<glm::vec3> stored = first.vertices;
+    stored.insert(stored.end(), second.vertices.begin(), second.vertices.end());
+    stored.insert(stored.end(), spare.vertices.begin(), spare.vertices.end());
+    EXPECT_EQ(points, stored);
+    ASSERT_EQ(graph.n_faces(), 3u);
+    EXPECT_EQ(faceVertices(graph, FaceHandle(2))[0].idx(), 6);
+}
+
 TEST(ThreeMfModulesTest, WriterOptionChecks)
 {
     auto graph = graphOf(tetrahedron());
@@ -172,27 +203,52 @@ TEST(ThreeMfModulesTest, ReaderBinaryWarningAndBrokenPackage)
     EXPECT_NE(warnings.text().find("[3MFReader] : Warning, Binary mode requested for 3MF Reader"), std::string::npos);
     EXPECT_EQ(back.n_faces(), 4u);
 
+    // Components that place the object below them twice, 40 deep: refused before lib3mf walks
+    // the 2^40 placements, from a stream and from a path.
+    TempDir dir;
+    const std::string path = dir.file("fanout.3mf");
+    write3mfPackage(path, modelXml(fanOutResources(40), "<item objectid=\"41\"/>"));
+    std::ifstream fanOut(path, std::ios::binary);
+    IoGraph refused;
+    Options none;
+    EXPECT_THROW(readGraph(refused, fanOut, none), ELib3MFException);
+    EXPECT_THROW(OpenMesh::IO::read_mesh(refused, path), ELib3MFException);
+
     std::istringstream garbage("this is not a zip package at all");
-    IoGraph none;
+    IoGraph nothing;
     Options plain;
-    EXPECT_THROW(readGraph(none, garbage, plain), ELib3MFException);
+    EXPECT_THROW(readGraph(nothing, garbage, plain), ELib3MFException);
 }
 
-TEST(MeshGraphSaveTest, SavesByExtensionAndRefusesWhatItCannot)
+// The general save operation and the one of the render mesh's graph behave alike.
+template <typename Saver>
+class MeshGraphSaveTest : public ::testing::Test {};
+
+struct OperationsSaver {
+    static bool save(const IoGraph& graph, const std::string& path) { return MeshOperations<float>::save(graph, path); }
+    static bool save(const IoGraph& graph, std::ostream& stream, const std::string& extension)
+    {
+        return MeshOperations<float>::save(graph, stream, extension);
+    }
+};
+using MeshGraphSavers = ::testing::Types<OperationsSaver, MeshGraphSave<float>>;
+TYPED_TEST_SUITE(MeshGraphSaveTest, MeshGraphSavers);
+
+TYPED_TEST(MeshGraphSaveTest, SavesByExtensionAndRefusesWhatItCannot)
 {
     TempDir dir;
     const auto graph = graphOf(tetrahedron());
     MeshLogCapture log;
-    EXPECT_FALSE(MeshGraphSave<float>::save(*graph, ""));
+    EXPECT_FALSE(TypeParam::save(*graph, ""));
     std::ostringstream sink;
-    EXPECT_FALSE(MeshGraphSave<float>::save(*graph, sink, ""));
+    EXPECT_FALSE(TypeParam::save(*graph, sink, ""));
     EXPECT_EQ(log.count("The graph cannot be saved!"), 0);
-    EXPECT_FALSE(MeshGraphSave<float>::save(*graph, dir.file("mesh.xyz")));
+    EXPECT_FALSE(TypeParam::save(*graph, dir.file("mesh.xyz")));
     EXPECT_EQ(log.count("The graph cannot be saved!"), 1);
-    EXPECT_FALSE(MeshGraphSave<float>::save(*graph, dir.file("no/such/folder/mesh.3mf")));
+    EXPECT_FALSE(TypeParam::save(*graph, dir.file("no/such/folder/mesh.3mf")));
 
-    ASSERT_TRUE(MeshGraphSave<float>::save(*graph, dir.file("mesh.3mf")));
-    ASSERT_TRUE(MeshGraphSave<float>::save(*graph, dir.file("mesh.stl")));
+    ASSERT_TRUE(TypeParam::save(*graph, dir.file("mesh.3mf")));
+    ASSERT_TRUE(TypeParam::save(*graph, dir.file("mesh.stl")));
     for (const char* name : {"mesh.3mf", "mesh.stl"}) {
         IoGraph back;
         ASSERT_TRUE(OpenMesh::IO::read_mesh(back, dir.file(name))) << name;
@@ -200,6 +256,12 @@ TEST(MeshGraphSaveTest, SavesByExtensionAndRefusesWhatItCannot)
     }
     std::ifstream stl(dir.file("mesh.stl"), std::ios::binary);
     EXPECT_EQ(getSTLEncoding(stl), 1) << "written binary";
+    std::stringstream bytes;
+    ASSERT_TRUE(TypeParam::save(*graph, bytes, "3mf"));
+    IoGraph back;
+    Options options;
+    ASSERT_TRUE(readGraph(back, bytes, options));
+    EXPECT_EQ(back.n_faces(), 4u);
 }
 
 } // namespace

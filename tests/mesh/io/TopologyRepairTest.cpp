@@ -109,7 +109,7 @@ TEST(TopologyRepairLoadTest, BrokenFilesFailAndKeepWhatCameBefore)
     EXPECT_EQ(stl.faces().size(), 1u);
     Soup obj;
     EXPECT_FALSE(obj.load(meshDataPath("index_out_of_range.obj"), false));
-    EXPECT_EQ(obj.faces().size(), 1u);
+    EXPECT_TRUE(obj.faces().empty()) << "the library's warning fails the read before any delivery";
     Soup ply;
     EXPECT_FALSE(ply.load(meshDataPath("wrong_face_count.ply"), false));
     EXPECT_TRUE(ply.faces().empty());

@@ -19,6 +19,11 @@ packages=(
   libglm-dev libtinyobjloader-dev libepoxy-dev libssl-dev libabsl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev libpolyclipping-dev admesh
+  # pass phrases in the system keyring (QtKeychain over libsecret); the keyring test runs its own
+  # session bus and keyring daemon
+  qtkeychain-qt5-dev libsecret-1-0 gnome-keyring dbus-user-session
+  # the readability check of written G-code loads it with another G-code reader
+  printrun-common python3
   # headless OpenGL for the interface tests
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 mesa-utils
 )

@@ -7,7 +7,11 @@ namespace tarn {
 
 // Decimal count in bits 0-5; bit 7 removes trailing zeros of the fraction (and the point when the
 // fraction vanishes); bit 6 together with bit 7 keeps one zero after the point instead.
-enum class PrecisionMask : std::uint8_t {};
+enum class PrecisionMask : std::uint8_t {
+    PrecisionNumberMask = 0x3f,
+    KeepDecimalPoint = 0x40,
+    TrimZeros = 0x80,
+};
 
 inline constexpr std::uint8_t precisionDecimalsBits = 0x3f;
 inline constexpr std::uint8_t precisionTrimZerosBit = 0x80;

@@ -50,7 +50,8 @@ template <typename T>
 std::list<std::string> flattenProperties(const T& object, std::string prefix = {}, bool leavesOnly = false);
 
 // The JSON form of an object: a reflected class is an object of its properties (keys in ascending
-// order), or null when it has none; other types take the form of a member of their type.
+// order), or null when it has none; other types take the form of a member of their type. A class
+// with adjustStoredForm(nlohmann::json&) const has it called on its object last.
 template <typename T>
 nlohmann::json createPropertiesJson(const T& object);
 

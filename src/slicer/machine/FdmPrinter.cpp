@@ -121,8 +121,29 @@ PrinterInterface* FdmPrinter<T>::printerInterface(const std::string& name) const
 }
 
 template <typename T>
+std::string FdmPrinter<T>::passPhraseKey() const
+{
+    if (!instanceId().empty())
+        return instanceId();
+    if (!id().empty())
+        return id();
+    return fullName();
+}
+
+template <typename T>
+void FdmPrinter<T>::bindInterfaces()
+{
+    const std::string key = passPhraseKey();
+    for (PrinterInterface* entry : interfaces.items) {
+        if (entry != nullptr)
+            entry->bindPassPhrase(key);
+    }
+}
+
+template <typename T>
 void FdmPrinter<T>::deserialized()
 {
+    bindInterfaces();
     if (!heads.empty())
         return;
     spdlog::warn("The printer \"{}\" was stored without print heads; it gets one default head", fullName());

@@ -49,9 +49,16 @@ public:
     // std::logic_error.
     const Head<T>& safeHead(std::size_t index) const;
     Head<T>& safeHead(std::size_t index);
-    // Runs after the stored form has been read: a printer stored without heads ("heads": []) gets
-    // one default head, with a warning naming it, so that head lookups always find one.
+    // Runs after the stored form has been read: binds the interfaces (bindInterfaces) and gives a
+    // printer stored without heads ("heads": []) one default head, with a warning naming it, so
+    // that head lookups always find one.
     void deserialized();
+    // The key of the printer's pass phrases in the keyring: its instance id, else its id, else its
+    // full name.
+    std::string passPhraseKey() const;
+    // Ties every interface to this printer's key; pass phrases held in memory move into the
+    // keyring. Call it after interfaces were added in code.
+    void bindInterfaces();
     // Destroys the first mode of that name and drops every override whose condition is a
     // printing-mode condition naming it, also when no mode has the name; actMode stays. False when
     // no mode had the name.

@@ -6,10 +6,15 @@
 namespace tarn::slicer {
 
 // The interface of a printer on a serial port: the base's five properties, destination "COM1".
-// Uploads need a connection, which it cannot make; the refusal comes with the base's operations.
+// Uploads need a connection, which it cannot make: the base refuses them while it is not
+// connected.
 class SerialPrinterInterface : public PrinterInterface {
 public:
-    SerialPrinterInterface() { setDestination("COM1"); }
+    SerialPrinterInterface()
+        : PrinterInterface(PrinterInterfaceFunction::Upload, false, true, DestinationType::SerialPort)
+    {
+        setDestination("COM1");
+    }
     SerialPrinterInterface(const SerialPrinterInterface&) = default;
     ~SerialPrinterInterface() override = default;
 

@@ -1,0 +1,336 @@
+#include <memory>
+
+#include "slicer/gcode/AsciiScan.h"
+#include "slicer/gcode/GCodeParser.h"
+
+// The comment readers of the dialects. Each is called with the position just after a line's ';'
+// and never moves past the end of that line.
+namespace tarn::slicer {
+
+using namespace tarn::ascii;
+
+namespace {
+
+bool endsName(char c)
+{
+    return isBlank(c) || isLineBreak(c) || c == '"';
+}
+
+} // namespace
+
+PrinterCommand* GCodeParser::plainComment(const char*& position)
+{
+    PrinterCommand* command = factory.createCommand(PrinterCommandId::Comment);
+    skipBlanks(position, mEnd);
+    const std::string_view text = textUntil(position, isLineBreak);
+    if (!text.empty())
+        command->addParameter(CommandParameter('\0', std::string(text)));
+    return command;
+}
+
+void GCodeParser::addNameText(const char*& position, PrinterCommand& command)
+{
+    skipBlanks(position, mEnd);
+    const std::string_view name = textUntil(position, endsName);
+    if (!name.empty())
+        command.addParameter(CommandParameter('\0', std::string(name)));
+}
+
+PrinterCommand* GCodeParser::markerCommand(PrinterCommandId id, const char* keyword)
+{
+    PrinterCommand* command = factory.createCommand(id);
+    command->addParameter(CommandParameter('@', keyword));
+    return command;
+}
+
+void GCodeParser::readOptionalInteger(const char*& position, PrinterCommand& command, char letter)
+{
+    int value = 0;
+    switch (read_integral(position, mEnd, value)) {
+    case NumberRead::Read:
+        command.addParameter(CommandParameter(letter, static_cast<std::int32_t>(value)));
+        break;
+    case NumberRead::Overflow:
+        mOverflow = true;
+        break;
+    case NumberRead::None:
+        break;
+    }
+}
+
+void GCodeParser::readOptionalFloat(const char*& position, PrinterCommand& command, char letter)
+{
+    float value = 0.0f;
+    switch (read_floating_point(position, mEnd, value)) {
+    case NumberRead::Read:
+        command.addParameter(CommandParameter(letter, value));
+        break;
+    case NumberRead::Overflow:
+        mOverflow = true;
+        break;
+    case NumberRead::None:
+        break;
+    }
+}
+
+bool GCodeParser::parse_comment_basic(const char*& position, PrinterCommand*& slot)
+{
+    slot = plainComment(position);
+    return true;
+}
+
+bool GCodeParser::parse_comment_slic3r(const char*& position, PrinterCommand*& slot)
+{
+    slot = plainComment(position);
+    return true;
+}
+
+bool GCodeParser::parse_comment_prusaslicer(const char*& position, PrinterCommand*& slot)
+{
+    slot = plainComment(position);
+    return true;
+}
+
+bool GCodeParser::parse_comment_marlow_classic(const char*& position, PrinterCommand*& slot)
+{
+    if (match_chars(position, mEnd, " Layer #") || match_chars(position, mEnd, " Raft Layer #")) {
+        slot = markerCommand(PrinterCommandId::LayerBegin, "LayerBegin");
+        readOptionalInteger(position, *slot, 'N');
+    } else if (match_chars(position, mEnd, "segType:")) {
+        slot = markerCommand(PrinterCommandId::AreaBegin, "AreaBegin");
+        addNameText(position, *slot);
+    } else {
+        slot = plainComment(position);
+    }
+    return true;
+}
+
+bool GCodeParser::parse_comment_cura(const char*& position, PrinterCommand*& slot)
+{
+    if (match_chars(position, mEnd, "LAYER:")) {
+        slot = markerCommand(PrinterCommandId::LayerBegin, "LayerBegin");
+        readOptionalInteger(position, *slot, 'N');
+    } else if (match_chars(position, mEnd, "TYPE:")) {
+        slot = markerCommand(PrinterCommandId::AreaBegin, "AreaBegin");
+        addNameText(position, *slot);
+    } else {
+        slot = plainComment(position);
+    }
+    return true;
+}
+
+bool GCodeParser::parse_comment_ideamaker(const char*& position, PrinterCommand*& slot)
+{
+    if (match_chars(position, mEnd, "LAYER:")) {
+        slot = markerCommand(PrinterCommandId::LayerBegin, "LayerBegin");
+        readOptionalInteger(position, *slot, 'N');
+    } else if (match_chars(position, mEnd, "Z:")) {
+        slot = markerCommand(PrinterCommandId::SetThickness, "Thickness");
+        readOptionalFloat(position, *slot, 'Z');
+    } else if (match_chars(position, mEnd, "HEIGHT:")) {
+        slot = markerCommand(PrinterCommandId::SetThickness, "Thickness");
+        readOptionalFloat(position, *slot, 'H');
+    } else if (match_chars(position, mEnd, "WIDTH:")) {
+        slot = markerCommand(PrinterCommandId::SetThickness, "Thickness");
+        readOptionalFloat(position, *slot, 'W');
+    } else if (match_chars(position, mEnd, "TYPE:")) {
+        slot = markerCommand(PrinterCommandId::AreaBegin, "AreaBegin");
+        addNameText(position, *slot);
+    } else {
+        slot = plainComment(position);
+    }
+    return true;
+}
+
+bool GCodeParser::readSimplify3dPairs(const char*& position, PrinterCommand& command)
+{
+    bool lastRead = true;
+    while (true) {
+        skipBlanksAndReturns(position, mEnd);
+        if (position >= mEnd || !isLetter(*position))
+            return lastRead;
+        const char letter = toUpper(*position++);
+        match_chars(position, mEnd, " =");
+        float value = 0.0f;
+        switch (read_floating_point(position, mEnd, value)) {
+        case NumberRead::Read:
+            command.addParameter(CommandParameter(letter, value));
+            lastRead = true;
+            break;
+        case NumberRead::Overflow:
+            mOverflow = true;
+            return false;
+        case NumberRead::None:
+            command.addParameter(CommandParameter(letter, std::int32_t(0)));
+            lastRead = false;
+            break;
+        }
+        match_char(position, mEnd, ',');
+    }
+}
+
+bool GCodeParser::readSimplify3dTool(const char*& position, PrinterCommand& command)
+{
+    bool lastRead = true;
+    while (true) {
+        skipBlanksAndReturns(position, mEnd);
+        if (position >= mEnd || !isLetter(*position))
+            return lastRead;
+        const char letter = toUpper(*position++);
+        float value = 0.0f;
+        switch (read_floating_point(position, mEnd, value)) {
+        case NumberRead::Read:
+            command.addParameter(CommandParameter(letter, value));
+            lastRead = true;
+            break;
+        case NumberRead::Overflow:
+            mOverflow = true;
+            return false;
+        case NumberRead::None:
+            command.addParameter(CommandParameter(letter, std::int32_t(0)));
+            lastRead = false;
+            break;
+        }
+    }
+}
+
+bool GCodeParser::parse_comment_simplify3d(const char*& position, PrinterCommand*& slot)
+{
+    if (match_chars(position, mEnd, " layer ")) {
+        const char* const numberStart = position;
+        int number = 0;
+        switch (read_integral(position, mEnd, number)) {
+        case NumberRead::Read:
+            slot = markerCommand(PrinterCommandId::LayerBegin, "LayerBegin");
+            slot->addParameter(CommandParameter('N', static_cast<std::int32_t>(number)));
+            match_char(position, mEnd, ',');
+            return readSimplify3dPairs(position, *slot);
+        case NumberRead::Overflow:
+            mOverflow = true;
+            slot = markerCommand(PrinterCommandId::LayerBegin, "LayerBegin");
+            return false;
+        case NumberRead::None:
+            position = numberStart;
+            slot = plainComment(position);
+            return true;
+        }
+    }
+    if (match_chars(position, mEnd, " feature ")) {
+        slot = markerCommand(PrinterCommandId::AreaBegin, "AreaBegin");
+        addNameText(position, *slot);
+        return true;
+    }
+    if (match_chars(position, mEnd, " tool ")) {
+        slot = markerCommand(PrinterCommandId::SetThickness, "Thickness");
+        return readSimplify3dTool(position, *slot);
+    }
+    if (match_chars(position, mEnd, " process ")) {
+        slot = markerCommand(PrinterCommandId::ObjectBegin, "ObjectBegin");
+        addNameText(position, *slot);
+        return true;
+    }
+    slot = plainComment(position);
+    return true;
+}
+
+bool GCodeParser::readMarkerArguments(const char*& position, PrinterCommand& command)
+{
+    bool allRead = true;
+    while (true) {
+        skipBlanksAndReturns(position, mEnd);
+        if (position >= mEnd)
+            return allRead;
+        const char c = *position;
+        if (c == '@') {
+            ++position;
+            skipBlanks(position, mEnd);
+            const std::string_view text = textUntil(position, [](char ch) { return ch == ';' || isLineBreak(ch); });
+            if (!text.empty())
+                command.addParameter(CommandParameter('@', std::string(text)));
+        } else if (c == '"') {
+            ++position;
+            skipBlanks(position, mEnd);
+            const std::string_view text = textUntil(position, [](char ch) { return ch == '"' || isLineBreak(ch); });
+            if (!text.empty())
+                command.addParameter(CommandParameter('\0', std::string(text)));
+            match_char(position, mEnd, '"');
+        } else if (isLetter(c)) {
+            ++position;
+            const char letter = toUpper(c);
+            NumberRead outcome = NumberRead::None;
+            if (letter == 'N') {
+                int value = 0;
+                outcome = read_integral(position, mEnd, value);
+                if (outcome == NumberRead::Read)
+                    command.addParameter(CommandParameter('N', static_cast<std::int32_t>(value)));
+            } else {
+                float value = 0.0f;
+                outcome = read_floating_point(position, mEnd, value);
+                if (outcome == NumberRead::Read)
+                    command.addParameter(CommandParameter(letter, value));
+            }
+            if (outcome == NumberRead::Overflow) {
+                mOverflow = true;
+                return false;
+            }
+            if (outcome == NumberRead::None) {
+                command.addParameter(CommandParameter(letter, std::int32_t(0)));
+                allRead = false;
+            }
+        } else {
+            return allRead;
+        }
+    }
+}
+
+bool GCodeParser::parse_comment_marlow_pro(const char*& position, PrinterCommand*& slot)
+{
+    skipBlanks(position, mEnd);
+    const char* const atSign = position;
+    if (!match_char(position, mEnd, '@')) {
+        slot = plainComment(position);
+        return true;
+    }
+    struct Keyword {
+        const char* word;
+        PrinterCommandId begin;
+        PrinterCommandId end;
+        const char* beginName;
+        const char* endName;
+    };
+    static constexpr Keyword nodeWords[] = {
+        {"Area", PrinterCommandId::AreaBegin, PrinterCommandId::AreaEnd, "AreaBegin", "AreaEnd"},
+        {"Layer", PrinterCommandId::LayerBegin, PrinterCommandId::LayerEnd, "LayerBegin", "LayerEnd"},
+        {"Object", PrinterCommandId::ObjectBegin, PrinterCommandId::ObjectEnd, "ObjectBegin", "ObjectEnd"},
+        {"Island", PrinterCommandId::IslandBegin, PrinterCommandId::IslandEnd, "IslandBegin", "IslandEnd"},
+    };
+    const char* const keywordStart = position;
+    for (const Keyword& keyword : nodeWords) {
+        if (!match_chars(position, mEnd, keyword.word))
+            continue;
+        if (match_chars(position, mEnd, "Begin"))
+            slot = markerCommand(keyword.begin, keyword.beginName);
+        else if (match_chars(position, mEnd, "End"))
+            slot = markerCommand(keyword.end, keyword.endName);
+        break;
+    }
+    if (slot == nullptr) {
+        position = keywordStart;
+        if (match_chars(position, mEnd, "Invalid"))
+            slot = markerCommand(PrinterCommandId::Invalid, "Invalid");
+        else if (match_chars(position, mEnd, "Thickness"))
+            slot = markerCommand(PrinterCommandId::SetThickness, "Thickness");
+    }
+    if (slot == nullptr) {
+        // No keyword: the line is kept as a plain comment, the '@' with it when a word follows.
+        position = keywordStart;
+        skipBlanks(position, mEnd);
+        const bool word = position < mEnd && (isLetter(*position) || *position == '@' || *position == '"');
+        position = word ? atSign : keywordStart;
+        slot = plainComment(position);
+        return true;
+    }
+    return readMarkerArguments(position, *slot);
+}
+
+} // namespace tarn::slicer

@@ -1,0 +1,288 @@
+#include "slicer/gcode/GCodeParser.h"
+
+#include <cmath>
+#include <memory>
+
+#include "slicer/gcode/AsciiScan.h"
+
+namespace tarn::slicer {
+
+using namespace tarn::ascii;
+
+namespace {
+
+// The banners in the order in which a comment line is searched for them.
+struct Banner {
+    std::string_view text;
+    GCodeDialect dialect;
+};
+
+constexpr Banner dialectBanners[] = {
+    {"Marlow Pro", GCodeDialect::MarlowPro}, {"Marlow", GCodeDialect::MarlowClassic},
+    {"Cura", GCodeDialect::Cura},            {"Edislicer", GCodeDialect::Cura},
+    {"Simplify3D", GCodeDialect::Simplify3D}, {"Slic3r", GCodeDialect::Slic3r},
+    {"PrusaSlicer", GCodeDialect::PrusaSlicer}, {"ideaMaker", GCodeDialect::IdeaMaker},
+};
+
+bool isPrintable(char c)
+{
+    return c >= '!' && c <= '~';
+}
+
+} // namespace
+
+const std::array<GCodeParser::CommentReader, gcodeDialectCount> GCodeParser::parse_comment_dialects = {
+    &GCodeParser::parse_comment_basic,       &GCodeParser::parse_comment_marlow_pro,
+    &GCodeParser::parse_comment_marlow_classic, &GCodeParser::parse_comment_cura,
+    &GCodeParser::parse_comment_simplify3d,  &GCodeParser::parse_comment_slic3r,
+    &GCodeParser::parse_comment_prusaslicer, &GCodeParser::parse_comment_ideamaker,
+};
+
+GCodeParser::GCodeParser() : CodeParser(PrinterCommandId::RootNode) {}
+
+GCodeParser::GCodeParser(PrinterCommandId rootId) : CodeParser(rootId)
+{
+    use_dialect(GCodeDialect::MarlowPro);
+}
+
+GCodeDialect GCodeParser::detect_dialect(std::string_view text)
+{
+    const char* position = text.data();
+    const char* const end = position + text.size();
+    while (true) {
+        while (position < end && !isPrintable(*position))
+            ++position;
+        if (position >= end || *position != ';')
+            return GCodeDialect::Basic;
+        ++position;
+        const char* lineEnd = position;
+        while (lineEnd < end && *lineEnd != '\n')
+            ++lineEnd;
+        const std::string_view line(position, static_cast<std::size_t>(lineEnd - position));
+        for (const Banner& banner : dialectBanners) {
+            if (line.find(banner.text) != std::string_view::npos)
+                return banner.dialect;
+        }
+        if (lineEnd >= end)
+            return GCodeDialect::Basic;
+        position = lineEnd;
+    }
+}
+
+bool GCodeParser::parse(std::string_view text)
+{
+    return parse(text, detect_dialect(text));
+}
+
+void GCodeParser::use_dialect(GCodeDialect dialect)
+{
+    const auto index = static_cast<std::size_t>(dialect);
+    if (index >= parse_comment_dialects.size()) {
+        mDialect = GCodeDialect::Basic;
+        mCommentReader = &GCodeParser::parse_comment_basic;
+        return;
+    }
+    mDialect = dialect;
+    mCommentReader = parse_comment_dialects[index];
+}
+
+void GCodeParser::clear()
+{
+    CodeParser::clear();
+    use_dialect(GCodeDialect::Basic);
+}
+
+bool GCodeParser::parse(std::string_view text, GCodeDialect dialect)
+{
+    use_dialect(dialect);
+    commands.clear();
+    const char* position = text.data();
+    mEnd = position + text.size();
+    // The byte-order mark of a UTF-8 file is no part of its first line.
+    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        position += 3;
+    bool result = true;
+    while (true) {
+        skipBlanksAndReturns(position, mEnd);
+        if (position >= mEnd)
+            break;
+        const char* const lineStart = position;
+        mOverflow = false;
+        LineRead outcome = LineRead::Read;
+        std::unique_ptr<PrinterCommand> command(parseLine(position, outcome));
+        if (outcome == LineRead::Read && mOverflow)
+            outcome = LineRead::Failed;
+        if (outcome == LineRead::Read) {
+            if (command) {
+                commands.container().push_back(command.get());
+                command.release();
+            }
+        } else {
+            command.reset();
+            // The line as it was, from its first non-blank character; the line end is no part of it.
+            const char* lineEnd = lineStart;
+            while (lineEnd < mEnd && *lineEnd != '\n')
+                ++lineEnd;
+            while (lineEnd > lineStart && isLineBreak(lineEnd[-1]))
+                --lineEnd;
+            if (lineEnd > lineStart) {
+                std::unique_ptr<PrinterCommand> invalid(factory.createInvalidCommand(
+                    std::string(lineStart, static_cast<std::size_t>(lineEnd - lineStart))));
+                commands.container().push_back(invalid.get());
+                invalid.release();
+            }
+            if (outcome == LineRead::Failed)
+                result = false;
+        }
+        if (position >= mEnd || !next_line(position, mEnd))
+            break;
+    }
+    mEnd = nullptr;
+    return result;
+}
+
+PrinterCommand* GCodeParser::parseLine(const char*& position, LineRead& outcome)
+{
+    const char c = *position;
+    if (c == '\n')
+        return factory.createCommand(PrinterCommandId::EmptyLine);
+    if (c == ';') {
+        ++position;
+        PrinterCommand* slot = nullptr;
+        const bool read = (this->*mCommentReader)(position, slot);
+        if (!read || slot == nullptr)
+            outcome = LineRead::Failed;
+        return slot;
+    }
+    if (c == 'T') {
+        ++position;
+        int tool = 0;
+        if (read_integral(position, mEnd, tool) != NumberRead::Read) {
+            outcome = LineRead::Failed;
+            return nullptr;
+        }
+        std::unique_ptr<PrinterCommand> command(factory.createCommand(PrinterCommandId::SelectTool));
+        command->addParameter(CommandParameter('\0', static_cast<std::int32_t>(tool)));
+        if (!parse_cmd_args(position, *command))
+            outcome = LineRead::Failed;
+        return command.release();
+    }
+    if (isLetter(c)) {
+        ++position;
+        int number = 0;
+        PrinterCommandCategory category = PrinterCommandCategory::Unknown;
+        if (c == 'G')
+            category = PrinterCommandCategory::G;
+        else if (c == 'M')
+            category = PrinterCommandCategory::M;
+        if (read_integral(position, mEnd, number) != NumberRead::Read || category == PrinterCommandCategory::Unknown
+            || number < 0 || number > 0xFFFF) {
+            outcome = LineRead::Failed;
+            return nullptr;
+        }
+        std::unique_ptr<PrinterCommand> command(factory.createCommand(commandId(category, number)));
+        if (!parse_cmd_args(position, *command))
+            outcome = LineRead::Failed;
+        return command.release();
+    }
+    outcome = LineRead::Kept;
+    return nullptr;
+}
+
+template <typename Stop>
+std::string_view GCodeParser::textUntil(const char*& position, Stop stop) const
+{
+    const char* const start = position;
+    while (position < mEnd && !stop(*position))
+        ++position;
+    return {start, static_cast<std::size_t>(position - start)};
+}
+
+bool GCodeParser::parse_cmd_args(const char*& position, PrinterCommand& command)
+{
+    const PrinterCommandId id = command.getId();
+    if (id == PrinterCommandId::DisplayMessage || id == PrinterCommandId::EchoMessage
+        || id == PrinterCommandId::PauseKestrel) {
+        skipBlanks(position, mEnd);
+        const std::string_view message = textUntil(position, [](char c) { return c == ';' || isLineBreak(c); });
+        if (!message.empty())
+            command.addParameter(CommandParameter('\0', std::string(message)));
+        skipBlanksAndReturns(position, mEnd);
+        if (match_char(position, mEnd, ';')) {
+            skipBlanks(position, mEnd);
+            const std::string_view comment = textUntil(position, isLineBreak);
+            if (!comment.empty())
+                command.addParameter(CommandParameter(';', std::string(comment)));
+        }
+        return true;
+    }
+    while (true) {
+        skipBlanksAndReturns(position, mEnd);
+        if (position >= mEnd || *position == '\n')
+            return true;
+        const char c = *position;
+        if (c == ';') {
+            ++position;
+            skipBlanks(position, mEnd);
+            const std::string_view comment = textUntil(position, isLineBreak);
+            if (!comment.empty())
+                command.addParameter(CommandParameter(';', std::string(comment)));
+            continue;
+        }
+        if (c == '"') {
+            ++position;
+            skipBlanks(position, mEnd);
+            const std::string_view quoted = textUntil(position, [](char ch) { return ch == '"' || isLineBreak(ch); });
+            if (!quoted.empty())
+                command.addParameter(CommandParameter('\0', std::string(quoted)));
+            match_char(position, mEnd, '"');
+            continue;
+        }
+        if (!isLetter(c) && c != '.')
+            return false;
+        ++position;
+        const char letter = toUpper(c);
+        const char* const afterLetter = position;
+        float integerPart = 0.0f;
+        switch (read_integral(position, mEnd, integerPart)) {
+        case NumberRead::Overflow:
+            mOverflow = true;
+            return false;
+        case NumberRead::Read:
+            if (position < mEnd && *position == '.') {
+                ++position;
+                const char* sign = afterLetter;
+                skipBlanks(sign, mEnd);
+                const double fraction = read_fraction(position, mEnd);
+                const double value = static_cast<double>(integerPart) + (*sign == '-' ? -fraction : fraction);
+                command.addParameter(CommandParameter(letter, static_cast<float>(value)));
+            } else {
+                // An integer beyond 32 bits has no exact form in the command.
+                if (std::fabs(integerPart) > 2147483647.0f) {
+                    mOverflow = true;
+                    return false;
+                }
+                command.addParameter(CommandParameter(letter, static_cast<std::int32_t>(integerPart)));
+            }
+            break;
+        case NumberRead::None: {
+            position = afterLetter;
+            float value = 0.0f;
+            switch (read_floating_point(position, mEnd, value)) {
+            case NumberRead::Read:
+                command.addParameter(CommandParameter(letter, value));
+                break;
+            case NumberRead::Overflow:
+                mOverflow = true;
+                return false;
+            case NumberRead::None:
+                command.addParameter(CommandParameter(letter, std::int32_t(0)));
+                break;
+            }
+            break;
+        }
+        }
+    }
+}
+
+} // namespace tarn::slicer

@@ -1,0 +1,322 @@
+#include "slicer/gcode/TextBuilder.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "core/Assert.h"
+#include "core/log.h"
+#include "slicer/gcode/SafeFileWrite.h"
+
+namespace tarn::slicer {
+
+namespace {
+
+constexpr std::uint8_t decimalsOf(PrecisionMask precision)
+{
+    return static_cast<std::uint8_t>(precision) & precisionDecimalsBits;
+}
+
+// Decimal text of an integer without a locale or a stream.
+void appendDecimal(std::string& text, std::int64_t value)
+{
+    char buffer[24];
+    char* end = buffer + sizeof(buffer);
+    char* position = end;
+    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    do {
+        *--position = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--position = '-';
+    text.append(position, static_cast<std::size_t>(end - position));
+}
+
+void appendDecimal(std::string& text, std::uint64_t value)
+{
+    char buffer[24];
+    char* end = buffer + sizeof(buffer);
+    char* position = end;
+    do {
+        *--position = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    text.append(position, static_cast<std::size_t>(end - position));
+}
+
+} // namespace
+
+TextBuilder::TextBuilder()
+{
+    for (ParameterFormat& entry : mFormats)
+        entry = defaultFormat;
+}
+
+const std::string& TextBuilder::build(const PrinterCommands& root)
+{
+    mLineCount = 0;
+    mResult.clear();
+    mBuildError.clear();
+    mLayer = -1;
+    mCommand = nullptr;
+    mResult.append(textPrefix);
+    buildProcessor(root);
+    mResult.append(textSuffix);
+    mCommand = nullptr;
+    return mResult;
+}
+
+bool TextBuilder::saveResultAs(const std::string& path)
+{
+    mSaveError.clear();
+    if (!mBuildError.empty()) {
+        mSaveError = mBuildError;
+        log::error("Nothing is written to {}: {}", path, mBuildError);
+        return false;
+    }
+    if (!writeFileReplacing(path, mResult, mSaveError)) {
+        log::error("G-code file not written: {}", mSaveError);
+        return false;
+    }
+    return true;
+}
+
+bool TextBuilder::processCommand(const PrinterCommand&)
+{
+    return false;
+}
+
+std::string TextBuilder::expressCommandName(const PrinterCommand& command) const
+{
+    switch (command.getCategory()) {
+    case PrinterCommandCategory::G: {
+        std::string name = "G";
+        appendDecimal(name, static_cast<std::int64_t>(command.getCommandNum()));
+        return name;
+    }
+    case PrinterCommandCategory::M: {
+        std::string name = "M";
+        appendDecimal(name, static_cast<std::int64_t>(command.getCommandNum()));
+        return name;
+    }
+    case PrinterCommandCategory::T:
+        return "T";
+    case PrinterCommandCategory::Generic:
+        return command.getId() == PrinterCommandId::Invalid ? std::string() : std::string(";");
+    case PrinterCommandCategory::Node:
+    case PrinterCommandCategory::NodeBegin:
+    case PrinterCommandCategory::NodeEnd:
+        return ";";
+    case PrinterCommandCategory::EmptyLine:
+        return {};
+    default:
+        reportAssertion("false", "Unknown PrinterCommandCategory");
+        return {};
+    }
+}
+
+void TextBuilder::buildProcessor(const PrinterCommands& node)
+{
+    for (const PrinterCommand* child : node.container()) {
+        if (child == nullptr)
+            continue;
+        if (child->isNode()) {
+            if (child->getId() == PrinterCommandId::LayerNode) {
+                const std::int32_t number = child->getParameterInt('N');
+                mLayer = number != CommandParameter::notGivenInteger ? number : mLayer + 1;
+            }
+            buildProcessor(static_cast<const PrinterCommands&>(*child));
+            continue;
+        }
+        const PrinterCommandId id = child->getId();
+        if (id == PrinterCommandId::Comment && !comments)
+            continue;
+        if (id == PrinterCommandId::LayerBegin) {
+            const std::int32_t number = child->getParameterInt('N');
+            mLayer = number != CommandParameter::notGivenInteger ? number : mLayer + 1;
+        }
+        mCommand = child;
+        mResult.append(linePrefix);
+        if (lineNumbers) {
+            mResult.append(lineNumberPrefix);
+            appendDecimal(mResult, ++mLineCount);
+            mResult.append(lineNumberSuffix);
+        }
+        mResult.append(commandPrefix);
+        mResult.append(expressCommandName(*child));
+        mResult.append(commandSuffix);
+        if (!processCommand(*child))
+            appendParameters(*child);
+        mResult.append(lineEnd);
+    }
+}
+
+void TextBuilder::appendParameters(const PrinterCommand& command)
+{
+    bool first = true;
+    for (const CommandParameter& parameter : command.getParameters()) {
+        if (first && parameter.letter() == '.' && parameter.isInteger()) {
+            mResult.push_back('.');
+            appendDecimal(mResult, static_cast<std::int64_t>(parameter.integer()));
+        } else if (parameter.letter() != ';' || comments) {
+            appendParameter(parameter);
+        }
+        first = false;
+    }
+}
+
+void TextBuilder::appendLetteredParameters(const PrinterCommand& command)
+{
+    for (const CommandParameter& parameter : command.getParameters()) {
+        if (parameter.letter() == '\0' || (parameter.letter() == ';' && !comments))
+            continue;
+        appendParameter(parameter);
+    }
+}
+
+void TextBuilder::appendParameter(const CommandParameter& parameter)
+{
+    mResult.append(parameterPrefix);
+    mCurrentFormat = mFormats[static_cast<unsigned char>(parameter.letter())];
+    mLetter = parameter.letter();
+    if (parameter.letter() != '\0')
+        mResult.push_back(parameter.letter());
+    switch (parameter.kind()) {
+    case CommandParameter::Kind::Integer:
+        appendDecimal(mResult, static_cast<std::int64_t>(parameter.integer()));
+        break;
+    case CommandParameter::Kind::Real:
+        appendValue(parameter.real());
+        break;
+    case CommandParameter::Kind::Text:
+        appendValue(parameter.text());
+        break;
+    }
+    mResult.append(parameterSuffix);
+}
+
+void TextBuilder::appendValue(int value)
+{
+    appendDecimal(mResult, static_cast<std::int64_t>(value));
+}
+
+void TextBuilder::appendValue(std::int64_t value)
+{
+    appendDecimal(mResult, value);
+}
+
+void TextBuilder::appendValue(float value)
+{
+    if (!std::isfinite(value)) {
+        noteUnwritable(value);
+        return;
+    }
+    if (decimalsOf(mCurrentFormat.precision) == 0) {
+        const float rounded = std::round(value);
+        if (std::fabs(rounded) >= 9.2e18f) {
+            noteUnwritable(value);
+            return;
+        }
+        appendDecimal(mResult, static_cast<std::int64_t>(rounded));
+        return;
+    }
+    if (!appendFloatToString(mResult, value, mCurrentFormat.precision))
+        noteUnwritable(value);
+}
+
+void TextBuilder::appendValue(const std::string& value)
+{
+    if (mCurrentFormat.quoting == singleQuotes) {
+        mResult.push_back('\'');
+        mResult.append(value);
+        mResult.push_back('\'');
+    } else if (mCurrentFormat.quoting == doubleQuotes) {
+        mResult.push_back('"');
+        mResult.append(value);
+        mResult.push_back('"');
+    } else {
+        mResult.append(value);
+    }
+}
+
+void TextBuilder::appendValue(std::string_view value)
+{
+    mResult.append(value);
+}
+
+void TextBuilder::noteUnwritable(float value)
+{
+    if (!mBuildError.empty())
+        return;
+    const std::string where = mLayer < 0 ? std::string("before the first layer") : fmt::format("in layer {}", mLayer);
+    const std::string command = mCommand ? mCommand->getCode() : std::string("a command");
+    const std::string letter = mLetter == '\0' ? std::string("a value") : std::string(1, mLetter);
+    mBuildError = fmt::format("The value {} of {} in {} {} cannot be written as a G-code number", value, letter,
+                              command, where);
+    log::error("{}", mBuildError);
+}
+
+void TextBuilder::setParameterFormat(ParameterFormat format)
+{
+    TARN_ASSERT_TEXT(decimalsOf(format.precision) < 10,
+                     "static_cast<unsigned char>(enumFlags::operator&(format.precision, PrecisionMask::PrecisionNumberMask)) < 10",
+                     "");
+    mCurrentFormat = format;
+}
+
+void TextBuilder::setParameterFormats(const std::vector<std::pair<unsigned char, ParameterFormat>>& formats)
+{
+    for (const auto& [letter, entry] : formats) {
+        TARN_ASSERT_TEXT(decimalsOf(entry.precision) < 10,
+                         "static_cast<unsigned char>(enumFlags::operator&(format.precision, PrecisionMask::PrecisionNumberMask)) < 10",
+                         "");
+        mFormats[letter] = entry;
+    }
+}
+
+void TextBuilder::setParameterPrecision(PrecisionMask precision)
+{
+    TARN_ASSERT_TEXT(decimalsOf(precision) < 10,
+                     "static_cast<unsigned char>(enumFlags::operator&(precision, PrecisionMask::PrecisionNumberMask)) < 10",
+                     "");
+    mCurrentFormat.precision = precision;
+}
+
+void TextBuilder::setParameterPrecisions(const std::vector<std::pair<unsigned char, PrecisionMask>>& precisions)
+{
+    for (const auto& [letter, precision] : precisions) {
+        TARN_ASSERT_TEXT(decimalsOf(precision) < 10,
+                         "static_cast<unsigned char>(enumFlags::operator&(precision, PrecisionMask::PrecisionNumberMask)) < 10",
+                         "");
+        mFormats[letter].precision = precision;
+    }
+}
+
+} // namespace tarn::slicer
+
+namespace tarn {
+
+std::string string_sprintf(const char* format, ...)
+{
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::va_list measuring;
+    va_copy(measuring, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
+    if (!TARN_ASSERT(length >= 0, "")) {
+        va_end(arguments);
+        return {};
+    }
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, arguments);
+    va_end(arguments);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+} // namespace tarn

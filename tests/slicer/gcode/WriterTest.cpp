@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cmath>
+#include <limits>
+
+#include <sys/resource.h>
+
+#include "GCodeTestSupport.h"
+
+namespace tarn::slicer::test {
+namespace {
+
+struct LineCase {
+    const char* name;
+    PrinterCommand* command;
+    const char* line;
+};
+
+TEST(GCodeWriter, LineFormsOfEveryCommandKind)
+{
+    const LineCase cases[] = {
+        {"move", gcode(1, {P('X', 10.0f), P('Y', 20.5f), P('E', 0.123456f), P('F', 1800.0f)}),
+         "G1 X10.000 Y20.500 E0.12345 F1800"},
+        {"temperature", mcode(104, {P('S', 210.0f)}), "M104 S210"},
+        {"tool", command(Id::SelectTool, {P('\0', 1)}), "T1"},
+        {"tool zero", command(Id::SelectTool, {P('\0', 0)}), "T0"},
+        {"tool with lettered arguments", command(Id::SelectTool, {P('\0', 2), P('X', 1.5f), P(';', "park")}),
+         "T2 X1.500 ;park"},
+        {"sub-code", gcode(29, {P('.', 1)}), "G29.1"},
+        {"quoted text", gcode(197, {P('\0', "Pause layer at #3")}), "G197 \"Pause layer at #3\""},
+        {"trailing comment", gcode(1, {P('X', 1.0f), P(';', "wipe")}), "G1 X1.000 ;wipe"},
+        {"comment", command(Id::Comment, {P('\0', "LAYER:5")}), ";LAYER:5"},
+        {"empty comment", command(Id::Comment), ";"},
+        {"layer marker", command(Id::LayerBegin, {P('@', "LayerBegin"), P('N', 5)}), "; @LayerBegin N5"},
+        {"thickness", command(Id::SetThickness, {P('@', "Thickness"), P('H', 0.2f), P('W', 0.48f)}),
+         "; @Thickness H0.2 W0.48"},
+        {"area marker", command(Id::AreaBegin, {P('@', "AreaBegin"), P('\0', "Perimeter"), P('Z', 0.2f)}),
+         "; @AreaBegin \"Perimeter\" Z0.200"},
+        {"empty line", command(Id::EmptyLine), ""},
+        {"invalid line", command(Id::Invalid, {P('@', "Invalid"), P('\0', "N10 G1 X5*33")}), "N10 G1 X5*33"},
+        {"zeros", gcode(1, {P('X', 0.0f), P('E', 0.0f), P('F', 0.0f), P('S', 0.5f)}), "G1 X0.000 E0 F0 S0.5"},
+        {"cut, not rounded", gcode(1, {P('E', 0.123456f)}), "G1 E0.12345"},
+        {"integer under a real format", gcode(1, {P('X', 10)}), "G1 X10"},
+        {"negative values", gcode(1, {P('X', -0.5f), P('E', -1.0f), P('Z', -0.0001f)}), "G1 X-0.500 E-1 Z0.000"},
+        {"letter without value", gcode(28, {P('X'), P('Y')}), "G28 X0 Y0"},
+        {"no-letter number", mcode(900, {P('\0', 2.25f)}), "M900 2.25"},
+    };
+    for (const LineCase& entry : cases) {
+        const auto root = node({entry.command});
+        EXPECT_EQ(writeGCode(*root), std::string(entry.line) + "\r\n") << entry.name;
+    }
+}
+
+TEST(GCodeWriter, NestedNodesWriteOnlyTheirLeaves)
+{
+    auto layer = node({gcode(1, {P('X', 1.0f)}), command(Id::Comment, {P('\0', "inside")})}, Id::LayerNode);
+    layer->addParameter(P('N', 0));
+    auto inner = node({}, Id::AreaNode);
+    inner->container().push_back(gcode(0, {P('Z', 0.3f)}));
+    layer->container().push_back(inner.release());
+    const auto root = node({layer.release(), node({}, Id::FooterNode).release(), mcode(107)});
+    EXPECT_EQ(writeGCode(*root), "G1 X1.000\r\n;inside\r\nG0 Z0.300\r\nM107\r\n");
+    EXPECT_EQ(writeGCode(*node({})), "");
+}
+
+TEST(GCodeWriter, CommentsOffDropsCommentsButKeepsMarkers)
+{
+    const auto root = node({command(Id::Comment, {P('\0', "gone")}), gcode(1, {P('X', 1.0f), P(';', "gone too")}),
+                            command(Id::SetThickness, {P('@', "Thickness"), P('H', 0.2f)}),
+                            command(Id::LayerEnd, {P('@', "LayerEnd")}),
+                            command(Id::SelectTool, {P('\0', 1), P(';', "dropped")})});
+    GCodeBuilder builder;
+    builder.comments = false;
+    EXPECT_EQ(builder.build(*root), "G1 X1.000\r\n; @Thickness H0.2\r\n; @LayerEnd\r\nT1\r\n");
+}
+
+TEST(GCodeWriter, LineNumbersStartAtOneAndCountEveryLine)
+{
+    const auto root = node({gcode(28), command(Id::Comment, {P('\0', "c")}), gcode(1, {P('X', 1.0f)})});
+    GCodeBuilder builder;
+    builder.lineNumbers = true;
+    EXPECT_EQ(builder.build(*root), "N1 G28\r\nN2 ;c\r\nN3 G1 X1.000\r\n");
+    EXPECT_EQ(builder.lineCount(), 3u);
+    // A second build starts again from 1.
+    EXPECT_EQ(builder.build(*root).substr(0, 7), "N1 G28\r");
+}
+
+TEST(GCodeWriter, FormatsAndQuoting)
+{
+    // Zero decimals round half away from zero.
+    const auto root = node({gcode(1, {P('A', 2.5f), P('B', -2.5f), P('C', 1.4f)}),
+                            gcode(1, {P('Q', "text"), P('\0', "quoted")}),
+                            command(Id::Comment, {P('\0', "after a quoted text")})});
+    GCodeBuilder builder;
+    builder.setParameterPrecisions({{'A', static_cast<PrecisionMask>(0)},
+                                    {'B', static_cast<PrecisionMask>(0)},
+                                    {'C', static_cast<PrecisionMask>(0)}});
+    builder.format('Q').quoting = TextBuilder::singleQuotes;
+    EXPECT_EQ(builder.build(*root), "G1 A3 B-3 C1\r\nG1 Q'text' \"quoted\"\r\n;after a quoted text\r\n");
+
+    // The generic writer: a blank before each line, nothing between parameters, strings unquoted.
+    TextBuilder text;
+    EXPECT_EQ(text.build(*node({gcode(1, {P('X', 1.0f), P('\0', "s")})})), " G1X1s\r\n");
+}
+
+TEST(GCodeWriter, FormatSettersCheckTheDecimals)
+{
+    LogCapture log;
+    GCodeBuilder builder;
+    builder.setParameterPrecisions({{'X', static_cast<PrecisionMask>(12)}});
+    EXPECT_EQ(static_cast<int>(builder.format('X').precision), 12);
+    EXPECT_TRUE(log.contains("Assertion failed [static_cast<unsigned char>(enumFlags::operator&(precision, "
+                             "PrecisionMask::PrecisionNumberMask)) < 10] : "));
+    builder.setParameterFormat({static_cast<PrecisionMask>(0x8a), 0x80});
+    EXPECT_TRUE(log.contains("Assertion failed [static_cast<unsigned char>(enumFlags::operator&(format.precision, "
+                             "PrecisionMask::PrecisionNumberMask)) < 10] : "));
+    EXPECT_EQ(static_cast<int>(builder.currentFormat().precision), 0x8a);
+}
+
+TEST(GCodeWriter, UnknownCategoryIsLoggedAndWrittenWithoutName)
+{
+    LogCapture log;
+    const auto root = node({command(static_cast<Id>(0x90001), {P('X', 1.0f)})});
+    EXPECT_EQ(writeGCode(*root), " X1.000\r\n");
+    EXPECT_TRUE(log.contains("Assertion failed [false] : Unknown PrinterCommandCategory"));
+}
+
+TEST(GCodeWriter, ValuesThatAreNotFiniteFailTheBuildNamingTheLayer)
+{
+    LogCapture log;
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f}) {
+        auto layer = node({gcode(1, {P('X', 1.0f)}), gcode(1, {P('Y', bad)})}, Id::LayerNode);
+        layer->addParameter(P('N', 7));
+        const auto root = node({gcode(28), layer.release()});
+        GCodeBuilder builder;
+        builder.build(*root);
+        EXPECT_NE(builder.buildError().find("in layer 7"), std::string::npos) << builder.buildError();
+        EXPECT_NE(builder.buildError().find("of Y in G1"), std::string::npos) << builder.buildError();
+
+        TemporaryFolder folder;
+        EXPECT_FALSE(builder.saveResultAs((folder.path() / "out.gcode").string()));
+        EXPECT_TRUE(folder.entries().empty());
+    }
+    // Before any layer.
+    GCodeBuilder builder;
+    builder.build(*node({gcode(1, {P('E', std::numeric_limits<float>::infinity())})}));
+    EXPECT_NE(builder.buildError().find("before the first layer"), std::string::npos);
+}
+
+TEST(GCodeWriter, SavingReplacesTheFileWholeOrNotAtAll)
+{
+    TemporaryFolder folder;
+    const auto path = folder.path() / "part.gcode";
+    GCodeBuilder builder;
+    builder.build(*node({gcode(28), gcode(1, {P('X', 1.0f)})}));
+    ASSERT_TRUE(builder.saveResultAs(path.string()));
+    EXPECT_EQ(readFile(path), "G28\r\nG1 X1.000\r\n");
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"part.gcode"});
+
+    // A folder that does not exist: false, nothing written.
+    EXPECT_FALSE(builder.saveResultAs((folder.path() / "missing" / "part.gcode").string()));
+    EXPECT_FALSE(builder.saveError().empty());
+
+    // A target that cannot be replaced (a folder of that name): the failure is reported and no
+    // temporary file is left behind.
+    std::filesystem::create_directory(folder.path() / "taken.gcode");
+    std::filesystem::create_directory(folder.path() / "taken.gcode" / "inside");
+    EXPECT_FALSE(builder.saveResultAs((folder.path() / "taken.gcode").string()));
+    EXPECT_EQ(folder.entries().size(), 2u);
+}
+
+TEST(GCodeWriter, AFullDiskIsReportedAndKeepsTheOldFile)
+{
+    TemporaryFolder folder;
+    const auto path = folder.path() / "part.gcode";
+    writeFile(path, "good old file\n");
+    GCodeBuilder builder;
+    auto root = node({});
+    for (int i = 0; i < 200; ++i)
+        root->container().push_back(gcode(1, {P('X', static_cast<float>(i)), P('E', 0.5f)}));
+    builder.build(*root);
+
+    // A file size limit makes the writes fail as on a full disk (EFBIG instead of ENOSPC).
+    struct rlimit previous {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = previous;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = builder.saveResultAs(path.string());
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_NE(builder.saveError().find("Cannot write"), std::string::npos) << builder.saveError();
+    EXPECT_EQ(readFile(path), "good old file\n");
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"part.gcode"});
+}
+
+TEST(GCodeWriter, StringSprintf)
+{
+    EXPECT_EQ(tarn::string_sprintf("%s%d %.2f", "G", 1, 1.5), "G1 1.50");
+    EXPECT_EQ(tarn::string_sprintf("%s", ""), "");
+    const std::string longText(1000, 'x');
+    EXPECT_EQ(tarn::string_sprintf("[%s]", longText.c_str()), "[" + longText + "]");
+}
+
+} // namespace
+} // namespace tarn::slicer::test

@@ -204,7 +204,15 @@ bool GCodeParser::parse_cmd_args(const char*& position, PrinterCommand& command)
     if (id == PrinterCommandId::DisplayMessage || id == PrinterCommandId::EchoMessage
         || id == PrinterCommandId::PauseKestrel) {
         skipBlanks(position, mEnd);
-        const std::string_view message = textUntil(position, [](char c) { return c == ';' || isLineBreak(c); });
+        std::string_view message;
+        if (match_char(position, mEnd, '"')) {
+            // The writer's form of a message: between double quotes, which may hold a ';'.
+            message = textUntil(position, [](char c) { return c == '"' || isLineBreak(c); });
+            match_char(position, mEnd, '"');
+            skipBlanks(position, mEnd);
+        } else {
+            message = textUntil(position, [](char c) { return c == ';' || isLineBreak(c); });
+        }
         if (!message.empty())
             command.addParameter(CommandParameter('\0', std::string(message)));
         skipBlanksAndReturns(position, mEnd);

@@ -38,6 +38,11 @@ concept KeyedListLike = requires { typename T::key_selector; } && std::is_base_o
 template <typename T>
 concept OwningKeyedList = KeyedListLike<T> && requires { typename T::owned_base; };
 
+// Keyed lists whose key selector asks that a key or position naming no element reads as nothing
+// and fails writes and comparisons with a logged error, instead of throwing std::out_of_range.
+template <typename T>
+concept LenientKeyedList = KeyedListLike<T> && requires { requires T::key_selector::missingElementIsEmpty; };
+
 template <typename T>
 concept IndexList = IsDynamicArray<T>::value || LinkedListLike<T>;
 

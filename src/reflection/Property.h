@@ -19,6 +19,9 @@ enum PropertyFlags : unsigned {
     // The property's container owns the polymorphic objects its pointer elements point to:
     // replaced elements are deleted, and elements written from outside are copies.
     OwnsElementsProperty = 2,
+    // A subscript that names no element reads as nothing, and a write or comparison through it
+    // logs an error and gives false, instead of throwing std::out_of_range.
+    LenientSubscriptProperty = 4,
 };
 
 // One reflected property: a pointer to a data member of Class and the property's name. The
@@ -73,7 +76,8 @@ struct PropertyList<T> {
     using Base = void;
     static constexpr bool reflected = true;
     static constexpr auto properties = std::make_tuple(
-        makeProperty<detail::OwningKeyedList<T> ? OwnsElementsProperty : NoPropertyFlags>("items", &T::items));
+        makeProperty<(detail::OwningKeyedList<T> ? OwnsElementsProperty : NoPropertyFlags)
+                     | (detail::LenientKeyedList<T> ? LenientSubscriptProperty : NoPropertyFlags)>("items", &T::items));
 };
 
 template <typename T>

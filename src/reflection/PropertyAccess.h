@@ -112,6 +112,28 @@ auto& selectElement(C& container, std::string_view subscript, std::string_view p
     }
 }
 
+// Whether the subscript names an element; a position that is no number still throws.
+template <typename C>
+bool hasElement(const C& container, std::string_view subscript, std::string_view path)
+{
+    if constexpr (KeyedListLike<C>) {
+        return container.find(std::string(subscript)) != container.items.end();
+    } else if constexpr (IsDynamicArray<C>::value || LinkedListLike<C>) {
+        const std::ptrdiff_t position = parseIndex(subscript, path);
+        const auto size = static_cast<std::ptrdiff_t>(container.size());
+        const std::ptrdiff_t index = position < 0 ? size + position : position;
+        return index >= 0 && index < size;
+    } else {
+        return true;
+    }
+}
+
+template <typename Property, typename M>
+constexpr bool lenientSubscript()
+{
+    return (Property::flags & LenientSubscriptProperty) != 0 || LenientKeyedList<M>;
+}
+
 // Reads a member or element with the rest of the path; pointers are resolved to their object.
 template <typename V>
 heterogenous_value getValue(const V& value, std::string_view rest)
@@ -139,6 +161,10 @@ heterogenous_value getMember(const M& member, std::string_view path)
     } else {
         if (!component.hasSubscript)
             return getValue(member, component.rest);
+        if constexpr (lenientSubscript<Property, M>()) {
+            if (!hasElement(member, component.subscript, path))
+                return {};
+        }
         return getValue(selectElement<false>(member, component.subscript, path), component.rest);
     }
 }
@@ -234,6 +260,12 @@ bool setMember(M& member, std::string_view path, const heterogenous_value& value
         throwNoSubscripterOnWrite(path);
     } else {
         constexpr bool owns = (Property::flags & OwnsElementsProperty) != 0 || OwningKeyedList<M>;
+        if constexpr (lenientSubscript<Property, M>()) {
+            if (!hasElement(member, component.subscript, path)) {
+                logMissingElement(path);
+                return false;
+            }
+        }
         auto& element = selectElement<true>(member, component.subscript, path);
         using E = std::remove_reference_t<decltype(element)>;
         if (!component.rest.empty())

@@ -77,6 +77,15 @@ bool equalMember(const M& member, std::string_view path, const heterogenous_valu
             }
             return false;
         }
+        if constexpr (lenientSubscript<Property, M>()) {
+            if (!hasElement(member, component.subscript, path)) {
+                logMissingElement(path);
+                return false;
+            }
+            // An element of such a list named without a "." after its subscript is not compared.
+            if (!component.hasDot)
+                return false;
+        }
         return equalValue(selectElement<false>(member, component.subscript, path), component.rest, value);
     }
 }

@@ -263,6 +263,13 @@ void readList(L& list, const nlohmann::json& json)
     Collection fresh;
     const auto readOne = [&](const nlohmann::json& value) {
         if constexpr (PolyPointer<E>) {
+            // A lenient list reports an element that names no class at all.
+            if constexpr (LenientKeyedList<L>) {
+                if (value.is_object() && value.empty()) {
+                    logEmptyTaggedElement();
+                    return;
+                }
+            }
             auto object = readNewPolymorphic<typename PointerTraits<E>::base>(value);
             if (object) {
                 fresh.emplace_back(object.get());

@@ -51,6 +51,16 @@ void throwMissingPosition(std::ptrdiff_t position, std::size_t size, std::string
                             + ") in path: " + std::string(path));
 }
 
+void logMissingElement(std::string_view path)
+{
+    log::error("No element is named by the subscript of the path: {}", path);
+}
+
+void logEmptyTaggedElement()
+{
+    log::error("A stored element without a type tag (an empty object) is skipped");
+}
+
 void logPropertyNotFound(std::string_view path)
 {
     reportAssertion("propFound", "Property not found: " + std::string(path));

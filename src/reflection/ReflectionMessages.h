@@ -21,6 +21,10 @@ namespace tarn::detail {
 [[noreturn]] void throwMissingPosition(std::ptrdiff_t position, std::size_t size, std::string_view path);
 
 void logPropertyNotFound(std::string_view path);
+// A subscript of a lenient list that names no element.
+void logMissingElement(std::string_view path);
+// A stored element of a tagged list that is an empty object: it names no class and is skipped.
+void logEmptyTaggedElement();
 void logNoEqualityOperator(const char* typeName);
 void logNonexistentVectorPath(std::string_view path);
 void logNullInheritance(const char* baseName);

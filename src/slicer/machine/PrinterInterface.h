@@ -180,6 +180,9 @@ public:
 // The key of an interface in the printer's list: its name.
 struct PrinterInterfaceKeySelector {
     using element_type = PrinterInterface*;
+    // A name or position that names no interface reads as nothing by path; writes and comparisons
+    // through it log an error and give false.
+    static constexpr bool missingElementIsEmpty = true;
 
     std::string operator()(PrinterInterface* const& printerInterface) const
     {

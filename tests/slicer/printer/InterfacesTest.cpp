@@ -51,7 +51,11 @@ TEST(PrinterInterfaces, SerialAndRegistryEntryKinds)
 {
     const SerialPrinterInterface serial;
     EXPECT_EQ(serial.destination(), "COM1");
-    EXPECT_EQ(serial.name(), "");
+    EXPECT_EQ(serial.name(), "PrinterInterface");
+    EXPECT_EQ(serial.functions(), PrinterInterfaceFunction::Upload);
+    EXPECT_TRUE(serial.needsConnection());
+    EXPECT_FALSE(serial.needsAuthentication());
+    EXPECT_EQ(serial.destinationType(), PrinterInterface::DestinationType::SerialPort);
     const std::unique_ptr<PrinterInterface> clone(serial.clone());
     EXPECT_EQ(classOf(clone.get()), typeid(SerialPrinterInterface));
     EXPECT_EQ(clone->destination(), "COM1");

@@ -389,6 +389,9 @@ nlohmann::json createPropertiesJson(const T& object)
             if (detail::memberToJson<Property::flags>(object.*(property.member), value))
                 json[std::string(property.name)] = std::move(value);
         });
+        // A class may keep a property out of its stored form (a secret held elsewhere).
+        if constexpr (requires { object.adjustStoredForm(json); })
+            object.adjustStoredForm(json);
         return json;
     } else {
         nlohmann::json json;

@@ -23,13 +23,15 @@ function(tarn_add_library name)
   endif()
 endfunction()
 
-# tarn_add_test(<name> DIR <folder> [SHARDS <n>] [LIBS <targets>...] [PCH <headers>...])
+# tarn_add_test(<name> DIR <folder> [SHARDS <n>] [WRAPPER <program>] [LIBS <targets>...] [PCH <headers>...])
+#   WRAPPER runs the test executable through a program that sets up what it needs (the keyring
+#   tests' private D-Bus session and keyring).
 #   One GoogleTest executable per subsystem. CTest runs it as <n> shards (GoogleTest's own
 #   sharding, default 1), each shard one process: starting a sanitizer-built process costs far
 #   more than most tests, so tests are not run one process each. A failing shard prints
 #   GoogleTest's full report of its tests.
 function(tarn_add_test name)
-  cmake_parse_arguments(ARG "" "DIR;SHARDS" "LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;SHARDS;WRAPPER" "LIBS;PCH" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
   endif()
@@ -55,7 +57,11 @@ function(tarn_add_test name)
     if(ARG_SHARDS GREATER 1)
       set(_test ${name}/${_shard})
     endif()
-    add_test(NAME ${_test} COMMAND ${name} --gtest_brief=1)
+    if(ARG_WRAPPER)
+      add_test(NAME ${_test} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${name}> --gtest_brief=1)
+    else()
+      add_test(NAME ${_test} COMMAND ${name} --gtest_brief=1)
+    endif()
     set_tests_properties(${_test} PROPERTIES
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${_shard}"
       LABELS ${name})

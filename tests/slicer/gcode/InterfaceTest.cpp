@@ -155,8 +155,9 @@ TEST(PrinterInterfaceBase, RunsReportTheStartAndTurnExceptionsIntoFailures)
 
 TEST(PrinterInterfaceBase, ASecondAsynchronousCallWaitsForTheFirst)
 {
-    ScriptedInterface target(Function::Upload, false, false);
+    // Declared first: the interface, destroyed first, waits for its running upload.
     std::atomic<int> finished{0};
+    ScriptedInterface target(Function::Upload, false, false);
     target.onUpload = [&](ScriptedInterface&) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ++finished;

@@ -90,7 +90,7 @@ void BM_ParseGCode(benchmark::State& state)
         parser.parse(text, GCodeDialect::MarlowPro);
         commands = parser.commands.container().size();
         bytesPerCommand = static_cast<double>(mallinfo2().uordblks - before) / static_cast<double>(commands);
-        benchmark::DoNotOptimize(parser.commands.container().data());
+        benchmark::DoNotOptimize(commands);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(text.size()) * state.iterations());
     state.counters["commands"] = static_cast<double>(commands);

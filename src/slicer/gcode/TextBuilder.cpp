@@ -48,6 +48,22 @@ void appendDecimal(std::string& text, std::uint64_t value)
     text.append(position, static_cast<std::size_t>(end - position));
 }
 
+// The leaves below a node, for the size of the text to reserve.
+std::size_t countLeaves(const PrinterCommands& node)
+{
+    std::size_t count = 0;
+    for (const PrinterCommand* child : node.container()) {
+        if (child != nullptr && child->isNode())
+            count += countLeaves(static_cast<const PrinterCommands&>(*child));
+        else
+            ++count;
+    }
+    return count;
+}
+
+// Bytes a typical G-code line takes: the text is grown once instead of doubling many times.
+constexpr std::size_t typicalLineBytes = 40;
+
 } // namespace
 
 TextBuilder::TextBuilder()
@@ -63,6 +79,7 @@ const std::string& TextBuilder::build(const PrinterCommands& root)
     mBuildError.clear();
     mLayer = -1;
     mCommand = nullptr;
+    mResult.reserve(countLeaves(root) * typicalLineBytes + textPrefix.size() + textSuffix.size());
     mResult.append(textPrefix);
     buildProcessor(root);
     mResult.append(textSuffix);

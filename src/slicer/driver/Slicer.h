@@ -18,6 +18,7 @@
 #include "reflection/TarnConstValue.h"
 #include "reflection/TarnValue.h"
 #include "reflection/TarnValueBase.h"
+#include "slicer/machine/StaticScript.h"
 #include "slicer/overrides/SlicerParamsHandler.h"
 #include "slicer/overrides/SlicerState.h"
 #include "slicer/parameters/HeightRange.h"
@@ -25,6 +26,7 @@
 #include "slicer/parameters/SlicerValues.h"
 #include "slicer/paths/PolyId.h"
 #include "slicer/paths/SequenceId.h"
+#include "slicer/printer/PrinterCommands.h"
 #include "tarnAppCore/bindings/TarnBinding.h"
 
 namespace tarn::slicer {
@@ -261,6 +263,21 @@ public:
         connectTarnValue(slicer, *binding.source());
     }
     void connectTarnBinding(TarnBinding& binding) { connectTarnBinding(this, binding); }
+
+    // The commands of one of the printer's scripts at the current position: the script is reset,
+    // its placeholders are expanded against the slicer state (or the given one, for a head change),
+    // then the parameters handler, then the live parameters, in that order of precedence, and the
+    // text is read as G-code into a ScriptNode (StaticScript::parse, in tarn_slicer_gcode). Only
+    // the script's working state changes; errors of the expansion reach the caller.
+    PrinterCommands applyScript(StaticScript& script) const { return applyScript(script, mState); }
+    PrinterCommands applyScript(StaticScript& script, const State& state) const
+    {
+        script.reset();
+        script.process(state);
+        script.process(mParamsHandler);
+        script.process(mActualParameters);
+        return script.parse();
+    }
 
     Parameters& actualParameters() { return mActualParameters; }
     const Parameters& actualParameters() const { return mActualParameters; }

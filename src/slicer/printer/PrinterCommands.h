@@ -12,6 +12,7 @@
 #include "slicer/machine/FdmPrinter.h"
 #include "slicer/printer/FdmPrinterState.h"
 #include "slicer/printer/PrinterCommand.h"
+#include "slicer/printer/PreviewValues.h"
 
 namespace tarn::slicer {
 
@@ -177,6 +178,14 @@ public:
     std::uint64_t indexOf(const PrinterCommand* command) const;
     // Takes the leaf out (not deleted: the caller owns it); the iterator moves to the next leaf.
     PrinterCommandIterator erase(PrinterCommandIterator iterator);
+
+    // The preview's vertices of the tree for the printer and the data type: the start position, then
+    // one vertex per position change of the active head (three at a head change).
+    VTStates getVTStates(const FdmPrinter<float>& printer, GCodeDataType type) const;
+    // The data type's value of a move from prev to cur; 0 for a move without length where the
+    // value would divide by it.
+    static float getStateData(GCodeDataType type, const FdmPrinterState<float>& prev,
+                              const FdmPrinterState<float>& cur);
 
     // Groups a flat list read from G-code into LayerNodes: at its layer markers, or at the height
     // changes of extruding moves when it has none (threshold: the least height extent of a layer).

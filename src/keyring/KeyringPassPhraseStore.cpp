@@ -1,12 +1,13 @@
 #include "keyring/KeyringPassPhraseStore.h"
 
+#include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
+#include <thread>
 
 #include <QEventLoop>
-#include <QMetaObject>
 #include <QObject>
-#include <QThread>
 
 #include <qt5keychain/keychain.h>
 
@@ -34,37 +35,68 @@ std::string errorText(const QKeychain::Job& job)
 } // namespace
 
 // The thread that owns every keyring job of the process. QtKeychain answers its jobs through one
-// object that lives in the thread of the first job, so all jobs run on this one thread; it lives
-// until the process ends.
+// object that lives in the thread of the first job, so all jobs run on this one thread, each in an
+// event loop of its own; it lives until the process ends. Calls reach it through a standard queue
+// and promise.
 class KeyringPassPhraseStore::Worker {
 public:
-    Worker()
-    {
-        mThread.setObjectName("keyring");
-        mThread.start();
-        mContext.moveToThread(&mThread);
-    }
+    Worker() : mThread([this] { serve(); }) {}
+    // Never called: the worker is never destroyed (see sharedWorker()).
     ~Worker()
     {
-        mThread.quit();
-        mThread.wait();
+        {
+            std::lock_guard lock(mMutex);
+            mStopping = true;
+        }
+        mWake.notify_one();
+        mThread.join();
     }
 
-    // Runs the call on the worker thread and waits for it.
+    // Runs the call on the worker thread and waits for it; an exception of the call reaches the
+    // caller.
     void call(const std::function<void()>& body)
     {
-        std::lock_guard lock(mMutex);
-        if (QThread::currentThread() == &mThread) {
-            body();
-            return;
+        std::lock_guard serial(mCallMutex);
+        std::promise<void> finished;
+        std::future<void> waited = finished.get_future();
+        {
+            std::lock_guard lock(mMutex);
+            mTask = [&body, &finished] {
+                try {
+                    body();
+                    finished.set_value();
+                } catch (...) {
+                    finished.set_exception(std::current_exception());
+                }
+            };
         }
-        QMetaObject::invokeMethod(&mContext, body, Qt::BlockingQueuedConnection);
+        mWake.notify_one();
+        waited.get();
     }
 
 private:
+    void serve()
+    {
+        while (true) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(mMutex);
+                mWake.wait(lock, [this] { return mStopping || mTask; });
+                if (mStopping)
+                    return;
+                task = std::move(mTask);
+                mTask = nullptr;
+            }
+            task();
+        }
+    }
+
+    std::mutex mCallMutex;
     std::mutex mMutex;
-    QThread mThread;
-    QObject mContext;
+    std::condition_variable mWake;
+    std::function<void()> mTask;
+    bool mStopping = false;
+    std::thread mThread;
 };
 
 KeyringPassPhraseStore::Worker& KeyringPassPhraseStore::sharedWorker()

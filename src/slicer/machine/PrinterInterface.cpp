@@ -230,11 +230,12 @@ bool PrinterInterface::startFunction(PrinterInterfaceFunction function, const ch
         run(function, text, callable);
         return true;
     }
-    std::future<void> next = std::async(std::launch::async, [this, function, text, callable = std::move(callable)] {
+    // The previous operation finishes before the next one starts: two operations running at once
+    // would emit the same signals from two threads, and signals take no lock.
+    waitForLastOperation();
+    mLastOperation = std::async(std::launch::async, [this, function, text, callable = std::move(callable)] {
         run(function, text, callable);
     });
-    // Replacing the handle waits for the previous operation.
-    mLastOperation = std::move(next);
     return true;
 }
 

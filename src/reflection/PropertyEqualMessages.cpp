@@ -4,12 +4,13 @@
 
 #include "core/Assert.h"
 #include "reflection/PropertyEqual.h"
+#include "reflection/TypeName.h"
 
 namespace tarn::detail {
 
 void logPropertyNotFoundForEqual(std::string_view path, const char* typeName)
 {
-    reportAssertion("propFound", fmt::format("Property not found for propertyEqual: {} in {}", path, typeName));
+    reportAssertion("propFound", fmt::format("Property not found for propertyEqual: {} in {}", path, demangle(typeName)));
 }
 
 void throwNoProperties()

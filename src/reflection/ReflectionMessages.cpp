@@ -7,6 +7,7 @@
 
 #include "core/Assert.h"
 #include "core/log.h"
+#include "reflection/TypeName.h"
 
 namespace tarn::detail {
 
@@ -68,9 +69,11 @@ void logPropertyNotFound(std::string_view path)
 
 void logNoEqualityOperator(const char* typeName)
 {
-    if (auto* logger = spdlog::default_logger_raw())
+    if (auto* logger = spdlog::default_logger_raw()) {
+        const std::string name = demangle(typeName);
         logger->warn("No equality operator provided for this type: {} and {}  Using default change. Please implement it.",
-                     typeName, typeName);
+                     name, name);
+    }
 }
 
 void logNonexistentVectorPath(std::string_view path)
@@ -80,23 +83,24 @@ void logNonexistentVectorPath(std::string_view path)
 
 void logNullInheritance(const char* baseName)
 {
-    log::error("inheritance can't be resolved on nullptr {}", baseName);
+    log::error("inheritance can't be resolved on nullptr {}", demangle(baseName));
 }
 
 void logNoCastOnContainer(const char* baseName, const char* objectName)
 {
-    log::error("Base class has inheritance tuple but no cast suceeded on container ptr {} to {}", baseName, objectName);
+    log::error("Base class has inheritance tuple but no cast suceeded on container ptr {} to {}", demangle(baseName),
+               demangle(objectName));
 }
 
 void logNoCast(const char* baseName, const char* objectName)
 {
-    log::error("Base class has inheritance tuple but no cast suceeded on {} to {}", baseName, objectName);
+    log::error("Base class has inheritance tuple but no cast suceeded on {} to {}", demangle(baseName), demangle(objectName));
 }
 
 void logNoInheritedFound(const char* objectName)
 {
     if (auto* logger = spdlog::default_logger_raw())
-        logger->warn("No inherited found for: {}", objectName);
+        logger->warn("No inherited found for: {}", demangle(objectName));
 }
 
 void throwJsonTypeError(int id, std::string_view message, const nlohmann::json& value)

@@ -20,6 +20,7 @@ namespace tarn::detail {
 // std::out_of_range naming the path, for a position that selects no element.
 [[noreturn]] void throwMissingPosition(std::ptrdiff_t position, std::size_t size, std::string_view path);
 
+// Logged; the class names, given as run-time type names, appear in their readable (demangled) form.
 void logPropertyNotFound(std::string_view path);
 // A subscript of a lenient list that names no element.
 void logMissingElement(std::string_view path);

@@ -30,8 +30,8 @@ TEST(Inheritance, DispatchesToTheMostDerivedRegisteredClass)
     EXPECT_EQ(inheritedTypeTag<Shape>(nullptr), "");
     EXPECT_EQ(log.size(), 0u);
     EXPECT_EQ(inheritedTypeTag<Shape>(&stranger), "");
-    EXPECT_EQ(log.count("Base class has inheritance tuple but no cast suceeded on " + std::string(typeid(Shape).name())
-                        + " to " + typeid(Stranger).name()),
+    EXPECT_EQ(log.count("Base class has inheritance tuple but no cast suceeded on tarn::test::Shape to "
+                        "tarn::test::Stranger"),
               1);
 
     int calls = 0;

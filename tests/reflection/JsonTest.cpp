@@ -249,8 +249,8 @@ TEST(Json, UnregisteredObjectsAreLeftOutWithTheirMessages)
     const json written = createPropertiesJson(machine);
     EXPECT_FALSE(written.contains("ownedShape"));
     EXPECT_EQ(written["shapeList"].size(), 1u);
-    EXPECT_EQ(log.count(std::string("No inherited found for: ") + typeid(Stranger).name()), 1);
-    EXPECT_GE(log.count("Base class has inheritance tuple but no cast suceeded on N4tarn4test5ShapeE to"), 2);
+    EXPECT_EQ(log.count("No inherited found for: tarn::test::Stranger"), 1);
+    EXPECT_GE(log.count("Base class has inheritance tuple but no cast suceeded on tarn::test::Shape to"), 2);
 }
 
 TEST(Json, KeyedListsAsWholeValues)

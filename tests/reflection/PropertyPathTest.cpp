@@ -25,8 +25,8 @@ TEST(PropertyPath, WholeWriteOfAClassWithoutEqualityWarnsAndCountsAsChange)
     LogCapture log;
     Machine machine;
     EXPECT_FALSE(setProperty(machine, "", heterogenous_value(machine)));
-    EXPECT_TRUE(log.contains("No equality operator provided for this type: " + std::string(typeid(Machine).name())
-                             + " and " + typeid(Machine).name() + "  Using default change. Please implement it."));
+    EXPECT_TRUE(log.contains("No equality operator provided for this type: tarn::test::Machine and tarn::test::Machine  "
+                             "Using default change. Please implement it."));
 }
 
 TEST(PropertyPath, NameTestAndTrailingText)
@@ -228,7 +228,7 @@ TEST(PropertyPath, PolymorphicMembersResolveToTheirClass)
     machine.shape = nullptr;
     EXPECT_FALSE(getProperty(machine, "shape").has_value());
     EXPECT_FALSE(setProperty(machine, "shape.label", heterogenous_value(std::string("x"))));
-    EXPECT_EQ(log.count(std::string("inheritance can't be resolved on nullptr ") + typeid(Shape).name()), 2);
+    EXPECT_EQ(log.count("inheritance can't be resolved on nullptr tarn::test::Shape"), 2);
 }
 
 TEST(PropertyPath, OwnedPolymorphicObjectsAreReplacedAndReleased)

@@ -200,8 +200,7 @@ TEST_F(ValueRegistry, PlaceholderValue)
     EXPECT_FALSE(setProperty(condition, "value.x", heterogenous_value(1)));
     EXPECT_TRUE(log.contains("Assertion failed [propFound] : Property not found: x"));
     EXPECT_FALSE(setProperty(condition, "value.", heterogenous_value(TarnValueInheritance())));
-    EXPECT_TRUE(log.contains(std::string("No equality operator provided for this type: ")
-                             + typeid(TarnValueInheritance).name()));
+    EXPECT_TRUE(log.contains("No equality operator provided for this type: tarn::TarnValueInheritance"));
 }
 
 TEST_F(ValueRegistry, PathsThroughValueProperties)
@@ -230,7 +229,7 @@ TEST_F(ValueRegistry, PathsThroughValueProperties)
 
     condition.value = nullptr;
     EXPECT_FALSE(setProperty(condition, "value.path", heterogenous_value(std::string("p"))));
-    EXPECT_TRUE(log.contains(std::string("inheritance can't be resolved on nullptr ") + typeid(TarnValueBase).name()));
+    EXPECT_TRUE(log.contains("inheritance can't be resolved on nullptr tarn::TarnValueBase"));
 
     // An owning property deletes the value it replaces.
     Link link;

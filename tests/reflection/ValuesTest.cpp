@@ -249,8 +249,7 @@ TEST(ConstValue, ListsAreOneValue)
     // Written by path, a type-keyed list (no equality) warns and always counts as a change.
     LogCapture log;
     EXPECT_FALSE(setProperty(constant, "value", heterogenous_value(shapes)));
-    EXPECT_EQ(log.count(std::string("No equality operator provided for this type: ") + typeid(TypeKeyedList<Shape>).name()),
-              1);
+    EXPECT_EQ(log.count("No equality operator provided for this type: tarn::TypeKeyedList<tarn::test::Shape>"), 1);
     EXPECT_NE(constant.get().items.front(), shapes.items.front()); // a copy of its own
 
     TarnConstValue<DynamicArray<std::string>> names(DynamicArray<std::string>{"a", "b"});
@@ -272,9 +271,7 @@ TEST(ValueProperties, PathsAndFlattening)
     TarnLinearValue<int, int> linear;
     EXPECT_EQ(getProperty(linear, "objectType").as<std::string>(), "int");
     EXPECT_FALSE(setProperty(linear, "", heterogenous_value(linear)));
-    EXPECT_EQ(log.count(std::string("No equality operator provided for this type: ")
-                        + typeid(TarnLinearValue<int, int>).name()),
-              1);
+    EXPECT_EQ(log.count("No equality operator provided for this type: tarn::TarnLinearValue<int, int>"), 1);
 }
 
 TEST(ValueProperties, JsonKeys)

@@ -421,6 +421,7 @@ BindingCondition& BindingCondition::operator=(const BindingCondition& other)
         path = other.path;
         value = std::move(copy);
         mMissingValue = other.mMissingValue;
+        mBadPath = other.mBadPath;
     }
     return *this;
 }
@@ -443,7 +444,11 @@ bool BindingCondition::checkCondition(const SlicerEventArgBase& arg) const
         return propertyEqual(slicer.state(), rest, compared);
     if (prefix == "actParameters")
         return propertyEqual(slicer.actualParameters(), rest, compared);
-    throw "Not acceptable path";
+    // A stored path may name anything; the slice goes on without the override.
+    if (mBadPath.first())
+        reportAssertion("acceptable path", "The binding condition on \"" + path
+                                               + "\" reads neither \"state\" nor \"actParameters\"; it never holds");
+    return false;
 }
 
 bool BindingCondition::isEqual(const EventCondition& other) const

@@ -413,8 +413,9 @@ public:
 // Holds while the property at the path equals the value: "state." followed by a path into the
 // slicer state, or "actParameters." followed by a path into the live parameters. It owns its
 // value. A condition without a value, or whose value gives nothing to compare (the placeholder of
-// an unknown stored value, an unbound path value), never holds; that is logged once per stored
-// condition (its copies share the report).
+// an unknown stored value, an unbound path value), never holds, and so does one whose path starts
+// with anything else; each is logged once per stored condition (its copies share the report). The
+// stored form keeps both as they were read.
 class BindingCondition : public EventCondition {
 public:
     BindingCondition() = default;
@@ -437,6 +438,7 @@ public:
 
 private:
     ReportOnce mMissingValue;
+    ReportOnce mBadPath;
 
 public:
     TARN_PROPERTIES(BindingCondition,

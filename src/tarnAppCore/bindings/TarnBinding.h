@@ -146,6 +146,17 @@ bool TarnBinding::updateCustomTarget(Params& parameters) const
 extern template bool TarnBinding::updateCustomTarget<slicer::SlicerParameters<float>>(
     slicer::SlicerParameters<float>&) const;
 
-} // namespace tarn
+// The stored form of a binding: {"source": {tag: ...}, "target": {tag: ...}}, a side without a value
+// left out, JSON null when neither side is written. A value of a class that has no tag is left out
+// too; besides the reflection's two lines it is reported with the binding's target path, so that
+// the lost side can be found in the profile.
+template <>
+nlohmann::json createPropertiesJson<TarnBinding>(const TarnBinding& binding);
 
-TARN_EXTERN_REFLECTION(tarn::TarnBinding)
+extern template heterogenous_value getProperty<TarnBinding>(const TarnBinding&, std::string_view);
+extern template bool setProperty<TarnBinding>(TarnBinding&, std::string_view, const heterogenous_value&);
+extern template bool propertyEqual<TarnBinding>(const TarnBinding&, std::string_view, const heterogenous_value&);
+extern template std::list<std::string> flattenProperties<TarnBinding>(const TarnBinding&, std::string, bool);
+extern template void fillPropertiesFromJson<TarnBinding>(TarnBinding&, const nlohmann::json&);
+
+} // namespace tarn

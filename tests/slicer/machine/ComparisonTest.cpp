@@ -17,7 +17,7 @@ using Bed = slicer::Bed<float>;
 
 std::string notFoundForEqual(const std::string& path, const char* typeName)
 {
-    return "Assertion failed [propFound] : Property not found for propertyEqual: " + path + " in " + typeName;
+    return "Assertion failed [propFound] : Property not found for propertyEqual: " + path + " in " + demangle(typeName);
 }
 
 TEST(MachineComparison, HeadAndItsComponents)

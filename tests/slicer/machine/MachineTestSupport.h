@@ -57,9 +57,11 @@ T roundTrip(const T& object, T fresh = T())
     return fresh;
 }
 
+// The warning names the class in its readable form.
 inline std::string noEqualityWarning(const char* typeName)
 {
-    return std::string("No equality operator provided for this type: ") + typeName + " and " + typeName
+    const std::string name = demangle(typeName);
+    return "No equality operator provided for this type: " + name + " and " + name
            + "  Using default change. Please implement it.";
 }
 

@@ -431,12 +431,16 @@ TEST(BindingConditions, StateAndLiveParameters)
     EXPECT_THROW(holds(BindingCondition("actParameters.segmentParams.temperature", new TarnConstValue<int>(215)), slicer),
                  std::bad_any_cast);
 
-    // No prefix, or another one: the bare text "Not acceptable path".
-    EXPECT_EQ(thrownCText([&] { holds(BindingCondition("layerIndex", new TarnConstValue<int>(0)), slicer); }),
-              "Not acceptable path");
-    EXPECT_EQ(thrownCText([&] { holds(BindingCondition("handler.x", new TarnConstValue<int>(0)), slicer); }),
-              "Not acceptable path");
+    // No prefix, or another one: never holds, reported once for a condition and its copies, and the
+    // stored form keeps the path.
     LogCapture log;
+    const BindingCondition unprefixed("layerIndex", new TarnConstValue<int>(0));
+    const BindingCondition unprefixedCopy = unprefixed;
+    EXPECT_FALSE(holds(unprefixed, slicer));
+    EXPECT_FALSE(holds(unprefixedCopy, slicer));
+    EXPECT_FALSE(holds(BindingCondition("handler.x", new TarnConstValue<int>(0)), slicer));
+    EXPECT_EQ(log.count("reads neither \"state\" nor \"actParameters\"; it never holds"), 2);
+    EXPECT_EQ(createPropertiesJson(unprefixedCopy)["path"], "layerIndex");
     EXPECT_FALSE(holds(BindingCondition("state.layerIndx", new TarnConstValue<int>(0)), slicer));
     EXPECT_TRUE(log.contains("Property not found for propertyEqual: layerIndx"));
 }

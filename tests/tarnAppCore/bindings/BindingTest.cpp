@@ -140,6 +140,63 @@ TEST(Binding, CopiesMovesAndReplacements)
     EXPECT_FALSE(placeholderCopy.isValid());
 }
 
+// A value whose copies fail once the budget of successful ones is spent.
+class FragileValue : public TarnConstValue<int> {
+public:
+    explicit FragileValue(int value) : TarnConstValue<int>(value) {}
+    TarnValueBase* clone() const override
+    {
+        if (clonesLeft <= 0)
+            throw std::runtime_error("no copy");
+        --clonesLeft;
+        return new FragileValue(*this);
+    }
+    static inline int clonesLeft = 0;
+};
+
+TEST(Binding, FailedCopiesChangeNothing)
+{
+    const TarnBinding fragile(new TarnConstValue<float>(1.0f), new FragileValue(5));
+    TarnBinding assigned(new TarnConstValue<float>(2.0f), new TarnConstValue<int>(3));
+    TarnValueBase* const oldSource = assigned.source();
+    TarnValueBase* const oldTarget = assigned.target();
+
+    // The source copies, the target does not: the assigned binding keeps both old values.
+    FragileValue::clonesLeft = 0;
+    EXPECT_THROW(assigned = fragile, std::runtime_error);
+    EXPECT_EQ(assigned.source(), oldSource);
+    EXPECT_EQ(assigned.target(), oldTarget);
+    EXPECT_EQ(assigned.sourceValue<float>(), 2.0f);
+    EXPECT_THROW(TarnBinding{fragile}, std::runtime_error);
+    EXPECT_THROW(assigned.setTarget(*fragile.target()), std::runtime_error);
+    EXPECT_EQ(assigned.target(), oldTarget);
+
+    // In a list: copying stops with nothing made; assigning keeps the leading part it assigned.
+    BindingList fragileList;
+    fragileList.items.push_back(constantBinding("a", 1.0f));
+    FragileValue::clonesLeft = 1;
+    fragileList.items.push_back(fragile);
+    FragileValue::clonesLeft = 0;
+    EXPECT_THROW(BindingList{fragileList}, std::runtime_error);
+    BindingList shorter;
+    shorter.items.push_back(constantBinding("z", 9.0f));
+    EXPECT_THROW(shorter = fragileList, std::runtime_error);
+    ASSERT_EQ(shorter.items.size(), 1u);
+    EXPECT_EQ(shorter.items.front().targetPath(), "a");
+
+    FragileValue::clonesLeft = 1;
+    assigned = fragile;
+    EXPECT_NE(assigned.target(), fragile.target());
+    EXPECT_EQ(assigned.targetValue().as<int>(), 5);
+    const TarnBinding& same = assigned;
+    TarnValueBase* const kept = assigned.target();
+    assigned = same;
+    EXPECT_EQ(assigned.target(), kept);
+    TarnBinding& alias = assigned;
+    assigned = std::move(alias);
+    EXPECT_EQ(assigned.target(), kept);
+}
+
 TEST(Binding, StoredForm)
 {
     const TarnBinding binding = TarnBinding::createValued<Parameters, std::string>("G28", "scripts.printerStart.script");

@@ -8,7 +8,9 @@
 #include <list>
 #include <mutex>
 #include <tuple>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "reflection/InheritanceBuilder.h"
 #include "reflection/Reflection.h"

@@ -1,4 +1,7 @@
 // The reflection entry points of a binding and of a binding list, compiled once here.
+#include <string>
+#include <typeinfo>
+
 #include "core/log.h"
 #include "reflection/Reflection.h"
 #include "tarnAppCore/bindings/BindingList.h"

@@ -293,9 +293,11 @@ TEST(BindingAccess, ReadingWritingAndComparingABinding)
     TarnValueBase* held = binding.source();
     EXPECT_TRUE(setProperty(binding, "source", heterogenous_value(held)));
     EXPECT_EQ(binding.source(), held);
-    // An empty rest names the concrete value as a whole.
+    // An empty rest names the concrete value as a whole (a constant has no equality: warned).
+    LogCapture log;
     EXPECT_FALSE(setProperty(binding, "source.", heterogenous_value(TarnConstValue<float>(3.0f))));
     EXPECT_EQ(binding.sourceValue<float>(), 3.0f);
+    EXPECT_TRUE(log.contains("No equality operator provided for this type: tarn::TarnConstValue<float>"));
 
     // Comparison is by identity of the side, never by content.
     EXPECT_TRUE(propertyEqual(binding, "source", heterogenous_value(binding.source())));
@@ -312,6 +314,33 @@ TEST(BindingAccess, ReadingWritingAndComparingABinding)
     TarnBinding placeholder(new TarnValueInheritance(), nullptr);
     EXPECT_TRUE(getProperty(placeholder, "source").holds<TarnValueInheritance>());
     EXPECT_FALSE(getProperty(placeholder, "source.value").has_value());
+}
+
+// The overrides editor binds its items to the fields of an override's binding.
+TEST(BindingAccess, EditorsReachTheFieldsOfABinding)
+{
+    TarnBinding stored = constantBinding("segmentParams.speed", 30.0f);
+    TarnBinding editor;
+    editor.setTarget<TarnBinding>(&stored, "source.value");
+    editor.setSource(TarnConstValue<float>(0.0f));
+    EXPECT_EQ(dynamic_cast<const TarnValue<TarnBinding>&>(*editor.target()).objectType(), "TarnBinding");
+    EXPECT_TRUE(editor.isValid());
+    EXPECT_FALSE(editor.updateSource());
+    EXPECT_EQ(editor.sourceValue<float>(), 30.0f);
+    editor.setSourceValue<float>(45.0f);
+    EXPECT_EQ(stored.sourceValue<float>(), 45.0f);
+    EXPECT_TRUE(editor.updateTarget());
+
+    // A linear source's factor, and nothing written without a binding to write into.
+    using ParametersLinear = TarnLinearValue<Parameters, float>;
+    TarnBinding scaled(new ParametersLinear(nullptr, "segmentParams.speed", "BaseParameters", 1.0f, 0.0f),
+                       new TarnValue<Parameters>(nullptr, "segmentParams.speed"));
+    TarnValue<TarnBinding> factor(&scaled, "source.factor");
+    EXPECT_FALSE(factor.setValue(heterogenous_value(0.5f)));
+    EXPECT_EQ(dynamic_cast<const ParametersLinear&>(*scaled.source()).factor(), 0.5f);
+    factor.setObject(nullptr);
+    EXPECT_TRUE(factor.setValue(heterogenous_value(2.0f)));
+    EXPECT_FALSE(factor.value().has_value());
 }
 
 TEST(BindingAccess, ListsByPosition)

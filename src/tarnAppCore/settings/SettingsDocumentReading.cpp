@@ -1,0 +1,19 @@
+#include "tarnAppCore/settings/SettingsDocumentReading.h"
+
+#include "core/log.h"
+
+namespace tarn::app::detail {
+
+std::string memberKey(const std::string& prefix, std::string_view name)
+{
+    if (prefix.empty())
+        return std::string(name);
+    return prefix + "." + std::string(name);
+}
+
+void logUnreadMember(const std::string& key, const std::string& reason)
+{
+    log::error("Settings value \"{}\" was not read and keeps its present value: {}", key, reason);
+}
+
+} // namespace tarn::app::detail

@@ -1,0 +1,5 @@
+#include "SettingsTestSupport.h"
+
+// The start-up work of the program that the tests of this folder rely on.
+static ::testing::Environment* const settingsEnvironment =
+    ::testing::AddGlobalTestEnvironment(new tarn::test::SettingsEnvironment());

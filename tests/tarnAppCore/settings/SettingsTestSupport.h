@@ -224,10 +224,11 @@ private:
 };
 
 // Every signal of an AppSettings as one line of text each, in order: "added Bed [a, b]",
-// "removed Printer P", "renamed Extruder E F", "active Bed B".
+// "removed Printer P", "renamed Extruder E F", "active Bed B". One log at a time per settings object
+// (a signal keeps one connected function); the log disconnects everything when it goes.
 class SignalLog {
 public:
-    explicit SignalLog(AppSettings& settings)
+    explicit SignalLog(AppSettings& settings) : mSettings(settings)
     {
         settings.settingsAdded.connect([this](AppSettingType type, const DynamicArray<std::string>& added) {
             std::string line = "added " + AppSettings::settingTypeName(type) + " [";
@@ -246,6 +247,16 @@ public:
         });
     }
 
+    SignalLog(const SignalLog&) = delete;
+    SignalLog& operator=(const SignalLog&) = delete;
+    ~SignalLog()
+    {
+        mSettings.settingsAdded.clear();
+        mSettings.settingRemoved.clear();
+        mSettings.settingRenamed.clear();
+        mSettings.actSettingChanged.clear();
+    }
+
     Names take()
     {
         Names taken;
@@ -254,6 +265,9 @@ public:
     }
 
     Names lines;
+
+private:
+    AppSettings& mSettings;
 };
 
 } // namespace tarn::test

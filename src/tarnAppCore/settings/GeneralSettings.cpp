@@ -114,7 +114,7 @@ void readItems(GeneralSettings::Items& items, const nlohmann::json& json, const 
             fromJson(element.at("value"), value);
             fresh.insert_or_assign(std::move(itemKey), std::move(value));
         } catch (const std::exception& error) {
-            logUnreadMember(key + "[" + std::to_string(position) + "]", error.what());
+            logSkippedElement(key + "[" + std::to_string(position) + "]", error.what());
         }
         ++position;
     }

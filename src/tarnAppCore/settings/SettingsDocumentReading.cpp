@@ -16,4 +16,9 @@ void logUnreadMember(const std::string& key, const std::string& reason)
     log::error("Settings value \"{}\" was not read and keeps its present value: {}", key, reason);
 }
 
+void logSkippedElement(const std::string& key, const std::string& reason)
+{
+    log::error("Settings value \"{}\" was not read and is left out: {}", key, reason);
+}
+
 } // namespace tarn::app::detail

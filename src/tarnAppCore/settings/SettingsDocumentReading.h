@@ -23,6 +23,8 @@ namespace tarn::app::detail {
 std::string memberKey(const std::string& prefix, std::string_view name);
 // Logs that the member at the key was not read and keeps its value.
 void logUnreadMember(const std::string& key, const std::string& reason);
+// Logs that the list element at the key was left out.
+void logSkippedElement(const std::string& key, const std::string& reason);
 
 void readGeneralSettings(GeneralSettings& settings, const nlohmann::json& json, const std::string& prefix);
 void readKeyboardSettings(KeyboardSettings& settings, const nlohmann::json& json, const std::string& prefix);

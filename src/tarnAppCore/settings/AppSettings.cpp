@@ -238,7 +238,9 @@ std::string AppSettings::duplicate(AppSettingType type, const std::string& name)
     std::string newName;
     if (!detail::forUserSet(*this, type, [&](auto& set) { newName = set.duplicate(name); }))
         return {};
-    if (type == AppSettingType::Printer)
+    // An absent printer name throws here, before any signal; a printer that could not be numbered
+    // (logged by the set) has nothing to instantiate.
+    if (type == AppSettingType::Printer && (!newName.empty() || !printers.hasSetting(name)))
         instantiateMachineComponents(printers.getSettingByName(newName));
     settingsAdded(type, DynamicArray<std::string>{newName});
     return newName;

@@ -258,8 +258,9 @@ TEST(AppSettingsDocument, KeyboardActions)
         ASSERT_EQ(actions.size(), c.type < 0 ? 2u : 3u);
         EXPECT_EQ(actions[0].type, TarnActionType::Copy);
         EXPECT_EQ(actions.back().type, TarnActionType::Paste);
-        if (c.type >= 0)
+        if (c.type >= 0) {
             EXPECT_EQ(static_cast<int>(actions[1].type), c.type);
+        }
         EXPECT_EQ(log.size(), c.messages.size());
         for (const auto& message : c.messages)
             EXPECT_EQ(log.count(message), 1) << message;

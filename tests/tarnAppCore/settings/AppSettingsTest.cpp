@@ -296,6 +296,13 @@ TEST(AppSettings, DuplicatingAPrinterInstantiatesItsComponents)
     EXPECT_TRUE(signals.take().empty());
     EXPECT_EQ(settings.duplicate(AppSettingType::Bed, "Missing"), "");
     EXPECT_EQ(signals.take(), Names{"added Bed []"});
+
+    // A printer whose next number does not fit an int is not copied; nothing is thrown.
+    settings.printers.addSetting("Q (2147483647)", printer("Q"), SettingImportOptions::Skip);
+    LogCapture log;
+    EXPECT_EQ(settings.duplicate(AppSettingType::Printer, "Q (2147483647)"), "");
+    EXPECT_TRUE(log.contains("does not fit an int"));
+    EXPECT_EQ(signals.take(), Names{"added Printer []"});
 }
 
 TEST(AppSettings, AddingWithASignal)

@@ -81,6 +81,25 @@ TEST(ComponentLookup, ByComponentIdAndByProduct)
     EXPECT_EQ(out.name, "untouched");
 }
 
+TEST(ComponentLookup, VariantIdsHaveOneDecimal)
+{
+    ExtruderTemplate made(component<Extruder>("Tarn", "Hot End"));
+    made.setId("X");
+    made.variants.clear();
+    for (float diameter : {0.25f, 1.0f, 1.75f})
+        made.variants.push_back(slicer::ExtruderVariant<float>(diameter));
+    Names ids;
+    for (const auto& variant : made.variants)
+        ids.push_back(variant.variantId());
+    EXPECT_EQ(ids, (Names{"0.2", "1.0", "1.8"}));
+    ExtruderTemplates templates(AppSettingType::Extruder);
+    templates.addSetting("X", made, SettingImportOptions::Skip);
+    SetEntry<ExtruderTemplate> out;
+    ASSERT_TRUE(templates.getSettingEntryFromTemplateById("X/1.8", out));
+    EXPECT_EQ(out.setting.nozzleDiameter, 1.75f);
+    EXPECT_FALSE(templates.getSettingEntryFromTemplateById("X/1.75", out));
+}
+
 TEST(ComponentLookup, TemplatesByIdApplyTheirVariant)
 {
     const ExtruderTemplates templates = extruderTemplates();

@@ -98,10 +98,12 @@ TEST(SettingSetAdd, NamesUnderEveryPolicy)
         EXPECT_EQ(keys(beds), c.afterwards);
         const bool beyondInt = std::string(c.label).find("beyond int") != std::string::npos;
         EXPECT_EQ(log.count("does not fit an int"), beyondInt ? 1 : 0);
-        if (beyondInt)
+        if (beyondInt) {
             EXPECT_TRUE(log.contains(c.name));
-        if (*c.stored != '\0')
+        }
+        if (*c.stored != '\0') {
             EXPECT_EQ(beds.getSettingByName(c.stored).size.x, c.width);
+        }
         // Every stored entry's name, file name and instance id follow its key.
         for (const auto& [key, entry] : beds) {
             EXPECT_EQ(entry.name, key);

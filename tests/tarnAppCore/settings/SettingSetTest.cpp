@@ -247,8 +247,9 @@ TEST(SettingSet, ImportEntry)
         EXPECT_EQ(log.size(), c.messages.size());
         for (const auto& message : c.messages)
             EXPECT_EQ(log.count(message), 1) << message;
-        if (stored.empty())
+        if (stored.empty()) {
             EXPECT_EQ(keys(filaments), before);
+        }
     }
     EXPECT_EQ(filaments.getSettingByName("S").colorCode, "White");
     EXPECT_EQ(filaments.getSettingSetEntryByName("Five").settingType, AppSettingType::Filament);

@@ -211,6 +211,10 @@ public:
     Signal<void(AppSettingType, const std::string&)> actSettingChanged;
 
 private:
+    // The end of both createInstanceFromTemplate forms: the new entry becomes active when the set
+    // has no active entry, and settingsAdded is emitted when emit (also for an empty name).
+    std::string announceCreatedInstance(AppSettingType type, const std::string& created, bool emit);
+
     std::unique_ptr<SettingsArchive> mArchive;
 
 public:

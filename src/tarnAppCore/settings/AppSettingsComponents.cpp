@@ -127,6 +127,17 @@ void AppSettings::instantiateMachineComponents()
         instantiateMachineComponents(entry.second.setting);
 }
 
+std::string AppSettings::announceCreatedInstance(AppSettingType type, const std::string& created, bool emit)
+{
+    detail::forUserSet(*this, type, [&](auto& set) {
+        if (!set.hasActSetting())
+            set.setActSetting(created);
+    });
+    if (emit)
+        settingsAdded(type, DynamicArray<std::string>{created});
+    return created;
+}
+
 std::string AppSettings::createInstanceFromTemplate(AppSettingType type, const std::string& templateName,
                                                     const std::string& name, bool emit)
 {
@@ -159,13 +170,7 @@ std::string AppSettings::createInstanceFromTemplate(AppSettingType type, const s
     default:
         return {};
     }
-    detail::forUserSet(*this, type, [&](auto& set) {
-        if (!set.hasActSetting())
-            set.setActSetting(created);
-    });
-    if (emit)
-        settingsAdded(type, DynamicArray<std::string>{created});
-    return created;
+    return announceCreatedInstance(type, created, emit);
 }
 
 std::string AppSettings::createInstanceFromTemplate(AppSettingType type, const std::string& id,
@@ -193,13 +198,7 @@ std::string AppSettings::createInstanceFromTemplate(AppSettingType type, const s
     case AppSettingType::Filament: fromTemplate(filamentTemplates, filaments); break;
     default: break;
     }
-    detail::forUserSet(*this, type, [&](auto& set) {
-        if (!set.hasActSetting())
-            set.setActSetting(created);
-    });
-    if (emit)
-        settingsAdded(type, DynamicArray<std::string>{created});
-    return created;
+    return announceCreatedInstance(type, created, emit);
 }
 
 template <typename T, typename Template>

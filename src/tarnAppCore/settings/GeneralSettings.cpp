@@ -99,10 +99,8 @@ namespace {
 // a text, a colour without all four components) is skipped, logged with its position.
 void readItems(GeneralSettings::Items& items, const nlohmann::json& json, const std::string& key)
 {
-    if (!json.is_array() && !json.is_object() && !json.is_null()) {
-        logUnreadMember(key, "a list is expected, not " + json.dump());
+    if (!isDocumentList(json, key))
         return;
-    }
     GeneralSettings::Items fresh;
     std::size_t position = 0;
     for (const auto& element : json) {
@@ -125,11 +123,8 @@ void readItems(GeneralSettings::Items& items, const nlohmann::json& json, const 
 
 void readGeneralSettings(GeneralSettings& settings, const nlohmann::json& json, const std::string& prefix)
 {
-    if (!json.is_object()) {
-        if (!prefix.empty())
-            logUnreadMember(prefix, "an object is expected, not " + json.dump());
+    if (!isDocumentObject(json, prefix))
         return;
-    }
     for_all_property<GeneralSettings>([&](const auto& property) {
         const auto found = json.find(std::string(property.name));
         if (found == json.end())

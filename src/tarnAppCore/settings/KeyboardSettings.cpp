@@ -34,19 +34,14 @@ bool readAction(TarnAction& action, const nlohmann::json& json, const std::strin
 
 void readKeyboardSettings(KeyboardSettings& settings, const nlohmann::json& json, const std::string& prefix)
 {
-    if (!json.is_object()) {
-        if (!prefix.empty())
-            logUnreadMember(prefix, "an object is expected, not " + json.dump());
+    if (!isDocumentObject(json, prefix))
         return;
-    }
     const auto list = json.find("settings");
     if (list == json.end())
         return;
     const std::string key = memberKey(prefix, "settings");
-    if (!list->is_array() && !list->is_object() && !list->is_null()) {
-        logUnreadMember(key, "a list is expected, not " + list->dump());
+    if (!isDocumentList(*list, key))
         return;
-    }
     DynamicArray<TarnAction> actions;
     std::size_t position = 0;
     for (const auto& element : *list) {

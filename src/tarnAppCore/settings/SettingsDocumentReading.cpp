@@ -16,6 +16,23 @@ void logUnreadMember(const std::string& key, const std::string& reason)
     log::error("Settings value \"{}\" was not read and keeps its present value: {}", key, reason);
 }
 
+bool isDocumentObject(const nlohmann::json& json, const std::string& key)
+{
+    if (json.is_object())
+        return true;
+    if (!key.empty())
+        logUnreadMember(key, "an object is expected, not " + json.dump());
+    return false;
+}
+
+bool isDocumentList(const nlohmann::json& json, const std::string& key)
+{
+    if (json.is_array() || json.is_object() || json.is_null())
+        return true;
+    logUnreadMember(key, "a list is expected, not " + json.dump());
+    return false;
+}
+
 void logSkippedElement(const std::string& key, const std::string& reason)
 {
     log::error("Settings value \"{}\" was not read and is left out: {}", key, reason);

@@ -26,6 +26,12 @@ void logUnreadMember(const std::string& key, const std::string& reason);
 // Logs that the list element at the key was left out.
 void logSkippedElement(const std::string& key, const std::string& reason);
 
+// Whether the value has the kind a member needs; otherwise the member at the key (none at the top
+// of a document, where nothing is logged) keeps its value, logged.
+bool isDocumentObject(const nlohmann::json& json, const std::string& key);
+// An array, an object (its values) or null (no element).
+bool isDocumentList(const nlohmann::json& json, const std::string& key);
+
 void readGeneralSettings(GeneralSettings& settings, const nlohmann::json& json, const std::string& prefix);
 void readKeyboardSettings(KeyboardSettings& settings, const nlohmann::json& json, const std::string& prefix);
 
@@ -40,11 +46,8 @@ void readDocumentMember(M& member, const nlohmann::json& value, const std::strin
     } else if constexpr (std::is_same_v<M, KeyboardSettings>) {
         readKeyboardSettings(member, value, key);
     } else if constexpr (Reflected<M>) {
-        if (!value.is_object()) {
-            logUnreadMember(key, "an object is expected, not " + value.dump());
-            return;
-        }
-        readDocumentMembers(member, value, key);
+        if (isDocumentObject(value, key))
+            readDocumentMembers(member, value, key);
     } else {
         try {
             fillPropertiesFromJson(member, value);

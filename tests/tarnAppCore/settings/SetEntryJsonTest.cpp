@@ -101,7 +101,34 @@ TEST(SetEntryJson, WriteReadWriteGivesTheSameTextForEveryKind)
     // The template-only members are part of the template's form.
     const Json templateJson = createPropertiesJson(entryOf(AppSettingType::Printer, "PT", printerTemplate));
     EXPECT_EQ(templateJson["setting"]["extruderIds"], (Json{"Tarn Hot End", "Tarn Other"}));
-    EXPECT_EQ(templateJson["setting"]["interfaces"].size(), 1u);
+    EXPECT_EQ(templateJson["setting"]["interfaces"].size(), 2u);
+}
+
+TEST(SetEntryJson, PrinterEntriesCarryTheirInterfacesWithoutPassPhrases)
+{
+    Printer made = printer();
+    {
+        // Without a keyring the pass phrase stays in memory only (with a warning).
+        LogCapture log;
+        made.printerInterface("Export")->setPass("secret");
+    }
+    const Json written = createPropertiesJson(entryOf(AppSettingType::Printer, "P", made));
+    const Json& interfaces = written["setting"]["interfaces"];
+    ASSERT_EQ(interfaces.size(), 2u);
+    EXPECT_TRUE(interfaces[0].contains("SerialPrinterInterface"));
+    const Json& file = interfaces[1]["FilePrinterInterface"];
+    EXPECT_EQ(file["Name"], "Export");
+    EXPECT_EQ(file["Destination"], "/exports");
+    EXPECT_EQ(file["PassPhrase"], "");
+    EXPECT_EQ(written.dump().find("secret"), std::string::npos);
+
+    SettingSet<Printer> printers(AppSettingType::Printer);
+    ASSERT_EQ(printers.importEntry(written, SettingImportOptions::Rename), "P");
+    const Printer& read = printers.getSettingByName("P");
+    ASSERT_NE(read.printerInterface("Export"), nullptr);
+    EXPECT_EQ(read.printerInterface("Export")->fileName(), "part.gcode");
+    EXPECT_EQ(read.printerInterface("Export")->pass(), "");
+    EXPECT_NE(dynamic_cast<const slicer::FilePrinterInterface*>(read.printerInterface("Export")), nullptr);
 }
 
 TEST(SetEntryJson, FloatsComeBackBitIdentical)

@@ -11,6 +11,7 @@
 #include "../../reflection/LogCapture.h"
 #include "../../reflection/Thrown.h"
 #include "reflection/Reflection.h"
+#include "slicer/gcode/FilePrinterInterface.h"
 #include "slicer/machine/ComponentTemplates.h"
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/overrides/SlicerParamsOverride.h"
@@ -40,13 +41,14 @@ using ExtruderTemplate = slicer::ExtruderTemplate<float>;
 using FilamentTemplate = slicer::FilamentTemplate<float>;
 using Parameters = slicer::SlicerParameters<float>;
 
-// What the program does at start-up before settings are read: the printer interface kinds and the
-// application's value kinds are registered.
+// What the program does at start-up before settings are read: the printer interface kinds (serial,
+// file) and the application's value kinds are registered.
 class SettingsEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
         slicer::installPrinterModelTypes();
+        slicer::installGCodeTypes();
         app::installApplicationValueTypes();
     }
 };
@@ -96,7 +98,7 @@ inline SlicerSettingParams strategy(float layerThicknessPercent = 55.5f)
     return params;
 }
 
-// A printer with two heads, a bed and an interface, all named.
+// A printer with two heads, a bed and two interfaces, all named.
 inline Printer printer(const std::string& productName = "Kestrel One")
 {
     Printer made(2);
@@ -114,6 +116,12 @@ inline Printer printer(const std::string& productName = "Kestrel One")
     auto* serial = new slicer::SerialPrinterInterface();
     serial->setName("Cable");
     made.interfaces.add(serial);
+    auto* file = new slicer::FilePrinterInterface();
+    file->setName("Export");
+    file->setDestination("/exports");
+    file->setFileName("part.gcode");
+    made.interfaces.add(file);
+    made.bindInterfaces();
     made.xyMaxSpeed = 0.1f + 200.0f;
     return made;
 }

@@ -263,7 +263,14 @@ TEST(SettingSet, ImportEntry)
                                     [](SetEntry<Filament>&) { throw std::runtime_error("no"); }),
               "");
     EXPECT_FALSE(filaments.hasSetting("Fails"));
-    EXPECT_TRUE(log.contains("Cannot import setting"));
+    // Path access reports malformed paths with plain texts; they are caught as well.
+    EXPECT_EQ(filaments.importEntry(document("Filament", "Text"), SettingImportOptions::Rename,
+                                    [](SetEntry<Filament>&) { throw std::string("bad path"); }),
+              "");
+    EXPECT_EQ(filaments.importEntry(document("Filament", "CText"), SettingImportOptions::Rename,
+                                    [](SetEntry<Filament>&) { throw "bad path"; }),
+              "");
+    EXPECT_EQ(log.count("Cannot import setting"), 3);
     // The kind-independent face imports the same way, and importing never changes the active name.
     app::SettingSetBase& base = filaments;
     EXPECT_EQ(base.importEntry(document("Filament", "Red"), SettingImportOptions::Rename), "Red (1)");

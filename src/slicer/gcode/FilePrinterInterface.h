@@ -26,8 +26,9 @@ public:
     // existing file as it was.
     void upload(const PrinterCommands& commands) override;
 
-    // The destination, "/" and the file name, joined without any check.
-    std::string filePath() const;
+    // The destination, "/" and the file name, joined without any check. Kinds that write a
+    // temporary file for another program put it in a folder of their own.
+    virtual std::string filePath() const;
 
     TARN_PROPERTIES_WITH_BASE(FilePrinterInterface, PrinterInterface)
 };

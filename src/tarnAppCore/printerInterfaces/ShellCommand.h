@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarn::app {
+
+// The text as one shell word that the shell takes literally: in single quotes, each single quote
+// of the text written as '\'' (close, escaped quote, reopen). Blanks, ';', '$', '`', '\', line
+// breaks and every other byte keep their literal meaning inside single quotes.
+std::string quoteShellWord(std::string_view text);
+
+// The command with its first "%{File}" replaced by the path as one quoted shell word; a command
+// without "%{File}" comes back unchanged.
+std::string insertFilePath(std::string_view command, std::string_view path);
+
+// Whether the text holds nothing but blanks and line breaks.
+bool isBlank(std::string_view text);
+
+// How a command ended.
+struct ShellCommandResult {
+    // The shell was started.
+    bool started = false;
+    // It ended normally (not by a signal) with exit status 0.
+    bool succeeded = false;
+    int exitCode = -1;
+    // Why it could not be started, or how it ended otherwise.
+    std::string error;
+};
+
+// Runs the command with "/bin/sh -c" and waits for its end without a limit. The command's
+// standard output and error go to the program's own; its standard input is empty. Blocks the
+// calling thread (never the GUI thread's job).
+ShellCommandResult runShellCommand(const std::string& command);
+
+} // namespace tarn::app

@@ -1,0 +1,222 @@
+#include "TestHttpServer.h"
+
+#include <QHostAddress>
+#include <QMetaObject>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace tarn::app::test {
+
+namespace {
+
+// A listening socket whose connections are TLS server sockets when it has a certificate.
+class Listener : public QTcpServer {
+public:
+    Listener(QObject* parent, QByteArray certificatePem, QByteArray keyPem)
+        : QTcpServer(parent), mCertificatePem(std::move(certificatePem)), mKeyPem(std::move(keyPem))
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        if (mCertificatePem.isEmpty()) {
+            QTcpServer::incomingConnection(descriptor);
+            return;
+        }
+        auto* socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->setLocalCertificate(QSslCertificate(mCertificatePem, QSsl::Pem));
+        socket->setPrivateKey(QSslKey(mKeyPem, QSsl::Ec, QSsl::Pem));
+        socket->startServerEncryption();
+        addPendingConnection(socket);
+    }
+
+private:
+    QByteArray mCertificatePem;
+    QByteArray mKeyPem;
+};
+
+} // namespace
+
+class TestHttpServer::Worker : public QObject {
+public:
+    Worker(Handler handler, Options options) : mHandler(std::move(handler)), mOptions(std::move(options)) {}
+
+    quint16 listen()
+    {
+        mListener = new Listener(this, mOptions.certificatePem, mOptions.keyPem);
+        QObject::connect(mListener, &QTcpServer::newConnection, this, [this] { accept(); });
+        if (!mListener->listen(QHostAddress(QHostAddress::LocalHost), 0))
+            return 0;
+        return mListener->serverPort();
+    }
+
+    // Closes the listener and every connection (on the server's thread).
+    void shutdown()
+    {
+        const QObjectList owned = children();
+        qDeleteAll(owned);
+        mListener = nullptr;
+    }
+
+    std::vector<HttpRequest> requests() const
+    {
+        std::lock_guard lock(mMutex);
+        return mRequests;
+    }
+
+    int connectionCount() const
+    {
+        std::lock_guard lock(mMutex);
+        return mConnections;
+    }
+
+private:
+    struct Connection {
+        QTcpSocket* socket = nullptr;
+        QByteArray buffer;
+        bool silent = false;
+    };
+
+    void accept()
+    {
+        while (QTcpSocket* socket = mListener->nextPendingConnection()) {
+            {
+                std::lock_guard lock(mMutex);
+                ++mConnections;
+            }
+            socket->setParent(this);
+            auto connection = std::make_shared<Connection>();
+            connection->socket = socket;
+            if (mOptions.readChunk > 0) {
+                // A slow reader: the kernel's small buffer fills and the sender has to wait.
+                socket->setReadBufferSize(mOptions.readChunk);
+                socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, mOptions.readChunk);
+                auto* timer = new QTimer(socket);
+                timer->setInterval(mOptions.readIntervalMs);
+                QObject::connect(timer, &QTimer::timeout, socket, [this, connection] {
+                    connection->buffer += connection->socket->read(mOptions.readChunk);
+                    process(*connection);
+                });
+                timer->start();
+            } else {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, connection] {
+                    connection->buffer += connection->socket->readAll();
+                    process(*connection);
+                });
+            }
+        }
+    }
+
+    // Answers every complete request in the buffer.
+    void process(Connection& connection)
+    {
+        while (!connection.silent) {
+            const int headerEnd = connection.buffer.indexOf("\r\n\r\n");
+            if (headerEnd < 0)
+                return;
+            HttpRequest request;
+            const QList<QByteArray> lines = connection.buffer.left(headerEnd).split('\n');
+            const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+            request.method = requestLine.value(0);
+            request.path = requestLine.value(1);
+            for (int i = 1; i < lines.size(); ++i) {
+                const int colon = lines[i].indexOf(':');
+                if (colon > 0)
+                    request.headers[lines[i].left(colon).trimmed().toLower().toStdString()] =
+                        lines[i].mid(colon + 1).trimmed();
+            }
+            const int length = request.header("content-length").toInt();
+            if (connection.buffer.size() < headerEnd + 4 + length)
+                return;
+            request.body = connection.buffer.mid(headerEnd + 4, length);
+            connection.buffer.remove(0, headerEnd + 4 + length);
+            int index = 0;
+            {
+                std::lock_guard lock(mMutex);
+                index = static_cast<int>(mRequests.size());
+                mRequests.push_back(request);
+            }
+            answer(connection, mHandler(request, index));
+        }
+    }
+
+    void answer(Connection& connection, const HttpAnswer& answer)
+    {
+        if (answer.never) {
+            connection.silent = true;
+            return;
+        }
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " " + answer.reason + "\r\n";
+        head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+        for (const auto& [name, value] : answer.headers)
+            head += name + ": " + value + "\r\n";
+        head += "\r\n";
+        QTcpSocket* socket = connection.socket;
+        if (answer.trickleMs <= 0) {
+            socket->write(head + answer.body);
+            return;
+        }
+        socket->write(head);
+        auto* timer = new QTimer(socket);
+        timer->setInterval(answer.trickleMs);
+        auto sent = std::make_shared<int>(0);
+        const QByteArray body = answer.body;
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body] {
+            if (*sent >= body.size()) {
+                timer->stop();
+                return;
+            }
+            socket->write(body.mid((*sent)++, 1));
+        });
+        timer->start();
+    }
+
+    Handler mHandler;
+    Options mOptions;
+    Listener* mListener = nullptr;
+    mutable std::mutex mMutex;
+    std::vector<HttpRequest> mRequests;
+    int mConnections = 0;
+};
+
+TestHttpServer::TestHttpServer(Handler handler) : TestHttpServer(std::move(handler), Options()) {}
+
+TestHttpServer::TestHttpServer(Handler handler, Options options)
+    : mWorker(new Worker(std::move(handler), std::move(options)))
+{
+    mWorker->moveToThread(&mThread);
+    mThread.start();
+    QMetaObject::invokeMethod(mWorker, [this] { mPort = mWorker->listen(); }, Qt::BlockingQueuedConnection);
+}
+
+TestHttpServer::~TestHttpServer()
+{
+    // The listener and the connections go on the server's thread, the worker once it has ended.
+    QMetaObject::invokeMethod(mWorker, [this] { mWorker->shutdown(); }, Qt::BlockingQueuedConnection);
+    mThread.quit();
+    mThread.wait();
+    delete mWorker;
+}
+
+std::string TestHttpServer::address() const
+{
+    return "127.0.0.1:" + std::to_string(mPort);
+}
+
+std::vector<HttpRequest> TestHttpServer::requests() const
+{
+    return mWorker->requests();
+}
+
+int TestHttpServer::connectionCount() const
+{
+    return mWorker->connectionCount();
+}
+
+} // namespace tarn::app::test

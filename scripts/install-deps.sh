@@ -24,6 +24,8 @@ packages=(
   qtkeychain-qt5-dev libsecret-1-0 gnome-keyring dbus-user-session
   # the readability check of written G-code loads it with another G-code reader
   printrun-common python3
+  # the network upload test makes a certificate the system does not trust
+  openssl
   # headless OpenGL for the interface tests
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 mesa-utils
 )

@@ -153,6 +153,12 @@ void RillPrinterInterface::upload(const slicer::PrinterCommands& commands)
         raiseDone(uploadFunction, false, "No printer address set");
         return;
     }
+    // The file name goes as a header: a line break in it would add headers of its own.
+    if (std::any_of(fileName().begin(), fileName().end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+        raiseDone(uploadFunction, false, "The file name holds control characters and cannot be sent to the printer");
+        return;
+    }
     if (QCoreApplication::instance() == nullptr) {
         // Without it no event loop runs on the operation thread and the request would never end.
         log::error("Network uploads need the program's application object");
@@ -307,7 +313,8 @@ void RillPrinterInterface::onFinish()
     if (mReply == nullptr)
         return;
     QNetworkReply& reply = *mReply;
-    const QByteArray body = reply.readAll();
+    // An aborted reply is closed already.
+    const QByteArray body = reply.isOpen() ? reply.readAll() : QByteArray();
     const std::string errorText = reply.errorString().toStdString();
     const QNetworkReply::NetworkError error = reply.error();
     reply.close();

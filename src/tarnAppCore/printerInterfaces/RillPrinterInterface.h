@@ -41,8 +41,9 @@ public:
     ~RillPrinterInterface() override;
 
     PrinterInterface* clone() const override;
-    // setData, then uploadAuth. An empty destination is refused ("No printer address set") before
-    // anything is built or sent.
+    // setData, then uploadAuth. An empty destination ("No printer address set") and a file name
+    // holding control characters (it is sent as a header) are refused before anything is built or
+    // sent.
     void upload(const slicer::PrinterCommands& commands) override;
 
     // Builds the G-code text, keeps it as the data and reports "GCode Data Built" (0 of 1); false

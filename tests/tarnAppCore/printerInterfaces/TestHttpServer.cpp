@@ -93,29 +93,17 @@ private:
             socket->setParent(this);
             auto connection = std::make_shared<Connection>();
             connection->socket = socket;
-            if (mOptions.readChunk > 0) {
-                // A slow reader: the kernel's small buffer fills and the sender has to wait.
-                socket->setReadBufferSize(mOptions.readChunk);
-                socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, mOptions.readChunk);
-                auto* timer = new QTimer(socket);
-                timer->setInterval(mOptions.readIntervalMs);
-                QObject::connect(timer, &QTimer::timeout, socket, [this, connection] {
-                    connection->buffer += connection->socket->read(mOptions.readChunk);
-                    process(*connection);
-                });
-                timer->start();
-            } else {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, connection] {
-                    connection->buffer += connection->socket->readAll();
-                    process(*connection);
-                });
-            }
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, connection] {
+                connection->buffer += connection->socket->readAll();
+                process(connection);
+            });
         }
     }
 
     // Answers every complete request in the buffer.
-    void process(Connection& connection)
+    void process(const std::shared_ptr<Connection>& shared)
     {
+        Connection& connection = *shared;
         while (!connection.silent) {
             const int headerEnd = connection.buffer.indexOf("\r\n\r\n");
             if (headerEnd < 0)
@@ -142,16 +130,27 @@ private:
                 index = static_cast<int>(mRequests.size());
                 mRequests.push_back(request);
             }
-            answer(connection, mHandler(request, index));
+            const HttpAnswer reply = mHandler(request, index);
+            if (reply.never) {
+                connection.silent = true;
+                return;
+            }
+            if (reply.delayMs > 0) {
+                // Later requests of the connection wait for this answer.
+                connection.silent = true;
+                QTimer::singleShot(reply.delayMs, connection.socket, [this, shared, reply] {
+                    answer(*shared, reply);
+                    shared->silent = false;
+                    process(shared);
+                });
+                return;
+            }
+            answer(connection, reply);
         }
     }
 
     void answer(Connection& connection, const HttpAnswer& answer)
     {
-        if (answer.never) {
-            connection.silent = true;
-            return;
-        }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " " + answer.reason + "\r\n";
         head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
         for (const auto& [name, value] : answer.headers)

@@ -37,6 +37,8 @@ struct HttpAnswer {
     QList<QPair<QByteArray, QByteArray>> headers;
     // Keep the connection open and never answer.
     bool never = false;
+    // Answer after this many milliseconds.
+    int delayMs = 0;
     // Send the body one byte per this many milliseconds (0: at once).
     int trickleMs = 0;
 };
@@ -53,9 +55,6 @@ public:
         // PEM files of a TLS server; empty for plain HTTP.
         QByteArray certificatePem;
         QByteArray keyPem;
-        // Read at most this many bytes of a connection per readIntervalMs (0: read all at once).
-        int readChunk = 0;
-        int readIntervalMs = 20;
     };
 
     explicit TestHttpServer(Handler handler);

@@ -1,7 +1,9 @@
 #include "TestHttpServer.h"
 
+#include <future>
+
+#include <QEventLoop>
 #include <QHostAddress>
-#include <QMetaObject>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslSocket>
@@ -54,14 +56,6 @@ public:
         if (!mListener->listen(QHostAddress(QHostAddress::LocalHost), 0))
             return 0;
         return mListener->serverPort();
-    }
-
-    // Closes the listener and every connection (on the server's thread).
-    void shutdown()
-    {
-        const QObjectList owned = children();
-        qDeleteAll(owned);
-        mListener = nullptr;
     }
 
     std::vector<HttpRequest> requests() const
@@ -187,20 +181,31 @@ private:
 TestHttpServer::TestHttpServer(Handler handler) : TestHttpServer(std::move(handler), Options()) {}
 
 TestHttpServer::TestHttpServer(Handler handler, Options options)
-    : mWorker(new Worker(std::move(handler), std::move(options)))
 {
-    mWorker->moveToThread(&mThread);
-    mThread.start();
-    QMetaObject::invokeMethod(mWorker, [this] { mPort = mWorker->listen(); }, Qt::BlockingQueuedConnection);
+    std::promise<Worker*> started;
+    std::future<Worker*> worker = started.get_future();
+    mThread = std::thread([this, &started, handler = std::move(handler), options = std::move(options)]() mutable {
+        QEventLoop loop;
+        auto* made = new Worker(std::move(handler), std::move(options));
+        mPort = made->listen();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+            if (mStopping.load())
+                loop.quit();
+        });
+        poll.start(10);
+        started.set_value(made);
+        loop.exec();
+        // The listener and the connections go on the server's thread.
+        delete made;
+    });
+    mWorker = worker.get();
 }
 
 TestHttpServer::~TestHttpServer()
 {
-    // The listener and the connections go on the server's thread, the worker once it has ended.
-    QMetaObject::invokeMethod(mWorker, [this] { mWorker->shutdown(); }, Qt::BlockingQueuedConnection);
-    mThread.quit();
-    mThread.wait();
-    delete mWorker;
+    mStopping = true;
+    mThread.join();
 }
 
 std::string TestHttpServer::address() const

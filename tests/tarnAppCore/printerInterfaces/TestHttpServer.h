@@ -10,7 +10,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
-#include <QThread>
+#include <atomic>
+#include <thread>
 
 namespace tarn::app::test {
 
@@ -43,7 +44,7 @@ struct HttpAnswer {
     int trickleMs = 0;
 };
 
-// A small HTTP/1.1 server for the upload tests, on its own thread with its own event loop,
+// A small HTTP/1.1 server for the upload tests, on a thread of its own with its own event loop,
 // listening on 127.0.0.1 only at a free port. Each complete request is recorded and answered by
 // the handler (called on the server's thread with the request and its position, from 0). With a
 // certificate and key it speaks TLS only.
@@ -72,9 +73,12 @@ public:
     class Worker;
 
 private:
-    QThread mThread;
+    // Made, run and destroyed on the server's thread; the others read its records under its lock.
     Worker* mWorker = nullptr;
     quint16 mPort = 0;
+    std::atomic<bool> mStopping{false};
+    // Started and stopped with standard synchronisation, so that the thread sanitizer sees it.
+    std::thread mThread;
 };
 
 } // namespace tarn::app::test

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <limits>
 
 #include <QProcess>
 #include <QTcpServer>
@@ -141,6 +142,18 @@ TEST_F(RillUpload, DefaultsAndRefusalsBeforeTheNetwork)
         EXPECT_FALSE(target->uploadBlocking(*job));
         EXPECT_EQ(doneTexts(log),
                   std::vector<std::string>{"User/Pass needed for PrinterInterface: Rill Upload - Rill Upload failed"});
+    }
+    {
+        // A value the writer cannot write: nothing is sent.
+        auto target = printerAt(server.address());
+        ReportLog log;
+        log.attach(*target);
+        const auto bad = slicer::test::node(
+            {slicer::test::gcode(1, {slicer::CommandParameter('X', std::numeric_limits<float>::infinity())})});
+        EXPECT_TRUE(target->uploadBlocking(*bad));
+        const auto done = doneTexts(log);
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_EQ(done[0].rfind("GCode export - ", 0), 0u) << done[0];
     }
     for (const char* destination : {"", " \t"}) {
         auto target = printerAt(destination);

@@ -89,10 +89,16 @@ TEST(CommandLineInterface, DefaultsAndThePrivateTemporaryFolder)
     target.setFileName("a.gcode");
     EXPECT_EQ(target.filePath(), folder + "/a.gcode");
     // The file interface keeps joining its destination and file name as they are.
-    slicer::FilePrinterInterface file;
-    file.setDestination("/tmp/");
-    file.setFileName("a.gcode");
-    EXPECT_EQ(file.filePath(), "/tmp//a.gcode");
+    const struct {
+        const char* destination;
+        const char* path;
+    } joined[] = {{"/tmp", "/tmp/a.gcode"}, {"", "/a.gcode"}, {"/tmp/", "/tmp//a.gcode"}};
+    for (const auto& c : joined) {
+        slicer::FilePrinterInterface file;
+        file.setDestination(c.destination);
+        file.setFileName("a.gcode");
+        EXPECT_EQ(file.filePath(), c.path) << c.destination;
+    }
 
     // A folder removed by someone else is made anew, again private.
     fs::remove_all(folder);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -93,6 +94,24 @@ TEST(CompanionInterface, AFailedWriteStartsNothing)
     EXPECT_EQ(doneTexts(log), std::vector<std::string>{"Temporary Gcode File write Failed failed"});
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(fs::exists(dir + "/started"));
+}
+
+// The companion interface whose program's folder cannot be looked up.
+class ThrowingArdent : public ArdentPrinterInterface {
+protected:
+    std::string companionFolder() const override { throw std::runtime_error("no folder"); }
+};
+
+TEST(CompanionInterface, AnExceptionAfterBuildingEndsInOneFailure)
+{
+    LogCapture captured;
+    ThrowingArdent target;
+    target.setFileName("companion.gcode");
+    ReportLog log;
+    log.attach(target);
+    EXPECT_TRUE(target.uploadBlocking(*smallJob()));
+    EXPECT_EQ(doneTexts(log), std::vector<std::string>{"Exporting GCode to Application failed. failed"});
+    EXPECT_TRUE(captured.contains("Assertion failed [false] : Exporting GCode to Application failed."));
 }
 
 TEST(CompanionInterface, MessagesGoAsLowercaseHexadecimalText)

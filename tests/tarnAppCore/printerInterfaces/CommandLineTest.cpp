@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <stdexcept>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -214,6 +215,25 @@ TEST(CommandLineInterface, NoCommandRunsWithoutAFreshlyWrittenFile)
         EXPECT_FALSE(fs::exists(ran));
         EXPECT_FALSE(fs::exists(target.filePath()));
     }
+}
+
+// A command-line interface whose temporary file cannot even be named.
+class ThrowingPath : public CommandLinePrinterInterface {
+public:
+    std::string filePath() const override { throw std::runtime_error("no path"); }
+};
+
+TEST(CommandLineInterface, AnExceptionAfterBuildingEndsInOneFailure)
+{
+    LogCapture captured;
+    ThrowingPath target;
+    target.setCommandLine("exit 0");
+    ReportLog log;
+    log.attach(target);
+    EXPECT_TRUE(target.uploadBlocking(*smallJob()));
+    EXPECT_EQ(doneTexts(log), std::vector<std::string>{"Exporting GCode to Application failed. failed"});
+    EXPECT_EQ(progressTexts(log), std::vector<std::string>{"GCode Data Built 0.33/1"});
+    EXPECT_TRUE(captured.contains("Assertion failed [false] : Exporting GCode to Application failed."));
 }
 
 TEST(CommandLineInterface, AnUnconfirmedCommandIsRefusedUntilConfirmed)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <map>
@@ -33,6 +34,14 @@ namespace tarn::slicer {
 
 template <typename T>
 class Layers;
+template <typename T>
+class Layer;
+
+// Thrown by a slice that was cancelled, at the next start of a work item.
+class SlicerCancelledException : public std::exception {
+public:
+    const char* what() const noexcept override { return "Slicer cancelled"; }
+};
 
 template <typename Printer>
 class Slicer;
@@ -152,6 +161,8 @@ public:
             fire(mAreaChanged);
         return true;
     }
+    // The layer's index, range and sequence id, all three at once (defined with the layer tree).
+    bool emitChangeLayer(const Layer<float>& layer);
     // A part of the sequence id; the strategy and the role take their names from the shared tables.
     bool emitChangeStrategy(int strategy)
     {

@@ -1,0 +1,204 @@
+#include "DriverTestSupport.h"
+
+#include <stdexcept>
+
+namespace tarn::test {
+namespace {
+
+using namespace slicer;
+
+std::vector<Range> ranges(const SequenceF& sequence)
+{
+    std::vector<Range> result;
+    for (const LayerF* layer : sequence)
+        result.push_back(layer->thickness());
+    return result;
+}
+
+std::vector<int> indices(const SequenceF& sequence)
+{
+    std::vector<int> result;
+    for (const LayerF* layer : sequence)
+        result.push_back(layer->index());
+    return result;
+}
+
+TEST(LayerSequence, AddLayerKeepsTheSequenceContiguous)
+{
+    LayersF layers;
+    SequenceF& sequence = singleSequence(layers);
+    sequence.addLayer(LayerF(Range(0.0f, 0.2f)));
+    EXPECT_EQ(indices(sequence), (std::vector<int>{0}));
+    sequence.addLayer(LayerF(Range(0.2f, 0.4f)));
+    EXPECT_EQ(indices(sequence), (std::vector<int>{0, 1}));
+    sequence.push_back(LayerF(Range(-0.2f, 0.0f))); // push_back is addLayer: in front
+    EXPECT_EQ(ranges(sequence), (std::vector<Range>{{-0.2f, 0.0f}, {0.0f, 0.2f}, {0.2f, 0.4f}}));
+    EXPECT_EQ(indices(sequence), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(thrownWhat([&] { sequence.addLayer(LayerF(Range(0.5f, 0.6f))); }), "Not continous layerSequence thickness");
+    EXPECT_THROW(sequence.addLayer(LayerF(Range(0.5f, 0.6f))), std::range_error);
+    EXPECT_EQ(sequence.children().size(), 3u);
+
+    // Every added layer is linked and carries the sequence's id.
+    for (const LayerF* layer : sequence) {
+        EXPECT_EQ(layer->parent(), &sequence);
+        EXPECT_EQ(layer->id(), SequenceId("Tree-A", 1, "Contour"));
+        EXPECT_EQ(layer->id().strategyString(), "Tree-A");
+    }
+
+    LogCapture log;
+    sequence.push_front(LayerF(Range(-0.4f, -0.2f)));
+    EXPECT_TRUE(log.contains("Assertion failed [false] : Use push_back to append Layer"));
+    EXPECT_EQ(sequence.children().size(), 3u);
+}
+
+TEST(LayerSequence, LookupsByRange)
+{
+    LayersF layers;
+    SequenceF& sequence = singleSequence(layers);
+    for (float bottom : {0.0f, 0.2f, 0.4f})
+        sequence.addLayer(LayerF(Range(bottom, bottom + 0.2f)));
+    const auto& children = sequence.children();
+
+    // find is a lower bound by top, then bottom: a range between two layers gives the higher one.
+    EXPECT_EQ(sequence.find(Range(0.2f, 0.4f)), children.begin() + 1);
+    EXPECT_EQ(sequence.find(Range(0.25f, 0.3f)), children.begin() + 1);
+    EXPECT_EQ(sequence.find(Range(0.5f, 0.7f)), children.end());
+
+    // operator[] returns an existing layer for any lower range and appends above all of them.
+    EXPECT_EQ(&sequence[Range(0.1f, 0.15f)], children[0]);
+    LayerF& appended = sequence[Range(0.7f, 0.9f)];
+    EXPECT_EQ(&appended, children.back());
+    EXPECT_EQ(appended.index(), -1);
+    EXPECT_EQ(appended.id(), SequenceId("Tree-A", 1, "Contour"));
+    EXPECT_EQ(appended.parent(), &sequence);
+
+    // insertInOrder keeps the list sorted for the bisection.
+    LayerF& inserted = sequence.insertInOrder(Range(0.6f, 0.7f));
+    EXPECT_EQ(ranges(sequence), (std::vector<Range>{{0.0f, 0.2f}, {0.2f, 0.4f}, {0.4f, 0.6f}, {0.6f, 0.7f}, {0.7f, 0.9f}}));
+    EXPECT_EQ(sequence.find(Range(0.6f, 0.7f)), children.begin() + 3);
+    EXPECT_EQ(inserted.index(), -1);
+
+    EXPECT_EQ(children.front()->prevLayer(), nullptr);
+    EXPECT_EQ(children.front()->nextLayer(), children[1]);
+    EXPECT_EQ(children[1]->prevLayer(), children[0]);
+    EXPECT_EQ(children.back()->nextLayer(), nullptr);
+    EXPECT_EQ(children.back()->prevLayer(), children[3]);
+
+    // A layer its sequence does not hold (its range lies above all of them) is reported.
+    LayerF stranger(Range(5.0f, 6.0f));
+    stranger.setParent(&sequence);
+    LogCapture log;
+    EXPECT_EQ(stranger.prevLayer(), children.back());
+    EXPECT_EQ(stranger.nextLayer(), nullptr);
+    EXPECT_EQ(log.count("Assertion failed [it != this->parent()->end()] : The LayerSequence does not contain the this "
+                        "child Layer"),
+              2);
+    LayerF loose(Range(0.0f, 0.2f));
+    EXPECT_EQ(loose.prevLayer(), nullptr);
+}
+
+TEST(LayerTree, InsertionsCopyDeeply)
+{
+    LayersF layers;
+    SequenceF& sequence = singleSequence(layers);
+    LayerF source(Range(0.0f, 0.2f));
+    source.addContour(squareContour(0, 0, 1, Range(0.0f, 0.2f)), PolyId("Tree-Middle", PolyId::Contour), 0.0f);
+    sequence.push_back(std::move(source));
+    // The rvalue overload copies: the source keeps its contours.
+    ASSERT_EQ(source.allContours().size(), 1u);
+    const LayerF& stored = *sequence.children().front();
+    ASSERT_EQ(stored.allContours().size(), 1u);
+    EXPECT_EQ(stored.allContours().front().parent(), &stored);
+    EXPECT_NE(&stored.allContours().front(), &source.allContours().front());
+    // Contours share their polygon.
+    EXPECT_EQ(stored.allContours().front().find(0.0f)->polygon, source.allContours().front().find(0.0f)->polygon);
+    EXPECT_EQ(stored.allContours().front().find(0.0f)->parent(), &stored.allContours().front());
+
+    // A copied object hangs its copied sequences and layers below the copy; once the copy is
+    // inserted under another strategy, its layers carry that strategy's id.
+    ObjectSequences<float> objectCopy(*layers.children().front()->children().front());
+    objectCopy.setObjectIndex(7);
+    layers.findOrAppend("Tree-B").push_back(objectCopy);
+    const auto* copiedSequence = layers.children()[1]->children().front()->children().front();
+    EXPECT_EQ(copiedSequence->parent(), layers.children()[1]->children().front());
+    EXPECT_EQ(copiedSequence->children().front()->parent(), copiedSequence);
+    EXPECT_EQ(copiedSequence->children().front()->id(), SequenceId("Tree-B", 7, "Contour"));
+    EXPECT_EQ(copiedSequence->children().front()->index(), 0);
+    EXPECT_EQ(layers.findSequence("Tree-B", 7, "Contour"), copiedSequence);
+    EXPECT_EQ(layers.findSequence(SequenceId("Tree-B", 8, "Contour")), nullptr);
+    EXPECT_EQ(layers.findSequence("Tree-C", 7, "Contour"), nullptr);
+
+    // A rename refreshes nothing until the tree is re-linked.
+    layers.children()[1]->setStrategy("Tree-B2");
+    EXPECT_EQ(copiedSequence->children().front()->id().strategyString(), "Tree-B");
+    layers.updateChildrenParent();
+    EXPECT_EQ(copiedSequence->children().front()->id().strategyString(), "Tree-B2");
+    EXPECT_EQ(layers.children()[1]->parent(), &layers);
+
+    LayersF empty;
+    empty.updateChildrenParent();
+    EXPECT_TRUE(empty.allLayers().empty());
+}
+
+TEST(LayerTree, AllLayersAndFlatten)
+{
+    LayersF layers;
+    const PolyId wall("Tree-Wall", PolyId::Contour);
+    const PolyId island("Tree-Island", PolyId::Contour);
+    SequenceF& first = singleSequence(layers, "Tree-A", 1, "Contour");
+    SequenceF& second = singleSequence(layers, "Tree-B", 2, "Contour");
+    SequenceF& third = singleSequence(layers, "Tree-B", 3, "Support");
+    first.addLayer(LayerF(Range(0.0f, 0.2f)));
+    first.addLayer(LayerF(Range(0.2f, 0.4f)));
+    second.addLayer(LayerF(Range(0.0f, 0.2f)));
+    third.addLayer(LayerF(Range(0.1f, 0.2f)));
+
+    const LayerMap<float> all = layers.allLayers();
+    ASSERT_EQ(all.size(), 4u);
+    // By top, then bottom; equal ranges in tree order.
+    std::vector<const LayerF*> order;
+    for (const auto& [range, layer] : all)
+        order.push_back(layer);
+    EXPECT_EQ(order, (std::vector<const LayerF*>{first.children()[0], second.children()[0], third.children()[0],
+                                                 first.children()[1]}));
+
+    AreaF area;
+    area.polygon = squareTree(0, 0, 1);
+    area.thickness = Range(0.0f, 0.2f);
+    first.children()[0]->addArea(area, wall, 1.0f);
+    first.children()[0]->addArea(area, wall, 0.0f);
+    second.children()[0]->addArea(area, wall, 0.0f);
+    first.children()[0]->addContour(squareContour(0, 0, 2, Range(0.0f, 0.2f)), island, 2.0f);
+    first.children()[0]->addContour(squareContour(0, 0, 3, Range(0.0f, 0.2f)), island, 1.0f);
+    first.children()[0]->addContour(squareContour(0, 0, 4, Range(0.0f, 0.2f)), wall, 0.0f);
+
+    const auto flat = layers.flatten({"Tree-Island", "Tree-Island"});
+    ASSERT_EQ(flat.size(), 2u);
+    const OptimizationLayer& low = flat.at(0.2f);
+    EXPECT_EQ(low.thickness, Range(0.0f, 0.2f));
+    ASSERT_EQ(low.areas.size(), 3u);
+    // The first layer's areas in ascending generation value, then the second sequence's.
+    EXPECT_EQ(low.areas[0], first.children()[0]->findAreas(wall)->find(0.0f));
+    EXPECT_EQ(low.areas[1], first.children()[0]->findAreas(wall)->find(1.0f));
+    EXPECT_EQ(low.areas[2], second.children()[0]->findAreas(wall)->find(0.0f));
+    // One island contour, the lowest generation, however many names match.
+    ASSERT_EQ(low.islandContours.size(), 1u);
+    EXPECT_EQ(low.islandContours[0], first.children()[0]->findContours(island)->find(1.0f));
+    EXPECT_EQ(flat.at(0.4f).thickness, Range(0.2f, 0.4f));
+
+    EXPECT_TRUE(layers.flatten({}).at(0.2f).islandContours.empty());
+}
+
+TEST(LayerTree, FlattenWidensToEveryLayerEndingAtAHeight)
+{
+    LayersF layers;
+    singleSequence(layers, "Tree-A", 1).addLayer(LayerF(Range(0.1f, 0.2f)));
+    singleSequence(layers, "Tree-A", 2).addLayer(LayerF(Range(0.0f, 0.2f)));
+    const auto flat = layers.flatten({});
+    ASSERT_EQ(flat.size(), 1u);
+    EXPECT_EQ(flat.at(0.2f).thickness, Range(0.0f, 0.2f));
+    EXPECT_TRUE(flat.at(0.2f).areas.empty());
+}
+
+} // namespace
+} // namespace tarn::test

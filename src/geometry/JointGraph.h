@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include <glm/vec2.hpp>
 
@@ -155,6 +156,14 @@ public:
     Polygon2D<T> toEveryPolygons() const;
     // Copies a cycle in as references of weight 1.
     void add(const PathRefPoly<T>* cycle);
+
+    // ---- Debugging ------------------------------------------------------------------------------
+
+    // Writes the references (their weight as the point width) and, with withFaces, the inner faces
+    // into the visual debugger's file of that name, as a one-layer tree of the slicer's layer model.
+    // A developer aid, defined with the visual debugger in the slicer driver's library (link it to
+    // call this).
+    void PathRefDump(const std::string& name, bool withFaces) const;
 
 private:
     // A cut makes at most this many pieces.

@@ -5,6 +5,7 @@
 
 #include "core/Assert.h"
 #include "core/log.h"
+#include "mesh/MeshGraph.h"
 #include "slicer/paths/PolyId.h"
 
 namespace tarn::slicer {

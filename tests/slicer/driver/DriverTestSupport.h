@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
 #include "../overrides/OverridesTestSupport.h"
@@ -14,6 +16,10 @@
 #include "slicer/driver/Generations.h"
 #include "slicer/driver/Layer.h"
 #include "slicer/driver/LayerTree.h"
+#include "mesh/MeshGraph.h"
+#include "mesh/PrimitiveFactory.h"
+#include "slicer/driver/SliceMesh.h"
+#include "slicer/driver/SlicerImpl.h"
 
 namespace tarn::test {
 
@@ -63,6 +69,50 @@ inline SequenceF& singleSequence(LayersF& layers, const std::string& strategy = 
                                  const std::string& role = "Contour")
 {
     return layers.findOrAppend(strategy).findOrAppend(object).findOrAppend(role);
+}
+
+using Graph = MeshGraph<float>;
+using Mesh = slicer::SliceMesh<float>;
+using Pipeline = slicer::SlicerImpl<Printer>;
+using Factory = PrimitiveFactory<float>;
+
+// The world matrix that stands a primitive made along z (centred at the origin, height h) upright
+// in the y-up world with its base at height `base` and its centre above (x, z).
+inline glm::mat4 standing(float height, float base = 0.0f, float x = 0.0f, float z = 0.0f)
+{
+    return glm::translate(glm::mat4(1.0f), glm::vec3(x, base + height / 2.0f, z))
+           * glm::rotate(glm::mat4(1.0f), -glm::half_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
+}
+
+// A slice mesh record that owns its mesh.
+inline Mesh ownedMesh(std::unique_ptr<Graph> graph, const glm::mat4& transform, const std::string& strategy, int object,
+                      const std::string& role = "Contour", int head = -1)
+{
+    return Mesh(graph.release(), transform, strategy, object, role, head, true);
+}
+
+// A cube of the side standing on the base height.
+inline Mesh cubeMesh(float side, const std::string& strategy, int object, float base = 0.0f, float x = 0.0f,
+                     const std::string& role = "Contour", int head = -1)
+{
+    return ownedMesh(Factory::createCuboid(side, side, side), standing(side, base, x), strategy, object, role, head);
+}
+
+// Strategy parameters with the given face slicer settings, as a handler the pipeline takes.
+inline Handler handlerWith(const std::function<void(Parameters&)>& edit)
+{
+    Handler handler;
+    edit(handler.baseParameters());
+    return handler;
+}
+
+// The thicknesses of a sequence's layers.
+inline std::vector<float> thicknesses(const SequenceF& sequence)
+{
+    std::vector<float> result;
+    for (const LayerF* layer : sequence)
+        result.push_back(layer->thickness().top - layer->thickness().bottom);
+    return result;
 }
 
 } // namespace tarn::test

@@ -1,0 +1,566 @@
+#include "slicer/driver/FaceSlicer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <unordered_map>
+
+#include "core/Assert.h"
+#include "geometry/JointGraph.h"
+#include "geometry/PathSimplifier.h"
+#include "geometry/Polygon2D.h"
+#include "mesh/MeshGraph.h"
+#include "slicer/driver/WorldTransformator.h"
+
+namespace tarn::slicer {
+
+// ---- FaceSlicerElement --------------------------------------------------------------------------------
+
+template <typename T>
+FaceSlicerElement<T>::FaceSlicerElement(FaceSlicerElement&& other) noexcept
+    : contour(std::move(other.contour)), openPaths(std::move(other.openPaths))
+{
+}
+
+template <typename T>
+FaceSlicerElement<T>& FaceSlicerElement<T>::operator=(FaceSlicerElement&& other) noexcept
+{
+    if (this != &other) {
+        for (Path2D<T>* path : openPaths)
+            delete path;
+        contour = std::move(other.contour);
+        openPaths = std::move(other.openPaths);
+    }
+    return *this;
+}
+
+template <typename T>
+FaceSlicerElement<T>::~FaceSlicerElement()
+{
+    for (Path2D<T>* path : openPaths)
+        delete path;
+}
+
+template <typename T>
+DynamicArray<Path2D<T>*> FaceSlicerElement<T>::takeOpenPaths()
+{
+    DynamicArray<Path2D<T>*> taken;
+    std::swap(taken, openPaths);
+    return taken;
+}
+
+// ---- Events and sweep ---------------------------------------------------------------------------------
+
+template <typename T>
+FaceSlicer<T>::FaceSlicer(const Meshes& meshes) : mMeshes(meshes)
+{
+    for (const SliceMesh<T>* mesh : mMeshes) {
+        if (mesh != nullptr)
+            collectEvents(*mesh);
+    }
+}
+
+template <typename T>
+void FaceSlicer<T>::collectEvents(const SliceMesh<T>& mesh)
+{
+    if (std::find(mMeshes.begin(), mMeshes.end(), &mesh) == mMeshes.end())
+        mMeshes.push_back(const_cast<SliceMesh<T>*>(&mesh));
+
+    // The slicing copy: the mesh's transformator gives it (a mesh without one is taken as it is,
+    // in its own frame; the pipeline gives every mesh a transformator before slicing).
+    std::unique_ptr<GraphMesh> copy;
+    if (mesh.mTransformator)
+        copy = mesh.mTransformator->toSlice(mesh);
+    else if (mesh.mMesh != nullptr)
+        copy = std::make_unique<GraphMesh>(*mesh.mMesh);
+    if (!copy)
+        return;
+
+    // Every read gets its own range of chain-end slots: the halfedges of its copy.
+    const auto slot = static_cast<std::uint32_t>(mHalfedgeBase.size());
+    mHalfedgeBase.push_back(mHalfedgeCount);
+    mHalfedgeCount += copy->n_halfedges();
+    mFaces.reserve(mFaces.size() + copy->n_faces());
+    for (auto faceHandle : copy->faces()) {
+        const auto h = copy->halfedge_handle(faceHandle);
+        const auto hAB = copy->next_halfedge_handle(h);
+        const auto hBC = copy->next_halfedge_handle(hAB);
+        MeshFace face;
+        face.mesh = &mesh;
+        face.face = faceHandle.idx();
+        face.meshSlot = slot;
+        face.vertices = {Vec3(copy->point(copy->to_vertex_handle(h))), Vec3(copy->point(copy->to_vertex_handle(hAB))),
+                         Vec3(copy->point(copy->to_vertex_handle(hBC)))};
+        face.edges = {h.idx(), hAB.idx(), hBC.idx()};
+        const T zmin = std::min({face.vertices[0].z, face.vertices[1].z, face.vertices[2].z});
+        const T zmax = std::max({face.vertices[0].z, face.vertices[1].z, face.vertices[2].z});
+        // Horizontal faces are never cut; faces without finite heights cannot be.
+        if (!(zmin < zmax) || !std::isfinite(zmin) || !std::isfinite(zmax))
+            continue;
+        const T nz = copy->normal(faceHandle).z;
+        face.angle = std::isfinite(nz) ? std::asin(std::clamp(nz, T(-1), T(1))) : T(0);
+        mFaces.push_back(face);
+        mLowest = std::min(mLowest, zmin);
+        mHighest = std::max(mHighest, zmax);
+    }
+    mSorted = false;
+}
+
+template <typename T>
+bool FaceSlicer<T>::shouldBeActive(std::uint32_t face) const
+{
+    return mStartRank[face] < mStartCount && mEndRank[face] >= mEndCount;
+}
+
+template <typename T>
+void FaceSlicer<T>::activate(std::uint32_t face)
+{
+    if (mActivePosition[face] >= 0)
+        return;
+    mActivePosition[face] = static_cast<std::int32_t>(mActive.size());
+    mActive.push_back(face);
+}
+
+template <typename T>
+void FaceSlicer<T>::deactivate(std::uint32_t face)
+{
+    const std::int32_t position = mActivePosition[face];
+    if (position < 0)
+        return;
+    const std::uint32_t last = mActive.back();
+    mActive[static_cast<std::size_t>(position)] = last;
+    mActivePosition[last] = position;
+    mActive.pop_back();
+    mActivePosition[face] = -1;
+}
+
+template <typename T>
+T FaceSlicer<T>::setHeight(T height)
+{
+    if (std::isnan(height))
+        return height;
+    if (!mSorted) {
+        // (Re)build both orders; the sweep starts again below everything. Ties keep the faces'
+        // order (the index breaks them).
+        const auto n = static_cast<std::uint32_t>(mFaces.size());
+        std::vector<std::pair<T, std::uint32_t>> starts(n);
+        std::vector<std::pair<T, std::uint32_t>> ends(n);
+        for (std::uint32_t f = 0; f < n; ++f) {
+            const auto& v = mFaces[f].vertices;
+            starts[f] = {std::min({v[0].z, v[1].z, v[2].z}), f};
+            ends[f] = {std::max({v[0].z, v[1].z, v[2].z}), f};
+        }
+        std::sort(starts.begin(), starts.end());
+        std::sort(ends.begin(), ends.end());
+        mStarts.resize(n);
+        mEnds.resize(n);
+        mStartHeights.resize(n);
+        mEndHeights.resize(n);
+        mStartRank.resize(n);
+        mEndRank.resize(n);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            mStartHeights[i] = starts[i].first;
+            mStarts[i] = starts[i].second;
+            mEndHeights[i] = ends[i].first;
+            mEnds[i] = ends[i].second;
+            mStartRank[mStarts[i]] = i;
+            mEndRank[mEnds[i]] = i;
+        }
+        mActive.clear();
+        mActivePosition.assign(n, -1);
+        mStartCount = 0;
+        mEndCount = 0;
+        mLastHeight = std::numeric_limits<T>::lowest();
+        mSorted = true;
+    }
+    if (height == mLastHeight)
+        return height;
+
+    const std::size_t startCount =
+        static_cast<std::size_t>(std::upper_bound(mStartHeights.begin(), mStartHeights.end(), height) - mStartHeights.begin());
+    const std::size_t endCount =
+        static_cast<std::size_t>(std::lower_bound(mEndHeights.begin(), mEndHeights.end(), height) - mEndHeights.begin());
+    const std::size_t startFrom = std::min(startCount, mStartCount);
+    const std::size_t startTo = std::max(startCount, mStartCount);
+    const std::size_t endFrom = std::min(endCount, mEndCount);
+    const std::size_t endTo = std::max(endCount, mEndCount);
+    mStartCount = startCount;
+    mEndCount = endCount;
+    // Only the faces whose start or end lies between the two heights can change.
+    const auto update = [&](std::uint32_t face) {
+        if (shouldBeActive(face))
+            activate(face);
+        else
+            deactivate(face);
+    };
+    for (std::size_t i = startFrom; i < startTo; ++i)
+        update(mStarts[i]);
+    for (std::size_t i = endFrom; i < endTo; ++i)
+        update(mEnds[i]);
+    mLastHeight = height;
+    return height;
+}
+
+// ---- Cutting and chaining -----------------------------------------------------------------------------
+
+namespace {
+
+// The point where the plane at h crosses the edge from low to high (low.z <= h < high.z).
+template <typename T>
+glm::vec<2, T> crossing(const glm::vec<3, T>& low, const glm::vec<3, T>& high, T h)
+{
+    const double t = (static_cast<double>(h) - low.z) / (static_cast<double>(high.z) - low.z);
+    return glm::vec<2, T>(static_cast<T>(low.x + t * (static_cast<double>(high.x) - low.x)),
+                          static_cast<T>(low.y + t * (static_cast<double>(high.y) - low.y)));
+}
+
+// The open chains of one cut with their ends indexed by halfedge (each read mesh has its own range
+// of slots). In a mesh every halfedge belongs to one face, which gives one segment per height, so
+// every slot names at most one chain. The slot tables belong to the face slicer and are left empty
+// (-1) again when the cut ends.
+template <typename T>
+struct Chainer {
+    using Path = typename FaceSlicer<T>::SlicePath;
+
+    Chainer(std::vector<std::int32_t>& ends, std::vector<std::int32_t>& starts, const std::vector<std::uint32_t>& bases)
+        : byEnd(ends), byStart(starts), base(bases)
+    {
+    }
+    ~Chainer()
+    {
+        for (std::uint32_t slot : touched) {
+            byEnd[slot] = -1;
+            byStart[slot] = -1;
+        }
+    }
+
+    std::uint32_t slotOf(std::uint32_t meshSlot, int edge) const { return base[meshSlot] + static_cast<std::uint32_t>(edge); }
+    void set(std::vector<std::int32_t>& table, std::uint32_t slot, std::size_t chain)
+    {
+        table[slot] = static_cast<std::int32_t>(chain);
+        touched.push_back(slot);
+    }
+
+    void add(const typename FaceSlicer<T>::MeshFace& face, const glm::vec<2, T>& first, int firstEdge,
+             const glm::vec<2, T>& second, int secondEdge)
+    {
+        const std::uint32_t mesh = face.meshSlot;
+        const std::int32_t appendTo = byEnd[slotOf(mesh, firstEdge ^ 1)];
+        const std::int32_t prependTo = byStart[slotOf(mesh, secondEdge ^ 1)];
+        if (appendTo >= 0 && prependTo >= 0) {
+            const auto a = static_cast<std::size_t>(appendTo);
+            const auto p = static_cast<std::size_t>(prependTo);
+            Path& append = chains[a];
+            if (a == p) {
+                append.closed = true;
+                byEnd[slotOf(mesh, append.endEdge)] = -1;
+                byStart[slotOf(mesh, append.startEdge)] = -1;
+                return;
+            }
+            Path& prepend = chains[p];
+            byEnd[slotOf(mesh, append.endEdge)] = -1;
+            byStart[slotOf(mesh, prepend.startEdge)] = -1;
+            // append's points, then prepend's; the longer deque takes the shorter one's points.
+            auto& front = append.points.container();
+            auto& back = prepend.points.container();
+            if (front.size() >= back.size()) {
+                front.insert(front.end(), back.begin(), back.end());
+            } else {
+                back.insert(back.begin(), front.begin(), front.end());
+                front = std::move(back);
+            }
+            back.clear();
+            append.endEdge = prepend.endEdge;
+            alive[p] = false;
+            set(byEnd, slotOf(mesh, append.endEdge), a);
+            return;
+        }
+        if (appendTo >= 0) {
+            const auto a = static_cast<std::size_t>(appendTo);
+            Path& append = chains[a];
+            if (append.points.container().empty() || append.points.back() != second)
+                append.points.push_back(second);
+            byEnd[slotOf(mesh, append.endEdge)] = -1;
+            append.endEdge = secondEdge;
+            set(byEnd, slotOf(mesh, secondEdge), a);
+            return;
+        }
+        if (prependTo >= 0) {
+            const auto p = static_cast<std::size_t>(prependTo);
+            Path& prepend = chains[p];
+            if (prepend.points.container().empty() || prepend.points.front() != first)
+                prepend.points.push_front(first);
+            byStart[slotOf(mesh, prepend.startEdge)] = -1;
+            prepend.startEdge = firstEdge;
+            set(byStart, slotOf(mesh, firstEdge), p);
+            return;
+        }
+        Path chain;
+        chain.points.push_back(first);
+        if (second != first)
+            chain.points.push_back(second);
+        chain.startEdge = firstEdge;
+        chain.endEdge = secondEdge;
+        chain.mesh = face.mesh;
+        chain.meshSlot = mesh;
+        const std::size_t index = chains.size();
+        chains.push_back(std::move(chain));
+        alive.push_back(true);
+        set(byStart, slotOf(mesh, firstEdge), index);
+        set(byEnd, slotOf(mesh, secondEdge), index);
+    }
+
+    // The living chains in list order.
+    std::vector<Path> take()
+    {
+        std::vector<Path> result;
+        result.reserve(chains.size());
+        for (std::size_t i = 0; i < chains.size(); ++i) {
+            if (alive[i])
+                result.push_back(std::move(chains[i]));
+        }
+        return result;
+    }
+
+    std::vector<std::int32_t>& byEnd;
+    std::vector<std::int32_t>& byStart;
+    const std::vector<std::uint32_t>& base;
+    std::vector<Path> chains;
+    std::vector<bool> alive;
+    std::vector<std::uint32_t> touched;
+};
+
+} // namespace
+
+template <typename T>
+std::map<std::string, FaceSlicerElement<T>> FaceSlicer<T>::sliceFaces(T height, bool keepOpenPaths, bool outermostOnly)
+{
+    setHeight(height);
+    if (mChainByEnd.size() != mHalfedgeCount) {
+        mChainByEnd.assign(mHalfedgeCount, -1);
+        mChainByStart.assign(mHalfedgeCount, -1);
+    }
+    Chainer<T> chainer(mChainByEnd, mChainByStart, mHalfedgeBase);
+    chainer.chains.reserve(64);
+    for (std::uint32_t index : mActive) {
+        const MeshFace& face = mFaces[index];
+        const Vec3& a = face.vertices[0];
+        const Vec3& b = face.vertices[1];
+        const Vec3& c = face.vertices[2];
+        const T h = height;
+        // The face ends exactly at this height: no segment.
+        if (std::max({a.z, b.z, c.z}) == h)
+            continue;
+        // The edge that rises through the plane, walking A, B, C, A; the last match wins.
+        int firstEdge = -1;
+        Vec2 first;
+        if (a.z <= h && h < b.z) {
+            firstEdge = face.edges[1];
+            first = crossing(a, b, h);
+        }
+        if (b.z <= h && h < c.z) {
+            firstEdge = face.edges[2];
+            first = crossing(b, c, h);
+        }
+        if (c.z <= h && h < a.z) {
+            firstEdge = face.edges[0];
+            first = crossing(c, a, h);
+        }
+        // The edge that falls through it.
+        int secondEdge = -1;
+        Vec2 second;
+        if (b.z <= h && h < a.z) {
+            secondEdge = face.edges[1];
+            second = crossing(b, a, h);
+        }
+        if (c.z <= h && h < b.z) {
+            secondEdge = face.edges[2];
+            second = crossing(c, b, h);
+        }
+        if (a.z <= h && h < c.z) {
+            secondEdge = face.edges[0];
+            second = crossing(a, c, h);
+        }
+        if (firstEdge < 0 || secondEdge < 0) {
+            reportAssertion("intersectedEdge0.is_valid() && intersectedEdge1.is_valid()",
+                            "This triangle is not cutted at this height");
+            continue;
+        }
+        chainer.add(face, first, firstEdge, second, secondEdge);
+    }
+
+    std::vector<SlicePath> chains = chainer.take();
+    closeSlicePaths(chains, mAutoCloseThreshold);
+
+    std::set<std::string> roles;
+    for (const SlicePath& chain : chains)
+        roles.insert(chain.mesh->mRole);
+
+    std::map<std::string, FaceSlicerElement<T>> answer;
+    for (const std::string& role : roles) {
+        FaceSlicerElement<T>& element = answer[role];
+        // The paths must outlive the graph, whose references point into them.
+        std::vector<std::unique_ptr<Path2D<T>>> outlines;
+        JointGraph<T> graph;
+        for (const SlicePath& chain : chains) {
+            if (!chain.closed || chain.mesh->mRole != role)
+                continue;
+            Path2D<T> path(chain.points, true, true);
+            path.simplifyTrivial();
+            AreaAnglePathSimplifier<T> simplifier;
+            simplifier.mThreshold = T(0.001);
+            simplifier.mIterations = 5;
+            auto simplified = std::make_unique<Path2D<T>>(simplifier.simplifyPath(path, false));
+            if (!simplified->isValid())
+                continue;
+            graph.add(*simplified, 1);
+            outlines.push_back(std::move(simplified));
+        }
+        graph.selfIntersect(false, {});
+        auto polygon = std::make_shared<Polygon2D<T>>(graph.toPolygons(0, false));
+        if (outermostOnly) {
+            for (Polygon2D<T>* outer : polygon->children)
+                outer->clear();
+        }
+        element.contour = Contour<T>(std::move(polygon), HeightRange<T>());
+        if (keepOpenPaths) {
+            for (const SlicePath& chain : chains) {
+                if (chain.closed || chain.mesh->mRole != role)
+                    continue;
+                auto* open = new Path2D<T>(chain.points, false, true);
+                element.openPaths.push_back(open);
+                open->simplifyTrivial();
+            }
+        }
+    }
+    return answer;
+}
+
+// ---- Joining open chains ------------------------------------------------------------------------------
+
+namespace {
+
+template <typename T>
+struct JoinCandidate {
+    T distance;
+    std::size_t a;
+    std::size_t b;
+    bool dropped = false;
+};
+
+// Every (A, B) of open chains with |end of A - start of B| <= threshold, A = B included, ordered by
+// distance and then by (A, B) in list order.
+template <typename T>
+std::vector<JoinCandidate<T>> joinCandidates(const std::vector<typename FaceSlicer<T>::SlicePath>& chains,
+                                             const std::vector<std::size_t>& open, T threshold)
+{
+    std::vector<JoinCandidate<T>> candidates;
+    if (!(threshold >= T(0)))
+        return candidates;
+    const auto consider = [&](std::size_t a, std::size_t b) {
+        const T d = glm::distance(chains[a].points.back(), chains[b].points.front());
+        if (threshold >= d)
+            candidates.push_back({d, a, b});
+    };
+    if (open.size() <= 64 || !std::isfinite(threshold)) {
+        for (std::size_t a : open)
+            for (std::size_t b : open)
+                consider(a, b);
+    } else {
+        // A grid of cells no smaller than the threshold: a start within reach of an end lies in the
+        // end's cell or in one of the eight around it.
+        const double cell = std::max(static_cast<double>(threshold), 1e-3);
+        const auto cellOf = [&](T coordinate) {
+            return static_cast<std::int64_t>(std::clamp(std::floor(coordinate / cell), -4e18, 4e18));
+        };
+        std::unordered_map<std::uint64_t, std::vector<std::size_t>> starts;
+        const auto key = [](std::int64_t x, std::int64_t y) {
+            return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y);
+        };
+        for (std::size_t b : open) {
+            const auto& p = chains[b].points.front();
+            starts[key(cellOf(p.x), cellOf(p.y))].push_back(b);
+        }
+        for (std::size_t a : open) {
+            const auto& p = chains[a].points.back();
+            const std::int64_t cx = cellOf(p.x);
+            const std::int64_t cy = cellOf(p.y);
+            std::vector<std::size_t> near;
+            for (std::int64_t dy = -1; dy <= 1; ++dy)
+                for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                    const auto found = starts.find(key(cx + dx, cy + dy));
+                    if (found != starts.end())
+                        near.insert(near.end(), found->second.begin(), found->second.end());
+                }
+            std::sort(near.begin(), near.end());
+            near.erase(std::unique(near.begin(), near.end()), near.end());
+            for (std::size_t b : near)
+                consider(a, b);
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& x, const auto& y) {
+        if (x.distance != y.distance)
+            return x.distance < y.distance;
+        return x.a != y.a ? x.a < y.a : x.b < y.b;
+    });
+    return candidates;
+}
+
+} // namespace
+
+template <typename T>
+void FaceSlicer<T>::closeSlicePaths(std::vector<SlicePath>& chains, T threshold)
+{
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        if (!chains[i].closed && !chains[i].points.container().empty())
+            open.push_back(i);
+    }
+    if (open.empty())
+        return;
+    std::vector<JoinCandidate<T>> candidates = joinCandidates<T>(chains, open, threshold);
+    std::vector<bool> removed(chains.size(), false);
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        if (candidates[k].dropped)
+            continue;
+        const std::size_t a = candidates[k].a;
+        const std::size_t b = candidates[k].b;
+        SlicePath& chainA = chains[a];
+        auto& pointsA = chainA.points.container();
+        if (!pointsA.empty() && !chains[b].points.container().empty() && pointsA.back() == chains[b].points.front())
+            pointsA.pop_back();
+        if (a == b) {
+            chainA.closed = true;
+        } else {
+            auto& pointsB = chains[b].points.container();
+            pointsA.insert(pointsA.end(), pointsB.begin(), pointsB.end());
+            pointsB.clear();
+            chainA.endEdge = chains[b].endEdge;
+            removed[b] = true;
+        }
+        for (std::size_t later = k + 1; later < candidates.size(); ++later) {
+            JoinCandidate<T>& candidate = candidates[later];
+            if (candidate.dropped)
+                continue;
+            if (candidate.a == a || candidate.b == b)
+                candidate.dropped = true;
+            else if (candidate.a == b)
+                candidate.a = a;
+        }
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        if (removed[i])
+            continue;
+        if (kept != i)
+            chains[kept] = std::move(chains[i]);
+        ++kept;
+    }
+    chains.resize(kept);
+}
+
+template struct FaceSlicerElement<float>;
+template class FaceSlicer<float>;
+
+} // namespace tarn::slicer

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "core/Deque.h"
+#include "core/DynamicArray.h"
+#include "geometry/Path2D.h"
+#include "slicer/driver/Contour.h"
+#include "slicer/driver/SliceMesh.h"
+
+namespace tarn::slicer {
+
+// The answer of the face slicer for one object role at one height: the closed outlines as one
+// polygon tree (a root whose children are the outer boundaries, each holding its holes) in a
+// contour without a range yet, and the chains that stayed open. The element owns the open paths
+// until the receiver takes them (takeOpenPaths); paths still held are freed with it.
+template <typename T>
+struct FaceSlicerElement {
+    FaceSlicerElement() = default;
+    FaceSlicerElement(const FaceSlicerElement&) = delete;
+    FaceSlicerElement& operator=(const FaceSlicerElement&) = delete;
+    FaceSlicerElement(FaceSlicerElement&& other) noexcept;
+    FaceSlicerElement& operator=(FaceSlicerElement&& other) noexcept;
+    ~FaceSlicerElement();
+
+    // Hands the open paths over to the caller, who owns them from then on.
+    DynamicArray<Path2D<T>*> takeOpenPaths();
+
+    Contour<T> contour;
+    DynamicArray<Path2D<T>*> openPaths;
+};
+
+// Cuts the meshes of one group of slice meshes with horizontal planes. Built once per group, it is
+// then asked for any number of heights and answers each with the closed outlines and the open
+// chains per object role. It keeps its sweep state between heights, so heights asked in rising
+// order cost only the faces that start or end between two heights.
+//
+// The meshes are read once, through their transformators' toSlice, when the slicer is built; only
+// the copied vertex coordinates are kept. One face slicer belongs to one task; the slice meshes it
+// is given are not owned and must outlive it.
+template <typename T>
+class FaceSlicer {
+public:
+    using Vec2 = glm::vec<2, T>;
+    using Vec3 = glm::vec<3, T>;
+    using Meshes = DynamicArray<SliceMesh<T>*>;
+
+    // One sliceable face of one mesh: its vertices A, B, C in slicing coordinates, the halfedges of
+    // its edges C-A, A-B and B-C (in the numbering of the slicing copy of its mesh), and the arc
+    // sine of the z component of its normal (negative for faces that look down).
+    struct MeshFace {
+        const SliceMesh<T>* mesh = nullptr;
+        int face = -1;
+        std::array<Vec3, 3> vertices;
+        std::array<int, 3> edges{};
+        T angle = T(0);
+        // The position of the mesh in the group.
+        std::uint32_t meshSlot = 0;
+    };
+
+    // A chain of cut segments: its points, the halfedges on which its first and last points lie,
+    // the mesh it belongs to and whether it closed on itself.
+    struct SlicePath {
+        Deque<Vec2> points;
+        int startEdge = -1;
+        int endEdge = -1;
+        const SliceMesh<T>* mesh = nullptr;
+        bool closed = false;
+        // The mesh's position in the group (chains of different meshes never join by edges).
+        std::uint32_t meshSlot = 0;
+    };
+
+    // Reads the faces of every mesh, in array order (null entries are skipped).
+    explicit FaceSlicer(const Meshes& meshes);
+    FaceSlicer(const FaceSlicer&) = delete;
+    FaceSlicer& operator=(const FaceSlicer&) = delete;
+
+    // Adds the faces of one mesh of the group: every live face of its slicing copy (its
+    // transformator's toSlice; a mesh without transformator is taken in its own frame) that is not
+    // horizontal.
+    void collectEvents(const SliceMesh<T>& mesh);
+    // Moves the sweep to the height (afterwards exactly the faces with zmin <= h <= zmax are
+    // active, whatever was asked before) and returns it. A NaN height changes nothing.
+    T setHeight(T height);
+    // The outlines and open chains per role name at the height (see the implementation).
+    std::map<std::string, FaceSlicerElement<T>> sliceFaces(T height, bool keepOpenPaths, bool outermostOnly);
+    // Joins open chains whose end lies within the threshold of another chain's start (or of its
+    // own); the chains are in list order, and joined ones are removed from the list.
+    static void closeSlicePaths(std::vector<SlicePath>& chains, T threshold);
+
+    // Whether any face gave events; the lowest start and the highest end of them all.
+    bool hasEvents() const { return !mFaces.empty(); }
+    T lowestEvent() const { return mLowest; }
+    T highestEvent() const { return mHighest; }
+    // The faces the last setHeight left active, in the sweep's order.
+    template <typename F>
+    void forEachActiveFace(F&& f) const
+    {
+        for (std::uint32_t index : mActive)
+            f(mFaces[index]);
+    }
+    std::size_t activeFaceCount() const { return mActive.size(); }
+
+    // The joining distance of open chains, set by the caller before sliceFaces.
+    T mAutoCloseThreshold = T(1);
+
+private:
+    void activate(std::uint32_t face);
+    void deactivate(std::uint32_t face);
+    // Whether the face is active for the current sweep position.
+    bool shouldBeActive(std::uint32_t face) const;
+    void chainSegment(std::vector<SlicePath>& chains, const MeshFace& face, T height);
+
+    Meshes mMeshes;
+    std::vector<MeshFace> mFaces;
+    // Face indices by ascending lowest z and by ascending highest z (ties in insertion order),
+    // with those heights beside them, and each face's place in both orders.
+    std::vector<std::uint32_t> mStarts;
+    std::vector<T> mStartHeights;
+    std::vector<std::uint32_t> mEnds;
+    std::vector<T> mEndHeights;
+    std::vector<std::uint32_t> mStartRank;
+    std::vector<std::uint32_t> mEndRank;
+    bool mSorted = false;
+    // Sweep position: the faces of mStarts below mStartCount have started (zmin <= height), those
+    // of mEnds below mEndCount have ended (zmax < height).
+    std::size_t mStartCount = 0;
+    std::size_t mEndCount = 0;
+    // The active faces, with each face's place in that list (-1 when inactive).
+    std::vector<std::uint32_t> mActive;
+    std::vector<std::int32_t> mActivePosition;
+    // The chain-end slots of the cuts: every read mesh has the range of its copy's halfedges,
+    // starting at its base; -1 names no chain.
+    std::vector<std::uint32_t> mHalfedgeBase;
+    std::size_t mHalfedgeCount = 0;
+    std::vector<std::int32_t> mChainByEnd;
+    std::vector<std::int32_t> mChainByStart;
+    T mLastHeight = std::numeric_limits<T>::lowest();
+    T mLowest = std::numeric_limits<T>::max();
+    T mHighest = std::numeric_limits<T>::lowest();
+};
+
+extern template struct FaceSlicerElement<float>;
+extern template class FaceSlicer<float>;
+
+} // namespace tarn::slicer

@@ -1,0 +1,315 @@
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "core/log.h"
+#include "slicer/driver/SlicerImpl.h"
+
+namespace tarn::slicer {
+
+namespace {
+
+// Refinement passes of one layer's thickness and layers of one group beyond which the values are
+// taken for mistakes (the loops stop there, logged).
+constexpr int maxThicknessPasses = 1000;
+constexpr std::size_t maxGroupLayers = 1000000;
+
+// A thickness setting that layers are made of: it must be a finite number above 0, else the slice
+// stops with an error naming the parameter.
+float thicknessSetting(float value, const char* path)
+{
+    if (!(value > 0.0f) || !std::isfinite(value))
+        throw std::invalid_argument(fmt::format("The slicer parameter {} must be a thickness above 0 mm, not {}", path, value));
+    return value;
+}
+
+bool holds(ContourFlags flags, ContourFlags bit)
+{
+    return (static_cast<int>(flags) & static_cast<int>(bit)) != 0;
+}
+
+// The three cuts of a layer, bottom first, with the type names their contours are filed under.
+struct SamplingHeight {
+    ContourFlags flag;
+    const char* type;
+};
+constexpr SamplingHeight samplingHeights[] = {
+    {ContourFlags::Bottom, "Bottom"},
+    {ContourFlags::Middle, "Middle"},
+    {ContourFlags::Top, "Top"},
+};
+
+float cutHeight(ContourFlags flag, const HeightRange<float>& range)
+{
+    switch (flag) {
+    case ContourFlags::Bottom:
+        return range.bottom;
+    case ContourFlags::Top:
+        return range.top;
+    default:
+        return (range.bottom + range.top) / 2.0f;
+    }
+}
+
+// The three checks before a group or a set of bounded meshes is cut; false when nothing is to be
+// cut. The warnings go to the slicer of the work item.
+template <typename Printer>
+bool sliceable(Slicer<Printer>& slicer, const FaceSlicer<float>& faceSlicer)
+{
+    if (!faceSlicer.hasEvents()) {
+        slicer.addWarning("The object is empty, it was not sliced.");
+        return false;
+    }
+    if (faceSlicer.highestEvent() < 0.0f) {
+        slicer.addWarning("There is an object fully under the bed, it was not sliced.");
+        return false;
+    }
+    if (faceSlicer.lowestEvent() < 0.0f)
+        slicer.addWarning("There is an object partially under the bed, only the part over the ped was sliced.");
+    return true;
+}
+
+// The smallest and largest face angle of the faces at a height, each height swept once.
+class SlopeCache {
+public:
+    explicit SlopeCache(FaceSlicer<float>& faceSlicer) : mFaceSlicer(faceSlicer) {}
+
+    std::pair<float, float> at(float height)
+    {
+        const auto found = mCache.find(height);
+        if (found != mCache.end())
+            return found->second;
+        mFaceSlicer.setHeight(height);
+        std::pair<float, float> range{std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
+        mFaceSlicer.forEachActiveFace([&](const FaceSlicer<float>::MeshFace& face) {
+            range.first = std::min(range.first, face.angle);
+            range.second = std::max(range.second, face.angle);
+        });
+        mCache.emplace(height, range);
+        return range;
+    }
+
+private:
+    FaceSlicer<float>& mFaceSlicer;
+    std::map<float, std::pair<float, float>> mCache;
+};
+
+} // namespace
+
+// Makes every layer of one group of slice meshes, filed into the object of the first mesh:
+// adaptive thicknesses on the z grid, every layer added to every sequence of the object, then cut
+// at the heights the strategy samples. All parameters come from the work item's slicer, whose
+// overrides are applied anew at every layer event.
+//
+// A layer's top: bottom + the override thickness under key 0 when there is one; otherwise, without
+// refinement passes, bottom + the previous thickness; otherwise refined from the slopes of the
+// faces at the layer's middle (outward overhangs limited by maxExpansionPerLayer, inward slopes by
+// maxShrinkingPerLayer), snapped to the grid, kept within the thickness limits and within one
+// thickness step of the previous layer. A top that does not rise above the bottom becomes bottom +
+// zStep, so the loop always ends.
+template <typename Printer>
+void SlicerImpl<Printer>::generateGroupLayers(Slicer<Printer>& slicer, Layers<float>& layers, const MeshGroup& meshes)
+{
+    if (meshes.empty())
+        return;
+    const SliceMesh<float>& first = *meshes.front();
+    ObjectSequences<float>& object = layers.findOrAppend(first.mStrategy).findOrAppend(first.mObjectIndex);
+    for (SliceMesh<float>* mesh : meshes)
+        object.findOrAppend(mesh->mRole).meshes().push_back(mesh->mMesh);
+
+    FaceSlicer<float> faceSlicer(meshes);
+    if (!sliceable(slicer, faceSlicer))
+        return;
+
+    const FaceSlicerParameters<float>& live = slicer.actualParameters().faceSlicerParams;
+    const ContourFlags sampling = live.samplingHeights;
+    slicer.emitChangeLayer(HeightRange<float>(0.0f, 0.0f), 0);
+    const float base = thicknessSetting(live.baseLayerThickness, "faceSlicerParams.baseLayerThickness");
+    slicer.actualParameters().faceSlicerParams.overrideLayerHeight[0] = base;
+
+    float zStep = thicknessSetting(live.zStep, "faceSlicerParams.zStep");
+    const auto snap = [&zStep](float x) { return zStep * std::round(x / zStep); };
+    const float zmin = faceSlicer.lowestEvent();
+    const float zmax = faceSlicer.highestEvent();
+    float bottom = snap(std::max(0.0f, zmin));
+    float previousThickness = base;
+    if (!(zmax > bottom))
+        return;
+
+    SlopeCache slopes(faceSlicer);
+    std::size_t made = 0;
+    do {
+        const float top0 = bottom + previousThickness;
+        slicer.emitChangeLayer(HeightRange<float>(std::min(bottom, top0), std::max(bottom, top0)), 0);
+        zStep = thicknessSetting(live.zStep, "faceSlicerParams.zStep");
+        const float minR = snap(live.minLayerThickness);
+        const float maxR = snap(live.maxLayerThickness);
+        const float stepR = snap(live.maxLayerThicknessStep);
+
+        float top = top0;
+        const auto fixed = live.overrideLayerHeight.find(0);
+        if (fixed != live.overrideLayerHeight.end()) {
+            top = bottom + thicknessSetting(fixed->second, "faceSlicerParams.overrideLayerHeight[0]");
+        } else if (live.maxIterationCount > 0) {
+            const int passes = std::min(live.maxIterationCount, maxThicknessPasses);
+            if (live.maxIterationCount > maxThicknessPasses)
+                log::error("faceSlicerParams.maxIterationCount {} is taken as {}", live.maxIterationCount, maxThicknessPasses);
+            for (int pass = 0; pass < passes; ++pass) {
+                const float before = top;
+                const auto [amin, amax] = slopes.at((bottom + top) / 2.0f);
+                float t = live.maxLayerThickness;
+                if (amin < -1.1920929e-7f)
+                    t = std::min(std::tan(amin + 1.5707964f) * live.maxExpansionPerLayer, t);
+                if (amax > 1.1920929e-7f)
+                    t = std::min(std::tan(1.5707964f - amax) * live.maxShrinkingPerLayer, t);
+                top = snap(bottom + t);
+                if (!(top >= bottom))
+                    top = snap(bottom + minR);
+                if (top > zmax)
+                    top = snap(zmax);
+                if (previousThickness - stepR > top - bottom)
+                    top = snap(top0 - stepR);
+                if (top - bottom > previousThickness + stepR)
+                    top = snap(top0 + stepR);
+                if (minR > 0.0f && top - bottom < minR)
+                    top = snap(bottom + minR);
+                if (maxR > 0.0f && top - bottom > maxR)
+                    top = snap(bottom + maxR);
+                // A pass depends on the top alone: once it stays, every further pass would too.
+                if (top == before)
+                    break;
+            }
+        }
+        if (!(top > bottom) || !std::isfinite(top)) {
+            top = bottom + zStep;
+            if (!(top > bottom)) {
+                log::error("Layers end at {} mm: a step of faceSlicerParams.zStep ({} mm) no longer rises at that height",
+                           bottom, zStep);
+                break;
+            }
+        }
+
+        const Layer<float> layer(HeightRange<float>(bottom, top));
+        for (LayerSequence<float>* sequence : object.children())
+            sequence->addLayer(layer);
+        faceSlicer.mAutoCloseThreshold = live.autoCloseThreshold;
+
+        // The cuts, bottom first; with both Top and Bottom sampled, the bottom of a layer after the
+        // first is the top of the layer below.
+        const HeightRange<float> range(bottom, top);
+        for (const SamplingHeight& height : samplingHeights) {
+            if (!holds(sampling, height.flag))
+                continue;
+            if (height.flag == ContourFlags::Bottom && holds(sampling, ContourFlags::Top)
+                && object.children().front()->children().size() >= 2) {
+                const int topType = PolyId::typeIdx("Top");
+                for (LayerSequence<float>* sequence : object.children()) {
+                    const auto& sequenceLayers = sequence->children();
+                    if (sequenceLayers.size() < 2)
+                        continue;
+                    Layer<float>& below = *sequenceLayers[sequenceLayers.size() - 2];
+                    Layer<float>& current = *sequenceLayers.back();
+                    for (ContourGenerations<float>& entry : below.allContours()) {
+                        if (entry.polyId.typeIndex() != topType)
+                            continue;
+                        if (const Contour<float>* contour = entry[GenerationAddress<float>(0.0f, GenerationAddress<float>::Value)]) {
+                            Contour<float> reused(*contour);
+                            reused.thickness = current.thickness();
+                            current.addContour(reused, PolyId("Bottom", PolyId::Contour), 0.0f);
+                        }
+                    }
+                }
+                continue;
+            }
+            auto answer = faceSlicer.sliceFaces(cutHeight(height.flag, range), live.bladeWallSamplingHeight == height.flag,
+                                                live.outmostContoursOnly);
+            for (auto& [role, element] : answer) {
+                LayerSequence<float>& sequence = object.findOrAppend(role);
+                if (!sequence.children().empty())
+                    addFaceSliceResultToLayer(*sequence.children().back(), element, height.type);
+            }
+        }
+
+        previousThickness = top - bottom;
+        bottom = top;
+        if (++made >= maxGroupLayers) {
+            log::error("A mesh group stops at {} layers, at {} mm", maxGroupLayers, bottom);
+            break;
+        }
+    } while (zmax > bottom);
+}
+
+// Cuts the meshes at the heights of the reference sequence's layers and files the answers into the
+// layers of the same ranges in the reference's object (a new layer takes its place in the order
+// where none is found). Raises no events and changes no height.
+template <typename Printer>
+void SlicerImpl<Printer>::generateBoundedLayers(Slicer<Printer>& slicer, const MeshGroup& meshes,
+                                                LayerSequence<float>& reference)
+{
+    ObjectSequences<float>* object = reference.parent();
+    if (object == nullptr || meshes.empty())
+        return;
+    const FaceSlicerParameters<float>& live = slicer.actualParameters().faceSlicerParams;
+    const ContourFlags sampling = live.samplingHeights;
+    for (SliceMesh<float>* mesh : meshes)
+        object->findOrAppend(mesh->mRole).meshes().push_back(mesh->mMesh);
+
+    FaceSlicer<float> faceSlicer(meshes);
+    if (!sliceable(slicer, faceSlicer))
+        return;
+    faceSlicer.mAutoCloseThreshold = live.autoCloseThreshold;
+
+    // The ranges first: a bounded mesh of the reference's own role files into the reference.
+    std::vector<HeightRange<float>> ranges;
+    for (const Layer<float>* layer : reference.children())
+        ranges.push_back(layer->thickness());
+    for (const HeightRange<float>& range : ranges) {
+        for (const SamplingHeight& height : samplingHeights) {
+            if (!holds(sampling, height.flag))
+                continue;
+            auto answer = faceSlicer.sliceFaces(cutHeight(height.flag, range), live.bladeWallSamplingHeight == height.flag,
+                                                live.outmostContoursOnly);
+            for (auto& [role, element] : answer) {
+                LayerSequence<float>& sequence = object->findOrAppend(role);
+                const auto found = sequence.find(range);
+                Layer<float>& target = found != sequence.children().end() ? **found : sequence.insertInOrder(range);
+                addFaceSliceResultToLayer(target, element, height.type);
+            }
+        }
+    }
+}
+
+// A usable outline becomes the layer's contour of the type (generation 0, the layer's range); open
+// chains become the fill paths of a "BladeWall" area of the layer.
+template <typename Printer>
+void SlicerImpl<Printer>::addFaceSliceResultToLayer(Layer<float>& layer, FaceSlicerElement<float>& element,
+                                                    const std::string& type)
+{
+    if (element.contour.hasUsablePolygon()) {
+        element.contour.thickness = layer.thickness();
+        layer.addContour(element.contour, PolyId(type, PolyId::Contour), 0.0f);
+    }
+    if (!element.openPaths.empty()) {
+        Area<float> area;
+        area.polygon = std::make_shared<Polygon2D<float>>();
+        area.polygon->isContour = true;
+        area.thickness = layer.thickness();
+        for (Path2D<float>* path : element.takeOpenPaths())
+            area.addFillPath(area.polygon.get(), path);
+        layer.addArea(area, PolyId("BladeWall", PolyId::Contour), 0.0f);
+    }
+}
+
+template void SlicerImpl<FdmPrinter<float>>::generateGroupLayers(Slicer<FdmPrinter<float>>&, Layers<float>&, const MeshGroup&);
+template void SlicerImpl<FdmPrinter<float>>::generateBoundedLayers(Slicer<FdmPrinter<float>>&, const MeshGroup&,
+                                                                   LayerSequence<float>&);
+template void SlicerImpl<FdmPrinter<float>>::addFaceSliceResultToLayer(Layer<float>&, FaceSlicerElement<float>&,
+                                                                       const std::string&);
+
+} // namespace tarn::slicer

@@ -1,0 +1,330 @@
+#include "slicer/driver/SlicerImpl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include <glm/vec4.hpp>
+
+#include "mesh/MeshGraph.h"
+#include "slicer/driver/WorldTransformator.h"
+
+namespace tarn::slicer {
+
+namespace {
+
+// The hardware's thread count, at least 1.
+long long hardwareThreads()
+{
+    return std::max(1LL, static_cast<long long>(std::thread::hardware_concurrency()));
+}
+
+// One stage of the pipeline: where the overall progress stands when it starts, its message and
+// the operation that runs it.
+template <typename Printer>
+struct PipelineStage {
+    float fraction;
+    const char* message;
+    void (SlicerImpl<Printer>::*run)();
+};
+
+} // namespace
+
+template <typename Printer>
+std::uint32_t SlicerImpl<Printer>::defaultTaskCount(long long hardware)
+{
+    const long long count = std::max(1LL, hardware - 1);
+    return static_cast<std::uint32_t>(std::min<long long>(count, std::numeric_limits<std::int32_t>::max()));
+}
+
+template <typename Printer>
+SlicerImpl<Printer>::SlicerImpl() : mSemaphore(defaultTaskCount(static_cast<long long>(std::thread::hardware_concurrency())))
+{
+}
+
+template <typename Printer>
+SlicerImpl<Printer>::~SlicerImpl()
+{
+    // The tasks refer to the semaphore and the layer tree: they go (waiting for running work
+    // items) before either.
+    removeSliceTasks();
+}
+
+template <typename Printer>
+void SlicerImpl<Printer>::setProgressCallback(ProgressCallback callback)
+{
+    std::lock_guard lock(mProgressMutex);
+    mProgressCallback = std::move(callback);
+}
+
+template <typename Printer>
+void SlicerImpl<Printer>::setMaxThreadCount()
+{
+    mSemaphore.setMaxTasks(defaultTaskCount(static_cast<long long>(std::thread::hardware_concurrency())));
+}
+
+template <typename Printer>
+void SlicerImpl<Printer>::setThreadCount(std::uint64_t count)
+{
+    if (count == 0)
+        return;
+    const auto limit = std::min<std::uint64_t>(count, static_cast<std::uint64_t>(hardwareThreads()));
+    mSemaphore.setMaxTasks(static_cast<std::uint32_t>(limit));
+}
+
+template <typename Printer>
+std::optional<std::size_t> SlicerImpl<Printer>::layerSequenceLength(const SequenceId& sequence)
+{
+    if (const LayerSequence<float>* found = mLayers.findSequence(sequence))
+        return found->children().size();
+    return std::nullopt;
+}
+
+// ---- The pipeline -----------------------------------------------------------------------------------
+
+// Clears what a previous run left (warnings, layers, optimisation layers, tasks, used heads), then
+// sets the transformators up and runs the stages, each announced at its fraction of the whole (a
+// sixth per stage), then "Cleaning up" at 1. Afterwards the tasks are gone, the callback is
+// cleared, the live parameters are the saved base parameters again and the layer tree is kept
+// unless releaseLayers is set. A failure removes the tasks, empties the layer tree and the
+// optimisation layers and propagates unchanged.
+template <typename Printer>
+void SlicerImpl<Printer>::slice(bool, bool releaseLayers)
+{
+    mCancelled = false;
+    this->clearWarnings();
+    mLayers.clear();
+    mOptimizationLayers.clear();
+    removeSliceTasks();
+    mUsedHeads.clear();
+    {
+        std::lock_guard lock(mProgressMutex);
+        mProgressScale = 1.0f / 6.0f;
+    }
+
+    // The stages in pipeline order, each at its sixth of the whole.
+    const PipelineStage<Printer> stages[] = {
+        {0.0f, "Generating layers", &SlicerImpl::generateLayers},
+    };
+    try {
+        setupTransformators();
+        for (const auto& stage : stages) {
+            updateMajorProgress(stage.fraction, stage.message);
+            (this->*stage.run)();
+        }
+        updateMajorProgress(1.0f, "Cleaning up");
+        waitForSliceTasks();
+    } catch (...) {
+        removeSliceTasks();
+        mLayers.clear();
+        mOptimizationLayers.clear();
+        throw;
+    }
+    removeSliceTasks();
+    if (releaseLayers) {
+        mLayers.clear();
+        mOptimizationLayers.clear();
+    }
+    {
+        std::lock_guard lock(mProgressMutex);
+        mProgressCallback = nullptr;
+    }
+    this->mActualParameters = this->mParamsHandler.savedBaseParameters();
+}
+
+template <typename Printer>
+void SlicerImpl<Printer>::cancel()
+{
+    mCancelled = true;
+    updateMajorProgress(1.0f, "Cancelling...");
+}
+
+template <typename Printer>
+void SlicerImpl<Printer>::resetState()
+{
+    this->mState.reset();
+    this->fire(this->mLayerChanged);
+}
+
+template <typename Printer>
+void SlicerImpl<Printer>::setupTransformators()
+{
+    using Vec3 = glm::vec3;
+    Vec3 low(std::numeric_limits<float>::max());
+    Vec3 high(std::numeric_limits<float>::lowest());
+    bool any = false;
+    for (auto& [strategy, meshes] : mSliceMeshes) {
+        for (SliceMesh<float>& mesh : meshes) {
+            any = true;
+            if (mesh.mMesh == nullptr)
+                continue;
+            for (auto vertex : mesh.mMesh->vertices()) {
+                const glm::vec4 p = mesh.mTransform * glm::vec4(mesh.mMesh->point(vertex), 1.0f);
+                const Vec3 world(p);
+                if (!std::isfinite(world.x) || !std::isfinite(world.y) || !std::isfinite(world.z))
+                    throw std::invalid_argument("The mesh of object " + std::to_string(mesh.mObjectIndex) + " (strategy \""
+                                                + strategy + "\", role \"" + mesh.mRole
+                                                + "\") has a vertex that is not a finite number; it cannot be sliced");
+                low = glm::min(low, world);
+                high = glm::max(high, world);
+            }
+        }
+    }
+    if (!any)
+        return;
+    const glm::mat4 gcodeMatrix = this->mState.printer.buildVolume.matrix();
+    for (auto& [strategy, meshes] : mSliceMeshes) {
+        for (SliceMesh<float>& mesh : meshes) {
+            if (!mesh.mTransformator) {
+                if (mesh.mObjectIndex == 0)
+                    mesh.mTransformator = std::make_shared<TopSideWorldTransformator<float>>();
+                else
+                    mesh.mTransformator = std::make_shared<WorldTransformator<float>>();
+            }
+            mesh.mTransformator->gcodeMatrix = gcodeMatrix;
+            mesh.mTransformator->bboxMin = low;
+            mesh.mTransformator->bboxMax = high;
+        }
+    }
+}
+
+template <typename Printer>
+const SliceMesh<float>* SlicerImpl<Printer>::mesh(SequenceId id) const
+{
+    for (const auto& [strategy, meshes] : mSliceMeshes) {
+        for (const SliceMesh<float>& mesh : meshes) {
+            if (mesh.seqId() == id)
+                return &mesh;
+        }
+    }
+    const auto found = mSliceMeshes.find(id.strategyString());
+    if (found == mSliceMeshes.end())
+        throw std::out_of_range("No slice meshes of the strategy \"" + id.strategyString() + "\"");
+    return found->second.empty() ? nullptr : &found->second.front();
+}
+
+// ---- Progress ---------------------------------------------------------------------------------------
+
+template <typename Printer>
+void SlicerImpl<Printer>::reportProgressLocked()
+{
+    if (mProgressCallback)
+        mProgressCallback(mProgressMessage, mMajorProgress + mMinorProgress * mProgressScale);
+}
+
+template <typename Printer>
+void SlicerImpl<Printer>::updateMajorProgress(float fraction, const std::string& message)
+{
+    std::lock_guard lock(mProgressMutex);
+    if (!message.empty())
+        mProgressMessage = message;
+    mMajorProgress = fraction;
+    mMinorProgress = 0.0f;
+    reportProgressLocked();
+}
+
+template <typename Printer>
+void SlicerImpl<Printer>::updateMinorProgress(float fraction)
+{
+    std::lock_guard lock(mProgressMutex);
+    mMinorProgress = fraction;
+    reportProgressLocked();
+}
+
+template <typename Printer>
+void SlicerImpl<Printer>::advanceMinorProgress(float step)
+{
+    std::lock_guard lock(mProgressMutex);
+    mMinorProgress += step;
+    reportProgressLocked();
+}
+
+// ---- Slice tasks ------------------------------------------------------------------------------------
+
+template <typename Printer>
+void SlicerImpl<Printer>::collectWarnings(Task& task)
+{
+    for (const auto& [message, count] : task.warnings())
+        this->mWarnings[message] += count;
+    task.clearWarnings();
+}
+
+template <typename Printer>
+void SlicerImpl<Printer>::collect(Task& task)
+{
+    try {
+        task.wait();
+    } catch (...) {
+        collectWarnings(task);
+        throw;
+    }
+    collectWarnings(task);
+}
+
+template <typename Printer>
+void SlicerImpl<Printer>::addSliceTask(TaskFunction function)
+{
+    if (mCancelled) {
+        waitForSliceTasks();
+        throw SlicerCancelledException();
+    }
+    Task* reusable = nullptr;
+    for (auto& task : mSliceTasks) {
+        if (task->isFree()) {
+            reusable = task.get();
+            break;
+        }
+    }
+    if (reusable == nullptr) {
+        mSliceTasks.push_back(std::make_unique<Task>(*this, mSemaphore, &mLayers));
+        mSliceTasks.back()->runTask(std::move(function));
+        return;
+    }
+    reusable->takeWorkingState(*this);
+    try {
+        collect(*reusable);
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        waitForSliceTasks();
+        std::rethrow_exception(failure);
+    }
+    reusable->runTask(std::move(function));
+}
+
+template <typename Printer>
+void SlicerImpl<Printer>::waitForSliceTasks()
+{
+    std::exception_ptr failure;
+    for (auto& task : mSliceTasks) {
+        try {
+            collect(*task);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+template <typename Printer>
+void SlicerImpl<Printer>::removeSliceTasks()
+{
+    mSliceTasks.clear();
+}
+
+template <typename Printer>
+std::size_t SlicerImpl<Printer>::numActiveSliceTasks() const
+{
+    std::size_t active = 0;
+    for (const auto& task : mSliceTasks)
+        active += task->isRunning() ? 1 : 0;
+    return active;
+}
+
+template class SlicerImpl<FdmPrinter<float>>;
+
+} // namespace tarn::slicer

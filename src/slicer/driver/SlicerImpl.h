@@ -1,0 +1,150 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "core/DynamicArray.h"
+#include "core/LinkedList.h"
+#include "slicer/driver/FaceSlicer.h"
+#include "slicer/driver/LayerTree.h"
+#include "slicer/driver/Semaphore.h"
+#include "slicer/driver/SliceMesh.h"
+#include "slicer/driver/Slicer.h"
+#include "slicer/driver/SlicerTask.h"
+#include "slicer/paths/OptimizationLayer.h"
+#include "slicer/printer/PrinterCommands.h"
+
+namespace tarn::slicer {
+
+// The slicer that does the work for one printer tray: the slice meshes, the layer tree, the
+// optimisation layers, the printer commands that are the result, the slice tasks with their
+// semaphore, and the progress. slice runs the stages in order, each announced by a progress
+// message; a stage fans its work items out to slice tasks (addSliceTask) and waits for them
+// (waitForSliceTasks) before the next one starts.
+//
+// Threads: slice and every stage's main loop run on the calling thread (the slicing thread), which
+// alone adds, waits for and removes tasks. Work items run on threads of their own and write shared
+// structures only under their stage's locks. cancel comes from any thread. The progress lock
+// guards the progress fields and every call of the progress callback, which therefore must not
+// call the slicer's progress operations itself.
+template <typename Printer>
+class SlicerImpl : public Slicer<Printer> {
+public:
+    using Task = SlicerTask<Printer>;
+    using TaskFunction = std::function<void(Task*)>;
+    using SliceMeshes = std::map<std::string, DynamicArray<SliceMesh<float>>>;
+    using ProgressCallback = typename Slicer<Printer>::ProgressCallback;
+    using MeshGroup = DynamicArray<SliceMesh<float>*>;
+
+    SlicerImpl();
+    ~SlicerImpl() override;
+
+    void setProgressCallback(ProgressCallback callback) override;
+    // Runs the pipeline (see the implementation); throws what a stage throws, a cancelled slice
+    // SlicerCancelledException. detailedDebug is not consulted.
+    void slice(bool detailedDebug, bool releaseLayers) override;
+    // Cancels a running slice from any thread: the next work item that a stage adds throws
+    // SlicerCancelledException once the running ones have ended.
+    void cancel() override;
+    Layers<float>& layers() override { return mLayers; }
+    void setMaxThreadCount() override;
+    // 0 changes nothing; otherwise at most the hardware's thread count.
+    void setThreadCount(std::uint64_t count) override;
+    std::optional<std::size_t> layerSequenceLength(const SequenceId& sequence) override;
+
+    // The slice input, filled before slice: the meshes of each strategy.
+    SliceMeshes& sliceMeshes() { return mSliceMeshes; }
+    const SliceMeshes& sliceMeshes() const { return mSliceMeshes; }
+    // The slice mesh of the sequence id (strategy, object and role indices equal), else the first
+    // mesh of its strategy (null when that has none); std::out_of_range for a strategy without
+    // meshes.
+    const SliceMesh<float>* mesh(SequenceId id) const;
+    PrinterCommands& commands() { return mCommands; }
+    std::map<float, OptimizationLayer>& optimizationLayers() { return mOptimizationLayers; }
+    std::set<int>& usedHeads() { return mUsedHeads; }
+    // The head of the print's first head change and the top of its last one (the fill stage sets
+    // them, the travel stage reads them).
+    int firstHead() const { return mFirstHead; }
+    void setFirstHead(int head) { mFirstHead = head; }
+    float lastHeadChangeTop() const { return mLastHeadChangeTop; }
+    void setLastHeadChangeTop(float top) { mLastHeadChangeTop = top; }
+
+    // ---- Stages ---------------------------------------------------------------------------------
+
+    // Resets the state and fires the layer signal, so that the overrides apply for the reset state.
+    void resetState();
+    // Gives every slice mesh a transformator (a top-side one for object index 0) with the build
+    // volume's matrix and the world box of all meshes. A vertex that is not a finite number ends
+    // the slice with std::invalid_argument naming its object.
+    void setupTransformators();
+    // Layer generation: the layer tree's containers, the layers of the face-sliced meshes, the
+    // bounded meshes cut at their object's heights, then the explicit layers of the rules.
+    void generateLayers();
+    void generateLayerSequences();
+    // The layers of one group of meshes, all filed into the first mesh's object (a task function).
+    void generateGroupLayers(Slicer<Printer>& slicer, Layers<float>& layers, const MeshGroup& meshes);
+    // The meshes cut at the heights of the reference sequence's layers (a task function).
+    void generateBoundedLayers(Slicer<Printer>& slicer, const MeshGroup& meshes, LayerSequence<float>& reference);
+    // Files one role's answer of the face slicer into the layer as the type.
+    void addFaceSliceResultToLayer(Layer<float>& layer, FaceSlicerElement<float>& element, const std::string& type);
+    void createExplicitLayers();
+
+    // ---- Progress -------------------------------------------------------------------------------
+
+    // A new stage at the fraction; an empty message keeps the previous one.
+    void updateMajorProgress(float fraction, const std::string& message);
+    void updateMinorProgress(float fraction);
+    // Adds the step to the stage's progress and reports.
+    void advanceMinorProgress(float step);
+
+    // ---- Slice tasks ----------------------------------------------------------------------------
+
+    void addSliceTask(TaskFunction function);
+    // Collects every task's outcome in list order; rethrows the failure of the last failing task.
+    void waitForSliceTasks();
+    // Deletes every task (waiting for running work items).
+    void removeSliceTasks();
+    std::size_t numActiveSliceTasks() const;
+    std::size_t sliceTaskCount() const { return mSliceTasks.size(); }
+
+    // The default number of work items that run at once: the hardware's threads less one for the
+    // slicing thread, at least 1 (also when the hardware reports 0).
+    static std::uint32_t defaultTaskCount(long long hardwareThreads);
+    std::uint32_t maxTaskCount() const { return mSemaphore.maxTasks(); }
+
+private:
+    // Moves the task's warnings into this slicer's and clears them.
+    void collectWarnings(Task& task);
+    // Collects one task's outcome, with its warnings.
+    void collect(Task& task);
+    void reportProgressLocked();
+
+    SliceMeshes mSliceMeshes;
+    PrinterCommands mCommands{PrinterCommandId::RootNode};
+    std::atomic<bool> mCancelled{false};
+    LinkedList<std::unique_ptr<Task>> mSliceTasks;
+    ProgressCallback mProgressCallback;
+    float mMajorProgress = 0.0f;
+    float mMinorProgress = 0.0f;
+    float mProgressScale = 0.0f;
+    std::string mProgressMessage;
+    mutable std::mutex mProgressMutex;
+    Semaphore mSemaphore;
+    Layers<float> mLayers;
+    std::map<float, OptimizationLayer> mOptimizationLayers;
+    int mFirstHead = -1;
+    float mLastHeadChangeTop = 0.0f;
+    std::set<int> mUsedHeads;
+};
+
+extern template class SlicerImpl<FdmPrinter<float>>;
+
+} // namespace tarn::slicer

@@ -1,0 +1,76 @@
+#include "slicer/driver/SlicerTask.h"
+
+#include <chrono>
+
+#include "slicer/driver/LayerTree.h"
+
+namespace tarn::slicer {
+
+template <typename Printer>
+SlicerTask<Printer>::SlicerTask(const Slicer<Printer>& source, Semaphore& semaphore, const Layers<float>* layers)
+    : mTaskSemaphore(semaphore), mLayers(layers)
+{
+    this->setParams(source.paramsHandler());
+    takeWorkingState(source);
+}
+
+template <typename Printer>
+SlicerTask<Printer>::~SlicerTask()
+{
+    if (mFuture.valid())
+        mFuture.wait();
+}
+
+template <typename Printer>
+void SlicerTask<Printer>::takeWorkingState(const Slicer<Printer>& source)
+{
+    this->mState = source.state();
+    this->mParamsHandler.baseParameters() = source.paramsHandler().baseParameters();
+    this->mActualParameters = source.actualParameters();
+}
+
+template <typename Printer>
+void SlicerTask<Printer>::runTask(Function function)
+{
+    TaskLimiter limiter(mTaskSemaphore);
+    mFuture = std::async(std::launch::async, [this, work = std::move(function), slot = std::move(limiter)]() mutable {
+        // The slot goes back as soon as the work ends, before the future turns ready.
+        const TaskLimiter held(std::move(slot));
+        work(this);
+    });
+}
+
+template <typename Printer>
+void SlicerTask<Printer>::wait()
+{
+    if (!mFuture.valid())
+        return;
+    std::future<void> outcome = std::move(mFuture);
+    outcome.get();
+}
+
+template <typename Printer>
+bool SlicerTask<Printer>::isFree() const
+{
+    return !mFuture.valid() || mFuture.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+template <typename Printer>
+bool SlicerTask<Printer>::isRunning() const
+{
+    return mFuture.valid() && mFuture.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+template <typename Printer>
+std::optional<std::size_t> SlicerTask<Printer>::layerSequenceLength(const SequenceId& sequence)
+{
+    if (mLayers == nullptr)
+        return Slicer<Printer>::layerSequenceLength(sequence);
+    if (const LayerSequence<float>* found = mLayers->findSequence(sequence))
+        return found->children().size();
+    return std::nullopt;
+}
+
+template class SlicerTask<FdmPrinter<float>>;
+
+} // namespace tarn::slicer

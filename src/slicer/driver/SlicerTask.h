@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <future>
+#include <optional>
+
+#include "slicer/driver/Semaphore.h"
+#include "slicer/driver/Slicer.h"
+
+namespace tarn::slicer {
+
+template <typename T>
+class Layers;
+
+// A complete slicer on which one slice work item at a time runs: its own parameters handler (the
+// overrides of the pipeline slicer, cloned and connected to the task), state and live parameters,
+// copied from the pipeline slicer when the task is made and, for the state and both parameter
+// sets, again whenever the task is handed a new work item. The work item moves the task's state,
+// so the overrides matching its layer, area or head apply to the task's parameters only.
+//
+// The work item runs on a thread of its own under a slot of the pipeline's semaphore; the task's
+// future holds its outcome until it is collected (wait). Destroying a task waits for a work item
+// still running on it.
+template <typename Printer>
+class SlicerTask : public Slicer<Printer> {
+public:
+    using Function = std::function<void(SlicerTask*)>;
+
+    // layers: the pipeline's layer tree (not owned; the pipeline outlives its tasks), which the
+    // overrides' layer conditions count layers in; null for a task without a pipeline.
+    SlicerTask(const Slicer<Printer>& source, Semaphore& semaphore, const Layers<float>* layers = nullptr);
+    ~SlicerTask() override;
+
+    // Copies the source's whole state, its handler's base parameters and its live parameters; the
+    // overrides and the saved base parameters stay as they were.
+    void takeWorkingState(const Slicer<Printer>& source);
+    // Takes a slot of the semaphore (waiting while none is free) and starts the function on a new
+    // thread with this task; the slot is given back when the function returns or throws. A failure
+    // to start gives the slot back and propagates.
+    void runTask(Function function);
+    // Collects the outcome of the last work item, waiting for it; rethrows its failure. Nothing
+    // when there is none.
+    void wait();
+    // No work item, or the last one has ended (its outcome may still be uncollected).
+    bool isFree() const;
+    // A work item runs now.
+    bool isRunning() const;
+
+    // The number of layers of the sequence in the pipeline's layer tree.
+    std::optional<std::size_t> layerSequenceLength(const SequenceId& sequence) override;
+
+private:
+    std::future<void> mFuture;
+    Semaphore& mTaskSemaphore;
+    const Layers<float>* mLayers;
+};
+
+extern template class SlicerTask<FdmPrinter<float>>;
+
+} // namespace tarn::slicer

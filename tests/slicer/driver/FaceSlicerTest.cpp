@@ -1,0 +1,213 @@
+#include "DriverTestSupport.h"
+
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "slicer/driver/FaceSlicer.h"
+
+namespace tarn::test {
+namespace {
+
+using namespace slicer;
+using Slicer = FaceSlicer<float>;
+using Chain = Slicer::SlicePath;
+
+// A record of a mesh made in slicing coordinates (no transformator: taken as it is).
+Mesh asIs(std::unique_ptr<Graph> graph, const std::string& role = "Contour")
+{
+    return ownedMesh(std::move(graph), glm::mat4(1.0f), "Face", 1, role);
+}
+
+// A standing open sheet: the rectangle x 0..2, y 0, z -1..1 as two triangles.
+std::unique_ptr<Graph> sheet()
+{
+    auto graph = std::make_unique<Graph>();
+    const auto a = graph->add_vertex({0, 0, -1});
+    const auto b = graph->add_vertex({2, 0, -1});
+    const auto c = graph->add_vertex({2, 0, 1});
+    const auto d = graph->add_vertex({0, 0, 1});
+    graph->add_face(a, b, c);
+    graph->add_face(a, c, d);
+    return graph;
+}
+
+Chain chain(std::initializer_list<glm::vec2> points)
+{
+    Chain result;
+    for (const glm::vec2& p : points)
+        result.points.push_back(p);
+    return result;
+}
+
+std::vector<glm::vec2> pointsOf(const Chain& c)
+{
+    return std::vector<glm::vec2>(c.points.begin(), c.points.end());
+}
+
+TEST(FaceSlicer, CubeOutlines)
+{
+    Mesh cube = asIs(Factory::createCuboid(2, 2, 2));
+    Slicer slicer({&cube});
+    ASSERT_TRUE(slicer.hasEvents());
+    EXPECT_EQ(slicer.lowestEvent(), -1.0f);
+    EXPECT_EQ(slicer.highestEvent(), 1.0f);
+
+    for (float height : {0.0f, -1.0f}) {
+        SCOPED_TRACE(height);
+        auto answer = slicer.sliceFaces(height, true, false);
+        ASSERT_EQ(answer.size(), 1u);
+        auto& element = answer.at("Contour");
+        EXPECT_TRUE(element.openPaths.empty());
+        const Poly& root = *element.contour.polygon;
+        ASSERT_EQ(root.children.size(), 1u);
+        // Clockwise (positive area), and at the bottom vertices no point twice.
+        EXPECT_EQ(root.children[0]->contour.size(), 4u);
+        EXPECT_NEAR(root.children[0]->contour.area(), 4.0, 1e-5);
+        EXPECT_TRUE(root.children[0]->isContour);
+        EXPECT_FALSE(element.contour.thickness.isValid());
+    }
+    // Exactly at the top face the outline vanishes.
+    EXPECT_TRUE(slicer.sliceFaces(1.0f, true, false).empty());
+}
+
+TEST(FaceSlicer, TheSweepHoldsExactlyTheFacesAtTheHeight)
+{
+    Mesh sphere = asIs(Factory::createIcoSphere(1.0f, 2));
+    Slicer slicer({&sphere});
+    const Graph& graph = *sphere.mMesh;
+    const auto expected = [&](float h) {
+        std::set<int> faces;
+        for (auto face : graph.faces()) {
+            float low = std::numeric_limits<float>::max();
+            float high = std::numeric_limits<float>::lowest();
+            for (auto vertex : graph.fv_range(face)) {
+                low = std::min(low, graph.point(vertex).z);
+                high = std::max(high, graph.point(vertex).z);
+            }
+            if (low < high && low <= h && h <= high)
+                faces.insert(face.idx());
+        }
+        return faces;
+    };
+    const auto active = [&] {
+        std::set<int> faces;
+        slicer.forEachActiveFace([&](const Slicer::MeshFace& face) { faces.insert(face.face); });
+        return faces;
+    };
+    // Up, down and repeated heights, vertex heights among them.
+    const float vertexHeight = graph.point(graph.vertex_handle(0)).z;
+    for (float h : {1.0f, 0.5f, 1.0f, -0.3f, vertexHeight, 0.9f, 0.9f, -1.0f, 0.0f, vertexHeight, 2.0f, -2.0f}) {
+        SCOPED_TRACE(h);
+        EXPECT_EQ(slicer.setHeight(h), h);
+        EXPECT_EQ(active(), expected(h));
+    }
+    slicer.setHeight(0.25f);
+    const std::set<int> before = active();
+    EXPECT_TRUE(std::isnan(slicer.setHeight(std::numeric_limits<float>::quiet_NaN())));
+    EXPECT_EQ(active(), before);
+}
+
+TEST(FaceSlicer, RolesHolesAndOpenChains)
+{
+    {
+        // Meshes of two roles in one group: one entry each, in role order.
+        Mesh support = asIs(Factory::createCuboid(1, 1, 2), "Support");
+        Mesh contour = asIs(Factory::createCuboid(4, 4, 2), "Contour");
+        Slicer slicer({&support, &contour});
+        auto answer = slicer.sliceFaces(0.0f, false, false);
+        ASSERT_EQ(answer.size(), 2u);
+        EXPECT_EQ(answer.begin()->first, "Contour");
+        EXPECT_NEAR(treeArea(*answer.at("Contour").contour.polygon), 16.0, 1e-4);
+        EXPECT_NEAR(treeArea(*answer.at("Support").contour.polygon), 1.0, 1e-4);
+    }
+    {
+        // A ring keeps its hole unless only the outermost outlines are asked for.
+        Mesh tube = asIs(Factory::createTube(2.0f, 2.0f, 1.0f, 24));
+        Slicer slicer({&tube});
+        auto full = slicer.sliceFaces(0.0f, false, false);
+        const Poly& ring = *full.at("Contour").contour.polygon;
+        ASSERT_EQ(ring.children.size(), 1u);
+        EXPECT_EQ(ring.children[0]->children.size(), 1u);
+        auto outer = slicer.sliceFaces(0.0f, false, true);
+        const Poly& outline = *outer.at("Contour").contour.polygon;
+        ASSERT_EQ(outline.children.size(), 1u);
+        EXPECT_TRUE(outline.children[0]->children.empty());
+        EXPECT_GT(treeArea(const_cast<Poly&>(outline)), treeArea(const_cast<Poly&>(ring)));
+    }
+    {
+        // A single sheet gives an open chain: kept when asked for, the outline empty either way.
+        Mesh wall = asIs(sheet());
+        Slicer slicer({&wall});
+        slicer.mAutoCloseThreshold = 0.0f;
+        auto kept = slicer.sliceFaces(0.0f, true, false);
+        auto& element = kept.at("Contour");
+        EXPECT_FALSE(element.contour.hasUsablePolygon());
+        ASSERT_EQ(element.openPaths.size(), 1u);
+        EXPECT_FALSE(element.openPaths[0]->closed());
+        EXPECT_EQ(element.openPaths[0]->size(), 2u);
+        EXPECT_TRUE(slicer.sliceFaces(0.0f, false, false).at("Contour").openPaths.empty());
+        // The receiver takes the paths over; the element then frees nothing.
+        auto taken = element.takeOpenPaths();
+        EXPECT_TRUE(element.openPaths.empty());
+        for (Path* path : taken)
+            delete path;
+    }
+}
+
+TEST(FaceSlicer, JoiningOpenChains)
+{
+    struct Case {
+        const char* name;
+        std::vector<Chain> chains;
+        float threshold;
+        std::vector<std::vector<glm::vec2>> open;
+        std::vector<std::vector<glm::vec2>> closed;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"a gap of 0.5 within 1.0", {chain({{0, 0}, {1, 0}}), chain({{1.5f, 0}, {3, 0}})}, 1.0f,
+         {{{0, 0}, {1, 0}, {1.5f, 0}, {3, 0}}}, {}},
+        {"a gap of 0.5 with no threshold", {chain({{0, 0}, {1, 0}}), chain({{1.5f, 0}, {3, 0}})}, 0.0f,
+         {{{0, 0}, {1, 0}}, {{1.5f, 0}, {3, 0}}}, {}},
+        {"a NaN threshold joins nothing", {chain({{0, 0}, {1, 0}}), chain({{1, 0}, {3, 0}})}, nan,
+         {{{0, 0}, {1, 0}}, {{1, 0}, {3, 0}}}, {}},
+        {"touching ends lose the duplicate", {chain({{0, 0}, {1, 0}}), chain({{1, 0}, {3, 0}})}, 0.0f,
+         {{{0, 0}, {1, 0}, {3, 0}}}, {}},
+        {"own ends within reach close", {chain({{0, 0}, {1, 0}, {1, 1}, {0, 0.5f}})}, 1.0f, {},
+         {{{0, 0}, {1, 0}, {1, 1}, {0, 0.5f}}}},
+        {"own ends that coincide close without the repeat", {chain({{0, 0}, {1, 0}, {1, 1}, {0, 0}})}, 0.0f, {},
+         {{{0, 0}, {1, 0}, {1, 1}}}},
+        {"the nearest partner wins", {chain({{0, 0}, {1, 0}}), chain({{1.8f, 0}, {2, 5}}), chain({{1.2f, 0}, {2, -5}})},
+         1.0f, {{{0, 0}, {1, 0}, {1.2f, 0}, {2, -5}}, {{1.8f, 0}, {2, 5}}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Chain> chains = c.chains;
+        Slicer::closeSlicePaths(chains, c.threshold);
+        std::vector<std::vector<glm::vec2>> open;
+        std::vector<std::vector<glm::vec2>> closed;
+        for (const Chain& each : chains)
+            (each.closed ? closed : open).push_back(pointsOf(each));
+        EXPECT_EQ(open, c.open);
+        EXPECT_EQ(closed, c.closed);
+    }
+
+    // Many chains take the grid's road: pairs far apart, each with a gap of 0.5.
+    std::vector<Chain> many;
+    for (int i = 0; i < 100; ++i) {
+        const float x = 10.0f * static_cast<float>(i);
+        many.push_back(chain({{x, 0}, {x + 1, 0}}));
+        many.push_back(chain({{x + 1.5f, 0}, {x + 3, 0}}));
+    }
+    Slicer::closeSlicePaths(many, 1.0f);
+    ASSERT_EQ(many.size(), 100u);
+    for (int i = 0; i < 100; ++i) {
+        const float x = 10.0f * static_cast<float>(i);
+        EXPECT_EQ(pointsOf(many[static_cast<std::size_t>(i)]),
+                  (std::vector<glm::vec2>{{x, 0}, {x + 1, 0}, {x + 1.5f, 0}, {x + 3, 0}}));
+    }
+}
+
+} // namespace
+} // namespace tarn::test

@@ -1,0 +1,193 @@
+#include "DriverTestSupport.h"
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace tarn::test {
+namespace {
+
+using namespace slicer;
+using Task = Pipeline::Task;
+
+TEST(Semaphore, LimitsAndSlots)
+{
+    Semaphore semaphore(2);
+    EXPECT_EQ(semaphore.maxTasks(), 2u);
+    semaphore.setMaxTasks(0);
+    EXPECT_EQ(semaphore.maxTasks(), 2u);
+    {
+        TaskLimiter first(semaphore);
+        TaskLimiter second(semaphore);
+        // Both slots are taken: a third limiter would wait until one is given back.
+        std::atomic<bool> third{false};
+        std::thread waiter([&] {
+            TaskLimiter limiter(semaphore);
+            third = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_FALSE(third);
+        {
+            TaskLimiter moved(std::move(first));
+        }
+        waiter.join();
+        EXPECT_TRUE(third);
+    }
+    // Lowering the limit takes free slots away; raising it gives them back.
+    semaphore.setMaxTasks(1);
+    EXPECT_EQ(semaphore.maxTasks(), 1u);
+    semaphore.setMaxTasks(3);
+    TaskLimiter a(semaphore);
+    TaskLimiter b(semaphore);
+    TaskLimiter c(semaphore);
+    EXPECT_EQ(Semaphore(0).maxTasks(), 1u);
+}
+
+TEST(SliceTasks, TaskCounts)
+{
+    const std::pair<long long, std::uint32_t> cases[] = {{0, 1}, {1, 1}, {2, 1}, {8, 7}, {-5, 1}};
+    for (const auto& [hardware, count] : cases)
+        EXPECT_EQ(Pipeline::defaultTaskCount(hardware), count) << hardware;
+
+    Pipeline pipeline;
+    const std::uint32_t initial = pipeline.maxTaskCount();
+    EXPECT_EQ(initial, Pipeline::defaultTaskCount(static_cast<long long>(std::thread::hardware_concurrency())));
+    pipeline.setThreadCount(0);
+    EXPECT_EQ(pipeline.maxTaskCount(), initial);
+    pipeline.setThreadCount(64);
+    EXPECT_EQ(pipeline.maxTaskCount(), std::min<std::uint32_t>(64, std::max(1u, std::thread::hardware_concurrency())));
+    pipeline.setMaxThreadCount();
+    EXPECT_EQ(pipeline.maxTaskCount(), initial);
+}
+
+TEST(SliceTasks, TasksAreReusedAndStartFromThePipelinesState)
+{
+    Pipeline pipeline;
+    pipeline.emitChangeLayer(Range(0.2f, 0.4f), 3);
+    int seen = -1;
+    pipeline.addSliceTask([&](Task* task) {
+        seen = task->state().layerIndex;
+        task->addWarning("from a task");
+        task->addWarning("from a task");
+    });
+    pipeline.waitForSliceTasks();
+    EXPECT_EQ(seen, 3);
+    EXPECT_EQ(pipeline.sliceTaskCount(), 1u);
+    EXPECT_EQ(pipeline.numActiveSliceTasks(), 0u);
+    // The warnings a work item records reach the pipeline.
+    EXPECT_EQ(pipeline.warnings().at("from a task"), 2u);
+
+    pipeline.emitChangeLayer(Range(0.4f, 0.6f), 4);
+    pipeline.addSliceTask([&](Task* task) { seen = task->state().layerIndex; });
+    pipeline.waitForSliceTasks();
+    EXPECT_EQ(seen, 4);
+    EXPECT_EQ(pipeline.sliceTaskCount(), 1u);
+    EXPECT_EQ(pipeline.warnings().at("from a task"), 2u);
+}
+
+TEST(SliceTasks, FailuresReachTheStage)
+{
+    {
+        Pipeline pipeline;
+        pipeline.addSliceTask([](Task*) { throw std::runtime_error("lost layer"); });
+        EXPECT_EQ(thrownWhat([&] { pipeline.waitForSliceTasks(); }), "lost layer");
+        EXPECT_NO_THROW(pipeline.waitForSliceTasks()); // collected once
+    }
+    {
+        // Two items fail: the later task in list order wins.
+        Pipeline pipeline;
+        pipeline.setThreadCount(2);
+        if (pipeline.maxTaskCount() < 2)
+            GTEST_SKIP() << "needs two hardware threads";
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        pipeline.addSliceTask([released](Task*) {
+            released.wait();
+            throw std::runtime_error("first");
+        });
+        pipeline.addSliceTask([released](Task*) {
+            released.wait();
+            throw std::runtime_error("second");
+        });
+        EXPECT_EQ(pipeline.sliceTaskCount(), 2u);
+        EXPECT_EQ(pipeline.numActiveSliceTasks(), 2u);
+        release.set_value();
+        EXPECT_EQ(thrownWhat([&] { pipeline.waitForSliceTasks(); }), "second");
+        EXPECT_EQ(pipeline.numActiveSliceTasks(), 0u);
+    }
+    {
+        // A failed item is found when its task is reused; nothing more starts.
+        Pipeline pipeline;
+        pipeline.addSliceTask([](Task*) { throw std::runtime_error("early"); });
+        while (pipeline.numActiveSliceTasks() != 0)
+            std::this_thread::yield();
+        bool started = false;
+        EXPECT_EQ(thrownWhat([&] { pipeline.addSliceTask([&](Task*) { started = true; }); }), "early");
+        pipeline.waitForSliceTasks();
+        EXPECT_FALSE(started);
+    }
+}
+
+TEST(SliceTasks, CancellingAndOrdering)
+{
+    {
+        Pipeline pipeline;
+        pipeline.cancel();
+        bool started = false;
+        EXPECT_THROW(pipeline.addSliceTask([&](Task*) { started = true; }), SlicerCancelledException);
+        EXPECT_FALSE(started);
+        EXPECT_EQ(pipeline.sliceTaskCount(), 0u);
+        EXPECT_STREQ(SlicerCancelledException().what(), "Slicer cancelled");
+    }
+    {
+        // One slot: the items run one after the other, in the order they were added.
+        Pipeline pipeline;
+        pipeline.setThreadCount(1);
+        std::mutex mutex;
+        std::vector<int> order;
+        for (int i = 0; i < 6; ++i) {
+            pipeline.addSliceTask([&, i](Task*) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                std::lock_guard lock(mutex);
+                order.push_back(i);
+            });
+        }
+        pipeline.waitForSliceTasks();
+        EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    }
+    {
+        // Deleting a task waits for the item still running on it.
+        Pipeline pipeline;
+        Semaphore semaphore(1);
+        std::atomic<bool> finished{false};
+        {
+            Task task(pipeline, semaphore);
+            task.runTask([&](Task*) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                finished = true;
+            });
+        }
+        EXPECT_TRUE(finished);
+    }
+}
+
+TEST(SliceTasks, TasksCountLayersInThePipelinesTree)
+{
+    Pipeline pipeline;
+    SequenceF& sequence = singleSequence(pipeline.layers(), "Tasks-Tree", 1);
+    sequence.addLayer(LayerF(Range(0.0f, 0.2f)));
+    sequence.addLayer(LayerF(Range(0.2f, 0.4f)));
+    const SequenceId id("Tasks-Tree", 1, "Contour");
+    EXPECT_EQ(pipeline.layerSequenceLength(id), std::optional<std::size_t>(2));
+    EXPECT_EQ(pipeline.layerSequenceLength(SequenceId("Tasks-Tree", 2, "Contour")), std::nullopt);
+    std::optional<std::size_t> fromTask;
+    pipeline.addSliceTask([&](Task* task) { fromTask = task->layerSequenceLength(id); });
+    pipeline.waitForSliceTasks();
+    EXPECT_EQ(fromTask, std::optional<std::size_t>(2));
+}
+
+} // namespace
+} // namespace tarn::test

@@ -352,35 +352,25 @@ std::map<std::string, FaceSlicerElement<T>> FaceSlicer<T>::sliceFaces(T height, 
         // The face ends exactly at this height: no segment.
         if (std::max({a.z, b.z, c.z}) == h)
             continue;
-        // The edge that rises through the plane, walking A, B, C, A; the last match wins.
+        // Walking A, B, C, A: the first point lies on the edge that rises through the plane, the
+        // second on the edge that falls through it; for each, the last match wins. Edge k runs
+        // from vertex k to vertex k + 1; its halfedge is edges[k + 1] (edges[0] is C-A).
         int firstEdge = -1;
-        Vec2 first;
-        if (a.z <= h && h < b.z) {
-            firstEdge = face.edges[1];
-            first = crossing(a, b, h);
-        }
-        if (b.z <= h && h < c.z) {
-            firstEdge = face.edges[2];
-            first = crossing(b, c, h);
-        }
-        if (c.z <= h && h < a.z) {
-            firstEdge = face.edges[0];
-            first = crossing(c, a, h);
-        }
-        // The edge that falls through it.
         int secondEdge = -1;
+        Vec2 first;
         Vec2 second;
-        if (b.z <= h && h < a.z) {
-            secondEdge = face.edges[1];
-            second = crossing(b, a, h);
-        }
-        if (c.z <= h && h < b.z) {
-            secondEdge = face.edges[2];
-            second = crossing(c, b, h);
-        }
-        if (a.z <= h && h < c.z) {
-            secondEdge = face.edges[0];
-            second = crossing(a, c, h);
+        for (int k = 0; k < 3; ++k) {
+            const Vec3& from = face.vertices[static_cast<std::size_t>(k)];
+            const Vec3& to = face.vertices[static_cast<std::size_t>((k + 1) % 3)];
+            const int edge = face.edges[static_cast<std::size_t>((k + 1) % 3)];
+            if (from.z <= h && h < to.z) {
+                firstEdge = edge;
+                first = crossing(from, to, h);
+            }
+            if (to.z <= h && h < from.z) {
+                secondEdge = edge;
+                second = crossing(to, from, h);
+            }
         }
         if (firstEdge < 0 || secondEdge < 0) {
             reportAssertion("intersectedEdge0.is_valid() && intersectedEdge1.is_valid()",

@@ -45,14 +45,27 @@ void Layer<T>::setParent(LayerSequence<T>* sequence)
         mId = sequence->id();
 }
 
+namespace {
+
+// The first entry of the list that the test accepts, or null.
+template <typename List, typename Accept>
+auto* firstEntry(List& entries, Accept&& accept)
+{
+    for (auto& entry : entries) {
+        if (accept(entry.polyId))
+            return &entry;
+    }
+    return static_cast<decltype(&entries.front())>(nullptr);
+}
+
+} // namespace
+
 template <typename T>
 ContourGenerations<T>* Layer<T>::findContours(const PolyId& polyId)
 {
-    for (auto& entry : mContours) {
-        if (entry.polyId.typeIndex() == polyId.typeIndex() && entry.polyId.role() == polyId.role())
-            return &entry;
-    }
-    return nullptr;
+    return firstEntry(mContours, [&](const PolyId& id) {
+        return id.typeIndex() == polyId.typeIndex() && id.role() == polyId.role();
+    });
 }
 
 template <typename T>
@@ -64,11 +77,7 @@ const ContourGenerations<T>* Layer<T>::findContours(const PolyId& polyId) const
 template <typename T>
 AreaGenerations<T>* Layer<T>::findAreas(const PolyId& polyId)
 {
-    for (auto& entry : mAreas) {
-        if (entry.polyId.typeIndex() == polyId.typeIndex())
-            return &entry;
-    }
-    return nullptr;
+    return firstEntry(mAreas, [&](const PolyId& id) { return id.typeIndex() == polyId.typeIndex(); });
 }
 
 template <typename T>

@@ -10,6 +10,26 @@
 
 namespace tarn::slicer {
 
+namespace {
+
+// Every layer below a node: its children's layers in child order.
+template <typename Node>
+void collectChildLayers(const Node& node, LayerMap<float>& layers)
+{
+    for (const auto* child : node.children())
+        child->collectLayers(layers);
+}
+
+template <typename Node>
+LayerMap<float> layersBelow(const Node& node)
+{
+    LayerMap<float> layers;
+    node.collectLayers(layers);
+    return layers;
+}
+
+} // namespace
+
 // ---- LayerSequence --------------------------------------------------------------------------------
 
 template <typename T>
@@ -136,9 +156,7 @@ void LayerSequence<T>::collectLayers(LayerMap<T>& layers) const
 template <typename T>
 LayerMap<T> LayerSequence<T>::allLayers() const
 {
-    LayerMap<T> layers;
-    collectLayers(layers);
-    return layers;
+    return layersBelow(*this);
 }
 
 // ---- ObjectSequences ------------------------------------------------------------------------------
@@ -161,16 +179,13 @@ void ObjectSequences<T>::setParent(StrategyObjectSequences<T>* strategy)
 template <typename T>
 void ObjectSequences<T>::collectLayers(LayerMap<T>& layers) const
 {
-    for (const LayerSequence<T>* sequence : this->children())
-        sequence->collectLayers(layers);
+    collectChildLayers(*this, layers);
 }
 
 template <typename T>
 LayerMap<T> ObjectSequences<T>::allLayers() const
 {
-    LayerMap<T> layers;
-    collectLayers(layers);
-    return layers;
+    return layersBelow(*this);
 }
 
 // ---- StrategyObjectSequences ----------------------------------------------------------------------
@@ -185,16 +200,13 @@ StrategyObjectSequences<T>::StrategyObjectSequences(const StrategyObjectSequence
 template <typename T>
 void StrategyObjectSequences<T>::collectLayers(LayerMap<T>& layers) const
 {
-    for (const ObjectSequences<T>* object : this->children())
-        object->collectLayers(layers);
+    collectChildLayers(*this, layers);
 }
 
 template <typename T>
 LayerMap<T> StrategyObjectSequences<T>::allLayers() const
 {
-    LayerMap<T> layers;
-    collectLayers(layers);
-    return layers;
+    return layersBelow(*this);
 }
 
 // ---- Layers ---------------------------------------------------------------------------------------
@@ -203,8 +215,7 @@ template <typename T>
 LayerMap<T> Layers<T>::allLayers() const
 {
     LayerMap<T> layers;
-    for (const StrategyObjectSequences<T>* strategy : this->children())
-        strategy->collectLayers(layers);
+    collectChildLayers(*this, layers);
     return layers;
 }
 

@@ -1,5 +1,6 @@
 #include "slicer/driver/LayerTreeJson.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include <nlohmann/json.hpp>
@@ -34,7 +35,9 @@ nlohmann::json generationsJson(const GenerationsBase<Item>& entry)
 {
     nlohmann::json generations = nlohmann::json::array();
     entry.forEachGeneration([&](float value, const Item& item) {
-        generations.push_back({{"key", value}, {"value", itemJson(item)}});
+        // JSON has no NaN: the None generation's key is null.
+        generations.push_back({{"key", std::isnan(value) ? nlohmann::json() : nlohmann::json(value)},
+                               {"value", itemJson(item)}});
     });
     return {{"PolyId", tarn::createPropertiesJson(entry.polyId)},
             {"Thickness", tarn::createPropertiesJson(entry.thickness)},

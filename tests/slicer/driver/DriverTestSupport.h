@@ -80,8 +80,13 @@ using Factory = PrimitiveFactory<float>;
 // in the y-up world with its base at height `base` and its centre above (x, z).
 inline glm::mat4 standing(float height, float base = 0.0f, float x = 0.0f, float z = 0.0f)
 {
-    return glm::translate(glm::mat4(1.0f), glm::vec3(x, base + height / 2.0f, z))
-           * glm::rotate(glm::mat4(1.0f), -glm::half_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
+    // (x, y, z) becomes (x, z, -y), exactly (a rotation by a quarter turn about x).
+    glm::mat4 upright(1.0f);
+    upright[1][1] = 0.0f;
+    upright[1][2] = -1.0f;
+    upright[2][1] = 1.0f;
+    upright[2][2] = 0.0f;
+    return glm::translate(glm::mat4(1.0f), glm::vec3(x, base + height / 2.0f, z)) * upright;
 }
 
 // A slice mesh record that owns its mesh.
@@ -96,6 +101,17 @@ inline Mesh cubeMesh(float side, const std::string& strategy, int object, float 
                      const std::string& role = "Contour", int head = -1)
 {
     return ownedMesh(Factory::createCuboid(side, side, side), standing(side, base, x), strategy, object, role, head);
+}
+
+// A box of the side whose bottom and top lie exactly at the heights (world y), placed at x.
+inline Mesh boxBetween(float bottom, float top, float side, const std::string& strategy, int object, float x = 0.0f)
+{
+    auto graph = Factory::createCuboid(side, side, 2.0f);
+    for (auto vertex : graph->vertices()) {
+        const glm::vec3 p = graph->point(vertex);
+        graph->set_point(vertex, {p.x + x, p.z < 0.0f ? bottom : top, -p.y});
+    }
+    return ownedMesh(std::move(graph), glm::mat4(1.0f), strategy, object);
 }
 
 // Strategy parameters with the given face slicer settings, as a handler the pipeline takes.

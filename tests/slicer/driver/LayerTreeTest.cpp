@@ -200,5 +200,30 @@ TEST(LayerTree, FlattenWidensToEveryLayerEndingAtAHeight)
     EXPECT_TRUE(flat.at(0.2f).areas.empty());
 }
 
+TEST(SlicerFacade, AnnouncingALayer)
+{
+    LayersF layers;
+    SequenceF& sequence = singleSequence(layers, "Tree-Announce", 3);
+    sequence.addLayer(LayerF(Range(0.0f, 0.2f)));
+    sequence.addLayer(LayerF(Range(0.2f, 0.4f)));
+    FdmSlicer slicer;
+    int fired = 0;
+    slicer.layerChanged().connect([&](const SlicerEventArgBase&) { ++fired; });
+    const LayerF& second = *sequence.children()[1];
+    EXPECT_TRUE(slicer.emitChangeLayer(second));
+    EXPECT_EQ(slicer.state().layerIndex, 1);
+    EXPECT_EQ(slicer.state().layerThickness, Range(0.2f, 0.4f));
+    EXPECT_EQ(slicer.state().seqId, SequenceId("Tree-Announce", 3, "Contour"));
+    EXPECT_FALSE(slicer.emitChangeLayer(second));
+    EXPECT_EQ(fired, 1);
+    // The same index and range in another sequence is a change.
+    SequenceF& other = singleSequence(layers, "Tree-Announce", 4);
+    other.addLayer(LayerF(Range(0.0f, 0.2f)));
+    other.addLayer(LayerF(Range(0.2f, 0.4f)));
+    EXPECT_TRUE(slicer.emitChangeLayer(*other.children()[1]));
+    EXPECT_EQ(slicer.state().seqId.objectIndex(), 4);
+    EXPECT_EQ(fired, 2);
+}
+
 } // namespace
 } // namespace tarn::test

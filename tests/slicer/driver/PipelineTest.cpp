@@ -1,0 +1,199 @@
+#include "DriverTestSupport.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "slicer/driver/WorldTransformator.h"
+
+namespace tarn::test {
+namespace {
+
+using namespace slicer;
+
+struct Report {
+    std::string message;
+    float fraction;
+};
+
+// A pipeline with the parameters, recording its progress reports.
+struct RecordingPipeline {
+    explicit RecordingPipeline(const std::function<void(Parameters&)>& edit = [](Parameters&) {})
+    {
+        pipeline.setParams(handlerWith(edit));
+        listen();
+    }
+    void listen()
+    {
+        pipeline.setProgressCallback([this](const std::string& message, float fraction) {
+            reports.push_back({message, fraction});
+        });
+    }
+    void add(Mesh&& mesh) { pipeline.sliceMeshes()[mesh.mStrategy].push_back(std::move(mesh)); }
+    bool reported(const std::string& message, float fraction) const
+    {
+        for (const Report& report : reports) {
+            if (report.message == message && std::abs(report.fraction - fraction) < 1e-6f)
+                return true;
+        }
+        return false;
+    }
+
+    Pipeline pipeline;
+    std::vector<Report> reports;
+};
+
+TEST(Pipeline, ProgressAndWhatASliceLeaves)
+{
+    RecordingPipeline run;
+    run.add(cubeMesh(2.0f, "Pipe", 1));
+    run.pipeline.actualParameters().segmentParams.fan = 0.77f; // an override's leftover
+    run.pipeline.slice(false, false);
+
+    ASSERT_GE(run.reports.size(), 4u);
+    EXPECT_EQ(run.reports.front().message, "Generating layers");
+    EXPECT_EQ(run.reports.front().fraction, 0.0f);
+    EXPECT_EQ(run.reports.back().message, "Cleaning up");
+    EXPECT_EQ(run.reports.back().fraction, 1.0f);
+    // The stage's thirds: face slicing done, bounded slicing done.
+    EXPECT_TRUE(run.reported("Generating layers", (1.0f / 3.0f) * (1.0f / 6.0f)));
+    EXPECT_TRUE(run.reported("Generating layers", (2.0f / 3.0f) * (1.0f / 6.0f)));
+    for (std::size_t i = 1; i < run.reports.size(); ++i)
+        EXPECT_GE(run.reports[i].fraction, run.reports[i - 1].fraction - 1e-6f);
+
+    // The layers stay, the tasks are gone, the live parameters are the strategy's again.
+    EXPECT_EQ(run.pipeline.layers().allLayers().size(), 9u); // 0.22, then 0.24 up to 1.90, then 0.22
+    EXPECT_EQ(run.pipeline.sliceTaskCount(), 0u);
+    EXPECT_EQ(run.pipeline.actualParameters().segmentParams.fan, 0.0f);
+
+    // The callback is gone after the slice: the next slice reports nothing, and gives the same
+    // layers; the transformators are kept.
+    const auto transformator = run.pipeline.sliceMeshes().at("Pipe").front().mTransformator;
+    const std::size_t reports = run.reports.size();
+    std::vector<Range> before;
+    for (const auto& [range, layer] : run.pipeline.layers().allLayers())
+        before.push_back(range);
+    run.pipeline.slice(false, true);
+    EXPECT_EQ(run.reports.size(), reports);
+    EXPECT_EQ(run.pipeline.sliceMeshes().at("Pipe").front().mTransformator, transformator);
+    EXPECT_TRUE(run.pipeline.layers().children().empty()); // released
+    run.pipeline.slice(false, false);
+    std::vector<Range> after;
+    for (const auto& [range, layer] : run.pipeline.layers().allLayers())
+        after.push_back(range);
+    EXPECT_EQ(after, before);
+}
+
+TEST(Pipeline, CancellingASlice)
+{
+    RecordingPipeline run;
+    run.add(cubeMesh(2.0f, "Pipe-Cancel", 1));
+    run.add(cubeMesh(2.0f, "Pipe-Cancel", 2, 0.0f, 5.0f));
+    // The first announcement of a mesh's sequence comes from the slicing thread while no progress
+    // is being reported: cancel there.
+    bool cancelled = false;
+    run.pipeline.roleChanged().connect([&](const SlicerEventArgBase&) {
+        if (!cancelled) {
+            cancelled = true;
+            run.pipeline.cancel();
+        }
+    });
+    EXPECT_EQ(thrownWhat([&] { run.pipeline.slice(false, false); }), "Slicer cancelled");
+    EXPECT_TRUE(run.reported("Cancelling...", 1.0f));
+    EXPECT_TRUE(run.pipeline.layers().children().empty());
+    EXPECT_EQ(run.pipeline.sliceTaskCount(), 0u);
+
+    // A slice without meshes adds no work items and is never cancelled.
+    Pipeline empty;
+    empty.layerChanged().connect([&](const SlicerEventArgBase&) { empty.cancel(); });
+    EXPECT_NO_THROW(empty.slice(false, false));
+    EXPECT_TRUE(empty.layers().children().empty());
+}
+
+TEST(Pipeline, Transformators)
+{
+    Pipeline pipeline;
+    Mesh top = cubeMesh(1.0f, "Pipe-T", 0);
+    Mesh plain = cubeMesh(1.0f, "Pipe-T", 1, 0.0f, 3.0f);
+    // A deleted and a hidden vertex far away do not widen the box.
+    Graph& graph = *plain.mMesh;
+    graph.request_vertex_status();
+    const auto far = graph.add_vertex({100.0f, 100.0f, 100.0f});
+    graph.status(far).set_deleted(true);
+    const auto hidden = graph.add_vertex({-100.0f, -100.0f, -100.0f});
+    graph.status(hidden).set_hidden(true);
+    pipeline.sliceMeshes()["Pipe-T"].push_back(std::move(top));
+    pipeline.sliceMeshes()["Pipe-T"].push_back(std::move(plain));
+    pipeline.setupTransformators();
+    const auto& meshes = pipeline.sliceMeshes().at("Pipe-T");
+    EXPECT_NE(dynamic_cast<TopSideWorldTransformator<float>*>(meshes[0].mTransformator.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<TopSideWorldTransformator<float>*>(meshes[1].mTransformator.get()), nullptr);
+    ASSERT_NE(meshes[1].mTransformator, nullptr);
+    const auto& box = *meshes[1].mTransformator;
+    EXPECT_NEAR(box.bboxMin.x, -0.5f, 1e-5f);
+    EXPECT_NEAR(box.bboxMax.x, 3.5f, 1e-5f);
+    EXPECT_NEAR(box.bboxMax.y, 1.0f, 1e-5f);
+    EXPECT_EQ(meshes[0].mTransformator->bboxMax, box.bboxMax);
+    EXPECT_EQ(box.gcodeMatrix, pipeline.state().printer.buildVolume.matrix());
+
+    // Lookups by sequence id.
+    EXPECT_EQ(pipeline.mesh(SequenceId("Pipe-T", 1, "Contour")), &meshes[1]);
+    EXPECT_EQ(pipeline.mesh(SequenceId("Pipe-T", 9, "Contour")), &meshes[0]);
+    EXPECT_THROW(pipeline.mesh(SequenceId("Pipe-None", 1, "Contour")), std::out_of_range);
+}
+
+TEST(Pipeline, BadInputEndsTheSliceWithAnErrorNamingIt)
+{
+    {
+        RecordingPipeline run;
+        Mesh broken = cubeMesh(1.0f, "Pipe-Bad", 4);
+        broken.mMesh->set_point(broken.mMesh->vertex_handle(2), {std::numeric_limits<float>::quiet_NaN(), 0, 0});
+        run.add(std::move(broken));
+        const std::string what = thrownWhat([&] { run.pipeline.slice(false, false); });
+        EXPECT_NE(what.find("object 4"), std::string::npos) << what;
+        EXPECT_NE(what.find("not a finite number"), std::string::npos) << what;
+        EXPECT_TRUE(run.pipeline.layers().children().empty());
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::pair<std::function<void(Parameters&)>, std::string>> thicknesses = {
+        {[](Parameters& p) { p.faceSlicerParams.zStep = 0.0f; }, "faceSlicerParams.zStep"},
+        {[nan](Parameters& p) { p.faceSlicerParams.zStep = nan; }, "faceSlicerParams.zStep"},
+        {[](Parameters& p) { p.faceSlicerParams.baseLayerThickness = -0.2f; }, "faceSlicerParams.baseLayerThickness"},
+        {[](Parameters& p) { p.faceSlicerParams.overrideLayerHeight[0] = 0.0f; }, "faceSlicerParams.overrideLayerHeight[0]"},
+        {[](Parameters& p) { p.faceSlicerParams.overrideLayerHeight[0] = std::numeric_limits<float>::infinity(); },
+         "faceSlicerParams.overrideLayerHeight[0]"},
+    };
+    for (const auto& [edit, parameter] : thicknesses) {
+        SCOPED_TRACE(parameter);
+        RecordingPipeline run(edit);
+        run.add(cubeMesh(1.0f, "Pipe-Thick", 1));
+        const std::string what = thrownWhat([&] { run.pipeline.slice(false, false); });
+        EXPECT_NE(what.find(parameter), std::string::npos) << what;
+        EXPECT_TRUE(run.pipeline.layers().children().empty());
+    }
+}
+
+TEST(Pipeline, EmptyAndSunkenObjectsAreReportedAndTheRestIsSliced)
+{
+    RecordingPipeline run;
+    run.add(ownedMesh(std::make_unique<Graph>(), glm::mat4(1.0f), "Pipe-Warn", 1));
+    run.add(cubeMesh(2.0f, "Pipe-Warn", 2, -5.0f, 10.0f));
+    run.add(cubeMesh(2.0f, "Pipe-Warn", 3, -1.0f, 20.0f));
+    run.add(cubeMesh(2.0f, "Pipe-Warn", 4, 0.0f, 30.0f));
+    run.pipeline.slice(false, false);
+    EXPECT_EQ(run.pipeline.warnings(),
+              (std::map<std::string, std::uint64_t>{
+                  {"The object is empty, it was not sliced.", 1},
+                  {"There is an object fully under the bed, it was not sliced.", 1},
+                  {"There is an object partially under the bed, only the part over the ped was sliced.", 1}}));
+    LayersF& layers = run.pipeline.layers();
+    EXPECT_TRUE(layers.findSequence("Pipe-Warn", 1, "Contour")->children().empty());
+    EXPECT_TRUE(layers.findSequence("Pipe-Warn", 2, "Contour")->children().empty());
+    const SequenceF& partial = *layers.findSequence("Pipe-Warn", 3, "Contour");
+    ASSERT_FALSE(partial.children().empty());
+    EXPECT_EQ(partial.children().front()->thickness().bottom, 0.0f);
+    EXPECT_EQ(layers.findSequence("Pipe-Warn", 4, "Contour")->children().size(), 9u);
+}
+
+} // namespace
+} // namespace tarn::test

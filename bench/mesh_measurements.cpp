@@ -10,28 +10,16 @@
 #include "mesh/MeshDecomposer.h"
 #include "mesh/MeshGraphMeasurements.h"
 #include "mesh/MeshOperations.h"
-#include "mesh/io/TopologyRepair.h"
+
+#include "SharedModel.h"
 
 namespace {
 
 using Graph = tarn::MeshGraph<float>;
 
-// The model as an import makes it: read (z-up turned y-up), split where the import always
-// splits, converted to a mesh graph with vertex normals.
-std::unique_ptr<Graph> benchModel()
-{
-    tarn::TopologyRepair soup;
-    if (!soup.load(std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf", true))
-        std::abort();
-    if (soup.isSingular(tarn::manifold_property::vertex))
-        soup.split_non_manifold_elements(tarn::manifold_property::vertex);
-    soup.split_non_oriented_manifold_elements();
-    return soup.toMeshGraph();
-}
-
 const Graph& sharedModel()
 {
-    static const std::unique_ptr<Graph> model = benchModel();
+    static const std::unique_ptr<Graph> model = tarn::bench::loadSharedModel("3DBenchy.3mf");
     return *model;
 }
 

@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "mesh/MeshGraphMeasurements.h"
-#include "mesh/io/TopologyRepair.h"
 #include "slicer/driver/LayerTree.h"
 #include "slicer/driver/SlicerImpl.h"
+
+#include "SharedModel.h"
 
 namespace {
 
@@ -28,18 +29,9 @@ using Pipeline = tarn::slicer::SlicerImpl<Printer>;
 using Handler = tarn::slicer::SlicerParamsHandler<Printer>;
 using Poly = tarn::slicer::Polygon2D<float>;
 
-// The model as a model import makes it: read (z-up turned y-up) and converted to a mesh graph.
 const Graph& benchy()
 {
-    static const std::unique_ptr<Graph> model = [] {
-        tarn::TopologyRepair soup;
-        if (!soup.load(std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf", true))
-            std::abort();
-        if (soup.isSingular(tarn::manifold_property::vertex))
-            soup.split_non_manifold_elements(tarn::manifold_property::vertex);
-        soup.split_non_oriented_manifold_elements();
-        return soup.toMeshGraph();
-    }();
+    static const std::unique_ptr<Graph> model = tarn::bench::loadSharedModel("3DBenchy.3mf");
     return *model;
 }
 

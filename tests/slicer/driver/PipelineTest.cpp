@@ -60,6 +60,16 @@ TEST(Pipeline, ProgressAndWhatASliceLeaves)
     EXPECT_TRUE(run.reported("Generating layers", (2.0f / 3.0f) * (1.0f / 6.0f)));
     for (std::size_t i = 1; i < run.reports.size(); ++i)
         EXPECT_GE(run.reports[i].fraction, run.reports[i - 1].fraction - 1e-6f);
+    // The stages' messages in pipeline order, each once, every stage report within its sixth.
+    std::vector<std::string> messages;
+    for (const Report& report : run.reports) {
+        if (messages.empty() || messages.back() != report.message)
+            messages.push_back(report.message);
+        if (report.message == "Generating layers") {
+            EXPECT_LE(report.fraction, 1.0f / 6.0f + 1e-6f);
+        }
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{"Generating layers", "Cleaning up"}));
 
     // The layers stay, the tasks are gone, the live parameters are the strategy's again.
     EXPECT_EQ(run.pipeline.layers().allLayers().size(), 9u); // 0.22, then 0.24 up to 1.90, then 0.22

@@ -371,8 +371,7 @@ bool PrinterInterface::storeInKeyring(const std::string& pass) const
                   mName, error);
         return false;
     }
-    if (!mKeyringKey.empty() && mKeyringKey != key && store->erase(mKeyringKey, error))
-        log::info("The pass phrase of the printer interface \"{}\" moved to its new keyring entry", mName);
+    // The former entry stays: a copy of this interface (a duplicated printer) may still read it.
     mKeyringKey = key;
     return true;
 }
@@ -395,14 +394,27 @@ std::string PrinterInterface::pass() const
                    error);
         return {};
     }
-    // Stored under the interface's or printer's former name: move it to the current key.
-    if (!mKeyringKey.empty() && mKeyringKey != key) {
-        if (std::optional<std::string> former = store->load(mKeyringKey, error)) {
-            storeInKeyring(*former);
-            return *former;
-        }
-    }
+    // Stored under the interface's former name: copy it to the current key.
+    if (std::optional<std::string> former = copyFromFormerEntry(mKeyringKey))
+        return *former;
     return {};
+}
+
+std::optional<std::string> PrinterInterface::copyFromFormerEntry(const std::string& formerKey) const
+{
+    const std::string key = passPhraseKey();
+    const std::shared_ptr<PassPhraseStore> store = passPhraseStore();
+    if (formerKey.empty() || key.empty() || formerKey == key || !store)
+        return std::nullopt;
+    std::string error;
+    if (store->load(key, error) || !error.empty())
+        return std::nullopt;
+    std::optional<std::string> former = store->load(formerKey, error);
+    if (!former)
+        return std::nullopt;
+    if (storeInKeyring(*former))
+        log::info("The pass phrase of the printer interface \"{}\" was copied to its new keyring entry", mName);
+    return former;
 }
 
 void PrinterInterface::setPass(const std::string& pass)
@@ -431,9 +443,15 @@ void PrinterInterface::setPass(const std::string& pass)
 
 void PrinterInterface::bindPassPhrase(const std::string& printerKey)
 {
+    // A printer that was renamed or duplicated gets a new key: its pass phrases are copied to the
+    // new entries now, because the key they were stored under is not kept anywhere once the
+    // program ends.
+    const std::string formerKey = mKeyringKey.empty() ? passPhraseKey() : mKeyringKey;
     mPrinterKey = printerKey;
-    if (mPassPhrase.empty())
+    if (mPassPhrase.empty()) {
+        copyFromFormerEntry(formerKey);
         return;
+    }
     if (storeInKeyring(mPassPhrase)) {
         mPassPhrase.clear();
     } else if (!passPhraseStore()) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <future>
 #include <string>
 
@@ -148,6 +149,9 @@ private:
     bool checkSupportedAndUser(PrinterInterfaceFunction function, const char* text);
     void run(PrinterInterfaceFunction function, const char* text, const std::function<void()>& callable);
     bool storeInKeyring(const std::string& pass) const;
+    // Copies the pass phrase stored under formerKey to the current key when the current key holds
+    // none; the former entry stays. The copied pass phrase, or nothing.
+    std::optional<std::string> copyFromFormerEntry(const std::string& formerKey) const;
 
     std::atomic<bool> mCancelRequested{false};
     bool mNeedsAuthentication = false;

@@ -541,6 +541,10 @@ void SettingSet<T>::setSettingInstanceId(const std::string& name, const std::str
             return;
         }
         found->second.setting.setInstanceId(instanceId);
+        // A printer's pass phrases are kept under its instance id: renamed or duplicated, it takes
+        // them along to its new key.
+        if constexpr (requires(T& printer) { printer.bindInterfaces(); })
+            found->second.setting.bindInterfaces();
     }
 }
 

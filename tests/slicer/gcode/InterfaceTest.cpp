@@ -223,15 +223,32 @@ TEST(PrinterInterfaceBase, PassPhrasesLiveInTheKeyring)
     EXPECT_EQ(getProperty(entry, "PassPhrase").as<std::string>(), "");
     EXPECT_EQ(createPropertiesJson(entry)["PassPhrase"], "");
 
-    // A copy reads the same entry; a renamed interface takes its pass phrase along.
+    // A copy reads the same entry; a renamed interface takes its pass phrase along and leaves the
+    // copy's entry in place.
     const std::unique_ptr<PrinterInterface> copy(entry.clone());
     EXPECT_EQ(copy->pass(), "secret");
     entry.setName("Renamed");
     EXPECT_EQ(entry.pass(), "secret");
-    EXPECT_EQ(keyring.store->entries, (std::map<std::string, std::string>{{"10:Kestrel K1/Renamed", "secret"}}));
+    EXPECT_EQ(copy->pass(), "secret");
+    EXPECT_EQ(keyring.store->entries, (std::map<std::string, std::string>{{"10:Kestrel K1/Renamed", "secret"},
+                                                                          {"10:Kestrel K1/Upload", "secret"}}));
+
+    // A printer that gets a new key (renamed or duplicated) copies the entries at once: the former
+    // key is not known any more once the program has ended.
+    copy->bindPassPhrase("Kestrel K2");
+    EXPECT_EQ(keyring.store->entries.at("10:Kestrel K2/Upload"), "secret");
+    PrinterInterface restarted;
+    restarted.setName("Upload");
+    restarted.bindPassPhrase("Kestrel K2");
+    EXPECT_EQ(restarted.pass(), "secret");
+    // An entry under the new key is never overwritten by the former one.
+    keyring.store->entries["10:Kestrel K3/Upload"] = "newer";
+    copy->bindPassPhrase("Kestrel K3");
+    EXPECT_EQ(copy->pass(), "newer");
 
     entry.setPass("");
-    EXPECT_TRUE(keyring.store->entries.empty());
+    EXPECT_FALSE(keyring.store->entries.contains("10:Kestrel K1/Renamed"));
+    EXPECT_EQ(keyring.store->entries.at("10:Kestrel K1/Upload"), "secret");
     EXPECT_EQ(entry.pass(), "");
 
     // A keyring that refuses leaves it in memory.

@@ -1,4 +1,5 @@
 #include "SettingsTestSupport.h"
+#include "../../slicer/gcode/InterfaceTestSupport.h"
 
 #include <cstring>
 
@@ -129,6 +130,26 @@ TEST(SetEntryJson, PrinterEntriesCarryTheirInterfacesWithoutPassPhrases)
     EXPECT_EQ(read.printerInterface("Export")->fileName(), "part.gcode");
     EXPECT_EQ(read.printerInterface("Export")->pass(), "");
     EXPECT_NE(dynamic_cast<const slicer::FilePrinterInterface*>(read.printerInterface("Export")), nullptr);
+}
+
+TEST(SetEntryJson, RenamedAndDuplicatedPrintersKeepTheirPassPhrases)
+{
+    slicer::test::InstalledStore keyring;
+    SettingSet<Printer> printers(AppSettingType::Printer);
+    ASSERT_EQ(printers.addSetting("P", printer(), SettingImportOptions::Rename), "P");
+    printers.getSettingByName("P").printerInterface("Export")->setPass("secret");
+    const std::string copyName = printers.duplicate("P");
+    ASSERT_FALSE(copyName.empty());
+    printers.renameSetting("P", "Q");
+
+    // What the next start reads: the stored forms, bound to the printers' keys again.
+    for (const std::string& name : {copyName, std::string("Q")}) {
+        SettingSet<Printer> reread(AppSettingType::Printer);
+        ASSERT_EQ(reread.importEntry(createPropertiesJson(printers.getSettingSetEntryByName(name)),
+                                     SettingImportOptions::Rename),
+                  name);
+        EXPECT_EQ(reread.getSettingByName(name).printerInterface("Export")->pass(), "secret") << name;
+    }
 }
 
 TEST(SetEntryJson, FloatsComeBackBitIdentical)

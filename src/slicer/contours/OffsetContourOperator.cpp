@@ -1,0 +1,143 @@
+#include "slicer/contours/OffsetContourOperator.h"
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+#include "core/Assert.h"
+#include "core/log.h"
+#include "geometry/Offseter.h"
+#include "geometry/SimpleOffseter.h"
+#include "slicer/contours/ContourEvaluator.h"
+
+namespace tarn::slicer {
+
+namespace {
+
+template <typename T>
+Contour<T> takeLastOperand(ContourEvaluator<T>& evaluator)
+{
+    Contour<T> last = evaluator.operands().back();
+    evaluator.operands().pop_back();
+    return last;
+}
+
+// The working contour with the polygon of the loop (null when the offsetter gave none).
+template <typename T>
+Contour<T> loopContour(const Contour<T>& previous, Polygon2D<T>* polygon)
+{
+    Contour<T> loop = previous;
+    loop.polygon.reset(polygon);
+    return loop;
+}
+
+} // namespace
+
+template <typename T>
+void OffsetContourOperator<T>::apply(ContourEvaluator<T>& evaluator) const
+{
+    if (!TARN_ASSERT_TEXT(!evaluator.operands().empty(), "!evaluator.operands.empty()", ""))
+        return;
+    const bool areaOffset = !areaType.empty();
+    // Offset distances and widths must stay finite whatever the stored settings say.
+    const bool usable = std::isfinite(ew)
+        && (!areaOffset
+            || (std::isfinite(minEw) && density > T(0) && std::isfinite(ew * T(0.5) / density)
+                && std::isfinite(minEw * T(0.5) / density)));
+    if (!usable) {
+        log::error("Offset of the {} contour skipped: width {}, minimum width {} and density {} give no finite "
+                   "offset; the contour stays as it was",
+                   areaOffset ? areaType : std::string("simple offset"), ew, minEw, density);
+        return;
+    }
+    int loops = loopCount;
+    if (!TARN_ASSERT(loops <= maxLoops, "Too many offset loops, using the maximum"))
+        loops = maxLoops;
+    if (areaOffset)
+        applyAreaOffset(evaluator, loops);
+    else
+        applySimpleOffset(evaluator, loops);
+}
+
+template <typename T>
+void OffsetContourOperator<T>::applySimpleOffset(ContourEvaluator<T>& evaluator, int loops) const
+{
+    OffseterBase<T> settings;
+    settings.joinType = 3;
+    settings.sharpCornerAngle = T(1.5707964);
+    settings.miterLimitAngle = T(0.62831855);
+    settings.offset = ew;
+    SimpleOffseter<T> offseter(settings, nullptr);
+
+    Contour<T> working = takeLastOperand(evaluator);
+    if (storeResult)
+        evaluator.addResultContour(working, T(0));
+    if (ew == T(0) || loops == 0 || !working.polygon) {
+        evaluator.operands().push_back(working);
+        return;
+    }
+    for (int i = 1; i <= loops; ++i) {
+        Polygon2D<T>* input = working.polygon.get();
+        offseter.mOriginalPoly = input;
+        {
+            // The offsetter adds its properties to the input's paths; the input may be shared.
+            std::lock_guard<std::mutex> lock(input->polyMutex);
+            offseter.Offset();
+        }
+        working = loopContour(working, offseter.TakeResultPoly());
+        if (storeResult)
+            evaluator.addResultContour(working, static_cast<T>(i) * ew);
+        if ((!working.polygon && i < loops) || (!storeResult && i == loops)) {
+            evaluator.operands().push_back(working);
+            return;
+        }
+    }
+}
+
+template <typename T>
+void OffsetContourOperator<T>::applyAreaOffset(ContourEvaluator<T>& evaluator, int loops) const
+{
+    Offseter<T> offseter(ew * T(0.5) / density, ewSteps, minEw * T(0.5) / density);
+
+    Contour<T> working = takeLastOperand(evaluator);
+    evaluator.addResultContour(working, T(0));
+    if (ew == T(0) || loops == 0 || !working.polygon) {
+        evaluator.operands().push_back(working);
+        return;
+    }
+    for (int i = 1; i <= loops; ++i) {
+        offseter.clear();
+        // Offset() holds the input's polyMutex while it runs (it adds lane records to the input).
+        offseter.mOriginalPoly = working.polygon.get();
+        offseter.Offset();
+        Contour<T> loop = loopContour(working, offseter.TakeResultPoly());
+        const T generation = static_cast<T>(i) * ew;
+        evaluator.addResultContour(loop, generation);
+
+        DynamicArray<Path2D<T>*> paths = offseter.TakeToolPaths();
+        for (Path2D<T>* path : paths) {
+            const int points = static_cast<int>(path->size());
+            if (path->hasProperty(PathPropType::Width)) {
+                for (int p = 0; p < points; ++p)
+                    path->width(p) *= density;
+            }
+            path->requestProperties(PathPropType::SegmentWidth);
+            path->calculateSegmentWidths();
+        }
+        if (ew > T(0))
+            evaluator.addImplicitArea(working, loop, std::move(paths), areaType, generation);
+        else
+            evaluator.addImplicitArea(loop, working, std::move(paths), areaType, generation);
+
+        working = loop;
+        if (!working.polygon) {
+            if (i < loops)
+                evaluator.operands().push_back(working);
+            return;
+        }
+    }
+}
+
+template class OffsetContourOperator<float>;
+
+} // namespace tarn::slicer

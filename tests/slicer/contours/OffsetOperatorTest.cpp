@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "../../reflection/LogCapture.h"
+#include "OperatorTestSupport.h"
+#include "slicer/contours/OffsetContourOperator.h"
+
+namespace tarn::test {
+namespace {
+
+using Offset = slicer::OffsetContourOperator<float>;
+
+double polygonArea(const ContourF& contour)
+{
+    return contour.polygon ? treeArea(*contour.polygon) : -1.0;
+}
+
+std::vector<float> generations(const Evaluator& evaluator)
+{
+    std::vector<float> values;
+    for (const auto& result : evaluator.resultContours())
+        values.push_back(result.generation);
+    return values;
+}
+
+// Every tool path of an implicit area, with its widths.
+std::vector<const Path*> toolPaths(const Evaluator::ImplicitArea& implicit)
+{
+    std::vector<const Path*> paths;
+    for (const auto& [polygon, list] : implicit.area.fillPaths())
+        for (const Path* path : list)
+            paths.push_back(path);
+    return paths;
+}
+
+TEST(OffsetOperator, SimpleOffsetReplacesTheOperandOrRecordsEveryLoop)
+{
+    const ContourF a = squareContour(20, 0, 2);
+    const ContourF b = squareContour(0, 0, 10, Range(0.0f, 0.4f));
+    {
+        EvaluationFixture fixture;
+        fixture.setOperands({a, b});
+        Offset(0.4f, false, "", 3).apply(fixture.evaluator);
+        ASSERT_EQ(fixture.evaluator.operands().size(), 2u);
+        EXPECT_EQ(fixture.evaluator.operands()[0].polygon, a.polygon);
+        EXPECT_NEAR(polygonArea(fixture.evaluator.operands()[1]), 7.6 * 7.6, 1e-3);
+        EXPECT_EQ(fixture.evaluator.operands()[1].thickness, b.thickness);
+        EXPECT_TRUE(fixture.evaluator.resultContours().empty());
+        EXPECT_TRUE(fixture.evaluator.implicitAreas().empty());
+    }
+    {
+        EvaluationFixture fixture;
+        fixture.setOperands({a, b});
+        Offset(0.4f, true, "", 3).apply(fixture.evaluator);
+        ASSERT_EQ(fixture.evaluator.operands().size(), 1u);
+        EXPECT_EQ(fixture.evaluator.operands()[0].polygon, a.polygon);
+        EXPECT_EQ(generations(fixture.evaluator), (std::vector<float>{0.0f, 1 * 0.4f, 2 * 0.4f, 3 * 0.4f}));
+        const auto& results = fixture.evaluator.resultContours();
+        EXPECT_EQ(results[0].contour.polygon, b.polygon);
+        const double sides[] = {10.0, 9.2, 8.4, 7.6};
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            EXPECT_NEAR(polygonArea(results[i].contour), sides[i] * sides[i], 1e-3);
+            EXPECT_EQ(results[i].contour.thickness, Range(0.8f, 1.2f)); // the evaluator's
+        }
+    }
+    // The input polygon, shared with the operand list's owner, is not changed.
+    EXPECT_NEAR(polygonArea(b), 100.0, 1e-6);
+}
+
+TEST(OffsetOperator, NothingToOffset)
+{
+    // ew 0, no loops, a negative loop count and an operand without polygon, in both modes.
+    struct Case {
+        const char* what;
+        Offset op;
+        bool withPolygon;
+        std::size_t operandsAfter;
+        std::size_t recorded;
+    };
+    const Case cases[] = {
+        {"simple ew 0", Offset(0.0f, false, "", 2), true, 2, 0},
+        {"simple ew 0 stored", Offset(0.0f, true, "", 2), true, 2, 1},
+        {"area ew 0", Offset(0.0f, false, "Perimeter", 2), true, 2, 1},
+        {"simple no loops", Offset(0.4f, false, "", 0), true, 2, 0},
+        {"area no loops", Offset(0.4f, false, "Perimeter", 0), true, 2, 1},
+        {"simple negative loops", Offset(0.4f, false, "", -1), true, 1, 0},
+        {"simple negative loops stored", Offset(0.4f, true, "", -1), true, 1, 1},
+        {"area negative loops", Offset(0.4f, false, "Perimeter", -1), true, 1, 1},
+        {"simple without polygon", Offset(0.4f, true, "", 2), false, 2, 1},
+        {"area without polygon", Offset(0.4f, false, "Perimeter", 2), false, 2, 1},
+    };
+    const ContourF a = squareContour(20, 0, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ContourF last = c.withPolygon ? squareContour(0, 0, 10) : rangeOnly(0.0f, 0.2f);
+        EvaluationFixture fixture;
+        fixture.setOperands({a, last});
+        c.op.apply(fixture.evaluator);
+        ASSERT_EQ(fixture.evaluator.operands().size(), c.operandsAfter);
+        if (c.operandsAfter == 2) {
+            EXPECT_EQ(fixture.evaluator.operands()[1].polygon, last.polygon);
+            EXPECT_EQ(fixture.evaluator.operands()[1].thickness, last.thickness);
+        }
+        ASSERT_EQ(fixture.evaluator.resultContours().size(), c.recorded);
+        if (c.recorded == 1) {
+            EXPECT_EQ(fixture.evaluator.resultContours()[0].generation, 0.0f);
+            EXPECT_EQ(fixture.evaluator.resultContours()[0].contour.polygon, last.polygon);
+        }
+        EXPECT_TRUE(fixture.evaluator.implicitAreas().empty());
+    }
+}
+
+TEST(OffsetOperator, AreaOffsetLaysLoopsWithRingsAndToolPaths)
+{
+    EvaluationFixture fixture;
+    fixture.setOperands({squareContour(0, 0, 10)});
+    Offset(0.4f, false, "Perimeter", 2).apply(fixture.evaluator);
+    EXPECT_TRUE(fixture.evaluator.operands().empty());
+    EXPECT_EQ(generations(fixture.evaluator), (std::vector<float>{0.0f, 0.4f, 2 * 0.4f}));
+    const auto& results = fixture.evaluator.resultContours();
+    EXPECT_NEAR(polygonArea(results[1].contour), 9.2 * 9.2, 1e-3);
+    EXPECT_NEAR(polygonArea(results[2].contour), 8.4 * 8.4, 1e-3);
+
+    const auto& areas = fixture.evaluator.implicitAreas();
+    ASSERT_EQ(areas.size(), 2u);
+    const double rings[] = {100.0 - 9.2 * 9.2, 9.2 * 9.2 - 8.4 * 8.4};
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(areas[i].typeName, "Perimeter");
+        EXPECT_EQ(areas[i].generation, static_cast<float>(i + 1) * 0.4f);
+        EXPECT_EQ(areas[i].area.thickness, Range(0.8f, 1.2f));
+        ASSERT_NE(areas[i].area.polygon, nullptr);
+        EXPECT_NEAR(treeArea(*areas[i].area.polygon), rings[i], 1e-3);
+        const auto paths = toolPaths(areas[i]);
+        ASSERT_EQ(paths.size(), 1u);
+        const Path& path = *paths[0];
+        ASSERT_TRUE(path.hasProperty(slicer::PathPropType::Width | slicer::PathPropType::SegmentWidth));
+        for (int p = 0; p < static_cast<int>(path.size()); ++p) {
+            EXPECT_NEAR(path.width(p), 0.4f, 1e-6);
+            EXPECT_NEAR(path.segmentWidth(p), 0.4f, 1e-6);
+        }
+        // The path runs in the middle of the ring, under the ring's boundary polygon.
+        const auto& filed = areas[i].area.fillPaths();
+        ASSERT_EQ(filed.size(), 1u);
+        EXPECT_EQ(filed.begin()->first, areas[i].area.polygon->children.front());
+    }
+}
+
+TEST(OffsetOperator, OutwardAreaOffsetPutsTheNewLoopOutside)
+{
+    EvaluationFixture fixture;
+    fixture.setOperands({squareContour(0, 0, 10)});
+    Offset(-0.5f, false, "Skirt", 2).apply(fixture.evaluator);
+    EXPECT_EQ(generations(fixture.evaluator), (std::vector<float>{0.0f, -0.5f, -1.0f}));
+    const auto& areas = fixture.evaluator.implicitAreas();
+    ASSERT_EQ(areas.size(), 2u);
+    const auto& results = fixture.evaluator.resultContours();
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        // outer (the new loop) minus inner (the previous one): a ring of positive area between them.
+        const double ring = treeArea(*areas[i].area.polygon);
+        EXPECT_NEAR(ring, polygonArea(results[i + 1].contour) - polygonArea(results[i].contour), 1e-3);
+        EXPECT_GT(ring, 0.0);
+    }
+}
+
+TEST(OffsetOperator, DensityAndWidthSteps)
+{
+    {
+        // The offset distance is divided by the density, the widths multiplied by it.
+        EvaluationFixture fixture;
+        fixture.setOperands({squareContour(0, 0, 10)});
+        Offset(0.4f, false, "Loop", 1, 0, 0.0f, 0.5f).apply(fixture.evaluator);
+        EXPECT_EQ(generations(fixture.evaluator), (std::vector<float>{0.0f, 0.4f}));
+        EXPECT_NEAR(polygonArea(fixture.evaluator.resultContours()[1].contour), 8.4 * 8.4, 1e-3);
+        const auto paths = toolPaths(fixture.evaluator.implicitAreas()[0]);
+        ASSERT_EQ(paths.size(), 1u);
+        EXPECT_NEAR(paths[0]->width(0), 0.4f, 1e-6);
+    }
+    {
+        // Three lanes from 0.1 to 0.2: the loop is laid by the widest, widths stay within the steps.
+        EvaluationFixture fixture;
+        fixture.setOperands({squareContour(0, 0, 10)});
+        Offset(0.4f, false, "Perimeter", 1, 2, 0.2f, 1.0f).apply(fixture.evaluator);
+        EXPECT_NEAR(polygonArea(fixture.evaluator.resultContours()[1].contour), 9.2 * 9.2, 1e-3);
+        for (const Path* path : toolPaths(fixture.evaluator.implicitAreas()[0]))
+            for (int p = 0; p < static_cast<int>(path->size()); ++p) {
+                EXPECT_GE(path->width(p), 0.2f - 1e-6f);
+                EXPECT_LE(path->width(p), 0.4f + 1e-6f);
+            }
+    }
+}
+
+TEST(OffsetOperator, ConsumedShapesStillCountAsLoops)
+{
+    EvaluationFixture fixture;
+    fixture.setOperands({squareContour(0, 0, 1)});
+    Offset(0.4f, false, "Perimeter", 3).apply(fixture.evaluator);
+    const auto& results = fixture.evaluator.resultContours();
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(fixture.evaluator.implicitAreas().size(), 3u);
+    ASSERT_NE(results[3].contour.polygon, nullptr);
+    EXPECT_NEAR(polygonArea(results[3].contour), 0.0, 1e-9);
+    EXPECT_EQ(results[3].generation, 3 * 0.4f);
+
+    EvaluationFixture simple;
+    simple.setOperands({squareContour(0, 0, 1)});
+    Offset(0.4f, false, "", 5).apply(simple.evaluator);
+    ASSERT_EQ(simple.evaluator.operands().size(), 1u);
+    ASSERT_NE(simple.evaluator.operands()[0].polygon, nullptr);
+    EXPECT_FALSE(simple.evaluator.operands()[0].hasUsablePolygon());
+}
+
+TEST(OffsetOperator, WidthsThatGiveNoFiniteOffsetLeaveTheContour)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        Offset op;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {Offset(nan, true, "", 2), "simple offset"},
+        {Offset(inf, false, "Perimeter", 2), "Perimeter"},
+        {Offset(0.4f, false, "Loop", 2, 2, nan), "Loop"},
+        {Offset(0.4f, false, "Loop", 2, 0, -inf), "Loop"},
+        {Offset(0.4f, false, "Infill", 2, 0, 0.0f, 0.0f), "Infill"},
+        {Offset(0.4f, false, "Infill", 2, 0, 0.0f, -1.0f), "Infill"},
+        {Offset(0.4f, false, "Infill", 2, 0, 0.0f, nan), "Infill"},
+        {Offset(0.4f, false, "Infill", 2, 0, 0.0f, 1e-40f), "Infill"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        LogCapture log;
+        EvaluationFixture fixture;
+        const ContourF last = squareContour(0, 0, 10);
+        fixture.setOperands({last});
+        c.op.apply(fixture.evaluator);
+        ASSERT_EQ(fixture.evaluator.operands().size(), 1u);
+        EXPECT_EQ(fixture.evaluator.operands()[0].polygon, last.polygon);
+        EXPECT_TRUE(fixture.evaluator.resultContours().empty());
+        EXPECT_TRUE(fixture.evaluator.implicitAreas().empty());
+        EXPECT_EQ(log.count(std::string("[error] Offset of the ") + c.logged), 1);
+    }
+}
+
+TEST(OffsetOperator, EmptyOperandListAndLoopCap)
+{
+    LogCapture log;
+    EvaluationFixture fixture;
+    Offset(0.4f, true, "", 2).apply(fixture.evaluator);
+    EXPECT_TRUE(fixture.evaluator.resultContours().empty());
+    EXPECT_EQ(log.count("Assertion failed [!evaluator.operands.empty()] : "), 1);
+
+    // A loop count beyond the cap is cut to it: the loops after the shape is gone stay cheap.
+    fixture.setOperands({squareContour(0, 0, 1)});
+    Offset(0.5f, true, "", Offset::maxLoops + 5).apply(fixture.evaluator);
+    EXPECT_EQ(fixture.evaluator.resultContours().size(), static_cast<std::size_t>(Offset::maxLoops) + 1);
+    EXPECT_EQ(log.count("Too many offset loops"), 1);
+}
+
+} // namespace
+} // namespace tarn::test

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../reflection/LogCapture.h"
+#include "OperatorTestSupport.h"
+#include "slicer/contours/ArrangingOperators.h"
+#include "slicer/contours/BreakContourOperator.h"
+#include "slicer/contours/ConditionalContourOperator.h"
+#include "slicer/contours/OffsetContourOperator.h"
+#include "slicer/contours/SetOperators.h"
+#include "slicer/contours/ShapeOperators.h"
+
+namespace tarn::test {
+namespace {
+
+using Break = slicer::BreakContourOperator<float>;
+using Conditional = slicer::ConditionalContourOperator<float>;
+using Drop = slicer::DropContourOperator<float>;
+using Offset = slicer::OffsetContourOperator<float>;
+using Subtract = slicer::SubtractContourOperator<float>;
+using Union = slicer::UnionContourOperator<float>;
+
+TEST(ContourProgram, RunsInOrderUntilAnAbort)
+{
+    const ContourF a = squareContour(0, 0, 10);
+    {
+        // The second operator aborts; the third does not run; the program keeps its operators.
+        auto* probe = new Probe();
+        const auto runs = probe->runs;
+        Program program{new ListAddresser({a}), new Subtract(), probe};
+        EvaluationFixture fixture;
+        fixture.evaluator.run(program.ops);
+        EXPECT_TRUE(fixture.evaluator.aborted());
+        EXPECT_TRUE(runs->empty());
+        EXPECT_EQ(program.ops.size(), 3u);
+        // The program is intact for the next evaluator.
+        EvaluationFixture next;
+        next.setOperands({a});
+        next.evaluator.run(program.ops);
+        EXPECT_EQ(runs->size(), 1u);
+    }
+    {
+        // What operators recorded before an abort stays; the operand list is empty.
+        Program program{new ListAddresser({a}), new Offset(0.4f, true, "", 2), new ListAddresser({a}),
+                        new Break(Break::AnyNonEmpty), new Union(0)};
+        EvaluationFixture fixture;
+        fixture.evaluator.run(program.ops);
+        EXPECT_TRUE(fixture.evaluator.aborted());
+        EXPECT_TRUE(fixture.evaluator.operands().empty());
+        EXPECT_EQ(fixture.evaluator.resultContours().size(), 3u);
+    }
+}
+
+TEST(ContourProgram, NothingRunsWithoutLayerProgramOrThickness)
+{
+    Program program{new ListAddresser({squareContour(0, 0, 1)})};
+    {
+        Evaluator evaluator(nullptr, slicer::PolyId(), Range(0, 1));
+        evaluator.run(program.ops);
+        EXPECT_TRUE(evaluator.operands().empty());
+    }
+    {
+        EvaluationFixture fixture;
+        Evaluator invalid(&fixture.layer, slicer::PolyId(), Range(1, 0));
+        invalid.run(program.ops);
+        EXPECT_TRUE(invalid.operands().empty());
+        Program none{};
+        fixture.evaluator.run(none.ops);
+        EXPECT_TRUE(fixture.evaluator.operands().empty());
+        EXPECT_FALSE(fixture.evaluator.aborted());
+    }
+}
+
+TEST(ContourProgram, NullEntriesAndTheFirstAreaCheck)
+{
+    LogCapture log;
+    Program program{new ListAddresser({squareContour(0, 0, 1)}), nullptr, new ListAddresser({ContourF()})};
+    EvaluationFixture fixture;
+    fixture.evaluator.run(program.ops);
+    EXPECT_EQ(fixture.evaluator.operands().size(), 2u);
+    EXPECT_EQ(log.count("Assertion failed [op != nullptr] : "), 1);
+
+    // With the first-area check, a first operand without usable polygon ends the run.
+    for (bool usable : {false, true}) {
+        auto* probe = new Probe();
+        const auto runs = probe->runs;
+        Program checked{new ListAddresser({usable ? squareContour(0, 0, 1) : ContourF(), squareContour(0, 0, 1)}),
+                        probe};
+        EvaluationFixture other;
+        other.evaluator.run(checked.ops, true);
+        EXPECT_EQ(runs->size(), usable ? 1u : 0u);
+        EXPECT_EQ(other.evaluator.operands().size(), usable ? 2u : 0u);
+        EXPECT_FALSE(other.evaluator.aborted());
+    }
+}
+
+TEST(ContourProgram, AbortInsideAConditionalInsideAnIterative)
+{
+    // The evaluator's program: an iterative operator whose sub-program holds a conditional whose
+    // guarded Break fires on the second visited contour. The running operators stay alive until they
+    // return; what was recorded before stays.
+    const ContourF near = squareContour(0, 0, 1, Range(0.9f, 1.1f));
+    const ContourF far = squareContour(2, 0, 1, Range(1.3f, 1.5f));
+    auto* iterative = new Iterative();
+    iterative->rangeAddresser.found = {far, near};
+    iterative->firstOperandRole = Iterative::Process;
+    iterative->usedOperands = 0;
+    iterative->iterativeOperation.push_back(
+        new Conditional(new ListAddresser({squareContour(5, 5, 1)}), new Break(Break::Any)));
+    auto* probe = new Probe();
+    const auto runs = probe->runs;
+    Program program{new ListAddresser({squareContour(9, 9, 1)}), new Drop(0), iterative, probe};
+
+    EvaluationFixture fixture;
+    fixture.evaluator.run(program.ops);
+    EXPECT_TRUE(fixture.evaluator.aborted());
+    EXPECT_TRUE(runs->empty());
+    EXPECT_TRUE(fixture.evaluator.resultContours().empty());
+    EXPECT_TRUE(fixture.evaluator.operands().empty());
+    ASSERT_EQ(program.ops.size(), 4u);
+    EXPECT_EQ(dynamic_cast<Iterative&>(*program.ops[2]).iterativeOperation.size(), 1u);
+}
+
+TEST(ContourProgram, ThicknessQueryOfPlainOperatorsIsEmpty)
+{
+    EvaluationFixture fixture;
+    Program program{new Drop(1), new Union(0), new Subtract(), new Offset(), new Break(),
+                    new slicer::SimplifyContourOperator<float>(), new slicer::FillHolesContourOperator<float>(),
+                    new slicer::EmptyContourOperator<float>(), new slicer::RectContourOperator<float>()};
+    for (const Operator* op : program.ops)
+        EXPECT_TRUE(op->getContourThicknesses(fixture.layer).empty()) << typeid(*op).name();
+}
+
+TEST(ContourProgram, PolymorphicAssignmentKeepsOperatorsOfTheSameClass)
+{
+    Program target{new Union(5), new Drop(1)};
+    Program source{new Union(2), new Offset(0.3f, true, "Loop", 4)};
+    Operator* const keptUnion = target.ops[0];
+    slicer::assignOperators(target.ops, source.ops);
+    ASSERT_EQ(target.ops.size(), 2u);
+    EXPECT_EQ(target.ops[0], keptUnion);
+    EXPECT_EQ(dynamic_cast<const Union&>(*target.ops[0]).count, 2);
+    ASSERT_NE(target.ops[1], source.ops[1]);
+    const auto& offset = dynamic_cast<const Offset&>(*target.ops[1]);
+    EXPECT_EQ(offset.ew, 0.3f);
+    EXPECT_EQ(offset.loopCount, 4);
+    EXPECT_EQ(offset.areaType, "Loop");
+
+    // A different length replaces every operator by a copy.
+    Program longer{new Union(1), new Union(1), new Drop(3)};
+    slicer::assignOperators(target.ops, longer.ops);
+    ASSERT_EQ(target.ops.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NE(target.ops[i], longer.ops[i]);
+    EXPECT_EQ(dynamic_cast<const Drop&>(*target.ops[2]).count, 3);
+
+    // Addressers of one class are assigned in place too, through the addresser registration.
+    Program addressers{new ListAddresser({}, "old")};
+    Program named{new ListAddresser({}, "new")};
+    Operator* const keptAddresser = addressers.ops[0];
+    slicer::assignOperators(addressers.ops, named.ops);
+    EXPECT_EQ(addressers.ops[0], keptAddresser);
+    EXPECT_EQ(dynamic_cast<const ListAddresser&>(*keptAddresser).label, "new");
+}
+
+TEST(ContourProgram, PolymorphicAssignmentReportsWhatItCannotResolve)
+{
+    LogCapture log;
+    Program target{nullptr, new Probe(), new Drop(1)};
+    Program source{new Drop(2), new Drop(2), nullptr};
+    Operator* const probe = target.ops[1];
+    slicer::assignOperators(target.ops, source.ops);
+    EXPECT_EQ(target.ops[0], nullptr);
+    EXPECT_EQ(target.ops[1], probe);
+    EXPECT_EQ(target.ops[2], nullptr); // replaced by the copy of a null source
+    EXPECT_EQ(log.count("inheritance can't be resolved on nullptr"), 1);
+    EXPECT_EQ(log.count("Base class has inheritance tuple but no cast suceeded on container ptr "), 1);
+    EXPECT_TRUE(log.contains(typeid(Probe).name()));
+}
+
+TEST(ContourProgram, ClonesAreDeep)
+{
+    Program program{new Conditional(new ListAddresser({}, "guard"), new Drop(4))};
+    Operators copies = slicer::cloneOperators(program.ops);
+    slicer::destroyOperators(program.ops);
+    ASSERT_EQ(copies.size(), 1u);
+    const auto& conditional = dynamic_cast<const Conditional&>(*copies[0]);
+    EXPECT_EQ(static_cast<const ListAddresser&>(*conditional.addresser).label, "guard");
+    EXPECT_EQ(dynamic_cast<const Drop&>(*conditional.guardedOperator).count, 4);
+    slicer::destroyOperators(copies);
+    EXPECT_TRUE(copies.empty());
+}
+
+TEST(ContourEvaluator, RecordsTakeTheTargetThicknessAndFilePaths)
+{
+    EvaluationFixture fixture;
+    const ContourF a = squareContour(0, 0, 10, Range(0.0f, 5.0f));
+    fixture.evaluator.addResultContour(a, 2.5f);
+    ASSERT_EQ(fixture.evaluator.resultContours().size(), 1u);
+    EXPECT_EQ(fixture.evaluator.resultContours()[0].contour.polygon, a.polygon);
+    EXPECT_EQ(fixture.evaluator.resultContours()[0].contour.thickness, Range(0.8f, 1.2f));
+    EXPECT_EQ(fixture.evaluator.resultContours()[0].generation, 2.5f);
+    EXPECT_EQ(a.thickness, Range(0.0f, 5.0f));
+
+    // A ring 10 minus 6 (centred hole), paths inside the ring, outside every polygon, null and empty.
+    LogCapture log;
+    const ContourF inner = squareContour(2, 2, 6);
+    DynamicArray<Path*> paths;
+    paths.push_back(new Path(squarePath(1, 1, 8)));
+    paths.push_back(new Path(squarePath(20, 20, 1)));
+    paths.push_back(nullptr);
+    paths.push_back(new Path());
+    fixture.evaluator.addImplicitArea(a, inner, paths, "Perimeter", 0.4f);
+    ASSERT_EQ(fixture.evaluator.implicitAreas().size(), 1u);
+    const auto& implicit = fixture.evaluator.implicitAreas()[0];
+    EXPECT_EQ(implicit.typeName, "Perimeter");
+    EXPECT_EQ(implicit.generation, 0.4f);
+    EXPECT_EQ(implicit.area.thickness, Range(0.8f, 1.2f));
+    EXPECT_NEAR(treeArea(*implicit.area.polygon), 64.0, 1e-4);
+    const Poly* boundary = implicit.area.polygon->children.front();
+    EXPECT_EQ(implicit.area.fillPathsForPoly(boundary).size(), 1u);
+    EXPECT_EQ(implicit.area.fillPathsForPoly(implicit.area.polygon.get()).size(), 1u); // outside: the root
+    EXPECT_EQ(log.count("Assertion failed [path != nullptr && !path->empty()] : "), 2);
+
+    // Without a usable inner contour the area is the outer one, shared.
+    fixture.evaluator.addImplicitArea(a, ContourF(), {}, "Loop", 0.8f);
+    EXPECT_EQ(fixture.evaluator.implicitAreas()[1].area.polygon, a.polygon);
+}
+
+} // namespace
+} // namespace tarn::test

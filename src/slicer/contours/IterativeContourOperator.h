@@ -3,34 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <string_view>
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "core/Assert.h"
 #include "reflection/EnumNames.h"
-#include "reflection/HeterogenousValue.h"
 #include "reflection/Property.h"
 #include "slicer/contours/ContourAddresser.h"
 #include "slicer/contours/ContourEvaluator.h"
 #include "slicer/contours/ContourOperatorList.h"
+#include "slicer/contours/ProgramHolder.h"
 #include "slicer/driver/Layer.h"
 
 namespace tarn::slicer {
-
-// The path access and stored form of an iterative operator, defined in
-// IterativeContourOperatorReflection.h: include it where iterative operators are read or written
-// by path or from a stored program.
-template <typename Iterative>
-heterogenous_value iterativeGetProperty(const Iterative& op, std::string_view path);
-template <typename Iterative>
-bool iterativeSetProperty(Iterative& op, std::string_view path, const heterogenous_value& value);
-template <typename Iterative>
-bool iterativePropertyEqual(const Iterative& op, std::string_view path, const heterogenous_value& value);
-template <typename Iterative>
-void iterativeFromJson(Iterative& op, const nlohmann::json& json);
 
 // Runs a sub-program once for each contour that its range addresser finds, nearest layer first,
 // and records each outcome as a result contour whose generation value is that contour's signed
@@ -47,6 +32,7 @@ void iterativeFromJson(Iterative& op, const nlohmann::json& json);
 //
 // The range addresser is held by value: RangeAddresser provides getContours and
 // getContourThicknesses for a layer and is a reflected, copyable class. The sub-program is owned.
+// Path access and stored form: those of program holders (ProgramHolder.h).
 template <typename T, typename RangeAddresser = RangeValueContourAddresser<T>>
 class IterativeContourOperator : public ContourOperator<T> {
 public:
@@ -117,25 +103,8 @@ public:
         TARN_PROP_FLAGS(iterativeOperation, OwnsElementsProperty),
         TARN_PROP(usedOperands))
 
-    // The sub-program's property follows the rules of operator programs (ContourOperatorList.h);
-    // found by argument-dependent lookup from every walk of the reflection.
-    friend heterogenous_value getProperty(const IterativeContourOperator& op, std::string_view path)
-    {
-        return iterativeGetProperty(op, path);
-    }
-    friend bool setProperty(IterativeContourOperator& op, std::string_view path, const heterogenous_value& value)
-    {
-        return iterativeSetProperty(op, path, value);
-    }
-    friend bool propertyEqual(const IterativeContourOperator& op, std::string_view path,
-                              const heterogenous_value& value)
-    {
-        return iterativePropertyEqual(op, path, value);
-    }
-    friend void fillPropertiesFromJson(IterativeContourOperator& op, const nlohmann::json& json)
-    {
-        iterativeFromJson(op, json);
-    }
+    // The sub-program follows the rules of operator programs.
+    TARN_PROGRAM_HOLDER(IterativeContourOperator)
 
 private:
     struct Visit {

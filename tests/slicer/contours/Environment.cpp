@@ -3,7 +3,7 @@
 #include "OperatorTestSupport.h"
 #include "reflection/Reflection.h"
 #include "slicer/contours/ContourOperatorRegistration.h"
-#include "slicer/contours/IterativeContourOperatorReflection.h"
+#include "slicer/contours/ProgramHolderReflection.h"
 
 namespace tarn::test {
 

@@ -15,6 +15,7 @@
 #include "slicer/contours/ContourEvaluator.h"
 #include "slicer/contours/ContourOperatorList.h"
 #include "slicer/contours/IterativeContourOperator.h"
+#include "slicer/contours/ProgramHolder.h"
 #include "slicer/driver/Contour.h"
 #include "slicer/driver/Layer.h"
 #include "slicer/paths/PolyId.h"
@@ -185,6 +186,26 @@ inline ContourF rangeOnly(float bottom, float top)
 {
     return ContourF(nullptr, Range(bottom, top));
 }
+
+// A holder of a program as contour rules are: a flag and the program, owned (copies clone it). Its path access and
+// stored form need slicer/contours/ProgramHolderReflection.h.
+struct RuleLike {
+    RuleLike() = default;
+    RuleLike(const RuleLike& other) : enabled(other.enabled), operators(slicer::cloneOperators(other.operators)) {}
+    RuleLike& operator=(const RuleLike& other)
+    {
+        enabled = other.enabled;
+        slicer::assignOperators(operators, other.operators);
+        return *this;
+    }
+    ~RuleLike() { slicer::destroyOperators(operators); }
+
+    bool enabled = true;
+    Operators operators;
+
+    TARN_PROPERTIES(RuleLike, TARN_PROP(enabled), TARN_PROP_FLAGS(operators, OwnsElementsProperty))
+    TARN_PROGRAM_HOLDER(RuleLike)
+};
 
 // Adds the test classes to the registry of operator classes (once per test program).
 void registerTestOperatorClasses();

@@ -9,6 +9,7 @@
 #include "geometry/Offseter.h"
 #include "geometry/SimpleOffseter.h"
 #include "slicer/contours/ContourEvaluator.h"
+#include "slicer/contours/PrivatePolygon.h"
 
 namespace tarn::slicer {
 
@@ -76,11 +77,12 @@ void OffsetContourOperator<T>::applySimpleOffset(ContourEvaluator<T>& evaluator,
         evaluator.operands().push_back(working);
         return;
     }
+    // The offsetter adds its working properties to its input: the loops start from a private copy.
+    working.polygon = privatePolygonCopy(*working.polygon);
     for (int i = 1; i <= loops; ++i) {
         Polygon2D<T>* input = working.polygon.get();
         offseter.mOriginalPoly = input;
         {
-            // The offsetter adds its properties to the input's paths; the input may be shared.
             std::lock_guard<std::mutex> lock(input->polyMutex);
             offseter.Offset();
         }
@@ -105,9 +107,13 @@ void OffsetContourOperator<T>::applyAreaOffset(ContourEvaluator<T>& evaluator, i
         evaluator.operands().push_back(working);
         return;
     }
+    // The offsetter adds its working properties and lane records to its input, and the first ring is
+    // built from the input while other evaluators may be reading the polygon it came with: the loops
+    // start from a private copy. The input itself is recorded above, sharing its polygon.
+    working.polygon = privatePolygonCopy(*working.polygon);
     for (int i = 1; i <= loops; ++i) {
         offseter.clear();
-        // Offset() holds the input's polyMutex while it runs (it adds lane records to the input).
+        // Offset() holds the input's polyMutex while it runs.
         offseter.mOriginalPoly = working.polygon.get();
         offseter.Offset();
         Contour<T> loop = loopContour(working, offseter.TakeResultPoly());

@@ -9,6 +9,7 @@
 #include "geometry/PathSimplifier.h"
 #include "geometry/Polygon2D.h"
 #include "slicer/contours/ContourEvaluator.h"
+#include "slicer/contours/PrivatePolygon.h"
 
 namespace tarn::slicer {
 
@@ -23,13 +24,7 @@ Polygon2D<T>* privateLastPolygon(ContourEvaluator<T>& evaluator)
     if (operands.empty() || !operands.back().hasUsablePolygon())
         return nullptr;
     std::shared_ptr<Polygon2D<T>>& polygon = operands.back().polygon;
-    std::shared_ptr<Polygon2D<T>> copy;
-    {
-        // Another evaluator's area offset may be adding its records to the shared polygon.
-        std::lock_guard<std::mutex> lock(polygon->polyMutex);
-        copy = std::make_shared<Polygon2D<T>>(*polygon);
-    }
-    polygon = std::move(copy);
+    polygon = privatePolygonCopy(*polygon);
     return polygon.get();
 }
 

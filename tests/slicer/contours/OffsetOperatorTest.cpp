@@ -71,6 +71,44 @@ TEST(OffsetOperator, SimpleOffsetReplacesTheOperandOrRecordsEveryLoop)
     EXPECT_NEAR(polygonArea(b), 100.0, 1e-6);
 }
 
+// The property flags of every outline of a tree, in walk order.
+std::vector<slicer::PathPropType> treeProperties(const Poly& tree)
+{
+    std::vector<slicer::PathPropType> flags{tree.contour.propertyFlags()};
+    for (const Poly* child : tree.children) {
+        const std::vector<slicer::PathPropType> nested = treeProperties(*child);
+        flags.insert(flags.end(), nested.begin(), nested.end());
+    }
+    return flags;
+}
+
+// Offsetters add their working properties and lane records to their input; the operator hands them
+// a private copy, so the operand's polygon, which other contours share, stays as it was. The input
+// recorded as generation 0 still shares it.
+TEST(OffsetOperator, OffsetsLeaveTheSharedInputUntouched)
+{
+    const struct {
+        const char* name;
+        Offset op;
+    } cases[] = {
+        {"simple", Offset(0.4f, true, "", 2)},
+        {"area", Offset(0.4f, false, "Perimeter", 2)},
+        {"area with width steps", Offset(0.4f, false, "Perimeter", 2, 2, 0.2f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ContourF b = squareContour(0, 0, 10, Range(0.0f, 0.4f));
+        const std::vector<slicer::PathPropType> before = treeProperties(*b.polygon);
+        EvaluationFixture fixture;
+        fixture.setOperands({b});
+        c.op.apply(fixture.evaluator);
+        EXPECT_EQ(treeProperties(*b.polygon), before);
+        ASSERT_EQ(fixture.evaluator.resultContours().size(), 3u);
+        EXPECT_EQ(fixture.evaluator.resultContours()[0].contour.polygon, b.polygon);
+        EXPECT_NEAR(polygonArea(fixture.evaluator.resultContours()[2].contour), 8.4 * 8.4, 1e-3);
+    }
+}
+
 TEST(OffsetOperator, NothingToOffset)
 {
     // ew 0, no loops, a negative loop count and an operand without polygon, in both modes.

@@ -6,6 +6,7 @@
 
 #include "../../reflection/LogCapture.h"
 #include "OperatorTestSupport.h"
+#include "reflection/TypeName.h"
 #include "slicer/contours/ArrangingOperators.h"
 #include "slicer/contours/BreakContourOperator.h"
 #include "slicer/contours/ConditionalContourOperator.h"
@@ -178,7 +179,7 @@ TEST(ContourProgram, PolymorphicAssignmentReportsWhatItCannotResolve)
     EXPECT_EQ(target.ops[2], nullptr); // replaced by the copy of a null source
     EXPECT_EQ(log.count("inheritance can't be resolved on nullptr"), 1);
     EXPECT_EQ(log.count("Base class has inheritance tuple but no cast suceeded on container ptr "), 1);
-    EXPECT_TRUE(log.contains(typeid(Probe).name()));
+    EXPECT_TRUE(log.contains(demangle(typeid(Probe).name())));
 }
 
 TEST(ContourProgram, ClonesAreDeep)

@@ -23,6 +23,28 @@ Contour<T> takeLastOperand(ContourEvaluator<T>& evaluator)
     return last;
 }
 
+// Takes the last operand as the working contour, recorded as generation 0 when `record` is set.
+// With nothing to offset (no width, no loops, no polygon) the operand goes back unchanged and the
+// result is false; a negative loop count consumes it. Otherwise the working contour gets a private copy of its polygon: offsetters add
+// their working properties and lane records to their input, and the first ring is built from it,
+// while the layer tree and other evaluators may be reading the polygon the operand came with. What
+// was recorded keeps sharing that polygon.
+template <typename T>
+bool startLoops(ContourEvaluator<T>& evaluator, T ew, int loops, bool record, Contour<T>& working)
+{
+    working = takeLastOperand(evaluator);
+    if (record)
+        evaluator.addResultContour(working, T(0));
+    if (ew == T(0) || loops == 0 || !working.polygon) {
+        evaluator.operands().push_back(working);
+        return false;
+    }
+    if (loops < 0)
+        return false; // consumed
+    working.polygon = privatePolygonCopy(*working.polygon);
+    return true;
+}
+
 // The working contour with the polygon of the loop (null when the offsetter gave none).
 template <typename T>
 Contour<T> loopContour(const Contour<T>& previous, Polygon2D<T>* polygon)
@@ -70,15 +92,9 @@ void OffsetContourOperator<T>::applySimpleOffset(ContourEvaluator<T>& evaluator,
     settings.offset = ew;
     SimpleOffseter<T> offseter(settings, nullptr);
 
-    Contour<T> working = takeLastOperand(evaluator);
-    if (storeResult)
-        evaluator.addResultContour(working, T(0));
-    if (ew == T(0) || loops == 0 || !working.polygon) {
-        evaluator.operands().push_back(working);
+    Contour<T> working;
+    if (!startLoops(evaluator, ew, loops, storeResult, working))
         return;
-    }
-    // The offsetter adds its working properties to its input: the loops start from a private copy.
-    working.polygon = privatePolygonCopy(*working.polygon);
     for (int i = 1; i <= loops; ++i) {
         Polygon2D<T>* input = working.polygon.get();
         offseter.mOriginalPoly = input;
@@ -101,16 +117,9 @@ void OffsetContourOperator<T>::applyAreaOffset(ContourEvaluator<T>& evaluator, i
 {
     Offseter<T> offseter(ew * T(0.5) / density, ewSteps, minEw * T(0.5) / density);
 
-    Contour<T> working = takeLastOperand(evaluator);
-    evaluator.addResultContour(working, T(0));
-    if (ew == T(0) || loops == 0 || !working.polygon) {
-        evaluator.operands().push_back(working);
+    Contour<T> working;
+    if (!startLoops(evaluator, ew, loops, true, working))
         return;
-    }
-    // The offsetter adds its working properties and lane records to its input, and the first ring is
-    // built from the input while other evaluators may be reading the polygon it came with: the loops
-    // start from a private copy. The input itself is recorded above, sharing its polygon.
-    working.polygon = privatePolygonCopy(*working.polygon);
     for (int i = 1; i <= loops; ++i) {
         offseter.clear();
         // Offset() holds the input's polyMutex while it runs.

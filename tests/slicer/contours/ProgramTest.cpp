@@ -100,29 +100,63 @@ TEST(ContourProgram, NullEntriesAndTheFirstAreaCheck)
 
 TEST(ContourProgram, AbortInsideAConditionalInsideAnIterative)
 {
-    // The evaluator's program: an iterative operator whose sub-program holds a conditional whose
-    // guarded Break fires on the second visited contour. The running operators stay alive until they
-    // return; what was recorded before stays.
+    // The evaluator's program: an iterative operator whose sub-program keeps only the visited
+    // contour, then runs a conditional whose guarded Break fires when no operand has an outline,
+    // that is on the second visited contour, which has no polygon. The running Break, conditional
+    // and iterative operators stay alive until they return (the sanitizer build checks it); the
+    // first visit's result stays recorded, nothing runs after the abort.
     const ContourF near = squareContour(0, 0, 1, Range(0.9f, 1.1f));
-    const ContourF far = squareContour(2, 0, 1, Range(1.3f, 1.5f));
+    const ContourF far = rangeOnly(1.3f, 1.5f);
     auto* iterative = new Iterative();
     iterative->rangeAddresser.found = {far, near};
     iterative->firstOperandRole = Iterative::Process;
     iterative->usedOperands = 0;
-    iterative->iterativeOperation.push_back(
-        new Conditional(new ListAddresser({squareContour(5, 5, 1)}), new Break(Break::Any)));
+    iterative->iterativeOperation = {new slicer::PushContourOperator<float>(1), new Drop(0),
+                                     new slicer::PopContourOperator<float>(1),
+                                     new Conditional(new ListAddresser({ContourF()}), new Break(Break::Empty)),
+                                     new Drop(1)};
     auto* probe = new Probe();
     const auto runs = probe->runs;
-    Program program{new ListAddresser({squareContour(9, 9, 1)}), new Drop(0), iterative, probe};
+    Program program{new ListAddresser({squareContour(9, 9, 1)}), iterative, probe};
 
     EvaluationFixture fixture;
     fixture.evaluator.run(program.ops);
     EXPECT_TRUE(fixture.evaluator.aborted());
     EXPECT_TRUE(runs->empty());
-    EXPECT_TRUE(fixture.evaluator.resultContours().empty());
     EXPECT_TRUE(fixture.evaluator.operands().empty());
-    ASSERT_EQ(program.ops.size(), 4u);
-    EXPECT_EQ(dynamic_cast<Iterative&>(*program.ops[2]).iterativeOperation.size(), 1u);
+    ASSERT_EQ(fixture.evaluator.resultContours().size(), 1u);
+    EXPECT_EQ(fixture.evaluator.resultContours()[0].contour.polygon, near.polygon);
+    EXPECT_FLOAT_EQ(fixture.evaluator.resultContours()[0].generation, 0.0f);
+    // The program itself is whole: another evaluator runs it again.
+    ASSERT_EQ(program.ops.size(), 3u);
+    EXPECT_EQ(dynamic_cast<Iterative&>(*program.ops[1]).iterativeOperation.size(), 5u);
+    EvaluationFixture next;
+    next.evaluator.run(program.ops);
+    EXPECT_TRUE(next.evaluator.aborted());
+    EXPECT_EQ(next.evaluator.resultContours().size(), 1u);
+}
+
+// Copy on write: operators that only move or pass a contour on share its polygon, so a program of
+// ten of them hands the addressed polygon itself to its result, not ten copies of it.
+TEST(ContourProgram, PassedOnPolygonsAreSharedNotCopied)
+{
+    const ContourF a = squareContour(0, 0, 10);
+    Program program{new ListAddresser({a}),
+                    new slicer::PushContourOperator<float>(1),
+                    new slicer::PopContourOperator<float>(1),
+                    new Union(0),
+                    new slicer::SummaryContourOperator<float>(slicer::ContourSummaryOperation::Union, 0),
+                    new ListAddresser({ContourF()}),
+                    new Subtract(),
+                    new Conditional(new ListAddresser({ContourF()}), new Union(2)),
+                    new Offset(0.0f, true, "", 3),
+                    new Break(Break::None)};
+    EvaluationFixture fixture;
+    fixture.evaluator.run(program.ops);
+    ASSERT_EQ(fixture.evaluator.operands().size(), 1u);
+    EXPECT_EQ(fixture.evaluator.operands()[0].polygon, a.polygon);
+    ASSERT_EQ(fixture.evaluator.resultContours().size(), 1u);
+    EXPECT_EQ(fixture.evaluator.resultContours()[0].contour.polygon, a.polygon);
 }
 
 TEST(ContourProgram, ThicknessQueryOfPlainOperatorsIsEmpty)

@@ -19,6 +19,33 @@ void throwEnumKeyWithoutValue(const char* typeName, std::string_view key)
                                 + std::string(key));
 }
 
+const EnumEntry* findEnumValue(const EnumEntry* entries, std::size_t count, long long value) noexcept
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (entries[i].value == value)
+            return &entries[i];
+    }
+    return nullptr;
+}
+
+const EnumEntry* findEnumName(const EnumEntry* entries, std::size_t count, std::string_view name) noexcept
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (name == entries[i].name)
+            return &entries[i];
+    }
+    return nullptr;
+}
+
+DynamicArray<std::string> enumNames(const EnumEntry* entries, std::size_t count)
+{
+    DynamicArray<std::string> names;
+    names.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        names.push_back(entries[i].name);
+    return names;
+}
+
 // Reads count floats as the text forms write them; see from_string.
 template <std::size_t Count>
 std::array<float, Count> readBracketedFloats(const std::string& text)

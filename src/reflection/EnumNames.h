@@ -36,40 +36,69 @@ namespace detail {
 void logEnumWithoutName(const char* typeName, long long value);
 [[noreturn]] void throwEnumKeyWithoutValue(const char* typeName, std::string_view key);
 
+// An entry of a name table with its value as an integer: the lookups below work on these tables
+// without depending on the enumeration's type, so that each enumeration only adds constant data.
+struct EnumEntry {
+    long long value;
+    const char* name;
+};
+
+// The integer form of a value: the underlying integer, converted to long long and back without loss.
+template <NamedEnum E>
+constexpr long long enumInteger(E value) noexcept
+{
+    return static_cast<long long>(static_cast<std::underlying_type_t<E>>(value));
+}
+
+template <NamedEnum E>
+constexpr E enumFromInteger(long long value) noexcept
+{
+    return static_cast<E>(static_cast<std::underlying_type_t<E>>(value));
+}
+
+// E's name table in integer form; constant data.
+template <NamedEnum E>
+inline constexpr auto enumEntries = [] {
+    constexpr auto table = enumNameTable<E>();
+    std::array<EnumEntry, table.size()> entries{};
+    for (std::size_t i = 0; i < table.size(); ++i)
+        entries[i] = {enumInteger(table[i].value), table[i].name};
+    return entries;
+}();
+
+// The first entry with this value or this exact name; null when there is none.
+const EnumEntry* findEnumValue(const EnumEntry* entries, std::size_t count, long long value) noexcept;
+const EnumEntry* findEnumName(const EnumEntry* entries, std::size_t count, std::string_view name) noexcept;
+DynamicArray<std::string> enumNames(const EnumEntry* entries, std::size_t count);
+
 } // namespace detail
 
 // The value of the first entry whose name equals name exactly; std::invalid_argument otherwise.
 template <NamedEnum E, bool Reserved = false>
 E to_enum(const std::string& name)
 {
-    for (const auto& entry : enumNameTable<E>()) {
-        if (name == entry.name)
-            return entry.value;
-    }
-    detail::throwEnumKeyWithoutValue(typeid(E).name(), name);
+    constexpr const auto& entries = detail::enumEntries<E>;
+    const detail::EnumEntry* entry = detail::findEnumName(entries.data(), entries.size(), name);
+    if (entry == nullptr)
+        detail::throwEnumKeyWithoutValue(typeid(E).name(), name);
+    return detail::enumFromInteger<E>(entry->value);
 }
 
 // The name of the first entry with this value, or null.
 template <NamedEnum E>
 const char* enumName(E value) noexcept
 {
-    for (const auto& entry : enumNameTable<E>()) {
-        if (entry.value == value)
-            return entry.name;
-    }
-    return nullptr;
+    constexpr const auto& entries = detail::enumEntries<E>;
+    const detail::EnumEntry* entry = detail::findEnumValue(entries.data(), entries.size(), detail::enumInteger(value));
+    return entry != nullptr ? entry->name : nullptr;
 }
 
 // Every name in table order, repeated names included.
 template <NamedEnum E, bool Reserved = false>
 DynamicArray<std::string> enumKeys()
 {
-    DynamicArray<std::string> keys;
-    const auto table = enumNameTable<E>();
-    keys.reserve(table.size());
-    for (const auto& entry : table)
-        keys.push_back(entry.name);
-    return keys;
+    constexpr const auto& entries = detail::enumEntries<E>;
+    return detail::enumNames(entries.data(), entries.size());
 }
 
 } // namespace tarn

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/StringUtils.h"
+#include "reflection/ReflectionMessages.h"
 
 namespace tarn::detail {
 
@@ -36,6 +37,31 @@ std::ptrdiff_t parseIndex(std::string_view subscript, std::string_view path)
         throw std::out_of_range("Index subscript \"" + std::string(subscript) + "\" is out of range in path: "
                                 + std::string(path));
     }
+}
+
+namespace {
+
+// The position counted from the front; outside 0 .. size-1 when there is no such element.
+std::ptrdiff_t fromFront(std::ptrdiff_t position, std::size_t size)
+{
+    return position < 0 ? static_cast<std::ptrdiff_t>(size) + position : position;
+}
+
+} // namespace
+
+std::size_t positionIndex(std::size_t size, std::string_view subscript, std::string_view path)
+{
+    const std::ptrdiff_t position = parseIndex(subscript, path);
+    const std::ptrdiff_t index = fromFront(position, size);
+    if (index < 0 || index >= static_cast<std::ptrdiff_t>(size))
+        throwMissingPosition(position, size, path);
+    return static_cast<std::size_t>(index);
+}
+
+bool hasPosition(std::size_t size, std::string_view subscript, std::string_view path)
+{
+    const std::ptrdiff_t index = fromFront(parseIndex(subscript, path), size);
+    return index >= 0 && index < static_cast<std::ptrdiff_t>(size);
 }
 
 std::string joinPath(const std::string& prefix, std::string_view name)

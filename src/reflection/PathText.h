@@ -35,6 +35,12 @@ PathComponent splitComponent(std::string_view path);
 // the 32-bit range: std::out_of_range; both messages name the path.
 std::ptrdiff_t parseIndex(std::string_view subscript, std::string_view path);
 
+// The position in a list of size elements that an index subscript selects, counted from the end
+// when negative; std::out_of_range naming the path when there is no such element.
+std::size_t positionIndex(std::size_t size, std::string_view subscript, std::string_view path);
+// Whether the index subscript names one of size elements; a subscript without digits still throws.
+bool hasPosition(std::size_t size, std::string_view subscript, std::string_view path);
+
 // prefix + "." + name, or name alone when the prefix is empty.
 std::string joinPath(const std::string& prefix, std::string_view name);
 

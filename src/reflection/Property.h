@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -53,6 +52,37 @@ constexpr auto makeUnsubscriptedProperty(std::string_view name, Member Class::*m
     return PropertyImpl<Class, Member, SubscriptKind::None, Flags>{member, name};
 }
 
+// The properties of one class in declaration order: a light aggregate of one leaf per property,
+// so that the list compiles to constant data instead of a std::tuple's deep class hierarchy.
+template <std::size_t I, typename Property>
+struct PropertyLeaf {
+    Property value;
+};
+
+template <typename Indices, typename... Properties>
+struct PropertyPackImpl;
+
+template <std::size_t... I, typename... Properties>
+struct PropertyPackImpl<std::index_sequence<I...>, Properties...> : PropertyLeaf<I, Properties>... {
+    static constexpr std::size_t size = sizeof...(Properties);
+
+    // Calls visitor(property) for every property in declaration order.
+    template <typename Visitor>
+    constexpr void forEach(Visitor&& visitor) const
+    {
+        (visitor(static_cast<const PropertyLeaf<I, Properties>&>(*this).value), ...);
+    }
+};
+
+template <typename... Properties>
+using PropertyPack = PropertyPackImpl<std::index_sequence_for<Properties...>, Properties...>;
+
+template <typename... Properties>
+constexpr PropertyPack<Properties...> makeProperties(const Properties&... properties)
+{
+    return PropertyPack<Properties...>{{properties}...};
+}
+
 // The property list of T. Reflected classes declare theirs with TARN_PROPERTIES; types that cannot
 // be changed get one with TARN_PROPERTIES_OF.
 template <typename T>
@@ -75,7 +105,7 @@ template <typename T>
 struct PropertyList<T> {
     using Base = void;
     static constexpr bool reflected = true;
-    static constexpr auto properties = std::make_tuple(
+    static constexpr auto properties = makeProperties(
         makeProperty<(detail::OwningKeyedList<T> ? OwnsElementsProperty : NoPropertyFlags)
                      | (detail::LenientKeyedList<T> ? LenientSubscriptProperty : NoPropertyFlags)>("items", &T::items));
 };
@@ -100,8 +130,95 @@ constexpr void for_all_property(Visitor&& visitor)
     using List = PropertyList<T>;
     if constexpr (!std::is_void_v<typename List::Base>)
         for_all_property<typename List::Base>(visitor);
-    std::apply([&](const auto&... property) { (visitor(property), ...); }, List::properties);
+    List::properties.forEach(visitor);
 }
+
+namespace detail {
+
+// The type-erased property tables that the reflection's operations walk. Every reflected class has
+// one list of slots, a slot per property with its name and the address of its member inside an
+// object of the class, and every operation (read, write, compare, flatten, to and from JSON) has
+// one table per class that pairs the slots with the operation on each member. The operations are
+// instantiated once per member type (with its subscript kind and the flags the operation reads)
+// and shared by every class that has such a member: a class contributes constant data and one
+// tiny address function per property.
+struct PropertySlot {
+    std::string_view name;
+    void* (*address)(void* object);
+};
+
+template <typename Fn>
+struct PropertyTable {
+    // The table of the reflected base, walked before this one; null when there is none.
+    const PropertyTable* base = nullptr;
+    // The object as its reflected base.
+    void* (*toBase)(void* object) = nullptr;
+    const PropertySlot* slots = nullptr;
+    // The operation on the member of each slot.
+    const Fn* operations = nullptr;
+    std::size_t size = 0;
+};
+
+template <typename T, auto Member>
+void* memberAddress(void* object) noexcept
+{
+    return &(static_cast<T*>(object)->*Member);
+}
+
+template <typename T, typename Base>
+void* baseAddress(void* object) noexcept
+{
+    return static_cast<Base*>(static_cast<T*>(object));
+}
+
+template <typename T, typename Pack>
+struct PropertySlots;
+
+template <typename T, std::size_t... I, typename... Properties>
+struct PropertySlots<T, PropertyPackImpl<std::index_sequence<I...>, Properties...>> {
+    static constexpr PropertySlot slots[] = {
+        {static_cast<const PropertyLeaf<I, Properties>&>(PropertyList<T>::properties).value.name,
+         &memberAddress<T, static_cast<const PropertyLeaf<I, Properties>&>(PropertyList<T>::properties).value.member>}...};
+};
+
+// One operation on the members of a property list. Op names the operation's signature (Op::Fn) and
+// picks the operation for a property descriptor (Op::of<Property>); the list depends only on the
+// descriptors' types, so classes with members of the same types in the same order share it.
+template <typename Op, typename Pack>
+struct PropertyOperations;
+
+template <typename Op, typename Indices, typename... Properties>
+struct PropertyOperations<Op, PropertyPackImpl<Indices, Properties...>> {
+    static constexpr typename Op::Fn operations[] = {Op::template of<Properties>...};
+};
+
+template <typename T, typename Op>
+constexpr PropertyTable<typename Op::Fn> makePropertyTable();
+
+// The table of one operation over T; constant data.
+template <typename T, typename Op>
+inline constexpr PropertyTable<typename Op::Fn> propertyTable = makePropertyTable<T, Op>();
+
+template <typename T, typename Op>
+constexpr PropertyTable<typename Op::Fn> makePropertyTable()
+{
+    using List = PropertyList<T>;
+    using Base = typename List::Base;
+    using Pack = std::remove_cvref_t<decltype(List::properties)>;
+    PropertyTable<typename Op::Fn> table;
+    if constexpr (!std::is_void_v<Base>) {
+        table.base = &propertyTable<Base, Op>;
+        table.toBase = &baseAddress<T, Base>;
+    }
+    if constexpr (Pack::size > 0) {
+        table.slots = PropertySlots<T, Pack>::slots;
+        table.operations = PropertyOperations<Op, Pack>::operations;
+        table.size = Pack::size;
+    }
+    return table;
+}
+
+} // namespace detail
 
 } // namespace tarn
 
@@ -121,12 +238,12 @@ constexpr void for_all_property(Visitor&& visitor)
 #define TARN_PROPERTIES(Class, ...)          \
     using TarnReflectedSelf = Class;         \
     using TarnReflectedBase = void;          \
-    static constexpr auto properties = std::make_tuple(__VA_ARGS__);
+    static constexpr auto properties = ::tarn::makeProperties(__VA_ARGS__);
 
 #define TARN_PROPERTIES_WITH_BASE(Class, Base, ...) \
     using TarnReflectedSelf = Class;                \
     using TarnReflectedBase = Base;                 \
-    static constexpr auto properties = std::make_tuple(__VA_ARGS__);
+    static constexpr auto properties = ::tarn::makeProperties(__VA_ARGS__);
 
 // A property named after its member.
 #define TARN_PROP(member) ::tarn::makeProperty(#member, &TarnReflectedSelf::member)
@@ -140,13 +257,13 @@ constexpr void for_all_property(Visitor&& visitor)
     ::tarn::makeUnsubscriptedProperty<flags>(name, &TarnReflectedSelf::member)
 
 // The property list of a type that cannot declare one itself; used at global namespace scope.
-#define TARN_PROPERTIES_OF(Type, ...)                                        \
-    namespace tarn {                                                         \
-    template <>                                                              \
-    struct PropertyList<Type> {                                              \
-        using TarnReflectedSelf = Type;                                      \
-        using Base = void;                                                   \
-        static constexpr bool reflected = true;                              \
-        static constexpr auto properties = std::make_tuple(__VA_ARGS__);     \
-    };                                                                       \
+#define TARN_PROPERTIES_OF(Type, ...)                                           \
+    namespace tarn {                                                            \
+    template <>                                                                 \
+    struct PropertyList<Type> {                                                 \
+        using TarnReflectedSelf = Type;                                         \
+        using Base = void;                                                      \
+        static constexpr bool reflected = true;                                 \
+        static constexpr auto properties = ::tarn::makeProperties(__VA_ARGS__); \
+    };                                                                          \
     }

@@ -18,6 +18,7 @@
 #include "reflection/Property.h"
 #include "reflection/ReflectionMessages.h"
 #include "reflection/ReflectionInstances.h"
+#include "reflection/SharedMemberTypes.h"
 
 namespace tarn {
 
@@ -69,15 +70,13 @@ bool assignPointer(P& slot, const heterogenous_value& value)
     return unchanged;
 }
 
+// The position that an index subscript selects in a list (see PathText.h), for callers that select
+// elements themselves.
 template <typename C>
+    requires requires(const C& container) { container.size(); }
 std::size_t positionIndex(const C& container, std::string_view subscript, std::string_view path)
 {
-    const std::ptrdiff_t position = parseIndex(subscript, path);
-    const auto size = static_cast<std::ptrdiff_t>(container.size());
-    const std::ptrdiff_t index = position < 0 ? size + position : position;
-    if (index < 0 || index >= size)
-        throwMissingPosition(position, container.size(), path);
-    return static_cast<std::size_t>(index);
+    return positionIndex(container.size(), subscript, path);
 }
 
 // The element that a subscript selects. Reading a missing map key throws; writing inserts it.
@@ -86,9 +85,9 @@ auto& selectElement(C& container, std::string_view subscript, std::string_view p
 {
     using Plain = std::remove_const_t<C>;
     if constexpr (IsDynamicArray<Plain>::value) {
-        return container[positionIndex(container, subscript, path)];
+        return container[positionIndex(container.size(), subscript, path)];
     } else if constexpr (LinkedListLike<Plain>) {
-        return container.atPosition(static_cast<std::ptrdiff_t>(positionIndex(container, subscript, path)));
+        return container.atPosition(static_cast<std::ptrdiff_t>(positionIndex(container.size(), subscript, path)));
     } else if constexpr (KeyedListLike<Plain>) {
         auto it = container.find(std::string(subscript));
         if (it == container.items.end())
@@ -119,19 +118,16 @@ bool hasElement(const C& container, std::string_view subscript, std::string_view
     if constexpr (KeyedListLike<C>) {
         return container.find(std::string(subscript)) != container.items.end();
     } else if constexpr (IsDynamicArray<C>::value || LinkedListLike<C>) {
-        const std::ptrdiff_t position = parseIndex(subscript, path);
-        const auto size = static_cast<std::ptrdiff_t>(container.size());
-        const std::ptrdiff_t index = position < 0 ? size + position : position;
-        return index >= 0 && index < size;
+        return hasPosition(container.size(), subscript, path);
     } else {
         return true;
     }
 }
 
-template <typename Property, typename M>
+template <unsigned Flags, typename M>
 constexpr bool lenientSubscript()
 {
-    return (Property::flags & LenientSubscriptProperty) != 0 || LenientKeyedList<M>;
+    return (Flags & LenientSubscriptProperty) != 0 || LenientKeyedList<M>;
 }
 
 // Reads a member or element with the rest of the path; pointers are resolved to their object.
@@ -150,25 +146,44 @@ heterogenous_value getValue(const V& value, std::string_view rest)
     }
 }
 
-template <typename Property, typename M>
-heterogenous_value getMember(const M& member, std::string_view path)
+// Reads the property whose name starts the path; address is its member, a M.
+template <typename M, SubscriptKind Subscript, unsigned Flags>
+heterogenous_value getMember(const void* address, std::string_view path)
 {
+    const M& member = *static_cast<const M*>(address);
     const PathComponent component = splitComponent(path);
-    if constexpr (Property::subscript == SubscriptKind::None) {
+    if constexpr (Subscript == SubscriptKind::None) {
         if (component.hasSubscript)
             throwNoSubscripterOnRead(path);
-        return getValue(member, component.rest);
     } else {
-        if (!component.hasSubscript)
-            return getValue(member, component.rest);
-        if constexpr (lenientSubscript<Property, M>()) {
-            if (!hasElement(member, component.subscript, path))
-                return {};
+        if (component.hasSubscript) {
+            if constexpr (lenientSubscript<Flags, M>()) {
+                if (!hasElement(member, component.subscript, path))
+                    return {};
+            }
+            return getValue(selectElement<false>(member, component.subscript, path), component.rest);
         }
-        return getValue(selectElement<false>(member, component.subscript, path), component.rest);
     }
+    if constexpr (PolyPointer<M>)
+        return getValue(member, component.rest);
+    else
+        return getProperty(member, component.rest);
 }
 
+struct GetOperation {
+    using Fn = heterogenous_value (*)(const void* member, std::string_view path);
+    // Only a lenient subscript changes how a member is read.
+    template <typename Property>
+    static constexpr Fn of = &getMember<typename Property::member_type, Property::subscript,
+                                        Property::flags & LenientSubscriptProperty>;
+};
+
+// The read of the first property (base classes' first) whose name starts the path; empty when no
+// property has the name.
+heterogenous_value getByTable(const PropertyTable<GetOperation::Fn>& table, const void* object, std::string_view path);
+
+// The reflection's own read of a reflected class, for classes that read their paths themselves
+// (a getProperty found by argument-dependent lookup) and hand the rest on.
 template <typename T>
 heterogenous_value getReflected(const T& object, std::string_view path)
 {
@@ -178,15 +193,7 @@ heterogenous_value getReflected(const T& object, std::string_view path)
         else
             return {};
     }
-    heterogenous_value result;
-    bool taken = false;
-    for_all_property<T>([&](const auto& property) {
-        if (taken || !nameMatches(path, property.name))
-            return;
-        taken = true;
-        result = getMember<std::remove_cvref_t<decltype(property)>>(object.*(property.member), path);
-    });
-    return result;
+    return getByTable(propertyTable<T, GetOperation>, &object, path);
 }
 
 template <typename V>
@@ -223,32 +230,31 @@ void assignOwnedPointers(L& list, const L& source)
     target = std::move(copies);
 }
 
-template <typename Property, typename M>
-bool writeMemberWhole(M& member, const heterogenous_value& value)
+// Writes the property whose name starts the path; address is its member, a M.
+template <typename M, SubscriptKind Subscript, unsigned Flags>
+bool setMember(void* address, std::string_view path, const heterogenous_value& value)
 {
-    if constexpr (PolyPointer<M>) {
-        return assignPointer<false>(member, value);
-    } else if constexpr (Property::subscript != SubscriptKind::None
-                         && (IndexList<M> || KeyedListLike<M> || MapTraits<M>::isMap)) {
-        // A container written whole is replaced; that always counts as a change. A list declared
-        // without subscript is one value instead and compares by its type's equality (below).
-        if constexpr ((Property::flags & OwnsElementsProperty) != 0 && !OwningKeyedList<M>)
-            assignOwnedPointers(member, value.ref<M>());
-        else
-            member = value.ref<M>();
-        return false;
-    } else {
-        return assignWhole(member, value);
-    }
-}
-
-template <typename Property, typename M>
-bool setMember(M& member, std::string_view path, const heterogenous_value& value)
-{
+    M& member = *static_cast<M*>(address);
     const PathComponent component = splitComponent(path);
     if (!component.hasSubscript) {
-        if (!component.hasDot)
-            return writeMemberWhole<Property>(member, value);
+        if (!component.hasDot) {
+            // The member written whole.
+            if constexpr (PolyPointer<M>) {
+                return assignPointer<false>(member, value);
+            } else if constexpr (Subscript != SubscriptKind::None
+                                 && (IndexList<M> || KeyedListLike<M> || MapTraits<M>::isMap)) {
+                // A container written whole is replaced; that always counts as a change. A list
+                // declared without subscript is one value instead and compares by its type's
+                // equality (below).
+                if constexpr ((Flags & OwnsElementsProperty) != 0 && !OwningKeyedList<M>)
+                    assignOwnedPointers(member, value.ref<M>());
+                else
+                    member = value.ref<M>();
+                return false;
+            } else {
+                return assignWhole(member, value);
+            }
+        }
         if constexpr (Reflected<M>)
             return setProperty(member, component.rest, value);
         else if constexpr (PolyPointer<M>)
@@ -256,11 +262,11 @@ bool setMember(M& member, std::string_view path, const heterogenous_value& value
         else
             throwNoFurtherProperties(path);
     }
-    if constexpr (Property::subscript == SubscriptKind::None) {
+    if constexpr (Subscript == SubscriptKind::None) {
         throwNoSubscripterOnWrite(path);
     } else {
-        constexpr bool owns = (Property::flags & OwnsElementsProperty) != 0 || OwningKeyedList<M>;
-        if constexpr (lenientSubscript<Property, M>()) {
+        constexpr bool owns = (Flags & OwnsElementsProperty) != 0 || OwningKeyedList<M>;
+        if constexpr (lenientSubscript<Flags, M>()) {
             if (!hasElement(member, component.subscript, path)) {
                 logMissingElement(path);
                 return false;
@@ -277,23 +283,38 @@ bool setMember(M& member, std::string_view path, const heterogenous_value& value
     }
 }
 
+struct SetOperation {
+    using Fn = bool (*)(void* member, std::string_view path, const heterogenous_value& value);
+    // Only the ownership of elements and a lenient subscript change how a member is written.
+    template <typename Property>
+    static constexpr Fn of = &setMember<typename Property::member_type, Property::subscript,
+                                        Property::flags & (OwnsElementsProperty | LenientSubscriptProperty)>;
+};
+
+// The write of the first property (base classes' first) whose name starts the path; a path that
+// names no property is logged and changes nothing (false).
+bool setByTable(const PropertyTable<SetOperation::Fn>& table, void* object, std::string_view path,
+                const heterogenous_value& value);
+
+// The reflection's own write of a reflected class (see getReflected).
 template <typename T>
 bool setReflected(T& object, std::string_view path, const heterogenous_value& value)
 {
     if (path.empty())
         return assignWhole(object, value);
-    bool taken = false;
-    bool unchanged = false;
-    for_all_property<T>([&](const auto& property) {
-        if (taken || !nameMatches(path, property.name))
-            return;
-        taken = true;
-        unchanged = setMember<std::remove_cvref_t<decltype(property)>>(object.*(property.member), path, value);
-    });
-    if (!taken)
-        logPropertyNotFound(path);
-    return unchanged;
+    return setByTable(propertyTable<T, SetOperation>, &object, path, value);
 }
+
+// The operations on a member of type M as the tables of its classes hold it (subscripted as its
+// type asks, no flags).
+#define TARN_ACCESS_OPERATIONS(Spec, M)                                                                      \
+    Spec template heterogenous_value getMember<M, subscriptKindOf<M>(), NoPropertyFlags>(const void*,         \
+                                                                                         std::string_view);  \
+    Spec template bool setMember<M, subscriptKindOf<M>(), NoPropertyFlags>(void*, std::string_view,            \
+                                                                          const heterogenous_value&);
+#define TARN_EXTERN_ACCESS_OPERATIONS(M) TARN_ACCESS_OPERATIONS(extern, M)
+TARN_SHARED_MEMBER_TYPES(TARN_EXTERN_ACCESS_OPERATIONS)
+#undef TARN_EXTERN_ACCESS_OPERATIONS
 
 } // namespace detail
 

@@ -13,6 +13,7 @@
 #include "reflection/PropertyAccess.h"
 #include "reflection/ReflectionMessages.h"
 #include "reflection/ReflectionInstances.h"
+#include "reflection/SharedMemberTypes.h"
 
 namespace tarn {
 
@@ -49,23 +50,26 @@ bool equalValue(const V& current, std::string_view rest, const heterogenous_valu
     }
 }
 
-template <typename Property, typename M>
-bool equalMember(const M& member, std::string_view path, const heterogenous_value& value)
+// Compares the property whose name starts the path; address is its member, a M.
+template <typename M, SubscriptKind Subscript, unsigned Flags>
+bool equalMember(const void* address, std::string_view path, const heterogenous_value& value)
 {
+    const M& member = *static_cast<const M*>(address);
     const PathComponent component = splitComponent(path);
-    if constexpr (Property::subscript == SubscriptKind::None) {
+    if constexpr (Subscript == SubscriptKind::None) {
         if (component.hasSubscript) {
             // A subscript is ignored when nothing follows it.
             if (!component.rest.empty())
                 throwNoSubscripterForEqual(path);
-            return equalValue(member, {}, value);
-        }
-        if constexpr (!Reflected<M> && !PolyPointer<M>) {
+        } else if constexpr (!Reflected<M> && !PolyPointer<M>) {
             // Values, vectors among them, have nothing below them.
             if (component.hasDot)
                 throwNoFurtherPropertiesForEqual(path);
         }
-        return equalValue(member, component.rest, value);
+        if constexpr (PolyPointer<M>)
+            return equalValue(member, component.rest, value);
+        else
+            return propertyEqual(member, component.rest, value);
     } else {
         // A list or map is compared element by element only: named alone it is never equal. A
         // keyed list is also a record whose one property is its "items".
@@ -77,7 +81,7 @@ bool equalMember(const M& member, std::string_view path, const heterogenous_valu
             }
             return false;
         }
-        if constexpr (lenientSubscript<Property, M>()) {
+        if constexpr (lenientSubscript<Flags, M>()) {
             if (!hasElement(member, component.subscript, path)) {
                 logMissingElement(path);
                 return false;
@@ -90,23 +94,34 @@ bool equalMember(const M& member, std::string_view path, const heterogenous_valu
     }
 }
 
+struct EqualOperation {
+    using Fn = bool (*)(const void* member, std::string_view path, const heterogenous_value& value);
+    // Only a lenient subscript changes how a member is compared.
+    template <typename Property>
+    static constexpr Fn of = &equalMember<typename Property::member_type, Property::subscript,
+                                          Property::flags & LenientSubscriptProperty>;
+};
+
+// The comparison of the first property (base classes' first) whose name starts the path; a path
+// that names no property logs a failed check naming the class and gives false.
+bool equalByTable(const PropertyTable<EqualOperation::Fn>& table, const void* object, std::string_view path,
+                  const heterogenous_value& value, const char* typeName);
+
+// The reflection's own comparison of a reflected class (see getReflected).
 template <typename T>
 bool equalReflected(const T& object, std::string_view path, const heterogenous_value& value)
 {
     if (path.empty())
         return equalWhole(object, value);
-    bool found = false;
-    bool equal = false;
-    for_all_property<T>([&](const auto& property) {
-        if (found || !nameMatches(path, property.name))
-            return;
-        found = true;
-        equal = equalMember<std::remove_cvref_t<decltype(property)>>(object.*(property.member), path, value);
-    });
-    if (!found)
-        logPropertyNotFoundForEqual(path, typeid(T).name());
-    return equal;
+    return equalByTable(propertyTable<T, EqualOperation>, &object, path, value, typeid(T).name());
 }
+
+#define TARN_EQUAL_OPERATIONS(Spec, M)                                                         \
+    Spec template bool equalMember<M, subscriptKindOf<M>(), NoPropertyFlags>(const void*, std::string_view, \
+                                                                            const heterogenous_value&);
+#define TARN_EXTERN_EQUAL_OPERATIONS(M) TARN_EQUAL_OPERATIONS(extern, M)
+TARN_SHARED_MEMBER_TYPES(TARN_EXTERN_EQUAL_OPERATIONS)
+#undef TARN_EXTERN_EQUAL_OPERATIONS
 
 } // namespace detail
 

@@ -8,6 +8,7 @@
 #include "reflection/PathText.h"
 #include "reflection/Property.h"
 #include "reflection/ReflectionInstances.h"
+#include "reflection/SharedMemberTypes.h"
 
 namespace tarn {
 
@@ -15,6 +16,8 @@ namespace detail {
 
 template <typename V>
 void flattenInto(const V& value, const std::string& prefix, bool leavesOnly, std::list<std::string>& out);
+template <typename T>
+void flattenReflected(const T& object, const std::string& prefix, bool leavesOnly, std::list<std::string>& out);
 
 // The paths of a pointer member or element: nothing when the pointer does not resolve (logged);
 // otherwise the holder's own path (unless only leaves are asked for and the object has paths of
@@ -55,37 +58,48 @@ inline std::string subscripted(const std::string& prefix, std::string_view subsc
     return path;
 }
 
+// Appends the paths of one property, named by path; address is its member, a M.
+template <typename M, SubscriptKind Subscript>
+void flattenMember(const void* address, std::string path, bool leavesOnly, std::list<std::string>& out)
+{
+    const M& member = *static_cast<const M*>(address);
+    if constexpr (Subscript == SubscriptKind::None && (IndexList<M> || KeyedListLike<M> || MapTraits<M>::isMap)) {
+        // A list declared without subscript is one value: its elements have no paths of their
+        // own, except through the "items" of a keyed list.
+        std::list<std::string> inner;
+        if constexpr (Reflected<M>)
+            flattenReflected(member, path, leavesOnly, inner);
+        if (!leavesOnly || inner.empty())
+            out.push_back(std::move(path));
+        out.splice(out.end(), inner);
+    } else if constexpr (IndexList<M> || IntMap<M>) {
+        // Lists by position are named only through their elements.
+        flattenInto(member, path, leavesOnly, out);
+    } else if constexpr (PolyPointer<M>) {
+        flattenPointer(member, path, leavesOnly, true, out);
+    } else {
+        std::list<std::string> inner;
+        flattenInto(member, path, leavesOnly, inner);
+        if (!leavesOnly || inner.empty())
+            out.push_back(std::move(path));
+        out.splice(out.end(), inner);
+    }
+}
+
+struct FlattenOperation {
+    using Fn = void (*)(const void* member, std::string path, bool leavesOnly, std::list<std::string>& out);
+    template <typename Property>
+    static constexpr Fn of = &flattenMember<typename Property::member_type, Property::subscript>;
+};
+
+// Appends the paths of every property in walk order, each named by prefix joined with its name.
+void flattenByTable(const PropertyTable<FlattenOperation::Fn>& table, const void* object, const std::string& prefix,
+                    bool leavesOnly, std::list<std::string>& out);
+
 template <typename T>
 void flattenReflected(const T& object, const std::string& prefix, bool leavesOnly, std::list<std::string>& out)
 {
-    for_all_property<T>([&](const auto& property) {
-        const auto& member = object.*(property.member);
-        using M = std::remove_cvref_t<decltype(member)>;
-        using Property = std::remove_cvref_t<decltype(property)>;
-        std::string path = joinPath(prefix, property.name);
-        if constexpr (Property::subscript == SubscriptKind::None
-                      && (IndexList<M> || KeyedListLike<M> || MapTraits<M>::isMap)) {
-            // A list declared without subscript is one value: its elements have no paths of their
-            // own, except through the "items" of a keyed list.
-            std::list<std::string> inner;
-            if constexpr (Reflected<M>)
-                flattenReflected(member, path, leavesOnly, inner);
-            if (!leavesOnly || inner.empty())
-                out.push_back(std::move(path));
-            out.splice(out.end(), inner);
-        } else if constexpr (IndexList<M> || IntMap<M>) {
-            // Lists by position are named only through their elements.
-            flattenInto(member, path, leavesOnly, out);
-        } else if constexpr (PolyPointer<M>) {
-            flattenPointer(member, path, leavesOnly, true, out);
-        } else {
-            std::list<std::string> inner;
-            flattenInto(member, path, leavesOnly, inner);
-            if (!leavesOnly || inner.empty())
-                out.push_back(std::move(path));
-            out.splice(out.end(), inner);
-        }
-    });
+    flattenByTable(propertyTable<T, FlattenOperation>, &object, prefix, leavesOnly, out);
 }
 
 template <typename V>
@@ -124,6 +138,12 @@ void flattenInto(const V& value, const std::string& prefix, bool leavesOnly, std
     }
     // Everything else is a leaf: no paths inside.
 }
+
+#define TARN_FLATTEN_OPERATIONS(Spec, M) \
+    Spec template void flattenMember<M, subscriptKindOf<M>()>(const void*, std::string, bool, std::list<std::string>&);
+#define TARN_EXTERN_FLATTEN_OPERATIONS(M) TARN_FLATTEN_OPERATIONS(extern, M)
+TARN_SHARED_MEMBER_TYPES(TARN_EXTERN_FLATTEN_OPERATIONS)
+#undef TARN_EXTERN_FLATTEN_OPERATIONS
 
 } // namespace detail
 

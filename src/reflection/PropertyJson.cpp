@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/log.h"
+#include "reflection/PropertyTableWalk.h"
 
 namespace tarn {
 
@@ -17,6 +18,25 @@ void logEnumKeyWithoutValue(const char* typeName, const nlohmann::json& value)
 void logEnumJsonError(const char* typeName, const nlohmann::json& value)
 {
     log::error("Enum from Json deserialization error: " + std::string(typeName) + " " + value.dump());
+}
+
+bool readEnumInteger(const nlohmann::json& json, const EnumEntry* entries, std::size_t count, const char* typeName,
+                     long long& value)
+{
+    if (json.is_string()) {
+        if (const EnumEntry* entry = findEnumName(entries, count, json.get_ref<const std::string&>())) {
+            value = entry->value;
+            return true;
+        }
+        logEnumKeyWithoutValue(typeName, json);
+        throwJsonNotNumber(json);
+    }
+    if (json.is_number_integer()) {
+        value = json.get<std::int64_t>();
+        return true;
+    }
+    logEnumJsonError(typeName, json);
+    return false;
 }
 
 float readFloat(const nlohmann::json& json)
@@ -36,6 +56,29 @@ double readDouble(const nlohmann::json& json)
     return json.get<double>();
 }
 
+nlohmann::json jsonByTable(const PropertyTable<ToJsonOperation::Fn>& table, const void* object)
+{
+    nlohmann::json json;
+    // The walk only reads the object.
+    forEachProperty(table, const_cast<void*>(object), [&](std::string_view name, ToJsonOperation::Fn write, void* member) {
+        nlohmann::json value;
+        if (write(member, value))
+            json[std::string(name)] = std::move(value);
+    });
+    return json;
+}
+
+void fillByTable(const PropertyTable<FromJsonOperation::Fn>& table, void* object, const nlohmann::json& json)
+{
+    if (!json.is_object())
+        return;
+    forEachProperty(table, object, [&](std::string_view name, FromJsonOperation::Fn read, void* member) {
+        const auto it = json.find(std::string(name));
+        if (it != json.end())
+            read(member, *it);
+    });
+}
+
 } // namespace detail
 
 nlohmann::json toJson(const PropertyVariant& value)
@@ -45,7 +88,7 @@ nlohmann::json toJson(const PropertyVariant& value)
     return std::visit(
         [](const auto& held) {
             nlohmann::json json;
-            detail::memberToJson<NoPropertyFlags>(held, json);
+            detail::memberToJson<std::remove_cvref_t<decltype(held)>, NoPropertyFlags>(&held, json);
             return json;
         },
         value);

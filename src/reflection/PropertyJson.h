@@ -18,6 +18,7 @@
 #include "reflection/Property.h"
 #include "reflection/ReflectionMessages.h"
 #include "reflection/ReflectionInstances.h"
+#include "reflection/SharedMemberTypes.h"
 
 namespace tarn {
 
@@ -35,6 +36,10 @@ namespace detail {
 
 void logEnumKeyWithoutValue(const char* typeName, const nlohmann::json& value);
 void logEnumJsonError(const char* typeName, const nlohmann::json& value);
+// The integer form of an enumeration read from JSON (see fromJson); false when the value is left
+// unchanged.
+bool readEnumInteger(const nlohmann::json& json, const EnumEntry* entries, std::size_t count, const char* typeName,
+                     long long& value);
 
 } // namespace detail
 
@@ -44,23 +49,10 @@ void logEnumJsonError(const char* typeName, const nlohmann::json& value);
 template <NamedEnum E, bool Reserved = false>
 void fromJson(const nlohmann::json& json, E& value)
 {
-    using Underlying = std::underlying_type_t<E>;
-    if (json.is_string()) {
-        const auto& name = json.get_ref<const std::string&>();
-        for (const auto& entry : enumNameTable<E>()) {
-            if (name == entry.name) {
-                value = entry.value;
-                return;
-            }
-        }
-        detail::logEnumKeyWithoutValue(typeid(E).name(), json);
-        detail::throwJsonNotNumber(json);
-    }
-    if (json.is_number_integer()) {
-        value = static_cast<E>(static_cast<Underlying>(json.get<std::int64_t>()));
-        return;
-    }
-    detail::logEnumJsonError(typeid(E).name(), json);
+    constexpr const auto& entries = detail::enumEntries<E>;
+    long long read = 0;
+    if (detail::readEnumInteger(json, entries.data(), entries.size(), typeid(E).name(), read))
+        value = detail::enumFromInteger<E>(read);
 }
 
 // {"x": x, "y": y[, "z": z[, "w": w]]} with the components as doubles.
@@ -188,8 +180,10 @@ bool pointerToJson(const Base* object, nlohmann::json& out, bool warn)
     return written;
 }
 
-template <unsigned Flags, typename M>
-bool memberToJson(const M& member, nlohmann::json& out);
+// Writes the JSON of the M at address into out; false when it has none (a pointer to nothing or
+// to an object of no registered class).
+template <typename M, unsigned Flags>
+bool memberToJson(const void* address, nlohmann::json& out);
 
 template <typename E>
 void appendElementJson(const E& element, nlohmann::json& array)
@@ -199,14 +193,15 @@ void appendElementJson(const E& element, nlohmann::json& array)
         if (!pointerToJson(rawPointer(element), value, false))
             return;
     } else {
-        memberToJson<NoPropertyFlags>(element, value);
+        memberToJson<E, NoPropertyFlags>(&element, value);
     }
     array.push_back(std::move(value));
 }
 
-template <unsigned Flags, typename M>
-bool memberToJson(const M& member, nlohmann::json& out)
+template <typename M, unsigned Flags>
+bool memberToJson(const void* address, nlohmann::json& out)
 {
+    const M& member = *static_cast<const M*>(address);
     if constexpr ((Flags & WholeValueProperty) != 0) {
         out = createPropertiesJson(member);
     } else if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, std::string>) {
@@ -230,7 +225,7 @@ bool memberToJson(const M& member, nlohmann::json& out)
         out = nlohmann::json::array();
         for (const auto& [key, value] : member) {
             nlohmann::json entry = nlohmann::json::object();
-            memberToJson<NoPropertyFlags>(key, entry["key"]);
+            memberToJson<typename MapTraits<M>::key_type, NoPropertyFlags>(&key, entry["key"]);
             if constexpr (PolyPointer<typename MapTraits<M>::mapped_type>) {
                 nlohmann::json tagged;
                 if (!pointerToJson(rawPointer(value), tagged, false))
@@ -238,7 +233,7 @@ bool memberToJson(const M& member, nlohmann::json& out)
                 entry["type"] = tagged.begin().key();
                 entry["value"] = std::move(tagged.begin().value());
             } else {
-                memberToJson<NoPropertyFlags>(value, entry["value"]);
+                memberToJson<typename MapTraits<M>::mapped_type, NoPropertyFlags>(&value, entry["value"]);
             }
             out.push_back(std::move(entry));
         }
@@ -249,8 +244,9 @@ bool memberToJson(const M& member, nlohmann::json& out)
     return true;
 }
 
-template <unsigned Flags, typename M>
-void memberFromJson(M& member, const nlohmann::json& json);
+// Reads the M at address from the JSON value.
+template <typename M, unsigned Flags>
+void memberFromJson(void* address, const nlohmann::json& json);
 
 // Reads the elements of a list (see forEachJsonElement). The list is replaced only when every
 // element has been read; objects made for pointer elements are released when reading fails.
@@ -276,8 +272,10 @@ void readList(L& list, const nlohmann::json& json)
                 object.release();
             }
         } else {
-            E element{};
-            memberFromJson<NoPropertyFlags>(element, value);
+            // Value-initialised like E{}; the parentheses call E's own default constructor where
+            // braces would spell out every member of an aggregate (recursively) in this function.
+            E element = E();
+            memberFromJson<E, NoPropertyFlags>(&element, value);
             fresh.push_back(std::move(element));
         }
     };
@@ -307,7 +305,7 @@ void readMap(M& map, const nlohmann::json& json)
         if (!element.is_object())
             throwJsonOperatorIndex(element);
         K key{};
-        memberFromJson<NoPropertyFlags>(key, element.at("key"));
+        memberFromJson<K, NoPropertyFlags>(&key, element.at("key"));
         if constexpr (PolyPointer<V>) {
             auto object = createTagged<typename PointerTraits<V>::base>(
                 element.at("type").template get_ref<const std::string&>(), element.at("value"));
@@ -321,8 +319,8 @@ void readMap(M& map, const nlohmann::json& json)
                 it->second = object.release();
             }
         } else {
-            V value{};
-            memberFromJson<NoPropertyFlags>(value, element.at("value"));
+            V value = V(); // see readList
+            memberFromJson<V, NoPropertyFlags>(&value, element.at("value"));
             fresh.insert_or_assign(std::move(key), std::move(value));
         }
     };
@@ -338,9 +336,10 @@ void readMap(M& map, const nlohmann::json& json)
     map = std::move(fresh);
 }
 
-template <unsigned Flags, typename M>
-void memberFromJson(M& member, const nlohmann::json& json)
+template <typename M, unsigned Flags>
+void memberFromJson(void* address, const nlohmann::json& json)
 {
+    M& member = *static_cast<M*>(address);
     if constexpr ((Flags & WholeValueProperty) != 0) {
         fillPropertiesFromJson(member, json);
     } else if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, std::string>) {
@@ -376,26 +375,46 @@ void memberFromJson(M& member, const nlohmann::json& json)
     }
 }
 
+struct ToJsonOperation {
+    // Writes the member's JSON into out; false when the member has none (see memberToJson).
+    using Fn = bool (*)(const void* member, nlohmann::json& out);
+    template <typename Property>
+    static constexpr Fn of = &memberToJson<typename Property::member_type, Property::flags & WholeValueProperty>;
+};
+
+struct FromJsonOperation {
+    using Fn = void (*)(void* member, const nlohmann::json& json);
+    template <typename Property>
+    static constexpr Fn of = &memberFromJson<typename Property::member_type,
+                                             Property::flags & (WholeValueProperty | OwnsElementsProperty)>;
+};
+
+#define TARN_JSON_OPERATIONS(Spec, M)                                                     \
+    Spec template bool memberToJson<M, NoPropertyFlags>(const void*, nlohmann::json&); \
+    Spec template void memberFromJson<M, NoPropertyFlags>(void*, const nlohmann::json&);
+#define TARN_EXTERN_JSON_OPERATIONS(M) TARN_JSON_OPERATIONS(extern, M)
+TARN_SHARED_MEMBER_TYPES(TARN_EXTERN_JSON_OPERATIONS)
+#undef TARN_EXTERN_JSON_OPERATIONS
+
+// The object of every property in walk order that has a JSON form, keyed by name; null when none has.
+nlohmann::json jsonByTable(const PropertyTable<ToJsonOperation::Fn>& table, const void* object);
+// Reads every property whose name is a key of the JSON object; anything but an object reads nothing.
+void fillByTable(const PropertyTable<FromJsonOperation::Fn>& table, void* object, const nlohmann::json& json);
+
 } // namespace detail
 
 template <typename T>
 nlohmann::json createPropertiesJson(const T& object)
 {
     if constexpr (Reflected<T>) {
-        nlohmann::json json;
-        for_all_property<T>([&](const auto& property) {
-            using Property = std::remove_cvref_t<decltype(property)>;
-            nlohmann::json value;
-            if (detail::memberToJson<Property::flags>(object.*(property.member), value))
-                json[std::string(property.name)] = std::move(value);
-        });
+        nlohmann::json json = detail::jsonByTable(detail::propertyTable<T, detail::ToJsonOperation>, &object);
         // A class may keep a property out of its stored form (a secret held elsewhere).
         if constexpr (requires { object.adjustStoredForm(json); })
             object.adjustStoredForm(json);
         return json;
     } else {
         nlohmann::json json;
-        detail::memberToJson<NoPropertyFlags>(object, json);
+        detail::memberToJson<T, NoPropertyFlags>(&object, json);
         return json;
     }
 }
@@ -404,18 +423,11 @@ template <typename T>
 void fillPropertiesFromJson(T& object, const nlohmann::json& json)
 {
     if constexpr (Reflected<T>) {
-        if (json.is_object()) {
-            for_all_property<T>([&](const auto& property) {
-                using Property = std::remove_cvref_t<decltype(property)>;
-                const auto it = json.find(std::string(property.name));
-                if (it != json.end())
-                    detail::memberFromJson<Property::flags>(object.*(property.member), *it);
-            });
-        }
+        detail::fillByTable(detail::propertyTable<T, detail::FromJsonOperation>, &object, json);
         if constexpr (requires { object.deserialized(); })
             object.deserialized();
     } else {
-        detail::memberFromJson<NoPropertyFlags>(object, json);
+        detail::memberFromJson<T, NoPropertyFlags>(&object, json);
     }
 }
 

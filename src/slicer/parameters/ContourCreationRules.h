@@ -46,8 +46,9 @@ public:
     {
         return rules.equalByPath(path, value);
     }
-    // An array of the rules' objects in list order.
-    friend nlohmann::json createPropertiesJson(const ContourCreationRules& rules) { return rules.toJson(); }
+    // An array of the rules' objects in list order. The JSON type is deduced from the body, which is
+    // compiled only where the rules are written, so that includers need no more than json_fwd.hpp.
+    friend auto createPropertiesJson(const ContourCreationRules& rules) { return rules.toJson(); }
     // Replaces the rules by the elements of the stored list (an array's elements in order, an
     // object's values in key order, nothing for null, any other value as one element).
     friend void fillPropertiesFromJson(ContourCreationRules& rules, const nlohmann::json& json) { rules.fromJson(json); }

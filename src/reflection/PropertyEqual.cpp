@@ -4,6 +4,7 @@
 
 #include "core/Assert.h"
 #include "reflection/PropertyEqual.h"
+#include "reflection/PropertyTableWalk.h"
 #include "reflection/TypeName.h"
 
 namespace tarn::detail {
@@ -27,6 +28,18 @@ void throwNoFurtherPropertiesForEqual(std::string_view path)
 void throwNoSubscripterForEqual(std::string_view path)
 {
     throw std::string(path) + " has no subscripter at all. " + std::string(path);
+}
+
+bool equalByTable(const PropertyTable<EqualOperation::Fn>& table, const void* object, std::string_view path,
+                  const heterogenous_value& value, const char* typeName)
+{
+    // The walk only reads the object.
+    const auto found = findProperty(table, const_cast<void*>(object), path);
+    if (found.operation == nullptr) {
+        logPropertyNotFoundForEqual(path, typeName);
+        return false;
+    }
+    return found.operation(found.member, path, value);
 }
 
 } // namespace tarn::detail

@@ -153,7 +153,8 @@ struct PropertyTable {
     const PropertyTable* base = nullptr;
     // The object as its reflected base.
     void* (*toBase)(void* object) = nullptr;
-    const PropertySlot* slots = nullptr;
+    // The name and member address of each property (not named "slots": Qt takes that word as a macro).
+    const PropertySlot* members = nullptr;
     // The operation on the member of each slot.
     const Fn* operations = nullptr;
     std::size_t size = 0;
@@ -176,7 +177,7 @@ struct PropertySlots;
 
 template <typename T, std::size_t... I, typename... Properties>
 struct PropertySlots<T, PropertyPackImpl<std::index_sequence<I...>, Properties...>> {
-    static constexpr PropertySlot slots[] = {
+    static constexpr PropertySlot list[] = {
         {static_cast<const PropertyLeaf<I, Properties>&>(PropertyList<T>::properties).value.name,
          &memberAddress<T, static_cast<const PropertyLeaf<I, Properties>&>(PropertyList<T>::properties).value.member>}...};
 };
@@ -211,7 +212,7 @@ constexpr PropertyTable<typename Op::Fn> makePropertyTable()
         table.toBase = &baseAddress<T, Base>;
     }
     if constexpr (Pack::size > 0) {
-        table.slots = PropertySlots<T, Pack>::slots;
+        table.members = PropertySlots<T, Pack>::list;
         table.operations = PropertyOperations<Op, Pack>::operations;
         table.size = Pack::size;
     }

@@ -25,8 +25,8 @@ FoundProperty<Fn> findProperty(const PropertyTable<Fn>& table, void* object, std
             return found;
     }
     for (std::size_t i = 0; i < table.size; ++i) {
-        if (nameMatches(path, table.slots[i].name))
-            return {table.operations[i], table.slots[i].address(object)};
+        if (nameMatches(path, table.members[i].name))
+            return {table.operations[i], table.members[i].address(object)};
     }
     return {};
 }
@@ -38,7 +38,7 @@ void forEachProperty(const PropertyTable<Fn>& table, void* object, F&& f)
     if (table.base != nullptr)
         forEachProperty(*table.base, table.toBase(object), f);
     for (std::size_t i = 0; i < table.size; ++i)
-        f(table.slots[i].name, table.operations[i], table.slots[i].address(object));
+        f(table.members[i].name, table.operations[i], table.members[i].address(object));
 }
 
 } // namespace tarn::detail

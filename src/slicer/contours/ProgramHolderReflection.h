@@ -91,7 +91,7 @@ void programHolderFromJson(Holder& holder, const nlohmann::json& json)
             if constexpr (detail::isProgram<M>)
                 readOperatorList(member, *it, property.name);
             else
-                tarn::detail::memberFromJson<Property::flags>(member, *it);
+                tarn::detail::FromJsonOperation::of<Property>(&member, *it);
         });
     }
     if constexpr (requires { holder.deserialized(); })

@@ -105,7 +105,10 @@ void flattenReflected(const T& object, const std::string& prefix, bool leavesOnl
 template <typename V>
 void flattenInto(const V& value, const std::string& prefix, bool leavesOnly, std::list<std::string>& out)
 {
-    if constexpr (KeyedListLike<V>) {
+    if constexpr (requires { flattenOwnProperties(value, prefix, leavesOnly); }) {
+        // A class that lists its paths itself (found by argument-dependent lookup).
+        out.splice(out.end(), flattenOwnProperties(value, prefix, leavesOnly));
+    } else if constexpr (KeyedListLike<V>) {
         const typename V::key_selector selector{};
         for (const auto& element : value.items)
             flattenElement(element, subscripted(prefix, selector(element)), leavesOnly, out);

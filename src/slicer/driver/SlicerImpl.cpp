@@ -109,6 +109,7 @@ void SlicerImpl<Printer>::slice(bool, bool releaseLayers)
     // The stages in pipeline order, each at its sixth of the whole.
     const PipelineStage<Printer> stages[] = {
         {0.0f, "Generating layers", &SlicerImpl::generateLayers},
+        {1.0f / 6.0f, "Generating outlines", &SlicerImpl::generateContours},
     };
     try {
         setupTransformators();
@@ -141,6 +142,30 @@ void SlicerImpl<Printer>::cancel()
 {
     mCancelled = true;
     updateMajorProgress(1.0f, "Cancelling...");
+}
+
+namespace {
+
+template <typename Printer>
+std::atomic<typename SlicerImpl<Printer>::Stage>& contourStage()
+{
+    static std::atomic<typename SlicerImpl<Printer>::Stage> stage{nullptr};
+    return stage;
+}
+
+} // namespace
+
+template <typename Printer>
+void SlicerImpl<Printer>::installContourStage(Stage stage)
+{
+    contourStage<Printer>().store(stage, std::memory_order_release);
+}
+
+template <typename Printer>
+void SlicerImpl<Printer>::generateContours()
+{
+    if (const Stage stage = contourStage<Printer>().load(std::memory_order_acquire))
+        stage(*this);
 }
 
 template <typename Printer>

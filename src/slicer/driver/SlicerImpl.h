@@ -96,6 +96,12 @@ public:
     // Files one role's answer of the face slicer into the layer as the type.
     void addFaceSliceResultToLayer(Layer<float>& layer, FaceSlicerElement<float>& element, const std::string& type);
     void createExplicitLayers();
+    // The contour stage: every contour creation rule on every layer it applies to, in dependency
+    // order. The stage is installed by the contour rules (installContourStage), which build on this
+    // library; without it the stage does nothing.
+    void generateContours();
+    using Stage = void (*)(SlicerImpl&);
+    static void installContourStage(Stage stage);
 
     // ---- Progress -------------------------------------------------------------------------------
 

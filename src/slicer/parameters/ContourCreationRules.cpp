@@ -1,60 +1,141 @@
 #include "slicer/parameters/ContourCreationRules.h"
 
+#include <atomic>
+#include <typeinfo>
+
 #include <nlohmann/json.hpp>
 
+#include "core/DynamicArray.h"
 #include "core/log.h"
 #include "reflection/PropertyJson.h"
 #include "reflection/ReflectionMessages.h"
 
 namespace tarn::slicer {
 
-template <typename T>
-heterogenous_value ContourCreationRules<T>::getByPath(std::string_view path) const
-{
-    if (path.empty())
-        return heterogenous_value(*this);
-    log::error("cannot get Property - Virtual ContourCreationRule Property not found: {}", path);
-    return {};
-}
+namespace {
 
-template <typename T>
-bool ContourCreationRules<T>::setByPath(std::string_view path, const heterogenous_value& value)
-{
-    if (path.empty()) {
-        *this = value.ref<ContourCreationRules>();
-        return false;
+std::atomic<ContourCreationRulesMaker> installedMaker{nullptr};
+
+// The rules of a set while no rule classes are installed: every rule in its stored form, read,
+// copied and written back unchanged, in order. No rule publishes a property, so virtual paths
+// resolve to nothing: reading one logs and gives an empty value, writing changes nothing (true),
+// comparing gives true.
+class StoredContourRules final : public ContourCreationRulesBody {
+public:
+    std::unique_ptr<ContourCreationRulesBody> clone() const override
+    {
+        return std::make_unique<StoredContourRules>(*this);
     }
-    // No rule publishes the property: there is nothing to write, and nothing differed.
-    return true;
-}
-
-template <typename T>
-bool ContourCreationRules<T>::equalByPath(std::string_view path, const heterogenous_value& value) const
-{
-    if (path.empty()) {
-        value.ref<ContourCreationRules>();
-        detail::logNoEqualityOperator(typeid(ContourCreationRules).name());
-        return false;
+    void assignFrom(const ContourCreationRulesBody& other) override
+    {
+        mRules = dynamic_cast<const StoredContourRules&>(other).mRules;
     }
-    // A path that no rule publishes compares equal.
-    return true;
+    std::size_t size() const override { return mRules.size(); }
+    nlohmann::json storedRule(std::size_t i) const override { return nlohmann::json::parse(mRules.at(i)); }
+
+    heterogenous_value get(std::string_view path) const override
+    {
+        spdlog::warn("cannot get Property - Virtual ContourCreationRule Property not found: {}", path);
+        return {};
+    }
+    bool set(std::string_view, const heterogenous_value&) override { return true; }
+    bool equal(std::string_view, const heterogenous_value&) const override { return true; }
+    std::list<std::string> flatten(const std::string&, bool) const override { return {}; }
+
+    nlohmann::json toJson() const override
+    {
+        nlohmann::json array = nlohmann::json::array();
+        for (const std::string& rule : mRules)
+            array.push_back(nlohmann::json::parse(rule));
+        return array;
+    }
+    void fromJson(const nlohmann::json& json) override
+    {
+        DynamicArray<std::string> read;
+        detail::forEachJsonElement(json, [&](const nlohmann::json& rule) { read.push_back(rule.dump()); });
+        mRules = std::move(read);
+    }
+
+    void appendStored(const nlohmann::json& rule) override { mRules.push_back(rule.dump()); }
+
+private:
+    DynamicArray<std::string> mRules;
+};
+
+std::unique_ptr<ContourCreationRulesBody> makeBody()
+{
+    if (const ContourCreationRulesMaker maker = installedMaker.load(std::memory_order_acquire))
+        return maker();
+    return std::make_unique<StoredContourRules>();
+}
+
+} // namespace
+
+void installContourRuleSetMaker(ContourCreationRulesMaker maker)
+{
+    installedMaker.store(maker, std::memory_order_release);
 }
 
 template <typename T>
-nlohmann::json ContourCreationRules<T>::toJson() const
+ContourCreationRules<T>::ContourCreationRules() : mBody(makeBody())
 {
-    nlohmann::json array = nlohmann::json::array();
-    for (const std::string& rule : mStoredRules)
-        array.push_back(nlohmann::json::parse(rule));
-    return array;
 }
 
 template <typename T>
-void ContourCreationRules<T>::fromJson(const nlohmann::json& json)
+ContourCreationRules<T>::ContourCreationRules(const ContourCreationRules& other) : mBody(other.mBody->clone())
 {
-    DynamicArray<std::string> read;
-    detail::forEachJsonElement(json, [&](const nlohmann::json& rule) { read.push_back(rule.dump()); });
-    mStoredRules = std::move(read);
+}
+
+// The moved-from set keeps an empty body of the same kind, so that it stays usable.
+template <typename T>
+ContourCreationRules<T>::ContourCreationRules(ContourCreationRules&& other) noexcept : mBody(std::move(other.mBody))
+{
+    other.mBody = mBody->clone();
+    other.mBody->fromJson(nlohmann::json());
+}
+
+template <typename T>
+ContourCreationRules<T>& ContourCreationRules<T>::operator=(const ContourCreationRules& other)
+{
+    if (this == &other)
+        return *this;
+    const ContourCreationRulesBody& own = *mBody;
+    const ContourCreationRulesBody& given = *other.mBody;
+    if (typeid(own) == typeid(given))
+        mBody->assignFrom(*other.mBody);
+    else
+        mBody = other.mBody->clone();
+    return *this;
+}
+
+template <typename T>
+ContourCreationRules<T>& ContourCreationRules<T>::operator=(ContourCreationRules&& other) noexcept
+{
+    std::swap(mBody, other.mBody);
+    return *this;
+}
+
+template <typename T>
+ContourCreationRules<T>::~ContourCreationRules() = default;
+
+template <typename T>
+std::string ContourCreationRules<T>::storedRule(std::size_t i) const
+{
+    return mBody->storedRule(i).dump();
+}
+
+template <typename T>
+void ContourCreationRules<T>::appendStored(const std::string& storedRule)
+{
+    mBody->appendStored(nlohmann::json::parse(storedRule));
+}
+
+template <typename T>
+bool ContourCreationRules<T>::wholeEqual(const heterogenous_value& value) const
+{
+    value.ref<ContourCreationRules>();
+    detail::logNoEqualityOperator(typeid(ContourCreationRules).name());
+    return false;
 }
 
 template class ContourCreationRules<float>;

@@ -1,68 +1,122 @@
 #pragma once
 
 #include <cstddef>
+#include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "core/DynamicArray.h"
 #include "reflection/HeterogenousValue.h"
 #include "reflection/Property.h"
 
 namespace tarn::slicer {
 
-// The contour creation rules of a parameter set.
-//
-// The rule classes (their operators, targets and published rule properties) belong to the contour
-// rules of the slicing engine, which build on this library. Until the set holds them as objects,
-// it keeps every rule in its stored form: a stored set's rules are read, copied and written back
-// unchanged, in order, so nothing is lost. No rule publishes a property yet, so the published
-// paths "contourCreationRules.<name>" resolve to nothing: reading one logs an error and gives an
-// empty value, writing one changes nothing (true: nothing differed), and comparing one gives true.
-// Rules cannot be subscripted by key in paths yet.
+// What a parameter set needs of its contour creation rules. The rule classes (operators, targets,
+// published rule properties) belong to the contour rules of the slicing engine, which build on
+// this library: they implement this interface (ContourRuleSet in slicer/rules) and install a
+// maker for it at start-up (installContourRuleSetMaker). Until then a set keeps its rules in their
+// stored form (see StoredContourRules in the source file).
+class ContourCreationRulesBody {
+public:
+    virtual ~ContourCreationRulesBody() = default;
+
+    virtual std::unique_ptr<ContourCreationRulesBody> clone() const = 0;
+    // Assigns the other body's rules (the same class; otherwise it is replaced by a clone).
+    virtual void assignFrom(const ContourCreationRulesBody& other) = 0;
+
+    virtual std::size_t size() const = 0;
+    // The stored form of rule i, in list order.
+    virtual nlohmann::json storedRule(std::size_t i) const = 0;
+
+    // The path below "contourCreationRules" as the set's property hands it over: empty for the
+    // whole set, "[key]..." for one rule, a rule property's name for its virtual path.
+    virtual heterogenous_value get(std::string_view path) const = 0;
+    virtual bool set(std::string_view path, const heterogenous_value& value) = 0;
+    virtual bool equal(std::string_view path, const heterogenous_value& value) const = 0;
+    virtual std::list<std::string> flatten(const std::string& prefix, bool leavesOnly) const = 0;
+
+    virtual nlohmann::json toJson() const = 0;
+    // Replaces the rules by the stored list's elements.
+    virtual void fromJson(const nlohmann::json& json) = 0;
+    // Appends a rule read from its stored form.
+    virtual void appendStored(const nlohmann::json& rule) = 0;
+};
+
+using ContourCreationRulesMaker = std::unique_ptr<ContourCreationRulesBody> (*)();
+
+// Installs the maker of the rule bodies of every set made afterwards; null goes back to the stored
+// form. Called at start-up, before parameter sets are made.
+void installContourRuleSetMaker(ContourCreationRulesMaker maker);
+
+// The contour creation rules of a parameter set: a value (copies copy the rules) around the body
+// that the installed maker makes.
 template <typename T>
 class ContourCreationRules {
 public:
-    std::size_t size() const { return mStoredRules.size(); }
-    bool empty() const { return mStoredRules.empty(); }
-    // The compact JSON text of rule i, in list order.
-    const std::string& storedRule(std::size_t i) const { return mStoredRules.at(i); }
+    ContourCreationRules();
+    ContourCreationRules(const ContourCreationRules& other);
+    ContourCreationRules(ContourCreationRules&& other) noexcept;
+    ContourCreationRules& operator=(const ContourCreationRules& other);
+    ContourCreationRules& operator=(ContourCreationRules&& other) noexcept;
+    ~ContourCreationRules();
 
-    // Appends a rule in its stored form.
-    void appendStored(std::string storedRule) { mStoredRules.push_back(std::move(storedRule)); }
+    std::size_t size() const { return mBody->size(); }
+    bool empty() const { return mBody->size() == 0; }
+    // The stored form of rule i as compact JSON text, in list order.
+    std::string storedRule(std::size_t i) const;
 
-    // The rule set's own path access and JSON form, found by argument-dependent lookup from every
-    // walk of the reflection.
+    // Appends a rule given in its stored form (JSON text).
+    void appendStored(const std::string& storedRule);
+
+    // The rules (never null); the contour rules cast it to their own class.
+    ContourCreationRulesBody& body() { return *mBody; }
+    const ContourCreationRulesBody& body() const { return *mBody; }
+
+    // The rule set's own path access, listing and JSON form, found by argument-dependent lookup
+    // from every walk of the reflection.
     friend heterogenous_value getProperty(const ContourCreationRules& rules, std::string_view path)
     {
-        return rules.getByPath(path);
+        if (path.empty())
+            return heterogenous_value(rules);
+        return rules.mBody->get(path);
     }
     friend bool setProperty(ContourCreationRules& rules, std::string_view path, const heterogenous_value& value)
     {
-        return rules.setByPath(path, value);
+        if (path.empty()) {
+            rules = value.ref<ContourCreationRules>();
+            return false;
+        }
+        return rules.mBody->set(path, value);
     }
     friend bool propertyEqual(const ContourCreationRules& rules, std::string_view path, const heterogenous_value& value)
     {
-        return rules.equalByPath(path, value);
+        if (path.empty())
+            return rules.wholeEqual(value);
+        return rules.mBody->equal(path, value);
+    }
+    friend std::list<std::string> flattenOwnProperties(const ContourCreationRules& rules, const std::string& prefix,
+                                                      bool leavesOnly)
+    {
+        return rules.mBody->flatten(prefix, leavesOnly);
     }
     // An array of the rules' objects in list order. The JSON type is deduced from the body, which is
     // compiled only where the rules are written, so that includers need no more than json_fwd.hpp.
-    friend auto createPropertiesJson(const ContourCreationRules& rules) { return rules.toJson(); }
+    friend auto createPropertiesJson(const ContourCreationRules& rules) { return rules.mBody->toJson(); }
     // Replaces the rules by the elements of the stored list (an array's elements in order, an
     // object's values in key order, nothing for null, any other value as one element).
-    friend void fillPropertiesFromJson(ContourCreationRules& rules, const nlohmann::json& json) { rules.fromJson(json); }
+    friend void fillPropertiesFromJson(ContourCreationRules& rules, const nlohmann::json& json)
+    {
+        rules.mBody->fromJson(json);
+    }
 
     TARN_PROPERTIES(ContourCreationRules)
 
 private:
-    heterogenous_value getByPath(std::string_view path) const;
-    bool setByPath(std::string_view path, const heterogenous_value& value);
-    bool equalByPath(std::string_view path, const heterogenous_value& value) const;
-    nlohmann::json toJson() const;
-    void fromJson(const nlohmann::json& json);
+    bool wholeEqual(const heterogenous_value& value) const;
 
-    DynamicArray<std::string> mStoredRules;
+    std::unique_ptr<ContourCreationRulesBody> mBody;
 };
 
 extern template class ContourCreationRules<float>;

@@ -264,7 +264,9 @@ TEST(LayerGeneration, AnEmptyInputGivesAnEmptyTree)
     pipeline.slice(false, false);
     EXPECT_TRUE(pipeline.layers().children().empty());
     EXPECT_EQ(pipeline.sliceTaskCount(), 0u);
-    EXPECT_EQ(fractions, (std::vector<float>{0.0f, (1.0f / 3.0f) * (1.0f / 6.0f), (2.0f / 3.0f) * (1.0f / 6.0f), 1.0f}));
+    // The outline stage is announced at 1/6 even without layers.
+    EXPECT_EQ(fractions, (std::vector<float>{0.0f, (1.0f / 3.0f) * (1.0f / 6.0f), (2.0f / 3.0f) * (1.0f / 6.0f),
+                                             1.0f / 6.0f, 1.0f}));
 }
 
 TEST(LayerGeneration, OutlinesMakeUpTheVolumeOfTheMesh)

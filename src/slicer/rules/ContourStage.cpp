@@ -1,0 +1,240 @@
+#include "slicer/rules/ContourStage.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <list>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/log.h"
+#include "slicer/contours/ConditionalContourOperator.h"
+#include "slicer/contours/IterativeContourOperator.h"
+#include "slicer/contours/OffsetContourOperator.h"
+#include "slicer/rules/ContourAddressers.h"
+#include "slicer/rules/ContourRuleEvaluator.h"
+#include "slicer/rules/ContourRuleSet.h"
+
+namespace tarn::slicer {
+
+namespace {
+
+using Evaluator = ContourRuleEvaluator<float>;
+
+// An evaluator with its place in a single-threaded creation (layer in map order, rule in list
+// order), by which the list is put in order once every creation task has ended.
+struct Created {
+    std::size_t layerOrdinal = 0;
+    std::size_t ruleIndex = 0;
+    Evaluator evaluator;
+};
+
+constexpr std::size_t maxBatch = 32;
+constexpr std::size_t creationTasks = 8;
+
+// The polygon type names of the implicit areas the program can record (the area offsets, also
+// inside conditional and iterative operators).
+void collectAreaTypes(const ContourOperatorList<float>& program, std::vector<std::string>& types)
+{
+    for (const ContourOperator<float>* op : program) {
+        if (const auto* offset = dynamic_cast<const OffsetContourOperator<float>*>(op)) {
+            if (!offset->areaType.empty())
+                types.push_back(offset->areaType);
+        } else if (const auto* conditional = dynamic_cast<const ConditionalContourOperator<float>*>(op)) {
+            if (conditional->guardedOperator.get() != nullptr) {
+                ContourOperatorList<float> inner;
+                inner.push_back(conditional->guardedOperator.get());
+                collectAreaTypes(inner, types);
+            }
+        } else if (const auto* iterative = dynamic_cast<const IterativeContourOperator<float>*>(op)) {
+            collectAreaTypes(iterative->iterativeOperation, types);
+        }
+    }
+}
+
+// Gives the evaluator's layer the lists it will store into.
+void prepareLists(const Evaluator& evaluator)
+{
+    Layer<float>* layer = evaluator.layer();
+    if (layer == nullptr)
+        return;
+    const PolyId& target = evaluator.target().targetId;
+    if (layer->findContours(target) == nullptr) {
+        auto& entry = layer->allContours().emplace_back(target, layer->thickness());
+        entry.setParent(layer);
+    }
+    std::vector<std::string> areaTypes;
+    collectAreaTypes(evaluator.rule().operators, areaTypes);
+    for (const std::string& type : areaTypes) {
+        const PolyId areaId(type, PolyId::Contour);
+        if (layer->findAreas(areaId) == nullptr) {
+            auto& entry = layer->allAreas().emplace_back(areaId, layer->thickness());
+            entry.setParent(layer);
+        }
+    }
+}
+
+} // namespace
+
+template <typename Printer>
+void runContourStage(SlicerImpl<Printer>& slicer)
+{
+    using Task = typename SlicerImpl<Printer>::Task;
+    slicer.resetState();
+
+    const LayerMap<float> layerMap = slicer.layers().allLayers();
+    std::vector<Layer<float>*> layers;
+    layers.reserve(layerMap.size());
+    for (const auto& [range, layer] : layerMap)
+        layers.push_back(layer);
+    const std::size_t layerCount = layers.size();
+
+    std::mutex lock;
+    std::list<Created> created;
+    std::list<Evaluator*> pending;
+
+    try {
+        // 1. Creation, in at most eight tasks of consecutive layers.
+        const float creationStep = layerCount != 0 ? 1.0f / (3.0f * static_cast<float>(layerCount)) : 0.0f;
+        const std::size_t batch = layerCount / creationTasks + 1;
+        for (std::size_t start = 0; start < layerCount; start += batch) {
+            const std::size_t end = std::min(layerCount, start + batch);
+            slicer.addSliceTask([&, start, end](Task* task) {
+                for (std::size_t ordinal = start; ordinal < end; ++ordinal) {
+                    Layer<float>& layer = *layers[ordinal];
+                    task->emitChangeLayer(layer);
+                    // By position, looked up again after the events: an override may assign the
+                    // rule set while we walk it.
+                    const auto rulesOf = [task]() -> const std::vector<ContourCreationRule<float>>& {
+                        return ContourRuleSet<float>::of(task->actualParameters().contourCreationRules).rules();
+                    };
+                    for (std::size_t r = 0; r < rulesOf().size(); ++r) {
+                        task->emitChangeArea(rulesOf()[r].targetId, layer.thickness());
+                        task->emitChangeHead(task->actualParameters().segmentParams.head);
+                        if (r >= rulesOf().size())
+                            break;
+                        const ContourCreationRule<float>* rule = &rulesOf()[r];
+                        if (!rule->enabled)
+                            continue;
+                        AddresserId target = rule->targetSequece;
+                        const SequenceId& current = task->state().seqId;
+                        target.substitute(current);
+                        if (!target.isSequenceAcceptable(current))
+                            continue;
+                        if (rule->contourHeightCalc == ThicknessCalculationMode::Target
+                            && !(layer.thickness() == rule->targetThickness))
+                            continue;
+                        Created made{ordinal, r, Evaluator(*rule, &layer)};
+                        std::lock_guard guard(lock);
+                        created.push_back(std::move(made));
+                    }
+                    slicer.advanceMinorProgress(creationStep);
+                }
+            });
+        }
+        slicer.waitForSliceTasks();
+
+        // The list in the order of a single-threaded creation: the same whatever the timing.
+        created.sort([](const Created& a, const Created& b) {
+            return a.layerOrdinal < b.layerOrdinal || (a.layerOrdinal == b.layerOrdinal && a.ruleIndex < b.ruleIndex);
+        });
+
+        // 2. Linking, with the lists prepared in list order; readers by polygon type, in list order.
+        std::unordered_map<int, std::vector<std::pair<std::size_t, Evaluator*>>> readers;
+        std::size_t position = 0;
+        for (Created& entry : created) {
+            Evaluator* evaluator = &entry.evaluator;
+            prepareLists(*evaluator);
+            std::set<int> types;
+            for (const auto& input : evaluator->inputThicknesses())
+                types.insert(input.first.polyId.typeIndex());
+            for (int type : types)
+                readers[type].emplace_back(position, evaluator);
+            ++position;
+        }
+        const float linkStep = created.empty() ? 0.0f : 1.0f / (3.0f * static_cast<float>(created.size()));
+        position = 0;
+        for (Created& entry : created) {
+            Evaluator* producer = &entry.evaluator;
+            const auto found = readers.find(producer->target().targetId.typeIndex());
+            if (found != readers.end()) {
+                for (const auto& [readerPosition, reader] : found->second) {
+                    if (reader == producer || !reader->checkIfNeeds(producer->target()))
+                        continue;
+                    if (producer->checkIfNeeds(reader->target()) && readerPosition < position)
+                        continue;
+                    reader->dependsOn().push_back(producer);
+                    producer->dependents().push_back(reader);
+                }
+            }
+            pending.push_back(producer);
+            ++position;
+            slicer.advanceMinorProgress(linkStep);
+        }
+
+        // 3. Running in dependency order, at most 32 evaluators per task.
+        while (true) {
+            // Read before the scan: a task that ends after this read is waited for below, so the
+            // evaluators it releases are never missed.
+            const bool running = slicer.numActiveSliceTasks() != 0;
+            std::vector<std::list<Evaluator*>::iterator> ready;
+            {
+                std::lock_guard guard(lock);
+                for (auto it = pending.begin(); it != pending.end() && ready.size() < maxBatch; ++it) {
+                    if ((*it)->canStart()) {
+                        (*it)->dependsOn().push_back(*it);
+                        ready.push_back(it);
+                    }
+                }
+            }
+            if (!ready.empty()) {
+                slicer.addSliceTask([&, ready, linkStep](Task*) {
+                    for (const auto& it : ready) {
+                        Evaluator* evaluator = *it;
+                        evaluator->evaluate();
+                        {
+                            std::lock_guard guard(lock);
+                            evaluator->store();
+                            evaluator->removeFromDependents();
+                            pending.erase(it);
+                        }
+                        slicer.advanceMinorProgress(linkStep);
+                    }
+                });
+                continue;
+            }
+            if (!running)
+                break;
+            slicer.waitForSliceTasks();
+        }
+        // A failed evaluation fails the stage here, before the leftovers it caused are reported.
+        slicer.waitForSliceTasks();
+    } catch (...) {
+        slicer.removeSliceTasks();
+        throw;
+    }
+
+    if (pending.empty())
+        return;
+    std::vector<Evaluator*> left(pending.begin(), pending.end());
+    std::stable_sort(left.begin(), left.end(), [](const Evaluator* a, const Evaluator* b) {
+        return a->dependsOn().size() < b->dependsOn().size();
+    });
+    std::string names;
+    for (const Evaluator* evaluator : left) {
+        log::info("{}", evaluator->dependsOnDump());
+        const std::string name = evaluator->rule().typeName();
+        if (names.find(name) == std::string::npos)
+            names += (names.empty() ? "" : ", ") + name;
+    }
+    log::error("Not all evaluators are evaluated");
+    throw std::runtime_error("Not all evaluators are evaluated: the contour rules " + names
+                             + " wait for each other's contours");
+}
+
+template void runContourStage(SlicerImpl<FdmPrinter<float>>&);
+
+} // namespace tarn::slicer

@@ -1,0 +1,16 @@
+#include "reflection/Reflection.h"
+#include "slicer/contours/IterativeContourOperator.h"
+#include "slicer/contours/ProgramHolderReflection.h"
+#include "slicer/rules/ContourAddressers.h"
+#include "slicer/rules/ContourCreationRule.h"
+#include "slicer/rules/ContourRuleProperty.h"
+
+// The reflection of the contour rule classes, compiled once.
+TARN_INSTANTIATE_REFLECTION(tarn::slicer::ContourRuleProperty)
+TARN_INSTANTIATE_REFLECTION(tarn::slicer::ContourCreationRule<float>)
+TARN_INSTANTIATE_REFLECTION(tarn::slicer::LayerContourAddresser<float>)
+TARN_INSTANTIATE_REFLECTION(tarn::slicer::SingleValueContourAddresser<float>)
+TARN_INSTANTIATE_REFLECTION(tarn::slicer::RangeValueContourAddresser<float>)
+TARN_INSTANTIATE_REFLECTION(tarn::slicer::PrevLayerContourAddresser<float>)
+TARN_INSTANTIATE_REFLECTION(tarn::slicer::NextLayerContourAddresser<float>)
+TARN_INSTANTIATE_REFLECTION(tarn::slicer::IterativeContourOperator<float>)

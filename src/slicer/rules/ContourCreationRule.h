@@ -130,6 +130,11 @@ public:
 std::string roleSuffix(PolyId::Role role);
 
 extern template class ContourCreationRule<float>;
+extern template heterogenous_value programHolderGetProperty(const ContourCreationRule<float>&, std::string_view);
+extern template bool programHolderSetProperty(ContourCreationRule<float>&, std::string_view, const heterogenous_value&);
+extern template bool programHolderPropertyEqual(const ContourCreationRule<float>&, std::string_view,
+                                                const heterogenous_value&);
+extern template void programHolderFromJson(ContourCreationRule<float>&, const nlohmann::json&);
 
 } // namespace tarn::slicer
 

@@ -14,3 +14,12 @@ TARN_INSTANTIATE_REFLECTION(tarn::slicer::RangeValueContourAddresser<float>)
 TARN_INSTANTIATE_REFLECTION(tarn::slicer::PrevLayerContourAddresser<float>)
 TARN_INSTANTIATE_REFLECTION(tarn::slicer::NextLayerContourAddresser<float>)
 TARN_INSTANTIATE_REFLECTION(tarn::slicer::IterativeContourOperator<float>)
+
+namespace tarn::slicer {
+
+template heterogenous_value programHolderGetProperty(const ContourCreationRule<float>&, std::string_view);
+template bool programHolderSetProperty(ContourCreationRule<float>&, std::string_view, const heterogenous_value&);
+template bool programHolderPropertyEqual(const ContourCreationRule<float>&, std::string_view, const heterogenous_value&);
+template void programHolderFromJson(ContourCreationRule<float>&, const nlohmann::json&);
+
+} // namespace tarn::slicer

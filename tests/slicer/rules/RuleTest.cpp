@@ -1,17 +1,258 @@
 #include <gtest/gtest.h>
 
-#include "slicer/contours/SetOperators.h"
-#include "slicer/rules/ContourCreationRule.h"
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "RulesTestSupport.h"
+#include "reflection/Reflection.h"
+#include "slicer/contours/ArrangingOperators.h"
 
 namespace tarn::test {
 namespace {
 
-using Rule = slicer::ContourCreationRule<float>;
+using Json = nlohmann::json;
+using Union = slicer::UnionContourOperator<float>;
 
-TEST(ContourCreationRule, KeyFromTypeRoleAndGeneration)
+Rule withGeneration(const std::string& name, PolyId::Role role, Address address)
+{
+    Rule rule(PolyId(name, role));
+    rule.targetGeneration = address;
+    return rule;
+}
+
+TEST(ContourCreationRule, KeysFromTypeRoleAndGeneration)
+{
+    const struct {
+        PolyId::Role role;
+        Address address;
+        const char* key;
+    } cases[] = {
+        {PolyId::Contour, Address(0.0f, Address::Value), "Perimeter"},
+        {PolyId::Contour, Address(0.25f, Address::Value), "Perimeter_250"},
+        {PolyId::Contour, Address(-0.5f, Address::Value), "Perimeter_-500"},
+        {PolyId::Contour, Address(0.0001f, Address::Value), "Perimeter_0"},
+        {PolyId::Contour, Address(1.5f, Address::Value), "Perimeter_1500"},
+        {PolyId::OuterContour, Address(0.0f, Address::Max), "Perimeter_Outer_Max"},
+        {PolyId::InnerContour, Address(0.0f, Address::None), "Perimeter_Inner_None"},
+        {PolyId::Contour, Address(std::numeric_limits<float>::quiet_NaN(), Address::Value), "Perimeter_0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withGeneration("Perimeter", c.role, c.address).generateKey(), c.key) << c.key;
+    EXPECT_EQ(Rule("Perimeter").key(), "Perimeter");
+    EXPECT_EQ(Rule().key(), "");
+
+    Rule modifier = withGeneration("Modifier", PolyId::InnerContour, Address(0.0f, Address::Min));
+    EXPECT_EQ(modifier.generateKey("InnerModifier"), "Modifier_Inner_InnerModifier");
+    EXPECT_EQ(Rule("Modifier").generateKey("Inner.Modifier"), "Inner.Modifier");
+    modifier.setOverrideKey("Inner.Modifier");
+    EXPECT_EQ(modifier.key(), "Modifier_Inner_InnerModifier");
+}
+
+TEST(ContourCreationRule, RulePropertiesAndTheirChecks)
 {
     Rule rule("Perimeter");
-    EXPECT_EQ(rule.key(), "Perimeter");
+    rule.addProperty("Perimeter.enabledToo", "enabled");
+    rule.push_back(new Union(2));
+    rule.addProperty("Perimeter.count", "count");
+    rule.addEnableProperty("Perimeter");
+    EXPECT_EQ(rule.ruleProperties[0].index, -1);
+    EXPECT_EQ(rule.ruleProperties[1].shortPath(), "operators[0].count");
+    EXPECT_EQ(rule.getProperty("Perimeter.enabled").shortPath(), "enabled");
+    EXPECT_EQ(rule.getProperty("nothing").index, -1);
+    {
+        LogCapture log;
+        EXPECT_TRUE(rule.checkProperties());
+        EXPECT_EQ(log.count("Property mismatch"), 0);
+    }
+    rule.addProperty("Perimeter.bad", 0, "missing");
+    rule.addProperty("Perimeter.beyond", 5, "count");
+    LogCapture log;
+    EXPECT_FALSE(rule.checkProperties());
+    EXPECT_TRUE(log.contains("Property mismatch on Rule of Perimeter: Perimeter.bad as operators[0].missing"));
+    EXPECT_TRUE(log.contains("Property mismatch on Rule of Perimeter: Perimeter.beyond as operators[5].count"));
+
+    const slicer::ContourRuleProperty named("A.b.c", 7, "loopCount");
+    EXPECT_EQ(named.category(), "A");
+    EXPECT_EQ(named.shortName(), "b.c");
+    EXPECT_EQ(named.fullPath("Bridge"), "contourCreationRules[Bridge].operators[7].loopCount");
+    EXPECT_EQ(named.fullVirtualPath(), "contourCreationRules.A.b.c");
+}
+
+TEST(ContourCreationRule, AssignmentKeepsOperatorsOnlyForTheSameKeyAndLength)
+{
+    Rule target("Perimeter");
+    target.push_back(new Union(1));
+    target.push_back(new Union(2));
+    Union* const kept = static_cast<Union*>(target.operators[0]);
+
+    Rule source("Perimeter");
+    source.push_back(new Union(5));
+    source.push_back(new slicer::DropContourOperator<float>());
+    target = source;
+    // In place at equal classes; another class at a position takes a clone of the source's.
+    EXPECT_EQ(target.operators[0], kept);
+    EXPECT_EQ(kept->count, 5);
+    EXPECT_NE(dynamic_cast<slicer::DropContourOperator<float>*>(target.operators[1]), nullptr);
+
+    Rule other("Skin");
+    other.push_back(new Union(7));
+    other.push_back(new Union(8));
+    target = other;
+    EXPECT_EQ(target.key(), "Skin");
+    EXPECT_NE(target.operators[0], other.operators[0]);
+    EXPECT_EQ(static_cast<Union*>(target.operators[1])->count, 8);
+
+    // An empty key compares as the generated one and is not written on either side.
+    Rule unkeyed;
+    unkeyed.targetId = PolyId("Skin", PolyId::Contour);
+    unkeyed.push_back(new Union(9));
+    unkeyed.push_back(new Union(9));
+    Union* const skinFirst = static_cast<Union*>(target.operators[0]);
+    target = unkeyed;
+    EXPECT_EQ(target.operators[0], skinFirst);
+    EXPECT_EQ(unkeyed.key(), "");
+}
+
+// The stored form: all ten members, addressers under their own class, all-or-nothing reading.
+TEST(ContourCreationRule, StoredForm)
+{
+    Rule rule(PolyId("Modifier", PolyId::OuterContour));
+    auto* single = new slicer::SingleValueContourAddresser<float>("Modifier", AddresserId(), Address(0.0f, Address::Max));
+    single->address = 0.5f;
+    single->addressReference = slicer::AddressReference::Bottom;
+    single->containment = Range::Full;
+    single->scope = AddressScope::Layer;
+    rule.push_back(single);
+    rule.push_back(new Union(0));
+    rule.push_back(new slicer::PrevLayerContourAddresser<float>("Modifier", AddresserId(), Address()));
+    const Json json = createPropertiesJson(rule);
+    EXPECT_EQ(json.size(), 10u);
+    EXPECT_EQ(json["key"], "Modifier_Outer");
+    EXPECT_EQ(json["contourHeightCalc"], "Layer");
+    EXPECT_EQ(json["ruleProperties"], Json::array());
+    const Json& addresser = json["operators"][0]["SingleValueContourAddresser"];
+    EXPECT_EQ(addresser.size(), 8u);
+    EXPECT_EQ(addresser["address"], 0.5);
+    EXPECT_EQ(addresser["addressReference"], "Bottom");
+    EXPECT_EQ(addresser["containment"], "Full");
+    EXPECT_EQ(addresser["generation"]["addressType"], "Max");
+    EXPECT_EQ(addresser["id"]["roleOp"], "Exactly");
+    EXPECT_EQ(json["operators"][1], (Json{{"UnionContourOperator", {{"count", 0}}}}));
+    EXPECT_TRUE(json["operators"][2].contains("PrevLayerContourAddresser"));
+    EXPECT_EQ(json["operators"][2]["PrevLayerContourAddresser"].size(), 9u);
+    EXPECT_EQ(json.dump().find("\"address\""), json.dump().find("\"address"));
+
+    Rule read;
+    fillPropertiesFromJson(read, json);
+    EXPECT_EQ(createPropertiesJson(read), json);
+    ASSERT_EQ(read.operators.size(), 3u);
+    EXPECT_NE(dynamic_cast<slicer::PrevLayerContourAddresser<float>*>(read.operators[2]), nullptr);
+
+    // A failing member leaves the whole rule as it was.
+    Json broken = json;
+    broken["enabled"] = false;
+    broken["operators"] = Json::array({5});
+    EXPECT_THROW(fillPropertiesFromJson(read, broken), nlohmann::json::exception);
+    EXPECT_TRUE(read.enabled);
+    EXPECT_EQ(read.operators.size(), 3u);
+    // Without a key in the document, the key is generated when read.
+    Json unkeyed = json;
+    unkeyed.erase("key");
+    Rule fresh;
+    fillPropertiesFromJson(fresh, unkeyed);
+    EXPECT_EQ(fresh.key(), "Modifier_Outer");
+}
+
+TEST(ContourCreationRule, PathsIntoOperatorsAndAddressers)
+{
+    Rule rule(PolyId("Modifier", PolyId::OuterContour));
+    rule.push_back(new slicer::SingleValueContourAddresser<float>("Modifier", AddresserId(), Address()));
+    rule.push_back(new Union(0));
+    const auto listed = flattenProperties(rule);
+    EXPECT_EQ(listed.size(), 45u);
+    EXPECT_EQ(flattenProperties(rule, "", true).size(), 34u);
+    EXPECT_EQ(*std::next(listed.begin(), 40), "operators[0].address");
+
+    EXPECT_TRUE(getProperty(rule, "operators[0].containment").holds<Range::ContainmentType>());
+    EXPECT_TRUE(getProperty(rule, "operators[0]").holds<slicer::SingleValueContourAddresser<float>>());
+    EXPECT_FALSE(getProperty(rule, "enabledX").has_value());
+    EXPECT_FALSE(setProperty(rule, "operators[0].address", heterogenous_value(0.25f)));
+    EXPECT_EQ(static_cast<slicer::SingleValueContourAddresser<float>*>(rule.operators[0])->address, 0.25f);
+    EXPECT_TRUE(setProperty(rule, "operators[1].count", heterogenous_value(0)));
+    EXPECT_TRUE(propertyEqual(rule, "operators[1]", heterogenous_value(rule.operators[1])));
+
+    Rule prev("Skin");
+    prev.push_back(new slicer::PrevLayerContourAddresser<float>("Skin", AddresserId(), Address()));
+    EXPECT_FALSE(setProperty(prev, "operators[0].prevInterLayer", heterogenous_value(true)));
+    EXPECT_TRUE(static_cast<slicer::PrevLayerContourAddresser<float>*>(prev.operators[0])->prevInterLayer);
+    LogCapture log;
+    Rule next("Skin");
+    next.push_back(new slicer::NextLayerContourAddresser<float>("Skin", AddresserId(), Address()));
+    EXPECT_FALSE(setProperty(next, "operators[0].prevInterLayer", heterogenous_value(true)));
+    EXPECT_TRUE(log.contains("Property not found: prevInterLayer"));
+}
+
+TEST(ContourRuleSet, VirtualPathsThroughThePropertyCache)
+{
+    Rule outer(PolyId("Wall", PolyId::OuterContour));
+    outer.push_back(new Union(1));
+    outer.addProperty("Walls.count", "count");
+    Rule inner(PolyId("Wall", PolyId::InnerContour));
+    inner.push_back(new Union(1));
+    inner.addProperty("Walls.count", "count");
+    inner.addEnableProperty("Inner");
+    RuleSet set{outer, inner};
+    ASSERT_EQ(set.propertyCache().size(), 3u);
+    EXPECT_EQ(set.propertyCache()[0].second.name, "Inner.enabled");
+
+    EXPECT_EQ(set.get("Walls.count").as<int>(), 1);
+    EXPECT_TRUE(set.set("Walls.count", heterogenous_value(1)));
+    EXPECT_FALSE(set.set("Walls.count", heterogenous_value(4)));
+    for (const Rule& rule : set.rules())
+        EXPECT_EQ(static_cast<Union*>(rule.operators[0])->count, 4);
+    // Comparisons follow the rule's: a rule's own property compares, an operator's cannot.
+    EXPECT_TRUE(set.equal("Inner.enabled", heterogenous_value(true)));
+    EXPECT_THROW(set.equal("Walls.count", heterogenous_value(4)), const char*);
+
+    LogCapture log;
+    EXPECT_FALSE(set.get("Walls.coun").has_value());
+    EXPECT_FALSE(set.get("A").has_value());
+    EXPECT_TRUE(log.contains("Virtual ContourCreationRule Property not found: Walls.coun"));
+    EXPECT_TRUE(set.set("Walls.counts", heterogenous_value(1)));
+    EXPECT_TRUE(log.contains("cannot set Property - Virtual ContourCreationRule Property not found: Walls.counts"));
+    EXPECT_FALSE(set.equal("Walls.counts", heterogenous_value(1)));
+
+    const auto paths = set.flatten("contourCreationRules", true);
+    EXPECT_EQ(paths.back(), "contourCreationRules.Walls.count");
+    EXPECT_EQ(paths.front(), "contourCreationRules[Wall_Outer].enabled");
+    EXPECT_TRUE(RuleSet().flatten("contourCreationRules", false).empty());
+
+    // Read from the stored form: the cache holds exactly the read rules' properties.
+    RuleSet read;
+    read.fromJson(set.toJson());
+    EXPECT_EQ(read.propertyCache().size(), 3u);
+    EXPECT_EQ(read.toJson(), set.toJson());
+}
+
+TEST(ContourRuleSet, ParameterSetsHoldAndStoreRules)
+{
+    Parameters parameters;
+    RuleSet& set = RuleSet::of(parameters.contourCreationRules);
+    set.push_back(Rule("Perimeter")).push_back(new Union(3));
+    set.rules().back().addProperty("Perimeter.count", "count");
+    set.updatePropertyCache();
+    EXPECT_EQ(getProperty(parameters, "contourCreationRules.Perimeter.count").as<int>(), 3);
+    EXPECT_FALSE(setProperty(parameters, "contourCreationRules.Perimeter.count", heterogenous_value(6)));
+
+    const Parameters copy = parameters;
+    EXPECT_EQ(createPropertiesJson(copy)["contourCreationRules"], createPropertiesJson(parameters)["contourCreationRules"]);
+    Parameters read;
+    fillPropertiesFromJson(read, createPropertiesJson(parameters));
+    EXPECT_EQ(getProperty(read, "contourCreationRules.Perimeter.count").as<int>(), 6);
+    const auto paths = flattenProperties(read, "", true);
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "contourCreationRules.Perimeter.count"), paths.end());
 }
 
 } // namespace

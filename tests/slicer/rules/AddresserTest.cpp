@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "RulesTestSupport.h"
+
+namespace tarn::test {
+namespace {
+
+using Single = slicer::SingleValueContourAddresser<float>;
+using RangeAddresser = slicer::RangeValueContourAddresser<float>;
+using Prev = slicer::PrevLayerContourAddresser<float>;
+using Next = slicer::NextLayerContourAddresser<float>;
+using Base = slicer::LayerContourAddresser<float>;
+using Pairs = std::vector<std::pair<float, float>>;
+
+double side(int layer)
+{
+    return (10.0 + layer) * (10.0 + layer);
+}
+
+TEST(ContourAddresser, PreviousAndNextLayersOfTheSequence)
+{
+    LayersF layers;
+    SequenceF& sequence = outlineSequence(layers, 4);
+    const Prev prev("Outline", AddresserId(), Address());
+    const Next next("Outline", AddresserId(), Address());
+
+    // Defaults: the neighbouring layers, nothing beyond the ends.
+    EXPECT_EQ(areas(prev.getContours(layerAt(sequence, 2))), std::vector<double>{side(1)});
+    EXPECT_EQ(areas(next.getContours(layerAt(sequence, 2))), std::vector<double>{side(3)});
+    EXPECT_TRUE(prev.getContours(layerAt(sequence, 0)).empty());
+    EXPECT_TRUE(next.getContours(layerAt(sequence, 3)).empty());
+    EXPECT_TRUE(prev.getContourThicknesses(layerAt(sequence, 0)).empty());
+    const auto reported = prev.getContourThicknesses(layerAt(sequence, 2));
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported.begin()->second, Range(0.25f, 0.5f));
+    EXPECT_EQ(reported.begin()->first.sequenceId, layerAt(sequence, 2).id());
+
+    // The direct case ignores the id; with an offset the walk applies it.
+    Prev rejecting("Outline", AddresserId(), Address());
+    rejecting.id.roleOp = AddresserId::Not;
+    EXPECT_EQ(areas(rejecting.getContours(layerAt(sequence, 2))), std::vector<double>{side(1)});
+    rejecting.address = 0.0001f;
+    EXPECT_TRUE(rejecting.getContours(layerAt(sequence, 2)).empty());
+
+    // An offset of -0.375 from the bottom: on the third layer h = 0.125 moves to 0 and nothing
+    // ends there; on the fourth h = 0.375 moves to 0.25 and the first layer ends there.
+    Prev offset("Outline", AddresserId(), Address());
+    offset.address = -0.375f;
+    EXPECT_TRUE(offset.getContours(layerAt(sequence, 2)).empty());
+    EXPECT_EQ(areas(offset.getContours(layerAt(sequence, 3))), std::vector<double>{side(0)});
+    // Below the sequence: one placeholder at its bottom.
+    offset.address = -5.0f;
+    EXPECT_EQ(ranges(offset.getContours(layerAt(sequence, 1))), (Pairs{{0.0f, 0.0f}}));
+}
+
+TEST(ContourAddresser, SingleValueHeightsAndPlaceholders)
+{
+    LayersF layers;
+    SequenceF& sequence = outlineSequence(layers, 4);
+    Single single("Outline", AddresserId(), Address());
+    // Top + 0 with TopIncluded: the boundary 0.5 belongs to the lower layer only; Full takes both.
+    EXPECT_EQ(areas(single.getContours(layerAt(sequence, 1))), std::vector<double>{side(1)});
+    single.containment = Range::Full;
+    EXPECT_EQ(areas(single.getContours(layerAt(sequence, 1))), (std::vector<double>{side(1), side(2)}));
+    // Beyond the ends: one placeholder clamped to the sequence; a NaN height: the empty range.
+    single.address = 10.0f;
+    EXPECT_EQ(ranges(single.getContours(layerAt(sequence, 1))), (Pairs{{1.0f, 1.0f}}));
+    single.address = -10.0f;
+    EXPECT_EQ(ranges(single.getContours(layerAt(sequence, 1))), (Pairs{{0.0f, 0.0f}}));
+    single.addressReference = static_cast<slicer::AddressReference>(9);
+    const auto nan = single.getContours(layerAt(sequence, 1));
+    ASSERT_EQ(nan.size(), 1u);
+    EXPECT_FALSE(nan.front().thickness.isValid());
+    EXPECT_TRUE(single.getContourThicknesses(layerAt(sequence, 1)).empty());
+}
+
+TEST(ContourAddresser, RangeValueWithPlaceholdersAndPartialContainment)
+{
+    LayersF layers;
+    SequenceF& sequence = outlineSequence(layers, 4);
+    RangeAddresser range("Outline", AddresserId(), Address());
+    range.addressReference = slicer::AddressReference::Absolute;
+    range.bottomAddress = -1.0f;
+    range.topAddress = 0.5f;
+    // A placeholder from lo - t to the sequence's bottom, then the layers inside the range.
+    EXPECT_EQ(ranges(range.getContours(layerAt(sequence, 0))),
+              (Pairs{{-1.25f, 0.0f}, {0.0f, 0.25f}, {0.25f, 0.5f}}));
+    // Scope Object: no placeholders.
+    range.scope = AddressScope::Object;
+    EXPECT_EQ(ranges(range.getContours(layerAt(sequence, 0))), (Pairs{{0.0f, 0.25f}, {0.25f, 0.5f}}));
+    // Partial: every overlapping layer, not one that only touches.
+    range.scope = AddressScope::Sequence;
+    range.bottomAddress = 0.3f;
+    range.topAddress = 0.6f;
+    range.containment = Range::Partial;
+    EXPECT_EQ(ranges(range.getContours(layerAt(sequence, 0))), (Pairs{{0.25f, 0.5f}, {0.5f, 0.75f}}));
+    // A reversed range gives nothing at all.
+    range.bottomAddress = 0.7f;
+    EXPECT_TRUE(range.getContours(layerAt(sequence, 0)).empty());
+    EXPECT_TRUE(range.getContourThicknesses(layerAt(sequence, 0)).empty());
+}
+
+TEST(ContourAddresser, WiderScopesReportEverySequenceTheyRead)
+{
+    LayersF layers;
+    SequenceF& first = outlineSequence(layers, 2, "Rules-A", 0);
+    outlineSequence(layers, 2, "Rules-A", 1);
+    SequenceF& other = outlineSequence(layers, 2, "Rules-B", 0);
+    Base all(PolyId("Outline", PolyId::Contour), AddresserId(), Address(), AddressScope::All);
+    // One contour per accepted sequence at the same top, in tree order.
+    EXPECT_EQ(all.getContours(layerAt(first, 1)).size(), 3u);
+    EXPECT_EQ(all.getContourThicknesses(layerAt(first, 1)).size(), 3u);
+    // Layer scope: the own layer only; an id that rejects it gives nothing.
+    Base own(PolyId("Outline", PolyId::Contour), AddresserId(), Address(), AddressScope::Layer);
+    EXPECT_EQ(own.getContours(layerAt(other, 0)).size(), 1u);
+    own.id.roleOp = AddresserId::Not;
+    EXPECT_TRUE(own.getContours(layerAt(other, 0)).empty());
+    EXPECT_EQ(own.id.id.strategy(), -1); // the walk completes a copy
+}
+
+TEST(ContourAddresser, AMissingValueGenerationSelectsNothingOnThatLayer)
+{
+    LayersF layers;
+    SequenceF& sequence = outlineSequence(layers, 2);
+    LogCapture log;
+    const Prev prev("Outline", AddresserId(), Address(0.5f, Address::Value));
+    EXPECT_TRUE(prev.getContours(layerAt(sequence, 1)).empty());
+    EXPECT_TRUE(log.contains("No generation 0.5 of Outline"));
+    const Prev lowest("Outline", AddresserId(), Address(0.0f, Address::Min));
+    EXPECT_EQ(lowest.getContours(layerAt(sequence, 1)).size(), 1u);
+}
+
+} // namespace
+} // namespace tarn::test

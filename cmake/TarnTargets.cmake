@@ -74,5 +74,6 @@ function(tarn_add_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   target_compile_definitions(${name} PRIVATE
-    TARN_SHARED_MODELS_DIR="${PROJECT_SOURCE_DIR}/../shared/models")
+    TARN_SHARED_MODELS_DIR="${PROJECT_SOURCE_DIR}/../shared/models"
+    TARN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()

@@ -20,7 +20,8 @@ using Address = slicer::GenerationAddress<float>;
 
 // A sequence ("Rules-A", 0, "Contour") of `count` layers of 0.25 starting at 0, each holding a
 // "Outline" square (side 10 + layer index, so that layers are told apart by area).
-inline SequenceF& outlineSequence(LayersF& layers, int count, const std::string& strategy = "Rules-A", int object = 0)
+inline SequenceF& outlineSequence(LayersF& layers, int count, const std::string& strategy = "Rules-A", int object = 0,
+                                  const std::string& type = "Outline")
 {
     SequenceF& sequence = singleSequence(layers, strategy, object, "Contour");
     for (int i = 0; i < count; ++i) {
@@ -30,7 +31,7 @@ inline SequenceF& outlineSequence(LayersF& layers, int count, const std::string&
     int i = 0;
     for (LayerF* layer : sequence.children()) {
         layer->addContour(squareContour(0.0f, 0.0f, 10.0f + static_cast<float>(i), layer->thickness()),
-                          PolyId("Outline", PolyId::Contour), 0.0f);
+                          PolyId(type, PolyId::Contour), 0.0f);
         ++i;
     }
     return sequence;

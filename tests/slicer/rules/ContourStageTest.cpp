@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "RulesTestSupport.h"
+#include "slicer/contours/OffsetContourOperator.h"
+#include "slicer/rules/ContourRuleEvaluator.h"
+#include "slicer/rules/ContourStage.h"
+
+namespace tarn::test {
+namespace {
+
+using Evaluator = slicer::ContourRuleEvaluator<float>;
+using Union = slicer::UnionContourOperator<float>;
+
+// A rule making `name` from the addresser's contours (united).
+Rule ruleFrom(const std::string& name, slicer::ContourOperator<float>* addresser)
+{
+    Rule rule(name);
+    rule.push_back(addresser);
+    rule.push_back(new Union(0));
+    return rule;
+}
+
+slicer::ContourAddresser<float>* same(const std::string& type)
+{
+    return new slicer::LayerContourAddresser<float>(PolyId(type, PolyId::Contour), AddresserId(), Address(),
+                                                    AddressScope::Layer);
+}
+
+// A pipeline over a hand-made tree of one sequence of `count` outline layers, with the rules.
+struct Stage {
+    Pipeline pipeline;
+    SequenceF* sequence = nullptr;
+
+    Stage(const std::vector<Rule>& rules, int count, unsigned workers)
+    {
+        pipeline.setParams(handlerWith([&](Parameters& parameters) {
+            RuleSet& set = RuleSet::of(parameters.contourCreationRules);
+            for (const Rule& rule : rules)
+                set.push_back(rule);
+            set.updatePropertyCache();
+        }));
+        pipeline.setThreadCount(workers);
+        sequence = &outlineSequence(pipeline.layers(), count);
+    }
+
+    // The area of the layer's contour of the type at the generation, 0 when absent.
+    double area(std::size_t layer, const std::string& type, float generation = 0.0f) const
+    {
+        const auto* kind = layerAt(*sequence, layer).findContours(PolyId(type, PolyId::Contour));
+        const ContourF* contour = kind != nullptr ? kind->find(generation) : nullptr;
+        return contour != nullptr && contour->polygon ? treeArea(*contour->polygon) : 0.0;
+    }
+};
+
+TEST(ContourStage, RulesReadEachOthersContoursAcrossLayersInDependencyOrder)
+{
+    // Skin reads the wall of the layer below, the wall reads the outline: the skin of layer k must
+    // wait for the wall of layer k-1, whatever the order of the rules and the number of workers.
+    const std::vector<Rule> rules{
+        ruleFrom("Skin", new slicer::PrevLayerContourAddresser<float>("Wall", AddresserId(), Address())),
+        ruleFrom("Wall", same("Outline")),
+    };
+    for (unsigned workers : {1u, 4u}) {
+        Stage stage(rules, 6, workers);
+        slicer::runContourStage(stage.pipeline);
+        EXPECT_EQ(stage.area(0, "Skin"), 0.0) << workers;
+        for (std::size_t k = 1; k < 6; ++k) {
+            EXPECT_EQ(stage.area(k, "Wall"), (10.0 + k) * (10.0 + k)) << workers;
+            EXPECT_EQ(stage.area(k, "Skin"), (9.0 + k) * (9.0 + k)) << workers;
+        }
+        // The lists of what the rules store come first, in rule order, on every layer.
+        const auto& entries = layerAt(*stage.sequence, 0).allContours();
+        std::vector<std::string> order;
+        for (const auto& entry : entries)
+            order.push_back(entry.polyId.typeString());
+        EXPECT_EQ(order, (std::vector<std::string>{"Outline", "Skin", "Wall"}));
+    }
+}
+
+TEST(ContourStage, ACycleFailsTheSliceNamingTheRules)
+{
+    const std::vector<Rule> rules{
+        ruleFrom("A", same("B")),
+        ruleFrom("B", same("C")),
+        ruleFrom("C", same("A")),
+    };
+    Stage stage(rules, 1, 2);
+    LogCapture log;
+    try {
+        slicer::runContourStage(stage.pipeline);
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("A, B, C"), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(log.contains("Not all evaluators are evaluated"));
+    EXPECT_EQ(log.count("depends on:"), 3);
+}
+
+TEST(ContourStage, MutualReadersRunTheEarlierFirstAndFailuresEndTheStage)
+{
+    // Two rules on one layer that read each other: the later waits for the earlier.
+    Stage mutual({ruleFrom("A", same("B")), ruleFrom("B", same("A"))}, 1, 2);
+    slicer::runContourStage(mutual.pipeline);
+    EXPECT_EQ(mutual.area(0, "A"), 0.0);
+
+    // An operator that throws fails the stage itself.
+    Rule failing("Broken");
+    auto* invalid = new slicer::LayerContourAddresser<float>(PolyId("Outline", PolyId::Contour), AddresserId(),
+                                                            Address(), AddressScope::Sequence);
+    invalid->id.strategyOp = static_cast<AddresserId::Op>(77);
+    failing.push_back(invalid);
+    Stage stage({failing}, 2, 2);
+    EXPECT_THROW(slicer::runContourStage(stage.pipeline), std::invalid_argument);
+}
+
+// The benchmark's strategy document on a small stack of squares: walls on every layer, top skin
+// below the last layer only, bottom skin above the first only, the same with 1 and 4 workers.
+TEST(ContourStage, WallsAndSkinsFromTheStoredStrategy)
+{
+    std::ifstream file(std::string(TARN_TEST_DATA_DIR) + "/contour_strategy_walls_skins.json");
+    const nlohmann::json document = nlohmann::json::parse(file);
+    std::vector<std::vector<std::string>> runs;
+    for (unsigned workers : {1u, 4u, 1u}) {
+        Pipeline pipeline;
+        pipeline.setParams(handlerWith([&](Parameters& parameters) { fillPropertiesFromJson(parameters, document); }));
+        pipeline.setThreadCount(workers);
+        // Squares shrinking by 1 per layer: every layer's inner loop sticks out of the next one.
+        SequenceF& sequence = outlineSequence(pipeline.layers(), 4, "Rules-A", 0, "Middle");
+        slicer::runContourStage(pipeline);
+        std::vector<std::string> stored;
+        for (LayerF* layer : sequence.children()) {
+            for (const auto& entry : layer->allContours()) {
+                entry.forEachGeneration([&](float generation, const ContourF& contour) {
+                    stored.push_back(entry.polyId.typeString() + " " + std::to_string(generation) + " "
+                                     + std::to_string(contour.polygon ? treeArea(*contour.polygon) : -1.0));
+                });
+            }
+            EXPECT_NE(layer->findAreas(PolyId("Perimeter", PolyId::Contour)), nullptr);
+        }
+        runs.push_back(stored);
+        const auto count = [&](const std::string& type) {
+            return std::count_if(stored.begin(), stored.end(), [&](const std::string& line) { return line.rfind(type + " ", 0) == 0; });
+        };
+        EXPECT_EQ(count("Perimeter"), 4 * 4); // the outline and three loops on each layer
+        EXPECT_EQ(count("TopSkin"), 3);       // none on the last layer
+        EXPECT_EQ(count("BottomSkin"), 0);    // the layer below is always larger
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_EQ(runs[0], runs[2]);
+}
+
+TEST(ContourEvaluator, ThicknessModesAndStoredGenerations)
+{
+    LayersF layers;
+    SequenceF& sequence = outlineSequence(layers, 3);
+    LayerF& layer = layerAt(sequence, 2);
+
+    Rule rule = ruleFrom("Skin", new slicer::PrevLayerContourAddresser<float>("Outline", AddresserId(), Address()));
+    const Evaluator plain(rule, &layer);
+    EXPECT_EQ(plain.target().thickness, Range(0.5f, 0.75f));
+    EXPECT_EQ(plain.to_string(), "Rules-A 0 Contour Skin 0.5000-0.7500");
+
+    rule.contourHeightCalc = slicer::ThicknessCalculationMode::FirstLayer;
+    const Evaluator first(rule, &layer);
+    EXPECT_EQ(first.target().thickness, Range(0.25f, 0.75f));
+    EXPECT_EQ(first.to_string(), "Rules-A 0 Contour Skin 0.2500-0.7500 on Layer: 0.5000-0.7500");
+
+    rule.contourHeightCalc = slicer::ThicknessCalculationMode::Target;
+    rule.targetThickness = Range(0.0f, 2.0f);
+    EXPECT_EQ(Evaluator(rule, &layer).target().thickness, Range(0.0f, 2.0f));
+
+    // None stores at NaN; the first of several operands only.
+    rule.contourHeightCalc = slicer::ThicknessCalculationMode::Layer;
+    rule.targetGeneration = Address(0.0f, Address::None);
+    rule.clear();
+    rule.push_back(same("Outline"));
+    rule.push_back(new slicer::PrevLayerContourAddresser<float>("Outline", AddresserId(), Address()));
+    Evaluator evaluator(rule, &layer);
+    evaluator.evaluate();
+    ASSERT_EQ(evaluator.operands().size(), 2u);
+    evaluator.store();
+    const auto* skin = layer.findContours(PolyId("Skin", PolyId::Contour));
+    ASSERT_NE(skin, nullptr);
+    ASSERT_NE(skin->noneGeneration(), nullptr);
+    EXPECT_EQ(treeArea(*skin->noneGeneration()->polygon), 12.0 * 12.0);
+    EXPECT_EQ(skin->generationCount(), 1u);
+
+    // With needsFirstArea, a first operator that finds nothing ends the program.
+    Rule empty = ruleFrom("Top", new slicer::PrevLayerContourAddresser<float>("Outline", AddresserId(), Address()));
+    Evaluator onFirst(empty, &layerAt(sequence, 0));
+    onFirst.evaluate();
+    EXPECT_TRUE(onFirst.operands().empty());
+}
+
+} // namespace
+} // namespace tarn::test

@@ -133,7 +133,8 @@ TEST(ContourStage, WallsAndSkinsFromTheStoredStrategy)
         Pipeline pipeline;
         pipeline.setParams(handlerWith([&](Parameters& parameters) { fillPropertiesFromJson(parameters, document); }));
         pipeline.setThreadCount(workers);
-        // Squares shrinking by 1 per layer: every layer's inner loop sticks out of the next one.
+        // Squares growing by 1 per layer: each layer's inner loop sticks out over the one below
+        // (bottom skin) and lies inside the one above (an empty top skin).
         SequenceF& sequence = outlineSequence(pipeline.layers(), 4, "Rules-A", 0, "Middle");
         slicer::runContourStage(pipeline);
         std::vector<std::string> stored;
@@ -151,8 +152,9 @@ TEST(ContourStage, WallsAndSkinsFromTheStoredStrategy)
             return std::count_if(stored.begin(), stored.end(), [&](const std::string& line) { return line.rfind(type + " ", 0) == 0; });
         };
         EXPECT_EQ(count("Perimeter"), 4 * 4); // the outline and three loops on each layer
-        EXPECT_EQ(count("TopSkin"), 3);       // none on the last layer
-        EXPECT_EQ(count("BottomSkin"), 0);    // the layer below is always larger
+        EXPECT_EQ(count("TopSkin"), 3);       // none on the last layer, which has nothing above
+        EXPECT_EQ(count("BottomSkin"), 3);    // none on the first layer, which has nothing below
+        EXPECT_NE(std::find(stored.begin(), stored.end(), "TopSkin 0.000000 0.000000"), stored.end());
     }
     EXPECT_EQ(runs[0], runs[1]);
     EXPECT_EQ(runs[0], runs[2]);

@@ -75,7 +75,7 @@ void contourStage(benchmark::State& state)
     tarn::slicer::registerContourRules();
     static std::vector<std::string> reference;
     Handler handler;
-    fillPropertiesFromJson(handler.baseParameters(), strategy());
+    tarn::fillPropertiesFromJson(handler.baseParameters(), strategy());
     handler.baseParameters().faceSlicerParams.baseLayerThickness = 0.2f;
     handler.baseParameters().faceSlicerParams.maxIterationCount = 0;
     Pipeline pipeline;

@@ -20,7 +20,8 @@
 
 namespace tarn::slicer {
 
-namespace {
+// Named rather than anonymous: the stage is a template whose tasks capture these types.
+namespace contour_stage {
 
 using Evaluator = ContourRuleEvaluator<float>;
 
@@ -77,11 +78,12 @@ void prepareLists(const Evaluator& evaluator)
     }
 }
 
-} // namespace
+} // namespace contour_stage
 
 template <typename Printer>
 void runContourStage(SlicerImpl<Printer>& slicer)
 {
+    using namespace contour_stage;
     using Task = typename SlicerImpl<Printer>::Task;
     slicer.resetState();
 

@@ -120,6 +120,22 @@ typename Area<T>::Paths Area<T>::fillPathsForPoly(const Polygon2D<T>* key) const
 }
 
 template <typename T>
+bool Area<T>::removeFillPath(const Polygon2D<T>* polygon, const Path2D<T>* path)
+{
+    const auto found = mFillPaths.find(polygon);
+    if (found == mFillPaths.end())
+        return false;
+    Paths& paths = found->second;
+    for (auto it = paths.begin(); it != paths.end(); ++it) {
+        if (*it == path) {
+            paths.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename T>
 void Area<T>::clearFillPaths()
 {
     for (auto& entry : mFillPaths) {

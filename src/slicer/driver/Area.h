@@ -47,6 +47,9 @@ public:
     // there are none.
     Paths fillPathsForPoly(const Polygon2D<T>* polygon) const;
     const FillPaths& fillPaths() const { return mFillPaths; }
+    // Takes the path out of the polygon's list (the caller owns it afterwards); false when the list
+    // does not hold it.
+    bool removeFillPath(const Polygon2D<T>* polygon, const Path2D<T>* path);
     // Frees every fill path.
     void clearFillPaths();
     // Replaces the fill paths and the island map by copies of the other area's (its paths

@@ -1,0 +1,299 @@
+#include <algorithm>
+#include <cmath>
+
+#include "core/Assert.h"
+#include "slicer/paths/OptimizableElement.h"
+
+namespace tarn::slicer {
+
+// Defined with the greedy ordering: records the paths turned on this thread (null stops).
+void beginTurnJournal(std::vector<std::pair<Path2D<float>*, Path2D<float>>>* journal);
+
+template <typename T>
+T OptimizableElementBase<T>::childTravel() const
+{
+    T total = T(0);
+    for (std::size_t i = 1; i < mChildren.size(); ++i)
+        total += std::max(T(0), connectionLength(i));
+    return total;
+}
+
+template <typename T>
+T OptimizableElementBase<T>::connectionLength(std::size_t position) const
+{
+    if (mLoopClosed && position + 1 == mChildren.size())
+        return T(0);
+    const OptimizableElementBase* before = mChildren[position - 1];
+    const OptimizableElementBase* after = mChildren[position];
+    if (before->mEndLeaf == nullptr || after->mStartLeaf == nullptr || before->mEndLeaf->data() == nullptr
+        || after->mStartLeaf->data() == nullptr)
+        return T(-1);
+    return glm::distance(after->mStartLeaf->data()->frontPos(), before->mEndLeaf->data()->lastPos());
+}
+
+template <typename T>
+T OptimizableElementBase<T>::optimizeOnlyKOpt(T threshold, int limit)
+{
+    for (OptimizableElementBase* child : mChildren)
+        child->optimizeOnlyKOpt(threshold, limit);
+    return optimizeKOpt(threshold, limit);
+}
+
+template <typename T>
+T OptimizableElementBase<T>::optimizeKOpt(T threshold, int limit)
+{
+    if ((mDrawOrder != DrawingOrder::Optimizable && mDrawOrder != DrawingOrder::Circulatable) || mChildren.size() < 4)
+        return T(0);
+    // A free end closes the list into a loop through a second entry of the first child, which no
+    // move displaces; the loop is opened again afterwards.
+    // The moves judge a connection by its best orientation, while the elements inside a moved run
+    // keep theirs: the state before is kept, and restored when the travel came out longer.
+    const Children savedOrder = mChildren;
+    std::vector<std::pair<Leaf*, Leaf*>> savedLeaves;
+    savedLeaves.reserve(mChildren.size());
+    for (const OptimizableElementBase* child : mChildren)
+        savedLeaves.emplace_back(child->mStartLeaf, child->mEndLeaf);
+    const T before = childTravel();
+    std::vector<std::pair<Path2D<T>*, Path2D<T>>> journal;
+    beginTurnJournal(&journal);
+
+    const bool closed = mChildren.back()->mEndLeaf == nullptr;
+    if (closed) {
+        mChildren.back()->mEndLeaf = mChildren.front()->mStartLeaf;
+        mChildren.push_back(mChildren.front());
+        mLoopClosed = true;
+    }
+    T result = mChildren.size() > 4 ? threeOpt(threshold, limit) : twoOpt(threshold, limit);
+    if (closed) {
+        mLoopClosed = false;
+        mChildren.pop_back();
+        mChildren.back()->mEndLeaf = nullptr;
+    }
+    beginTurnJournal(nullptr);
+    if (childTravel() > before) {
+        for (auto it = journal.rbegin(); it != journal.rend(); ++it)
+            *it->first = std::move(it->second);
+        mChildren = savedOrder;
+        for (std::size_t i = 0; i < mChildren.size(); ++i) {
+            mChildren[i]->mStartLeaf = savedLeaves[i].first;
+            mChildren[i]->mEndLeaf = savedLeaves[i].second;
+        }
+        result = T(0);
+    }
+    return result;
+}
+
+namespace {
+
+// The summary of a move search: the old lengths of the first pass and the new lengths of each
+// pass.
+template <typename T>
+struct KOptSums {
+    T oldSum = T(0);
+    T newSum = T(0);
+
+    void add(const std::pair<T, T>& lengths, bool firstPass)
+    {
+        if (lengths.first == T(0))
+            return;
+        if (firstPass)
+            oldSum += lengths.first;
+        newSum += lengths.second;
+    }
+    T ratio() const { return oldSum > T(0) ? (oldSum - newSum) / oldSum : T(0); }
+};
+
+} // namespace
+
+template <typename T>
+T OptimizableElementBase<T>::twoOpt(T, int limit)
+{
+    if (limit < 2 || mChildren.size() <= 2)
+        return T(0);
+    T result = T(0);
+    KOptSums<T> sums;
+    for (int pass = 1; pass < limit; ++pass) {
+        sums.newSum = T(0);
+        bool moved = false;
+        for (std::size_t i = 1; i + 1 < mChildren.size(); ++i) {
+            for (std::size_t j = i + 1; j < mChildren.size(); ++j) {
+                const auto lengths = reverseSegmentIfBetter(i, j, T(-1));
+                sums.add(lengths, pass == 1);
+                moved = moved || lengths.first != lengths.second;
+            }
+        }
+        if (!moved)
+            break;
+        result = sums.ratio();
+    }
+    return result;
+}
+
+template <typename T>
+T OptimizableElementBase<T>::threeOpt(T, int limit)
+{
+    if (limit < 2 || mChildren.size() <= 3)
+        return T(0);
+    T result = T(0);
+    KOptSums<T> sums;
+    const std::size_t n = mChildren.size();
+    for (int pass = 1; pass < limit; ++pass) {
+        sums.newSum = T(0);
+        bool moved = false;
+        for (std::size_t i = 1; i + 2 < n; ++i) {
+            for (std::size_t j = i + 1; j < std::min(i + 6, n - 1); ++j) {
+                for (std::size_t k = j + 1; k < n; ++k) {
+                    const auto lengths = reverseSegmentIfBetter(i, j, k);
+                    sums.add(lengths, pass == 1);
+                    moved = moved || lengths.first != lengths.second;
+                }
+            }
+        }
+        if (!moved)
+            break;
+        result = sums.ratio();
+    }
+    return result;
+}
+
+template <typename T>
+std::pair<T, T> OptimizableElementBase<T>::reverseSegmentIfBetter(std::size_t i, std::size_t j, T oldLength)
+{
+    OptimizableElementBase* beforeI = mChildren[i - 1];
+    OptimizableElementBase* beforeJ = mChildren[j - 1];
+    OptimizableElementBase* atI = mChildren[i];
+    OptimizableElementBase* atJ = mChildren[j];
+    if (oldLength < T(0)) {
+        const T first = connectionLength(i);
+        const T second = connectionLength(j);
+        if (first < T(0) || second < T(0)) {
+            reportAssertion("false", "Cannot calculate original distance in KOpt (2 pairs)");
+            return {T(0), T(0)};
+        }
+        oldLength = first + second;
+    }
+    const Result a = elementDistance(beforeI, beforeJ);
+    const Result b = elementDistance(atI, atJ);
+    if (a.fromLeaf == nullptr || a.toLeaf == nullptr || b.fromLeaf == nullptr || b.toLeaf == nullptr)
+        return {oldLength, oldLength};
+    const T newLength = std::sqrt(a.distance) + std::sqrt(b.distance);
+    if (!(oldLength > newLength))
+        return {oldLength, oldLength};
+    beforeI->mEndLeaf = a.fromLeaf;
+    beforeJ->mStartLeaf = a.toLeaf;
+    atI->mEndLeaf = b.fromLeaf;
+    atJ->mStartLeaf = b.toLeaf;
+    applyDistanceResult(a);
+    Result entryHalf = b;
+    if (atI == beforeJ) {
+        // A run of one: its exit was just turned as the entry of the first connection.
+        entryHalf.fromLeaf = nullptr;
+    }
+    applyDistanceResult(entryHalf);
+    std::reverse(mChildren.begin() + static_cast<std::ptrdiff_t>(i), mChildren.begin() + static_cast<std::ptrdiff_t>(j));
+    return {oldLength, newLength};
+}
+
+template <typename T>
+std::pair<T, T> OptimizableElementBase<T>::reverseSegmentIfBetter(std::size_t i, std::size_t j, std::size_t k)
+{
+    const T d1 = connectionLength(i);
+    const T d2 = connectionLength(j);
+    if (d1 < T(0) || d2 < T(0)) {
+        reportAssertion("false", "Cannot calculate original distance in KOpt (3 pairs 1st)");
+        return {T(0), T(0)};
+    }
+    auto r = reverseSegmentIfBetter(i, j, d1 + d2);
+    if (r.first != r.second)
+        return r;
+    const T d3 = connectionLength(k);
+    if (d3 < T(0)) {
+        reportAssertion("false", "Cannot calculate original distance in KOpt (3 pairs last)");
+        return {T(0), T(0)};
+    }
+    r = reverseSegmentIfBetter(j, k, d2 + d3);
+    if (r.first != r.second)
+        return r;
+
+    OptimizableElementBase* beforeI = mChildren[i - 1];
+    OptimizableElementBase* beforeJ = mChildren[j - 1];
+    OptimizableElementBase* beforeK = mChildren[k - 1];
+    OptimizableElementBase* atI = mChildren[i];
+    OptimizableElementBase* atJ = mChildren[j];
+    OptimizableElementBase* atK = mChildren[k];
+    const Result a = elementDistance(beforeI, atJ);
+    const Result b = elementDistance(beforeK, atI);
+    const Result c = elementDistance(beforeJ, atK);
+    const T oldLength = d1 + d2 + d3;
+    if (a.fromLeaf == nullptr || a.toLeaf == nullptr || b.fromLeaf == nullptr || b.toLeaf == nullptr
+        || c.fromLeaf == nullptr || c.toLeaf == nullptr)
+        return {oldLength, oldLength};
+    const T newLength = std::sqrt(a.distance) + std::sqrt(b.distance) + std::sqrt(c.distance);
+    if (!(oldLength > newLength))
+        return {oldLength, oldLength};
+    applyDistanceResult(a);
+    applyDistanceResult(b);
+    applyDistanceResult(c);
+    beforeI->mEndLeaf = a.fromLeaf;
+    atJ->mStartLeaf = a.toLeaf;
+    beforeK->mEndLeaf = b.fromLeaf;
+    atI->mStartLeaf = b.toLeaf;
+    beforeJ->mEndLeaf = c.fromLeaf;
+    atK->mStartLeaf = c.toLeaf;
+    // pi, [i .. pj], [j .. pk], k becomes pi, [j .. pk], [i .. pj], k.
+    std::rotate(mChildren.begin() + static_cast<std::ptrdiff_t>(i), mChildren.begin() + static_cast<std::ptrdiff_t>(j),
+                mChildren.begin() + static_cast<std::ptrdiff_t>(k));
+    return {oldLength, newLength};
+}
+
+template <typename T>
+typename OptimizableElementBase<T>::Result OptimizableElementBase<T>::elementDistance(OptimizableElementBase* a,
+                                                                                      OptimizableElementBase* b) const
+{
+    Result best;
+    // The first child is where this element is entered: its entry leaf never changes, also where
+    // it stands a second time at the end of a list closed into a loop.
+    const bool entryFixed = b == mChildren.front();
+    if (entryFixed && mLoopClosed) {
+        // Back into the first child at the end of the loop: not drawn, no cost, nothing turned.
+        best.distance = T(0);
+        best.fromLeaf = a->mEndLeaf != nullptr ? a->mEndLeaf : a->mEndCandidates.front();
+        best.toLeaf = b->mStartLeaf;
+        return best;
+    }
+    const bool manyExits = a->mEndCandidates.size() > 1;
+    const bool manyEntries = b->mStartCandidates.size() > 1;
+    for (Leaf* e : a->mEndCandidates) {
+        if (e->data() == nullptr || (manyExits && a->mStartLeaf != nullptr && a->isInSameSubElement(e, a->mStartLeaf)))
+            continue;
+        if (entryFixed) {
+            if (b->mStartLeaf != nullptr && b->mStartLeaf->data() != nullptr) {
+                Result r = calculateMinDistance(e, b->mStartLeaf, a->mStartLeaf, b->mStartLeaf);
+                if (r.distance < best.distance)
+                    best = r;
+            }
+            continue;
+        }
+        for (Leaf* s : b->mStartCandidates) {
+            if (s->data() == nullptr || (manyEntries && b->mEndLeaf != nullptr && b->isInSameSubElement(s, b->mEndLeaf)))
+                continue;
+            Result r = calculateMinDistance(e, s, a->mStartLeaf, b->mEndLeaf);
+            if (r.distance < best.distance)
+                best = r;
+        }
+    }
+    return best;
+}
+
+template float OptimizableElementBase<float>::childTravel() const;
+template float OptimizableElementBase<float>::connectionLength(std::size_t) const;
+template float OptimizableElementBase<float>::optimizeOnlyKOpt(float, int);
+template float OptimizableElementBase<float>::optimizeKOpt(float, int);
+template float OptimizableElementBase<float>::twoOpt(float, int);
+template float OptimizableElementBase<float>::threeOpt(float, int);
+template std::pair<float, float> OptimizableElementBase<float>::reverseSegmentIfBetter(std::size_t, std::size_t, float);
+template std::pair<float, float> OptimizableElementBase<float>::reverseSegmentIfBetter(std::size_t, std::size_t, std::size_t);
+template OptimizableElementBase<float>::Result OptimizableElementBase<float>::elementDistance(OptimizableElementBase*,
+                                                                                              OptimizableElementBase*) const;
+
+} // namespace tarn::slicer

@@ -110,6 +110,7 @@ void SlicerImpl<Printer>::slice(bool, bool releaseLayers)
     const PipelineStage<Printer> stages[] = {
         {0.0f, "Generating layers", &SlicerImpl::generateLayers},
         {1.0f / 6.0f, "Generating outlines", &SlicerImpl::generateContours},
+        {4.0f / 6.0f, "Optimizing toolpaths", &SlicerImpl::createTravels},
     };
     try {
         setupTransformators();

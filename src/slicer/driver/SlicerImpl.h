@@ -102,6 +102,11 @@ public:
     void generateContours();
     using Stage = void (*)(SlicerImpl&);
     static void installContourStage(Stage stage);
+    // Tool-path ordering and travel planning: orders every optimisation layer's paths (greedy on
+    // this thread layer after layer, k-opt, warm-up and output on a task per layer), then plans
+    // the travel into every valid path on a task per path, and drops the layers left without a
+    // valid path.
+    void createTravels();
 
     // ---- Progress -------------------------------------------------------------------------------
 

@@ -1,0 +1,122 @@
+#include <glm/vec2.hpp>
+#include <spdlog/spdlog.h>
+
+#include "geometry/Polygon2D.h"
+#include "geometry/Predicates.h"
+#include "slicer/driver/Area.h"
+#include "slicer/paths/CollisionEvasion.h"
+
+namespace tarn::slicer {
+
+template <typename T>
+Path2D<T> AdvancedCollisionEvasion<T>::calculateEvasionPath(const Vec2& a, const Vec2& b, Area<T>& avoidArea, Polygon2D<T>* islands)
+{
+    // The deeper levels run without the crossing pre-check; every top-level evasion starts with
+    // the evader's own setting again.
+    const bool checkCrossing = this->mCheckCrossing;
+    Path2D<T> result = calculateEvasionPathRecursive(a, b, avoidArea, islands, 0);
+    this->mCheckCrossing = checkCrossing;
+    return result;
+}
+
+template <typename T>
+Path2D<T> AdvancedCollisionEvasion<T>::calculateEvasionPathRecursive(const Vec2& a, const Vec2& b, Area<T>& avoidArea,
+                                                                     Polygon2D<T>* islands, std::uint64_t depth)
+{
+    Path2D<T> simple = SimpleCollisionEvasion<T>::calculateEvasionPath(a, b, avoidArea, islands);
+    if (!simple.hasProperty(PathPropType::Status))
+        simple.requestProperties(PathPropType::Status);
+    cutoffEnteringMoves(simple, false);
+    simple.reverse();
+    cutoffEnteringMoves(simple, true);
+    simple.reverse();
+
+    if (depth > 9) {
+        // Refine no further: this level's simple evasion, which ends at b like every level.
+        if (auto* logger = spdlog::default_logger_raw())
+            logger->warn("Too many recursions in an advanced collision evasion calculation, leaving");
+        simple.releaseProperties(PathPropType::Status);
+        simple.simplifyTrivial();
+        simple.update();
+        return simple;
+    }
+
+    Path2D<T> result(PathPropType::Position | PathPropType::Status);
+    if (simple.empty())
+        return result;
+    result.push_back(simple.frontPos());
+    result.status(0) = simple.status(0);
+    this->mCheckCrossing = false;
+    for (int i = 1; i < static_cast<int>(simple.size()); ++i) {
+        if (simple.status(i) == simple.status(i - 1)) {
+            result.push_back(simple.pos(i));
+            result.status(static_cast<int>(result.size()) - 1) = simple.status(i);
+            continue;
+        }
+        Path2D<T> deeper = calculateEvasionPathRecursive(simple.pos(i - 1), simple.pos(i), avoidArea, islands, depth + 1);
+        for (int k = 1; k < static_cast<int>(deeper.size()); ++k) {
+            result.push_back(deeper.pos(k));
+            result.status(static_cast<int>(result.size()) - 1) = SimpleCollisionEvasion<T>::MARK_NONE;
+        }
+    }
+    result.releaseProperties(PathPropType::Status);
+    result.simplifyTrivial();
+    result.update();
+    return result;
+}
+
+template <typename T>
+void AdvancedCollisionEvasion<T>::cutoffEnteringMoves(Path2D<T>& path, bool reversed) const
+{
+    if (path.size() < 2)
+        return;
+    int current = 1;
+    while (current < static_cast<int>(path.size())) {
+        const std::uint64_t mark = path.status(current);
+        const bool side = reversed ? mark == SimpleCollisionEvasion<T>::MARK_RIGHT : mark == SimpleCollisionEvasion<T>::MARK_LEFT;
+        const int target = iterateThroughRemovable(path, current, side);
+        if (target != current) {
+            path.erase(SegmentHandle<T>(&path, current), SegmentHandle<T>(&path, target));
+            ++current;
+        } else {
+            ++current;
+        }
+    }
+    path.simplifyTrivial();
+    path.update();
+}
+
+template <typename T>
+int AdvancedCollisionEvasion<T>::iterateThroughRemovable(const Path2D<T>& path, int start, bool side) const
+{
+    const int n = static_cast<int>(path.size());
+    if (start >= n - 1)
+        return start;
+    using Mark = SimpleCollisionEvasion<T>;
+    const glm::dvec2 base(path.pos(start - 1));
+    glm::dvec2 pivot(path.pos(start));
+    int result = start;
+    for (int k = start + 1; k < n; ++k) {
+        const glm::dvec2 point(path.pos(k));
+        const T o = static_cast<T>(tarn::orient2d(base, pivot, point));
+        const int turn = o > T(0) ? 1 : (o < T(0) ? 0 : 2);
+        const bool matches = turn == (side ? 1 : 0);
+        if (matches)
+            result = k;
+        const std::uint64_t before = path.status(k - 1);
+        const std::uint64_t at = path.status(k);
+        if ((before == Mark::MARK_LEFT && at == Mark::MARK_RIGHT) || (before == Mark::MARK_RIGHT && at == Mark::MARK_LEFT))
+            break;
+        if (matches)
+            pivot = point;
+    }
+    return result;
+}
+
+template Path2D<float> AdvancedCollisionEvasion<float>::calculateEvasionPath(const Vec2&, const Vec2&, Area<float>&, Polygon2D<float>*);
+template Path2D<float> AdvancedCollisionEvasion<float>::calculateEvasionPathRecursive(const Vec2&, const Vec2&, Area<float>&,
+                                                                                      Polygon2D<float>*, std::uint64_t);
+template void AdvancedCollisionEvasion<float>::cutoffEnteringMoves(Path2D<float>&, bool) const;
+template int AdvancedCollisionEvasion<float>::iterateThroughRemovable(const Path2D<float>&, int, bool) const;
+
+} // namespace tarn::slicer

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+
+#include <glm/vec2.hpp>
+
+#include "geometry/JointGraph.h"
+#include "geometry/Path2D.h"
+
+namespace tarn::slicer {
+
+template <typename T>
+class Area;
+template <typename T>
+class Polygon2D;
+
+// Plans one travel from A to B. The base plans the straight travel. The target (0 perimeters,
+// 1 holes) selects which boundaries of the avoid area are obstacles.
+template <typename T>
+class CollisionEvasionBase {
+public:
+    using Vec2 = glm::vec<2, T>;
+
+    explicit CollisionEvasionBase(std::int32_t target = 0) : mEvasionTarget(target) {}
+    virtual ~CollisionEvasionBase() = default;
+
+    // The planned travel; it always starts at A and ends at B.
+    virtual Path2D<T> calculateEvasionPath(const Vec2& a, const Vec2& b, Area<T>& avoidArea, Polygon2D<T>* islands);
+
+    std::int32_t mEvasionTarget;
+};
+
+// Follows the obstacle boundaries wherever the straight travel would cross one: the travel and
+// the obstacles go into one clip graph, and a walk through it takes the boundary around each
+// obstacle back to the travel (a detour runs along the boundary's own points). With detour marks
+// on, the points of each detour carry its turning side in their status.
+template <typename T>
+class SimpleCollisionEvasion : public CollisionEvasionBase<T> {
+public:
+    using Vec2 = glm::vec<2, T>;
+    static constexpr std::uint64_t MARK_NONE = 0;
+    static constexpr std::uint64_t MARK_LEFT = 1;
+    static constexpr std::uint64_t MARK_RIGHT = 2;
+
+    explicit SimpleCollisionEvasion(std::int32_t target = 0) : CollisionEvasionBase<T>(target) {}
+
+    Path2D<T> calculateEvasionPath(const Vec2& a, const Vec2& b, Area<T>& avoidArea, Polygon2D<T>* islands) override;
+    // The nearest vertex of the boundary around P that can be seen from P, or P.
+    Vec2 findFirstPoint(const Vec2& p, const Vec2& unused, Area<T>& avoidArea, Polygon2D<T>* islands) const;
+    // Adds the node's obstacle boundaries (and its descendants') to the graph.
+    void prepareClip(JointGraph<T>& graph, Polygon2D<T>* node, Polygon2D<T>* islands) const;
+    // The clip graph of the obstacles with the travel clipped in; empty without an avoid polygon.
+    JointGraph<T> clipPath(Area<T>& avoidArea, Path2D<T>& travel, Polygon2D<T>* islands) const;
+    // The walk through the clip graph from the travel's first point to its last.
+    Path2D<T> calculateSimpleEvasionPath(Polygon2D<T>* islands, JointGraph<T>& graph, Path2D<T>& travel) const;
+
+    bool mMarkDetours = false;
+    bool mCheckCrossing = true;
+};
+
+// The simple evasion with its entering moves cut off from both ends, and every segment between
+// points of different detour marks planned again one level deeper (at most ten levels).
+template <typename T>
+class AdvancedCollisionEvasion : public SimpleCollisionEvasion<T> {
+public:
+    using Vec2 = glm::vec<2, T>;
+
+    explicit AdvancedCollisionEvasion(std::int32_t target = 0) : SimpleCollisionEvasion<T>(target)
+    {
+        this->mMarkDetours = true;
+        this->mCheckCrossing = true;
+    }
+
+    Path2D<T> calculateEvasionPath(const Vec2& a, const Vec2& b, Area<T>& avoidArea, Polygon2D<T>* islands) override;
+    Path2D<T> calculateEvasionPathRecursive(const Vec2& a, const Vec2& b, Area<T>& avoidArea, Polygon2D<T>* islands,
+                                            std::uint64_t depth);
+    void cutoffEnteringMoves(Path2D<T>& path, bool reversed) const;
+    // The index of the farthest point after start that can be reached straight from the point
+    // before start, on the given side.
+    int iterateThroughRemovable(const Path2D<T>& path, int start, bool side) const;
+};
+
+// The evaders' out-of-line members are instantiated for float member by member in the files that
+// define them.
+extern template class CollisionEvasionBase<float>;
+
+} // namespace tarn::slicer

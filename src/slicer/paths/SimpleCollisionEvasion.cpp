@@ -1,0 +1,150 @@
+#include <limits>
+
+#include "core/Assert.h"
+#include "geometry/Polygon2D.h"
+#include "slicer/driver/Area.h"
+#include "slicer/paths/CollisionEvasion.h"
+#include "slicer/paths/PathGeometry.h"
+
+namespace tarn::slicer {
+
+template <typename T>
+Path2D<T> CollisionEvasionBase<T>::calculateEvasionPath(const Vec2& a, const Vec2& b, Area<T>&, Polygon2D<T>*)
+{
+    Path2D<T> path(PathPropType::Position);
+    path.push_back(a);
+    path.push_back(b);
+    return path;
+}
+
+namespace {
+
+template <typename T>
+bool insideIslands(const Polygon2D<T>* islands, const glm::vec<2, T>& p)
+{
+    return islands != nullptr && islands->contains(p, false);
+}
+
+// The nearest vertex of the contour to p whose midpoint with p lies in the node's filled region;
+// best and bestDistance carry the search.
+template <typename T>
+void scanVertices(const Polygon2D<T>& node, const glm::vec<2, T>& p, glm::vec<2, T>& best, T& bestDistance)
+{
+    const Path2D<T>& contour = node.contour;
+    const int n = static_cast<int>(contour.size()) - (contour.closed() ? 0 : 1);
+    for (int i = 0; i < n; ++i) {
+        const glm::vec<2, T>& v = contour.pos(i);
+        const T d = squaredDistance(p, v);
+        if (bestDistance > d && node.contains((p + v) * T(0.5), false)) {
+            best = v;
+            bestDistance = d;
+        }
+    }
+}
+
+} // namespace
+
+template <typename T>
+typename SimpleCollisionEvasion<T>::Vec2 SimpleCollisionEvasion<T>::findFirstPoint(const Vec2& p, const Vec2&, Area<T>& avoidArea,
+                                                                                   Polygon2D<T>* islands) const
+{
+    if (!avoidArea.polygon)
+        return p;
+    const Polygon2D<T>* node = avoidArea.polygon->findContainingPolygon(p, false);
+    if (node == nullptr || !node->isContour)
+        return p;
+    if (this->mEvasionTarget == 1) {
+        if (node->contour.empty()) {
+            reportAssertion("!containerPoly->contour.empty()");
+            return p;
+        }
+        if (!insideIslands(islands, node->contour.frontPos()))
+            return p;
+        Vec2 best = node->contour.frontPos();
+        T bestDistance = squaredDistance(best, p);
+        scanVertices(*node, p, best, bestDistance);
+        return best;
+    }
+    Vec2 best = p;
+    T bestDistance = std::numeric_limits<T>::max();
+    for (const Polygon2D<T>* inner : node->children) {
+        if (inner->contour.empty()) {
+            reportAssertion("!innerContour->contour.empty()");
+            continue;
+        }
+        if (!insideIslands(islands, inner->contour.frontPos()))
+            continue;
+        scanVertices(*inner, p, best, bestDistance);
+    }
+    return best;
+}
+
+template <typename T>
+void SimpleCollisionEvasion<T>::prepareClip(JointGraph<T>& graph, Polygon2D<T>* node, Polygon2D<T>* islands) const
+{
+    if (node == nullptr)
+        return;
+    const bool firstInside = !node->contour.empty() && insideIslands(islands, node->contour.frontPos());
+    bool obstacle = false;
+    if (this->mEvasionTarget != 1)
+        obstacle = (node->isContour && !firstInside) || (!node->isContour && firstInside);
+    else
+        obstacle = node->isContour && firstInside;
+    if (obstacle && node->contour.isValid())
+        graph.add(node->contour, 1);
+    for (Polygon2D<T>* child : node->children)
+        prepareClip(graph, child, islands);
+}
+
+template <typename T>
+JointGraph<T> SimpleCollisionEvasion<T>::clipPath(Area<T>& avoidArea, Path2D<T>& travel, Polygon2D<T>* islands) const
+{
+    JointGraph<T> graph;
+    if (avoidArea.polygon) {
+        prepareClip(graph, avoidArea.polygon.get(), islands);
+        const typename JointGraph<T>::Paths paths{&travel};
+        graph.clip(paths, false, false);
+    }
+    return graph;
+}
+
+template <typename T>
+Path2D<T> SimpleCollisionEvasion<T>::calculateEvasionPath(const Vec2& a, const Vec2& b, Area<T>& avoidArea, Polygon2D<T>* islands)
+{
+    Path2D<T> travel(PathPropType::Position | PathPropType::Status);
+    travel.push_back(a);
+    travel.status(0) = MARK_NONE;
+    if (a == b) {
+        travel.push_back(b);
+        travel.update();
+        return travel;
+    }
+    travel.push_back(b);
+    if (mCheckCrossing && islands != nullptr) {
+        JointGraph<T> islandGraph(static_cast<const Polygon2D<T>*>(islands));
+        const typename JointGraph<T>::Paths paths{&travel};
+        if (islandGraph.checkSelfIntersection(paths)) {
+            travel.erase(1);
+            const Vec2 first = findFirstPoint(a, b, avoidArea, islands);
+            if (first != a && first != b)
+                travel.push_back(first);
+            const Vec2 second = findFirstPoint(b, a, avoidArea, islands);
+            if (second != a && second != b && second != first)
+                travel.push_back(second);
+            travel.push_back(b);
+        }
+    }
+    for (int i = 0; i < static_cast<int>(travel.size()); ++i)
+        travel.status(i) = MARK_NONE;
+    travel.update();
+    JointGraph<T> graph = clipPath(avoidArea, travel, islands);
+    return calculateSimpleEvasionPath(islands, graph, travel);
+}
+
+template class CollisionEvasionBase<float>;
+template glm::vec2 SimpleCollisionEvasion<float>::findFirstPoint(const Vec2&, const Vec2&, Area<float>&, Polygon2D<float>*) const;
+template void SimpleCollisionEvasion<float>::prepareClip(JointGraph<float>&, Polygon2D<float>*, Polygon2D<float>*) const;
+template JointGraph<float> SimpleCollisionEvasion<float>::clipPath(Area<float>&, Path2D<float>&, Polygon2D<float>*) const;
+template Path2D<float> SimpleCollisionEvasion<float>::calculateEvasionPath(const Vec2&, const Vec2&, Area<float>&, Polygon2D<float>*);
+
+} // namespace tarn::slicer

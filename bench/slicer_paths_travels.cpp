@@ -1,0 +1,308 @@
+// The tool-path stage on the shared 3DBenchy model. The fill stage is not part of this build, so
+// every layer outline of a 0.2 mm slice is filled here with parallel lines 0.8 mm apart (clipped to
+// the outline); an "Avoid" area with the same outline is what the evading runs keep clear of.
+//
+// BM_TravelStage times the whole stage as the pipeline runs it (2 threads), with straight and with
+// contour-following travels, and checks that every travel starts at the previous path's end and
+// ends at the next path's start with finite points. BM_TravelPhases runs the same steps on one
+// thread and reports milliseconds per layer for the greedy ordering, k-opt, warm-up and evasion,
+// and the total travel length; it fails when k-opt makes any layer's travel longer than greedy's.
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp> // ContourCreationRules.h needs the full JSON type
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/JointGraph.h"
+#include "geometry/Polygon2D.h"
+#include "slicer/driver/LayerTree.h"
+#include "slicer/driver/SlicerImpl.h"
+#include "slicer/paths/CollisionEvasionHandler.h"
+#include "slicer/paths/PathOptimizerHandler.h"
+
+#include "SharedModel.h"
+
+namespace {
+
+using namespace tarn::slicer;
+using Graph = tarn::MeshGraph<float>;
+using Printer = FdmPrinter<float>;
+using Pipeline = SlicerImpl<Printer>;
+using Handler = SlicerParamsHandler<Printer>;
+using Poly = Polygon2D<float>;
+using Path = Path2D<float>;
+
+const tarn::DynamicArray<std::string> islandTypes{"Bottom", "Middle", "Top"};
+
+// Parallel lines across the outline's box, clipped to it, with widths.
+std::vector<Path> fillLines(const Poly& outline, float spacing)
+{
+    const auto box = outline.BoundingBox();
+    std::vector<std::unique_ptr<Path>> lines;
+    tarn::DynamicArray<Path*> raw;
+    for (float y = box.min.y + spacing * 0.5f; y < box.max.y; y += spacing) {
+        lines.push_back(std::make_unique<Path>(tarn::DynamicArray<glm::vec2>{{box.min.x - 1.0f, y}, {box.max.x + 1.0f, y}}));
+        raw.push_back(lines.back().get());
+    }
+    std::vector<Path> result;
+    if (raw.empty())
+        return result;
+    JointGraph<float> graph(&outline);
+    for (Path* piece : graph.clipPaths(raw)) {
+        std::unique_ptr<Path> owned(piece);
+        if (!owned->isValid())
+            continue;
+        owned->requestProperties(PathPropType::Width | PathPropType::SegmentWidth);
+        for (int i = 0; i < static_cast<int>(owned->size()); ++i)
+            owned->width(i) = 0.4f;
+        owned->calculateSegmentWidths();
+        result.push_back(*owned);
+    }
+    return result;
+}
+
+// The sliced model with its filled areas; refill() restores the untouched fill paths.
+struct FilledBenchy {
+    FilledBenchy()
+    {
+        model = tarn::bench::loadSharedModel("3DBenchy.3mf");
+        Handler handler;
+        auto& face = handler.baseParameters().faceSlicerParams;
+        face.baseLayerThickness = 0.2f;
+        face.maxIterationCount = 0;
+        pipeline.setParams(handler);
+        pipeline.sliceMeshes()["Benchy"].push_back(SliceMesh<float>(model.get(), glm::mat4(1.0f), "Benchy", 1, "Contour"));
+        pipeline.slice(false, false);
+        for (const auto& [range, layer] : pipeline.layers().allLayers()) {
+            std::vector<std::shared_ptr<Poly>> outlines;
+            for (auto& entry : layer->allContours())
+                entry.forEachGeneration([&](float, Contour<float>& contour) {
+                    if (contour.hasUsablePolygon())
+                        outlines.push_back(contour.polygon);
+                });
+            for (std::size_t k = 0; k < outlines.size(); ++k) {
+                Area<float> area;
+                area.polygon = outlines[k];
+                area.thickness = layer->thickness();
+                const PolyId fill("Fill" + std::to_string(k), PolyId::Contour);
+                layer->addArea(area, fill, 0.0f);
+                Area<float>* stored = layer->findAreas(fill)->find(0.0f);
+                for (Poly* child : stored->polygon->children)
+                    if (child->isContour)
+                        pristine.push_back({stored, child, fillLines(*child, 0.8f)});
+                if (k == 0)
+                    layer->addArea(area, PolyId("Avoid", PolyId::Contour), 0.0f);
+            }
+        }
+    }
+
+    void refill(Pipeline& target)
+    {
+        for (auto& entry : pristine)
+            entry.area->clearFillPaths();
+        for (auto& entry : pristine)
+            for (const Path& path : entry.paths)
+                entry.area->addFillPath(entry.outline, new Path(path));
+        target.optimizationLayers() = pipeline.layers().flatten(islandTypes);
+    }
+
+    struct Pristine {
+        Area<float>* area;
+        Poly* outline;
+        std::vector<Path> paths;
+    };
+    std::unique_ptr<Graph> model;
+    Pipeline pipeline;
+    std::vector<Pristine> pristine;
+};
+
+FilledBenchy& benchy()
+{
+    static FilledBenchy filled;
+    return filled;
+}
+
+Handler strategyHandler(CollisionEvaderStrategy evader)
+{
+    Handler handler;
+    SlicerParameters<float>& p = handler.baseParameters();
+    p.layerParams.islandContourTypes = islandTypes;
+    p.islandParameters.drawOrder = DrawingOrder::Optimizable;
+    p.areaParameters.drawOrder = DrawingOrder::Optimizable;
+    p.pathParams.drawOrder = DrawingOrder::Optimizable;
+    p.islandParameters.warmupLength = 2.0f;
+    p.travelParameters.avoidance.avoidPerimeters = evader;
+    p.travelParameters.avoidance.avoidHoles = evader;
+    return handler;
+}
+
+// Whether every path begins where the one before ended; the travel length on the way.
+bool travelsJoin(std::map<float, OptimizationLayer>& layers, double& length)
+{
+    const Path* previous = nullptr;
+    for (auto& [top, layer] : layers) {
+        for (const auto& [path, figure] : layer.toolPaths) {
+            for (int i = 0; i < static_cast<int>(path->size()); ++i)
+                if (!std::isfinite(path->pos(i).x) || !std::isfinite(path->pos(i).y))
+                    return false;
+            if (previous != nullptr && path->frontPos() != previous->lastPos())
+                return false;
+            for (int i = 1; i < static_cast<int>(path->size()); ++i)
+                if (path->segmentWidth(i) == 0.0f)
+                    length += glm::distance(path->pos(i - 1), path->pos(i));
+            previous = path;
+        }
+    }
+    return true;
+}
+
+void travelStage(benchmark::State& state, CollisionEvaderStrategy evader)
+{
+    FilledBenchy& filled = benchy();
+    Pipeline pipeline;
+    pipeline.setThreadCount(2);
+    pipeline.setParams(strategyHandler(evader));
+    std::size_t layers = 0;
+    double length = 0;
+    bool joined = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        filled.refill(pipeline);
+        layers = pipeline.optimizationLayers().size();
+        state.ResumeTiming();
+        pipeline.createTravels();
+        state.PauseTiming();
+        length = 0;
+        joined = joined && travelsJoin(pipeline.optimizationLayers(), length);
+        state.ResumeTiming();
+    }
+    state.counters["layers"] = static_cast<double>(layers);
+    state.counters["travel_mm"] = length;
+    state.counters["joined"] = joined ? 1 : 0;
+    if (!joined)
+        state.SkipWithError("a travel does not join the previous path to the next");
+}
+
+void BM_TravelStageStraight(benchmark::State& state)
+{
+    travelStage(state, CollisionEvaderStrategy::Straight);
+}
+BENCHMARK(BM_TravelStageStraight)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TravelStageContourFollower(benchmark::State& state)
+{
+    travelStage(state, CollisionEvaderStrategy::ContourFollower);
+}
+BENCHMARK(BM_TravelStageContourFollower)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The leaves of an element tree in drawing order.
+void leavesInOrder(const OptimizableElementBase<float>& element, std::vector<const Path*>& out)
+{
+    for (const OptimizableElementBase<float>* child : element.children()) {
+        if (child->type() == ElementKind::Path) {
+            if (const Path* path = static_cast<const PathLeaf*>(child)->data())
+                out.push_back(path);
+        } else {
+            leavesInOrder(*child, out);
+        }
+    }
+}
+
+double treeTravel(const OptimizableElementBase<float>& root)
+{
+    std::vector<const Path*> leaves;
+    leavesInOrder(root, leaves);
+    double total = 0;
+    for (std::size_t i = 1; i < leaves.size(); ++i)
+        total += glm::distance(leaves[i - 1]->lastPos(), leaves[i]->frontPos());
+    return total;
+}
+
+void BM_TravelPhases(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    FilledBenchy& filled = benchy();
+    Pipeline pipeline;
+    Handler handler = strategyHandler(CollisionEvaderStrategy::ContourFollower);
+    SlicerParameters<float>& params = handler.baseParameters();
+    double greedyMs = 0, koptMs = 0, warmupMs = 0, evasionMs = 0, travel = 0;
+    std::size_t layers = 0;
+    bool koptNeverLonger = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        filled.refill(pipeline);
+        greedyMs = koptMs = warmupMs = evasionMs = travel = 0;
+        layers = pipeline.optimizationLayers().size();
+        int head = HeadId::MultiHead;
+        tarn::DynamicArray<glm::vec2> positions;
+        glm::vec2 last(NAN, NAN);
+        state.ResumeTiming();
+        for (auto& [top, layer] : pipeline.optimizationLayers()) {
+            const auto t0 = Clock::now();
+            PathOptimizerHandler<float> optimizer(params, head, positions, false);
+            std::unique_ptr<FigureTree> tree(layer.generateFigureTree(true));
+            for (auto it = tree->begin(); it != tree->end(); ++it) {
+                if (it->area == nullptr || it->poly == nullptr)
+                    continue;
+                layer.findParentIsland(*it);
+                auto& islands = it->area->islandMap();
+                if (islands[it->poly] == nullptr)
+                    islands[it->poly] = it->poly;
+                optimizer.insertFigure(*it, 0, std::string());
+            }
+            optimizer.optimizeGreedy(head, positions);
+            const auto t1 = Clock::now();
+            const double greedy = treeTravel(optimizer.root());
+            const auto t2 = Clock::now();
+            optimizer.optimizeKOpt(0.1f, 10);
+            const auto t3 = Clock::now();
+            if (treeTravel(optimizer.root()) > greedy + 1e-3)
+                koptNeverLonger = false;
+            const auto t4 = Clock::now();
+            optimizer.prependWarmup();
+            layer.toolPaths = optimizer.toolPaths();
+            const auto t5 = Clock::now();
+            const auto avoid = layer.getAreas(PolyId("Avoid", PolyId::Contour));
+            Area<float> avoidArea;
+            if (!avoid.empty())
+                avoidArea.polygon = std::make_shared<Poly>(*avoid[0]->polygon);
+            for (const auto& [path, figure] : layer.toolPaths) {
+                const auto& islands = figure.area->islandMap();
+                const auto found = islands.find(figure.poly);
+                std::unique_ptr<Poly> region(found != islands.end() && found->second ? new Poly(*found->second) : nullptr);
+                CollisionEvasionHandler<float> evasion(params.travelParameters.avoidance, avoidArea, region.get());
+                path->open();
+                const glm::vec2 end = path->lastPos();
+                if (!std::isnan(last.x))
+                    evasion.prependEvasionOnPath(path, last, false);
+                last = end;
+            }
+            const auto t6 = Clock::now();
+            const auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+            greedyMs += ms(t0, t1);
+            koptMs += ms(t2, t3);
+            warmupMs += ms(t4, t5);
+            evasionMs += ms(t5, t6);
+        }
+        state.PauseTiming();
+        travelsJoin(pipeline.optimizationLayers(), travel);
+        state.ResumeTiming();
+    }
+    const double n = layers > 0 ? static_cast<double>(layers) : 1.0;
+    state.counters["layers"] = static_cast<double>(layers);
+    state.counters["greedy_ms_per_layer"] = greedyMs / n;
+    state.counters["kopt_ms_per_layer"] = koptMs / n;
+    state.counters["warmup_ms_per_layer"] = warmupMs / n;
+    state.counters["evasion_ms_per_layer"] = evasionMs / n;
+    state.counters["travel_mm"] = travel;
+    if (!koptNeverLonger)
+        state.SkipWithError("k-opt made a layer's travel longer than the greedy ordering's");
+}
+BENCHMARK(BM_TravelPhases)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+} // namespace

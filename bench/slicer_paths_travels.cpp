@@ -261,7 +261,7 @@ void BM_TravelPhases(benchmark::State& state)
             const auto t2 = Clock::now();
             optimizer.optimizeKOpt(0.1f, 10);
             const auto t3 = Clock::now();
-            if (treeTravel(optimizer.root()) > greedy + 1e-3)
+            if (treeTravel(optimizer.root()) > greedy * (1.0 + 1e-6) + 1e-3)
                 koptNeverLonger = false;
             const auto t4 = Clock::now();
             optimizer.prependWarmup();

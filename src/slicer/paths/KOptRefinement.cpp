@@ -9,12 +9,39 @@ namespace tarn::slicer {
 // Defined with the greedy ordering: records the paths turned on this thread (null stops).
 void beginTurnJournal(std::vector<std::pair<Path2D<float>*, Path2D<float>>>* journal);
 
+namespace {
+
 template <typename T>
-T OptimizableElementBase<T>::childTravel() const
+void collectPaths(const OptimizableElementBase<T>& element, std::vector<const Path2D<T>*>& out)
 {
+    for (const OptimizableElementBase<T>* child : element.children()) {
+        if (child->type() == ElementKind::Path) {
+            if (const Path2D<T>* path = static_cast<const OptimizableElement<Path2D<T>>*>(child)->data())
+                out.push_back(path);
+        } else {
+            collectPaths(*child, out);
+        }
+    }
+}
+
+} // namespace
+
+template <typename T>
+T OptimizableElementBase<T>::treeTravel() const
+{
+    // The travel of the whole tree this element belongs to, in drawing order: a move turns leaves
+    // whose other connections lie on other levels (the way into a moved child, the way out of the
+    // last one), so only the whole tree tells whether a refinement shortened the travel.
+    const OptimizableElementBase* top = this;
+    while (top->mParent != nullptr)
+        top = top->mParent;
+    std::vector<const Path2D<T>*> paths;
+    collectPaths(*top, paths);
     T total = T(0);
-    for (std::size_t i = 1; i < mChildren.size(); ++i)
-        total += std::max(T(0), connectionLength(i));
+    for (std::size_t i = 1; i < paths.size(); ++i) {
+        if (!paths[i - 1]->empty() && !paths[i]->empty())
+            total += glm::distance(paths[i - 1]->lastPos(), paths[i]->frontPos());
+    }
     return total;
 }
 
@@ -53,7 +80,7 @@ T OptimizableElementBase<T>::optimizeKOpt(T threshold, int limit)
     savedLeaves.reserve(mChildren.size());
     for (const OptimizableElementBase* child : mChildren)
         savedLeaves.emplace_back(child->mStartLeaf, child->mEndLeaf);
-    const T before = childTravel();
+    const T before = treeTravel();
     std::vector<std::pair<Path2D<T>*, Path2D<T>>> journal;
     beginTurnJournal(&journal);
 
@@ -70,7 +97,7 @@ T OptimizableElementBase<T>::optimizeKOpt(T threshold, int limit)
         mChildren.back()->mEndLeaf = nullptr;
     }
     beginTurnJournal(nullptr);
-    if (childTravel() > before) {
+    if (treeTravel() > before) {
         for (auto it = journal.rbegin(); it != journal.rend(); ++it)
             *it->first = std::move(it->second);
         mChildren = savedOrder;
@@ -103,25 +130,21 @@ struct KOptSums {
     T ratio() const { return oldSum > T(0) ? (oldSum - newSum) / oldSum : T(0); }
 };
 
-} // namespace
-
-template <typename T>
-T OptimizableElementBase<T>::twoOpt(T, int limit)
+// Runs move passes until one makes no move, at most limit - 1 of them. A pass calls
+// visit(record) for each move position; record(lengths) notes one move's result. Returns the
+// relative shortening of the last pass with a move.
+template <typename T, typename Pass>
+T runKOptPasses(int limit, Pass&& pass)
 {
-    if (limit < 2 || mChildren.size() <= 2)
-        return T(0);
     T result = T(0);
     KOptSums<T> sums;
-    for (int pass = 1; pass < limit; ++pass) {
+    for (int number = 1; number < limit; ++number) {
         sums.newSum = T(0);
         bool moved = false;
-        for (std::size_t i = 1; i + 1 < mChildren.size(); ++i) {
-            for (std::size_t j = i + 1; j < mChildren.size(); ++j) {
-                const auto lengths = reverseSegmentIfBetter(i, j, T(-1));
-                sums.add(lengths, pass == 1);
-                moved = moved || lengths.first != lengths.second;
-            }
-        }
+        pass([&](const std::pair<T, T>& lengths) {
+            sums.add(lengths, number == 1);
+            moved = moved || lengths.first != lengths.second;
+        });
         if (!moved)
             break;
         result = sums.ratio();
@@ -129,31 +152,35 @@ T OptimizableElementBase<T>::twoOpt(T, int limit)
     return result;
 }
 
+} // namespace
+
+template <typename T>
+T OptimizableElementBase<T>::twoOpt(T, int limit)
+{
+    if (limit < 2 || mChildren.size() <= 2)
+        return T(0);
+    return runKOptPasses<T>(limit, [&](auto&& record) {
+        for (std::size_t i = 1; i + 1 < mChildren.size(); ++i) {
+            for (std::size_t j = i + 1; j < mChildren.size(); ++j)
+                record(reverseSegmentIfBetter(i, j, T(-1)));
+        }
+    });
+}
+
 template <typename T>
 T OptimizableElementBase<T>::threeOpt(T, int limit)
 {
     if (limit < 2 || mChildren.size() <= 3)
         return T(0);
-    T result = T(0);
-    KOptSums<T> sums;
     const std::size_t n = mChildren.size();
-    for (int pass = 1; pass < limit; ++pass) {
-        sums.newSum = T(0);
-        bool moved = false;
+    return runKOptPasses<T>(limit, [&](auto&& record) {
         for (std::size_t i = 1; i + 2 < n; ++i) {
             for (std::size_t j = i + 1; j < std::min(i + 6, n - 1); ++j) {
-                for (std::size_t k = j + 1; k < n; ++k) {
-                    const auto lengths = reverseSegmentIfBetter(i, j, k);
-                    sums.add(lengths, pass == 1);
-                    moved = moved || lengths.first != lengths.second;
-                }
+                for (std::size_t k = j + 1; k < n; ++k)
+                    record(reverseSegmentIfBetter(i, j, k));
             }
         }
-        if (!moved)
-            break;
-        result = sums.ratio();
-    }
-    return result;
+    });
 }
 
 template <typename T>
@@ -285,7 +312,7 @@ typename OptimizableElementBase<T>::Result OptimizableElementBase<T>::elementDis
     return best;
 }
 
-template float OptimizableElementBase<float>::childTravel() const;
+template float OptimizableElementBase<float>::treeTravel() const;
 template float OptimizableElementBase<float>::connectionLength(std::size_t) const;
 template float OptimizableElementBase<float>::optimizeOnlyKOpt(float, int);
 template float OptimizableElementBase<float>::optimizeKOpt(float, int);

@@ -257,8 +257,8 @@ protected:
     // The connection lengths of positions i - 1 → i (Euclidean), or -1 when a leaf is missing.
     T connectionLength(std::size_t position) const;
 
-    // The travel of the children as they are now connected (the sum of connectionLength).
-    T childTravel() const;
+    // The travel of the whole tree this element belongs to, as its leaves are drawn now.
+    T treeTravel() const;
 
     Children mChildren;
     // Set while the k-opt moves run on a list closed into a loop: the connection back into the

@@ -150,24 +150,18 @@ const Layer<float>* layerOf(const GenerationsBase<Area<float>>& owner)
 
 std::unordered_set<std::string> OptimizationLayer::strategies() const
 {
-    std::unordered_set<std::string> result;
-    for (const Area<float>* area : areas) {
-        const auto* owner = area != nullptr ? area->parent() : nullptr;
-        if (const Layer<float>* layer = owner != nullptr ? layerOf(*owner) : nullptr)
-            result.insert(layer->id().strategyString());
-    }
-    return result;
+    return collectNames(areas, [](const GenerationsBase<Area<float>>& owner) {
+        const Layer<float>* layer = layerOf(owner);
+        return layer != nullptr ? layer->id().strategyString() : std::string();
+    });
 }
 
 std::unordered_set<std::string> OptimizationLayer::roles() const
 {
-    std::unordered_set<std::string> result;
-    for (const Area<float>* area : areas) {
-        const auto* owner = area != nullptr ? area->parent() : nullptr;
-        if (const Layer<float>* layer = owner != nullptr ? layerOf(*owner) : nullptr)
-            result.insert(layer->id().objectRoleString());
-    }
-    return result;
+    return collectNames(areas, [](const GenerationsBase<Area<float>>& owner) {
+        const Layer<float>* layer = layerOf(owner);
+        return layer != nullptr ? layer->id().objectRoleString() : std::string();
+    });
 }
 
 std::unordered_set<std::string> OptimizationLayer::groups() const

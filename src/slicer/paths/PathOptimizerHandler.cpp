@@ -54,6 +54,20 @@ bool acceptableHead(int head)
     return head == HeadId::MultiHead || head >= 0;
 }
 
+// Inserts the child before the first child of its kind whose key is greater (key: the child's
+// sort value).
+template <typename Data, typename Key>
+void insertSorted(OptimizableElementBase<float>& parent, OptimizableElement<Data>* child, Key key)
+{
+    std::size_t at = 0;
+    for (; at < parent.size(); ++at) {
+        const auto* other = parent.children()[at];
+        if (other->type() == ElementKindOf<Data>::value && key(static_cast<const OptimizableElement<Data>*>(other)->data()) > key(child->data()))
+            break;
+    }
+    parent.insertChild(at, child);
+}
+
 } // namespace
 
 template <typename T>
@@ -153,13 +167,7 @@ void PathOptimizerHandler<T>::insertPath(Path2D<T>* path, const Figure<T>& figur
     auto* toolHead = findChild<ToolHead>(mRoot, &headRecord);
     if (toolHead == nullptr) {
         toolHead = makeElement(&headRecord, params.toolHeadParams.drawOrder);
-        std::size_t at = 0;
-        for (; at < mRoot.size(); ++at) {
-            const auto* other = mRoot.children()[at];
-            if (other->type() == ElementKind::ToolHead && static_cast<const OptimizableElement<ToolHead>*>(other)->data()->index > head)
-                break;
-        }
-        mRoot.insertChild(at, toolHead);
+        insertSorted(mRoot, toolHead, [](const ToolHead* record) { return record->index; });
     }
 
     // Strategy, after the pre-created ones of the strategy drawing groups.
@@ -188,13 +196,7 @@ void PathOptimizerHandler<T>::insertPath(Path2D<T>* path, const Figure<T>& figur
     auto* objectElement = findChild<Object>(*strategyElement, &objectKey);
     if (objectElement == nullptr) {
         objectElement = makeElement(&objectKey, params.objectParams.drawOrder);
-        std::size_t at = 0;
-        for (; at < strategyElement->size(); ++at) {
-            const auto* other = strategyElement->children()[at];
-            if (other->type() == ElementKind::Object && static_cast<const OptimizableElement<Object>*>(other)->data()->index > objectKey.index)
-                break;
-        }
-        strategyElement->insertChild(at, objectElement);
+        insertSorted(*strategyElement, objectElement, [](const Object* record) { return record->index; });
     }
 
     // Role, after the pre-created ones of the role drawing groups; always in fixed order.
@@ -223,13 +225,7 @@ void PathOptimizerHandler<T>::insertPath(Path2D<T>* path, const Figure<T>& figur
     auto* subLayer = findChild<SubLayer>(*roleElement, &subLayerKey);
     if (subLayer == nullptr) {
         subLayer = makeElement(&subLayerKey, params.roleParams.drawOrder);
-        std::size_t at = 0;
-        for (; at < roleElement->size(); ++at) {
-            const auto* other = roleElement->children()[at];
-            if (other->type() == ElementKind::SubLayer && static_cast<const OptimizableElement<SubLayer>*>(other)->data()->height > height)
-                break;
-        }
-        roleElement->insertChild(at, subLayer);
+        insertSorted(*roleElement, subLayer, [](const SubLayer* record) { return record->height; });
     }
 
     // Island.

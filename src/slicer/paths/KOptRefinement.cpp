@@ -288,10 +288,14 @@ typename OptimizableElementBase<T>::Result OptimizableElementBase<T>::elementDis
         best.toLeaf = b->mStartLeaf;
         return best;
     }
-    const bool manyExits = a->mEndCandidates.size() > 1;
-    const bool manyEntries = b->mStartCandidates.size() > 1;
+    // Exits in the sub-element a is entered by and entries in the one b is left by are passed over
+    // (isInSameSubElement).
+    const OptimizableElementBase* enteredBy =
+        a->mEndCandidates.size() > 1 && a->mStartLeaf != nullptr ? a->subElementHolding(a->mStartLeaf) : nullptr;
+    const OptimizableElementBase* leftBy =
+        b->mStartCandidates.size() > 1 && b->mEndLeaf != nullptr ? b->subElementHolding(b->mEndLeaf) : nullptr;
     for (Leaf* e : a->mEndCandidates) {
-        if (e->data() == nullptr || (manyExits && a->mStartLeaf != nullptr && a->isInSameSubElement(e, a->mStartLeaf)))
+        if (e->data() == nullptr || (enteredBy != nullptr && enteredBy->holds(e)))
             continue;
         if (entryFixed) {
             if (b->mStartLeaf != nullptr && b->mStartLeaf->data() != nullptr) {
@@ -302,7 +306,7 @@ typename OptimizableElementBase<T>::Result OptimizableElementBase<T>::elementDis
             continue;
         }
         for (Leaf* s : b->mStartCandidates) {
-            if (s->data() == nullptr || (manyEntries && b->mEndLeaf != nullptr && b->isInSameSubElement(s, b->mEndLeaf)))
+            if (s->data() == nullptr || (leftBy != nullptr && leftBy->holds(s)))
                 continue;
             Result r = calculateMinDistance(e, s, a->mStartLeaf, b->mEndLeaf);
             if (r.distance < best.distance)

@@ -222,6 +222,10 @@ public:
     // Orders this element's children.
     void optimizeGreedy();
     bool isInSameSubElement(Leaf* a, Leaf* b) const;
+    // The child (below a chain of only children) whose leaves hold the leaf, or null: a leaf x is
+    // in the same sub-element as the leaf when that child holds x too.
+    const OptimizableElementBase* subElementHolding(Leaf* leaf) const;
+    bool holds(Leaf* leaf) const { return mStartCandidates.contains(leaf) || mEndCandidates.contains(leaf); }
     bool allowsReversal() const { return mDrawOrder != DrawingOrder::Fixed && mDrawOrder != DrawingOrder::FixedReverted; }
     Result calculateMinDistanceFromPos(const Vec2& point, Leaf* entry, Leaf* fixedA, Leaf* fixedB) const;
     Result calculateMinDistance(Leaf* exit, Leaf* entry, Leaf* fixedA, Leaf* fixedB) const;

@@ -218,6 +218,7 @@ std::pair<T, T> OptimizableElementBase<T>::reverseSegmentIfBetter(std::size_t i,
     }
     applyDistanceResult(entryHalf);
     std::reverse(mChildren.begin() + static_cast<std::ptrdiff_t>(i), mChildren.begin() + static_cast<std::ptrdiff_t>(j));
+    ++mKOptMoves;
     return {oldLength, newLength};
 }
 
@@ -230,9 +231,16 @@ std::pair<T, T> OptimizableElementBase<T>::reverseSegmentIfBetter(std::size_t i,
         reportAssertion("false", "Cannot calculate original distance in KOpt (3 pairs 1st)");
         return {T(0), T(0)};
     }
-    auto r = reverseSegmentIfBetter(i, j, d1 + d2);
-    if (r.first != r.second)
-        return r;
+    // The 2-opt move (i, j) does not depend on k: tested once while nothing moves.
+    std::pair<T, T> r{d1 + d2, d1 + d2};
+    if (!(mRejectedI == i && mRejectedJ == j && mRejectedAt == mKOptMoves)) {
+        r = reverseSegmentIfBetter(i, j, d1 + d2);
+        if (r.first != r.second)
+            return r;
+        mRejectedI = i;
+        mRejectedJ = j;
+        mRejectedAt = mKOptMoves;
+    }
     const T d3 = connectionLength(k);
     if (d3 < T(0)) {
         reportAssertion("false", "Cannot calculate original distance in KOpt (3 pairs last)");
@@ -270,6 +278,7 @@ std::pair<T, T> OptimizableElementBase<T>::reverseSegmentIfBetter(std::size_t i,
     // pi, [i .. pj], [j .. pk], k becomes pi, [j .. pk], [i .. pj], k.
     std::rotate(mChildren.begin() + static_cast<std::ptrdiff_t>(i), mChildren.begin() + static_cast<std::ptrdiff_t>(j),
                 mChildren.begin() + static_cast<std::ptrdiff_t>(k));
+    ++mKOptMoves;
     return {oldLength, newLength};
 }
 

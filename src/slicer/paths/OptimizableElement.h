@@ -268,6 +268,12 @@ protected:
     // Set while the k-opt moves run on a list closed into a loop: the connection back into the
     // first child is not drawn and costs nothing.
     bool mLoopClosed = false;
+    // Moves made by the running k-opt search, and the last 2-opt move (i, j) found not to shorten
+    // at that count: a 3-opt evaluation skips re-testing it while nothing has moved since.
+    std::size_t mKOptMoves = 0;
+    std::size_t mRejectedI = 0;
+    std::size_t mRejectedJ = 0;
+    std::size_t mRejectedAt = static_cast<std::size_t>(-1);
 };
 
 // An element of one tree level: the base plus the key record (or island polygon, drawing group,

@@ -46,6 +46,10 @@ public:
     // The paths filling the polygon (a copy of the pointer list; the area keeps them); empty when
     // there are none.
     Paths fillPathsForPoly(const Polygon2D<T>* polygon) const;
+    // The paths filling the polygon, for reworking in place (the area keeps owning them; a path
+    // removed from the list must be deleted by the caller). An empty list is entered for a polygon
+    // without one.
+    Paths& fillPathsFor(const Polygon2D<T>* polygon) { return mFillPaths[polygon]; }
     const FillPaths& fillPaths() const { return mFillPaths; }
     // Takes the path out of the polygon's list (the caller owns it afterwards); false when the list
     // does not hold it.

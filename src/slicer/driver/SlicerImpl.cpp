@@ -110,6 +110,8 @@ void SlicerImpl<Printer>::slice(bool, bool releaseLayers)
     const PipelineStage<Printer> stages[] = {
         {0.0f, "Generating layers", &SlicerImpl::generateLayers},
         {1.0f / 6.0f, "Generating outlines", &SlicerImpl::generateContours},
+        {1.0f / 3.0f, "Generating areas", &SlicerImpl::generateAreas},
+        {0.5f, "Filling areas", &SlicerImpl::fillAreas},
         {4.0f / 6.0f, "Optimizing toolpaths", &SlicerImpl::createTravels},
     };
     try {

@@ -102,6 +102,14 @@ public:
     void generateContours();
     using Stage = void (*)(SlicerImpl&);
     static void installContourStage(Stage stage);
+    // The area stage: every outer contour generation of a layer, minus the matching inner one of
+    // its type, becomes an area of the layer (one work item per layer). Defined with the area
+    // processing.
+    void generateAreas();
+    // The fill stage: fills every area without paths with the strategy's pattern (one work item
+    // per layer), runs the processors timed before path finding on this thread, gives automatic
+    // head paths their head and builds the optimisation layers. Defined with the area processing.
+    void fillAreas();
     // Tool-path ordering and travel planning: orders every optimisation layer's paths (greedy on
     // this thread layer after layer, k-opt, warm-up and output on a task per layer), then plans
     // the travel into every valid path on a task per path, and drops the layers left without a

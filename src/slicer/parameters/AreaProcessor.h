@@ -6,6 +6,11 @@
 
 namespace tarn::slicer {
 
+template <typename T>
+class Area;
+template <typename T>
+class Polygon2D;
+
 // The base of the processors that rework the paths of an area (gaps, wipes, leads, start points,
 // cuts, modulation). The processor classes and their work on an area belong to the area
 // processing; this base carries what the area generation parameters' processor list needs of
@@ -27,6 +32,13 @@ public:
         {ProcessorTiming::AfterPathFinding, "AfterPathFinding"})
 
     virtual ~AreaProcessor() = default;
+
+    // Hands every contour polygon of the area's tree (outer contours and islands inside holes, in
+    // depth-first pre-order; holes and a non-contour root are passed over) to the per-polygon
+    // operation. Defined with the processors (the area processing library).
+    void processArea(Area<T>& area) const;
+    // The processor's work on the paths the area stores for one of its contour polygons.
+    virtual void processArea(Area<T>& area, Polygon2D<T>& polygon) const = 0;
 
     // A new copy of the processor as its own class, owned by the caller.
     virtual AreaProcessor* clone() const = 0;

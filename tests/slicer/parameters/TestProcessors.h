@@ -14,6 +14,7 @@ using Timing = AreaProcessor<float>::ProcessorTiming;
 struct CutProcessor : AreaProcessor<float> {
     CutProcessor() : AreaProcessor(Timing::BeforePathFinding) {}
     AreaProcessor* clone() const override { return new CutProcessor(*this); }
+    void processArea(Area<float>&, Polygon2D<float>&) const override {}
     float frontCutPosition = 0.0f;
     TARN_PROPERTIES_WITH_BASE(CutProcessor, AreaProcessor<float>, TARN_PROP(frontCutPosition))
 };
@@ -21,6 +22,7 @@ struct CutProcessor : AreaProcessor<float> {
 struct GapProcessor : AreaProcessor<float> {
     GapProcessor() : AreaProcessor(Timing::AfterPathFinding) {}
     AreaProcessor* clone() const override { return new GapProcessor(*this); }
+    void processArea(Area<float>&, Polygon2D<float>&) const override {}
     float gapDistance = 0.2f;
     TARN_PROPERTIES_WITH_BASE(GapProcessor, AreaProcessor<float>, TARN_PROP(gapDistance))
 };
@@ -41,6 +43,7 @@ struct LeadInOutProcessor : WipeProcessor {
 struct UnregisteredProcessor : AreaProcessor<float> {
     UnregisteredProcessor() : AreaProcessor(Timing::OnContours) {}
     AreaProcessor* clone() const override { return new UnregisteredProcessor(*this); }
+    void processArea(Area<float>&, Polygon2D<float>&) const override {}
 };
 
 struct StatisticsProcessor : PrinterCommandProcessor {

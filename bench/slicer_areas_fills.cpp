@@ -1,0 +1,208 @@
+// Fill patterns and area processors on the shared 3DBenchy model: the layer outlines of a 0.2 mm
+// slice, inset by two walls of 0.4 mm, are filled at 20 % with lines, grid, honeycomb, gyroid and
+// concentric (milliseconds per layer per pattern in the "ms_per_layer" counter); gap, wipe and
+// entry point run over the walls (the outlines as closed paths); the fill stage fills the inner
+// areas of every layer with lines with 1 and with 4 workers.
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/SimpleOffseter.h"
+#include "mesh/io/TopologyRepair.h"
+#include "slicer/areas/AreaProcessorTypes.h"
+#include "slicer/areas/LeadInOutAreaProcessor.h"
+#include "slicer/areas/SimpleAreaProcessors.h"
+#include "slicer/driver/LayerTree.h"
+#include "slicer/driver/SlicerImpl.h"
+#include "slicer/fills/FillerFactory.h"
+
+namespace {
+
+using namespace tarn::slicer;
+using Graph = tarn::MeshGraph<float>;
+using Printer = FdmPrinter<float>;
+using Pipeline = SlicerImpl<Printer>;
+using Handler = SlicerParamsHandler<Printer>;
+using Poly = Polygon2D<float>;
+
+const Graph& benchy()
+{
+    static const std::unique_ptr<Graph> model = [] {
+        tarn::TopologyRepair soup;
+        if (!soup.load(std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf", true))
+            std::abort();
+        if (soup.isSingular(tarn::manifold_property::vertex))
+            soup.split_non_manifold_elements(tarn::manifold_property::vertex);
+        soup.split_non_oriented_manifold_elements();
+        return soup.toMeshGraph();
+    }();
+    return *model;
+}
+
+// One layer's outline tree (shared with the slice) and its inner region (two walls in).
+struct LayerInput {
+    std::shared_ptr<Poly> outline;
+    std::shared_ptr<Poly> inner;
+    HeightRange<float> range;
+    int index = 0;
+};
+
+std::shared_ptr<Poly> inset(Poly& tree, float distance)
+{
+    OffseterBase<float> settings;
+    settings.offset = distance;
+    SimpleOffseter<float> offseter(settings, &tree);
+    offseter.Offset();
+    Poly* result = offseter.TakeResultPoly();
+    return std::shared_ptr<Poly>(result != nullptr ? result : new Poly());
+}
+
+const std::vector<LayerInput>& layers()
+{
+    static const std::vector<LayerInput> inputs = [] {
+        installAreaProcessingTypes();
+        Handler handler;
+        handler.baseParameters().faceSlicerParams.baseLayerThickness = 0.2f;
+        handler.baseParameters().faceSlicerParams.maxIterationCount = 0;
+        Pipeline pipeline;
+        pipeline.setParams(handler);
+        pipeline.sliceMeshes()["Benchy"].push_back(
+            SliceMesh<float>(const_cast<Graph*>(&benchy()), glm::mat4(1.0f), "Benchy", 1, "Contour"));
+        pipeline.slice(false, false);
+        std::vector<LayerInput> out;
+        int index = 0;
+        for (const auto& [range, layer] : pipeline.layers().allLayers()) {
+            for (auto& entry : layer->allContours())
+                entry.forEachGeneration([&](float, Contour<float>& contour) {
+                    if (contour.polygon && out.size() <= static_cast<std::size_t>(index)) {
+                        auto outline = std::make_shared<Poly>(*contour.polygon);
+                        out.push_back({outline, inset(*outline, 0.8f), range, index});
+                    }
+                });
+            ++index;
+        }
+        return out;
+    }();
+    return inputs;
+}
+
+void fillPattern(benchmark::State& state, FillType type)
+{
+    const auto& inputs = layers();
+    FillParameters<float> parameters;
+    parameters.fill = type;
+    parameters.density = 0.2f;
+    std::size_t paths = 0;
+    for (auto _ : state) {
+        for (const LayerInput& input : inputs) {
+            std::unique_ptr<FillerBase<float>> filler(FillerFactory::getFiller(parameters, 0.4f));
+            input.inner->forAllPoly([&](Poly& polygon) {
+                if (!polygon.isContour)
+                    return;
+                std::unique_ptr<Poly> container(new Poly());
+                container->attach(polygon.convertIsland());
+                filler->mPolygon = container.get();
+                filler->fill(input.index, input.range.top);
+                for (Path2D<float>* path : filler->createExtrusionPaths()) {
+                    ++paths;
+                    delete path;
+                }
+            });
+        }
+    }
+    state.counters["layers"] = static_cast<double>(inputs.size());
+    state.counters["paths_per_layer"] =
+        static_cast<double>(paths) / static_cast<double>(state.iterations() * std::max<std::size_t>(1, inputs.size()));
+    state.counters["ms_per_layer"] = benchmark::Counter(static_cast<double>(inputs.size()) / 1000.0,
+                                                        benchmark::Counter::kIsIterationInvariantRate
+                                                            | benchmark::Counter::kInvert);
+}
+
+template <typename P>
+void processWalls(benchmark::State& state)
+{
+    const auto& inputs = layers();
+    const P processor;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<Area<float>> areas;
+        areas.reserve(inputs.size());
+        for (const LayerInput& input : inputs) {
+            Area<float> area;
+            area.polygon = input.outline;
+            area.thickness = input.range;
+            input.outline->forAllPoly([&](Poly& polygon) {
+                if (!polygon.contour.isValid())
+                    return;
+                auto* wall = new Path2D<float>(polygon.contour);
+                wall->requestProperties(PathPropType::Width | PathPropType::SegmentWidth);
+                for (int i = 0; i < static_cast<int>(wall->size()); ++i)
+                    wall->width(i) = wall->segmentWidth(i) = 0.4f;
+                area.addFillPath(&polygon, wall);
+            });
+            areas.push_back(std::move(area));
+        }
+        state.ResumeTiming();
+        for (Area<float>& area : areas)
+            area.polygon->forAllPoly([&](Poly& polygon) { processor.processArea(area, polygon); });
+        state.PauseTiming();
+        areas.clear();
+        state.ResumeTiming();
+    }
+    state.counters["ms_per_layer"] = benchmark::Counter(static_cast<double>(inputs.size()) / 1000.0,
+                                                        benchmark::Counter::kIsIterationInvariantRate
+                                                            | benchmark::Counter::kInvert);
+}
+
+void fillStage(benchmark::State& state)
+{
+    const auto& inputs = layers();
+    Handler handler;
+    auto& parameters = handler.baseParameters();
+    parameters.layerParams.areaDrawingGroups = {DrawingGroup{"Infill"}};
+    parameters.areaGenerationParams.fill.fill = FillType::Lines;
+    parameters.areaGenerationParams.fill.density = 0.2f;
+    Pipeline pipeline;
+    pipeline.setParams(handler);
+    pipeline.setThreadCount(static_cast<std::uint64_t>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        pipeline.layers().clear();
+        LayerSequence<float>& sequence =
+            pipeline.layers().findOrAppend("Benchy").findOrAppend(1).findOrAppend("Contour");
+        for (const LayerInput& input : inputs)
+            sequence.addLayer(Layer<float>(input.range));
+        std::size_t i = 0;
+        for (Layer<float>* layer : sequence.children()) {
+            Area<float> area;
+            area.polygon = inputs[i].inner;
+            area.thickness = inputs[i].range;
+            layer->addArea(area, PolyId("Infill", PolyId::Contour), 0.0f);
+            ++i;
+        }
+        state.ResumeTiming();
+        pipeline.fillAreas();
+    }
+    state.counters["workers"] = static_cast<double>(pipeline.maxTaskCount());
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(fillPattern, lines, FillType::Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fillPattern, grid, FillType::Grid)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fillPattern, honeycomb, FillType::HoneyComb)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fillPattern, gyroid, FillType::Gyroid)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fillPattern, concentric, FillType::Concentric)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(processWalls, GapAreaProcessor<float>)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(processWalls, WipeAreaProcessor<float>)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(processWalls, EntryAreaProcessor<float>)->Unit(benchmark::kMillisecond);
+BENCHMARK(fillStage)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,182 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "ProcessorTestSupport.h"
+#include "reflection/Reflection.h"
+#include "slicer/areas/FunctionAreaProcessor.h"
+#include "slicer/areas/LeadInOutAreaProcessor.h"
+#include "slicer/areas/SimpleAreaProcessors.h"
+#include "slicer/parameters/SlicerParameters.h"
+
+namespace tarn::slicer::test {
+
+TEST(HelicalProcessor, WorkedSquareAndZeroLength)
+{
+    AreaFixture fixture;
+    fixture.add({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+    fixture.add({{3, 3}, {3, 3}}, false);
+    HelicalAreaProcessor<float>().processArea(fixture.area);
+    const Path2D<float>& path = fixture.path(0);
+    ASSERT_EQ(path.size(), 5u);
+    const float expected[] = {0.2f, 0.25f, 0.3f, 0.35f, 0.4f};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(path.height(i), expected[i], 1e-6f) << i;
+    // A path of length 0 gets the bottom height, never NaN.
+    EXPECT_FLOAT_EQ(fixture.path(1).height(0), 0.2f);
+    EXPECT_FLOAT_EQ(fixture.path(1).height(1), 0.2f);
+}
+
+TEST(CutProcessor, KeepsTheStretchAcrossPolygons)
+{
+    AreaFixture fixture;
+    fixture.add({{0, 0}, {10, 0}}, false);
+    fixture.add({{0, 1}, {10, 1}}, false);
+    fixture.add({{0, 2}, {10, 2}}, false);
+    CutAreaProcessor<float> cut;
+    cut.areaTypeScope = false;
+    cut.frontCutPosition = 12.0f;
+    cut.backCutPosition = 25.0f;
+    cut.processArea(fixture.area);
+    ASSERT_EQ(fixture.count(), 2u);
+    EXPECT_NEAR(fixture.path(0).frontPos().x, 2.0f, 1e-5f);
+    EXPECT_NEAR(fixture.path(1).backPos().x, 5.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(cut.actFrontCutPosition, 0.0f);
+    EXPECT_FLOAT_EQ(cut.actBackCutPosition, 0.0f);
+
+    // The default cuts nothing.
+    AreaFixture whole;
+    whole.add({{0, 0}, {10, 0}}, false);
+    CutAreaProcessor<float>().processArea(whole.area);
+    ASSERT_EQ(whole.count(), 1u);
+    EXPECT_FLOAT_EQ(whole.path(0).length(), 10.0f);
+}
+
+TEST(ConditionerProcessor, SplitsByTheMeanAndDropsShortPaths)
+{
+    AreaFixture fixture;
+    fixture.add({{0, 0}, {1.1f, 0}}, false);
+    fixture.add({{0, 1}, {0.5f, 1}}, false);
+    ConditionerAreaProcessor<float> conditioner;
+    conditioner.minSegmentLength = 0.2f;
+    conditioner.maxSegmentLength = 1.0f;
+    conditioner.minimumPathLength = 1.0f;
+    conditioner.processArea(fixture.area);
+    ASSERT_EQ(fixture.count(), 1u);
+    ASSERT_EQ(fixture.path(0).size(), 3u);
+    EXPECT_NEAR(fixture.path(0).pos(1).x, 0.55f, 1e-5f);
+}
+
+TEST(EntryProcessor, PicksTheSharpestCornerAndRemembersIt)
+{
+    EntryAreaProcessor<float>::prevPos = glm::vec2(std::nanf(""), std::nanf(""));
+    AreaFixture fixture;
+    // Counter-clockwise with an extra straight point: a convex corner (score 0.85) beats the
+    // straight point (0.4); among corners the one furthest along +y wins.
+    fixture.add({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+    EntryAreaProcessor<float>().processArea(fixture.area);
+    const glm::vec2 start = fixture.path(0).frontPos();
+    EXPECT_FLOAT_EQ(start.y, 10.0f);
+    EXPECT_EQ(EntryAreaProcessor<float>::prevPos, start);
+
+    // All weights NaN: every score is NaN and the path keeps its start.
+    AreaFixture nanFixture;
+    nanFixture.add({{0, 0}, {10, 0}, {10, 10}}, true);
+    EntryAreaProcessor<float> nanEntry;
+    nanEntry.destAngleWeight = std::nanf("");
+    nanEntry.processArea(nanFixture.area);
+    EXPECT_EQ(nanFixture.path(0).frontPos(), glm::vec2(0, 0));
+}
+
+TEST(FunctionProcessors, FieldValues)
+{
+    WobbleFunctionAreaProcessor<float> wobble;
+    EXPECT_NEAR(wobble.function({0, 0, 0}), 0.5f, 1e-6f);
+    EXPECT_NEAR(wobble.function({0.25f, 0.25f, 0.25f}), 1.0f, 1e-6f);
+    EXPECT_NEAR(wobble.function({0.75f, 0.75f, 0.75f}), 0.0f, 1e-6f);
+    PyramidFunctionAreaProcessor<float> pyramid;
+    EXPECT_FLOAT_EQ(pyramid.function({3, 4, 5}), 0.0f);
+    EXPECT_FLOAT_EQ(pyramid.function({0.5f, 0.5f, 0.5f}), 1.0f);
+    PolkaDotFunctionAreaProcessor<float> dots;
+    EXPECT_FLOAT_EQ(dots.function({0.3f, 0, 0}), 0.3f);
+    EXPECT_FLOAT_EQ(dots.function({0.5f, 0.5f, 0}), 0.0f);
+    EXPECT_FLOAT_EQ(dots.Scale.x, 0.5f);
+    EXPECT_FLOAT_EQ(dots.Resolution, 0.1f);
+
+    // The fuzzy field is reproducible after a reseed and stays within [0, 1].
+    FuzzyFunctionAreaProcessor<float> fuzzy;
+    FuzzyFunctionAreaProcessor<float>::reseed();
+    const float first = fuzzy.function({});
+    FuzzyFunctionAreaProcessor<float>::reseed();
+    EXPECT_EQ(fuzzy.function({}), first);
+    for (int i = 0; i < 100; ++i) {
+        const float v = fuzzy.function({});
+        EXPECT_GE(v, 0.0f);
+        EXPECT_LE(v, 1.0f);
+    }
+}
+
+TEST(FunctionProcessors, PositionMovesAlongTheNormalAndWidthCombines)
+{
+    AreaFixture fixture;
+    fixture.add({{0, 0}, {1, 0}}, false);
+    FunctionAreaProcessor<float> shift;
+    shift.ValueOffset = 0.1f;
+    shift.processArea(fixture.area);
+    // Resampled to 0.25 mm: 5 points; interior points move 0.1 to the left of travel (+y).
+    ASSERT_EQ(fixture.path(0).size(), 5u);
+    EXPECT_NEAR(fixture.path(0).pos(2).y, 0.1f, 1e-5f);
+    for (const glm::vec2& p : positions(fixture.path(0))) {
+        EXPECT_TRUE(std::isfinite(p.x));
+        EXPECT_TRUE(std::isfinite(p.y));
+    }
+
+    AreaFixture widths;
+    widths.add({{0, 0}, {0.2f, 0}}, false);
+    FunctionAreaProcessor<float> factor;
+    factor.Target_ = FunctionAreaProcessor<float>::Target::Width;
+    factor.Combine_ = FunctionAreaProcessor<float>::Combine::Factor;
+    factor.ValueOffset = 2.0f;
+    factor.processArea(widths.area);
+    EXPECT_FLOAT_EQ(widths.path(0).width(0), 0.8f);
+}
+
+TEST(ProcessorList, RealClassesRoundTripWithTheirKeysAndDefaults)
+{
+    installAreaProcessingTypes();
+    SlicerParameters<float> parameters;
+    auto& list = parameters.areaGenerationParams.processors.items;
+    list.push_back(new EntryAreaProcessor<float>());
+    list.push_back(new LeadInOutAreaProcessor<float>());
+    list.push_back(new FuzzyFunctionAreaProcessor<float>());
+    const nlohmann::json json = createPropertiesJson(parameters.areaGenerationParams);
+    const nlohmann::json& processors = json["processors"];
+    ASSERT_EQ(processors.size(), 3u);
+    EXPECT_EQ(processors[0].begin().key(), "EntryAreaProcessor");
+    EXPECT_EQ(processors[0]["EntryAreaProcessor"]["timing"], "BeforePathFinding");
+    EXPECT_EQ(processors[1].begin().key(), "LeadInOutAreaProcessor");
+    EXPECT_FLOAT_EQ(processors[1]["LeadInOutAreaProcessor"]["leadInAngle"].get<float>(), 0.2617994f);
+    EXPECT_EQ(processors[1]["LeadInOutAreaProcessor"]["wipeParameters"]["ew"].get<float>(), 0.4f);
+    EXPECT_EQ(processors[2].begin().key(), "FuzzyFunctionAreaProcessor");
+    EXPECT_EQ(processors[2]["FuzzyFunctionAreaProcessor"]["Target"], "Position");
+
+    AreaGenerationParameters<float> read;
+    fillPropertiesFromJson(read, json);
+    ASSERT_EQ(read.processors.items.size(), 3u);
+    EXPECT_NE(dynamic_cast<LeadInOutAreaProcessor<float>*>(*std::next(read.processors.items.begin())), nullptr);
+    EXPECT_EQ(getProperty(read, "processors[LeadInOutAreaProcessor].gapDistance").as<float>(), 0.2f);
+    EXPECT_THROW(getProperty(read, "processors[GapAreaProcessor].gapDistance"), std::out_of_range);
+}
+
+TEST(ProcessorList, FlattenedPathsStartWithTiming)
+{
+    installAreaProcessingTypes();
+    const auto paths = flattenProperties(LeadInOutAreaProcessor<float>(), "", true);
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.front(), "timing");
+    EXPECT_EQ(paths.back(), "leadOutLength");
+    EXPECT_EQ(paths.size(), 15u);
+}
+
+} // namespace tarn::slicer::test

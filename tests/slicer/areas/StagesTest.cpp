@@ -1,0 +1,134 @@
+#include <cmath>
+#include <stdexcept>
+
+#include "../driver/DriverTestSupport.h"
+#include "slicer/areas/SimpleAreaProcessors.h"
+
+namespace tarn::test {
+namespace {
+
+using namespace slicer;
+
+// A pipeline over one sequence of layers whose contours the test stores by hand.
+struct StagePipeline {
+    explicit StagePipeline(const std::function<void(Parameters&)>& edit = [](Parameters&) {})
+    {
+        pipeline.setParams(handlerWith([&](Parameters& parameters) {
+            parameters.layerParams.areaDrawingGroups = {DrawingGroup{"Perimeter", "Infill"}};
+            parameters.areaGenerationParams.fill.fill = FillType::Lines;
+            parameters.areaGenerationParams.fill.density = 0.2f;
+            edit(parameters);
+        }));
+        SequenceF& sequence = singleSequence(pipeline.layers());
+        for (int i = 0; i < 3; ++i)
+            sequence.addLayer(LayerF(Range(0.2f * float(i), 0.2f * float(i + 1))));
+    }
+
+    LayerF& layer(int i) { return *singleSequence(pipeline.layers()).children()[static_cast<std::size_t>(i)]; }
+
+    Pipeline pipeline;
+};
+
+std::size_t pathCount(const AreaF& area)
+{
+    std::size_t count = 0;
+    for (const auto& [polygon, paths] : area.fillPaths())
+        count += paths.size();
+    return count;
+}
+
+} // namespace
+
+TEST(AreaStage, OuterMinusMatchingInnerGeneration)
+{
+    StagePipeline run;
+    const Range range(0.0f, 0.2f);
+    LayerF& layer = run.layer(0);
+    const PolyId outer("Infill", PolyId::OuterContour);
+    const PolyId inner("Infill", PolyId::InnerContour);
+    layer.addContour(squareContour(0, 0, 10, range), outer, 0.0f);
+    layer.addContour(squareContour(0, 0, 10, range), outer, 1.0f);
+    layer.addContour(squareContour(2, 2, 6, range), inner, 0.0f);
+    layer.addContour(squareContour(0, 0, 10, range), inner, 1.0f);
+    // Another type's inner contour is not paired.
+    layer.addContour(squareContour(0, 0, 4, range), PolyId("Perimeter", PolyId::OuterContour), 0.0f);
+    layer.addContour(squareContour(0, 0, 4, range), PolyId("Support", PolyId::InnerContour), 0.0f);
+    run.pipeline.generateAreas();
+
+    const auto* areas = layer.findAreas(PolyId("Infill", PolyId::Contour));
+    ASSERT_NE(areas, nullptr);
+    // Generation 1 came out empty and was dropped; generation 0 is the ring.
+    ASSERT_EQ(areas->generationCount(), 1u);
+    EXPECT_NEAR(treeArea(*areas->find(0.0f)->polygon), 100.0 - 36.0, 1e-3);
+    const auto* perimeter = layer.findAreas(PolyId("Perimeter", PolyId::Contour));
+    ASSERT_NE(perimeter, nullptr);
+    EXPECT_NEAR(treeArea(*perimeter->find(0.0f)->polygon), 16.0, 1e-3);
+}
+
+TEST(AreaStage, AnOuterGenerationWithoutInnerPartnerFailsTheStage)
+{
+    StagePipeline run;
+    const Range range(0.0f, 0.2f);
+    run.layer(1).addContour(squareContour(0, 0, 10, range), PolyId("Infill", PolyId::OuterContour), 2.0f);
+    run.layer(1).addContour(squareContour(2, 2, 6, range), PolyId("Infill", PolyId::InnerContour), 0.0f);
+    EXPECT_THROW(run.pipeline.generateAreas(), std::logic_error);
+}
+
+TEST(FillStage, FillsNamedAreasRunsProcessorsAndAssignsHeads)
+{
+    StagePipeline run([](Parameters& parameters) {
+        // Automatic head everywhere: no area names a head, so every path falls back to head 0.
+        parameters.segmentParams.head = -1;
+        parameters.areaGenerationParams.processors.items.push_back(new HelicalAreaProcessor<float>());
+        auto* cut = new CutAreaProcessor<float>();
+        cut->areaTypeScope = false;
+        cut->backCutPosition = 15.0f;
+        parameters.areaGenerationParams.processors.items.push_back(cut);
+    });
+    for (int i = 0; i < 3; ++i) {
+        const Range range = run.layer(i).thickness();
+        run.layer(i).addContour(squareContour(0, 0, 20, range), PolyId("Infill", PolyId::OuterContour), 0.0f);
+        run.layer(i).addContour(squareContour(0, 0, 20, range), PolyId("Unnamed", PolyId::OuterContour), 0.0f);
+    }
+    run.pipeline.generateAreas();
+    run.pipeline.fillAreas();
+
+    for (int i = 0; i < 3; ++i) {
+        const AreaF& infill = *run.layer(i).findAreas(PolyId("Infill", PolyId::Contour))->find(0.0f);
+        ASSERT_GT(pathCount(infill), 0u) << "layer " << i;
+        float length = 0.0f;
+        for (const auto& [polygon, paths] : infill.fillPaths())
+            for (const Path* path : paths) {
+                length += path->length();
+                EXPECT_EQ(path->head, 0);
+                for (int k = 0; k < static_cast<int>(path->size()); ++k) {
+                    ASSERT_TRUE(std::isfinite(path->pos(k).x));
+                    EXPECT_GT(path->segmentWidth(k) + 1.0f, 0.0f);
+                }
+            }
+        // The cut processor (before path finding) keeps 15 mm; the helical one is timed after.
+        EXPECT_NEAR(length, 15.0f, 1e-3f);
+        const AreaF& unnamed = *run.layer(i).findAreas(PolyId("Unnamed", PolyId::Contour))->find(0.0f);
+        EXPECT_EQ(pathCount(unnamed), 0u);
+    }
+    EXPECT_EQ(run.pipeline.optimizationLayers().size(), 3u);
+    EXPECT_EQ(run.pipeline.firstHead(), 0);
+}
+
+TEST(FillStage, ExistingPathsGetWidthsAndNoneFillsNothing)
+{
+    StagePipeline run([](Parameters& parameters) { parameters.areaGenerationParams.fill.fill = FillType::None; });
+    const Range range = run.layer(0).thickness();
+    run.layer(0).addContour(squareContour(0, 0, 20, range), PolyId("Infill", PolyId::OuterContour), 0.0f);
+    run.layer(1).addContour(squareContour(0, 0, 20, range), PolyId("Infill", PolyId::OuterContour), 0.0f);
+    run.pipeline.generateAreas();
+    AreaF& carried = *run.layer(0).findAreas(PolyId("Infill", PolyId::Contour))->find(0.0f);
+    carried.addFillPath(carried.polygon.get(), new Path(squarePath(1, 1, 2)));
+    run.pipeline.fillAreas();
+    const Path& path = *carried.fillPathsForPoly(carried.polygon.get())[0];
+    ASSERT_TRUE(path.hasProperty(PathPropType::SegmentWidth));
+    EXPECT_FLOAT_EQ(path.segmentWidth(2), run.pipeline.actualParameters().segmentParams.ew);
+    EXPECT_EQ(pathCount(*run.layer(1).findAreas(PolyId("Infill", PolyId::Contour))->find(0.0f)), 0u);
+}
+
+} // namespace tarn::test

@@ -45,9 +45,13 @@ void FillerBase<T>::fillWith(const AreaFillerBase<T>& filler, FillPolygon2D<T>& 
                              T density)
 {
     Paths paths = filler.fill(polygon, layer, height, density, mWidth);
-    Paths& target = filler.mBoundingBoxFiller ? polygon.mClipPaths : polygon.mExtrusionPaths;
+    if (filler.mBoundingBoxFiller) {
+        // The pattern covers the island's box: only its pieces inside the island stay.
+        polygon.clip(paths);
+        return;
+    }
     for (Path2D<T>* path : paths)
-        target.push_back(path);
+        polygon.mExtrusionPaths.push_back(path);
 }
 
 template <typename T>

@@ -2,6 +2,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include "geometry/Path2D.h"
@@ -56,11 +57,14 @@ struct Released {
         for (Path2D<float>* path : paths)
             delete path;
     }
+    // Length of the segments that extrude (the moves between chained lines do not).
     float length() const
     {
         float total = 0.0f;
         for (const Path2D<float>* path : paths)
-            total += path->length();
+            for (int i = 1; i < static_cast<int>(path->size()); ++i)
+                if (path->segmentWidth(i) > 0.0f)
+                    total += glm::length(path->pos(i) - path->pos(i - 1));
         return total;
     }
 };
@@ -131,7 +135,7 @@ TEST(LineFillers, TwentyPercentLinesLieFiveWidthsApart)
 {
     auto square = contour({{0, 0}, {0, 20}, {20, 20}, {20, 0}});
     Released result{fillIsland(FillType::Lines, 0.2f, *square)};
-    ASSERT_GE(result.paths.size(), 8u);
+    ASSERT_FALSE(result.paths.empty());
     // About 20 mm / 2 mm lines of about 20 mm: the covered share is close to the density.
     const float coverage = result.length() * 0.4f / 400.0f;
     EXPECT_NEAR(coverage, 0.2f, 0.03f);
@@ -139,7 +143,7 @@ TEST(LineFillers, TwentyPercentLinesLieFiveWidthsApart)
         for (int i = 0; i < static_cast<int>(path->size()); ++i) {
             EXPECT_GE(path->pos(i).x, -1e-3f);
             EXPECT_LE(path->pos(i).x, 20.001f);
-            EXPECT_FLOAT_EQ(path->width(i), 0.4f);
+            EXPECT_TRUE(path->width(i) == 0.4f || path->width(i) == 0.0f) << path->width(i);
         }
 }
 

@@ -3,15 +3,18 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 #include <spdlog/spdlog.h>
 
 #include "core/log.h"
 #include "reflection/EnumNames.h"
+#include "reflection/TypeName.h"
 #include "slicer/fills/BridgeFiller.h"
 #include "slicer/fills/ElementFillers.h"
 #include "slicer/fills/PatternFillers.h"
 #include "slicer/fills/RegionFillers.h"
+#include "slicer/fills/SubdivisionFillers.h"
 
 namespace tarn::slicer {
 
@@ -252,8 +255,15 @@ Filler* FillerFactory::getFiller(const FillParameters<float>& parameters, const 
         g->mTransform.mRotation += parameters.baseRotation;
     }
     filler->mContourConnect = parameters.contourConnect;
-    if (allowance && parameters.subdivisionLevel > 0)
-        spdlog::warn("Subdivided fill patterns are not available: the pattern is laid without subdivision");
+    if (allowance && parameters.subdivisionLevel > 0) {
+        // Every generator is laid as elements: single cells along the boundary, larger blocks
+        // inside. The wrapper takes the generator over.
+        for (AreaFillerBase<float>*& g : filler->areaFillers()) {
+            if (!g->mBoundingBoxFiller)
+                spdlog::error("can not make pattern fill from a polyFiller {}", demangle(typeid(*g).name()));
+            g = new SubDivisionAreaFiller<float>(g, parameters.subdivisionLevel);
+        }
+    }
     return filler;
 }
 

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -51,6 +53,63 @@ TEST(CutProcessor, KeepsTheStretchAcrossPolygons)
     CutAreaProcessor<float>().processArea(whole.area);
     ASSERT_EQ(whole.count(), 1u);
     EXPECT_FLOAT_EQ(whole.path(0).length(), 10.0f);
+}
+
+// Negative positions count from the end of the polygon's paths: front -x keeps the last x mm,
+// back -y removes the last y mm; neither is used up. Paths of 3 mm and 10 mm.
+TEST(CutProcessor, NegativePositionsCountFromTheEnd)
+{
+    struct Case {
+        float front, back;
+        std::vector<float> kept; // lengths of the paths left
+        float frontAfter, backAfter;
+    };
+    const float none = 3.4028235e38f;
+    const Case cases[] = {
+        {-4.0f, none, {4.0f}, -4.0f, none},
+        {-12.0f, none, {2.0f, 10.0f}, -12.0f, none},
+        {-13.0f, none, {3.0f, 10.0f}, -13.0f, none},
+        {-20.0f, none, {3.0f, 10.0f}, -20.0f, none},
+        {0.0f, -4.0f, {3.0f, 6.0f}, 0.0f, -4.0f},
+        {0.0f, -10.0f, {3.0f}, 0.0f, -10.0f},
+        {0.0f, -11.0f, {2.0f}, 0.0f, -11.0f},
+        {0.0f, -13.0f, {}, 0.0f, -13.0f},
+        {-10.0f, -4.0f, {6.0f}, -10.0f, -4.0f},
+        {2.0f, -4.0f, {1.0f, 6.0f}, 0.0f, -4.0f},
+        // The front leaves the last 5 mm (8 mm go); the back, 10 mm from the run's start, lies
+        // 2 mm into what is left.
+        {-5.0f, 10.0f, {2.0f}, -5.0f, 0.0f},
+        {-5.0f, 6.0f, {}, -5.0f, 0.0f},
+        {std::nanf(""), std::nanf(""), {3.0f, 10.0f}, std::nanf(""), std::nanf("")},
+    };
+    for (const Case& c : cases) {
+        AreaFixture fixture;
+        fixture.add({{0, 0}, {3, 0}}, false);
+        fixture.add({{0, 1}, {10, 1}}, false);
+        CutAreaProcessor<float> cut;
+        cut.areaTypeScope = false;
+        cut.frontCutPosition = c.front;
+        cut.backCutPosition = c.back;
+        cut.processArea(fixture.area);
+        const std::string name = std::to_string(c.front) + " / " + std::to_string(c.back);
+        ASSERT_EQ(fixture.count(), c.kept.size()) << name;
+        for (std::size_t i = 0; i < c.kept.size(); ++i)
+            EXPECT_NEAR(fixture.path(i).length(), c.kept[i], 1e-4f) << name << " path " << i;
+        const auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+        EXPECT_TRUE(same(cut.actFrontCutPosition, c.frontAfter)) << name << ": " << cut.actFrontCutPosition;
+        EXPECT_TRUE(same(cut.actBackCutPosition, c.backAfter)) << name << ": " << cut.actBackCutPosition;
+    }
+
+    // The last 4 mm of the second 10 mm path: the kept stretch is its end.
+    AreaFixture fixture;
+    fixture.add({{0, 1}, {10, 1}}, false);
+    CutAreaProcessor<float> cut;
+    cut.areaTypeScope = false;
+    cut.frontCutPosition = -4.0f;
+    cut.processArea(fixture.area);
+    ASSERT_EQ(fixture.count(), 1u);
+    EXPECT_NEAR(fixture.path(0).frontPos().x, 6.0f, 1e-5f);
+    EXPECT_NEAR(fixture.path(0).backPos().x, 10.0f, 1e-5f);
 }
 
 TEST(ConditionerProcessor, SplitsByTheMeanAndDropsShortPaths)

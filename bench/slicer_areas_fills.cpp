@@ -9,13 +9,12 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "SharedModel.h"
 #include "geometry/SimpleOffseter.h"
-#include "mesh/io/TopologyRepair.h"
 #include "slicer/areas/AreaProcessorTypes.h"
 #include "slicer/areas/LeadInOutAreaProcessor.h"
 #include "slicer/areas/SimpleAreaProcessors.h"
@@ -34,15 +33,7 @@ using Poly = Polygon2D<float>;
 
 const Graph& benchy()
 {
-    static const std::unique_ptr<Graph> model = [] {
-        tarn::TopologyRepair soup;
-        if (!soup.load(std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf", true))
-            std::abort();
-        if (soup.isSingular(tarn::manifold_property::vertex))
-            soup.split_non_manifold_elements(tarn::manifold_property::vertex);
-        soup.split_non_oriented_manifold_elements();
-        return soup.toMeshGraph();
-    }();
+    static const std::unique_ptr<Graph> model = tarn::bench::loadSharedModel("3DBenchy.3mf");
     return *model;
 }
 

@@ -11,7 +11,7 @@ using namespace slicer;
 
 // A pipeline over one sequence of layers whose contours the test stores by hand.
 struct StagePipeline {
-    explicit StagePipeline(const std::function<void(Parameters&)>& edit = [](Parameters&) {})
+    explicit StagePipeline(const std::function<void(Parameters&)>& edit = [](Parameters&) {}, int layers = 3)
     {
         pipeline.setParams(handlerWith([&](Parameters& parameters) {
             parameters.layerParams.areaDrawingGroups = {DrawingGroup{"Perimeter", "Infill"}};
@@ -20,7 +20,7 @@ struct StagePipeline {
             edit(parameters);
         }));
         SequenceF& sequence = singleSequence(pipeline.layers());
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < layers; ++i)
             sequence.addLayer(LayerF(Range(0.2f * float(i), 0.2f * float(i + 1))));
     }
 
@@ -129,6 +129,43 @@ TEST(FillStage, ExistingPathsGetWidthsAndNoneFillsNothing)
     ASSERT_TRUE(path.hasProperty(PathPropType::SegmentWidth));
     EXPECT_FLOAT_EQ(path.segmentWidth(2), run.pipeline.actualParameters().segmentParams.ew);
     EXPECT_EQ(pathCount(*run.layer(1).findAreas(PolyId("Infill", PolyId::Contour))->find(0.0f)), 0u);
+}
+
+// Layers filled at once by several workers come out as one worker fills them: the same paths,
+// point for point, on every layer.
+TEST(FillStage, WorkersFillLayersAsOneWorkerDoes)
+{
+    const auto fill = [](std::uint64_t workers) {
+        StagePipeline run([](Parameters& parameters) { parameters.areaGenerationParams.fill.fill = FillType::Grid; },
+                          8);
+        run.pipeline.setThreadCount(workers);
+        for (int i = 0; i < 8; ++i) {
+            const Range range = run.layer(i).thickness();
+            // The area stage makes a ring: the outer square minus the inner one.
+            run.layer(i).addContour(squareContour(0, 0, 20, range), PolyId("Infill", PolyId::OuterContour), 0.0f);
+            run.layer(i).addContour(squareContour(6, 6, 8, range), PolyId("Infill", PolyId::InnerContour), 0.0f);
+        }
+        run.pipeline.generateAreas();
+        run.pipeline.fillAreas();
+        std::vector<std::vector<glm::vec2>> points;
+        for (int i = 0; i < 8; ++i) {
+            std::vector<glm::vec2> layer;
+            const AreaF& infill = *run.layer(i).findAreas(PolyId("Infill", PolyId::Contour))->find(0.0f);
+            for (const auto& [polygon, paths] : infill.fillPaths())
+                for (const Path* path : paths)
+                    for (int k = 0; k < static_cast<int>(path->size()); ++k)
+                        layer.push_back(path->pos(k));
+            points.push_back(std::move(layer));
+        }
+        return points;
+    };
+    const auto one = fill(1);
+    const auto four = fill(4);
+    ASSERT_EQ(one.size(), four.size());
+    for (std::size_t i = 0; i < one.size(); ++i) {
+        EXPECT_GT(one[i].size(), 20u) << "layer " << i;
+        EXPECT_EQ(one[i], four[i]) << "layer " << i;
+    }
 }
 
 } // namespace tarn::test

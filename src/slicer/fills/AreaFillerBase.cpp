@@ -32,6 +32,21 @@ glm::mat<3, 3, T> FillerTransform<T>::toWorldSpace(int layer, T stepHeight, T sc
     return glm::inverse(toFillerSpace(layer, stepHeight, scale));
 }
 
+template <typename T>
+void FillerTransform<T>::transformToFillerSpace(AABBox2T<T>& box, int layer, T stepHeight, T scale) const
+{
+    const glm::mat<3, 3, T> toFiller = toFillerSpace(layer, stepHeight, scale);
+    AABBox2T<T> mapped;
+    mapped.min = Vec2(std::numeric_limits<T>::max());
+    mapped.max = Vec2(std::numeric_limits<T>::lowest());
+    for (const Vec2& corner : {box.min, box.max, Vec2(box.min.x, box.max.y), Vec2(box.max.x, box.min.y)}) {
+        const glm::vec<3, T> p = toFiller * glm::vec<3, T>(corner, T(1));
+        mapped.min = glm::min(mapped.min, Vec2(p) / p.z);
+        mapped.max = glm::max(mapped.max, Vec2(p) / p.z);
+    }
+    box = mapped;
+}
+
 namespace {
 
 bool usable(float value)
@@ -56,16 +71,8 @@ typename AreaFillerBase<T>::Paths AreaFillerBase<T>::fill(const FillPolygon2D<T>
     box.max += glm::vec<2, T>(T(0.5));
     const T scale = density / width / mDensityFactor;
     const T stepHeight = scale * height;
-    const glm::mat<3, 3, T> toFiller = mTransform.toFillerSpace(layer, stepHeight, scale);
-    Box fillerBox;
-    fillerBox.min = glm::vec<2, T>(std::numeric_limits<T>::max());
-    fillerBox.max = glm::vec<2, T>(std::numeric_limits<T>::lowest());
-    for (const glm::vec<2, T>& corner : {box.min, box.max, glm::vec<2, T>(box.min.x, box.max.y),
-                                        glm::vec<2, T>(box.max.x, box.min.y)}) {
-        const glm::vec<3, T> p = toFiller * glm::vec<3, T>(corner, T(1));
-        fillerBox.min = glm::min(fillerBox.min, glm::vec<2, T>(p) / p.z);
-        fillerBox.max = glm::max(fillerBox.max, glm::vec<2, T>(p) / p.z);
-    }
+    Box fillerBox = box;
+    mTransform.transformToFillerSpace(fillerBox, layer, stepHeight, scale);
     const double extent = double(fillerBox.max.x - fillerBox.min.x) * double(fillerBox.max.y - fillerBox.min.y);
     if (!std::isfinite(extent) || extent > maxFillerSpaceArea) {
         log::error("Fill pattern of {} refused: {} square units of filler space", demangle(typeid(*this).name()),

@@ -30,6 +30,8 @@ struct FillerTransform {
     glm::mat<3, 3, T> toFillerSpace(int layer, T stepHeight, T scale) const;
     // Its inverse (filler to world space).
     glm::mat<3, 3, T> toWorldSpace(int layer, T stepHeight, T scale) const;
+    // Replaces the world-space box by the filler-space box holding its four mapped corners.
+    void transformToFillerSpace(AABBox2T<T>& box, int layer, T stepHeight, T scale) const;
 };
 
 // The base of every pattern generator. A bounding-box generator covers a filler-space box with

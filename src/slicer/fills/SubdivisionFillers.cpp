@@ -147,16 +147,8 @@ typename SubDivisionAreaFiller<T>::Paths SubDivisionAreaFiller<T>::fill(const Fi
     box.max += glm::vec<2, T>(T(0.5));
     const T scale = density / width / this->mDensityFactor;
     const T z = scale * height;
-    const Mat3 toFiller = this->mTransform.toFillerSpace(layer, z, scale);
-    Box fillerBox;
-    fillerBox.min = glm::vec<2, T>(std::numeric_limits<T>::max());
-    fillerBox.max = glm::vec<2, T>(std::numeric_limits<T>::lowest());
-    for (const glm::vec<2, T>& corner : {box.min, box.max, glm::vec<2, T>(box.min.x, box.max.y),
-                                        glm::vec<2, T>(box.max.x, box.min.y)}) {
-        const glm::vec<3, T> p = toFiller * glm::vec<3, T>(corner, T(1));
-        fillerBox.min = glm::min(fillerBox.min, glm::vec<2, T>(p) / p.z);
-        fillerBox.max = glm::max(fillerBox.max, glm::vec<2, T>(p) / p.z);
-    }
+    Box fillerBox = box;
+    this->mTransform.transformToFillerSpace(fillerBox, layer, z, scale);
     const double spanX = double(fillerBox.max.x - fillerBox.min.x) / w;
     const double spanY = double(fillerBox.max.y - fillerBox.min.y) / h;
     if (!std::isfinite(spanX * spanY) || spanX * spanY > maxFillerSpaceArea) {

@@ -10,42 +10,11 @@
 #include "geometry/Polygon2D.h"
 #include "slicer/fills/FillerFactory.h"
 #include "slicer/fills/PatternFillers.h"
+#include "FillTestSupport.h"
 
 namespace tarn::slicer::test {
 
 namespace {
-
-std::unique_ptr<Polygon2D<float>> outline(std::initializer_list<glm::vec2> points, bool isContour = true)
-{
-    DynamicArray<glm::vec2> list(points);
-    auto polygon = std::make_unique<Polygon2D<float>>(Path2D<float>(list, true));
-    polygon->isContour = isContour;
-    return polygon;
-}
-
-struct Owned {
-    DynamicArray<Path2D<float>*> paths;
-    Owned() = default;
-    explicit Owned(DynamicArray<Path2D<float>*> p) : paths(std::move(p)) {}
-    Owned(const Owned&) = delete;
-    Owned& operator=(const Owned&) = delete;
-    ~Owned()
-    {
-        for (Path2D<float>* path : paths)
-            delete path;
-    }
-};
-
-// Length of the segments that extrude (segment width above 0).
-float extrudedLength(const DynamicArray<Path2D<float>*>& paths)
-{
-    float total = 0.0f;
-    for (const Path2D<float>* path : paths)
-        for (int i = 1; i < static_cast<int>(path->size()); ++i)
-            if (path->segmentWidth(i) > 0.0f)
-                total += glm::length(path->pos(i) - path->pos(i - 1));
-    return total;
-}
 
 bool hasPoint(const Path2D<float>& path, glm::vec2 p)
 {
@@ -76,7 +45,7 @@ TEST(FillWalk, LinesAreChainedAlongTheContour)
 {
     // Without contour connection, one path: each line, then one straight non-extruding segment to
     // the next line's end reached along the contour (never through the roof's peak).
-    Owned jumps(fillHouse(false));
+    OwnedPaths jumps(fillHouse(false));
     ASSERT_EQ(jumps.paths.size(), 1u);
     const Path2D<float>& path = *jumps.paths[0];
     EXPECT_FALSE(hasPoint(path, {5, 22}));
@@ -97,12 +66,12 @@ TEST(FillWalk, LinesAreChainedAlongTheContour)
     EXPECT_GT(path.segmentWidth(static_cast<int>(path.size()) - 1), 0.0f);
 
     // With contour connection the joints follow the contour point by point and extrude.
-    Owned connected(fillHouse(true));
+    OwnedPaths connected(fillHouse(true));
     ASSERT_EQ(connected.paths.size(), 1u);
     EXPECT_TRUE(hasPoint(*connected.paths[0], {5, 22}));
     for (int i = 1; i < static_cast<int>(connected.paths[0]->size()); ++i)
         EXPECT_GT(connected.paths[0]->segmentWidth(i), 0.0f) << i;
-    EXPECT_GT(extrudedLength(connected.paths), extrudedLength(jumps.paths) + 9.0f);
+    EXPECT_GT(connected.extrudedLength(), jumps.extrudedLength() + 9.0f);
 }
 
 // Whatever the pattern (crossing families, touching elements, curves), the walk extrudes every
@@ -130,20 +99,20 @@ TEST(FillWalk, EveryClippedPieceIsExtrudedOnce)
         std::size_t pieces = 0;
         const float share = 0.3f / static_cast<float>(filler->areaFillers().size());
         for (const AreaFillerBase<float>* generator : filler->areaFillers()) {
-            Owned pattern(generator->fill(*filler->fillPolygon(), 2, 0.6f, share, 0.4f));
+            OwnedPaths pattern(generator->fill(*filler->fillPolygon(), 2, 0.6f, share, 0.4f));
             JointGraph<float> region;
             Path2D<float> outer(island->contour);
             Path2D<float> hole(island->children.front()->contour);
             region.add(outer, 1);
             region.add(hole, 1);
-            Owned clipped(region.clipPaths(pattern.paths));
+            OwnedPaths clipped(region.clipPaths(pattern.paths));
             for (const Path2D<float>* piece : clipped.paths)
                 expected += piece->length();
             pieces += clipped.paths.size();
         }
-        Owned walked(filler->createExtrusionPaths());
+        OwnedPaths walked(filler->createExtrusionPaths());
         ASSERT_GT(expected, 100.0f) << std::to_string(type);
-        EXPECT_NEAR(extrudedLength(walked.paths), expected, expected * 1e-3f) << std::to_string(type);
+        EXPECT_NEAR(walked.extrudedLength(), expected, expected * 1e-3f) << std::to_string(type);
         EXPECT_LT(walked.paths.size() * 2, pieces) << std::to_string(type);
         for (const Path2D<float>* path : walked.paths) {
             ASSERT_GE(path->size(), 2u);
@@ -169,17 +138,17 @@ TEST(FillWalk, NestedIslandIsFilledAndAWalkCanBeRepeated)
     ASSERT_NE(island, nullptr);
     FillPolygon2D<float>& inner =
         dynamic_cast<FillPolygon2D<float>&>(*island->children.front()->children.front());
-    Owned first(inner.createIslandExtrusionPaths(false));
-    Owned again(inner.createIslandExtrusionPaths(false));
+    OwnedPaths first(inner.createIslandExtrusionPaths(false));
+    OwnedPaths again(inner.createIslandExtrusionPaths(false));
     ASSERT_FALSE(first.paths.empty());
     EXPECT_EQ(first.paths.size(), again.paths.size());
-    EXPECT_FLOAT_EQ(extrudedLength(first.paths), extrudedLength(again.paths));
+    EXPECT_FLOAT_EQ(first.extrudedLength(), again.extrudedLength());
     for (const Path2D<float>* path : first.paths)
         for (int i = 0; i < static_cast<int>(path->size()); ++i) {
             EXPECT_GE(path->pos(i).x, 8.1f - 1e-4f);
             EXPECT_LE(path->pos(i).x, 11.9f + 1e-4f);
         }
-    Owned all(filler.createExtrusionPaths());
+    OwnedPaths all(filler.createExtrusionPaths());
     bool ringFilled = false;
     for (const Path2D<float>* path : all.paths)
         ringFilled = ringFilled || path->pos(0).x < 4.0f || path->pos(0).x > 16.0f;

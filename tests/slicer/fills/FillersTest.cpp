@@ -9,24 +9,17 @@
 #include "geometry/Polygon2D.h"
 #include "slicer/fills/FillerFactory.h"
 #include "slicer/fills/PatternFillers.h"
+#include "FillTestSupport.h"
 
 namespace tarn::slicer::test {
 
 namespace {
 
-std::unique_ptr<Polygon2D<float>> contour(std::initializer_list<glm::vec2> points, bool isContour = true)
-{
-    DynamicArray<glm::vec2> list(points);
-    auto polygon = std::make_unique<Polygon2D<float>>(Path2D<float>(list, true));
-    polygon->isContour = isContour;
-    return polygon;
-}
-
 // A 20 mm square (clockwise, y up) with a 6 mm hole in its middle.
 std::unique_ptr<Polygon2D<float>> squareWithHole()
 {
-    auto square = contour({{0, 0}, {0, 20}, {20, 20}, {20, 0}});
-    square->attach(contour({{7, 7}, {13, 7}, {13, 13}, {7, 13}}, false).release());
+    auto square = outline({{0, 0}, {0, 20}, {20, 20}, {20, 0}});
+    square->attach(outline({{7, 7}, {13, 7}, {13, 13}, {7, 13}}, false).release());
     return square;
 }
 
@@ -50,24 +43,7 @@ DynamicArray<Path2D<float>*> fillIsland(FillType type, float density, Polygon2D<
     return filler->createExtrusionPaths();
 }
 
-struct Released {
-    DynamicArray<Path2D<float>*> paths;
-    ~Released()
-    {
-        for (Path2D<float>* path : paths)
-            delete path;
-    }
-    // Length of the segments that extrude (the moves between chained lines do not).
-    float length() const
-    {
-        float total = 0.0f;
-        for (const Path2D<float>* path : paths)
-            for (int i = 1; i < static_cast<int>(path->size()); ++i)
-                if (path->segmentWidth(i) > 0.0f)
-                    total += glm::length(path->pos(i) - path->pos(i - 1));
-        return total;
-    }
-};
+using Released = OwnedPaths;
 
 } // namespace
 
@@ -133,11 +109,11 @@ TEST(LineFillers, LinesAndDiagonalsInFillerSpace)
 
 TEST(LineFillers, TwentyPercentLinesLieFiveWidthsApart)
 {
-    auto square = contour({{0, 0}, {0, 20}, {20, 20}, {20, 0}});
+    auto square = outline({{0, 0}, {0, 20}, {20, 20}, {20, 0}});
     Released result{fillIsland(FillType::Lines, 0.2f, *square)};
     ASSERT_FALSE(result.paths.empty());
     // About 20 mm / 2 mm lines of about 20 mm: the covered share is close to the density.
-    const float coverage = result.length() * 0.4f / 400.0f;
+    const float coverage = result.extrudedLength() * 0.4f / 400.0f;
     EXPECT_NEAR(coverage, 0.2f, 0.03f);
     for (const Path2D<float>* path : result.paths)
         for (int i = 0; i < static_cast<int>(path->size()); ++i) {
@@ -172,7 +148,7 @@ TEST(Fillers, BadInputNeverSpoilsAPath)
         const auto type = static_cast<FillType>(value);
         for (float density : {0.0f, 0.2f, 1.0f, 3.0f}) {
             std::unique_ptr<Polygon2D<float>> islands[] = {squareWithHole(),
-                                                           contour({{0, 0}, {0, 0.1f}, {10, 0.1f}, {10, 0}}),
+                                                           outline({{0, 0}, {0, 0.1f}, {10, 0.1f}, {10, 0}}),
                                                            std::make_unique<Polygon2D<float>>()};
             islands[2]->isContour = true;
             for (auto& island : islands) {
@@ -192,7 +168,7 @@ TEST(Fillers, BadInputNeverSpoilsAPath)
 
 TEST(Fillers, NonFiniteWidthOrDensityFillsNothing)
 {
-    auto square = contour({{0, 0}, {0, 20}, {20, 20}, {20, 0}});
+    auto square = outline({{0, 0}, {0, 20}, {20, 20}, {20, 0}});
     for (FillType type : {FillType::Lines, FillType::Concentric, FillType::Gyroid, FillType::Smart}) {
         for (float density : {-1.0f, std::nanf(""), std::numeric_limits<float>::infinity()}) {
             Released result{fillIsland(type, density, *square)};

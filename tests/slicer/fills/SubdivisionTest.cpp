@@ -10,6 +10,7 @@
 #include "slicer/fills/FillerFactory.h"
 #include "slicer/fills/PatternFillers.h"
 #include "slicer/fills/SubdivisionFillers.h"
+#include "FillTestSupport.h"
 
 namespace tarn::slicer::test {
 
@@ -25,37 +26,7 @@ std::unique_ptr<Polygon2D<float>> square(float from, float to)
     return polygon;
 }
 
-struct Laid {
-    DynamicArray<Path2D<float>*> paths;
-    explicit Laid(DynamicArray<Path2D<float>*> p) : paths(std::move(p)) {}
-    Laid(const Laid&) = delete;
-    Laid& operator=(const Laid&) = delete;
-    ~Laid()
-    {
-        for (Path2D<float>* path : paths)
-            delete path;
-    }
-    // Whether a segment of some path passes through p.
-    bool covers(glm::vec2 p) const
-    {
-        for (const Path2D<float>* path : paths)
-            for (int i = 1; i < static_cast<int>(path->size()); ++i) {
-                const glm::vec2 a = path->pos(i - 1);
-                const glm::vec2 b = path->pos(i);
-                const float along = glm::length(p - a) + glm::length(b - p) - glm::length(b - a);
-                if (std::fabs(along) < 1e-4f)
-                    return true;
-            }
-        return false;
-    }
-    float length() const
-    {
-        float total = 0.0f;
-        for (const Path2D<float>* path : paths)
-            total += path->length();
-        return total;
-    }
-};
+using Laid = OwnedPaths;
 
 // Lines in 1 mm cells (width 1, density 1) over a square from 0.25 to 15.75 mm at the level.
 DynamicArray<Path2D<float>*> subdividedLines(int level, float to = 15.75f)

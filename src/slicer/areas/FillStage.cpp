@@ -1,4 +1,7 @@
 // The fill stage of the slicing pipeline.
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <vector>
@@ -109,18 +112,39 @@ template <typename Printer>
 void SlicerImpl<Printer>::fillAreas()
 {
     installAreaProcessingTypes();
-    // Pass 1: fill, one work item per layer.
+    // Pass 1: fill. A work item fills a run of consecutive layers, announcing each layer on its
+    // own task as the main thread would: a work item costs the main thread a copy of both
+    // parameter sets and a thread, which the fill of one layer (well under a millisecond for
+    // lines) hardly outweighs. Four runs per worker keep the workers evenly busy.
     resetState();
     const LayerMap<float> layers = mLayers.allLayers();
     const float step = layers.empty() ? 0.0f : 1.0f / static_cast<float>(layers.size());
-    for (const auto& entry : layers) {
-        Layer<float>* layer = entry.second;
-        this->emitChangeLayer(*layer);
-        addSliceTask([this, layer, step](Task* task) {
-            fillLayer(*task, *layer, step, [this](float share) { advanceMinorProgress(share); });
+    std::vector<Layer<float>*> ordered;
+    ordered.reserve(layers.size());
+    for (const auto& entry : layers)
+        ordered.push_back(entry.second);
+    std::atomic<bool> cutShort{false};
+    const std::size_t workers = std::max<std::uint32_t>(1, maxTaskCount());
+    const std::size_t runs = std::min(ordered.size(), std::size_t{4} * workers);
+    for (std::size_t run = 0; run < runs; ++run) {
+        const std::size_t begin = run * ordered.size() / runs;
+        const std::size_t end = (run + 1) * ordered.size() / runs;
+        this->emitChangeLayer(*ordered[begin]);
+        addSliceTask([this, &ordered, &cutShort, begin, end, step](Task* task) {
+            for (std::size_t i = begin; i < end; ++i) {
+                if (mCancelled) {
+                    cutShort = true;
+                    return;
+                }
+                task->emitChangeLayer(*ordered[i]);
+                fillLayer(*task, *ordered[i], step, [this](float share) { advanceMinorProgress(share); });
+            }
         });
     }
     waitForSliceTasks();
+    // A run stops at a cancel; what it left unfilled must not reach the later passes.
+    if (cutShort)
+        throw SlicerCancelledException();
 
     // Pass 2: processors before path finding and heads, on this thread in layer and drawing order.
     resetState();

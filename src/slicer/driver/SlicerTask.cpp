@@ -11,6 +11,10 @@ SlicerTask<Printer>::SlicerTask(const Slicer<Printer>& source, Semaphore& semaph
     : mTaskSemaphore(semaphore), mLayers(layers)
 {
     this->setParams(source.paramsHandler());
+    // setParams saves the handler's current base, which holds the overrides of the source's
+    // current layer and area; every rebuild on this task must start from the strategy's own base,
+    // or a task made at one layer and reused at another keeps the first layer's overrides.
+    this->mParamsHandler.setSavedBaseParameters(source.paramsHandler().savedBaseParameters());
     takeWorkingState(source);
 }
 

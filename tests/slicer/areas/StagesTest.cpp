@@ -1,5 +1,8 @@
 #include <cmath>
 #include <stdexcept>
+#include <vector>
+
+#include <glm/geometric.hpp>
 
 #include "../driver/DriverTestSupport.h"
 #include "slicer/areas/SimpleAreaProcessors.h"
@@ -166,6 +169,60 @@ TEST(FillStage, WorkersFillLayersAsOneWorkerDoes)
         EXPECT_GT(one[i].size(), 20u) << "layer " << i;
         EXPECT_EQ(one[i], four[i]) << "layer " << i;
     }
+}
+
+// A layer's overrides hold for its fill whichever worker fills it and wherever it lies in the
+// run of layers that worker fills: layer 5 alone is filled at three times the density.
+TEST(FillStage, EveryLayerIsFilledWithItsOwnOverrides)
+{
+    for (std::uint64_t workers : {1u, 4u}) {
+        Handler handler = handlerWith([](Parameters& parameters) {
+            parameters.layerParams.areaDrawingGroups = {DrawingGroup{"Infill"}};
+            parameters.areaGenerationParams.fill.fill = FillType::Lines;
+            parameters.areaGenerationParams.fill.density = 0.2f;
+        });
+        handler.overrides().push_back(SlicerParamsOverride(
+            LayerIndexEventCondition(5, -1), {constantBinding("areaGenerationParams.fill.density", 0.6f)}));
+        Pipeline pipeline;
+        pipeline.setParams(handler);
+        pipeline.setThreadCount(workers);
+        SequenceF& sequence = singleSequence(pipeline.layers());
+        for (int i = 0; i < 8; ++i)
+            sequence.addLayer(LayerF(Range(0.2f * float(i), 0.2f * float(i + 1))));
+        for (LayerF* layer : sequence.children())
+            layer->addContour(squareContour(0, 0, 20, layer->thickness()), PolyId("Infill", PolyId::OuterContour), 0.0f);
+        pipeline.generateAreas();
+        pipeline.fillAreas();
+        std::vector<float> lengths;
+        for (LayerF* layer : sequence.children()) {
+            float length = 0.0f;
+            const AreaF& infill = *layer->findAreas(PolyId("Infill", PolyId::Contour))->find(0.0f);
+            for (const auto& [polygon, paths] : infill.fillPaths())
+                for (const Path* path : paths)
+                    for (int k = 1; k < static_cast<int>(path->size()); ++k)
+                        if (path->segmentWidth(k) > 0.0f)
+                            length += glm::length(path->pos(k) - path->pos(k - 1));
+            lengths.push_back(length);
+        }
+        ASSERT_EQ(lengths.size(), 8u);
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            const float expected = (i == 5 ? 3.0f : 1.0f) * lengths[0];
+            EXPECT_NEAR(lengths[i], expected, expected * 0.15f) << "layer " << i << ", " << workers << " workers";
+        }
+    }
+}
+
+TEST(FillStage, ACancelledSliceFillsNothing)
+{
+    StagePipeline run;
+    for (int i = 0; i < 3; ++i)
+        run.layer(i).addContour(squareContour(0, 0, 20, run.layer(i).thickness()), PolyId("Infill", PolyId::OuterContour),
+                                0.0f);
+    run.pipeline.generateAreas();
+    run.pipeline.cancel();
+    EXPECT_THROW(run.pipeline.fillAreas(), SlicerCancelledException);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pathCount(*run.layer(i).findAreas(PolyId("Infill", PolyId::Contour))->find(0.0f)), 0u);
 }
 
 } // namespace tarn::test

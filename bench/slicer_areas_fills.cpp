@@ -2,12 +2,16 @@
 // slice, inset by two walls of 0.4 mm, are filled at 20 % with lines, grid, honeycomb, gyroid and
 // concentric (milliseconds per layer per pattern in the "ms_per_layer" counter); gap, wipe and
 // entry point run over the walls (the outlines as closed paths); the fill stage fills the inner
-// areas of every layer with lines with 1 and with 4 workers.
+// areas of every layer with lines with 1 and with 4 workers. endToEnd slices the model through the
+// whole pipeline with the contour strategy of tests/data/contour_strategy_walls_skins.json, extended
+// by an infill rule (the innermost wall loop as the infill outline) and a 20 % lines infill: the
+// counters say how many layers came out with filled infill areas.
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <fstream>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -21,6 +25,7 @@
 #include "slicer/driver/LayerTree.h"
 #include "slicer/driver/SlicerImpl.h"
 #include "slicer/fills/FillerFactory.h"
+#include "slicer/rules/ContourRulesRegistration.h"
 
 namespace {
 
@@ -184,8 +189,70 @@ void fillStage(benchmark::State& state)
     state.counters["workers"] = static_cast<double>(pipeline.maxTaskCount());
 }
 
+// The stored walls-and-skins strategy with an infill rule: the innermost loop of the walls is the
+// outline of the infill area.
+nlohmann::json strategyWithInfill()
+{
+    std::ifstream file(std::string(TARN_TEST_DATA_DIR) + "/contour_strategy_walls_skins.json");
+    nlohmann::json document = nlohmann::json::parse(file);
+    document["contourCreationRules"].push_back(nlohmann::json::parse(R"({
+        "key": "Infill",
+        "targetId": {"type": "Infill", "role": "OuterContour"},
+        "operators": [
+            {"ContourAddresser": {"polyId": {"type": "Perimeter", "role": "Contour"},
+                                  "generation": {"generationValue": 0.0, "addressType": "Max"}, "scope": "Layer"}}
+        ]
+    })"));
+    return document;
+}
+
+void endToEnd(benchmark::State& state)
+{
+    registerContourRules();
+    installAreaProcessingTypes();
+    Handler handler;
+    tarn::fillPropertiesFromJson(handler.baseParameters(), strategyWithInfill());
+    auto& parameters = handler.baseParameters();
+    parameters.faceSlicerParams.baseLayerThickness = 0.2f;
+    parameters.faceSlicerParams.maxIterationCount = 0;
+    parameters.layerParams.areaDrawingGroups = {DrawingGroup{"Perimeter", "Infill"}};
+    parameters.areaGenerationParams.fill.fill = FillType::Lines;
+    parameters.areaGenerationParams.fill.density = 0.2f;
+    std::size_t layerCount = 0;
+    std::size_t filledLayers = 0;
+    std::size_t infillPaths = 0;
+    for (auto _ : state) {
+        Pipeline pipeline;
+        pipeline.setParams(handler);
+        pipeline.setThreadCount(static_cast<std::uint64_t>(state.range(0)));
+        pipeline.sliceMeshes()["Benchy"].push_back(
+            SliceMesh<float>(const_cast<Graph*>(&benchy()), glm::mat4(1.0f), "Benchy", 1, "Contour"));
+        pipeline.slice(false, false);
+        state.PauseTiming();
+        layerCount = filledLayers = infillPaths = 0;
+        for (const auto& [range, layer] : pipeline.layers().allLayers()) {
+            ++layerCount;
+            const AreaGenerations<float>* infill = layer->findAreas(PolyId("Infill", PolyId::Contour));
+            std::size_t paths = 0;
+            if (infill != nullptr)
+                for (const auto& [value, area] : infill->container())
+                    for (const auto& [polygon, list] : area.fillPaths())
+                        paths += list.size();
+            filledLayers += paths > 0 ? 1 : 0;
+            infillPaths += paths;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["layers"] = static_cast<double>(layerCount);
+    state.counters["filled_layers"] = static_cast<double>(filledLayers);
+    state.counters["infill_paths"] = static_cast<double>(infillPaths);
+    if (filledLayers == 0)
+        state.SkipWithError("no layer came out with filled infill");
+}
+
 } // namespace
 
+BENCHMARK(endToEnd)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(fillPattern, lines, FillType::Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(fillPattern, grid, FillType::Grid)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(fillPattern, honeycomb, FillType::HoneyComb)->Unit(benchmark::kMillisecond);

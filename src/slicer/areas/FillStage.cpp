@@ -15,6 +15,7 @@
 #include "slicer/driver/SlicerImpl.h"
 #include "slicer/fills/BridgeFiller.h"
 #include "slicer/fills/FillerFactory.h"
+#include "slicer/paths/MultiHeadProcessor.h"
 
 namespace tarn::slicer {
 
@@ -152,11 +153,8 @@ void SlicerImpl<Printer>::fillAreas()
     FuzzyFunctionAreaProcessor<float>::reseed();
     std::set<Path2D<float>*> pending;
     int lastHead = -1;
-    struct HeadChange {
-        HeightRange<float> range;
-        int head;
-    };
-    std::vector<HeadChange> headChanges;
+    // Which heads print at which heights; it reshapes the areas several heads print in pass 3.
+    MultiHeadProcessor<float> multiHead;
     using Timing = AreaProcessor<float>::ProcessorTiming;
     for (const auto& entry : layers) {
         Layer<float>& layer = *entry.second;
@@ -185,9 +183,8 @@ void SlicerImpl<Printer>::fillAreas()
                     pending.clear();
                     lastHead = h;
                 }
-                if (h >= 0 && hasNonEmptyPath(area)
-                    && (headChanges.empty() || headChanges.back().head != h))
-                    headChanges.push_back({layer.thickness(), h});
+                if (hasNonEmptyPath(area))
+                    multiHead.insertHeadChange(layer.thickness(), h);
             });
         }
     }
@@ -200,11 +197,34 @@ void SlicerImpl<Printer>::fillAreas()
     // Pass 3: the optimisation layers of the tool-path planning.
     resetState();
     mOptimizationLayers = mLayers.flatten(this->mActualParameters.layerParams.islandContourTypes);
+    multiHead.processLayers(mOptimizationLayers, [this, &multiHead](OptimizationLayer& layer, int index, Area<float>& area,
+                                                                    float& minThickness, float& maxThickness) {
+        const auto* generations = area.parent();
+        if (const Layer<float>* owner = generations != nullptr ? generations->LayerTreeChildElement<Layer<float>>::parent()
+                                                               : nullptr)
+            this->emitChangeSequence(owner->id());
+        this->emitChangeLayer(layer.thickness, index);
+        if (generations != nullptr)
+            this->emitChangeArea(generations->polyId, area.thickness);
+        this->emitChangeGeneration(area.generationValue());
+        this->emitChangeHead(this->mActualParameters.segmentParams.head);
+        const int head = this->mActualParameters.segmentParams.head;
+        minThickness = this->mActualParameters.faceSlicerParams.minLayerThickness;
+        maxThickness = this->mActualParameters.faceSlicerParams.maxLayerThickness;
+        // The bounds every head printing at this height accepts.
+        for (const int other : multiHead.getHeadsAt(layer.thickness)) {
+            this->emitChangeHead(other);
+            minThickness = std::max(minThickness, this->mActualParameters.faceSlicerParams.minLayerThickness);
+            maxThickness = std::min(maxThickness, this->mActualParameters.faceSlicerParams.maxLayerThickness);
+        }
+        return head;
+    });
     mFirstHead = 0;
     mLastHeadChangeTop = 0.0f;
+    const auto headChanges = multiHead.headChanges();
     if (!headChanges.empty()) {
-        mFirstHead = headChanges.front().head;
-        mLastHeadChangeTop = headChanges.back().range.top;
+        mFirstHead = headChanges.begin()->second;
+        mLastHeadChangeTop = headChanges.rbegin()->first.top;
     }
 }
 

@@ -212,6 +212,34 @@ TEST(FillStage, EveryLayerIsFilledWithItsOwnOverrides)
     }
 }
 
+TEST(FillStage, HeadChangesGiveTheFirstHeadAndTheTopOfTheLastChange)
+{
+    // Head 1 prints every layer but the third, which head 0 prints: the first head is 1, and the
+    // last real change (back to head 1) ends at the top of the fourth layer; the fifth layer
+    // repeats head 1 and is no change.
+    Handler handler = handlerWith([](Parameters& parameters) {
+        parameters.layerParams.areaDrawingGroups = {DrawingGroup{"Infill"}};
+        parameters.areaGenerationParams.fill.fill = FillType::Lines;
+        parameters.areaGenerationParams.fill.density = 0.2f;
+        parameters.segmentParams.head = 1;
+    });
+    handler.overrides().push_back(
+        SlicerParamsOverride(LayerIndexEventCondition(2, -1), {constantBinding("segmentParams.head", 0)}));
+    Pipeline pipeline;
+    pipeline.setParams(handler);
+    SequenceF& sequence = singleSequence(pipeline.layers());
+    for (int i = 0; i < 5; ++i)
+        sequence.addLayer(LayerF(Range(0.2f * float(i), 0.2f * float(i + 1))));
+    for (LayerF* layer : sequence.children())
+        layer->addContour(squareContour(0, 0, 20, layer->thickness()), PolyId("Infill", PolyId::OuterContour), 0.0f);
+    pipeline.generateAreas();
+    pipeline.fillAreas();
+
+    EXPECT_EQ(pipeline.firstHead(), 1);
+    EXPECT_FLOAT_EQ(pipeline.lastHeadChangeTop(), 0.8f);
+    EXPECT_EQ(pipeline.optimizationLayers().size(), 5u);
+}
+
 TEST(FillStage, ACancelledSliceFillsNothing)
 {
     StagePipeline run;

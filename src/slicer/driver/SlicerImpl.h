@@ -115,6 +115,9 @@ public:
     // the travel into every valid path on a task per path, and drops the layers left without a
     // valid path.
     void createTravels();
+    // The travel stage's second pass: the area processors timed after path finding, on every area
+    // with paths, with the events of its layer, area, generation and head.
+    void runAfterPathProcessors();
 
     // ---- Progress -------------------------------------------------------------------------------
 

@@ -2,6 +2,8 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "geometry/Polygon2D.h"
 #include "geometry/PolygonBooleans.h"
@@ -17,6 +19,53 @@ const Layer<float>* layerOfArea(const Area<float>& area)
 {
     const auto* owner = area.parent();
     return owner != nullptr ? owner->LayerTreeChildElement<Layer<float>>::parent() : nullptr;
+}
+
+// The path whose head stands for the area's: the first of the list of the area's own polygon, else
+// (paths only for its holes or inner polygons) the first of the list whose first path has the lowest
+// head, so that the choice never depends on the order of the hash map. Null when the area has no
+// path.
+const Path2D<float>* firstPathOf(const Area<float>& area)
+{
+    const auto own = area.fillPaths().find(area.polygon.get());
+    if (own != area.fillPaths().end() && !own->second.empty() && own->second[0] != nullptr)
+        return own->second[0];
+    const Path2D<float>* chosen = nullptr;
+    for (const auto& [polygon, paths] : area.fillPaths())
+        if (!paths.empty() && paths[0] != nullptr && (chosen == nullptr || paths[0]->head < chosen->head))
+            chosen = paths[0];
+    return chosen;
+}
+
+// Processors timed after path finding may cut paths away or make new ones: the ordered list keeps
+// the paths that still exist, in their order, and takes the new ones after them, area by area in
+// the layer's order and polygon by polygon in each area's tree order. A removed path must never
+// stay in the list: the travels are planned from it.
+void reconcileToolPaths(OptimizationLayer& layer)
+{
+    std::unordered_map<const Path2D<float>*, Figure<float>> live;
+    DynamicArray<OptimizationLayer::ToolPath> inTreeOrder;
+    for (Area<float>* area : layer.areas) {
+        if (area == nullptr || area->polygon == nullptr)
+            continue;
+        area->polygon->forAllPoly([&](Polygon2D<float>& polygon) {
+            const auto found = area->fillPaths().find(&polygon);
+            if (found == area->fillPaths().end())
+                return;
+            for (Path2D<float>* path : found->second)
+                if (path != nullptr && live.emplace(path, Figure<float>{area, &polygon}).second)
+                    inTreeOrder.push_back({path, Figure<float>{area, &polygon}});
+        });
+    }
+    DynamicArray<OptimizationLayer::ToolPath> kept;
+    std::unordered_set<const Path2D<float>*> listed;
+    for (const auto& entry : layer.toolPaths)
+        if (live.contains(entry.first) && listed.insert(entry.first).second)
+            kept.push_back(entry);
+    for (const auto& entry : inTreeOrder)
+        if (!listed.contains(entry.first))
+            kept.push_back(entry);
+    layer.toolPaths = std::move(kept);
 }
 
 // Whether an evader or the re-planning of a path's own travels looks at the avoid area and the
@@ -92,6 +141,9 @@ void SlicerImpl<Printer>::createTravels()
         });
     }
     waitForSliceTasks();
+
+    // ---- Pass 2: the area processors that work on ordered paths ---------------------------------
+    runAfterPathProcessors();
 
     // ---- Pass 3: travels ------------------------------------------------------------------------
     resetState();
@@ -200,6 +252,38 @@ void SlicerImpl<Printer>::createTravels()
     }
 }
 
+template <typename P>
+void SlicerImpl<P>::runAfterPathProcessors()
+{
+    using Timing = AreaProcessor<float>::ProcessorTiming;
+    resetState();
+    int index = 0;
+    for (auto& [top, layer] : mOptimizationLayers) {
+        this->emitChangeLayer(layer.thickness, index++);
+        bool changed = false;
+        for (Area<float>* area : layer.areas) {
+            const Path2D<float>* first = area != nullptr ? firstPathOf(*area) : nullptr;
+            if (first == nullptr)
+                continue;
+            if (const Layer<float>* owner = layerOfArea(*area))
+                this->emitChangeSequence(owner->id());
+            if (const auto* generations = area->parent())
+                this->emitChangeArea(generations->polyId, area->thickness);
+            this->emitChangeGeneration(area->generationValue());
+            this->emitChangeHead(first->head);
+            // The list is read after the events: overrides decide what runs here.
+            for (const AreaProcessor<float>* processor : this->mActualParameters.areaGenerationParams.processors.items)
+                if (processor != nullptr && processor->timing == Timing::AfterPathFinding) {
+                    processor->processArea(*area);
+                    changed = true;
+                }
+        }
+        if (changed)
+            reconcileToolPaths(layer);
+    }
+}
+
+template void SlicerImpl<FdmPrinter<float>>::runAfterPathProcessors();
 template void SlicerImpl<FdmPrinter<float>>::createTravels();
 
 } // namespace tarn::slicer

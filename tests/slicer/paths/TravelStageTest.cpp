@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "PathsTestSupport.h"
+#include "slicer/areas/SimpleAreaProcessors.h"
 #include "slicer/driver/SlicerImpl.h"
 #include "slicer/overrides/SlicerParamsHandler.h"
 
@@ -94,6 +97,56 @@ TEST(TravelStage, LayersWithoutValidPathsAreDropped)
     layer.areas = {fill};
     pipeline.createTravels();
     EXPECT_TRUE(pipeline.optimizationLayers().empty());
+}
+
+TEST(TravelStage, ProcessorsTimedAfterPathFindingRunOnTheOrderedPaths)
+{
+    using Timing = slicer::AreaProcessor<float>::ProcessorTiming;
+    // The extruded length of the fill area at each height after the stage, with a cut that keeps
+    // 2 mm of each area's paths at the given timing (none: no processor).
+    const auto extrudedAfterStage = [](std::optional<Timing> timing) {
+        TravelScene scene;
+        slicer::SlicerParamsHandler<slicer::FdmPrinter<float>> handler;
+        if (timing) {
+            auto* cut = new slicer::CutAreaProcessor<float>();
+            cut->areaTypeScope = false;
+            cut->backCutPosition = 2.0f;
+            cut->timing = *timing;
+            handler.baseParameters().areaGenerationParams.processors.items.push_back(cut);
+        }
+        scene.pipeline.setParams(handler);
+        scene.pipeline.createTravels();
+        std::vector<float> lengths;
+        for (LayerFixture* fixture : {&scene.low, &scene.high}) {
+            const AreaF& fill = *fixture->layer.findAreas(slicer::PolyId("Fill", slicer::PolyId::Contour))->find(0.0f);
+            float extruded = 0.0f;
+            for (const auto& [polygon, paths] : fill.fillPaths())
+                for (const Path* path : paths)
+                    for (int i = 1; i < static_cast<int>(path->size()); ++i)
+                        if (path->segmentWidth(i) > 0.0f)
+                            extruded += glm::length(path->pos(i) - path->pos(i - 1));
+            lengths.push_back(extruded);
+            // Every ordered path is one the area still holds (the cut frees the others).
+            for (const auto& [top, layer] : scene.pipeline.optimizationLayers())
+                for (const auto& [path, figure] : layer.toolPaths) {
+                    bool held = false;
+                    for (const auto& [polygon, paths] : figure.area->fillPaths())
+                        for (const Path* own : paths)
+                            held = held || own == path;
+                    EXPECT_TRUE(held);
+                }
+        }
+        return lengths;
+    };
+    const std::vector<float> untouched = extrudedAfterStage(std::nullopt);
+    ASSERT_EQ(untouched.size(), 2u);
+    EXPECT_GT(untouched[0], 4.0f);
+    // Processors timed before path finding belong to the fill stage; the travel stage runs only the
+    // ones timed after it, on the paths it ordered, and plans travels only between paths that are
+    // left.
+    EXPECT_EQ(extrudedAfterStage(Timing::BeforePathFinding), untouched);
+    for (const float length : extrudedAfterStage(Timing::AfterPathFinding))
+        EXPECT_NEAR(length, 2.0f, 1e-3f);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <condition_variable>
 #include <list>
 #include <mutex>
 #include <set>
@@ -78,6 +79,27 @@ void prepareLists(const Evaluator& evaluator)
     }
 }
 
+// Takes the evaluators that can start, in list order, as one batch: at most 32, and no more than
+// an equal share of the ready ones per worker. Each is marked as taken by depending on itself.
+// Called under the evaluation lock.
+std::vector<std::list<Evaluator*>::iterator> takeReady(std::list<Evaluator*>& pending, std::size_t workers)
+{
+    std::size_t count = 0;
+    for (const Evaluator* evaluator : pending) {
+        if (evaluator->canStart() && ++count == maxBatch * workers)
+            break;
+    }
+    const std::size_t batch = std::clamp<std::size_t>((count + workers - 1) / workers, 1, maxBatch);
+    std::vector<std::list<Evaluator*>::iterator> ready;
+    for (auto it = pending.begin(); it != pending.end() && ready.size() < batch && ready.size() < count; ++it) {
+        if ((*it)->canStart()) {
+            (*it)->dependsOn().push_back(*it);
+            ready.push_back(it);
+        }
+    }
+    return ready;
+}
+
 } // namespace contour_stage
 
 template <typename Printer>
@@ -97,6 +119,10 @@ void runContourStage(SlicerImpl<Printer>& slicer)
     std::mutex lock;
     std::list<Created> created;
     std::list<Evaluator*> pending;
+    // For the scheduler of the run phase; outside the try block because running tasks use them
+    // until removeSliceTasks has waited for them.
+    std::condition_variable changed;
+    std::size_t inFlight = 0; // batches handed out whose task has not ended; under the lock
 
     try {
         // 1. Creation, in at most eight tasks of consecutive layers.
@@ -177,23 +203,38 @@ void runContourStage(SlicerImpl<Printer>& slicer)
             slicer.advanceMinorProgress(linkStep);
         }
 
-        // 3. Running in dependency order, at most 32 evaluators per task.
+        // 3. Running in dependency order. The scheduler sleeps until an evaluation is stored or a
+        // batch ends (never until every running batch has ended, which left workers idle while
+        // released evaluators waited), and it only takes a batch when a worker is free to run it.
+        // Batches hold at most 32 evaluators, fewer when the ready ones would not give every
+        // worker a share, so that the tail of a dependency level spreads over the workers.
+        const std::size_t workers = std::max<std::size_t>(1, slicer.maxTaskCount());
         while (true) {
-            // Read before the scan: a task that ends after this read is waited for below, so the
-            // evaluators it releases are never missed.
-            const bool running = slicer.numActiveSliceTasks() != 0;
             std::vector<std::list<Evaluator*>::iterator> ready;
             {
-                std::lock_guard guard(lock);
-                for (auto it = pending.begin(); it != pending.end() && ready.size() < maxBatch; ++it) {
-                    if ((*it)->canStart()) {
-                        (*it)->dependsOn().push_back(*it);
-                        ready.push_back(it);
-                    }
+                std::unique_lock guard(lock);
+                changed.wait(guard, [&] { return inFlight < workers; });
+                ready = takeReady(pending, workers);
+                while (ready.empty() && inFlight != 0) {
+                    changed.wait(guard);
+                    if (inFlight < workers)
+                        ready = takeReady(pending, workers);
                 }
+                if (ready.empty())
+                    break;
+                ++inFlight;
             }
-            if (!ready.empty()) {
-                slicer.addSliceTask([&, ready, linkStep](Task*) {
+            slicer.addSliceTask([&, ready, linkStep](Task*) {
+                // Ends the batch for the scheduler also when an evaluation throws; the evaluator
+                // that failed stays taken, so what waits on it is reported as left over.
+                const auto ended = [&] {
+                    {
+                        std::lock_guard guard(lock);
+                        --inFlight;
+                    }
+                    changed.notify_all();
+                };
+                try {
                     for (const auto& it : ready) {
                         Evaluator* evaluator = *it;
                         evaluator->evaluate();
@@ -203,14 +244,15 @@ void runContourStage(SlicerImpl<Printer>& slicer)
                             evaluator->removeFromDependents();
                             pending.erase(it);
                         }
+                        changed.notify_all();
                         slicer.advanceMinorProgress(linkStep);
                     }
-                });
-                continue;
-            }
-            if (!running)
-                break;
-            slicer.waitForSliceTasks();
+                } catch (...) {
+                    ended();
+                    throw;
+                }
+                ended();
+            });
         }
         // A failed evaluation fails the stage here, before the leftovers it caused are reported.
         slicer.waitForSliceTasks();

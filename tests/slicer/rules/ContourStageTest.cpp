@@ -86,6 +86,18 @@ TEST(ContourStage, RulesReadEachOthersContoursAcrossLayersInDependencyOrder)
     }
 }
 
+TEST(ContourStage, EveryEvaluatorRunsWhateverTheBatchSizes)
+{
+    // 140 evaluators ready at once: more than one batch of 32 and more than four workers' batches
+    // together, so that the batches split (32 + ... + 12 with one worker, shares with more).
+    for (unsigned workers : {1u, 2u, 4u}) {
+        Stage stage({ruleFrom("Wall", same("Outline"))}, 140, workers);
+        slicer::runContourStage(stage.pipeline);
+        for (std::size_t k = 0; k < 140; ++k)
+            ASSERT_EQ(stage.area(k, "Wall"), (10.0 + k) * (10.0 + k)) << workers << " workers, layer " << k;
+    }
+}
+
 TEST(ContourStage, ACycleFailsTheSliceNamingTheRules)
 {
     const std::vector<Rule> rules{

@@ -124,6 +124,13 @@ bool hasElement(const C& container, std::string_view subscript, std::string_view
     }
 }
 
+// Member types that resolve the subscript after their property name themselves (the contour rule
+// set selects a rule by its key): getSubscripted, setSubscripted and subscriptedEqual, found by
+// argument-dependent lookup, take the subscript text, the path after the "." that follows it
+// (empty when none follows) and the whole path for messages.
+template <typename M>
+concept OwnSubscripts = requires(const M& member, std::string_view text) { getSubscripted(member, text, text, text); };
+
 template <unsigned Flags, typename M>
 constexpr bool lenientSubscript()
 {
@@ -152,6 +159,10 @@ heterogenous_value getMember(const void* address, std::string_view path)
 {
     const M& member = *static_cast<const M*>(address);
     const PathComponent component = splitComponent(path);
+    if constexpr (OwnSubscripts<M>) {
+        if (component.hasSubscript)
+            return getSubscripted(member, component.subscript, component.rest, path);
+    }
     if constexpr (Subscript == SubscriptKind::None) {
         if (component.hasSubscript)
             throwNoSubscripterOnRead(path);
@@ -262,7 +273,9 @@ bool setMember(void* address, std::string_view path, const heterogenous_value& v
         else
             throwNoFurtherProperties(path);
     }
-    if constexpr (Subscript == SubscriptKind::None) {
+    if constexpr (OwnSubscripts<M>) {
+        return setSubscripted(member, component.subscript, component.rest, value, path);
+    } else if constexpr (Subscript == SubscriptKind::None) {
         throwNoSubscripterOnWrite(path);
     } else {
         constexpr bool owns = (Flags & OwnsElementsProperty) != 0 || OwningKeyedList<M>;

@@ -56,6 +56,10 @@ bool equalMember(const void* address, std::string_view path, const heterogenous_
 {
     const M& member = *static_cast<const M*>(address);
     const PathComponent component = splitComponent(path);
+    if constexpr (OwnSubscripts<M>) {
+        if (component.hasSubscript)
+            return subscriptedEqual(member, component.subscript, component.rest, value, path);
+    }
     if constexpr (Subscript == SubscriptKind::None) {
         if (component.hasSubscript) {
             // A subscript is ignored when nothing follows it.

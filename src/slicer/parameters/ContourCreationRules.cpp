@@ -71,6 +71,23 @@ std::unique_ptr<ContourCreationRulesBody> makeBody()
 
 } // namespace
 
+heterogenous_value ContourCreationRulesBody::getRule(std::string_view key, std::string_view, std::string_view path) const
+{
+    detail::throwMissingKey(key, path);
+}
+
+bool ContourCreationRulesBody::setRule(std::string_view key, std::string_view, const heterogenous_value&,
+                                       std::string_view path)
+{
+    detail::throwMissingKey(key, path);
+}
+
+bool ContourCreationRulesBody::ruleEqual(std::string_view key, std::string_view, const heterogenous_value&,
+                                         std::string_view path) const
+{
+    detail::throwMissingKey(key, path);
+}
+
 void installContourRuleSetMaker(ContourCreationRulesMaker maker)
 {
     installedMaker.store(maker, std::memory_order_release);

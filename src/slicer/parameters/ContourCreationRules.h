@@ -37,6 +37,16 @@ public:
     virtual bool equal(std::string_view path, const heterogenous_value& value) const = 0;
     virtual std::list<std::string> flatten(const std::string& prefix, bool leavesOnly) const = 0;
 
+    // One rule, the first whose key equals the subscript text ("contourCreationRules[key]"): rest
+    // is read, written or compared inside that rule, the rule itself when rest is empty (read as a
+    // copy, written by copy assignment). No rule of that key: std::out_of_range naming the path.
+    // Rules kept in their stored form have no path access: every key is missing.
+    virtual heterogenous_value getRule(std::string_view key, std::string_view rest, std::string_view path) const;
+    virtual bool setRule(std::string_view key, std::string_view rest, const heterogenous_value& value,
+                         std::string_view path);
+    virtual bool ruleEqual(std::string_view key, std::string_view rest, const heterogenous_value& value,
+                           std::string_view path) const;
+
     virtual nlohmann::json toJson() const = 0;
     // Replaces the rules by the stored list's elements.
     virtual void fromJson(const nlohmann::json& json) = 0;
@@ -95,6 +105,22 @@ public:
         if (path.empty())
             return rules.wholeEqual(value);
         return rules.mBody->equal(path, value);
+    }
+    // "contourCreationRules[key]" + "." + rest: the rule with that key (see getRule).
+    friend heterogenous_value getSubscripted(const ContourCreationRules& rules, std::string_view key,
+                                             std::string_view rest, std::string_view path)
+    {
+        return rules.mBody->getRule(key, rest, path);
+    }
+    friend bool setSubscripted(ContourCreationRules& rules, std::string_view key, std::string_view rest,
+                               const heterogenous_value& value, std::string_view path)
+    {
+        return rules.mBody->setRule(key, rest, value, path);
+    }
+    friend bool subscriptedEqual(const ContourCreationRules& rules, std::string_view key, std::string_view rest,
+                                 const heterogenous_value& value, std::string_view path)
+    {
+        return rules.mBody->ruleEqual(key, rest, value, path);
     }
     friend std::list<std::string> flattenOwnProperties(const ContourCreationRules& rules, const std::string& prefix,
                                                       bool leavesOnly)

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "reflection/Reflection.h"
 #include "reflection/PropertyJson.h"
+#include "reflection/ReflectionMessages.h"
 #include "slicer/contours/ProgramHolderReflection.h"
 
 namespace tarn::slicer {
@@ -166,6 +167,39 @@ std::list<std::string> ContourRuleSet<T>::flatten(const std::string& prefix, boo
     for (const CacheEntry& entry : mCache)
         paths.push_back(prefix.empty() ? entry.second.name : prefix + "." + entry.second.name);
     return paths;
+}
+
+template <typename T>
+const typename ContourRuleSet<T>::Rule& ContourRuleSet<T>::ruleAt(std::string_view key, std::string_view path) const
+{
+    const Rule* rule = find(key);
+    if (rule == nullptr)
+        tarn::detail::throwMissingKey(key, path);
+    return *rule;
+}
+
+template <typename T>
+heterogenous_value ContourRuleSet<T>::getRule(std::string_view key, std::string_view rest, std::string_view path) const
+{
+    return tarn::getProperty(ruleAt(key, path), rest);
+}
+
+template <typename T>
+bool ContourRuleSet<T>::setRule(std::string_view key, std::string_view rest, const heterogenous_value& value,
+                                std::string_view path)
+{
+    Rule& rule = const_cast<Rule&>(ruleAt(key, path));
+    if (!rest.empty())
+        return tarn::setProperty(rule, rest, value);
+    rule = value.ref<Rule>();
+    return false;
+}
+
+template <typename T>
+bool ContourRuleSet<T>::ruleEqual(std::string_view key, std::string_view rest, const heterogenous_value& value,
+                                  std::string_view path) const
+{
+    return tarn::propertyEqual(ruleAt(key, path), rest, value);
 }
 
 template <typename T>

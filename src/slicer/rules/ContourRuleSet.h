@@ -63,6 +63,14 @@ public:
     // Compares the first rule property of that name; a name that no rule publishes is never equal.
     bool equal(std::string_view path, const heterogenous_value& value) const override;
     std::list<std::string> flatten(const std::string& prefix, bool leavesOnly) const override;
+    // The rule of that key (found by a walk along the list): rest on the rule by its own path
+    // access, the whole rule for an empty rest. std::out_of_range naming the path when no rule
+    // has the key.
+    heterogenous_value getRule(std::string_view key, std::string_view rest, std::string_view path) const override;
+    bool setRule(std::string_view key, std::string_view rest, const heterogenous_value& value,
+                 std::string_view path) override;
+    bool ruleEqual(std::string_view key, std::string_view rest, const heterogenous_value& value,
+                   std::string_view path) const override;
     nlohmann::json toJson() const override;
     // All or nothing: the rules are replaced, and the cache rebuilt, once every element has been
     // read.
@@ -71,6 +79,8 @@ public:
     void appendStored(const nlohmann::json& rule) override;
 
 private:
+    // The rule with that key; std::out_of_range naming the path when there is none.
+    const Rule& ruleAt(std::string_view key, std::string_view path) const;
     // The cache entries of that exact name.
     std::pair<std::size_t, std::size_t> entries(std::string_view name) const;
 

@@ -255,5 +255,55 @@ TEST(ContourRuleSet, ParameterSetsHoldAndStoreRules)
     EXPECT_NE(std::find(paths.begin(), paths.end(), "contourCreationRules.Perimeter.count"), paths.end());
 }
 
+TEST(ContourRuleSet, RulesByKeyThroughTheParameterSet)
+{
+    Parameters parameters;
+    RuleSet& set = RuleSet::of(parameters.contourCreationRules);
+    set.push_back(Rule("Perimeter")).push_back(new Union(3));
+    set.rules().back().addProperty("Perimeter.count", "count");
+    set.push_back(Rule("0")).push_back(new Union(5));
+    set.updatePropertyCache();
+
+    // The subscript is a key compared as text, never a position.
+    EXPECT_EQ(getProperty(parameters, "contourCreationRules[Perimeter].operators[0].count").as<int>(), 3);
+    EXPECT_EQ(getProperty(parameters, "contourCreationRules[0].operators[0].count").as<int>(), 5);
+    EXPECT_EQ(getProperty(parameters, "contourCreationRules[Perimeter]").ref<Rule>().key(), "Perimeter");
+    EXPECT_TRUE(getProperty(parameters, "contourCreationRules[Perimeter].enabled").as<bool>());
+
+    // Writes reach the rule and say whether anything changed; the virtual path sees the write.
+    EXPECT_FALSE(setProperty(parameters, "contourCreationRules[Perimeter].operators[0].count", heterogenous_value(7)));
+    EXPECT_TRUE(setProperty(parameters, "contourCreationRules[Perimeter].operators[0].count", heterogenous_value(7)));
+    EXPECT_EQ(getProperty(parameters, "contourCreationRules.Perimeter.count").as<int>(), 7);
+    EXPECT_FALSE(setProperty(parameters, "contourCreationRules[0].enabled", heterogenous_value(false)));
+    EXPECT_FALSE(set.rules()[1].enabled);
+    EXPECT_TRUE(propertyEqual(parameters, "contourCreationRules[0].enabled", heterogenous_value(false)));
+    EXPECT_FALSE(propertyEqual(parameters, "contourCreationRules[Perimeter].enabled", heterogenous_value(false)));
+
+    // A whole rule written by key is copy-assigned: the other rule stays, the key is kept.
+    Rule replacement("Perimeter");
+    replacement.push_back(new Union(9));
+    EXPECT_FALSE(setProperty(parameters, "contourCreationRules[Perimeter]", heterogenous_value(replacement)));
+    ASSERT_EQ(set.rules().size(), 2u);
+    EXPECT_EQ(static_cast<Union*>(set.rules()[0].operators[0])->count, 9);
+
+    // Every path that the parameter set lists below its rules reads.
+    for (const std::string& path : flattenProperties(parameters, "", false)) {
+        if (path.rfind("contourCreationRules[", 0) == 0)
+            EXPECT_NO_THROW(getProperty(parameters, path)) << path;
+    }
+
+    // A key that names no rule fails naming the path, for read, write and comparison alike.
+    for (const std::string path : {"contourCreationRules[Wall].enabled", "contourCreationRules[1]"}) {
+        try {
+            getProperty(parameters, path);
+            ADD_FAILURE() << path;
+        } catch (const std::out_of_range& error) {
+            EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+        }
+        EXPECT_THROW(setProperty(parameters, path, heterogenous_value(true)), std::out_of_range) << path;
+        EXPECT_THROW(propertyEqual(parameters, path, heterogenous_value(true)), std::out_of_range) << path;
+    }
+}
+
 } // namespace
 } // namespace tarn::test

@@ -57,6 +57,50 @@ TEST(ContourAddresser, PreviousAndNextLayersOfTheSequence)
     EXPECT_EQ(ranges(offset.getContours(layerAt(sequence, 1))), (Pairs{{0.0f, 0.0f}}));
 }
 
+TEST(ContourAddresser, InterLayerSwitchesOfThePreviousAndNextLayers)
+{
+    // Layers of 0.25; below, the first layer's outline reaches up to 0.5, above, the last layer's
+    // down to 0.25, as contours spanning two layers do.
+    const PolyId outline("Outline", PolyId::Contour);
+    LayersF lowLayers;
+    SequenceF& low = outlineSequence(lowLayers, 4);
+    layerAt(low, 0).findContours(outline)->find(0.0f)->thickness = Range(0.0f, 0.5f);
+    LayersF highLayers;
+    SequenceF& high = outlineSequence(highLayers, 4);
+    layerAt(high, 3).findContours(outline)->find(0.0f)->thickness = Range(0.25f, 1.0f);
+
+    // The own switch takes every contour whose own range reaches the height (the current layer's
+    // bottom or top), not only the neighbouring layer's, and never the current layer's.
+    Prev prev("Outline", AddresserId(), Address());
+    prev.prevInterLayer = true;
+    EXPECT_EQ(areas(prev.getContours(layerAt(low, 2))), (std::vector<double>{side(0), side(1)}));
+    Next next("Outline", AddresserId(), Address());
+    next.nextInterLayer = true;
+    EXPECT_EQ(areas(next.getContours(layerAt(high, 1))), (std::vector<double>{side(2), side(3)}));
+    // Without it the direct case reads the neighbour alone.
+    prev.prevInterLayer = false;
+    next.nextInterLayer = false;
+    EXPECT_EQ(areas(prev.getContours(layerAt(low, 2))), std::vector<double>{side(1)});
+    EXPECT_EQ(areas(next.getContours(layerAt(high, 1))), std::vector<double>{side(2)});
+
+    // Reference Layer with address 0 and interLayer: the previous layer measures from the current
+    // layer's bottom, the next from its top.
+    LayersF plainLayers;
+    SequenceF& plain = outlineSequence(plainLayers, 4);
+    for (Single* addresser : {static_cast<Single*>(&prev), static_cast<Single*>(&next)}) {
+        addresser->addressReference = slicer::AddressReference::Layer;
+        addresser->interLayer = true;
+    }
+    EXPECT_EQ(areas(prev.getContours(layerAt(plain, 2))), std::vector<double>{side(1)});
+    EXPECT_EQ(areas(next.getContours(layerAt(plain, 1))), std::vector<double>{side(2)});
+    const auto below = prev.getContourThicknesses(layerAt(plain, 2));
+    ASSERT_EQ(below.size(), 1u);
+    EXPECT_EQ(below.begin()->second, Range(0.25f, 0.5f));
+    const auto above = next.getContourThicknesses(layerAt(plain, 1));
+    ASSERT_EQ(above.size(), 1u);
+    EXPECT_EQ(above.begin()->second, Range(0.5f, 0.75f));
+}
+
 TEST(ContourAddresser, SingleValueHeightsAndPlaceholders)
 {
     LayersF layers;

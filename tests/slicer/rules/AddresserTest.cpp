@@ -148,6 +148,33 @@ TEST(ContourAddresser, RangeValueWithPlaceholdersAndPartialContainment)
     EXPECT_TRUE(range.getContourThicknesses(layerAt(sequence, 0)).empty());
 }
 
+TEST(ContourAddresser, RangeValueThicknessesWithAndWithoutInterLayer)
+{
+    LayersF layers;
+    SequenceF& sequence = outlineSequence(layers, 4);
+    RangeAddresser range("Outline", AddresserId(), Address());
+    range.addressReference = slicer::AddressReference::Absolute;
+    range.bottomAddress = 0.3f;
+    range.topAddress = 0.6f;
+    range.containment = Range::Partial;
+    // The layers the range overlaps, as one entry of the sequence.
+    auto reported = range.getContourThicknesses(layerAt(sequence, 0));
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported.begin()->second, Range(0.25f, 0.75f));
+    // interLayer: from the range's bottom up to the top of the sequence, without a test per layer.
+    range.interLayer = true;
+    reported = range.getContourThicknesses(layerAt(sequence, 0));
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported.begin()->second, Range(0.3f, 1.0f));
+    // A range wholly below or above the sequence reports nothing, interLayer or not.
+    range.bottomAddress = -2.0f;
+    range.topAddress = -1.0f;
+    EXPECT_TRUE(range.getContourThicknesses(layerAt(sequence, 0)).empty());
+    range.bottomAddress = 1.5f;
+    range.topAddress = 2.0f;
+    EXPECT_TRUE(range.getContourThicknesses(layerAt(sequence, 0)).empty());
+}
+
 TEST(ContourAddresser, WiderScopesReportEverySequenceTheyRead)
 {
     LayersF layers;

@@ -8,6 +8,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include "core/FormatInstances.h"
+
 namespace spdlog::sinks {
 template <typename Mutex> class ringbuffer_sink;
 }

@@ -69,6 +69,11 @@ struct MeshGraphTraits : public OpenMesh::DefaultTraits {
 template <typename T>
 using MeshGraph = OpenMesh::TriMesh_ArrayKernelT<MeshGraphTraits<T>>;
 
+// The attribute kernel below MeshGraph<T>; its element data types name the kernel's property classes.
+template <typename T>
+using MeshGraphKernel =
+    OpenMesh::AttribKernelT<OpenMesh::FinalMeshItemsT<MeshGraphTraits<T>, true>, OpenMesh::TriConnectivity>;
+
 using VertexHandle = OpenMesh::VertexHandle;
 using HalfedgeHandle = OpenMesh::HalfedgeHandle;
 using EdgeHandle = OpenMesh::EdgeHandle;
@@ -121,3 +126,30 @@ bool isLive(const MeshGraph<T>& graph, Handle handle)
 
 } // namespace tarn
 
+// Instantiated once, in mesh/MeshGraph.cpp.
+namespace OpenMesh {
+
+extern template class PropertyT<tarn::MeshGraphKernel<float>::VertexData>;
+extern template class PropertyT<tarn::MeshGraphKernel<float>::HalfedgeData>;
+extern template class PropertyT<tarn::MeshGraphKernel<float>::EdgeData>;
+extern template class PropertyT<tarn::MeshGraphKernel<float>::FaceData>;
+extern template class PropertyT<glm::vec3>;
+extern template class PropertyT<glm::vec2>;
+extern template class PropertyT<float>;
+
+extern template void
+ArrayKernel::garbage_collection<std::vector<VertexHandle*>, std::vector<HalfedgeHandle*>, std::vector<FaceHandle*>>(
+    std::vector<VertexHandle*>&, std::vector<HalfedgeHandle*>&, std::vector<FaceHandle*>&, bool, bool, bool);
+
+extern template void PolyMeshT<tarn::MeshGraphKernel<float>>::update_normals();
+extern template void PolyMeshT<tarn::MeshGraphKernel<float>>::update_face_normals();
+extern template void PolyMeshT<tarn::MeshGraphKernel<float>>::update_vertex_normals();
+extern template void PolyMeshT<tarn::MeshGraphKernel<float>>::update_halfedge_normals(const double);
+extern template PolyMeshT<tarn::MeshGraphKernel<float>>::Normal
+PolyMeshT<tarn::MeshGraphKernel<float>>::calc_face_normal(FaceHandle) const;
+extern template PolyMeshT<tarn::MeshGraphKernel<float>>::Normal
+PolyMeshT<tarn::MeshGraphKernel<float>>::calc_halfedge_normal(HalfedgeHandle, const double) const;
+extern template PolyMeshT<tarn::MeshGraphKernel<float>>::Normal
+PolyMeshT<tarn::MeshGraphKernel<float>>::calc_vertex_normal(VertexHandle) const;
+
+} // namespace OpenMesh

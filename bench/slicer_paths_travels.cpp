@@ -6,13 +6,19 @@
 // contour-following travels, and checks that every travel starts at the previous path's end and
 // ends at the next path's start with finite points. BM_TravelPhases runs the same steps on one
 // thread and reports milliseconds per layer for the greedy ordering, k-opt, warm-up and evasion,
-// and the total travel length; it fails when k-opt makes any layer's travel longer than greedy's.
+// and the total travel length; it fails when k-opt makes any layer's travel longer than greedy's,
+// and when a layer's travel after k-opt differs from the recorded one in
+// slicer_paths_kopt_travel.txt (the orders must not change when the search gets faster). With
+// TARN_BENCH_RECORD_KOPT=1 in the environment it records that file instead.
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp> // ContourCreationRules.h needs the full JSON type
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -223,6 +229,39 @@ double treeTravel(const OptimizableElementBase<float>& root)
     return total;
 }
 
+// The recorded travel length after k-opt of every layer, next to this source file.
+std::filesystem::path koptReferenceFile()
+{
+    return std::filesystem::path(__FILE__).parent_path() / "slicer_paths_kopt_travel.txt";
+}
+
+// Compares the layers' travels after k-opt with the recorded ones (or records them); an empty
+// text when they agree.
+std::string checkKOptReference(const std::vector<double>& travels)
+{
+    const char* record = std::getenv("TARN_BENCH_RECORD_KOPT");
+    if (record != nullptr && std::string(record) == "1") {
+        std::ofstream out(koptReferenceFile());
+        out.precision(10);
+        for (double travel : travels)
+            out << travel << '\n';
+        return out ? std::string() : "cannot write " + koptReferenceFile().string();
+    }
+    std::ifstream in(koptReferenceFile());
+    if (!in)
+        return "no recorded k-opt travels in " + koptReferenceFile().string();
+    std::vector<double> recorded;
+    for (double travel = 0; in >> travel;)
+        recorded.push_back(travel);
+    if (recorded.size() != travels.size())
+        return "k-opt ran on " + std::to_string(travels.size()) + " layers, recorded " + std::to_string(recorded.size());
+    for (std::size_t i = 0; i < travels.size(); ++i)
+        if (std::abs(travels[i] - recorded[i]) > 1e-4 * std::max(1.0, recorded[i]))
+            return "k-opt travel of layer " + std::to_string(i) + " is " + std::to_string(travels[i]) + " mm, recorded "
+                + std::to_string(recorded[i]) + " mm";
+    return std::string();
+}
+
 void BM_TravelPhases(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
@@ -233,10 +272,12 @@ void BM_TravelPhases(benchmark::State& state)
     double greedyMs = 0, koptMs = 0, warmupMs = 0, evasionMs = 0, travel = 0;
     std::size_t layers = 0;
     bool koptNeverLonger = true;
+    std::vector<double> koptTravels;
     for (auto _ : state) {
         state.PauseTiming();
         filled.refill(pipeline);
         greedyMs = koptMs = warmupMs = evasionMs = travel = 0;
+        koptTravels.clear();
         layers = pipeline.optimizationLayers().size();
         int head = HeadId::MultiHead;
         tarn::DynamicArray<glm::vec2> positions;
@@ -261,7 +302,8 @@ void BM_TravelPhases(benchmark::State& state)
             const auto t2 = Clock::now();
             optimizer.optimizeKOpt(0.1f, 10);
             const auto t3 = Clock::now();
-            if (treeTravel(optimizer.root()) > greedy * (1.0 + 1e-6) + 1e-3)
+            koptTravels.push_back(treeTravel(optimizer.root()));
+            if (koptTravels.back() > greedy * (1.0 + 1e-6) + 1e-3)
                 koptNeverLonger = false;
             const auto t4 = Clock::now();
             optimizer.prependWarmup();
@@ -302,6 +344,8 @@ void BM_TravelPhases(benchmark::State& state)
     state.counters["travel_mm"] = travel;
     if (!koptNeverLonger)
         state.SkipWithError("k-opt made a layer's travel longer than the greedy ordering's");
+    else if (const std::string differs = checkKOptReference(koptTravels); !differs.empty())
+        state.SkipWithError(differs.c_str());
 }
 BENCHMARK(BM_TravelPhases)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

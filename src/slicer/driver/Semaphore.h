@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <semaphore>
 
 namespace tarn::slicer {
+
+class WorkerPool;
 
 // Bounds the number of slice work items that run at once. A slot is taken (wait) before a work
 // item starts and given back (notify) when it ends, on whatever thread it ran.
@@ -12,15 +15,18 @@ namespace tarn::slicer {
 // The limit can change between stages (setMaxTasks): the count of free slots moves by the
 // difference, so items still running count against the new limit (raising it frees slots at once,
 // lowering it waits until enough running items have ended).
+//
+// The semaphore also owns the worker threads that run the items (workers): as many as the largest
+// limit it had when an item was posted, started on first use and kept until the semaphore goes.
 class Semaphore {
 public:
     // A limit of 0 is taken as 1.
-    explicit Semaphore(std::uint32_t count) : mSlots(0), mMaxTasks(count > 0 ? count : 1)
-    {
-        mSlots.release(mMaxTasks);
-    }
+    explicit Semaphore(std::uint32_t count);
     Semaphore(const Semaphore&) = delete;
     Semaphore& operator=(const Semaphore&) = delete;
+    // Runs the items still queued and joins the workers: the work items give their slots back to
+    // this semaphore, so its count is still there while they end.
+    ~Semaphore();
 
     // Takes a slot, waiting while none is free.
     void wait() { mSlots.acquire(); }
@@ -45,11 +51,16 @@ public:
         std::lock_guard lock(mMutex);
         return mMaxTasks;
     }
+    // The worker threads, at least as many as the current limit (started here when there are
+    // fewer; a failure to start one propagates).
+    WorkerPool& workers();
 
 private:
     std::counting_semaphore<> mSlots;
     mutable std::mutex mMutex;
     std::uint32_t mMaxTasks;
+    // Last member: destroyed first, while the slots its items give back still exist.
+    std::unique_ptr<WorkerPool> mWorkers;
 };
 
 // Holds one slot of a semaphore from its construction (which may wait) to its destruction. It can

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "slicer/driver/LayerTree.h"
+#include "slicer/driver/WorkerPool.h"
 
 namespace tarn::slicer {
 
@@ -37,11 +38,16 @@ template <typename Printer>
 void SlicerTask<Printer>::runTask(Function function)
 {
     TaskLimiter limiter(mTaskSemaphore);
-    mFuture = std::async(std::launch::async, [this, work = std::move(function), slot = std::move(limiter)]() mutable {
+    // Workers are started (when the limit grew) before the slot moves into the item, so that a
+    // failure to start one gives the slot back here.
+    WorkerPool& workers = mTaskSemaphore.workers();
+    WorkerPool::Job item([this, work = std::move(function), slot = std::move(limiter)]() mutable {
         // The slot goes back as soon as the work ends, before the future turns ready.
         const TaskLimiter held(std::move(slot));
         work(this);
     });
+    mFuture = item.get_future();
+    workers.post(std::move(item));
 }
 
 template <typename Printer>

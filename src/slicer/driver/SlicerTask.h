@@ -19,9 +19,9 @@ class Layers;
 // sets, again whenever the task is handed a new work item. The work item moves the task's state,
 // so the overrides matching its layer, area or head apply to the task's parameters only.
 //
-// The work item runs on a thread of its own under a slot of the pipeline's semaphore; the task's
-// future holds its outcome until it is collected (wait). Destroying a task waits for a work item
-// still running on it.
+// The work item runs on one of the semaphore's worker threads (not the slicing thread) under a
+// slot of the pipeline's semaphore; the task's future holds its outcome until it is collected
+// (wait). Destroying a task waits for a work item still running on it.
 template <typename Printer>
 class SlicerTask : public Slicer<Printer> {
 public:
@@ -35,9 +35,9 @@ public:
     // Copies the source's whole state, its handler's base parameters and its live parameters; the
     // overrides and the saved base parameters stay as they were.
     void takeWorkingState(const Slicer<Printer>& source);
-    // Takes a slot of the semaphore (waiting while none is free) and starts the function on a new
-    // thread with this task; the slot is given back when the function returns or throws. A failure
-    // to start gives the slot back and propagates.
+    // Takes a slot of the semaphore (waiting while none is free) and hands the function with this
+    // task to the semaphore's workers; the slot is given back when the function returns or throws.
+    // A failure to start gives the slot back and propagates.
     void runTask(Function function);
     // Collects the outcome of the last work item, waiting for it; rethrows its failure. Nothing
     // when there is none.

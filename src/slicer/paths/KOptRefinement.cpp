@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "core/Assert.h"
 #include "slicer/paths/OptimizableElement.h"
@@ -25,6 +27,40 @@ void collectPaths(const OptimizableElementBase<T>& element, std::vector<const Pa
 }
 
 } // namespace
+
+// The squared distances between the children of a k-opt search by position (from * width + to),
+// each valid while the element's move count is the one it was measured at: any move turns leaves
+// and paths, so it invalidates all of them. Elements with more children measure each time
+// (the table grows with the square).
+template <typename T>
+struct KOptDistanceCache {
+    static constexpr std::size_t maxWidth = 1024;
+
+    explicit KOptDistanceCache(std::size_t count) : width(count), distance(count * count), measuredAt(count * count, 0) {}
+
+    std::size_t width;
+    std::vector<T> distance;
+    // The move count + 1 when measured; 0 for never.
+    std::vector<std::size_t> measuredAt;
+};
+
+template <typename T>
+T OptimizableElementBase<T>::moveDistance(std::size_t from, std::size_t to) const
+{
+    const auto measure = [&] {
+        const Result r = elementDistance(mChildren[from], mChildren[to]);
+        return r.fromLeaf == nullptr || r.toLeaf == nullptr ? T(-1) : r.distance;
+    };
+    KOptDistanceCache<T>* cache = mDistanceCache;
+    if (cache == nullptr || from >= cache->width || to >= cache->width)
+        return measure();
+    const std::size_t index = from * cache->width + to;
+    if (cache->measuredAt[index] != mKOptMoves + 1) {
+        cache->distance[index] = measure();
+        cache->measuredAt[index] = mKOptMoves + 1;
+    }
+    return cache->distance[index];
+}
 
 template <typename T>
 T OptimizableElementBase<T>::treeTravel() const
@@ -90,7 +126,20 @@ T OptimizableElementBase<T>::optimizeKOpt(T threshold, int limit)
         mChildren.push_back(mChildren.front());
         mLoopClosed = true;
     }
-    T result = mChildren.size() > 4 ? threeOpt(threshold, limit) : twoOpt(threshold, limit);
+    std::optional<KOptDistanceCache<T>> cache;
+    if (mChildren.size() <= KOptDistanceCache<T>::maxWidth) {
+        cache.emplace(mChildren.size());
+        mDistanceCache = &*cache;
+    }
+    struct Uninstall {
+        OptimizableElementBase* element;
+        ~Uninstall() { element->mDistanceCache = nullptr; }
+    };
+    T result;
+    {
+        const Uninstall uninstall{this};
+        result = mChildren.size() > 4 ? threeOpt(threshold, limit) : twoOpt(threshold, limit);
+    }
     if (closed) {
         mLoopClosed = false;
         mChildren.pop_back();
@@ -199,13 +248,16 @@ std::pair<T, T> OptimizableElementBase<T>::reverseSegmentIfBetter(std::size_t i,
         }
         oldLength = first + second;
     }
-    const Result a = elementDistance(beforeI, beforeJ);
-    const Result b = elementDistance(atI, atJ);
-    if (a.fromLeaf == nullptr || a.toLeaf == nullptr || b.fromLeaf == nullptr || b.toLeaf == nullptr)
+    const T da = moveDistance(i - 1, j - 1);
+    const T db = moveDistance(i, j);
+    if (da < T(0) || db < T(0))
         return {oldLength, oldLength};
-    const T newLength = std::sqrt(a.distance) + std::sqrt(b.distance);
+    const T newLength = std::sqrt(da) + std::sqrt(db);
     if (!(oldLength > newLength))
         return {oldLength, oldLength};
+    // The move is made: the connections with the leaves to turn (what was measured above).
+    const Result a = elementDistance(beforeI, beforeJ);
+    const Result b = elementDistance(atI, atJ);
     beforeI->mEndLeaf = a.fromLeaf;
     beforeJ->mStartLeaf = a.toLeaf;
     atI->mEndLeaf = b.fromLeaf;
@@ -256,16 +308,18 @@ std::pair<T, T> OptimizableElementBase<T>::reverseSegmentIfBetter(std::size_t i,
     OptimizableElementBase* atI = mChildren[i];
     OptimizableElementBase* atJ = mChildren[j];
     OptimizableElementBase* atK = mChildren[k];
+    const T da = moveDistance(i - 1, j);
+    const T db = moveDistance(k - 1, i);
+    const T dc = moveDistance(j - 1, k);
+    const T oldLength = d1 + d2 + d3;
+    if (da < T(0) || db < T(0) || dc < T(0))
+        return {oldLength, oldLength};
+    const T newLength = std::sqrt(da) + std::sqrt(db) + std::sqrt(dc);
+    if (!(oldLength > newLength))
+        return {oldLength, oldLength};
     const Result a = elementDistance(beforeI, atJ);
     const Result b = elementDistance(beforeK, atI);
     const Result c = elementDistance(beforeJ, atK);
-    const T oldLength = d1 + d2 + d3;
-    if (a.fromLeaf == nullptr || a.toLeaf == nullptr || b.fromLeaf == nullptr || b.toLeaf == nullptr
-        || c.fromLeaf == nullptr || c.toLeaf == nullptr)
-        return {oldLength, oldLength};
-    const T newLength = std::sqrt(a.distance) + std::sqrt(b.distance) + std::sqrt(c.distance);
-    if (!(oldLength > newLength))
-        return {oldLength, oldLength};
     applyDistanceResult(a);
     applyDistanceResult(b);
     applyDistanceResult(c);
@@ -335,5 +389,6 @@ template std::pair<float, float> OptimizableElementBase<float>::reverseSegmentIf
 template std::pair<float, float> OptimizableElementBase<float>::reverseSegmentIfBetter(std::size_t, std::size_t, std::size_t);
 template OptimizableElementBase<float>::Result OptimizableElementBase<float>::elementDistance(OptimizableElementBase*,
                                                                                               OptimizableElementBase*) const;
+template float OptimizableElementBase<float>::moveDistance(std::size_t, std::size_t) const;
 
 } // namespace tarn::slicer

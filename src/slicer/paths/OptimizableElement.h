@@ -70,6 +70,10 @@ private:
     std::unordered_set<Leaf*> mIndex;
 };
 
+// The move distances measured by one k-opt search (KOptRefinement.cpp).
+template <typename T>
+struct KOptDistanceCache;
+
 // One connection from an exit leaf to an entry leaf and how both leaves' paths have to be turned
 // for it. The distance is squared (XY plane).
 template <typename T>
@@ -242,6 +246,9 @@ public:
     std::pair<T, T> reverseSegmentIfBetter(std::size_t i, std::size_t j, T oldLength);
     std::pair<T, T> reverseSegmentIfBetter(std::size_t i, std::size_t j, std::size_t k);
     Result elementDistance(OptimizableElementBase* a, OptimizableElementBase* b) const;
+    // The squared elementDistance of the children at positions from and to, -1 when no leaf pair
+    // connects them; measured once while nothing moves (cached during a k-opt search).
+    T moveDistance(std::size_t from, std::size_t to) const;
 
     // ---- Warm-up ----------------------------------------------------------------------------------
     // On an area-drawing-group element: moves pieces of the providers into the warm-up group so
@@ -274,6 +281,8 @@ protected:
     std::size_t mRejectedI = 0;
     std::size_t mRejectedJ = 0;
     std::size_t mRejectedAt = static_cast<std::size_t>(-1);
+    // The move distances of the running k-opt search, owned by optimizeKOpt (null outside it).
+    KOptDistanceCache<T>* mDistanceCache = nullptr;
 };
 
 // An element of one tree level: the base plus the key record (or island polygon, drawing group,

@@ -4,8 +4,11 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
+
+#include "slicer/driver/WorkerPool.h"
 
 namespace tarn::test {
 namespace {
@@ -187,6 +190,77 @@ TEST(SliceTasks, TasksCountLayersInThePipelinesTree)
     pipeline.addSliceTask([&](Task* task) { fromTask = task->layerSequenceLength(id); });
     pipeline.waitForSliceTasks();
     EXPECT_EQ(fromTask, std::optional<std::size_t>(2));
+}
+
+TEST(SliceTasks, WorkItemsRunOnAFewLongLivedThreads)
+{
+    Pipeline pipeline;
+    pipeline.setThreadCount(2);
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    int items = 0;
+    for (int stage = 0; stage < 3; ++stage) {
+        for (int i = 0; i < 100; ++i) {
+            pipeline.addSliceTask([&](Task*) {
+                std::lock_guard lock(mutex);
+                threads.insert(std::this_thread::get_id());
+                ++items;
+            });
+        }
+        pipeline.waitForSliceTasks();
+    }
+    EXPECT_EQ(items, 300);
+    // Never the slicing thread; at most one worker per slot, whatever the number of items.
+    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+    EXPECT_GE(threads.size(), 1u);
+    EXPECT_LE(threads.size(), 2u);
+
+    // A higher limit brings more workers, and all of them can hold an item at once: four items
+    // that wait for each other end (they would not with fewer workers than slots).
+    pipeline.setThreadCount(4);
+    if (pipeline.maxTaskCount() == 4) {
+        std::atomic<int> arrived{0};
+        for (int i = 0; i < 4; ++i) {
+            pipeline.addSliceTask([&](Task*) {
+                ++arrived;
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (arrived < 4 && std::chrono::steady_clock::now() < until)
+                    std::this_thread::yield();
+            });
+        }
+        pipeline.waitForSliceTasks();
+        EXPECT_EQ(arrived, 4);
+    }
+}
+
+TEST(WorkerPool, RunsQueuedJobsBeforeItGoesAndPassesFailures)
+{
+    std::vector<std::future<void>> outcomes;
+    std::vector<int> order;
+    {
+        WorkerPool pool;
+        pool.reserve(1);
+        pool.reserve(1);
+        EXPECT_EQ(pool.size(), 1u);
+        for (int i = 0; i < 5; ++i) {
+            WorkerPool::Job job([&order, i] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                order.push_back(i);
+                if (i == 3)
+                    throw std::runtime_error("item 3");
+            });
+            outcomes.push_back(job.get_future());
+            pool.post(std::move(job));
+        }
+    }
+    // One worker runs them in the order posted, all of them before the pool is gone.
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    for (int i = 0; i < 5; ++i) {
+        if (i == 3)
+            EXPECT_THROW(outcomes[i].get(), std::runtime_error);
+        else
+            EXPECT_NO_THROW(outcomes[i].get());
+    }
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+#include "slicer/driver/Semaphore.h"
+
+#include "slicer/driver/WorkerPool.h"
+
+namespace tarn::slicer {
+
+Semaphore::Semaphore(std::uint32_t count) : mSlots(0), mMaxTasks(count > 0 ? count : 1)
+{
+    mSlots.release(mMaxTasks);
+}
+
+Semaphore::~Semaphore() = default;
+
+WorkerPool& Semaphore::workers()
+{
+    std::lock_guard lock(mMutex);
+    if (!mWorkers)
+        mWorkers = std::make_unique<WorkerPool>();
+    mWorkers->reserve(mMaxTasks);
+    return *mWorkers;
+}
+
+} // namespace tarn::slicer

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -36,12 +37,22 @@ template <typename T>
 struct KOptDistanceCache {
     static constexpr std::size_t maxWidth = 1024;
 
-    explicit KOptDistanceCache(std::size_t count) : width(count), distance(count * count), measuredAt(count * count, 0) {}
+    // A measured value and the moves of the search (+ 1) when it was measured; 0 for never. A
+    // search makes at most a few passes of n^3 moves (n <= maxWidth): the count fits.
+    struct Entry {
+        T value = T(0);
+        std::uint32_t stamp = 0;
+    };
+
+    KOptDistanceCache(std::size_t count, std::size_t moves) : width(count), movesBefore(moves), distance(count * count), connection(count) {}
+
+    std::uint32_t stamp(std::size_t moves) const { return static_cast<std::uint32_t>(moves - movesBefore + 1); }
 
     std::size_t width;
-    std::vector<T> distance;
-    // The move count + 1 when measured; 0 for never.
-    std::vector<std::size_t> measuredAt;
+    std::size_t movesBefore;
+    std::vector<Entry> distance;
+    // The lengths of the connections into each position (connectionLength).
+    std::vector<Entry> connection;
 };
 
 template <typename T>
@@ -54,12 +65,13 @@ T OptimizableElementBase<T>::moveDistance(std::size_t from, std::size_t to) cons
     KOptDistanceCache<T>* cache = mDistanceCache;
     if (cache == nullptr || from >= cache->width || to >= cache->width)
         return measure();
-    const std::size_t index = from * cache->width + to;
-    if (cache->measuredAt[index] != mKOptMoves + 1) {
-        cache->distance[index] = measure();
-        cache->measuredAt[index] = mKOptMoves + 1;
+    auto& entry = cache->distance[from * cache->width + to];
+    const std::uint32_t now = cache->stamp(mKOptMoves);
+    if (entry.stamp != now) {
+        entry.value = measure();
+        entry.stamp = now;
     }
-    return cache->distance[index];
+    return entry.value;
 }
 
 template <typename T>
@@ -84,14 +96,26 @@ T OptimizableElementBase<T>::treeTravel() const
 template <typename T>
 T OptimizableElementBase<T>::connectionLength(std::size_t position) const
 {
-    if (mLoopClosed && position + 1 == mChildren.size())
-        return T(0);
-    const OptimizableElementBase* before = mChildren[position - 1];
-    const OptimizableElementBase* after = mChildren[position];
-    if (before->mEndLeaf == nullptr || after->mStartLeaf == nullptr || before->mEndLeaf->data() == nullptr
-        || after->mStartLeaf->data() == nullptr)
-        return T(-1);
-    return glm::distance(after->mStartLeaf->data()->frontPos(), before->mEndLeaf->data()->lastPos());
+    const auto measure = [&] {
+        if (mLoopClosed && position + 1 == mChildren.size())
+            return T(0);
+        const OptimizableElementBase* before = mChildren[position - 1];
+        const OptimizableElementBase* after = mChildren[position];
+        if (before->mEndLeaf == nullptr || after->mStartLeaf == nullptr || before->mEndLeaf->data() == nullptr
+            || after->mStartLeaf->data() == nullptr)
+            return T(-1);
+        return glm::distance(after->mStartLeaf->data()->frontPos(), before->mEndLeaf->data()->lastPos());
+    };
+    KOptDistanceCache<T>* cache = mDistanceCache;
+    if (cache == nullptr || position >= cache->width)
+        return measure();
+    auto& entry = cache->connection[position];
+    const std::uint32_t now = cache->stamp(mKOptMoves);
+    if (entry.stamp != now) {
+        entry.value = measure();
+        entry.stamp = now;
+    }
+    return entry.value;
 }
 
 template <typename T>
@@ -128,7 +152,7 @@ T OptimizableElementBase<T>::optimizeKOpt(T threshold, int limit)
     }
     std::optional<KOptDistanceCache<T>> cache;
     if (mChildren.size() <= KOptDistanceCache<T>::maxWidth) {
-        cache.emplace(mChildren.size());
+        cache.emplace(mChildren.size(), mKOptMoves);
         mDistanceCache = &*cache;
     }
     struct Uninstall {
@@ -248,9 +272,13 @@ std::pair<T, T> OptimizableElementBase<T>::reverseSegmentIfBetter(std::size_t i,
         }
         oldLength = first + second;
     }
+    // Distances are not negative: a move whose first new connection alone is not shorter than the
+    // old ones is rejected without measuring the second (exactly the outcome of the full sum).
     const T da = moveDistance(i - 1, j - 1);
+    if (da < T(0) || !(oldLength > std::sqrt(da)))
+        return {oldLength, oldLength};
     const T db = moveDistance(i, j);
-    if (da < T(0) || db < T(0))
+    if (db < T(0))
         return {oldLength, oldLength};
     const T newLength = std::sqrt(da) + std::sqrt(db);
     if (!(oldLength > newLength))
@@ -308,11 +336,16 @@ std::pair<T, T> OptimizableElementBase<T>::reverseSegmentIfBetter(std::size_t i,
     OptimizableElementBase* atI = mChildren[i];
     OptimizableElementBase* atJ = mChildren[j];
     OptimizableElementBase* atK = mChildren[k];
-    const T da = moveDistance(i - 1, j);
-    const T db = moveDistance(k - 1, i);
-    const T dc = moveDistance(j - 1, k);
+    // As in the 2-opt test: each partial sum of the new connections bounds the whole from below.
     const T oldLength = d1 + d2 + d3;
-    if (da < T(0) || db < T(0) || dc < T(0))
+    const T da = moveDistance(i - 1, j);
+    if (da < T(0) || !(oldLength > std::sqrt(da)))
+        return {oldLength, oldLength};
+    const T db = moveDistance(k - 1, i);
+    if (db < T(0) || !(oldLength > std::sqrt(da) + std::sqrt(db)))
+        return {oldLength, oldLength};
+    const T dc = moveDistance(j - 1, k);
+    if (dc < T(0))
         return {oldLength, oldLength};
     const T newLength = std::sqrt(da) + std::sqrt(db) + std::sqrt(dc);
     if (!(oldLength > newLength))

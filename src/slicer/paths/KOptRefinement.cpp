@@ -142,34 +142,38 @@ T OptimizableElementBase<T>::optimizeKOpt(T threshold, int limit)
         savedLeaves.emplace_back(child->mStartLeaf, child->mEndLeaf);
     const T before = treeTravel();
     std::vector<std::pair<Path2D<T>*, Path2D<T>>> journal;
-    beginTurnJournal(&journal);
-
-    const bool closed = mChildren.back()->mEndLeaf == nullptr;
-    if (closed) {
-        mChildren.back()->mEndLeaf = mChildren.front()->mStartLeaf;
-        mChildren.push_back(mChildren.front());
-        mLoopClosed = true;
-    }
     std::optional<KOptDistanceCache<T>> cache;
-    if (mChildren.size() <= KOptDistanceCache<T>::maxWidth) {
-        cache.emplace(mChildren.size(), mKOptMoves);
-        mDistanceCache = &*cache;
-    }
+    // The cache and the journal are this call's: neither outlives the search, also when it throws
+    // (the thread goes on to run other work items).
     struct Uninstall {
         OptimizableElementBase* element;
-        ~Uninstall() { element->mDistanceCache = nullptr; }
+        ~Uninstall()
+        {
+            element->mDistanceCache = nullptr;
+            beginTurnJournal(nullptr);
+        }
     };
     T result;
     {
         const Uninstall uninstall{this};
+        beginTurnJournal(&journal);
+        const bool closed = mChildren.back()->mEndLeaf == nullptr;
+        if (closed) {
+            mChildren.back()->mEndLeaf = mChildren.front()->mStartLeaf;
+            mChildren.push_back(mChildren.front());
+            mLoopClosed = true;
+        }
+        if (mChildren.size() <= KOptDistanceCache<T>::maxWidth) {
+            cache.emplace(mChildren.size(), mKOptMoves);
+            mDistanceCache = &*cache;
+        }
         result = mChildren.size() > 4 ? threeOpt(threshold, limit) : twoOpt(threshold, limit);
+        if (closed) {
+            mLoopClosed = false;
+            mChildren.pop_back();
+            mChildren.back()->mEndLeaf = nullptr;
+        }
     }
-    if (closed) {
-        mLoopClosed = false;
-        mChildren.pop_back();
-        mChildren.back()->mEndLeaf = nullptr;
-    }
-    beginTurnJournal(nullptr);
     if (treeTravel() > before) {
         for (auto it = journal.rbegin(); it != journal.rend(); ++it)
             *it->first = std::move(it->second);

@@ -44,7 +44,14 @@ void SlicerTask<Printer>::runTask(Function function)
     WorkerPool::Job item([this, work = std::move(function), slot = std::move(limiter)]() mutable {
         // The slot goes back as soon as the work ends, before the future turns ready.
         const TaskLimiter held(std::move(slot));
-        work(this);
+        // The failure is handed over in the task, not in the future's shared state: the worker
+        // lets go of that state after the future turns ready, and the last owner of a failure
+        // must be the thread that collects it.
+        try {
+            work(this);
+        } catch (...) {
+            mFailure = std::current_exception();
+        }
     });
     mFuture = item.get_future();
     workers.post(std::move(item));
@@ -57,6 +64,11 @@ void SlicerTask<Printer>::wait()
         return;
     std::future<void> outcome = std::move(mFuture);
     outcome.get();
+    if (mFailure) {
+        const std::exception_ptr failure = std::move(mFailure);
+        mFailure = nullptr;
+        std::rethrow_exception(failure);
+    }
 }
 
 template <typename Printer>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <future>
 #include <optional>
@@ -52,6 +53,9 @@ public:
 
 private:
     std::future<void> mFuture;
+    // What the last work item threw, written by its worker before mFuture turns ready and taken
+    // (and rethrown) by wait.
+    std::exception_ptr mFailure;
     Semaphore& mTaskSemaphore;
     const Layers<float>* mLayers;
 };

@@ -200,8 +200,7 @@ void SlicerImpl<Printer>::fillAreas()
     multiHead.processLayers(mOptimizationLayers, [this, &multiHead](OptimizationLayer& layer, int index, Area<float>& area,
                                                                     float& minThickness, float& maxThickness) {
         const auto* generations = area.parent();
-        if (const Layer<float>* owner = generations != nullptr ? generations->LayerTreeChildElement<Layer<float>>::parent()
-                                                               : nullptr)
+        if (const Layer<float>* owner = area.layer())
             this->emitChangeSequence(owner->id());
         this->emitChangeLayer(layer.thickness, index);
         if (generations != nullptr)

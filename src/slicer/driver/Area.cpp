@@ -1,4 +1,5 @@
 #include "slicer/driver/Area.h"
+#include "slicer/driver/Layer.h"
 
 #include <algorithm>
 
@@ -154,6 +155,13 @@ void Area<T>::takeFillPathsFrom(const Area& other)
     clearFillPaths();
     mFillPaths = std::move(copy);
     mIslandMap = other.mIslandMap;
+}
+
+template <typename T>
+const Layer<T>* Area<T>::layer() const
+{
+    const auto* owner = this->parent();
+    return owner != nullptr ? owner->LayerTreeChildElement<Layer<T>>::parent() : nullptr;
 }
 
 template class Area<float>;

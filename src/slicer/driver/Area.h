@@ -18,6 +18,9 @@ namespace tarn::slicer {
 // the polygon and deep-copy the paths; destroying an area frees its paths. The island map (figure
 // polygon to the island contour polygon containing it, neither owned) is the planner's.
 template <typename T>
+class Layer;
+
+template <typename T>
 class Area : public LayerTreeChildElement<GenerationsBase<Area<T>>> {
 public:
     using value_type = T;
@@ -67,6 +70,8 @@ public:
     void setGenerationValue(T value) { mGenerationValue = value; }
 
     bool hasUsablePolygon() const { return isUsablePolygon(polygon); }
+    // The layer holding the area through its generation list; null while either link is empty.
+    const Layer<T>* layer() const;
 
     std::shared_ptr<Polygon2D<T>> polygon;
     HeightRange<T> thickness;

@@ -2,7 +2,6 @@
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "geometry/Polygon2D.h"
@@ -14,12 +13,6 @@
 namespace tarn::slicer {
 
 namespace {
-
-const Layer<float>* layerOfArea(const Area<float>& area)
-{
-    const auto* owner = area.parent();
-    return owner != nullptr ? owner->LayerTreeChildElement<Layer<float>>::parent() : nullptr;
-}
 
 // The path whose head stands for the area's: the first of the list of the area's own polygon, else
 // (paths only for its holes or inner polygons) the first of the list whose first path has the lowest
@@ -43,7 +36,7 @@ const Path2D<float>* firstPathOf(const Area<float>& area)
 // stay in the list: the travels are planned from it.
 void reconcileToolPaths(OptimizationLayer& layer)
 {
-    std::unordered_map<const Path2D<float>*, Figure<float>> live;
+    std::unordered_set<const Path2D<float>*> live;
     DynamicArray<OptimizationLayer::ToolPath> inTreeOrder;
     for (Area<float>* area : layer.areas) {
         if (area == nullptr || area->polygon == nullptr)
@@ -53,7 +46,7 @@ void reconcileToolPaths(OptimizationLayer& layer)
             if (found == area->fillPaths().end())
                 return;
             for (Path2D<float>* path : found->second)
-                if (path != nullptr && live.emplace(path, Figure<float>{area, &polygon}).second)
+                if (path != nullptr && live.insert(path).second)
                     inTreeOrder.push_back({path, Figure<float>{area, &polygon}});
         });
     }
@@ -100,7 +93,7 @@ void SlicerImpl<Printer>::createTravels()
             const Figure<float> figure = *it;
             if (figure.area == nullptr || figure.poly == nullptr)
                 continue;
-            if (const Layer<float>* owner = layerOfArea(*figure.area))
+            if (const Layer<float>* owner = figure.area->layer())
                 this->emitChangeSequence(owner->id());
             if (const auto* generations = figure.area->parent())
                 this->emitChangeArea(generations->polyId, figure.area->thickness);
@@ -163,7 +156,7 @@ void SlicerImpl<Printer>::createTravels()
                 advanceMinorProgress(pathStep);
                 continue;
             }
-            const Layer<float>* owner = layerOfArea(*figure.area);
+            const Layer<float>* owner = figure.area->layer();
             const SequenceId sequence = owner != nullptr ? owner->id() : SequenceId();
             const bool strategyChanged = this->emitChangeStrategy(sequence.strategy());
             const bool objectChanged = this->emitChangeObject(sequence.objectIndex());
@@ -265,7 +258,7 @@ void SlicerImpl<P>::runAfterPathProcessors()
             const Path2D<float>* first = area != nullptr ? firstPathOf(*area) : nullptr;
             if (first == nullptr)
                 continue;
-            if (const Layer<float>* owner = layerOfArea(*area))
+            if (const Layer<float>* owner = area->layer())
                 this->emitChangeSequence(owner->id());
             if (const auto* generations = area->parent())
                 this->emitChangeArea(generations->polyId, area->thickness);

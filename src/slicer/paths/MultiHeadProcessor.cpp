@@ -14,12 +14,6 @@ namespace tarn::slicer {
 
 namespace {
 
-const Layer<float>* layerOf(const Area<float>& area)
-{
-    const auto* owner = area.parent();
-    return owner != nullptr ? owner->LayerTreeChildElement<Layer<float>>::parent() : nullptr;
-}
-
 } // namespace
 
 template <typename T>
@@ -197,8 +191,8 @@ bool MultiHeadProcessor<T>::processArea(std::size_t& position)
 template <typename T>
 bool MultiHeadProcessor<T>::similarAreas(const Area<T>& a, const Area<T>& b) const
 {
-    const Layer<T>* layerA = layerOf(a);
-    const Layer<T>* layerB = layerOf(b);
+    const Layer<T>* layerA = a.layer();
+    const Layer<T>* layerB = b.layer();
     const auto* ownerA = a.parent();
     const auto* ownerB = b.parent();
     if (layerA == nullptr || layerB == nullptr || ownerA == nullptr || ownerB == nullptr)

@@ -27,12 +27,6 @@ OptimizableElement<Data>* findChild(const OptimizableElementBase<float>& parent,
     return nullptr;
 }
 
-const Layer<float>* layerOf(const Area<float>* area)
-{
-    const auto* owner = area != nullptr ? area->parent() : nullptr;
-    return owner != nullptr ? owner->LayerTreeChildElement<Layer<float>>::parent() : nullptr;
-}
-
 std::string typeNameOf(const Area<float>* area)
 {
     const auto* owner = area != nullptr ? area->parent() : nullptr;
@@ -158,7 +152,7 @@ template <typename T>
 void PathOptimizerHandler<T>::insertPath(Path2D<T>* path, const Figure<T>& figure, int head, const std::string& strategy)
 {
     const SlicerParameters<T>& params = mParameters;
-    const Layer<T>* layer = layerOf(figure.area);
+    const Layer<T>* layer = figure.area != nullptr ? figure.area->layer() : nullptr;
     const SequenceId sequence = layer != nullptr ? layer->id() : SequenceId();
 
     // Tool head, sorted by index.

@@ -2,7 +2,6 @@
 
 #include "geometry/Path2D.h"
 #include "geometry/Polygon2D.h"
-#include "slicer/areas/PathWidths.h"
 #include "slicer/driver/Area.h"
 
 namespace tarn::slicer {
@@ -83,12 +82,12 @@ void WipeAreaProcessor<T>::createWipe(Path2D<T>& path, const Path2D<T>& uncut) c
             wipe.eraseLength(rest);
     }
     const T e = wipeParameters.ew;
-    requestWidths(wipe);
+    wipe.requestProperties(PathPropType::Width | PathPropType::SegmentWidth);
     for (int i = 0; i < static_cast<int>(wipe.size()); ++i) {
         wipe.width(i) = e;
         wipe.segmentWidth(i) = e;
     }
-    requestWidths(path);
+    path.requestProperties(PathPropType::Width | PathPropType::SegmentWidth);
     if (e != T(0) && !path.empty() && !wipe.empty())
         wipe.segmentWidth(0) = (path.width(static_cast<int>(path.size()) - 1) + e) / T(2);
     // A closed wipe (rest exactly 0) is appended without its closing segment.

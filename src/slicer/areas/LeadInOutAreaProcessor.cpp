@@ -8,7 +8,6 @@
 #include "geometry/Path2D.h"
 #include "geometry/Polygon2D.h"
 #include "geometry/Seg2.h"
-#include "slicer/areas/PathWidths.h"
 #include "slicer/driver/Area.h"
 
 namespace tarn::slicer {
@@ -86,7 +85,7 @@ void LeadInOutAreaProcessor<T>::processPath(Path2D<T>& path) const
         if (path.closed())
             path.open();
     }
-    requestWidths(path);
+    path.requestProperties(PathPropType::Width | PathPropType::SegmentWidth);
     Path2D<T> uncut(path);
 
     const int n = static_cast<int>(path.size());

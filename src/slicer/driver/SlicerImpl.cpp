@@ -42,7 +42,7 @@ std::uint32_t SlicerImpl<Printer>::defaultTaskCount(long long hardware)
 }
 
 template <typename Printer>
-SlicerImpl<Printer>::SlicerImpl() : mSemaphore(defaultTaskCount(static_cast<long long>(std::thread::hardware_concurrency())))
+SlicerImpl<Printer>::SlicerImpl() : mSemaphore(defaultTaskCount(hardwareThreads()))
 {
 }
 
@@ -64,7 +64,7 @@ void SlicerImpl<Printer>::setProgressCallback(ProgressCallback callback)
 template <typename Printer>
 void SlicerImpl<Printer>::setMaxThreadCount()
 {
-    mSemaphore.setMaxTasks(defaultTaskCount(static_cast<long long>(std::thread::hardware_concurrency())));
+    mSemaphore.setMaxTasks(defaultTaskCount(hardwareThreads()));
 }
 
 template <typename Printer>
@@ -349,7 +349,7 @@ std::size_t SlicerImpl<Printer>::numActiveSliceTasks() const
 {
     std::size_t active = 0;
     for (const auto& task : mSliceTasks)
-        active += task->isRunning() ? 1 : 0;
+        active += task->isFree() ? 0 : 1;
     return active;
 }
 

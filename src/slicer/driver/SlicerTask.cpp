@@ -78,12 +78,6 @@ bool SlicerTask<Printer>::isFree() const
 }
 
 template <typename Printer>
-bool SlicerTask<Printer>::isRunning() const
-{
-    return mFuture.valid() && mFuture.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-}
-
-template <typename Printer>
 std::optional<std::size_t> SlicerTask<Printer>::layerSequenceLength(const SequenceId& sequence)
 {
     if (mLayers == nullptr)

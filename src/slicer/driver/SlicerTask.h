@@ -45,8 +45,6 @@ public:
     void wait();
     // No work item, or the last one has ended (its outcome may still be uncollected).
     bool isFree() const;
-    // A work item runs now.
-    bool isRunning() const;
 
     // The number of layers of the sequence in the pipeline's layer tree.
     std::optional<std::size_t> layerSequenceLength(const SequenceId& sequence) override;

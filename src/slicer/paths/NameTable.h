@@ -74,6 +74,27 @@ public:
         }
     }
 
+    // Enters the names in order when the table is empty (as assign does); leaves a table that holds
+    // names already as it is. True when the table then begins with the names, in their order. One
+    // step under the lock, so that no name entered by another thread is lost or reordered.
+    bool seed(const DynamicArray<std::string>& names)
+    {
+        std::unique_lock lock(mMutex);
+        if (mNames.empty()) {
+            for (const auto& name : names) {
+                if (!name.empty() && findLocked(name) < 0)
+                    mNames.push_back(name);
+            }
+        }
+        if (mNames.size() < names.size())
+            return false;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (mNames[i] != names[i])
+                return false;
+        }
+        return true;
+    }
+
     // Overwrites the first entry equal to from with to; false (nothing changed) when no entry is.
     bool rename(const std::string& from, const std::string& to)
     {

@@ -53,6 +53,9 @@ public:
     // Replaces the type table by the names in order (repeats keep their first position, empty
     // names are dropped). Ids made before keep their old index until their deserialized() runs.
     static void setTypeStrings(const DynamicArray<std::string>& names) { typeTable().assign(names); }
+    // Enters the names in order into an empty table; true when the table then begins with them (see
+    // NameTable::seed).
+    static bool seedTypeStrings(const DynamicArray<std::string>& names) { return typeTable().seed(names); }
     static DynamicArray<std::string> typeStrings() { return typeTable().names(); }
     // The name at the index; empty for an index outside the table.
     static std::string typeString(int index) { return typeTable().nameAt(index).value_or(std::string()); }

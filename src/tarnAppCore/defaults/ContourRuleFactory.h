@@ -38,8 +38,11 @@ public:
     static Rule perimeterContour(float offset, float ew, float minEw, int ewSteps, int loopCount);
     static Rules avoidContour(float outerOffset, float innerOffset);
     static Rule loopContour(float offset, float ew, float minEw, int ewSteps, int loopCount);
-    static Rule shellContour(float a, float b, const std::string& source);
-    static Rule infillContour();
+    // The five rules of the solid skin: material above, material below, the skin's outline, its
+    // outer and its inner contour. Thicknesses in mm from the layer's middle (bottom negative).
+    static Rules shellContour(float topThickness, float bottomThickness, const std::string& sourceName);
+    // The three rules of the infill area: its outline, outer and inner contour.
+    static Rules infillContour();
 
     // The other contour kinds.
     static Rule bridgeContour(float a);

@@ -68,6 +68,7 @@ struct LoopSettings {
     float fan = 0.8f;
     float speed = 1.0f;
     float density = 1.0f;
+    float gapDistance = 0.78539f; // seam gap, of the actual extrusion width
 };
 
 struct ShellSettings {

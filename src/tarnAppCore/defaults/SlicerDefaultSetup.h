@@ -51,6 +51,11 @@ public:
 
     // Step settings, readable and changeable between construction and apply/applyVase.
     RuleSwitches& ruleSwitches() { return mSwitches; }
+    PerimeterSettings& perimeterSettings() { return mPerimeter; }
+    LeadInOutSettings& leadInOutSettings() { return mLeadInOut; }
+    LoopSettings& loopSettings() { return mLoops; }
+    ShellSettings& shellSettings() { return mShell; }
+    InfillSettings& infillSettings() { return mInfill; }
     const DynamicArray<RaftLayerDescriptor>& raftLayers() const { return mRaftLayers; }
 
 private:

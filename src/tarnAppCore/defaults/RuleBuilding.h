@@ -7,6 +7,7 @@
 
 #include "slicer/contours/AddresserId.h"
 #include "slicer/contours/GenerationAddress.h"
+#include "slicer/contours/OffsetContourOperator.h"
 #include "slicer/parameters/ContourCreationRules.h"
 #include "slicer/paths/PolyId.h"
 #include "slicer/rules/ContourCreationRule.h"
@@ -76,6 +77,21 @@ Op* push(Rule& rule, Args&&... args)
     auto op = std::make_unique<Op>(std::forward<Args>(args)...);
     rule.push_back(op.get());
     return op.release();
+}
+
+// The two offsets that end a rule laying loops: a plain shift of the outline by `offset`, then
+// `loopCount` loops of width `ew` stored as an area of `kind`. Their fields are published as the
+// rule properties "<kind>.offset" (the shift) and "<kind>.ew", ".density", ".minEw", ".ewSteps",
+// ".loopCount" (the loops).
+inline void pushLoopOffsets(Rule& rule, const std::string& kind, float offset, float ew, float minEw, int ewSteps,
+                            int loopCount)
+{
+    using Offset = slicer::OffsetContourOperator<float>;
+    push<Offset>(rule, offset, false, "", 1, 0, 0.0f, 1.0f);
+    rule.addProperty(kind + ".offset", "ew");
+    push<Offset>(rule, ew, true, kind, loopCount, ewSteps, minEw, 1.0f);
+    for (const char* field : {"ew", "density", "minEw", "ewSteps", "loopCount"})
+        rule.addProperty(kind + "." + field, field);
 }
 
 // The rule set behind a rule list (the contour rule classes are installed before any list is made).

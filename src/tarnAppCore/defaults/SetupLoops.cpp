@@ -4,7 +4,6 @@
 
 #include "reflection/TypeKeyedList.h"
 #include "slicer/areas/GapAreaProcessor.h"
-#include "slicer/contours/OffsetContourOperator.h"
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/overrides/SlicerParamsOverride.h"
 #include "slicer/rules/ContourAddressers.h"
@@ -16,7 +15,6 @@
 namespace tarn::app {
 
 using namespace ruleBuilding;
-using Offset = slicer::OffsetContourOperator<float>;
 
 ContourRuleFactory::Rule ContourRuleFactory::loopContour(float offset, float ew, float minEw, int ewSteps,
                                                          int loopCount)
@@ -24,14 +22,7 @@ ContourRuleFactory::Rule ContourRuleFactory::loopContour(float offset, float ew,
     // Inside the innermost wall loop; nothing on a layer without walls (the rule needs a first area).
     Rule rule("Loop");
     push<slicer::LayerContourAddresser<float>>(rule, "Perimeter", standardId(), ofType(Generation::Max));
-    push<Offset>(rule, offset, false, "", 1, 0, 0.0f, 1.0f);
-    rule.addProperty("Loop.offset", "ew");
-    push<Offset>(rule, ew, true, "Loop", loopCount, ewSteps, minEw, 1.0f);
-    rule.addProperty("Loop.ew", "ew");
-    rule.addProperty("Loop.density", "density");
-    rule.addProperty("Loop.minEw", "minEw");
-    rule.addProperty("Loop.ewSteps", "ewSteps");
-    rule.addProperty("Loop.loopCount", "loopCount");
+    pushLoopOffsets(rule, "Loop", offset, ew, minEw, ewSteps, loopCount);
     return rule;
 }
 

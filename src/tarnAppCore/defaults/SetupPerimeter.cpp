@@ -26,6 +26,20 @@ using Offset = slicer::OffsetContourOperator<float>;
 using RangeAddresser = slicer::RangeValueContourAddresser<float>;
 using Containment = slicer::HeightRange<float>::ContainmentType;
 
+namespace {
+
+// Makes the addresser read every object's layers that overlap the current layer's height range.
+void readOverlappingLayers(RangeAddresser* addresser)
+{
+    addresser->addressReference = AddressReference::Layer;
+    addresser->scope = AddressScope::All;
+    addresser->containment = Containment::Partial;
+    addresser->bottomAddress = 0.0f;
+    addresser->topAddress = 0.0f;
+}
+
+} // namespace
+
 ContourRuleFactory::Rule ContourRuleFactory::perimeterContour(float offset, float ew, float minEw, int ewSteps,
                                                               int loopCount)
 {
@@ -39,25 +53,13 @@ ContourRuleFactory::Rule ContourRuleFactory::perimeterContour(float offset, floa
     earlier.strategyOp = AddresserId::BeforeOrSame;
     earlier.indexOp = AddresserId::GlobalBefore;
     earlier.roleOp = AddresserId::Exactly;
-    auto* covered = push<RangeAddresser>(rule, "Final", earlier, value(0.0f));
-    covered->addressReference = AddressReference::Layer;
-    covered->scope = AddressScope::All;
-    covered->containment = Containment::Partial;
-    covered->bottomAddress = 0.0f;
-    covered->topAddress = 0.0f;
+    readOverlappingLayers(push<RangeAddresser>(rule, "Final", earlier, value(0.0f)));
     push<slicer::UnionContourOperator<float>>(rule, 0);
     push<slicer::PushContourOperator<float>>(rule, 1);
     push<slicer::LayerContourAddresser<float>>(rule, "Final", standardId(), value(0.0f));
     push<slicer::PopContourOperator<float>>(rule, 1);
     push<slicer::SubtractContourOperator<float>>(rule);
-    push<Offset>(rule, offset, false, "", 1, 0, 0.0f, 1.0f);
-    rule.addProperty("Perimeter.offset", "ew");
-    push<Offset>(rule, ew, true, "Perimeter", loopCount, ewSteps, minEw, 1.0f);
-    rule.addProperty("Perimeter.ew", "ew");
-    rule.addProperty("Perimeter.density", "density");
-    rule.addProperty("Perimeter.minEw", "minEw");
-    rule.addProperty("Perimeter.ewSteps", "ewSteps");
-    rule.addProperty("Perimeter.loopCount", "loopCount");
+    pushLoopOffsets(rule, "Perimeter", offset, ew, minEw, ewSteps, loopCount);
     return rule;
 }
 
@@ -72,12 +74,7 @@ ContourRuleFactory::Rules ContourRuleFactory::avoidContour(float outerOffset, fl
     inner.addProperty("Perimeter.guardInnerOffset", "ew");
 
     Rule outer = ruleFor("Avoid", fromFloat(outerOffset));
-    auto* walls = push<RangeAddresser>(outer, "Perimeter", standardId(), ofType(Generation::Min));
-    walls->addressReference = AddressReference::Layer;
-    walls->scope = AddressScope::All;
-    walls->containment = Containment::Partial;
-    walls->bottomAddress = 0.0f;
-    walls->topAddress = 0.0f;
+    readOverlappingLayers(push<RangeAddresser>(outer, "Perimeter", standardId(), ofType(Generation::Min)));
     push<slicer::UnionContourOperator<float>>(outer, 0);
     push<Offset>(outer, outerOffset, false, "", 1, 0, 0.0f, 1.0f);
     outer.addProperty("Perimeter.guardOuterOffset", "ew");

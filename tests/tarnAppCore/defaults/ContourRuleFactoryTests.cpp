@@ -16,7 +16,7 @@ using slicer::ContourSummaryOperation;
 TEST(ContourRuleFactory, FinalOutlineUnitesOrIntersectsTheFaceSlicerOutlines)
 {
     for (const auto operation : {ContourSummaryOperation::Union, ContourSummaryOperation::Intersection}) {
-        const Rule rule = Factory::finalContour(operation);
+        const Rule rule = RuleFactory::finalContour(operation);
         EXPECT_EQ(rule.key(), "Final");
         EXPECT_FALSE(rule.needsFirstArea);
         EXPECT_TRUE(rule.enabled);
@@ -37,8 +37,8 @@ TEST(ContourRuleFactory, FinalOutlineUnitesOrIntersectsTheFaceSlicerOutlines)
 
 TEST(ContourRuleFactory, OuterAndInnerContoursAndAreas)
 {
-    const Rule outer = Factory::outerContour("Defaults-Area", "Defaults-Source", Address::Max);
-    const Rule inner = Factory::innerContour("Defaults-Area", "Defaults-Source", Address::Min);
+    const Rule outer = RuleFactory::outerContour("Defaults-Area", "Defaults-Source", Address::Max);
+    const Rule inner = RuleFactory::innerContour("Defaults-Area", "Defaults-Source", Address::Min);
     EXPECT_EQ(outer.key(), "Defaults-Area_Outer");
     EXPECT_EQ(inner.key(), "Defaults-Area_Inner");
     EXPECT_EQ(outer.targetId, PolyId("Defaults-Area", PolyId::OuterContour));
@@ -50,9 +50,9 @@ TEST(ContourRuleFactory, OuterAndInnerContoursAndAreas)
     EXPECT_TRUE(outer.ruleProperties.empty());
     EXPECT_TRUE(outer.needsFirstArea);
 
-    EXPECT_EQ(keys(Factory::area("Defaults-Area", "Defaults-Source", Address::Min, "", Address::Max)),
+    EXPECT_EQ(keys(RuleFactory::area("Defaults-Area", "Defaults-Source", Address::Min, "", Address::Max)),
               std::vector<std::string>{"Defaults-Area_Outer"});
-    const Rules both = Factory::area("Defaults-Area", "Defaults-Source", Address::Min, "Defaults-Hole", Address::Max);
+    const Rules both = RuleFactory::area("Defaults-Area", "Defaults-Source", Address::Min, "Defaults-Hole", Address::Max);
     EXPECT_EQ(keys(both), (std::vector<std::string>{"Defaults-Area_Outer", "Defaults-Area_Inner"}));
     const auto& hole = dynamic_cast<const slicer::LayerContourAddresser<float>&>(*setOf(both).rules()[1].operators[0]);
     EXPECT_EQ(hole.polyId.typeString(), "Defaults-Hole");
@@ -60,13 +60,13 @@ TEST(ContourRuleFactory, OuterAndInnerContoursAndAreas)
 
     // A given addresser becomes the rule's only operator, owned by the rule.
     auto* given = new slicer::SingleValueContourAddresser<float>("Defaults-Source", slicer::AddresserId(), Address());
-    const Rule adopted = Factory::innerContour("Defaults-Area", given);
+    const Rule adopted = RuleFactory::innerContour("Defaults-Area", given);
     EXPECT_EQ(adopted.operators[0], given);
 }
 
 TEST(ContourRuleFactory, CopiesOwnTheirOperators)
 {
-    const Rule rule = Factory::perimeterContour(0.0f, 0.48f, 0.24f, 0, 1);
+    const Rule rule = RuleFactory::perimeterContour(0.0f, 0.48f, 0.24f, 0, 1);
     auto copy = std::make_unique<Rule>(rule);
     ASSERT_EQ(copy->operators.size(), rule.operators.size());
     for (std::size_t i = 0; i < rule.operators.size(); ++i)

@@ -14,7 +14,7 @@
 namespace tarn::test {
 
 using DefaultSetup = app::SlicerDefaultSetup;
-using Factory = app::ContourRuleFactory;
+using RuleFactory = app::ContourRuleFactory;
 using Rule = slicer::ContourCreationRule<float>;
 using Rules = slicer::ContourCreationRules<float>;
 using RuleSet = slicer::ContourRuleSet<float>;

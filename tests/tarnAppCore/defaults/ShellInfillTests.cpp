@@ -19,7 +19,7 @@ const Iterative& iterativeOf(const Rule& rule)
 
 TEST(Shell, FiveRulesOfTheSkin)
 {
-    const Rules rules = Factory::shellContour(1.0f, -1.0f, "Perimeter");
+    const Rules rules = RuleFactory::shellContour(1.0f, -1.0f, "Perimeter");
     // The three "Shell" rules differ only in their target generation.
     EXPECT_EQ(keys(rules), (std::vector<std::string>{"Shell_Max", "Shell_Min", "Shell", "Shell_Outer", "Shell_Inner"}));
     const auto& list = setOf(rules).rules();
@@ -98,7 +98,7 @@ TEST(Shell, OverrideOfTheSkinWithAStableSourceIndex)
 
 TEST(Infill, RulesAndOverride)
 {
-    const Rules rules = Factory::infillContour();
+    const Rules rules = RuleFactory::infillContour();
     EXPECT_EQ(keys(rules), (std::vector<std::string>{"Infill", "Infill_Outer", "Infill_Inner"}));
     const auto& list = setOf(rules).rules();
     EXPECT_EQ(program(list[0]),

@@ -43,7 +43,7 @@ TEST(PerimeterWalls, WallRuleProgramAndProperties)
 
 TEST(PerimeterWalls, GuardBandBetweenTwoOffsetsOfTheWall)
 {
-    const Rules rules = Factory::avoidContour(-0.2f, 0.4f);
+    const Rules rules = RuleFactory::avoidContour(-0.2f, 0.4f);
     EXPECT_EQ(keys(rules), (std::vector<std::string>{"Avoid_400", "Avoid_-200", "Avoid_Outer", "Avoid_Inner"}));
     const auto& list = setOf(rules).rules();
     EXPECT_EQ(list[0].targetGeneration.generationValue, 0.4f);

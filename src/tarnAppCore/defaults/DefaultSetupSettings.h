@@ -130,18 +130,43 @@ struct PillarSettings {
 // The groups below are completed by the steps that own them, with the factory values those steps
 // give; the field names follow the names the steps use.
 struct IroningSettings {
+    float widthFactor = 2.0f;
+    float speedFactor = 0.4f;
+    float fanFactor = 0.0f;
+    slicer::FillType fillType = slicer::FillType::Lines;
+    float density = 1.0f;
 };
 
 struct SupportSettings {
+    float loopWidthFactor = 1.0f; // of the actual extrusion width, for the support loops
+    int loopCount = 0;
+    float interfaceTop = 0.4f;     // mm above the layer
+    float interfaceBottom = -0.4f; // mm below it (negative: downward)
+    float topGap = 0.2f;           // upper end of the guard height range (mm)
+    float bottomGap = -0.2f;       // lower end of it (mm)
+    float fillDensity = 0.15f;
+    int fillSubdivisionLevel = 0;
 };
 
 struct SkirtSettings {
+    float speedFactor = 1.0f;
+    float distance = -5.0f;
+    int loopCount = 5;
+    float cutPosition = 250.0f; // back cut position of the skirt's cut processor (mm)
 };
 
 struct BrimSettings {
+    float speedFactor = 1.0f;
+    float distance = -10.0f;
+    float gap = -0.1f;
 };
 
 struct OozeSettings {
+    float speedFactor = 1.0f;
+    float distance = -2.0f;
+    float shrinkFactor = 1.0f;  // of the area thickness
+    float expanseFactor = 0.0f; // of the area thickness
+    int loopCount = 3;
 };
 
 } // namespace tarn::app

@@ -29,7 +29,6 @@ void SlicerDefaultSetup::setupModifier() const {}
 
 void SlicerDefaultSetup::setupBridge() const {}
 
-void SlicerDefaultSetup::setupIroning() const {}
 
 void SlicerDefaultSetup::setupSupport() const {}
 
@@ -41,17 +40,12 @@ void SlicerDefaultSetup::setupOoze() const {}
 
 void SlicerDefaultSetup::setupSkirt() const {}
 
-void SlicerDefaultSetup::setupDefaultStrategy() const {}
 
-void SlicerDefaultSetup::setupFineStrategy() const {}
 
-void SlicerDefaultSetup::setupDraftStrategy() const {}
 
 
 void SlicerDefaultSetup::setupRaft() {}
 
-void SlicerDefaultSetup::setupVaseStrategy(float, float, const ScalarRange<float>&, float, float, float,
-                                           const std::string&) const {}
 
 
 
@@ -70,7 +64,6 @@ ContourRuleFactory::Rule ContourRuleFactory::contractionContour(float) { return 
 
 ContourRuleFactory::Rule ContourRuleFactory::modifierContour(const std::string&, const GenerationAddress<float>&) { return {}; }
 
-ContourRuleFactory::Rules ContourRuleFactory::ironingContours() { return {}; }
 
 ContourRuleFactory::Rules ContourRuleFactory::pillarContours(float, int) { return {}; }
 

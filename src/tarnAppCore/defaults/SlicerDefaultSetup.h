@@ -59,6 +59,9 @@ public:
     const DynamicArray<RaftLayerDescriptor>& raftLayers() const { return mRaftLayers; }
 
 private:
+    // Lets the tests run single steps on a handler of their own.
+    friend struct SetupStepTestAccess;
+
     void setupParams() const;
     void setupBaseOverride() const;
     void setupPerimeter() const;
@@ -78,8 +81,11 @@ private:
     void setupDefaultStrategy() const;
     void setupFineStrategy() const;
     void setupDraftStrategy() const;
-    void setupVaseStrategy(float a, float b, const ScalarRange<float>& range, float c, float d, float e,
-                           const std::string& name) const;
+    // bottomHeight in mm; layerThicknessRange in nozzle diameters; zStepFactor in printer z steps;
+    // expansionFactor and shrinkingFactor in base extrusion widths.
+    void setupVaseStrategy(float bottomHeight, float speedFactor, const ScalarRange<float>& layerThicknessRange,
+                           float zStepFactor, float expansionFactor, float shrinkingFactor,
+                           const std::string& strategyName) const;
     void setupCreationRuleCopies() const;
 
     // The base parameters' rule list of the handler being set up.

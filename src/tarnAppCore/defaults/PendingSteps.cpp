@@ -36,23 +36,15 @@ void SlicerDefaultSetup::setupShell() const {}
 
 void SlicerDefaultSetup::setupInfill() const {}
 
-void SlicerDefaultSetup::setupContraction() const {}
 
-void SlicerDefaultSetup::setupModifier() const {}
 
-void SlicerDefaultSetup::setupBridge() const {}
 
 void SlicerDefaultSetup::setupIroning() const {}
 
-void SlicerDefaultSetup::setupSupport() const {}
 
-void SlicerDefaultSetup::setupPillar() const {}
 
-void SlicerDefaultSetup::setupBrim() const {}
 
-void SlicerDefaultSetup::setupOoze() const {}
 
-void SlicerDefaultSetup::setupSkirt() const {}
 
 void SlicerDefaultSetup::setupDefaultStrategy() const {}
 
@@ -62,7 +54,6 @@ void SlicerDefaultSetup::setupDraftStrategy() const {}
 
 void SlicerDefaultSetup::setupCreationRuleCopies() const {}
 
-void SlicerDefaultSetup::setupRaft() {}
 
 void SlicerDefaultSetup::setupVaseStrategy(float, float, const ScalarRange<float>&, float, float, float,
                                            const std::string&) const {}
@@ -89,26 +80,16 @@ ContourRuleFactory::Rule ContourRuleFactory::shellContour(float, float, const st
 
 ContourRuleFactory::Rule ContourRuleFactory::infillContour() { return {}; }
 
-ContourRuleFactory::Rule ContourRuleFactory::bridgeContour(float) { return {}; }
 
-ContourRuleFactory::Rule ContourRuleFactory::contractionContour(float) { return {}; }
 
-ContourRuleFactory::Rule ContourRuleFactory::modifierContour(const std::string&, const GenerationAddress<float>&) { return {}; }
 
 ContourRuleFactory::Rules ContourRuleFactory::ironingContours() { return {}; }
 
-ContourRuleFactory::Rules ContourRuleFactory::pillarContours(float, int) { return {}; }
 
-ContourRuleFactory::Rules ContourRuleFactory::oozeContours(float, int, const std::string&, float, float, float) { return {}; }
 
-ContourRuleFactory::Rule ContourRuleFactory::simpleSupportContour(float, int, float, float, float, float, const std::string&) { return {}; }
 
-ContourRuleFactory::Rules ContourRuleFactory::supportContour(float, float, float, int, float, float, const std::string&) { return {}; }
 
-ContourRuleFactory::Rules ContourRuleFactory::skirtContour(float, float, int) { return {}; }
 
-ContourRuleFactory::Rules ContourRuleFactory::brimContour(float, float, float) { return {}; }
 
-ContourRuleFactory::Rules ContourRuleFactory::raftContour(float, HeightRange<float>, float, int) { return {}; }
 
 } // namespace tarn::app

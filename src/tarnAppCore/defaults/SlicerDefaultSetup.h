@@ -54,6 +54,9 @@ public:
     const DynamicArray<RaftLayerDescriptor>& raftLayers() const { return mRaftLayers; }
 
 private:
+    // Lets the tests run single steps on a handler and change the step settings.
+    friend class SlicerDefaultSetupTestAccess;
+
     void setupParams() const;
     void setupBaseOverride() const;
     void setupPerimeter() const;

@@ -1,0 +1,59 @@
+#include "slicer/overrides/SlicerEventConditions.h"
+#include "tarnAppCore/defaults/ContourKindBuilding.h"
+#include "tarnAppCore/defaults/SlicerDefaultSetup.h"
+
+namespace tarn::app {
+
+using namespace kinds;
+
+void SlicerDefaultSetup::setupSupport() const
+{
+    const SupportSettings& s = mSupport;
+    const float ew0 = mParameters->segmentParams.ew;
+    appendRules(mHandler->baseParameters().contourCreationRules,
+                ContourRuleFactory::simpleSupportContour(s.loopExtrusionWidthFactor * ew0, s.loopCount, s.topGap,
+                                                         s.bottomGap, s.interfaceTop, s.interfaceBottom, s.guardArea));
+
+    const std::string nozzle = "extruder.nozzleDiameter";
+    // Every area of a support object, whatever its strategy.
+    mHandler->addOverride(slicer::SlicerParamsOverride(
+        slicer::ObjectEventCondition::roleEventCondition("Support"),
+        {
+            ruleConstant("Support.enabled", mSwitches.support),
+            tarnValueHelpers::createTargeted("faceSlicerParams.minLayerThickness",
+                                             tarnValueHelpers::getActHeadValue(nozzle, 0.4f, 0.0f)),
+            tarnValueHelpers::createTargeted("faceSlicerParams.maxLayerThickness",
+                                             tarnValueHelpers::getActHeadValue(nozzle, 0.8f, 0.0f)),
+            constant("faceSlicerParams.maxLayerThicknessStep", 1.0f),
+            constant("faceSlicerParams.maxExpansionPerLayer", 0.1f),
+            constant("faceSlicerParams.maxShrinkingPerLayer", 0.1f),
+            constant("faceSlicerParams.perMeshSlice", mParameters->faceSlicerParams.perMeshSlice),
+            tarnValueHelpers::createBased("segmentParams.ew", s.extrusionWidthFactor, 0.0f),
+            tarnValueHelpers::createBased("segmentParams.speed", s.speedFactor, 0.0f),
+            ruleBound("Support.loopEw",
+                      tarnValueHelpers::getActValue("segmentParams.ew", s.loopExtrusionWidthFactor, 0.0f)),
+            ruleConstant("Support.loopCount", s.loopCount),
+            ruleConstant("Support.interFaceTop", s.interfaceTop),
+            ruleConstant("Support.interfaceBottom", s.interfaceBottom),
+            ruleConstant("Support.topGap", s.topGap),
+            ruleConstant("Support.bottomGap", s.bottomGap),
+            // The index the guard's name has in the polygon type table when the strategy is built.
+            ruleConstant("Support.guardArea", PolyId::typeIdx(s.guardArea)),
+        }));
+    mHandler->addOverride(slicer::SlicerParamsOverride(
+        slicer::AreaEventCondition("Support"),
+        {
+            constant("areaGenerationParams.fill.fill", slicer::FillType::SmartParallel),
+            constant("areaGenerationParams.fill.density", s.fillDensity),
+            constant("areaGenerationParams.fill.subdivisionLevel", s.fillSubdivisionLevel),
+        }));
+    mHandler->addOverride(slicer::SlicerParamsOverride(
+        slicer::AreaEventCondition("SupportInterface"),
+        {
+            constant("areaGenerationParams.fill.fill", slicer::FillType::Lines),
+            constant("areaGenerationParams.fill.density", 0.5f),
+            tarnValueHelpers::createBased("segmentParams.fan", 0.5f, 0.0f),
+        }));
+}
+
+} // namespace tarn::app

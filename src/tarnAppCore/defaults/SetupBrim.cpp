@@ -19,7 +19,7 @@ using Single = slicer::SingleValueContourAddresser<float>;
 
 // A brim rule with its enable property, reading the outlines printed with the brim object's own
 // strategy and object index (model walls, support perimeters, pillars, ooze shield).
-Rule brimRule(const PolyId& target)
+Rule brimOwnOutlinesRule(const PolyId& target)
 {
     Rule rule = ruleFor(target);
     rule.needsFirstArea = false;
@@ -39,7 +39,7 @@ Rule brimRule(const PolyId& target)
 }
 
 // What other sequences occupy, as found at the bottom of the layer.
-Single* neighbour(const PolyId& kind, AddresserId::Op strategyOp, AddresserId::Op indexOp, const std::string& role)
+Single* brimNeighbour(const PolyId& kind, AddresserId::Op strategyOp, AddresserId::Op indexOp, const std::string& role)
 {
     auto* addresser = new Single(kind, idFor(strategyOp, indexOp, AddresserId::Exactly, role), lowest,
                                  slicer::AddressScope::All);
@@ -55,17 +55,17 @@ Single* neighbour(const PolyId& kind, AddresserId::Op strategyOp, AddresserId::O
 // Both are off until an override sets "Brim.enabled".
 ContourRuleFactory::Rules ContourRuleFactory::brimContour(float distance, float gap, float guard)
 {
-    Rule avoid = brimRule(PolyId("BrimAvoid", PolyId::Contour));
+    Rule avoid = brimOwnOutlinesRule(PolyId("BrimAvoid", PolyId::Contour));
     avoid.contourHeightCalc = slicer::ThicknessCalculationMode::ExplicitSequence;
     avoid.push_back(offsetBy(gap));
     avoid.push_back(new slicer::PushContourOperator<float>(1));
-    avoid.push_back(neighbour(PolyId("Brim", PolyId::OuterContour), AddresserId::BeforeOrSame,
+    avoid.push_back(brimNeighbour(PolyId("Brim", PolyId::OuterContour), AddresserId::BeforeOrSame,
                               AddresserId::GlobalBefore, "Brim"));
-    avoid.push_back(neighbour(PolyId("Perimeter", PolyId::Contour), AddresserId::Any, AddresserId::GlobalNot, "Contour"));
-    avoid.push_back(neighbour(PolyId("SupportPerimeter", PolyId::Contour), AddresserId::Any, AddresserId::GlobalNot,
+    avoid.push_back(brimNeighbour(PolyId("Perimeter", PolyId::Contour), AddresserId::Any, AddresserId::GlobalNot, "Contour"));
+    avoid.push_back(brimNeighbour(PolyId("SupportPerimeter", PolyId::Contour), AddresserId::Any, AddresserId::GlobalNot,
                               "Support"));
-    avoid.push_back(neighbour(PolyId("Pillar", PolyId::Contour), AddresserId::Any, AddresserId::GlobalNot, "Pillar"));
-    avoid.push_back(neighbour(PolyId("Ooze", PolyId::Contour), AddresserId::Any, AddresserId::GlobalNot, "Ooze"));
+    avoid.push_back(brimNeighbour(PolyId("Pillar", PolyId::Contour), AddresserId::Any, AddresserId::GlobalNot, "Pillar"));
+    avoid.push_back(brimNeighbour(PolyId("Ooze", PolyId::Contour), AddresserId::Any, AddresserId::GlobalNot, "Ooze"));
     avoid.push_back(new slicer::UnionContourOperator<float>(0));
     avoid.push_back(offsetBy(guard));
     avoid.push_back(new slicer::PopContourOperator<float>(1));
@@ -73,7 +73,7 @@ ContourRuleFactory::Rules ContourRuleFactory::brimContour(float distance, float 
     avoid.addProperty("Brim.gap", 6, "ew");
     avoid.addProperty("Brim.guard", 14, "ew");
 
-    Rule brim = brimRule(PolyId("Brim", PolyId::OuterContour));
+    Rule brim = brimOwnOutlinesRule(PolyId("Brim", PolyId::OuterContour));
     brim.push_back(offsetBy(distance));
     brim.push_back(new slicer::ConditionalContourOperator<float>(
         new slicer::LayerContourAddresser<float>("BrimAvoid", roleId("Brim"), Address()),

@@ -13,7 +13,7 @@ namespace {
 
 using LayerAddresser = slicer::LayerContourAddresser<float>;
 
-LayerAddresser* onLayer(const PolyId& kind, const Address& generation)
+LayerAddresser* modifierOperand(const PolyId& kind, const Address& generation)
 {
     return new LayerAddresser(kind, AddresserId(), generation, slicer::AddressScope::Layer);
 }
@@ -33,17 +33,17 @@ ContourRuleFactory::Rules ContourRuleFactory::modifierContour(const std::string&
     auto* outlines = new LayerAddresser("Middle", roleId("Modifier"), Address());
     outlines->scope = slicer::AddressScope::Object;
     modifier.push_back(outlines);
-    modifier.push_back(new slicer::ConditionalContourOperator<float>(onLayer(areaInner, generation),
+    modifier.push_back(new slicer::ConditionalContourOperator<float>(modifierOperand(areaInner, generation),
                                                                      new slicer::SubtractContourOperator<float>()));
-    modifier.push_back(onLayer(areaOuter, generation));
+    modifier.push_back(modifierOperand(areaOuter, generation));
     modifier.push_back(new slicer::IntersectContourOperator<float>(2));
     modifier.addEnableProperty("Modifier");
     modifier.addProperty("Modifier.modifiedArea", 1, "addresser.polyId.type_idx");
 
     Rule inner = ruleFor(areaInner, generation);
     inner.setOverrideKey("InnerModifier");
-    inner.push_back(onLayer(modifierOuter, Address()));
-    inner.push_back(onLayer(areaInner, generation));
+    inner.push_back(modifierOperand(modifierOuter, Address()));
+    inner.push_back(modifierOperand(areaInner, generation));
     inner.push_back(new slicer::UnionContourOperator<float>(0));
 
     std::vector<Rule> rules;

@@ -17,7 +17,7 @@ namespace {
 using Single = slicer::SingleValueContourAddresser<float>;
 
 // An outline at the absolute height 0 (the objects' bottom), of the layers whose range starts there.
-Single* atObjectBottom(Single* addresser)
+Single* raftAtObjectBottom(Single* addresser)
 {
     addresser->addressReference = slicer::AddressReference::Absolute;
     addresser->containment = slicer::HeightRange<float>::BottomIncluded;
@@ -27,7 +27,7 @@ Single* atObjectBottom(Single* addresser)
 // What the raft rules of one layer share: the layer's own height range as the only one they are
 // evaluated on, generation and key from its top, the enable property, and the model objects of
 // object index 1 as the sequences they write to.
-Rule raftRule(const PolyId& target, const slicer::HeightRange<float>& range)
+Rule raftLayerRule(const PolyId& target, const slicer::HeightRange<float>& range)
 {
     Rule rule = ruleFor(target, generationOf(range.top));
     rule.contourHeightCalc = slicer::ThicknessCalculationMode::Target;
@@ -55,14 +55,14 @@ ContourRuleFactory::Rules ContourRuleFactory::raftContour(float distance, slicer
     const std::string suffix = index >= 1 ? "[" + std::to_string(index) + "]" : std::string();
     const slicer::AddressScope all = slicer::AddressScope::All;
 
-    Rule avoid = raftRule(PolyId("RaftAvoid", PolyId::Contour), range);
+    Rule avoid = raftLayerRule(PolyId("RaftAvoid", PolyId::Contour), range);
     auto* earlierRafts = new Single(PolyId("Raft", PolyId::OuterContour),
                                     idFor(AddresserId::Before, AddresserId::Any, AddresserId::Any, std::string()),
                                     lowest, all);
     earlierRafts->addressReference = slicer::AddressReference::Absolute;
     avoid.push_back(earlierRafts);
     const auto otherStrategies = [&](const std::string& kind, const std::string& role) {
-        return atObjectBottom(new Single(PolyId(kind, PolyId::Contour),
+        return raftAtObjectBottom(new Single(PolyId(kind, PolyId::Contour),
                                          idFor(AddresserId::Not, AddresserId::Any, AddresserId::Exactly, role), lowest,
                                          all));
     };
@@ -75,9 +75,9 @@ ContourRuleFactory::Rules ContourRuleFactory::raftContour(float distance, slicer
     avoid.push_back(offsetBy(guard));
     avoid.addProperty("Raft.guard" + suffix, 6, "ew");
 
-    Rule raft = raftRule(PolyId("Raft", PolyId::OuterContour), range);
+    Rule raft = raftLayerRule(PolyId("Raft", PolyId::OuterContour), range);
     const auto ownStrategy = [](const PolyId& kind, const std::string& role) {
-        auto* addresser = atObjectBottom(new Single(kind, roleId(role), Address()));
+        auto* addresser = raftAtObjectBottom(new Single(kind, roleId(role), Address()));
         addresser->scope = slicer::AddressScope::Group;
         return addresser;
     };

@@ -23,14 +23,14 @@ using LayerAddresser = slicer::LayerContourAddresser<float>;
 
 
 // The outline of one kind printed with the skirt object's own strategy and object index.
-Single* ownOutline(const std::string& kind, const std::string& role, slicer::AddressScope scope)
+Single* skirtOwnOutline(const std::string& kind, const std::string& role, slicer::AddressScope scope)
 {
     return new Single(PolyId(kind, PolyId::Contour),
                       idFor(AddresserId::Exactly, AddresserId::Exactly, AddresserId::Exactly, role), lowest, scope);
 }
 
 // An obstacle of the skirt band, as found at the bottom of the layer in every sequence.
-Single* obstacle(const PolyId& kind, const AddresserId& id)
+Single* skirtObstacle(const PolyId& kind, const AddresserId& id)
 {
     auto* addresser = new Single(kind, id, lowest, slicer::AddressScope::All);
     addresser->addressReference = slicer::AddressReference::Bottom;
@@ -52,11 +52,11 @@ ContourRuleFactory::Rules ContourRuleFactory::skirtContour(float distance, float
     line.contourHeightCalc = slicer::ThicknessCalculationMode::ExplicitSequence;
     line.needsFirstArea = false;
     line.targetSequece = skirtId;
-    line.push_back(ownOutline("Perimeter", "Contour", slicer::AddressScope::Object));
-    line.push_back(ownOutline("SupportPerimeter", "Support", group));
-    line.push_back(ownOutline("Pillar", "Pillar", group));
-    line.push_back(ownOutline("Ooze", "Ooze", group));
-    line.push_back(ownOutline("Brim", "Brim", group));
+    line.push_back(skirtOwnOutline("Perimeter", "Contour", slicer::AddressScope::Object));
+    line.push_back(skirtOwnOutline("SupportPerimeter", "Support", group));
+    line.push_back(skirtOwnOutline("Pillar", "Pillar", group));
+    line.push_back(skirtOwnOutline("Ooze", "Ooze", group));
+    line.push_back(skirtOwnOutline("Brim", "Brim", group));
     line.push_back(new slicer::BreakContourOperator<float>(slicer::BreakContourOperator<float>::Empty));
     line.push_back(new slicer::UnionContourOperator<float>(0));
     line.push_back(new slicer::FillHolesContourOperator<float>());
@@ -68,14 +68,14 @@ ContourRuleFactory::Rules ContourRuleFactory::skirtContour(float distance, float
     band.targetSequece = skirtId;
     band.push_back(new LayerAddresser("Skirt", skirtId, Address()));
     band.push_back(new slicer::DropContourOperator<float>(0));
-    band.push_back(obstacle(PolyId("Skirt", PolyId::Contour),
+    band.push_back(skirtObstacle(PolyId("Skirt", PolyId::Contour),
                             idFor(AddresserId::BeforeOrSame, AddresserId::GlobalBefore, AddresserId::Exactly, "Skirt")));
-    band.push_back(obstacle(PolyId("Avoid", PolyId::Contour), AddresserId()));
-    band.push_back(obstacle(PolyId("Ooze", PolyId::Contour),
+    band.push_back(skirtObstacle(PolyId("Avoid", PolyId::Contour), AddresserId()));
+    band.push_back(skirtObstacle(PolyId("Ooze", PolyId::Contour),
                             idFor(AddresserId::Any, AddresserId::Any, AddresserId::Any, "Ooze")));
-    band.push_back(obstacle(PolyId("Brim", PolyId::OuterContour), roleId("Brim")));
-    band.push_back(obstacle(PolyId("Pillar", PolyId::Contour), roleId("Pillar")));
-    band.push_back(obstacle(PolyId("SupportPerimeter", PolyId::Contour), roleId("Support")));
+    band.push_back(skirtObstacle(PolyId("Brim", PolyId::OuterContour), roleId("Brim")));
+    band.push_back(skirtObstacle(PolyId("Pillar", PolyId::Contour), roleId("Pillar")));
+    band.push_back(skirtObstacle(PolyId("SupportPerimeter", PolyId::Contour), roleId("Support")));
     band.push_back(new slicer::UnionContourOperator<float>(0));
     band.push_back(new slicer::PushContourOperator<float>(1));
     band.push_back(new LayerAddresser("Skirt", skirtId, Address()));

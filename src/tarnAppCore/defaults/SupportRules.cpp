@@ -26,7 +26,7 @@ AddresserId supportId()
     return roleId("Support");
 }
 
-LayerAddresser* support(const std::string& kind, const Address& generation = Address())
+LayerAddresser* supportAddresser(const std::string& kind, const Address& generation = Address())
 {
     return new LayerAddresser(kind, supportId(), generation);
 }
@@ -59,7 +59,7 @@ Iterative* interfaceBand(float bottom, float top)
 Rule interfaceOutline(PolyId::Role role)
 {
     Rule rule = ruleFor(PolyId("SupportInterface", role));
-    rule.push_back(support("SupportPerimeter", highest));
+    rule.push_back(supportAddresser("SupportPerimeter", highest));
     return rule;
 }
 
@@ -67,8 +67,8 @@ Rule interfaceOutline(PolyId::Role role)
 Rule interfaceCore()
 {
     Rule rule = ruleFor(PolyId("SupportInterface", PolyId::InnerContour));
-    rule.push_back(support("SupportInterface", highest));
-    rule.push_back(support("SupportInterface", lowest));
+    rule.push_back(supportAddresser("SupportInterface", highest));
+    rule.push_back(supportAddresser("SupportInterface", lowest));
     rule.push_back(new slicer::IntersectContourOperator<float>(2));
     return rule;
 }
@@ -99,13 +99,13 @@ ContourRuleFactory::Rules ContourRuleFactory::simpleSupportContour(float loopEw,
     std::vector<Rule> rules;
 
     Rule outline = ruleFor(PolyId("SupportFinal", PolyId::Contour));
-    outline.push_back(support("Middle"));
+    outline.push_back(supportAddresser("Middle"));
     outline.addEnableProperty("Support");
     rules.push_back(std::move(outline));
 
     Rule perimeter = ruleFor(PolyId("SupportPerimeter", PolyId::Contour));
     // Read and dropped: the rule depends on the outline and stops on layers without one.
-    perimeter.push_back(support("SupportFinal"));
+    perimeter.push_back(supportAddresser("SupportFinal"));
     perimeter.push_back(new slicer::DropContourOperator<float>(0));
     // The model's guard contours of every object on the layers overlapping the gap band. When there
     // are none, the union leaves one empty operand and the outline below is kept whole.
@@ -118,7 +118,7 @@ ContourRuleFactory::Rules ContourRuleFactory::simpleSupportContour(float loopEw,
     perimeter.push_back(guard);
     perimeter.push_back(new slicer::UnionContourOperator<float>(0));
     perimeter.push_back(new slicer::PushContourOperator<float>(1));
-    perimeter.push_back(support("SupportFinal"));
+    perimeter.push_back(supportAddresser("SupportFinal"));
     perimeter.push_back(new slicer::PopContourOperator<float>(1));
     perimeter.push_back(new slicer::SubtractContourOperator<float>());
     perimeter.push_back(supportLoops(loopEw, loopCount));
@@ -130,14 +130,14 @@ ContourRuleFactory::Rules ContourRuleFactory::simpleSupportContour(float loopEw,
     rules.push_back(std::move(perimeter));
 
     Rule top = ruleFor(PolyId("SupportInterface", PolyId::Contour), highest);
-    top.push_back(support("SupportFinal", highest));
+    top.push_back(supportAddresser("SupportFinal", highest));
     top.push_back(new slicer::DropContourOperator<float>(0));
     top.push_back(interfaceBand(0.0f, interfaceTop));
     top.addProperty("Support.interFaceTop", 2, "rangeAddresser.topAddress");
     rules.push_back(std::move(top));
 
     Rule bottom = ruleFor(PolyId("SupportInterface", PolyId::Contour), lowest);
-    bottom.push_back(support("SupportFinal", highest));
+    bottom.push_back(supportAddresser("SupportFinal", highest));
     bottom.push_back(new slicer::DropContourOperator<float>(0));
     bottom.push_back(interfaceBand(interfaceBottom, 0.0f));
     bottom.addProperty("Support.interfaceBottom", 2, "rangeAddresser.bottomAddress");
@@ -160,7 +160,7 @@ ContourRuleFactory::Rules ContourRuleFactory::supportContour(float overhang, flo
     // The support object's outline less the guard contours on the layer and the outlines of the
     // support sequences before this one.
     Rule outline = ruleFor(PolyId("SupportFinal", PolyId::Contour));
-    outline.push_back(support("Middle"));
+    outline.push_back(supportAddresser("Middle"));
     outline.push_back(new slicer::DropContourOperator<float>(0));
     auto* guard = new Single(guardArea, AddresserId(), lowest);
     guard->scope = slicer::AddressScope::All;
@@ -173,7 +173,7 @@ ContourRuleFactory::Rules ContourRuleFactory::supportContour(float overhang, flo
     outline.push_back(earlier);
     outline.push_back(new slicer::UnionContourOperator<float>(0));
     outline.push_back(new slicer::PushContourOperator<float>(1));
-    outline.push_back(support("Middle"));
+    outline.push_back(supportAddresser("Middle"));
     outline.push_back(new slicer::PopContourOperator<float>(1));
     outline.push_back(new slicer::SubtractContourOperator<float>());
     outline.addProperty("Support.guardArea", 2, "polyId.type_idx");
@@ -181,7 +181,7 @@ ContourRuleFactory::Rules ContourRuleFactory::supportContour(float overhang, flo
     rules.push_back(std::move(outline));
 
     Rule offseted = ruleFor(PolyId("SupportOffseted", PolyId::Contour));
-    offseted.push_back(support("SupportFinal"));
+    offseted.push_back(supportAddresser("SupportFinal"));
     offseted.push_back(offsetBy(overhang));
     offseted.addProperty("Support.overhang", 1, "ew");
     rules.push_back(std::move(offseted));
@@ -190,14 +190,14 @@ ContourRuleFactory::Rules ContourRuleFactory::supportContour(float overhang, flo
     // perimeter above grown by the erosion joins it, clipped to the grown outline. It reads its
     // own result on the layer above, so the layers are evaluated from the top down.
     Rule perimeter = ruleFor(PolyId("SupportPerimeter", PolyId::Contour));
-    perimeter.push_back(support("SupportOffseted"));
+    perimeter.push_back(supportAddresser("SupportOffseted"));
     perimeter.push_back(new slicer::ConditionalContourOperator<float>(new Next("SupportFinal", supportId(), Address()),
                                                                       new slicer::SubtractContourOperator<float>()));
     perimeter.push_back(offsetBy(-(overhang + erosion)));
     perimeter.push_back(
         new slicer::ConditionalContourOperator<float>(new Next("SupportPerimeter", supportId(), Address()), offsetBy(erosion)));
     perimeter.push_back(new slicer::UnionContourOperator<float>(0));
-    perimeter.push_back(support("SupportOffseted"));
+    perimeter.push_back(supportAddresser("SupportOffseted"));
     perimeter.push_back(new slicer::IntersectContourOperator<float>(2));
     perimeter.push_back(supportLoops(loopEw, loopCount));
     perimeter.addProperty("Support.loopEw", 7, "ew");

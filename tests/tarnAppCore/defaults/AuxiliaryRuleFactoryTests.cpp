@@ -70,7 +70,7 @@ const std::vector<Kind>& kinds()
           {"SupportInterface_Inner", true, true, layer, "Support", {}},
           {"Support_Outer", true, true, layer, "Support", {}}}},
         {"full support",
-         [] { return ContourRuleFactory::supportContour(1.0f, 0.5f, 0.4f, 2, 0.4f, -0.4f, "Avoid"); },
+         [] { return ContourRuleFactory::supportContour(-1.0f, -0.5f, 0.4f, 2, 0.4f, -0.4f, "Avoid"); },
          {{"SupportFinal", true, true, layer, "Support",
            {"Support.guardArea@2:polyId.type_idx", "Support.enabled@-1:enabled"}},
           {"SupportOffseted", true, true, layer, "Support", {"Support.overhang@1:ew"}},

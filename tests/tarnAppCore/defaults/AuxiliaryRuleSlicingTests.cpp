@@ -118,5 +118,37 @@ TEST(AuxiliaryRuleSlicing, ModifierCutsItsRegionOutOfTheModifiedArea)
     }
 }
 
+TEST(AuxiliaryRuleSlicing, FullSupportGrowsItsPerimeterFromTheLayerAbove)
+{
+    // Overhang and erosion grow with negative widths, as offsets do: the outline grows by 1, the
+    // uncovered part shrinks back by 1.5, the perimeter above grows by 0.5.
+    RuleStage stage(rulesOf(ContourRuleFactory::supportContour(-1.0f, -0.5f, 0.4f, 0, 0.4f, -0.4f, "Avoid")));
+    SequenceF& first = stage.sequence("Kinds-FullSupport", 1, "Support", 3);
+    SequenceF& second = stage.sequence("Kinds-FullSupport", 2, "Support", 3);
+    for (std::size_t i = 0; i < 3; ++i) {
+        putRectangle(layerAt(first, i), middle, 0.0f, 0.0f, 10.0f, 10.0f);
+        putRectangle(layerAt(second, i), middle, 5.0f, 0.0f, 15.0f, 10.0f);
+    }
+    stage.run();
+
+    // A square's area beyond the circle it holds, per square unit of radius; round joins are
+    // polygons, hence the tolerance.
+    const double corner = 4.0 - 3.14159265358979;
+    const double roundJoins = 0.5;
+    const PolyId perimeter("SupportPerimeter", PolyId::Contour);
+    // Top layer: nothing above, the grown outline shrunk by 1.5 is a 9 x 9 square.
+    EXPECT_NEAR(storedArea(layerAt(first, 2), perimeter), 81.0, 1e-3);
+    // Below it the outline above covers the whole layer: the perimeter above grown by 0.5 remains.
+    EXPECT_NEAR(storedArea(layerAt(first, 1), perimeter), 100.0 - corner * 0.25, roundJoins);
+    EXPECT_NEAR(storedArea(layerAt(first, 0), perimeter), 121.0 - corner, roundJoins);
+    EXPECT_NEAR(storedArea(layerAt(first, 2), PolyId("SupportOffseted", PolyId::Contour)), 144.0 - corner, roundJoins);
+    // The later support object gives way to the earlier one.
+    const PolyId final("SupportFinal", PolyId::Contour);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(storedArea(layerAt(first, i), final), 100.0, 1e-3) << i;
+        EXPECT_NEAR(storedArea(layerAt(second, i), final), 50.0, 1e-3) << i;
+    }
+}
+
 } // namespace
 } // namespace tarn::test

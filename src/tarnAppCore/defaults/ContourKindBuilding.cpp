@@ -20,7 +20,7 @@ Address generationOf(float value)
     return Address(value, Address::Value);
 }
 
-Rule ruleFor(const PolyId& target, const Address& generation)
+Rule emptyRule(const PolyId& target, const Address& generation)
 {
     // Made without a target, so that no key is generated before the generation is in place.
     Rule rule;
@@ -71,7 +71,7 @@ void appendRules(slicer::ContourCreationRules<float>& target, const Rules& rules
         into.push_back(rule);
 }
 
-TarnBinding ruleBound(const std::string& name, const TarnValueBase& source)
+TarnBinding ruleParamFrom(const std::string& name, const TarnValueBase& source)
 {
     return TarnBinding(source, tarnValueHelpers::ruleValue(name));
 }

@@ -36,7 +36,7 @@ Address generationOf(float value);
 
 // A rule of the target with the rule constructor's defaults and the target generation, keyed by
 // both (the rule's key is only generated from what it holds when it is made).
-Rule ruleFor(const PolyId& target, const Address& generation = Address());
+Rule emptyRule(const PolyId& target, const Address& generation = Address());
 
 // Strategy and object index unset (filled from the sequence being built), the role given; the
 // three comparisons as given.
@@ -56,19 +56,19 @@ void appendRules(slicer::ContourCreationRules<float>& target, const Rules& rules
 
 // A binding of a constant to a parameter path.
 template <typename T>
-TarnBinding constant(const std::string& path, const T& value)
+TarnBinding paramConstant(const std::string& path, const T& value)
 {
     return TarnBinding::createValued<slicer::SlicerParameters<float>, T>(value, path);
 }
 
 // A binding of a constant to the rule property of that name ("Support.loopCount").
 template <typename T>
-TarnBinding ruleConstant(const std::string& name, const T& value)
+TarnBinding ruleParamConstant(const std::string& name, const T& value)
 {
     return TarnBinding(TarnConstValue<T>(value), tarnValueHelpers::ruleValue(name));
 }
 
 // A binding of the source (cloned) to the rule property of that name.
-TarnBinding ruleBound(const std::string& name, const TarnValueBase& source);
+TarnBinding ruleParamFrom(const std::string& name, const TarnValueBase& source);
 
 } // namespace tarn::app::kinds

@@ -23,7 +23,7 @@ using PrevAddresser = slicer::PrevLayerContourAddresser<float>;
 // platform); and the bridge area itself, only on layers that have a platform.
 ContourRuleFactory::Rules ContourRuleFactory::bridgeContour(float platformWidth)
 {
-    Rule bridge = ruleFor(PolyId("Bridge", PolyId::Contour));
+    Rule bridge = emptyRule(PolyId("Bridge", PolyId::Contour));
     bridge.push_back(new LayerAddresser("Loop", AddresserId(), highest));
     bridge.push_back(new PrevAddresser("Perimeter", AddresserId(), Address()));
     bridge.push_back(new slicer::SubtractContourOperator<float>());
@@ -34,12 +34,12 @@ ContourRuleFactory::Rules ContourRuleFactory::bridgeContour(float platformWidth)
     bridge.addProperty("Bridge.platformWidth", 3, "ew");
 
     const PolyId platformOuter("BridgePlatform", PolyId::OuterContour);
-    Rule platform = ruleFor(platformOuter);
+    Rule platform = emptyRule(platformOuter);
     platform.push_back(new LayerAddresser("Bridge", AddresserId(), Address()));
     platform.push_back(new PrevAddresser("Perimeter", AddresserId(), Address()));
     platform.push_back(new slicer::IntersectContourOperator<float>(0));
 
-    Rule outer = ruleFor(PolyId("Bridge", PolyId::OuterContour));
+    Rule outer = emptyRule(PolyId("Bridge", PolyId::OuterContour));
     outer.push_back(new LayerAddresser(platformOuter, AddresserId(), Address(), slicer::AddressScope::Layer));
     outer.push_back(new slicer::BreakContourOperator<float>(slicer::BreakContourOperator<float>::Empty));
     outer.push_back(new slicer::DropContourOperator<float>(0));
@@ -63,14 +63,14 @@ void SlicerDefaultSetup::setupBridge() const
     mHandler->addOverride(slicer::SlicerParamsOverride(
         slicer::AreaEventCondition("Bridge"),
         {
-            ruleConstant("Bridge.enabled", mSwitches.bridge),
+            ruleParamConstant("Bridge.enabled", mSwitches.bridge),
             tarnValueHelpers::createBased("segmentParams.ew", b.widthFactor, 0.0f),
             tarnValueHelpers::createBased("segmentParams.speed", b.speedFactor, 0.0f),
             tarnValueHelpers::createBased("segmentParams.fan", b.fanFactor, 0.0f),
-            constant("areaGenerationParams.fill.fill", b.fillType),
-            constant("areaGenerationParams.fill.density", b.density),
-            constant("islandParameters.warmupProvider", false),
-            ruleBound("Bridge.platformWidth", tarnValueHelpers::getBaseValue("segmentParams.ew", b.platformFactor, 0.0f)),
+            paramConstant("areaGenerationParams.fill.fill", b.fillType),
+            paramConstant("areaGenerationParams.fill.density", b.density),
+            paramConstant("islandParameters.warmupProvider", false),
+            ruleParamFrom("Bridge.platformWidth", tarnValueHelpers::getBaseValue("segmentParams.ew", b.platformFactor, 0.0f)),
         }));
 }
 

@@ -21,7 +21,7 @@ using Single = slicer::SingleValueContourAddresser<float>;
 // strategy and object index (model walls, support perimeters, pillars, ooze shield).
 Rule brimOwnOutlinesRule(const PolyId& target)
 {
-    Rule rule = ruleFor(target);
+    Rule rule = emptyRule(target);
     rule.needsFirstArea = false;
     rule.targetSequece = roleId("Brim");
     rule.addEnableProperty("Brim");
@@ -100,18 +100,18 @@ void SlicerDefaultSetup::setupBrim() const
             {new slicer::AreaEventCondition({"Brim", "BrimAvoid"}),
              new slicer::LayerEventCondition<float>(0.0f, slicer::HeightRange<float>::BottomIncluded)},
             slicer::CompositeEventCondition::And),
-        {ruleConstant("Brim.enabled", mSwitches.brim)}));
+        {ruleParamConstant("Brim.enabled", mSwitches.brim)}));
     mHandler->addOverride(slicer::SlicerParamsOverride(
         slicer::AreaEventCondition({"Brim", "BrimAvoid"}),
         {
-            constant("segmentParams.head", -1),
+            paramConstant("segmentParams.head", -1),
             tarnValueHelpers::createBased("segmentParams.ew", b.extrusionWidthFactor, 0.0f),
-            constant("areaGenerationParams.fill.density", 1.0f),
+            paramConstant("areaGenerationParams.fill.density", 1.0f),
             tarnValueHelpers::createBased("segmentParams.speed", b.speedFactor, 0.0f),
-            constant("pathParams.drawOrder", slicer::DrawingOrder::FixedReverted),
-            constant("areaGenerationParams.fill.fill", slicer::FillType::InnerConcentric),
-            ruleConstant("Brim.distance", b.distance),
-            ruleConstant("Brim.gap", b.gap),
+            paramConstant("pathParams.drawOrder", slicer::DrawingOrder::FixedReverted),
+            paramConstant("areaGenerationParams.fill.fill", slicer::FillType::InnerConcentric),
+            ruleParamConstant("Brim.distance", b.distance),
+            ruleParamConstant("Brim.gap", b.gap),
         }));
 }
 

@@ -19,7 +19,7 @@ ContourRuleFactory::Rules ContourRuleFactory::contractionContour(float maxThickn
     using Next = slicer::NextLayerContourAddresser<float>;
     const PolyId target("Contraction", PolyId::OuterContour);
 
-    Rule rule = ruleFor(target);
+    Rule rule = emptyRule(target);
     rule.contourHeightCalc = slicer::ThicknessCalculationMode::FirstLayer;
     auto* infillAhead = new Next("Infill", AddresserId(), Address());
     infillAhead->address = maxThickness;
@@ -58,16 +58,16 @@ void SlicerDefaultSetup::setupContraction() const
     mHandler->addOverride(slicer::SlicerParamsOverride(
         slicer::AreaEventCondition("Contraction"),
         {
-            ruleConstant("Contraction.enabled", mSwitches.contraction),
+            ruleParamConstant("Contraction.enabled", mSwitches.contraction),
             tarnValueHelpers::createBased("segmentParams.ew", c.widthFactor, 0.0f),
             tarnValueHelpers::createTargeted("segmentParams.speed", ComputedMaxSpeedValue(c.speedFactor, 0.0f)),
             tarnValueHelpers::createBased("segmentParams.fan", c.fanFactor, 0.0f),
-            constant("drawingGroupParams.drawOrder", slicer::DrawingOrder::Optimizable),
-            constant("areaGenerationParams.fill.fill", c.fillType),
-            constant("areaGenerationParams.fill.density", c.density),
-            constant("areaGenerationParams.fill.subdivisionLevel", c.subdivisionLevel),
+            paramConstant("drawingGroupParams.drawOrder", slicer::DrawingOrder::Optimizable),
+            paramConstant("areaGenerationParams.fill.fill", c.fillType),
+            paramConstant("areaGenerationParams.fill.density", c.density),
+            paramConstant("areaGenerationParams.fill.subdivisionLevel", c.subdivisionLevel),
             // At slicing time the span follows the active nozzle instead of the setup's width.
-            ruleBound("Contraction.maxThickness",
+            ruleParamFrom("Contraction.maxThickness",
                       tarnValueHelpers::getActHeadValue("extruder.nozzleDiameter", c.spanFactor, 0.0f)),
         }));
 }

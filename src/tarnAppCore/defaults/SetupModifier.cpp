@@ -28,7 +28,7 @@ ContourRuleFactory::Rules ContourRuleFactory::modifierContour(const std::string&
     const PolyId areaOuter(areaName, PolyId::OuterContour);
     const PolyId areaInner(areaName, PolyId::InnerContour);
 
-    Rule modifier = ruleFor(modifierOuter);
+    Rule modifier = emptyRule(modifierOuter);
     // The modifier objects of the object being sliced (every sequence of the object, role "Modifier").
     auto* outlines = new LayerAddresser("Middle", roleId("Modifier"), Address());
     outlines->scope = slicer::AddressScope::Object;
@@ -40,7 +40,7 @@ ContourRuleFactory::Rules ContourRuleFactory::modifierContour(const std::string&
     modifier.addEnableProperty("Modifier");
     modifier.addProperty("Modifier.modifiedArea", 1, "addresser.polyId.type_idx");
 
-    Rule inner = ruleFor(areaInner, generation);
+    Rule inner = emptyRule(areaInner, generation);
     inner.setOverrideKey("InnerModifier");
     inner.push_back(modifierOperand(modifierOuter, Address()));
     inner.push_back(modifierOperand(areaInner, generation));
@@ -61,15 +61,15 @@ void SlicerDefaultSetup::setupModifier() const
     mHandler->addOverride(slicer::SlicerParamsOverride(
         slicer::AreaEventCondition("Modifier"),
         {
-            ruleConstant("Modifier.enabled", mSwitches.modifier),
+            ruleParamConstant("Modifier.enabled", mSwitches.modifier),
             tarnValueHelpers::createBased("segmentParams.ew", m.widthFactor, 0.0f),
             tarnValueHelpers::createBased("segmentParams.speed", m.speedFactor, 0.0f),
             tarnValueHelpers::createBased("segmentParams.fan", m.fanFactor, 0.0f),
-            constant("drawingGroupParams.drawOrder", slicer::DrawingOrder::Optimizable),
-            constant("areaGenerationParams.fill.fill", m.fillType),
-            constant("areaGenerationParams.fill.density", m.density),
+            paramConstant("drawingGroupParams.drawOrder", slicer::DrawingOrder::Optimizable),
+            paramConstant("areaGenerationParams.fill.fill", m.fillType),
+            paramConstant("areaGenerationParams.fill.density", m.density),
             // The index the area's name has in the polygon type table when the strategy is built.
-            ruleConstant("Modifier.modifiedArea", PolyId::typeIdx(m.modifiedAreaName)),
+            ruleParamConstant("Modifier.modifiedArea", PolyId::typeIdx(m.modifiedAreaName)),
         }));
 }
 

@@ -19,7 +19,7 @@ ContourRuleFactory::Rules ContourRuleFactory::oozeContours(float loopEw, int loo
     using Single = slicer::SingleValueContourAddresser<float>;
     const AddresserId oozeId = roleId("Ooze");
 
-    Rule reach = ruleFor(PolyId("OozeExpanse", PolyId::Contour));
+    Rule reach = emptyRule(PolyId("OozeExpanse", PolyId::Contour));
     reach.contourHeightCalc = slicer::ThicknessCalculationMode::ExplicitSequence;
     reach.needsFirstArea = false;
     reach.targetSequece = oozeId;
@@ -37,7 +37,7 @@ ContourRuleFactory::Rules ContourRuleFactory::oozeContours(float loopEw, int loo
     reach.addProperty("Ooze.expanse", 6, "ew");
     reach.addEnableProperty("Ooze");
 
-    Rule shield = ruleFor(PolyId("Ooze", PolyId::Contour));
+    Rule shield = emptyRule(PolyId("Ooze", PolyId::Contour));
     shield.targetSequece = oozeId;
     shield.push_back(new slicer::LayerContourAddresser<float>("OozeExpanse", oozeId, Address()));
     shield.push_back(new slicer::PrevLayerContourAddresser<float>("Ooze", oozeId, Address()));
@@ -72,19 +72,19 @@ void SlicerDefaultSetup::setupOoze() const
                                          new slicer::AreaEventCondition({"Ooze", "OozeExpanse"})},
                                         slicer::CompositeEventCondition::And),
         {
-            ruleConstant("Ooze.enabled", mSwitches.ooze),
+            ruleParamConstant("Ooze.enabled", mSwitches.ooze),
             tarnValueHelpers::createBased("segmentParams.speed", o.speedFactor, 0.0f),
             tarnValueHelpers::createBased("segmentParams.ew", o.extrusionWidthFactor, 0.0f),
-            constant("areaGenerationParams.fill.density", 1.0f),
-            constant("segmentParams.head", -2),
-            constant("pathParams.drawOrder", slicer::DrawingOrder::Fixed),
-            ruleConstant("Ooze.distance", o.distance),
+            paramConstant("areaGenerationParams.fill.density", 1.0f),
+            paramConstant("segmentParams.head", -2),
+            paramConstant("pathParams.drawOrder", slicer::DrawingOrder::Fixed),
+            ruleParamConstant("Ooze.distance", o.distance),
             // Per layer the shield follows the layer thickness rather than the setup's width.
-            ruleBound("Ooze.expanse", tarnValueHelpers::getStateValue(thickness, o.expanseFactor, 0.0f)),
-            ruleBound("Ooze.shrink", tarnValueHelpers::getStateValue(thickness, o.shrinkFactor, 0.0f)),
+            ruleParamFrom("Ooze.expanse", tarnValueHelpers::getStateValue(thickness, o.expanseFactor, 0.0f)),
+            ruleParamFrom("Ooze.shrink", tarnValueHelpers::getStateValue(thickness, o.shrinkFactor, 0.0f)),
             // The index the source's name has in the polygon type table when the strategy is built.
-            ruleConstant("Ooze.sourceArea", PolyId::typeIdx(o.sourceArea)),
-            ruleConstant("Ooze.loopCount", o.loopCount),
+            ruleParamConstant("Ooze.sourceArea", PolyId::typeIdx(o.sourceArea)),
+            ruleParamConstant("Ooze.loopCount", o.loopCount),
         }));
 }
 

@@ -15,7 +15,7 @@ using namespace kinds;
 // loopCount loops of width ew ("Pillar" areas); nothing on a layer where no object has a guard zone.
 ContourRuleFactory::Rules ContourRuleFactory::pillarContours(float ew, int loopCount)
 {
-    Rule rule = ruleFor(PolyId("Pillar", PolyId::Contour));
+    Rule rule = emptyRule(PolyId("Pillar", PolyId::Contour));
     rule.targetSequece = roleId("Pillar");
     rule.push_back(new slicer::SingleValueContourAddresser<float>(PolyId("Avoid", PolyId::Contour), AddresserId(),
                                                                   Address(0.0f, Address::Min), slicer::AddressScope::All));
@@ -43,14 +43,14 @@ void SlicerDefaultSetup::setupPillar() const
     mHandler->addOverride(slicer::SlicerParamsOverride(
         slicer::AreaEventCondition("Pillar"),
         {
-            ruleConstant("Pillar.enabled", mSwitches.pillar),
+            ruleParamConstant("Pillar.enabled", mSwitches.pillar),
             tarnValueHelpers::createBased("segmentParams.speed", p.speedFactor, 0.0f),
             tarnValueHelpers::createBased("segmentParams.ew", p.widthFactor, 0.0f),
-            constant("areaGenerationParams.fill.density", 1.0f),
+            paramConstant("areaGenerationParams.fill.density", 1.0f),
             // The multi-head index: tool-path planning hands the pillar to the heads printing the layer.
-            constant("segmentParams.head", -2),
-            constant("pathParams.drawOrder", slicer::DrawingOrder::Fixed),
-            ruleConstant("Pillar.loopCount", p.loopCount),
+            paramConstant("segmentParams.head", -2),
+            paramConstant("pathParams.drawOrder", slicer::DrawingOrder::Fixed),
+            ruleParamConstant("Pillar.loopCount", p.loopCount),
         }));
     // Same scope as the one above and added after it, so its loop count wins on the first layer.
     mHandler->addOverride(slicer::SlicerParamsOverride(
@@ -58,7 +58,7 @@ void SlicerDefaultSetup::setupPillar() const
             {new slicer::AreaEventCondition("Pillar"),
              new slicer::LayerEventCondition<float>(0.0f, slicer::HeightRange<float>::BottomIncluded)},
             slicer::CompositeEventCondition::And),
-        {ruleConstant("Pillar.loopCount", p.firstLayerLoopCount)}));
+        {ruleParamConstant("Pillar.loopCount", p.firstLayerLoopCount)}));
 }
 
 } // namespace tarn::app

@@ -29,7 +29,7 @@ Single* raftAtObjectBottom(Single* addresser)
 // object index 1 as the sequences they write to.
 Rule raftLayerRule(const PolyId& target, const slicer::HeightRange<float>& range)
 {
-    Rule rule = ruleFor(target, generationOf(range.top));
+    Rule rule = emptyRule(target, generationOf(range.top));
     rule.contourHeightCalc = slicer::ThicknessCalculationMode::Target;
     rule.targetThickness = range;
     rule.needsFirstArea = false;
@@ -120,30 +120,30 @@ void SlicerDefaultSetup::setupRaft()
             slicer::CompositeEventCondition({new slicer::LayerIndexEventCondition(count - 1 - i, -1), raftAreas.clone()},
                                             slicer::CompositeEventCondition::And),
             {
-                ruleConstant("Raft.distance", layer.distance),
-                constant("segmentParams.head", -1),
+                ruleParamConstant("Raft.distance", layer.distance),
+                paramConstant("segmentParams.head", -1),
                 tarnValueHelpers::createBased("segmentParams.ew", layer.ew, 0.0f),
                 tarnValueHelpers::createBased("segmentParams.speed", layer.speed, 0.0f),
-                constant("areaGenerationParams.fill.fill", slicer::FillType::Diagonal),
-                constant("areaGenerationParams.fill.density", layer.density),
+                paramConstant("areaGenerationParams.fill.fill", slicer::FillType::Diagonal),
+                paramConstant("areaGenerationParams.fill.density", layer.density),
             }));
     }
     const float raftHeight = -top;
 
     mHandler->addOverride(slicer::SlicerParamsOverride(slicer::TrueCondition(),
-                                                       {ruleConstant(raftEnabled, mSwitches.raft)}));
+                                                       {ruleParamConstant(raftEnabled, mSwitches.raft)}));
     // While the raft is on, the objects are lifted by its height, and their first layer by a
     // further 0.2 mm.
     const slicer::BindingCondition raftOn("actParameters." + tarnValueHelpers::ruleValue(raftEnabled).path(),
                                           new TarnConstValue<bool>(true));
     mHandler->addOverride(
-        slicer::SlicerParamsOverride(raftOn, {constant("layerParams.heightAdjust", raftHeight)}));
+        slicer::SlicerParamsOverride(raftOn, {paramConstant("layerParams.heightAdjust", raftHeight)}));
     mHandler->addOverride(slicer::SlicerParamsOverride(
         slicer::CompositeEventCondition(
             {raftOn.clone(), new slicer::LayerEventCondition<float>(0.0f, slicer::HeightRange<float>::BottomIncluded),
              slicer::ObjectEventCondition::roleEventCondition("Contour").clone()},
             slicer::CompositeEventCondition::And),
-        {constant("layerParams.heightAdjust", 0.2f + raftHeight)}));
+        {paramConstant("layerParams.heightAdjust", 0.2f + raftHeight)}));
 }
 
 } // namespace tarn::app

@@ -48,7 +48,7 @@ ContourRuleFactory::Rules ContourRuleFactory::skirtContour(float distance, float
     const AddresserId skirtId = roleId("Skirt");
     const slicer::AddressScope group = slicer::AddressScope::Group;
 
-    Rule line = ruleFor(PolyId("Skirt", PolyId::Contour));
+    Rule line = emptyRule(PolyId("Skirt", PolyId::Contour));
     line.contourHeightCalc = slicer::ThicknessCalculationMode::ExplicitSequence;
     line.needsFirstArea = false;
     line.targetSequece = skirtId;
@@ -64,7 +64,7 @@ ContourRuleFactory::Rules ContourRuleFactory::skirtContour(float distance, float
     line.addProperty("Skirt.distance", 8, "ew");
     line.addEnableProperty("Skirt");
 
-    Rule band = ruleFor(PolyId("Skirt", PolyId::OuterContour));
+    Rule band = emptyRule(PolyId("Skirt", PolyId::OuterContour));
     band.targetSequece = skirtId;
     band.push_back(new LayerAddresser("Skirt", skirtId, Address()));
     band.push_back(new slicer::DropContourOperator<float>(0));
@@ -122,19 +122,19 @@ void SlicerDefaultSetup::setupSkirt() const
              new slicer::LayerEventCondition<float>(0.0f, slicer::HeightRange<float>::BottomIncluded)},
             slicer::CompositeEventCondition::And),
         {
-            ruleConstant("Skirt.enabled", mSwitches.skirt),
-            constant("areaGenerationParams.processors", processors),
-            constant(cutPath + "backCutPosition", s.cutPosition),
+            ruleParamConstant("Skirt.enabled", mSwitches.skirt),
+            paramConstant("areaGenerationParams.processors", processors),
+            paramConstant(cutPath + "backCutPosition", s.cutPosition),
             tarnValueHelpers::createTargeted(cutPath + "actBackCutPosition",
                                              tarnValueHelpers::getActValue(cutPath + "backCutPosition")),
             tarnValueHelpers::createTargeted(cutPath + "actFrontCutPosition",
                                              tarnValueHelpers::getActValue(cutPath + "frontCutPosition")),
             tarnValueHelpers::createBased("segmentParams.ew", s.extrusionWidthFactor, 0.0f),
-            constant("areaGenerationParams.fill.density", 1.0f),
-            constant("segmentParams.head", -1),
-            constant("areaGenerationParams.fill.fill", slicer::FillType::OuterConcentric),
-            ruleConstant("Skirt.distance", s.distance),
-            ruleConstant("Skirt.loopCount", s.loopCount),
+            paramConstant("areaGenerationParams.fill.density", 1.0f),
+            paramConstant("segmentParams.head", -1),
+            paramConstant("areaGenerationParams.fill.fill", slicer::FillType::OuterConcentric),
+            ruleParamConstant("Skirt.distance", s.distance),
+            ruleParamConstant("Skirt.loopCount", s.loopCount),
         }));
 }
 

@@ -19,39 +19,39 @@ void SlicerDefaultSetup::setupSupport() const
     mHandler->addOverride(slicer::SlicerParamsOverride(
         slicer::ObjectEventCondition::roleEventCondition("Support"),
         {
-            ruleConstant("Support.enabled", mSwitches.support),
+            ruleParamConstant("Support.enabled", mSwitches.support),
             tarnValueHelpers::createTargeted("faceSlicerParams.minLayerThickness",
                                              tarnValueHelpers::getActHeadValue(nozzle, 0.4f, 0.0f)),
             tarnValueHelpers::createTargeted("faceSlicerParams.maxLayerThickness",
                                              tarnValueHelpers::getActHeadValue(nozzle, 0.8f, 0.0f)),
-            constant("faceSlicerParams.maxLayerThicknessStep", 1.0f),
-            constant("faceSlicerParams.maxExpansionPerLayer", 0.1f),
-            constant("faceSlicerParams.maxShrinkingPerLayer", 0.1f),
-            constant("faceSlicerParams.perMeshSlice", mParameters->faceSlicerParams.perMeshSlice),
+            paramConstant("faceSlicerParams.maxLayerThicknessStep", 1.0f),
+            paramConstant("faceSlicerParams.maxExpansionPerLayer", 0.1f),
+            paramConstant("faceSlicerParams.maxShrinkingPerLayer", 0.1f),
+            paramConstant("faceSlicerParams.perMeshSlice", mParameters->faceSlicerParams.perMeshSlice),
             tarnValueHelpers::createBased("segmentParams.ew", s.extrusionWidthFactor, 0.0f),
             tarnValueHelpers::createBased("segmentParams.speed", s.speedFactor, 0.0f),
-            ruleBound("Support.loopEw",
+            ruleParamFrom("Support.loopEw",
                       tarnValueHelpers::getActValue("segmentParams.ew", s.loopExtrusionWidthFactor, 0.0f)),
-            ruleConstant("Support.loopCount", s.loopCount),
-            ruleConstant("Support.interFaceTop", s.interfaceTop),
-            ruleConstant("Support.interfaceBottom", s.interfaceBottom),
-            ruleConstant("Support.topGap", s.topGap),
-            ruleConstant("Support.bottomGap", s.bottomGap),
+            ruleParamConstant("Support.loopCount", s.loopCount),
+            ruleParamConstant("Support.interFaceTop", s.interfaceTop),
+            ruleParamConstant("Support.interfaceBottom", s.interfaceBottom),
+            ruleParamConstant("Support.topGap", s.topGap),
+            ruleParamConstant("Support.bottomGap", s.bottomGap),
             // The index the guard's name has in the polygon type table when the strategy is built.
-            ruleConstant("Support.guardArea", PolyId::typeIdx(s.guardArea)),
+            ruleParamConstant("Support.guardArea", PolyId::typeIdx(s.guardArea)),
         }));
     mHandler->addOverride(slicer::SlicerParamsOverride(
         slicer::AreaEventCondition("Support"),
         {
-            constant("areaGenerationParams.fill.fill", slicer::FillType::SmartParallel),
-            constant("areaGenerationParams.fill.density", s.fillDensity),
-            constant("areaGenerationParams.fill.subdivisionLevel", s.fillSubdivisionLevel),
+            paramConstant("areaGenerationParams.fill.fill", slicer::FillType::SmartParallel),
+            paramConstant("areaGenerationParams.fill.density", s.fillDensity),
+            paramConstant("areaGenerationParams.fill.subdivisionLevel", s.fillSubdivisionLevel),
         }));
     mHandler->addOverride(slicer::SlicerParamsOverride(
         slicer::AreaEventCondition("SupportInterface"),
         {
-            constant("areaGenerationParams.fill.fill", slicer::FillType::Lines),
-            constant("areaGenerationParams.fill.density", 0.5f),
+            paramConstant("areaGenerationParams.fill.fill", slicer::FillType::Lines),
+            paramConstant("areaGenerationParams.fill.density", 0.5f),
             tarnValueHelpers::createBased("segmentParams.fan", 0.5f, 0.0f),
         }));
 }

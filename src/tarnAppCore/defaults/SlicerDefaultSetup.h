@@ -54,9 +54,6 @@ public:
     const DynamicArray<RaftLayerDescriptor>& raftLayers() const { return mRaftLayers; }
 
 private:
-    // Lets the tests run single steps on a handler and change the step settings.
-    friend class SlicerDefaultSetupTestAccess;
-
     void setupParams() const;
     void setupBaseOverride() const;
     void setupPerimeter() const;
@@ -82,6 +79,9 @@ private:
 
     // The base parameters' rule list of the handler being set up.
     slicer::ContourCreationRules<float>& rules() const;
+
+    // Lets the tests of the auxiliary kinds run their steps on a handler and change their settings.
+    friend class SlicerDefaultSetupTestAccess;
 
     std::unique_ptr<slicer::SlicerParameters<float>> mParameters; // sole owner
     RuleSwitches mSwitches;

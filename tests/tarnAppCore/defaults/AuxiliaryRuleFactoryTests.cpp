@@ -5,7 +5,7 @@
 
 #include "KindTestSupport.h"
 
-namespace tarn::test {
+namespace tarn::test::auxiliary {
 namespace {
 
 using Calc = slicer::ThicknessCalculationMode;
@@ -228,4 +228,4 @@ TEST(AuxiliaryRuleFactory, RaftLayersTargetTheirOwnHeightRange)
 }
 
 } // namespace
-} // namespace tarn::test
+} // namespace tarn::test::auxiliary

@@ -5,11 +5,20 @@
 
 // The factory rules evaluated by the contour stage on small hand-made layer trees: squares and
 // rectangles whose areas tell the operators' work apart.
-namespace tarn::test {
+namespace tarn::test::auxiliary {
 namespace {
 
-const PolyId middle("Middle", PolyId::Contour);
-const PolyId avoid("Avoid", PolyId::Contour);
+// Made when a test runs, never at static initialisation: the polygon type table takes its first
+// names at start-up, in a fixed order.
+PolyId middle()
+{
+    return PolyId("Middle", PolyId::Contour);
+}
+
+PolyId avoid()
+{
+    return PolyId("Avoid", PolyId::Contour);
+}
 
 TEST(AuxiliaryRuleSlicing, SupportOutlineLosesOnlyTheGuardedPart)
 {
@@ -25,9 +34,9 @@ TEST(AuxiliaryRuleSlicing, SupportOutlineLosesOnlyTheGuardedPart)
         SequenceF& support = stage.sequence("Kinds-Support", 1, "Support", 2);
         SequenceF& model = stage.sequence("Kinds-Support", 0, "Contour", 2);
         for (std::size_t i = 0; i < 2; ++i) {
-            putRectangle(layerAt(support, i), middle, 0.0f, 0.0f, 10.0f, 10.0f);
+            putRectangle(layerAt(support, i), middle(), 0.0f, 0.0f, 10.0f, 10.0f);
             if (c.guarded)
-                putRectangle(layerAt(model, i), avoid, 0.0f, 0.0f, 4.0f, 4.0f, -0.2f);
+                putRectangle(layerAt(model, i), avoid(), 0.0f, 0.0f, 4.0f, 4.0f, -0.2f);
         }
         stage.run();
         for (std::size_t i = 0; i < 2; ++i) {
@@ -45,9 +54,9 @@ TEST(AuxiliaryRuleSlicing, PillarStandsOnlyBesideGuardedLayersAndAvoidsTheirGuar
     RuleStage stage(rulesOf(ContourRuleFactory::pillarContours(0.44f, 3)));
     SequenceF& pillar = stage.sequence("Kinds-Pillar", 2, "Pillar", 2);
     SequenceF& model = stage.sequence("Kinds-Pillar", 0, "Contour", 1);
-    putRectangle(layerAt(pillar, 0), middle, 0.0f, 0.0f, 10.0f, 10.0f);
-    putRectangle(layerAt(pillar, 1), middle, 0.0f, 0.0f, 10.0f, 10.0f);
-    putRectangle(layerAt(model, 0), avoid, 0.0f, 0.0f, 4.0f, 4.0f, -0.2f);
+    putRectangle(layerAt(pillar, 0), middle(), 0.0f, 0.0f, 10.0f, 10.0f);
+    putRectangle(layerAt(pillar, 1), middle(), 0.0f, 0.0f, 10.0f, 10.0f);
+    putRectangle(layerAt(model, 0), avoid(), 0.0f, 0.0f, 4.0f, 4.0f, -0.2f);
     stage.run();
 
     const PolyId kind("Pillar", PolyId::Contour);
@@ -104,7 +113,7 @@ TEST(AuxiliaryRuleSlicing, ModifierCutsItsRegionOutOfTheModifiedArea)
         putRectangle(layerAt(other, 0), infillOuter, 0.0f, 0.0f, 20.0f, 20.0f);
         if (c.hole)
             putRectangle(layerAt(modified, 0), infillInner, 8.0f, 8.0f, 12.0f, 12.0f);
-        putRectangle(layerAt(modifierObject, 0), middle, 5.0f, 5.0f, 15.0f, 15.0f);
+        putRectangle(layerAt(modifierObject, 0), middle(), 5.0f, 5.0f, 15.0f, 15.0f);
         // The hole stands for what the infill rule wrote before; the modifier's rule rewrites it.
         LogCapture log;
         stage.run();
@@ -126,8 +135,8 @@ TEST(AuxiliaryRuleSlicing, FullSupportGrowsItsPerimeterFromTheLayerAbove)
     SequenceF& first = stage.sequence("Kinds-FullSupport", 1, "Support", 3);
     SequenceF& second = stage.sequence("Kinds-FullSupport", 2, "Support", 3);
     for (std::size_t i = 0; i < 3; ++i) {
-        putRectangle(layerAt(first, i), middle, 0.0f, 0.0f, 10.0f, 10.0f);
-        putRectangle(layerAt(second, i), middle, 5.0f, 0.0f, 15.0f, 10.0f);
+        putRectangle(layerAt(first, i), middle(), 0.0f, 0.0f, 10.0f, 10.0f);
+        putRectangle(layerAt(second, i), middle(), 5.0f, 0.0f, 15.0f, 10.0f);
     }
     stage.run();
 
@@ -151,4 +160,4 @@ TEST(AuxiliaryRuleSlicing, FullSupportGrowsItsPerimeterFromTheLayerAbove)
 }
 
 } // namespace
-} // namespace tarn::test
+} // namespace tarn::test::auxiliary

@@ -6,7 +6,7 @@
 // The setup steps of the auxiliary contour kinds, run on an empty handler and then applied by a
 // slicer as the slicing stages move it over objects, layers and areas. The slicer's nozzle is 0.6,
 // the base extrusion width 0.4, the base speed 60.
-namespace tarn::test {
+namespace tarn::test::auxiliary {
 namespace {
 
 using app::SlicerDefaultSetup;
@@ -322,4 +322,4 @@ TEST(AuxiliarySteps, RaftLiftsTheObjectsOnlyWhileItIsOn)
 }
 
 } // namespace
-} // namespace tarn::test
+} // namespace tarn::test::auxiliary

@@ -59,7 +59,7 @@ public:
 
 } // namespace tarn::app
 
-namespace tarn::test {
+namespace tarn::test::auxiliary {
 
 using app::ContourRuleFactory;
 using Step = app::SlicerDefaultSetupTestAccess::Step;
@@ -188,4 +188,4 @@ inline double storedArea(LayerF& layer, const PolyId& kind, float generation = 0
     return contour->polygon ? treeArea(*contour->polygon) : 0.0;
 }
 
-} // namespace tarn::test
+} // namespace tarn::test::auxiliary

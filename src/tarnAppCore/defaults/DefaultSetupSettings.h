@@ -139,7 +139,7 @@ struct SupportSettings {
     int fillSubdivisionLevel = 0;   // sparse body
     float extrusionWidthFactor = 0.8f;
     float speedFactor = 1.25f;
-    float loopExtrusionWidthFactor = 1.0f; // of the setup's ew for the rule, of the actual ew for the override
+    float loopWidthFactor = 1.0f; // of the setup's ew for the rule, of the actual ew for the override
     int loopCount = 0;
     float interfaceTop = 0.4f;
     float interfaceBottom = -0.4f;

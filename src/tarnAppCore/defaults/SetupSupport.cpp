@@ -11,7 +11,7 @@ void SlicerDefaultSetup::setupSupport() const
     const SupportSettings& s = mSupport;
     const float ew0 = mParameters->segmentParams.ew;
     appendRules(mHandler->baseParameters().contourCreationRules,
-                ContourRuleFactory::simpleSupportContour(s.loopExtrusionWidthFactor * ew0, s.loopCount, s.topGap,
+                ContourRuleFactory::simpleSupportContour(s.loopWidthFactor * ew0, s.loopCount, s.topGap,
                                                          s.bottomGap, s.interfaceTop, s.interfaceBottom, s.guardArea));
 
     const std::string nozzle = "extruder.nozzleDiameter";
@@ -31,7 +31,7 @@ void SlicerDefaultSetup::setupSupport() const
             tarnValueHelpers::createBased("segmentParams.ew", s.extrusionWidthFactor, 0.0f),
             tarnValueHelpers::createBased("segmentParams.speed", s.speedFactor, 0.0f),
             ruleParamFrom("Support.loopEw",
-                      tarnValueHelpers::getActValue("segmentParams.ew", s.loopExtrusionWidthFactor, 0.0f)),
+                      tarnValueHelpers::getActValue("segmentParams.ew", s.loopWidthFactor, 0.0f)),
             ruleParamConstant("Support.loopCount", s.loopCount),
             ruleParamConstant("Support.interFaceTop", s.interfaceTop),
             ruleParamConstant("Support.interfaceBottom", s.interfaceBottom),

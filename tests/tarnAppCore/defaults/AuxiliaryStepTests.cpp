@@ -132,7 +132,7 @@ TEST(AuxiliarySteps, PillarGetsMoreLoopsOnItsFirstLayer)
 TEST(AuxiliarySteps, SupportObjectsTakeTheirLayerAndLoopValues)
 {
     SlicerDefaultSetup setup;
-    Access::support(setup).loopExtrusionWidthFactor = 1.5f;
+    Access::support(setup).loopWidthFactor = 1.5f;
     Access::support(setup).guardArea = "Shell";
     Rig rig(afterStep(setup, Step::Support));
 

@@ -45,17 +45,22 @@ public:
     static Rules infillContour();
 
     // The other contour kinds.
-    static Rule bridgeContour(float a);
-    static Rule contractionContour(float a);
-    static Rule modifierContour(const std::string& source, const slicer::GenerationAddress<float>& generation);
+    static Rules bridgeContour(float platformWidth);
+    static Rules contractionContour(float maxThickness);
+    static Rules modifierContour(const std::string& areaName, const slicer::GenerationAddress<float>& generation);
     static Rules ironingContours();
-    static Rules pillarContours(float a, int b);
-    static Rules oozeContours(float a, int b, const std::string& avoid, float c, float d, float e);
-    static Rule simpleSupportContour(float a, int b, float c, float d, float e, float f, const std::string& avoid);
-    static Rules supportContour(float a, float b, float c, int d, float e, float f, const std::string& avoid);
-    static Rules skirtContour(float a, float b, int c);
-    static Rules brimContour(float a, float b, float c);
-    static Rules raftContour(float a, slicer::HeightRange<float> range, float b, int c);
+    static Rules pillarContours(float ew, int loopCount);
+    static Rules oozeContours(float loopEw, int loopCount, const std::string& sourceArea, float distance, float expanse,
+                              float shrink);
+    static Rules simpleSupportContour(float loopEw, int loopCount, float topGap, float bottomGap, float interfaceTop,
+                                      float interfaceBottom, const std::string& guardArea);
+    // The fuller support set (overhang growth, erosion from the layer above); no setup step uses it.
+    static Rules supportContour(float overhang, float erosion, float loopEw, int loopCount, float topInterfaceThickness,
+                                float interfaceBottom, const std::string& guardArea);
+    static Rules skirtContour(float distance, float loopEw, int loopCount);
+    static Rules brimContour(float distance, float gap, float guard);
+    // One raft layer; the index only names its properties ("Raft.distance[2]"; none for 0).
+    static Rules raftContour(float distance, slicer::HeightRange<float> range, float guard, int index);
 };
 
 } // namespace tarn::app

@@ -137,35 +137,49 @@ struct IroningSettings {
     float density = 1.0f;
 };
 
+// Support objects (role "Support"): the loops around the support outline, the interface bands at
+// the top and bottom of every support column, and the guard band kept free of support. Heights in
+// mm relative to the layer (negative: downward).
 struct SupportSettings {
-    float loopWidthFactor = 1.0f; // of the actual extrusion width, for the support loops
+    float fillDensity = 0.15f;      // sparse body ("Support" areas)
+    int fillSubdivisionLevel = 0;   // sparse body
+    float extrusionWidthFactor = 0.8f;
+    float speedFactor = 1.25f;
+    float loopWidthFactor = 1.0f; // of the setup's ew for the rule, of the actual ew for the override
     int loopCount = 0;
-    float interfaceTop = 0.4f;     // mm above the layer
-    float interfaceBottom = -0.4f; // mm below it (negative: downward)
-    float topGap = 0.2f;           // upper end of the guard height range (mm)
-    float bottomGap = -0.2f;       // lower end of it (mm)
-    float fillDensity = 0.15f;
-    int fillSubdivisionLevel = 0;
+    float interfaceTop = 0.4f;
+    float interfaceBottom = -0.4f;
+    float topGap = 0.2f;            // upper end of the guard height band
+    float bottomGap = -0.2f;        // lower end of the guard height band
+    std::string guardArea = "Avoid";
 };
 
+// The skirt loops around everything printed on the first layer (role "Skirt").
 struct SkirtSettings {
-    float speedFactor = 1.0f;
-    float distance = -5.0f;
+    float extrusionWidthFactor = 1.0f; // loop width (of the setup's ew) and area width (of the base ew)
+    float distance = -5.0f;            // offset of the skirt line from the printed outlines (outward)
     int loopCount = 5;
-    float cutPosition = 250.0f; // back cut position of the skirt's cut processor (mm)
+    float cutPosition = 250.0f;        // back cut position of the skirt's cut processor (mm of path)
+    float speedFactor = 1.0f;          // of the base speed, in the named strategies' skirt overrides
 };
 
+// The brim around each object on the first layer (role "Brim").
 struct BrimSettings {
+    float extrusionWidthFactor = 1.0f;
     float speedFactor = 1.0f;
-    float distance = -10.0f;
-    float gap = -0.1f;
+    float gap = -0.1f;       // growth of the object's own outline kept free of brim
+    float distance = -10.0f; // growth of the object's outline that the brim covers
 };
 
+// The ooze shield wall around the printed parts (role "Ooze"). The shrink and expanse factors
+// multiply the setup's ew for the rule and the area thickness for the override.
 struct OozeSettings {
     float speedFactor = 1.0f;
-    float distance = -2.0f;
-    float shrinkFactor = 1.0f;  // of the area thickness
-    float expanseFactor = 0.0f; // of the area thickness
+    float extrusionWidthFactor = 1.0f; // loop width (of the setup's ew) and area width (of the base ew)
+    std::string sourceArea = "Avoid";  // the contour kind the shield keeps its distance from
+    float distance = -2.0f;            // growth of the source outlines (outward)
+    float shrinkFactor = 1.0f;         // narrowing per layer
+    float expanseFactor = 0.0f;        // growth per layer
     int loopCount = 3;
 };
 

@@ -23,28 +23,6 @@ using slicer::HeightRange;
 
 
 
-void SlicerDefaultSetup::setupContraction() const {}
-
-void SlicerDefaultSetup::setupModifier() const {}
-
-void SlicerDefaultSetup::setupBridge() const {}
-
-
-void SlicerDefaultSetup::setupSupport() const {}
-
-void SlicerDefaultSetup::setupPillar() const {}
-
-void SlicerDefaultSetup::setupBrim() const {}
-
-void SlicerDefaultSetup::setupOoze() const {}
-
-void SlicerDefaultSetup::setupSkirt() const {}
-
-
-
-
-
-void SlicerDefaultSetup::setupRaft() {}
 
 
 
@@ -58,25 +36,28 @@ void SlicerDefaultSetup::setupRaft() {}
 
 
 
-ContourRuleFactory::Rule ContourRuleFactory::bridgeContour(float) { return {}; }
-
-ContourRuleFactory::Rule ContourRuleFactory::contractionContour(float) { return {}; }
-
-ContourRuleFactory::Rule ContourRuleFactory::modifierContour(const std::string&, const GenerationAddress<float>&) { return {}; }
 
 
-ContourRuleFactory::Rules ContourRuleFactory::pillarContours(float, int) { return {}; }
 
-ContourRuleFactory::Rules ContourRuleFactory::oozeContours(float, int, const std::string&, float, float, float) { return {}; }
 
-ContourRuleFactory::Rule ContourRuleFactory::simpleSupportContour(float, int, float, float, float, float, const std::string&) { return {}; }
 
-ContourRuleFactory::Rules ContourRuleFactory::supportContour(float, float, float, int, float, float, const std::string&) { return {}; }
 
-ContourRuleFactory::Rules ContourRuleFactory::skirtContour(float, float, int) { return {}; }
 
-ContourRuleFactory::Rules ContourRuleFactory::brimContour(float, float, float) { return {}; }
 
-ContourRuleFactory::Rules ContourRuleFactory::raftContour(float, HeightRange<float>, float, int) { return {}; }
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
 
 } // namespace tarn::app

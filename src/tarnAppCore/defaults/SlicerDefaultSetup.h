@@ -91,6 +91,9 @@ private:
     // The base parameters' rule list of the handler being set up.
     slicer::ContourCreationRules<float>& rules() const;
 
+    // Lets the tests of the auxiliary kinds run their steps on a handler and change their settings.
+    friend class SlicerDefaultSetupTestAccess;
+
     std::unique_ptr<slicer::SlicerParameters<float>> mParameters; // sole owner
     RuleSwitches mSwitches;
     PerimeterSettings mPerimeter;

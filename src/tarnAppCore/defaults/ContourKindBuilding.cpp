@@ -1,0 +1,79 @@
+#include "tarnAppCore/defaults/ContourKindBuilding.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "slicer/rules/ContourRuleSet.h"
+#include "slicer/rules/ContourRulesRegistration.h"
+
+namespace tarn::app::kinds {
+
+Address generationOf(float value)
+{
+    if (std::isnan(value))
+        return Address(0.0f, Address::None);
+    if (value == std::numeric_limits<float>::lowest())
+        return Address(0.0f, Address::Min);
+    if (value == std::numeric_limits<float>::max())
+        return Address(0.0f, Address::Max);
+    return Address(value, Address::Value);
+}
+
+Rule emptyRule(const PolyId& target, const Address& generation)
+{
+    // Made without a target, so that no key is generated before the generation is in place.
+    Rule rule;
+    rule.targetId = target;
+    rule.targetGeneration = generation;
+    rule.completeKey();
+    return rule;
+}
+
+AddresserId idFor(AddresserId::Op strategyOp, AddresserId::Op indexOp, AddresserId::Op roleOp,
+                  const std::string& role)
+{
+    AddresserId id;
+    id.id = slicer::SequenceId(std::string(), -1, role);
+    id.strategyOp = strategyOp;
+    id.indexOp = indexOp;
+    id.roleOp = roleOp;
+    return id;
+}
+
+AddresserId roleId(const std::string& role)
+{
+    return idFor(AddresserId::Any, AddresserId::Any, AddresserId::Exactly, role);
+}
+
+slicer::OffsetContourOperator<float>* offsetBy(float width)
+{
+    return new slicer::OffsetContourOperator<float>(width, false, "", 1, 0, 0.0f, 1.0f);
+}
+
+Rules ruleList(std::vector<Rule> rules)
+{
+    // A rule list holds rule objects only once the rule classes are installed; the factory can be
+    // called before start-up has done it (generators, tests), so it makes sure (once per process).
+    slicer::registerContourRules();
+    Rules list;
+    auto& set = slicer::ContourRuleSet<float>::of(list);
+    for (Rule& rule : rules)
+        set.push_back(std::move(rule));
+    set.updatePropertyCache();
+    return list;
+}
+
+void appendRules(slicer::ContourCreationRules<float>& target, const Rules& rules)
+{
+    auto& into = slicer::ContourRuleSet<float>::of(target);
+    for (const Rule& rule : slicer::ContourRuleSet<float>::of(rules).rules())
+        into.push_back(rule);
+}
+
+TarnBinding ruleParamFrom(const std::string& name, const TarnValueBase& source)
+{
+    return TarnBinding(source, tarnValueHelpers::ruleValue(name));
+}
+
+} // namespace tarn::app::kinds

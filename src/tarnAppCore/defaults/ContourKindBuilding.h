@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "reflection/TarnConstValue.h"
+#include "slicer/contours/AddresserId.h"
+#include "slicer/contours/GenerationAddress.h"
+#include "slicer/contours/OffsetContourOperator.h"
+#include "slicer/overrides/SlicerState.h"
+#include "slicer/parameters/SlicerParameters.h"
+#include "slicer/parameters/SlicerValues.h"
+#include "slicer/paths/PolyId.h"
+#include "tarnAppCore/bindings/TarnBinding.h"
+#include "tarnAppCore/bindings/TarnValueHelpers.h"
+#include "tarnAppCore/defaults/ContourRuleFactory.h"
+
+// Building blocks shared by the rule builders and setup steps of the auxiliary contour kinds
+// (contraction, modifier, bridge, pillar, support, skirt, brim, raft, ooze shield). Private to the
+// factory setup: nothing outside tarnAppCore/defaults includes this header.
+namespace tarn::app::kinds {
+
+using Rule = ContourRuleFactory::Rule;
+using Rules = ContourRuleFactory::Rules;
+using Address = slicer::GenerationAddress<float>;
+using slicer::AddresserId;
+using slicer::PolyId;
+
+// The lowest and the highest generation of a contour.
+inline const Address lowest(0.0f, Address::Min);
+inline const Address highest(0.0f, Address::Max);
+
+// A generation address from a float as rule targets take it: the lowest float is Min, the largest
+// Max, NaN None, anything else that value.
+Address generationOf(float value);
+
+// A rule of the target with the rule constructor's defaults and the target generation, keyed by
+// both (the rule's key is only generated from what it holds when it is made).
+Rule emptyRule(const PolyId& target, const Address& generation = Address());
+
+// Strategy and object index unset (filled from the sequence being built), the role given; the
+// three comparisons as given.
+AddresserId idFor(AddresserId::Op strategyOp, AddresserId::Op indexOp, AddresserId::Op roleOp,
+                  const std::string& role);
+// (Any, Any, Exactly, role): the sequences of objects of that role.
+AddresserId roleId(const std::string& role);
+
+// A plain offset of the last operand by the width (negative: outward), one loop, nothing stored.
+slicer::OffsetContourOperator<float>* offsetBy(float width);
+
+// A rule list holding the rules in order, with its property cache built.
+Rules ruleList(std::vector<Rule> rules);
+// Appends copies of the rules, in order, to the end of the target list. The target's property
+// cache is left to its owner (apply rebuilds it once at its end).
+void appendRules(slicer::ContourCreationRules<float>& target, const Rules& rules);
+
+// A binding of a constant to a parameter path.
+template <typename T>
+TarnBinding paramConstant(const std::string& path, const T& value)
+{
+    return TarnBinding::createValued<slicer::SlicerParameters<float>, T>(value, path);
+}
+
+// A binding of a constant to the rule property of that name ("Support.loopCount").
+template <typename T>
+TarnBinding ruleParamConstant(const std::string& name, const T& value)
+{
+    return TarnBinding(TarnConstValue<T>(value), tarnValueHelpers::ruleValue(name));
+}
+
+// A binding of the source (cloned) to the rule property of that name.
+TarnBinding ruleParamFrom(const std::string& name, const TarnValueBase& source);
+
+} // namespace tarn::app::kinds

@@ -1,0 +1,76 @@
+#include "slicer/contours/ConditionalContourOperator.h"
+#include "slicer/contours/SetOperators.h"
+#include "slicer/overrides/SlicerEventConditions.h"
+#include "slicer/rules/ContourAddressers.h"
+#include "tarnAppCore/defaults/ContourKindBuilding.h"
+#include "tarnAppCore/defaults/SlicerDefaultSetup.h"
+
+namespace tarn::app {
+
+using namespace kinds;
+
+namespace {
+
+using LayerAddresser = slicer::LayerContourAddresser<float>;
+
+LayerAddresser* modifierOperand(const PolyId& kind, const Address& generation)
+{
+    return new LayerAddresser(kind, AddresserId(), generation, slicer::AddressScope::Layer);
+}
+
+} // namespace
+
+// The part of the modified area that lies inside the object's modifier objects becomes the area
+// "Modifier", and a hole of the modified area.
+ContourRuleFactory::Rules ContourRuleFactory::modifierContour(const std::string& areaName, const Address& generation)
+{
+    const PolyId modifierOuter("Modifier", PolyId::OuterContour);
+    const PolyId areaOuter(areaName, PolyId::OuterContour);
+    const PolyId areaInner(areaName, PolyId::InnerContour);
+
+    Rule modifier = emptyRule(modifierOuter);
+    // The modifier objects of the object being sliced (every sequence of the object, role "Modifier").
+    auto* outlines = new LayerAddresser("Middle", roleId("Modifier"), Address());
+    outlines->scope = slicer::AddressScope::Object;
+    modifier.push_back(outlines);
+    modifier.push_back(new slicer::ConditionalContourOperator<float>(modifierOperand(areaInner, generation),
+                                                                     new slicer::SubtractContourOperator<float>()));
+    modifier.push_back(modifierOperand(areaOuter, generation));
+    modifier.push_back(new slicer::IntersectContourOperator<float>(2));
+    modifier.addEnableProperty("Modifier");
+    modifier.addProperty("Modifier.modifiedArea", 1, "addresser.polyId.type_idx");
+
+    Rule inner = emptyRule(areaInner, generation);
+    inner.setOverrideKey("InnerModifier");
+    inner.push_back(modifierOperand(modifierOuter, Address()));
+    inner.push_back(modifierOperand(areaInner, generation));
+    inner.push_back(new slicer::UnionContourOperator<float>(0));
+
+    std::vector<Rule> rules;
+    rules.push_back(std::move(modifier));
+    rules.push_back(std::move(inner));
+    return ruleList(std::move(rules));
+}
+
+void SlicerDefaultSetup::setupModifier() const
+{
+    const ModifierSettings& m = mModifier;
+    appendRules(mHandler->baseParameters().contourCreationRules,
+                ContourRuleFactory::modifierContour(m.modifiedAreaName, Address()));
+
+    mHandler->addOverride(slicer::SlicerParamsOverride(
+        slicer::AreaEventCondition("Modifier"),
+        {
+            ruleParamConstant("Modifier.enabled", mSwitches.modifier),
+            tarnValueHelpers::createBased("segmentParams.ew", m.widthFactor, 0.0f),
+            tarnValueHelpers::createBased("segmentParams.speed", m.speedFactor, 0.0f),
+            tarnValueHelpers::createBased("segmentParams.fan", m.fanFactor, 0.0f),
+            paramConstant("drawingGroupParams.drawOrder", slicer::DrawingOrder::Optimizable),
+            paramConstant("areaGenerationParams.fill.fill", m.fillType),
+            paramConstant("areaGenerationParams.fill.density", m.density),
+            // The index the area's name has in the polygon type table when the strategy is built.
+            ruleParamConstant("Modifier.modifiedArea", PolyId::typeIdx(m.modifiedAreaName)),
+        }));
+}
+
+} // namespace tarn::app

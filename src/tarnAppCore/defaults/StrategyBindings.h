@@ -15,6 +15,7 @@
 #include "tarnAppCore/bindings/TarnBinding.h"
 #include "tarnAppCore/bindings/TarnValueHelpers.h"
 #include "tarnAppCore/defaults/DefaultSetupSettings.h"
+#include "tarnAppCore/defaults/SetupBindings.h"
 
 // The binding kinds in which the overrides of the named factory strategies are written, shortened.
 // Every target is a parameter path of the strategy's parameter set, or, for the rule forms, the
@@ -34,17 +35,10 @@ inline const std::string densityPath = "areaGenerationParams.fill.density";
 inline const std::string subdivisionPath = "areaGenerationParams.fill.subdivisionLevel";
 inline const std::string processorsPath = "areaGenerationParams.processors";
 
-// The parameter takes a copy of the value.
-template <typename T> TarnBinding constant(const std::string& path, const T& value)
-{
-    return TarnBinding::createValued<slicer::SlicerParameters<float>, T>(value, path);
-}
-
-// The rule property takes a copy of the value; the value's type is the operator field's.
-template <typename T> TarnBinding ruleConstant(const std::string& name, const T& value)
-{
-    return TarnBinding(TarnConstValue<T>(value), tarnValueHelpers::ruleValue(name));
-}
+// The parameter, resp. the rule property, takes a copy of the value (the value's type is the
+// field's); the same makers as the setup steps'.
+using setupBindings::constant;
+using setupBindings::ruleConstant;
 
 // The rule property takes the source's value.
 inline TarnBinding ruleFrom(const std::string& name, const TarnValueBase& source)

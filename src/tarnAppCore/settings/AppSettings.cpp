@@ -109,12 +109,12 @@ std::string AppSettings::actSetting(AppSettingType type) const
     return {};
 }
 
-void AppSettings::setActSetting(AppSettingType type, const std::string& name, bool emit)
+void AppSettings::setActSetting(AppSettingType type, const std::string& name, bool announce)
 {
     const std::string active = name;
     bool changed = false;
     detail::forUserSet(*this, type, [&](auto& set) { changed = set.setActSetting(active); });
-    if (changed && emit)
+    if (changed && announce)
         actSettingChanged(type, active);
 }
 
@@ -246,13 +246,13 @@ std::string AppSettings::duplicate(AppSettingType type, const std::string& name)
     return newName;
 }
 
-void AppSettings::renameSetting(AppSettingType type, const std::string& oldName, const std::string& newName,
+bool AppSettings::renameSetting(AppSettingType type, const std::string& oldName, const std::string& newName,
                                 const std::string& version)
 {
     const std::string from = oldName;
     const std::string to = newName;
     if (from == to)
-        return;
+        return false;
     bool renamed = false;
     detail::forUserSet(*this, type, [&](auto& set) {
         const std::string oldPath = set.getSettingSetEntryByName(from).actPath;
@@ -260,17 +260,27 @@ void AppSettings::renameSetting(AppSettingType type, const std::string& oldName,
             log::error("Cannot rename the setting \"{}\" to \"{}\": that name is in use", from, to);
             return;
         }
+        const auto before = set.getSettingSetEntryByName(from);
         set.renameSetting(from, to);
         if (mArchive) {
             const auto& entry = set.getSettingSetEntryByName(to);
-            mArchive->renameSettingEntryAndFile(entry, type, mArchive->archivePath(), oldPath, entry.actPath, version);
+            if (!mArchive->renameSettingEntryAndFile(entry, type, mArchive->archivePath(), oldPath, entry.actPath,
+                                                     version)) {
+                // The file kept its old name: so does the entry, or the next save would write over the
+                // file of another entry.
+                set.renameSetting(to, from);
+                set.getSettingSetEntryByName(from) = before;
+                log::error("Cannot rename the setting \"{}\" to \"{}\": its file could not be renamed", from, to);
+                return;
+            }
         }
         renamed = true;
     });
     if (!renamed)
-        return;
+        return false;
     updateRenamedMachineComponents(type, from, to);
     settingRenamed(type, from, to);
+    return true;
 }
 
 bool AppSettings::isWizardCreatedId(const std::string& id)

@@ -73,6 +73,10 @@ bool TarnZipFile::openWrite(bool truncate, CompressionLevel level)
         return false;
     }
     mCompressionLevel = level < 1 ? 1 : (level > 9 ? 9 : level);
+    // An empty file holds no archive yet: it starts an empty one, as a missing file does.
+    std::error_code sizeError;
+    if (std::filesystem::is_regular_file(mPath, sizeError) && std::filesystem::file_size(mPath, sizeError) == 0)
+        truncate = true;
     int error = 0;
     mArchive = zip_open(mPath.c_str(), ZIP_CREATE | (truncate ? ZIP_TRUNCATE : 0), &error);
     if (mArchive == nullptr) {
@@ -123,6 +127,9 @@ bool TarnZipFile::saveArchive()
         written = writeEmptyArchive();
         if (!written)
             reason = "the empty archive cannot be written";
+    } else if (!encryptAddedEntries(reason)) {
+        zip_discard(mArchive);
+        mArchive = nullptr;
     } else if (zip_close(mArchive) == 0) {
         mArchive = nullptr;
         written = true;
@@ -138,6 +145,22 @@ bool TarnZipFile::saveArchive()
         log::error("TarnZipFile: {}", reason);
     }
     return written;
+}
+
+bool TarnZipFile::encryptAddedEntries(std::string& reason)
+{
+    for (const auto& [name, added] : mAdded) {
+        if (added.password.empty())
+            continue;
+        std::uint64_t index = 0;
+        if (!locate(name, index))
+            continue;
+        if (zip_file_set_encryption(mArchive, index, ZIP_EM_TRAD_PKWARE, added.password.c_str()) != 0) {
+            reason = "cannot encrypt entry " + name + ": " + zip_strerror(mArchive);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool TarnZipFile::save()
@@ -232,12 +255,14 @@ std::shared_ptr<TarnZipFile::Entry> TarnZipFile::createEntry(const std::string& 
         mCurrentEntry.clear();
     }
     // libzip takes the copy and frees it once the archive is written or discarded.
-    void* buffer = std::malloc(content.empty() ? 1 : content.size());
-    if (buffer == nullptr)
-        return {};
-    if (!content.empty())
+    void* buffer = nullptr;
+    if (!content.empty()) {
+        buffer = std::malloc(content.size());
+        if (buffer == nullptr)
+            return {};
         std::memcpy(buffer, content.data(), content.size());
-    zip_source_t* source = zip_source_buffer(mArchive, buffer, content.size(), 1);
+    }
+    zip_source_t* source = zip_source_buffer(mArchive, buffer, content.size(), buffer != nullptr ? 1 : 0);
     if (source == nullptr) {
         std::free(buffer);
         zipFailure("cannot create entry: " + normalized);
@@ -250,21 +275,13 @@ std::shared_ptr<TarnZipFile::Entry> TarnZipFile::createEntry(const std::string& 
         zipFailure("cannot create entry: " + normalized + " (" + zip_strerror(mArchive) + ")");
         return {};
     }
-    const auto added = static_cast<zip_uint64_t>(index);
-    zip_set_file_compression(mArchive, added, ZIP_CM_DEFLATE, static_cast<zip_uint32_t>(mCompressionLevel));
-    bool encrypted = false;
-    if (!mPassword.empty()) {
-        // libzip takes the password as a C string: a zero byte would end it early.
-        TARN_ASSERT(mPassword.find('\0') == std::string::npos,
-                    "TarnZipFile: the password holds a zero byte; only the bytes before it protect the entry");
-        if (zip_file_set_encryption(mArchive, added, ZIP_EM_TRAD_PKWARE, mPassword.c_str()) != 0) {
-            zip_delete(mArchive, added);
-            zipFailure("cannot encrypt entry: " + normalized + " (" + zip_strerror(mArchive) + ")");
-            return {};
-        }
-        encrypted = true;
-    }
-    mAdded[normalized] = content;
+    zip_set_file_compression(mArchive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                             static_cast<zip_uint32_t>(mCompressionLevel));
+    // libzip takes the password as a C string: a zero byte would end it early.
+    TARN_ASSERT(mPassword.find('\0') == std::string::npos,
+                "TarnZipFile: the password holds a zero byte; only the bytes before it protect the entry");
+    const bool encrypted = !mPassword.empty();
+    mAdded[normalized] = AddedEntry{content, mPassword};
     auto entry = std::make_shared<Entry>();
     entry->name = normalized;
     entry->size = content.size();
@@ -313,8 +330,8 @@ std::shared_ptr<TarnZipFile::Entry> TarnZipFile::getEntry(const std::string& nam
     entry->name = normalizeName(name);
     const auto added = mAdded.find(entry->name);
     if (added != mAdded.end()) {
-        entry->size = added->second.size();
-        entry->encrypted = !mPassword.empty();
+        entry->size = added->second.content.size();
+        entry->encrypted = !added->second.password.empty();
         return entry;
     }
     zip_stat_t stat;
@@ -343,7 +360,7 @@ bool TarnZipFile::readIndex(std::uint64_t index, std::string& out) const
         return false;
     const auto added = mAdded.find(name);
     if (added != mAdded.end()) {
-        out = added->second;
+        out = added->second.content;
         return true;
     }
     zip_stat_t stat;

@@ -110,12 +110,20 @@ private:
     bool readIndex(std::uint64_t index, std::string& out) const;
     void releaseArchive();
     bool writeEmptyArchive() const;
+    // Gives the added entries their passwords before the archive is written.
+    bool encryptAddedEntries(std::string& reason);
 
     zip* mArchive = nullptr;
     State mState = State::None;
     CompressionLevel mCompressionLevel = 1;
-    // Content of the entries added since the archive was opened (libzip cannot read them back).
-    std::map<std::string, std::string> mAdded;
+    // An entry added since the archive was opened: libzip cannot read it back, and its password is
+    // set only when the archive is written (libzip 1.7 loses the copy of the password of an added
+    // entry that is replaced or removed before).
+    struct AddedEntry {
+        std::string content;
+        std::string password;
+    };
+    std::map<std::string, AddedEntry> mAdded;
     std::string mCurrentEntry;
     std::unique_ptr<std::istringstream> mCurrentStream;
 };

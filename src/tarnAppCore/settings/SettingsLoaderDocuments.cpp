@@ -604,12 +604,16 @@ bool SettingsLoader::stripInheritance(json& document, const std::string& folder,
     const std::string base = stringMember(document, "basePath");
     if (base.empty())
         return true;
+    // The completed base: a document that names only the base, completed as a child would be;
+    // its own keys are then those of the base.
     json baseDocument = json::object();
     baseDocument["basePath"] = base;
     std::set<std::string> chain;
     if (!completeFromBases(baseDocument, folder, subFolder, chain))
         return false;
     JsonUtils::stripJsonObjectFromRecursive(baseDocument, document);
+    // The link to the base always stays, whatever the base itself names.
+    document["basePath"] = base;
     return true;
 }
 

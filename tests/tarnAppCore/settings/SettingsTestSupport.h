@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QStandardPaths>
+
 #include "../../reflection/LogCapture.h"
 #include "../../reflection/Thrown.h"
 #include "reflection/Reflection.h"
@@ -47,6 +49,8 @@ class SettingsEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        // Nothing a test writes reaches the user's own folders.
+        QStandardPaths::setTestModeEnabled(true);
         slicer::installPrinterModelTypes();
         slicer::installGCodeTypes();
         app::installApplicationValueTypes();

@@ -72,7 +72,16 @@ bool AppSettings::deleteSetting(AppSettingType type, const std::string& name)
     std::string newActive;
     bool erased = false;
     const bool handled = detail::forUserSet(*this, type, [&](auto& set) {
-        path = archiveFolder(type) + set.getSettingSetEntryByName(removed).actPath;
+        auto& entry = set.getSettingSetEntryByName(removed);
+        path = archiveFolder(type) + entry.actPath;
+        // A removed printer takes its interfaces' pass phrases out of the keyring with it (copies
+        // made for renamed or duplicated printers live under keys of their own).
+        if constexpr (requires { entry.setting.interfaces.items; }) {
+            for (slicer::PrinterInterface* interface : entry.setting.interfaces.items) {
+                if (interface != nullptr && !interface->passPhraseKey().empty())
+                    interface->setPass({});
+            }
+        }
         erased = set.deleteSetting(removed, newActive);
     });
     if (!handled)

@@ -1,6 +1,4 @@
-#include <csignal>
 
-#include <sys/resource.h>
 
 #include "../../slicer/gcode/InterfaceTestSupport.h"
 #include "ArchiveTestSupport.h"
@@ -91,27 +89,6 @@ TEST_F(SettingsArchiveSave, SavingOnlyTheApplicationSettingsLeavesTheEntries)
     EXPECT_EQ(Json::parse(stored().at("TarnSettings.json"))["appSettings"]["generalSettings"]["maxAsynchronousProcesses"], 3);
 }
 
-// Files written by this process may not grow beyond the limit while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &mOld);
-        rlimit limited = mOld;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &mOld);
-        std::signal(SIGXFSZ, mOldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit mOld{};
     void (*mOldHandler)(int) = nullptr;
 };
 

@@ -236,8 +236,6 @@ TEST(TarnZipFile, ClosedContainersDoNothingAndForgetTheirPath)
     EXPECT_EQ(fileBytes(folder.file("text.mls")), "not a zip archive at all");
 }
 
-    void (*mOldHandler)(int) = nullptr;
-};
 
 TEST(TarnZipFile, AFailedWriteLeavesThePreviousFile)
 {

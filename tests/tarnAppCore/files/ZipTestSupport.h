@@ -57,5 +57,7 @@ public:
 
 private:
     rlimit mOld{};
+    void (*mOldHandler)(int) = nullptr;
+};
 
 } // namespace tarn::test

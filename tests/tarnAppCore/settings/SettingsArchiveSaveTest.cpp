@@ -89,8 +89,6 @@ TEST_F(SettingsArchiveSave, SavingOnlyTheApplicationSettingsLeavesTheEntries)
     EXPECT_EQ(Json::parse(stored().at("TarnSettings.json"))["appSettings"]["generalSettings"]["maxAsynchronousProcesses"], 3);
 }
 
-    void (*mOldHandler)(int) = nullptr;
-};
 
 TEST_F(SettingsArchiveSave, AFailedSaveReturnsFalseAndKeepsThePreviousArchive)
 {

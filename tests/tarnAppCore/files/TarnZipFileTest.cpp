@@ -27,16 +27,10 @@ std::string readBack(TarnZipFile& zip, const std::string& name)
     return zip.decompressEntry(name, out) ? out.str() : std::string("<unreadable>");
 }
 
-// Writes the entries (name, content) into a new archive with the password.
 void makeArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries,
                  const std::string& password)
 {
-    TarnZipFile zip(path);
-    ASSERT_TRUE(zip.openWrite(true, 1));
-    zip.mPassword = password;
-    for (const auto& [name, content] : entries)
-        ASSERT_TRUE(zip.createEntry(name, content, false)) << name;
-    ASSERT_TRUE(zip.close());
+    writeZip(path, entries, password);
 }
 
 TEST(TarnZipFile, EncryptedEntriesReadBackOnlyWithTheirPassword)

@@ -5,11 +5,14 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include <sys/resource.h>
 
 #include <QTemporaryDir>
+
+#include "tarnAppCore/files/TarnZipFile.h"
 
 namespace tarn::test {
 
@@ -23,6 +26,26 @@ inline void writeBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// Writes the entries (name and content pairs, in their order) as a new zip, each encrypted with the
+// password (plain without one).
+template <typename Entries>
+void writeZip(const std::string& path, const Entries& entries, const std::string& password)
+{
+    app::TarnZipFile zip(path);
+    ASSERT_TRUE(zip.openWrite(true, 1));
+    zip.mPassword = password;
+    for (const auto& [name, content] : entries)
+        ASSERT_TRUE(zip.createEntry(name, content, true)) << name;
+    ASSERT_TRUE(zip.close());
+}
+
+// The same for entries given by name (a braced list of name and content pairs).
+inline void writeZip(const std::string& path, const std::map<std::string, std::string>& entries,
+                     const std::string& password)
+{
+    writeZip<std::map<std::string, std::string>>(path, entries, password);
 }
 
 // A temporary folder for one test, removed with everything in it afterwards.

@@ -39,17 +39,6 @@ inline std::string text(const Json& document)
     return document.dump(2);
 }
 
-// Writes the documents (entry name to bytes) as a new zip, each entry encrypted with the password.
-inline void writeZip(const std::string& path, const Documents& documents, const std::string& password)
-{
-    TarnZipFile zip(path);
-    ASSERT_TRUE(zip.openWrite(true, 1));
-    zip.mPassword = password;
-    for (const auto& [name, content] : documents)
-        ASSERT_TRUE(zip.createEntry(name, content, true)) << name;
-    ASSERT_TRUE(zip.close());
-}
-
 // Every entry of the zip, decrypted with the password; unreadable entries read "<unreadable>".
 inline Documents readZip(const std::string& path, const std::string& password, bool* allEncrypted = nullptr)
 {

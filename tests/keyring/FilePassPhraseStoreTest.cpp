@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -94,6 +96,29 @@ TEST(FilePassPhraseStore, ADamagedFileIsReportedAndKept)
     EXPECT_NE(error.find("cannot be decrypted"), std::string::npos) << error;
     EXPECT_FALSE(store.store("k", "new", error));
     EXPECT_EQ(bytesOf(store.secretsPath()), bytes);
+}
+
+TEST(FilePassPhraseStore, CallsFromSeveralThreadsKeepEveryEntry)
+{
+    QTemporaryDir folder;
+    FilePassPhraseStore store(folder.path().toStdString());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&store, t] {
+            std::string error;
+            for (int i = 0; i < 5; ++i)
+                EXPECT_TRUE(store.store(std::to_string(t) + "/" + std::to_string(i), "pass" + std::to_string(i), error))
+                    << error;
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    std::string error;
+    for (int t = 0; t < 4; ++t) {
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(store.load(std::to_string(t) + "/" + std::to_string(i), error).value_or("<none>"),
+                      "pass" + std::to_string(i));
+    }
 }
 
 } // namespace

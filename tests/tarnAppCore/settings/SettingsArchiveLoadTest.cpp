@@ -200,7 +200,12 @@ TEST_F(SettingsArchiveLoad, LooseDocumentsOfTheOlderLayoutAreTakenOver)
     SlicerSettingParams strategy;
     strategy.easyParamsMap["Mine"] = app::EasySettingParams{};
     writeBytes(folder() + "/slicer/Mine.json", text(entryDocument("Mine", AppSettingType::Slicer, strategy)));
+    // Upper-case extensions count, other files are no documents.
+    writeBytes(folder() + "/printers/Upper.JSON", text(entryDocument("Upper", AppSettingType::Printer, loose)));
+    writeBytes(folder() + "/printers/notes.txt", text(entryDocument("Notes", AppSettingType::Printer, loose)));
     load();
+    EXPECT_TRUE(settings.printers.hasSetting("Upper"));
+    EXPECT_FALSE(settings.printers.hasSetting("Notes"));
     EXPECT_TRUE(settings.printers.hasSetting("Loose"));
     EXPECT_TRUE(settings.slicerSettings.hasSetting("Mine"));
     EXPECT_FALSE(app::AppFileUtils::folderExists(folder() + "/printers"));
@@ -234,6 +239,31 @@ TEST_F(SettingsArchiveLoad, BrokenFoldersMoveAsideAndStartUpFailuresThrowTheirTe
     writeBytes(mTemporary.file("plain-file"), "x");
     EXPECT_EQ(thrownCText([&] { loader().loadSettings(version, mTemporary.file("plain-file") + "/settings"); }),
               "Cannot create folder. Check free space on disk.");
+}
+
+TEST_F(SettingsArchiveLoad, DocumentsAreBroughtToTheRunningVersion)
+{
+    struct Case {
+        const char* stored;
+        bool changed;
+        const char* afterwards;
+    };
+    // No conversion steps exist: documents of other valid versions are read as they are.
+    const Case cases[] = {
+        {"1.2.0.125", false, "1.2.0.125"}, {"Backup", true, "1.2.0.125"}, {"", true, "1.2.0.125"},
+        {"x", true, "1.2.0.125"},          {"1.1.4.0", false, "1.1.4.0"},
+    };
+    for (const Case& c : cases) {
+        Json document = entryDocument("B", AppSettingType::Bed, component<Bed>("Acme", "B"), {}, c.stored);
+        if (std::string(c.stored).empty())
+            document.erase("mlSettingsVersion");
+        EXPECT_EQ(loader().handleVersion(document, version, AppSettingType::Bed), c.changed) << c.stored;
+        EXPECT_EQ(document["mlSettingsVersion"], c.afterwards) << c.stored;
+    }
+    LogCapture log;
+    Json document = entryDocument("B", AppSettingType::Bed, component<Bed>("Acme", "B"));
+    EXPECT_FALSE(loader().handleVersion(document, "1", AppSettingType::Bed));
+    EXPECT_EQ(log.count("Invalid settings target version: 1"), 1);
 }
 
 } // namespace

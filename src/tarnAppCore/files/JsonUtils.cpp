@@ -6,8 +6,13 @@ namespace tarn::app::JsonUtils {
 
 namespace {
 
+// Position by position; the child's length wins. Saving strips arrays position by position and
+// never shortens them, so a stored child array shorter than its base's means elements were removed
+// (a printer with fewer heads than its template): the base's further elements must not come back.
 void mergeArrayInto(const nlohmann::json& child, nlohmann::json& base)
 {
+    if (base.size() > child.size())
+        base.erase(base.begin() + static_cast<std::ptrdiff_t>(child.size()), base.end());
     for (std::size_t i = 0; i < child.size(); ++i) {
         if (i >= base.size()) {
             base.push_back(child[i]);

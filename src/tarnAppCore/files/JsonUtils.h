@@ -13,8 +13,8 @@ void removeField(nlohmann::json& document, const std::string& key);
 
 // Merges the child into its base, the child's values winning: keys of both holding objects merge
 // recursively; a child array merges position by position (objects at a position present in both
-// merge, other child elements replace, positions beyond the base's length are appended, the base's
-// positions beyond the child's length stay); any other child value replaces the base's (a child
+// merge, other child elements replace, positions beyond the base's length are appended, and the base's
+// positions beyond the child's length go); any other child value replaces the base's (a child
 // array or object meeting a base value of another kind replaces it whole). Keys only the base has
 // stay. A child that is not an object changes nothing.
 void mergeJsonObjectIntoRecursive(const nlohmann::json& child, nlohmann::json& base);

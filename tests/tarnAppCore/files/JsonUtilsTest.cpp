@@ -21,8 +21,11 @@ TEST(JsonUtils, MergeLetsTheChildWin)
     const Case cases[] = {
         {"keys of both", R"({"a": 1, "b": 2})"_json, R"({"b": 3, "c": 4})"_json, R"({"a": 1, "b": 3, "c": 4})"_json},
         {"nested objects", R"({"s": {"x": 1, "y": 2}})"_json, R"({"s": {"y": 5}})"_json, R"({"s": {"x": 1, "y": 5}})"_json},
-        {"arrays of objects by position", R"({"h": [{"e": 1, "f": 2}, {"e": 3}]})"_json, R"({"h": [{"f": 9}]})"_json,
+        {"arrays of objects by position", R"({"h": [{"e": 1, "f": 2}, {"e": 3}]})"_json, R"({"h": [{"f": 9}, {}]})"_json,
          R"({"h": [{"e": 1, "f": 9}, {"e": 3}]})"_json},
+        // Elements the child no longer has do not come back from the base.
+        {"shorter child array", R"({"h": [{"e": 1, "f": 2}, {"e": 3}]})"_json, R"({"h": [{"f": 9}]})"_json,
+         R"({"h": [{"e": 1, "f": 9}]})"_json},
         {"longer child array", R"({"h": [1]})"_json, R"({"h": [7, 8]})"_json, R"({"h": [7, 8]})"_json},
         {"child object over a number", R"({"s": 1})"_json, R"({"s": {"x": 1}})"_json, R"({"s": {"x": 1}})"_json},
         {"child number over an object", R"({"s": {"x": 1}})"_json, R"({"s": 2})"_json, R"({"s": 2})"_json},
@@ -54,6 +57,8 @@ TEST(JsonUtils, StripKeepsOnlyWhatDiffersAndMergesBack)
         {"arrays strip by position", R"({"h": [{"e": 1, "f": 2}, {"e": 3}]})"_json,
          R"({"h": [{"e": 1, "f": 5}, {"e": 3}]})"_json, R"({"h": [{"f": 5}, {}]})"_json},
         {"equal arrays go", R"({"h": [1, 2]})"_json, R"({"h": [1, 2]})"_json, R"({})"_json},
+        {"a removed element stays removed", R"({"h": [{"e": 1}, {"e": 3}]})"_json, R"({"h": [{"e": 1}]})"_json,
+         R"({"h": [{}]})"_json},
         {"values of another kind stay", R"({"s": {"x": 1}})"_json, R"({"s": 1})"_json, R"({"s": 1})"_json},
     };
     for (const Case& c : cases) {

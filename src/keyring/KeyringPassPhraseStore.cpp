@@ -1,5 +1,7 @@
 #include "keyring/KeyringPassPhraseStore.h"
 
+#include "keyring/FilePassPhraseStore.h"
+
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -159,9 +161,9 @@ bool KeyringPassPhraseStore::erase(const std::string& key, std::string& error)
     return erased;
 }
 
-void installKeyringPassPhraseStore()
+void installKeyringPassPhraseStore(const std::string& masterPassPhrase)
 {
-    slicer::setPassPhraseStore(std::make_shared<KeyringPassPhraseStore>("Marlow Pro"));
+    installPassPhraseStoreWithFallback(masterPassPhrase);
 }
 
 } // namespace tarn::keyring

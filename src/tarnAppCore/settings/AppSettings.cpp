@@ -72,7 +72,16 @@ bool AppSettings::deleteSetting(AppSettingType type, const std::string& name)
     std::string newActive;
     bool erased = false;
     const bool handled = detail::forUserSet(*this, type, [&](auto& set) {
-        path = archiveFolder(type) + set.getSettingSetEntryByName(removed).actPath;
+        auto& entry = set.getSettingSetEntryByName(removed);
+        path = archiveFolder(type) + entry.actPath;
+        // A removed printer takes its interfaces' pass phrases out of the keyring with it (copies
+        // made for renamed or duplicated printers live under keys of their own).
+        if constexpr (requires { entry.setting.interfaces.items; }) {
+            for (slicer::PrinterInterface* interface : entry.setting.interfaces.items) {
+                if (interface != nullptr && !interface->passPhraseKey().empty())
+                    interface->setPass({});
+            }
+        }
         erased = set.deleteSetting(removed, newActive);
     });
     if (!handled)
@@ -109,12 +118,12 @@ std::string AppSettings::actSetting(AppSettingType type) const
     return {};
 }
 
-void AppSettings::setActSetting(AppSettingType type, const std::string& name, bool emit)
+void AppSettings::setActSetting(AppSettingType type, const std::string& name, bool announce)
 {
     const std::string active = name;
     bool changed = false;
     detail::forUserSet(*this, type, [&](auto& set) { changed = set.setActSetting(active); });
-    if (changed && emit)
+    if (changed && announce)
         actSettingChanged(type, active);
 }
 
@@ -246,13 +255,13 @@ std::string AppSettings::duplicate(AppSettingType type, const std::string& name)
     return newName;
 }
 
-void AppSettings::renameSetting(AppSettingType type, const std::string& oldName, const std::string& newName,
+bool AppSettings::renameSetting(AppSettingType type, const std::string& oldName, const std::string& newName,
                                 const std::string& version)
 {
     const std::string from = oldName;
     const std::string to = newName;
     if (from == to)
-        return;
+        return false;
     bool renamed = false;
     detail::forUserSet(*this, type, [&](auto& set) {
         const std::string oldPath = set.getSettingSetEntryByName(from).actPath;
@@ -260,17 +269,27 @@ void AppSettings::renameSetting(AppSettingType type, const std::string& oldName,
             log::error("Cannot rename the setting \"{}\" to \"{}\": that name is in use", from, to);
             return;
         }
+        const auto before = set.getSettingSetEntryByName(from);
         set.renameSetting(from, to);
         if (mArchive) {
             const auto& entry = set.getSettingSetEntryByName(to);
-            mArchive->renameSettingEntryAndFile(entry, type, mArchive->archivePath(), oldPath, entry.actPath, version);
+            if (!mArchive->renameSettingEntryAndFile(entry, type, mArchive->archivePath(), oldPath, entry.actPath,
+                                                     version)) {
+                // The file kept its old name: so does the entry, or the next save would write over the
+                // file of another entry.
+                set.renameSetting(to, from);
+                set.getSettingSetEntryByName(from) = before;
+                log::error("Cannot rename the setting \"{}\" to \"{}\": its file could not be renamed", from, to);
+                return;
+            }
         }
         renamed = true;
     });
     if (!renamed)
-        return;
+        return false;
     updateRenamedMachineComponents(type, from, to);
     settingRenamed(type, from, to);
+    return true;
 }
 
 bool AppSettings::isWizardCreatedId(const std::string& id)

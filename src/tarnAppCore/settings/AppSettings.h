@@ -76,8 +76,8 @@ public:
     int size(AppSettingType type) const;
     // The active name; empty for Keyboard and General; None and unknown types are logged.
     std::string actSetting(AppSettingType type) const;
-    // Emits actSettingChanged when emit is true and the active name changed.
-    void setActSetting(AppSettingType type, const std::string& name, bool emit);
+    // Emits actSettingChanged when announce is true and the active name changed.
+    void setActSetting(AppSettingType type, const std::string& name, bool announce);
     bool hasActSetting(AppSettingType type) const;
     // Gives the type's set an active entry (a printer or filament made from a template when the
     // set has no visible entry); true and actSettingChanged when the active name changed.
@@ -99,16 +99,17 @@ public:
     // settingsAdded with the new name.
     std::string duplicate(AppSettingType type, const std::string& name);
     // Renames the entry and its archive file, makes the user printers refer to the new name and
-    // emits settingRenamed. A new name that is in use already is refused with an error.
-    void renameSetting(AppSettingType type, const std::string& oldName, const std::string& newName,
+    // emits settingRenamed; true when renamed. A new name that is in use already is refused with an
+    // error; when the archive cannot rename the file the entry keeps its old name (logged).
+    bool renameSetting(AppSettingType type, const std::string& oldName, const std::string& newName,
                        const std::string& version);
-    // Adds the setting to the given user set; emits settingsAdded with the stored name when emit.
+    // Adds the setting to the given user set; emits settingsAdded with the stored name when announce.
     template <typename T>
     std::string addSetting(AppSettingType type, const T& setting, SettingSet<T>& set, const std::string& name,
-                           SettingImportOptions options, bool emit)
+                           SettingImportOptions options, bool announce)
     {
         const std::string stored = set.addSetting(name, setting, options);
-        if (emit)
+        if (announce)
             settingsAdded(type, DynamicArray<std::string>{stored});
         return stored;
     }
@@ -155,11 +156,11 @@ public:
     // A user entry made from the template of that name (a strategy: a duplicate), stored under
     // name or the next numbered name; it becomes active when the set has no active entry.
     std::string createInstanceFromTemplate(AppSettingType type, const std::string& templateName, const std::string& name,
-                                           bool emit);
+                                           bool announce);
     // The same with the template found by id (its variant applied), else by manufacturer and
     // product name; empty when no template fits.
     std::string createInstanceFromTemplate(AppSettingType type, const std::string& id, const std::string& manufacturer,
-                                           const std::string& productName, const std::string& name, bool emit);
+                                           const std::string& productName, const std::string& name, bool announce);
     // Refreshes every held component of the user printers from the entry its instanceId names,
     // else from the preferred visible entry, else from a new entry made from the active template.
     void ensurePrinterComponents();
@@ -212,8 +213,8 @@ public:
 
 private:
     // The end of both createInstanceFromTemplate forms: the new entry becomes active when the set
-    // has no active entry, and settingsAdded is emitted when emit (also for an empty name).
-    std::string announceCreatedInstance(AppSettingType type, const std::string& created, bool emit);
+    // has no active entry, and settingsAdded is emitted when announce (also for an empty name).
+    std::string announceCreatedInstance(AppSettingType type, const std::string& created, bool announce);
 
     std::unique_ptr<SettingsArchive> mArchive;
 

@@ -127,19 +127,19 @@ void AppSettings::instantiateMachineComponents()
         instantiateMachineComponents(entry.second.setting);
 }
 
-std::string AppSettings::announceCreatedInstance(AppSettingType type, const std::string& created, bool emit)
+std::string AppSettings::announceCreatedInstance(AppSettingType type, const std::string& created, bool announce)
 {
     detail::forUserSet(*this, type, [&](auto& set) {
         if (!set.hasActSetting())
             set.setActSetting(created);
     });
-    if (emit)
+    if (announce)
         settingsAdded(type, DynamicArray<std::string>{created});
     return created;
 }
 
 std::string AppSettings::createInstanceFromTemplate(AppSettingType type, const std::string& templateName,
-                                                    const std::string& name, bool emit)
+                                                    const std::string& name, bool announce)
 {
     const std::string source = templateName;
     const std::string target = name;
@@ -170,12 +170,12 @@ std::string AppSettings::createInstanceFromTemplate(AppSettingType type, const s
     default:
         return {};
     }
-    return announceCreatedInstance(type, created, emit);
+    return announceCreatedInstance(type, created, announce);
 }
 
 std::string AppSettings::createInstanceFromTemplate(AppSettingType type, const std::string& id,
                                                     const std::string& manufacturer, const std::string& productName,
-                                                    const std::string& name, bool emit)
+                                                    const std::string& name, bool announce)
 {
     if (!detail::isEntryType(type))
         return {};
@@ -198,7 +198,7 @@ std::string AppSettings::createInstanceFromTemplate(AppSettingType type, const s
     case AppSettingType::Filament: fromTemplate(filamentTemplates, filaments); break;
     default: break;
     }
-    return announceCreatedInstance(type, created, emit);
+    return announceCreatedInstance(type, created, announce);
 }
 
 template <typename T, typename Template>

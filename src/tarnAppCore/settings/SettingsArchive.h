@@ -27,22 +27,23 @@ public:
     // "printers/P.json"). False when nothing was removed.
     virtual bool removeFile(const std::string& path) = 0;
 
-    // Replaces the file of an entry that has just been renamed: the file at oldPath goes, the entry
-    // is written at newPath (both actPaths inside the type's folder). A file that exists at newPath
-    // already is logged and the archive stays as it was.
-    virtual void renameSettingEntryAndFile(const SetEntry<SlicerSettingParams>& entry, AppSettingType type,
+    // Replaces the file of an entry that has just been renamed: the entry is written at newPath, then
+    // the file at oldPath goes (both actPaths inside the type's folder). False, with the archive as it
+    // was, when a file exists at newPath already, the archive is busy or cannot be written: the
+    // caller then undoes the rename, so that no save writes over another entry's file.
+    virtual bool renameSettingEntryAndFile(const SetEntry<SlicerSettingParams>& entry, AppSettingType type,
                                            const std::string& archivePath, const std::string& oldPath,
                                            const std::string& newPath, const std::string& version) = 0;
-    virtual void renameSettingEntryAndFile(const SetEntry<slicer::FdmPrinter<float>>& entry, AppSettingType type,
+    virtual bool renameSettingEntryAndFile(const SetEntry<slicer::FdmPrinter<float>>& entry, AppSettingType type,
                                            const std::string& archivePath, const std::string& oldPath,
                                            const std::string& newPath, const std::string& version) = 0;
-    virtual void renameSettingEntryAndFile(const SetEntry<slicer::Extruder<float>>& entry, AppSettingType type,
+    virtual bool renameSettingEntryAndFile(const SetEntry<slicer::Extruder<float>>& entry, AppSettingType type,
                                            const std::string& archivePath, const std::string& oldPath,
                                            const std::string& newPath, const std::string& version) = 0;
-    virtual void renameSettingEntryAndFile(const SetEntry<slicer::Bed<float>>& entry, AppSettingType type,
+    virtual bool renameSettingEntryAndFile(const SetEntry<slicer::Bed<float>>& entry, AppSettingType type,
                                            const std::string& archivePath, const std::string& oldPath,
                                            const std::string& newPath, const std::string& version) = 0;
-    virtual void renameSettingEntryAndFile(const SetEntry<slicer::Filament<float>>& entry, AppSettingType type,
+    virtual bool renameSettingEntryAndFile(const SetEntry<slicer::Filament<float>>& entry, AppSettingType type,
                                            const std::string& archivePath, const std::string& oldPath,
                                            const std::string& newPath, const std::string& version) = 0;
 

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QStandardPaths>
+
 #include "../../reflection/LogCapture.h"
 #include "../../reflection/Thrown.h"
 #include "reflection/Reflection.h"
@@ -47,6 +49,8 @@ class SettingsEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        // Nothing a test writes reaches the user's own folders.
+        QStandardPaths::setTestModeEnabled(true);
         slicer::installPrinterModelTypes();
         slicer::installGCodeTypes();
         app::installApplicationValueTypes();
@@ -144,35 +148,35 @@ public:
         return true;
     }
 
-    void renameSettingEntryAndFile(const SetEntry<SlicerSettingParams>& entry, AppSettingType type,
+    bool renameSettingEntryAndFile(const SetEntry<SlicerSettingParams>& entry, AppSettingType type,
                                    const std::string& archive, const std::string& oldPath, const std::string& newPath,
                                    const std::string& version) override
     {
-        rename(entry, type, archive, oldPath, newPath, version);
+        return rename(entry, type, archive, oldPath, newPath, version);
     }
-    void renameSettingEntryAndFile(const SetEntry<Printer>& entry, AppSettingType type, const std::string& archive,
+    bool renameSettingEntryAndFile(const SetEntry<Printer>& entry, AppSettingType type, const std::string& archive,
                                    const std::string& oldPath, const std::string& newPath,
                                    const std::string& version) override
     {
-        rename(entry, type, archive, oldPath, newPath, version);
+        return rename(entry, type, archive, oldPath, newPath, version);
     }
-    void renameSettingEntryAndFile(const SetEntry<Extruder>& entry, AppSettingType type, const std::string& archive,
+    bool renameSettingEntryAndFile(const SetEntry<Extruder>& entry, AppSettingType type, const std::string& archive,
                                    const std::string& oldPath, const std::string& newPath,
                                    const std::string& version) override
     {
-        rename(entry, type, archive, oldPath, newPath, version);
+        return rename(entry, type, archive, oldPath, newPath, version);
     }
-    void renameSettingEntryAndFile(const SetEntry<Bed>& entry, AppSettingType type, const std::string& archive,
+    bool renameSettingEntryAndFile(const SetEntry<Bed>& entry, AppSettingType type, const std::string& archive,
                                    const std::string& oldPath, const std::string& newPath,
                                    const std::string& version) override
     {
-        rename(entry, type, archive, oldPath, newPath, version);
+        return rename(entry, type, archive, oldPath, newPath, version);
     }
-    void renameSettingEntryAndFile(const SetEntry<Filament>& entry, AppSettingType type, const std::string& archive,
+    bool renameSettingEntryAndFile(const SetEntry<Filament>& entry, AppSettingType type, const std::string& archive,
                                    const std::string& oldPath, const std::string& newPath,
                                    const std::string& version) override
     {
-        rename(entry, type, archive, oldPath, newPath, version);
+        return rename(entry, type, archive, oldPath, newPath, version);
     }
 
     bool exportSettingEntries(DynamicArray<SetEntry<SlicerSettingParams>*> entries, AppSettingType type,
@@ -208,13 +212,16 @@ public:
     std::string exportPath;
     AppSettingType exportType = AppSettingType::None;
     bool exportResult = true;
+    // What the file renames answer.
+    bool renameResult = true;
 
 private:
-    void rename(const app::SetEntryBase& entry, AppSettingType type, const std::string& archive,
+    bool rename(const app::SetEntryBase& entry, AppSettingType type, const std::string& archive,
                 const std::string& oldPath, const std::string& newPath, const std::string& version)
     {
         EXPECT_EQ(archive, archivePath());
         renamed.push_back(Rename{type, entry.name, oldPath, newPath, version});
+        return renameResult;
     }
 
     template <typename Entry>

@@ -1,0 +1,503 @@
+#include "tarnAppCore/files/TarnZipFile.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <fmt/format.h>
+#include <zip.h>
+
+#include "core/Assert.h"
+#include "core/log.h"
+
+namespace tarn::app {
+
+namespace {
+
+void zipFailure(const std::string& message)
+{
+    reportAssertion("false", "TarnZipFile: " + message);
+}
+
+// The end-of-central-directory record of an archive without entries: libzip deletes the file of an
+// archive that ends up empty, but an empty pack or project is still a valid file.
+constexpr unsigned char emptyZipRecord[22] = {0x50, 0x4b, 0x05, 0x06};
+
+} // namespace
+
+TarnZipFile::TarnZipFile(const std::string& path) : mPath(path)
+{
+}
+
+TarnZipFile::~TarnZipFile()
+{
+    close();
+}
+
+void TarnZipFile::releaseArchive()
+{
+    mCurrentStream.reset();
+    mCurrentEntry.clear();
+    mAdded.clear();
+    if (mArchive != nullptr)
+        zip_discard(mArchive);
+    mArchive = nullptr;
+}
+
+bool TarnZipFile::openRead()
+{
+    if (mState != State::None || mArchive != nullptr)
+        close();
+    if (mPath.empty()) {
+        zipFailure("path is empty");
+        return false;
+    }
+    int error = 0;
+    mArchive = zip_open(mPath.c_str(), ZIP_RDONLY, &error);
+    if (mArchive == nullptr) {
+        zipFailure("cannot open zip file for reading: " + mPath);
+        return false;
+    }
+    mState = State::Read;
+    return true;
+}
+
+bool TarnZipFile::openWrite(bool truncate, CompressionLevel level)
+{
+    if (mState != State::None || mArchive != nullptr)
+        close();
+    if (mPath.empty()) {
+        zipFailure("path is empty");
+        return false;
+    }
+    mCompressionLevel = level < 1 ? 1 : (level > 9 ? 9 : level);
+    // An empty file holds no archive yet: it starts an empty one, as a missing file does.
+    std::error_code sizeError;
+    if (std::filesystem::is_regular_file(mPath, sizeError) && std::filesystem::file_size(mPath, sizeError) == 0)
+        truncate = true;
+    int error = 0;
+    mArchive = zip_open(mPath.c_str(), ZIP_CREATE | (truncate ? ZIP_TRUNCATE : 0), &error);
+    if (mArchive == nullptr) {
+        zipFailure("cannot open zip file for writing: " + mPath);
+        return false;
+    }
+    mState = State::Write;
+    return true;
+}
+
+bool TarnZipFile::writeEmptyArchive() const
+{
+    // Written beside the file and renamed into place, as libzip does with archives that hold
+    // entries.
+    const std::string temporary = mPath + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out.write(reinterpret_cast<const char*>(emptyZipRecord), sizeof(emptyZipRecord));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, mPath, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+bool TarnZipFile::saveArchive()
+{
+    if (mArchive == nullptr || mState != State::Write)
+        return false;
+    mCurrentStream.reset();
+    mCurrentEntry.clear();
+    bool written = false;
+    std::string reason;
+    if (numEntries() == 0) {
+        zip_discard(mArchive);
+        mArchive = nullptr;
+        written = writeEmptyArchive();
+        if (!written)
+            reason = "the empty archive cannot be written";
+    } else if (!encryptAddedEntries(reason)) {
+        zip_discard(mArchive);
+        mArchive = nullptr;
+    } else if (zip_close(mArchive) == 0) {
+        mArchive = nullptr;
+        written = true;
+    } else {
+        reason = zip_strerror(mArchive);
+        zip_discard(mArchive);
+        mArchive = nullptr;
+    }
+    mAdded.clear();
+    if (!written) {
+        mState = State::None;
+        zipFailure("cannot save zip file: " + mPath);
+        log::error("TarnZipFile: {}", reason);
+    }
+    return written;
+}
+
+bool TarnZipFile::encryptAddedEntries(std::string& reason)
+{
+    for (const auto& [name, added] : mAdded) {
+        if (added.password.empty())
+            continue;
+        std::uint64_t index = 0;
+        if (!locate(name, index))
+            continue;
+        if (zip_file_set_encryption(mArchive, index, ZIP_EM_TRAD_PKWARE, added.password.c_str()) != 0) {
+            reason = "cannot encrypt entry " + name + ": " + zip_strerror(mArchive);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TarnZipFile::save()
+{
+    const CompressionLevel level = mCompressionLevel;
+    const std::string password = mPassword;
+    if (!saveArchive())
+        return false;
+    int error = 0;
+    mArchive = zip_open(mPath.c_str(), ZIP_CREATE, &error);
+    if (mArchive == nullptr) {
+        mState = State::None;
+        zipFailure("cannot open zip file for writing: " + mPath);
+        return false;
+    }
+    mCompressionLevel = level;
+    mPassword = password;
+    mState = State::Write;
+    return true;
+}
+
+bool TarnZipFile::close()
+{
+    bool written = true;
+    if (mArchive != nullptr && mState == State::Write)
+        written = saveArchive();
+    releaseArchive();
+    mPath.clear();
+    mPassword.clear();
+    mState = State::None;
+    return written;
+}
+
+std::string TarnZipFile::normalizeName(const std::string& name)
+{
+    std::string normalized;
+    normalized.reserve(name.size());
+    for (char c : name) {
+        if (c == '\\')
+            c = '/';
+        if (c == '/' && (normalized.empty() || normalized.back() == '/'))
+            continue;
+        normalized.push_back(c);
+    }
+    return normalized;
+}
+
+bool TarnZipFile::isDirectory(const std::string& name)
+{
+    if (name.empty() || name.back() == '/')
+        return true;
+    const std::size_t slash = name.rfind('/');
+    const std::size_t lastPart = slash == std::string::npos ? 0 : slash + 1;
+    return name.find('.', lastPart) == std::string::npos;
+}
+
+bool TarnZipFile::locate(const std::string& name, std::uint64_t& index) const
+{
+    if (mArchive == nullptr)
+        return false;
+    const std::string normalized = normalizeName(name);
+    if (normalized.empty())
+        return false;
+    const zip_int64_t found = zip_name_locate(mArchive, normalized.c_str(), 0);
+    if (found < 0)
+        return false;
+    index = static_cast<std::uint64_t>(found);
+    return true;
+}
+
+std::shared_ptr<TarnZipFile::Entry> TarnZipFile::createEntry(const std::string& name, std::istream* content, bool replace)
+{
+    std::string bytes;
+    if (content != nullptr)
+        bytes.assign(std::istreambuf_iterator<char>(*content), std::istreambuf_iterator<char>());
+    return createEntry(name, bytes, replace);
+}
+
+std::shared_ptr<TarnZipFile::Entry> TarnZipFile::createEntry(const std::string& name, const std::string& content,
+                                                             bool replace)
+{
+    if (mArchive == nullptr || mState != State::Write)
+        return {};
+    const std::string normalized = normalizeName(name);
+    if (normalized.empty() || normalized.back() == '/')
+        return {};
+    std::uint64_t existing = 0;
+    if (!replace && locate(normalized, existing))
+        return {};
+    if (mCurrentEntry == normalized) {
+        mCurrentStream.reset();
+        mCurrentEntry.clear();
+    }
+    // libzip takes the copy and frees it once the archive is written or discarded.
+    void* buffer = nullptr;
+    if (!content.empty()) {
+        buffer = std::malloc(content.size());
+        if (buffer == nullptr)
+            return {};
+        std::memcpy(buffer, content.data(), content.size());
+    }
+    zip_source_t* source = zip_source_buffer(mArchive, buffer, content.size(), buffer != nullptr ? 1 : 0);
+    if (source == nullptr) {
+        std::free(buffer);
+        zipFailure("cannot create entry: " + normalized);
+        return {};
+    }
+    const zip_int64_t index =
+        zip_file_add(mArchive, normalized.c_str(), source, ZIP_FL_ENC_UTF_8 | (replace ? ZIP_FL_OVERWRITE : 0));
+    if (index < 0) {
+        zip_source_free(source);
+        zipFailure("cannot create entry: " + normalized + " (" + zip_strerror(mArchive) + ")");
+        return {};
+    }
+    zip_set_file_compression(mArchive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                             static_cast<zip_uint32_t>(mCompressionLevel));
+    // libzip takes the password as a C string: a zero byte would end it early.
+    TARN_ASSERT(mPassword.find('\0') == std::string::npos,
+                "TarnZipFile: the password holds a zero byte; only the bytes before it protect the entry");
+    const bool encrypted = !mPassword.empty();
+    mAdded[normalized] = AddedEntry{content, mPassword};
+    auto entry = std::make_shared<Entry>();
+    entry->name = normalized;
+    entry->size = content.size();
+    entry->encrypted = encrypted;
+    return entry;
+}
+
+void TarnZipFile::removeEntry(const std::string& name)
+{
+    const std::string normalized = normalizeName(name);
+    if (mCurrentEntry == normalized) {
+        mCurrentStream.reset();
+        mCurrentEntry.clear();
+    }
+    std::uint64_t index = 0;
+    if (mState == State::Write && locate(normalized, index))
+        zip_delete(mArchive, index);
+    mAdded.erase(normalized);
+}
+
+bool TarnZipFile::renameEntry(const std::string& from, const std::string& to)
+{
+    if (mState != State::Write || hasEntry(to))
+        return false;
+    std::string content;
+    if (!readEntry(from, content))
+        return false;
+    if (!createEntry(to, content, false))
+        return false;
+    removeEntry(from);
+    return true;
+}
+
+bool TarnZipFile::hasEntry(const std::string& name) const
+{
+    std::uint64_t index = 0;
+    return locate(name, index);
+}
+
+std::shared_ptr<TarnZipFile::Entry> TarnZipFile::getEntry(const std::string& name) const
+{
+    std::uint64_t index = 0;
+    if (!locate(name, index))
+        return {};
+    auto entry = std::make_shared<Entry>();
+    entry->name = normalizeName(name);
+    const auto added = mAdded.find(entry->name);
+    if (added != mAdded.end()) {
+        entry->size = added->second.content.size();
+        entry->encrypted = !added->second.password.empty();
+        return entry;
+    }
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(mArchive, index, 0, &stat) == 0) {
+        entry->size = (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : 0;
+        entry->encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE;
+    }
+    return entry;
+}
+
+std::shared_ptr<TarnZipFile::Entry> TarnZipFile::getEntry(std::size_t index) const
+{
+    if (mArchive == nullptr)
+        return {};
+    const char* name = zip_get_name(mArchive, index, 0);
+    if (name == nullptr)
+        return {};
+    return getEntry(std::string(name));
+}
+
+bool TarnZipFile::readIndex(std::uint64_t index, std::string& out) const
+{
+    const char* name = zip_get_name(mArchive, index, 0);
+    if (name == nullptr)
+        return false;
+    const auto added = mAdded.find(name);
+    if (added != mAdded.end()) {
+        out = added->second.content;
+        return true;
+    }
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const bool encrypted = zip_stat_index(mArchive, index, 0, &stat) == 0 &&
+                           (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE;
+    if (encrypted && mPassword.empty())
+        return false;
+    zip_file_t* file = zip_fopen_index_encrypted(mArchive, index, 0, encrypted ? mPassword.c_str() : nullptr);
+    if (file == nullptr)
+        return false;
+    std::string content;
+    char chunk[16384];
+    bool good = true;
+    while (true) {
+        const zip_int64_t read = zip_fread(file, chunk, sizeof(chunk));
+        if (read < 0) {
+            good = false;
+            break;
+        }
+        if (read == 0)
+            break;
+        content.append(chunk, static_cast<std::size_t>(read));
+    }
+    // Closing reports a failed checksum (a wrong password that passed the header check).
+    if (zip_fclose(file) != 0)
+        good = false;
+    if (good)
+        out = std::move(content);
+    return good;
+}
+
+bool TarnZipFile::readEntry(const std::string& name, std::string& out) const
+{
+    std::uint64_t index = 0;
+    if (!locate(name, index))
+        return false;
+    return readIndex(index, out);
+}
+
+std::istream* TarnZipFile::getDecompressionStream(const std::string& name)
+{
+    mCurrentStream.reset();
+    mCurrentEntry.clear();
+    std::string content;
+    if (!readEntry(name, content))
+        return nullptr;
+    mCurrentStream = std::make_unique<std::istringstream>(std::move(content));
+    mCurrentEntry = normalizeName(name);
+    return mCurrentStream.get();
+}
+
+std::istream* TarnZipFile::getDecompressionStream(std::size_t index)
+{
+    if (mArchive == nullptr)
+        return nullptr;
+    const char* name = zip_get_name(mArchive, index, 0);
+    if (name == nullptr)
+        return nullptr;
+    return getDecompressionStream(std::string(name));
+}
+
+void TarnZipFile::closeDecompressionStream(const std::string& name)
+{
+    if (mCurrentEntry == normalizeName(name)) {
+        mCurrentStream.reset();
+        mCurrentEntry.clear();
+    }
+}
+
+void TarnZipFile::closeDecompressionStream(std::size_t index)
+{
+    if (mArchive == nullptr)
+        return;
+    if (const char* name = zip_get_name(mArchive, index, 0))
+        closeDecompressionStream(std::string(name));
+}
+
+bool TarnZipFile::decompressEntry(const std::string& name, std::stringstream& out)
+{
+    std::string content;
+    if (!readEntry(name, content)) {
+        zipFailure(fmt::format("error decompressing entry: {} from path: {}", name, mPath));
+        return false;
+    }
+    getDecompressionStream(name);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    return true;
+}
+
+DynamicArray<std::string> TarnZipFile::entries(const std::string& prefix, bool recursive) const
+{
+    DynamicArray<std::string> names;
+    if (mArchive == nullptr)
+        return names;
+    std::size_t start = 0;
+    while (start < prefix.size() && prefix[start] == '/')
+        ++start;
+    const std::string match = prefix.substr(start);
+    const zip_int64_t count = zip_get_num_entries(mArchive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(mArchive, static_cast<zip_uint64_t>(i), 0);
+        if (raw == nullptr)
+            continue;
+        const std::string name(raw);
+        if (isDirectory(name) || name.compare(0, match.size(), match) != 0)
+            continue;
+        if (recursive || name.find('/', match.size()) == std::string::npos)
+            names.push_back(name);
+    }
+    return names;
+}
+
+std::size_t TarnZipFile::numEntries() const
+{
+    if (mArchive == nullptr)
+        return 0;
+    std::size_t live = 0;
+    const zip_int64_t count = zip_get_num_entries(mArchive, 0);
+    for (zip_int64_t i = 0; i < count; ++i)
+        live += zip_get_name(mArchive, static_cast<zip_uint64_t>(i), 0) != nullptr ? 1 : 0;
+    return live;
+}
+
+bool TarnZipFile::hasEncryptedEntry() const
+{
+    if (mArchive == nullptr)
+        return false;
+    const zip_int64_t count = zip_get_num_entries(mArchive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(mArchive, static_cast<zip_uint64_t>(i), 0);
+        if (name == nullptr)
+            continue;
+        if (const auto entry = getEntry(std::string(name)); entry && entry->encrypted)
+            return true;
+    }
+    return false;
+}
+
+} // namespace tarn::app

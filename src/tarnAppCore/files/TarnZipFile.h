@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "core/DynamicArray.h"
+
+struct zip;
+
+namespace tarn::app {
+
+// The program's one zip container on disk (projects, the settings archive, settings packs), over
+// libzip. It opens an archive for reading or for writing, creates, removes, renames and reads
+// entries, protects new entries with the traditional PKWARE encryption when a password is set and
+// deflates them at the chosen level.
+//
+// Writing is atomic: libzip writes the whole archive beside the file and renames it into place, so
+// a failed write (full disk, missing folder) leaves the previous file byte for byte as it was and is
+// reported as false. Entries taken over from the file are copied as stored; new entries live in
+// memory until the archive is written. Entry names are normalised: backslashes become "/", leading
+// slashes are dropped and runs of slashes collapse.
+//
+// Never throws: failures are logged as failed checks beginning "TarnZipFile: " and the operation
+// returns false or an empty value. One thread at a time; parallel readers open instances of their
+// own.
+class TarnZipFile {
+public:
+    enum class State : std::int32_t {
+        None = 0,
+        Read = 1,
+        Write = 2,
+    };
+    // The deflate level of new entries: 1 (fastest) to 9.
+    using CompressionLevel = int;
+
+    // One entry as the container sees it.
+    struct Entry {
+        std::string name;
+        std::uint64_t size = 0;
+        bool encrypted = false;
+    };
+
+    explicit TarnZipFile(const std::string& path = {});
+    // Closes first, so an archive open for writing is written.
+    ~TarnZipFile();
+    TarnZipFile(const TarnZipFile&) = delete;
+    TarnZipFile& operator=(const TarnZipFile&) = delete;
+
+    // Opens mPath for reading (closing an open archive first, which forgets mPath and mPassword).
+    bool openRead();
+    // Opens mPath for writing: the file's entries are kept unless truncate; a missing file starts an
+    // empty archive (the file appears when the archive is written).
+    bool openWrite(bool truncate, CompressionLevel level);
+    // Writes the archive and opens it again for writing at the same level. False when either failed.
+    bool save();
+    // Writes the archive (only when open for writing); the archive is released, mPath and the state
+    // stay. False, with the state None, when the write failed: the file on disk is unchanged.
+    bool saveArchive();
+    // Writes the archive when open for writing, then forgets the archive, mPath and mPassword. The
+    // result of the write (true when there was nothing to write).
+    bool close();
+
+    // A new entry holding the content (may be null: an empty entry), deflated and, with a password,
+    // encrypted. An existing entry of that name is replaced when replace, else nothing is created.
+    // Empty when the archive is not open for writing or the name is not a file name.
+    std::shared_ptr<Entry> createEntry(const std::string& name, std::istream* content, bool replace);
+    std::shared_ptr<Entry> createEntry(const std::string& name, const std::string& content, bool replace);
+    void removeEntry(const std::string& name);
+    // Moves the content of from to a new entry to; false when to exists or from cannot be read.
+    bool renameEntry(const std::string& from, const std::string& to);
+    bool hasEntry(const std::string& name) const;
+    std::shared_ptr<Entry> getEntry(const std::string& name) const;
+    std::shared_ptr<Entry> getEntry(std::size_t index) const;
+
+    // The decompressed (and decrypted) content of the entry as a stream owned by the container; one
+    // stream at a time: asking for another invalidates it. Null when there is no such entry or it
+    // cannot be read (wrong password, damaged data).
+    std::istream* getDecompressionStream(const std::string& name);
+    std::istream* getDecompressionStream(std::size_t index);
+    void closeDecompressionStream(const std::string& name);
+    void closeDecompressionStream(std::size_t index);
+    // Copies the whole content into out; false, logged, when it cannot be read.
+    bool decompressEntry(const std::string& name, std::stringstream& out);
+    // The whole content, or nothing.
+    bool readEntry(const std::string& name, std::string& out) const;
+
+    // The full names of the file entries that begin with prefix (its leading slashes ignored), in
+    // archive order; when not recursive, only those without a further "/" after the prefix.
+    DynamicArray<std::string> entries(const std::string& prefix, bool recursive) const;
+    // A folder by the container's rule: ends in "/" or its last part holds no ".".
+    static bool isDirectory(const std::string& name);
+    // The name as stored: backslashes to "/", no leading slashes, no runs of slashes.
+    static std::string normalizeName(const std::string& name);
+    std::size_t numEntries() const;
+    bool hasEncryptedEntry() const;
+    State state() const { return mState; }
+
+    std::string mPath;
+    // Given to every new entry and used to read protected entries; assign it after opening.
+    std::string mPassword;
+
+private:
+    // The libzip index of the live entry of that name.
+    bool locate(const std::string& name, std::uint64_t& index) const;
+    bool readIndex(std::uint64_t index, std::string& out) const;
+    void releaseArchive();
+    bool writeEmptyArchive() const;
+    // Gives the added entries their passwords before the archive is written.
+    bool encryptAddedEntries(std::string& reason);
+
+    zip* mArchive = nullptr;
+    State mState = State::None;
+    CompressionLevel mCompressionLevel = 1;
+    // An entry added since the archive was opened: libzip cannot read it back, and its password is
+    // set only when the archive is written (libzip 1.7 loses the copy of the password of an added
+    // entry that is replaced or removed before).
+    struct AddedEntry {
+        std::string content;
+        std::string password;
+    };
+    std::map<std::string, AddedEntry> mAdded;
+    std::string mCurrentEntry;
+    std::unique_ptr<std::istringstream> mCurrentStream;
+};
+
+} // namespace tarn::app

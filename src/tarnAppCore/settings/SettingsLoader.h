@@ -1,0 +1,265 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/DynamicArray.h"
+#include "tarnAppCore/settings/AppSettingType.h"
+#include "tarnAppCore/settings/SetEntry.h"
+#include "tarnAppCore/settings/SettingSet.h"
+#include "tarnAppCore/settings/SettingsArchive.h"
+#include "tarnAppCore/settings/SettingsBackup.h"
+
+namespace tarn::app {
+
+class AppSettings;
+class SettingInstanceUpgrader;
+class TarnZipFile;
+
+// The one reader and writer of the settings archive: the encrypted zip "mlpro.mls" in the settings
+// folder of the application data folder, holding "TarnSettings.json" (the application settings
+// document), the catalogue templates under "templates/" and the user's entries under "slicer/",
+// "printers/", "beds/", "extruders/" and "filaments/", one JSON document per entry. It loads the
+// archive into the application settings at start-up, writes it back, imports and exports settings
+// packs and keeps entry files in step with renames and removals.
+//
+// No profile is lost to a bad file, a full disk or a crash: the archive is written beside the old
+// file and renamed into place (a failed write leaves it as it was); a document that can be neither
+// read nor restored from the factory backup moves unchanged into "rejected/<date-time>/" of the
+// settings folder before it leaves the archive; broken settings folders are moved aside, never
+// deleted. Pass phrases never enter a document.
+//
+// Every archive operation opens the loader's one zip handle, refuses to start while it is open and
+// closes it (which writes it) before it returns. GUI thread only, no lock.
+class SettingsLoader : public SettingsArchive {
+public:
+    // Entry path (folder + stored name) to a message, in path order.
+    using Messages = std::map<std::string, std::string>;
+    // The "instanceId" a document carried to the name its entry was stored under.
+    using IdMap = std::unordered_map<std::string, std::string>;
+    // Called with every document that loaded and its sub-folder; throws to refuse it.
+    using Reader = std::function<void(nlohmann::json& document, const std::string& subFolder)>;
+    // Asked before a printer of a pack keeps a command that the program would run: the printer's
+    // name and the exact command. Without an answer the command is cleared.
+    using CommandConfirmation = std::function<bool(const std::string& printerName, const std::string& command)>;
+    // What a pack import takes: everything, or only strategies (project files).
+    enum class PackContent {
+        All,
+        StrategiesOnly,
+    };
+
+    // The settings folder with a trailing slash (application data folder + "/settings/").
+    static std::string SettingsBasePath;
+    // "mlpro." and the settings extension.
+    static const std::string mSettingsZip_FileName;
+    // The password of the archive and of settings packs.
+    static const std::string& ZipPassword;
+    // The root of the factory settings in the built-in asset archive.
+    static const std::string mBackupPath;
+
+    explicit SettingsLoader(AppSettings& settings);
+    // Closes the zip handle, writing it when open for writing.
+    ~SettingsLoader() override;
+    SettingsLoader(const SettingsLoader&) = delete;
+    SettingsLoader& operator=(const SettingsLoader&) = delete;
+
+    // Makes a loader for the settings and installs it as their archive (the settings own it).
+    static SettingsLoader& install(AppSettings& settings);
+
+    // The source of the factory documents (the built-in asset archive by default).
+    void setBackup(const SettingsBackup& backup) { mBackup = backup; }
+    void setCommandConfirmation(CommandConfirmation confirm) { mConfirmCommand = std::move(confirm); }
+    TarnZipFile& zipFile() { return *mZipFile; }
+    bool templatesOutdated() const { return mTemplatesOutdated; }
+    bool restoredFromBackup() const { return mRestoredFromBackup; }
+
+    // Loading ---------------------------------------------------------------------------------
+
+    // The start-up load of the settings folder. Throws a C string where starting again from an
+    // empty folder can help: "Cannot create folder. Check free space on disk.", "Cannot restore
+    // settings. Check free space on disk.", "Cannot restore setting.", "Cannot load settings.
+    // Please reinstall application.".
+    void loadSettings(const std::string& version, const std::string& folder);
+    // Writes every factory document into a new archive folder + fileName; true when all were written.
+    bool restoreSettingsZip(const std::string& folder, const std::string& fileName, const std::string& version);
+    // Replaces every template of the open archive by the factory templates.
+    void resetTemplates(const std::string& ignored, const std::string& version);
+    // Makes the default template names active; a template set still without an active entry gets
+    // its preferred entry.
+    void setDefaultTemplateNames();
+    void loadAppSettings(const std::string& version, const std::string& folder);
+    // Takes over the loose documents of the older folder layout; true when any was taken over.
+    bool fetchSettingsFromFolder(const std::string& version, const std::string& folder);
+    // Moves the settings folder aside as "<folder>.broken-<date-time>"; nothing is deleted.
+    bool deleteSettings(const std::string& folder);
+    bool askUserSettingsUpgrade(const std::string& ignored);
+    // Whether the path names a zip (a project or settings file) rather than a folder.
+    static bool isFolderArchive(const std::string& path);
+    // "/slicer/", "/printers/", "/extruders/", "/beds/", "/filaments/", with "/templates" in front
+    // when templates; empty for other types.
+    static std::string subFolderBySettingType(AppSettingType type, bool templates);
+    void postProcessRestoredJson(AppSettingType type, nlohmann::json& document);
+
+    // Saving ----------------------------------------------------------------------------------
+
+    // Writes the application settings document and (unless appSettingsOnly) every user set into the
+    // archive of the folder. False when any part failed or the archive could not be written; the
+    // archive on disk is then the previous one.
+    bool saveSettings(const std::string& version, const std::string& folder, bool appSettingsOnly);
+    bool saveAppSettings(const std::string& version, const std::string& archive);
+    bool saveSettingSets(AppSettingType type, const std::string& version, const std::string& folder,
+                         const std::string& subFolder);
+    // One entry as one document under subFolder + fileName (else its actPath, else its name and
+    // ".json"); printers with reduceComponents hold only their components' ids.
+    template <typename T>
+    bool saveSettingEntry(const SetEntry<T>& entry, AppSettingType type, const std::string& version,
+                          const std::string& folder, const std::string& subFolder, const std::string& fileName,
+                          bool reduceComponents);
+    // Stamps the version, corrects "actPath", strips the inherited values and writes the document.
+    // Throws "Cannot create folder. Check free space on disk." when a plain folder cannot be made.
+    bool saveSettingFile(const nlohmann::json& document, const std::string& folder, const std::string& subFolder,
+                         const std::string& file, AppSettingType type, const std::string& version);
+    // Writes the ids (and for user printers the instance ids) of the bed and every head's extruder
+    // and filament into the document's "setting"; with reduceComponents only these remain.
+    template <typename P>
+    static void replacePrinterComponentIds(const P& printer, nlohmann::json& setting, bool reduceComponents);
+    void saveTemplates(const std::string& target, const std::string& version);
+    void addFilesFromFolder(const std::string& folder, const std::string& target);
+    template <typename T>
+    bool renameEntryFile(const SetEntry<T>& entry, AppSettingType type, const std::string& archive,
+                         const std::string& oldFile, const std::string& newFile, const std::string& version);
+
+    std::string archivePath() const override { return mArchivePath; }
+    bool removeFile(const std::string& path) override;
+    bool renameSettingEntryAndFile(const SetEntry<SlicerSettingParams>& entry, AppSettingType type,
+                                   const std::string& archive, const std::string& oldFile,
+                                   const std::string& newFile, const std::string& version) override;
+    bool renameSettingEntryAndFile(const SetEntry<slicer::FdmPrinter<float>>& entry, AppSettingType type,
+                                   const std::string& archive, const std::string& oldFile,
+                                   const std::string& newFile, const std::string& version) override;
+    bool renameSettingEntryAndFile(const SetEntry<slicer::Extruder<float>>& entry, AppSettingType type,
+                                   const std::string& archive, const std::string& oldFile,
+                                   const std::string& newFile, const std::string& version) override;
+    bool renameSettingEntryAndFile(const SetEntry<slicer::Bed<float>>& entry, AppSettingType type,
+                                   const std::string& archive, const std::string& oldFile,
+                                   const std::string& newFile, const std::string& version) override;
+    bool renameSettingEntryAndFile(const SetEntry<slicer::Filament<float>>& entry, AppSettingType type,
+                                   const std::string& archive, const std::string& oldFile,
+                                   const std::string& newFile, const std::string& version) override;
+
+    // Packs -----------------------------------------------------------------------------------
+
+    // Imports the entries of a pack (or the strategy of a project file) under the policy and saves
+    // the settings when anything was imported. Folder + stored name to a message, per document.
+    Messages importSettingsPack(const std::string& path, const std::string& version, SettingImportOptions options,
+                                const std::string& password, PackContent content = PackContent::All);
+    template <typename T>
+    bool exportSettingEntry(const SetEntry<T>& entry, AppSettingType type, const std::string& version,
+                            const std::string& packPath);
+    template <typename T>
+    bool exportEntries(const DynamicArray<SetEntry<T>*>& entries, AppSettingType type, const std::string& version,
+                       const std::string& folder, const std::string& fileName);
+    bool exportSettingEntries(DynamicArray<SetEntry<SlicerSettingParams>*> entries, AppSettingType type,
+                              const std::string& version, const std::string& folder,
+                              const std::string& fileName) override;
+    bool exportSettingEntries(DynamicArray<SetEntry<slicer::FdmPrinter<float>>*> entries, AppSettingType type,
+                              const std::string& version, const std::string& folder,
+                              const std::string& fileName) override;
+    bool exportSettingEntries(DynamicArray<SetEntry<slicer::Extruder<float>>*> entries, AppSettingType type,
+                              const std::string& version, const std::string& folder,
+                              const std::string& fileName) override;
+    bool exportSettingEntries(DynamicArray<SetEntry<slicer::Bed<float>>*> entries, AppSettingType type,
+                              const std::string& version, const std::string& folder,
+                              const std::string& fileName) override;
+    bool exportSettingEntries(DynamicArray<SetEntry<slicer::Filament<float>>*> entries, AppSettingType type,
+                              const std::string& version, const std::string& folder,
+                              const std::string& fileName) override;
+    // Removes the factory part of the strategy in place.
+    static void cleanupSlicerSettingEntryForExport(SetEntry<SlicerSettingParams>& entry);
+    // Writes every entry of the set, each after the entry its basePath names; the project's embedded
+    // strategy is never written.
+    template <typename T>
+    bool saveSettingsContainer(const SettingSet<T>& set, AppSettingType type, const std::string& version,
+                               const std::string& folder, const std::string& subFolder);
+
+    // Documents -------------------------------------------------------------------------------
+
+    // The documents' paths within the sub-folder, each before the document it inherits from.
+    DynamicArray<std::string> generateSettingFilePaths(const std::string& folder, const std::string& subFolder,
+                                                       bool recursive);
+    DynamicArray<std::string> sortFilePathsChildrenFirst(const DynamicArray<std::string>& paths,
+                                                         const std::string& folder, const std::string& subFolder);
+    // Loads every document of the sub-folder into its set. Throws "Cannot load settings. Please
+    // reinstall application." when a document can neither be loaded nor restored (not on import).
+    void loadSettingSets(AppSettingType type, const std::string& version, const std::string& folder,
+                         const std::string& subFolder, bool import, Messages& messages, SettingImportOptions options,
+                         IdMap* ids);
+    // Stores one entry document in its set; the stored name, empty when nothing was stored.
+    std::string importSettingEntry(AppSettingType type, nlohmann::json& document, bool isTemplate, bool isImport,
+                                   std::string& message, SettingImportOptions options);
+    // Reads one document and hands it to the reader, with the fallbacks (restore from the factory
+    // backup, or move the document aside); false when the caller must give up.
+    bool tryLoadSetting(AppSettingType type, const std::string& version, const std::string& folder,
+                        const std::string& subFolder, const std::string& path, bool restore, bool external,
+                        const Reader& reader);
+    bool loadSettingsFile(nlohmann::json& document, AppSettingType type, const std::string& folder,
+                          const std::string& subFolder, const std::string& path, const std::string& version,
+                          bool external);
+    // Parse errors throw the JSON library's exception.
+    bool loadJson(nlohmann::json& document, const std::string& folder, const std::string& relative);
+    bool saveJson(const nlohmann::json& document, const std::string& folder, const std::string& relative);
+    bool loadJsonFromBackup(nlohmann::json& document, AppSettingType type, const std::string& subFolder,
+                            const std::string& path, const std::string& version, const std::string& root);
+    bool existsInBackups(const std::string& subFolder, const std::string& path);
+    // Writes the factory document over the one at its place; throws "Cannot restore setting." or
+    // "Cannot restore settings. Check free space on disk.".
+    void restoreSettingsFile(AppSettingType type, const std::string& folder, const std::string& subFolder,
+                             const std::string& path, const std::string& version, const std::string& root);
+    bool augmentWithInheritance(nlohmann::json& document, const std::string& folder, const std::string& subFolder,
+                                AppSettingType type, const std::string& version);
+    bool stripInheritance(nlohmann::json& document, const std::string& folder, const std::string& subFolder,
+                          AppSettingType type, const std::string& version);
+    std::string readBaseVersion(const std::string& folder, const std::string& subFolder,
+                                const nlohmann::json& document);
+    // True when the document was changed (stamped or converted).
+    bool handleVersion(nlohmann::json& document, const std::string& version, AppSettingType type);
+    static AppSettingType settingTypeFromFilePath(const std::string& path, bool* isTemplate = nullptr);
+
+private:
+    // Completes the document from its chain of bases; chain holds the base paths met so far.
+    bool completeFromBases(nlohmann::json& document, const std::string& folder, const std::string& subFolder,
+                           std::set<std::string>& chain);
+    // Copies the document's bytes unchanged into "rejected/<date-time>/" of the settings folder;
+    // true when the copy is there (or the document is gone already).
+    bool rejectDocument(const std::string& folder, const std::string& subFolder, const std::string& path);
+    // Removes the document from the archive or folder.
+    void removeDocument(const std::string& folder, const std::string& subFolder, const std::string& path);
+    // Loads one folder of the older layout; true when every document was taken care of.
+    bool fetchLooseFolder(AppSettingType type, bool templates, const std::string& version,
+                          const std::string& folder, const std::string& subFolder, Messages& messages);
+    // Clears or confirms the commands that a pack's printer would run.
+    void confirmPackCommands(nlohmann::json& document);
+    bool openArchiveForWriting(const std::string& path, bool truncate);
+
+    std::unique_ptr<SettingInstanceUpgrader> mUpgrader;
+    AppSettings& mSettings;
+    std::unique_ptr<TarnZipFile> mZipFile;
+    bool mTemplatesOutdated = false;
+    bool mRestoredFromBackup = false;
+    bool mCommitEachWrite = true;
+    std::string mArchivePath;
+    SettingsBackup mBackup;
+    CommandConfirmation mConfirmCommand;
+    // The folder below "rejected/" of the current operation, made on first use.
+    std::string mRejectedStamp;
+    // Documents of a loose folder that could be neither taken over nor moved aside.
+    int mUnhandledDocuments = 0;
+};
+
+} // namespace tarn::app

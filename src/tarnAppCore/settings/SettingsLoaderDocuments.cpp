@@ -1,0 +1,695 @@
+#include "tarnAppCore/settings/SettingsLoader.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "core/Assert.h"
+#include "core/StringUtils.h"
+#include "core/Version.h"
+#include "core/log.h"
+#include "tarnAppCore/files/AppFileUtils.h"
+#include "tarnAppCore/files/JsonUtils.h"
+#include "tarnAppCore/files/TarnZipFile.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/AppSettingsSets.h"
+#include "tarnAppCore/settings/SettingsLoaderSupport.h"
+#include "tarnAppCore/settings/SettingsVersioning.h"
+#include "tarnAppCore/settings/StrategyFactoryHooks.h"
+
+namespace tarn::app {
+
+using nlohmann::json;
+using loader::entryName;
+using loader::stringMember;
+using loader::withoutLeadingSlashes;
+
+namespace {
+
+// The asset path of a backup document: one "/" between the root, the sub-folder and the path.
+std::string backupAssetPath(const std::string& root, const std::string& subFolder, const std::string& path)
+{
+    std::string joined = loader::withTrailingSlash(root) + withoutLeadingSlashes(subFolder);
+    if (!joined.empty() && joined.back() != '/')
+        joined += "/";
+    return joined + withoutLeadingSlashes(path);
+}
+
+// A path inside "rejected/" that stays there whatever the document's name held.
+std::string rejectedRelativePath(const std::string& path)
+{
+    std::string safe;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string part = path.substr(start, end - start);
+        if (!part.empty()) {
+            if (part == "." || part == "..")
+                part = "_" + part;
+            safe += (safe.empty() ? "" : "/") + part;
+        }
+        start = end + 1;
+    }
+    return safe.empty() ? std::string("unnamed") : safe;
+}
+
+bool writeFileAtomically(const std::string& path, const std::string& bytes)
+{
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool readWholeFile(const std::string& path, std::string& bytes)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.readAll();
+    bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
+    return file.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+// Listing and ordering ----------------------------------------------------------------------------
+
+DynamicArray<std::string> SettingsLoader::generateSettingFilePaths(const std::string& folder,
+                                                                   const std::string& subFolder, bool recursive)
+{
+    DynamicArray<std::string> paths;
+    if (isFolderArchive(folder)) {
+        if (mZipFile->state() == TarnZipFile::State::None) {
+            reportAssertion("false", "Archive is not open");
+            return paths;
+        }
+        const std::string prefix = withoutLeadingSlashes(subFolder);
+        for (std::string name : mZipFile->entries(subFolder, recursive)) {
+            if (!prefix.empty()) {
+                const std::size_t found = name.find(prefix);
+                if (found == std::string::npos)
+                    log::error("Path trimming error {} vs {}", folder + subFolder, name);
+                else
+                    name.erase(found, prefix.size());
+            }
+            paths.push_back(std::move(name));
+        }
+    } else {
+        const QString full = QString::fromStdString(folder + subFolder);
+        const QDir base(full);
+        QDirIterator files(full, {QStringLiteral("*.json"), QStringLiteral("*.JSON")}, QDir::Files,
+                           recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+        while (files.hasNext()) {
+            const QString found = files.next();
+            const std::string relative = base.relativeFilePath(found).toStdString();
+            if (!AppFileUtils::isSafeRelativePath(relative)) {
+                log::error("Path trimming error {} vs {}", full.toStdString(), found.toStdString());
+                continue;
+            }
+            paths.push_back(relative);
+        }
+    }
+    return sortFilePathsChildrenFirst(paths, folder, subFolder);
+}
+
+DynamicArray<std::string> SettingsLoader::sortFilePathsChildrenFirst(const DynamicArray<std::string>& paths,
+                                                                     const std::string& folder,
+                                                                     const std::string& subFolder)
+{
+    // Path to its base path; a document that is not JSON counts as one without a base, so that the
+    // fallbacks of its own load apply to it.
+    std::map<std::string, std::string> bases;
+    const bool zipped = isFolderArchive(folder);
+    for (const std::string& path : paths) {
+        json document;
+        bool read = false;
+        try {
+            read = loadJson(document, folder, subFolder + path);
+        } catch (const std::exception& error) {
+            log::error("Cannot read the base path of {}: {}", subFolder + path, error.what());
+            bases[path] = std::string();
+            continue;
+        }
+        if (read) {
+            bases[path] = stringMember(document, "basePath");
+        } else if (zipped ? mZipFile->hasEntry(entryName(subFolder, path))
+                          : AppFileUtils::fileExists(folder + subFolder + path)) {
+            bases[path] = std::string();
+        }
+    }
+    // How many waiting documents name each base (ASCII case folded).
+    std::map<std::string, int> waitingOn;
+    for (const auto& [path, base] : bases) {
+        if (!base.empty())
+            ++waitingOn[to_lower(base)];
+    }
+    DynamicArray<std::string> ordered;
+    while (!bases.empty()) {
+        auto ready = bases.begin();
+        while (ready != bases.end()) {
+            const auto waiting = waitingOn.find(to_lower(ready->first));
+            if (waiting == waitingOn.end() || waiting->second == 0)
+                break;
+            ++ready;
+        }
+        if (ready == bases.end()) {
+            // Only documents on a base-path cycle are left: they follow in path order and are
+            // refused when loaded.
+            std::string members;
+            for (const auto& entry : bases)
+                members += (members.empty() ? "" : ", ") + entry.first;
+            log::error("Base path cycle in {}: {}", folder + subFolder, members);
+            for (const auto& entry : bases)
+                ordered.push_back(entry.first);
+            break;
+        }
+        if (!ready->second.empty())
+            --waitingOn[to_lower(ready->second)];
+        ordered.push_back(ready->first);
+        bases.erase(ready);
+    }
+    return ordered;
+}
+
+// Loading sets ----------------------------------------------------------------------------------
+
+void SettingsLoader::loadSettingSets(AppSettingType type, const std::string& version, const std::string& folder,
+                                     const std::string& subFolder, bool import, Messages& messages,
+                                     SettingImportOptions options, IdMap* ids)
+{
+    const DynamicArray<std::string> paths = generateSettingFilePaths(folder, subFolder, true);
+    for (const std::string& path : paths) {
+        const Reader reader = [&](json& document, const std::string& sub) {
+            if (document.is_null())
+                return;
+            const bool isTemplate = sub.find("templates/") != std::string::npos;
+            const bool visible = loader::documentVisible(document);
+            if (isTemplate && !visible)
+                return;
+            if (!document.is_object())
+                throw std::runtime_error("an entry document must be a JSON object");
+            document["actPath"] = path;
+            std::string instanceId;
+            if (const auto setting = document.find("setting"); setting != document.end() && setting->is_object())
+                instanceId = stringMember(*setting, "instanceId");
+            std::string message;
+            const std::string name = importSettingEntry(type, document, isTemplate, import, message, options);
+            messages.emplace(sub + name, message);
+            if (ids != nullptr)
+                ids->emplace(instanceId, name);
+            // A visible document that its set refused (another kind, a malformed member) is not
+            // kept silently in the archive: its load counts as failed.
+            const bool storable = !(type == AppSettingType::Slicer && isTemplate);
+            if (!import && visible && storable && name.empty())
+                throw std::runtime_error("the setting was not stored");
+        };
+        const bool ok = tryLoadSetting(type, version, folder, subFolder, path, !import, import, reader);
+        if (!ok && !import) {
+            log::error("Fatal error when loading application settings, path: {}", folder + "/" + path);
+            throw "Cannot load settings. Please reinstall application.";
+        }
+    }
+}
+
+std::string SettingsLoader::importSettingEntry(AppSettingType type, json& document, bool isTemplate, bool isImport,
+                                               std::string& /*message*/, SettingImportOptions options)
+{
+    if (document.is_null())
+        return "Setting file is empty";
+    if (!loader::documentVisible(document))
+        return {};
+    SettingSetBase* set = mSettings.settingSet(type, isTemplate);
+    if (set == nullptr)
+        return {};
+    const std::string previous = set->getActSettingName();
+    std::string name;
+    if (type == AppSettingType::Slicer) {
+        if (isImport && stringMember(document, "name") == AppSettings::ProjectEmbeddedSettingName)
+            document["actPath"] = std::string(AppSettings::ProjectEmbeddedSettingName) + ".json";
+        name = mSettings.slicerSettings.importEntry(document, options, [](SetEntry<SlicerSettingParams>& entry) {
+            regenerateFactoryStrategy(entry.setting.paramsHandler);
+        });
+        auto& stored = mSettings.slicerSettings.getSettingSetEntryByName(name);
+        SettingInstanceConverter::convertComponent(stored);
+        if (cleanUpBindingMistakes(stored.setting) > 0)
+            spdlog::warn("Setting import message ({}): {}", "/slicer/" + name, "Invalid Bindings Removed");
+    } else {
+        if (isImport && type == AppSettingType::Printer)
+            confirmPackCommands(document);
+        name = set->importEntry(document, options);
+        if (!name.empty()) {
+            detail::forSet(mSettings, type, isTemplate,
+                           [&](auto& typed) { SettingInstanceConverter::convertComponent(typed.getSettingSetEntryByName(name)); });
+            if (type == AppSettingType::Printer && !isTemplate)
+                mSettings.ensurePrinterComponents(mSettings.printers.getSettingByName(name));
+        }
+    }
+    if (!isTemplate && !name.empty()) {
+        if (name == previous)
+            mSettings.actSettingChanged(type, name);
+        else
+            mSettings.settingsAdded(type, DynamicArray<std::string>{name});
+    }
+    return name;
+}
+
+void SettingsLoader::confirmPackCommands(json& document)
+{
+    const auto setting = document.find("setting");
+    if (setting == document.end() || !setting->is_object())
+        return;
+    const auto interfaces = setting->find("interfaces");
+    if (interfaces == setting->end() || !interfaces->is_array())
+        return;
+    const std::string printerName = stringMember(document, "name");
+    for (auto& element : *interfaces) {
+        if (!element.is_object())
+            continue;
+        for (auto& properties : element) {
+            if (!properties.is_object())
+                continue;
+            const auto command = properties.find("CommandLine");
+            if (command == properties.end() || !command->is_string() || command->get_ref<const std::string&>().empty())
+                continue;
+            if (mConfirmCommand && mConfirmCommand(printerName, command->get<std::string>()))
+                continue;
+            spdlog::warn("The imported printer \"{}\" names a command to run for its interface \"{}\"; the command "
+                         "was cleared, as it was not confirmed",
+                         printerName, stringMember(properties, "Name"));
+            *command = "";
+        }
+    }
+}
+
+// One document with its fallbacks ---------------------------------------------------------------
+
+bool SettingsLoader::tryLoadSetting(AppSettingType type, const std::string& version, const std::string& folder,
+                                    const std::string& subFolder, const std::string& path, bool restore,
+                                    bool external, const Reader& reader)
+{
+    try {
+        json document;
+        if (loadSettingsFile(document, type, folder, subFolder, path, version, external) && !document.is_null()) {
+            reader(document, subFolder);
+            return true;
+        }
+    } catch (const std::exception& error) {
+        log::error("Cannot load setting: {} ({})", subFolder + path, error.what());
+    } catch (const char* error) {
+        log::error("Cannot load setting: {} ({})", subFolder + path, error);
+    } catch (...) {
+        log::error("Cannot load setting: {}", subFolder + path);
+    }
+    if (external) {
+        spdlog::warn("Cannot load external setting: {}", subFolder + path);
+        return true;
+    }
+    if (existsInBackups(subFolder, path)) {
+        if (!restore)
+            return false;
+        // The user's copy is kept aside before the factory document takes its place.
+        rejectDocument(folder, subFolder, path);
+        restoreSettingsFile(type, folder, subFolder, path, version, mBackupPath);
+        return tryLoadSetting(type, version, folder, subFolder, path, false, false, reader);
+    }
+    spdlog::warn("Removing file, since no backup present: {}", subFolder + path);
+    if (!rejectDocument(folder, subFolder, path)) {
+        ++mUnhandledDocuments;
+        log::error("The setting document {} stays where it is: it could not be moved aside", folder + subFolder + path);
+        return true;
+    }
+    removeDocument(folder, subFolder, path);
+    return true;
+}
+
+bool SettingsLoader::rejectDocument(const std::string& folder, const std::string& subFolder, const std::string& path)
+{
+    std::string bytes;
+    std::string settingsFolder;
+    if (isFolderArchive(folder)) {
+        const std::string name = entryName(subFolder, path);
+        if (!mZipFile->hasEntry(name))
+            return true;
+        if (!mZipFile->readEntry(name, bytes))
+            return false;
+        settingsFolder = QFileInfo(QString::fromStdString(folder)).absolutePath().toStdString() + "/";
+    } else {
+        const std::string file = folder + subFolder + path;
+        if (!AppFileUtils::fileExists(file))
+            return true;
+        if (!readWholeFile(file, bytes))
+            return false;
+        settingsFolder = loader::withTrailingSlash(folder);
+    }
+    if (mRejectedStamp.empty())
+        mRejectedStamp = AppFileUtils::dateTimeText();
+    const std::string target =
+        settingsFolder + "rejected/" + mRejectedStamp + "/" + rejectedRelativePath(subFolder + path);
+    if (!AppFileUtils::createFilePath(target) || !writeFileAtomically(target, bytes)) {
+        log::error("Cannot move the rejected setting document {} to {}", subFolder + path, target);
+        return false;
+    }
+    log::error("Rejected setting document {}: moved unchanged to {}", subFolder + path, target);
+    return true;
+}
+
+void SettingsLoader::removeDocument(const std::string& folder, const std::string& subFolder, const std::string& path)
+{
+    if (isFolderArchive(folder)) {
+        mZipFile->removeEntry(entryName(subFolder, path));
+        mZipFile->save();
+    } else {
+        AppFileUtils::removeFile(folder + subFolder + path);
+    }
+}
+
+bool SettingsLoader::loadSettingsFile(json& document, AppSettingType type, const std::string& folder,
+                                      const std::string& subFolder, const std::string& path,
+                                      const std::string& version, bool external)
+{
+    if (!AppFileUtils::isSafeRelativePath(withoutLeadingSlashes(path)) || !loadJson(document, folder, subFolder + path)) {
+        log::error("Cannot load setting: {}", subFolder + path);
+        return false;
+    }
+    for (const char* key : {"basePath", "actPath"}) {
+        const std::string value = stringMember(document, key);
+        if (!value.empty() && !AppFileUtils::isSafeRelativePath(value)) {
+            log::error("Refused setting {}: its \"{}\" leaves its folder: {}", subFolder + path, key, value);
+            return false;
+        }
+    }
+    if (!augmentWithInheritance(document, folder, subFolder, type, version)) {
+        log::error("Cannot augment with inheritance: {}", subFolder + path);
+        return false;
+    }
+    if (!handleVersion(document, version, type))
+        return true;
+    if (document.is_object()) {
+        const auto setting = document.find("setting");
+        if (setting != document.end() &&
+            (setting->is_null() || ((setting->is_object() || setting->is_array()) && setting->empty()))) {
+            log::info("Setting conversion resulted empty settings, so deleted: {}, v{}", path, version);
+            return false;
+        }
+    }
+    if (external) {
+        log::info("Imported setting converted to version: {}, v{}", path, version);
+    } else {
+        json copy = document;
+        if (!stripInheritance(copy, folder, subFolder, type, version))
+            log::error("version converted inheritance stripping failed: {}", subFolder + path);
+        log::info("Setting converted to version: {}, v{}", path, version);
+    }
+    return true;
+}
+
+// Reading and writing one document --------------------------------------------------------------
+
+bool SettingsLoader::loadJson(json& document, const std::string& folder, const std::string& relative)
+{
+    if (isFolderArchive(folder)) {
+        if (mZipFile->state() == TarnZipFile::State::None) {
+            reportAssertion("false", "Archive is not open");
+            return false;
+        }
+        std::string name = withoutLeadingSlashes(relative);
+        if (!mZipFile->hasEntry(name)) {
+            // Base paths are compared without regard to case, as on the file systems the documents
+            // were first written to.
+            const std::string lower = to_lower(name);
+            bool found = false;
+            for (const std::string& candidate : mZipFile->entries("", true)) {
+                if (to_lower(candidate) == lower) {
+                    name = candidate;
+                    found = true;
+                    break;
+                }
+            }
+            if (!found)
+                return false;
+        }
+        std::string content;
+        if (!mZipFile->readEntry(name, content)) {
+            log::error("Cannot load settings from: {}", folder + "/" + name);
+            return false;
+        }
+        document = json::parse(content);
+        return true;
+    }
+    const std::string file = folder + relative;
+    if (!AppFileUtils::fileExists(file)) {
+        log::error("Json file not found: {}", file);
+        return false;
+    }
+    if (AppFileUtils::fileSize(file) == 0) {
+        log::error("Json file is empty: {}", file);
+        return false;
+    }
+    std::string content;
+    if (!readWholeFile(file, content)) {
+        log::error("Cannot load settings from: {}", file);
+        return false;
+    }
+    document = json::parse(content);
+    return true;
+}
+
+bool SettingsLoader::saveJson(const json& document, const std::string& folder, const std::string& relative)
+{
+    json scrubbed;
+    const json* written = &document;
+    if (json copy = document; loader::scrubSecrets(copy)) {
+        log::error("A pass phrase was kept out of the stored document {}", relative);
+        scrubbed = std::move(copy);
+        written = &scrubbed;
+    }
+    const std::string text = loader::documentText(*written);
+    if (isFolderArchive(folder)) {
+        if (mZipFile->state() != TarnZipFile::State::Write) {
+            log::error("Cannot save into an archive not open for writing");
+            return false;
+        }
+        if (!mZipFile->createEntry(withoutLeadingSlashes(relative), text, true)) {
+            log::error("Cannot save json to: {}", folder + relative);
+            return false;
+        }
+        if (mCommitEachWrite && !mZipFile->save()) {
+            log::error("Cannot save json to: {}", folder + relative);
+            return false;
+        }
+        return true;
+    }
+    if (!AppFileUtils::isSafeRelativePath(withoutLeadingSlashes(relative))) {
+        log::error("Refused to write the setting document {}: its path leaves the folder {}", relative, folder);
+        return false;
+    }
+    const std::string file = folder + relative;
+    if (!writeFileAtomically(file, text)) {
+        log::error("Cannot save json to: {}", file);
+        return false;
+    }
+    return true;
+}
+
+// The factory backup ----------------------------------------------------------------------------
+
+bool SettingsLoader::existsInBackups(const std::string& subFolder, const std::string& path)
+{
+    const std::string wanted = backupAssetPath(mBackupPath, subFolder, path);
+    for (const std::string& asset : mBackup.getAssetPaths(loader::withTrailingSlash(mBackupPath))) {
+        if (asset == wanted)
+            return true;
+    }
+    return false;
+}
+
+bool SettingsLoader::loadJsonFromBackup(json& document, AppSettingType /*type*/, const std::string& subFolder,
+                                        const std::string& path, const std::string& version, const std::string& root)
+{
+    const std::string asset = backupAssetPath(root, subFolder, path);
+    const std::shared_ptr<std::istream> stream = mBackup.getAssetStream(asset);
+    if (!stream || !stream->good()) {
+        log::error("Cannot find backup settings file: {}", asset);
+        return false;
+    }
+    try {
+        document = json::parse(*stream);
+    } catch (const std::exception& error) {
+        log::error("Cannot load backup settings from: {} ({})", asset, error.what());
+        return false;
+    }
+    if (document.is_object() && document.contains("mlSettingsVersion"))
+        document["mlSettingsVersion"] = version;
+    return true;
+}
+
+void SettingsLoader::restoreSettingsFile(AppSettingType type, const std::string& folder,
+                                         const std::string& subFolder, const std::string& path,
+                                         const std::string& version, const std::string& root)
+{
+    json document;
+    if (!loadJsonFromBackup(document, type, subFolder, path, version, root)) {
+        log::error("Cannot restore json: {}", folder + subFolder + path);
+        throw "Cannot restore setting.";
+    }
+    if (!isFolderArchive(folder) && !AppFileUtils::createFilePath(folder + subFolder + path)) {
+        log::error("Cannot create folder at: {}", folder + subFolder);
+        throw "Cannot restore settings. Check free space on disk.";
+    }
+    if (!saveJson(document, folder, subFolder + path)) {
+        log::error("Cannot save backup settings: {}", folder + subFolder + path);
+        throw "Cannot restore settings. Check free space on disk.";
+    }
+    log::info("Settings restored at: {}", subFolder + path);
+}
+
+// Inheritance -----------------------------------------------------------------------------------
+
+bool SettingsLoader::completeFromBases(json& document, const std::string& folder, const std::string& subFolder,
+                                       std::set<std::string>& chain)
+{
+    const std::string base = stringMember(document, "basePath");
+    if (base.empty())
+        return true;
+    if (!AppFileUtils::isSafeRelativePath(base)) {
+        log::error("Cannot load base json: {}", folder + subFolder + base);
+        return false;
+    }
+    if (!chain.insert(to_lower(base)).second) {
+        log::error("Base path cycle at: {}", folder + subFolder + base);
+        return false;
+    }
+    json baseDocument;
+    bool read = false;
+    try {
+        read = loadJson(baseDocument, folder, subFolder + base);
+    } catch (const std::exception& error) {
+        log::error("Cannot parse base json: {} ({})", folder + subFolder + base, error.what());
+    }
+    if (!read || !baseDocument.is_object()) {
+        log::error("Cannot load base json: {}", folder + subFolder + base);
+        return false;
+    }
+    if (!completeFromBases(baseDocument, folder, subFolder, chain)) {
+        log::error("Cannot handle base json: {}", folder + subFolder + base);
+        return false;
+    }
+    JsonUtils::mergeJsonObjectIntoRecursive(document, baseDocument);
+    document = std::move(baseDocument);
+    return true;
+}
+
+bool SettingsLoader::augmentWithInheritance(json& document, const std::string& folder, const std::string& subFolder,
+                                            AppSettingType /*type*/, const std::string& /*version*/)
+{
+    std::set<std::string> chain;
+    return completeFromBases(document, folder, subFolder, chain);
+}
+
+bool SettingsLoader::stripInheritance(json& document, const std::string& folder, const std::string& subFolder,
+                                      AppSettingType /*type*/, const std::string& /*version*/)
+{
+    const std::string base = stringMember(document, "basePath");
+    if (base.empty())
+        return true;
+    // The completed base: a document that names only the base, completed as a child would be;
+    // its own keys are then those of the base.
+    json baseDocument = json::object();
+    baseDocument["basePath"] = base;
+    std::set<std::string> chain;
+    if (!completeFromBases(baseDocument, folder, subFolder, chain))
+        return false;
+    JsonUtils::stripJsonObjectFromRecursive(baseDocument, document);
+    // The link to the base always stays, whatever the base itself names.
+    document["basePath"] = base;
+    return true;
+}
+
+std::string SettingsLoader::readBaseVersion(const std::string& folder, const std::string& subFolder,
+                                            const json& document)
+{
+    json current = document;
+    std::set<std::string> chain;
+    while (true) {
+        const std::string base = stringMember(current, "basePath");
+        if (base.empty())
+            return stringMember(current, "mlSettingsVersion");
+        json next;
+        bool read = false;
+        if (AppFileUtils::isSafeRelativePath(base) && chain.insert(to_lower(base)).second) {
+            try {
+                read = loadJson(next, folder, subFolder + base);
+            } catch (const std::exception&) {
+                read = false;
+            }
+        }
+        if (!read) {
+            log::error("Cannot load base json: {}", folder + subFolder + base);
+            return {};
+        }
+        current = std::move(next);
+    }
+}
+
+// Versions --------------------------------------------------------------------------------------
+
+bool SettingsLoader::handleVersion(json& document, const std::string& version, AppSettingType type)
+{
+    if (!document.is_object())
+        return false;
+    const std::string fileVersion = stringMember(document, "mlSettingsVersion");
+    if (fileVersion == "Backup") {
+        document["mlSettingsVersion"] = version;
+        return true;
+    }
+    Version target;
+    if (!target.fromString(version)) {
+        log::error("Invalid settings target version: {}", version);
+        return false;
+    }
+    Version file;
+    if (fileVersion.empty() || !file.fromString(fileVersion)) {
+        spdlog::warn("Invalid settings file version: {}. Setting to current.", fileVersion);
+        document["mlSettingsVersion"] = version;
+        return true;
+    }
+    if (file == target)
+        return false;
+    try {
+        return SettingsVersionConverter::convert(type, document, fileVersion, version);
+    } catch (...) {
+        log::error("Cannot convert json to another version. Missing version field in object.");
+        return false;
+    }
+}
+
+AppSettingType SettingsLoader::settingTypeFromFilePath(const std::string& path, bool* isTemplate)
+{
+    if (isTemplate != nullptr)
+        *isTemplate = path.find("/templates/") != std::string::npos;
+    if (path.find("/beds/") != std::string::npos)
+        return AppSettingType::Bed;
+    if (path.find("/extruders/") != std::string::npos)
+        return AppSettingType::Extruder;
+    if (path.find("/filaments/") != std::string::npos)
+        return AppSettingType::Filament;
+    if (path.find("/printers/") != std::string::npos)
+        return AppSettingType::Printer;
+    if (path.find("/slicer/") != std::string::npos)
+        return AppSettingType::Slicer;
+    return AppSettingType::General;
+}
+
+} // namespace tarn::app

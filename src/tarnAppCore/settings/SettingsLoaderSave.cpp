@@ -1,0 +1,213 @@
+#include "tarnAppCore/settings/SettingsLoader.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Assert.h"
+#include "core/log.h"
+#include "slicer/paths/PolyId.h"
+#include "tarnAppCore/files/AppFileUtils.h"
+#include "tarnAppCore/files/TarnZipFile.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/AppSettingsSets.h"
+#include "tarnAppCore/settings/SettingsLoaderSupport.h"
+#include "tarnAppCore/settings/SettingsUser.h"
+
+namespace tarn::app {
+
+using nlohmann::json;
+
+bool SettingsLoader::saveSettings(const std::string& version, const std::string& folder, bool appSettingsOnly)
+{
+    log::info("Saving settings...");
+    SettingsUser::storeAll();
+    const std::string archive = loader::withTrailingSlash(folder) + mSettingsZip_FileName;
+    AppFileUtils::createFilePath(archive);
+    if (mZipFile->state() != TarnZipFile::State::None) {
+        reportAssertion("false", "Archive is already in use while saving");
+        return false;
+    }
+    if (!openArchiveForWriting(archive, false)) {
+        reportAssertion("false", "Archive is not open for writing");
+        mZipFile->close();
+        return false;
+    }
+    mCommitEachWrite = false;
+    bool ok = saveAppSettings(version, archive);
+    if (!appSettingsOnly) {
+        const auto guarded = [&](auto&& write) {
+            try {
+                return write();
+            } catch (const std::exception& error) {
+                log::error("Saving a setting set failed: {}", error.what());
+            } catch (const char* error) {
+                log::error("Saving a setting set failed: {}", error);
+            } catch (...) {
+                log::error("Saving a setting set failed");
+            }
+            return false;
+        };
+        ok = guarded([&] { return saveSettingsContainer(mSettings.slicerSettings, AppSettingType::Slicer, version,
+                                                        archive, "/slicer/"); }) && ok;
+        ok = guarded([&] { return saveSettingsContainer(mSettings.printers, AppSettingType::Printer, version,
+                                                        archive, "/printers/"); }) && ok;
+        ok = guarded([&] { return saveSettingsContainer(mSettings.beds, AppSettingType::Bed, version, archive,
+                                                        "/beds/"); }) && ok;
+        ok = guarded([&] { return saveSettingsContainer(mSettings.extruders, AppSettingType::Extruder, version,
+                                                        archive, "/extruders/"); }) && ok;
+        ok = guarded([&] { return saveSettingsContainer(mSettings.filaments, AppSettingType::Filament, version,
+                                                        archive, "/filaments/"); }) && ok;
+    }
+    mCommitEachWrite = true;
+    // The archive replaces the file only once it is completely written.
+    const bool written = mZipFile->close();
+    if (!written)
+        log::error("The settings could not be written; the archive on disk is the one saved before: {}", archive);
+    log::info("Saving settings... done");
+    return ok && written;
+}
+
+bool SettingsLoader::saveAppSettings(const std::string& version, const std::string& archive)
+{
+    mSettings.generalSettings.areaTypes() = slicer::PolyId::typeStrings();
+    json document = json::object();
+    document["mlSettingsVersion"] = version;
+    document["appSettings"] = createPropertiesJson(mSettings);
+    // A project's strategy is never remembered as the active strategy of the next start.
+    if (mSettings.slicerSettings.getActSettingName() == AppSettings::ProjectEmbeddedSettingName) {
+        std::string replacement;
+        for (const auto& [name, entry] : mSettings.slicerSettings.container()) {
+            if (entry.visible && name != AppSettings::ProjectEmbeddedSettingName &&
+                name != AppSettings::UnlockedProjectEmbeddedSettingName) {
+                replacement = name;
+                break;
+            }
+        }
+        document["appSettings"]["slicerSettings"]["actSetting"] = replacement;
+    }
+    return saveJson(document, archive + "/", "TarnSettings.json");
+}
+
+bool SettingsLoader::saveSettingSets(AppSettingType type, const std::string& version, const std::string& folder,
+                                     const std::string& subFolder)
+{
+    bool ok = true;
+    try {
+        detail::forUserSet(mSettings, type,
+                           [&](const auto& set) { ok = saveSettingsContainer(set, type, version, folder, subFolder); });
+    } catch (...) {
+        return false;
+    }
+    return ok;
+}
+
+bool SettingsLoader::saveSettingFile(const json& document, const std::string& folder, const std::string& subFolder,
+                                     const std::string& file, AppSettingType type, const std::string& version)
+{
+    const std::string path = folder + subFolder + file;
+    if (!AppFileUtils::isSafeRelativePath(loader::entryName(subFolder, file))) {
+        log::error("save settings failed: {} (the file name leaves its folder)", path);
+        return false;
+    }
+    if (!isFolderArchive(folder) && !AppFileUtils::createFilePath(path)) {
+        log::error("Cannot create folder in, path: {}", path);
+        throw "Cannot create folder. Check free space on disk.";
+    }
+    json copy = document;
+    if (!copy.is_object())
+        copy = json::object();
+    const std::string stored = loader::stringMember(copy, "actPath");
+    if (stored != file) {
+        spdlog::warn("actPath mismatch: {} vs {}", file, stored);
+        copy["actPath"] = file;
+    }
+    if (copy.contains("mlSettingsVersion"))
+        copy["mlSettingsVersion"] = version;
+    if (!stripInheritance(copy, folder, subFolder, type, version))
+        spdlog::warn("inheritance stripping failed: {}", path);
+    if (subFolder.find("templates/") != std::string::npos && document.is_object() && document.contains("setting")) {
+        if (auto setting = copy.find("setting"); setting != copy.end() && setting->is_object())
+            setting->erase("instanceId");
+    }
+    const bool ok = saveJson(copy, folder, subFolder + file);
+    if (!ok)
+        log::error("save settings failed: {}", path);
+    return ok;
+}
+
+void SettingsLoader::saveTemplates(const std::string& target, const std::string& version)
+{
+    log::info("Saving templates...");
+    mCommitEachWrite = false;
+    const bool zipped = isFolderArchive(target);
+    if (zipped) {
+        if (mZipFile->state() != TarnZipFile::State::None || !openArchiveForWriting(target, false)) {
+            reportAssertion("false", "Archive is not open for writing");
+            mCommitEachWrite = true;
+            return;
+        }
+    } else {
+        AppFileUtils::createFolder(target);
+    }
+    try {
+        saveSettingsContainer(mSettings.printerTemplates, AppSettingType::Printer, version, target,
+                              "/templates/printers/");
+        saveSettingsContainer(mSettings.bedTemplates, AppSettingType::Bed, version, target, "/templates/beds/");
+        saveSettingsContainer(mSettings.extruderTemplates, AppSettingType::Extruder, version, target,
+                              "/templates/extruders/");
+        saveSettingsContainer(mSettings.filamentTemplates, AppSettingType::Filament, version, target,
+                              "/templates/filaments/");
+    } catch (...) {
+        log::error("Saving the templates stopped early");
+    }
+    if (zipped && !mZipFile->close())
+        log::error("The templates could not be written: {}", target);
+    log::info("Saving Templates... done");
+    mCommitEachWrite = true;
+}
+
+void SettingsLoader::addFilesFromFolder(const std::string& folder, const std::string& target)
+{
+    if (mZipFile->state() == TarnZipFile::State::Write && mZipFile->mPath != mArchivePath) {
+        reportAssertion("false", "Archive is already open for writing. Path opened " + mZipFile->mPath);
+        return;
+    }
+    if (mZipFile->state() != TarnZipFile::State::Write && !openArchiveForWriting(mArchivePath, false))
+        return;
+    const DynamicArray<std::string> paths = generateSettingFilePaths(folder, "/", true);
+    log::info("Adding setting templates from folder... ({} files)", paths.size());
+    for (const std::string& path : paths) {
+        QFile file(QString::fromStdString(folder + "/" + path));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        mZipFile->createEntry(loader::withoutLeadingSlashes(target) + loader::withoutLeadingSlashes(path),
+                              std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), true);
+    }
+    log::info("Adding setting templates from folder... done");
+    mZipFile->close();
+}
+
+bool SettingsLoader::removeFile(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    if (mZipFile->state() != TarnZipFile::State::None) {
+        reportAssertion("false", "Archive is already in use while removing file");
+        return false;
+    }
+    if (mArchivePath.empty())
+        return false;
+    if (!openArchiveForWriting(mArchivePath, false)) {
+        mZipFile->close();
+        return false;
+    }
+    const std::string name = loader::withoutLeadingSlashes(path);
+    const bool present = mZipFile->hasEntry(name);
+    mZipFile->removeEntry(name);
+    return mZipFile->close() && present;
+}
+
+} // namespace tarn::app

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+
+#include "../../reflection/LogCapture.h"
+#include "ZipTestSupport.h"
+#include "tarnAppCore/files/TarnZipFile.h"
+#include "tarnAppCore/files/ZipEncryption.h"
+
+namespace tarn::test {
+namespace {
+
+using app::TarnZipFile;
+using Names = std::vector<std::string>;
+
+Names names(const DynamicArray<std::string>& list)
+{
+    return Names(list.begin(), list.end());
+}
+
+std::string readBack(TarnZipFile& zip, const std::string& name)
+{
+    std::stringstream out;
+    return zip.decompressEntry(name, out) ? out.str() : std::string("<unreadable>");
+}
+
+void makeArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries,
+                 const std::string& password)
+{
+    writeZip(path, entries, password);
+}
+
+TEST(TarnZipFile, EncryptedEntriesReadBackOnlyWithTheirPassword)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.file("pack.mls");
+    const std::string secret = "{\"name\": \"Glass Bed\", \"size\": 210}";
+    makeArchive(path, {{"beds/Glass.json", secret}, {"beds/empty.json", ""}}, app::ZipEncryption::SettingsZipPassword);
+    // The content is deflated and encrypted: the plain text is nowhere in the file.
+    EXPECT_EQ(fileBytes(path).find("Glass Bed"), std::string::npos);
+
+    TarnZipFile zip(path);
+    ASSERT_TRUE(zip.openRead());
+    EXPECT_EQ(zip.state(), TarnZipFile::State::Read);
+    EXPECT_TRUE(zip.hasEncryptedEntry());
+    EXPECT_EQ(zip.numEntries(), 2u);
+    // Without the password nothing is handed out; a wrong one fails the same way.
+    EXPECT_EQ(zip.getDecompressionStream("beds/Glass.json"), nullptr);
+    zip.mPassword = app::ZipEncryption::ZipPassword;
+    EXPECT_EQ(zip.getDecompressionStream("beds/Glass.json"), nullptr);
+    zip.mPassword = app::ZipEncryption::SettingsZipPassword;
+    EXPECT_EQ(readBack(zip, "beds/Glass.json"), secret);
+    EXPECT_EQ(readBack(zip, "/beds\\empty.json"), "");
+    // One stream at a time: asking for an entry again starts it over.
+    std::istream* first = zip.getDecompressionStream("beds/Glass.json");
+    ASSERT_NE(first, nullptr);
+    std::string word;
+    *first >> word;
+    EXPECT_EQ(word, "{\"name\":");
+    std::istream* again = zip.getDecompressionStream("beds/Glass.json");
+    *again >> word;
+    EXPECT_EQ(word, "{\"name\":");
+    EXPECT_EQ(zip.getDecompressionStream("beds/missing.json"), nullptr);
+}
+
+TEST(TarnZipFile, PlainEntriesWithoutAPassword)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.file("plain.zip");
+    makeArchive(path, {{"a.json", "A"}}, "");
+    TarnZipFile zip(path);
+    ASSERT_TRUE(zip.openRead());
+    EXPECT_FALSE(zip.hasEncryptedEntry());
+    EXPECT_EQ(readBack(zip, "a.json"), "A");
+}
+
+TEST(TarnZipFile, PasswordDigestsHoldNoZeroByte)
+{
+    // libzip takes passwords as C strings: a zero byte would cut the password short.
+    for (const std::string* password : {&app::ZipEncryption::ZipPassword, &app::ZipEncryption::SettingsZipPassword}) {
+        EXPECT_EQ(password->size(), 64u);
+        EXPECT_EQ(password->find('\0'), std::string::npos);
+    }
+    EXPECT_NE(app::ZipEncryption::ZipPassword, app::ZipEncryption::SettingsZipPassword);
+}
+
+TEST(TarnZipFile, OpeningForWritingKeepsOrEmptiesTheArchive)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.file("keep.mls");
+    makeArchive(path, {{"a.json", "A"}}, "pw");
+    {
+        TarnZipFile zip(path);
+        ASSERT_TRUE(zip.openWrite(false, 1));
+        zip.mPassword = "pw";
+        ASSERT_TRUE(zip.createEntry("b.json", "B", false));
+        // An entry added while open for writing reads back before the archive is written.
+        EXPECT_EQ(readBack(zip, "b.json"), "B");
+        EXPECT_EQ(readBack(zip, "a.json"), "A");
+    }
+    TarnZipFile zip(path);
+    ASSERT_TRUE(zip.openRead());
+    zip.mPassword = "pw";
+    EXPECT_EQ(names(zip.entries("", true)), (Names{"a.json", "b.json"}));
+    zip.close();
+
+    // truncate: an empty archive, written as a valid file.
+    zip.mPath = path;
+    ASSERT_TRUE(zip.openWrite(true, 1));
+    EXPECT_EQ(zip.numEntries(), 0u);
+    ASSERT_TRUE(zip.close());
+    zip.mPath = path;
+    ASSERT_TRUE(zip.openRead());
+    EXPECT_EQ(zip.numEntries(), 0u);
+    zip.close();
+
+    // A path that does not exist yet gets an empty archive file.
+    zip.mPath = folder.file("new.mls");
+    ASSERT_TRUE(zip.openWrite(false, 1));
+    ASSERT_TRUE(zip.close());
+    zip.mPath = folder.file("new.mls");
+    EXPECT_TRUE(zip.openRead());
+    zip.close();
+
+    // A file of size 0 opens as an empty archive.
+    writeBytes(folder.file("zero.mls"), "");
+    zip.mPath = folder.file("zero.mls");
+    EXPECT_TRUE(zip.openWrite(false, 1));
+    EXPECT_EQ(zip.numEntries(), 0u);
+    zip.close();
+    // Nothing but the written archives is left in the folder.
+    Names left;
+    for (const auto& item : std::filesystem::directory_iterator(folder.path()))
+        left.push_back(item.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (Names{"keep.mls", "new.mls", "zero.mls"}));
+}
+
+TEST(TarnZipFile, CreatingReplacingRemovingAndRenamingEntries)
+{
+    TemporaryFolder folder;
+    TarnZipFile zip(folder.file("entries.mls"));
+    ASSERT_TRUE(zip.openWrite(true, 9));
+    zip.mPassword = "pw";
+    auto entry = zip.createEntry("\\\\slicer//a.json", "first", false);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->name, "slicer/a.json");
+    EXPECT_TRUE(entry->encrypted);
+    // The name is taken: nothing without replace, the new content with it.
+    EXPECT_FALSE(zip.createEntry("slicer/a.json", "second", false));
+    EXPECT_EQ(readBack(zip, "slicer/a.json"), "first");
+    EXPECT_TRUE(zip.createEntry("/slicer/a.json", "second", true));
+    EXPECT_EQ(readBack(zip, "slicer/a.json"), "second");
+    // A folder name makes no entry.
+    EXPECT_FALSE(zip.createEntry("slicer/", "x", false));
+
+    ASSERT_TRUE(zip.createEntry("slicer/b.json", "B", false));
+    EXPECT_FALSE(zip.renameEntry("slicer/a.json", "slicer/b.json"));
+    EXPECT_FALSE(zip.renameEntry("slicer/missing.json", "slicer/c.json"));
+    EXPECT_TRUE(zip.renameEntry("slicer/a.json", "slicer/c.json"));
+    EXPECT_FALSE(zip.hasEntry("slicer/a.json"));
+    EXPECT_EQ(readBack(zip, "slicer/c.json"), "second");
+    zip.removeEntry("slicer/b.json");
+    EXPECT_FALSE(zip.getEntry("slicer/b.json"));
+    ASSERT_TRUE(zip.save());
+    EXPECT_EQ(zip.state(), TarnZipFile::State::Write);
+    EXPECT_EQ(names(zip.entries("", true)), (Names{"slicer/c.json"}));
+    EXPECT_EQ(readBack(zip, "slicer/c.json"), "second");
+}
+
+TEST(TarnZipFile, ListingByPrefix)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.file("list.mls");
+    makeArchive(path,
+                {{"slicer/x.json", "1"}, {"slicer/sub/y.json", "2"}, {"slicer/readme", "3"}, {"printers/p.json", "4"},
+                 {"TarnSettings.json", "5"}},
+                "");
+    TarnZipFile zip(path);
+    ASSERT_TRUE(zip.openRead());
+    struct Case {
+        std::string prefix;
+        bool recursive;
+        Names expected;
+    };
+    const std::vector<Case> cases = {
+        {"slicer/", false, {"slicer/x.json"}},
+        {"/slicer/", false, {"slicer/x.json"}},
+        {"slicer/", true, {"slicer/x.json", "slicer/sub/y.json"}},
+        {"", false, {"TarnSettings.json"}},
+        {"/", true, {"slicer/x.json", "slicer/sub/y.json", "printers/p.json", "TarnSettings.json"}},
+        {"beds/", true, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(names(zip.entries(c.prefix, c.recursive)), c.expected) << c.prefix << " " << c.recursive;
+    EXPECT_TRUE(TarnZipFile::isDirectory("slicer/readme"));
+    EXPECT_TRUE(TarnZipFile::isDirectory("slicer/"));
+    EXPECT_FALSE(TarnZipFile::isDirectory("slicer/x.json"));
+}
+
+TEST(TarnZipFile, ClosedContainersDoNothingAndForgetTheirPath)
+{
+    LogCapture log;
+    TemporaryFolder folder;
+    const std::string path = folder.file("closed.mls");
+    makeArchive(path, {{"a.json", "A"}}, "");
+    TarnZipFile zip(path);
+    EXPECT_FALSE(zip.hasEntry("a.json"));
+    EXPECT_FALSE(zip.createEntry("b.json", "B", false));
+    EXPECT_EQ(zip.numEntries(), 0u);
+    EXPECT_TRUE(zip.entries("", true).empty());
+    zip.removeEntry("a.json");
+    ASSERT_TRUE(zip.openRead());
+    EXPECT_FALSE(zip.createEntry("b.json", "B", false));
+    EXPECT_TRUE(zip.close());
+    EXPECT_TRUE(zip.mPath.empty());
+    EXPECT_FALSE(zip.openRead());
+    EXPECT_EQ(log.count("Assertion failed [false] : TarnZipFile: path is empty"), 1);
+    zip.mPath = folder.file("missing.mls");
+    EXPECT_FALSE(zip.openRead());
+    EXPECT_EQ(log.count("TarnZipFile: cannot open zip file for reading: " + folder.file("missing.mls")), 1);
+    // Not a zip: refused for reading and for writing without truncate.
+    writeBytes(folder.file("text.mls"), "not a zip archive at all");
+    zip.mPath = folder.file("text.mls");
+    EXPECT_FALSE(zip.openWrite(false, 1));
+    EXPECT_EQ(log.count("TarnZipFile: cannot open zip file for writing: "), 1);
+    EXPECT_EQ(fileBytes(folder.file("text.mls")), "not a zip archive at all");
+}
+
+
+TEST(TarnZipFile, AFailedWriteLeavesThePreviousFile)
+{
+    LogCapture log;
+    TemporaryFolder folder;
+    const std::string path = folder.file("settings.mls");
+    makeArchive(path, {{"a.json", "A"}}, "pw");
+    const std::string before = fileBytes(path);
+
+    TarnZipFile zip(path);
+    ASSERT_TRUE(zip.openWrite(false, 1));
+    zip.mPassword = "pw";
+    std::string large;
+    for (int i = 0; i < 4096; ++i)
+        large += std::to_string(i * 7919 % 10007) + ",";
+    ASSERT_TRUE(zip.createEntry("b.json", large, false));
+    {
+        // A full disk, as far as this process can tell.
+        FileSizeLimit limit(before.size() + 64);
+        EXPECT_FALSE(zip.save());
+    }
+    EXPECT_EQ(zip.state(), TarnZipFile::State::None);
+    EXPECT_EQ(log.count("Assertion failed [false] : TarnZipFile: cannot save zip file: " + path), 1);
+    EXPECT_EQ(fileBytes(path), before);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& item : std::filesystem::directory_iterator(folder.path()))
+        ++files;
+    EXPECT_EQ(files, 1u);
+}
+
+} // namespace
+} // namespace tarn::test

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include <sys/resource.h>
+
+#include <QTemporaryDir>
+
+#include "tarnAppCore/files/TarnZipFile.h"
+
+namespace tarn::test {
+
+inline std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Writes the entries (name and content pairs, in their order) as a new zip, each encrypted with the
+// password (plain without one).
+template <typename Entries>
+void writeZip(const std::string& path, const Entries& entries, const std::string& password)
+{
+    app::TarnZipFile zip(path);
+    ASSERT_TRUE(zip.openWrite(true, 1));
+    zip.mPassword = password;
+    for (const auto& [name, content] : entries)
+        ASSERT_TRUE(zip.createEntry(name, content, true)) << name;
+    ASSERT_TRUE(zip.close());
+}
+
+// The same for entries given by name (a braced list of name and content pairs).
+inline void writeZip(const std::string& path, const std::map<std::string, std::string>& entries,
+                     const std::string& password)
+{
+    writeZip<std::map<std::string, std::string>>(path, entries, password);
+}
+
+// A temporary folder for one test, removed with everything in it afterwards.
+class TemporaryFolder {
+public:
+    TemporaryFolder() { EXPECT_TRUE(mDir.isValid()); }
+    std::string path() const { return mDir.path().toStdString(); }
+    std::string file(const std::string& name) const { return path() + "/" + name; }
+
+private:
+    QTemporaryDir mDir;
+};
+
+// Files written by this process may not grow beyond the limit while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &mOld);
+        rlimit limited = mOld;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &mOld);
+        std::signal(SIGXFSZ, mOldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit mOld{};
+    void (*mOldHandler)(int) = nullptr;
+};
+
+} // namespace tarn::test

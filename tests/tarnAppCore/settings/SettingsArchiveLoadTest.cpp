@@ -1,0 +1,270 @@
+#include <filesystem>
+
+#include "ArchiveTestSupport.h"
+
+namespace tarn::test {
+namespace {
+
+Names entryNames(const Documents& documents)
+{
+    Names result;
+    for (const auto& entry : documents)
+        result.push_back(entry.first);
+    return result;
+}
+
+Json parsed(const Documents& documents, const std::string& name)
+{
+    const auto found = documents.find(name);
+    return found == documents.end() ? Json() : Json::parse(found->second);
+}
+
+using SettingsArchiveLoad = ArchiveFixture;
+
+TEST_F(SettingsArchiveLoad, FirstStartRebuildsTheArchiveLoadsAndSavesWhatItRepaired)
+{
+    // An archive of size 0 counts as missing.
+    app::AppFileUtils::createFolder(folder());
+    writeBytes(archive(), "");
+    load();
+    EXPECT_TRUE(loader().restoredFromBackup());
+    EXPECT_FALSE(loader().templatesOutdated());
+    EXPECT_EQ(keys(settings.printerTemplates.container()), Names{"Kestrel Rill"});
+    EXPECT_EQ(settings.printerTemplates.getActSettingName(), "Kestrel Rill");
+    EXPECT_EQ(settings.bedTemplates.getActSettingName(), "Kestrel Rill Bed");
+    EXPECT_EQ(settings.extruderTemplates.getActSettingName(), "Kestrel Rill Extruder");
+    EXPECT_EQ(settings.filamentTemplates.getActSettingName(), "Tarn_PLA");
+    // The templates keep the files they were read from, sub-folders included.
+    EXPECT_EQ(settings.printerTemplates.getSettingSetEntryByName("Kestrel Rill").actPath, "Kestrel/Kestrel Rill.json");
+    // "Backup" is the running version once read.
+    EXPECT_EQ(settings.slicerSettings.getSettingSetEntryByName("Default").mlSettingsVersion, version);
+    EXPECT_EQ(settings.actSetting(AppSettingType::Slicer), "Default");
+    // ensureActiveSetting made a printer (with its components) and a filament, and the load saved them.
+    EXPECT_EQ(settings.actSetting(AppSettingType::Printer), "Rill");
+    bool allEncrypted = false;
+    const Documents documents = readZip(archive(), SettingsLoader::ZipPassword, &allEncrypted);
+    EXPECT_TRUE(allEncrypted);
+    EXPECT_EQ(entryNames(documents),
+              (Names{"TarnSettings.json", "beds/Kestrel Rill Bed.json", "extruders/Kestrel Rill Extruder.json",
+                     "filaments/Tarn_PLA.json",
+                     "printers/Rill.json", "slicer/Default.json", "templates/beds/Kestrel/Kestrel Rill Bed.json",
+                     "templates/extruders/Kestrel/Kestrel Rill Extruder.json",
+                     "templates/filaments/Tarn/Tarn_PLA.json", "templates/printers/Kestrel/Kestrel Rill.json"}));
+    EXPECT_EQ(parsed(documents, "TarnSettings.json")["mlSettingsVersion"], version);
+    EXPECT_EQ(parsed(documents, "TarnSettings.json")["appSettings"]["printers"]["actSetting"], "Rill");
+
+    // The next start reads the same settings without changing the archive.
+    const std::string before = fileBytes(archive());
+    AppSettings again;
+    install(again).loadSettings(version, folder());
+    EXPECT_EQ(keys(again.printers.container()), Names{"Rill"});
+    EXPECT_EQ(again.actSetting(AppSettingType::Filament), "Tarn_PLA");
+    EXPECT_EQ(fileBytes(archive()), before);
+}
+
+TEST_F(SettingsArchiveLoad, AnOlderArchiveGetsTheFactoryTemplatesAndKeepsUserEntries)
+{
+    const Bed userBed = component<Bed>("Acme", "Steel");
+    const Json oldTemplate =
+        entryDocument("Old Bed", AppSettingType::Bed, BedTemplate(component<Bed>("Acme", "Old")), {}, "1.1.4.0");
+    for (const std::string stored : {"1.1.4.0", "1.2.0.125"}) {
+        SCOPED_TRACE(stored);
+        store(firstStartWith({{"TarnSettings.json", text(Json{{"mlSettingsVersion", stored}, {"appSettings", Json::object()}})},
+                              {"templates/beds/Old Bed.json", text(oldTemplate)},
+                              {"beds/Steel.json", text(entryDocument("Steel", AppSettingType::Bed, userBed))}}));
+        AppSettings loaded;
+        SettingsLoader& reading = install(loaded);
+        reading.loadSettings(version, folder());
+        const bool upgraded = stored == "1.1.4.0";
+        EXPECT_EQ(reading.templatesOutdated(), upgraded);
+        const Names templateFiles = [&] {
+            Names files;
+            for (const auto& [name, content] : this->stored())
+                if (name.rfind("templates/beds/", 0) == 0)
+                    files.push_back(name);
+            return files;
+        }();
+        if (upgraded)
+            EXPECT_EQ(templateFiles, Names{"templates/beds/Kestrel/Kestrel Rill Bed.json"});
+        else
+            EXPECT_EQ(templateFiles, (Names{"templates/beds/Kestrel/Kestrel Rill Bed.json", "templates/beds/Old Bed.json"}));
+        EXPECT_TRUE(loaded.beds.hasSetting("Steel"));
+        EXPECT_EQ(this->stored().count("beds/Steel.json"), 1u);
+    }
+}
+
+TEST_F(SettingsArchiveLoad, ChildrenLoadBeforeTheirBasesAndSaveOnlyTheirOwnValues)
+{
+    Bed base = component<Bed>("Acme", "Base");
+    base.size = {200.0f, 200.0f};
+    Bed child = base;
+    child.size = {300.0f, 200.0f};
+    // The child as the program writes it: only what differs from its completed base (its own
+    // instance id among them); its base path written in other letter case.
+    const std::string childText = R"({
+  "actPath": "b.json",
+  "basePath": "A.json",
+  "name": "b",
+  "setting": {
+    "instanceId": "b",
+    "size": {
+      "x": 300.0
+    }
+  }
+})";
+    const Json written = Json::parse(childText);
+    store(firstStartWith({{"beds/a.json", text(entryDocument("a", AppSettingType::Bed, base))},
+                          {"beds/b.json", text(written)},
+                          {"beds/c.json", text(entryDocument("c", AppSettingType::Bed, component<Bed>("Acme", "C")))}}));
+    Names added;
+    settings.settingsAdded.connect([&](AppSettingType type, const DynamicArray<std::string>& names) {
+        if (type == AppSettingType::Bed)
+            added.insert(added.end(), names.begin(), names.end());
+    });
+    load();
+    settings.settingsAdded.clear();
+    std::erase_if(added, [](const std::string& name) { return name != "a" && name != "b" && name != "c"; });
+    EXPECT_EQ(added, (Names{"b", "a", "c"}));
+    // The child is its base with its one change.
+    const Bed& loaded = settings.beds.getSettingByName("b");
+    EXPECT_EQ(loaded.size, child.size);
+    EXPECT_EQ(loaded.productName(), "Base");
+    EXPECT_TRUE(settings.beds.getSettingSetEntryByName("b").visible);
+
+    ASSERT_TRUE(loader().saveSettings(version, folder(), false));
+    EXPECT_EQ(stored().at("beds/b.json"), childText);
+}
+
+TEST_F(SettingsArchiveLoad, BadDocumentsMoveToRejectedAndTheRestLoads)
+{
+    const Bed bed = component<Bed>("Acme", "Good");
+    Json emptied = entryDocument("Emptied", AppSettingType::Bed, bed);
+    emptied.erase("mlSettingsVersion");
+    emptied["setting"] = Json::object();
+    Json unsafe = entryDocument("Unsafe", AppSettingType::Bed, bed, "../../outside.json");
+    const Documents bad = {
+        {"beds/notjson.json", "{ this is not JSON"},
+        {"beds/wrongtype.json", text(entryDocument("Wrong", AppSettingType::Printer, Printer(1)))},
+        {"beds/array.json", "[1, 2]"},
+        {"beds/orphan.json", text(entryDocument("Orphan", AppSettingType::Bed, bed, "missing.json"))},
+        {"beds/cycle1.json", text(entryDocument("Cycle1", AppSettingType::Bed, bed, "cycle2.json"))},
+        {"beds/cycle2.json", text(entryDocument("Cycle2", AppSettingType::Bed, bed, "cycle1.json"))},
+        {"beds/self.json", text(entryDocument("Self", AppSettingType::Bed, bed, "self.json"))},
+        {"beds/emptied.json", text(emptied)},
+        {"beds/unsafe.json", text(unsafe)},
+    };
+    Documents documents = bad;
+    documents["beds/good.json"] = text(entryDocument("Good", AppSettingType::Bed, bed));
+    store(firstStartWith(documents));
+    LogCapture log;
+    load();
+    EXPECT_TRUE(settings.beds.hasSetting("Good"));
+    const Documents after = stored();
+    for (const auto& [name, content] : bad) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(after.count(name), 0u);
+        EXPECT_EQ(log.count("Rejected setting document /" + name), 1);
+    }
+    EXPECT_EQ(after.count("beds/good.json"), 1u);
+    // Each lies unchanged below rejected/<date-time>/.
+    Documents rejected;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder() + "/rejected")) {
+        if (!item.is_regular_file())
+            continue;
+        const std::string path = item.path().string();
+        const std::string relative = path.substr(path.find("/beds/") + 1);
+        rejected[relative] = fileBytes(path);
+    }
+    EXPECT_EQ(rejected, bad);
+}
+
+TEST_F(SettingsArchiveLoad, UnreadableFactoryDocumentsAreRestoredAndTheUsersCopyKept)
+{
+    store(firstStartWith({{"slicer/Default.json", "not JSON"}, {"TarnSettings.json", ""}}));
+    load();
+    EXPECT_TRUE(settings.slicerSettings.hasSetting("Default"));
+    EXPECT_EQ(Json::parse(stored().at("slicer/Default.json"))["name"], "Default");
+    int kept = 0;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder() + "/rejected"))
+        kept += item.is_regular_file() && fileBytes(item.path().string()) == "not JSON" ? 1 : 0;
+    EXPECT_EQ(kept, 1);
+}
+
+TEST_F(SettingsArchiveLoad, LooseDocumentsOfTheOlderLayoutAreTakenOver)
+{
+    store(firstStartWith({}));
+    app::AppFileUtils::createFolder(folder() + "/printers");
+    app::AppFileUtils::createFolder(folder() + "/slicer");
+    Printer loose = printer("Loose One");
+    writeBytes(folder() + "/printers/Loose.json", text(entryDocument("Loose", AppSettingType::Printer, loose)));
+    SlicerSettingParams strategy;
+    strategy.easyParamsMap["Mine"] = app::EasySettingParams{};
+    writeBytes(folder() + "/slicer/Mine.json", text(entryDocument("Mine", AppSettingType::Slicer, strategy)));
+    // Upper-case extensions count, other files are no documents.
+    writeBytes(folder() + "/printers/Upper.JSON", text(entryDocument("Upper", AppSettingType::Printer, loose)));
+    writeBytes(folder() + "/printers/notes.txt", text(entryDocument("Notes", AppSettingType::Printer, loose)));
+    load();
+    EXPECT_TRUE(settings.printers.hasSetting("Upper"));
+    EXPECT_FALSE(settings.printers.hasSetting("Notes"));
+    EXPECT_TRUE(settings.printers.hasSetting("Loose"));
+    EXPECT_TRUE(settings.slicerSettings.hasSetting("Mine"));
+    EXPECT_FALSE(app::AppFileUtils::folderExists(folder() + "/printers"));
+    EXPECT_FALSE(app::AppFileUtils::folderExists(folder() + "/slicer"));
+    // Taken over into the archive, not only into memory.
+    const Documents documents = stored();
+    EXPECT_EQ(documents.count("printers/Loose.json"), 1u);
+    EXPECT_EQ(documents.count("slicer/Mine.json"), 1u);
+}
+
+TEST_F(SettingsArchiveLoad, BrokenFoldersMoveAsideAndStartUpFailuresThrowTheirTexts)
+{
+    store(firstStartWith({}));
+    writeBytes(archive(), "this is no zip archive");
+    EXPECT_EQ(thrownCText([&] { load(); }), "Cannot load settings. Please reinstall application.");
+    EXPECT_TRUE(loader().deleteSettings(folder()));
+    EXPECT_FALSE(app::AppFileUtils::folderExists(folder()));
+    int movedAside = 0;
+    for (const auto& item : std::filesystem::directory_iterator(mTemporary.path())) {
+        const std::string name = item.path().filename().string();
+        if (name.rfind("settings.broken-", 0) == 0) {
+            ++movedAside;
+            EXPECT_EQ(fileBytes(item.path().string() + "/mlpro.mls"), "this is no zip archive");
+        }
+    }
+    EXPECT_EQ(movedAside, 1);
+    // The retry from an empty folder works.
+    load();
+    EXPECT_TRUE(settings.printers.hasSetting("Rill"));
+    // A folder that cannot be made.
+    writeBytes(mTemporary.file("plain-file"), "x");
+    EXPECT_EQ(thrownCText([&] { loader().loadSettings(version, mTemporary.file("plain-file") + "/settings"); }),
+              "Cannot create folder. Check free space on disk.");
+}
+
+TEST_F(SettingsArchiveLoad, DocumentsAreBroughtToTheRunningVersion)
+{
+    struct Case {
+        const char* stored;
+        bool changed;
+        const char* afterwards;
+    };
+    // No conversion steps exist: documents of other valid versions are read as they are.
+    const Case cases[] = {
+        {"1.2.0.125", false, "1.2.0.125"}, {"Backup", true, "1.2.0.125"}, {"", true, "1.2.0.125"},
+        {"x", true, "1.2.0.125"},          {"1.1.4.0", false, "1.1.4.0"},
+    };
+    for (const Case& c : cases) {
+        Json document = entryDocument("B", AppSettingType::Bed, component<Bed>("Acme", "B"), {}, c.stored);
+        if (std::string(c.stored).empty())
+            document.erase("mlSettingsVersion");
+        EXPECT_EQ(loader().handleVersion(document, version, AppSettingType::Bed), c.changed) << c.stored;
+        EXPECT_EQ(document["mlSettingsVersion"], c.afterwards) << c.stored;
+    }
+    LogCapture log;
+    Json document = entryDocument("B", AppSettingType::Bed, component<Bed>("Acme", "B"));
+    EXPECT_FALSE(loader().handleVersion(document, "1", AppSettingType::Bed));
+    EXPECT_EQ(log.count("Invalid settings target version: 1"), 1);
+}
+
+} // namespace
+} // namespace tarn::test

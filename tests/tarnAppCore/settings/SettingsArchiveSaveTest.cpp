@@ -1,0 +1,259 @@
+
+
+#include "../../slicer/gcode/InterfaceTestSupport.h"
+#include "ArchiveTestSupport.h"
+#include "tarnAppCore/files/ZipEncryption.h"
+
+namespace tarn::test {
+namespace {
+
+Names objectKeys(const Json& object)
+{
+    Names result;
+    for (auto item = object.begin(); item != object.end(); ++item)
+        result.push_back(item.key());
+    return result;
+}
+
+// Whether any entry of the documents holds the text.
+bool anyHolds(const Documents& documents, const std::string& text)
+{
+    for (const auto& [name, content] : documents) {
+        if (content.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+class SettingsArchiveSave : public ArchiveFixture {
+protected:
+    void SetUp() override { load(); }
+
+    // A two-head printer with entries of its own for its components.
+    void addPrinter(const std::string& name)
+    {
+        Printer made = printer(name);
+        // The entries the components are taken from.
+        made.bed.setInstanceId("Glass Bed");
+        for (auto& head : made.heads) {
+            head.extruder.setInstanceId("Hot End");
+            head.filament.setInstanceId(head.filament.productName());
+        }
+        settings.printers.addSetting(name, made, SettingImportOptions::Replace);
+        settings.instantiateMachineComponents(settings.printers.getSettingByName(name));
+    }
+};
+
+TEST_F(SettingsArchiveSave, PrintersAreStoredAsReferencesAndProjectStrategiesNever)
+{
+    addPrinter("P");
+    SlicerSettingParams embedded;
+    embedded.easyParamsMap["Project"] = app::EasySettingParams{};
+    settings.slicerSettings.addSetting(AppSettings::ProjectEmbeddedSettingName, embedded, SettingImportOptions::Replace);
+    settings.slicerSettings.setActSetting(AppSettings::ProjectEmbeddedSettingName);
+    ASSERT_TRUE(loader().saveSettings(version, folder(), false));
+
+    const Documents documents = stored();
+    const Json setting = Json::parse(documents.at("printers/P.json"))["setting"];
+    EXPECT_EQ(objectKeys(setting["bed"]), (Names{"Id", "instanceId"}));
+    EXPECT_EQ(setting["bed"]["instanceId"], "Glass Bed");
+    ASSERT_EQ(setting["heads"].size(), 2u);
+    for (const Json& head : setting["heads"]) {
+        EXPECT_EQ(objectKeys(head["extruder"]), (Names{"Id", "instanceId"}));
+        EXPECT_EQ(objectKeys(head["filament"]), (Names{"Id", "instanceId"}));
+    }
+    EXPECT_EQ(setting["heads"][1]["filament"]["instanceId"], "PETG Blue");
+    EXPECT_FALSE(anyHolds(documents, "Project file embedded profile]\""));
+    EXPECT_EQ(documents.count("slicer/[Project file embedded profile].json"), 0u);
+    EXPECT_EQ(Json::parse(documents.at("TarnSettings.json"))["appSettings"]["slicerSettings"]["actSetting"], "Default");
+
+    // Templates are no instances: written without "instanceId", printer templates with ids only.
+    loader().saveTemplates(archive(), version);
+    for (const auto& [name, content] : stored()) {
+        if (name.rfind("templates/", 0) != 0)
+            continue;
+        const Json templateSetting = Json::parse(content)["setting"];
+        EXPECT_FALSE(templateSetting.contains("instanceId")) << name;
+        if (name.rfind("templates/printers/", 0) == 0)
+            EXPECT_EQ(objectKeys(templateSetting["bed"]), Names{"Id"});
+    }
+}
+
+TEST_F(SettingsArchiveSave, SavingOnlyTheApplicationSettingsLeavesTheEntries)
+{
+    const std::string bedFile = stored().at("beds/Kestrel Rill Bed.json");
+    settings.beds.getSettingByName("Kestrel Rill Bed").setDescription("changed");
+    settings.generalSettings.setMaxAsynchronousProcesses(3);
+    ASSERT_TRUE(loader().saveSettings(version, folder(), true));
+    EXPECT_EQ(stored().at("beds/Kestrel Rill Bed.json"), bedFile);
+    EXPECT_EQ(Json::parse(stored().at("TarnSettings.json"))["appSettings"]["generalSettings"]["maxAsynchronousProcesses"], 3);
+}
+
+
+TEST_F(SettingsArchiveSave, AFailedSaveReturnsFalseAndKeepsThePreviousArchive)
+{
+    const std::string before = fileBytes(archive());
+    addPrinter("P");
+    {
+        FileSizeLimit limit(before.size() / 2);
+        EXPECT_FALSE(loader().saveSettings(version, folder(), false));
+    }
+    EXPECT_EQ(fileBytes(archive()), before);
+    EXPECT_EQ(loader().zipFile().state(), TarnZipFile::State::None);
+    // The next save works.
+    EXPECT_TRUE(loader().saveSettings(version, folder(), false));
+    EXPECT_EQ(stored().count("printers/P.json"), 1u);
+}
+
+TEST_F(SettingsArchiveSave, EntryFilesFollowRenamesAndRemovals)
+{
+    ASSERT_TRUE(settings.renameSetting(AppSettingType::Bed, "Kestrel Rill Bed", "Mine", version));
+    Documents documents = stored();
+    EXPECT_EQ(documents.count("beds/Kestrel Rill Bed.json"), 0u);
+    EXPECT_EQ(Json::parse(documents.at("beds/Mine.json"))["name"], "Mine");
+
+    // A file of the new name exists already: nothing moves, the entry keeps its name.
+    store([&] {
+        documents["beds/Taken.json"] = "{\"keep\": true}";
+        return documents;
+    }());
+    LogCapture log;
+    EXPECT_FALSE(settings.renameSetting(AppSettingType::Bed, "Mine", "Taken", version));
+    EXPECT_TRUE(settings.beds.hasSetting("Mine"));
+    EXPECT_FALSE(settings.beds.hasSetting("Taken"));
+    EXPECT_EQ(settings.beds.getSettingSetEntryByName("Mine").actPath, "Mine.json");
+    EXPECT_EQ(log.count("Cannot rename setting entry. Entry with new path already exists: beds/Taken.json"), 1);
+    EXPECT_EQ(stored().at("beds/Taken.json"), "{\"keep\": true}");
+    EXPECT_EQ(stored().count("beds/Mine.json"), 1u);
+
+    settings.extruders.addSetting("Spare", component<Extruder>("Acme", "Spare"), SettingImportOptions::Replace);
+    ASSERT_TRUE(loader().saveSettings(version, folder(), false));
+    EXPECT_EQ(stored().count("extruders/Spare.json"), 1u);
+    settings.deleteSetting(AppSettingType::Extruder, "Spare");
+    EXPECT_EQ(stored().count("extruders/Spare.json"), 0u);
+}
+
+TEST_F(SettingsArchiveSave, PassPhrasesStayOutOfEveryFile)
+{
+    slicer::test::InstalledStore keyring;
+    addPrinter("P");
+    settings.printers.getSettingByName("P").printerInterface("Cable")->setPass("s3cret-pass");
+    ASSERT_TRUE(loader().saveSettings(version, folder(), false));
+    ASSERT_TRUE(settings.exportEntries(AppSettingType::Printer, mTemporary.path(), "pack.mls", {"P"}, version));
+    EXPECT_FALSE(anyHolds(stored(), "s3cret-pass"));
+    EXPECT_FALSE(anyHolds(readZip(mTemporary.file("pack.mls"), SettingsLoader::ZipPassword), "s3cret-pass"));
+    EXPECT_FALSE(fileBytes(archive()).empty());
+
+    // After a restart the interface finds its pass phrase again.
+    AppSettings restarted;
+    install(restarted).loadSettings(version, folder());
+    EXPECT_EQ(restarted.printers.getSettingByName("P").printerInterface("Cable")->pass(), "s3cret-pass");
+    // Removing the printer removes its keyring entry.
+    const std::string key = restarted.printers.getSettingByName("P").printerInterface("Cable")->passPhraseKey();
+    restarted.deleteSetting(AppSettingType::Printer, "P");
+    EXPECT_EQ(keyring.store->entries.count(key), 0u);
+}
+
+TEST_F(SettingsArchiveSave, PacksCarryPrintersWithTheirComponents)
+{
+    addPrinter("P");
+    // The folder is joined to the file name with the "/" it lacks.
+    ASSERT_TRUE(settings.exportEntries(AppSettingType::Printer, mTemporary.path(), "pack.mls", {"P"}, version));
+    const Documents pack = readZip(mTemporary.file("pack.mls"), SettingsLoader::ZipPassword);
+    Names packNames;
+    for (const auto& entry : pack)
+        packNames.push_back(entry.first);
+    EXPECT_EQ(packNames, (Names{"beds/Glass Bed.json", "extruders/Hot End.json", "filaments/PETG Blue.json",
+                                "filaments/PLA Red.json", "printers/P.json"}));
+    EXPECT_FALSE(settings.exportEntries(AppSettingType::Printer, mTemporary.path(), "pack.json", {"P"}, version));
+
+    // Another installation holds a different bed of the same name.
+    mTemporary.file("other");
+    AppSettings other;
+    SettingsLoader& otherLoader = install(other);
+    otherLoader.loadSettings(version, mTemporary.path() + "/other");
+    Bed different = component<Bed>("Acme", "Glass Bed");
+    different.size = {100.0f, 100.0f};
+    other.beds.addSetting("Glass Bed", different, SettingImportOptions::Replace);
+    const auto result = otherLoader.importSettingsPack(mTemporary.file("pack.mls"), version,
+                                                       SettingImportOptions::RenameIfDifferent, SettingsLoader::ZipPassword);
+    EXPECT_EQ(result.count("/beds/Glass Bed (1)"), 1u);
+    EXPECT_EQ(result.count("/printers/P"), 1u);
+    EXPECT_EQ(other.beds.getSettingByName("Glass Bed").size, different.size);
+    EXPECT_EQ(other.printers.getSettingByName("P").bed.instanceId(), "Glass Bed (1)");
+    // The import was saved into that installation's archive.
+    EXPECT_EQ(readZip(mTemporary.path() + "/other/mlpro.mls", SettingsLoader::ZipPassword).count("printers/P.json"), 1u);
+}
+
+TEST_F(SettingsArchiveSave, AMalformedPackImportsTheRest)
+{
+    const std::string pack = mTemporary.file("broken.mls");
+    writeZip(pack,
+             {{"beds/bad.json", "{ not JSON"},
+              {"beds/hidden.json", text([] {
+                   Json hidden = entryDocument("Hidden", AppSettingType::Bed, component<Bed>("Acme", "Hidden"));
+                   hidden["visible"] = false;
+                   return hidden;
+               }())},
+              {"beds/good.json", text(entryDocument("Good", AppSettingType::Bed, component<Bed>("Acme", "Good")))}},
+             SettingsLoader::ZipPassword);
+    LogCapture log;
+    const auto result = loader().importSettingsPack(pack, version, SettingImportOptions::RenameIfDifferent,
+                                                    SettingsLoader::ZipPassword);
+    EXPECT_EQ(result.count("/beds/Good"), 1u);
+    EXPECT_EQ(result.count("/beds/"), 1u);
+    EXPECT_TRUE(settings.beds.hasSetting("Good"));
+    EXPECT_FALSE(settings.beds.hasSetting("Hidden"));
+    EXPECT_EQ(log.count("Cannot load external setting: /beds/bad.json"), 1);
+    // The pack is closed: the next archive operations work, and the pack is untouched.
+    EXPECT_EQ(loader().zipFile().state(), TarnZipFile::State::None);
+    EXPECT_TRUE(loader().saveSettings(version, folder(), false));
+    EXPECT_EQ(readZip(pack, SettingsLoader::ZipPassword).at("beds/bad.json"), "{ not JSON");
+    // A pack that is no zip imports nothing.
+    writeBytes(mTemporary.file("text.mls"), "text");
+    EXPECT_TRUE(loader().importSettingsPack(mTemporary.file("text.mls"), version, SettingImportOptions::Rename,
+                                            SettingsLoader::ZipPassword)
+                    .empty());
+    EXPECT_EQ(loader().zipFile().state(), TarnZipFile::State::None);
+}
+
+TEST_F(SettingsArchiveSave, ProjectFilesBringOnlyTheirStrategy)
+{
+    SlicerSettingParams strategy;
+    strategy.easyParamsMap["Project"] = app::EasySettingParams{};
+    const std::string project = mTemporary.file("model.mlp");
+    writeZip(project,
+             {{"slicer/[Project file embedded profile].json",
+               text(entryDocument(AppSettings::ProjectEmbeddedSettingName, AppSettingType::Slicer, strategy))},
+              {"printers/Intruder.json", text(entryDocument("Intruder", AppSettingType::Printer, printer("Intruder")))}},
+             app::ZipEncryption::ZipPassword);
+    loader().importSettingsPack(project, version, SettingImportOptions::Replace, app::ZipEncryption::ZipPassword,
+                                SettingsLoader::PackContent::StrategiesOnly);
+    EXPECT_TRUE(settings.slicerSettings.hasSetting(AppSettings::ProjectEmbeddedSettingName));
+    EXPECT_FALSE(settings.printers.hasSetting("Intruder"));
+    EXPECT_EQ(stored().count("slicer/[Project file embedded profile].json"), 0u);
+}
+
+TEST_F(SettingsArchiveSave, CommandsOfImportedPrintersNeedTheUsersConfirmation)
+{
+    Json document = entryDocument("Runner", AppSettingType::Printer, Printer(1));
+    document["setting"]["interfaces"] =
+        Json::array({{{"CommandLinePrinterInterface", {{"Name", "Run"}, {"CommandLine", "touch /tmp/x"}}}}});
+    std::vector<std::pair<std::string, std::string>> asked;
+    for (const bool confirmed : {false, true}) {
+        loader().setCommandConfirmation([&](const std::string& printerName, const std::string& command) {
+            asked.emplace_back(printerName, command);
+            return confirmed;
+        });
+        Json imported = document;
+        std::string message;
+        loader().importSettingEntry(AppSettingType::Printer, imported, false, true, message, SettingImportOptions::Rename);
+        EXPECT_EQ(imported["setting"]["interfaces"][0]["CommandLinePrinterInterface"]["CommandLine"],
+                  confirmed ? "touch /tmp/x" : "");
+    }
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], (std::pair<std::string, std::string>{"Runner", "touch /tmp/x"}));
+}
+
+} // namespace
+} // namespace tarn::test

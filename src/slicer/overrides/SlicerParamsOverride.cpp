@@ -86,6 +86,21 @@ bool SlicerParamsOverride::erase(const std::string& targetPath)
     return true;
 }
 
+BindingList SlicerParamsOverride::cleanUpInvalids()
+{
+    BindingList removed;
+    auto& items = mBindings.items;
+    for (auto it = items.begin(); it != items.end();) {
+        if (it->isValid()) {
+            ++it;
+            continue;
+        }
+        removed.items.push_back(*it);
+        it = items.erase(it);
+    }
+    return removed;
+}
+
 bool SlicerParamsOverride::equalByPath(std::string_view path, const heterogenous_value& value) const
 {
     for (const std::string_view name : {std::string_view("Condition"), std::string_view("Protected")}) {

@@ -62,6 +62,9 @@ public:
     const BindingList& container() const { return mBindings; }
     // Removes the first binding with that target path; false when none has it.
     bool erase(const std::string& targetPath);
+    // Removes every binding that is not valid (a value missing, or one that cannot be read where
+    // it is connected) and returns them in their order; the valid ones keep theirs.
+    BindingList cleanUpInvalids();
 
     bool isProtected() const { return mProtected; }
     void setProtected(bool isProtected) { mProtected = isProtected; }

@@ -47,16 +47,16 @@ void SlicerConfigurator::applyEasyStrategy(Handler& handler, const std::string& 
     handler.addOverride(SlicerParamsOverride(
         objects, {constant("segmentParams.head", head),
                   createTargeted("segmentParams.speed", ComputedDrawSpeedValue(s, 0.0f)),
-                  headValue("faceSlicerParams.minLayerThickness", "extruder.nozzleDiameter", values.layerRange.min),
-                  headValue("faceSlicerParams.maxLayerThickness", "extruder.nozzleDiameter", values.layerRange.max),
-                  stateValue("faceSlicerParams.maxLayerThicknessStep", "printer.zStep",
+                  fromHead("faceSlicerParams.minLayerThickness", "extruder.nozzleDiameter", values.layerRange.min),
+                  fromHead("faceSlicerParams.maxLayerThickness", "extruder.nozzleDiameter", values.layerRange.max),
+                  fromState("faceSlicerParams.maxLayerThicknessStep", "printer.zStep",
                              static_cast<float>(numbers.stepMultiplier)),
-                  baseValue("faceSlicerParams.maxExpansionPerLayer", "segmentParams.ew", numbers.expansionFactor),
-                  baseValue("faceSlicerParams.maxShrinkingPerLayer", "segmentParams.ew", numbers.shrinkingFactor)}));
+                  fromBase("faceSlicerParams.maxExpansionPerLayer", "segmentParams.ew", numbers.expansionFactor),
+                  fromBase("faceSlicerParams.maxShrinkingPerLayer", "segmentParams.ew", numbers.shrinkingFactor)}));
 
     const AreaEventCondition loop("Loop");
     handler.addOverride(SlicerParamsOverride(
-        allOf({&contours, &loop}), {ruleBinding("Loop.loopCount", ComputedLoopCount(values.wallThickness))}));
+        allOf({&contours, &loop}), {ruleFrom("Loop.loopCount", ComputedLoopCount(values.wallThickness))}));
 
     const AreaEventCondition shell("Shell");
     handler.addOverride(SlicerParamsOverride(allOf({&contours, &shell}),
@@ -92,10 +92,10 @@ void SlicerConfigurator::applyEasyStrategy(Handler& handler, const std::string& 
 
     const auto lowest = lowestLayers(handler.baseParameters());
     handler.addOverride(
-        SlicerParamsOverride(allOf({&objects, &lowest}), {baseValue("segmentParams.fan", "segmentParams.fan", 0.0f)}));
+        SlicerParamsOverride(allOf({&objects, &lowest}), {fromBase("segmentParams.fan", "segmentParams.fan", 0.0f)}));
 
     handler.addOverride(SlicerParamsOverride(allOf({&objects, &first}),
-                                             {baseValue("segmentParams.speed", "segmentParams.speed", 0.5f)}));
+                                             {fromBase("segmentParams.speed", "segmentParams.speed", 0.5f)}));
 }
 
 } // namespace tarn::app

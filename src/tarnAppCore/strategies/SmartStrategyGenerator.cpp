@@ -128,11 +128,11 @@ void SmartStrategyGenerator::applySmartStrategy(Handler& handler, const SmartSet
 
     handler.addOverride(SlicerParamsOverride(
         objects, {createTargeted("segmentParams.speed", ComputedDrawSpeedValue(v.speedFactor, 0.0f)),
-                  headValue("segmentParams.ew", nozzle, v.widthFactor),
-                  headValue("faceSlicerParams.minLayerThickness", nozzle, v.minLayerFactor),
-                  headValue("faceSlicerParams.maxLayerThickness", nozzle, v.maxLayerFactor),
-                  baseValue("faceSlicerParams.maxExpansionPerLayer", "segmentParams.ew", v.expansionFactor),
-                  baseValue("faceSlicerParams.maxShrinkingPerLayer", "segmentParams.ew", v.shrinkingFactor)}));
+                  fromHead("segmentParams.ew", nozzle, v.widthFactor),
+                  fromHead("faceSlicerParams.minLayerThickness", nozzle, v.minLayerFactor),
+                  fromHead("faceSlicerParams.maxLayerThickness", nozzle, v.maxLayerFactor),
+                  fromBase("faceSlicerParams.maxExpansionPerLayer", "segmentParams.ew", v.expansionFactor),
+                  fromBase("faceSlicerParams.maxShrinkingPerLayer", "segmentParams.ew", v.shrinkingFactor)}));
 
     const AreaEventCondition loop("Loop");
     handler.addOverride(
@@ -141,12 +141,12 @@ void SmartStrategyGenerator::applySmartStrategy(Handler& handler, const SmartSet
     const AreaEventCondition shellArea("Shell");
     handler.addOverride(SlicerParamsOverride(
         allOf({&contours, &shellArea}),
-        {ruleBinding("Shell.topThickness", tarnValueHelpers::getActHeadValue(nozzle, v.shellFactor, 0.0f)),
-         ruleBinding("Shell.bottomThickness", tarnValueHelpers::getActHeadValue(nozzle, -v.shellFactor, 0.0f))}));
+        {ruleFrom("Shell.topThickness", tarnValueHelpers::getActHeadValue(nozzle, v.shellFactor, 0.0f)),
+         ruleFrom("Shell.bottomThickness", tarnValueHelpers::getActHeadValue(nozzle, -v.shellFactor, 0.0f))}));
 
     const AreaEventCondition infill("Infill");
     handler.addOverride(SlicerParamsOverride(
-        allOf({&contours, &infill}), {headValue("segmentParams.ew", nozzle, v.infillWidthFactor),
+        allOf({&contours, &infill}), {fromHead("segmentParams.ew", nozzle, v.infillWidthFactor),
                                       constant("areaGenerationParams.fill.fill", v.fillType),
                                       constant("areaGenerationParams.fill.contourConnect", v.contourConnect),
                                       constant("areaGenerationParams.fill.density", v.infillDensity),
@@ -155,12 +155,12 @@ void SmartStrategyGenerator::applySmartStrategy(Handler& handler, const SmartSet
     const AreaEventCondition contraction("Contraction");
     handler.addOverride(SlicerParamsOverride(
         allOf({&contours, &contraction}),
-        {ruleConstant("Contraction.enabled", true), headValue("segmentParams.ew", nozzle, v.infillWidthFactor),
+        {ruleConstant("Contraction.enabled", true), fromHead("segmentParams.ew", nozzle, v.infillWidthFactor),
          constant("areaGenerationParams.fill.fill", v.fillType),
          constant("areaGenerationParams.fill.contourConnect", v.contourConnect),
          constant("areaGenerationParams.fill.density", v.infillDensity),
          constant("areaGenerationParams.fill.subdivisionLevel", v.subdivisionLevel),
-         ruleBinding("Contraction.maxThickness", tarnValueHelpers::getActHeadValue(nozzle, -0.8f, 0.0f))}));
+         ruleFrom("Contraction.maxThickness", tarnValueHelpers::getActHeadValue(nozzle, -0.8f, 0.0f))}));
 
     const AreaEventCondition ironingArea("Ironing");
     handler.addOverride(
@@ -168,10 +168,10 @@ void SmartStrategyGenerator::applySmartStrategy(Handler& handler, const SmartSet
 
     const auto lowest = lowestLayers(handler.baseParameters());
     handler.addOverride(
-        SlicerParamsOverride(allOf({&objects, &lowest}), {baseValue("segmentParams.fan", "segmentParams.fan", 0.0f)}));
+        SlicerParamsOverride(allOf({&objects, &lowest}), {fromBase("segmentParams.fan", "segmentParams.fan", 0.0f)}));
 
     handler.addOverride(SlicerParamsOverride(allOf({&objects, &first}),
-                                             {baseValue("segmentParams.speed", "segmentParams.speed", 0.5f)}));
+                                             {fromBase("segmentParams.speed", "segmentParams.speed", 0.5f)}));
 
     const auto skirtRole = roleOf("Skirt", name);
     const AreaEventCondition skirt("Skirt");

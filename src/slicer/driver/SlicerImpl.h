@@ -54,6 +54,9 @@ public:
     // Cancels a running slice from any thread: the next work item that a stage adds throws
     // SlicerCancelledException once the running ones have ended.
     void cancel() override;
+    // Whether cancel was called since the slice started (a cancel during the printer-command
+    // stage lets the slice finish; the caller decides what the result is then worth).
+    bool isCancelled() const { return mCancelled; }
     Layers<float>& layers() override { return mLayers; }
     void setMaxThreadCount() override;
     // 0 changes nothing; otherwise at most the hardware's thread count.
@@ -118,6 +121,15 @@ public:
     // The travel stage's second pass: the area processors timed after path finding, on every area
     // with paths, with the events of its layer, area, generation and head.
     void runAfterPathProcessors();
+    // The printer-command stage: moves every ordered tool path into G-code coordinates with the
+    // transformator of its mesh, has a command generator make the command tree layer by layer
+    // (header, layers, footer) in commands(), and tidies it. It runs on this thread alone and adds
+    // no work items, so a cancel does not stop it. Defined with the command generator.
+    void generatePrinterCommands();
+    // Hands every command node below the node (a node before the nodes inside it) to every printer
+    // command processor of the live parameters, in list order; the state is reset for each level.
+    void postProcessPrinterCommands(PrinterCommands& node);
+    void postProcessPrinterCommands() { postProcessPrinterCommands(mCommands); }
 
     // ---- Progress -------------------------------------------------------------------------------
 
@@ -143,6 +155,12 @@ public:
     std::uint32_t maxTaskCount() const { return mSemaphore.maxTasks(); }
 
 private:
+    // Stage 6: the command tree, then its post-processing.
+    void runPrinterCommandStage()
+    {
+        generatePrinterCommands();
+        postProcessPrinterCommands(mCommands);
+    }
     // Moves the task's warnings into this slicer's and clears them.
     void collectWarnings(Task& task);
     // Collects one task's outcome, with its warnings.

@@ -198,6 +198,35 @@ TEST(CommandGenerator, AValueThatIsNotFiniteStopsTheSliceNamingTheLayerAndAreaTy
     }
 }
 
+TEST(CommandGenerator, IslandsAndLayersBelowTheirMinimumTimeAreSlowedDownButNotTheirTravels)
+{
+    struct Row {
+        float islandTime;
+        float layerTime;
+        const char* printing;
+    };
+    // Each island prints 10 mm at 60 mm/s; slowing never goes below the minimum speed, 20 mm/s.
+    const Row rows[] = {{0.0f, 0.0f, "Ff3600"}, {2.0f, 0.0f, "Ff1200"}, {0.0f, 5.0f, "Ff1200"}, {0.01f, 0.0f, "Ff3600"}};
+    for (const Row& row : rows) {
+        GeneratorScene scene(Printer(1), [&](Parameters& parameters) {
+            plainTravels(parameters);
+            parameters.islandParameters.minimumTime = row.islandTime;
+            parameters.layerParams.minimumTime = row.layerTime;
+        });
+        TestLayer layer(Range{0.0f, 0.2f});
+        layer.add(layer.area("Perimeter"), toolPath({{0, 0}, {10, 0}}));
+        layer.add(layer.area("Infill"), toolPath({{20, 0}, {30, 0}}));
+        scene.run({&layer});
+        const auto feedOf = [](const std::string& text) { return text.substr(text.find(" Ff") + 1); };
+        const auto printing = leavesStartingWith(scene.root, "G1 X");
+        ASSERT_EQ(printing.size(), 2u);
+        for (const std::string& move : printing)
+            EXPECT_EQ(feedOf(move), row.printing) << row.islandTime << " " << row.layerTime;
+        for (const std::string& move : leavesStartingWith(scene.root, "G0 X"))
+            EXPECT_EQ(feedOf(move), "Ff3600");
+    }
+}
+
 TEST(CommandGenerator, TheMeshOfASequenceFallsBackToItsStrategyAndNamesAStrategyWithout)
 {
     GeneratorScene scene;

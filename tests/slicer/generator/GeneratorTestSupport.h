@@ -145,7 +145,8 @@ struct GeneratorScene {
 };
 
 // The nesting of a command tree: a node as its name with its children in brackets, a leaf as its
-// code ("G1", "M104", "T0") or, for markers and comments, its identifier's name.
+// code ("G1", "M104", "T1" for the tool change to head 1) or, for markers and comments, its
+// identifier's name.
 inline std::string shape(const PrinterCommand& command)
 {
     const char* name = enumName(command.getId());
@@ -153,8 +154,11 @@ inline std::string shape(const PrinterCommand& command)
     switch (command.getCategory()) {
     case PrinterCommandCategory::G:
     case PrinterCommandCategory::M:
-    case PrinterCommandCategory::T:
         text = command.getCode();
+        break;
+    case PrinterCommandCategory::T:
+        // The tool is the command's NUL parameter.
+        text = "T" + std::to_string(command.getParameterInt('\0'));
         break;
     default:
         break;

@@ -26,9 +26,9 @@ namespace tarn::slicer {
 
 // The slicer that does the work for one printer tray: the slice meshes, the layer tree, the
 // optimisation layers, the printer commands that are the result, the slice tasks with their
-// semaphore, and the progress. slice runs the stages in order, each announced by a progress
-// message; a stage fans its work items out to slice tasks (addSliceTask) and waits for them
-// (waitForSliceTasks) before the next one starts.
+// semaphore, and the progress. slice runs the six stages in order, each announced by a progress
+// message; every stage but the last (the printer commands) fans its work items out to slice tasks
+// (addSliceTask) and waits for them (waitForSliceTasks) before the next one starts.
 //
 // Threads: slice and every stage's main loop run on the calling thread (the slicing thread), which
 // alone adds, waits for and removes tasks. Work items run on threads of their own and write shared

@@ -92,6 +92,22 @@ TEST(PrinterCommandStage, AStrategyWithoutMeshesStopsTheStageNamingIt)
     }
 }
 
+TEST(PrinterCommandStage, APathOnAHeadThePrinterLacksIsPrintedByItsLastHeadWithAWarning)
+{
+    Pipeline pipeline;
+    pipeline.setParams(plainTravels());
+    pipeline.sliceMeshes()["S"].push_back(shiftedMesh(1, {0.0f, 0.0f, 0.0f}));
+    TestLayer layer(Range{0.0f, 0.2f}, "S", 1);
+    layer.add(layer.area("Perimeter"), toolPath({{0, 0}, {10, 5}}, {0.4f}, 3));
+    plan(pipeline, layer);
+    pipeline.generatePrinterCommands();
+    EXPECT_EQ(pipeline.warnings().count("There is a setting trying to use head #3 which does not exist for current "
+                                        "printer. Using head #0 instead."),
+              1u);
+    EXPECT_EQ(leavesStartingWith(pipeline.commands(), "G1 X").size(), 1u);
+    EXPECT_EQ(shape(pipeline.commands()).find("HeadNode"), std::string::npos);
+}
+
 // Notes every node it is handed, with its own mark.
 struct RecordingProcessor : StatisticsCommandProcessor {
     RecordingProcessor(char mark, std::vector<std::pair<char, const PrinterCommands*>>* seen) : mark(mark), seen(seen) {}

@@ -178,6 +178,8 @@ TEST(CommandGenerator, AValueThatIsNotFiniteStopsTheSliceNamingTheLayerAndAreaTy
         {"a filament without cross-section", [](Printer& p) { p.heads[0].filament.diameter = 0.0f; }, {}},
         {"a flow rate that is not a number", [](Printer& p) { p.heads[0].filament.flowRate = notGiven; }, {}},
         {"an infinite speed", {}, [](Parameters& p) { p.segmentParams.speed = std::numeric_limits<float>::infinity(); }},
+        {"an infinite temperature", {},
+         [](Parameters& p) { p.segmentParams.temperature = std::numeric_limits<float>::infinity(); }},
     };
     for (const Case& row : cases) {
         Printer printer(1);

@@ -57,6 +57,41 @@ bool isCrossingCondition(AvoidanceConditionType condition)
 } // namespace
 
 template <typename Printer>
+bool CommandGenerator<Printer>::travelCrosses(const Area<float>* area, const Polygon2D<float>* island) const
+{
+    if (island == nullptr)
+        return false;
+    // The test runs in slice coordinates, where the island outline lies: the travel is mapped back
+    // through the inverse of its mesh's G-code mapping (left as it is when that has no inverse).
+    glm::mat4 toSlice(1.0f);
+    if (area != nullptr && area->layer() != nullptr) {
+        const SliceMesh<float>& owner = mesh(area->layer()->id());
+        if (owner.mTransformator) {
+            if (const std::optional<glm::mat4> inverse = owner.mTransformator->sliceFromGcode())
+                toSlice = *inverse;
+        }
+    }
+    Path2D<float> test;
+    bool finite = true;
+    const auto add = [&](const glm::vec4& p) {
+        const glm::vec4 q = toSlice * p;
+        const glm::vec2 mapped(q.x / q.w, q.y / q.w);
+        finite = finite && std::isfinite(mapped.x) && std::isfinite(mapped.y);
+        if (finite)
+            test.push_back(mapped);
+    };
+    add(glm::vec4(mTravelStart, 1.0f));
+    for (int j = 0; j < static_cast<int>(mTravelPath.size()); ++j)
+        add(glm::vec4(mTravelPath.pos(j), 0.0f, 1.0f));
+    // A point the mapping sends beyond the float range leaves the travel untested (not crossing).
+    if (!finite || !test.isValid())
+        return false;
+    const JointGraph<float> outline(island);
+    const typename JointGraph<float>::Paths paths{&test};
+    return outline.checkSelfIntersection(paths);
+}
+
+template <typename Printer>
 void CommandGenerator<Printer>::processFarTravel(PrinterCommands* node, const Area<float>* area,
                                                  const Polygon2D<float>* island, bool travel)
 {
@@ -89,16 +124,6 @@ void CommandGenerator<Printer>::processFarTravel(PrinterCommands* node, const Ar
         const TravelParameter<float>* selected = &travels.travel;
         const MidTraveled<float>* group = travelGroup(mTravelLevel);
         if (group != nullptr && group->farTravelsEnabled) {
-            // The crossing test runs in slice coordinates, where the island outline lies: the
-            // travel is mapped back through the inverse of its mesh's G-code mapping.
-            glm::mat4 toSlice(1.0f);
-            if (area != nullptr && area->layer() != nullptr) {
-                const SliceMesh<float>& owner = mesh(area->layer()->id());
-                if (owner.mTransformator) {
-                    if (const std::optional<glm::mat4> inverse = owner.mTransformator->sliceFromGcode())
-                        toSlice = *inverse;
-                }
-            }
             bool crosses = false;
             bool tested = false;
             const std::array<FarTravelCandidate, 2> candidates{{
@@ -110,27 +135,7 @@ void CommandGenerator<Printer>::processFarTravel(PrinterCommands* node, const Ar
                     continue;
                 if (isCrossingCondition(candidate.condition) && !tested && !mTravelPath.empty()) {
                     tested = true;
-                    if (island != nullptr) {
-                        Path2D<float> test;
-                        bool finite = true;
-                        const auto add = [&](const glm::vec4& p) {
-                            const glm::vec4 q = toSlice * p;
-                            const glm::vec2 mapped(q.x / q.w, q.y / q.w);
-                            finite = finite && std::isfinite(mapped.x) && std::isfinite(mapped.y);
-                            if (finite)
-                                test.push_back(mapped);
-                        };
-                        add(glm::vec4(mTravelStart, 1.0f));
-                        for (int j = 0; j < static_cast<int>(mTravelPath.size()); ++j)
-                            add(glm::vec4(mTravelPath.pos(j), 0.0f, 1.0f));
-                        // A point the mapping sends beyond the float range leaves the travel
-                        // untested (not crossing).
-                        if (finite && test.isValid()) {
-                            const JointGraph<float> outline(island);
-                            const typename JointGraph<float>::Paths paths{&test};
-                            crosses = outline.checkSelfIntersection(paths);
-                        }
-                    }
+                    crosses = travelCrosses(area, island);
                 }
                 if (meets(candidate.condition, mTravelPath.size(), crosses))
                     selected = &candidate.definition->travel;
@@ -184,6 +189,7 @@ void CommandGenerator<Printer>::processFarTravel(PrinterCommands* node, const Ar
     mHeadChanged = false;
 }
 
+template bool CommandGenerator<FdmPrinter<float>>::travelCrosses(const Area<float>*, const Polygon2D<float>*) const;
 template void CommandGenerator<FdmPrinter<float>>::processFarTravel(PrinterCommands*, const Area<float>*,
                                                                     const Polygon2D<float>*, bool);
 

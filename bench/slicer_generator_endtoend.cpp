@@ -1,7 +1,8 @@
 // The end-to-end slice of the shared 3DBenchy model at 0.2 mm: read from its 3MF file, stood on the
 // bed of a default printer, sliced through all six stages with the end-to-end strategy and written
 // as G-code (the helper the end-to-end test uses). Prints the wall time of every stage and of the
-// whole run, and the process's peak memory; the counters hold the same figures (seconds, MiB).
+// whole run, and the process's peak memory, also as it stood after the model import; the counters
+// hold the same figures (seconds, MiB).
 // Run it alone (--benchmark_filter=endToEnd) for a peak that belongs to this run only.
 
 #include <benchmark/benchmark.h>
@@ -50,6 +51,7 @@ void endToEnd(benchmark::State& state)
     const float layerHeight = static_cast<float>(state.range(0)) / 100.0f;
     std::unique_ptr<Graph> model = loadModel(std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf");
     const glm::mat4 placement = standOnBed(*model);
+    const double imported = peakMemoryMiB();
     ScratchFolder folder;
     SliceJob job;
     job.parameters = strategy(layerHeight);
@@ -66,9 +68,11 @@ void endToEnd(benchmark::State& state)
         std::printf("  %-28s %8.3f s\n", stage.stage.c_str(), stage.seconds);
         state.counters[stage.stage] = stage.seconds;
     }
-    std::printf("  %-28s %8.3f s\n  %-28s %8.1f MiB\n\n", "total", report.totalSeconds, "peak memory", peak);
+    std::printf("  %-28s %8.3f s\n  %-28s %8.1f MiB\n  %-28s %8.1f MiB\n\n", "total", report.totalSeconds,
+                "peak memory", peak, "of which the model import", imported);
     state.counters["total_s"] = report.totalSeconds;
     state.counters["peak_MiB"] = peak;
+    state.counters["import_peak_MiB"] = imported;
     state.counters["layers"] = static_cast<double>(report.layers);
 }
 

@@ -82,7 +82,10 @@ BENCHMARK(BM_CreatePropertiesJson);
 
 void BM_FillPropertiesFromJson(benchmark::State& state)
 {
-    const nlohmann::json json = tarn::createPropertiesJson(Parameters{});
+    // A named default set: GCC 12 takes the destruction of a temporary one for a read of
+    // uninitialised memory.
+    const Parameters defaults;
+    const nlohmann::json json = tarn::createPropertiesJson(defaults);
     Parameters parameters;
     for (auto _ : state) {
         tarn::fillPropertiesFromJson(parameters, json);

@@ -3,20 +3,19 @@
 // concentric (milliseconds per layer per pattern in the "ms_per_layer" counter); gap, wipe and
 // entry point run over the walls (the outlines as closed paths); the fill stage fills the inner
 // areas of every layer with lines with 1 and with 4 workers. endToEnd slices the model through the
-// whole pipeline with the contour strategy of tests/data/contour_strategy_walls_skins.json, extended
-// by an infill rule (the innermost wall loop as the infill outline) and a 20 % lines infill: the
-// counters say how many layers came out with filled infill areas.
+// whole pipeline with the end-to-end strategy (tests/slicer/endtoend/EndToEndSlice.h: the contour
+// strategy of tests/data/contour_strategy_walls_skins.json, extended by an infill rule and a 20 %
+// lines infill): the counters say how many layers came out with filled infill areas.
 
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <fstream>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../tests/slicer/endtoend/EndToEndSlice.h"
 #include "SharedModel.h"
 #include "geometry/SimpleOffseter.h"
 #include "slicer/areas/AreaProcessorTypes.h"
@@ -189,35 +188,10 @@ void fillStage(benchmark::State& state)
     state.counters["workers"] = static_cast<double>(pipeline.maxTaskCount());
 }
 
-// The stored walls-and-skins strategy with an infill rule: the innermost loop of the walls is the
-// outline of the infill area.
-nlohmann::json strategyWithInfill()
-{
-    std::ifstream file(std::string(TARN_TEST_DATA_DIR) + "/contour_strategy_walls_skins.json");
-    nlohmann::json document = nlohmann::json::parse(file);
-    document["contourCreationRules"].push_back(nlohmann::json::parse(R"({
-        "key": "Infill",
-        "targetId": {"type": "Infill", "role": "OuterContour"},
-        "operators": [
-            {"ContourAddresser": {"polyId": {"type": "Perimeter", "role": "Contour"},
-                                  "generation": {"generationValue": 0.0, "addressType": "Max"}, "scope": "Layer"}}
-        ]
-    })"));
-    return document;
-}
-
 void endToEnd(benchmark::State& state)
 {
-    registerContourRules();
-    installAreaProcessingTypes();
-    Handler handler;
-    tarn::fillPropertiesFromJson(handler.baseParameters(), strategyWithInfill());
-    auto& parameters = handler.baseParameters();
-    parameters.faceSlicerParams.baseLayerThickness = 0.2f;
-    parameters.faceSlicerParams.maxIterationCount = 0;
-    parameters.layerParams.areaDrawingGroups = {DrawingGroup{"Perimeter", "Infill"}};
-    parameters.areaGenerationParams.fill.fill = FillType::Lines;
-    parameters.areaGenerationParams.fill.density = 0.2f;
+    tarn::slicer::endtoend::installSlicingTypes();
+    const Handler handler = tarn::slicer::endtoend::strategy(0.2f);
     std::size_t layerCount = 0;
     std::size_t filledLayers = 0;
     std::size_t infillPaths = 0;

@@ -113,6 +113,7 @@ void SlicerImpl<Printer>::slice(bool, bool releaseLayers)
         {1.0f / 3.0f, "Generating areas", &SlicerImpl::generateAreas},
         {0.5f, "Filling areas", &SlicerImpl::fillAreas},
         {4.0f / 6.0f, "Optimizing toolpaths", &SlicerImpl::createTravels},
+        {5.0f / 6.0f, "Generating printer commands", &SlicerImpl::runPrinterCommandStage},
     };
     try {
         setupTransformators();

@@ -26,9 +26,9 @@ namespace tarn::slicer {
 
 // The slicer that does the work for one printer tray: the slice meshes, the layer tree, the
 // optimisation layers, the printer commands that are the result, the slice tasks with their
-// semaphore, and the progress. slice runs the stages in order, each announced by a progress
-// message; a stage fans its work items out to slice tasks (addSliceTask) and waits for them
-// (waitForSliceTasks) before the next one starts.
+// semaphore, and the progress. slice runs the six stages in order, each announced by a progress
+// message; every stage but the last (the printer commands) fans its work items out to slice tasks
+// (addSliceTask) and waits for them (waitForSliceTasks) before the next one starts.
 //
 // Threads: slice and every stage's main loop run on the calling thread (the slicing thread), which
 // alone adds, waits for and removes tasks. Work items run on threads of their own and write shared
@@ -54,6 +54,9 @@ public:
     // Cancels a running slice from any thread: the next work item that a stage adds throws
     // SlicerCancelledException once the running ones have ended.
     void cancel() override;
+    // Whether cancel was called since the slice started (a cancel during the printer-command
+    // stage lets the slice finish; the caller decides what the result is then worth).
+    bool isCancelled() const { return mCancelled; }
     Layers<float>& layers() override { return mLayers; }
     void setMaxThreadCount() override;
     // 0 changes nothing; otherwise at most the hardware's thread count.
@@ -118,6 +121,15 @@ public:
     // The travel stage's second pass: the area processors timed after path finding, on every area
     // with paths, with the events of its layer, area, generation and head.
     void runAfterPathProcessors();
+    // The printer-command stage: moves every ordered tool path into G-code coordinates with the
+    // transformator of its mesh, has a command generator make the command tree layer by layer
+    // (header, layers, footer) in commands(), and tidies it. It runs on this thread alone and adds
+    // no work items, so a cancel does not stop it. Defined with the command generator.
+    void generatePrinterCommands();
+    // Hands every command node below the node (a node before the nodes inside it) to every printer
+    // command processor of the live parameters, in list order; the state is reset for each level.
+    void postProcessPrinterCommands(PrinterCommands& node);
+    void postProcessPrinterCommands() { postProcessPrinterCommands(mCommands); }
 
     // ---- Progress -------------------------------------------------------------------------------
 
@@ -143,6 +155,12 @@ public:
     std::uint32_t maxTaskCount() const { return mSemaphore.maxTasks(); }
 
 private:
+    // Stage 6: the command tree, then its post-processing.
+    void runPrinterCommandStage()
+    {
+        generatePrinterCommands();
+        postProcessPrinterCommands(mCommands);
+    }
     // Moves the task's warnings into this slicer's and clears them.
     void collectWarnings(Task& task);
     // Collects one task's outcome, with its warnings.

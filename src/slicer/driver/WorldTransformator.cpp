@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
 
 #include "core/Assert.h"
 #include "mesh/MeshGraph.h"
@@ -175,6 +176,21 @@ template <typename T>
 typename WorldTransformator<T>::Matrix WorldTransformator<T>::gcodeFromSlice() const
 {
     return gcodeMatrix * glm::translate(Matrix(T(1)), Vec3(cx(), -cz(), T(0)));
+}
+
+template <typename T>
+std::optional<typename WorldTransformator<T>::Matrix> WorldTransformator<T>::sliceFromGcode() const
+{
+    const Matrix forward = gcodeFromSlice();
+    const T determinant = glm::determinant(forward);
+    if (determinant == T(0) || !std::isfinite(determinant))
+        return std::nullopt;
+    const Matrix inverse = glm::inverse(forward);
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            if (!std::isfinite(inverse[column][row]))
+                return std::nullopt;
+    return inverse;
 }
 
 template <typename T>

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -41,6 +42,12 @@ public:
     // Moves the points of every path, in place, from slice into G-code coordinates.
     virtual void toGcode(const DynamicArray<Path2D<T>*>& paths) const;
 
+    // The mapping of toGcode: the G-code matrix × T(cx, -cz, 0).
+    Matrix gcodeFromSlice() const;
+    // Its inverse, which takes G-code coordinates back into slice coordinates; nothing when the
+    // mapping cannot be inverted (a build volume matrix that is singular or not finite).
+    std::optional<Matrix> sliceFromGcode() const;
+
     // The footprint's centre in world x and z, and the job's top (world y).
     T cx() const { return (bboxMin.x + bboxMax.x) / T(2); }
     T cz() const { return (bboxMin.z + bboxMax.z) / T(2); }
@@ -55,8 +62,6 @@ public:
 protected:
     // yToZUp × T(-cx, 0, -cz) × the mesh matrix.
     Matrix sliceMatrix(const Matrix& meshMatrix) const;
-    // The G-code matrix × T(cx, -cz, 0).
-    Matrix gcodeFromSlice() const;
 };
 
 // The transformator of a mesh sliced from its top downwards, whose tool paths are laid onto its

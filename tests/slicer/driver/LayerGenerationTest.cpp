@@ -264,10 +264,10 @@ TEST(LayerGeneration, AnEmptyInputGivesAnEmptyTree)
     pipeline.slice(false, false);
     EXPECT_TRUE(pipeline.layers().children().empty());
     EXPECT_EQ(pipeline.sliceTaskCount(), 0u);
-    // Layer generation's thirds, then the outline, area, fill and tool-path stages announced at
-    // their sixths even without layers.
+    // Layer generation's thirds, then the outline, area, fill, tool-path and printer-command stages
+    // announced at their sixths even without layers.
     EXPECT_EQ(fractions, (std::vector<float>{0.0f, (1.0f / 3.0f) * (1.0f / 6.0f), (2.0f / 3.0f) * (1.0f / 6.0f),
-                                             1.0f / 6.0f, 1.0f / 3.0f, 0.5f, 4.0f / 6.0f, 1.0f}));
+                                             1.0f / 6.0f, 1.0f / 3.0f, 0.5f, 4.0f / 6.0f, 5.0f / 6.0f, 1.0f}));
 }
 
 TEST(LayerGeneration, OutlinesMakeUpTheVolumeOfTheMesh)

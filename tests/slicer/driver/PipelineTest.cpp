@@ -72,9 +72,14 @@ TEST(Pipeline, ProgressAndWhatASliceLeaves)
             EXPECT_GE(report.fraction, 4.0f / 6.0f - 1e-6f);
             EXPECT_LE(report.fraction, 5.0f / 6.0f + 1e-6f);
         }
+        if (report.message == "Generating printer commands") {
+            EXPECT_GE(report.fraction, 5.0f / 6.0f - 1e-6f);
+            EXPECT_LE(report.fraction, 1.0f + 1e-6f);
+        }
     }
     EXPECT_EQ(messages, (std::vector<std::string>{"Generating layers", "Generating outlines", "Generating areas",
-                                                  "Filling areas", "Optimizing toolpaths", "Cleaning up"}));
+                                                  "Filling areas", "Optimizing toolpaths",
+                                                  "Generating printer commands", "Cleaning up"}));
 
     // The layers stay, the tasks are gone, the live parameters are the strategy's again.
     EXPECT_EQ(run.pipeline.layers().allLayers().size(), 9u); // 0.22, then 0.24 up to 1.90, then 0.22

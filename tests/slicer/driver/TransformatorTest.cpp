@@ -75,14 +75,20 @@ TEST(WorldTransformator, SliceCoordinatesAreCentredOnTheFootprint)
     EXPECT_NEAR(path.pos(0).y, -5.0f, 1e-5f);
     EXPECT_EQ(path.boundingBox().max.x, path.pos(1).x);
 
-    // With a build volume's matrix, its inverse brings a point back into slice coordinates.
+    // With a build volume's matrix, the inverse mapping brings a point back into slice coordinates.
     transformator->gcodeMatrix = FdmPrinter<float>(1).buildVolume.matrix();
-    const glm::mat4 g = transformator->gcodeMatrix * glm::translate(glm::mat4(1.0f), glm::vec3(20, -5, 0));
     Path back = line({1.5f, -2.0f}, {7, 7});
     transformator->toGcode({&back});
-    const glm::vec4 slice = glm::inverse(g) * glm::vec4(back.pos(0), 0.0f, 1.0f);
+    const std::optional<glm::mat4> inverse = transformator->sliceFromGcode();
+    ASSERT_TRUE(inverse.has_value());
+    const glm::vec4 slice = *inverse * glm::vec4(back.pos(0), 0.0f, 1.0f);
     EXPECT_NEAR(slice.x, 1.5f, 1e-4f);
     EXPECT_NEAR(slice.y, -2.0f, 1e-4f);
+    // A build volume that flattens an axis has no inverse mapping (rather than one of NaN).
+    BuildVolume<float> flat;
+    flat.mirror = glm::vec3(0.0f, 1.0f, 1.0f);
+    transformator->gcodeMatrix = flat.matrix();
+    EXPECT_FALSE(transformator->sliceFromGcode().has_value());
 }
 
 TEST(WorldTransformator, TopSideMeshesAreCutFromTheirTop)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "../../reflection/LogCapture.h"
 #include "reflection/EnumNames.h"
@@ -112,6 +113,30 @@ inline void writeFile(const std::filesystem::path& path, const std::string& text
 {
     std::ofstream out(path, std::ios::binary);
     out << text;
+}
+
+// What the common G-code tool (printrun's reader) makes of a G-code file: its layer count, the x
+// and y extents of the extruding moves, the lowest and highest layer height and the filament
+// length; null when the tool could not read the file.
+inline nlohmann::json otherToolSummary(const std::string& path)
+{
+    const std::string script =
+        "import json, sys\n"
+        "from printrun.gcoder import GCode\n"
+        "with open(sys.argv[1]) as f:\n"
+        "    g = GCode(f.readlines())\n"
+        "print(json.dumps({'layers': g.layers_count, 'xmin': g.xmin, 'xmax': g.xmax, 'ymin': g.ymin, 'ymax': g.ymax,"
+        " 'zmin': g.zmin, 'zmax': g.zmax, 'filament': g.filament_length}))\n";
+    const std::string command = "/usr/bin/python3 -c \"" + script + "\" '" + path + "' 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return {};
+    std::string output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
+        output += buffer;
+    ::pclose(pipe);
+    return nlohmann::json::parse(output, nullptr, false);
 }
 
 // A fresh folder below the system temporary folder, removed with the object.

@@ -77,28 +77,6 @@ Summary ourSummary(const std::string& text)
     return summary;
 }
 
-// What the other tool reads from the file.
-nlohmann::json otherToolSummary(const std::string& path)
-{
-    const std::string script =
-        "import json, sys\n"
-        "from printrun.gcoder import GCode\n"
-        "with open(sys.argv[1]) as f:\n"
-        "    g = GCode(f.readlines())\n"
-        "print(json.dumps({'layers': g.layers_count, 'xmin': g.xmin, 'xmax': g.xmax, 'ymin': g.ymin, 'ymax': g.ymax,"
-        " 'filament': g.filament_length}))\n";
-    const std::string command = "/usr/bin/python3 -c \"" + script + "\" '" + path + "' 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return {};
-    std::string output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
-        output += buffer;
-    ::pclose(pipe);
-    return nlohmann::json::parse(output, nullptr, false);
-}
-
 TEST(GCodeReadability, AnotherToolReadsTheSameLayersExtentsAndFilament)
 {
     installGCodeTypes();

@@ -1,0 +1,76 @@
+#include <cstddef>
+#include <map>
+
+#include "slicer/driver/Layer.h"
+#include "slicer/driver/SlicerImpl.h"
+#include "slicer/generator/CommandGenerator.h"
+
+// Stage 6 of the pipeline: the printer commands of the slice.
+namespace tarn::slicer {
+
+template <typename Printer>
+void SlicerImpl<Printer>::generatePrinterCommands()
+{
+    resetState();
+    if (!mCommands.container().empty())
+        mCommands.clear();
+    const std::size_t layerCount = mLayers.allLayers().size();
+    const float layerStep = layerCount > 0 ? 1.0f / static_cast<float>(layerCount) : 0.0f;
+
+    CommandGenerator<Printer> generator(*this, mSemaphore, mUsedHeads, mSliceMeshes, &mLayers);
+    mCommands.addHeaderCommands(new PrinterCommands(PrinterCommandId::HeaderNode));
+    generator.setHeader(mCommands.header());
+
+    // Every sequence's paths go into G-code coordinates with its own mesh's transformator.
+    std::map<SequenceId, DynamicArray<Path2D<float>*>> sequences;
+    for (const auto& [top, layer] : mOptimizationLayers) {
+        for (const auto& [path, figure] : layer.toolPaths) {
+            if (path == nullptr)
+                continue;
+            const Layer<float>* owner = figure.area != nullptr ? figure.area->layer() : nullptr;
+            sequences[owner != nullptr ? owner->id() : SequenceId()].push_back(path);
+        }
+    }
+    for (const auto& [sequence, paths] : sequences) {
+        const SliceMesh<float>& owner = generator.mesh(sequence);
+        if (owner.mTransformator)
+            owner.mTransformator->toGcode(paths);
+    }
+
+    try {
+        for (const auto& [top, layer] : mOptimizationLayers) {
+            generator.generateLayerCommands(&mCommands, layer);
+            advanceMinorProgress(layerStep);
+        }
+        mCommands.addFooterCommands(generator.generatePrinterFooterCommands());
+    } catch (...) {
+        collectWarnings(generator);
+        throw;
+    }
+    collectWarnings(generator);
+    mCommands.cleanUnnecessaryParams(&this->mState.printer);
+    mCommands.updateCommandCount();
+    mCommands.updateLayerTransitions();
+}
+
+template <typename Printer>
+void SlicerImpl<Printer>::postProcessPrinterCommands(PrinterCommands& node)
+{
+    resetState();
+    // By index: a processor may rework the node it is handed, never the list above it.
+    for (std::size_t i = 0; i < node.container().size(); ++i) {
+        PrinterCommand* child = node.container()[i];
+        if (child == nullptr || !child->isNode())
+            continue;
+        auto& commands = static_cast<PrinterCommands&>(*child);
+        for (PrinterCommandProcessor* processor : this->mActualParameters.printerCommandProcessors.items)
+            if (processor != nullptr)
+                processor->processNode(commands);
+        postProcessPrinterCommands(commands);
+    }
+}
+
+template void SlicerImpl<FdmPrinter<float>>::generatePrinterCommands();
+template void SlicerImpl<FdmPrinter<float>>::postProcessPrinterCommands(PrinterCommands&);
+
+} // namespace tarn::slicer

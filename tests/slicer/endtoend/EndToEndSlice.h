@@ -1,0 +1,256 @@
+#pragma once
+
+// The end-to-end slice, shared by the end-to-end test and the end-to-end benchmark: a model file
+// read with the program's model import, stood on the bed of a printer as a printer tray does,
+// sliced through all six stages of the pipeline and written as G-code with the file export.
+//
+// The strategy comes from one function, strategy(): until the factory's default strategy exists it
+// is the stored walls-and-skins test strategy with an infill rule and the travel, speed and
+// temperature settings of a real print.
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/mat4x4.hpp>
+#include <nlohmann/json.hpp>
+
+#include "mesh/MeshGraph.h"
+#include "mesh/io/TopologyRepair.h"
+#include "reflection/Reflection.h"
+#include "slicer/areas/AreaProcessorTypes.h"
+#include "slicer/driver/SlicerImpl.h"
+#include "slicer/gcode/FilePrinterInterface.h"
+#include "slicer/overrides/SlicerEventConditions.h"
+#include "slicer/overrides/SlicerParamsOverride.h"
+#include "slicer/printer/GCodeStatistics.h"
+#include "slicer/printer/PrinterModelTypes.h"
+#include "slicer/rules/ContourRulesRegistration.h"
+#include "tarnAppCore/bindings/AppValueTypes.h"
+
+namespace tarn::slicer::endtoend {
+
+using Printer = FdmPrinter<float>;
+using Pipeline = SlicerImpl<Printer>;
+using Handler = SlicerParamsHandler<Printer>;
+using Graph = MeshGraph<float>;
+
+// The registrations that a whole slice needs, as the program makes them at start-up.
+inline void installSlicingTypes()
+{
+    installPrinterModelTypes();
+    app::installApplicationValueTypes();
+    installGCodeTypes();
+    installAreaProcessingTypes();
+    registerContourRules();
+}
+
+// The strategy of the end-to-end slice at the layer height. The one place to change when the
+// factory's default strategy takes over.
+inline Handler strategy(float layerHeight = 0.2f)
+{
+    std::ifstream file(std::string(TARN_TEST_DATA_DIR) + "/contour_strategy_walls_skins.json");
+    nlohmann::json document = nlohmann::json::parse(file);
+    // The infill's outline is the innermost loop of the walls.
+    document["contourCreationRules"].push_back(nlohmann::json::parse(R"({
+        "key": "Infill",
+        "targetId": {"type": "Infill", "role": "OuterContour"},
+        "operators": [
+            {"ContourAddresser": {"polyId": {"type": "Perimeter", "role": "Contour"},
+                                  "generation": {"generationValue": 0.0, "addressType": "Max"}, "scope": "Layer"}}
+        ]
+    })"));
+    Handler handler;
+    fillPropertiesAllOrNothing(handler.baseParameters(), document);
+    SlicerParameters<float>& parameters = handler.baseParameters();
+    parameters.faceSlicerParams.baseLayerThickness = layerHeight;
+    parameters.faceSlicerParams.maxIterationCount = 0;
+    parameters.layerParams.areaDrawingGroups = {DrawingGroup{"Perimeter", "Infill"}};
+    parameters.areaGenerationParams.fill.fill = FillType::Lines;
+    parameters.areaGenerationParams.fill.density = 0.2f;
+    parameters.segmentParams.speed = 40.0f;
+    parameters.segmentParams.temperature = 210.0f;
+    parameters.segmentParams.bedTemperature = 60.0f;
+    parameters.segmentParams.fan = 1.0f;
+    // Travels are plain moves; longer ones retract, and those crossing a wall also lift.
+    TravelParameters<float>& travels = parameters.travelParameters;
+    for (TravelParameter<float>* travel :
+         {&travels.travel, &travels.nonCrossingFarTravel.travel, &travels.crossingFarTravel.travel}) {
+        travel->travelDrawParam.ew = 0.0f;
+        travel->travelDrawParam.speed = 150.0f;
+        travel->zHopUpParams.speed = 20.0f;
+        travel->zHopBackParams.speed = 20.0f;
+    }
+    for (TravelParameter<float>* travel : {&travels.nonCrossingFarTravel.travel, &travels.crossingFarTravel.travel}) {
+        travel->retract.speed = 35.0f;
+        travel->retract.extrusion = 0.8f;
+        travel->prime.speed = 35.0f;
+        travel->prime.extrusion = 0.8f;
+    }
+    travels.crossingFarTravel.travel.zHop = 0.4f;
+    travels.nonCrossingFarTravel.threshold = 2.0f;
+    travels.crossingFarTravel.threshold = 1.0f;
+    return handler;
+}
+
+// The model as the program's import makes it: read (3MF, STL, OBJ or PLY; z-up turned y-up), split
+// where the import always splits, converted to a mesh graph. std::runtime_error when the file
+// cannot be read.
+inline std::unique_ptr<Graph> loadModel(const std::string& path)
+{
+    TopologyRepair soup;
+    if (!soup.load(path, true))
+        throw std::runtime_error("The model file cannot be read: " + path);
+    if (soup.isSingular(manifold_property::vertex))
+        soup.split_non_manifold_elements(manifold_property::vertex);
+    soup.split_non_oriented_manifold_elements();
+    return soup.toMeshGraph();
+}
+
+// The world box (y-up) of the mesh's vertices under the matrix.
+struct WorldBox {
+    glm::vec3 min{std::numeric_limits<float>::max()};
+    glm::vec3 max{std::numeric_limits<float>::lowest()};
+};
+
+inline WorldBox worldBox(const Graph& mesh, const glm::mat4& matrix = glm::mat4(1.0f))
+{
+    WorldBox box;
+    for (auto vertex : mesh.vertices()) {
+        const glm::vec3 p(matrix * glm::vec4(mesh.point(vertex), 1.0f));
+        box.min = glm::min(box.min, p);
+        box.max = glm::max(box.max, p);
+    }
+    return box;
+}
+
+// The world matrix that stands the mesh on the bed as a printer tray does: its lowest point at
+// height 0 and its footprint centred on the bed (world x and z 0, the centre of the build volume
+// in G-code coordinates), lowered by sink below the bed.
+inline glm::mat4 standOnBed(const Graph& mesh, float sink = 0.0f)
+{
+    const WorldBox box = worldBox(mesh);
+    const glm::vec3 centre = (box.min + box.max) * 0.5f;
+    return glm::translate(glm::mat4(1.0f), glm::vec3(-centre.x, -box.min.y - sink, -centre.z));
+}
+
+// What one run did.
+struct StageTime {
+    std::string stage;
+    double seconds = 0.0;
+};
+
+struct SliceReport {
+    // The stages in order with their wall time (the file export last), and the whole run.
+    std::vector<StageTime> stages;
+    double totalSeconds = 0.0;
+    // The G-code file written.
+    std::string path;
+    // The layer nodes of the command tree.
+    std::size_t layers = 0;
+    // The filament the command tree pushes out, by the G-code statistics (millimetres).
+    double filament = 0.0;
+    std::map<std::string, std::uint64_t> warnings;
+};
+
+// One slice of one mesh. cancelAt names the stage (its progress message) during which the slice
+// is cancelled, from another thread as the program's cancel request comes; empty: none.
+struct SliceJob {
+    Handler parameters = strategy();
+    Printer printer{1};
+    std::string strategyName = "EndToEnd";
+    std::string folder;
+    std::string fileName = "end-to-end.gcode";
+    std::uint64_t threads = 0;
+    std::string cancelAt;
+};
+
+// Slices the mesh placed by the matrix (object index 1, role "Contour", no head) and writes the
+// G-code into the job's folder. A cancel, whichever stage it reaches, ends with
+// SlicerCancelledException and writes nothing; a failed export throws std::runtime_error.
+inline SliceReport sliceToGCode(Graph& mesh, const glm::mat4& placement, const SliceJob& job)
+{
+    using Clock = std::chrono::steady_clock;
+    SliceReport report;
+    Pipeline pipeline;
+    pipeline.state().setPrinter(job.printer);
+    pipeline.setParams(job.parameters);
+    if (job.threads > 0)
+        pipeline.setThreadCount(job.threads);
+    pipeline.sliceMeshes()[job.strategyName].push_back(
+        SliceMesh<float>(&mesh, placement, job.strategyName, 1, "Contour", -1));
+
+    // The progress callback runs under the pipeline's progress lock, possibly on worker threads:
+    // it only notes the time a message first shows, and hands a cancel to a thread of its own.
+    std::vector<std::pair<std::string, Clock::time_point>> marks;
+    std::optional<std::thread> canceller;
+    pipeline.setProgressCallback([&](const std::string& message, float) {
+        if (!marks.empty() && marks.back().first == message)
+            return;
+        marks.emplace_back(message, Clock::now());
+        if (!canceller && !job.cancelAt.empty() && message == job.cancelAt)
+            canceller.emplace([&pipeline] { pipeline.cancel(); });
+    });
+    struct Joiner {
+        std::optional<std::thread>& thread;
+        ~Joiner()
+        {
+            if (thread && thread->joinable())
+                thread->join();
+        }
+    } joiner{canceller};
+
+    const Clock::time_point start = Clock::now();
+    pipeline.slice(false, true);
+    if (canceller)
+        canceller->join();
+    // A cancel that came during the printer-command stage lets the slicer finish; the run still
+    // ends as cancelled and leaves no file.
+    if (pipeline.isCancelled())
+        throw SlicerCancelledException();
+    const Clock::time_point sliced = Clock::now();
+
+    FilePrinterInterface file;
+    file.setDestination(job.folder);
+    file.setFileName(job.fileName);
+    bool written = false;
+    std::string failure = "the export did not run";
+    file.done.connect(std::function<void(PrinterResponse)>([&](PrinterResponse response) {
+        const bool* success = response.get<bool>("success");
+        written = success != nullptr && *success;
+        if (const std::string* message = response.get<std::string>("message"))
+            failure = *message;
+    }));
+    file.uploadBlocking(pipeline.commands());
+    if (!written)
+        throw std::runtime_error("The G-code could not be written: " + failure);
+    const Clock::time_point end = Clock::now();
+
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const Clock::time_point until = i + 1 < marks.size() ? marks[i + 1].second : sliced;
+        report.stages.push_back({marks[i].first, std::chrono::duration<double>(until - marks[i].second).count()});
+    }
+    report.stages.push_back({"Writing G-code", std::chrono::duration<double>(end - sliced).count()});
+    report.totalSeconds = std::chrono::duration<double>(end - start).count();
+    report.path = file.filePath();
+    report.layers = pipeline.commands().layerTransitionsCount();
+    GCodeStatistics<float> statistics(&pipeline.state().printer, pipeline.state().printer.headCount());
+    pipeline.commands().applyOn(statistics);
+    report.filament = statistics.totalLength(MoveKind::Extrusion);
+    report.warnings = pipeline.warnings();
+    return report;
+}
+
+} // namespace tarn::slicer::endtoend

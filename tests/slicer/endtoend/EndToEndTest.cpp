@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "EndToEndSlice.h"
+#include "mesh/PrimitiveFactory.h"
+#include "slicer/gcode/GCodeParser.h"
+#include "slicer/gcode/GCodeTestSupport.h"
+
+namespace tarn::slicer::endtoend {
+namespace {
+
+using test::TemporaryFolder;
+using test::readFile;
+
+std::string benchyPath()
+{
+    return std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
+}
+
+// A cube of the side, in object coordinates centred on the origin.
+std::unique_ptr<Graph> cube(float side)
+{
+    return PrimitiveFactory<float>::createCuboid(side, side, side);
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { installSlicingTypes(); }
+};
+
+// Every command our reader makes of the text: no unreadable line, no coordinate, E or F that is
+// not a finite number.
+void expectCleanReading(const std::string& text)
+{
+    GCodeParser parser;
+    parser.parse(text);
+    std::size_t invalid = 0;
+    std::size_t nonFinite = 0;
+    for (auto it = parser.commands.treeBegin(); it.valid(); ++it) {
+        const PrinterCommand* command = *it;
+        if (command->getId() == PrinterCommandId::Invalid)
+            ++invalid;
+        for (const char letter : {'X', 'Y', 'Z', 'E', 'F'}) {
+            const CommandParameter* parameter = command->getParameters().find(letter);
+            if (parameter != nullptr && !parameter->isText() && !std::isfinite(parameter->number()))
+                ++nonFinite;
+        }
+    }
+    EXPECT_EQ(invalid, 0u);
+    EXPECT_EQ(nonFinite, 0u);
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+    EXPECT_EQ(text.find("inf"), std::string::npos);
+}
+
+TEST_F(EndToEnd, BenchyBecomesGCodeThatAnotherToolReadsAsWeDo)
+{
+    if (!std::filesystem::exists(benchyPath()))
+        GTEST_SKIP() << "shared model not found: " << benchyPath();
+    // A coarser layer height keeps the sanitizer run short; the benchmark slices at 0.2 mm.
+    const float layerHeight = 0.3f;
+    std::unique_ptr<Graph> model = loadModel(benchyPath());
+    const glm::mat4 placement = standOnBed(*model);
+    const WorldBox box = worldBox(*model, placement);
+    TemporaryFolder folder;
+    SliceJob job;
+    job.parameters = strategy(layerHeight);
+    job.folder = folder.path().string();
+    const SliceReport first = sliceToGCode(*model, placement, job);
+    const std::string text = readFile(first.path);
+    ASSERT_FALSE(text.empty());
+    expectCleanReading(text);
+
+    const nlohmann::json theirs = test::otherToolSummary(first.path);
+    ASSERT_TRUE(theirs.is_object()) << "printrun could not read " << first.path;
+    const float height = box.max.y - box.min.y;
+    EXPECT_GT(first.layers, static_cast<std::size_t>(height / layerHeight) - 2);
+    EXPECT_EQ(theirs["layers"].get<std::size_t>(), first.layers);
+    // The bed is the build volume's 250 x 250; the model's footprint is centred on it (world x
+    // is G-code x - 125, world z is 125 - G-code y).
+    const double xmin = theirs["xmin"], xmax = theirs["xmax"], ymin = theirs["ymin"], ymax = theirs["ymax"];
+    EXPECT_GE(xmin, 0.0);
+    EXPECT_LE(xmax, 250.0);
+    EXPECT_GE(ymin, 0.0);
+    EXPECT_LE(ymax, 250.0);
+    EXPECT_LE(xmin, 125.0 + box.min.x + 1.0);
+    EXPECT_GE(xmax, 125.0 + box.max.x - 1.0);
+    EXPECT_LE(ymin, 125.0 - box.max.z + 1.0);
+    EXPECT_GE(ymax, 125.0 - box.min.z - 1.0);
+    EXPECT_NEAR(theirs["zmax"].get<double>(), height, layerHeight);
+    EXPECT_NEAR(theirs["filament"].get<double>(), first.filament, first.filament * 0.01);
+
+    job.fileName = "second.gcode";
+    const SliceReport second = sliceToGCode(*model, placement, job);
+    EXPECT_TRUE(readFile(second.path) == text) << "a second slice wrote another text";
+}
+
+TEST_F(EndToEnd, ACancelInAnyStageEndsTheRunAndWritesNothing)
+{
+    std::unique_ptr<Graph> model = cube(6.0f);
+    const glm::mat4 placement = standOnBed(*model);
+    for (const char* stage : {"Generating layers", "Generating outlines", "Generating areas", "Filling areas",
+                              "Optimizing toolpaths", "Generating printer commands"}) {
+        TemporaryFolder folder;
+        SliceJob job;
+        job.folder = folder.path().string();
+        job.cancelAt = stage;
+        try {
+            sliceToGCode(*model, placement, job);
+            ADD_FAILURE() << "not cancelled in " << stage;
+        } catch (const SlicerCancelledException& cancelled) {
+            EXPECT_STREQ(cancelled.what(), "Slicer cancelled");
+        }
+        EXPECT_TRUE(folder.entries().empty()) << stage;
+    }
+}
+
+TEST_F(EndToEnd, AModelPartlyUnderTheBedIsWarnedAboutAndSlicedAboveIt)
+{
+    std::unique_ptr<Graph> model = cube(6.0f);
+    const glm::mat4 placement = standOnBed(*model, 2.0f);
+    TemporaryFolder folder;
+    SliceJob job;
+    job.folder = folder.path().string();
+    const SliceReport report = sliceToGCode(*model, placement, job);
+    EXPECT_EQ(report.warnings.count(
+                  "There is an object partially under the bed, only the part over the ped was sliced."),
+              1u);
+    const nlohmann::json theirs = test::otherToolSummary(report.path);
+    ASSERT_TRUE(theirs.is_object());
+    EXPECT_NEAR(theirs["zmax"].get<double>(), 4.0, 0.2);
+    EXPECT_EQ(theirs["layers"].get<std::size_t>(), report.layers);
+    EXPECT_GT(report.filament, 0.0);
+}
+
+TEST_F(EndToEnd, ASecondSliceOnTheSamePipelineGivesTheSameCommands)
+{
+    std::unique_ptr<Graph> model = cube(6.0f);
+    Pipeline pipeline;
+    pipeline.setParams(strategy());
+    pipeline.sliceMeshes()["Cube"].push_back(SliceMesh<float>(model.get(), standOnBed(*model), "Cube", 1, "Contour"));
+    pipeline.slice(false, true);
+    const std::string first = test::writeGCode(pipeline.commands());
+    EXPECT_GT(pipeline.commands().layerTransitionsCount(), 20u);
+    pipeline.slice(false, true);
+    EXPECT_TRUE(test::writeGCode(pipeline.commands()) == first);
+}
+
+} // namespace
+} // namespace tarn::slicer::endtoend

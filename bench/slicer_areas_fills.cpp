@@ -3,9 +3,8 @@
 // concentric (milliseconds per layer per pattern in the "ms_per_layer" counter); gap, wipe and
 // entry point run over the walls (the outlines as closed paths); the fill stage fills the inner
 // areas of every layer with lines with 1 and with 4 workers. endToEnd slices the model through the
-// whole pipeline with the end-to-end strategy (tests/slicer/endtoend/EndToEndSlice.h: the contour
-// strategy of tests/data/contour_strategy_walls_skins.json, extended by an infill rule and a 20 %
-// lines infill): the counters say how many layers came out with filled infill areas.
+// whole pipeline with the end-to-end strategy (tests/slicer/endtoend/EndToEndSlice.h: the factory
+// strategy, as "Default"): the counters say how many layers came out with filled infill areas.
 
 #include <benchmark/benchmark.h>
 
@@ -68,8 +67,8 @@ const std::vector<LayerInput>& layers()
         handler.baseParameters().faceSlicerParams.maxIterationCount = 0;
         Pipeline pipeline;
         pipeline.setParams(handler);
-        pipeline.sliceMeshes()["Benchy"].push_back(
-            SliceMesh<float>(const_cast<Graph*>(&benchy()), glm::mat4(1.0f), "Benchy", 1, "Contour"));
+        pipeline.sliceMeshes()["Default"].push_back(
+            SliceMesh<float>(const_cast<Graph*>(&benchy()), glm::mat4(1.0f), "Default", 1, "Contour"));
         pipeline.slice(false, false);
         std::vector<LayerInput> out;
         int index = 0;
@@ -191,7 +190,7 @@ void fillStage(benchmark::State& state)
 void endToEnd(benchmark::State& state)
 {
     tarn::slicer::endtoend::installSlicingTypes();
-    const Handler handler = tarn::slicer::endtoend::strategy(0.2f);
+    const Handler handler = tarn::slicer::endtoend::strategy();
     std::size_t layerCount = 0;
     std::size_t filledLayers = 0;
     std::size_t infillPaths = 0;
@@ -199,8 +198,8 @@ void endToEnd(benchmark::State& state)
         Pipeline pipeline;
         pipeline.setParams(handler);
         pipeline.setThreadCount(static_cast<std::uint64_t>(state.range(0)));
-        pipeline.sliceMeshes()["Benchy"].push_back(
-            SliceMesh<float>(const_cast<Graph*>(&benchy()), glm::mat4(1.0f), "Benchy", 1, "Contour"));
+        pipeline.sliceMeshes()["Default"].push_back(
+            SliceMesh<float>(const_cast<Graph*>(&benchy()), glm::mat4(1.0f), "Default", 1, "Contour"));
         pipeline.slice(false, false);
         state.PauseTiming();
         layerCount = filledLayers = infillPaths = 0;

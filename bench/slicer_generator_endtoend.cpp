@@ -48,20 +48,22 @@ struct ScratchFolder {
 void endToEnd(benchmark::State& state)
 {
     installSlicingTypes();
-    const float layerHeight = static_cast<float>(state.range(0)) / 100.0f;
+    // The factory strategy's named strategies by index: Default, Draft, Fine.
+    const char* const strategies[] = {"Default", "Draft", "Fine"};
+    const std::string strategyName = strategies[state.range(0)];
     std::unique_ptr<Graph> model = loadModel(std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf");
     const glm::mat4 placement = standOnBed(*model);
     const double imported = peakMemoryMiB();
     ScratchFolder folder;
     SliceJob job;
-    job.parameters = strategy(layerHeight);
+    job.strategyName = strategyName;
     job.folder = folder.path.string();
     SliceReport report;
     for (auto _ : state)
         report = sliceToGCode(*model, placement, job);
 
     const double peak = peakMemoryMiB();
-    std::printf("\n3DBenchy at %.2f mm: %zu layers, %.0f mm of filament, G-code %.1f MiB\n", layerHeight,
+    std::printf("\n3DBenchy, strategy %s: %zu layers, %.0f mm of filament, G-code %.1f MiB\n", strategyName.c_str(),
                 report.layers, report.filament,
                 static_cast<double>(std::filesystem::file_size(report.path)) / (1024.0 * 1024.0));
     for (const StageTime& stage : report.stages) {
@@ -78,6 +80,6 @@ void endToEnd(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(endToEnd)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(endToEnd)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 BENCHMARK_MAIN();

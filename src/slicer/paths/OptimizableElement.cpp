@@ -279,6 +279,9 @@ bool OptimizableElementBase<T>::removeLeafFromTree(Leaf* leaf)
         result = true;
         if (child != static_cast<OptimizableElementBase*>(leaf) && child->mChildren.empty())
             emptied.push_back(child);
+        // A leaf sits at one place in the tree and may just have been deleted there: the children
+        // after it must not be asked about it.
+        break;
     }
     for (OptimizableElementBase* child : emptied) {
         unlinkChild(child);

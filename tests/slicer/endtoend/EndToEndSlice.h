@@ -4,9 +4,7 @@
 // read with the program's model import, stood on the bed of a printer as a printer tray does,
 // sliced through all six stages of the pipeline and written as G-code with the file export.
 //
-// The strategy comes from one function, strategy(): until the factory's default strategy exists it
-// is the stored walls-and-skins test strategy with an infill rule and the travel, speed and
-// temperature settings of a real print.
+// The strategy comes from one function, strategy(): the factory strategy.
 
 #include <chrono>
 #include <cmath>
@@ -39,6 +37,8 @@
 #include "slicer/printer/PrinterModelTypes.h"
 #include "slicer/rules/ContourRulesRegistration.h"
 #include "tarnAppCore/bindings/AppValueTypes.h"
+#include "tarnAppCore/defaults/AreaType.h"
+#include "tarnAppCore/defaults/SlicerDefaultSetup.h"
 
 namespace tarn::slicer::endtoend {
 
@@ -50,6 +50,7 @@ using Graph = MeshGraph<float>;
 // The registrations that a whole slice needs, as the program makes them at start-up.
 inline void installSlicingTypes()
 {
+    app::seedPolygonTypeTable();
     installPrinterModelTypes();
     app::installApplicationValueTypes();
     installGCodeTypes();
@@ -57,51 +58,12 @@ inline void installSlicingTypes()
     registerContourRules();
 }
 
-// The strategy of the end-to-end slice at the layer height. The one place to change when the
-// factory's default strategy takes over.
-inline Handler strategy(float layerHeight = 0.2f)
+// The strategy of the end-to-end slice: the factory strategy a fresh installation slices with.
+// Objects take its named strategies by their strategy name ("Default", "Fine", "Draft").
+inline Handler strategy()
 {
-    std::ifstream file(std::string(TARN_TEST_DATA_DIR) + "/contour_strategy_walls_skins.json");
-    nlohmann::json document = nlohmann::json::parse(file);
-    // The infill's outline is the innermost loop of the walls.
-    document["contourCreationRules"].push_back(nlohmann::json::parse(R"({
-        "key": "Infill",
-        "targetId": {"type": "Infill", "role": "OuterContour"},
-        "operators": [
-            {"ContourAddresser": {"polyId": {"type": "Perimeter", "role": "Contour"},
-                                  "generation": {"generationValue": 0.0, "addressType": "Max"}, "scope": "Layer"}}
-        ]
-    })"));
     Handler handler;
-    fillPropertiesAllOrNothing(handler.baseParameters(), document);
-    SlicerParameters<float>& parameters = handler.baseParameters();
-    parameters.faceSlicerParams.baseLayerThickness = layerHeight;
-    parameters.faceSlicerParams.maxIterationCount = 0;
-    parameters.layerParams.areaDrawingGroups = {DrawingGroup{"Perimeter", "Infill"}};
-    parameters.areaGenerationParams.fill.fill = FillType::Lines;
-    parameters.areaGenerationParams.fill.density = 0.2f;
-    parameters.segmentParams.speed = 40.0f;
-    parameters.segmentParams.temperature = 210.0f;
-    parameters.segmentParams.bedTemperature = 60.0f;
-    parameters.segmentParams.fan = 1.0f;
-    // Travels are plain moves; longer ones retract, and those crossing a wall also lift.
-    TravelParameters<float>& travels = parameters.travelParameters;
-    for (TravelParameter<float>* travel :
-         {&travels.travel, &travels.nonCrossingFarTravel.travel, &travels.crossingFarTravel.travel}) {
-        travel->travelDrawParam.ew = 0.0f;
-        travel->travelDrawParam.speed = 150.0f;
-        travel->zHopUpParams.speed = 20.0f;
-        travel->zHopBackParams.speed = 20.0f;
-    }
-    for (TravelParameter<float>* travel : {&travels.nonCrossingFarTravel.travel, &travels.crossingFarTravel.travel}) {
-        travel->retract.speed = 35.0f;
-        travel->retract.extrusion = 0.8f;
-        travel->prime.speed = 35.0f;
-        travel->prime.extrusion = 0.8f;
-    }
-    travels.crossingFarTravel.travel.zHop = 0.4f;
-    travels.nonCrossingFarTravel.threshold = 2.0f;
-    travels.crossingFarTravel.threshold = 1.0f;
+    app::SlicerDefaultSetup().apply(handler);
     return handler;
 }
 
@@ -170,7 +132,7 @@ struct SliceReport {
 struct SliceJob {
     Handler parameters = strategy();
     Printer printer{1};
-    std::string strategyName = "EndToEnd";
+    std::string strategyName = "Default";
     std::string folder;
     std::string fileName = "end-to-end.gcode";
     std::uint64_t threads = 0;

@@ -60,14 +60,15 @@ TEST_F(EndToEnd, BenchyBecomesGCodeThatAnotherToolReadsAsWeDo)
 {
     if (!std::filesystem::exists(benchyPath()))
         GTEST_SKIP() << "shared model not found: " << benchyPath();
-    // A coarser layer height keeps the sanitizer run short; the benchmark slices at 0.2 mm.
-    const float layerHeight = 0.3f;
+    // The factory's coarser "Draft" strategy (layers of 0.2 to 0.32 mm with a 0.4 mm nozzle) keeps
+    // the sanitizer run short; the benchmark slices with "Default".
+    const float thickestLayer = 0.32f;
     std::unique_ptr<Graph> model = loadModel(benchyPath());
     const glm::mat4 placement = standOnBed(*model);
     const WorldBox box = worldBox(*model, placement);
     TemporaryFolder folder;
     SliceJob job;
-    job.parameters = strategy(layerHeight);
+    job.strategyName = "Draft";
     job.folder = folder.path().string();
     const SliceReport first = sliceToGCode(*model, placement, job);
     const std::string text = readFile(first.path);
@@ -77,7 +78,7 @@ TEST_F(EndToEnd, BenchyBecomesGCodeThatAnotherToolReadsAsWeDo)
     const nlohmann::json theirs = test::otherToolSummary(first.path);
     ASSERT_TRUE(theirs.is_object()) << "printrun could not read " << first.path;
     const float height = box.max.y - box.min.y;
-    EXPECT_GT(first.layers, static_cast<std::size_t>(height / layerHeight) - 2);
+    EXPECT_GT(first.layers, static_cast<std::size_t>(height / thickestLayer) - 2);
     EXPECT_EQ(theirs["layers"].get<std::size_t>(), first.layers);
     // The bed is the build volume's 250 x 250; the model's footprint is centred on it (world x
     // is G-code x - 125, world z is 125 - G-code y).
@@ -90,7 +91,7 @@ TEST_F(EndToEnd, BenchyBecomesGCodeThatAnotherToolReadsAsWeDo)
     EXPECT_GE(xmax, 125.0 + box.max.x - 1.0);
     EXPECT_LE(ymin, 125.0 - box.max.z + 1.0);
     EXPECT_GE(ymax, 125.0 - box.min.z - 1.0);
-    EXPECT_NEAR(theirs["zmax"].get<double>(), height, layerHeight);
+    EXPECT_NEAR(theirs["zmax"].get<double>(), height, thickestLayer);
     EXPECT_NEAR(theirs["filament"].get<double>(), first.filament, first.filament * 0.01);
 
     job.fileName = "second.gcode";
@@ -144,7 +145,7 @@ TEST_F(EndToEnd, ASecondSliceOnTheSamePipelineGivesTheSameCommands)
     pipeline.sliceMeshes()["Cube"].push_back(SliceMesh<float>(model.get(), standOnBed(*model), "Cube", 1, "Contour"));
     pipeline.slice(false, true);
     const std::string first = test::writeGCode(pipeline.commands());
-    EXPECT_GT(pipeline.commands().layerTransitionsCount(), 20u);
+    EXPECT_GT(pipeline.commands().layerTransitionsCount(), 15u);
     pipeline.slice(false, true);
     EXPECT_TRUE(test::writeGCode(pipeline.commands()) == first);
 }

@@ -223,6 +223,36 @@ TEST(PathOptimizer, WarmupEndsAtTheIslandStart)
     EXPECT_NEAR(total, 10.0f + 10.0f * std::sqrt(1.25f), 1e-3f);
 }
 
+TEST(PathOptimizer, WarmupTakesWholePathsOfSeveralAreas)
+{
+    // A long warm-up takes whole paths out of one area after the other: every path taken leaves
+    // the tree (and its area) once, also when more areas follow it in the island.
+    Params params;
+    params.islandParameters.warmupLength = 100.0f;
+    params.pathParams.drawOrder = DrawingOrder::Optimizable;
+    params.areaParameters.drawOrder = DrawingOrder::Optimizable;
+    LayerFixture fixture;
+    AreaF* first = fixture.addArea("Fill", squares({{0, 0, 20}}));
+    first->addFillPath(outline(first), extrudedPath({{0, 0}, {10, 0}}));
+    first->addFillPath(outline(first), extrudedPath({{0, 2}, {10, 2}}));
+    AreaF* second = fixture.addArea("Wall", squares({{0, 0, 20}}));
+    second->addFillPath(outline(second), extrudedPath({{0, 4}, {10, 4}}));
+    AreaF* third = fixture.addArea("Skin", squares({{0, 0, 20}}));
+    third->addFillPath(outline(third), extrudedPath({{0, 6}, {10, 6}}));
+    Handler handler(params, 0, {}, false);
+    handler.insertFigure({first, outline(first)}, 0, "");
+    handler.insertFigure({second, outline(second)}, 0, "");
+    handler.insertFigure({third, outline(third)}, 0, "");
+    int head = -2;
+    DynamicArray<glm::vec2> positions{{0, 0}};
+    handler.optimizeGreedy(head, positions);
+    handler.prependWarmup();
+    float total = 0.0f;
+    for (const auto& [path, figure] : handler.toolPaths())
+        total += path->extrusionLength();
+    EXPECT_NEAR(total, 40.0f, 1e-3f);
+}
+
 TEST(PathOptimizer, MultiHeadPathsAreSharedAmongStartingHeads)
 {
     Params params;

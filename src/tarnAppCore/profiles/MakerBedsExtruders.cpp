@@ -1,4 +1,6 @@
 // The beds and extruders of the maker's printers.
+#include <optional>
+
 #include "tarnAppCore/profiles/MakerEntryChain.h"
 #include "tarnAppCore/profiles/MakerWebAddresses.h"
 #include "tarnAppCore/profiles/ProfileGenerator.h"
@@ -22,55 +24,52 @@ SettingSet<ProfileGenerator::BedTemplate> ProfileGenerator::tarnBeds()
 
     SetEntry<BedTemplate> base = genericBed().container().begin()->second;
     base.setting.setModelColor({0.5f, 0.5f, 0.5f});
-    SetEntry<BedTemplate>& root = chain.root(base, "TarnBed");
-    root.visible = false;
-    root.editable = false;
+    chain.hiddenRoot(base, "TarnBed");
 
-    {
-        BedTemplate& bed = chain.derive("TarnBed", "Kestrel Bed").setting;
-        bed.setDescription("Westvale's Original Kestrel Bed");
-        bed.setModelMeshPath("printers/kestrel/ks_bed.ply");
-        setHeatedElement(bed.heatedElement, 1.0f, 300.0f);
-        bed.height = 5.0f;
-        bed.setMaterial("Kapton");
-        bed.size = {250.0f, 200.0f};
-        bed.setProductUrl(web.sparePartPage("kestrel-bed"));
-    }
-    {
-        BedTemplate& bed = chain.derive("Kestrel Bed", "Kestrel Plus Pro Bed").setting;
-        bed.setDescription("Westvale's Kestrel Plus Pro glass bed");
-        bed.setModelMeshPath("printers/kestrel/ks_bed.ply");
-        bed.height = 4.0f;
-        bed.setMaterial("Glass + Kapton");
-    }
-    {
-        BedTemplate& bed = chain.derive("Kestrel Bed", "Kestrel XL Bed").setting;
-        bed.setDescription("Westvale's Kestrel XL bed");
-        bed.setModelMeshPath("printers/kestrel/ks_xl_bed.ply");
-        bed.size.x = 300.0f;
-        bed.setProductUrl(web.sparePartPage("kestrel-xl-bed"));
-    }
-    {
-        BedTemplate& bed = chain.derive("Kestrel Bed", "Kestrel 3 Bed").setting;
-        bed.setDescription("Westvale's Kestrel 3 bed");
-        bed.setModelMeshPath("printers/kestrel/ks3_bed.ply");
-        bed.size = {374.0f, 250.0f};
-        bed.setProductUrl(web.sparePartPage("kestrel-3-bed"));
-    }
-    {
-        BedTemplate& bed = chain.derive("TarnBed", "Kestrel Rill Bed").setting;
-        bed.setDescription("Westvale's Kestrel Rill Flexible bed");
-        bed.setModelMeshPath("printers/kestrel/ks_rill_bed.ply");
-        setHeatedElement(bed.heatedElement, 2.0f, 400.0f);
-        bed.height = 1.0f;
-        bed.setMaterial("Spring Steel Sheet + Kapton");
-        bed.size = {300.0f, 207.5f};
-    }
-    {
-        BedTemplate& bed = chain.derive("Kestrel Rill Bed", "Kestrel Rill Idex Bed").setting;
-        bed.setDescription("Westvale's Kestrel Rill Idex Flexible bed");
-        bed.setModelMeshPath("printers/kestrel/ks_rill_idex_bed.ply");
-        bed.size = {425.0f, 257.5f};
+    // Each bed's own values, where given (lengths in millimetres); the rest is its source's.
+    struct Row {
+        const char* name;
+        const char* source;
+        const char* description;
+        const char* modelMeshPath;
+        std::optional<glm::vec2> heatedElement; // heating speed, balance temperature
+        std::optional<float> height;
+        const char* material;
+        std::optional<float> width;
+        std::optional<float> depth;
+        // The spare-part page of the build plate; the maker's shop page otherwise.
+        const char* sparePart;
+    };
+    const Row rows[] = {
+        {"Kestrel Bed", "TarnBed", "Westvale's Original Kestrel Bed", "printers/kestrel/ks_bed.ply", glm::vec2(1, 300),
+         5.0f, "Kapton", 250.0f, 200.0f, "kestrel-bed"},
+        {"Kestrel Plus Pro Bed", "Kestrel Bed", "Westvale's Kestrel Plus Pro glass bed", "printers/kestrel/ks_bed.ply",
+         std::nullopt, 4.0f, "Glass + Kapton", std::nullopt, std::nullopt, nullptr},
+        {"Kestrel XL Bed", "Kestrel Bed", "Westvale's Kestrel XL bed", "printers/kestrel/ks_xl_bed.ply", std::nullopt,
+         std::nullopt, nullptr, 300.0f, std::nullopt, "kestrel-xl-bed"},
+        {"Kestrel 3 Bed", "Kestrel Bed", "Westvale's Kestrel 3 bed", "printers/kestrel/ks3_bed.ply", std::nullopt,
+         std::nullopt, nullptr, 374.0f, 250.0f, "kestrel-3-bed"},
+        {"Kestrel Rill Bed", "TarnBed", "Westvale's Kestrel Rill Flexible bed", "printers/kestrel/ks_rill_bed.ply",
+         glm::vec2(2, 400), 1.0f, "Spring Steel Sheet + Kapton", 300.0f, 207.5f, nullptr},
+        {"Kestrel Rill Idex Bed", "Kestrel Rill Bed", "Westvale's Kestrel Rill Idex Flexible bed",
+         "printers/kestrel/ks_rill_idex_bed.ply", std::nullopt, std::nullopt, nullptr, 425.0f, 257.5f, nullptr},
+    };
+    for (const Row& row : rows) {
+        BedTemplate& bed = chain.derive(row.source, row.name).setting;
+        bed.setDescription(row.description);
+        bed.setModelMeshPath(row.modelMeshPath);
+        if (row.heatedElement)
+            setHeatedElement(bed.heatedElement, row.heatedElement->x, row.heatedElement->y);
+        if (row.height)
+            bed.height = *row.height;
+        if (row.material != nullptr)
+            bed.setMaterial(row.material);
+        if (row.width)
+            bed.size.x = *row.width;
+        if (row.depth)
+            bed.size.y = *row.depth;
+        if (row.sparePart != nullptr)
+            bed.setProductUrl(web.sparePartPage(row.sparePart));
     }
     return chain.set();
 }
@@ -78,9 +77,7 @@ SettingSet<ProfileGenerator::BedTemplate> ProfileGenerator::tarnBeds()
 SettingSet<ProfileGenerator::ExtruderTemplate> ProfileGenerator::tarnExtruders()
 {
     MakerEntryChain<ExtruderTemplate> chain;
-    SetEntry<ExtruderTemplate>& root = chain.root(genericExtruder().container().begin()->second, "TarnExtruder");
-    root.visible = false;
-    root.editable = false;
+    chain.hiddenRoot(genericExtruder().container().begin()->second, "TarnExtruder");
 
     struct Row {
         const char* name;

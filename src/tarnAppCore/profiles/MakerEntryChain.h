@@ -14,8 +14,15 @@ namespace tarn::app {
 template <typename T>
 class MakerEntryChain {
 public:
-    // Starts the chain with a copy of the entry under a new name, converted.
-    SetEntry<T>& root(const SetEntry<T>& entry, const std::string& name) { return append(entry, name); }
+    // Starts the chain with the hidden root of the maker's entries: a copy of the entry under a new
+    // name, converted, then invisible and not editable.
+    SetEntry<T>& hiddenRoot(const SetEntry<T>& entry, const std::string& name)
+    {
+        SetEntry<T>& root = append(entry, name);
+        root.visible = false;
+        root.editable = false;
+        return root;
+    }
     // A converted copy of the earlier entry of that name, under the new name. The reference stays
     // valid until the next entry is added.
     SetEntry<T>& derive(const std::string& source, const std::string& name) { return append(find(source), name); }

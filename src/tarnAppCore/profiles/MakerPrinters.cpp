@@ -128,9 +128,7 @@ SettingSet<ProfileGenerator::PrinterTemplate> ProfileGenerator::tarnPrinters()
     const MakerWebAddresses& web = makerWebAddresses();
     MakerEntryChain<PrinterTemplate> chain;
 
-    SetEntry<PrinterTemplate>& root = chain.root(genericPrinter().container().begin()->second, "TarnPrinter");
-    root.visible = false;
-    root.editable = false;
+    chain.hiddenRoot(genericPrinter().container().begin()->second, "TarnPrinter");
 
     const char* ksp = "printers/kestrel/ksp.ply";
     {

@@ -88,40 +88,42 @@ std::string bedPlate(const glm::vec2& size, float thickness)
     return mesh.ply();
 }
 
+namespace {
+
+// Adds the mesh of every entry that names one, made from the first entry (in name order) naming it;
+// the others must be alike (same(a, b)) or the call throws, naming both.
+template <typename T, typename Make, typename Same>
+void addMeshes(std::map<std::string, std::string>& meshes, std::map<std::string, std::string>& madeBy,
+               const SettingSet<T>& set, const Make& make, const Same& same, const char* difference)
+{
+    for (const auto& [name, entry] : set.container()) {
+        const std::string& path = entry.setting.modelMeshPath();
+        if (path.empty())
+            continue;
+        const auto [made, added] = madeBy.try_emplace(path, name);
+        if (added)
+            meshes[path] = make(entry.setting);
+        else if (!set.hasSetting(made->second) || !same(set.getSettingByName(made->second), entry.setting))
+            throw std::invalid_argument(fmt::format("\"{}\" and \"{}\" share the model mesh {} but not their {}",
+                                                    made->second, name, path, difference));
+    }
+}
+
+} // namespace
+
 std::map<std::string, std::string> makerMeshes(const SettingSet<slicer::FdmPrinterTemplate<float>>& printers,
                                                const SettingSet<slicer::BedTemplate<float>>& beds)
 {
+    using Printer = slicer::FdmPrinterTemplate<float>;
+    using Bed = slicer::BedTemplate<float>;
     std::map<std::string, std::string> meshes;
-    // The entry that made each mesh, to compare those that share it.
     std::map<std::string, std::string> madeBy;
-    for (const auto& [name, entry] : printers.container()) {
-        const auto& printer = entry.setting;
-        const std::string& path = printer.modelMeshPath();
-        if (path.empty())
-            continue;
-        const auto [made, added] = madeBy.try_emplace(path, name);
-        if (added) {
-            meshes[path] = printerFrame(printer.buildVolume.size);
-        } else if (printers.getSettingByName(made->second).buildVolume.size != printer.buildVolume.size) {
-            throw std::invalid_argument(fmt::format("The printers \"{}\" and \"{}\" share the model mesh {} but not "
-                                                    "their build volume",
-                                                    made->second, name, path));
-        }
-    }
-    for (const auto& [name, entry] : beds.container()) {
-        const auto& bed = entry.setting;
-        const std::string& path = bed.modelMeshPath();
-        if (path.empty())
-            continue;
-        const auto [made, added] = madeBy.try_emplace(path, name);
-        if (added) {
-            meshes[path] = bedPlate(bed.size, bed.height);
-        } else if (!beds.hasSetting(made->second) || beds.getSettingByName(made->second).size != bed.size) {
-            throw std::invalid_argument(
-                fmt::format("The beds \"{}\" and \"{}\" share the model mesh {} but not their size", made->second, name,
-                            path));
-        }
-    }
+    addMeshes(
+        meshes, madeBy, printers, [](const Printer& printer) { return printerFrame(printer.buildVolume.size); },
+        [](const Printer& a, const Printer& b) { return a.buildVolume.size == b.buildVolume.size; }, "build volume");
+    addMeshes(
+        meshes, madeBy, beds, [](const Bed& bed) { return bedPlate(bed.size, bed.height); },
+        [](const Bed& a, const Bed& b) { return a.size == b.size; }, "size");
     return meshes;
 }
 

@@ -19,6 +19,7 @@
 #include "tarnAppCore/profiles/PrinterModelMeshes.h"
 #include "tarnAppCore/profiles/ProfileGenerator.h"
 #include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/SettingsLoaderSupport.h"
 
 namespace tarn::app::factoryBackup {
 
@@ -26,14 +27,6 @@ namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-// The entries that a fresh installation makes active: the settings loader activates the templates
-// of these names after every load, and the user's first printer, bed, extruder and filament are
-// made from them.
-constexpr const char* defaultPrinterName = "Kestrel Rill";
-constexpr const char* defaultBedName = "Kestrel Rill Bed";
-constexpr const char* defaultExtruderName = "Kestrel Rill Extruder";
-constexpr const char* defaultFilamentName = "Tarn_PLA";
 
 // Numbers that are not finite and pass phrases never enter a factory document.
 void checkValues(const json& value, const std::string& pointer, const std::string& document)
@@ -188,11 +181,14 @@ std::map<std::string, json> backupDocuments(const AppSettings& settings)
     json application = json::object();
     application["mlSettingsVersion"] = ProfileGenerator::backupVersion;
     application["appSettings"] = createPropertiesJson(settings);
+    // The entries a fresh installation makes active: the loader activates the templates of these
+    // names after every load, and the user's first printer, bed, extruder and filament are made
+    // from them.
     json& active = application["appSettings"];
-    active["printers"]["actSetting"] = defaultPrinterName;
-    active["beds"]["actSetting"] = defaultBedName;
-    active["extruders"]["actSetting"] = defaultExtruderName;
-    active["filaments"]["actSetting"] = defaultFilamentName;
+    active["printers"]["actSetting"] = settings::DefaultPrinterTemplateName;
+    active["beds"]["actSetting"] = settings::DefaultBedTemplateName;
+    active["extruders"]["actSetting"] = settings::DefaultExtruderTemplateName;
+    active["filaments"]["actSetting"] = settings::DefaultFilamentTemplateName;
     documents.emplace("TarnSettings.json", std::move(application));
 
     for (const auto& [name, entry] : settings.slicerSettings.container()) {
@@ -213,7 +209,7 @@ std::map<std::string, json> backupDocuments(const AppSettings& settings)
 
 std::string documentText(const json& document)
 {
-    return document.dump(2, ' ', false, json::error_handler_t::replace);
+    return loader::documentText(document);
 }
 
 void writeFiles(const std::string& folder, const std::map<std::string, std::string>& files)

@@ -50,7 +50,8 @@ void fillFactorySettings(AppSettings& settings);
 // printer whose interfaces could not be written.
 std::map<std::string, nlohmann::json> backupDocuments(const AppSettings& settings);
 
-// The stored text of a document: indented by two blanks, keys sorted.
+// The stored text of a document, as the settings loader writes it: indented by two blanks, keys
+// sorted.
 std::string documentText(const nlohmann::json& document);
 
 // Writes each text at folder + "/" + its relative path, making the folders it needs. Throws

@@ -1,4 +1,4 @@
-// The maker's filaments: hidden maker copies of six generic kinds.
+// The maker's filaments: maker copies of six generic kinds.
 #include "tarnAppCore/profiles/ProfileGenerator.h"
 
 namespace tarn::app {
@@ -9,8 +9,10 @@ SettingSet<ProfileGenerator::FilamentTemplate> ProfileGenerator::tarnFilaments()
     DynamicArray<SetEntry<FilamentTemplate>> entries;
     for (const char* source : {"Generic PLA", "Generic ABS", "Generic PET-G", "Generic HIPS", "Generic TPU", "Generic PVA"}) {
         SetEntry<FilamentTemplate> entry = generic.getSettingSetEntryByName(source);
+        // Visible, as the conversion leaves it: the settings store drops hidden templates when it
+        // loads them, and "Tarn_PLA" is the filament of every factory printer and the default
+        // filament template, which must be there after a load.
         makeItTarnSetting(entry);
-        entry.visible = false;
         entries.push_back(entry);
     }
     return SettingSet<FilamentTemplate>(entries);

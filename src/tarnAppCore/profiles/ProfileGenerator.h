@@ -77,7 +77,7 @@ public:
     template <typename T>
     static void makeItTarnSetting(SetEntry<T>& entry);
 
-    // The maker's copies of six generic filaments, hidden and not editable.
+    // The maker's copies of six generic filaments, visible and not editable.
     static SettingSet<FilamentTemplate> tarnFilaments();
     // The beds and extruders of the maker's printers, each set with a hidden root entry.
     static SettingSet<BedTemplate> tarnBeds();

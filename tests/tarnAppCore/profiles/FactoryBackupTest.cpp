@@ -1,13 +1,11 @@
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "../files/ZipTestSupport.h"
 #include "ProfilesTestSupport.h"
 #include "mesh/io/PlyReader.h"
 #include "reflection/TarnConstValue.h"
@@ -23,35 +21,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using app::FactoryBackupError;
 namespace backup = app::factoryBackup;
-
-// A new folder below the system's temporary folder, removed with everything in it.
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tarn-profiles-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot make a temporary folder");
-        mPath = pattern;
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(mPath, ignored);
-    }
-    const fs::path& path() const { return mPath; }
-
-private:
-    fs::path mPath;
-};
-
-std::string readText(const fs::path& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
 
 // Every file below the folder by its path relative to it.
 std::set<std::string> filesBelow(const fs::path& folder)
@@ -70,16 +39,16 @@ protected:
     static void SetUpTestSuite()
     {
         sFolder = new TemporaryFolder();
-        backup::writeFactoryAssets((sFolder->path() / "assets").string());
+        backup::writeFactoryAssets(sFolder->file("assets"));
     }
     static void TearDownTestSuite()
     {
         delete sFolder;
         sFolder = nullptr;
     }
-    static fs::path assets() { return sFolder->path() / "assets"; }
+    static fs::path assets() { return fs::path(sFolder->path()) / "assets"; }
     static fs::path backupRoot() { return assets() / "settings_backup"; }
-    static json document(const std::string& relative) { return json::parse(readText(backupRoot() / relative)); }
+    static json document(const std::string& relative) { return json::parse(fileBytes((backupRoot() / relative).string())); }
 
     static TemporaryFolder* sFolder;
 };
@@ -235,8 +204,8 @@ TEST_F(FactoryBackup, MeshesOfEveryPrinterAndBedReadWithThePlyReader)
 TEST(FactoryBackupWriting, RefusesAFolderThatHoldsAnything)
 {
     TemporaryFolder folder;
-    std::ofstream(folder.path() / "user.txt") << "keep";
-    EXPECT_THROW(backup::writeFactoryAssets(folder.path().string()), FactoryBackupError);
+    writeBytes(folder.file("user.txt"), "keep");
+    EXPECT_THROW(backup::writeFactoryAssets(folder.path()), FactoryBackupError);
     EXPECT_EQ(filesBelow(folder.path()), std::set<std::string>{"user.txt"});
 }
 
@@ -245,7 +214,7 @@ TEST(FactoryBackupWriting, RefusesAFolderThatHoldsAnything)
 TEST(FactoryBackupWriting, RefusesPathsOutsideTheFolder)
 {
     TemporaryFolder folder;
-    const fs::path inner = folder.path() / "out";
+    const fs::path inner = fs::path(folder.path()) / "out";
     for (const char* path : {"../escape.json", "/tmp/escape.json", "a/../../escape.json", "", "a\\b.json",
                              "./a.json"}) {
         SCOPED_TRACE(path);
@@ -253,14 +222,14 @@ TEST(FactoryBackupWriting, RefusesPathsOutsideTheFolder)
         EXPECT_FALSE(fs::exists(inner));
     }
     backup::writeFiles(inner.string(), {{"a/b.json", "{}"}, {"Generic/Generic PET-G.json", "[]"}});
-    EXPECT_EQ(readText(inner / "Generic/Generic PET-G.json"), "[]");
+    EXPECT_EQ(fileBytes((inner / "Generic/Generic PET-G.json").string()), "[]");
 }
 
 TEST(FactoryBackupWriting, AFileThatCannotBeWrittenFails)
 {
     TemporaryFolder folder;
-    std::ofstream(folder.path() / "templates") << "a file where a folder belongs";
-    EXPECT_THROW(backup::writeFiles(folder.path().string(), {{"templates/beds/BedBase.json", "{}"}}), FactoryBackupError);
+    writeBytes(folder.file("templates"), "a file where a folder belongs");
+    EXPECT_THROW(backup::writeFiles(folder.path(), {{"templates/beds/BedBase.json", "{}"}}), FactoryBackupError);
 }
 
 // Neither a NaN nor an infinity nor a pass phrase enters a factory document.

@@ -54,12 +54,14 @@ TEST(MakerWebAddresses, PagesLieBelowOneBase)
     EXPECT_EQ(app::MakerWebAddresses().home(), app::MakerWebAddresses::defaultBase);
 }
 
-TEST(MakerFilaments, SixHiddenMakerCopies)
+// Visible, unlike the generic base: a hidden template is not stored when the settings are loaded,
+// and every factory printer names "Tarn_PLA" (see BackupLoad.FirstStartLoadsThePackedBackup).
+TEST(MakerFilaments, SixVisibleMakerCopies)
 {
     const SettingSet<FilamentTemplate> set = ProfileGenerator::tarnFilaments();
     EXPECT_EQ(entryNames(set), (Names{"Tarn_ABS", "Tarn_HIPS", "Tarn_PET-G", "Tarn_PLA", "Tarn_PVA", "Tarn_TPU"}));
     for (const auto& [name, entry] : set.container()) {
-        EXPECT_FALSE(entry.visible) << name;
+        EXPECT_TRUE(entry.visible) << name;
         EXPECT_FALSE(entry.editable) << name;
         EXPECT_EQ(entry.actPath, "Westvale/" + name + ".json");
         EXPECT_EQ(entry.setting.id(), name);

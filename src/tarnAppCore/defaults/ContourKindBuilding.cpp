@@ -71,9 +71,4 @@ void appendRules(slicer::ContourCreationRules<float>& target, const Rules& rules
         into.push_back(rule);
 }
 
-TarnBinding ruleParamFrom(const std::string& name, const TarnValueBase& source)
-{
-    return TarnBinding(source, tarnValueHelpers::ruleValue(name));
-}
-
 } // namespace tarn::app::kinds

@@ -54,21 +54,4 @@ Rules ruleList(std::vector<Rule> rules);
 // cache is left to its owner (apply rebuilds it once at its end).
 void appendRules(slicer::ContourCreationRules<float>& target, const Rules& rules);
 
-// A binding of a constant to a parameter path.
-template <typename T>
-TarnBinding paramConstant(const std::string& path, const T& value)
-{
-    return TarnBinding::createValued<slicer::SlicerParameters<float>, T>(value, path);
-}
-
-// A binding of a constant to the rule property of that name ("Support.loopCount").
-template <typename T>
-TarnBinding ruleParamConstant(const std::string& name, const T& value)
-{
-    return TarnBinding(TarnConstValue<T>(value), tarnValueHelpers::ruleValue(name));
-}
-
-// A binding of the source (cloned) to the rule property of that name.
-TarnBinding ruleParamFrom(const std::string& name, const TarnValueBase& source);
-
 } // namespace tarn::app::kinds

@@ -5,6 +5,7 @@
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/rules/ContourAddressers.h"
 #include "tarnAppCore/defaults/ContourKindBuilding.h"
+#include "tarnAppCore/defaults/SetupBindings.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
 
 namespace tarn::app {
@@ -63,14 +64,14 @@ void SlicerDefaultSetup::setupBridge() const
     mHandler->addOverride(slicer::SlicerParamsOverride(
         slicer::AreaEventCondition("Bridge"),
         {
-            ruleParamConstant("Bridge.enabled", mSwitches.bridge),
+            setupBindings::ruleConstant("Bridge.enabled", mSwitches.bridge),
             tarnValueHelpers::createBased("segmentParams.ew", b.widthFactor, 0.0f),
             tarnValueHelpers::createBased("segmentParams.speed", b.speedFactor, 0.0f),
             tarnValueHelpers::createBased("segmentParams.fan", b.fanFactor, 0.0f),
-            paramConstant("areaGenerationParams.fill.fill", b.fillType),
-            paramConstant("areaGenerationParams.fill.density", b.density),
-            paramConstant("islandParameters.warmupProvider", false),
-            ruleParamFrom("Bridge.platformWidth", tarnValueHelpers::getBaseValue("segmentParams.ew", b.platformFactor, 0.0f)),
+            setupBindings::constant("areaGenerationParams.fill.fill", b.fillType),
+            setupBindings::constant("areaGenerationParams.fill.density", b.density),
+            setupBindings::constant("islandParameters.warmupProvider", false),
+            setupBindings::ruleComputed("Bridge.platformWidth", tarnValueHelpers::getBaseValue("segmentParams.ew", b.platformFactor, 0.0f)),
         }));
 }
 

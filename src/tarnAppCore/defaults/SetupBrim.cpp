@@ -6,6 +6,7 @@
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/rules/ContourAddressers.h"
 #include "tarnAppCore/defaults/ContourKindBuilding.h"
+#include "tarnAppCore/defaults/SetupBindings.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
 
 namespace tarn::app {
@@ -100,18 +101,18 @@ void SlicerDefaultSetup::setupBrim() const
             {new slicer::AreaEventCondition({"Brim", "BrimAvoid"}),
              new slicer::LayerEventCondition<float>(0.0f, slicer::HeightRange<float>::BottomIncluded)},
             slicer::CompositeEventCondition::And),
-        {ruleParamConstant("Brim.enabled", mSwitches.brim)}));
+        {setupBindings::ruleConstant("Brim.enabled", mSwitches.brim)}));
     mHandler->addOverride(slicer::SlicerParamsOverride(
         slicer::AreaEventCondition({"Brim", "BrimAvoid"}),
         {
-            paramConstant("segmentParams.head", -1),
+            setupBindings::constant("segmentParams.head", -1),
             tarnValueHelpers::createBased("segmentParams.ew", b.extrusionWidthFactor, 0.0f),
-            paramConstant("areaGenerationParams.fill.density", 1.0f),
+            setupBindings::constant("areaGenerationParams.fill.density", 1.0f),
             tarnValueHelpers::createBased("segmentParams.speed", b.speedFactor, 0.0f),
-            paramConstant("pathParams.drawOrder", slicer::DrawingOrder::FixedReverted),
-            paramConstant("areaGenerationParams.fill.fill", slicer::FillType::InnerConcentric),
-            ruleParamConstant("Brim.distance", b.distance),
-            ruleParamConstant("Brim.gap", b.gap),
+            setupBindings::constant("pathParams.drawOrder", slicer::DrawingOrder::FixedReverted),
+            setupBindings::constant("areaGenerationParams.fill.fill", slicer::FillType::InnerConcentric),
+            setupBindings::ruleConstant("Brim.distance", b.distance),
+            setupBindings::ruleConstant("Brim.gap", b.gap),
         }));
 }
 

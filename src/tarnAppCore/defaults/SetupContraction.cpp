@@ -5,6 +5,7 @@
 #include "slicer/rules/ContourAddressers.h"
 #include "tarnAppCore/bindings/AppTarnValues.h"
 #include "tarnAppCore/defaults/ContourKindBuilding.h"
+#include "tarnAppCore/defaults/SetupBindings.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
 
 namespace tarn::app {
@@ -58,16 +59,16 @@ void SlicerDefaultSetup::setupContraction() const
     mHandler->addOverride(slicer::SlicerParamsOverride(
         slicer::AreaEventCondition("Contraction"),
         {
-            ruleParamConstant("Contraction.enabled", mSwitches.contraction),
+            setupBindings::ruleConstant("Contraction.enabled", mSwitches.contraction),
             tarnValueHelpers::createBased("segmentParams.ew", c.widthFactor, 0.0f),
             tarnValueHelpers::createTargeted("segmentParams.speed", ComputedMaxSpeedValue(c.speedFactor, 0.0f)),
             tarnValueHelpers::createBased("segmentParams.fan", c.fanFactor, 0.0f),
-            paramConstant("drawingGroupParams.drawOrder", slicer::DrawingOrder::Optimizable),
-            paramConstant("areaGenerationParams.fill.fill", c.fillType),
-            paramConstant("areaGenerationParams.fill.density", c.density),
-            paramConstant("areaGenerationParams.fill.subdivisionLevel", c.subdivisionLevel),
+            setupBindings::constant("drawingGroupParams.drawOrder", slicer::DrawingOrder::Optimizable),
+            setupBindings::constant("areaGenerationParams.fill.fill", c.fillType),
+            setupBindings::constant("areaGenerationParams.fill.density", c.density),
+            setupBindings::constant("areaGenerationParams.fill.subdivisionLevel", c.subdivisionLevel),
             // At slicing time the span follows the active nozzle instead of the setup's width.
-            ruleParamFrom("Contraction.maxThickness",
+            setupBindings::ruleComputed("Contraction.maxThickness",
                       tarnValueHelpers::getActHeadValue("extruder.nozzleDiameter", c.spanFactor, 0.0f)),
         }));
 }

@@ -3,6 +3,7 @@
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/rules/ContourAddressers.h"
 #include "tarnAppCore/defaults/ContourKindBuilding.h"
+#include "tarnAppCore/defaults/SetupBindings.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
 
 namespace tarn::app {
@@ -61,15 +62,15 @@ void SlicerDefaultSetup::setupModifier() const
     mHandler->addOverride(slicer::SlicerParamsOverride(
         slicer::AreaEventCondition("Modifier"),
         {
-            ruleParamConstant("Modifier.enabled", mSwitches.modifier),
+            setupBindings::ruleConstant("Modifier.enabled", mSwitches.modifier),
             tarnValueHelpers::createBased("segmentParams.ew", m.widthFactor, 0.0f),
             tarnValueHelpers::createBased("segmentParams.speed", m.speedFactor, 0.0f),
             tarnValueHelpers::createBased("segmentParams.fan", m.fanFactor, 0.0f),
-            paramConstant("drawingGroupParams.drawOrder", slicer::DrawingOrder::Optimizable),
-            paramConstant("areaGenerationParams.fill.fill", m.fillType),
-            paramConstant("areaGenerationParams.fill.density", m.density),
+            setupBindings::constant("drawingGroupParams.drawOrder", slicer::DrawingOrder::Optimizable),
+            setupBindings::constant("areaGenerationParams.fill.fill", m.fillType),
+            setupBindings::constant("areaGenerationParams.fill.density", m.density),
             // The index the area's name has in the polygon type table when the strategy is built.
-            ruleParamConstant("Modifier.modifiedArea", PolyId::typeIdx(m.modifiedAreaName)),
+            setupBindings::ruleConstant("Modifier.modifiedArea", PolyId::typeIdx(m.modifiedAreaName)),
         }));
 }
 

@@ -3,6 +3,7 @@
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/rules/ContourAddressers.h"
 #include "tarnAppCore/defaults/ContourKindBuilding.h"
+#include "tarnAppCore/defaults/SetupBindings.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
 
 namespace tarn::app {
@@ -72,19 +73,19 @@ void SlicerDefaultSetup::setupOoze() const
                                          new slicer::AreaEventCondition({"Ooze", "OozeExpanse"})},
                                         slicer::CompositeEventCondition::And),
         {
-            ruleParamConstant("Ooze.enabled", mSwitches.ooze),
+            setupBindings::ruleConstant("Ooze.enabled", mSwitches.ooze),
             tarnValueHelpers::createBased("segmentParams.speed", o.speedFactor, 0.0f),
             tarnValueHelpers::createBased("segmentParams.ew", o.extrusionWidthFactor, 0.0f),
-            paramConstant("areaGenerationParams.fill.density", 1.0f),
-            paramConstant("segmentParams.head", -2),
-            paramConstant("pathParams.drawOrder", slicer::DrawingOrder::Fixed),
-            ruleParamConstant("Ooze.distance", o.distance),
+            setupBindings::constant("areaGenerationParams.fill.density", 1.0f),
+            setupBindings::constant("segmentParams.head", -2),
+            setupBindings::constant("pathParams.drawOrder", slicer::DrawingOrder::Fixed),
+            setupBindings::ruleConstant("Ooze.distance", o.distance),
             // Per layer the shield follows the layer thickness rather than the setup's width.
-            ruleParamFrom("Ooze.expanse", tarnValueHelpers::getStateValue(thickness, o.expanseFactor, 0.0f)),
-            ruleParamFrom("Ooze.shrink", tarnValueHelpers::getStateValue(thickness, o.shrinkFactor, 0.0f)),
+            setupBindings::ruleComputed("Ooze.expanse", tarnValueHelpers::getStateValue(thickness, o.expanseFactor, 0.0f)),
+            setupBindings::ruleComputed("Ooze.shrink", tarnValueHelpers::getStateValue(thickness, o.shrinkFactor, 0.0f)),
             // The index the source's name has in the polygon type table when the strategy is built.
-            ruleParamConstant("Ooze.sourceArea", PolyId::typeIdx(o.sourceArea)),
-            ruleParamConstant("Ooze.loopCount", o.loopCount),
+            setupBindings::ruleConstant("Ooze.sourceArea", PolyId::typeIdx(o.sourceArea)),
+            setupBindings::ruleConstant("Ooze.loopCount", o.loopCount),
         }));
 }
 

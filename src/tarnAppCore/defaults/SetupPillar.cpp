@@ -5,6 +5,7 @@
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/rules/ContourAddressers.h"
 #include "tarnAppCore/defaults/ContourKindBuilding.h"
+#include "tarnAppCore/defaults/SetupBindings.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
 
 namespace tarn::app {
@@ -43,14 +44,14 @@ void SlicerDefaultSetup::setupPillar() const
     mHandler->addOverride(slicer::SlicerParamsOverride(
         slicer::AreaEventCondition("Pillar"),
         {
-            ruleParamConstant("Pillar.enabled", mSwitches.pillar),
+            setupBindings::ruleConstant("Pillar.enabled", mSwitches.pillar),
             tarnValueHelpers::createBased("segmentParams.speed", p.speedFactor, 0.0f),
             tarnValueHelpers::createBased("segmentParams.ew", p.widthFactor, 0.0f),
-            paramConstant("areaGenerationParams.fill.density", 1.0f),
+            setupBindings::constant("areaGenerationParams.fill.density", 1.0f),
             // The multi-head index: tool-path planning hands the pillar to the heads printing the layer.
-            paramConstant("segmentParams.head", -2),
-            paramConstant("pathParams.drawOrder", slicer::DrawingOrder::Fixed),
-            ruleParamConstant("Pillar.loopCount", p.loopCount),
+            setupBindings::constant("segmentParams.head", -2),
+            setupBindings::constant("pathParams.drawOrder", slicer::DrawingOrder::Fixed),
+            setupBindings::ruleConstant("Pillar.loopCount", p.loopCount),
         }));
     // Same scope as the one above and added after it, so its loop count wins on the first layer.
     mHandler->addOverride(slicer::SlicerParamsOverride(
@@ -58,7 +59,7 @@ void SlicerDefaultSetup::setupPillar() const
             {new slicer::AreaEventCondition("Pillar"),
              new slicer::LayerEventCondition<float>(0.0f, slicer::HeightRange<float>::BottomIncluded)},
             slicer::CompositeEventCondition::And),
-        {ruleParamConstant("Pillar.loopCount", p.firstLayerLoopCount)}));
+        {setupBindings::ruleConstant("Pillar.loopCount", p.firstLayerLoopCount)}));
 }
 
 } // namespace tarn::app

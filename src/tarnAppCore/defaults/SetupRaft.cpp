@@ -6,6 +6,7 @@
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/rules/ContourAddressers.h"
 #include "tarnAppCore/defaults/ContourKindBuilding.h"
+#include "tarnAppCore/defaults/SetupBindings.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
 
 namespace tarn::app {
@@ -120,30 +121,30 @@ void SlicerDefaultSetup::setupRaft()
             slicer::CompositeEventCondition({new slicer::LayerIndexEventCondition(count - 1 - i, -1), raftAreas.clone()},
                                             slicer::CompositeEventCondition::And),
             {
-                ruleParamConstant("Raft.distance", layer.distance),
-                paramConstant("segmentParams.head", -1),
+                setupBindings::ruleConstant("Raft.distance", layer.distance),
+                setupBindings::constant("segmentParams.head", -1),
                 tarnValueHelpers::createBased("segmentParams.ew", layer.ew, 0.0f),
                 tarnValueHelpers::createBased("segmentParams.speed", layer.speed, 0.0f),
-                paramConstant("areaGenerationParams.fill.fill", slicer::FillType::Diagonal),
-                paramConstant("areaGenerationParams.fill.density", layer.density),
+                setupBindings::constant("areaGenerationParams.fill.fill", slicer::FillType::Diagonal),
+                setupBindings::constant("areaGenerationParams.fill.density", layer.density),
             }));
     }
     const float raftHeight = -top;
 
     mHandler->addOverride(slicer::SlicerParamsOverride(slicer::TrueCondition(),
-                                                       {ruleParamConstant(raftEnabled, mSwitches.raft)}));
+                                                       {setupBindings::ruleConstant(raftEnabled, mSwitches.raft)}));
     // While the raft is on, the objects are lifted by its height, and their first layer by a
     // further 0.2 mm.
     const slicer::BindingCondition raftOn("actParameters." + tarnValueHelpers::ruleValue(raftEnabled).path(),
                                           new TarnConstValue<bool>(true));
     mHandler->addOverride(
-        slicer::SlicerParamsOverride(raftOn, {paramConstant("layerParams.heightAdjust", raftHeight)}));
+        slicer::SlicerParamsOverride(raftOn, {setupBindings::constant("layerParams.heightAdjust", raftHeight)}));
     mHandler->addOverride(slicer::SlicerParamsOverride(
         slicer::CompositeEventCondition(
             {raftOn.clone(), new slicer::LayerEventCondition<float>(0.0f, slicer::HeightRange<float>::BottomIncluded),
              slicer::ObjectEventCondition::roleEventCondition("Contour").clone()},
             slicer::CompositeEventCondition::And),
-        {paramConstant("layerParams.heightAdjust", 0.2f + raftHeight)}));
+        {setupBindings::constant("layerParams.heightAdjust", 0.2f + raftHeight)}));
 }
 
 } // namespace tarn::app

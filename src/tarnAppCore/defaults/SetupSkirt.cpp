@@ -10,6 +10,7 @@
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/rules/ContourAddressers.h"
 #include "tarnAppCore/defaults/ContourKindBuilding.h"
+#include "tarnAppCore/defaults/SetupBindings.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
 
 namespace tarn::app {
@@ -122,19 +123,19 @@ void SlicerDefaultSetup::setupSkirt() const
              new slicer::LayerEventCondition<float>(0.0f, slicer::HeightRange<float>::BottomIncluded)},
             slicer::CompositeEventCondition::And),
         {
-            ruleParamConstant("Skirt.enabled", mSwitches.skirt),
-            paramConstant("areaGenerationParams.processors", processors),
-            paramConstant(cutPath + "backCutPosition", s.cutPosition),
+            setupBindings::ruleConstant("Skirt.enabled", mSwitches.skirt),
+            setupBindings::constant("areaGenerationParams.processors", processors),
+            setupBindings::constant(cutPath + "backCutPosition", s.cutPosition),
             tarnValueHelpers::createTargeted(cutPath + "actBackCutPosition",
                                              tarnValueHelpers::getActValue(cutPath + "backCutPosition")),
             tarnValueHelpers::createTargeted(cutPath + "actFrontCutPosition",
                                              tarnValueHelpers::getActValue(cutPath + "frontCutPosition")),
             tarnValueHelpers::createBased("segmentParams.ew", s.extrusionWidthFactor, 0.0f),
-            paramConstant("areaGenerationParams.fill.density", 1.0f),
-            paramConstant("segmentParams.head", -1),
-            paramConstant("areaGenerationParams.fill.fill", slicer::FillType::OuterConcentric),
-            ruleParamConstant("Skirt.distance", s.distance),
-            ruleParamConstant("Skirt.loopCount", s.loopCount),
+            setupBindings::constant("areaGenerationParams.fill.density", 1.0f),
+            setupBindings::constant("segmentParams.head", -1),
+            setupBindings::constant("areaGenerationParams.fill.fill", slicer::FillType::OuterConcentric),
+            setupBindings::ruleConstant("Skirt.distance", s.distance),
+            setupBindings::ruleConstant("Skirt.loopCount", s.loopCount),
         }));
 }
 

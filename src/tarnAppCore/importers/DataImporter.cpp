@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include "core/log.h"
+#include "slicer/overrides/SlicerParamsOverride.h"
 #include "tarnAppCore/importers/ImportNumbers.h"
 #include "tarnAppCore/profiles/ProfileGenerator.h"
 #include "tarnAppCore/settings/AppSettings.h"
@@ -231,6 +232,18 @@ void DataImporter::skip(const std::string& file, const std::string& profile, con
     else
         log::info("Not imported: {} in {}: {}", profile, file, reason);
     mReport.skipped.push_back(file + ": " + profile + ": " + reason);
+}
+
+TarnBinding& DataImporter::firstOverrideBinding(FilamentTemplate& filament, const std::string& path)
+{
+    auto& overrides = filament.overrides();
+    if (overrides.begin() == overrides.end())
+        throw importers::ImportRefusal("the base template \"" + filament.id() + "\" has no override for " + path);
+    auto& bindings = overrides.begin()->bindings();
+    const auto found = bindings.find(path);
+    if (found == bindings.items.end())
+        throw importers::ImportRefusal("the base template \"" + filament.id() + "\" binds nothing to " + path);
+    return *found;
 }
 
 void DataImporter::setContext(const std::string& file, const std::string& profile)

@@ -101,6 +101,9 @@ protected:
     bool guarded(const std::string& file, const std::string& profile, const std::function<void()>& work);
     // A profile left out by a rule or a refusal, logged at error level when error, else at info.
     void skip(const std::string& file, const std::string& profile, const std::string& reason, bool error);
+    // The binding of the path in the filament's first override (where the factory templates bind
+    // the print and bed temperatures); ImportRefusal when there is none.
+    static TarnBinding& firstOverrideBinding(FilamentTemplate& filament, const std::string& path);
     // The file and profile that log lines of the G-code conversion name.
     void setContext(const std::string& file, const std::string& profile);
 

@@ -5,6 +5,11 @@
 
 namespace tarn::app::importers {
 
+// The largest float: a machine limit that does not limit.
+inline constexpr float noLimit = 3.4028235e38f;
+// Head counts beyond this are no printer.
+inline constexpr int maxHeads = 64;
+
 // A profile that an importer refuses: the text names the file, the profile and the key or column.
 // The import goes on with the next profile.
 class ImportRefusal : public std::runtime_error {

@@ -3,7 +3,9 @@
 #include <map>
 #include <string>
 
+#include <QMap>
 #include <QString>
+#include <QVariant>
 
 #include "tarnAppCore/importers/DataImporter.h"
 

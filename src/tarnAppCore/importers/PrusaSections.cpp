@@ -21,11 +21,8 @@ using importers::parseNumber;
 
 namespace {
 
-constexpr float largest = std::numeric_limits<float>::max();
-// Head counts beyond this are no printer.
-constexpr int maxHeads = 64;
 
-const std::set<std::string>& blockList()
+const std::set<std::string>& prusaBlockList()
 {
     static const std::set<std::string> list{
         "Anycubic i3 Mega S", "Anycubic Kossel Pulley(Linear)", "Genius", "Sidewinder X1", "INAT Proton X Rail",
@@ -34,7 +31,7 @@ const std::set<std::string>& blockList()
     return list;
 }
 
-const DataImporter::Replacements& subs()
+const DataImporter::Replacements& prusaSubs()
 {
     static const DataImporter::Replacements table{
         {"[filament_diameter]", "<printerState.actHead.filament.diameter>"},
@@ -52,38 +49,26 @@ const DataImporter::Replacements& subs()
 }
 
 // The text of a required key.
-std::string required(const nlohmann::json& section, const std::string& key)
+std::string requiredText(const nlohmann::json& section, const std::string& key)
 {
     return section.at(key).get<std::string>();
 }
 
 float requiredNumber(const nlohmann::json& section, const std::string& key)
 {
-    return parseNumber(required(section, key), "\"" + key + "\"");
+    return parseNumber(requiredText(section, key), "\"" + key + "\"");
 }
 
-// The smaller of two optional numbers, a missing one counting as the largest float.
+// The smaller of two optional numbers, a missing one counting as the importers::noLimit float.
 float smallerOf(const nlohmann::json& section, const std::string& a, const std::string& b)
 {
-    float first = largest;
-    float second = largest;
+    float first = importers::noLimit;
+    float second = importers::noLimit;
     setIfGiven(first, section, a);
     setIfGiven(second, section, b);
     return std::min(first, second);
 }
 
-// The binding of the path in the template's first override gets a constant source.
-void setFirstOverrideConstant(slicer::FilamentTemplate<float>& filament, const std::string& path, float value)
-{
-    auto& overrides = filament.overrides();
-    if (overrides.begin() == overrides.end())
-        throw ImportRefusal("the base template \"" + filament.id() + "\" has no override for " + path);
-    auto& bindings = overrides.begin()->bindings();
-    const auto found = bindings.find(path);
-    if (found == bindings.items.end())
-        throw ImportRefusal("the base template \"" + filament.id() + "\" binds nothing to " + path);
-    found->setSource(TarnConstValue<float>(value));
-}
 
 } // namespace
 
@@ -120,7 +105,7 @@ bool PrusaDataImporter::isImportableFilament(const std::string& name, const json
 
 std::string PrusaDataImporter::productNameOfPrinter(const json& section) const
 {
-    return required(printerModels.at(required(section, "printer_model")), "name");
+    return requiredText(printerModels.at(requiredText(section, "printer_model")), "name");
 }
 
 bool PrusaDataImporter::isImportablePrinter(const std::string& name, const json& section)
@@ -132,7 +117,7 @@ bool PrusaDataImporter::isImportablePrinter(const std::string& name, const json&
         return false;
     }
     const std::string product = productNameOfPrinter(section);
-    if (blockList().count(product) != 0) {
+    if (prusaBlockList().count(product) != 0) {
         log::info("Printer not imported (on block list) {}", product);
         skip(mFile, name, "on the block list", false);
         return false;
@@ -165,19 +150,19 @@ std::string PrusaDataImporter::filamentColor(const json& section)
 
 void PrusaDataImporter::fillFilamentProperties(const std::string& name, FilamentTemplate& tmpl, const json& section)
 {
-    const std::string vendor = required(section, "filament_vendor");
+    const std::string vendor = requiredText(section, "filament_vendor");
     tmpl.setManufacturer(vendor);
     tmpl.setProductName(generateNameForTemplate(vendor, name));
-    setFirstOverrideConstant(tmpl, paths::bedTemperature, requiredNumber(section, "bed_temperature"));
+    firstOverrideBinding(tmpl, paths::bedTemperature).setSource(TarnConstValue<float>(requiredNumber(section, "bed_temperature")));
     tmpl.flowRate = requiredNumber(section, "extrusion_multiplier");
-    tmpl.color = ColorUtils::colorFromHexName(QString::fromStdString(required(section, "filament_colour")));
+    tmpl.color = ColorUtils::colorFromHexName(QString::fromStdString(requiredText(section, "filament_colour")));
     tmpl.colorCode = filamentColor(section);
     setIfGiven(tmpl.price, section, "filament_cost");
     tmpl.density = requiredNumber(section, "filament_density");
     tmpl.diameter = requiredNumber(section, "filament_diameter");
     setIfGiven(tmpl.originalMass, section, "filament_spool_weight");
     setIfGiven(tmpl.actualMass, section, "filament_spool_weight");
-    setFirstOverrideConstant(tmpl, paths::temperature, requiredNumber(section, "temperature"));
+    firstOverrideBinding(tmpl, paths::temperature).setSource(TarnConstValue<float>(requiredNumber(section, "temperature")));
     if (tmpl.diameter <= 0.0f || tmpl.density <= 0.0f)
         throw ImportRefusal("the filament diameter and density must be above 0");
 }
@@ -187,14 +172,14 @@ void PrusaDataImporter::fillPrinterProperties(std::string /*name*/, PrinterTempl
 {
     std::string manufacturer = vendorName;
     if (manufacturer.empty() && section.contains("printer_vendor"))
-        manufacturer = required(section, "printer_vendor");
+        manufacturer = requiredText(section, "printer_vendor");
     tmpl.setManufacturer(manufacturer);
     tmpl.setProductName(productNameOfPrinter(section));
     tmpl.buildVolume.size.z = requiredNumber(section, "max_print_height");
 
     if (section.contains("bed_shape")) {
-        const std::string shape = required(section, "bed_shape");
-        float minX = largest, minY = largest, maxX = -largest, maxY = -largest;
+        const std::string shape = requiredText(section, "bed_shape");
+        float minX = importers::noLimit, minY = importers::noLimit, maxX = -importers::noLimit, maxY = -importers::noLimit;
         std::size_t points = 0;
         std::string::size_type start = 0;
         while (start < shape.size()) {
@@ -235,10 +220,10 @@ void PrusaDataImporter::fillPrinterProperties(std::string /*name*/, PrinterTempl
 
     int heads = 1;
     if (section.contains("extruders_count"))
-        heads = importers::parseInteger(required(section, "extruders_count"), "\"extruders_count\"");
-    if (heads < 1 || heads > maxHeads)
+        heads = importers::parseInteger(requiredText(section, "extruders_count"), "\"extruders_count\"");
+    if (heads < 1 || heads > importers::maxHeads)
         throw ImportRefusal("\"extruders_count\" " + std::to_string(heads) + " is no head count (1 to " +
-                            std::to_string(maxHeads) + ")");
+                            std::to_string(importers::maxHeads) + ")");
     tmpl.heads.resize(static_cast<std::size_t>(heads));
     for (auto& head : tmpl.heads) {
         setIfGiven(head.extruder.nozzleDiameter, section, "nozzle_diameter");
@@ -253,9 +238,9 @@ void PrusaDataImporter::addPrinterOverrides(const json& section, PrinterTemplate
     if (!section.is_object())
         return;
     if (section.contains("start_gcode"))
-        addGCodeScript(tmpl, paths::printerStartScript, renderGCodeTemplate(required(section, "start_gcode"), subs()));
+        addGCodeScript(tmpl, paths::printerStartScript, renderGCodeTemplate(requiredText(section, "start_gcode"), prusaSubs()));
     if (section.contains("end_gcode"))
-        addGCodeScript(tmpl, "scripts.printerEnd.script", renderGCodeTemplate(required(section, "end_gcode"), subs()));
+        addGCodeScript(tmpl, "scripts.printerEnd.script", renderGCodeTemplate(requiredText(section, "end_gcode"), prusaSubs()));
 }
 
 void PrusaDataImporter::addFilamentOverrides(const json& /*section*/, FilamentTemplate& /*tmpl*/) {}

@@ -74,7 +74,7 @@ bool blank(const std::string& line)
     return line.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
 }
 
-const std::string& cell(const TarnDataImporter::Row& row, const char* column)
+const std::string& tableCell(const TarnDataImporter::Row& row, const char* column)
 {
     const auto found = row.find(column);
     if (found == row.end())
@@ -84,7 +84,7 @@ const std::string& cell(const TarnDataImporter::Row& row, const char* column)
 
 float number(const TarnDataImporter::Row& row, const char* column)
 {
-    return importers::parseNumber(cell(row, column), std::string("the column \"") + column + "\"");
+    return importers::parseNumber(tableCell(row, column), std::string("the column \"") + column + "\"");
 }
 
 // A temperature range read from two columns; a minimum above the maximum has no temperature to
@@ -97,17 +97,6 @@ ScalarRange<float> range(const TarnDataImporter::Row& row, const char* minColumn
     return result;
 }
 
-void setFirstOverrideConstant(slicer::FilamentTemplate<float>& filament, const std::string& path, float value)
-{
-    auto& overrides = filament.overrides();
-    if (overrides.begin() == overrides.end())
-        throw ImportRefusal("the base template has no override for " + path);
-    auto& bindings = overrides.begin()->bindings();
-    const auto found = bindings.find(path);
-    if (found == bindings.items.end())
-        throw ImportRefusal("the base template binds nothing to " + path);
-    found->setSource(TarnConstValue<float>(value));
-}
 
 } // namespace
 
@@ -182,7 +171,7 @@ void TarnDataImporter::importFilaments()
         printBasicFilamentInfo(key, row);
         log::info("Importing: {}::{}::{}", row[nameColumn], row[colorCodeColumn], row[idColumn]);
         guarded(file, "row " + key, [&, &key = key, &row = row] {
-            const std::string base = "Tarn_" + cell(row, materialColumn);
+            const std::string base = "Tarn_" + tableCell(row, materialColumn);
             log::info("Base template name found: {}", base);
             if (!mSettings.filamentTemplates.hasSetting(base))
                 throw ImportRefusal("Unknown material. Please extend the base templates. (no template " + base + ")");
@@ -197,19 +186,19 @@ void TarnDataImporter::importFilaments()
 void TarnDataImporter::fillFilamentProperties(const std::string& /*name*/, FilamentTemplate& tmpl, const Row& row)
 {
     tmpl.setManufacturer(makerName);
-    tmpl.setProductName(cell(row, nameColumn));
+    tmpl.setProductName(tableCell(row, nameColumn));
     tmpl.bedTemperatureRange = range(row, bedMinColumn, bedMaxColumn);
-    setFirstOverrideConstant(tmpl, paths::bedTemperature,
-                             (tmpl.bedTemperatureRange.min + tmpl.bedTemperatureRange.max) * 0.5f);
-    tmpl.color = ColorUtils::colorFromHexName(QString::fromStdString(cell(row, colorColumn)));
-    tmpl.colorCode = cell(row, colorCodeColumn);
+    firstOverrideBinding(tmpl, paths::bedTemperature)
+        .setSource(TarnConstValue<float>((tmpl.bedTemperatureRange.min + tmpl.bedTemperatureRange.max) * 0.5f));
+    tmpl.color = ColorUtils::colorFromHexName(QString::fromStdString(tableCell(row, colorColumn)));
+    tmpl.colorCode = tableCell(row, colorCodeColumn);
     tmpl.diameter = number(row, diameterColumn);
     tmpl.originalMass = number(row, massColumn);
     tmpl.actualMass = tmpl.originalMass;
     tmpl.temperatureRange = range(row, temperatureMinColumn, temperatureMaxColumn);
-    setFirstOverrideConstant(tmpl, paths::temperature, (tmpl.temperatureRange.min + tmpl.temperatureRange.max) * 0.5f);
-    tmpl.setEAN(cell(row, eanColumn));
-    tmpl.setId(cell(row, idColumn));
+    firstOverrideBinding(tmpl, paths::temperature).setSource(TarnConstValue<float>((tmpl.temperatureRange.min + tmpl.temperatureRange.max) * 0.5f));
+    tmpl.setEAN(tableCell(row, eanColumn));
+    tmpl.setId(tableCell(row, idColumn));
 }
 
 } // namespace tarn::app

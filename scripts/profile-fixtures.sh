@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Fetches the real profile files that the importer tests read: the vendor bundles (INI) and the
-# definitions folder of two other slicers, taken from their Debian packages. The packages are large
-# and pull in a desktop stack, so they are not installed: their .deb files are downloaded with
-# apt-get and only their data folders are unpacked into the destination. The small materials
-# package is installed by install-deps.sh.
+# definitions folder of two other slicers and the materials package, taken from their Debian
+# packages. Two of the packages are large and pull in a desktop stack, so none is installed: the
+# .deb files are downloaded with apt-get and only their data folders are unpacked into the
+# destination (nothing of the packages is run).
 #
 #     scripts/profile-fixtures.sh <destination folder>
 #

@@ -29,6 +29,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 t1=$(now)
 cmake --build "$build" -j "$jobs"
 t2=$(now)
+# Real profile files for the importer tests (skipped offline; the tests then skip themselves).
+"$root/scripts/profile-fixtures.sh" "$build/profile-fixtures" || true
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"

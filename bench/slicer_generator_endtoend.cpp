@@ -4,6 +4,14 @@
 // whole run, and the process's peak memory, also as it stood after the model import; the counters
 // hold the same figures (seconds, MiB).
 // Run it alone (--benchmark_filter=endToEnd) for a peak that belongs to this run only.
+//
+// For the side-by-side run against other slicers (bench/slicer_endtoend_peers.sh) it takes, before
+// the benchmark's own flags:
+//   --export-stl=PATH  writes the model as it stands on the bed (z up, footprint centred on 0) as a
+//                      binary STL with the program's mesh writer, and exits;
+//   --peer-settings    slices with the factory strategy changed to the job the peers are given:
+//                      20 % grid infill, 0.8 mm top and bottom shells, no skirt, brim or support;
+//   --keep-gcode=PATH  copies the G-code written to PATH.
 
 #include <benchmark/benchmark.h>
 
@@ -15,11 +23,48 @@
 #include <string>
 
 #include "../tests/slicer/endtoend/EndToEndSlice.h"
+#include "mesh/io/MeshGraphSave.h"
 
 namespace {
 
 using namespace tarn::slicer;
 using namespace tarn::slicer::endtoend;
+
+// Set from the command line before the benchmarks run.
+bool peerSettings = false;
+std::string keptGCode;
+
+// The factory strategy with the settings the peer slicers are run with.
+Handler peerStrategy()
+{
+    tarn::app::SlicerDefaultSetup setup;
+    setup.infillSettings().density = 0.2f;
+    setup.infillSettings().fill = FillType::Grid;
+    setup.shellSettings().topThickness = 0.8f;
+    setup.shellSettings().bottomThickness = -0.8f;
+    setup.perimeterSettings().loopCount = 1;
+    setup.loopSettings().loopCount = 1;
+    setup.ruleSwitches().skirt = false;
+    setup.ruleSwitches().brim = false;
+    setup.ruleSwitches().raft = false;
+    setup.ruleSwitches().support = false;
+    setup.ruleSwitches().pillar = false;
+    Handler handler;
+    setup.apply(handler);
+    return handler;
+}
+
+// The model on the bed, turned back to z up (the import turned z-up files y-up), as a binary STL.
+bool exportStl(const std::string& path)
+{
+    std::unique_ptr<Graph> model = loadModel(std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf");
+    const glm::mat4 placement = standOnBed(*model);
+    for (auto vertex : model->vertices()) {
+        const glm::vec3 p(placement * glm::vec4(model->point(vertex), 1.0f));
+        model->set_point(vertex, glm::vec3(p.x, -p.z, p.y));
+    }
+    return tarn::MeshGraphSave<float>::save(*model, path);
+}
 
 double peakMemoryMiB()
 {
@@ -56,11 +101,15 @@ void endToEnd(benchmark::State& state)
     const double imported = peakMemoryMiB();
     ScratchFolder folder;
     SliceJob job;
+    if (peerSettings)
+        job.parameters = peerStrategy();
     job.strategyName = strategyName;
     job.folder = folder.path.string();
     SliceReport report;
     for (auto _ : state)
         report = sliceToGCode(*model, placement, job);
+    if (!keptGCode.empty())
+        std::filesystem::copy_file(report.path, keptGCode, std::filesystem::copy_options::overwrite_existing);
 
     const double peak = peakMemoryMiB();
     std::printf("\n3DBenchy, strategy %s: %zu layers, %.0f mm of filament, G-code %.1f MiB\n", strategyName.c_str(),
@@ -82,4 +131,26 @@ void endToEnd(benchmark::State& state)
 
 BENCHMARK(endToEnd)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The options of this benchmark come first and are taken off before the library reads the rest.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind("--export-stl=", 0) == 0)
+            return exportStl(argument.substr(13)) ? 0 : 1;
+        if (argument == "--peer-settings")
+            peerSettings = true;
+        else if (argument.rfind("--keep-gcode=", 0) == 0)
+            keptGCode = argument.substr(13);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

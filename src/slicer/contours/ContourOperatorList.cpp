@@ -100,6 +100,12 @@ void assignOperators(ContourOperatorList<T>& target, const ContourOperatorList<T
         return;
     }
     for (std::size_t i = 0; i < target.size(); ++i) {
+        // The common case first: both of one registered class, assigned in place. It needs no walk
+        // of the inheritance table (a dynamic cast per class), which the parameters' copy on every
+        // slicer event would otherwise pay for each operator.
+        if (target[i] != nullptr && source[i] != nullptr && source[i] != target[i]
+            && assignRegisteredOperator(*target[i], *source[i]))
+            continue;
         on_inherited<ContourOperator<T>>(target[i], [&](const InheritanceEntry<ContourOperator<T>>&,
                                                         ContourOperator<T>& element) {
             const ContourOperator<T>* from = source[i];

@@ -61,10 +61,20 @@ public:
     // Assigns source to target when both are exactly of one added class; false otherwise.
     bool assign(Base& target, const Base& source) const
     {
-        if (typeid(target) != typeid(source))
+        const std::type_info& type = typeid(target);
+        if (type != typeid(source))
             return false;
-        for (const Class& added : current().classes) {
-            if (*added.type == typeid(target) && added.assign != nullptr) {
+        const std::vector<Class>& classes = current().classes;
+        // The class's own type_info object is found by address; comparing type_infos of other
+        // classes compares their names, which costs a string comparison per class.
+        for (const Class& added : classes) {
+            if (added.type == &type && added.assign != nullptr) {
+                added.assign(target, source);
+                return true;
+            }
+        }
+        for (const Class& added : classes) {
+            if (*added.type == type && added.assign != nullptr) {
                 added.assign(target, source);
                 return true;
             }

@@ -2,6 +2,13 @@
 // 10,000-vertex contour with 50 holes offset inwards by 0.4 in 10 successive rings, with miter
 // and with square joins. Each iteration runs both; the counters give each one's time per run and
 // the ratio ours / Clipper (target <= 1).
+//
+// Square joins: Clipper squares every convex corner (only nearly straight ones keep one point) and
+// has no limit below which it mitres instead. Ours squares only the corners that turn more than
+// the miter limit angle, so the pair sets that angle to 0 for ours: both sides then square every
+// convex corner. Successive squared rings do not stay the same job (Clipper keeps every corner's
+// two points, ring after ring, and ends with five times the points), so each of the pair's ten
+// rings offsets the input again; the point counts show that both did the same job.
 
 #include <benchmark/benchmark.h>
 
@@ -73,7 +80,9 @@ std::size_t offsetBenchPoints(const Poly& p)
     return n;
 }
 
-void offsetBenchRun(benchmark::State& state, int joinType, ClipperLib::JoinType clipperJoin)
+// Each ring is offset by the step from the ring before, or (fromInput) from the input again.
+void offsetBenchRun(benchmark::State& state, int joinType, ClipperLib::JoinType clipperJoin, float miterLimitAngle,
+                    bool fromInput)
 {
     const OffsetBenchInput input = offsetBenchInput();
     double ours = 0;
@@ -87,6 +96,9 @@ void offsetBenchRun(benchmark::State& state, int joinType, ClipperLib::JoinType 
             tarn::slicer::OffseterBase<float> base;
             base.offset = offsetBenchStep;
             base.joinType = joinType;
+            base.miterLimitAngle = miterLimitAngle;
+            if (fromInput)
+                current = std::make_unique<Poly>(input.root);
             tarn::slicer::SimpleOffseter<float> offsetter(base, current.get());
             offsetter.Offset();
             current.reset(offsetter.TakeResultPoly());
@@ -96,7 +108,7 @@ void offsetBenchRun(benchmark::State& state, int joinType, ClipperLib::JoinType 
         ClipperLib::Paths rings = input.clipper;
         for (int ring = 0; ring < offsetBenchRings; ++ring) {
             ClipperLib::ClipperOffset offsetter(2.0, 0.25 * offsetBenchScale);
-            offsetter.AddPaths(rings, clipperJoin, ClipperLib::etClosedPolygon);
+            offsetter.AddPaths(fromInput ? input.clipper : rings, clipperJoin, ClipperLib::etClosedPolygon);
             ClipperLib::Paths next;
             offsetter.Execute(next, -offsetBenchStep * offsetBenchScale);
             rings.swap(next);
@@ -118,13 +130,13 @@ void offsetBenchRun(benchmark::State& state, int joinType, ClipperLib::JoinType 
 
 void BM_WallRingsMiter(benchmark::State& state)
 {
-    offsetBenchRun(state, 4, ClipperLib::jtMiter);
+    offsetBenchRun(state, 4, ClipperLib::jtMiter, tarn::slicer::OffseterBase<float>().miterLimitAngle, false);
 }
 BENCHMARK(BM_WallRingsMiter)->Unit(benchmark::kMillisecond);
 
 void BM_WallRingsSquare(benchmark::State& state)
 {
-    offsetBenchRun(state, 3, ClipperLib::jtSquare);
+    offsetBenchRun(state, 3, ClipperLib::jtSquare, 0.0f, true);
 }
 BENCHMARK(BM_WallRingsSquare)->Unit(benchmark::kMillisecond);
 

@@ -115,8 +115,8 @@ public:
     void fillAreas();
     // Tool-path ordering and travel planning: orders every optimisation layer's paths (greedy on
     // this thread layer after layer, k-opt, warm-up and output on a task per layer), then plans
-    // the travel into every valid path on a task per path, and drops the layers left without a
-    // valid path.
+    // the travel into every valid path (a task per layer, its paths in order), and drops the
+    // layers left without a valid path.
     void createTravels();
     // The travel stage's second pass: the area processors timed after path finding, on every area
     // with paths, with the events of its layer, area, generation and head.

@@ -1,8 +1,12 @@
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "geometry/Polygon2D.h"
 #include "geometry/PolygonBooleans.h"
@@ -11,6 +15,23 @@
 #include "slicer/paths/PathOptimizerHandler.h"
 
 namespace tarn::slicer {
+
+// Named, not anonymous: the travel stage's work items, members of the slicer template, hold it.
+namespace travelstage {
+
+// The travel planning of one valid path: where the head comes from, the avoidance in force and the
+// copies of the avoid outline and the islands it may travel through (null: none).
+struct TravelJob {
+    Path2D<float>* path = nullptr;
+    glm::vec2 lastPosition;
+    bool headChanged = false;
+    AvoidanceStrategy<float> working;
+    std::shared_ptr<const Polygon2D<float>> avoid;
+    std::shared_ptr<const Polygon2D<float>> island;
+    std::shared_ptr<const Polygon2D<float>> previous;
+};
+
+} // namespace travelstage
 
 namespace {
 
@@ -139,6 +160,9 @@ void SlicerImpl<Printer>::createTravels()
     runAfterPathProcessors();
 
     // ---- Pass 3: travels ------------------------------------------------------------------------
+    // One work item per layer plans the travel into each of the layer's valid paths in order. Each
+    // path's planning is independent of the others: it reads the copies made here and changes only
+    // its own path.
     resetState();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     glm::vec2 lastPosition(nan, nan);
@@ -149,6 +173,18 @@ void SlicerImpl<Printer>::createTravels()
         AvoidanceStrategy<float> working = defaults;
         const Polygon2D<float>* previousIsland = nullptr;
         const float pathStep = layer.toolPaths.empty() ? 0.0f : layerStep / static_cast<float>(layer.toolPaths.size());
+        auto jobs = std::make_shared<std::vector<travelstage::TravelJob>>();
+        // What the work item needs of shared geometry is copied here, on the slicing thread, once
+        // per polygon of the layer: the item works on polygons of its own.
+        using Copies = std::unordered_map<const Polygon2D<float>*, std::shared_ptr<const Polygon2D<float>>>;
+        Copies avoidCopies;
+        Copies islandCopies;
+        const auto copyOf = [](Copies& copies, const Polygon2D<float>* polygon) {
+            std::shared_ptr<const Polygon2D<float>>& copy = copies[polygon];
+            if (!copy)
+                copy = std::make_shared<const Polygon2D<float>>(*polygon);
+            return copy;
+        };
         for (std::size_t i = 0; i < layer.toolPaths.size(); ++i) {
             Path2D<float>* path = layer.toolPaths[i].first;
             const Figure<float>& figure = layer.toolPaths[i].second;
@@ -192,48 +228,61 @@ void SlicerImpl<Printer>::createTravels()
 
             if (path->isValid()) {
                 path->open();
-                const glm::vec2 end = path->lastPos();
-                // What the task needs of shared geometry is copied here, on the slicing thread: the
-                // task works on polygons of its own.
-                std::shared_ptr<Polygon2D<float>> avoidPolygon;
-                std::shared_ptr<Polygon2D<float>> islandCopy;
-                std::shared_ptr<Polygon2D<float>> previousCopy;
+                travelstage::TravelJob job{path, lastPosition, headChanged, working, nullptr, nullptr, nullptr};
                 if (evades(working)) {
                     const DynamicArray<Area<float>*> avoid = layer.getAreas(PolyId(working.areaToAvoid, PolyId::Contour));
                     if (!avoid.empty() && avoid[0]->polygon)
-                        avoidPolygon = std::make_shared<Polygon2D<float>>(*avoid[0]->polygon);
+                        job.avoid = copyOf(avoidCopies, avoid[0]->polygon.get());
                     if (island != nullptr)
-                        islandCopy = std::make_shared<Polygon2D<float>>(*island);
+                        job.island = copyOf(islandCopies, island);
                     if (previousIsland != nullptr && previousIsland != island)
-                        previousCopy = std::make_shared<Polygon2D<float>>(*previousIsland);
+                        job.previous = copyOf(islandCopies, previousIsland);
                 }
-                addSliceTask([this, path, lastPosition, headChanged, working, avoidPolygon, islandCopy, previousCopy,
-                              pathStep](Task*) {
-                    Area<float> avoidArea;
-                    if (avoidPolygon) {
-                        DynamicArray<Polygon2D<float>*> list{avoidPolygon.get()};
-                        avoidArea.polygon = std::make_shared<Polygon2D<float>>(sum(list));
-                    }
-                    std::unique_ptr<Polygon2D<float>> region;
-                    if (islandCopy && previousCopy)
-                        region = std::make_unique<Polygon2D<float>>(*islandCopy + *previousCopy);
-                    else if (islandCopy)
-                        region = std::make_unique<Polygon2D<float>>(*islandCopy);
-                    CollisionEvasionHandler<float> handler(working, avoidArea, region.get());
-                    if (!std::isnan(lastPosition.x) && !std::isnan(lastPosition.y))
-                        handler.prependEvasionOnPath(path, lastPosition, headChanged);
-                    if (!path->hasProperty(PathPropType::SegmentWidth)) {
-                        path->requestProperties(PathPropType::SegmentWidth);
-                        path->calculateSegmentWidths();
-                    }
-                    advanceMinorProgress(pathStep);
-                });
-                lastPosition = end;
+                jobs->push_back(std::move(job));
+                lastPosition = path->lastPos();
             } else {
                 advanceMinorProgress(pathStep);
             }
             previousIsland = island;
         }
+        if (jobs->empty())
+            continue;
+        addSliceTask([this, jobs, pathStep](Task*) {
+            // The avoid outlines and travel regions the layer's paths share are made once; each
+            // path's planning gets copies of its own.
+            std::map<const Polygon2D<float>*, Polygon2D<float>> avoidOutlines;
+            std::map<std::pair<const Polygon2D<float>*, const Polygon2D<float>*>, Polygon2D<float>> regions;
+            for (const travelstage::TravelJob& job : *jobs) {
+                Area<float> avoidArea;
+                if (job.avoid) {
+                    auto found = avoidOutlines.find(job.avoid.get());
+                    if (found == avoidOutlines.end()) {
+                        Polygon2D<float> outline(*job.avoid);
+                        DynamicArray<Polygon2D<float>*> list{&outline};
+                        found = avoidOutlines.emplace(job.avoid.get(), sum(list)).first;
+                    }
+                    avoidArea.polygon = std::make_shared<Polygon2D<float>>(found->second);
+                }
+                std::unique_ptr<Polygon2D<float>> region;
+                if (job.island && job.previous) {
+                    const auto key = std::make_pair(job.island.get(), job.previous.get());
+                    auto found = regions.find(key);
+                    if (found == regions.end())
+                        found = regions.emplace(key, *job.island + *job.previous).first;
+                    region = std::make_unique<Polygon2D<float>>(found->second);
+                } else if (job.island) {
+                    region = std::make_unique<Polygon2D<float>>(*job.island);
+                }
+                CollisionEvasionHandler<float> handler(job.working, avoidArea, region.get());
+                if (!std::isnan(job.lastPosition.x) && !std::isnan(job.lastPosition.y))
+                    handler.prependEvasionOnPath(job.path, job.lastPosition, job.headChanged);
+                if (!job.path->hasProperty(PathPropType::SegmentWidth)) {
+                    job.path->requestProperties(PathPropType::SegmentWidth);
+                    job.path->calculateSegmentWidths();
+                }
+                advanceMinorProgress(pathStep);
+            }
+        });
     }
     waitForSliceTasks();
 

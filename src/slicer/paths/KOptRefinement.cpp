@@ -48,6 +48,18 @@ struct KOptDistanceCache {
 
     std::uint32_t stamp(std::size_t moves) const { return static_cast<std::uint32_t>(moves - movesBefore + 1); }
 
+    // The entry's value, measured again when the search has moved since it was measured.
+    template <typename Measure>
+    T valueOf(Entry& entry, std::size_t moves, const Measure& measure) const
+    {
+        const std::uint32_t now = stamp(moves);
+        if (entry.stamp != now) {
+            entry.value = measure();
+            entry.stamp = now;
+        }
+        return entry.value;
+    }
+
     std::size_t width;
     std::size_t movesBefore;
     std::vector<Entry> distance;
@@ -65,13 +77,7 @@ T OptimizableElementBase<T>::moveDistance(std::size_t from, std::size_t to) cons
     KOptDistanceCache<T>* cache = mDistanceCache;
     if (cache == nullptr || from >= cache->width || to >= cache->width)
         return measure();
-    auto& entry = cache->distance[from * cache->width + to];
-    const std::uint32_t now = cache->stamp(mKOptMoves);
-    if (entry.stamp != now) {
-        entry.value = measure();
-        entry.stamp = now;
-    }
-    return entry.value;
+    return cache->valueOf(cache->distance[from * cache->width + to], mKOptMoves, measure);
 }
 
 template <typename T>
@@ -109,13 +115,7 @@ T OptimizableElementBase<T>::connectionLength(std::size_t position) const
     KOptDistanceCache<T>* cache = mDistanceCache;
     if (cache == nullptr || position >= cache->width)
         return measure();
-    auto& entry = cache->connection[position];
-    const std::uint32_t now = cache->stamp(mKOptMoves);
-    if (entry.stamp != now) {
-        entry.value = measure();
-        entry.stamp = now;
-    }
-    return entry.value;
+    return cache->valueOf(cache->connection[position], mKOptMoves, measure);
 }
 
 template <typename T>

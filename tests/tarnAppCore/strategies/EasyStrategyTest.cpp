@@ -9,6 +9,18 @@ namespace {
 
 using app::EasyStrategyNumbers;
 
+// The first binding of the handler's overrides that writes the target path, or null.
+const TarnBinding* bindingTo(const Handler& handler, const std::string& target)
+{
+    for (const auto& override : handler.overrides()) {
+        for (const TarnBinding& binding : override.bindings().items) {
+            if (binding.targetPath() == target)
+                return &binding;
+        }
+    }
+    return nullptr;
+}
+
 struct NumbersCase {
     float speed;
     float dmin;
@@ -60,15 +72,7 @@ TEST(EasyStrategy, NormalModeWritesElevenOverridesOfTheStrategy)
     erased.overrides().eraseStrategy("Quick");
     EXPECT_EQ(erased.overrides().size(), 0u);
 
-    const auto find = [&](const std::string& target) -> const TarnBinding* {
-        for (const auto& override : handler.overrides()) {
-            for (const TarnBinding& binding : override.bindings().items) {
-                if (binding.targetPath() == target)
-                    return &binding;
-            }
-        }
-        return nullptr;
-    };
+    const auto find = [&](const std::string& target) { return bindingTo(handler, target); };
     const TarnBinding* top = find("contourCreationRules.Shell.topThickness");
     const TarnBinding* bottom = find("contourCreationRules.Shell.bottomThickness");
     ASSERT_NE(top, nullptr);
@@ -105,15 +109,7 @@ TEST(EasyStrategy, ValuesFromFilesAreLimitedWithAWarningNamingTheStrategy)
                                           slicer::AdhesionType::None, false, false, 0);
     EXPECT_EQ(log.count("Easy strategy Odd"), 6);
 
-    const auto find = [&](const std::string& target) -> const TarnBinding* {
-        for (const auto& override : handler.overrides()) {
-            for (const TarnBinding& binding : override.bindings().items) {
-                if (binding.targetPath() == target)
-                    return &binding;
-            }
-        }
-        return nullptr;
-    };
+    const auto find = [&](const std::string& target) { return bindingTo(handler, target); };
     EXPECT_FLOAT_EQ(find("contourCreationRules.Shell.topThickness")->sourceValue<float>(), 5.0f);
     // The limited range 0 to 1 subdivides fully.
     EXPECT_FLOAT_EQ(find("areaGenerationParams.fill.density")->sourceValue<float>(), 1.0f);

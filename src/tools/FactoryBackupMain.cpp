@@ -12,6 +12,7 @@
 
 #include "tarnAppCore/profiles/FactoryBackup.h"
 #include "tarnAppCore/profiles/MakerWebAddresses.h"
+#include "ValueOptions.h"
 
 namespace {
 
@@ -26,18 +27,11 @@ int usage(const char* program)
 int main(int argc, char** argv)
 {
     std::string output;
-    for (int index = 1; index < argc; ++index) {
-        const std::string option = argv[index];
-        if (index + 1 >= argc)
-            return usage(argv[0]);
-        const std::string value = argv[++index];
-        if (option == "--output")
-            output = value;
-        else if (option == "--web-address")
-            tarn::app::setMakerWebAddresses(tarn::app::MakerWebAddresses(value));
-        else
-            return usage(argv[0]);
-    }
+    std::string webAddress;
+    if (!tarn::tools::readValueOptions(argc, argv, {{"--output", &output}, {"--web-address", &webAddress}}))
+        return usage(argv[0]);
+    if (!webAddress.empty())
+        tarn::app::setMakerWebAddresses(tarn::app::MakerWebAddresses(webAddress));
     if (output.empty())
         return usage(argv[0]);
 

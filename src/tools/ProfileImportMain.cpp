@@ -23,6 +23,7 @@
 #include "tarnAppCore/profiles/ProfileGenerator.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SettingsLoader.h"
+#include "ValueOptions.h"
 
 namespace {
 
@@ -57,22 +58,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     std::string output, bundles, definitions, table;
-    for (int index = 1; index < argc; ++index) {
-        const std::string option = argv[index];
-        if (index + 1 >= argc)
-            return usage(argv[0]);
-        const std::string value = argv[++index];
-        if (option == "--output")
-            output = value;
-        else if (option == "--bundles")
-            bundles = value;
-        else if (option == "--definitions")
-            definitions = value;
-        else if (option == "--filament-table")
-            table = value;
-        else
-            return usage(argv[0]);
-    }
+    if (!tarn::tools::readValueOptions(argc, argv,
+                                       {{"--output", &output},
+                                        {"--bundles", &bundles},
+                                        {"--definitions", &definitions},
+                                        {"--filament-table", &table}}))
+        return usage(argv[0]);
     if (output.empty() || (bundles.empty() && definitions.empty() && table.empty()))
         return usage(argv[0]);
 

@@ -1,34 +1,11 @@
 #include "tarnAppCore/defaults/ContourKindBuilding.h"
 
-#include <cmath>
-#include <limits>
 #include <utility>
 
 #include "slicer/rules/ContourRuleSet.h"
 #include "slicer/rules/ContourRulesRegistration.h"
 
 namespace tarn::app::kinds {
-
-Address generationOf(float value)
-{
-    if (std::isnan(value))
-        return Address(0.0f, Address::None);
-    if (value == std::numeric_limits<float>::lowest())
-        return Address(0.0f, Address::Min);
-    if (value == std::numeric_limits<float>::max())
-        return Address(0.0f, Address::Max);
-    return Address(value, Address::Value);
-}
-
-Rule emptyRule(const PolyId& target, const Address& generation)
-{
-    // Made without a target, so that no key is generated before the generation is in place.
-    Rule rule;
-    rule.targetId = target;
-    rule.targetGeneration = generation;
-    rule.completeKey();
-    return rule;
-}
 
 AddresserId idFor(AddresserId::Op strategyOp, AddresserId::Op indexOp, AddresserId::Op roleOp,
                   const std::string& role)

@@ -30,14 +30,6 @@ using slicer::PolyId;
 inline const Address lowest(0.0f, Address::Min);
 inline const Address highest(0.0f, Address::Max);
 
-// A generation address from a float as rule targets take it: the lowest float is Min, the largest
-// Max, NaN None, anything else that value.
-Address generationOf(float value);
-
-// A rule of the target with the rule constructor's defaults and the target generation, keyed by
-// both (the rule's key is only generated from what it holds when it is made).
-Rule emptyRule(const PolyId& target, const Address& generation = Address());
-
 // Strategy and object index unset (filled from the sequence being built), the role given; the
 // three comparisons as given.
 AddresserId idFor(AddresserId::Op strategyOp, AddresserId::Op indexOp, AddresserId::Op roleOp,

@@ -5,6 +5,7 @@
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/rules/ContourAddressers.h"
 #include "tarnAppCore/defaults/ContourKindBuilding.h"
+#include "tarnAppCore/defaults/RuleBuilding.h"
 #include "tarnAppCore/defaults/SetupBindings.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
 
@@ -24,7 +25,7 @@ using PrevAddresser = slicer::PrevLayerContourAddresser<float>;
 // platform); and the bridge area itself, only on layers that have a platform.
 ContourRuleFactory::Rules ContourRuleFactory::bridgeContour(float platformWidth)
 {
-    Rule bridge = emptyRule(PolyId("Bridge", PolyId::Contour));
+    Rule bridge = ruleBuilding::ruleFor(PolyId("Bridge", PolyId::Contour), Address());
     bridge.push_back(new LayerAddresser("Loop", AddresserId(), highest));
     bridge.push_back(new PrevAddresser("Perimeter", AddresserId(), Address()));
     bridge.push_back(new slicer::SubtractContourOperator<float>());
@@ -35,12 +36,12 @@ ContourRuleFactory::Rules ContourRuleFactory::bridgeContour(float platformWidth)
     bridge.addProperty("Bridge.platformWidth", 3, "ew");
 
     const PolyId platformOuter("BridgePlatform", PolyId::OuterContour);
-    Rule platform = emptyRule(platformOuter);
+    Rule platform = ruleBuilding::ruleFor(platformOuter, Address());
     platform.push_back(new LayerAddresser("Bridge", AddresserId(), Address()));
     platform.push_back(new PrevAddresser("Perimeter", AddresserId(), Address()));
     platform.push_back(new slicer::IntersectContourOperator<float>(0));
 
-    Rule outer = emptyRule(PolyId("Bridge", PolyId::OuterContour));
+    Rule outer = ruleBuilding::ruleFor(PolyId("Bridge", PolyId::OuterContour), Address());
     outer.push_back(new LayerAddresser(platformOuter, AddresserId(), Address(), slicer::AddressScope::Layer));
     outer.push_back(new slicer::BreakContourOperator<float>(slicer::BreakContourOperator<float>::Empty));
     outer.push_back(new slicer::DropContourOperator<float>(0));

@@ -6,6 +6,7 @@
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/rules/ContourAddressers.h"
 #include "tarnAppCore/defaults/ContourKindBuilding.h"
+#include "tarnAppCore/defaults/RuleBuilding.h"
 #include "tarnAppCore/defaults/SetupBindings.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
 
@@ -22,7 +23,7 @@ using Single = slicer::SingleValueContourAddresser<float>;
 // strategy and object index (model walls, support perimeters, pillars, ooze shield).
 Rule brimOwnOutlinesRule(const PolyId& target)
 {
-    Rule rule = emptyRule(target);
+    Rule rule = ruleBuilding::ruleFor(target, Address());
     rule.needsFirstArea = false;
     rule.targetSequece = roleId("Brim");
     rule.addEnableProperty("Brim");

@@ -5,6 +5,7 @@
 #include "slicer/rules/ContourAddressers.h"
 #include "tarnAppCore/bindings/AppTarnValues.h"
 #include "tarnAppCore/defaults/ContourKindBuilding.h"
+#include "tarnAppCore/defaults/RuleBuilding.h"
 #include "tarnAppCore/defaults/SetupBindings.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
 
@@ -20,7 +21,7 @@ ContourRuleFactory::Rules ContourRuleFactory::contractionContour(float maxThickn
     using Next = slicer::NextLayerContourAddresser<float>;
     const PolyId target("Contraction", PolyId::OuterContour);
 
-    Rule rule = emptyRule(target);
+    Rule rule = ruleBuilding::ruleFor(target, Address());
     rule.contourHeightCalc = slicer::ThicknessCalculationMode::FirstLayer;
     auto* infillAhead = new Next("Infill", AddresserId(), Address());
     infillAhead->address = maxThickness;

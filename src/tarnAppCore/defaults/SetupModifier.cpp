@@ -3,6 +3,7 @@
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/rules/ContourAddressers.h"
 #include "tarnAppCore/defaults/ContourKindBuilding.h"
+#include "tarnAppCore/defaults/RuleBuilding.h"
 #include "tarnAppCore/defaults/SetupBindings.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
 
@@ -29,7 +30,7 @@ ContourRuleFactory::Rules ContourRuleFactory::modifierContour(const std::string&
     const PolyId areaOuter(areaName, PolyId::OuterContour);
     const PolyId areaInner(areaName, PolyId::InnerContour);
 
-    Rule modifier = emptyRule(modifierOuter);
+    Rule modifier = ruleBuilding::ruleFor(modifierOuter, Address());
     // The modifier objects of the object being sliced (every sequence of the object, role "Modifier").
     auto* outlines = new LayerAddresser("Middle", roleId("Modifier"), Address());
     outlines->scope = slicer::AddressScope::Object;
@@ -41,7 +42,7 @@ ContourRuleFactory::Rules ContourRuleFactory::modifierContour(const std::string&
     modifier.addEnableProperty("Modifier");
     modifier.addProperty("Modifier.modifiedArea", 1, "addresser.polyId.type_idx");
 
-    Rule inner = emptyRule(areaInner, generation);
+    Rule inner = ruleBuilding::ruleFor(areaInner, generation);
     inner.setOverrideKey("InnerModifier");
     inner.push_back(modifierOperand(modifierOuter, Address()));
     inner.push_back(modifierOperand(areaInner, generation));

@@ -3,6 +3,7 @@
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/rules/ContourAddressers.h"
 #include "tarnAppCore/defaults/ContourKindBuilding.h"
+#include "tarnAppCore/defaults/RuleBuilding.h"
 #include "tarnAppCore/defaults/SetupBindings.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
 
@@ -20,7 +21,7 @@ ContourRuleFactory::Rules ContourRuleFactory::oozeContours(float loopEw, int loo
     using Single = slicer::SingleValueContourAddresser<float>;
     const AddresserId oozeId = roleId("Ooze");
 
-    Rule reach = emptyRule(PolyId("OozeExpanse", PolyId::Contour));
+    Rule reach = ruleBuilding::ruleFor(PolyId("OozeExpanse", PolyId::Contour), Address());
     reach.contourHeightCalc = slicer::ThicknessCalculationMode::ExplicitSequence;
     reach.needsFirstArea = false;
     reach.targetSequece = oozeId;
@@ -38,7 +39,7 @@ ContourRuleFactory::Rules ContourRuleFactory::oozeContours(float loopEw, int loo
     reach.addProperty("Ooze.expanse", 6, "ew");
     reach.addEnableProperty("Ooze");
 
-    Rule shield = emptyRule(PolyId("Ooze", PolyId::Contour));
+    Rule shield = ruleBuilding::ruleFor(PolyId("Ooze", PolyId::Contour), Address());
     shield.targetSequece = oozeId;
     shield.push_back(new slicer::LayerContourAddresser<float>("OozeExpanse", oozeId, Address()));
     shield.push_back(new slicer::PrevLayerContourAddresser<float>("Ooze", oozeId, Address()));

@@ -5,6 +5,7 @@
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/rules/ContourAddressers.h"
 #include "tarnAppCore/defaults/ContourKindBuilding.h"
+#include "tarnAppCore/defaults/RuleBuilding.h"
 #include "tarnAppCore/defaults/SetupBindings.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
 
@@ -16,7 +17,7 @@ using namespace kinds;
 // loopCount loops of width ew ("Pillar" areas); nothing on a layer where no object has a guard zone.
 ContourRuleFactory::Rules ContourRuleFactory::pillarContours(float ew, int loopCount)
 {
-    Rule rule = emptyRule(PolyId("Pillar", PolyId::Contour));
+    Rule rule = ruleBuilding::ruleFor(PolyId("Pillar", PolyId::Contour), Address());
     rule.targetSequece = roleId("Pillar");
     rule.push_back(new slicer::SingleValueContourAddresser<float>(PolyId("Avoid", PolyId::Contour), AddresserId(),
                                                                   Address(0.0f, Address::Min), slicer::AddressScope::All));

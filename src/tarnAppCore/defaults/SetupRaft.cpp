@@ -6,6 +6,7 @@
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/rules/ContourAddressers.h"
 #include "tarnAppCore/defaults/ContourKindBuilding.h"
+#include "tarnAppCore/defaults/RuleBuilding.h"
 #include "tarnAppCore/defaults/SetupBindings.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
 
@@ -30,7 +31,7 @@ Single* raftAtObjectBottom(Single* addresser)
 // object index 1 as the sequences they write to.
 Rule raftLayerRule(const PolyId& target, const slicer::HeightRange<float>& range)
 {
-    Rule rule = emptyRule(target, generationOf(range.top));
+    Rule rule = ruleBuilding::ruleFor(target, ruleBuilding::fromFloat(range.top));
     rule.contourHeightCalc = slicer::ThicknessCalculationMode::Target;
     rule.targetThickness = range;
     rule.needsFirstArea = false;

@@ -10,6 +10,7 @@
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/rules/ContourAddressers.h"
 #include "tarnAppCore/defaults/ContourKindBuilding.h"
+#include "tarnAppCore/defaults/RuleBuilding.h"
 #include "tarnAppCore/defaults/SetupBindings.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
 
@@ -49,7 +50,7 @@ ContourRuleFactory::Rules ContourRuleFactory::skirtContour(float distance, float
     const AddresserId skirtId = roleId("Skirt");
     const slicer::AddressScope group = slicer::AddressScope::Group;
 
-    Rule line = emptyRule(PolyId("Skirt", PolyId::Contour));
+    Rule line = ruleBuilding::ruleFor(PolyId("Skirt", PolyId::Contour), Address());
     line.contourHeightCalc = slicer::ThicknessCalculationMode::ExplicitSequence;
     line.needsFirstArea = false;
     line.targetSequece = skirtId;
@@ -65,7 +66,7 @@ ContourRuleFactory::Rules ContourRuleFactory::skirtContour(float distance, float
     line.addProperty("Skirt.distance", 8, "ew");
     line.addEnableProperty("Skirt");
 
-    Rule band = emptyRule(PolyId("Skirt", PolyId::OuterContour));
+    Rule band = ruleBuilding::ruleFor(PolyId("Skirt", PolyId::OuterContour), Address());
     band.targetSequece = skirtId;
     band.push_back(new LayerAddresser("Skirt", skirtId, Address()));
     band.push_back(new slicer::DropContourOperator<float>(0));

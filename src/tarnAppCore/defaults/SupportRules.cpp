@@ -8,6 +8,7 @@
 #include "slicer/contours/SetOperators.h"
 #include "slicer/rules/ContourAddressers.h"
 #include "tarnAppCore/defaults/ContourKindBuilding.h"
+#include "tarnAppCore/defaults/RuleBuilding.h"
 
 // The two support rule sets. Both read and write only the layer sequences of objects of role
 // "Support" (the support id), except where they keep clear of the model's guard contours.
@@ -58,7 +59,7 @@ Iterative* interfaceBand(float bottom, float top)
 // "SupportInterface" at generation 0: the support outline inside the loops.
 Rule interfaceOutline(PolyId::Role role)
 {
-    Rule rule = emptyRule(PolyId("SupportInterface", role));
+    Rule rule = ruleBuilding::ruleFor(PolyId("SupportInterface", role), Address());
     rule.push_back(supportAddresser("SupportPerimeter", highest));
     return rule;
 }
@@ -66,7 +67,7 @@ Rule interfaceOutline(PolyId::Role role)
 // The core, support on every layer of both bands, as the inner contour of "SupportInterface".
 Rule interfaceCore()
 {
-    Rule rule = emptyRule(PolyId("SupportInterface", PolyId::InnerContour));
+    Rule rule = ruleBuilding::ruleFor(PolyId("SupportInterface", PolyId::InnerContour), Address());
     rule.push_back(supportAddresser("SupportInterface", highest));
     rule.push_back(supportAddresser("SupportInterface", lowest));
     rule.push_back(new slicer::IntersectContourOperator<float>(2));
@@ -76,7 +77,7 @@ Rule interfaceCore()
 // The core again, as the outline of the sparse support body.
 Rule sparseBody()
 {
-    Rule rule = emptyRule(PolyId("Support", PolyId::OuterContour));
+    Rule rule = ruleBuilding::ruleFor(PolyId("Support", PolyId::OuterContour), Address());
     rule.push_back(new LayerAddresser(PolyId("SupportInterface", PolyId::InnerContour), supportId(), highest,
                                       slicer::AddressScope::Layer));
     return rule;
@@ -98,12 +99,12 @@ ContourRuleFactory::Rules ContourRuleFactory::simpleSupportContour(float loopEw,
 {
     std::vector<Rule> rules;
 
-    Rule outline = emptyRule(PolyId("SupportFinal", PolyId::Contour));
+    Rule outline = ruleBuilding::ruleFor(PolyId("SupportFinal", PolyId::Contour), Address());
     outline.push_back(supportAddresser("Middle"));
     outline.addEnableProperty("Support");
     rules.push_back(std::move(outline));
 
-    Rule perimeter = emptyRule(PolyId("SupportPerimeter", PolyId::Contour));
+    Rule perimeter = ruleBuilding::ruleFor(PolyId("SupportPerimeter", PolyId::Contour), Address());
     // Read and dropped: the rule depends on the outline and stops on layers without one.
     perimeter.push_back(supportAddresser("SupportFinal"));
     perimeter.push_back(new slicer::DropContourOperator<float>(0));
@@ -129,14 +130,14 @@ ContourRuleFactory::Rules ContourRuleFactory::simpleSupportContour(float loopEw,
     perimeter.addProperty("Support.loopCount", 8, "loopCount");
     rules.push_back(std::move(perimeter));
 
-    Rule top = emptyRule(PolyId("SupportInterface", PolyId::Contour), highest);
+    Rule top = ruleBuilding::ruleFor(PolyId("SupportInterface", PolyId::Contour), highest);
     top.push_back(supportAddresser("SupportFinal", highest));
     top.push_back(new slicer::DropContourOperator<float>(0));
     top.push_back(interfaceBand(0.0f, interfaceTop));
     top.addProperty("Support.interFaceTop", 2, "rangeAddresser.topAddress");
     rules.push_back(std::move(top));
 
-    Rule bottom = emptyRule(PolyId("SupportInterface", PolyId::Contour), lowest);
+    Rule bottom = ruleBuilding::ruleFor(PolyId("SupportInterface", PolyId::Contour), lowest);
     bottom.push_back(supportAddresser("SupportFinal", highest));
     bottom.push_back(new slicer::DropContourOperator<float>(0));
     bottom.push_back(interfaceBand(interfaceBottom, 0.0f));
@@ -159,7 +160,7 @@ ContourRuleFactory::Rules ContourRuleFactory::supportContour(float overhang, flo
 
     // The support object's outline less the guard contours on the layer and the outlines of the
     // support sequences before this one.
-    Rule outline = emptyRule(PolyId("SupportFinal", PolyId::Contour));
+    Rule outline = ruleBuilding::ruleFor(PolyId("SupportFinal", PolyId::Contour), Address());
     outline.push_back(supportAddresser("Middle"));
     outline.push_back(new slicer::DropContourOperator<float>(0));
     auto* guard = new Single(guardArea, AddresserId(), lowest);
@@ -180,7 +181,7 @@ ContourRuleFactory::Rules ContourRuleFactory::supportContour(float overhang, flo
     outline.addEnableProperty("Support");
     rules.push_back(std::move(outline));
 
-    Rule offseted = emptyRule(PolyId("SupportOffseted", PolyId::Contour));
+    Rule offseted = ruleBuilding::ruleFor(PolyId("SupportOffseted", PolyId::Contour), Address());
     offseted.push_back(supportAddresser("SupportFinal"));
     offseted.push_back(offsetBy(overhang));
     offseted.addProperty("Support.overhang", 1, "ew");
@@ -189,7 +190,7 @@ ContourRuleFactory::Rules ContourRuleFactory::supportContour(float overhang, flo
     // Built from the layer above: the grown outline less the support above shrinks back, the
     // perimeter above grown by the erosion joins it, clipped to the grown outline. It reads its
     // own result on the layer above, so the layers are evaluated from the top down.
-    Rule perimeter = emptyRule(PolyId("SupportPerimeter", PolyId::Contour));
+    Rule perimeter = ruleBuilding::ruleFor(PolyId("SupportPerimeter", PolyId::Contour), Address());
     perimeter.push_back(supportAddresser("SupportOffseted"));
     perimeter.push_back(new slicer::ConditionalContourOperator<float>(new Next("SupportFinal", supportId(), Address()),
                                                                       new slicer::SubtractContourOperator<float>()));
@@ -205,12 +206,12 @@ ContourRuleFactory::Rules ContourRuleFactory::supportContour(float overhang, flo
     perimeter.addProperty("Support.erosion", 2, "ew");
     rules.push_back(std::move(perimeter));
 
-    Rule top = emptyRule(PolyId("SupportInterface", PolyId::Contour), highest);
+    Rule top = ruleBuilding::ruleFor(PolyId("SupportInterface", PolyId::Contour), highest);
     top.push_back(interfaceBand(0.0f, topInterfaceThickness));
     top.addProperty("Support.topInterfaceThickness", 0, "rangeAddresser.topAddress");
     rules.push_back(std::move(top));
 
-    Rule bottom = emptyRule(PolyId("SupportInterface", PolyId::Contour), lowest);
+    Rule bottom = ruleBuilding::ruleFor(PolyId("SupportInterface", PolyId::Contour), lowest);
     bottom.push_back(interfaceBand(interfaceBottom, 0.0f));
     bottom.addProperty("Support.interfaceBottom", 0, "rangeAddresser.bottomAddress");
     rules.push_back(std::move(bottom));

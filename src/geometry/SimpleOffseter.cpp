@@ -1,6 +1,7 @@
 #include "geometry/SimpleOffseter.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "core/Assert.h"
@@ -29,6 +30,15 @@ void offsetterWarn(const char* text)
 {
     if (auto* logger = spdlog::default_logger_raw())
         logger->warn(text);
+}
+
+template <typename T>
+double offsetterTreeArea(const Polygon2D<T>& polygon)
+{
+    double sum = polygon.contour.empty() ? 0.0 : polygon.contour.area();
+    for (const Polygon2D<T>* child : polygon.children)
+        sum += offsetterTreeArea(*child);
+    return sum;
 }
 
 } // namespace
@@ -95,8 +105,13 @@ Path2D<T> SimpleOffseter<T>::singleOffsetPath(Path2D<T>& pathToOffset)
 template <typename T>
 bool SimpleOffseter<T>::acceptableArea(const Path2D<T>& path, const Path2D<T>& offsetPath) const
 {
+    return acceptableArea(path, offsetPath.area());
+}
+
+template <typename T>
+bool SimpleOffseter<T>::acceptableArea(const Path2D<T>& path, double b) const
+{
     const double a = path.area();
-    const double b = offsetPath.area();
     const T d = this->offset;
     if (a > 0 && d > 0)
         return 0 < b && b < a;
@@ -113,6 +128,29 @@ bool SimpleOffseter<T>::acceptableArea(const Path2D<T>& path, const Path2D<T>& o
 }
 
 template <typename T>
+double SimpleOffseter<T>::areaOf(const Polygon2D<T>* polygon) const
+{
+    if (!mKeptAreas.empty())
+        if (const auto found = mKeptAreas.find(polygon); found != mKeptAreas.end())
+            return found->second;
+    return polygon->contour.area();
+}
+
+template <typename T>
+double SimpleOffseter<T>::keptArea(const Path2D<T>& source, Path2D<T>& offsetPath) const
+{
+    const double a = source.area();
+    if (a == 0 || !offsetPath.isValid())
+        return offsetPath.area();
+    // The faces the repair keeps have the winding of the source's orientation: 1 inside a
+    // contour's offset, -1 inside a hole's.
+    const int winding = a > 0 ? 1 : -1;
+    JointGraph<T> graph(offsetPath);
+    graph.selfIntersect(false, {});
+    return offsetterTreeArea(graph.toPolygons(winding, winding < 0));
+}
+
+template <typename T>
 typename SimpleOffseter<T>::Polygons SimpleOffseter<T>::simpleOffsetPoly(Polygon2D<T>* polygon)
 {
     Polygons result;
@@ -123,6 +161,9 @@ typename SimpleOffseter<T>::Polygons SimpleOffseter<T>::simpleOffsetPoly(Polygon
     }
     const int mode = this->mMode;
     Path2D<T> offsetPath;
+    // Set when the offset path crosses itself so much that its signed area says nothing about
+    // what the repair keeps of it: then the area of the kept faces and the source's orientation.
+    std::optional<double> repairedArea;
     if ((mode == OffsetContours && !polygon->isContour)
         || (mode == OffsetHoles && polygon->isContour && !polygon->children.empty())) {
         offsetPath = Path2D<T>(source, source.propertyFlags() & ~PathPropType::LaneChangerCache);
@@ -130,22 +171,38 @@ typename SimpleOffseter<T>::Polygons SimpleOffseter<T>::simpleOffsetPoly(Polygon
             offsetPath.parent(i) = SegmentHandle<T>(&source, i);
     } else {
         offsetPath = singleOffsetPath(source);
-        if (!acceptableArea(source, offsetPath))
-            offsetPath.clear();
+        if (!acceptableArea(source, offsetPath)) {
+            // The raw offset path's signed area counts the loops of folded corners (on a finely
+            // tessellated outline offset by many segment lengths, nearly every corner folds)
+            // against the region, down to below zero; the repair drops those loops. So an
+            // offset is only judged vanished or inside out by what the repair would keep.
+            const double kept = keptArea(source, offsetPath);
+            if (kept != 0 && acceptableArea(source, kept))
+                repairedArea = kept;
+            else
+                offsetPath.clear();
+        }
     }
     auto* made = new Polygon2D<T>(std::move(offsetPath));
     if (polygon->parent && made->contour.size() <= 2) {
         delete made;
         return result;
     }
+    if (repairedArea) {
+        made->isContour = source.area() > 0;
+        mKeptAreas[made] = *repairedArea;
+    } else if (!mKeptAreas.empty()) {
+        // A polygon made at the address of a deleted one takes nothing of its entry.
+        mKeptAreas.erase(made);
+    }
 
-    const float areaMade = static_cast<float>(made->contour.area());
+    const float areaMade = static_cast<float>(repairedArea ? *repairedArea : made->contour.area());
     const std::size_t childCount = polygon->children.size();
     for (std::size_t c = 0; c < childCount; ++c) {
         Polygons offsets = simpleOffsetPoly(polygon->children[c]);
         for (std::size_t k = 0; k < offsets.size(); ++k) {
             Polygon2D<T>* offset = offsets[k];
-            const float areaOffset = static_cast<float>(offset->contour.area());
+            const float areaOffset = static_cast<float>(areaOf(offset));
             if (!made->isContour) {
                 if (areaOffset > 0) {
                     made->attach(offset);

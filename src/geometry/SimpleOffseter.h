@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_map>
+
 #include "core/DynamicArray.h"
 #include "geometry/PolyOffseter.h"
 
@@ -25,12 +27,24 @@ public:
     Polygons simpleOffsetPoly(Polygon2D<T>* polygon);
     // Whether the offset path's area fits the direction of the offset.
     bool acceptableArea(const Path2D<T>& path, const Path2D<T>& offsetPath) const;
+    // The same for an offset of signed area b.
+    bool acceptableArea(const Path2D<T>& path, double b) const;
+    // The signed area of the faces of the offset path that the repair keeps (those whose winding
+    // is the source's orientation): the region of the offset once its folded loops are gone.
+    double keptArea(const Path2D<T>& source, Path2D<T>& offsetPath) const;
     // Repairs an offset subtree in place where offsets cross each other or themselves.
     void fixOffsettedPoly(Polygon2D<T>* polygon);
     // The offset of one path with this offsetter's parameters.
     Path2D<T> singleOffsetPath(Path2D<T>& pathToOffset);
 
 private:
+    // The signed area of an offset polygon: what the repair keeps of it where its path crosses
+    // itself too much for the path's own area to tell.
+    double areaOf(const Polygon2D<T>* polygon) const;
+
+    // The offsets judged by keptArea, with that area. Every polygon made drops a stale entry left
+    // at its address by a deleted one.
+    std::unordered_map<const Polygon2D<T>*, double> mKeptAreas;
     void fixChildrenOf(Polygon2D<T>* polygon, Polygon2D<T>* rebuilt, const Polygons& replaced);
 };
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "PolygonTestSupport.h"
@@ -160,6 +162,81 @@ TEST(SimpleOffseterTest, RandomShapesAgreeWithDistances)
             }
         }
     }
+}
+
+// A circle of radius r in n points whose radii vary by up to 0.01, clockwise (a contour) or not.
+Path noisyCircle(std::mt19937& rng, vec2 centre, float r, int n, bool clockwise)
+{
+    std::uniform_real_distribution<float> jitter(-0.01f, 0.01f);
+    std::vector<vec2> points;
+    for (int i = 0; i < n; ++i) {
+        const float angle = (clockwise ? -1.0f : 1.0f) * 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+        const float radius = r + jitter(rng);
+        points.emplace_back(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle));
+    }
+    return Path(points.begin(), points.end(), true);
+}
+
+// Offsetting a finely tessellated noisy outline by many segment lengths folds nearly every corner
+// of the raw offset path back on itself; the folds' loops once pulled the path's signed area below
+// zero, and the offset was dropped as inside out. A circle of radius r shrunk by d must leave a
+// disc of radius between r - d - 0.06 (the noise and the tilt it gives the segments) and r - d.
+TEST(SimpleOffseterTest, FinelyTessellatedNoisyOutlinesKeepTheirOffset)
+{
+    constexpr double pi = 3.14159265;
+    constexpr float r = 3;
+    struct Case {
+        int joinType;
+        float miterLimitAngle;
+        float d;
+        // The area an independent offset of the same input (the polygon clipping library's, miter
+        // joins) gives; 0 where it has no such join.
+        double independentArea;
+    };
+    // r = 3 in 400 points: segments of 0.047.
+    const Case cases[] = {
+        {4, 0.62831855f, 1.0f, 12.3597},
+        {4, 0.62831855f, 2.0f, 2.8409},
+        {3, 0.0f, 1.0f, 0},
+        {0, 0.62831855f, 1.5f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "join " << c.joinType << " d " << c.d);
+        std::mt19937 rng(7);
+        Poly root = rooted({polyOf(noisyCircle(rng, vec2(0, 0), r, 400, true))});
+        const Poly input(root);
+        OffseterBase<float> base;
+        base.offset = c.d;
+        base.joinType = c.joinType;
+        base.miterLimitAngle = c.miterLimitAngle;
+        SimpleOffseter<float> offsetter(base, &root);
+        offsetter.Offset();
+        std::unique_ptr<Poly> result(offsetter.TakeResultPoly());
+        ASSERT_EQ(shapeOf(*result), "+");
+        const double area = netArea(*result);
+        EXPECT_GT(area, pi * (r - c.d - 0.06) * (r - c.d - 0.06));
+        EXPECT_LT(area, pi * (r - c.d) * (r - c.d));
+        if (c.independentArea > 0)
+            EXPECT_NEAR(area, c.independentArea, 0.01);
+        // Every point of the outline is about d from the input's outline: a square or bevel cut
+        // comes a hair closer, a miter at one of the few sharper corners reaches further.
+        const Path& outline = result->children[0]->contour;
+        for (int i = 0; i < static_cast<int>(outline.size()); ++i) {
+            const float distance = distanceToOutlines(input, outline.pos(i));
+            EXPECT_GT(distance, c.d - 0.01f) << i;
+            EXPECT_LT(distance, 1.15f * c.d) << i;
+        }
+    }
+
+    // The same for a hole that grows: a noisy hole of radius 3 in a 20 x 20 square.
+    std::mt19937 rng(11);
+    Poly withHole = rooted({polyOf(rectCw(-10, -10, 10, 10), {polyOf(noisyCircle(rng, vec2(0, 0), r, 400, false))})});
+    constexpr float d = 1.5f;
+    auto grown = offsetTree(withHole, d);
+    ASSERT_EQ(shapeOf(*grown), "+(-)");
+    const double holeArea = grown->children[0]->children[0]->contour.area();
+    EXPECT_LT(holeArea, -pi * (r + d) * (r + d));
+    EXPECT_GT(holeArea, -pi * (r + d + 0.06) * (r + d + 0.06));
 }
 
 TEST(SimpleOffseterTest, OverridingAResultIsLogged)

@@ -262,9 +262,12 @@ void SimpleOffseter<T>::fixOffsettedPoly(Polygon2D<T>* polygon)
     if (!((polygon->isContour && d > 0) || (!polygon->isContour && d < 0)))
         return;
 
-    JointGraph<T> graph(polygon->outlineGraph());
-    for (const Polygon2D<T>* child : polygon->children)
-        graph.add(child->outlineGraph());
+    // The outlines enter the repair's graph directly: a copy of each outline's cached graph
+    // would cost a second graph per outline, and the repaired polygons go anyway.
+    JointGraph<T> graph;
+    graph.add(polygon->contour, 1);
+    for (Polygon2D<T>* child : polygon->children)
+        graph.add(child->contour, 1);
     if (!graph.selfIntersect(mRecordLanes, {}))
         return;
 

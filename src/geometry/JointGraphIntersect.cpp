@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -128,6 +129,72 @@ private:
     std::vector<std::uint8_t> mCells;
 };
 
+// The joints at the cut points of one pass by exact position: every meeting point is looked up
+// once for each of its two segments, and the second look-up (and any later one) is answered here
+// instead of by a descent through the graph's joint map. Joints are not deleted while a pass
+// cuts, so the stored addresses stay valid for the pass. The slots are the thread's, kept from
+// pass to pass (a pass runs no other pass inside it).
+template <typename T>
+class IntersectJointTable {
+public:
+    explicit IntersectJointTable(std::size_t points) : mSlots(threadSlots())
+    {
+        // Each meeting point comes twice: the table is at most half full with the usual points.
+        std::size_t capacity = 16;
+        while (capacity < points)
+            capacity *= 2;
+        mSlots.assign(capacity, Slot{});
+        mMask = capacity - 1;
+    }
+    IntersectJointTable(const IntersectJointTable&) = delete;
+    IntersectJointTable& operator=(const IntersectJointTable&) = delete;
+
+    // The graph's joint at p: from the table, or made (or found) by findOrCreate and remembered.
+    template <typename Make>
+    Joint<T>* at(const glm::vec<2, T>& p, Make&& findOrCreate)
+    {
+        std::size_t i = hash(p) & mMask;
+        while (mSlots[i].joint) {
+            if (mSlots[i].pos == p)
+                return mSlots[i].joint;
+            i = (i + 1) & mMask;
+        }
+        Joint<T>* joint = findOrCreate(p);
+        // Past half full (more positions than expected) the table takes no more, so that a
+        // probe always meets a free slot.
+        if (2 * (mUsed + 1) <= mSlots.size()) {
+            mSlots[i] = {p, joint};
+            ++mUsed;
+        }
+        return joint;
+    }
+
+private:
+    struct Slot {
+        glm::vec<2, T> pos{0};
+        Joint<T>* joint = nullptr;
+    };
+    static std::vector<Slot>& threadSlots()
+    {
+        thread_local std::vector<Slot> slots;
+        return slots;
+    }
+    static std::size_t hash(const glm::vec<2, T>& p)
+    {
+        // Both zeros are one position: hashed alike.
+        const auto bits = [](T v) { return static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v == 0 ? T(0) : v)); };
+        std::uint64_t h = bits(p.x) << 32 | bits(p.y);
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        return static_cast<std::size_t>(h);
+    }
+
+    std::vector<Slot>& mSlots;
+    std::size_t mMask = 0;
+    std::size_t mUsed = 0;
+};
+
 } // namespace intersectDetail
 
 template <typename T>
@@ -253,7 +320,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     std::vector<std::size_t> groupBegin(cutSegments.size() + 1, 0);
     for (std::size_t g = 0; g < cutSegments.size(); ++g) {
         groupBegin[g + 1] = groupBegin[g] + cutSegments[g]->meetingSlot;
-        cutSegments[g]->meetingSlot = groupBegin[g];
+        cutSegments[g]->meetingSlot = static_cast<std::uint32_t>(groupBegin[g]);
     }
     std::vector<Vec2> cutPoints(groupBegin.back());
     for (const auto& meeting : sweep.meetings) {
@@ -264,7 +331,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         const auto from = cutPoints.begin() + static_cast<std::ptrdiff_t>(groupBegin[g]);
         const auto to = cutPoints.begin() + static_cast<std::ptrdiff_t>(groupBegin[g + 1]);
         std::sort(from, to, [](const Vec2& x, const Vec2& y) { return pointBefore(x, y); });
-        cutSegments[g]->meetingSlot = static_cast<std::size_t>(std::unique(from, to) - from);
+        cutSegments[g]->meetingSlot = static_cast<std::uint32_t>(std::unique(from, to) - from);
     }
 
     // A reference cut in this pass hands the segments after it on to its continuing piece; cut
@@ -276,6 +343,8 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         return ref;
     };
     std::vector<Vec2> list;
+    intersectDetail::IntersectJointTable<T> jointsAtCuts(cutPoints.size());
+    const auto makeJoint = [this](const Vec2& p) { return findOrCreate(p); };
     for (std::size_t g = 0; g < cutSegments.size(); ++g) {
         Segment* v = cutSegments[g];
         list.clear();
@@ -300,7 +369,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         const bool restIsLast = v->ref->increasing;
         Ref* middle = nullptr;
         for (const Vec2& p : list) {
-            JointT* joint = findOrCreate(p);
+            JointT* joint = jointsAtCuts.at(p, makeJoint);
             Ref* current = v->ref;
             if (joint == current->startJoint || joint == current->endJoint)
                 continue;

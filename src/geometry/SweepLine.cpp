@@ -121,7 +121,7 @@ glm::dvec2 sweepLineCrossing(glm::dvec2 p1, glm::dvec2 p2, glm::dvec2 p3, glm::d
 template <typename T>
 bool sweepAtRefJoint(const SweepSegment<T>* s, const glm::vec<2, T>& p)
 {
-    return s->ref && (s->refStart == p || s->refEnd == p);
+    return s->ref && (s->ref->startJoint->pos == p || s->ref->endJoint->pos == p);
 }
 
 // The endpoint that s and a share, as the first of s->start, a->start, s->end and a->end that
@@ -226,19 +226,12 @@ typename SweepLine<T>::Segment* SweepLine<T>::newSegment(JointPathRef<T>* ref, c
     Segment& s = mBlocks[mSegmentCount / segmentBlock][mSegmentCount % segmentBlock];
     s = Segment();
     s.ref = ref;
-    if (ref) {
-        s.refStart = ref->startJoint->pos;
-        s.refEnd = ref->endJoint->pos;
-    }
     s.handle = handle;
-    s.from = from;
-    s.to = to;
     const bool fromFirst = ref ? ref->increasing : !pointBefore(to, from);
+    s.fromStart = fromFirst;
     s.start = fromFirst ? from : to;
     s.end = fromFirst ? to : from;
-    s.box.extend(s.start);
-    s.box.extend(s.end);
-    s.id = mSegmentCount++;
+    s.id = static_cast<std::uint32_t>(mSegmentCount++);
     return &s;
 }
 
@@ -291,9 +284,9 @@ void SweepLine<T>::makeBands()
     double heights = 0;
     for (std::size_t i = 0; i < mSegmentCount; ++i) {
         const Segment& s = mBlocks[i / segmentBlock][i % segmentBlock];
-        bottom = std::min(bottom, s.box.min.y);
-        top = std::max(top, s.box.max.y);
-        heights += static_cast<double>(s.box.max.y - s.box.min.y);
+        bottom = std::min(bottom, s.yMin());
+        top = std::max(top, s.yMax());
+        heights += static_cast<double>(s.yMax() - s.yMin());
     }
     constexpr double maxBands = 4096;
     const double extent = static_cast<double>(top) - static_cast<double>(bottom);
@@ -315,8 +308,8 @@ void SweepLine<T>::makeBands()
         if (event.type != SweepEventType::Start && event.type != SweepEventType::Continue)
             continue;
         Segment* s = event.segment;
-        s->firstBand = static_cast<std::uint32_t>(bandOf(s->box.min.y));
-        s->lastBand = static_cast<std::uint32_t>(bandOf(s->box.max.y));
+        s->firstBand = static_cast<std::uint32_t>(bandOf(s->yMin()));
+        s->lastBand = static_cast<std::uint32_t>(bandOf(s->yMax()));
         for (std::size_t b = s->firstBand; b <= s->lastBand; ++b) {
             ++mBands.begin[b + 1];
             if (onlyFresh && s->fresh)
@@ -361,7 +354,9 @@ void SweepLine<T>::start(Segment* s)
 {
     const std::size_t first = s->firstBand;
     const std::size_t last = s->lastBand;
-    const std::size_t stamp = s->id + 1;
+    const std::uint32_t stamp = s->id + 1;
+    const T sMinY = s->yMin();
+    const T sMaxY = s->yMax();
     BandLists& bands = onlyFresh && !s->fresh ? mFreshBands : mBands;
     for (std::size_t b = first; b <= last; ++b) {
         Segment** band = bands.items.get() + bands.begin[b];
@@ -376,7 +371,7 @@ void SweepLine<T>::start(Segment* s)
                 continue;
             }
             // Only segments whose y ranges overlap can meet (the x ranges of active segments do).
-            if (a != s && a->testedWith != stamp && a->box.min.y <= s->box.max.y && s->box.min.y <= a->box.max.y) {
+            if (a != s && a->testedWith != stamp && a->yMin() <= sMaxY && sMinY <= a->yMax()) {
                 a->testedWith = stamp;
                 testPair(s, a);
             }
@@ -421,10 +416,10 @@ void SweepLine<T>::handleQueueSlowButSteady()
 template <typename T>
 void SweepLine<T>::testPair(Segment* s, Segment* a)
 {
-    if (a->box.min.y > s->box.max.y || s->box.min.y > a->box.max.y)
+    if (a->yMin() > s->yMax() || s->yMin() > a->yMax())
         return;
     // Consecutive segments in path direction never intersect each other.
-    if (a->from == s->to || a->to == s->from)
+    if (a->from() == s->to() || a->to() == s->from())
         return;
     // Segments that share one endpoint and do not lie on one line meet there alone (taken as the
     // first of s->start, a->start, s->end and a->end that is that point, as below).
@@ -436,8 +431,10 @@ void SweepLine<T>::testPair(Segment* s, Segment* a)
         }
     }
     AABBox2T<T> common;
-    common.min = glm::max(a->box.min, s->box.min);
-    common.max = glm::min(a->box.max, s->box.max);
+    const AABBox2T<T> aBox = a->box();
+    const AABBox2T<T> sBox = s->box();
+    common.min = glm::max(aBox.min, sBox.min);
+    common.max = glm::min(aBox.max, sBox.max);
     const glm::dvec2 as(a->start), ae(a->end), ss(s->start), se(s->end);
     const double o1 = orient2d(as, ae, ss);
     const double o2 = orient2d(as, ae, se);

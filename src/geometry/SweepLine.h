@@ -25,45 +25,54 @@ enum class SweepEventType : std::int8_t {
     End = 6,
 };
 
-// One straight segment of a reference or of a plain path.
+// One straight segment of a reference or of a plain path, in 64 bytes: a sweep makes one for
+// every segment of what it sweeps, so their size is most of its memory. The box and the endpoints
+// in path direction follow from the endpoints in point order.
 template <typename T>
-struct SweepSegment {
+struct alignas(64) SweepSegment {
     using Vec2 = glm::vec<2, T>;
 
+    // Endpoints in point order (start before end, so start.x <= end.x).
+    Vec2 start{0};
+    Vec2 end{0};
+    // The last segment (its id + 1) it was tested against, so that a pair is tested once.
+    std::uint32_t testedWith = 0;
+    // Creation order; it orders segments wherever an order of segments is needed, so that results
+    // do not depend on where the segments happen to lie in memory.
+    std::uint32_t id = 0;
+    // The first and last horizontal band of the sweep that its y range touches.
+    std::uint32_t firstBand = 0;
+    std::uint32_t lastBand = 0;
     // The reference the segment belongs to, null for a plain path segment. Not owned.
     JointPathRef<T>* ref = nullptr;
     // The point at which the segment ends in path order.
     CircSegmentHandle<T> handle;
-    // Endpoints in point order (start before end).
-    Vec2 start{0};
-    Vec2 end{0};
-    AABBox2T<T> box;
-    // Takes part in a recorded intersection.
-    bool intersecting = false;
-    // Has new geometry: lies at a joint of a reference that the previous pass made (see
-    // SweepLine::onlyFresh).
-    bool fresh = false;
-    // Endpoints in path direction.
-    Vec2 from{0};
-    Vec2 to{0};
-    // The positions of the reference's joints (which stay put during a sweep), so that a meeting
-    // is checked against them without reading the reference.
-    Vec2 refStart{0};
-    Vec2 refEnd{0};
-    // Creation order; it orders segments wherever an order of segments is needed, so that results
-    // do not depend on where the segments happen to lie in memory.
-    std::size_t id = 0;
+    // After the sweep, for whoever reads the meetings: the number of meetings on the segment, or
+    // where its share of a list grouped by segment begins.
+    std::uint32_t meetingSlot = 0;
     // Started, and not ended by an End or Continue event (a segment without such an event is
     // also passed once the sweep is beyond its end point).
     bool active = false;
-    // The last segment (its id + 1) it was tested against, so that a pair is tested once.
-    std::size_t testedWith = 0;
-    // The first and last horizontal band of the sweep that its y range touches.
-    std::uint32_t firstBand = 0;
-    std::uint32_t lastBand = 0;
-    // After the sweep, for whoever reads the meetings: the number of meetings on the segment, or
-    // where its share of a list grouped by segment begins.
-    std::size_t meetingSlot = 0;
+    // Has new geometry: lies at a joint of a reference that the previous pass made (see
+    // SweepLine::onlyFresh).
+    bool fresh = false;
+    // Takes part in a recorded intersection.
+    bool intersecting = false;
+    // The path runs from start to end.
+    bool fromStart = true;
+
+    // Endpoints in path direction.
+    const Vec2& from() const { return fromStart ? start : end; }
+    const Vec2& to() const { return fromStart ? end : start; }
+    T yMin() const { return start.y < end.y ? start.y : end.y; }
+    T yMax() const { return start.y < end.y ? end.y : start.y; }
+    AABBox2T<T> box() const
+    {
+        AABBox2T<T> b;
+        b.min = Vec2(start.x, yMin());
+        b.max = Vec2(end.x, yMax());
+        return b;
+    }
 };
 
 // Orders segments by creation.

@@ -178,7 +178,7 @@ TEST(SweepEventQueueTest, OrdersLongAndShortQueuesByTheEventOrder)
     std::mt19937 rng(11);
     std::vector<SweepSegment<float>> segments(64);
     for (std::size_t i = 0; i < segments.size(); ++i)
-        segments[i].id = i;
+        segments[i].id = static_cast<std::uint32_t>(i);
     const float coordinates[] = {-2.5f, -0.0f, 0.0f, 1e-30f, 0.5f, 3.0f, 1e20f};
     std::uniform_int_distribution<int> coordinate(0, 6);
     std::uniform_int_distribution<int> segment(0, 63);

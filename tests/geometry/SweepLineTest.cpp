@@ -134,7 +134,7 @@ TEST(SweepLineTest, SegmentsWithoutEndEventsMeetEveryPairThatSharesAPoint)
         for (const auto& meeting : sweep.meetings) {
             const auto key = [&](const SweepSegment<float>* s) {
                 const auto r = std::find(refs.begin(), refs.end(), s->ref) - refs.begin();
-                return keyOf({static_cast<std::size_t>(r), s->from, s->to});
+                return keyOf({static_cast<std::size_t>(r), s->from(), s->to()});
             };
             found.emplace(std::min(key(meeting.first), key(meeting.second)),
                           std::max(key(meeting.first), key(meeting.second)));

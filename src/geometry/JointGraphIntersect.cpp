@@ -334,8 +334,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         cutSegments[g]->meetingSlot = static_cast<std::uint32_t>(std::unique(from, to) - from);
     }
 
-    // A reference cut in this pass hands the segments after it on to its continuing piece; cut
-    // references are freed only after the pass, so that no address is reused meanwhile.
+    // A reference cut in this pass hands the segments after it on to its continuing piece (or
+    // becomes that piece, see below); cut references that stay links are freed only after the
+    // pass, so that no address is reused meanwhile.
     std::vector<Ref*> dead;
     const auto resolve = [](Ref* ref) {
         while (ref->continuation)
@@ -368,6 +369,15 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         v->ref = resolve(v->ref);
         const bool restIsLast = v->ref->increasing;
         Ref* middle = nullptr;
+        // The continuing piece of the last cut on this segment and its place in `pending`. A cut
+        // reference whose only other trace is the link to its continuing piece (one that was in
+        // the graph before this pass, or the continuing piece of the last cut here) gives its
+        // memory to its own continuing piece: whatever led to it then leads to that piece as a
+        // link would, and the place of a cut piece in `pending` is left empty (it would only have
+        // been passed over), so the pieces are entered in the same order while the pool does not
+        // grow with references that live only until the next cut.
+        Ref* lastContinuing = nullptr;
+        std::size_t lastContinuingAt = 0;
         for (const Vec2& p : list) {
             JointT* joint = jointsAtCuts.at(p, makeJoint);
             Ref* current = v->ref;
@@ -381,30 +391,47 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             if (count == 0)
                 continue;
             const bool targetPending = target->flags & pathRefPendingFlag;
-            for (std::size_t i = 0; i < count; ++i) {
-                pieces[i]->flags |= pathRefPendingFlag;
-                pending.push_back(pieces[i]);
-            }
             if (!targetPending) {
                 target->startJoint->erase(target);
                 target->endJoint->erase(target);
                 clipRefs.erase(target);
             }
-            Ref* continuing = restIsLast ? pieces[count - 1] : pieces[0];
+            const std::size_t continuingIndex = restIsLast ? count - 1 : 0;
+            const bool reuse = !targetPending || target == lastContinuing;
+            if (reuse) {
+                Ref* made = pieces[continuingIndex];
+                target->freeFaces();
+                *target = *made;
+                destroyRef(made);
+                pieces[continuingIndex] = target;
+                if (targetPending)
+                    pending[lastContinuingAt] = nullptr;
+            }
+            for (std::size_t i = 0; i < count; ++i) {
+                pieces[i]->flags |= pathRefPendingFlag;
+                if (i == continuingIndex)
+                    lastContinuingAt = pending.size();
+                pending.push_back(pieces[i]);
+            }
+            Ref* continuing = pieces[continuingIndex];
+            lastContinuing = continuing;
             if (count >= 3)
                 middle = pieces[1];
             else if (middle == target)
                 middle = continuing;
-            target->continuation = continuing;
+            if (!reuse) {
+                target->continuation = continuing;
+                dead.push_back(target);
+            }
             v->ref = resolve(v->ref);
-            dead.push_back(target);
         }
     }
 
     std::size_t count = clipRefs.size();
     Refs carriers;
     for (Ref* ref : pending) {
-        if (ref->continuation)
+        // Empty places were pieces whose memory a later piece took (see above).
+        if (!ref || ref->continuation)
             continue;
         ref->flags &= ~pathRefPendingFlag;
         // Whatever carries a new piece may meet something new in the next pass.

@@ -1,5 +1,6 @@
 // The parameters handler answering a slicer's layer, area and generation announcements: a strategy
-// with 20 stored contour rules and 20 overrides of mixed scopes. Reports events per second; the
+// with 20 contour rules (with the rule classes installed, as in the program) and 21 overrides of
+// mixed scopes, one of them writing into a rule. Reports events per second; the
 // target is an area event in under 50 microseconds on one core.
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "slicer/driver/Slicer.h"
+#include "slicer/rules/ContourRulesRegistration.h"
 #include "tarnAppCore/bindings/AppValueTypes.h"
 
 namespace {
@@ -67,6 +69,7 @@ SlicerParamsHandler<Printer> strategyHandler()
     add(ObjectEventCondition::roleEventCondition("Bench-Brim"), {constant("segmentParams.speed", 30.0f)});
     add(AreaEventCondition({"Bench-Perimeter", "Bench-Loop"}), {constant("segmentParams.speed", 35.0f)});
     add(AreaEventCondition("Bench-Infill"), {constant("segmentParams.speed", 80.0f), constant("segmentParams.ew", 0.5f)});
+    add(AreaEventCondition("Bench-Perimeter"), {constant("contourCreationRules[Rule3].operators[1].ew", 0.5f)});
     AreaThicknessCondition<float> thick;
     thick.range = {0.25f, 1.0f};
     add(thick, {constant("segmentParams.fan", 0.5f)});
@@ -83,6 +86,7 @@ struct Setup {
     Setup()
     {
         app::installApplicationValueTypes();
+        registerContourRules();
         slicer.setParams(strategyHandler());
         slicer.emitChangeSequence(SequenceId("Bench-Fine", 0, "Contour"));
         slicer.emitChangeLayer({0.0f, 0.2f}, 0);

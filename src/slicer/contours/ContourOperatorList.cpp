@@ -1,5 +1,6 @@
 #include "slicer/contours/ContourOperatorList.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -63,7 +64,15 @@ std::string jsonMessage(const nlohmann::json::exception& error)
     throw nlohmann::json::other_error::create(error.id, text, nullptr);
 }
 
+// Elements that assignOperators kept instead of copying, on this thread (see keptOperatorCount).
+thread_local std::uint64_t keptElements = 0;
+
 } // namespace
+
+std::uint64_t keptOperatorCount()
+{
+    return keptElements;
+}
 
 template <typename T>
 ContourOperatorList<T> cloneOperators(const ContourOperatorList<T>& program)
@@ -106,8 +115,8 @@ void assignOperators(ContourOperatorList<T>& target, const ContourOperatorList<T
         if (target[i] != nullptr && source[i] != nullptr && source[i] != target[i]
             && assignRegisteredOperator(*target[i], *source[i]))
             continue;
-        on_inherited<ContourOperator<T>>(target[i], [&](const InheritanceEntry<ContourOperator<T>>&,
-                                                        ContourOperator<T>& element) {
+        const bool copied = on_inherited<ContourOperator<T>>(target[i], [&](const InheritanceEntry<ContourOperator<T>>&,
+                                                                            ContourOperator<T>& element) {
             const ContourOperator<T>* from = source[i];
             if (from == &element || (from != nullptr && assignRegisteredOperator(element, *from)))
                 return;
@@ -115,6 +124,8 @@ void assignOperators(ContourOperatorList<T>& target, const ContourOperatorList<T
             delete target[i];
             target[i] = copy;
         });
+        if (!copied)
+            ++keptElements;
     }
 }
 

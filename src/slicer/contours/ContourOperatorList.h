@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
@@ -27,6 +28,11 @@ void destroyOperators(ContourOperatorList<T>& program);
 // lengths the target's operators are deleted and replaced by clones of all of the source's.
 template <typename T>
 void assignOperators(ContourOperatorList<T>& target, const ContourOperatorList<T>& source);
+
+// How many target elements assignOperators has kept (null or of no registered class) instead of
+// copying, on the calling thread, at every depth of nested programs. A copy of a program during
+// which this count did not change made the target equal to the source.
+std::uint64_t keptOperatorCount();
 
 // Path access on the program property; `path` starts with the property's name. Only a plain
 // decimal index subscripts a program (no counting from the end); an index with no element reads

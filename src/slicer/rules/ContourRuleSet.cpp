@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <typeinfo>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +11,7 @@
 #include "reflection/Reflection.h"
 #include "reflection/PropertyJson.h"
 #include "reflection/ReflectionMessages.h"
+#include "slicer/contours/ContourOperatorList.h"
 #include "slicer/contours/ProgramHolderReflection.h"
 
 namespace tarn::slicer {
@@ -22,7 +25,25 @@ bool nameLess(std::string_view a, std::string_view b)
     });
 }
 
+// Whether a write of the value that the target calls equal leaves the target as it was: true for
+// switches, whole numbers and texts (values are written only into members of exactly their type).
+// Not for floats: an equal float may differ (0 and -0).
+bool equalityIsIdentity(const heterogenous_value& value)
+{
+    const std::type_info& type = value.type();
+    return type == typeid(bool) || type == typeid(int) || type == typeid(std::string);
+}
+
+constexpr const char* notInstalled = "The contour rule classes were not installed when the rule set was made";
+
 } // namespace
+
+template <typename T>
+std::uint64_t ContourRuleSet<T>::newStamp()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 template <typename T>
 ContourRuleSet<T>::ContourRuleSet(std::initializer_list<Rule> rules) : mRules(rules)
@@ -31,47 +52,92 @@ ContourRuleSet<T>::ContourRuleSet(std::initializer_list<Rule> rules) : mRules(ru
 }
 
 template <typename T>
+ContourRuleSet<T>::ContourRuleSet(const ContourRuleSet& other)
+    : ContourCreationRulesBody(other), mRules(other.mRules), mStamps(other.mStamps), mCache(other.mCache),
+      mCacheStamp(other.mCacheStamp)
+{
+    if (other.exposed()) {
+        mStamps.assign(mRules.size(), 0);
+        for (std::uint64_t& stamp : mStamps)
+            stamp = newStamp();
+        mCacheStamp = newStamp();
+    }
+}
+
+template <typename T>
+void ContourRuleSet<T>::syncStamps()
+{
+    const std::size_t known = std::min(mStamps.size(), mRules.size());
+    mStamps.resize(mRules.size());
+    for (std::size_t i = known; i < mStamps.size(); ++i)
+        mStamps[i] = newStamp();
+}
+
+template <typename T>
+void ContourRuleSet<T>::exposeIfLive(const heterogenous_value& value) const
+{
+    if (value.type() == typeid(ContourOperatorList<T>) || value.type() == typeid(ContourOperator<T>*))
+        expose();
+}
+
+template <typename T>
 ContourRuleSet<T>& ContourRuleSet<T>::of(ContourCreationRules<T>& rules)
 {
     auto* body = dynamic_cast<ContourRuleSet*>(&rules.body());
     if (body == nullptr)
-        throw std::logic_error("The contour rule classes were not installed when the rule set was made");
+        throw std::logic_error(notInstalled);
     return *body;
 }
 
 template <typename T>
 const ContourRuleSet<T>& ContourRuleSet<T>::of(const ContourCreationRules<T>& rules)
 {
-    return of(const_cast<ContourCreationRules<T>&>(rules));
+    const auto* body = dynamic_cast<const ContourRuleSet*>(&rules.body());
+    if (body == nullptr)
+        throw std::logic_error(notInstalled);
+    return *body;
+}
+
+template <typename T>
+std::size_t ContourRuleSet<T>::indexOf(std::string_view key) const
+{
+    std::size_t i = 0;
+    while (i < mRules.size() && mRules[i].key() != key)
+        ++i;
+    return i;
 }
 
 template <typename T>
 typename ContourRuleSet<T>::Rule* ContourRuleSet<T>::find(std::string_view key)
 {
-    for (Rule& rule : mRules) {
-        if (rule.key() == key)
-            return &rule;
-    }
-    return nullptr;
+    expose();
+    const std::size_t i = indexOf(key);
+    return i < mRules.size() ? &mRules[i] : nullptr;
 }
 
 template <typename T>
 const typename ContourRuleSet<T>::Rule* ContourRuleSet<T>::find(std::string_view key) const
 {
-    return const_cast<ContourRuleSet*>(this)->find(key);
+    const std::size_t i = indexOf(key);
+    return i < mRules.size() ? &mRules[i] : nullptr;
 }
 
 template <typename T>
 void ContourRuleSet<T>::updatePropertyCache()
 {
+    syncStamps();
     mCache.clear();
-    for (Rule& rule : mRules) {
+    for (std::size_t i = 0; i < mRules.size(); ++i) {
+        Rule& rule = mRules[i];
+        if (rule.key().empty())
+            mStamps[i] = newStamp();
         rule.completeKey();
         for (const ContourRuleProperty& property : rule.ruleProperties)
             mCache.push_back(CacheEntry(rule.key(), property));
     }
     std::sort(mCache.begin(), mCache.end(),
               [](const CacheEntry& a, const CacheEntry& b) { return nameLess(a.second.name, b.second.name); });
+    mCacheStamp = newStamp();
 }
 
 template <typename T>
@@ -98,14 +164,35 @@ void ContourRuleSet<T>::assignFrom(const ContourCreationRulesBody& other)
     const auto& source = dynamic_cast<const ContourRuleSet&>(other);
     if (&source == this)
         return;
+    syncStamps();
+    const bool sourceTrusted = !source.exposed();
+    const bool trusted = sourceTrusted && !exposed();
+    // An exact copy takes the source's stamp; anything else gets a new one.
+    const auto copiedStamp = [&](std::size_t i, std::uint64_t keptBefore) {
+        return sourceTrusted && i < source.mStamps.size() && keptOperatorCount() == keptBefore ? source.mStamps[i]
+                                                                                              : newStamp();
+    };
     const std::size_t common = std::min(mRules.size(), source.mRules.size());
-    for (std::size_t i = 0; i < common; ++i)
+    for (std::size_t i = 0; i < common; ++i) {
+        if (trusted && mStamps[i] == source.mStamps[i])
+            continue;
+        const std::uint64_t keptBefore = keptOperatorCount();
         mRules[i] = source.mRules[i];
-    if (mRules.size() > source.mRules.size())
+        mStamps[i] = copiedStamp(i, keptBefore);
+    }
+    if (mRules.size() > source.mRules.size()) {
         mRules.erase(mRules.begin() + static_cast<std::ptrdiff_t>(common), mRules.end());
-    for (std::size_t i = common; i < source.mRules.size(); ++i)
+        mStamps.resize(common);
+    }
+    for (std::size_t i = common; i < source.mRules.size(); ++i) {
+        // A copy clones every operator (null ones stay null): always exact.
         mRules.push_back(source.mRules[i]);
-    mCache = source.mCache;
+        mStamps.push_back(copiedStamp(i, keptOperatorCount()));
+    }
+    if (!trusted || mCacheStamp != source.mCacheStamp) {
+        mCache = source.mCache;
+        mCacheStamp = sourceTrusted ? source.mCacheStamp : newStamp();
+    }
 }
 
 template <typename T>
@@ -119,8 +206,11 @@ heterogenous_value ContourRuleSet<T>::get(std::string_view path) const
 {
     const auto [first, last] = entries(path);
     if (first != last) {
-        if (const Rule* rule = find(mCache[first].first))
-            return tarn::getProperty(*rule, mCache[first].second.shortPath());
+        if (const Rule* rule = find(mCache[first].first)) {
+            heterogenous_value value = tarn::getProperty(*rule, mCache[first].second.shortPath());
+            exposeIfLive(value);
+            return value;
+        }
     }
     spdlog::warn("cannot get Property - Virtual ContourCreationRule Property not found: {}", path);
     return {};
@@ -134,12 +224,21 @@ bool ContourRuleSet<T>::set(std::string_view path, const heterogenous_value& val
         log::error("cannot set Property - Virtual ContourCreationRule Property not found: {}", path);
         return true;
     }
+    syncStamps();
+    // A write that finds the value there already keeps the rule's stamp, but only for values whose
+    // equality is identity (switches such as a kind's enabled flag, written on every event).
+    const bool exactEquality = equalityIsIdentity(value);
     bool unchanged = true;
     for (std::size_t i = first; i < last; ++i) {
-        if (Rule* rule = find(mCache[i].first)) {
-            if (!tarn::setProperty(*rule, mCache[i].second.shortPath(), value))
-                unchanged = false;
-        }
+        const std::size_t index = indexOf(mCache[i].first);
+        if (index == mRules.size())
+            continue;
+        const std::uint64_t stamp = mStamps[index];
+        mStamps[index] = newStamp();
+        if (!tarn::setProperty(mRules[index], mCache[i].second.shortPath(), value))
+            unchanged = false;
+        else if (exactEquality)
+            mStamps[index] = stamp;
     }
     return unchanged;
 }
@@ -170,25 +269,30 @@ std::list<std::string> ContourRuleSet<T>::flatten(const std::string& prefix, boo
 }
 
 template <typename T>
-const typename ContourRuleSet<T>::Rule& ContourRuleSet<T>::ruleAt(std::string_view key, std::string_view path) const
+std::size_t ContourRuleSet<T>::indexAt(std::string_view key, std::string_view path) const
 {
-    const Rule* rule = find(key);
-    if (rule == nullptr)
+    const std::size_t index = indexOf(key);
+    if (index == mRules.size())
         tarn::detail::throwMissingKey(key, path);
-    return *rule;
+    return index;
 }
 
 template <typename T>
 heterogenous_value ContourRuleSet<T>::getRule(std::string_view key, std::string_view rest, std::string_view path) const
 {
-    return tarn::getProperty(ruleAt(key, path), rest);
+    heterogenous_value value = tarn::getProperty(mRules[indexAt(key, path)], rest);
+    exposeIfLive(value);
+    return value;
 }
 
 template <typename T>
 bool ContourRuleSet<T>::setRule(std::string_view key, std::string_view rest, const heterogenous_value& value,
                                 std::string_view path)
 {
-    Rule& rule = const_cast<Rule&>(ruleAt(key, path));
+    const std::size_t index = indexAt(key, path);
+    syncStamps();
+    mStamps[index] = newStamp();
+    Rule& rule = mRules[index];
     if (!rest.empty())
         return tarn::setProperty(rule, rest, value);
     rule = value.ref<Rule>();
@@ -199,7 +303,7 @@ template <typename T>
 bool ContourRuleSet<T>::ruleEqual(std::string_view key, std::string_view rest, const heterogenous_value& value,
                                   std::string_view path) const
 {
-    return tarn::propertyEqual(ruleAt(key, path), rest, value);
+    return tarn::propertyEqual(mRules[indexAt(key, path)], rest, value);
 }
 
 template <typename T>
@@ -221,6 +325,7 @@ void ContourRuleSet<T>::fromJson(const nlohmann::json& json)
         read.push_back(std::move(rule));
     });
     mRules = std::move(read);
+    mStamps.clear();
     updatePropertyCache();
 }
 

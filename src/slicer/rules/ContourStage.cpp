@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/log.h"
@@ -137,7 +138,10 @@ void runContourStage(SlicerImpl<Printer>& slicer)
                     // By position, looked up again after the events: an override may assign the
                     // rule set while we walk it.
                     const auto rulesOf = [task]() -> const std::vector<ContourCreationRule<float>>& {
-                        return ContourRuleSet<float>::of(task->actualParameters().contourCreationRules).rules();
+                        // Read through const access: a non-const one would expose the task's rules
+                        // and make every later copy into them a full one.
+                        return ContourRuleSet<float>::of(std::as_const(task->actualParameters()).contourCreationRules)
+                            .rules();
                     };
                     for (std::size_t r = 0; r < rulesOf().size(); ++r) {
                         task->emitChangeArea(rulesOf()[r].targetId, layer.thickness());

@@ -10,6 +10,19 @@ namespace tarn::detail {
 PathComponent splitComponent(std::string_view path)
 {
     PathComponent component;
+    // A first component without brackets ends at its dot, whatever brackets follow: a subscript
+    // of this component would open before the dot. Every property access splits its path once per
+    // component, so only this component is scanned here, not the rest of the path.
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const char c = path[i];
+        if (c == '[' || c == ']')
+            break;
+        if (c == '.') {
+            component.hasDot = true;
+            component.rest = path.substr(i + 1);
+            return component;
+        }
+    }
     const std::size_t dot = path.find('.');
     const auto [open, close] = find_brackets(path, '[', ']');
     if (open != std::string_view::npos && close != std::string_view::npos

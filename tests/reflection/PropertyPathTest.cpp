@@ -6,10 +6,45 @@
 #include "LogCapture.h"
 #include "TestTypes.h"
 #include "Thrown.h"
+#include "reflection/PathText.h"
 #include "reflection/PropertyAccess.h"
 
 namespace tarn::test {
 namespace {
+
+// A subscript belongs to the first component only when it opens before the first dot; brackets
+// further on, or a stray one, belong to the rest.
+TEST(PropertyPath, SplittingTheFirstComponent)
+{
+    struct Case {
+        std::string_view path;
+        bool hasSubscript;
+        std::string_view subscript;
+        std::string_view rest;
+        bool hasDot;
+    };
+    const Case cases[] = {
+        {"a", false, "", "", false},
+        {"a.b.c", false, "", "b.c", true},
+        {"a.b[0].c", false, "", "b[0].c", true},
+        {"a[0]", true, "0", "", false},
+        {"a[0].b[1]", true, "0", "b[1]", true},
+        {"a[k.x].b", true, "k.x", "b", true},
+        {"a[[1]].b", true, "[1]", "b", true},
+        {"a]x.b", false, "", "b", true},
+        {"a[0.b", false, "", "b", true},
+        {"a[0", false, "", "", false},
+        {".b", false, "", "b", true},
+        {"", false, "", "", false},
+    };
+    for (const Case& c : cases) {
+        const detail::PathComponent split = detail::splitComponent(c.path);
+        EXPECT_EQ(split.hasSubscript, c.hasSubscript) << c.path;
+        EXPECT_EQ(split.subscript, c.subscript) << c.path;
+        EXPECT_EQ(split.rest, c.rest) << c.path;
+        EXPECT_EQ(split.hasDot, c.hasDot) << c.path;
+    }
+}
 
 TEST(PropertyPath, EmptyPathReadsAndWritesTheWholeObject)
 {

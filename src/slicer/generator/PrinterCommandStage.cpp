@@ -53,21 +53,43 @@ void SlicerImpl<Printer>::generatePrinterCommands()
     mCommands.updateLayerTransitions();
 }
 
+namespace {
+
+// Hands every node below the node (a node before the nodes inside it) to every processor of the
+// live parameters. The walk restores the reset state on entering a node's children whenever a
+// processor ran since the last reset: a processor may change itself (its list belongs to the live
+// parameters), never the slicer's state, so without one the state stays the reset state and the
+// event that would rebuild it is left out (each costs two full copies of the parameters).
 template <typename Printer>
-void SlicerImpl<Printer>::postProcessPrinterCommands(PrinterCommands& node)
+void handNodesToProcessors(SlicerImpl<Printer>& slicer, PrinterCommands& node, bool& processed)
 {
-    resetState();
+    if (processed) {
+        slicer.resetState();
+        processed = false;
+    }
     // By index: a processor may rework the node it is handed, never the list above it.
     for (std::size_t i = 0; i < node.container().size(); ++i) {
         PrinterCommand* child = node.container()[i];
         if (child == nullptr || !child->isNode())
             continue;
         auto& commands = static_cast<PrinterCommands&>(*child);
-        for (PrinterCommandProcessor* processor : this->mActualParameters.printerCommandProcessors.items)
-            if (processor != nullptr)
+        for (PrinterCommandProcessor* processor : slicer.actualParameters().printerCommandProcessors.items) {
+            if (processor != nullptr) {
                 processor->processNode(commands);
-        postProcessPrinterCommands(commands);
+                processed = true;
+            }
+        }
+        handNodesToProcessors(slicer, commands, processed);
     }
+}
+
+} // namespace
+
+template <typename Printer>
+void SlicerImpl<Printer>::postProcessPrinterCommands(PrinterCommands& node)
+{
+    bool processed = true;
+    handNodesToProcessors(*this, node, processed);
 }
 
 template void SlicerImpl<FdmPrinter<float>>::generatePrinterCommands();

@@ -128,6 +128,17 @@ void nodesInOrder(const PrinterCommands& node, std::vector<const PrinterCommands
     }
 }
 
+// Gives the pipeline the parameters and the command tree of a one-line print of strategy "S".
+void generateOneLine(Pipeline& pipeline, const Handler& handler)
+{
+    pipeline.setParams(handler);
+    pipeline.sliceMeshes()["S"].push_back(shiftedMesh(1, {0.0f, 0.0f, 0.0f}));
+    TestLayer layer(Range{0.0f, 0.2f}, "S", 1);
+    layer.add(layer.area("Perimeter"), toolPath({{0, 0}, {10, 0}}));
+    plan(pipeline, layer);
+    pipeline.generatePrinterCommands();
+}
+
 TEST(PrinterCommandStage, ProcessorsAreHandedEveryNodeBelowTheRootInTreeOrder)
 {
     std::vector<std::pair<char, const PrinterCommands*>> seen;
@@ -135,12 +146,7 @@ TEST(PrinterCommandStage, ProcessorsAreHandedEveryNodeBelowTheRootInTreeOrder)
     handler.baseParameters().printerCommandProcessors.items.push_back(new RecordingProcessor('a', &seen));
     handler.baseParameters().printerCommandProcessors.items.push_back(new RecordingProcessor('b', &seen));
     Pipeline pipeline;
-    pipeline.setParams(handler);
-    pipeline.sliceMeshes()["S"].push_back(shiftedMesh(1, {0.0f, 0.0f, 0.0f}));
-    TestLayer layer(Range{0.0f, 0.2f}, "S", 1);
-    layer.add(layer.area("Perimeter"), toolPath({{0, 0}, {10, 0}}));
-    plan(pipeline, layer);
-    pipeline.generatePrinterCommands();
+    generateOneLine(pipeline, handler);
     pipeline.postProcessPrinterCommands();
     std::vector<const PrinterCommands*> nodes;
     nodesInOrder(pipeline.commands(), nodes);
@@ -153,6 +159,41 @@ TEST(PrinterCommandStage, ProcessorsAreHandedEveryNodeBelowTheRootInTreeOrder)
     EXPECT_EQ(seen, expected);
     // The processors are empty: the tree is what the generator made.
     EXPECT_EQ(leavesStartingWith(pipeline.commands(), "G1 X").size(), 1u);
+}
+
+// Counts the nodes it is handed in a member of its own: the live parameters' copy changes.
+struct CountingProcessor : StatisticsCommandProcessor {
+    explicit CountingProcessor(std::vector<int>* seen) : seen(seen) {}
+    void processNode(PrinterCommands&) override { seen->push_back(calls++); }
+    PrinterCommandProcessor* clone() const override { return new CountingProcessor(*this); }
+    int calls = 0;
+    std::vector<int>* seen;
+};
+
+TEST(PrinterCommandStage, EveryLevelOfTheWalkStartsFromTheResetParameters)
+{
+    std::vector<int> seen;
+    Handler handler = plainTravels();
+    handler.baseParameters().printerCommandProcessors.items.push_back(new CountingProcessor(&seen));
+    Pipeline pipeline;
+    generateOneLine(pipeline, handler);
+    pipeline.postProcessPrinterCommands();
+    // Every node is handed to the fresh copy: the walk restores the reset parameters on entering
+    // each node's children, and the last node entered before any other node has none.
+    std::vector<const PrinterCommands*> nodes;
+    nodesInOrder(pipeline.commands(), nodes);
+    ASSERT_GT(nodes.size(), 5u);
+    EXPECT_EQ(seen, std::vector<int>(nodes.size(), 0));
+    EXPECT_EQ(pipeline.state().layerIndex, SlicerStateBase::noLayer);
+
+    // Without processors the walk leaves the slicer in the reset state with the saved parameters.
+    Pipeline plain;
+    generateOneLine(plain, plainTravels());
+    plain.emitChangeLayer(Range{0.0f, 0.2f}, 3);
+    plain.actualParameters().layerParams.minimumTime = 7.0f;
+    plain.postProcessPrinterCommands();
+    EXPECT_EQ(plain.state().layerIndex, SlicerStateBase::noLayer);
+    EXPECT_EQ(plain.actualParameters().layerParams.minimumTime, 0.0f);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -185,6 +186,18 @@ void SlicerImpl<Printer>::createTravels()
                 copy = std::make_shared<const Polygon2D<float>>(*polygon);
             return copy;
         };
+        // The outline of the first area of each type the layer's paths avoid, looked up once.
+        std::unordered_map<std::string, const Polygon2D<float>*> avoidOutlines;
+        const OptimizationLayer& current = layer;
+        const auto avoidOutlineOf = [&avoidOutlines, &current](const std::string& type) {
+            const auto [entry, added] = avoidOutlines.try_emplace(type, nullptr);
+            if (added) {
+                const DynamicArray<Area<float>*> avoid = current.getAreas(PolyId(type, PolyId::Contour));
+                if (!avoid.empty() && avoid[0]->polygon)
+                    entry->second = avoid[0]->polygon.get();
+            }
+            return entry->second;
+        };
         for (std::size_t i = 0; i < layer.toolPaths.size(); ++i) {
             Path2D<float>* path = layer.toolPaths[i].first;
             const Figure<float>& figure = layer.toolPaths[i].second;
@@ -227,18 +240,18 @@ void SlicerImpl<Printer>::createTravels()
                 working = level->avoidanceEnabled ? params.travelParameters.avoidance : defaults;
 
             if (path->isValid()) {
-                path->open();
                 travelstage::TravelJob job{path, lastPosition, headChanged, working, nullptr, nullptr, nullptr};
                 if (evades(working)) {
-                    const DynamicArray<Area<float>*> avoid = layer.getAreas(PolyId(working.areaToAvoid, PolyId::Contour));
-                    if (!avoid.empty() && avoid[0]->polygon)
-                        job.avoid = copyOf(avoidCopies, avoid[0]->polygon.get());
+                    if (const Polygon2D<float>* avoid = avoidOutlineOf(working.areaToAvoid))
+                        job.avoid = copyOf(avoidCopies, avoid);
                     if (island != nullptr)
                         job.island = copyOf(islandCopies, island);
                     if (previousIsland != nullptr && previousIsland != island)
                         job.previous = copyOf(islandCopies, previousIsland);
                 }
                 jobs->push_back(std::move(job));
+                // Where the path ends does not change when the work item opens it: a closed path
+                // ends at its first point, which opening appends.
                 lastPosition = path->lastPos();
             } else {
                 advanceMinorProgress(pathStep);
@@ -273,6 +286,7 @@ void SlicerImpl<Printer>::createTravels()
                 } else if (job.island) {
                     region = std::make_unique<Polygon2D<float>>(*job.island);
                 }
+                job.path->open();
                 CollisionEvasionHandler<float> handler(job.working, avoidArea, region.get());
                 if (!std::isnan(job.lastPosition.x) && !std::isnan(job.lastPosition.y))
                     handler.prependEvasionOnPath(job.path, job.lastPosition, job.headChanged);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <map>
 #include <memory>
@@ -32,9 +33,20 @@ struct TravelJob {
     std::shared_ptr<const Polygon2D<float>> previous;
 };
 
+// The travel planning of one layer's valid paths, in order, and the progress step of each.
+struct LayerTravels {
+    std::vector<TravelJob> jobs;
+    float pathStep = 0.0f;
+};
+
 } // namespace travelstage
 
 namespace {
+
+// The layers that one work item of the travel stage takes in turn. Every work item starts with
+// copies of the slicer's parameters made on the slicing thread; a few layers per item spare most
+// of those copies and still leave items for every worker.
+constexpr std::size_t layersPerWorkItem = 4;
 
 // The path whose head stands for the area's: the first of the list of the area's own polygon, else
 // (paths only for its holes or inner polygons) the first of the list whose first path has the lowest
@@ -105,6 +117,27 @@ void SlicerImpl<Printer>::createTravels()
     resetState();
     int previousHead = HeadId::MultiHead;
     DynamicArray<glm::vec2> positions;
+    // The layers whose greedy order is made, for the next work item: k-opt, warm-up and output.
+    using Ordering = std::vector<std::pair<OptimizationLayer*, std::shared_ptr<PathOptimizerHandler<float>>>>;
+    auto ordering = std::make_shared<Ordering>();
+    const auto flushOrdering = [&] {
+        if (ordering->empty())
+            return;
+        addSliceTask([this, batch = std::move(ordering), layerStep, usedHeadsMutex](Task*) {
+            for (const auto& [target, handler] : *batch) {
+                handler->optimizeKOpt(0.1f, 10);
+                handler->prependWarmup();
+                target->toolPaths = handler->toolPaths();
+                {
+                    std::lock_guard lock(*usedHeadsMutex);
+                    mUsedHeads.insert(handler->usedHeads().begin(), handler->usedHeads().end());
+                }
+                handler->clear();
+                advanceMinorProgress(layerStep * 0.5f);
+            }
+        });
+        ordering = std::make_shared<Ordering>();
+    };
     int index = 0;
     for (auto& [top, layer] : mOptimizationLayers) {
         this->emitChangeLayer(layer.thickness, index++);
@@ -142,19 +175,11 @@ void SlicerImpl<Printer>::createTravels()
             handler->setCurrentHead(mFirstHead);
         handler->optimizeGreedy(previousHead, positions);
         advanceMinorProgress(layerStep * 0.5f);
-        OptimizationLayer* target = &layer;
-        addSliceTask([this, target, handler, layerStep, usedHeadsMutex](Task*) {
-            handler->optimizeKOpt(0.1f, 10);
-            handler->prependWarmup();
-            target->toolPaths = handler->toolPaths();
-            {
-                std::lock_guard lock(*usedHeadsMutex);
-                mUsedHeads.insert(handler->usedHeads().begin(), handler->usedHeads().end());
-            }
-            handler->clear();
-            advanceMinorProgress(layerStep * 0.5f);
-        });
+        ordering->push_back({&layer, std::move(handler)});
+        if (ordering->size() == layersPerWorkItem)
+            flushOrdering();
     }
+    flushOrdering();
     waitForSliceTasks();
 
     // ---- Pass 2: the area processors that work on ordered paths ---------------------------------
@@ -167,6 +192,52 @@ void SlicerImpl<Printer>::createTravels()
     resetState();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     glm::vec2 lastPosition(nan, nan);
+    // The layers whose travels are to be planned, for the next work item.
+    auto planning = std::make_shared<std::vector<travelstage::LayerTravels>>();
+    const auto flushPlanning = [&] {
+        if (planning->empty())
+            return;
+        addSliceTask([this, batch = std::move(planning)](Task*) {
+            for (const travelstage::LayerTravels& layer : *batch) {
+                // The avoid outlines and travel regions the layer's paths share are made once;
+                // each path's planning gets copies of its own.
+                std::map<const Polygon2D<float>*, Polygon2D<float>> avoidOutlines;
+                std::map<std::pair<const Polygon2D<float>*, const Polygon2D<float>*>, Polygon2D<float>> regions;
+                for (const travelstage::TravelJob& job : layer.jobs) {
+                    Area<float> avoidArea;
+                    if (job.avoid) {
+                        auto found = avoidOutlines.find(job.avoid.get());
+                        if (found == avoidOutlines.end()) {
+                            Polygon2D<float> outline(*job.avoid);
+                            DynamicArray<Polygon2D<float>*> list{&outline};
+                            found = avoidOutlines.emplace(job.avoid.get(), sum(list)).first;
+                        }
+                        avoidArea.polygon = std::make_shared<Polygon2D<float>>(found->second);
+                    }
+                    std::unique_ptr<Polygon2D<float>> region;
+                    if (job.island && job.previous) {
+                        const auto key = std::make_pair(job.island.get(), job.previous.get());
+                        auto found = regions.find(key);
+                        if (found == regions.end())
+                            found = regions.emplace(key, *job.island + *job.previous).first;
+                        region = std::make_unique<Polygon2D<float>>(found->second);
+                    } else if (job.island) {
+                        region = std::make_unique<Polygon2D<float>>(*job.island);
+                    }
+                    job.path->open();
+                    CollisionEvasionHandler<float> handler(job.working, avoidArea, region.get());
+                    if (!std::isnan(job.lastPosition.x) && !std::isnan(job.lastPosition.y))
+                        handler.prependEvasionOnPath(job.path, job.lastPosition, job.headChanged);
+                    if (!job.path->hasProperty(PathPropType::SegmentWidth)) {
+                        job.path->requestProperties(PathPropType::SegmentWidth);
+                        job.path->calculateSegmentWidths();
+                    }
+                    advanceMinorProgress(layer.pathStep);
+                }
+            }
+        });
+        planning = std::make_shared<std::vector<travelstage::LayerTravels>>();
+    };
     index = 0;
     const AvoidanceStrategy<float> defaults;
     for (auto& [top, layer] : mOptimizationLayers) {
@@ -174,7 +245,7 @@ void SlicerImpl<Printer>::createTravels()
         AvoidanceStrategy<float> working = defaults;
         const Polygon2D<float>* previousIsland = nullptr;
         const float pathStep = layer.toolPaths.empty() ? 0.0f : layerStep / static_cast<float>(layer.toolPaths.size());
-        auto jobs = std::make_shared<std::vector<travelstage::TravelJob>>();
+        std::vector<travelstage::TravelJob> jobs;
         // What the work item needs of shared geometry is copied here, on the slicing thread, once
         // per polygon of the layer: the item works on polygons of its own.
         using Copies = std::unordered_map<const Polygon2D<float>*, std::shared_ptr<const Polygon2D<float>>>;
@@ -249,7 +320,7 @@ void SlicerImpl<Printer>::createTravels()
                     if (previousIsland != nullptr && previousIsland != island)
                         job.previous = copyOf(islandCopies, previousIsland);
                 }
-                jobs->push_back(std::move(job));
+                jobs.push_back(std::move(job));
                 // Where the path ends does not change when the work item opens it: a closed path
                 // ends at its first point, which opening appends.
                 lastPosition = path->lastPos();
@@ -258,46 +329,13 @@ void SlicerImpl<Printer>::createTravels()
             }
             previousIsland = island;
         }
-        if (jobs->empty())
+        if (jobs.empty())
             continue;
-        addSliceTask([this, jobs, pathStep](Task*) {
-            // The avoid outlines and travel regions the layer's paths share are made once; each
-            // path's planning gets copies of its own.
-            std::map<const Polygon2D<float>*, Polygon2D<float>> avoidOutlines;
-            std::map<std::pair<const Polygon2D<float>*, const Polygon2D<float>*>, Polygon2D<float>> regions;
-            for (const travelstage::TravelJob& job : *jobs) {
-                Area<float> avoidArea;
-                if (job.avoid) {
-                    auto found = avoidOutlines.find(job.avoid.get());
-                    if (found == avoidOutlines.end()) {
-                        Polygon2D<float> outline(*job.avoid);
-                        DynamicArray<Polygon2D<float>*> list{&outline};
-                        found = avoidOutlines.emplace(job.avoid.get(), sum(list)).first;
-                    }
-                    avoidArea.polygon = std::make_shared<Polygon2D<float>>(found->second);
-                }
-                std::unique_ptr<Polygon2D<float>> region;
-                if (job.island && job.previous) {
-                    const auto key = std::make_pair(job.island.get(), job.previous.get());
-                    auto found = regions.find(key);
-                    if (found == regions.end())
-                        found = regions.emplace(key, *job.island + *job.previous).first;
-                    region = std::make_unique<Polygon2D<float>>(found->second);
-                } else if (job.island) {
-                    region = std::make_unique<Polygon2D<float>>(*job.island);
-                }
-                job.path->open();
-                CollisionEvasionHandler<float> handler(job.working, avoidArea, region.get());
-                if (!std::isnan(job.lastPosition.x) && !std::isnan(job.lastPosition.y))
-                    handler.prependEvasionOnPath(job.path, job.lastPosition, job.headChanged);
-                if (!job.path->hasProperty(PathPropType::SegmentWidth)) {
-                    job.path->requestProperties(PathPropType::SegmentWidth);
-                    job.path->calculateSegmentWidths();
-                }
-                advanceMinorProgress(pathStep);
-            }
-        });
+        planning->push_back({std::move(jobs), pathStep});
+        if (planning->size() == layersPerWorkItem)
+            flushPlanning();
     }
+    flushPlanning();
     waitForSliceTasks();
 
     for (auto it = mOptimizationLayers.begin(); it != mOptimizationLayers.end();) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Assert.h"
+#include "geometry/JointGraph.h"
 #include "geometry/Polygon2D.h"
 #include "slicer/driver/Area.h"
 #include "slicer/driver/Generations.h"
@@ -239,6 +240,7 @@ void CommandGenerator<Printer>::generateLayerCommands(PrinterCommands* body, con
 {
     using Id = PrinterCommandId;
     const int index = mLayerCount++;
+    mIslandGraphs.clear();
     this->emitChangeLayer(layer.thickness, index);
     mLayerStarted = true;
     mTravelLevel = TravelLevel::Layer;

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include <glm/vec3.hpp>
 
@@ -23,6 +25,8 @@ template <typename T>
 class Polygon2D;
 template <typename T>
 struct MidTraveled;
+template <typename T>
+class JointGraph;
 struct OptimizationLayer;
 
 // Turns the ordered tool paths of a slice, layer after layer in ascending height, into the
@@ -141,6 +145,10 @@ private:
     PrinterCommands* mHeader = nullptr;
     LayerTimeProcessor<float> mIslandTime;
     LayerTimeProcessor<float> mLayerTime;
+    // The outline graph of each island of the current layer that a travel was tested against
+    // (the islands belong to the layer's areas, which outlive the layer's walk); cleared at every
+    // layer.
+    mutable std::unordered_map<const Polygon2D<float>*, std::unique_ptr<const JointGraph<float>>> mIslandGraphs;
 };
 
 extern template class CommandGenerator<FdmPrinter<float>>;

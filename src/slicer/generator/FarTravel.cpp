@@ -1,6 +1,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -86,9 +87,11 @@ bool CommandGenerator<Printer>::travelCrosses(const Area<float>* area, const Pol
     // A point the mapping sends beyond the float range leaves the travel untested (not crossing).
     if (!finite || !test.isValid())
         return false;
-    const JointGraph<float> outline(island);
+    std::unique_ptr<const JointGraph<float>>& outline = mIslandGraphs[island];
+    if (!outline)
+        outline = std::make_unique<const JointGraph<float>>(island);
     const typename JointGraph<float>::Paths paths{&test};
-    return outline.checkSelfIntersection(paths);
+    return outline->checkSelfIntersection(paths);
 }
 
 template <typename Printer>

@@ -20,4 +20,16 @@ WorkerPool& Semaphore::workers()
     return *mWorkers;
 }
 
+void Semaphore::releaseWorkers()
+{
+    std::unique_ptr<WorkerPool> released;
+    {
+        std::lock_guard lock(mMutex);
+        released = std::move(mWorkers);
+    }
+    // Joined outside the lock: a work item that ends gives its slot back without it, but one that
+    // posts or asks for the workers would need it.
+    released.reset();
+}
+
 } // namespace tarn::slicer

@@ -17,7 +17,8 @@ class WorkerPool;
 // lowering it waits until enough running items have ended).
 //
 // The semaphore also owns the worker threads that run the items (workers): as many as the largest
-// limit it had when an item was posted, started on first use and kept until the semaphore goes.
+// limit it had when an item was posted, started on first use and kept until releaseWorkers or until
+// the semaphore goes.
 class Semaphore {
 public:
     // A limit of 0 is taken as 1.
@@ -54,6 +55,12 @@ public:
     // The worker threads, at least as many as the current limit (started here when there are
     // fewer; a failure to start one propagates).
     WorkerPool& workers();
+    // Ends the worker threads (running what is still queued first); the next item starts new ones.
+    // What a thread keeps for its own reuse (the geometry's memory caches, the allocator's thread
+    // state) is freed with it, so the slicer calls this between stages, once every item has ended:
+    // the threads sit idle through the single-threaded stages while holding that memory. Not from
+    // a work item.
+    void releaseWorkers();
 
 private:
     std::counting_semaphore<> mSlots;

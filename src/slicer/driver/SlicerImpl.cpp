@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <future>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unordered_set>
+#include <vector>
 
 #include <glm/vec4.hpp>
 
 #include "mesh/MeshGraph.h"
+#include "slicer/driver/StageMemoryRelease.h"
+#include "slicer/driver/WorkerPool.h"
 #include "slicer/driver/WorldTransformator.h"
 
 namespace tarn::slicer {
@@ -90,7 +95,9 @@ std::optional<std::size_t> SlicerImpl<Printer>::layerSequenceLength(const Sequen
 // sets the transformators up and runs the stages, each announced at its fraction of the whole (a
 // sixth per stage), then "Cleaning up" at 1. Afterwards the tasks are gone, the callback is
 // cleared, the live parameters are the saved base parameters again and the layer tree is kept
-// unless releaseLayers is set. A failure removes the tasks, empties the layer tree and the
+// unless releaseLayers is set (which also lets the contours other than the island contours go
+// once the fill stage is done). Between stages the caches of the layer tree and of the idle workers
+// are freed (releaseStageMemory). A failure removes the tasks, empties the layer tree and the
 // optimisation layers and propagates unchanged.
 template <typename Printer>
 void SlicerImpl<Printer>::slice(bool, bool releaseLayers)
@@ -120,6 +127,9 @@ void SlicerImpl<Printer>::slice(bool, bool releaseLayers)
         for (const auto& stage : stages) {
             updateMajorProgress(stage.fraction, stage.message);
             (this->*stage.run)();
+            // From the fill stage on, the only contours read are the optimisation layers' island
+            // contours; a slice whose layer tree goes at its end lets go of the others then.
+            releaseStageMemory(releaseLayers && stage.run == &SlicerImpl::fillAreas);
         }
         updateMajorProgress(1.0f, "Cleaning up");
         waitForSliceTasks();
@@ -139,6 +149,41 @@ void SlicerImpl<Printer>::slice(bool, bool releaseLayers)
         mProgressCallback = nullptr;
     }
     this->mActualParameters = this->mParamsHandler.savedBaseParameters();
+}
+
+// Every stage has waited for its work items when this runs. The polygons of the layer tree keep
+// the outline graphs their queries built (together about as large as the outlines themselves, a
+// third of the live heap after the contour stage; a later query rebuilds the one it needs): the
+// workers empty them, a share of the layers each, so that the memory goes back to their threads.
+// Then the workers end: each thread keeps the blocks of the graphs it dropped for reuse (up to
+// tens of MiB), which would otherwise sit idle through the next stage; that stage starts fresh
+// workers.
+template <typename Printer>
+void SlicerImpl<Printer>::releaseStageMemory(bool contourPolygons)
+{
+    const LayerMap<float> layers = mLayers.allLayers();
+    std::unordered_set<const Contour<float>*> kept;
+    if (contourPolygons) {
+        for (const auto& [top, layer] : mOptimizationLayers)
+            kept.insert(layer.islandContours.begin(), layer.islandContours.end());
+    }
+    WorkerPool& workers = mSemaphore.workers();
+    // No other item runs now: one item per worker, each on its own share.
+    const std::size_t parts = workers.size();
+    std::vector<std::future<void>> released;
+    released.reserve(parts);
+    for (std::size_t part = 0; part < parts; ++part) {
+        WorkerPool::Job job([&layers, &kept, contourPolygons, part, parts] {
+            if (contourPolygons)
+                releaseContourPolygons(layers, kept, part, parts);
+            releaseOutlineGraphs(layers, part, parts);
+        });
+        released.push_back(job.get_future());
+        workers.post(std::move(job));
+    }
+    for (std::future<void>& done : released)
+        done.get();
+    mSemaphore.releaseWorkers();
 }
 
 template <typename Printer>

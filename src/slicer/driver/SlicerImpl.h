@@ -161,6 +161,9 @@ private:
         generatePrinterCommands();
         postProcessPrinterCommands(mCommands);
     }
+    // Between stages: frees the caches that the layer tree's polygons and the idle workers hold,
+    // and with contourPolygons the polygons of the contours that no later stage reads.
+    void releaseStageMemory(bool contourPolygons);
     // Moves the task's warnings into this slicer's and clears them.
     void collectWarnings(Task& task);
     // Collects one task's outcome, with its warnings.

@@ -1,6 +1,9 @@
 #include "DriverTestSupport.h"
 
 #include <stdexcept>
+#include <unordered_set>
+
+#include "slicer/driver/StageMemoryRelease.h"
 
 namespace tarn::test {
 namespace {
@@ -187,6 +190,78 @@ TEST(LayerTree, AllLayersAndFlatten)
     EXPECT_EQ(flat.at(0.4f).thickness, Range(0.2f, 0.4f));
 
     EXPECT_TRUE(layers.flatten({}).at(0.2f).islandContours.empty());
+}
+
+TEST(LayerTree, StageMemoryReleaseSplitsTheLayersAndKeepsWhatIsRead)
+{
+    LayersF layers;
+    const PolyId wall("Tree-Wall", PolyId::Contour);
+    SequenceF& sequence = singleSequence(layers);
+    for (int i = 0; i < 3; ++i)
+        sequence.addLayer(LayerF(Range(0.2f * float(i), 0.2f * float(i + 1))));
+    // Every layer: a square with a square hole as a contour, and an area sharing that polygon tree
+    // (as an area made from a contour without an inner one does).
+    std::vector<std::shared_ptr<Poly>> trees;
+    for (LayerF* layer : sequence) {
+        std::shared_ptr<Poly> tree = squareTree(0, 0, 4);
+        Path hole = squarePath(1, 1, 2);
+        hole.reverse();
+        tree->children[0]->attach(new Poly(hole));
+        layer->addContour(ContourF(tree, layer->thickness()), wall, 0.0f);
+        AreaF area;
+        area.polygon = tree;
+        area.thickness = layer->thickness();
+        layer->addArea(area, wall, 0.0f);
+        trees.push_back(tree);
+    }
+    const auto built = [](const std::shared_ptr<Poly>& tree) {
+        bool any = false;
+        tree->forAllPoly([&](Poly& polygon) { any = any || !polygon.graph.empty(); });
+        return any;
+    };
+    const auto queries = [](const Poly& tree) {
+        // Inside the ring, in the hole, outside: the deepest polygon holding each point.
+        return std::vector<const Poly*>{tree.findContainingPolygon({0.5f, 0.5f}, false),
+                                        tree.findContainingPolygon({2.0f, 2.0f}, false),
+                                        tree.findContainingPolygon({5.0f, 5.0f}, false)};
+    };
+    std::vector<std::vector<const Poly*>> before;
+    for (const auto& tree : trees) {
+        before.push_back(queries(*tree));
+        ASSERT_TRUE(built(tree));
+    }
+
+    // Two shares: the first takes the first and third layer, the second the rest.
+    const LayerMap<float> all = layers.allLayers();
+    releaseOutlineGraphs(all, 0, 2);
+    EXPECT_FALSE(built(trees[0]));
+    EXPECT_TRUE(built(trees[1]));
+    EXPECT_FALSE(built(trees[2]));
+    releaseOutlineGraphs(all, 1, 2);
+    EXPECT_FALSE(built(trees[1]));
+
+    // The next queries rebuild what they need and answer as before.
+    for (std::size_t i = 0; i < trees.size(); ++i) {
+        EXPECT_EQ(queries(*trees[i]), before[i]) << "layer " << i;
+        EXPECT_NE(before[i][0], before[i][1]);
+    }
+    // No share at all releases nothing.
+    releaseOutlineGraphs(all, 0, 0);
+    EXPECT_TRUE(built(trees[0]));
+
+    // Contour polygons go but for the kept contours; the areas keep the trees they share.
+    std::vector<ContourF*> contours;
+    std::vector<AreaF*> areas;
+    for (LayerF* layer : sequence) {
+        contours.push_back(layer->findContours(wall)->find(0.0f));
+        areas.push_back(layer->findAreas(wall)->find(0.0f));
+    }
+    const std::unordered_set<const ContourF*> kept{contours[1]};
+    releaseContourPolygons(all, kept, 0, 1);
+    for (std::size_t i = 0; i < trees.size(); ++i) {
+        EXPECT_EQ(contours[i]->polygon != nullptr, i == 1) << "layer " << i;
+        EXPECT_EQ(areas[i]->polygon, trees[i]) << "layer " << i;
+    }
 }
 
 TEST(LayerTree, FlattenWidensToEveryLayerEndingAtAHeight)

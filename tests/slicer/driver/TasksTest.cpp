@@ -49,6 +49,35 @@ TEST(Semaphore, LimitsAndSlots)
     EXPECT_EQ(Semaphore(0).maxTasks(), 1u);
 }
 
+TEST(Semaphore, ReleasedWorkersEndTheirItemsAndNewOnesStartOnDemand)
+{
+    Semaphore semaphore(2);
+    std::atomic<int> ran{0};
+    std::vector<std::future<void>> outcomes;
+    for (int i = 0; i < 5; ++i) {
+        WorkerPool::Job job([&ran] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ++ran;
+        });
+        outcomes.push_back(job.get_future());
+        semaphore.workers().post(std::move(job));
+    }
+    // Ending the workers runs what is queued first.
+    semaphore.releaseWorkers();
+    EXPECT_EQ(ran, 5);
+    for (auto& outcome : outcomes)
+        EXPECT_NO_THROW(outcome.get());
+    semaphore.releaseWorkers();
+
+    // Asked again, the semaphore starts as many workers as its limit, which run new items.
+    EXPECT_EQ(semaphore.workers().size(), 2u);
+    WorkerPool::Job job([&ran] { ++ran; });
+    std::future<void> outcome = job.get_future();
+    semaphore.workers().post(std::move(job));
+    outcome.get();
+    EXPECT_EQ(ran, 6);
+}
+
 TEST(SliceTasks, TaskCounts)
 {
     const std::pair<long long, std::uint32_t> cases[] = {{0, 1}, {1, 1}, {2, 1}, {8, 7}, {-5, 1}};

@@ -1,0 +1,67 @@
+#include "slicer/driver/StageMemoryRelease.h"
+
+#include <mutex>
+
+#include "slicer/driver/Area.h"
+#include "slicer/driver/Layer.h"
+
+namespace tarn::slicer {
+
+namespace {
+
+template <typename T>
+void releaseTree(Polygon2D<T>* polygon)
+{
+    if (polygon == nullptr)
+        return;
+    {
+        std::lock_guard lock(polygon->graphMutex);
+        polygon->graph.clear();
+    }
+    for (Polygon2D<T>* child : polygon->children)
+        releaseTree(child);
+}
+
+// Calls f with every layer of the share.
+template <typename T, typename F>
+void forShare(const LayerMap<T>& layers, std::size_t part, std::size_t parts, F&& f)
+{
+    std::size_t index = 0;
+    for (const auto& entry : layers) {
+        if (parts != 0 && index++ % parts == part)
+            f(*entry.second);
+    }
+}
+
+} // namespace
+
+template <typename T>
+void releaseOutlineGraphs(const LayerMap<T>& layers, std::size_t part, std::size_t parts)
+{
+    forShare(layers, part, parts, [](Layer<T>& layer) {
+        for (ContourGenerations<T>& contours : layer.allContours())
+            contours.forEachGeneration([](T, Contour<T>& contour) { releaseTree(contour.polygon.get()); });
+        for (AreaGenerations<T>& areas : layer.allAreas())
+            areas.forEachGeneration([](T, Area<T>& area) { releaseTree(area.polygon.get()); });
+    });
+}
+
+template <typename T>
+void releaseContourPolygons(const LayerMap<T>& layers, const std::unordered_set<const Contour<T>*>& kept,
+                            std::size_t part, std::size_t parts)
+{
+    forShare(layers, part, parts, [&kept](Layer<T>& layer) {
+        for (ContourGenerations<T>& contours : layer.allContours()) {
+            contours.forEachGeneration([&kept](T, Contour<T>& contour) {
+                if (!kept.contains(&contour))
+                    contour.polygon.reset();
+            });
+        }
+    });
+}
+
+template void releaseOutlineGraphs<float>(const LayerMap<float>&, std::size_t, std::size_t);
+template void releaseContourPolygons<float>(const LayerMap<float>&, const std::unordered_set<const Contour<float>*>&,
+                                            std::size_t, std::size_t);
+
+} // namespace tarn::slicer

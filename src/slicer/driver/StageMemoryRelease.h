@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <unordered_set>
+
+#include "slicer/driver/LayerTree.h"
+
+namespace tarn::slicer {
+
+template <typename T>
+class Contour;
+
+// What the slicer frees between stages, layer by layer. part/parts splits the layers among
+// callers that run at once (part in [0, parts), layers taken in turn; no part when parts is 0).
+// Nothing may read the layers meanwhile.
+
+// Empties the outline joint graph that every polygon of the layers (contours and areas, each
+// polygon tree whole) builds on first use and keeps. A graph costs about as much as its outline
+// and is rebuilt, the same, by the next query that needs it; between stages most are never asked
+// for again. Shared polygons are cleared under their graph lock.
+template <typename T>
+void releaseOutlineGraphs(const LayerMap<T>& layers, std::size_t part, std::size_t parts);
+
+// Lets go of the polygon of every contour of the layers except those kept (the contours stay,
+// without a polygon). For a slice that no longer reads contours: after the fill stage only the
+// island contours of the optimisation layers are read, and the areas own their polygons (shared
+// where an area took a contour's polygon, which then stays).
+template <typename T>
+void releaseContourPolygons(const LayerMap<T>& layers, const std::unordered_set<const Contour<T>*>& kept,
+                            std::size_t part, std::size_t parts);
+
+extern template void releaseOutlineGraphs<float>(const LayerMap<float>&, std::size_t, std::size_t);
+extern template void releaseContourPolygons<float>(const LayerMap<float>&,
+                                                   const std::unordered_set<const Contour<float>*>&, std::size_t,
+                                                   std::size_t);
+
+} // namespace tarn::slicer

@@ -8,17 +8,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "../tests/mesh/io/ThreeMfTestPackage.h"
+#include "mesh/io/Lib3mf.h"
 #include "mesh/io/ThreeMfPackageScan.h"
+#include "mesh/io/ThreeMfPlainReader.h"
 #include "mesh/io/TopologyRepair.h"
 
 namespace {
@@ -225,5 +232,52 @@ void BM_CheckBenchyPackage(benchmark::State& state)
         tarn::checkThreeMfPlacements(bytes.data(), bytes.size());
 }
 BENCHMARK(BM_CheckBenchyPackage)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The real model's meshes read straight from its model part and read by lib3mf: the two roads
+// must give the same meshes bit for bit (the run fails otherwise). Times both.
+void BM_PlainThreeMfMatchesLib3mf(benchmark::State& state)
+{
+    std::ifstream file(std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf", std::ios::binary);
+    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const auto collect = [](std::vector<tarn::ThreeMfMesh>& meshes) {
+        return [&meshes](const tarn::ThreeMfMesh& mesh) { meshes.push_back(mesh); };
+    };
+    double plainSeconds = 0.0;
+    double lib3mfSeconds = 0.0;
+    for (auto _ : state) {
+        std::vector<tarn::ThreeMfMesh> plain;
+        std::vector<tarn::ThreeMfMesh> library;
+        auto start = std::chrono::steady_clock::now();
+        const std::optional<tarn::ThreeMfPlainModel> model = tarn::readPlainThreeMf(bytes.data(), bytes.size());
+        if (!model) {
+            state.SkipWithError("the plain reader declined the real model");
+            return;
+        }
+        tarn::visitThreeMfPlainModel(*model, collect(plain));
+        plainSeconds += secondsSince(start);
+        start = std::chrono::steady_clock::now();
+        tarn::lib3mf::Handle lib3mfModel = tarn::lib3mf::createModel();
+        tarn::lib3mf::Handle reader = tarn::lib3mf::queryReader(lib3mfModel, "3mf");
+        tarn::lib3mf::readFromBuffer(reader, bytes);
+        tarn::visitThreeMfMeshes(lib3mfModel, collect(library));
+        lib3mfSeconds += secondsSince(start);
+        const auto sameBits = [](const glm::vec3& a, const glm::vec3& b) {
+            return std::bit_cast<std::array<std::uint32_t, 3>>(a) == std::bit_cast<std::array<std::uint32_t, 3>>(b);
+        };
+        bool same = plain.size() == library.size();
+        for (std::size_t m = 0; same && m < plain.size(); ++m) {
+            same = plain[m].triangles == library[m].triangles && plain[m].vertices.size() == library[m].vertices.size() &&
+                   std::equal(plain[m].vertices.begin(), plain[m].vertices.end(), library[m].vertices.begin(), sameBits);
+        }
+        if (!same) {
+            state.SkipWithError("the two roads gave different meshes");
+            return;
+        }
+    }
+    const double perRun = 1000.0 / static_cast<double>(state.iterations());
+    state.counters["plain_ms"] = benchmark::Counter(plainSeconds * perRun);
+    state.counters["lib3mf_ms"] = benchmark::Counter(lib3mfSeconds * perRun);
+}
+BENCHMARK(BM_PlainThreeMfMatchesLib3mf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -73,12 +73,12 @@ Handle queryWriter(const Handle& model, const char* writerClass)
     return make("lib3mf_model_querywriter", model.get(), NMR::lib3mf_model_querywriter, model.get(), writerClass);
 }
 
-void readFromStream(const Handle& reader, std::istream& stream)
+std::vector<unsigned char> readAllBytes(std::istream& stream)
 {
     // lib3mf 1.x cannot read a 3MF package through its stream callbacks (the package reader needs
     // the whole stream in memory), so the bytes from the current position on are handed over as
     // one buffer.
-    std::vector<BYTE> bytes;
+    std::vector<unsigned char> bytes;
     const std::istream::pos_type start = stream.tellg();
     if (start != std::istream::pos_type(-1) && stream.seekg(0, std::ios::end)) {
         const std::istream::pos_type end = stream.tellg();
@@ -92,11 +92,22 @@ void readFromStream(const Handle& reader, std::istream& stream)
         stream.clear();
         bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
     }
+    return bytes;
+}
+
+void readFromBuffer(const Handle& reader, std::vector<unsigned char>& bytes)
+{
     // lib3mf walks every placement of a build item while reading it: a package whose components
     // expand beyond reason is refused before lib3mf sees it.
     checkThreeMfPlacements(bytes.data(), bytes.size());
-    check(NMR::lib3mf_reader_readfrombuffer(reader.get(), bytes.data(), bytes.size()), reader.get(),
-          "lib3mf_reader_readfrombuffer");
+    check(NMR::lib3mf_reader_readfrombuffer(reader.get(), bytes.data(), bytes.size()),
+          reader.get(), "lib3mf_reader_readfrombuffer");
+}
+
+void readFromStream(const Handle& reader, std::istream& stream)
+{
+    std::vector<unsigned char> bytes = readAllBytes(stream);
+    readFromBuffer(reader, bytes);
 }
 
 void writeToStream(const Handle& writer, std::ostream& stream)

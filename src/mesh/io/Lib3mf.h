@@ -4,6 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // A small owning layer over lib3mf's flat C interface: every handle is released when its owner
 // goes, and every failing call becomes an ELib3MFException.
@@ -69,6 +70,11 @@ Handle queryWriter(const Handle& model, const char* writerClass);
 // Reads the model from the stream's current position to its end. A package whose build expands
 // beyond threeMfMaxPlacedMeshes placements is refused first (checkThreeMfPlacements).
 void readFromStream(const Handle& reader, std::istream& stream);
+// The same from the bytes of the stream, as readAllBytes gives them (lib3mf takes them as
+// writable).
+void readFromBuffer(const Handle& reader, std::vector<unsigned char>& bytes);
+// The stream's bytes from its current position to its end.
+std::vector<unsigned char> readAllBytes(std::istream& stream);
 // Writes the model into the stream through the stream callbacks and flushes it.
 void writeToStream(const Handle& writer, std::ostream& stream);
 

@@ -44,7 +44,16 @@ struct ThreeMfPlacement {
     {
         return {linear * inner.linear, linear * inner.translation + translation};
     }
+
+    // This placement scaled by the unit factor: what the vertices are placed with.
+    ThreeMfPlacement scaled(float scale) const { return {linear * scale, translation * scale}; }
 };
+
+// The one place where stored points are placed, for lib3mf's meshes and the plain reader's alike.
+glm::vec3 threeMfPlaced(const ThreeMfPlacement& scaled, const glm::vec3& point)
+{
+    return scaled.linear * point + scaled.translation;
+}
 
 ThreeMfPlacement threeMfPlacementOf(const NMR::MODELTRANSFORM& transform)
 {
@@ -254,7 +263,7 @@ private:
             lib3mf::check(NMR::lib3mf_meshobject_gettriangleindices(mesh, triangles.data(), triangleCount, &got),
                           mesh, "lib3mf_meshobject_gettriangleindices");
 
-        const ThreeMfPlacement scaled{placement.linear * mScale, placement.translation * mScale};
+        const ThreeMfPlacement scaled = placement.scaled(mScale);
         const bool mirrored = glm::determinant(placement.linear) < 0.0f;
         mMesh.vertices.clear();
         mMesh.triangles.clear();
@@ -262,7 +271,7 @@ private:
         mMesh.triangles.reserve(triangleCount);
         for (const auto& vertex : vertices) {
             const glm::vec3 point(vertex.m_fPosition[0], vertex.m_fPosition[1], vertex.m_fPosition[2]);
-            mMesh.vertices.push_back(scaled.linear * point + scaled.translation);
+            mMesh.vertices.push_back(threeMfPlaced(scaled, point));
         }
         for (DWORD t = 0; t < triangleCount; ++t) {
             std::array<unsigned int, 3> corners{triangles[t].m_nIndices[0], triangles[t].m_nIndices[1],
@@ -319,6 +328,29 @@ float threeMfUnitToMillimetres(unsigned int unit)
     default:
         return 1.0f;
     }
+}
+
+std::optional<float> threeMfUnitNamedToMillimetres(std::string_view unit)
+{
+    static constexpr std::pair<std::string_view, unsigned int> units[] = {
+        {"micron", NMR::MODELUNIT_MICROMETER}, {"millimeter", NMR::MODELUNIT_MILLIMETER},
+        {"centimeter", NMR::MODELUNIT_CENTIMETER}, {"inch", NMR::MODELUNIT_INCH},
+        {"foot", NMR::MODELUNIT_FOOT}, {"meter", NMR::MODELUNIT_METER}};
+    for (const auto& [name, number] : units) {
+        if (name == unit)
+            return threeMfUnitToMillimetres(number);
+    }
+    return std::nullopt;
+}
+
+void placeThreeMfMesh(const ThreeMfMesh& stored, float scale, ThreeMfMesh& placed)
+{
+    const ThreeMfPlacement scaled = ThreeMfPlacement{}.scaled(scale);
+    placed.vertices.clear();
+    placed.vertices.reserve(stored.vertices.size());
+    for (const glm::vec3& point : stored.vertices)
+        placed.vertices.push_back(threeMfPlaced(scaled, point));
+    placed.triangles = stored.triangles;
 }
 
 void visitThreeMfMeshes(const lib3mf::Handle& model, const std::function<void(const ThreeMfMesh&)>& visit)

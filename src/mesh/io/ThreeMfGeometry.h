@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -59,5 +61,13 @@ void visitThreeMfMeshObjects(const lib3mf::Handle& model, const std::function<vo
 
 // The factor from the model's unit (lib3mf's unit number) to millimetres; 1 for an unknown unit.
 float threeMfUnitToMillimetres(unsigned int unit);
+// The same factor for a unit as the model part writes it ("micron", "millimeter", "centimeter",
+// "inch", "foot", "meter"); nullopt for any other text.
+std::optional<float> threeMfUnitNamedToMillimetres(std::string_view unit);
+
+// The stored mesh as visitThreeMfMeshes delivers a build item without transform that places it,
+// scaled to millimetres by scale: the same arithmetic, bit for bit. The indices are taken as
+// they are (the caller has checked them).
+void placeThreeMfMesh(const ThreeMfMesh& stored, float scale, ThreeMfMesh& placed);
 
 } // namespace tarn

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <zip.h>
 
@@ -10,20 +11,10 @@
 // units, broken parts).
 namespace tarn::test {
 
-// The bytes of a package holding the model part as "3D/3dmodel.model" with the content types and
-// the relationship that name it; the parts are stored, not compressed. Empty when libzip fails.
-inline std::string threeMfPackage(const std::string& modelXml)
+// The bytes of a zip archive holding the parts (name, text) in order, stored, not compressed.
+// Empty when libzip fails.
+inline std::string zipOfParts(const std::vector<std::pair<std::string, std::string>>& parts)
 {
-    static const std::string contentTypes =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Types "
-        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"model\" "
-        "ContentType=\"application/vnd.ms-package.3dmanufacturing-3dmodel+xml\"/></Types>";
-    static const std::string rels =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
-        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-        "Target=\"/3D/3dmodel.model\" Id=\"rel0\" "
-        "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>";
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -34,11 +25,9 @@ inline std::string threeMfPackage(const std::string& modelXml)
             zip_source_free(buffer);
         return {};
     }
-    const std::pair<const char*, const std::string*> parts[] = {
-        {"[Content_Types].xml", &contentTypes}, {"_rels/.rels", &rels}, {"3D/3dmodel.model", &modelXml}};
     for (const auto& [name, text] : parts) {
-        zip_source_t* source = zip_source_buffer(archive, text->data(), text->size(), 0);
-        const zip_int64_t index = source ? zip_file_add(archive, name, source, ZIP_FL_OVERWRITE) : -1;
+        zip_source_t* source = zip_source_buffer(archive, text.data(), text.size(), 0);
+        const zip_int64_t index = source ? zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE) : -1;
         if (index < 0) {
             if (source)
                 zip_source_free(source);
@@ -61,6 +50,37 @@ inline std::string threeMfPackage(const std::string& modelXml)
     }
     zip_source_free(buffer);
     return package;
+}
+
+// The content types and the package relationship of a package whose model part is
+// "3D/3dmodel.model".
+inline const std::string& threeMfContentTypes()
+{
+    static const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"model\" "
+        "ContentType=\"application/vnd.ms-package.3dmanufacturing-3dmodel+xml\"/></Types>";
+    return text;
+}
+
+inline const std::string& threeMfRelationships()
+{
+    static const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+        "Target=\"/3D/3dmodel.model\" Id=\"rel0\" "
+        "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>";
+    return text;
+}
+
+// The bytes of a package holding the model part as "3D/3dmodel.model" with the content types and
+// the relationship that name it; the parts are stored, not compressed. Empty when libzip fails.
+inline std::string threeMfPackage(const std::string& modelXml)
+{
+    return zipOfParts({{"[Content_Types].xml", threeMfContentTypes()},
+                       {"_rels/.rels", threeMfRelationships()},
+                       {"3D/3dmodel.model", modelXml}});
 }
 
 } // namespace tarn::test

@@ -116,10 +116,17 @@ void BM_LoadAndRepairVersusAdmesh(benchmark::State& state)
 }
 BENCHMARK(BM_LoadAndRepairVersusAdmesh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The import road step by step: where the time of a load and repair goes.
-void BM_LoadAndRepairPhases(benchmark::State& state)
+// The real model as the end-to-end slice imports it: from its 3MF package.
+const std::string& benchyThreeMf()
 {
-    const std::string& path = benchyStl();
+    static const std::string path = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
+    return path;
+}
+
+// The import road step by step: where the time of a load and repair goes.
+void BM_LoadAndRepairPhases(benchmark::State& state, const std::string& (*model)())
+{
+    const std::string& path = model();
     ImportPhases phases;
     for (auto _ : state)
         benchmark::DoNotOptimize(loadAndRepair(path, &phases));
@@ -129,12 +136,14 @@ void BM_LoadAndRepairPhases(benchmark::State& state)
     state.counters["split_ms"] = benchmark::Counter(phases.split * perRun);
     state.counters["convert_ms"] = benchmark::Counter(phases.convert * perRun);
 }
-BENCHMARK(BM_LoadAndRepairPhases)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_LoadAndRepairPhases, stl, benchyStl)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_LoadAndRepairPhases, threeMf, benchyThreeMf)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Peak resident memory of a process that only loads and repairs the model.
-void BM_LoadAndRepairPeakMemory(benchmark::State& state)
+// Peak resident memory of a process that only loads and repairs the model, and what the process
+// held before (the program's code and libraries).
+void BM_LoadAndRepairPeakMemory(benchmark::State& state, const std::string& (*model)())
 {
-    const std::string& path = benchyStl();
+    const std::string& path = model();
     for (auto _ : state) {
         int channel[2];
         if (pipe(channel) != 0) {
@@ -144,27 +153,31 @@ void BM_LoadAndRepairPeakMemory(benchmark::State& state)
         const pid_t child = fork();
         if (child == 0) {
             close(channel[0]);
-            loadAndRepair(path);
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
-            const long peak = usage.ru_maxrss;
-            ssize_t written = write(channel[1], &peak, sizeof(peak));
-            _exit(written == sizeof(peak) ? 0 : 1);
+            long peaks[2] = {usage.ru_maxrss, 0};
+            loadAndRepair(path);
+            getrusage(RUSAGE_SELF, &usage);
+            peaks[1] = usage.ru_maxrss;
+            ssize_t written = write(channel[1], peaks, sizeof(peaks));
+            _exit(written == sizeof(peaks) ? 0 : 1);
         }
         close(channel[1]);
-        long peakKb = 0;
-        const ssize_t got = read(channel[0], &peakKb, sizeof(peakKb));
+        long peaksKb[2] = {0, 0};
+        const ssize_t got = read(channel[0], peaksKb, sizeof(peaksKb));
         close(channel[0]);
         int status = 0;
         waitpid(child, &status, 0);
-        if (got != sizeof(peakKb)) {
+        if (got != sizeof(peaksKb)) {
             state.SkipWithError("the measuring process failed");
             return;
         }
-        state.counters["peak_MB"] = benchmark::Counter(static_cast<double>(peakKb) / 1024.0);
+        state.counters["before_MB"] = benchmark::Counter(static_cast<double>(peaksKb[0]) / 1024.0);
+        state.counters["peak_MB"] = benchmark::Counter(static_cast<double>(peaksKb[1]) / 1024.0);
     }
 }
-BENCHMARK(BM_LoadAndRepairPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadAndRepairPeakMemory, stl, benchyStl)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadAndRepairPeakMemory, threeMf, benchyThreeMf)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A 3MF package of about a kilobyte whose components place one tetrahedron 2^14 times (each
 // level places the one below twice): the import road hands over one small mesh per placement.
@@ -213,7 +226,7 @@ BENCHMARK(BM_LoadManySmallPlacements)->Unit(benchmark::kMillisecond)->Iterations
 // The real model through the 3MF import road (lib3mf, the build walk and the soup).
 void BM_LoadBenchyThreeMf(benchmark::State& state)
 {
-    const std::string path = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
+    const std::string& path = benchyThreeMf();
     for (auto _ : state) {
         tarn::TopologyRepair soup;
         if (!soup.load(path, true))

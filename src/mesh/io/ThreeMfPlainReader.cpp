@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <optional>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <istream>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -344,13 +348,99 @@ private:
     std::uint64_t mTriangleTotal = 0;
 };
 
+// The pieces of one archive entry, inflated on a thread of its own a few pieces ahead of the
+// scanner, so that inflating and scanning the large model part overlap.
+class PlainPieces {
+public:
+    explicit PlainPieces(std::istream& entry) : mEntry(entry), mThread([this] { inflate(); }) {}
+    PlainPieces(const PlainPieces&) = delete;
+    PlainPieces& operator=(const PlainPieces&) = delete;
+    ~PlainPieces()
+    {
+        {
+            const std::lock_guard lock(mMutex);
+            mStop = true;
+        }
+        mChanged.notify_all();
+        // mThread, declared last, is joined first.
+    }
+
+    // Copies the next piece to `to` (room for plainChunkBytes) and returns its size: 0 at the end
+    // of the entry, -1 when it cannot be read.
+    std::streamsize next(char* to)
+    {
+        std::unique_lock lock(mMutex);
+        mChanged.wait(lock, [this] { return !mFilled.empty(); });
+        Piece piece = std::move(mFilled.front());
+        mFilled.pop_front();
+        lock.unlock();
+        if (piece.size > 0)
+            std::memcpy(to, piece.bytes.get(), static_cast<std::size_t>(piece.size));
+        lock.lock();
+        mFree.push_back(std::move(piece.bytes));
+        lock.unlock();
+        mChanged.notify_all();
+        return piece.size;
+    }
+
+private:
+    struct Piece {
+        std::unique_ptr<char[]> bytes;
+        std::streamsize size = 0;
+    };
+    static constexpr std::size_t ahead = 3;
+
+    void inflate()
+    {
+        for (;;) {
+            std::unique_ptr<char[]> bytes;
+            {
+                std::unique_lock lock(mMutex);
+                mChanged.wait(lock, [this] { return mStop || mFilled.size() < ahead; });
+                if (mStop)
+                    return;
+                if (!mFree.empty()) {
+                    bytes = std::move(mFree.back());
+                    mFree.pop_back();
+                }
+            }
+            Piece piece{bytes ? std::move(bytes) : std::make_unique_for_overwrite<char[]>(plainChunkBytes), -1};
+            try {
+                piece.size = mEntry.rdbuf()->sgetn(piece.bytes.get(), static_cast<std::streamsize>(plainChunkBytes));
+            } catch (const std::runtime_error&) {
+                // A damaged entry: the zip reader's failure, passed on as a failed piece.
+                piece.size = -1;
+            }
+            const bool done = piece.size <= 0;
+            {
+                const std::lock_guard lock(mMutex);
+                mFilled.push_back(std::move(piece));
+            }
+            mChanged.notify_all();
+            if (done)
+                return;
+        }
+    }
+
+    std::istream& mEntry;
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::deque<Piece> mFilled;
+    std::vector<std::unique_ptr<char[]>> mFree;
+    bool mStop = false;
+    std::jthread mThread;
+};
+
 // Scans one part of the archive a piece at a time; false when the part cannot be read whole or
-// the scanner refuses it.
-bool scanPlainPart(ZipArchive& archive, std::size_t index, XmlSubsetHandler& handler)
+// the scanner refuses it. The large model part is inflated on a thread of its own.
+bool scanPlainPart(ZipArchive& archive, std::size_t index, XmlSubsetHandler& handler, bool inflateAhead)
 {
     const std::shared_ptr<std::istream> entry = archive.openEntry(index, "");
     if (!*entry)
         return false;
+    std::optional<PlainPieces> pieces;
+    if (inflateAhead)
+        pieces.emplace(*entry);
     XmlSubsetScanner scanner(handler);
     // What the scanner left over (a tag cut off at the end of a piece) stays at the front.
     const auto text = std::make_unique_for_overwrite<char[]>(2 * plainChunkBytes);
@@ -359,7 +449,8 @@ bool scanPlainPart(ZipArchive& archive, std::size_t index, XmlSubsetHandler& han
         if (kept > plainChunkBytes)
             return false; // one tag longer than a piece
         const std::streamsize got =
-            entry->rdbuf()->sgetn(text.get() + kept, static_cast<std::streamsize>(plainChunkBytes));
+            pieces ? pieces->next(text.get() + kept)
+                   : entry->rdbuf()->sgetn(text.get() + kept, static_cast<std::streamsize>(plainChunkBytes));
         if (got < 0)
             return false;
         const bool last = got == 0;
@@ -386,14 +477,14 @@ std::optional<ThreeMfPlainModel> readPlainThreeMf(const void* bytes, std::size_t
             return std::nullopt;
         PlainRelationships rels;
         PlainContentTypes types;
-        if (!scanPlainPart(*archive, *relationships, rels) || rels.target().empty() ||
-            !scanPlainPart(*archive, *contentTypes, types) || !types.complete())
+        if (!scanPlainPart(*archive, *relationships, rels, false) || rels.target().empty() ||
+            !scanPlainPart(*archive, *contentTypes, types, false) || !types.complete())
             return std::nullopt;
         const auto modelPart = archive->find(rels.target());
         if (!modelPart || *modelPart == *contentTypes || *modelPart == *relationships)
             return std::nullopt;
         PlainModelPart model;
-        if (!scanPlainPart(*archive, *modelPart, model))
+        if (!scanPlainPart(*archive, *modelPart, model, true))
             return std::nullopt;
         return model.take();
     } catch (const std::runtime_error&) {

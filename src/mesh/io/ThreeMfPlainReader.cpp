@@ -169,32 +169,15 @@ public:
         case At::document:
             return name == "model" && modelAttributes(attributes, count) && enter(At::model);
         case At::model:
-            if (name == "resources" && !mResourcesSeen && count == 0) {
-                mResourcesSeen = true;
-                return enter(At::resources);
-            }
-            if (name == "build" && mResourcesSeen && !mBuildSeen && count == 0) {
-                mBuildSeen = true;
-                return enter(At::build);
-            }
-            return false;
+            return enterOnce(name, "resources", count, mResourcesSeen, At::resources) ||
+                   (mResourcesSeen && enterOnce(name, "build", count, mBuildSeen, At::build));
         case At::resources:
             return name == "object" && object(values) && enter(At::object);
         case At::object:
-            if (name != "mesh" || mMeshSeen || count != 0)
-                return false;
-            mMeshSeen = true;
-            return enter(At::mesh);
+            return enterOnce(name, "mesh", count, mMeshSeen, At::mesh);
         case At::mesh:
-            if (name == "vertices" && !mVerticesSeen && count == 0) {
-                mVerticesSeen = true;
-                return enter(At::vertices);
-            }
-            if (name == "triangles" && mVerticesSeen && !mTrianglesSeen && count == 0) {
-                mTrianglesSeen = true;
-                return enter(At::triangles);
-            }
-            return false;
+            return enterOnce(name, "vertices", count, mVerticesSeen, At::vertices) ||
+                   (mVerticesSeen && enterOnce(name, "triangles", count, mTrianglesSeen, At::triangles));
         case At::vertices:
             return name == "vertex" && vertex(values) && enter(At::leaf);
         case At::triangles:
@@ -258,6 +241,15 @@ private:
         mStack[mDepth++] = mAt;
         mAt = at;
         return true;
+    }
+
+    // The child `expected` without attributes, met for the first time.
+    bool enterOnce(std::string_view name, std::string_view expected, std::size_t count, bool& seen, At at)
+    {
+        if (name != expected || seen || count != 0)
+            return false;
+        seen = true;
+        return enter(at);
     }
 
     bool modelAttributes(const XmlSubsetAttribute* attributes, std::size_t count)

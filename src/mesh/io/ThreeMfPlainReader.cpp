@@ -34,7 +34,7 @@ constexpr std::string_view plainModelRelationship = "http://schemas.microsoft.co
 constexpr std::string_view plainCoreNamespace = "http://schemas.microsoft.com/3dmanufacturing/core/2015/02";
 // lib3mf refuses coordinates of a larger magnitude.
 constexpr float plainLargestCoordinate = 1e9f;
-// The text a piece of a part is read in, and the most a single tag may take.
+// The text a chunk of a part is read in, and the most a single tag may take.
 constexpr std::size_t plainChunkBytes = std::size_t(1) << 18;
 
 // The attributes of one start tag, looked up by name; each known name is taken once, and any
@@ -340,14 +340,14 @@ private:
     std::uint64_t mTriangleTotal = 0;
 };
 
-// The pieces of one archive entry, inflated on a thread of its own a few pieces ahead of the
+// The chunks of one archive entry, inflated on a thread of its own a few chunks ahead of the
 // scanner, so that inflating and scanning the large model part overlap.
-class PlainPieces {
+class PlainChunks {
 public:
-    explicit PlainPieces(std::istream& entry) : mEntry(entry), mThread([this] { inflate(); }) {}
-    PlainPieces(const PlainPieces&) = delete;
-    PlainPieces& operator=(const PlainPieces&) = delete;
-    ~PlainPieces()
+    explicit PlainChunks(std::istream& entry) : mEntry(entry), mThread([this] { inflate(); }) {}
+    PlainChunks(const PlainChunks&) = delete;
+    PlainChunks& operator=(const PlainChunks&) = delete;
+    ~PlainChunks()
     {
         {
             const std::lock_guard lock(mMutex);
@@ -357,26 +357,26 @@ public:
         // mThread, declared last, is joined first.
     }
 
-    // Copies the next piece to `to` (room for plainChunkBytes) and returns its size: 0 at the end
+    // Copies the next chunk to `to` (room for plainChunkBytes) and returns its size: 0 at the end
     // of the entry, -1 when it cannot be read.
     std::streamsize next(char* to)
     {
         std::unique_lock lock(mMutex);
         mChanged.wait(lock, [this] { return !mFilled.empty(); });
-        Piece piece = std::move(mFilled.front());
+        Chunk chunk = std::move(mFilled.front());
         mFilled.pop_front();
         lock.unlock();
-        if (piece.size > 0)
-            std::memcpy(to, piece.bytes.get(), static_cast<std::size_t>(piece.size));
+        if (chunk.size > 0)
+            std::memcpy(to, chunk.bytes.get(), static_cast<std::size_t>(chunk.size));
         lock.lock();
-        mFree.push_back(std::move(piece.bytes));
+        mFree.push_back(std::move(chunk.bytes));
         lock.unlock();
         mChanged.notify_all();
-        return piece.size;
+        return chunk.size;
     }
 
 private:
-    struct Piece {
+    struct Chunk {
         std::unique_ptr<char[]> bytes;
         std::streamsize size = 0;
     };
@@ -396,17 +396,17 @@ private:
                     mFree.pop_back();
                 }
             }
-            Piece piece{bytes ? std::move(bytes) : std::make_unique_for_overwrite<char[]>(plainChunkBytes), -1};
+            Chunk chunk{bytes ? std::move(bytes) : std::make_unique_for_overwrite<char[]>(plainChunkBytes), -1};
             try {
-                piece.size = mEntry.rdbuf()->sgetn(piece.bytes.get(), static_cast<std::streamsize>(plainChunkBytes));
+                chunk.size = mEntry.rdbuf()->sgetn(chunk.bytes.get(), static_cast<std::streamsize>(plainChunkBytes));
             } catch (const std::runtime_error&) {
-                // A damaged entry: the zip reader's failure, passed on as a failed piece.
-                piece.size = -1;
+                // A damaged entry: the zip reader's failure, passed on as a failed chunk.
+                chunk.size = -1;
             }
-            const bool done = piece.size <= 0;
+            const bool done = chunk.size <= 0;
             {
                 const std::lock_guard lock(mMutex);
-                mFilled.push_back(std::move(piece));
+                mFilled.push_back(std::move(chunk));
             }
             mChanged.notify_all();
             if (done)
@@ -417,31 +417,31 @@ private:
     std::istream& mEntry;
     std::mutex mMutex;
     std::condition_variable mChanged;
-    std::deque<Piece> mFilled;
+    std::deque<Chunk> mFilled;
     std::vector<std::unique_ptr<char[]>> mFree;
     bool mStop = false;
     std::jthread mThread;
 };
 
-// Scans one part of the archive a piece at a time; false when the part cannot be read whole or
+// Scans one part of the archive a chunk at a time; false when the part cannot be read whole or
 // the scanner refuses it. The large model part is inflated on a thread of its own.
 bool scanPlainPart(ZipArchive& archive, std::size_t index, XmlSubsetHandler& handler, bool inflateAhead)
 {
     const std::shared_ptr<std::istream> entry = archive.openEntry(index, "");
     if (!*entry)
         return false;
-    std::optional<PlainPieces> pieces;
+    std::optional<PlainChunks> chunks;
     if (inflateAhead)
-        pieces.emplace(*entry);
+        chunks.emplace(*entry);
     XmlSubsetScanner scanner(handler);
-    // What the scanner left over (a tag cut off at the end of a piece) stays at the front.
+    // What the scanner left over (a tag cut off at the end of a chunk) stays at the front.
     const auto text = std::make_unique_for_overwrite<char[]>(2 * plainChunkBytes);
     std::size_t kept = 0;
     for (;;) {
         if (kept > plainChunkBytes)
-            return false; // one tag longer than a piece
+            return false; // one tag longer than a chunk
         const std::streamsize got =
-            pieces ? pieces->next(text.get() + kept)
+            chunks ? chunks->next(text.get() + kept)
                    : entry->rdbuf()->sgetn(text.get() + kept, static_cast<std::streamsize>(plainChunkBytes));
         if (got < 0)
             return false;

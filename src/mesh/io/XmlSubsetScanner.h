@@ -31,7 +31,7 @@ public:
 // non-whitespace text, bytes outside printable ASCII in names and values, more than
 // maxAttributes attributes or maxDepth open elements. A refusal is the caller's cue to read the
 // document with a full parser, so that every document this scanner accepts reads the same through
-// both. The text arrives in pieces: scan takes whatever has arrived and says how much of it formed
+// both. The text arrives in chunks: scan takes whatever has arrived and says how much of it formed
 // whole tokens; the caller keeps the rest and hands it over again with what follows.
 class XmlSubsetScanner {
 public:

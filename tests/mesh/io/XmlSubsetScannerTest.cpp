@@ -28,7 +28,7 @@ public:
     std::string text;
 };
 
-// The document scanned in two pieces cut at `cut` (the caller keeps what was not consumed, as a
+// The document scanned in two chunks cut at `cut` (the caller keeps what was not consumed, as a
 // reader of a stream does); nullopt when refused.
 std::optional<std::string> scanInTwo(std::string_view document, std::size_t cut)
 {
@@ -44,9 +44,9 @@ std::optional<std::string> scanInTwo(std::string_view document, std::size_t cut)
     return log.text;
 }
 
-// A piece may end anywhere (inside a name, a value, the declaration or the byte order mark): the
+// A chunk may end anywhere (inside a name, a value, the declaration or the byte order mark): the
 // events are those of the whole document read at once.
-TEST(XmlSubsetScannerTest, PiecesCutAnywhereGiveTheEventsOfTheWhole)
+TEST(XmlSubsetScannerTest, ChunksCutAnywhereGiveTheEventsOfTheWhole)
 {
     const std::string document = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a x=\"1\" y='a>b'>\r\n"
                                  "\t<b/><c  z = \"\" ></c ></a>\n";

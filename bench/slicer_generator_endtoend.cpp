@@ -5,7 +5,7 @@
 // hold the same figures (seconds, MiB).
 // Run it alone (--benchmark_filter=endToEnd) for a peak that belongs to this run only.
 //
-// For the side-by-side run against other slicers (bench/slicer_endtoend_peers.sh) it takes, before
+// For the side-by-side run against other slicers (bench/slicer_endtoend_peers.py) it takes, before
 // the benchmark's own flags:
 //   --export-stl=PATH  writes the model as it stands on the bed (z up, footprint centred on 0) as a
 //                      binary STL with the program's mesh writer, and exits;
@@ -23,6 +23,7 @@
 #include <string>
 
 #include "../tests/slicer/endtoend/EndToEndSlice.h"
+#include "core/ProcessHeap.h"
 #include "mesh/io/MeshGraphSave.h"
 
 namespace {
@@ -133,6 +134,8 @@ BENCHMARK(endToEnd)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 
 int main(int argc, char** argv)
 {
+    // As the program does at start-up: the slice's waves of allocation reuse heap pages.
+    tarn::tuneProcessHeapForSlicing();
     // The options of this benchmark come first and are taken off before the library reads the rest.
     int kept = 1;
     for (int i = 1; i < argc; ++i) {

@@ -48,6 +48,44 @@ namespace {
 // of those copies and still leave items for every worker.
 constexpr std::size_t layersPerWorkItem = 4;
 
+// Collects the layers of one pass, in order, and hands them to work items of layersPerWorkItem
+// layers each: add(task) starts a work item, run(layer) does one layer's work on it. flush()
+// starts the last, shorter one.
+template <typename Item, typename Add, typename Run>
+class LayerBatches {
+public:
+    LayerBatches(Add add, Run run) : mAdd(std::move(add)), mRun(std::move(run)) {}
+
+    void push(Item item)
+    {
+        mBatch->push_back(std::move(item));
+        if (mBatch->size() == layersPerWorkItem)
+            flush();
+    }
+
+    void flush()
+    {
+        if (mBatch->empty())
+            return;
+        mAdd([run = mRun, batch = std::move(mBatch)](auto*) {
+            for (Item& item : *batch)
+                run(item);
+        });
+        mBatch = std::make_shared<std::vector<Item>>();
+    }
+
+private:
+    Add mAdd;
+    Run mRun;
+    std::shared_ptr<std::vector<Item>> mBatch = std::make_shared<std::vector<Item>>();
+};
+
+template <typename Item, typename Add, typename Run>
+LayerBatches<Item, Add, Run> layerBatches(Add add, Run run)
+{
+    return LayerBatches<Item, Add, Run>(std::move(add), std::move(run));
+}
+
 // The path whose head stands for the area's: the first of the list of the area's own polygon, else
 // (paths only for its holes or inner polygons) the first of the list whose first path has the lowest
 // head, so that the choice never depends on the order of the hash map. Null when the area has no
@@ -117,27 +155,21 @@ void SlicerImpl<Printer>::createTravels()
     resetState();
     int previousHead = HeadId::MultiHead;
     DynamicArray<glm::vec2> positions;
-    // The layers whose greedy order is made, for the next work item: k-opt, warm-up and output.
-    using Ordering = std::vector<std::pair<OptimizationLayer*, std::shared_ptr<PathOptimizerHandler<float>>>>;
-    auto ordering = std::make_shared<Ordering>();
-    const auto flushOrdering = [&] {
-        if (ordering->empty())
-            return;
-        addSliceTask([this, batch = std::move(ordering), layerStep, usedHeadsMutex](Task*) {
-            for (const auto& [target, handler] : *batch) {
-                handler->optimizeKOpt(0.1f, 10);
-                handler->prependWarmup();
-                target->toolPaths = handler->toolPaths();
-                {
-                    std::lock_guard lock(*usedHeadsMutex);
-                    mUsedHeads.insert(handler->usedHeads().begin(), handler->usedHeads().end());
-                }
-                handler->clear();
-                advanceMinorProgress(layerStep * 0.5f);
-            }
-        });
-        ordering = std::make_shared<Ordering>();
-    };
+    // The layers whose greedy order is made go to work items for k-opt, warm-up and output.
+    using Ordered = std::pair<OptimizationLayer*, std::shared_ptr<PathOptimizerHandler<float>>>;
+    const auto addTask = [this](TaskFunction task) { addSliceTask(std::move(task)); };
+    auto ordering = layerBatches<Ordered>(addTask, [this, layerStep, usedHeadsMutex](Ordered& ordered) {
+        auto& [target, handler] = ordered;
+        handler->optimizeKOpt(0.1f, 10);
+        handler->prependWarmup();
+        target->toolPaths = handler->toolPaths();
+        {
+            std::lock_guard lock(*usedHeadsMutex);
+            mUsedHeads.insert(handler->usedHeads().begin(), handler->usedHeads().end());
+        }
+        handler->clear();
+        advanceMinorProgress(layerStep * 0.5f);
+    });
     int index = 0;
     for (auto& [top, layer] : mOptimizationLayers) {
         this->emitChangeLayer(layer.thickness, index++);
@@ -175,11 +207,9 @@ void SlicerImpl<Printer>::createTravels()
             handler->setCurrentHead(mFirstHead);
         handler->optimizeGreedy(previousHead, positions);
         advanceMinorProgress(layerStep * 0.5f);
-        ordering->push_back({&layer, std::move(handler)});
-        if (ordering->size() == layersPerWorkItem)
-            flushOrdering();
+        ordering.push({&layer, std::move(handler)});
     }
-    flushOrdering();
+    ordering.flush();
     waitForSliceTasks();
 
     // ---- Pass 2: the area processors that work on ordered paths ---------------------------------
@@ -192,52 +222,44 @@ void SlicerImpl<Printer>::createTravels()
     resetState();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     glm::vec2 lastPosition(nan, nan);
-    // The layers whose travels are to be planned, for the next work item.
-    auto planning = std::make_shared<std::vector<travelstage::LayerTravels>>();
-    const auto flushPlanning = [&] {
-        if (planning->empty())
-            return;
-        addSliceTask([this, batch = std::move(planning)](Task*) {
-            for (const travelstage::LayerTravels& layer : *batch) {
-                // The avoid outlines and travel regions the layer's paths share are made once;
-                // each path's planning gets copies of its own.
-                std::map<const Polygon2D<float>*, Polygon2D<float>> avoidOutlines;
-                std::map<std::pair<const Polygon2D<float>*, const Polygon2D<float>*>, Polygon2D<float>> regions;
-                for (const travelstage::TravelJob& job : layer.jobs) {
-                    Area<float> avoidArea;
-                    if (job.avoid) {
-                        auto found = avoidOutlines.find(job.avoid.get());
-                        if (found == avoidOutlines.end()) {
-                            Polygon2D<float> outline(*job.avoid);
-                            DynamicArray<Polygon2D<float>*> list{&outline};
-                            found = avoidOutlines.emplace(job.avoid.get(), sum(list)).first;
-                        }
-                        avoidArea.polygon = std::make_shared<Polygon2D<float>>(found->second);
-                    }
-                    std::unique_ptr<Polygon2D<float>> region;
-                    if (job.island && job.previous) {
-                        const auto key = std::make_pair(job.island.get(), job.previous.get());
-                        auto found = regions.find(key);
-                        if (found == regions.end())
-                            found = regions.emplace(key, *job.island + *job.previous).first;
-                        region = std::make_unique<Polygon2D<float>>(found->second);
-                    } else if (job.island) {
-                        region = std::make_unique<Polygon2D<float>>(*job.island);
-                    }
-                    job.path->open();
-                    CollisionEvasionHandler<float> handler(job.working, avoidArea, region.get());
-                    if (!std::isnan(job.lastPosition.x) && !std::isnan(job.lastPosition.y))
-                        handler.prependEvasionOnPath(job.path, job.lastPosition, job.headChanged);
-                    if (!job.path->hasProperty(PathPropType::SegmentWidth)) {
-                        job.path->requestProperties(PathPropType::SegmentWidth);
-                        job.path->calculateSegmentWidths();
-                    }
-                    advanceMinorProgress(layer.pathStep);
+    // The layers whose travels are to be planned go to work items in order.
+    auto planning = layerBatches<travelstage::LayerTravels>(addTask, [this](travelstage::LayerTravels& layer) {
+        // The avoid outlines and travel regions the layer's paths share are made once;
+        // each path's planning gets copies of its own.
+        std::map<const Polygon2D<float>*, Polygon2D<float>> avoidOutlines;
+        std::map<std::pair<const Polygon2D<float>*, const Polygon2D<float>*>, Polygon2D<float>> regions;
+        for (const travelstage::TravelJob& job : layer.jobs) {
+            Area<float> avoidArea;
+            if (job.avoid) {
+                auto found = avoidOutlines.find(job.avoid.get());
+                if (found == avoidOutlines.end()) {
+                    Polygon2D<float> outline(*job.avoid);
+                    DynamicArray<Polygon2D<float>*> list{&outline};
+                    found = avoidOutlines.emplace(job.avoid.get(), sum(list)).first;
                 }
+                avoidArea.polygon = std::make_shared<Polygon2D<float>>(found->second);
             }
-        });
-        planning = std::make_shared<std::vector<travelstage::LayerTravels>>();
-    };
+            std::unique_ptr<Polygon2D<float>> region;
+            if (job.island && job.previous) {
+                const auto key = std::make_pair(job.island.get(), job.previous.get());
+                auto found = regions.find(key);
+                if (found == regions.end())
+                    found = regions.emplace(key, *job.island + *job.previous).first;
+                region = std::make_unique<Polygon2D<float>>(found->second);
+            } else if (job.island) {
+                region = std::make_unique<Polygon2D<float>>(*job.island);
+            }
+            job.path->open();
+            CollisionEvasionHandler<float> handler(job.working, avoidArea, region.get());
+            if (!std::isnan(job.lastPosition.x) && !std::isnan(job.lastPosition.y))
+                handler.prependEvasionOnPath(job.path, job.lastPosition, job.headChanged);
+            if (!job.path->hasProperty(PathPropType::SegmentWidth)) {
+                job.path->requestProperties(PathPropType::SegmentWidth);
+                job.path->calculateSegmentWidths();
+            }
+            advanceMinorProgress(layer.pathStep);
+        }
+    });
     index = 0;
     const AvoidanceStrategy<float> defaults;
     for (auto& [top, layer] : mOptimizationLayers) {
@@ -331,11 +353,9 @@ void SlicerImpl<Printer>::createTravels()
         }
         if (jobs.empty())
             continue;
-        planning->push_back({std::move(jobs), pathStep});
-        if (planning->size() == layersPerWorkItem)
-            flushPlanning();
+        planning.push({std::move(jobs), pathStep});
     }
-    flushPlanning();
+    planning.flush();
     waitForSliceTasks();
 
     for (auto it = mOptimizationLayers.begin(); it != mOptimizationLayers.end();) {

@@ -271,7 +271,10 @@ void SettingsLoader::confirmPackCommands(json& document)
     if (setting == document.end() || !setting->is_object())
         return;
     const auto interfaces = setting->find("interfaces");
-    if (interfaces == setting->end() || !interfaces->is_array())
+    // The list reader takes an object's values as elements just like an array's, so both forms are
+    // checked. Any other value holds no interface that could carry a command (null is an empty
+    // list, and a lone value that is no object fails the read).
+    if (interfaces == setting->end() || !(interfaces->is_array() || interfaces->is_object()))
         return;
     const std::string printerName = stringMember(document, "name");
     for (auto& element : *interfaces) {

@@ -21,6 +21,7 @@
 #include "slicer/printer/SerialPrinterInterface.h"
 #include "tarnAppCore/bindings/AppValueTypes.h"
 #include "tarnAppCore/bindings/TarnBinding.h"
+#include "tarnAppCore/printerInterfaces/PrinterInterfaceTypes.h"
 #include "tarnAppCore/settings/AppSettings.h"
 
 namespace tarn::test {
@@ -44,7 +45,8 @@ using FilamentTemplate = slicer::FilamentTemplate<float>;
 using Parameters = slicer::SlicerParameters<float>;
 
 // What the program does at start-up before settings are read: the printer interface kinds (serial,
-// file) and the application's value kinds are registered.
+// file, command line, companion program, network upload) and the application's value kinds are
+// registered.
 class SettingsEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
@@ -54,6 +56,7 @@ public:
         slicer::installPrinterModelTypes();
         slicer::installGCodeTypes();
         app::installApplicationValueTypes();
+        app::installPrinterInterfaceTypes();
     }
 };
 

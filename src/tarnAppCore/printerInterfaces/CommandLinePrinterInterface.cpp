@@ -1,5 +1,6 @@
 #include "tarnAppCore/printerInterfaces/CommandLinePrinterInterface.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "core/Assert.h"
@@ -30,9 +31,19 @@ slicer::PrinterInterface* CommandLinePrinterInterface::clone() const
 std::string CommandLinePrinterInterface::filePath() const
 {
     const std::string folder = gcodeTemporaryFolder();
-    if (folder.empty())
+    const std::string safeName = shellSafeFileName(fileName());
+    if (folder.empty() || safeName.empty())
         return {};
-    return folder + "/" + fileName();
+    const std::string path = folder + "/" + safeName;
+    // The file stays in the private folder whatever the name said, and the command reads its path
+    // literally in any quotes.
+    const std::filesystem::path resolved = std::filesystem::path(path).lexically_normal();
+    if (!needsNoShellQuoting(path) || resolved.parent_path() != std::filesystem::path(folder).lexically_normal() ||
+        resolved.filename() != safeName) {
+        log::error("The G-code file of the printer interface \"{}\" has no safe path in the temporary folder", name());
+        return {};
+    }
+    return path;
 }
 
 void CommandLinePrinterInterface::buildText(const slicer::PrinterCommands& commands, slicer::GCodeBuilder& builder)
@@ -50,7 +61,8 @@ bool CommandLinePrinterInterface::writeText(slicer::GCodeBuilder& builder, const
     }
     if (path.empty() || !builder.saveResultAs(path)) {
         log::error("The G-code file of the printer interface \"{}\" could not be written: {}", name(),
-                   path.empty() ? std::string("no temporary folder") : builder.saveError());
+                   path.empty() ? std::string("no temporary folder, or a file name with nothing usable in it")
+                                : builder.saveError());
         raiseDone(PrinterInterfaceFunction::Upload, false, "Temporary Gcode File write Failed");
         return false;
     }

@@ -14,8 +14,11 @@ namespace tarn::app {
 // The interface that hands the G-code to a program the user configured ("Export to application"):
 // the upload writes the G-code into a temporary file in the program's own temporary folder
 // (gcodeTemporaryFolder(); the destination is kept and stored but not used) and runs the command
-// through "/bin/sh -c" with its first "%{File}" replaced by the file's path as one quoted shell
-// word. Stored texts: the base's five and "CommandLine".
+// through "/bin/sh -c" with its first "%{File}" replaced by the file's path. The file is written
+// under the safe form of its name (shellSafeFileName: the last part only, characters that the shell
+// could read differently replaced), so that the path means the same bare, in double or single
+// quotes or in a command substitution, and never leaves the folder; the reports keep the name as
+// it was given. Stored texts: the base's five and "CommandLine".
 //
 // A command that came with imported settings (a settings pack, a project) is marked unconfirmed by
 // whoever imported it and runs only once the user has confirmed it; the mark is held in memory and
@@ -35,8 +38,9 @@ public:
     // could not be written (the command does not run then). An empty command, or one not
     // confirmed, is refused before anything is written.
     void upload(const slicer::PrinterCommands& commands) override;
-    // The temporary file: the program's temporary folder, "/" and the file name; empty when the
-    // folder could not be made.
+    // The temporary file: the program's temporary folder, "/" and the safe form of the file name;
+    // empty when the folder could not be made or nothing usable is left of the name (for example
+    // "", ".." or "../").
     std::string filePath() const override;
 
     const std::string& commandLine() const { return mCommandLine; }

@@ -1,5 +1,8 @@
 #include "tarnAppCore/printerInterfaces/ShellCommand.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -26,13 +29,58 @@ std::string quoteShellWord(std::string_view text)
     return quoted;
 }
 
+namespace {
+
+bool isShellPlain(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '.' ||
+           c == '_' || c == '+' || c == '-';
+}
+
+bool isUtf8Continuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+} // namespace
+
+bool needsNoShellQuoting(std::string_view text)
+{
+    return !text.empty() && text.front() != '-' && std::all_of(text.begin(), text.end(), isShellPlain);
+}
+
+std::string shellSafeFileName(std::string_view name)
+{
+    const std::size_t slash = name.rfind('/');
+    if (slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    std::string safe;
+    safe.reserve(name.size());
+    bool inCharacter = false;
+    for (const char c : name) {
+        // The bytes after the first of a multi-byte character add nothing.
+        if (isShellPlain(c))
+            safe += c;
+        else if (!(inCharacter && isUtf8Continuation(c)))
+            safe += '_';
+        inCharacter = static_cast<unsigned char>(c) >= 0x80;
+    }
+    if (safe.empty() || safe == "." || safe == "..")
+        return {};
+    if (safe.front() == '-')
+        safe.front() = '_';
+    return safe;
+}
+
 std::string insertFilePath(std::string_view command, std::string_view path)
 {
+    if (!needsNoShellQuoting(path))
+        throw std::invalid_argument("a path that the shell could read differently is not put into a command");
     constexpr std::string_view placeholder = "%{File}";
     std::string made(command);
     const std::size_t at = made.find(placeholder);
     if (at != std::string::npos)
-        made.replace(at, placeholder.size(), quoteShellWord(path));
+        made.replace(at, placeholder.size(), path);
     return made;
 }
 

@@ -87,7 +87,8 @@ TEST(CompanionInterface, AFailedWriteStartsNothing)
     writeFile(dir + "/Ardent", "#!/bin/sh\ntouch started\n");
     fs::permissions(dir + "/Ardent", fs::perms::owner_all);
     LocalArdent target(dir);
-    target.setFileName("no-such-folder/companion.gcode");
+    const BlockedTemporaryFile blocked("blocked-companion.gcode");
+    target.setFileName("blocked-companion.gcode");
     ReportLog log;
     log.attach(target);
     EXPECT_TRUE(target.uploadBlocking(*smallJob()));

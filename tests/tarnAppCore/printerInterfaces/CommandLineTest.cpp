@@ -34,8 +34,12 @@ public:
         fs::permissions(path("record.sh"), fs::perms::owner_all);
     }
     std::string path(const std::string& name) const { return mFolder.filePath(QString::fromStdString(name)).toStdString(); }
-    // A command that runs the script from the folder, with the file as its argument.
-    std::string command() const { return "cd " + quoteShellWord(path("")) + " && ./record.sh %{File}"; }
+    // A command that runs the script from the folder, with the file as its argument written as
+    // given ("%{File}", "\"%{File}\"", ...).
+    std::string command(const std::string& argument = "%{File}") const
+    {
+        return "cd " + quoteShellWord(path("")) + " && ./record.sh " + argument;
+    }
     bool has(const std::string& name) const { return fs::exists(path(name)); }
 
 private:
@@ -57,11 +61,55 @@ TEST(ShellWords, PathsBecomeOneLiteralWord)
     for (const auto& c : cases)
         EXPECT_EQ(quoteShellWord(c.text), c.word) << c.text;
 
-    // Only the first placeholder takes the path; a command without one stays as it is.
-    EXPECT_EQ(insertFilePath("view %{File} --then %{File}", "/t/a b"), "view '/t/a b' --then %{File}");
-    EXPECT_EQ(insertFilePath("%{File}", "x"), "'x'");
-    EXPECT_EQ(insertFilePath("viewer --last", "x"), "viewer --last");
-    EXPECT_EQ(insertFilePath("%{file} %{File", "x"), "%{file} %{File");
+    // Only the first placeholder takes the path, as it is, in whatever quotes surround it; a
+    // command without one stays as it is.
+    EXPECT_EQ(insertFilePath("view %{File} --then %{File}", "/t/a.gcode"), "view /t/a.gcode --then %{File}");
+    EXPECT_EQ(insertFilePath("view \"%{File}\" '%{File}'", "/t/a.gcode"), "view \"/t/a.gcode\" '%{File}'");
+    EXPECT_EQ(insertFilePath("viewer --last", "/x"), "viewer --last");
+    EXPECT_EQ(insertFilePath("%{file} %{File", "/x"), "%{file} %{File");
+    // A path that the shell could read differently in some quotes is never put into a command.
+    for (const char* path : {"/t/a b", "/t/$(x)", "/t/`x`", "/t/a'b", "/t/a\"b", "/t/a\\b", "/t/~", "/t/*", "-x", ""})
+        EXPECT_THROW(insertFilePath("view %{File}", path), std::invalid_argument) << path;
+}
+
+TEST(ShellWords, FileNamesBecomeNamesThatNeedNoQuoting)
+{
+    const struct {
+        const char* name;
+        const char* safe;
+    } cases[] = {
+        {"part.gcode", "part.gcode"},
+        {"Part_2-final+v1.gcode", "Part_2-final+v1.gcode"},
+        {"a b.gcode", "a_b.gcode"},
+        {"$(touch x).gcode", "__touch_x_.gcode"},
+        {"`id`.gcode", "_id_.gcode"},
+        {"it's \"quoted\".gcode", "it_s__quoted_.gcode"},
+        {"line\nbreak.gcode", "line_break.gcode"},
+        {"-rf.gcode", "_rf.gcode"},
+        {"~/x;y&z|w*?[a]{b}<c>=d,e%f@g!h#i\\j.gcode", "x_y_z_w___a__b__c__d_e_f_g_h_i_j.gcode"},
+        // One character of several bytes becomes one '_'; a stray continuation byte becomes one too.
+        {"K\xC3\xBC" "che \xE2\x82\xAC.gcode", "K_che__.gcode"},
+        {".\x80.", "._."},
+        // The last part only.
+        {"../escaped.gcode", "escaped.gcode"},
+        {"../../a/b.gcode", "b.gcode"},
+        {"/etc/cron.d/job", "job"},
+        {".hidden", ".hidden"},
+        // Nothing usable.
+        {"", ""},
+        {".", ""},
+        {"..", ""},
+        {"../", ""},
+        {"a/..", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shellSafeFileName(c.name), c.safe) << c.name;
+        if (*c.safe != '\0')
+            EXPECT_TRUE(needsNoShellQuoting(std::string("/t/") + c.safe)) << c.name;
+    }
+    EXPECT_FALSE(needsNoShellQuoting(""));
+    EXPECT_FALSE(needsNoShellQuoting("-a"));
+    EXPECT_TRUE(needsNoShellQuoting("a-"));
 }
 
 TEST(CommandLineInterface, DefaultsAndThePrivateTemporaryFolder)
@@ -128,12 +176,129 @@ TEST(CommandLineInterface, TheFileReachesTheCommandAsOneArgumentAndNothingElseRu
                                                             "Application Opened 1/1"}));
     EXPECT_EQ(log.entries().front().response.id, hostile);
     EXPECT_EQ(readFile(recorder.path("count")), "1");
-    EXPECT_EQ(readFile(recorder.path("arg0")), gcodeTemporaryFolder() + "/" + hostile);
+    EXPECT_EQ(readFile(recorder.path("arg0")), gcodeTemporaryFolder() + "/" + shellSafeFileName(hostile));
     EXPECT_EQ(readFile(recorder.path("content")), gcodeText(*job));
     for (const char* marker : {"injected1", "injected2", "injected3", "injected4"}) {
         EXPECT_FALSE(recorder.has(marker)) << marker;
         EXPECT_FALSE(fs::exists(marker)) << marker;
     }
+}
+
+TEST(CommandLineInterface, TheFileIsOneLiteralArgumentInEveryQuoting)
+{
+    // The file name, and the name its file has in the temporary folder.
+    const struct {
+        const char* name;
+        const char* written;
+    } names[] = {
+        {"$(touch injected).gcode", "__touch_injected_.gcode"},
+        {"`touch injected`.gcode", "_touch_injected_.gcode"},
+        {"say \"$(touch injected)\" and 'it'.gcode", "say____touch_injected___and__it_.gcode"},
+        {"a 'b' \"c\" `d`.gcode", "a__b___c___d_.gcode"},
+        {"with  spaces.gcode", "with__spaces.gcode"},
+        {"-rf.gcode", "_rf.gcode"},
+        {"line\ntouch injected.gcode", "line_touch_injected.gcode"},
+        {"'; touch injected; '.gcode", "___touch_injected___.gcode"},
+        {"\"; touch injected; \".gcode", "___touch_injected___.gcode"},
+    };
+    // Where the command puts the placeholder.
+    const char* placements[] = {"%{File}", "\"%{File}\"", "'%{File}'", "\"$(printf '%s' \"%{File}\")\"",
+                                "`printf '%s' '%{File}'`"};
+    const auto job = smallJob();
+    const std::string text = gcodeText(*job);
+    for (const auto& c : names) {
+        for (const char* placement : placements) {
+            Recorder recorder;
+            CommandLinePrinterInterface target;
+            target.setCommandLine(recorder.command(placement));
+            target.setFileName(c.name);
+            ReportLog log;
+            log.attach(target);
+            EXPECT_TRUE(target.uploadBlocking(*job));
+            const std::string what = std::string(c.name) + " in " + placement;
+            EXPECT_EQ(doneTexts(log), std::vector<std::string>{"Export Gcode to application Succeeed ok"}) << what;
+            // The reports name the file as the user did.
+            EXPECT_EQ(log.entries().front().response.id, c.name) << what;
+            EXPECT_EQ(readFile(recorder.path("count")), "1") << what;
+            EXPECT_EQ(readFile(recorder.path("arg0")), gcodeTemporaryFolder() + "/" + c.written) << what;
+            EXPECT_EQ(readFile(recorder.path("content")), text) << what;
+            EXPECT_FALSE(recorder.has("injected")) << what;
+        }
+    }
+}
+
+TEST(CommandLineInterface, TheFileNeverLeavesThePrivateFolder)
+{
+    const std::string folder = gcodeTemporaryFolder();
+    ASSERT_FALSE(folder.empty());
+    const fs::path parent = fs::path(folder).parent_path();
+    const auto job = smallJob();
+    // A name with a usable last part is written as that part, in the folder.
+    const struct {
+        const char* name;
+        const char* written;
+    } kept[] = {
+        {"../escaped-one.gcode", "escaped-one.gcode"},
+        {"../../escaped-two.gcode", "escaped-two.gcode"},
+        {"sub/../../escaped-three.gcode", "escaped-three.gcode"},
+        {"/etc/escaped-four.gcode", "escaped-four.gcode"},
+    };
+    for (const auto& c : kept) {
+        Recorder recorder;
+        CommandLinePrinterInterface target;
+        target.setCommandLine(recorder.command());
+        target.setFileName(c.name);
+        EXPECT_EQ(target.filePath(), folder + "/" + c.written) << c.name;
+        ReportLog log;
+        log.attach(target);
+        EXPECT_TRUE(target.uploadBlocking(*job));
+        EXPECT_EQ(doneTexts(log), std::vector<std::string>{"Export Gcode to application Succeeed ok"}) << c.name;
+        EXPECT_EQ(readFile(recorder.path("arg0")), folder + "/" + c.written) << c.name;
+        EXPECT_TRUE(fs::is_regular_file(folder + "/" + c.written)) << c.name;
+        EXPECT_FALSE(fs::exists(parent / c.written)) << c.name;
+        EXPECT_FALSE(fs::exists(parent.parent_path() / c.written)) << c.name;
+        EXPECT_FALSE(fs::exists(fs::path("/etc") / c.written)) << c.name;
+    }
+    // A name with nothing usable writes nothing and runs nothing.
+    for (const char* name : {"", ".", "..", "../", "../..", "a/.."}) {
+        Recorder recorder;
+        LogCapture captured;
+        CommandLinePrinterInterface target;
+        target.setCommandLine("touch " + quoteShellWord(recorder.path("ran")));
+        target.setFileName(name);
+        EXPECT_EQ(target.filePath(), "") << name;
+        ReportLog log;
+        log.attach(target);
+        EXPECT_TRUE(target.uploadBlocking(*job));
+        EXPECT_EQ(doneTexts(log), std::vector<std::string>{"Temporary Gcode File write Failed failed"}) << name;
+        EXPECT_FALSE(recorder.has("ran")) << name;
+        EXPECT_TRUE(captured.contains("nothing usable")) << name;
+    }
+}
+
+TEST(CommandLineInterface, ATemporaryFolderThatNeedsQuotingIsPassedOver)
+{
+    QTemporaryDir odd(QDir::tempPath() + "/odd $(touch injected) 'x'-XXXXXX");
+    ASSERT_TRUE(odd.isValid());
+    const QByteArray previous = qgetenv("TMPDIR");
+    const bool hadPrevious = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", odd.path().toUtf8());
+    ASSERT_EQ(QDir::tempPath(), odd.path());
+    // The folder in use is removed, so the next use makes it anew.
+    fs::remove_all(gcodeTemporaryFolder());
+    LogCapture captured;
+    const std::string folder = gcodeTemporaryFolder();
+    if (hadPrevious)
+        qputenv("TMPDIR", previous);
+    else
+        qunsetenv("TMPDIR");
+    EXPECT_EQ(folder.rfind("/tmp/MarlowPro-gcode-", 0), 0u) << folder;
+    EXPECT_TRUE(needsNoShellQuoting(folder)) << folder;
+    EXPECT_TRUE(captured.contains("its path needs quoting"));
+    EXPECT_TRUE(fs::is_empty(odd.path().toStdString()));
+    // Back to the usual folder for the other tests.
+    fs::remove_all(folder);
+    EXPECT_EQ(gcodeTemporaryFolder().rfind(QDir::tempPath().toStdString() + "/MarlowPro-gcode-", 0), 0u);
 }
 
 TEST(CommandLineInterface, TheCommandsExitStatusDecides)
@@ -185,11 +350,12 @@ TEST(CommandLineInterface, NoCommandRunsWithoutAFreshlyWrittenFile)
     const std::string ran = recorder.path("ran");
     const auto job = smallJob();
     {
-        // The file cannot be written (its folder does not exist): the command does not run on
+        // The file cannot be written (a folder is in its way): the command does not run on
         // whatever was there.
         LogCapture captured;
+        const BlockedTemporaryFile blocked("blocked.gcode");
         CommandLinePrinterInterface target;
-        target.setFileName("no-such-folder/part.gcode");
+        target.setFileName("blocked.gcode");
         target.setCommandLine("touch " + quoteShellWord(ran));
         ReportLog log;
         log.attach(target);

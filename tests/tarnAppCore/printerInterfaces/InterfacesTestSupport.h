@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "slicer/gcode/GCodeTestSupport.h"
 #include "slicer/gcode/InterfaceTestSupport.h"
+#include "tarnAppCore/printerInterfaces/GCodeTemporaryFolder.h"
 
 namespace tarn::app::test {
 
@@ -56,6 +58,22 @@ inline void writeFile(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
 }
+
+// A folder in the way of a file of this name in the program's temporary folder, while it lives:
+// the file cannot be written there (the tests run as any user, root included).
+class BlockedTemporaryFile {
+public:
+    explicit BlockedTemporaryFile(const std::string& name) : mPath(app::gcodeTemporaryFolder() + "/" + name)
+    {
+        std::filesystem::create_directories(mPath);
+    }
+    ~BlockedTemporaryFile() { std::filesystem::remove_all(mPath); }
+    BlockedTemporaryFile(const BlockedTemporaryFile&) = delete;
+    BlockedTemporaryFile& operator=(const BlockedTemporaryFile&) = delete;
+
+private:
+    std::string mPath;
+};
 
 // The done reports of the log, as "message ok|failed".
 inline std::vector<std::string> doneTexts(const ReportLog& log)

@@ -59,6 +59,23 @@ std::string httpReason(const QNetworkReply& reply)
     return reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toStdString();
 }
 
+// The printer's answer that the default pass phrase must be changed first.
+constexpr const char* setupRedirectBody = "Found. Redirecting to /setup";
+
+// The done text of an answer that sends the request elsewhere: the status and the new address.
+std::string redirectMessage(const QNetworkReply& reply, int status)
+{
+    std::string answer = std::to_string(status);
+    if (const std::string reason = httpReason(reply); !reason.empty())
+        answer += " " + reason;
+    const QUrl target = reply.attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    if (target.isEmpty())
+        return "Upload failed - the printer answered " + answer + " without a new address";
+    const QUrl address = reply.url().resolved(target);
+    return "Upload failed - the printer answered " + answer + " and redirected to " +
+           address.toString(QUrl::RemoveUserInfo).toStdString() + "; redirects are not followed";
+}
+
 void logHttpError(const QNetworkReply& reply)
 {
     log::error("[Rill upload error] http error {}: {}", httpStatus(reply), httpReason(reply));
@@ -318,15 +335,23 @@ void RillPrinterInterface::onFinish()
     const std::string errorText = reply.errorString().toStdString();
     const QNetworkReply::NetworkError error = reply.error();
     reply.close();
+    const int status = httpStatus(reply);
     switch (error) {
     case QNetworkReply::NoError:
-        if (body.isEmpty() && mState == Authenticating) {
+        if (status >= 300 && status < 400 && !(mState == Authenticating && body == setupRedirectBody)) {
+            // Qt ends an unfollowed redirect without an error: nothing was stored, and the
+            // credentials do not go to the new address.
+            const std::string message = redirectMessage(reply, status);
+            log::error("[Rill upload error] {}", message);
+            raiseDone(uploadFunction, false, message);
+            mState = Idle;
+        } else if (body.isEmpty() && mState == Authenticating) {
             raiseReportProgress(uploadFunction, 0.0f, 1.0f, "Authentication succeed");
             mSendData = true;
         } else if (mState == Uploading) {
             mState = Uploaded;
             raiseDone(uploadFunction, true, "Upload succeed");
-        } else if (body == "Found. Redirecting to /setup") {
+        } else if (body == setupRedirectBody) {
             raiseDone(uploadFunction, false, "Authentication Failed - Please change default password");
             mState = Idle;
         } else {

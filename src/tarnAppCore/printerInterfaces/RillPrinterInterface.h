@@ -17,8 +17,9 @@ namespace tarn::app {
 // body, then, when the printer accepts the credentials, the G-code as the body. Both carry the
 // printer's credentials (rill::authorizationValue; the pass phrase comes from the keyring and is
 // never sent, logged or stored), the file name in the header "Name" and the application's title as
-// user agent. Redirects are not followed; TLS uses the system's trust and never ignores a
-// certificate error.
+// user agent. Redirects are not followed: an answer 3xx ends the upload as a failure that names
+// the status and the new address (only the printer's "Found. Redirecting to /setup" to the probe
+// keeps its own message). TLS uses the system's trust and never ignores a certificate error.
 //
 // Everything runs on the operation thread of the upload: each request has its own network access
 // manager and event loop there, checked every 100 ms for the probe's time limit, the upload's stall

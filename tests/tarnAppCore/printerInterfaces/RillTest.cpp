@@ -255,6 +255,71 @@ TEST_F(RillUpload, EveryReplyOfThePrinter)
     }
 }
 
+HttpAnswer redirect(int code, const char* reason, const std::string& location)
+{
+    HttpAnswer answer = status(code, reason);
+    if (!location.empty())
+        answer.headers.append(qMakePair(QByteArray("Location"), QByteArray::fromStdString(location)));
+    return answer;
+}
+
+TEST_F(RillUpload, ARedirectIsAFailureThatNamesWhereAndIsNeverFollowed)
+{
+    // Another server the redirects point to: it must never see a connection (nor the credentials).
+    TestHttpServer elsewhere(probeThen(accept()));
+    const std::string away = "http://" + elsewhere.address() + "/steal";
+    const struct {
+        int code;
+        const char* reason;
+    } statuses[] = {{301, "Moved Permanently"}, {302, "Found"}, {303, "See Other"}, {307, "Temporary Redirect"},
+                    {308, "Permanent Redirect"}};
+    for (const auto& s : statuses) {
+        // The probe redirected, then the upload redirected after an accepted probe.
+        for (const int redirected : {0, 1}) {
+            TestHttpServer server([&](const HttpRequest&, int index) {
+                return index == redirected ? redirect(s.code, s.reason, away) : accept();
+            });
+            auto target = printerAt(server.address());
+            LogCapture captured;
+            ReportLog log;
+            log.attach(*target);
+            EXPECT_TRUE(target->uploadBlocking(*smallJob()));
+            const std::string expected = "Upload failed - the printer answered " + std::to_string(s.code) + " " +
+                                         s.reason + " and redirected to " + away + "; redirects are not followed";
+            const std::string what = std::to_string(s.code) + (redirected == 0 ? " to the probe" : " to the upload");
+            EXPECT_EQ(doneTexts(log), std::vector<std::string>{expected + " failed"}) << what;
+            EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(redirected + 1)) << what;
+            EXPECT_EQ(target->state(), RillPrinterInterface::Idle) << what;
+            EXPECT_TRUE(captured.contains("[Rill upload error] " + expected)) << what;
+        }
+    }
+    EXPECT_EQ(elsewhere.connectionCount(), 0);
+
+    // A relative address is named in full; an answer without one says so; the printer's own
+    // request to change the default pass phrase keeps its message.
+    const struct {
+        HttpAnswer answer;
+        std::string done;
+    } cases[] = {
+        {redirect(307, "Temporary Redirect", "/other/place"),
+         "Upload failed - the printer answered 307 Temporary Redirect and redirected to "
+         "http://<address>/other/place; redirects are not followed failed"},
+        {redirect(302, "Found", ""), "Upload failed - the printer answered 302 Found without a new address failed"},
+    };
+    for (const auto& c : cases) {
+        TestHttpServer server(probeThen(accept(), c.answer));
+        auto target = printerAt(server.address());
+        ReportLog log;
+        log.attach(*target);
+        EXPECT_TRUE(target->uploadBlocking(*smallJob()));
+        std::string expected = c.done;
+        if (const auto at = expected.find("<address>"); at != std::string::npos)
+            expected.replace(at, 9, server.address());
+        EXPECT_EQ(doneTexts(log), std::vector<std::string>{expected});
+        EXPECT_EQ(server.requests().size(), 2u);
+    }
+}
+
 TEST_F(RillUpload, AFileNameThatWouldBreakTheRequestIsRefused)
 {
     TestHttpServer server(probeThen(accept()));

@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <map>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -79,8 +80,9 @@ struct VecTraits<glm::vec<L, T, Q>> {
 template <typename T>
 concept GlmVec = VecTraits<T>::length > 0;
 
-// A pointer to a polymorphic base (not owned) or an OwningPtr of one; resolved through the base's
-// inheritance list.
+// A pointer to a polymorphic base (not owned), an OwningPtr of one or a std::shared_ptr of one;
+// resolved through the base's inheritance list. A shared pointer shares its object with every copy
+// and with what it is written from; the last holder frees it.
 template <typename T>
 struct PointerTraits {
     static constexpr bool isPointer = false;
@@ -90,12 +92,22 @@ template <typename B>
 struct PointerTraits<B*> {
     static constexpr bool isPointer = true;
     static constexpr bool owning = false;
+    static constexpr bool shared = false;
     using base = B;
 };
 template <typename B>
 struct PointerTraits<OwningPtr<B>> {
     static constexpr bool isPointer = true;
     static constexpr bool owning = true;
+    static constexpr bool shared = false;
+    using base = B;
+};
+template <typename B>
+    requires std::is_polymorphic_v<B>
+struct PointerTraits<std::shared_ptr<B>> {
+    static constexpr bool isPointer = true;
+    static constexpr bool owning = false;
+    static constexpr bool shared = true;
     using base = B;
 };
 template <typename T>

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <utility>
 
+#include "reflection/HeterogenousValue.h"
 #include "reflection/Inheritance.h"
 #include "reflection/MemberKinds.h"
 
@@ -51,14 +53,29 @@ private:
 
 namespace detail {
 
-// The object pointer held by a plain or owning pointer.
+// The object pointer held by a plain, owning or shared pointer.
 template <typename P>
 auto* rawPointer(P& pointer) noexcept
 {
-    if constexpr (PointerTraits<std::remove_const_t<P>>::owning)
+    using Traits = PointerTraits<std::remove_const_t<P>>;
+    if constexpr (Traits::owning || Traits::shared)
         return pointer.get();
     else
         return pointer;
+}
+
+// The object pointer that a value written to or compared with a pointer slot of type P holds: a
+// std::shared_ptr of the base for a shared slot, a plain pointer to the base for the others
+// (std::bad_any_cast for anything else).
+template <typename P>
+auto* incomingPointer(const heterogenous_value& value)
+{
+    using Traits = PointerTraits<P>;
+    using Base = typename Traits::base;
+    if constexpr (Traits::shared)
+        return value.ref<std::shared_ptr<Base>>().get();
+    else
+        return value.as<Base*>();
 }
 
 } // namespace detail

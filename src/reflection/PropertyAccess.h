@@ -45,29 +45,38 @@ bool assignWhole(T& target, const heterogenous_value& value)
 
 // Pointer write. A slot that does not own its object takes the pointer itself. An owning slot
 // installs a copy of the given object (the caller keeps what it passed) and deletes the object it
-// held; handing it the object it already holds changes nothing.
+// held; handing it the object it already holds changes nothing. A shared slot takes a
+// std::shared_ptr and shares the object with it; the object it held is freed when nothing else
+// holds it.
 template <bool Owns, typename P>
 bool assignPointer(P& slot, const heterogenous_value& value)
 {
     using Base = typename PointerTraits<P>::base;
-    Base* incoming = value.as<Base*>();
-    Base* current = rawPointer(slot);
-    const bool unchanged = incoming == current;
-    constexpr bool owning = Owns || PointerTraits<P>::owning;
-    if constexpr (owning) {
-        if (unchanged)
-            return true;
-        Base* copy = incoming ? clonePolymorphic(*incoming) : nullptr;
-        if constexpr (PointerTraits<P>::owning) {
-            slot.reset(copy);
-        } else {
-            delete current;
-            slot = copy;
-        }
-    } else {
+    if constexpr (PointerTraits<P>::shared) {
+        const auto& incoming = value.ref<std::shared_ptr<Base>>();
+        const bool unchanged = incoming == slot;
         slot = incoming;
+        return unchanged;
+    } else {
+        Base* incoming = value.as<Base*>();
+        Base* current = rawPointer(slot);
+        const bool unchanged = incoming == current;
+        constexpr bool owning = Owns || PointerTraits<P>::owning;
+        if constexpr (owning) {
+            if (unchanged)
+                return true;
+            Base* copy = incoming ? clonePolymorphic(*incoming) : nullptr;
+            if constexpr (PointerTraits<P>::owning) {
+                slot.reset(copy);
+            } else {
+                delete current;
+                slot = copy;
+            }
+        } else {
+            slot = incoming;
+        }
+        return unchanged;
     }
-    return unchanged;
 }
 
 // The position that an index subscript selects in a list (see PathText.h), for callers that select

@@ -44,7 +44,8 @@ bool equalValue(const V& current, std::string_view rest, const heterogenous_valu
         using Base = typename PointerTraits<V>::base;
         if (!rest.empty())
             throwNoProperties();
-        return rawPointer(current) == value.as<Base*>();
+        const Base* other = incomingPointer<V>(value);
+        return rawPointer(current) == other;
     } else {
         return propertyEqual(current, rest, value);
     }

@@ -311,7 +311,7 @@ void readMap(M& map, const nlohmann::json& json)
                 element.at("type").template get_ref<const std::string&>(), element.at("value"));
             if (!object)
                 return;
-            if constexpr (PointerTraits<V>::owning) {
+            if constexpr (PointerTraits<V>::owning || PointerTraits<V>::shared) {
                 fresh.insert_or_assign(std::move(key), V(object.release()));
             } else {
                 auto it = fresh.try_emplace(std::move(key), nullptr).first;
@@ -361,7 +361,7 @@ void memberFromJson(void* address, const nlohmann::json& json)
         auto object = readNewPolymorphic<typename PointerTraits<M>::base>(json);
         if (!object)
             return;
-        if constexpr (PointerTraits<M>::owning)
+        if constexpr (PointerTraits<M>::owning || PointerTraits<M>::shared)
             member.reset(object.release());
         else
             member = object.release(); // a plain pointer member does not own: its owner releases the old object

@@ -1,0 +1,81 @@
+// The copies and value-property visits of the presentation data family.
+#include "tarnAppCore/dictionary/BindingPresentationData.h"
+
+#include "tarnAppCore/dictionary/BindingPresentationDataGroup.h"
+#include "tarnAppCore/dictionary/BoolBindingPresentationData.h"
+#include "tarnAppCore/dictionary/EnumBindingPresentationData.h"
+#include "tarnAppCore/dictionary/NodeBindingPresentationData.h"
+#include "tarnAppCore/dictionary/NumericBindingPresentationData.h"
+#include "tarnAppCore/dictionary/StringBindingPresentationData.h"
+#include "tarnAppCore/dictionary/TableBindingPresentationData.h"
+#include "tarnAppCore/dictionary/TargetBindingPresentationData.h"
+#include "tarnAppCore/dictionary/TreeBindingPresentationData.h"
+
+namespace tarn::app {
+
+BindingPresentationData* BindingPresentationData::clone() const
+{
+    return new BindingPresentationData(*this);
+}
+
+void BindingPresentationData::forEachValueProperty(const ValuePropertyVisitor& visitor) const
+{
+    visitValueProperties(*this, visitor);
+}
+
+BindingPresentationData* TargetBindingPresentationData::clone() const
+{
+    return new TargetBindingPresentationData(*this);
+}
+
+void TargetBindingPresentationData::forEachValueProperty(const ValuePropertyVisitor& visitor) const
+{
+    visitValueProperties(*this, visitor);
+}
+
+BindingPresentationData* NumericBindingPresentationData::clone() const
+{
+    return new NumericBindingPresentationData(*this);
+}
+
+void NumericBindingPresentationData::forEachValueProperty(const ValuePropertyVisitor& visitor) const
+{
+    visitValueProperties(*this, visitor);
+}
+
+BindingPresentationData* BoolBindingPresentationData::clone() const
+{
+    return new BoolBindingPresentationData(*this);
+}
+
+BindingPresentationData* StringBindingPresentationData::clone() const
+{
+    return new StringBindingPresentationData(*this);
+}
+
+BindingPresentationData* EnumBindingPresentationData::clone() const
+{
+    return new EnumBindingPresentationData(*this);
+}
+
+BindingPresentationData* BindingPresentationDataGroup::clone() const
+{
+    return new BindingPresentationDataGroup(*this);
+}
+
+BindingPresentationData* TreeBindingPresentationData::clone() const
+{
+    return new TreeBindingPresentationData(*this);
+}
+
+BindingPresentationData* TableBindingPresentationData::clone() const
+{
+    return new TableBindingPresentationData(*this);
+}
+
+BindingPresentationData* NodeBindingPresentationData::clone() const
+{
+    return new NodeBindingPresentationData(*this);
+}
+
+} // namespace tarn::app

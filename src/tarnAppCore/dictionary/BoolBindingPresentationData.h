@@ -1,0 +1,17 @@
+#pragma once
+
+#include "tarnAppCore/dictionary/TargetBindingPresentationData.h"
+
+namespace tarn::app {
+
+// A yes-or-no parameter; nothing of its own.
+class BoolBindingPresentationData : public TargetBindingPresentationData {
+public:
+    BindingPresentationData* clone() const override;
+
+    TARN_PROPERTIES_WITH_BASE(BoolBindingPresentationData, TargetBindingPresentationData)
+};
+
+} // namespace tarn::app
+
+TARN_EXTERN_REFLECTION(tarn::app::BoolBindingPresentationData)

@@ -1,0 +1,46 @@
+#include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tarn::app {
+
+SlicerParameterDictionary::Entry SlicerParameterDictionary::find(const std::string& key) const
+{
+    const auto found = mDictionary.find(key);
+    return found == mDictionary.end() ? nullptr : found->second;
+}
+
+void SlicerParameterDictionary::set(const std::string& key, Entry entry)
+{
+    if (!entry)
+        throw std::invalid_argument("The parameter dictionary holds no empty entry: " + key);
+    mDictionary.insert_or_assign(key, std::move(entry));
+}
+
+bool SlicerParameterDictionary::erase(const std::string& key)
+{
+    return mDictionary.erase(key) != 0;
+}
+
+void SlicerParameterDictionary::createJunkDatabase()
+{
+    for (const auto& entry : mDictionary)
+        mJunkDatabase.push_back(entry.first);
+}
+
+void SlicerParameterDictionary::eraseFromJunkDatabase(const std::string& key)
+{
+    auto& keys = mJunkDatabase.container();
+    if (const auto found = std::find(keys.begin(), keys.end(), key); found != keys.end())
+        keys.erase(found);
+}
+
+void SlicerParameterDictionary::cleanupJunk()
+{
+    for (const auto& key : mJunkDatabase)
+        mDictionary.erase(key);
+    mJunkDatabase.clear();
+}
+
+} // namespace tarn::app

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "tarnAppCore/dictionary/TargetBindingPresentationData.h"
+
+namespace tarn::app {
+
+// A text parameter.
+class StringBindingPresentationData : public TargetBindingPresentationData {
+public:
+    BindingPresentationData* clone() const override;
+
+    // The editor shows several lines.
+    bool multiLine = false;
+
+    TARN_PROPERTIES_WITH_BASE(StringBindingPresentationData, TargetBindingPresentationData,
+        TARN_PROP(multiLine))
+};
+
+} // namespace tarn::app
+
+TARN_EXTERN_REFLECTION(tarn::app::StringBindingPresentationData)

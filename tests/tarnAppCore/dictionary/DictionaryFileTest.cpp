@@ -1,10 +1,8 @@
+#include "../files/FileSizeLimit.h"
 #include "DictionaryTestSupport.h"
 
-#include <csignal>
 #include <functional>
 #include <vector>
-
-#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
@@ -63,30 +61,6 @@ TEST(DictionaryFile, WritesTheIndentedDocumentAndReplacesTheFile)
     ASSERT_TRUE(SlicerParameterDictionary().saveDictionary(path + "/"));
     EXPECT_EQ(readFile(path + "/dictionary.json"), "{\n  \"dictionary\": []\n}\n");
 }
-
-// Makes writing a file of more than a few bytes fail for the guard's lifetime, as a full disk does
-// (file modes stop nothing for root). The signal that the limit raises is ignored meanwhile, so the
-// write fails instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &mPrevious);
-        mPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = mPrevious;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &mPrevious);
-        std::signal(SIGXFSZ, mPreviousHandler);
-    }
-
-private:
-    rlimit mPrevious{};
-    void (*mPreviousHandler)(int) = nullptr;
-};
 
 TEST(DictionaryFile, AFailedSaveReportsItAndKeepsTheFileAsItWas)
 {

@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
 
-#include <sys/resource.h>
-
 #include <QTemporaryDir>
 
+#include "FileSizeLimit.h"
 #include "tarnAppCore/files/TarnZipFile.h"
 
 namespace tarn::test {
@@ -57,30 +55,6 @@ public:
 
 private:
     QTemporaryDir mDir;
-};
-
-// Files written by this process may not grow beyond the limit while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &mOld);
-        rlimit limited = mOld;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &mOld);
-        std::signal(SIGXFSZ, mOldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit mOld{};
-    void (*mOldHandler)(int) = nullptr;
 };
 
 } // namespace tarn::test

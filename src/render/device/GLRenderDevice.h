@@ -1,0 +1,262 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "render/device/GLRenderResources.h"
+#include "render/device/GLTypes.h"
+#include "render/device/RenderDevice.h"
+
+namespace tarn::_3d {
+
+// What dynamic-state commands last sent; init copies the default pipeline's viewports, depth ranges
+// and scissors into it.
+struct GLRenderDynamicState {
+    float lineWidth = 1.0f;
+    std::array<float, TARN_MAX_VIEWPORTS * 4> viewportArray{};
+    std::array<double, TARN_MAX_VIEWPORTS * 2> depthRangeArray{};
+    std::array<int32_t, TARN_MAX_VIEWPORTS * 4> scissorArray{};
+    std::array<float, 4> blendConstants{};
+    float depthBiasConstantFactor = 0.0f;
+    float depthBiasSlopeFactor = 0.0f;
+    float depthBiasClamp = 0.0f;
+    float minDepthBounds = 0.0f;
+    float maxDepthBounds = 1.0f;
+    GLRenderStencilOpStateDesc stencilFront;
+    GLRenderStencilOpStateDesc stencilBack;
+};
+
+// The render device over desktop OpenGL 3.3 or later. Per operation it takes the newest path the
+// context's version or extensions allow: direct state access, else binding the object to a fixed
+// target, editing it and binding 0 again. Construct, use and destroy it on one thread with the
+// context current; debug builds check that every call comes from the thread that ran init.
+//
+// With a logger, every GL call is followed by a check that logs "GL error '{}' (#{}) in: {}" at
+// warning level with the text of the call, and the driver's debug output reaches the logger.
+// Without one, GL errors are left to whoever reads them next. Consistency checks log "Assertion
+// failed [<condition>] : " at error level on the default logger and go on.
+class GLRenderDevice : public RenderDevice {
+public:
+    // Identifies what a GL name of an image names: textures and renderbuffers have name spaces of
+    // their own, so one number can name one of each.
+    enum class ImageObjectKind : uint32_t { Texture = 0, Renderbuffer = 1 };
+
+    GLRenderDevice();
+    ~GLRenderDevice() override;
+    GLRenderDevice(const GLRenderDevice&) = delete;
+    GLRenderDevice& operator=(const GLRenderDevice&) = delete;
+
+    void init(const RenderVersion& version, std::shared_ptr<spdlog::logger> logger) override;
+    void init(std::shared_ptr<spdlog::logger> logger) override;
+
+    std::string getDeviceName() const override;
+    std::string getVendorName() const override;
+    std::string getVersionName() const override;
+    std::string getShadingLanguageVersionName() const override;
+    // Asks the context again; init's version is what hasVersion reads.
+    RenderVersion getVersion() const override;
+    bool hasVersion(uint32_t major, uint32_t minor) const override;
+    bool isSupportedFormat(RenderImageFormatEnum format) const override;
+    bool isSupportedFormat(RenderVertexFormatEnum format) const override;
+    const RenderFeatures& features() const override { return mFeatures; }
+    const RenderLimits& limits() const override { return mLimits; }
+
+    RenderBuffer* createBuffer(const RenderBufferDesc& desc) override;
+    RenderFramebuffer* createFramebuffer(const RenderFramebufferDesc& desc) override;
+    RenderFence* createFence(const RenderFenceDesc& desc) override;
+    RenderImage* createImage(const RenderImageDesc& desc) override;
+    RenderPipeline* createPipeline(const RenderPipelineDesc& desc) override;
+    RenderPipelineVertexInputState* createPipelineVertexInputState(
+        const RenderPipelineVertexInputStateDesc& desc) override;
+    RenderPipelineVertexInputAssemblyState* createPipelineVertexInputAssemblyState(
+        const RenderPipelineVertexInputAssemblyStateDesc& desc) override;
+    RenderPipelineTessellationState* createPipelineTessellationState(
+        const RenderPipelineTessellationStateDesc& desc) override;
+    RenderPipelineViewportState* createPipelineViewportState(const RenderPipelineViewportStateDesc& desc) override;
+    RenderPipelineRasterizationState* createPipelineRasterizationState(
+        const RenderPipelineRasterizationStateDesc& desc) override;
+    RenderPipelineMultisampleState* createPipelineMultisampleState(
+        const RenderPipelineMultisampleStateDesc& desc) override;
+    RenderPipelineDepthStencilState* createPipelineDepthStencilState(
+        const RenderPipelineDepthStencilStateDesc& desc) override;
+    RenderPipelineColorBlendState* createPipelineColorBlendState(
+        const RenderPipelineColorBlendStateDesc& desc) override;
+    RenderSampler* createSampler(const RenderSamplerDesc& desc) override;
+    RenderShaderModule* createShaderModule(const RenderShaderModuleDesc& desc) override;
+    RenderShaderResourceSet* createShaderResourceSet(const RenderShaderResourceSetDesc& desc) override;
+
+    void release(RenderBuffer* buffer) override;
+    void release(RenderFence* fence) override;
+    void release(RenderFramebuffer* framebuffer) override;
+    void release(RenderImage* image) override;
+    void release(RenderPipeline* pipeline) override;
+    void release(RenderPipelineVertexInputState* state) override;
+    void release(RenderPipelineVertexInputAssemblyState* state) override;
+    void release(RenderPipelineTessellationState* state) override;
+    void release(RenderPipelineViewportState* state) override;
+    void release(RenderPipelineRasterizationState* state) override;
+    void release(RenderPipelineMultisampleState* state) override;
+    void release(RenderPipelineDepthStencilState* state) override;
+    void release(RenderPipelineColorBlendState* state) override;
+    void release(RenderSampler* sampler) override;
+    void release(RenderShaderModule* module) override;
+    void release(RenderShaderResourceSet* set) override;
+
+    void* mapBufferMemory(RenderBuffer* buffer, uint64_t offset, uint64_t size, RenderMapMemoryFlagsEnum flags) override;
+    // Images are never mapped: always null.
+    void* mapImageMemory(RenderImage* image, uint64_t offset, uint64_t size, RenderMapMemoryFlagsEnum flags) override;
+    void flushMappedBufferMemory(RenderBuffer* buffer, uint64_t offset, uint64_t size) override;
+    void flushMappedImageMemory(RenderImage* image, uint64_t offset, uint64_t size) override;
+    void unmapBufferMemory(RenderBuffer* buffer) override;
+    void unmapImageMemory(RenderImage* image) override;
+
+    bool queryFence(RenderFence* fence) override;
+    void resetFence(RenderFence* fence) override;
+    bool waitFence(RenderFence* fence) override;
+    bool waitFence(RenderFence* fence, uint64_t timeoutNanoseconds) override;
+    void waitIdle() override;
+
+    // Makes the GPU wait for the fence, then empties it; never blocks the CPU.
+    void waitFenceOnDevice(RenderFence* fence);
+    void flush();
+
+    // The GL framebuffer that stands for the screen (the Qt Quick item's); what a null framebuffer
+    // means. 0 until set.
+    void setDefaultFramebuffer(unsigned int name) { mDefaultFramebuffer = name; }
+    unsigned int defaultFramebuffer() const { return mDefaultFramebuffer; }
+
+    // Extension names match the driver's exactly, "GL_" included. The set is read from the driver
+    // on the first question and kept until cacheExtensions or uncacheExtensions.
+    bool hasExtension(std::string_view name) const;
+    // True for an empty list.
+    bool hasExtensions(const std::vector<std::string>& names) const;
+    const std::unordered_set<std::string>& getExtensions() const;
+    void cacheExtensions() const;
+    void uncacheExtensions() const;
+
+    std::shared_ptr<spdlog::logger> debugLogger() const { return mDebugLogger; }
+
+    // The GL call check: with a logger, reads glGetError once and logs a pending error with the text.
+    void checkGlError(std::string_view callText) const;
+
+    // A framebuffer with one level and one layer of the image attached, made on first use and kept
+    // until the image is released. A null image stands for the default framebuffer.
+    unsigned int provideImageLayerFbo(GLRenderImage* image, unsigned int mipLevel, unsigned int layer);
+    // Deletes every cached framebuffer of the image.
+    void releaseImageLayerFbos(ImageObjectKind kind, unsigned int image);
+    std::size_t imageLayerFboCount() const { return mImageLayerFbos.size(); }
+
+    // Lets the driver free its compiler resources.
+    void releaseShaderModuleCompiler();
+
+    // The device's default state of each kind, as its default pipeline uses them.
+    GLRenderPipelineVertexInputState* createPipelineVertexInputState();
+    GLRenderPipelineVertexInputAssemblyState* createPipelineVertexInputAssemblyState();
+    GLRenderPipelineTessellationState* createPipelineTessellationState();
+    GLRenderPipelineViewportState* createPipelineViewportState();
+    GLRenderPipelineRasterizationState* createPipelineRasterizationState();
+    GLRenderPipelineMultisampleState* createPipelineMultisampleState();
+    GLRenderPipelineDepthStencilState* createPipelineDepthStencilState();
+    GLRenderPipelineColorBlendState* createPipelineColorBlendState();
+    // No modules and the eight default states; no GL program.
+    GLRenderPipeline* createDefaultPipeline();
+    // Made by init and owned by the device, with its states.
+    GLRenderPipeline* defaultPipeline() const { return mDefaultPipeline; }
+    // The pipeline whose program and states GL holds; init makes it the default pipeline.
+    GLRenderPipeline* appliedPipeline() const { return mPipeline; }
+    const GLRenderDynamicState& dynamicState() const { return mDynamicState; }
+
+    // The typed queries: the output is preset to the fallback, which stays when GL rejects the query.
+    static int glGetInt(GLenum pname, int fallback);
+    static std::array<int, 2> glGetIntRange(GLenum pname, std::array<int, 2> fallback);
+    static std::array<uint32_t, 2> glGetUintRange(GLenum pname, std::array<uint32_t, 2> fallback);
+    static float glGetFloat(GLenum pname, float fallback);
+    static std::array<float, 2> glGetFloatRange(GLenum pname, std::array<float, 2> fallback);
+
+    static const char* getDebugMessageSourceString(GLenum source);
+    static const char* getDebugMessageTypeString(GLenum type);
+    static const char* getDebugMessageSeverityString(GLenum severity);
+    static const char* getDebugMessageIdString(GLenum id);
+
+    // The debug-output callback; userParam is the device. Ids the drivers repeat endlessly are
+    // logged once per process.
+    static void glad_glDebugMessageCallback(GLenum source, GLenum type, GLuint id, GLenum severity,
+        GLsizei length, const GLchar* message, const void* userParam);
+
+private:
+    struct ImageFboKey {
+        ImageObjectKind kind;
+        uint32_t image;
+        uint32_t mipLevel;
+        uint32_t layer;
+    };
+    struct ImageFboKeyHash {
+        std::size_t operator()(const ImageFboKey& key) const;
+    };
+    struct ImageFboKeyEqual {
+        bool operator()(const ImageFboKey& a, const ImageFboKey& b) const;
+    };
+    using ImageFboMap = std::unordered_map<ImageFboKey, unsigned int, ImageFboKeyHash, ImageFboKeyEqual>;
+
+    static uint64_t imageObjectKey(ImageObjectKind kind, unsigned int image);
+
+    void queryLimits();
+    void queryFeatures();
+    bool hasDebugOutput() const;
+    void enableDebugOutput();
+    // Debug builds: logs when called from another thread than the one that ran init.
+    void checkThread(const char* operation) const;
+
+    bool hasDirectStateAccess() const;
+    bool hasSeparateShaderObjects() const;
+
+    GLRenderImage* createImage1D(const RenderImageDesc& desc);
+    GLRenderImage* createImage2D(const RenderImageDesc& desc);
+    GLRenderImage* createImage3D(const RenderImageDesc& desc);
+    GLRenderImage* createImageCube(const RenderImageDesc& desc);
+    GLRenderImage* createImage1DArray(const RenderImageDesc& desc);
+    GLRenderImage* createImage2DArray(const RenderImageDesc& desc);
+    GLRenderImage* createImageCubeArray(const RenderImageDesc& desc);
+    void applyStencilTextureMode(GLRenderImage* image, bool directStateAccess);
+    void allocateLegacyLevels(GLRenderImage* image, GLenum target, uint32_t dimensions);
+
+    RenderShaderModule* createProgramModule(GLRenderShaderModule* module, const RenderShaderModuleDesc& desc);
+    RenderShaderModule* createShaderObjectModule(GLRenderShaderModule* module, const RenderShaderModuleDesc& desc);
+    // A compile or link failure: the driver's log at error level, with the stage.
+    void reportShaderLog(RenderShaderStageFlagsEnum stage, const char* what, const std::string& log);
+    // At error level, through the debug-message handler where the device has debug output, else on
+    // the device's logger, else on the default logger.
+    void reportDriverLog(const std::string& text);
+    void destroyFailedModule(GLRenderShaderModule* module);
+
+    RenderPipeline* createProgramPipeline(GLRenderPipeline* pipeline);
+    RenderPipeline* createLinkedProgram(GLRenderPipeline* pipeline);
+    RenderPipelineDesc completePipelineDesc(const RenderPipelineDesc& desc) const;
+    void destroyDefaultPipeline();
+
+    RenderFeatures mFeatures{};
+    RenderLimits mLimits{};
+    GLRenderPipeline* mDefaultPipeline = nullptr;
+    bool mInitialized = false;
+    mutable std::unordered_set<std::string> mExtensions;
+    mutable bool mExtensionsCached = false;
+    RenderVersion mVersion{0, 0, 0};
+    std::shared_ptr<spdlog::logger> mDebugLogger;
+    unsigned int mDefaultFramebuffer = 0;
+    ImageFboMap mImageLayerFbos;
+    std::unordered_multimap<uint64_t, ImageFboMap::iterator> mImageLayerFbosByImage;
+    GLRenderPipeline* mPipeline = nullptr;
+    GLRenderDynamicState mDynamicState;
+    std::thread::id mInitThread;
+};
+
+using GLRenderDevicePtr = GLRenderDevice*;
+
+} // namespace tarn::_3d

@@ -1,0 +1,67 @@
+#!/bin/sh
+# Runs a command that needs OpenGL or a window in a private X server on Mesa's software rasteriser,
+# so that a machine without a GPU, and one with, render the same pixels.
+#
+# The X server is a private Xvfb of 1280 x 1024 x 24; it picks a free display itself (-displayfd),
+# so that tests running in parallel never share or fight over one, and it is stopped when the
+# command ends. Qt draws through xcb here even where the test command exports "offscreen" for the
+# Qt Core tests.
+#
+# TARN_TEST_GL_VERSION=3.3 runs the command on a 3.3 core context without the optional extensions
+# the render device can do without, so that it takes its oldest paths. Mesa then warns that some of
+# them "cannot be disabled"; it still leaves them out of the extension list, which is what the
+# device reads.
+set -eu
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+display=
+read -r display <"$work/display" || true
+if [ -z "$display" ]; then
+  echo "with-software-gl.sh: Xvfb did not start:" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
+
+here=$(cd "$(dirname "$0")" && pwd)
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}suppressions=$here/asan-suppressions.txt"
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+export DISPLAY=":$display"
+export LIBGL_ALWAYS_SOFTWARE=1
+export GALLIUM_DRIVER=llvmpipe
+export QT_QPA_PLATFORM=xcb
+
+if [ "${TARN_TEST_GL_VERSION:-}" = "3.3" ]; then
+  export MESA_GL_VERSION_OVERRIDE=3.3
+  hidden="GL_ARB_direct_state_access GL_ARB_buffer_storage GL_ARB_separate_shader_objects"
+  hidden="$hidden GL_ARB_vertex_attrib_binding GL_ARB_multi_bind GL_ARB_copy_image"
+  hidden="$hidden GL_ARB_get_texture_sub_image GL_ARB_clear_texture GL_ARB_base_instance GL_KHR_debug"
+  # Image storage and framebuffers without attachments have older routes as well. (Texture storage
+  # shares Mesa's switch with KHR_debug and goes with it; multisample texture storage would take
+  # multisample textures along, which 3.3 has.)
+  hidden="$hidden GL_ARB_texture_storage GL_ARB_framebuffer_no_attachments"
+  override=
+  for extension in $hidden; do
+    override="$override -$extension"
+  done
+  export MESA_EXTENSION_OVERRIDE="${override# }"
+fi
+
+status=0
+"$@" || status=$?
+exit $status

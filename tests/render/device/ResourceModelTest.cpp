@@ -1,4 +1,5 @@
 #include "render/device/DeviceTestSupport.h"
+#include "render/device/GraphicsErrors.h"
 
 #include <stdexcept>
 
@@ -109,8 +110,17 @@ TEST_F(ResourceModelTest, EveryKindIsCreatedAndReleasedWithoutGlError)
     }
     EXPECT_EQ(pipeline->desc(), pipelineDesc);
     EXPECT_EQ(dev.provideImageLayerFbo(resource_cast<GLRenderImagePtr>(texture.get()), 2, 0) != 0, true);
+    dev.releaseShaderModuleCompiler();
     EXPECT_EQ(log().count("Assertion failed"), 0);
     // The handles release everything in reverse order; TearDown checks the log for GL errors.
+}
+
+TEST(GraphicsErrorsTest, TheApplicationsTexts)
+{
+    EXPECT_STREQ(tarn::graphics_requirement_error().what(),
+        "The graphics card or driver doesn't meet the minimum requirements of the application");
+    EXPECT_STREQ(tarn::graphics_error("Graphics error due to the application or driver").what(),
+        "Graphics error due to the application or driver");
 }
 
 } // namespace

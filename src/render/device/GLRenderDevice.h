@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -224,6 +225,10 @@ private:
     GLRenderImage* createImage1DArray(const RenderImageDesc& desc);
     GLRenderImage* createImage2DArray(const RenderImageDesc& desc);
     GLRenderImage* createImageCubeArray(const RenderImageDesc& desc);
+    GLRenderImage* newImage(const RenderImageDesc& desc, GLenum glImageType);
+    GLRenderImage* createRenderbuffer(const RenderImageDesc& desc);
+    void allocateTexture(GLRenderImage* image, const std::function<void()>& namedStorage,
+        const std::function<void()>& boundStorage, const std::function<void()>& legacyAllocation);
     void applyStencilTextureMode(GLRenderImage* image, bool directStateAccess);
     void allocateLegacyLevels(GLRenderImage* image, GLenum target, uint32_t dimensions);
 

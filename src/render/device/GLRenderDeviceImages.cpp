@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
+#include <functional>
 
 #include "core/Assert.h"
 #include "render/device/GLCallCheck.h"
@@ -13,16 +13,50 @@ namespace tarn::_3d {
 
 namespace {
 
-struct ImageCheck {
-    bool ok;
-    const char* text;
+// What one creator allows; each bound is written as the text its check logs. A null heightLimit
+// asks for a square image.
+struct ImageBounds {
+    const char* widthLimit;
+    uint32_t maxWidth;
+    const char* heightLimit;
+    uint32_t maxHeight;
+    const char* third; // "depth" or "layers"
+    uint32_t minThird;
+    const char* thirdLimit;
+    uint32_t maxThird;
+    const char* mipLimit;
+    uint32_t maxMipLevels;
+    const char* samplesLimit;
+    uint32_t maxSamples;
+    bool wholeCubes = false; // the layers come in sixes
 };
 
-// The consistency checks of one creator, in order; each failure is logged and creation goes on.
-void runImageChecks(std::initializer_list<ImageCheck> checks)
+void checkBound(bool ok, const std::string& text)
 {
-    for (const auto& check : checks)
-        TARN_ASSERT_TEXT(check.ok, check.text, "");
+    if (!ok)
+        reportAssertion(text);
+}
+
+// The consistency checks of a creator, in order: width, height, third word, mip levels, samples, each
+// lower bound before its upper bound. Each failure is logged and creation goes on.
+void checkImage(const RenderImageDesc& desc, const ImageBounds& bounds)
+{
+    const std::string third = std::string("desc.extent.") + bounds.third;
+    checkBound(desc.extent.width >= 1, "desc.extent.width >= 1");
+    checkBound(desc.extent.width <= bounds.maxWidth, std::string("desc.extent.width <= ") + bounds.widthLimit);
+    checkBound(desc.extent.height >= 1, "desc.extent.height >= 1");
+    if (bounds.heightLimit != nullptr)
+        checkBound(desc.extent.height <= bounds.maxHeight, std::string("desc.extent.height <= ") + bounds.heightLimit);
+    else
+        checkBound(desc.extent.height == desc.extent.width, "desc.extent.height == desc.extent.width");
+    checkBound(desc.extent.depth >= bounds.minThird, third + " >= " + std::to_string(bounds.minThird));
+    checkBound(desc.extent.depth <= bounds.maxThird, third + " <= " + bounds.thirdLimit);
+    if (bounds.wholeCubes)
+        checkBound(desc.extent.layers % 6 == 0, "desc.extent.layers % 6 == 0");
+    checkBound(desc.mipLevels >= 1, "desc.mipLevels >= 1");
+    checkBound(desc.mipLevels <= bounds.maxMipLevels, std::string("desc.mipLevels <= ") + bounds.mipLimit);
+    checkBound(desc.samples >= 1, "desc.samples >= 1");
+    checkBound(desc.samples <= bounds.maxSamples, std::string("desc.samples <= ") + bounds.samplesLimit);
 }
 
 bool wantsTexture(const RenderImageDesc& desc)
@@ -150,331 +184,220 @@ void GLRenderDevice::allocateLegacyLevels(GLRenderImage* image, GLenum glImageTy
         TARN_GL(glTexParameteri(glImageType, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(desc.mipLevels) - 1));
 }
 
-GLRenderImage* GLRenderDevice::createImage1D(const RenderImageDesc& desc)
+// The routes of every texture: named storage with direct state access, storage on the bound texture
+// with texture storage, else the legacy allocation on the bound texture. The bound routes leave the
+// target of the active unit bound to 0.
+void GLRenderDevice::allocateTexture(GLRenderImage* image, const std::function<void()>& namedStorage,
+    const std::function<void()>& boundStorage, const std::function<void()>& legacyAllocation)
+{
+    const GLenum glImageType = image->glImageType;
+    if (hasDirectStateAccess()) {
+        TARN_GL(glCreateTextures(glImageType, 1, &image->glId));
+        namedStorage();
+        applyStencilTextureMode(image, true);
+        return;
+    }
+    TARN_GL(glGenTextures(1, &image->glId));
+    TARN_GL(glBindTexture(glImageType, image->glId));
+    if (hasVersion(4, 2) || hasExtension("GL_ARB_texture_storage")) {
+        boundStorage();
+        applyStencilTextureMode(image, false);
+    } else {
+        legacyAllocation();
+    }
+    TARN_GL(glBindTexture(glImageType, 0));
+}
+
+GLRenderImage* GLRenderDevice::newImage(const RenderImageDesc& desc, GLenum glImageType)
 {
     auto* result = new GLRenderImage(this, desc);
     result->glFormat = getGlFormatInfo(desc.format);
-    const GLRenderImageFormatInfo& glFormat = result->glFormat;
-    runImageChecks({
-        {desc.extent.width >= 1, "desc.extent.width >= 1"},
-        {desc.extent.width <= mLimits.maxImageExtent1d, "desc.extent.width <= mLimits.maxImageExtent1d"},
-        {desc.extent.height >= 1, "desc.extent.height >= 1"},
-        {desc.extent.height <= 1, "desc.extent.height <= 1"},
-        {desc.extent.layers >= 1, "desc.extent.layers >= 1"},
-        {desc.extent.layers <= 1, "desc.extent.layers <= 1"},
-        {desc.mipLevels >= 1, "desc.mipLevels >= 1"},
-        {desc.mipLevels <= mLimits.maxImageMipLevels, "desc.mipLevels <= mLimits.maxImageMipLevels"},
-        {desc.samples >= 1, "desc.samples >= 1"},
-        {desc.samples <= 1, "desc.samples <= 1"},
-    });
-    const GLenum glImageType = GL_TEXTURE_1D;
     result->glImageType = glImageType;
+    return result;
+}
+
+GLRenderImage* GLRenderDevice::createImage1D(const RenderImageDesc& desc)
+{
+    GLRenderImage* result = newImage(desc, GL_TEXTURE_1D);
+    const GLRenderImageFormatInfo& glFormat = result->glFormat;
+    const GLenum glImageType = result->glImageType;
+    checkImage(desc, {"mLimits.maxImageExtent1d", mLimits.maxImageExtent1d, "1", 1, "layers", 1, "1", 1,
+                         "mLimits.maxImageMipLevels", mLimits.maxImageMipLevels, "1", 1});
     const auto mipLevels = maxMipLevels(desc.extent, desc.mipLevels);
-    if (hasDirectStateAccess()) {
-        TARN_GL(glCreateTextures(glImageType, 1, &result->glId));
-        TARN_GL(glTextureStorage1D(result->glId, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width)));
-        applyStencilTextureMode(result, true);
-        return result;
-    }
-    TARN_GL(glGenTextures(1, &result->glId));
-    TARN_GL(glBindTexture(glImageType, result->glId));
-    if (hasVersion(4, 2) || hasExtension("GL_ARB_texture_storage")) {
-        TARN_GL(glTexStorage1D(glImageType, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width)));
-        applyStencilTextureMode(result, false);
-    } else {
-        allocateLegacyLevels(result, glImageType, 1);
-    }
-    TARN_GL(glBindTexture(glImageType, 0));
+    allocateTexture(
+        result,
+        [&] { TARN_GL(glTextureStorage1D(result->glId, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width))); },
+        [&] { TARN_GL(glTexStorage1D(glImageType, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width))); },
+        [&] { allocateLegacyLevels(result, glImageType, 1); });
     return result;
 }
 
 GLRenderImage* GLRenderDevice::createImage2D(const RenderImageDesc& desc)
 {
-    auto* result = new GLRenderImage(this, desc);
-    result->glFormat = getGlFormatInfo(desc.format);
-    const GLRenderImageFormatInfo& glFormat = result->glFormat;
-    const bool directStateAccess = hasDirectStateAccess();
-
-    if (!wantsTexture(desc)) {
-        runImageChecks({
-            {desc.extent.width >= 1, "desc.extent.width >= 1"},
-            {desc.extent.width <= mLimits.maxImageExtentRenderbuffer, "desc.extent.width <= mLimits.maxImageExtentRenderbuffer"},
-            {desc.extent.height >= 1, "desc.extent.height >= 1"},
-            {desc.extent.height <= mLimits.maxImageExtentRenderbuffer, "desc.extent.height <= mLimits.maxImageExtentRenderbuffer"},
-            {desc.extent.layers >= 1, "desc.extent.layers >= 1"},
-            {desc.extent.layers <= 1, "desc.extent.layers <= 1"},
-            {desc.mipLevels >= 1, "desc.mipLevels >= 1"},
-            {desc.mipLevels <= 1, "desc.mipLevels <= 1"},
-            {desc.samples >= 1, "desc.samples >= 1"},
-            {desc.samples <= mLimits.maxImageSamples, "desc.samples <= mLimits.maxImageSamples"},
-        });
-        result->glImageType = GL_RENDERBUFFER;
-        if (directStateAccess) {
-            TARN_GL(glCreateRenderbuffers(1, &result->glId));
-            if (desc.samples < 2)
-                TARN_GL(glNamedRenderbufferStorage(result->glId, static_cast<GLenum>(glFormat.internalFormat), desc.extent.width, desc.extent.height));
-            else
-                TARN_GL(glNamedRenderbufferStorageMultisample(result->glId, desc.samples, static_cast<GLenum>(glFormat.internalFormat), desc.extent.width, desc.extent.height));
-        } else {
-            TARN_GL(glGenRenderbuffers(1, &result->glId));
-            TARN_GL(glBindRenderbuffer(GL_RENDERBUFFER, result->glId));
-            if (desc.samples < 2)
-                TARN_GL(glRenderbufferStorage(GL_RENDERBUFFER, static_cast<GLenum>(glFormat.internalFormat), desc.extent.width, desc.extent.height));
-            else
-                TARN_GL(glRenderbufferStorageMultisample(GL_RENDERBUFFER, desc.samples, static_cast<GLenum>(glFormat.internalFormat), desc.extent.width, desc.extent.height));
-            TARN_GL(glBindRenderbuffer(GL_RENDERBUFFER, 0));
-        }
-        return result;
-    }
-
-    runImageChecks({
-        {desc.extent.width >= 1, "desc.extent.width >= 1"},
-        {desc.extent.width <= mLimits.maxImageExtent2d, "desc.extent.width <= mLimits.maxImageExtent2d"},
-        {desc.extent.height >= 1, "desc.extent.height >= 1"},
-        {desc.extent.height <= mLimits.maxImageExtent2d, "desc.extent.height <= mLimits.maxImageExtent2d"},
-        {desc.extent.layers >= 1, "desc.extent.layers >= 1"},
-        {desc.extent.layers <= 1, "desc.extent.layers <= 1"},
-        {desc.mipLevels >= 1, "desc.mipLevels >= 1"},
-        {desc.mipLevels <= mLimits.maxImageMipLevels, "desc.mipLevels <= mLimits.maxImageMipLevels"},
-        {desc.samples >= 1, "desc.samples >= 1"},
-        {desc.samples <= mLimits.maxImageSamples, "desc.samples <= mLimits.maxImageSamples"},
-    });
+    if (!wantsTexture(desc))
+        return createRenderbuffer(desc);
     // Only exactly one sample selects single-sample storage.
     const bool singleSample = desc.samples == 1;
-    const GLenum glImageType = singleSample ? GL_TEXTURE_2D : GL_TEXTURE_2D_MULTISAMPLE;
-    result->glImageType = glImageType;
-    const auto mipLevels = maxMipLevels(desc.extent, desc.mipLevels);
-    if (directStateAccess) {
-        TARN_GL(glCreateTextures(glImageType, 1, &result->glId));
-        if (singleSample)
-            TARN_GL(glTextureStorage2D(result->glId, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height)));
-        else
-            TARN_GL(glTextureStorage2DMultisample(result->glId, static_cast<GLsizei>(desc.samples), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), GL_TRUE));
-        applyStencilTextureMode(result, true);
+    GLRenderImage* result = newImage(desc, singleSample ? GL_TEXTURE_2D : GL_TEXTURE_2D_MULTISAMPLE);
+    const GLRenderImageFormatInfo& glFormat = result->glFormat;
+    const GLenum glImageType = result->glImageType;
+    checkImage(desc, {"mLimits.maxImageExtent2d", mLimits.maxImageExtent2d, "mLimits.maxImageExtent2d",
+                         mLimits.maxImageExtent2d, "layers", 1, "1", 1, "mLimits.maxImageMipLevels",
+                         mLimits.maxImageMipLevels, "mLimits.maxImageSamples", mLimits.maxImageSamples});
+    if (singleSample) {
+        const auto mipLevels = maxMipLevels(desc.extent, desc.mipLevels);
+        allocateTexture(
+            result,
+            [&] { TARN_GL(glTextureStorage2D(result->glId, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height))); },
+            [&] { TARN_GL(glTexStorage2D(glImageType, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height))); },
+            [&] { allocateLegacyLevels(result, glImageType, 2); });
         return result;
     }
-    TARN_GL(glGenTextures(1, &result->glId));
-    TARN_GL(glBindTexture(glImageType, result->glId));
-    if (hasVersion(4, 2) || hasExtension("GL_ARB_texture_storage")) {
-        if (singleSample)
-            TARN_GL(glTexStorage2D(glImageType, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height)));
-        else if (hasVersion(4, 3) || hasExtension("GL_ARB_texture_storage_multisample"))
-            TARN_GL(glTexStorage2DMultisample(glImageType, static_cast<GLsizei>(desc.samples), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), GL_TRUE));
-        else
-            TARN_GL(glTexImage2DMultisample(glImageType, static_cast<GLsizei>(desc.samples), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), GL_TRUE));
-        applyStencilTextureMode(result, false);
-    } else if (singleSample) {
-        allocateLegacyLevels(result, glImageType, 2);
-    } else {
+    const auto legacyMultisample = [&] {
         TARN_GL(glTexImage2DMultisample(glImageType, static_cast<GLsizei>(desc.samples), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), GL_TRUE));
+    };
+    allocateTexture(
+        result,
+        [&] { TARN_GL(glTextureStorage2DMultisample(result->glId, static_cast<GLsizei>(desc.samples), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), GL_TRUE)); },
+        [&] {
+            if (hasVersion(4, 3) || hasExtension("GL_ARB_texture_storage_multisample"))
+                TARN_GL(glTexStorage2DMultisample(glImageType, static_cast<GLsizei>(desc.samples), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), GL_TRUE));
+            else
+                legacyMultisample();
+        },
+        legacyMultisample);
+    return result;
+}
+
+// A 2D image that is only rendered to, copied and blitted.
+GLRenderImage* GLRenderDevice::createRenderbuffer(const RenderImageDesc& desc)
+{
+    GLRenderImage* result = newImage(desc, GL_RENDERBUFFER);
+    const GLRenderImageFormatInfo& glFormat = result->glFormat;
+    checkImage(desc, {"mLimits.maxImageExtentRenderbuffer", mLimits.maxImageExtentRenderbuffer,
+                         "mLimits.maxImageExtentRenderbuffer", mLimits.maxImageExtentRenderbuffer, "layers", 1, "1", 1,
+                         "1", 1, "mLimits.maxImageSamples", mLimits.maxImageSamples});
+    if (hasDirectStateAccess()) {
+        TARN_GL(glCreateRenderbuffers(1, &result->glId));
+        if (desc.samples < 2)
+            TARN_GL(glNamedRenderbufferStorage(result->glId, static_cast<GLenum>(glFormat.internalFormat), desc.extent.width, desc.extent.height));
+        else
+            TARN_GL(glNamedRenderbufferStorageMultisample(result->glId, desc.samples, static_cast<GLenum>(glFormat.internalFormat), desc.extent.width, desc.extent.height));
+        return result;
     }
-    TARN_GL(glBindTexture(glImageType, 0));
+    TARN_GL(glGenRenderbuffers(1, &result->glId));
+    TARN_GL(glBindRenderbuffer(GL_RENDERBUFFER, result->glId));
+    if (desc.samples < 2)
+        TARN_GL(glRenderbufferStorage(GL_RENDERBUFFER, static_cast<GLenum>(glFormat.internalFormat), desc.extent.width, desc.extent.height));
+    else
+        TARN_GL(glRenderbufferStorageMultisample(GL_RENDERBUFFER, desc.samples, static_cast<GLenum>(glFormat.internalFormat), desc.extent.width, desc.extent.height));
+    TARN_GL(glBindRenderbuffer(GL_RENDERBUFFER, 0));
     return result;
 }
 
 GLRenderImage* GLRenderDevice::createImage3D(const RenderImageDesc& desc)
 {
-    auto* result = new GLRenderImage(this, desc);
-    result->glFormat = getGlFormatInfo(desc.format);
+    GLRenderImage* result = newImage(desc, GL_TEXTURE_3D);
     const GLRenderImageFormatInfo& glFormat = result->glFormat;
-    runImageChecks({
-        {desc.extent.width >= 1, "desc.extent.width >= 1"},
-        {desc.extent.width <= mLimits.maxImageExtent3d, "desc.extent.width <= mLimits.maxImageExtent3d"},
-        {desc.extent.height >= 1, "desc.extent.height >= 1"},
-        {desc.extent.height <= mLimits.maxImageExtent3d, "desc.extent.height <= mLimits.maxImageExtent3d"},
-        {desc.extent.depth >= 1, "desc.extent.depth >= 1"},
-        {desc.extent.depth <= mLimits.maxImageExtent3d, "desc.extent.depth <= mLimits.maxImageExtent3d"},
-        {desc.mipLevels >= 1, "desc.mipLevels >= 1"},
-        {desc.mipLevels <= mLimits.maxImageMipLevels, "desc.mipLevels <= mLimits.maxImageMipLevels"},
-        {desc.samples >= 1, "desc.samples >= 1"},
-        {desc.samples <= 1, "desc.samples <= 1"},
-    });
-    const GLenum glImageType = GL_TEXTURE_3D;
-    result->glImageType = glImageType;
+    const GLenum glImageType = result->glImageType;
+    checkImage(desc, {"mLimits.maxImageExtent3d", mLimits.maxImageExtent3d, "mLimits.maxImageExtent3d",
+                         mLimits.maxImageExtent3d, "depth", 1, "mLimits.maxImageExtent3d", mLimits.maxImageExtent3d,
+                         "mLimits.maxImageMipLevels", mLimits.maxImageMipLevels, "1", 1});
     const auto mipLevels = maxMipLevels(desc.extent, desc.mipLevels);
-    if (hasDirectStateAccess()) {
-        TARN_GL(glCreateTextures(glImageType, 1, &result->glId));
-        TARN_GL(glTextureStorage3D(result->glId, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), static_cast<GLsizei>(desc.extent.depth)));
-        applyStencilTextureMode(result, true);
-        return result;
-    }
-    TARN_GL(glGenTextures(1, &result->glId));
-    TARN_GL(glBindTexture(glImageType, result->glId));
-    if (hasVersion(4, 2) || hasExtension("GL_ARB_texture_storage")) {
-        TARN_GL(glTexStorage3D(glImageType, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), static_cast<GLsizei>(desc.extent.depth)));
-        applyStencilTextureMode(result, false);
-    } else {
-        allocateLegacyLevels(result, glImageType, 3);
-    }
-    TARN_GL(glBindTexture(glImageType, 0));
+    allocateTexture(
+        result,
+        [&] { TARN_GL(glTextureStorage3D(result->glId, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), static_cast<GLsizei>(desc.extent.depth))); },
+        [&] { TARN_GL(glTexStorage3D(glImageType, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), static_cast<GLsizei>(desc.extent.depth))); },
+        [&] { allocateLegacyLevels(result, glImageType, 3); });
     return result;
 }
 
 GLRenderImage* GLRenderDevice::createImageCube(const RenderImageDesc& desc)
 {
-    auto* result = new GLRenderImage(this, desc);
-    result->glFormat = getGlFormatInfo(desc.format);
+    GLRenderImage* result = newImage(desc, GL_TEXTURE_CUBE_MAP);
     const GLRenderImageFormatInfo& glFormat = result->glFormat;
-    runImageChecks({
-        {desc.extent.width >= 1, "desc.extent.width >= 1"},
-        {desc.extent.width <= mLimits.maxImageExtentCube, "desc.extent.width <= mLimits.maxImageExtentCube"},
-        {desc.extent.height >= 1, "desc.extent.height >= 1"},
-        {desc.extent.height == desc.extent.width, "desc.extent.height == desc.extent.width"},
-        {desc.extent.layers >= 6, "desc.extent.layers >= 6"},
-        {desc.extent.layers <= 6, "desc.extent.layers <= 6"},
-        {desc.mipLevels >= 1, "desc.mipLevels >= 1"},
-        {desc.mipLevels <= mLimits.maxImageMipLevels, "desc.mipLevels <= mLimits.maxImageMipLevels"},
-        {desc.samples >= 1, "desc.samples >= 1"},
-        {desc.samples <= 1, "desc.samples <= 1"},
-    });
-    const GLenum glImageType = GL_TEXTURE_CUBE_MAP;
-    result->glImageType = glImageType;
+    const GLenum glImageType = result->glImageType;
+    checkImage(desc, {"mLimits.maxImageExtentCube", mLimits.maxImageExtentCube, nullptr, 0, "layers", 6, "6", 6,
+                         "mLimits.maxImageMipLevels", mLimits.maxImageMipLevels, "1", 1});
     const auto mipLevels = maxMipLevels(chainExtent(desc, true), desc.mipLevels);
-    if (hasDirectStateAccess()) {
-        TARN_GL(glCreateTextures(glImageType, 1, &result->glId));
-        TARN_GL(glTextureStorage2D(result->glId, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height)));
-        applyStencilTextureMode(result, true);
-        return result;
-    }
-    TARN_GL(glGenTextures(1, &result->glId));
-    TARN_GL(glBindTexture(glImageType, result->glId));
-    if (hasVersion(4, 2) || hasExtension("GL_ARB_texture_storage")) {
-        TARN_GL(glTexStorage2D(glImageType, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height)));
-        applyStencilTextureMode(result, false);
-    } else {
-        allocateLegacyLevels(result, glImageType, 2);
-    }
-    TARN_GL(glBindTexture(glImageType, 0));
+    allocateTexture(
+        result,
+        [&] { TARN_GL(glTextureStorage2D(result->glId, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height))); },
+        [&] { TARN_GL(glTexStorage2D(glImageType, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height))); },
+        [&] { allocateLegacyLevels(result, glImageType, 2); });
     return result;
 }
 
 GLRenderImage* GLRenderDevice::createImage1DArray(const RenderImageDesc& desc)
 {
-    auto* result = new GLRenderImage(this, desc);
-    result->glFormat = getGlFormatInfo(desc.format);
+    GLRenderImage* result = newImage(desc, GL_TEXTURE_1D_ARRAY);
     const GLRenderImageFormatInfo& glFormat = result->glFormat;
-    runImageChecks({
-        {desc.extent.width >= 1, "desc.extent.width >= 1"},
-        {desc.extent.width <= mLimits.maxImageExtent1d, "desc.extent.width <= mLimits.maxImageExtent1d"},
-        {desc.extent.height >= 1, "desc.extent.height >= 1"},
-        {desc.extent.height <= 1, "desc.extent.height <= 1"},
-        {desc.extent.layers >= 1, "desc.extent.layers >= 1"},
-        {desc.extent.layers <= mLimits.maxImageArrayLayers, "desc.extent.layers <= mLimits.maxImageArrayLayers"},
-        {desc.mipLevels >= 1, "desc.mipLevels >= 1"},
-        {desc.mipLevels <= mLimits.maxImageMipLevels, "desc.mipLevels <= mLimits.maxImageMipLevels"},
-        {desc.samples >= 1, "desc.samples >= 1"},
-        {desc.samples <= 1, "desc.samples <= 1"},
-    });
-    const GLenum glImageType = GL_TEXTURE_1D_ARRAY;
-    result->glImageType = glImageType;
+    const GLenum glImageType = result->glImageType;
+    checkImage(desc, {"mLimits.maxImageExtent1d", mLimits.maxImageExtent1d, "1", 1, "layers", 1,
+                         "mLimits.maxImageArrayLayers", mLimits.maxImageArrayLayers, "mLimits.maxImageMipLevels",
+                         mLimits.maxImageMipLevels, "1", 1});
     const auto mipLevels = maxMipLevels(chainExtent(desc, true), desc.mipLevels);
-    if (hasDirectStateAccess()) {
-        TARN_GL(glCreateTextures(glImageType, 1, &result->glId));
-        TARN_GL(glTextureStorage2D(result->glId, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.layers)));
-        applyStencilTextureMode(result, true);
-        return result;
-    }
-    TARN_GL(glGenTextures(1, &result->glId));
-    TARN_GL(glBindTexture(glImageType, result->glId));
-    if (hasVersion(4, 2) || hasExtension("GL_ARB_texture_storage")) {
-        TARN_GL(glTexStorage2D(glImageType, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.layers)));
-        applyStencilTextureMode(result, false);
-    } else {
-        allocateLegacyLevels(result, glImageType, 2);
-    }
-    TARN_GL(glBindTexture(glImageType, 0));
+    allocateTexture(
+        result,
+        [&] { TARN_GL(glTextureStorage2D(result->glId, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.layers))); },
+        [&] { TARN_GL(glTexStorage2D(glImageType, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.layers))); },
+        [&] { allocateLegacyLevels(result, glImageType, 2); });
     return result;
 }
 
 GLRenderImage* GLRenderDevice::createImage2DArray(const RenderImageDesc& desc)
 {
-    auto* result = new GLRenderImage(this, desc);
-    result->glFormat = getGlFormatInfo(desc.format);
-    const GLRenderImageFormatInfo& glFormat = result->glFormat;
-    runImageChecks({
-        {desc.extent.width >= 1, "desc.extent.width >= 1"},
-        {desc.extent.width <= mLimits.maxImageExtent2d, "desc.extent.width <= mLimits.maxImageExtent2d"},
-        {desc.extent.height >= 1, "desc.extent.height >= 1"},
-        {desc.extent.height <= mLimits.maxImageExtent2d, "desc.extent.height <= mLimits.maxImageExtent2d"},
-        {desc.extent.layers >= 1, "desc.extent.layers >= 1"},
-        {desc.extent.layers <= mLimits.maxImageArrayLayers, "desc.extent.layers <= mLimits.maxImageArrayLayers"},
-        {desc.mipLevels >= 1, "desc.mipLevels >= 1"},
-        {desc.mipLevels <= mLimits.maxImageMipLevels, "desc.mipLevels <= mLimits.maxImageMipLevels"},
-        {desc.samples >= 1, "desc.samples >= 1"},
-        {desc.samples <= mLimits.maxImageSamples, "desc.samples <= mLimits.maxImageSamples"},
-    });
     const bool singleSample = desc.samples == 1;
-    const GLenum glImageType = singleSample ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D_MULTISAMPLE_ARRAY;
-    result->glImageType = glImageType;
-    const auto mipLevels = maxMipLevels(chainExtent(desc, true), desc.mipLevels);
-    if (hasDirectStateAccess()) {
-        TARN_GL(glCreateTextures(glImageType, 1, &result->glId));
-        if (singleSample)
-            TARN_GL(glTextureStorage3D(result->glId, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), static_cast<GLsizei>(desc.extent.layers)));
-        else
-            TARN_GL(glTextureStorage3DMultisample(result->glId, static_cast<GLsizei>(desc.samples), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), static_cast<GLsizei>(desc.extent.layers), GL_TRUE));
-        applyStencilTextureMode(result, true);
+    GLRenderImage* result = newImage(desc, singleSample ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D_MULTISAMPLE_ARRAY);
+    const GLRenderImageFormatInfo& glFormat = result->glFormat;
+    const GLenum glImageType = result->glImageType;
+    checkImage(desc, {"mLimits.maxImageExtent2d", mLimits.maxImageExtent2d, "mLimits.maxImageExtent2d",
+                         mLimits.maxImageExtent2d, "layers", 1, "mLimits.maxImageArrayLayers", mLimits.maxImageArrayLayers,
+                         "mLimits.maxImageMipLevels", mLimits.maxImageMipLevels, "mLimits.maxImageSamples",
+                         mLimits.maxImageSamples});
+    if (singleSample) {
+        const auto mipLevels = maxMipLevels(chainExtent(desc, true), desc.mipLevels);
+        allocateTexture(
+            result,
+            [&] { TARN_GL(glTextureStorage3D(result->glId, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), static_cast<GLsizei>(desc.extent.layers))); },
+            [&] { TARN_GL(glTexStorage3D(glImageType, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), static_cast<GLsizei>(desc.extent.layers))); },
+            [&] { allocateLegacyLevels(result, glImageType, 3); });
         return result;
     }
-    TARN_GL(glGenTextures(1, &result->glId));
-    TARN_GL(glBindTexture(glImageType, result->glId));
-    if (hasVersion(4, 2) || hasExtension("GL_ARB_texture_storage")) {
-        if (singleSample)
-            TARN_GL(glTexStorage3D(glImageType, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), static_cast<GLsizei>(desc.extent.layers)));
-        else if (hasVersion(4, 3) || hasExtension("GL_ARB_texture_storage_multisample"))
-            TARN_GL(glTexStorage3DMultisample(glImageType, static_cast<GLsizei>(desc.samples), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), static_cast<GLsizei>(desc.extent.layers), GL_TRUE));
-        else
-            TARN_GL(glTexImage3DMultisample(glImageType, static_cast<GLsizei>(desc.samples), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), static_cast<GLsizei>(desc.extent.layers), GL_TRUE));
-        applyStencilTextureMode(result, false);
-    } else if (singleSample) {
-        allocateLegacyLevels(result, glImageType, 3);
-    } else {
+    const auto legacyMultisample = [&] {
         TARN_GL(glTexImage3DMultisample(glImageType, static_cast<GLsizei>(desc.samples), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), static_cast<GLsizei>(desc.extent.layers), GL_TRUE));
-    }
-    TARN_GL(glBindTexture(glImageType, 0));
+    };
+    allocateTexture(
+        result,
+        [&] { TARN_GL(glTextureStorage3DMultisample(result->glId, static_cast<GLsizei>(desc.samples), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), static_cast<GLsizei>(desc.extent.layers), GL_TRUE)); },
+        [&] {
+            if (hasVersion(4, 3) || hasExtension("GL_ARB_texture_storage_multisample"))
+                TARN_GL(glTexStorage3DMultisample(glImageType, static_cast<GLsizei>(desc.samples), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), static_cast<GLsizei>(desc.extent.layers), GL_TRUE));
+            else
+                legacyMultisample();
+        },
+        legacyMultisample);
     return result;
 }
 
 GLRenderImage* GLRenderDevice::createImageCubeArray(const RenderImageDesc& desc)
 {
-    auto* result = new GLRenderImage(this, desc);
-    result->glFormat = getGlFormatInfo(desc.format);
     if (!(hasVersion(4, 0) || hasExtension("GL_ARB_texture_cube_map_array"))) {
         reportAssertion("false", "Image cube array texture type is not supported!");
-        return result;
+        return newImage(desc, 0);
     }
+    GLRenderImage* result = newImage(desc, GL_TEXTURE_CUBE_MAP_ARRAY);
     const GLRenderImageFormatInfo& glFormat = result->glFormat;
-    runImageChecks({
-        {desc.extent.width >= 1, "desc.extent.width >= 1"},
-        {desc.extent.width <= mLimits.maxImageExtentCube, "desc.extent.width <= mLimits.maxImageExtentCube"},
-        {desc.extent.height >= 1, "desc.extent.height >= 1"},
-        {desc.extent.height == desc.extent.width, "desc.extent.height == desc.extent.width"},
-        {desc.extent.layers >= 6, "desc.extent.layers >= 6"},
-        {desc.extent.layers <= mLimits.maxImageArrayLayers, "desc.extent.layers <= mLimits.maxImageArrayLayers"},
-        {desc.extent.layers % 6 == 0, "desc.extent.layers % 6 == 0"},
-        {desc.mipLevels >= 1, "desc.mipLevels >= 1"},
-        {desc.mipLevels <= mLimits.maxImageMipLevels, "desc.mipLevels <= mLimits.maxImageMipLevels"},
-        {desc.samples >= 1, "desc.samples >= 1"},
-        {desc.samples <= 1, "desc.samples <= 1"},
-    });
-    const GLenum glImageType = GL_TEXTURE_CUBE_MAP_ARRAY;
-    result->glImageType = glImageType;
+    const GLenum glImageType = result->glImageType;
+    checkImage(desc, {"mLimits.maxImageExtentCube", mLimits.maxImageExtentCube, nullptr, 0, "layers", 6,
+                         "mLimits.maxImageArrayLayers", mLimits.maxImageArrayLayers, "mLimits.maxImageMipLevels",
+                         mLimits.maxImageMipLevels, "1", 1, true});
     const auto mipLevels = maxMipLevels(chainExtent(desc, true), desc.mipLevels);
-    if (hasDirectStateAccess()) {
-        TARN_GL(glCreateTextures(glImageType, 1, &result->glId));
-        TARN_GL(glTextureStorage3D(result->glId, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), static_cast<GLsizei>(desc.extent.layers)));
-        applyStencilTextureMode(result, true);
-        return result;
-    }
-    TARN_GL(glGenTextures(1, &result->glId));
-    TARN_GL(glBindTexture(glImageType, result->glId));
-    if (hasVersion(4, 2) || hasExtension("GL_ARB_texture_storage")) {
-        TARN_GL(glTexStorage3D(glImageType, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), static_cast<GLsizei>(desc.extent.layers)));
-        applyStencilTextureMode(result, false);
-    } else {
-        allocateLegacyLevels(result, glImageType, 3);
-    }
-    TARN_GL(glBindTexture(glImageType, 0));
+    allocateTexture(
+        result,
+        [&] { TARN_GL(glTextureStorage3D(result->glId, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), static_cast<GLsizei>(desc.extent.layers))); },
+        [&] { TARN_GL(glTexStorage3D(glImageType, static_cast<GLsizei>(mipLevels), static_cast<GLenum>(glFormat.internalFormat), static_cast<GLsizei>(desc.extent.width), static_cast<GLsizei>(desc.extent.height), static_cast<GLsizei>(desc.extent.layers))); },
+        [&] { allocateLegacyLevels(result, glImageType, 3); });
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "core/Assert.h"
 #include "core/log.h"
 #include "render/device/GLCallCheck.h"
+#include "render/device/GLInfoLog.h"
 #include "render/device/GLRenderConversions.h"
 
 namespace tarn::_3d {
@@ -475,15 +476,8 @@ RenderPipeline* GLRenderDevice::createProgramPipeline(GLRenderPipeline* result)
     TARN_GL(glGetProgramPipelineiv(result->glProgramId, GL_VALIDATE_STATUS, &valid));
     if (valid == GL_TRUE)
         return result;
-    GLint length = 0;
-    glGetProgramPipelineiv(result->glProgramId, GL_INFO_LOG_LENGTH, &length);
-    std::string log;
-    if (length > 0) {
-        log.assign(static_cast<std::size_t>(length), '\0');
-        GLsizei written = 0;
-        glGetProgramPipelineInfoLog(result->glProgramId, length, &written, log.data());
-        log.resize(static_cast<std::size_t>(std::max(written, 0)));
-    }
+    const std::string log
+        = readGlInfoLog(result->glProgramId, GL_INFO_LOG_LENGTH, glGetProgramPipelineiv, glGetProgramPipelineInfoLog);
     reportDriverLog("The program pipeline does not validate:\n"
         + (log.empty() ? std::string("Program pipeline validation error, no info log available") : log));
     TARN_GL(glDeleteProgramPipelines(1, &result->glProgramId));
@@ -505,14 +499,8 @@ RenderPipeline* GLRenderDevice::createLinkedProgram(GLRenderPipeline* result)
     TARN_GL(glGetProgramiv(result->glProgramId, GL_LINK_STATUS, &status));
     if (status == GL_TRUE)
         return result;
-    GLint infoLogLength = 0;
-    TARN_GL(glGetProgramiv(result->glProgramId, GL_INFO_LOG_LENGTH, &infoLogLength));
-    std::string infoLog;
-    if (infoLogLength != 0) {
-        infoLog.assign(static_cast<std::size_t>(infoLogLength), '\0');
-        TARN_GL(glGetProgramInfoLog(result->glProgramId, infoLogLength, &infoLogLength, &infoLog[0]));
-        infoLog.resize(static_cast<std::size_t>(std::max(infoLogLength, 0)));
-    }
+    const std::string infoLog
+        = readGlInfoLog(result->glProgramId, GL_INFO_LOG_LENGTH, glGetProgramiv, glGetProgramInfoLog);
     reportDriverLog("Program linking failed:\n"
         + (infoLog.empty() ? std::string("Program linking error, no info log available") : infoLog));
     TARN_GL(glDeleteProgram(result->glProgramId));

@@ -11,6 +11,7 @@
 #include "core/Assert.h"
 #include "core/log.h"
 #include "render/device/GLCallCheck.h"
+#include "render/device/GLInfoLog.h"
 #include "render/device/GLRenderConversions.h"
 
 namespace tarn::_3d {
@@ -19,28 +20,12 @@ namespace {
 
 std::string shaderInfoLog(GLuint shader)
 {
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 0)
-        return {};
-    std::string text(static_cast<std::size_t>(length), '\0');
-    GLsizei written = 0;
-    glGetShaderInfoLog(shader, length, &written, text.data());
-    text.resize(static_cast<std::size_t>(std::max(written, 0)));
-    return text;
+    return readGlInfoLog(shader, GL_INFO_LOG_LENGTH, glGetShaderiv, glGetShaderInfoLog);
 }
 
 std::string programInfoLog(GLuint program)
 {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 0)
-        return {};
-    std::string text(static_cast<std::size_t>(length), '\0');
-    GLsizei written = 0;
-    glGetProgramInfoLog(program, length, &written, text.data());
-    text.resize(static_cast<std::size_t>(std::max(written, 0)));
-    return text;
+    return readGlInfoLog(program, GL_INFO_LOG_LENGTH, glGetProgramiv, glGetProgramInfoLog);
 }
 
 // The module's copy of its text: sourceSize bytes, or up to the NUL when the size is 0. A NUL that

@@ -191,7 +191,9 @@ PrinterCommands* CommandGenerator<Printer>::generatePrinterLayerCommands(bool be
     const auto& state = this->mState;
     const int number = state.layerIndex;
     const float z = state.layerThickness.top;
-    const float height = rangeHeight(state.areaThickness);
+    // The layer's own thickness: the area the state holds at the begin part is still the previous
+    // layer's last one.
+    const float height = rangeHeight(state.layerThickness);
     const bool hasObject = state.seqId.strategy() >= 0;
     GcodeScripts& scripts = this->mActualParameters.scripts;
     if (begin) {

@@ -89,6 +89,34 @@ TEST(CommandGenerator, LayerAndAreaPartsCarryTheirPlace)
                                         "LayerEnd @s'LayerEnd' Ni1 Zf0.4 Hf0.2"}));
 }
 
+// A layer of 0.5 under one of 0.25: each layer's markers give its own thickness, and our reader of
+// the written text takes that thickness for the layer.
+TEST(CommandGenerator, LayerAndObjectMarkersCarryTheLayersOwnThickness)
+{
+    GeneratorScene scene(Printer(1), plainTravels);
+    TestLayer low(Range{0.0f, 0.5f});
+    TestLayer high(Range{0.5f, 0.75f});
+    for (TestLayer* layer : {&low, &high})
+        layer->add(layer->area("Perimeter"), toolPath({{0, 0}, {10, 0}, {10, 10}}));
+    scene.run({&low, &high});
+    const auto layerNodes = childNodes(scene.root, PrinterCommandId::LayerNode);
+    ASSERT_EQ(layerNodes.size(), 2u);
+    EXPECT_EQ(leaves(*layerNodes[1]->header()),
+              (std::vector<std::string>{"LayerBegin @s'LayerBegin' Ni1 Zf0.75 Hf0.25",
+                                        "ObjectBegin @s'ObjectBegin' _s'S' Ni0 Zf0.75 Hf0.25"}));
+    EXPECT_EQ(leaves(*layerNodes[0]->footer()),
+              (std::vector<std::string>{"ObjectEnd @s'ObjectEnd' _s'S' Ni0 Zf0.5 Hf0.5",
+                                        "LayerEnd @s'LayerEnd' Ni0 Zf0.5 Hf0.5"}));
+
+    GCodeParser parser;
+    ASSERT_TRUE(parser.parse(writeGCode(scene.root)));
+    parser.commands.detectLayerChanges(Printer(1), 0.05f);
+    const auto readLayers = childNodes(parser.commands, PrinterCommandId::LayerNode);
+    ASSERT_EQ(readLayers.size(), 2u);
+    EXPECT_EQ(readLayers[0]->getParameterFloat('H'), 0.5f);
+    EXPECT_EQ(readLayers[1]->getParameterFloat('H'), 0.25f);
+}
+
 TEST(CommandGenerator, ALayerWithoutValidPathsHasOnlyItsParts)
 {
     GeneratorScene scene;

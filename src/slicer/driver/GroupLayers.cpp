@@ -100,6 +100,25 @@ private:
     std::map<float, std::pair<float, float>> mCache;
 };
 
+// The top of an adaptive layer near the model's top, so that the last layer ends there: a top that
+// would pass the model's top, or leave less than the thinnest layer above it, becomes the model's
+// top when the layer may be that thick, and otherwise leaves exactly the thinnest layer for the
+// last one; where the limits leave no room for two layers, the rest is halved (thinner, never
+// thicker, than the limits). Other tops are kept. Reaching the top goes before the limit of the
+// thickness step.
+template <typename Snap>
+float endAtModelTop(float bottom, float top, float modelTop, float thinnest, float thickest, const Snap& snap)
+{
+    if (!(modelTop - top < thinnest))
+        return top;
+    const float rest = modelTop - bottom;
+    if (!(thickest > 0.0f) || rest <= thickest)
+        return snap(modelTop);
+    if (rest >= 2.0f * thinnest)
+        return snap(modelTop - thinnest);
+    return snap(bottom + rest / 2.0f);
+}
+
 } // namespace
 
 // Makes every layer of one group of slice meshes, filed into the object of the first mesh:
@@ -111,8 +130,9 @@ private:
 // refinement passes, bottom + the previous thickness; otherwise refined from the slopes of the
 // faces at the layer's middle (outward overhangs limited by maxExpansionPerLayer, inward slopes by
 // maxShrinkingPerLayer), snapped to the grid, kept within the thickness limits and within one
-// thickness step of the previous layer. A top that does not rise above the bottom becomes bottom +
-// zStep, so the loop always ends.
+// thickness step of the previous layer, and made to end the last layer at the model's top (see
+// endAtModelTop). A top that does not rise above the bottom becomes bottom + zStep, so the loop
+// always ends.
 template <typename Printer>
 void SlicerImpl<Printer>::generateGroupLayers(Slicer<Printer>& slicer, Layers<float>& layers, const MeshGroup& meshes)
 {
@@ -185,6 +205,7 @@ void SlicerImpl<Printer>::generateGroupLayers(Slicer<Printer>& slicer, Layers<fl
                 if (top == before)
                     break;
             }
+            top = endAtModelTop(bottom, top, zmax, std::max(minR, zStep), maxR, snap);
         }
         if (!(top > bottom) || !std::isfinite(top)) {
             top = bottom + zStep;
@@ -242,7 +263,8 @@ void SlicerImpl<Printer>::generateGroupLayers(Slicer<Printer>& slicer, Layers<fl
             log::error("A mesh group stops at {} layers, at {} mm", maxGroupLayers, bottom);
             break;
         }
-    } while (zmax > bottom);
+        // A top within half a grid step of the model's is the model's top: no sliver above it.
+    } while (zmax - bottom > zStep / 2.0f);
 }
 
 // Cuts the meshes at the heights of the reference sequence's layers and files the answers into the

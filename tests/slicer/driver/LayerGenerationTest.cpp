@@ -99,6 +99,39 @@ std::unique_ptr<Graph> standingSheet()
     return graph;
 }
 
+// However the thicknesses step, the last layer ends at the model's top within half the thinnest
+// layer, and every layer keeps within the thickness limits.
+TEST(LayerGeneration, AdaptiveLayersEndAtTheModelsTop)
+{
+    struct Case {
+        float side, base, min, max, step;
+    };
+    const Case cases[] = {
+        {20.0f, 0.32f, 0.16f, 0.32f, 0.08f}, // the factory strategy's limits for a 0.4 mm nozzle
+        {20.0f, 0.2f, 0.1f, 0.24f, 0.02f},   // the parameter defaults
+        {7.3f, 0.32f, 0.16f, 0.32f, 0.08f},
+        {10.05f, 0.2f, 0.12f, 0.2f, 0.04f},
+        {3.1f, 0.28f, 0.12f, 0.28f, 0.02f},
+    };
+    for (const Case& c : cases) {
+        Sliced cube([&](Parameters& p) {
+            p.faceSlicerParams.baseLayerThickness = c.base;
+            p.faceSlicerParams.minLayerThickness = c.min;
+            p.faceSlicerParams.maxLayerThickness = c.max;
+            p.faceSlicerParams.maxLayerThicknessStep = c.step;
+        });
+        cube.add(cubeMesh(c.side, "Gen-Top", 1)).run();
+        const SequenceF& sequence = cube.sequence("Gen-Top", 1);
+        const std::string label = std::to_string(c.side) + " mm, layers " + std::to_string(c.min) + " to "
+                                  + std::to_string(c.max);
+        EXPECT_NEAR(sequence.children().back()->thickness().top, c.side, c.min / 2.0f) << label;
+        for (float t : thicknesses(sequence)) {
+            EXPECT_GE(t, c.min - 1e-4f) << label;
+            EXPECT_LE(t, c.max + 1e-4f) << label;
+        }
+    }
+}
+
 TEST(LayerGeneration, ASphereGetsThinLayersWhereItsSurfaceFlattens)
 {
     // Overhangs and upward slopes limited alike, so that both poles get thin layers.

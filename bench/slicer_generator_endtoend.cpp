@@ -103,7 +103,7 @@ void endToEnd(benchmark::State& state)
     ScratchFolder folder;
     SliceJob job;
     if (peerSettings)
-        job.parameters = peerStrategy();
+        job.setting = settingOf(peerStrategy());
     job.strategyName = strategyName;
     job.folder = folder.path.string();
     SliceReport report;

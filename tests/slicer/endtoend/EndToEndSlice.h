@@ -2,9 +2,13 @@
 
 // The end-to-end slice, shared by the end-to-end test and the end-to-end benchmark: a model file
 // read with the program's model import, stood on the bed of a printer as a printer tray does,
-// sliced through all six stages of the pipeline and written as G-code with the file export.
+// configured as the program configures a tray's slice (printer, strategy setting and the
+// overrides of the printer's bed, extruder and filament), sliced through all six stages of the
+// pipeline and written as G-code with the file export.
 //
-// The strategy comes from one function, strategy(): the factory strategy.
+// The strategy comes from one function, strategy(): the factory strategy; the printer from
+// another, endToEndPrinter(): a printer of the factory catalogue with its own extruder and
+// filament, as a fresh installation offers it.
 
 #include <chrono>
 #include <cmath>
@@ -39,6 +43,9 @@
 #include "tarnAppCore/bindings/AppValueTypes.h"
 #include "tarnAppCore/defaults/AreaType.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
+#include "tarnAppCore/profiles/FactoryBackup.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/strategies/SlicerConfigurator.h"
 
 namespace tarn::slicer::endtoend {
 
@@ -65,6 +72,41 @@ inline Handler strategy()
     Handler handler;
     app::SlicerDefaultSetup().apply(handler);
     return handler;
+}
+
+// The catalogue printer of the end-to-end slice.
+inline constexpr const char* endToEndPrinterName = "Kestrel Rill";
+
+// A printer of the factory catalogue as a fresh installation offers it: the factory templates with
+// each printer's bed, extruder and filament taken from their own templates (as the settings store
+// does when it reads them). Made once per process; std::out_of_range for a name not in the
+// catalogue.
+inline Printer cataloguePrinter(const std::string& name)
+{
+    static const std::map<std::string, Printer> catalogue = [] {
+        installSlicingTypes();
+        app::AppSettings settings;
+        app::factoryBackup::fillFactorySettings(settings);
+        settings.updatePrinters(settings.printerTemplates);
+        std::map<std::string, Printer> printers;
+        for (const auto& [printerName, entry] : settings.printerTemplates.container())
+            printers.emplace(printerName, Printer(entry.setting));
+        return printers;
+    }();
+    return catalogue.at(name);
+}
+
+inline Printer endToEndPrinter()
+{
+    return cataloguePrinter(endToEndPrinterName);
+}
+
+// The factory strategy as the strategy setting of a tray.
+inline app::SlicerSettingParams settingOf(const Handler& handler)
+{
+    app::SlicerSettingParams setting;
+    setting.paramsHandler = handler;
+    return setting;
 }
 
 // The model as the program's import makes it: read (3MF, STL, OBJ or PLY; z-up turned y-up), split
@@ -127,11 +169,14 @@ struct SliceReport {
     std::map<std::string, std::uint64_t> warnings;
 };
 
-// One slice of one mesh. cancelAt names the stage (its progress message) during which the slice
-// is cancelled, from another thread as the program's cancel request comes; empty: none.
+// One slice of one mesh. The strategy name picks the factory's named strategy ("Default", "Fine",
+// "Draft"), or an easy or smart strategy of the setting of that name. cancelAt names the
+// stage (its progress message) during which the slice is cancelled, from another thread as the
+// program's cancel request comes; empty: none.
 struct SliceJob {
-    Handler parameters = strategy();
-    Printer printer{1};
+    app::SlicerSettingParams setting = settingOf(strategy());
+    // None: the end-to-end printer.
+    std::optional<Printer> printer;
     std::string strategyName = "Default";
     std::string folder;
     std::string fileName = "end-to-end.gcode";
@@ -147,12 +192,20 @@ inline SliceReport sliceToGCode(Graph& mesh, const glm::mat4& placement, const S
     using Clock = std::chrono::steady_clock;
     SliceReport report;
     Pipeline pipeline;
-    pipeline.state().setPrinter(job.printer);
-    pipeline.setParams(job.parameters);
+    // The strategy registry as the program would hold it: the job's strategy, easy or smart where
+    // the setting holds such a strategy of that name.
+    app::SequenceId::Entry entry;
+    entry.name = job.strategyName;
+    if (job.setting.easyParams(job.strategyName) != nullptr)
+        entry.strategyType = app::SequenceId::StrategyType::Easy;
+    else if (job.setting.smartParams(job.strategyName) != nullptr)
+        entry.strategyType = app::SequenceId::StrategyType::Smart;
+    app::SlicerConfigurator::SliceJobInput input{job.printer ? *job.printer : endToEndPrinter(), job.setting, {},
+                                                 DynamicArray<app::SequenceId::Entry>{entry}};
+    input.meshes[job.strategyName].push_back(SliceMesh<float>(&mesh, placement, job.strategyName, 1, "Contour", -1));
+    app::SlicerConfigurator::setupSlicer(pipeline, input);
     if (job.threads > 0)
         pipeline.setThreadCount(job.threads);
-    pipeline.sliceMeshes()[job.strategyName].push_back(
-        SliceMesh<float>(&mesh, placement, job.strategyName, 1, "Contour", -1));
 
     // The progress callback runs under the pipeline's progress lock, possibly on worker threads:
     // it only notes the time a message first shows, and hands a cancel to a thread of its own.

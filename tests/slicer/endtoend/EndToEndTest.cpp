@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "EndToEndSlice.h"
+#include "PrintedMoves.h"
 #include "mesh/PrimitiveFactory.h"
 #include "slicer/gcode/GCodeParser.h"
 #include "slicer/gcode/GCodeTestSupport.h"
@@ -80,23 +82,57 @@ TEST_F(EndToEnd, BenchyBecomesGCodeThatAnotherToolReadsAsWeDo)
     const float height = box.max.y - box.min.y;
     EXPECT_GT(first.layers, static_cast<std::size_t>(height / thickestLayer) - 2);
     EXPECT_EQ(theirs["layers"].get<std::size_t>(), first.layers);
-    // The bed is the build volume's 250 x 250; the model's footprint is centred on it (world x
-    // is G-code x - 125, world z is 125 - G-code y).
+    // The bed is the build volume's; the model's footprint is centred on it (world x is G-code x
+    // less half the width, world z is half the depth less G-code y).
+    const glm::vec3 volume = endToEndPrinter().buildVolume.size;
+    const double halfWidth = volume.x / 2.0, halfDepth = volume.y / 2.0;
     const double xmin = theirs["xmin"], xmax = theirs["xmax"], ymin = theirs["ymin"], ymax = theirs["ymax"];
     EXPECT_GE(xmin, 0.0);
-    EXPECT_LE(xmax, 250.0);
+    EXPECT_LE(xmax, volume.x);
     EXPECT_GE(ymin, 0.0);
-    EXPECT_LE(ymax, 250.0);
-    EXPECT_LE(xmin, 125.0 + box.min.x + 1.0);
-    EXPECT_GE(xmax, 125.0 + box.max.x - 1.0);
-    EXPECT_LE(ymin, 125.0 - box.max.z + 1.0);
-    EXPECT_GE(ymax, 125.0 - box.min.z - 1.0);
+    EXPECT_LE(ymax, volume.y);
+    EXPECT_LE(xmin, halfWidth + box.min.x + 1.0);
+    EXPECT_GE(xmax, halfWidth + box.max.x - 1.0);
+    EXPECT_LE(ymin, halfDepth - box.max.z + 1.0);
+    EXPECT_GE(ymax, halfDepth - box.min.z - 1.0);
     EXPECT_NEAR(theirs["zmax"].get<double>(), height, thickestLayer);
     EXPECT_NEAR(theirs["filament"].get<double>(), first.filament, first.filament * 0.01);
 
     job.fileName = "second.gcode";
     const SliceReport second = sliceToGCode(*model, placement, job);
     EXPECT_TRUE(readFile(second.path) == text) << "a second slice wrote another text";
+}
+
+// The end-to-end job prints as a real printer would be set up: the catalogue printer's extruder
+// and filament pull the filament back before a travel that crosses an outline, print the first
+// layer slowly and keep the fan off there.
+TEST_F(EndToEnd, TheJobRetractsAcrossOutlinesAndStartsGently)
+{
+    // A tube: the travels from one side of its hole to the other cross the inner outline.
+    std::unique_ptr<Graph> model = PrimitiveFactory<float>::createTube(10.0f, 3.0f, 6.0f, 32);
+    TemporaryFolder folder;
+    SliceJob job;
+    job.folder = folder.path().string();
+    const PrintedMoves moves = readPrintedMoves(readFile(sliceToGCode(*model, standOnBed(*model), job).path));
+    std::size_t crossing = 0;
+    std::size_t retracted = 0;
+    for (const PrintedTravel& travel : moves.travels) {
+        if (travelCrosses(travel, moves, "Perimeter")) {
+            ++crossing;
+            retracted += travel.retracted ? 1 : 0;
+        }
+    }
+    ASSERT_GT(crossing, 10u);
+    EXPECT_GE(static_cast<double>(retracted), 0.9 * static_cast<double>(crossing))
+        << retracted << " of " << crossing << " outline-crossing travels retract";
+    float firstLayerSpeed = 0.0f;
+    for (const PrintedExtrusion& extrusion : moves.extrusions)
+        if (extrusion.layer == 0)
+            firstLayerSpeed = std::max(firstLayerSpeed, extrusion.speed);
+    EXPECT_GT(firstLayerSpeed, 0.0f);
+    EXPECT_LE(firstLayerSpeed, 35.0f) << "mm/s on the first layer";
+    for (const auto& [layer, fan] : moves.fans)
+        EXPECT_FALSE(layer == 0 && fan > 0.0f) << "fan " << fan << " on the first layer";
 }
 
 TEST_F(EndToEnd, ACancelInAnyStageEndsTheRunAndWritesNothing)

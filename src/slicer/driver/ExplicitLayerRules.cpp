@@ -1,5 +1,6 @@
 #include "slicer/driver/ExplicitLayerRules.h"
 
+#include <atomic>
 #include <exception>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,9 @@ struct StoredRuleTarget {
         TARN_PROP(targetSequece))
 };
 
+// Installed at start-up, read by the slicing threads.
+std::atomic<ExplicitLayerRuleReader> installedReader{&storedExplicitLayerRule};
+
 } // namespace
 
 std::string ExplicitLayerRule::name() const
@@ -41,25 +45,32 @@ std::string ExplicitLayerRule::name() const
     }
 }
 
-DynamicArray<ExplicitLayerRule> explicitLayerRules(const ContourCreationRules<float>& rules)
+void installExplicitLayerRuleReader(ExplicitLayerRuleReader reader)
 {
-    DynamicArray<ExplicitLayerRule> result;
-    for (std::size_t i = 0; i < rules.size(); ++i) {
-        try {
-            const nlohmann::json stored = nlohmann::json::parse(rules.storedRule(i));
-            if (!stored.is_object()) {
-                log::error("Contour creation rule {} is not an object; it makes no explicit layers", i);
-                continue;
-            }
-            StoredRuleTarget target;
-            tarn::fillPropertiesFromJson(target, stored);
-            result.push_back({target.enabled, target.targetId, target.targetThickness, target.contourHeightCalc,
-                              target.targetSequece});
-        } catch (const std::exception& error) {
-            log::error("Contour creation rule {} cannot be read for explicit layers: {}", i, error.what());
+    installedReader.store(reader != nullptr ? reader : &storedExplicitLayerRule);
+}
+
+std::optional<ExplicitLayerRule> explicitLayerRule(const ContourCreationRules<float>& rules, std::size_t i)
+{
+    return installedReader.load()(rules, i);
+}
+
+std::optional<ExplicitLayerRule> storedExplicitLayerRule(const ContourCreationRules<float>& rules, std::size_t i)
+{
+    try {
+        const nlohmann::json stored = rules.body().storedRule(i);
+        if (!stored.is_object()) {
+            log::error("Contour creation rule {} is not an object; it makes no explicit layers", i);
+            return std::nullopt;
         }
+        StoredRuleTarget target;
+        tarn::fillPropertiesFromJson(target, stored);
+        return ExplicitLayerRule{target.enabled, target.targetId, target.targetThickness, target.contourHeightCalc,
+                                 target.targetSequece};
+    } catch (const std::exception& error) {
+        log::error("Contour creation rule {} cannot be read for explicit layers: {}", i, error.what());
+        return std::nullopt;
     }
-    return result;
 }
 
 } // namespace tarn::slicer

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
-#include "core/DynamicArray.h"
 #include "slicer/contours/AddresserId.h"
 #include "slicer/contours/ContourEnums.h"
 #include "slicer/parameters/ContourCreationRules.h"
@@ -12,8 +13,7 @@
 namespace tarn::slicer {
 
 // What the explicit layers need of a contour creation rule: whether it is enabled, the polygon id
-// it makes, the sequences it targets, its thickness calculation and its target range. The rule set
-// keeps its rules in their stored form, from which these fields are read.
+// it makes, the sequences it targets, its thickness calculation and its target range.
 struct ExplicitLayerRule {
     bool enabled = true;
     PolyId targetId;
@@ -25,8 +25,20 @@ struct ExplicitLayerRule {
     std::string name() const;
 };
 
-// The rules in list order. A stored rule whose fields cannot be read (a value of the wrong kind)
-// is logged with its position and left out.
-DynamicArray<ExplicitLayerRule> explicitLayerRules(const ContourCreationRules<float>& rules);
+// Reads the fields of rule i (below the set's size) as the set holds it now; nothing when they
+// cannot be read.
+using ExplicitLayerRuleReader = std::optional<ExplicitLayerRule> (*)(const ContourCreationRules<float>& rules,
+                                                                     std::size_t i);
+
+// Installs the reader of the rule classes (the contour rules do at start-up); null goes back to
+// the reader of the stored form.
+void installExplicitLayerRuleReader(ExplicitLayerRuleReader reader);
+
+// Rule i with the installed reader.
+std::optional<ExplicitLayerRule> explicitLayerRule(const ContourCreationRules<float>& rules, std::size_t i);
+
+// Rule i read from its stored form, for sets that keep their rules stored. A stored rule whose
+// fields cannot be read (a value of the wrong kind) is logged with its position: nothing.
+std::optional<ExplicitLayerRule> storedExplicitLayerRule(const ContourCreationRules<float>& rules, std::size_t i);
 
 } // namespace tarn::slicer

@@ -1,4 +1,5 @@
 #include <optional>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,21 +45,27 @@ std::optional<std::vector<V>> chooseComponent(AddresserId::Op op, bool negative,
 
 // The last phase of layer generation, on the slicing thread: for every rule whose thickness
 // calculation holds the Target bit, every sequence with layers is visited with the events that let
-// the overrides match the rule and the sequence (layer, sequence, area). A Target rule adds its
-// range as a layer directly below or above a sequence it accepts, or finds it there already; the
-// sequences it could not serve, and the targets of an ExplicitSequence rule, are collected and then
-// get new sequences: with a valid range one layer of it, otherwise the layers of their object's
-// first sequence.
+// the overrides match the rule and the sequence (layer, sequence, area), and the rule is read
+// again after them, so that what the overrides switch for this sequence (enabled, range, target)
+// decides. A Target rule adds its range as a layer directly below or above a sequence it accepts,
+// or finds it there already; the sequences it could not serve, and the targets of an
+// ExplicitSequence rule, are collected and then get new sequences: with a valid range one layer of
+// it, otherwise the layers of their object's first sequence.
 template <typename Printer>
 void SlicerImpl<Printer>::createExplicitLayers()
 {
-    for (const ExplicitLayerRule& rule : explicitLayerRules(this->mActualParameters.contourCreationRules)) {
-        const int mode = static_cast<int>(rule.contourHeightCalc);
-        if ((mode & targetBit) == 0)
+    // Read from the live parameters, which the events change; the rule count as well, since an
+    // override may replace the whole list.
+    const auto readRule = [this](std::size_t index) -> std::optional<ExplicitLayerRule> {
+        const ContourCreationRules<float>& rules = std::as_const(this->mActualParameters).contourCreationRules;
+        if (index >= rules.size())
+            return std::nullopt;
+        return explicitLayerRule(rules, index);
+    };
+    for (std::size_t index = 0; index < this->mActualParameters.contourCreationRules.size(); ++index) {
+        const std::optional<ExplicitLayerRule> listed = readRule(index);
+        if (!listed || (static_cast<int>(listed->contourHeightCalc) & targetBit) == 0)
             continue;
-        const bool explicitSequence = rule.contourHeightCalc == ThicknessCalculationMode::ExplicitSequence;
-        const HeightRange<float>& range = rule.targetThickness;
-        const bool validRange = range.isValid();
 
         std::vector<VisitedSequence> visited;
         for (StrategyObjectSequences<float>* strategy : mLayers.children())
@@ -68,29 +75,48 @@ void SlicerImpl<Printer>::createExplicitLayers()
                         visited.push_back(
                             {sequence, SequenceId(strategy->strategy(), object->objectIndex(), sequence->objectRole())});
 
+        // Each collected target with the rule as it was read for it; the first reading that
+        // collected one decides how the targets are chosen.
         std::set<SequenceId> targets;
+        std::optional<ExplicitLayerRule> chooser;
         for (const VisitedSequence& each : visited) {
             LayerSequence<float>& p = *each.sequence;
             const HeightRange<float> span(p.children().front()->thickness().bottom, p.children().back()->thickness().top);
-            this->emitChangeLayer(validRange ? range : span, -1);
+            std::optional<ExplicitLayerRule> rule = readRule(index);
+            if (!rule)
+                break;
+            this->emitChangeLayer(rule->targetThickness.isValid() ? rule->targetThickness : span, -1);
             this->emitChangeSequence(each.id);
-            this->emitChangeArea(rule.targetId, range);
-            AddresserId local = rule.targetSequece;
-            local.substitute(this->mState.seqId);
-            if (explicitSequence)
-                this->emitChangeSequence(local.id);
-            if (!rule.enabled)
+            this->emitChangeArea(rule->targetId, rule->targetThickness);
+            rule = readRule(index);
+            if (!rule)
+                break;
+            if ((static_cast<int>(rule->contourHeightCalc) & targetBit) == 0)
                 continue;
+            const bool explicitSequence = rule->contourHeightCalc == ThicknessCalculationMode::ExplicitSequence;
+            AddresserId local = rule->targetSequece;
+            local.substitute(this->mState.seqId);
             if (explicitSequence) {
-                targets.insert(local.id);
+                // Overrides of the target's role (the sequence to be made) apply from here on.
+                if (this->emitChangeSequence(local.id))
+                    rule = readRule(index);
+                if (!rule)
+                    break;
+            }
+            if (!rule->enabled)
+                continue;
+            const HeightRange<float>& range = rule->targetThickness;
+            if (explicitSequence) {
+                if (targets.insert(local.id).second && !chooser)
+                    chooser = rule;
                 continue;
             }
-            if (!local.isSequenceAcceptable(this->mState.seqId) || !validRange)
+            if (!local.isSequenceAcceptable(this->mState.seqId) || !range.isValid())
                 continue;
             if (range.top == span.bottom || range.bottom == span.top) {
                 p.addLayer(Layer<float>(range));
                 log::info("Adding explicit Layer [{}-{}] to sequence {}-{}-{} for rule {}", range.bottom, range.top,
-                          each.id.strategyString(), each.id.objectIndex(), each.id.objectRoleString(), rule.name());
+                          each.id.strategyString(), each.id.objectIndex(), each.id.objectRoleString(), rule->name());
                 continue;
             }
             bool found = false;
@@ -103,13 +129,16 @@ void SlicerImpl<Printer>::createExplicitLayers()
             }
             if (found)
                 log::info("Explicit Layer found [{}-{}] for sequence {}-{}-{} for rule {}", range.bottom, range.top,
-                          each.id.strategyString(), each.id.objectIndex(), each.id.objectRoleString(), rule.name());
-            else
-                targets.insert(local.id);
+                          each.id.strategyString(), each.id.objectIndex(), each.id.objectRoleString(), rule->name());
+            else if (targets.insert(local.id).second && !chooser)
+                chooser = rule;
         }
-        if (targets.empty())
+        if (targets.empty() || !chooser)
             continue;
 
+        const ExplicitLayerRule& rule = *chooser;
+        const HeightRange<float>& range = rule.targetThickness;
+        const bool validRange = range.isValid();
         const SequenceId& id = rule.targetSequece.id;
         const auto strategies = chooseComponent<std::string>(
             rule.targetSequece.strategyOp, id.strategy() < 0, id.strategyString(), targets,

@@ -105,16 +105,18 @@ private:
 // top when the layer may be that thick, and otherwise leaves exactly the thinnest layer for the
 // last one; where the limits leave no room for two layers, the rest is halved (thinner, never
 // thicker, than the limits). Other tops are kept. Reaching the top goes before the limit of the
-// thickness step.
+// thickness step. Heights lie on the z grid: they compare within half a grid step.
 template <typename Snap>
-float endAtModelTop(float bottom, float top, float modelTop, float thinnest, float thickest, const Snap& snap)
+float endAtModelTop(float bottom, float top, float modelTop, float thinnest, float thickest, float zStep,
+                    const Snap& snap)
 {
-    if (!(modelTop - top < thinnest))
+    const float tolerance = zStep / 2.0f;
+    if (!(modelTop - top < thinnest - tolerance))
         return top;
     const float rest = modelTop - bottom;
-    if (!(thickest > 0.0f) || rest <= thickest)
+    if (!(thickest > 0.0f) || rest <= thickest + tolerance)
         return snap(modelTop);
-    if (rest >= 2.0f * thinnest)
+    if (rest >= 2.0f * thinnest - tolerance)
         return snap(modelTop - thinnest);
     return snap(bottom + rest / 2.0f);
 }
@@ -205,7 +207,7 @@ void SlicerImpl<Printer>::generateGroupLayers(Slicer<Printer>& slicer, Layers<fl
                 if (top == before)
                     break;
             }
-            top = endAtModelTop(bottom, top, zmax, std::max(minR, zStep), maxR, snap);
+            top = endAtModelTop(bottom, top, zmax, std::max(minR, zStep), maxR, zStep, snap);
         }
         if (!(top > bottom) || !std::isfinite(top)) {
             top = bottom + zStep;

@@ -112,6 +112,7 @@ TEST(LayerGeneration, AdaptiveLayersEndAtTheModelsTop)
         {7.3f, 0.32f, 0.16f, 0.32f, 0.08f},
         {10.05f, 0.2f, 0.12f, 0.2f, 0.04f},
         {3.1f, 0.28f, 0.12f, 0.28f, 0.02f},
+        {4.8f, 0.2f, 0.2f, 0.2f, 0.0f}, // fixed layers
     };
     for (const Case& c : cases) {
         Sliced cube([&](Parameters& p) {

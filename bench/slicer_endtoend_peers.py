@@ -7,7 +7,9 @@ two cores with taskset; the runs of the three programs alternate so that a chang
 load reaches all of them alike. Wall time, CPU time (user + system) and peak resident memory come from
 the kernel's accounting of each finished process (wait4). The table gives the medians and the ratios
 to the first peer, and, so that the reader sees the same job was done, each output's layer count and
-filament length, and the settings given to each program.
+filament length, the settings given to each program, and what each output shows of the job: the layer
+heights it prints, the share of its travels that cross an outline (pass outside the outer walls of
+their layer) and retract before they do, and its first layer's extrusion speed.
 
 The peers are installed with apt-get when missing (root only). This program's side is the end-to-end
 benchmark executable of the Release build (scripts/run.sh builds it into build/release): it reads the
@@ -15,8 +17,10 @@ benchmark executable of the Release build (scripts/run.sh builds it into build/r
 STL that the same executable exports with the program's mesh writer.
 
 usage: bench/slicer_endtoend_peers.py [--runs N] [--build DIR] [--keep DIR] [--only NAMES]
+       bench/slicer_endtoend_peers.py --inspect PROGRAM FILE   (the same-job checks of one G-code file)
 """
 import argparse
+import math
 import os
 import re
 import shutil
@@ -32,7 +36,7 @@ CURA_DEFINITIONS = "/usr/share/cura/resources/definitions"
 CURA_RESOURCES = "/usr/share/cura/resources"
 
 # The job every program is given, as near as each allows.
-JOB = ("layer height 0.2 mm, 0.4 mm nozzle, 2 walls, 20 % grid infill, top and bottom shells 0.8 mm, "
+JOB = ("fixed layer height 0.2 mm, 0.4 mm nozzle, 2 walls, 20 % grid infill, top and bottom shells 0.8 mm, "
        "no support, no brim, no skirt")
 CURA_SETTINGS = ["layer_height=0.2", "layer_height_0=0.2", "machine_nozzle_size=0.4", "line_width=0.4",
                  "wall_line_count=2", "infill_sparse_density=20", "infill_pattern=grid", "top_thickness=0.8",
@@ -41,7 +45,8 @@ PRUSA_SETTINGS = ["--layer-height", "0.2", "--first-layer-height", "0.2", "--noz
                   "--perimeters", "2", "--fill-density", "20%", "--fill-pattern", "grid",
                   "--top-solid-layers", "4", "--bottom-solid-layers", "4", "--top-solid-min-thickness", "0",
                   "--bottom-solid-min-thickness", "0", "--skirts", "0", "--brim-width", "0"]
-OURS_SETTINGS = "factory strategy \"Default\" with 20 % grid infill, 0.8 mm shells, skirt, brim and support off"
+OURS_SETTINGS = ("catalogue printer \"Kestrel Rill\" with its extruder and filament, factory strategy \"Default\" "
+                 "with fixed 0.2 mm layers, 20 % grid infill, 0.8 mm shells, skirt, brim and support off")
 
 
 def install_peers():
@@ -86,6 +91,168 @@ def filament_of(path):
                     else:
                         total += value
     return total
+
+
+# How each program marks the feature that follows in its G-code, and which features are outer walls.
+FEATURE_MARKS = {
+    "ours": (re.compile(r'^; @AreaBegin "([^"]*)"'), re.compile(r"^; @AreaEnd"), {"Perimeter"}),
+    "CuraEngine": (re.compile(r"^;TYPE:(.*)$"), None, {"WALL-OUTER"}),
+    "PrusaSlicer": (re.compile(r"^;TYPE:(.*)$"), None, {"External perimeter", "Overhang perimeter"}),
+}
+
+
+class OuterWalls:
+    """The outer walls of one layer, as the outline of the part: a point lies outside when a ray from
+    it crosses the walls an even number of times and no wall passes within half a line width."""
+
+    BAND = 1.0  # mm, rows of the parity test
+    CELL = 2.0  # mm, cells of the nearness test
+
+    def __init__(self):
+        self.bands = {}
+        self.cells = {}
+
+    def add(self, a, b):
+        for band in range(int(min(a[1], b[1]) // self.BAND), int(max(a[1], b[1]) // self.BAND) + 1):
+            self.bands.setdefault(band, []).append((a, b))
+        for i in range(int(min(a[0], b[0]) // self.CELL), int(max(a[0], b[0]) // self.CELL) + 1):
+            for j in range(int(min(a[1], b[1]) // self.CELL), int(max(a[1], b[1]) // self.CELL) + 1):
+                self.cells.setdefault((i, j), []).append((a, b))
+
+    def near(self, p, distance):
+        i, j = int(p[0] // self.CELL), int(p[1] // self.CELL)
+        for di in (-1, 0, 1):
+            for dj in (-1, 0, 1):
+                for a, b in self.cells.get((i + di, j + dj), ()):
+                    dx, dy = b[0] - a[0], b[1] - a[1]
+                    length = dx * dx + dy * dy
+                    t = 0.0 if length == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / length))
+                    if math.hypot(a[0] + t * dx - p[0], a[1] + t * dy - p[1]) < distance:
+                        return True
+        return False
+
+    def outside(self, p):
+        crossings = 0
+        for a, b in self.bands.get(int(p[1] // self.BAND), ()):
+            if (a[1] > p[1]) != (b[1] > p[1]):
+                x = a[0] + (p[1] - a[1]) * (b[0] - a[0]) / (b[1] - a[1])
+                if x > p[0]:
+                    crossings += 1
+        return crossings % 2 == 0 and not self.near(p, 0.2)
+
+
+def leaves_outline(polyline, walls, margin=0.5, step=0.25):
+    """Whether the travel passes over a point outside the outline, away from its own ends (where it
+    starts or ends on a wall, the side is not clear)."""
+    lengths = [math.dist(a, b) for a, b in zip(polyline, polyline[1:])]
+    total = sum(lengths)
+    position = 0.0
+    for (a, b), length in zip(zip(polyline, polyline[1:]), lengths):
+        t = max(0.0, margin - position)
+        while t <= length and position + t <= total - margin:
+            if length > 0 and walls.outside((a[0] + (b[0] - a[0]) * t / length, a[1] + (b[1] - a[1]) * t / length)):
+                return True
+            t += step
+        position += length
+    return False
+
+
+def inspect_job(path, program):
+    """What a G-code file shows of the job: (layer heights, outline-crossing travels, of which
+    retracted, first layer's median and largest extrusion speed in mm/s). Extrusions count only
+    inside a marked feature, so that start code (purge lines) is left out; a travel is the run of
+    moves without extrusion between two extrusions; it crosses the outline when it passes outside
+    the outer walls of the layer it leads to, and it retracts when E goes down (or G10 comes)
+    before the next extrusion."""
+    begin, end, outer = FEATURE_MARKS[program]
+    word = re.compile(r"([A-Z])(-?[0-9.]+)")
+    absolute_xyz, absolute_e = True, True
+    x = y = z = e = feed = 0.0
+    feature = None
+    extrusions = []  # (z, from, to, feed mm/min, feature)
+    travels = []     # (z of the next extrusion, points, retracted)
+    points, retracted = [], False
+    with open(path, errors="replace") as gcode:
+        for raw in gcode:
+            line = raw.strip()
+            if line.startswith(";"):
+                found = begin.match(line)
+                if found:
+                    feature = found.group(1).strip()
+                elif end is not None and end.match(line):
+                    feature = None
+                continue
+            line = line.split(";", 1)[0].strip().upper()
+            if not line:
+                continue
+            code = line.split(None, 1)[0]
+            values = {letter: float(value) for letter, value in word.findall(line[len(code):])}
+            if code == "G90":
+                absolute_xyz = True
+            elif code == "G91":
+                absolute_xyz = False
+            elif code == "M82":
+                absolute_e = True
+            elif code == "M83":
+                absolute_e = False
+            elif code == "G92":
+                e = values.get("E", e)
+            elif code == "G10":
+                retracted = True
+            elif code in ("G0", "G1"):
+                nx = values.get("X", x if absolute_xyz else 0.0) + (0.0 if absolute_xyz else x)
+                ny = values.get("Y", y if absolute_xyz else 0.0) + (0.0 if absolute_xyz else y)
+                z = values.get("Z", z if absolute_xyz else 0.0) + (0.0 if absolute_xyz else z)
+                feed = values.get("F", feed)
+                de = 0.0
+                if "E" in values:
+                    de = values["E"] - e if absolute_e else values["E"]
+                    e = values["E"] if absolute_e else e + values["E"]
+                moves = (nx, ny) != (x, y)
+                if de > 0 and moves and feature is not None:
+                    if points:
+                        travels.append((z, points, retracted))
+                    points, retracted = [], False
+                    extrusions.append((z, (x, y), (nx, ny), feed, feature))
+                else:
+                    if de < 0:
+                        retracted = True
+                    if moves:
+                        if not points:
+                            points.append((x, y))
+                        points.append((nx, ny))
+                x, y = nx, ny
+    if not extrusions:
+        return None
+
+    heights = sorted({round(each[0], 3) for each in extrusions})
+    steps = [heights[0]] + [round(b - a, 3) for a, b in zip(heights, heights[1:])]
+    first = heights[0]
+    first_feeds = [each[3] / 60.0 for each in extrusions if round(each[0], 3) == first]
+
+    walls = {}
+    for wz, a, b, _, kind in extrusions:
+        if kind in outer:
+            walls.setdefault(round(wz, 3), OuterWalls()).add(a, b)
+    crossing = crossing_retracted = 0
+    for tz, polyline, pulled in travels:
+        layer_walls = walls.get(round(tz, 3))
+        if layer_walls is not None and leaves_outline(polyline, layer_walls):
+            crossing += 1
+            crossing_retracted += 1 if pulled else 0
+    return steps, crossing, crossing_retracted, statistics.median(first_feeds), max(first_feeds)
+
+
+def describe_heights(steps):
+    """The first layer's height, then the other layer heights with their counts, most frequent first."""
+    counts = {}
+    for step in steps[1:]:
+        counts[step] = counts.get(step, 0) + 1
+    common = sorted(counts.items(), key=lambda item: (-item[1], item[0]))
+    text = ", ".join("%.2f x%d" % item for item in common[:4])
+    if len(common) > 4:
+        text += ", %d other heights" % (len(common) - 4)
+    return "first %.2f; %s" % (steps[0], text)
 
 
 def run_measured(command, pinned, env=None, cwd=None):
@@ -168,7 +335,21 @@ def main():
     parser.add_argument("--build", default=os.environ.get("TARN_RELEASE_BUILD_DIR", os.path.join(ROOT, "build", "release")))
     parser.add_argument("--keep", help="folder that keeps the STL and the three G-code files")
     parser.add_argument("--only", default="ours,CuraEngine,PrusaSlicer", help="comma-separated program names")
+    parser.add_argument("--inspect", nargs=2, metavar=("PROGRAM", "FILE"),
+                        help="print the same-job checks of one G-code file of the program and stop")
     options = parser.parse_args()
+    if options.inspect:
+        program, path = options.inspect
+        if program not in FEATURE_MARKS:
+            sys.exit("unknown program %s: one of %s" % (program, ", ".join(FEATURE_MARKS)))
+        found = inspect_job(path, program)
+        if found is None:
+            sys.exit("no extrusion found in " + path)
+        steps, crossing, crossing_retracted, median_speed, top_speed = found
+        print("layer heights: %s" % describe_heights(steps))
+        print("outline-crossing travels: %d, of which retract: %d" % (crossing, crossing_retracted))
+        print("first layer extrusion speed: median %.1f mm/s, largest %.1f mm/s" % (median_speed, top_speed))
+        return
     options.runs = max(5, options.runs)
 
     install_peers()
@@ -214,6 +395,21 @@ def main():
             filament = "%.0f" % program.filament if program.filament is not None else "?"
             print("| %s | %s | %.2f | %.2f | %.0f | %s | %s | %s | %s |" % (
                 mode, program.name, wall, cpu, peak, ratio_wall, ratio_peak, program.layers, filament))
+    print()
+    print("the same job? what each output shows (travels that pass outside the outer walls of their layer, and")
+    print("how many of them retract first; the first layer's extrusion speed, median and largest):")
+    print()
+    print("| program | layer heights mm | outline-crossing travels | of which retract | first layer mm/s |")
+    print("|---|---|---|---|---|")
+    for program in programs:
+        found = inspect_job(program.gcode, program.name)
+        if found is None:
+            print("| %s | no extrusion found | - | - | - |" % program.name)
+            continue
+        steps, crossing, crossing_retracted, median_speed, top_speed = found
+        share = "%.0f %%" % (100.0 * crossing_retracted / crossing) if crossing else "-"
+        print("| %s | %s | %d | %d (%s) | %.0f / %.0f |" % (program.name, describe_heights(steps), crossing,
+                                                         crossing_retracted, share, median_speed, top_speed))
     if not options.keep:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -1,6 +1,6 @@
-// The end-to-end slice of the shared 3DBenchy model at 0.2 mm: read from its 3MF file, stood on the
-// bed of a default printer, sliced through all six stages with the end-to-end strategy and written
-// as G-code (the helper the end-to-end test uses). Prints the wall time of every stage and of the
+// The end-to-end slice of the shared 3DBenchy model: read from its 3MF file, stood on the bed of the
+// end-to-end printer (a catalogue printer with its extruder and filament), sliced through all six
+// stages with the end-to-end strategy and written as G-code (the helper the end-to-end test uses). Prints the wall time of every stage and of the
 // whole run, and the process's peak memory, also as it stood after the model import; the counters
 // hold the same figures (seconds, MiB).
 // Run it alone (--benchmark_filter=endToEnd) for a peak that belongs to this run only.
@@ -10,7 +10,8 @@
 //   --export-stl=PATH  writes the model as it stands on the bed (z up, footprint centred on 0) as a
 //                      binary STL with the program's mesh writer, and exits;
 //   --peer-settings    slices with the factory strategy changed to the job the peers are given:
-//                      20 % grid infill, 0.8 mm top and bottom shells, no skirt, brim or support;
+//                      fixed 0.2 mm layers, 20 % grid infill, 0.8 mm top and bottom shells, no
+//                      skirt, brim or support;
 //   --keep-gcode=PATH  copies the G-code written to PATH.
 
 #include <benchmark/benchmark.h>
@@ -34,26 +35,6 @@ using namespace tarn::slicer::endtoend;
 // Set from the command line before the benchmarks run.
 bool peerSettings = false;
 std::string keptGCode;
-
-// The factory strategy with the settings the peer slicers are run with.
-Handler peerStrategy()
-{
-    tarn::app::SlicerDefaultSetup setup;
-    setup.infillSettings().density = 0.2f;
-    setup.infillSettings().fill = FillType::Grid;
-    setup.shellSettings().topThickness = 0.8f;
-    setup.shellSettings().bottomThickness = -0.8f;
-    setup.perimeterSettings().loopCount = 1;
-    setup.loopSettings().loopCount = 1;
-    setup.ruleSwitches().skirt = false;
-    setup.ruleSwitches().brim = false;
-    setup.ruleSwitches().raft = false;
-    setup.ruleSwitches().support = false;
-    setup.ruleSwitches().pillar = false;
-    Handler handler;
-    setup.apply(handler);
-    return handler;
-}
 
 // The model on the bed, turned back to z up (the import turned z-up files y-up), as a binary STL.
 bool exportStl(const std::string& path)
@@ -103,7 +84,7 @@ void endToEnd(benchmark::State& state)
     ScratchFolder folder;
     SliceJob job;
     if (peerSettings)
-        job.setting = settingOf(peerStrategy());
+        job.setting = settingOf(peerJobStrategy());
     job.strategyName = strategyName;
     job.folder = folder.path.string();
     SliceReport report;

@@ -77,6 +77,35 @@ inline Handler strategy()
 // The catalogue printer of the end-to-end slice.
 inline constexpr const char* endToEndPrinterName = "Kestrel Rill";
 
+// The factory strategy set to the job the peer slicers of the side-by-side benchmark are given: fixed
+// 0.2 mm layers (the first one included), 20 % grid infill, 0.8 mm top and bottom shells, two walls,
+// no skirt, brim, raft, support or pillars. Objects take it under the strategy name "Default".
+inline Handler peerJobStrategy()
+{
+    app::SlicerDefaultSetup setup;
+    setup.infillSettings().density = 0.2f;
+    setup.infillSettings().fill = FillType::Grid;
+    setup.shellSettings().topThickness = 0.8f;
+    setup.shellSettings().bottomThickness = -0.8f;
+    setup.perimeterSettings().loopCount = 1;
+    setup.loopSettings().loopCount = 1;
+    setup.ruleSwitches().skirt = false;
+    setup.ruleSwitches().brim = false;
+    setup.ruleSwitches().raft = false;
+    setup.ruleSwitches().support = false;
+    setup.ruleSwitches().pillar = false;
+    Handler handler;
+    setup.apply(handler);
+    // Every layer 0.2 mm thick instead of the strategy's adaptive layers.
+    const float layer = 0.2f;
+    DynamicArray<TarnBinding> fixed;
+    for (const char* path : {"faceSlicerParams.baseLayerThickness", "faceSlicerParams.minLayerThickness",
+                             "faceSlicerParams.maxLayerThickness"})
+        fixed.push_back(TarnBinding::createValued<SlicerParameters<float>, float>(layer, path));
+    handler.addOverride(SlicerParamsOverride(ObjectEventCondition::anyRoleStrategyEventCondition("Default"), fixed));
+    return handler;
+}
+
 // A printer of the factory catalogue as a fresh installation offers it: the factory templates with
 // each printer's bed, extruder and filament taken from their own templates (as the settings store
 // does when it reads them). Made once per process; std::out_of_range for a name not in the

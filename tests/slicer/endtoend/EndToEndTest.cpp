@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,28 @@ TEST_F(EndToEnd, TheJobRetractsAcrossOutlinesAndStartsGently)
     EXPECT_LE(firstLayerSpeed, 35.0f) << "mm/s on the first layer";
     for (const auto& [layer, fan] : moves.fans)
         EXPECT_FALSE(layer == 0 && fan > 0.0f) << "fan " << fan << " on the first layer";
+}
+
+// The side-by-side benchmark's job prints the fixed 0.2 mm layers the peers are given, the model's
+// top included.
+TEST_F(EndToEnd, ThePeerJobPrintsFixedLayers)
+{
+    std::unique_ptr<Graph> model = cube(6.0f);
+    TemporaryFolder folder;
+    SliceJob job;
+    job.setting = settingOf(peerJobStrategy());
+    job.folder = folder.path().string();
+    const PrintedMoves moves = readPrintedMoves(readFile(sliceToGCode(*model, standOnBed(*model), job).path));
+    std::set<float> heights;
+    for (const PrintedExtrusion& extrusion : moves.extrusions)
+        if (!extrusion.area.empty())
+            heights.insert(extrusion.z);
+    ASSERT_EQ(heights.size(), 30u);
+    float below = 0.0f;
+    for (float z : heights) {
+        EXPECT_NEAR(z - below, 0.2f, 1e-4f) << "the layer ending at " << z;
+        below = z;
+    }
 }
 
 TEST_F(EndToEnd, ACancelInAnyStageEndsTheRunAndWritesNothing)

@@ -238,12 +238,22 @@ std::string SettingsLoader::importSettingEntry(AppSettingType type, json& docume
     if (type == AppSettingType::Slicer) {
         if (isImport && stringMember(document, "name") == AppSettings::ProjectEmbeddedSettingName)
             document["actPath"] = std::string(AppSettings::ProjectEmbeddedSettingName) + ".json";
-        name = mSettings.slicerSettings.importEntry(document, options, [](SetEntry<SlicerSettingParams>& entry) {
+        // The bindings are cleaned up before the entry is stored: a strategy whose clean-up fails is
+        // not stored at all, never half-cleaned.
+        std::size_t removedBindings = 0;
+        name = mSettings.slicerSettings.importEntry(document, options, [&](SetEntry<SlicerSettingParams>& entry) {
             regenerateFactoryStrategy(entry.setting.paramsHandler);
+            SettingInstanceConverter::convertComponent(entry);
+            try {
+                removedBindings = cleanUpBindingMistakes(entry.setting);
+            } catch (const std::exception& error) {
+                log::error("The strategy \"{}\" is not stored: {}", entry.name, error.what());
+                throw;
+            }
         });
-        auto& stored = mSettings.slicerSettings.getSettingSetEntryByName(name);
-        SettingInstanceConverter::convertComponent(stored);
-        if (cleanUpBindingMistakes(stored.setting) > 0)
+        // Nothing stored: the set throws, and the document counts as unreadable.
+        (void)mSettings.slicerSettings.getSettingSetEntryByName(name);
+        if (removedBindings > 0)
             spdlog::warn("Setting import message ({}): {}", "/slicer/" + name, "Invalid Bindings Removed");
     } else {
         if (isImport && type == AppSettingType::Printer)

@@ -17,7 +17,8 @@ struct StrategyFactoryHooks {
     std::function<void(SlicerSettingParams::Handler&)> eraseFactoryStrategy;
     // Removes and rebuilds the factory part (after reading a strategy).
     std::function<void(SlicerSettingParams::Handler&)> regenerateFactoryStrategy;
-    // Removes the overrides whose bindings do not fit the strategy's parameters; how many went.
+    // Removes the bindings that do not fit the strategy's parameters; how many went. Throws when
+    // the bindings could not all be checked: the strategy is then not to be stored.
     std::function<std::size_t(SlicerSettingParams&)> cleanUpBindingMistakes;
 };
 

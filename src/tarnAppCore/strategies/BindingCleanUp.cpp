@@ -41,7 +41,8 @@ std::string pathOf(const TarnValueBase* value)
         return {};
     try {
         return value->path();
-    } catch (const std::exception&) {
+    } catch (...) {
+        // The reflection throws texts as well as exceptions.
         return {};
     }
 }
@@ -55,8 +56,10 @@ void connectAll(SlicerParamsOverride& override, SlicerConfigurator::Slicer* slic
 
 } // namespace
 
-slicer::SlicerOverrides SlicerConfigurator::cleanUpBindingMistakes(SlicerSettingParams& setting)
+slicer::SlicerOverrides SlicerConfigurator::cleanUpBindingMistakes(SlicerSettingParams& setting, bool* complete)
 {
+    if (complete != nullptr)
+        *complete = true;
     slicer::SlicerOverrides removed;
     // The scratch slicer only resolves paths; it is freed on every path out of here.
     auto scratch = std::make_unique<Slicer>();
@@ -83,10 +86,13 @@ slicer::SlicerOverrides SlicerConfigurator::cleanUpBindingMistakes(SlicerSetting
                 found.setCondition(*override.condition());
             found.bindings() = std::move(invalid);
             removed.push_back(std::move(found));
-        } catch (const std::exception&) {
-            // No binding may keep pointing into the scratch slicer once it is gone.
+        } catch (...) {
+            // Whatever the reflection threw (exceptions and plain texts alike): no binding may keep
+            // pointing into the scratch slicer once it is gone.
             connectAll(override, nullptr);
             spdlog::warn("something went wrong in cleanUpBindingMistakes");
+            if (complete != nullptr)
+                *complete = false;
         }
     }
     return removed;

@@ -102,8 +102,9 @@ public:
     static void regenerateFactoryStrategy(Handler& handler);
     static void regenerateFactoryStrategy(Handler& handler, const StrategySnapshot& strategies);
     // Removes the bindings that no longer resolve from the setting's overrides; returns them,
-    // grouped by the override they came from.
-    static slicer::SlicerOverrides cleanUpBindingMistakes(SlicerSettingParams& setting);
+    // grouped by the override they came from. An override whose check throws is left as it is
+    // (disconnected, logged) and the next one is checked; complete, when given, then becomes false.
+    static slicer::SlicerOverrides cleanUpBindingMistakes(SlicerSettingParams& setting, bool* complete = nullptr);
 
 private:
     static void setupSlicer(Slicer& slicer, const Printer& printer, const SlicerSettingParams& setting,

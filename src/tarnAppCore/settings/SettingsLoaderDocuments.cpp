@@ -332,8 +332,17 @@ bool SettingsLoader::tryLoadSetting(AppSettingType type, const std::string& vers
     if (existsInBackups(subFolder, path)) {
         if (!restore)
             return false;
-        // The user's copy is kept aside before the factory document takes its place.
-        rejectDocument(folder, subFolder, path);
+        // The user's copy is kept aside before the factory document takes its place; a document
+        // that cannot be copied is never written over.
+        if (!rejectDocument(folder, subFolder, path)) {
+            ++mUnhandledDocuments;
+            log::error("The setting document {} is kept as it is and not loaded: it could not be copied into the "
+                       "rejected folder, so the factory document does not replace it",
+                       folder + subFolder + path);
+            // Without the application settings the next save would write over their document: the
+            // start-up gives up instead, and the settings folder is moved aside whole.
+            return type != AppSettingType::General;
+        }
         restoreSettingsFile(type, folder, subFolder, path, version, mBackupPath);
         return tryLoadSetting(type, version, folder, subFolder, path, false, false, reader);
     }

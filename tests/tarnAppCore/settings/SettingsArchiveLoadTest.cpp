@@ -190,6 +190,62 @@ TEST_F(SettingsArchiveLoad, UnreadableFactoryDocumentsAreRestoredAndTheUsersCopy
     EXPECT_EQ(kept, 1);
 }
 
+TEST_F(SettingsArchiveLoad, AFactoryDocumentThatCannotBeCopiedAsideIsNeverReplaced)
+{
+    struct Case {
+        const char* name;
+        const char* entry;
+        // Written with another password: the entry cannot be read, so neither copied.
+        bool unreadable;
+        // "rejected" is a plain file: no copy can be made there.
+        bool rejectedBlocked;
+        bool startUpFails;
+    };
+    const Case cases[] = {
+        {"unreadable strategy", "slicer/Default.json", true, false, false},
+        {"strategy, rejected folder not writable", "slicer/Default.json", false, true, false},
+        {"application settings, rejected folder not writable", "TarnSettings.json", false, true, true},
+    };
+    const Documents first = firstStartWith({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder());
+        app::AppFileUtils::createFolder(folder());
+        {
+            TarnZipFile zip(archive());
+            ASSERT_TRUE(zip.openWrite(true, 1));
+            for (const auto& [name, content] : first) {
+                zip.mPassword = SettingsLoader::ZipPassword;
+                if (name != c.entry) {
+                    ASSERT_TRUE(zip.createEntry(name, content, true));
+                    continue;
+                }
+                if (c.unreadable)
+                    zip.mPassword = "another password";
+                ASSERT_TRUE(zip.createEntry(name, c.unreadable ? content : "not JSON", true));
+            }
+            ASSERT_TRUE(zip.close());
+        }
+        if (c.rejectedBlocked)
+            writeBytes(folder() + "/rejected", "a file, not a folder");
+        const std::string before = readZip(archive(), c.unreadable ? "another password" : SettingsLoader::ZipPassword)
+                                       .at(c.entry);
+        AppSettings loaded;
+        LogCapture log;
+        if (c.startUpFails) {
+            EXPECT_EQ(thrownCText([&] { install(loaded).loadSettings(version, folder()); }),
+                      "Cannot load settings. Please reinstall application.");
+        } else {
+            install(loaded).loadSettings(version, folder());
+            EXPECT_FALSE(loaded.slicerSettings.hasSetting("Default"));
+            EXPECT_TRUE(loaded.printers.hasSetting("Rill"));
+        }
+        EXPECT_EQ(log.count("The setting document " + archive() + "/" + c.entry + " is kept as it is and not loaded"), 1);
+        // The user's document is still there, byte for byte.
+        EXPECT_EQ(readZip(archive(), c.unreadable ? "another password" : SettingsLoader::ZipPassword).at(c.entry), before);
+    }
+}
+
 TEST_F(SettingsArchiveLoad, LooseDocumentsOfTheOlderLayoutAreTakenOver)
 {
     store(firstStartWith({}));

@@ -74,6 +74,17 @@ public:
         }
     }
 
+    // Appends, in order, the names the table does not hold yet (empty names are dropped); the names
+    // it holds keep their positions. One step under the lock.
+    void add(const DynamicArray<std::string>& names)
+    {
+        std::unique_lock lock(mMutex);
+        for (const auto& name : names) {
+            if (!name.empty() && findLocked(name) < 0)
+                mNames.push_back(name);
+        }
+    }
+
     // Enters the names in order when the table is empty (as assign does); leaves a table that holds
     // names already as it is. True when the table then begins with the names, in their order. One
     // step under the lock, so that no name entered by another thread is lost or reordered.

@@ -53,6 +53,8 @@ public:
     // Replaces the type table by the names in order (repeats keep their first position, empty
     // names are dropped). Ids made before keep their old index until their deserialized() runs.
     static void setTypeStrings(const DynamicArray<std::string>& names) { typeTable().assign(names); }
+    // Appends the names the table does not hold yet, in order; the others keep their positions.
+    static void addTypeStrings(const DynamicArray<std::string>& names) { typeTable().add(names); }
     // Enters the names in order into an empty table; true when the table then begins with them (see
     // NameTable::seed).
     static bool seedTypeStrings(const DynamicArray<std::string>& names) { return typeTable().seed(names); }

@@ -9,11 +9,11 @@
 #include "core/Assert.h"
 #include "core/Version.h"
 #include "core/log.h"
-#include "slicer/paths/PolyId.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/files/TarnZipFile.h"
 #include "tarnAppCore/files/ZipEncryption.h"
 #include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/PolygonTypeNames.h"
 #include "tarnAppCore/settings/SettingsLoaderSupport.h"
 #include "tarnAppCore/settings/SettingsUser.h"
 #include "tarnAppCore/settings/SettingsVersioning.h"
@@ -290,9 +290,14 @@ void SettingsLoader::loadAppSettings(const std::string& version, const std::stri
         if (!document.is_object())
             throw std::runtime_error("the application settings document is not a JSON object");
         const auto found = document.find("appSettings");
-        if (found != document.end())
-            fillPropertiesFromJson(mSettings, *found);
-        slicer::PolyId::setTypeStrings(mSettings.generalSettings.areaTypes());
+        if (found == document.end()) {
+            mSettings.generalSettings.areaTypes() = restorePolygonTypeNames(json::object());
+            return;
+        }
+        fillPropertiesFromJson(mSettings, *found);
+        // The numbering of polygon types stays that of the previous run where the program's own
+        // table allows it.
+        mSettings.generalSettings.areaTypes() = restorePolygonTypeNames(*found);
     };
     if (!tryLoadSetting(AppSettingType::General, version, folder, "/", "TarnSettings.json", true, false, reader)) {
         log::error("Fatal error when loading application settings, path: {}", folder + "/" + "TarnSettings.json");

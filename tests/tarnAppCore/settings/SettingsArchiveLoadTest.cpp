@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <filesystem>
 
 #include "ArchiveTestSupport.h"
+#include "slicer/paths/PolyId.h"
 
 namespace tarn::test {
 namespace {
@@ -243,6 +245,45 @@ TEST_F(SettingsArchiveLoad, AFactoryDocumentThatCannotBeCopiedAsideIsNeverReplac
         EXPECT_EQ(log.count("The setting document " + archive() + "/" + c.entry + " is kept as it is and not loaded"), 1);
         // The user's document is still there, byte for byte.
         EXPECT_EQ(readZip(archive(), c.unreadable ? "another password" : SettingsLoader::ZipPassword).at(c.entry), before);
+    }
+}
+
+TEST_F(SettingsArchiveLoad, StoredPolygonTypeNamesOnlyAddToTheProgramsTable)
+{
+    struct Case {
+        const char* name;
+        Json areaTypes;
+        Names added;
+    };
+    const Case cases[] = {
+        {"missing", Json(), {}},
+        {"empty", Json::array(), {}},
+        {"not a list", "Seeded-First", {}},
+        {"a name that is no text", Json{"Seeded-Second", 3, "Stored-Unread"}, {}},
+        {"reordered, with new names", Json{"Seeded-Second", "Stored-New", "Seeded-First", "Stored-Later"},
+         {"Stored-New", "Stored-Later"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json general = Json::object();
+        if (!c.areaTypes.is_null())
+            general["areaTypes"] = c.areaTypes;
+        store(firstStartWith({{"TarnSettings.json", text(Json{{"mlSettingsVersion", version},
+                                                              {"appSettings", {{"generalSettings", general}}}})}}));
+        // The table as the program's default strategies leave it.
+        slicer::PolyId::typeIdx("Seeded-First");
+        slicer::PolyId::typeIdx("Seeded-Second");
+        const Names before = names(slicer::PolyId::typeStrings());
+        AppSettings loaded;
+        install(loaded).loadSettings(version, folder());
+        const Names after = names(slicer::PolyId::typeStrings());
+        ASSERT_GE(after.size(), before.size());
+        EXPECT_EQ(Names(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(before.size())), before);
+        for (const std::string& name : c.added)
+            EXPECT_NE(std::find(after.begin(), after.end(), name), after.end()) << name;
+        EXPECT_EQ(std::find(after.begin(), after.end(), "Stored-Unread"), after.end());
+        // The settings hold the table as it is, for the next save.
+        EXPECT_EQ(names(loaded.generalSettings.areaTypes()), after);
     }
 }
 

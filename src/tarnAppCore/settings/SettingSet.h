@@ -95,8 +95,8 @@ public:
     // The one place where entries enter the set. Stores the entry under name, or under another
     // name as the policy decides when the name is taken; the stored entry's name, file name and
     // (for components) instance id follow the name it was stored under. Returns that name, empty
-    // when nothing was stored (a taken name under Skip, an empty name, or a numbered name beyond
-    // the int range, which is logged).
+    // when nothing was stored (a taken name under Skip, an empty name, a name that cannot be a file
+    // name, which is logged, or a numbered name beyond the int range, which is logged).
     std::string addSetting(const std::string& name, const Entry& entry, SettingImportOptions options);
     std::string addSetting(const Entry& entry, SettingImportOptions options);
     // Wraps the setting in a new entry of the set's kind (version, flags and paths as for a new

@@ -14,6 +14,7 @@
 #include "core/Assert.h"
 #include "core/log.h"
 #include "reflection/Reflection.h"
+#include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/settings/ComponentVariantsApply.h"
 #include "tarnAppCore/settings/NumberedName.h"
 #include "tarnAppCore/settings/SettingSet.h"
@@ -33,6 +34,23 @@ inline constexpr const char* makerWord = "Tarn";
 inline void logNumberedNameOutOfRange(const std::string& name)
 {
     log::error("Cannot add the setting \"{}\": the number of the next numbered name does not fit an int", name);
+}
+
+// An entry's file is its name and ".json" in the folder of its actPath: a name that would leave that
+// folder (a leading "/", a ".." part, a backslash or a NUL byte) could never be saved.
+inline bool nameMakesFileName(const std::string& name)
+{
+    return AppFileUtils::isSafeRelativePath(name + ".json");
+}
+
+inline void logNameMakesNoFileName(const std::string& name)
+{
+    std::string shown;
+    for (const char c : name)
+        shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    log::error("Cannot add the setting \"{}\": its name cannot be a file name (a leading \"/\", a \"..\" part, a "
+               "backslash or a NUL byte)",
+               shown);
 }
 
 } // namespace detail
@@ -153,6 +171,10 @@ DynamicArray<std::string> SettingSet<T>::settingNames() const
 template <typename T>
 std::string SettingSet<T>::addSetting(const std::string& name, const Entry& entry, SettingImportOptions options)
 {
+    if (!name.empty() && !detail::nameMakesFileName(name)) {
+        detail::logNameMakesNoFileName(name);
+        return {};
+    }
     std::string final = name;
     if (hasSetting(name)) {
         NumberedName numbering;

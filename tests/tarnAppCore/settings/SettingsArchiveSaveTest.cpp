@@ -217,6 +217,46 @@ TEST_F(SettingsArchiveSave, AMalformedPackImportsTheRest)
     EXPECT_EQ(loader().zipFile().state(), TarnZipFile::State::None);
 }
 
+TEST_F(SettingsArchiveSave, PackEntriesWhoseNamesCannotBeFileNamesAreRefused)
+{
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"up", "../Up"}, {"back", "Back\\Slash"}, {"nul", std::string("Nul\0Byte", 8)}, {"lead", "/Lead"},
+        {"inside", "Ok/../../Out"},
+    };
+    std::map<std::string, std::string> entries;
+    for (const auto& [file, name] : refused) {
+        // The file's own path is harmless; only the name is not.
+        Json document = entryDocument(name, AppSettingType::Bed, component<Bed>("Acme", file));
+        document["actPath"] = file + ".json";
+        entries["beds/" + file + ".json"] = text(document);
+    }
+    // Dots and slashes that stay inside the folder are fine.
+    entries["beds/fine.json"] = text(entryDocument("Fine..Bed", AppSettingType::Bed, component<Bed>("Acme", "Fine")));
+    const std::string pack = mTemporary.file("names.mls");
+    writeZip(pack, entries, SettingsLoader::ZipPassword);
+    LogCapture log;
+    const auto result =
+        loader().importSettingsPack(pack, version, SettingImportOptions::Rename, SettingsLoader::ZipPassword);
+    EXPECT_EQ(result.count("/beds/Fine..Bed"), 1u);
+    for (const auto& [file, name] : refused) {
+        SCOPED_TRACE(file);
+        EXPECT_FALSE(settings.beds.hasSetting(name));
+        // The message names it (a NUL byte shown as "\0").
+        std::string shown = name;
+        if (const auto nul = shown.find('\0'); nul != std::string::npos)
+            shown.replace(nul, 1, "\\0");
+        EXPECT_EQ(log.count("Cannot add the setting \"" + shown + "\": its name cannot be a file name"), 1);
+    }
+    // Names given in the program are held to the same rule.
+    EXPECT_EQ(settings.beds.newSetting("../Mine"), "");
+    // Everything that was accepted saves, and is there after a restart.
+    EXPECT_TRUE(loader().saveSettings(version, folder(), false));
+    AppSettings restarted;
+    install(restarted).loadSettings(version, folder());
+    EXPECT_TRUE(restarted.beds.hasSetting("Fine..Bed"));
+    EXPECT_TRUE(restarted.beds.hasSetting("Kestrel Rill Bed"));
+}
+
 TEST_F(SettingsArchiveSave, ProjectFilesBringOnlyTheirStrategy)
 {
     SlicerSettingParams strategy;

@@ -11,6 +11,7 @@
 
 #include "core/DynamicArray.h"
 #include "tarnAppCore/settings/AppSettingType.h"
+#include "tarnAppCore/settings/EntryNameIndex.h"
 #include "tarnAppCore/settings/SetEntry.h"
 #include "tarnAppCore/settings/SettingSet.h"
 #include "tarnAppCore/settings/SettingsArchive.h"
@@ -62,6 +63,9 @@ public:
     static const std::string& ZipPassword;
     // The root of the factory settings in the built-in asset archive.
     static const std::string mBackupPath;
+    // The most base documents one document may inherit through, far above any real chain: a
+    // document whose chain is longer is refused.
+    static constexpr std::size_t MaxBaseDepth = 100;
 
     explicit SettingsLoader(AppSettings& settings);
     // Closes the zip handle, writing it when open for writing.
@@ -232,7 +236,8 @@ public:
     static AppSettingType settingTypeFromFilePath(const std::string& path, bool* isTemplate = nullptr);
 
 private:
-    // Completes the document from its chain of bases; chain holds the base paths met so far.
+    // Completes the document from its chain of bases (at most MaxBaseDepth, read without
+    // recursion); chain holds the base paths met so far.
     bool completeFromBases(nlohmann::json& document, const std::string& folder, const std::string& subFolder,
                            std::set<std::string>& chain);
     // Copies the document's bytes unchanged into "rejected/<date-time>/" of the settings folder;
@@ -250,6 +255,8 @@ private:
     std::unique_ptr<SettingInstanceUpgrader> mUpgrader;
     AppSettings& mSettings;
     std::unique_ptr<TarnZipFile> mZipFile;
+    // The open archive's entry names by letter case, for base paths written in another case.
+    EntryNameIndex mEntryIndex;
     bool mTemplatesOutdated = false;
     bool mRestoredFromBackup = false;
     bool mCommitEachWrite = true;

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <unordered_map>
+#include <vector>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -149,36 +152,49 @@ DynamicArray<std::string> SettingsLoader::sortFilePathsChildrenFirst(const Dynam
             bases[path] = std::string();
         }
     }
-    // How many waiting documents name each base (ASCII case folded).
-    std::map<std::string, int> waitingOn;
+    // How many waiting documents name each base (ASCII case folded), and the documents by their
+    // case-folded path.
+    std::unordered_map<std::string, int> waitingOn;
+    std::unordered_map<std::string, std::vector<std::string>> pathsByLowerName;
     for (const auto& [path, base] : bases) {
         if (!base.empty())
             ++waitingOn[to_lower(base)];
+        pathsByLowerName[to_lower(path)].push_back(path);
+    }
+    // The documents no other waiting document inherits from, in path order: the first of them goes
+    // next, and a base joins them once its last child went.
+    std::set<std::string> ready;
+    for (const auto& entry : bases) {
+        const auto waiting = waitingOn.find(to_lower(entry.first));
+        if (waiting == waitingOn.end() || waiting->second == 0)
+            ready.insert(entry.first);
     }
     DynamicArray<std::string> ordered;
-    while (!bases.empty()) {
-        auto ready = bases.begin();
-        while (ready != bases.end()) {
-            const auto waiting = waitingOn.find(to_lower(ready->first));
-            if (waiting == waitingOn.end() || waiting->second == 0)
-                break;
-            ++ready;
+    while (!ready.empty()) {
+        const std::string path = *ready.begin();
+        ready.erase(ready.begin());
+        ordered.push_back(path);
+        const auto done = bases.find(path);
+        const std::string base = to_lower(done->second);
+        bases.erase(done);
+        if (base.empty() || --waitingOn[base] != 0)
+            continue;
+        if (const auto freed = pathsByLowerName.find(base); freed != pathsByLowerName.end()) {
+            for (const std::string& next : freed->second) {
+                if (bases.count(next) != 0)
+                    ready.insert(next);
+            }
         }
-        if (ready == bases.end()) {
-            // Only documents on a base-path cycle are left: they follow in path order and are
-            // refused when loaded.
-            std::string members;
-            for (const auto& entry : bases)
-                members += (members.empty() ? "" : ", ") + entry.first;
-            log::error("Base path cycle in {}: {}", folder + subFolder, members);
-            for (const auto& entry : bases)
-                ordered.push_back(entry.first);
-            break;
-        }
-        if (!ready->second.empty())
-            --waitingOn[to_lower(ready->second)];
-        ordered.push_back(ready->first);
-        bases.erase(ready);
+    }
+    if (!bases.empty()) {
+        // Only documents on a base-path cycle are left: they follow in path order and are refused
+        // when loaded.
+        std::string members;
+        for (const auto& entry : bases)
+            members += (members.empty() ? "" : ", ") + entry.first;
+        log::error("Base path cycle in {}: {}", folder + subFolder, members);
+        for (const auto& entry : bases)
+            ordered.push_back(entry.first);
     }
     return ordered;
 }
@@ -391,6 +407,7 @@ void SettingsLoader::removeDocument(const std::string& folder, const std::string
 {
     if (isFolderArchive(folder)) {
         mZipFile->removeEntry(entryName(subFolder, path));
+        mEntryIndex.remove(entryName(subFolder, path));
         mZipFile->save();
     } else {
         AppFileUtils::removeFile(folder + subFolder + path);
@@ -449,18 +466,13 @@ bool SettingsLoader::loadJson(json& document, const std::string& folder, const s
         std::string name = withoutLeadingSlashes(relative);
         if (!mZipFile->hasEntry(name)) {
             // Base paths are compared without regard to case, as on the file systems the documents
-            // were first written to.
-            const std::string lower = to_lower(name);
-            bool found = false;
-            for (const std::string& candidate : mZipFile->entries("", true)) {
-                if (to_lower(candidate) == lower) {
-                    name = candidate;
-                    found = true;
-                    break;
-                }
-            }
-            if (!found)
+            // were first written to; the index is built once for the open archive.
+            if (!mEntryIndex.built())
+                mEntryIndex.build(mZipFile->entries("", true));
+            const std::optional<std::string> found = mEntryIndex.find(name);
+            if (!found || !mZipFile->hasEntry(*found))
                 return false;
+            name = *found;
         }
         std::string content;
         if (!mZipFile->readEntry(name, content)) {
@@ -507,6 +519,7 @@ bool SettingsLoader::saveJson(const json& document, const std::string& folder, c
             log::error("Cannot save json to: {}", folder + relative);
             return false;
         }
+        mEntryIndex.add(TarnZipFile::normalizeName(withoutLeadingSlashes(relative)));
         if (mCommitEachWrite && !mZipFile->save()) {
             log::error("Cannot save json to: {}", folder + relative);
             return false;
@@ -582,34 +595,49 @@ void SettingsLoader::restoreSettingsFile(AppSettingType type, const std::string&
 bool SettingsLoader::completeFromBases(json& document, const std::string& folder, const std::string& subFolder,
                                        std::set<std::string>& chain)
 {
-    const std::string base = stringMember(document, "basePath");
-    if (base.empty())
+    // The chain of bases, nearest first, read one after the other: however long a chain a file
+    // names, the stack does not grow with it.
+    std::vector<json> bases;
+    for (const json* current = &document;; current = &bases.back()) {
+        const std::string base = stringMember(*current, "basePath");
+        if (base.empty())
+            break;
+        if (!AppFileUtils::isSafeRelativePath(base)) {
+            log::error("Cannot load base json: {}", folder + subFolder + base);
+            return false;
+        }
+        if (!chain.insert(to_lower(base)).second) {
+            log::error("Base path cycle at: {}", folder + subFolder + base);
+            return false;
+        }
+        if (bases.size() >= MaxBaseDepth) {
+            log::error("Base path chain deeper than {} documents at: {}", MaxBaseDepth, folder + subFolder + base);
+            return false;
+        }
+        json baseDocument;
+        bool read = false;
+        try {
+            read = loadJson(baseDocument, folder, subFolder + base);
+        } catch (const std::exception& error) {
+            log::error("Cannot parse base json: {} ({})", folder + subFolder + base, error.what());
+        }
+        if (!read || !baseDocument.is_object()) {
+            log::error("Cannot load base json: {}", folder + subFolder + base);
+            return false;
+        }
+        bases.push_back(std::move(baseDocument));
+    }
+    if (bases.empty())
         return true;
-    if (!AppFileUtils::isSafeRelativePath(base)) {
-        log::error("Cannot load base json: {}", folder + subFolder + base);
-        return false;
+    // From the farthest base on, each document's own values win over those it inherits.
+    json completed = std::move(bases.back());
+    bases.pop_back();
+    while (!bases.empty()) {
+        JsonUtils::mergeJsonObjectIntoRecursive(bases.back(), completed);
+        bases.pop_back();
     }
-    if (!chain.insert(to_lower(base)).second) {
-        log::error("Base path cycle at: {}", folder + subFolder + base);
-        return false;
-    }
-    json baseDocument;
-    bool read = false;
-    try {
-        read = loadJson(baseDocument, folder, subFolder + base);
-    } catch (const std::exception& error) {
-        log::error("Cannot parse base json: {} ({})", folder + subFolder + base, error.what());
-    }
-    if (!read || !baseDocument.is_object()) {
-        log::error("Cannot load base json: {}", folder + subFolder + base);
-        return false;
-    }
-    if (!completeFromBases(baseDocument, folder, subFolder, chain)) {
-        log::error("Cannot handle base json: {}", folder + subFolder + base);
-        return false;
-    }
-    JsonUtils::mergeJsonObjectIntoRecursive(document, baseDocument);
-    document = std::move(baseDocument);
+    JsonUtils::mergeJsonObjectIntoRecursive(document, completed);
+    document = std::move(completed);
     return true;
 }
 
@@ -650,7 +678,8 @@ std::string SettingsLoader::readBaseVersion(const std::string& folder, const std
             return stringMember(current, "mlSettingsVersion");
         json next;
         bool read = false;
-        if (AppFileUtils::isSafeRelativePath(base) && chain.insert(to_lower(base)).second) {
+        if (AppFileUtils::isSafeRelativePath(base) && chain.size() < MaxBaseDepth &&
+            chain.insert(to_lower(base)).second) {
             try {
                 read = loadJson(next, folder, subFolder + base);
             } catch (const std::exception&) {

@@ -153,8 +153,10 @@ bool SettingsLoader::renameEntryFile(const SetEntry<T>& entry, AppSettingType ty
         mZipFile->close();
         return false;
     }
-    if (oldName != newName && !oldFile.empty())
+    if (oldName != newName && !oldFile.empty()) {
         mZipFile->removeEntry(oldName);
+        mEntryIndex.remove(oldName);
+    }
     return mZipFile->close();
 }
 
@@ -315,6 +317,7 @@ SettingsLoader::Messages SettingsLoader::importSettingsPack(const std::string& p
     IdMap filamentIds;
     mZipFile->mPath = path;
     mZipFile->openRead();
+    mEntryIndex.clear();
     mZipFile->mPassword = password;
     try {
         if (content == PackContent::All) {

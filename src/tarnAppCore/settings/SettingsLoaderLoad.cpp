@@ -101,6 +101,7 @@ bool SettingsLoader::openArchiveForWriting(const std::string& path, bool truncat
 {
     mZipFile->mPath = path;
     mZipFile->openWrite(truncate, 1);
+    mEntryIndex.clear();
     mZipFile->mPassword = ZipPassword;
     return mZipFile->state() == TarnZipFile::State::Write;
 }
@@ -252,6 +253,7 @@ void SettingsLoader::resetTemplates(const std::string& /*ignored*/, const std::s
     mCommitEachWrite = false;
     for (const std::string& name : mZipFile->entries("templates/", true))
         mZipFile->removeEntry(name);
+    mEntryIndex.clear();
     const std::string root = loader::withTrailingSlash(mBackupPath) + "templates/";
     for (const std::string& asset : mBackup.getAssetPaths(root)) {
         try {

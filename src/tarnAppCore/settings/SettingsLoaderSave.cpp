@@ -176,6 +176,7 @@ void SettingsLoader::addFilesFromFolder(const std::string& folder, const std::st
     }
     if (mZipFile->state() != TarnZipFile::State::Write && !openArchiveForWriting(mArchivePath, false))
         return;
+    mEntryIndex.clear();
     const DynamicArray<std::string> paths = generateSettingFilePaths(folder, "/", true);
     log::info("Adding setting templates from folder... ({} files)", paths.size());
     for (const std::string& path : paths) {
@@ -207,6 +208,7 @@ bool SettingsLoader::removeFile(const std::string& path)
     const std::string name = loader::withoutLeadingSlashes(path);
     const bool present = mZipFile->hasEntry(name);
     mZipFile->removeEntry(name);
+    mEntryIndex.remove(name);
     return mZipFile->close() && present;
 }
 

@@ -137,6 +137,70 @@ TEST_F(SettingsArchiveLoad, ChildrenLoadBeforeTheirBasesAndSaveOnlyTheirOwnValue
     EXPECT_EQ(stored().at("beds/b.json"), childText);
 }
 
+// Bed "bNNNNN" inherits from the one numbered one lower; "b00000" from nothing.
+Json chainedBed(int index)
+{
+    const auto name = [](int i) { return fmt::format("b{:05}", i); };
+    Json document = entryDocument(name(index), AppSettingType::Bed, component<Bed>("Acme", name(index)),
+                                  index == 0 ? std::string() : name(index - 1) + ".json");
+    return document;
+}
+
+// The same chain as bare documents: a name, a base and, at the root, a version.
+Json tinyBed(int index)
+{
+    Json document = {{"name", fmt::format("b{:05}", index)}};
+    if (index == 0)
+        document["mlSettingsVersion"] = "1.1.4.0";
+    else
+        document["basePath"] = fmt::format("b{:05}.json", index - 1);
+    return document;
+}
+
+TEST_F(SettingsArchiveLoad, BaseChainsAreBoundedAndNeverRecurse)
+{
+    const int limit = static_cast<int>(SettingsLoader::MaxBaseDepth);
+    // A pack whose chain goes a little past the limit: the documents within it come in, the others
+    // are refused with an error naming them.
+    std::map<std::string, std::string> entries;
+    for (int i = 0; i <= limit + 5; ++i)
+        entries[fmt::format("beds/b{:05}.json", i)] = text(chainedBed(i));
+    const std::string pack = mTemporary.file("chain.mls");
+    writeZip(pack, entries, SettingsLoader::ZipPassword);
+    load();
+    LogCapture log;
+    loader().importSettingsPack(pack, version, SettingImportOptions::Rename, SettingsLoader::ZipPassword);
+    EXPECT_TRUE(settings.beds.hasSetting(fmt::format("b{:05}", limit)));
+    EXPECT_FALSE(settings.beds.hasSetting(fmt::format("b{:05}", limit + 1)));
+    EXPECT_EQ(log.count(fmt::format("Cannot augment with inheritance: /beds/b{:05}.json", limit + 1)), 1);
+    EXPECT_GE(log.count(fmt::format("Base path chain deeper than {} documents", limit)), 1);
+    EXPECT_TRUE(loader().saveSettings(version, folder(), false));
+
+    // A chain far deeper than any stack would hold, read through the loader's archive handle.
+    const std::string deepPack = mTemporary.file("deep.mls");
+    const int deepest = 40000;
+    {
+        std::vector<std::pair<std::string, std::string>> deep;
+        deep.reserve(deepest + 1);
+        for (int i = 0; i <= deepest; ++i)
+            deep.emplace_back(fmt::format("beds/b{:05}.json", i), tinyBed(i).dump());
+        writeZip(deepPack, deep, "");
+    }
+    TarnZipFile& zip = loader().zipFile();
+    zip.mPath = deepPack;
+    ASSERT_TRUE(zip.openRead());
+    Json document = tinyBed(deepest);
+    EXPECT_FALSE(loader().augmentWithInheritance(document, deepPack, "/beds/", AppSettingType::Bed, version));
+    EXPECT_EQ(loader().readBaseVersion(deepPack, "/beds/", tinyBed(deepest)), "");
+    // The bound leaves real chains alone.
+    Json shallow = tinyBed(limit);
+    EXPECT_TRUE(loader().augmentWithInheritance(shallow, deepPack, "/beds/", AppSettingType::Bed, version));
+    EXPECT_EQ(shallow["name"], fmt::format("b{:05}", limit));
+    EXPECT_EQ(shallow["mlSettingsVersion"], "1.1.4.0");
+    EXPECT_EQ(loader().readBaseVersion(deepPack, "/beds/", tinyBed(limit)), "1.1.4.0");
+    zip.close();
+}
+
 TEST_F(SettingsArchiveLoad, BadDocumentsMoveToRejectedAndTheRestLoads)
 {
     const Bed bed = component<Bed>("Acme", "Good");

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/Assert.h"
+#include "core/StringUtils.h"
 #include "core/log.h"
 #include "reflection/Reflection.h"
 #include "tarnAppCore/settings/AppSettingsSets.h"
@@ -81,6 +82,17 @@ bool AppSettings::deleteSetting(AppSettingType type, const std::string& name)
                 if (interface != nullptr && !interface->passPhraseKey().empty())
                     interface->setPass({});
             }
+        }
+        // The entries that inherit from it hold its values already: from now on they inherit
+        // from its own base (from nothing when it has none), so that no save or restart loses them.
+        const std::string basePath = entry.basePath;
+        const std::string removedFile = to_lower(entry.actPath);
+        for (auto& [childName, child] : set.container()) {
+            if (childName == removed || child.basePath.empty() || to_lower(child.basePath) != removedFile)
+                continue;
+            child.basePath = to_lower(basePath) == to_lower(child.actPath) ? std::string() : basePath;
+            log::info("The setting \"{}\" inherited from \"{}\", which is removed: it keeps its values", childName,
+                      removed);
         }
         erased = set.deleteSetting(removed, newActive);
     });

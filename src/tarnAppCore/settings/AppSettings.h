@@ -68,7 +68,8 @@ public:
     // when present, each with its signals.
     void clearProjectImportedSettings();
     // Removes the entry, its archive file (none for the embedded strategies) and refreshes the
-    // printers' components; emits settingRemoved, then actSettingChanged when another entry became
+    // printers' components. The entries that inherit from it keep their values and inherit from its
+    // base instead (from nothing when it has none); emits settingRemoved, then actSettingChanged when another entry became
     // active. True for Keyboard and General (nothing happens), false for None and unknown types.
     // An absent name throws the C string "No such Setting present".
     bool deleteSetting(AppSettingType type, const std::string& name);

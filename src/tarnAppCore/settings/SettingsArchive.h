@@ -24,7 +24,8 @@ public:
     virtual std::string archivePath() const = 0;
 
     // Removes the entry at the path inside the archive (a type's folder and an actPath, such as
-    // "printers/P.json"). False when nothing was removed.
+    // "printers/P.json"). The documents of that folder that inherit from it are written first with
+    // its values folded in, inheriting from its own base. False when nothing was removed.
     virtual bool removeFile(const std::string& path) = 0;
 
     // Replaces the file of an entry that has just been renamed: the entry is written at newPath, then

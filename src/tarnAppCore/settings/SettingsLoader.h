@@ -248,6 +248,9 @@ private:
     // Loads one folder of the older layout; true when every document was taken care of.
     bool fetchLooseFolder(AppSettingType type, bool templates, const std::string& version,
                           const std::string& folder, const std::string& subFolder, Messages& messages);
+    // Rewrites the documents that inherit from the archive entry (type folder and path) with its
+    // values folded in and its own base path, before it is removed; false when any could not be.
+    bool foldIntoChildren(const std::string& entryName);
     // Clears or confirms the commands that a pack's printer would run.
     void confirmPackCommands(nlohmann::json& document);
     bool openArchiveForWriting(const std::string& path, bool truncate);

@@ -207,6 +207,23 @@ bool SettingsLoader::removeFile(const std::string& path)
     }
     const std::string name = loader::withoutLeadingSlashes(path);
     const bool present = mZipFile->hasEntry(name);
+    // The children are rewritten in the same write of the archive that removes their base; a base
+    // whose children could not all be rewritten stays in the archive.
+    mCommitEachWrite = false;
+    bool folded = false;
+    try {
+        folded = foldIntoChildren(name);
+    } catch (...) {
+        folded = false;
+    }
+    mCommitEachWrite = true;
+    if (!folded) {
+        log::error("The document {} stays in the archive: the documents inheriting from it could not all be "
+                   "rewritten",
+                   name);
+        mZipFile->close();
+        return false;
+    }
     mZipFile->removeEntry(name);
     mEntryIndex.remove(name);
     return mZipFile->close() && present;

@@ -133,6 +133,59 @@ TEST_F(SettingsArchiveSave, EntryFilesFollowRenamesAndRemovals)
     EXPECT_EQ(stored().count("extruders/Spare.json"), 0u);
 }
 
+TEST_F(SettingsArchiveSave, DeletingABaseFoldsItsValuesIntoTheEntriesThatInheritFromIt)
+{
+    Bed base = component<Bed>("Acme", "Base");
+    base.size = {200.0f, 200.0f};
+    // "b" inherits from "a" and changes the width; "c" inherits from "b" and changes the description.
+    store(firstStartWith({
+        {"beds/a.json", text(entryDocument("a", AppSettingType::Bed, base))},
+        {"beds/b.json",
+         R"({"actPath": "b.json", "basePath": "a.json", "name": "b", "setting": {"instanceId": "b", "size": {"x": 300.0}}})"},
+        {"beds/c.json",
+         R"({"actPath": "c.json", "basePath": "B.json", "name": "c", "setting": {"instanceId": "c", "description": "third"}})"},
+    }));
+    load();
+    const auto expectInherited = [](AppSettings& loaded) {
+        ASSERT_TRUE(loaded.beds.hasSetting("b"));
+        ASSERT_TRUE(loaded.beds.hasSetting("c"));
+        EXPECT_FALSE(loaded.beds.hasSetting("a"));
+        const Bed& b = loaded.beds.getSettingByName("b");
+        EXPECT_EQ(b.size, (glm::vec2{300.0f, 200.0f}));
+        EXPECT_EQ(b.productName(), "Base");
+        const Bed& c = loaded.beds.getSettingByName("c");
+        EXPECT_EQ(c.size, (glm::vec2{300.0f, 200.0f}));
+        EXPECT_EQ(c.description(), "third");
+        EXPECT_EQ(loaded.beds.getSettingSetEntryByName("b").basePath, "");
+        EXPECT_EQ(loaded.beds.getSettingSetEntryByName("c").basePath, "B.json");
+    };
+    const auto restart = [&] {
+        auto restarted = std::make_unique<AppSettings>();
+        install(*restarted).loadSettings(version, folder());
+        return restarted;
+    };
+    ASSERT_TRUE(settings.deleteSetting(AppSettingType::Bed, "a"));
+    EXPECT_EQ(settings.beds.getSettingSetEntryByName("b").basePath, "");
+    // Restarted before any save: the archive was made whole when "a" left it.
+    EXPECT_EQ(stored().count("beds/a.json"), 0u);
+    EXPECT_EQ(Json::parse(stored().at("beds/b.json"))["basePath"], "");
+    {
+        SCOPED_TRACE("restart without a save");
+        auto restarted = restart();
+        expectInherited(*restarted);
+        ASSERT_TRUE(static_cast<SettingsLoader*>(restarted->archive())->saveSettings(version, folder(), false));
+    }
+    {
+        SCOPED_TRACE("restart after the restarted program saved");
+        expectInherited(*restart());
+    }
+    ASSERT_TRUE(loader().saveSettings(version, folder(), false));
+    {
+        SCOPED_TRACE("restart after a save");
+        expectInherited(*restart());
+    }
+}
+
 TEST_F(SettingsArchiveSave, PassPhrasesStayOutOfEveryFile)
 {
     slicer::test::InstalledStore keyring;

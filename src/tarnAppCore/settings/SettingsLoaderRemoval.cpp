@@ -1,0 +1,63 @@
+#include "tarnAppCore/settings/SettingsLoader.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/StringUtils.h"
+#include "core/log.h"
+#include "tarnAppCore/files/TarnZipFile.h"
+#include "tarnAppCore/settings/SettingsLoaderSupport.h"
+
+namespace tarn::app {
+
+using nlohmann::json;
+
+bool SettingsLoader::foldIntoChildren(const std::string& name)
+{
+    const std::size_t slash = name.find('/');
+    if (slash == std::string::npos)
+        return true;
+    const std::string prefix = name.substr(0, slash + 1);
+    const std::string subFolder = "/" + prefix;
+    const std::string relative = name.substr(slash + 1);
+    json removed;
+    try {
+        if (!loadJson(removed, mArchivePath, subFolder + relative))
+            return true;
+    } catch (const std::exception& error) {
+        log::error("The documents inheriting from {} stay as they are: it cannot be read ({})", name, error.what());
+        return true;
+    }
+    bool folded = true;
+    const std::string newBase = loader::stringMember(removed, "basePath");
+    const std::string removedFile = to_lower(relative);
+    for (const std::string& entry : mZipFile->entries(prefix, true)) {
+        const std::string path = entry.substr(prefix.size());
+        if (to_lower(path) == removedFile)
+            continue;
+        json child;
+        try {
+            if (!loadJson(child, mArchivePath, subFolder + path))
+                continue;
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (to_lower(loader::stringMember(child, "basePath")) != removedFile)
+            continue;
+        // Completed while its base is still there, then stored against the base's own base.
+        if (!augmentWithInheritance(child, mArchivePath, subFolder, AppSettingType::None, {})) {
+            log::error("The document {} inherits from {}, which is removed, and cannot be completed", entry, name);
+            folded = false;
+            continue;
+        }
+        child["basePath"] = to_lower(newBase) == to_lower(path) ? std::string() : newBase;
+        if (!stripInheritance(child, mArchivePath, subFolder, AppSettingType::None, {}))
+            child["basePath"] = std::string();
+        if (saveJson(child, mArchivePath, subFolder + path))
+            log::info("The document {} inherited from {}, which is removed: it keeps its values", entry, name);
+        else
+            folded = false;
+    }
+    return folded;
+}
+
+} // namespace tarn::app

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -98,7 +99,9 @@ public:
     // its preferred entry.
     void setDefaultTemplateNames();
     void loadAppSettings(const std::string& version, const std::string& folder);
-    // Takes over the loose documents of the older folder layout; true when any was taken over.
+    // Takes over the loose documents of the older folder layout into the settings (and the hidden
+    // ones, which no set takes, into the open archive as they are); true when any was taken over.
+    // The loose files stay until finishLooseTakeOver.
     bool fetchSettingsFromFolder(const std::string& version, const std::string& folder);
     // Moves the settings folder aside as "<folder>.broken-<date-time>"; nothing is deleted.
     bool deleteSettings(const std::string& folder);
@@ -248,6 +251,12 @@ private:
     // Loads one folder of the older layout; true when every document was taken care of.
     bool fetchLooseFolder(AppSettingType type, bool templates, const std::string& version,
                           const std::string& folder, const std::string& subFolder, Messages& messages);
+    // Removes the loose files that were taken over once the archive holding their documents was
+    // written (saved tells whether the settings were) and read back; otherwise they all stay,
+    // logged, and the next start takes them over again.
+    void finishLooseTakeOver(bool saved, const std::string& version);
+    // Whether the archive on disk holds a readable document for everything taken over.
+    bool looseDocumentsHeld();
     // Rewrites the documents that inherit from the archive entry (type folder and path) with its
     // values folded in and its own base path, before it is removed; false when any could not be.
     bool foldIntoChildren(const std::string& entryName);
@@ -270,6 +279,23 @@ private:
     std::string mRejectedStamp;
     // Documents of a loose folder that could be neither taken over nor moved aside.
     int mUnhandledDocuments = 0;
+    // What the last load took over from the older folder layout.
+    struct LooseTakeOver {
+        struct Taken {
+            AppSettingType type;
+            bool templates;
+            std::string name;
+        };
+        std::string folder;
+        bool appSettings = false;
+        // Entries taken into the sets, and archive entries of hidden documents copied as they are.
+        std::vector<Taken> entries;
+        std::vector<std::string> copied;
+        // The loose folders whose every document was taken care of ("beds/", "templates/").
+        std::vector<std::string> folders;
+        bool templates = false;
+    };
+    LooseTakeOver mLoose;
 };
 
 } // namespace tarn::app

@@ -13,6 +13,7 @@
 #include "tarnAppCore/files/TarnZipFile.h"
 #include "tarnAppCore/files/ZipEncryption.h"
 #include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/ArchiveTemporaries.h"
 #include "tarnAppCore/settings/PolygonTypeNames.h"
 #include "tarnAppCore/settings/SettingsLoaderSupport.h"
 #include "tarnAppCore/settings/SettingsUser.h"
@@ -32,22 +33,6 @@ namespace {
 // The template sets in the order of every load.
 const AppSettingType loadedTemplateTypes[] = {AppSettingType::Bed, AppSettingType::Extruder, AppSettingType::Filament,
                                               AppSettingType::Printer};
-
-// Closes the loader's zip handle when an operation leaves early or throws.
-class ZipCloser {
-public:
-    explicit ZipCloser(TarnZipFile& zip) : mZip(zip) {}
-    ~ZipCloser()
-    {
-        if (mZip.state() != TarnZipFile::State::None)
-            mZip.close();
-    }
-    ZipCloser(const ZipCloser&) = delete;
-    ZipCloser& operator=(const ZipCloser&) = delete;
-
-private:
-    TarnZipFile& mZip;
-};
 
 } // namespace
 
@@ -121,6 +106,7 @@ void SettingsLoader::loadSettings(const std::string& version, const std::string&
         throw "Cannot create folder. Check free space on disk.";
     }
     mArchivePath = settingsFolder + mSettingsZip_FileName;
+    removeStaleArchiveTemporaries(mArchivePath);
     if (AppFileUtils::fileExists(mArchivePath) && AppFileUtils::fileSize(mArchivePath) != 0) {
         mRestoredFromBackup = false;
     } else {
@@ -137,7 +123,7 @@ void SettingsLoader::loadSettings(const std::string& version, const std::string&
         mZipFile->close();
     }
     // From here the archive is open; an exception closes it before it leaves.
-    ZipCloser closer(*mZipFile);
+    loader::ZipCloser closer(*mZipFile);
     if (!openArchiveForWriting(mArchivePath, false)) {
         reportAssertion("false", "Archive is not open for writing");
         throw "Cannot load settings. Please reinstall application.";
@@ -200,9 +186,13 @@ void SettingsLoader::loadSettings(const std::string& version, const std::string&
     mUpgrader->collectInstancesToAskIfOverwrite();
     if (!mZipFile->close())
         log::error("The settings archive could not be written after loading: {}", mArchivePath);
-    // Documents taken over from loose files live only in memory until they are saved.
+    // Documents taken over from loose files live only in memory until they are saved; the loose
+    // files go only once the archive holding them was written and read back.
+    bool saved = true;
     if (changed || fetched)
-        saveSettings(version, folder, false);
+        saved = saveSettings(version, folder, false);
+    if (fetched)
+        finishLooseTakeOver(saved, version);
     log::info("Loading application settings... done (v{})", version);
 }
 
@@ -305,65 +295,6 @@ void SettingsLoader::loadAppSettings(const std::string& version, const std::stri
         log::error("Fatal error when loading application settings, path: {}", folder + "/" + "TarnSettings.json");
         throw "Cannot load settings. Please reinstall application.";
     }
-}
-
-bool SettingsLoader::fetchLooseFolder(AppSettingType type, bool templates, const std::string& version,
-                                      const std::string& folder, const std::string& subFolder, Messages& messages)
-{
-    (void)templates;
-    const int unhandled = mUnhandledDocuments;
-    loadSettingSets(type, version, folder, subFolder, false, messages, SettingImportOptions::Replace, nullptr);
-    return mUnhandledDocuments == unhandled;
-}
-
-bool SettingsLoader::fetchSettingsFromFolder(const std::string& version, const std::string& folder)
-{
-    const std::string settingsFolder = loader::withTrailingSlash(folder);
-    bool fetched = false;
-    if (AppFileUtils::fileExists(settingsFolder + "TarnSettings.json")) {
-        loadAppSettings(version, settingsFolder);
-        AppFileUtils::removeFile(settingsFolder + "TarnSettings.json");
-        log::info("Fetched setting: TarnSettings.json");
-        fetched = true;
-    }
-    struct LooseFolder {
-        AppSettingType type;
-        bool templates;
-        const char* name;
-    };
-    const LooseFolder looseFolders[] = {
-        {AppSettingType::Bed, true, "templates/beds/"},       {AppSettingType::Extruder, true, "templates/extruders/"},
-        {AppSettingType::Filament, true, "templates/filaments/"}, {AppSettingType::Printer, true, "templates/printers/"},
-        {AppSettingType::Bed, false, "beds/"},                {AppSettingType::Extruder, false, "extruders/"},
-        {AppSettingType::Filament, false, "filaments/"},      {AppSettingType::Printer, false, "printers/"},
-        {AppSettingType::Slicer, false, "slicer/"},
-    };
-    Messages messages;
-    bool templatesHandled = true;
-    for (const LooseFolder& loose : looseFolders) {
-        if (!AppFileUtils::folderExists(settingsFolder + loose.name))
-            continue;
-        fetched = true;
-        const bool handled =
-            fetchLooseFolder(loose.type, loose.templates, version, settingsFolder, loose.name, messages);
-        if (loose.templates)
-            templatesHandled = templatesHandled && handled;
-        else if (handled)
-            AppFileUtils::removeFolder(settingsFolder + loose.name);
-        else
-            log::error("The folder {} is kept: some of its documents could not be taken over",
-                       settingsFolder + loose.name);
-    }
-    if (AppFileUtils::folderExists(settingsFolder + "templates/")) {
-        if (templatesHandled)
-            AppFileUtils::removeFolder(settingsFolder + "templates/");
-        else
-            log::error("The folder {} is kept: some of its documents could not be taken over",
-                       settingsFolder + "templates/");
-    }
-    for (const auto& [path, message] : messages)
-        log::info("Fetched setting: {}, msg: {}", path, message);
-    return fetched;
 }
 
 bool SettingsLoader::deleteSettings(const std::string& folder)

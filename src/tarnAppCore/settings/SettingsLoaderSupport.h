@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tarnAppCore/files/TarnZipFile.h"
 #include "tarnAppCore/settings/AppSettingType.h"
 
 namespace tarn::app {
@@ -19,6 +20,22 @@ inline constexpr const char* DefaultFilamentTemplateName = "Tarn_PLA";
 } // namespace settings
 
 namespace loader {
+
+// Closes the loader's zip handle when an operation leaves early or throws.
+class ZipCloser {
+public:
+    explicit ZipCloser(TarnZipFile& zip) : mZip(zip) {}
+    ~ZipCloser()
+    {
+        if (mZip.state() != TarnZipFile::State::None)
+            mZip.close();
+    }
+    ZipCloser(const ZipCloser&) = delete;
+    ZipCloser& operator=(const ZipCloser&) = delete;
+
+private:
+    TarnZipFile& mZip;
+};
 
 inline std::string withoutLeadingSlashes(const std::string& text)
 {

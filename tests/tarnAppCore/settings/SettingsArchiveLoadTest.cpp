@@ -377,6 +377,93 @@ TEST_F(SettingsArchiveLoad, LooseDocumentsOfTheOlderLayoutAreTakenOver)
     EXPECT_EQ(documents.count("slicer/Mine.json"), 1u);
 }
 
+TEST_F(SettingsArchiveLoad, LooseFilesStayUntilTheArchiveHoldingThemIsWritten)
+{
+    store(firstStartWith({}));
+    for (const char* sub : {"/printers", "/slicer", "/beds", "/templates/beds"})
+        app::AppFileUtils::createFolder(folder() + sub);
+    Json hidden = entryDocument("Hidden", AppSettingType::Bed, component<Bed>("Acme", "Hidden"));
+    hidden["visible"] = false;
+    SlicerSettingParams strategy;
+    strategy.easyParamsMap["Mine"] = app::EasySettingParams{};
+    const Documents loose = {
+        {"TarnSettings.json",
+         text(Json{{"mlSettingsVersion", version}, {"appSettings", {{"generalSettings", {{"maxAsynchronousProcesses", 3}}}}}})},
+        {"printers/Loose.json", text(entryDocument("Loose", AppSettingType::Printer, printer("Loose One")))},
+        {"slicer/Mine.json", text(entryDocument("Mine", AppSettingType::Slicer, strategy))},
+        {"beds/Hidden.json", text(hidden)},
+        {"templates/beds/Old Bed.json",
+         text(entryDocument("Old Bed", AppSettingType::Bed, BedTemplate(component<Bed>("Acme", "Old"))))},
+    };
+    for (const auto& [name, content] : loose)
+        writeBytes(folder() + "/" + name, content);
+    const auto looseLeft = [&] {
+        Documents left;
+        for (const auto& [name, content] : loose) {
+            if (std::filesystem::exists(folder() + "/" + name))
+                left[name] = fileBytes(folder() + "/" + name);
+        }
+        return left;
+    };
+
+    // No archive can be written (a full disk): every loose file stays as it was.
+    {
+        LogCapture log;
+        FileSizeLimit limit(fileBytes(archive()).size() / 2);
+        AppSettings failing;
+        install(failing).loadSettings(version, folder());
+        EXPECT_TRUE(failing.printers.hasSetting("Loose"));
+        EXPECT_EQ(log.count("The settings of the older folder layout stay in"), 1);
+    }
+    EXPECT_EQ(looseLeft(), loose);
+    EXPECT_EQ(stored().count("printers/Loose.json"), 0u);
+
+    // The next start takes them over, and only then do they go.
+    load();
+    EXPECT_TRUE(settings.printers.hasSetting("Loose"));
+    EXPECT_TRUE(looseLeft().empty());
+    for (const char* sub : {"/printers", "/slicer", "/beds", "/templates"})
+        EXPECT_FALSE(app::AppFileUtils::folderExists(folder() + sub)) << sub;
+    const Documents documents = stored();
+    EXPECT_EQ(documents.count("printers/Loose.json"), 1u);
+    EXPECT_EQ(documents.count("slicer/Mine.json"), 1u);
+    EXPECT_EQ(documents.at("beds/Hidden.json"), loose.at("beds/Hidden.json"));
+    EXPECT_EQ(documents.count("templates/beds/Old Bed.json"), 1u);
+    EXPECT_EQ(parsed(documents, "TarnSettings.json")["appSettings"]["generalSettings"]["maxAsynchronousProcesses"], 3);
+}
+
+TEST_F(SettingsArchiveLoad, StaleTemporariesOfTheArchiveAreRemovedAtStart)
+{
+    store(firstStartWith({}));
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    struct Case {
+        const char* name;
+        bool old;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"mlpro.mls.d0m3qk", true, true},   {"mlpro.mls.tmp", true, true},
+        {"mlpro.mls.AbC123", false, false}, // may be another running copy's save
+        {"mlpro.mls.backup1", true, false}, {"other.mls.d0m3qk", true, false},
+        {"mlpro.mls", false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder() + "/" + c.name;
+        if (std::string(c.name) != "mlpro.mls")
+            writeBytes(path, "PK");
+        if (c.old)
+            std::filesystem::last_write_time(path, old);
+    }
+    // A folder of such a name is no temporary.
+    std::filesystem::create_directory(folder() + "/mlpro.mls.folder");
+    std::filesystem::last_write_time(folder() + "/mlpro.mls.folder", old);
+    load();
+    for (const Case& c : cases)
+        EXPECT_EQ(std::filesystem::exists(folder() + "/" + c.name), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::is_directory(folder() + "/mlpro.mls.folder"));
+    EXPECT_TRUE(settings.printers.hasSetting("Rill"));
+}
+
 TEST_F(SettingsArchiveLoad, BrokenFoldersMoveAsideAndStartUpFailuresThrowTheirTexts)
 {
     store(firstStartWith({}));

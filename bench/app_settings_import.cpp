@@ -29,7 +29,7 @@ std::string bedDocument(int index, bool missingBase)
     entry.actPath = entry.name + ".json";
     if (missingBase)
         entry.basePath = fmt::format("Missing {}.json", index);
-    return createPropertiesJson(entry).dump(2);
+    return tarn::createPropertiesJson(entry).dump(2);
 }
 
 void BM_ImportPack(benchmark::State& state)

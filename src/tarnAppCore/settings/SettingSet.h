@@ -52,6 +52,11 @@ public:
 
     // Whether T is a machine component (every kind but the strategies).
     static constexpr bool holdsComponents = std::is_base_of_v<slicer::MachineComponent, T>;
+    // Whether T is a catalogue template: its names come from makers' data, and the importers that
+    // make them name their files.
+    static constexpr bool holdsTemplates =
+        std::is_same_v<T, slicer::FdmPrinterTemplate<float>> || std::is_same_v<T, slicer::BedTemplate<float>> ||
+        std::is_same_v<T, slicer::ExtruderTemplate<float>> || std::is_same_v<T, slicer::FilamentTemplate<float>>;
 
     explicit SettingSet(AppSettingType settingType = AppSettingType::None);
     // The kind of the first entry; each entry is stored under its name in list order, a later
@@ -95,8 +100,9 @@ public:
     // The one place where entries enter the set. Stores the entry under name, or under another
     // name as the policy decides when the name is taken; the stored entry's name, file name and
     // (for components) instance id follow the name it was stored under. Returns that name, empty
-    // when nothing was stored (a taken name under Skip, an empty name, a name that cannot be a file
-    // name, which is logged, or a numbered name beyond the int range, which is logged).
+    // when nothing was stored (a taken name under Skip, an empty name, on the user and strategy sets a
+    // name that cannot be a file name, which is logged, or a numbered name beyond the int range, which
+    // is logged).
     std::string addSetting(const std::string& name, const Entry& entry, SettingImportOptions options);
     std::string addSetting(const Entry& entry, SettingImportOptions options);
     // Wraps the setting in a new entry of the set's kind (version, flags and paths as for a new

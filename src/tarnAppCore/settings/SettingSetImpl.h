@@ -171,7 +171,7 @@ DynamicArray<std::string> SettingSet<T>::settingNames() const
 template <typename T>
 std::string SettingSet<T>::addSetting(const std::string& name, const Entry& entry, SettingImportOptions options)
 {
-    if (!name.empty() && !detail::nameMakesFileName(name)) {
+    if (!holdsTemplates && !name.empty() && !detail::nameMakesFileName(name)) {
         detail::logNameMakesNoFileName(name);
         return {};
     }

@@ -40,8 +40,8 @@ bool SettingsLoader::fetchLooseFolder(AppSettingType type, bool templates, const
 {
     const int unhandled = mUnhandledDocuments;
     loadSettingSets(type, version, folder, subFolder, false, messages, SettingImportOptions::Replace, nullptr);
-    // No set takes a hidden document: it goes into the archive as it is, so that it is not lost with
-    // its folder.
+    // No set takes a hidden document: it goes into the archive as it is (or, where the archive holds
+    // another document at its place, into the rejected folder), so that it is not lost with its folder.
     bool handled = mUnhandledDocuments == unhandled;
     for (const std::string& path : generateSettingFilePaths(folder, subFolder, true)) {
         json document;
@@ -60,7 +60,9 @@ bool SettingsLoader::fetchLooseFolder(AppSettingType type, bool templates, const
             bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
         }
         if (mZipFile->hasEntry(entry)) {
-            mLoose.copied.push_back(entry);
+            // The archive holds another document at that place: this one is kept aside.
+            if (!rejectDocument(folder, subFolder, path))
+                handled = false;
             continue;
         }
         if (!read || mZipFile->state() != TarnZipFile::State::Write || !mZipFile->createEntry(entry, bytes, true)) {

@@ -392,6 +392,12 @@ TEST_F(SettingsArchiveLoad, LooseFilesStayUntilTheArchiveHoldingThemIsWritten)
         {"printers/Loose.json", text(entryDocument("Loose", AppSettingType::Printer, printer("Loose One")))},
         {"slicer/Mine.json", text(entryDocument("Mine", AppSettingType::Slicer, strategy))},
         {"beds/Hidden.json", text(hidden)},
+        // Hidden too, at the place of a document the archive holds already.
+        {"beds/Kestrel Rill Bed.json", text([&] {
+             Json sameName = hidden;
+             sameName["name"] = "Kestrel Rill Bed";
+             return sameName;
+         }())},
         {"templates/beds/Old Bed.json",
          text(entryDocument("Old Bed", AppSettingType::Bed, BedTemplate(component<Bed>("Acme", "Old"))))},
     };
@@ -430,6 +436,13 @@ TEST_F(SettingsArchiveLoad, LooseFilesStayUntilTheArchiveHoldingThemIsWritten)
     EXPECT_EQ(documents.at("beds/Hidden.json"), loose.at("beds/Hidden.json"));
     EXPECT_EQ(documents.count("templates/beds/Old Bed.json"), 1u);
     EXPECT_EQ(parsed(documents, "TarnSettings.json")["appSettings"]["generalSettings"]["maxAsynchronousProcesses"], 3);
+    EXPECT_NE(documents.at("beds/Kestrel Rill Bed.json"), loose.at("beds/Kestrel Rill Bed.json"));
+    int keptAside = 0;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder() + "/rejected"))
+        keptAside += item.is_regular_file() && fileBytes(item.path().string()) == loose.at("beds/Kestrel Rill Bed.json")
+                         ? 1
+                         : 0;
+    EXPECT_GE(keptAside, 1);
 }
 
 TEST_F(SettingsArchiveLoad, StaleTemporariesOfTheArchiveAreRemovedAtStart)

@@ -1,4 +1,4 @@
-#include "tarnAppCore/importers/ColorUtils.h"
+#include "tarnAppCore/files/ColorUtils.h"
 
 #include <cmath>
 #include <limits>

@@ -31,7 +31,7 @@ TEST(AppFileUtils, FileTypeFollowsTheExtensionOfTheLastComponent)
         {"settings.mls", FileType::Settings},
         {"print.gcode", FileType::GCode},
         {"print.GCO", FileType::GCode},
-        {"archive.tar.gz", FileType::Unsupported},
+        {"a.tar.gz", FileType::Unsupported},
         {"noextension", FileType::Unsupported},
         {"folder.mlp/file", FileType::Unsupported},
         {"file.", FileType::Unsupported},

@@ -85,6 +85,9 @@ TEST(AsyncTaskProgressBar, AccumulatedReportsAddUp)
         popup.onTaskReportProgress(ProgressReport("", "Upload tray 1", 1, 10));
     EXPECT_DOUBLE_EQ(popup.progressValue(), 0.3);
     EXPECT_EQ(popup.progressMessage(), "30 %");
+    popup.setProgressFormatString("%{Value}");
+    EXPECT_EQ(popup.progressMessage(), "3");
+    popup.setProgressFormatString("%{Percentage} %");
 
     // Without accumulation the last report stands; opening again starts from nothing.
     popup.show(false, false, false, false, "", "");

@@ -11,7 +11,7 @@
 #include "core/log.h"
 #include "reflection/TarnConstValue.h"
 #include "slicer/overrides/SlicerParamsOverride.h"
-#include "tarnAppCore/importers/ColorUtils.h"
+#include "tarnAppCore/files/ColorUtils.h"
 #include "tarnAppCore/importers/CuraDataImporter.h"
 #include "tarnAppCore/importers/ImportNumbers.h"
 #include "tarnAppCore/profiles/TemplatePaths.h"

@@ -1,0 +1,30 @@
+#include "tarnAppCore/tasks/MessagePopupModel.h"
+
+namespace tarn::app {
+
+MessagePopupModel::MessagePopupModel(QObject* parent) : ModalPopupBase(parent), mParams(this) {}
+
+int MessagePopupModel::show(const QString& title, const QString& message, const MessagePopupParams* params)
+{
+    return ModalPopupBase::show(title, message, params);
+}
+
+QVariant MessagePopupModel::paramsVariant() const
+{
+    return QVariant::fromValue(const_cast<MessagePopupParams*>(&mParams));
+}
+
+void MessagePopupModel::beforeShowing(const QString& title, const QString& message, const void* params)
+{
+    sReleasePressedKeys();
+    const auto* given = static_cast<const MessagePopupParams*>(params);
+    mParams.setTitle(title);
+    mParams.setMessage(message);
+    mParams.setButtonTexts(given->buttonTexts());
+    mParams.setButtonsAlignment(static_cast<UIHorizontalAlignment>(given->buttonsAlignment()));
+    mParams.setImportantButtonIndex(given->importantButtonIndex());
+    mParams.setIcon(given->icon());
+    Q_EMIT paramsChanged(paramsVariant());
+}
+
+} // namespace tarn::app

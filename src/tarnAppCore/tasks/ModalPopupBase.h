@@ -1,0 +1,79 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+#include <QObject>
+#include <QString>
+
+class QThread;
+
+namespace tarn::app {
+
+// The base of the popup models whose callers wait for the user's answer. show() tells QML to open
+// the popup, runs a local event loop on the calling thread until QML reports a return code, closes
+// the popup, waits until it is hidden and answers the code: the index of the pressed button, -1 for
+// cancel or when no popup could be shown. It may be called from any thread: what QML sees changes
+// on the model's (the GUI) thread only, and a worker waits in an event loop of its own. One popup
+// cycle runs at a time; a second caller waits at most WaitTimeoutMs for the running one to end.
+class ModalPopupBase : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool showPopup READ showPopup NOTIFY showPopupChanged)
+    Q_PROPERTY(bool fastClose READ fastClose NOTIFY fastCloseChanged)
+public:
+    static constexpr int WaitTimeoutMs = 1000;
+
+    explicit ModalPopupBase(QObject* parent = nullptr);
+    ~ModalPopupBase() override;
+
+    // Shows the popup and answers the return code; params are handed to beforeShowing and must stay
+    // valid until show returns (null params answer -1 at once).
+    int show(const QString& title, const QString& message, const void* params);
+
+    // Called by QML: the button index, or -1 for cancel.
+    Q_INVOKABLE void setReturnCode(int code);
+    // Called by QML once the popup is no longer on screen.
+    Q_INVOKABLE void onClosed();
+    int returnCode() const;
+    void closePopup();
+    // QML closes without animation while it is set (the application sets it before quitting).
+    void setFastClose(bool fastClose);
+
+    bool showPopup() const { return mShowPopup.load(); }
+    bool fastClose() const { return mFastClose.load(); }
+    bool isVisible() const { return mVisible.load(); }
+
+Q_SIGNALS:
+    void showPopupChanged(bool show);
+    void fastCloseChanged(bool fastClose);
+    void popupBecameHidden();
+    void returnCodeReceived(int code);
+    // The running popup cycle has ended; a waiting caller may start its own.
+    void cycleEnded();
+
+protected:
+    // On the GUI thread just before the popup opens, with the arguments of show().
+    virtual void beforeShowing(const QString& title, const QString& message, const void* params);
+    // On the GUI thread after the popup has closed.
+    virtual void afterClosing();
+
+private:
+    bool claimCycle();
+    bool waitForCycle();
+    // Opens the popup; GUI thread.
+    void present(const QString& title, const QString& message, const void* params);
+    void waitUntilBecomeHidden();
+    // Runs the call later on the GUI thread, after the events already waiting there.
+    void queueOnGuiThread(std::function<void()> call);
+
+    std::atomic<QThread*> mWaitingThread{nullptr};
+    mutable std::mutex mReturnCodeLock;
+    int mReturnCode = -2;
+    std::atomic<bool> mPresented{false};
+    std::atomic<bool> mVisible{false};
+    std::atomic<bool> mShowPopup{false};
+    std::atomic<bool> mFastClose{false};
+};
+
+} // namespace tarn::app

@@ -112,15 +112,18 @@ I readInteger(const nlohmann::json& json)
 float readFloat(const nlohmann::json& json);
 double readDouble(const nlohmann::json& json);
 
+// The vector read from {"x": x, "y": y, ...} over the given one: a component without a key keeps
+// its value there.
 template <typename V>
-V vectorFromJson(const nlohmann::json& json)
+V vectorFromJson(const nlohmann::json& json, V v = V{})
 {
     if (!json.is_object())
         throwJsonOperatorIndex(json);
     const char* names[] = {"x", "y", "z", "w"};
-    V v{};
-    for (int i = 0; i < VecTraits<V>::length; ++i)
-        v[i] = readFloat(json.at(names[i]));
+    for (int i = 0; i < VecTraits<V>::length; ++i) {
+        if (const auto component = json.find(names[i]); component != json.end())
+            v[i] = readFloat(*component);
+    }
     return v;
 }
 
@@ -354,7 +357,7 @@ void memberFromJson(void* address, const nlohmann::json& json)
     } else if constexpr (std::is_integral_v<M>) {
         member = readInteger<M>(json);
     } else if constexpr (GlmVec<M>) {
-        member = vectorFromJson<M>(json);
+        member = vectorFromJson<M>(json, member);
     } else if constexpr (std::is_same_v<M, PropertyVariant>) {
         fromJson(json, member);
     } else if constexpr (PolyPointer<M>) {
@@ -422,7 +425,11 @@ nlohmann::json createPropertiesJson(const T& object)
 template <typename T>
 void fillPropertiesFromJson(T& object, const nlohmann::json& json)
 {
-    if constexpr (Reflected<T>) {
+    if constexpr (requires { object.readStoredForm(json); }) {
+        // A class may read its stored form itself (the parameter dictionary confines a failure to
+        // the entry that caused it).
+        object.readStoredForm(json);
+    } else if constexpr (Reflected<T>) {
         detail::fillByTable(detail::propertyTable<T, detail::FromJsonOperation>, &object, json);
         if constexpr (requires { object.deserialized(); })
             object.deserialized();

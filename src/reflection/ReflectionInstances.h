@@ -58,7 +58,8 @@ nlohmann::json createPropertiesJson(const T& object);
 // Reads a JSON value into an existing object: keys that name no property are ignored, properties
 // without a key keep their values, and the class's deserialized() runs after its properties. A
 // member whose value fails to read keeps its old value (a list or map is replaced only once all its
-// elements have been read); the failure propagates as the JSON library's exception.
+// elements have been read); the failure propagates as the JSON library's exception. A class with
+// readStoredForm(const nlohmann::json&) reads the JSON itself instead.
 template <typename T>
 void fillPropertiesFromJson(T& object, const nlohmann::json& json);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,6 +56,21 @@ public:
     // with an error naming the file, for an empty folder, a text that is not UTF-8, or a file that
     // cannot be written; an existing file then stays as it was.
     bool saveDictionary(const std::string& folder) const;
+    // Reads the dictionary document; fillPropertiesFromJson(dictionary, document) calls it. A root
+    // that is not an object, or has no "dictionary", leaves the dictionary as it was; otherwise the
+    // map is emptied and every element of "dictionary" (an array's elements, an object's member
+    // values in name order, a single value once, nothing for null) is read as one entry {"key",
+    // "type", "value"}: a new object of the class that "type" names (Tree, Numeric, Bool, String,
+    // Enum, Target, group or root presentation data; any other "type" is passed over silently),
+    // filled from "value" and stored under "key", a later entry with the same key replacing an
+    // earlier one. A bad element costs that element only: it is skipped with one error naming its
+    // key (or its place in the document when it has no text "key") and why, an earlier entry under
+    // its key stays, and the next element is read. Nothing is thrown.
+    void readStoredForm(const nlohmann::json& document);
+    // Parses the text as a dictionary document and reads it (see readStoredForm).
+    // Text that is not JSON is one error naming the document; the dictionary then stays as it was
+    // and the result is false. Nothing is thrown.
+    bool readDocument(std::istream& text, const std::string& documentName);
 
 private:
     Map mDictionary;

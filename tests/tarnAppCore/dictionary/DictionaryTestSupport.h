@@ -72,4 +72,36 @@ inline Json classObject(const std::shared_ptr<BindingPresentationData>& entry)
     return dictionaryOf({{"k", entry}}).toJson().at("dictionary").at(0).at("value");
 }
 
+// The keys of the dictionary in its order.
+inline std::vector<std::string> keysOf(const SlicerParameterDictionary& dictionary)
+{
+    std::vector<std::string> keys;
+    for (const auto& [key, entry] : dictionary)
+        keys.push_back(key);
+    return keys;
+}
+
+// A dictionary read from the document.
+inline SlicerParameterDictionary readDictionary(const Json& document)
+{
+    SlicerParameterDictionary dictionary;
+    fillPropertiesFromJson(dictionary, document);
+    return dictionary;
+}
+
+// One element of a dictionary document.
+inline Json elementOf(const std::string& key, const std::string& type, Json value = Json::object())
+{
+    return Json{{"key", key}, {"type", type}, {"value", std::move(value)}};
+}
+
+// The document {"dictionary": [elements...]}.
+inline Json documentOf(std::vector<Json> elements)
+{
+    Json list = Json::array();
+    for (auto& element : elements)
+        list.push_back(std::move(element));
+    return Json{{"dictionary", std::move(list)}};
+}
+
 } // namespace tarn::test

@@ -8,14 +8,6 @@ namespace {
 
 using Keys = std::vector<std::string>;
 
-Keys keysOf(const SlicerParameterDictionary& dictionary)
-{
-    Keys keys;
-    for (const auto& [key, entry] : dictionary)
-        keys.push_back(key);
-    return keys;
-}
-
 Keys junkOf(const SlicerParameterDictionary& dictionary)
 {
     return Keys(dictionary.junkDatabase().begin(), dictionary.junkDatabase().end());

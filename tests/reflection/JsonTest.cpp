@@ -117,6 +117,11 @@ TEST(Json, ReadingIsLenientAboutMissingAndExtraKeys)
     EXPECT_EQ(machine.counter.reads, 2);
     fillPropertiesFromJson(machine, json(3));
     EXPECT_EQ(machine.name, "kept");
+    // A vector's component without a key keeps its value too.
+    fillPropertiesFromJson(machine, json::parse(R"({"offset": {"y": 5}})"));
+    EXPECT_EQ(machine.offset, glm::vec2(1.0f, 5.0f));
+    fillPropertiesFromJson(machine, json::parse(R"({"offset": {}})"));
+    EXPECT_EQ(machine.offset, glm::vec2(1.0f, 5.0f));
 }
 
 struct JsonKindCase {

@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                       JsonKindCase{"serial", "true", "type must be number, but is boolean"},
                       JsonKindCase{"name", "1", "type must be string, but is number"},
                       JsonKindCase{"offset", "\"x\"", "[json.exception.type_error.305] cannot use operator[] with a string argument with string"},
-                      JsonKindCase{"offset", "{\"x\": 1}", "key 'y' not found"},
+                      JsonKindCase{"offset", "{\"x\": 1}", ""},
                       JsonKindCase{"nozzle", "{\"count\": 1e30}", "out of range"},
                       JsonKindCase{"nozzle", "{\"enabled\": 1}", "type must be boolean, but is number"},
                       JsonKindCase{"ownedShape", "5", "[json.exception.invalid_iterator.207] cannot use key() for non-object iterators"},

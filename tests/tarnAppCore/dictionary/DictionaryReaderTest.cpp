@@ -174,6 +174,16 @@ TEST(DictionaryReader, ClampedNumbersAreWarnedWithTheirEntry)
                                       "1000000000000.0 is beyond the range of its member; 2147483647 is used"});
 }
 
+TEST(DictionaryReader, TheFirstBadKeyInPropertyOrderNamesTheFailure)
+{
+    // "object" comes first: its error is the one reported, and the unknown type name is never read.
+    LogCapture log;
+    readDictionary(documentOf({elementOf("k", "StringBindingPresentationData",
+                                         Json::parse(R"({"multiLine": 1, "type": "Nope", "object": null})"))}));
+    EXPECT_EQ(loggedLines(log), Lines{"[error] The parameter dictionary entry \"k\" is skipped: "
+                                      "[json.exception.invalid_iterator.207] cannot use key() for non-object iterators"});
+}
+
 struct ValueCase {
     const char* name;
     const char* property;

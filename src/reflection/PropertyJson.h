@@ -112,18 +112,15 @@ I readInteger(const nlohmann::json& json)
 float readFloat(const nlohmann::json& json);
 double readDouble(const nlohmann::json& json);
 
-// The vector read from {"x": x, "y": y, ...} over the given one: a component without a key keeps
-// its value there.
 template <typename V>
-V vectorFromJson(const nlohmann::json& json, V v = V{})
+V vectorFromJson(const nlohmann::json& json)
 {
     if (!json.is_object())
         throwJsonOperatorIndex(json);
     const char* names[] = {"x", "y", "z", "w"};
-    for (int i = 0; i < VecTraits<V>::length; ++i) {
-        if (const auto component = json.find(names[i]); component != json.end())
-            v[i] = readFloat(*component);
-    }
+    V v{};
+    for (int i = 0; i < VecTraits<V>::length; ++i)
+        v[i] = readFloat(json.at(names[i]));
     return v;
 }
 
@@ -357,7 +354,7 @@ void memberFromJson(void* address, const nlohmann::json& json)
     } else if constexpr (std::is_integral_v<M>) {
         member = readInteger<M>(json);
     } else if constexpr (GlmVec<M>) {
-        member = vectorFromJson<M>(json, member);
+        member = vectorFromJson<M>(json);
     } else if constexpr (std::is_same_v<M, PropertyVariant>) {
         fromJson(json, member);
     } else if constexpr (PolyPointer<M>) {

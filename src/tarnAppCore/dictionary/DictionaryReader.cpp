@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <istream>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -97,16 +98,47 @@ float readFloatMember(const Json& json, const MemberSite& site)
     return static_cast<float>(value);
 }
 
-// Every other member, the value properties among them, is read as the reflection reads it.
+// A value property that holds a vector constant whose "value" object lacks components: a copy in
+// which they are 0. A stored vector elsewhere must hold every component; in the dictionary a
+// missing one reads as 0. Null when the JSON needs no completion.
+std::unique_ptr<Json> completedVectorConstant(const Json& json)
+{
+    if (!json.is_object() || json.empty())
+        return nullptr;
+    const auto tagged = json.begin();
+    const int length = tagged.key() == "vector2_ConstValue" ? 2 : tagged.key() == "vector3_ConstValue" ? 3 : 0;
+    if (length == 0 || !tagged.value().is_object())
+        return nullptr;
+    const auto vector = tagged.value().find("value");
+    if (vector == tagged.value().end() || !vector->is_object())
+        return nullptr;
+    const char* const names[] = {"x", "y", "z"};
+    if (std::all_of(names, names + length, [&](const char* name) { return vector->contains(name); }))
+        return nullptr;
+    auto completed = std::make_unique<Json>(json);
+    Json& components = (*completed)[tagged.key()]["value"];
+    for (int i = 0; i < length; ++i) {
+        if (!components.contains(names[i]))
+            components[names[i]] = 0.0;
+    }
+    return completed;
+}
+
+// Every other member is read as the reflection reads it; the value properties through the one
+// value reader of the bindings.
 template <typename M, unsigned Flags>
 void readMember(void* member, const Json& json, const MemberSite& site)
 {
-    if constexpr (std::is_same_v<M, int>)
+    if constexpr (std::is_same_v<M, int>) {
         *static_cast<int*>(member) = readIntegerMember(json, site);
-    else if constexpr (std::is_same_v<M, float>)
+    } else if constexpr (std::is_same_v<M, float>) {
         *static_cast<float*>(member) = readFloatMember(json, site);
-    else
+    } else if constexpr (std::is_same_v<M, PresentationValue>) {
+        const auto completed = completedVectorConstant(json);
+        detail::memberFromJson<M, Flags>(member, completed ? *completed : json);
+    } else {
         detail::memberFromJson<M, Flags>(member, json);
+    }
 }
 
 // The operation of the presentation classes' property tables that reads one member.

@@ -1,5 +1,6 @@
 #include "slicer/contours/OffsetContourOperator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "geometry/SimpleOffseter.h"
 #include "slicer/contours/ContourEvaluator.h"
 #include "slicer/contours/PrivatePolygon.h"
+#include "slicer/contours/WallFitting.h"
 
 namespace tarn::slicer {
 
@@ -116,6 +118,12 @@ template <typename T>
 void OffsetContourOperator<T>::applyAreaOffset(ContourEvaluator<T>& evaluator, int loops) const
 {
     Offseter<T> offseter(ew * T(0.5) / density, ewSteps, minEw * T(0.5) / density);
+    // Inward loops of one width are fitted to the wall they lie in (see fitLoopsToWall): the
+    // smallest strip worth a line of its own is half the minimum width, or a quarter of the width
+    // when the minimum width is smaller than half of it.
+    const bool fitToWall = ew > T(0) && offseter.mOffsets.size() == 1;
+    const T halfWidth = ew * T(0.5) / density;
+    const T minGap = std::max(minEw, ew * T(0.5)) * T(0.5) / density;
 
     Contour<T> working;
     if (!startLoops(evaluator, ew, loops, true, working))
@@ -130,6 +138,8 @@ void OffsetContourOperator<T>::applyAreaOffset(ContourEvaluator<T>& evaluator, i
         evaluator.addResultContour(loop, generation);
 
         DynamicArray<Path2D<T>*> paths = offseter.TakeToolPaths();
+        if (fitToWall)
+            fitLoopsToWall(*working.polygon, paths, halfWidth, minGap);
         for (Path2D<T>* path : paths) {
             const int points = static_cast<int>(path->size());
             if (path->hasProperty(PathPropType::Width)) {

@@ -155,4 +155,39 @@ TEST(FillWalk, NestedIslandIsFilledAndAWalkCanBeRepeated)
     EXPECT_TRUE(ringFilled);
 }
 
+// Whether a fill polygon is an outer contour, and gets fill, follows the turn of its outline, not
+// the mark of the polygon it was made from.
+TEST(FillWalk, ContourOrHoleFollowsTheOutlinesTurn)
+{
+    const std::initializer_list<glm::vec2> clockwise{{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+    const std::initializer_list<glm::vec2> counterClockwise{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    struct Case {
+        std::initializer_list<glm::vec2> points;
+        bool markedContour;
+        bool contour;
+    };
+    for (const Case& c : {Case{clockwise, true, true}, Case{clockwise, false, true},
+                          Case{counterClockwise, true, false}, Case{counterClockwise, false, false}}) {
+        SCOPED_TRACE(std::string(c.contour ? "clockwise" : "counter-clockwise") + ", marked "
+                     + (c.markedContour ? "contour" : "hole"));
+        auto island = outline(c.points, c.markedContour);
+        EXPECT_EQ(FillPolygon2D<float>(*island, 0.4f).isContour, c.contour);
+        FillerBase<float> filler;
+        filler.mWidth = 0.4f;
+        filler.mDensity = 0.2f;
+        filler.addAreaFiller(new LineAreaFiller<float>());
+        filler.mPolygon = island.get();
+        filler.fill(0, 0.2f);
+        OwnedPaths paths(filler.createExtrusionPaths());
+        EXPECT_EQ(paths.paths.empty(), !c.contour);
+    }
+    // A root without outline groups the islands and is no contour; a hole under a contour stays
+    // a hole even when marked otherwise.
+    EXPECT_FALSE(FillPolygon2D<float>(Polygon2D<float>(), 0.4f).isContour);
+    auto ring = outline(clockwise);
+    ring->attach(outline({{4, 4}, {6, 4}, {6, 6}, {4, 6}}, true).release());
+    const FillPolygon2D<float> filled(*ring, 0.4f);
+    EXPECT_FALSE(filled.children.front()->isContour);
+}
+
 } // namespace tarn::slicer::test

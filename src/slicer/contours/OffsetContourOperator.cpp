@@ -56,6 +56,18 @@ Contour<T> loopContour(const Contour<T>& previous, Polygon2D<T>* polygon)
     return loop;
 }
 
+// The box of every outline of the tree (the paths keep theirs up to date).
+template <typename T>
+AABBox2T<T> outlineBox(const Polygon2D<T>& polygon)
+{
+    AABBox2T<T> box;
+    if (!polygon.contour.empty())
+        box.extend(polygon.contour.boundingBox());
+    for (const Polygon2D<T>* child : polygon.children)
+        box.extend(outlineBox(*child));
+    return box;
+}
+
 } // namespace
 
 template <typename T>
@@ -78,6 +90,15 @@ void OffsetContourOperator<T>::apply(ContourEvaluator<T>& evaluator) const
     int loops = loopCount;
     if (!TARN_ASSERT(loops <= maxLoops, "Too many offset loops, using the maximum"))
         loops = maxLoops;
+    // Inward loops end where the outline is used up: no more of them than fit across its box.
+    const Contour<T>& last = evaluator.operands().back();
+    if (ew > T(0) && loops > 1 && last.polygon) {
+        const AABBox2T<T> box = outlineBox(*last.polygon);
+        const double across = std::max(0.0, std::max(double(box.max.x) - box.min.x, double(box.max.y) - box.min.y));
+        const double step = areaOffset ? double(ew) / double(density) : double(ew);
+        if (std::isfinite(across) && step > 0.0)
+            loops = static_cast<int>(std::min(double(loops), std::floor(across / (2.0 * step)) + 2.0));
+    }
     if (areaOffset)
         applyAreaOffset(evaluator, loops);
     else

@@ -392,11 +392,22 @@ TEST(OffsetOperator, EmptyOperandListAndLoopCap)
     EXPECT_TRUE(fixture.evaluator.resultContours().empty());
     EXPECT_EQ(log.count("Assertion failed [!evaluator.operands.empty()] : "), 1);
 
-    // A loop count beyond the cap is cut to it: the loops after the shape is gone stay cheap.
+    // A loop count beyond the cap is cut to it, and inward loops to those that fit across the
+    // input: the 1 mm square is used up by the second loop of 0.5, a third shows it empty.
     fixture.setOperands({squareContour(0, 0, 1)});
     Offset(0.5f, true, "", Offset::maxLoops + 5).apply(fixture.evaluator);
-    EXPECT_EQ(fixture.evaluator.resultContours().size(), static_cast<std::size_t>(Offset::maxLoops) + 1);
+    EXPECT_EQ(fixture.evaluator.resultContours().size(), 1u + 3u);
     EXPECT_EQ(log.count("Too many offset loops"), 1);
+    EXPECT_FALSE(fixture.evaluator.resultContours().back().contour.hasUsablePolygon());
+
+    // Lines 0.02 wide at density 0.5 step 0.04 inwards: a 10 mm square takes 125 of them, the
+    // count asked for stops there (and two more at most), whatever it was.
+    EvaluationFixture lines;
+    lines.setOperands({squareContour(0, 0, 10)});
+    Offset(0.02f, false, "Perimeter", Offset::maxLoops, 0, 0.0f, 0.5f).apply(lines.evaluator);
+    EXPECT_LE(lines.evaluator.implicitAreas().size(), 127u);
+    EXPECT_GE(lines.evaluator.implicitAreas().size(), 125u);
+    EXPECT_FALSE(lines.evaluator.resultContours().back().contour.hasUsablePolygon());
 }
 
 } // namespace

@@ -28,10 +28,12 @@ constexpr std::size_t maxUnmeasuredSamples = 2;
 // as wide as those within it, are not needed.
 constexpr float needlessTolerance = 0.02f;
 
-template <typename T> using Vec = glm::vec<2, T>;
+template <typename T>
+using Vec = glm::vec<2, T>;
 
 // The outline segments of a polygon tree in a uniform grid, for rays cast from inside.
-template <typename T> class OutlineRays {
+template <typename T>
+class OutlineRays {
 public:
     struct Hit {
         T distance = std::numeric_limits<T>::infinity();
@@ -141,8 +143,8 @@ private:
 
     std::vector<Segment> mSegments;
     std::vector<std::vector<int>> mCells;
-    Vec<T> mLow {std::numeric_limits<T>::max()};
-    Vec<T> mHigh {std::numeric_limits<T>::lowest()};
+    Vec<T> mLow{std::numeric_limits<T>::max()};
+    Vec<T> mHigh{std::numeric_limits<T>::lowest()};
     T mCell = T(1);
     int mColumns = 0;
     int mRows = 0;
@@ -150,11 +152,12 @@ private:
 
 // A place on a closed path where the wall is measured: a point of the path, or a point inside
 // one of its segments.
-template <typename T> struct Sample {
+template <typename T>
+struct Sample {
     Vec<T> position;
     // Unit direction into the material (right of the direction of travel), along the bisector at
     // a corner; null at a corner too sharp to measure across.
-    Vec<T> inward {0};
+    Vec<T> inward{0};
     // How much farther than the distance to the outline's lines a point along `inward` lies.
     T stretch = T(1);
     // The path's point it is, or that ends its segment; whether it is a point of the path.
@@ -163,7 +166,8 @@ template <typename T> struct Sample {
     bool isPoint = true;
 };
 
-template <typename T> Vec<T> rightOf(const Vec<T>& a, const Vec<T>& b)
+template <typename T>
+Vec<T> rightOf(const Vec<T>& a, const Vec<T>& b)
 {
     const Vec<T> d = b - a;
     const T length = glm::length(d);
@@ -171,7 +175,8 @@ template <typename T> Vec<T> rightOf(const Vec<T>& a, const Vec<T>& b)
 }
 
 // The samples of a closed path: every point, and points inside segments longer than `spacing`.
-template <typename T> std::vector<Sample<T>> samplesOf(const Path2D<T>& path, T spacing)
+template <typename T>
+std::vector<Sample<T>> samplesOf(const Path2D<T>& path, T spacing)
 {
     std::vector<Sample<T>> samples;
     const int n = static_cast<int>(path.size());
@@ -181,7 +186,7 @@ template <typename T> std::vector<Sample<T>> samplesOf(const Path2D<T>& path, T 
         const Vec<T> next = path.pos((i + 1) % n);
         const Vec<T> before = rightOf(previous, here);
         const Vec<T> after = rightOf(here, next);
-        Sample<T> corner {here};
+        Sample<T> corner{here};
         corner.point = i;
         corner.segment = i;
         const Vec<T> sum = before + after;
@@ -200,7 +205,7 @@ template <typename T> std::vector<Sample<T>> samplesOf(const Path2D<T>& path, T 
         const T length = glm::length(next - here);
         const int pieces = spacing > T(0) ? static_cast<int>(std::ceil(length / spacing)) : 1;
         for (int k = 1; k < pieces && k < 100000; ++k) {
-            Sample<T> inside {here + (next - here) * (static_cast<T>(k) / static_cast<T>(pieces))};
+            Sample<T> inside{here + (next - here) * (static_cast<T>(k) / static_cast<T>(pieces))};
             inside.inward = after;
             inside.point = (i + 1) % n;
             inside.segment = i;
@@ -211,7 +216,8 @@ template <typename T> std::vector<Sample<T>> samplesOf(const Path2D<T>& path, T 
     return samples;
 }
 
-template <typename T> void collectOutlines(Polygon2D<T>& polygon, std::vector<Path2D<T>*>& outlines)
+template <typename T>
+void collectOutlines(Polygon2D<T>& polygon, std::vector<Path2D<T>*>& outlines)
 {
     if (polygon.contour.isValid() && polygon.contour.closed())
         outlines.push_back(&polygon.contour);
@@ -222,7 +228,8 @@ template <typename T> void collectOutlines(Polygon2D<T>& polygon, std::vector<Pa
 // The path without the points that lie within `tolerance` of the line between their kept
 // neighbours and whose width is within `tolerance` of theirs (a closed path keeps its first
 // point); points marked in `keep` stay. The dense samples of a fitted line shrink to its bends.
-template <typename T> void dropNeedlessPoints(Path2D<T>*& path, const std::vector<bool>& keep, T tolerance)
+template <typename T>
+void dropNeedlessPoints(Path2D<T>*& path, const std::vector<bool>& keep, T tolerance)
 {
     const int n = static_cast<int>(path->size());
     if (n < 3)
@@ -270,7 +277,8 @@ template <typename T> void dropNeedlessPoints(Path2D<T>*& path, const std::vecto
 
 // The loop moved to a quarter of the wall and made half the wall thick where the wall is thinner
 // than two lines and minGap; null when nothing changes.
-template <typename T> Path2D<T>* fittedLoop(const Path2D<T>& loop, const OutlineRays<T>& rays, T halfWidth, T minGap)
+template <typename T>
+Path2D<T>* fittedLoop(const Path2D<T>& loop, const OutlineRays<T>& rays, T halfWidth, T minGap)
 {
     if (!loop.closed() || loop.size() < 3)
         return nullptr;
@@ -279,7 +287,7 @@ template <typename T> Path2D<T>* fittedLoop(const Path2D<T>& loop, const Outline
     const std::vector<Sample<T>> samples = samplesOf(loop, width);
     struct Fit {
         bool changed = false;
-        Vec<T> position {0};
+        Vec<T> position{0};
         T width = T(0);
     };
     std::vector<Fit> fits(samples.size());
@@ -348,7 +356,7 @@ void middleLines(const std::vector<Path2D<T>*>& outlines, const OutlineRays<T>& 
             bool bridge = false;
             // Passed over by a line carried on.
             bool skipped = false;
-            Vec<T> position {0};
+            Vec<T> position{0};
             T width = T(0);
         };
         const std::size_t count = samples.size();
@@ -443,7 +451,8 @@ void middleLines(const std::vector<Path2D<T>*>& outlines, const OutlineRays<T>& 
 
 } // namespace
 
-template <typename T> void fitLoopsToWall(Polygon2D<T>& region, DynamicArray<Path2D<T>*>& loops, T halfWidth, T minGap)
+template <typename T>
+void fitLoopsToWall(Polygon2D<T>& region, DynamicArray<Path2D<T>*>& loops, T halfWidth, T minGap)
 {
     if (!(halfWidth > T(0)) || !std::isfinite(halfWidth) || !std::isfinite(minGap))
         return;

@@ -4,8 +4,10 @@
 
 namespace tarn::slicer {
 
-template <typename T> class Path2D;
-template <typename T> class Polygon2D;
+template <typename T>
+class Path2D;
+template <typename T>
+class Polygon2D;
 
 // Fits one ring of wall loops to the thickness of the wall it is laid in, so that walls of any
 // thickness print whole and without double lines. The loops of a ring are laid half a line width
@@ -23,7 +25,8 @@ template <typename T> class Polygon2D;
 // `region` is the tree the ring was offset from, `loops` its closed tool paths (Position, Parent,
 // Width) laid `halfWidth` inside; loops are replaced where they change, the middle lines are
 // appended (open, or closed around a thin ring). Nothing changes where the wall is thick.
-template <typename T> void fitLoopsToWall(Polygon2D<T>& region, DynamicArray<Path2D<T>*>& loops, T halfWidth, T minGap);
+template <typename T>
+void fitLoopsToWall(Polygon2D<T>& region, DynamicArray<Path2D<T>*>& loops, T halfWidth, T minGap);
 
 extern template void fitLoopsToWall(Polygon2D<float>&, DynamicArray<Path2D<float>*>&, float, float);
 

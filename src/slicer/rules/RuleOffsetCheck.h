@@ -5,7 +5,8 @@
 
 namespace tarn::slicer {
 
-template <typename T> class ContourCreationRule;
+template <typename T>
+class ContourCreationRule;
 
 // The share of the nozzle diameter below which an offset step of a contour rule is refused.
 inline constexpr float minOffsetStepShare = 0.05f;

@@ -1,5 +1,6 @@
 #include "slicer/contours/OffsetContourOperator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "geometry/SimpleOffseter.h"
 #include "slicer/contours/ContourEvaluator.h"
 #include "slicer/contours/PrivatePolygon.h"
+#include "slicer/contours/WallFitting.h"
 
 namespace tarn::slicer {
 
@@ -54,6 +56,18 @@ Contour<T> loopContour(const Contour<T>& previous, Polygon2D<T>* polygon)
     return loop;
 }
 
+// The box of every outline of the tree (the paths keep theirs up to date).
+template <typename T>
+AABBox2T<T> outlineBox(const Polygon2D<T>& polygon)
+{
+    AABBox2T<T> box;
+    if (!polygon.contour.empty())
+        box.extend(polygon.contour.boundingBox());
+    for (const Polygon2D<T>* child : polygon.children)
+        box.extend(outlineBox(*child));
+    return box;
+}
+
 } // namespace
 
 template <typename T>
@@ -76,6 +90,15 @@ void OffsetContourOperator<T>::apply(ContourEvaluator<T>& evaluator) const
     int loops = loopCount;
     if (!TARN_ASSERT(loops <= maxLoops, "Too many offset loops, using the maximum"))
         loops = maxLoops;
+    // Inward loops end where the outline is used up: no more of them than fit across its box.
+    const Contour<T>& last = evaluator.operands().back();
+    if (ew > T(0) && loops > 1 && last.polygon) {
+        const AABBox2T<T> box = outlineBox(*last.polygon);
+        const double across = std::max(0.0, std::max(double(box.max.x) - box.min.x, double(box.max.y) - box.min.y));
+        const double step = areaOffset ? double(ew) / double(density) : double(ew);
+        if (std::isfinite(across) && step > 0.0)
+            loops = static_cast<int>(std::min(double(loops), std::floor(across / (2.0 * step)) + 2.0));
+    }
     if (areaOffset)
         applyAreaOffset(evaluator, loops);
     else
@@ -116,6 +139,12 @@ template <typename T>
 void OffsetContourOperator<T>::applyAreaOffset(ContourEvaluator<T>& evaluator, int loops) const
 {
     Offseter<T> offseter(ew * T(0.5) / density, ewSteps, minEw * T(0.5) / density);
+    // Inward loops of one width are fitted to the wall they lie in (see fitLoopsToWall): the
+    // smallest strip worth a line of its own is half the minimum width, or a quarter of the width
+    // when the minimum width is smaller than half of it.
+    const bool fitToWall = ew > T(0) && offseter.mOffsets.size() == 1;
+    const T halfWidth = ew * T(0.5) / density;
+    const T minGap = std::max(minEw, ew * T(0.5)) * T(0.5) / density;
 
     Contour<T> working;
     if (!startLoops(evaluator, ew, loops, true, working))
@@ -130,6 +159,8 @@ void OffsetContourOperator<T>::applyAreaOffset(ContourEvaluator<T>& evaluator, i
         evaluator.addResultContour(loop, generation);
 
         DynamicArray<Path2D<T>*> paths = offseter.TakeToolPaths();
+        if (fitToWall)
+            fitLoopsToWall(*working.polygon, paths, halfWidth, minGap);
         for (Path2D<T>* path : paths) {
             const int points = static_cast<int>(path->size());
             if (path->hasProperty(PathPropType::Width)) {

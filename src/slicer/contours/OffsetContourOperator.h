@@ -18,7 +18,8 @@ namespace tarn::slicer {
 // `density` (offset distances are divided by the density, widths multiplied by it).
 //
 // A width that is not finite, or a density that is not above 0, leaves the operand list unchanged
-// (logged with the area type); loop counts above maxLoops are cut to it (logged).
+// (logged with the area type); loop counts above maxLoops are cut to it (logged), and inward loops
+// to those that fit across the input's box (the later ones would only repeat the empty outline).
 template <typename T>
 class OffsetContourOperator : public ContourOperator<T> {
 public:

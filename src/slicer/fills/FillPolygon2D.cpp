@@ -86,7 +86,9 @@ T sourceWidth(const Path2D<T>& source, int index)
 template <typename T>
 FillPolygon2D<T>::FillPolygon2D(const Polygon2D<T>& source, T width) : Polygon2D<T>(source.contour), mWidth(width)
 {
-    this->isContour = source.isContour;
+    // What the outline's turn says, whatever the source was marked as: a clockwise outline is an
+    // outer contour, a counter-clockwise one (or none) a hole that gets no fill.
+    this->isContour = this->contour.area() > 0.0;
     for (const Polygon2D<T>* child : source.children)
         this->attach(new FillPolygon2D(*child, width));
 }

@@ -25,7 +25,8 @@ public:
 
     FillPolygon2D() = default;
     // A fill polygon tree copied from the polygon and everything nested in it (the copy has no
-    // parent), with the extrusion width in mm.
+    // parent), with the extrusion width in mm. Each copy is a contour when its outline has a
+    // positive signed area (clockwise), a hole otherwise.
     FillPolygon2D(const Polygon2D<T>& source, T width);
     FillPolygon2D(const FillPolygon2D&) = delete;
     FillPolygon2D& operator=(const FillPolygon2D&) = delete;

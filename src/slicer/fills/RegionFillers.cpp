@@ -101,6 +101,15 @@ typename SmartAreaFiller<T>::Paths SmartAreaFiller<T>::fill(const FillPolygon2D<
         const T perimeter = region->perimeter();
         if (this->mThinRatio > area / (perimeter * perimeter)) {
             region.reset(this->insetPass(*region, step, density / k, out));
+            // A region that fell apart is filled piece by piece, each judged on its own.
+            if (region && region->children.size() >= 2) {
+                for (const Polygon2D<T>* piece : region->children) {
+                    const FillPolygon2D<T> pieceToFill(*piece, T(0));
+                    for (Path2D<T>* path : this->fill(pieceToFill, layer, height, density, width))
+                        out.push_back(path);
+                }
+                break;
+            }
             continue;
         }
         // A compact region: lines at 45 degrees over all of what is left.

@@ -1,6 +1,7 @@
 #include "slicer/rules/ContourStage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <condition_variable>
 #include <list>
@@ -19,6 +20,7 @@
 #include "slicer/rules/ContourAddressers.h"
 #include "slicer/rules/ContourRuleEvaluator.h"
 #include "slicer/rules/ContourRuleSet.h"
+#include "slicer/rules/RuleOffsetCheck.h"
 
 namespace tarn::slicer {
 
@@ -34,6 +36,24 @@ struct Created {
     std::size_t ruleIndex = 0;
     Evaluator evaluator;
 };
+
+// The smallest offset step a rule may make from loop to loop: a share of the active nozzle.
+template <typename State>
+float minOffsetStep(const State& state)
+{
+    const auto* head = state.printerState.actHead();
+    const float nozzle = (head != nullptr ? *head : state.printer.safeHead(0)).extruder.nozzleDiameter;
+    return std::isfinite(nozzle) && nozzle > 0.0f ? minOffsetStepShare * nozzle : minOffsetStepShare * 0.4f;
+}
+
+// How far outward loops can reach and still lie on the bed: its longer side.
+template <typename State>
+float bedReach(const State& state)
+{
+    const auto& size = state.printer.buildVolume.size;
+    const float side = std::max(size.x, size.y);
+    return std::isfinite(side) && side > 0.0f ? side : 1000.0f;
+}
 
 constexpr std::size_t maxBatch = 32;
 constexpr std::size_t creationTasks = 8;
@@ -160,6 +180,10 @@ void runContourStage(SlicerImpl<Printer>& slicer)
                             && !(layer.thickness() == rule->targetThickness))
                             continue;
                         Created made{ordinal, r, Evaluator(*rule, &layer)};
+                        for (const std::string& warning :
+                             checkRuleOffsets(*made.evaluator.creationRule(), minOffsetStep(task->state()),
+                                              bedReach(task->state())))
+                            task->addWarning(warning);
                         std::lock_guard guard(lock);
                         created.push_back(std::move(made));
                     }

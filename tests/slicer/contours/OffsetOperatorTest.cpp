@@ -188,6 +188,105 @@ TEST(OffsetOperator, AreaOffsetLaysLoopsWithRingsAndToolPaths)
     }
 }
 
+// A square ring with its lower left corner at the origin: the outer side and the wall's thickness.
+ContourF ringContour(float side, float wall)
+{
+    auto root = std::make_shared<Poly>();
+    auto* outer = new Poly(squarePath(0, 0, side));
+    outer->attach(new Poly(squarePath(wall, wall, side - 2 * wall, true)));
+    root->attach(outer);
+    return ContourF(root, Range(0.0f, 0.2f));
+}
+
+// Where the lines of the implicit areas cross the wall at x = 5 between y = 0 and y = wall: the
+// part of the wall's cross-section they cover and the length they cover twice or more.
+struct CrossSection {
+    double covered = 0.0;
+    double doubled = 0.0;
+};
+
+CrossSection crossSection(const Evaluator& evaluator, float wall)
+{
+    std::vector<std::pair<double, double>> spans;
+    for (const auto& implicit : evaluator.implicitAreas())
+        for (const Path* path : toolPaths(implicit)) {
+            const int n = static_cast<int>(path->size());
+            const int segments = path->closed() ? n : n - 1;
+            for (int i = 0; i < segments; ++i) {
+                const glm::vec2 a = path->pos(i), b = path->pos((i + 1) % n);
+                if ((a.x - 5.0f) * (b.x - 5.0f) > 0.0f || a.x == b.x)
+                    continue;
+                const float t = (5.0f - a.x) / (b.x - a.x);
+                const float y = a.y + t * (b.y - a.y);
+                const float w = path->width(i) + t * (path->width((i + 1) % n) - path->width(i));
+                if (y < wall + 0.5f)
+                    spans.emplace_back(y - w * 0.5, y + w * 0.5);
+            }
+        }
+    CrossSection result;
+    const int steps = 10000;
+    for (int k = 0; k < steps; ++k) {
+        const double y = wall * (k + 0.5) / steps;
+        int count = 0;
+        for (const auto& [low, high] : spans)
+            count += y >= low && y <= high ? 1 : 0;
+        result.covered += count > 0 ? 1.0 / steps : 0.0;
+        result.doubled += count > 1 ? 1.0 / steps : 0.0;
+    }
+    return result;
+}
+
+// Inward loops of one width are fitted to the wall: a wall of any thickness from a strip worth a
+// line up is covered by lines that do not lie on each other, with one loop or with two. Widths of
+// 0.4, no minimum width: a strip thinner than a quarter width (0.1) gets no line.
+TEST(OffsetOperator, AreaOffsetFitsItsLoopsToTheWall)
+{
+    struct Case {
+        float wall;
+        int loops;
+        // Middle lines, loops narrowed, widened or left as they are.
+        const char* how;
+    };
+    const Case cases[] = {
+        {0.15f, 1, "middle line"},  {0.3f, 1, "middle line"},   {0.5f, 1, "narrowed"},
+        {0.7f, 1, "narrowed"},      {0.86f, 1, "widened"},      {1.2f, 2, "middle line in the second ring"},
+        {1.5f, 2, "narrowed second"}, {1.64f, 2, "widened second"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.wall) + ": " + c.how);
+        EvaluationFixture fixture;
+        fixture.setOperands({ringContour(10, c.wall)});
+        Offset(0.4f, false, "Perimeter", c.loops).apply(fixture.evaluator);
+        const CrossSection section = crossSection(fixture.evaluator, c.wall);
+        EXPECT_GT(section.covered, 0.99);
+        EXPECT_LT(section.doubled, 0.01);
+    }
+
+    // A strip too thin for a line, a thick wall, lanes and outward loops keep the loops as laid.
+    {
+        EvaluationFixture fixture;
+        fixture.setOperands({ringContour(10, 0.08f)});
+        Offset(0.4f, false, "Perimeter", 1).apply(fixture.evaluator);
+        EXPECT_TRUE(toolPaths(fixture.evaluator.implicitAreas()[0]).empty());
+    }
+    for (const Offset& plain : {Offset(0.4f, false, "Perimeter", 1), Offset(0.4f, false, "Perimeter", 1, 2, 0.2f),
+                                Offset(-0.4f, false, "Skirt", 1)}) {
+        EvaluationFixture fixture;
+        fixture.setOperands({ringContour(10, plain.ewSteps > 0 ? 0.6f : 3.0f)});
+        plain.apply(fixture.evaluator);
+        const auto paths = toolPaths(fixture.evaluator.implicitAreas()[0]);
+        EXPECT_EQ(paths.size(), 2u);
+        for (const Path* path : paths) {
+            // The outer loop's corners are mitred, the hole's cut square.
+            if (plain.ew > 0.0f && plain.ewSteps == 0)
+                EXPECT_EQ(path->size(), path->area() > 0.0 ? 4u : 8u);
+            for (int p = 0; p < static_cast<int>(path->size()); ++p)
+                if (plain.ewSteps == 0)
+                    EXPECT_NEAR(path->width(p), 0.4f, 1e-6f);
+        }
+    }
+}
+
 TEST(OffsetOperator, OutwardAreaOffsetPutsTheNewLoopOutside)
 {
     EvaluationFixture fixture;
@@ -293,11 +392,22 @@ TEST(OffsetOperator, EmptyOperandListAndLoopCap)
     EXPECT_TRUE(fixture.evaluator.resultContours().empty());
     EXPECT_EQ(log.count("Assertion failed [!evaluator.operands.empty()] : "), 1);
 
-    // A loop count beyond the cap is cut to it: the loops after the shape is gone stay cheap.
+    // A loop count beyond the cap is cut to it, and inward loops to those that fit across the
+    // input: the 1 mm square is used up by the second loop of 0.5, a third shows it empty.
     fixture.setOperands({squareContour(0, 0, 1)});
     Offset(0.5f, true, "", Offset::maxLoops + 5).apply(fixture.evaluator);
-    EXPECT_EQ(fixture.evaluator.resultContours().size(), static_cast<std::size_t>(Offset::maxLoops) + 1);
+    EXPECT_EQ(fixture.evaluator.resultContours().size(), 1u + 3u);
     EXPECT_EQ(log.count("Too many offset loops"), 1);
+    EXPECT_FALSE(fixture.evaluator.resultContours().back().contour.hasUsablePolygon());
+
+    // Lines 0.02 wide at density 0.5 step 0.04 inwards: a 10 mm square takes 125 of them, the
+    // count asked for stops there (and two more at most), whatever it was.
+    EvaluationFixture lines;
+    lines.setOperands({squareContour(0, 0, 10)});
+    Offset(0.02f, false, "Perimeter", Offset::maxLoops, 0, 0.0f, 0.5f).apply(lines.evaluator);
+    EXPECT_LE(lines.evaluator.implicitAreas().size(), 127u);
+    EXPECT_GE(lines.evaluator.implicitAreas().size(), 125u);
+    EXPECT_FALSE(lines.evaluator.resultContours().back().contour.hasUsablePolygon());
 }
 
 } // namespace

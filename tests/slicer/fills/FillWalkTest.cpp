@@ -24,19 +24,26 @@ bool hasPoint(const Path2D<float>& path, glm::vec2 p)
     return false;
 }
 
+// A filler of vertical lines 0.4 wide at the density that has filled the polygon (which must
+// outlive it).
+std::unique_ptr<FillerBase<float>> linesFilled(Polygon2D<float>& polygon, float density, bool contourConnect = false)
+{
+    auto filler = std::make_unique<FillerBase<float>>();
+    filler->mWidth = 0.4f;
+    filler->mDensity = density;
+    filler->mContourConnect = contourConnect;
+    filler->addAreaFiller(new LineAreaFiller<float>());
+    filler->mPolygon = &polygon;
+    filler->fill(0, 0.2f);
+    return filler;
+}
+
 // Vertical lines 2 mm apart (density 0.2, width 0.4) at x = 0, 2, ..., 10 across a 12 mm wide
 // house whose roof peaks at (5, 22), between the lines at 4 and 6.
 DynamicArray<Path2D<float>*> fillHouse(bool contourConnect)
 {
     auto house = outline({{-1, 0}, {-1, 20}, {5, 22}, {11, 20}, {11, 0}});
-    FillerBase<float> filler;
-    filler.mWidth = 0.4f;
-    filler.mDensity = 0.2f;
-    filler.mContourConnect = contourConnect;
-    filler.addAreaFiller(new LineAreaFiller<float>());
-    filler.mPolygon = house.get();
-    filler.fill(0, 0.2f);
-    return filler.createExtrusionPaths();
+    return linesFilled(*house, 0.2f, contourConnect)->createExtrusionPaths();
 }
 
 } // namespace
@@ -128,12 +135,8 @@ TEST(FillWalk, NestedIslandIsFilledAndAWalkCanBeRepeated)
     auto hole = outline({{4.1f, 4.1f}, {15.9f, 4.1f}, {15.9f, 15.9f}, {4.1f, 15.9f}}, false);
     hole->attach(outline({{8.1f, 8.1f}, {8.1f, 11.9f}, {11.9f, 11.9f}, {11.9f, 8.1f}}).release());
     outer->attach(hole.release());
-    FillerBase<float> filler;
-    filler.mWidth = 0.4f;
-    filler.mDensity = 0.4f;
-    filler.addAreaFiller(new LineAreaFiller<float>());
-    filler.mPolygon = outer.get();
-    filler.fill(0, 0.2f);
+    const std::unique_ptr<FillerBase<float>> filled = linesFilled(*outer, 0.4f);
+    FillerBase<float>& filler = *filled;
     FillPolygon2D<float>* island = filler.fillPolygon();
     ASSERT_NE(island, nullptr);
     FillPolygon2D<float>& inner =
@@ -153,6 +156,35 @@ TEST(FillWalk, NestedIslandIsFilledAndAWalkCanBeRepeated)
     for (const Path2D<float>* path : all.paths)
         ringFilled = ringFilled || path->pos(0).x < 4.0f || path->pos(0).x > 16.0f;
     EXPECT_TRUE(ringFilled);
+}
+
+// Whether a fill polygon is an outer contour, and gets fill, follows the turn of its outline, not
+// the mark of the polygon it was made from.
+TEST(FillWalk, ContourOrHoleFollowsTheOutlinesTurn)
+{
+    const std::initializer_list<glm::vec2> clockwise{{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+    const std::initializer_list<glm::vec2> counterClockwise{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    struct Case {
+        std::initializer_list<glm::vec2> points;
+        bool markedContour;
+        bool contour;
+    };
+    for (const Case& c : {Case{clockwise, true, true}, Case{clockwise, false, true},
+                          Case{counterClockwise, true, false}, Case{counterClockwise, false, false}}) {
+        SCOPED_TRACE(std::string(c.contour ? "clockwise" : "counter-clockwise") + ", marked "
+                     + (c.markedContour ? "contour" : "hole"));
+        auto island = outline(c.points, c.markedContour);
+        EXPECT_EQ(FillPolygon2D<float>(*island, 0.4f).isContour, c.contour);
+        OwnedPaths paths(linesFilled(*island, 0.2f)->createExtrusionPaths());
+        EXPECT_EQ(paths.paths.empty(), !c.contour);
+    }
+    // A root without outline groups the islands and is no contour; a hole under a contour stays
+    // a hole even when marked otherwise.
+    EXPECT_FALSE(FillPolygon2D<float>(Polygon2D<float>(), 0.4f).isContour);
+    auto ring = outline(clockwise);
+    ring->attach(outline({{4, 4}, {6, 4}, {6, 6}, {4, 6}}, true).release());
+    const FillPolygon2D<float> filled(*ring, 0.4f);
+    EXPECT_FALSE(filled.children.front()->isContour);
 }
 
 } // namespace tarn::slicer::test

@@ -146,4 +146,48 @@ TEST(SubdivisionFillers, FilledIslandsStayInsideAndHolesEmpty)
     }
 }
 
+// Containment is decided from a cell's four corners and its centre: a small hole between them
+// leaves the cell inside, one under its centre makes it partly inside; a cell that does not meet
+// the filler-space box is outside without a test.
+TEST(SubdivisionFillers, ContainmentComesFromCornersAndCentre)
+{
+    using Containment = PolygonContainment;
+    SubDivisionAreaFiller<float> filler(new LineAreaFiller<float>(), 1);
+    for (const bool underCentre : {false, true}) {
+        SCOPED_TRACE(underCentre ? "hole under the centre" : "hole between the samples");
+        auto area = square(0.5f, 7.5f);
+        auto hole = underCentre ? square(2.4f, 2.6f) : square(2.7f, 2.9f);
+        hole->isContour = false;
+        hole->contour.reverse();
+        area->attach(hole.release());
+        const FillPolygon2D<float> polygon(*area, 1.0f);
+        AABBox2T<float> box;
+        box.min = {-1.0f, -1.0f};
+        box.max = {5.0f, 9.0f};
+        // Columns and rows from -1: cell (c, r) is entry [c + 1][r + 1].
+        const auto matrix = filler.containmentMatrix(box, polygon, glm::mat3(1.0f), -1, -1, 10, 10);
+        EXPECT_EQ(matrix[3][3], underCentre ? Containment::Partly : Containment::Inside) << "cell (2, 2)";
+        EXPECT_EQ(matrix[5][5], Containment::Inside) << "cell (4, 4)";
+        EXPECT_EQ(matrix[1][4], Containment::Partly) << "cell (0, 3) on the boundary";
+        EXPECT_EQ(matrix[0][4], Containment::Outside) << "cell (-1, 3) beside the area";
+        EXPECT_EQ(matrix[7][4], Containment::Outside) << "cell (6, 3) inside the area, beyond the box";
+    }
+}
+
+// A block of n cells holds one element enlarged n times and made at the n-th part of the height:
+// a wrapped gyroid's period grows n times in the plane and in height.
+TEST(SubdivisionFillers, BlocksEnlargeTheElementAlsoInHeight)
+{
+    SubDivisionAreaFiller<float> filler(new GyroidAreaFiller<float>(), 2);
+    Laid cell(filler.patchElementPaths(0, 0, 1, 0, 0.1f, 1.0f));
+    Laid block(filler.patchElementPaths(0, 0, 2, 0, 0.2f, 1.0f));
+    ASSERT_FALSE(cell.paths.empty());
+    ASSERT_EQ(block.paths.size(), cell.paths.size());
+    for (std::size_t p = 0; p < cell.paths.size(); ++p) {
+        ASSERT_EQ(block.paths[p]->size(), cell.paths[p]->size());
+        for (int i = 0; i < static_cast<int>(cell.paths[p]->size()); ++i)
+            EXPECT_NEAR(glm::length(block.paths[p]->pos(i) - 2.0f * cell.paths[p]->pos(i)), 0.0f, 1e-4f);
+    }
+}
+
 } // namespace tarn::slicer::test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RulesTestSupport.h"
+#include "slicer/contours/ConditionalContourOperator.h"
 #include "slicer/contours/OffsetContourOperator.h"
 #include "slicer/rules/ContourRuleEvaluator.h"
 #include "slicer/rules/ContourStage.h"
@@ -132,6 +133,63 @@ TEST(ContourStage, MutualReadersRunTheEarlierFirstAndFailuresEndTheStage)
     failing.push_back(invalid);
     Stage stage({failing}, 2, 2);
     EXPECT_THROW(slicer::runContourStage(stage.pipeline), std::invalid_argument);
+}
+
+// Offsets of a rule are checked with the values the rule has on the layer: a step far below the
+// nozzle (here 1e-5 mm with the largest loop count, which would offset a 10 mm outline thousands
+// of times) fails the slice naming the rule, also inside a conditional operator; outward loops
+// beyond the bed are cut to what fits, with a warning naming the rule.
+TEST(ContourStage, OffsetValuesOutsideSoundRangesAreRefusedOrCut)
+{
+    using Offset = slicer::OffsetContourOperator<float>;
+    const auto ruleWith = [](const std::string& name, slicer::ContourOperator<float>* op) {
+        Rule rule(name);
+        rule.push_back(same("Outline"));
+        rule.push_back(op);
+        return rule;
+    };
+    struct Refused {
+        Rule rule;
+        const char* value;
+    };
+    const Refused refused[] = {
+        {ruleWith("Perimeter", new Offset(1e-5f, false, "Perimeter", Offset::maxLoops)), "1e-05 mm"},
+        {ruleWith("Loop", new Offset(0.4f, false, "Loop", 3, 0, 0.0f, 1000.0f)), "0.0004 mm"},
+        {ruleWith("Moved", new Offset(-0.001f, true, "", 50)), "0.001 mm"},
+        {ruleWith("Guarded", new slicer::ConditionalContourOperator<float>(
+                                 same("Outline"), new Offset(0.01f, false, "Guarded", 2))),
+         "0.01 mm"},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.rule.typeName());
+        Stage stage({c.rule}, 2, 2);
+        try {
+            slicer::runContourStage(stage.pipeline);
+            ADD_FAILURE() << "no failure";
+        } catch (const std::invalid_argument& error) {
+            const std::string text = error.what();
+            EXPECT_NE(text.find("contour rule \"" + c.rule.typeName() + "\""), std::string::npos) << text;
+            EXPECT_NE(text.find(c.value), std::string::npos) << text;
+        }
+    }
+
+    // Sound values pass untouched: one small simple offset, walls of the nozzle's width.
+    Stage sound({ruleWith("Shifted", new Offset(0.001f, false, "", 1)),
+                 ruleWith("Wall", new Offset(0.4f, false, "Wall", 2))},
+                2, 2);
+    slicer::runContourStage(sound.pipeline);
+    EXPECT_TRUE(sound.pipeline.warnings().empty());
+    EXPECT_GT(sound.area(0, "Wall", 0.8f), 0.0);
+
+    // 10000 loops of 5 mm outwards would reach 50 m; the 250 mm bed holds 51 of them.
+    Stage wide({ruleWith("Skirt", new Offset(-5.0f, false, "Skirt", Offset::maxLoops))}, 1, 1);
+    slicer::runContourStage(wide.pipeline);
+    ASSERT_EQ(wide.pipeline.warnings().size(), 1u);
+    EXPECT_NE(wide.pipeline.warnings().begin()->first.find("contour rule \"Skirt\" lays 10000 loops"),
+              std::string::npos)
+        << wide.pipeline.warnings().begin()->first;
+    EXPECT_GT(wide.area(0, "Skirt", -5.0f * 51), 0.0);
+    EXPECT_EQ(wide.area(0, "Skirt", -5.0f * 52), 0.0);
 }
 
 // The benchmark's strategy document on a small stack of squares: walls on every layer, top skin

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <bitset>
+#include <optional>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,14 +13,19 @@
 #include <unordered_set>
 #include <vector>
 
+#include "render/device/GLRenderCommandListExecutor.h"
 #include "render/device/GLRenderResources.h"
 #include "render/device/GLTypes.h"
 #include "render/device/RenderDevice.h"
 
 namespace tarn::_3d {
 
-// What dynamic-state commands last sent; init copies the default pipeline's viewports, depth ranges
-// and scissors into it.
+// What dynamic-state commands last sent, so that a command equal to it sends nothing. init copies
+// the default pipeline's viewports, depth ranges and scissors into it. A value counts only while it
+// is known to be what GL holds: everything is unknown after init and after endFrame (the host may
+// change any of it), and pipeline application and attachment clears make unknown what they send.
+// An unknown value is always sent; for the stencil function, the applied pipeline's compare
+// operation, reference and compare mask stand in for what the record lacks.
 struct GLRenderDynamicState {
     float lineWidth = 1.0f;
     std::array<float, TARN_MAX_VIEWPORTS * 4> viewportArray{};
@@ -32,7 +39,32 @@ struct GLRenderDynamicState {
     float maxDepthBounds = 1.0f;
     GLRenderStencilOpStateDesc stencilFront;
     GLRenderStencilOpStateDesc stencilBack;
+
+    // Which values GL is known to hold. Stencil faces: 0 front, 1 back; the function covers the
+    // compare operation, reference and compare mask.
+    std::bitset<TARN_MAX_VIEWPORTS> knownViewports;
+    std::bitset<TARN_MAX_VIEWPORTS> knownDepthRanges;
+    std::bitset<TARN_MAX_VIEWPORTS> knownScissors;
+    bool knownLineWidth = false;
+    bool knownBlendConstants = false;
+    bool knownDepthBias = false;
+    bool knownDepthBounds = false;
+    std::array<bool, 2> knownStencilFunction{};
+    std::array<bool, 2> knownStencilWriteMask{};
+
+    // Nothing is known any more.
+    void forget();
 };
+
+// A vertex binding that steps per instance, with the buffer and offset last sent for it: where GL
+// cannot start a draw at a first instance, the draw moves the buffer instead.
+struct GLRenderBaseInstanceEmulationInfo {
+    uint32_t bindingIndex = 0;
+    GLuint bufferId = 0;
+    int64_t bufferOffset = 0;
+};
+
+inline constexpr uint32_t TARN_MAX_RESOURCE_BINDINGS = 5;
 
 // The render device over desktop OpenGL 3.3 or later. Per operation it takes the newest path the
 // context's version or extensions allow: direct state access, else binding the object to a fixed
@@ -70,6 +102,7 @@ public:
     const RenderLimits& limits() const override { return mLimits; }
 
     RenderBuffer* createBuffer(const RenderBufferDesc& desc) override;
+    RenderCommandList* createCommandList() override;
     RenderFramebuffer* createFramebuffer(const RenderFramebufferDesc& desc) override;
     RenderFence* createFence(const RenderFenceDesc& desc) override;
     RenderImage* createImage(const RenderImageDesc& desc) override;
@@ -94,6 +127,7 @@ public:
     RenderShaderResourceSet* createShaderResourceSet(const RenderShaderResourceSetDesc& desc) override;
 
     void release(RenderBuffer* buffer) override;
+    void release(RenderCommandList* list) override;
     void release(RenderFence* fence) override;
     void release(RenderFramebuffer* framebuffer) override;
     void release(RenderImage* image) override;
@@ -117,6 +151,13 @@ public:
     void flushMappedImageMemory(RenderImage* image, uint64_t offset, uint64_t size) override;
     void unmapBufferMemory(RenderBuffer* buffer) override;
     void unmapImageMemory(RenderImage* image) override;
+
+    void submit(RenderCommandList* list) override;
+    void submit(RenderCommandList* list, RenderFence* fence) override;
+    void beginFrame() override;
+    void endFrame(RenderCompromise compromise, int width, int height) override;
+    // Whether the context was handed to the host by endFrame and not yet taken back.
+    bool frameStateHandedBack() const { return mFrameStateHandedBack; }
 
     bool queryFence(RenderFence* fence) override;
     void resetFence(RenderFence* fence) override;
@@ -174,6 +215,42 @@ public:
     GLRenderPipeline* appliedPipeline() const { return mPipeline; }
     const GLRenderDynamicState& dynamicState() const { return mDynamicState; }
 
+    // The binding cache of the command lists (what the last commands asked for, and what was sent).
+    GLRenderFramebuffer* pendingFramebuffer() const { return mPendingFbo; }
+    GLRenderFramebuffer* appliedFramebuffer() const { return mFbo; }
+    GLRenderPipeline* pendingPipeline() const { return mPendingPipeline; }
+    GLRenderShaderResourceSet* boundShaderResourceSet(uint32_t slot) const { return mShaderResourceSets.at(slot); }
+    GLuint boundVertexBuffer(uint32_t slot) const { return mVertexBufferIds.at(slot); }
+    int64_t boundVertexBufferOffset(uint32_t slot) const { return mVertexBufferOffsets.at(slot); }
+    GLenum boundIndexType() const { return mIndexType; }
+    const std::vector<GLRenderBaseInstanceEmulationInfo>& instanceBindings() const { return mInstanceBindings; }
+
+    // Pipeline state application. The full forms send every value of the pipeline's (or one
+    // state's) settings; the difference forms send what differs between the applied and the next
+    // one, nothing when both are one object. Seven kinds, in this order: vertex input, input
+    // assembly, tessellation, rasterization, multisample, depth-stencil, colour blend; the viewport
+    // state's full form sends the dynamic-state record, its difference form nothing.
+    void updatePipelineStates();
+    void updatePipelineStates(GLRenderPipeline* pipeline);
+    void updatePipelineState(GLRenderPipelineVertexInputState* b);
+    void updatePipelineState(GLRenderPipelineVertexInputState* a, GLRenderPipelineVertexInputState* b);
+    void updatePipelineState(GLRenderPipelineVertexInputAssemblyState* b);
+    void updatePipelineState(GLRenderPipelineVertexInputAssemblyState* a, GLRenderPipelineVertexInputAssemblyState* b);
+    void updatePipelineState(GLRenderPipelineTessellationState* b);
+    void updatePipelineState(GLRenderPipelineTessellationState* a, GLRenderPipelineTessellationState* b);
+    void updatePipelineState(GLRenderPipelineViewportState* b);
+    void updatePipelineState(GLRenderPipelineViewportState* a, GLRenderPipelineViewportState* b);
+    void updatePipelineState(GLRenderPipelineRasterizationState* b);
+    void updatePipelineState(GLRenderPipelineRasterizationState* a, GLRenderPipelineRasterizationState* b);
+    void updatePipelineState(GLRenderPipelineMultisampleState* b);
+    void updatePipelineState(GLRenderPipelineMultisampleState* a, GLRenderPipelineMultisampleState* b);
+    void updatePipelineState(GLRenderPipelineDepthStencilState* b);
+    void updatePipelineState(GLRenderPipelineDepthStencilState* a, GLRenderPipelineDepthStencilState* b);
+    void updatePipelineState(GLRenderPipelineColorBlendState* b);
+    void updatePipelineState(GLRenderPipelineColorBlendState* a, GLRenderPipelineColorBlendState* b);
+    void enableGlCapability(GLenum cap, uint8_t enable);
+    void enableGlCapability(GLenum cap, uint8_t enable, uint32_t index);
+
     // The typed queries: the output is preset to the fallback, which stays when GL rejects the query.
     static int glGetInt(GLenum pname, int fallback);
     static std::array<int, 2> glGetIntRange(GLenum pname, std::array<int, 2> fallback);
@@ -191,7 +268,12 @@ public:
     static void glad_glDebugMessageCallback(GLenum source, GLenum type, GLuint id, GLenum severity,
         GLsizei length, const GLchar* message, const void* userParam);
 
+    // Debug builds: logs when called from another thread than the one that ran init.
+    void checkThread(const char* operation) const;
+
 private:
+    friend class GLRenderCommandListExecutor;
+
     struct ImageFboKey {
         ImageObjectKind kind;
         uint32_t image;
@@ -212,8 +294,6 @@ private:
     void queryFeatures();
     bool hasDebugOutput() const;
     void enableDebugOutput();
-    // Debug builds: logs when called from another thread than the one that ran init.
-    void checkThread(const char* operation) const;
 
     bool hasDirectStateAccess() const;
     bool hasSeparateShaderObjects() const;
@@ -246,6 +326,13 @@ private:
     RenderPipelineDesc completePipelineDesc(const RenderPipelineDesc& desc) const;
     void destroyDefaultPipeline();
 
+    // A released resource leaves the binding cache, so that nothing replays or restores from it
+    // (its GL names may come back for new objects).
+    void forgetBoundPipeline(const GLRenderPipeline* pipeline);
+    void forgetBoundFramebuffer(const GLRenderFramebuffer* framebuffer);
+    void forgetBoundShaderResourceSet(const GLRenderShaderResourceSet* set);
+    void forgetBoundBuffer(const GLRenderBuffer* buffer);
+
     RenderFeatures mFeatures{};
     RenderLimits mLimits{};
     GLRenderPipeline* mDefaultPipeline = nullptr;
@@ -257,9 +344,31 @@ private:
     unsigned int mDefaultFramebuffer = 0;
     ImageFboMap mImageLayerFbos;
     std::unordered_multimap<uint64_t, ImageFboMap::iterator> mImageLayerFbosByImage;
-    GLRenderPipeline* mPipeline = nullptr;
-    GLRenderDynamicState mDynamicState;
     std::thread::id mInitThread;
+    bool mFrameStateHandedBack = false;
+
+    // The binding cache (command-list executor).
+    GLRenderFramebuffer* mPendingFbo = nullptr;
+    GLRenderFramebuffer* mFbo = nullptr;
+    GLRenderPipeline* mPendingPipeline = nullptr;
+    GLRenderPipeline* mPipeline = nullptr;
+    // The program or program pipeline GL runs: the applied pipeline's, or a dispatch's; none after
+    // the one it was is released.
+    std::optional<GLuint> mProgramId = 0u;
+    RenderBuffer* mIndexBuffer = nullptr;
+    GLenum mIndexType = 0;
+    bool mIndexBufferDirty = false;
+    std::array<GLRenderShaderResourceSet*, TARN_MAX_RESOURCE_BINDINGS> mShaderResourceSets{};
+    std::array<GLuint, TARN_MAX_VERTEX_BINDINGS> mVertexBufferIds{};
+    std::array<int64_t, TARN_MAX_VERTEX_BINDINGS> mVertexBufferOffsets{};
+    bool mVertexBuffersDirty = false;
+    std::optional<uint32_t> mPrimitiveRestartIndex;
+    std::vector<GLRenderBaseInstanceEmulationInfo> mInstanceBindings;
+    // The first instance the instance-rate bindings were last moved to.
+    uint32_t mInstanceBindingsShift = 0;
+
+    GLRenderDynamicState mDynamicState;
+    GLRenderCommandListExecutor mExecutor{this};
 };
 
 using GLRenderDevicePtr = GLRenderDevice*;

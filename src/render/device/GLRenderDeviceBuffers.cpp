@@ -52,6 +52,7 @@ void GLRenderDevice::release(RenderBuffer* buffer)
         return;
     checkThread("release(RenderBuffer*)");
     auto* glPtr = resource_cast<GLRenderBufferPtr>(buffer);
+    forgetBoundBuffer(glPtr);
     TARN_GL(glDeleteBuffers(1, &glPtr->glId));
     glPtr->glId = 0;
 }

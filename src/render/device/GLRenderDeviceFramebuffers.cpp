@@ -146,6 +146,7 @@ void GLRenderDevice::release(RenderFramebuffer* framebuffer)
         return;
     checkThread("release(RenderFramebuffer*)");
     auto* glPtr = resource_cast<GLRenderFramebufferPtr>(framebuffer);
+    forgetBoundFramebuffer(glPtr);
     TARN_GL(glDeleteFramebuffers(1, &glPtr->glId));
     glPtr->glId = 0;
 }

@@ -2,6 +2,8 @@
 
 #include "render/device/GLRenderDevice.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "core/Assert.h"
@@ -102,8 +104,9 @@ RenderPipelineVertexInputState* GLRenderDevice::createPipelineVertexInputState(
         if (route == Route::AttributePointer) {
             result->mBindingStrides[input.bindingIndex] = input.stride;
             result->mBindingAttributes[input.bindingIndex].push_back({input.locationIndex, glFormat, input.relativeOffset});
-            if (instanced)
-                result->mInstanceRateBindings.push_back(input.bindingIndex);
+            auto& bindings = result->mInstanceRateBindings;
+            if (instanced && std::find(bindings.begin(), bindings.end(), input.bindingIndex) == bindings.end())
+                bindings.push_back(input.bindingIndex);
         } else {
             result->mBindingStrides[input.bindingIndex] = input.stride != 0 ? input.stride : elementBytes(glFormat);
         }
@@ -514,6 +517,7 @@ void GLRenderDevice::release(RenderPipeline* pipeline)
         return;
     checkThread("release(RenderPipeline*)");
     auto* glPtr = resource_cast<GLRenderPipelinePtr>(pipeline);
+    forgetBoundPipeline(glPtr);
     switch (glPtr->pipelineType) {
     case GLRenderPipeline::Program: TARN_GL(glDeleteProgram(glPtr->glProgramId)); break;
     case GLRenderPipeline::ProgramPipeline: TARN_GL(glDeleteProgramPipelines(1, &glPtr->glProgramId)); break;

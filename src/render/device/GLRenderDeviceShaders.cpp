@@ -248,6 +248,7 @@ void GLRenderDevice::release(RenderShaderResourceSet* set)
     if (set == nullptr)
         return;
     checkThread("release(RenderShaderResourceSet*)");
+    forgetBoundShaderResourceSet(resource_cast<GLRenderShaderResourceSetPtr>(set));
     delete set;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "render/device/RenderBuffer.h"
+#include "render/device/RenderCommandList.h"
 #include "render/device/RenderFence.h"
 #include "render/device/RenderFormats.h"
 #include "render/device/RenderFramebuffer.h"
@@ -20,6 +21,13 @@ class logger;
 }
 
 namespace tarn::_3d {
+
+// What endFrame leaves in GL for the host renderer that shares the context. Tested as bits: bit 0
+// resets what the host expects; any value but Nothing hands the context over.
+enum class RenderCompromise : uint32_t {
+    Nothing = 0,
+    SharedContext = 1,
+};
 
 // The render engine's door to the GPU, shaped after explicit graphics interfaces: resources are
 // created from plain descriptors, and a create operation returns a new object that the caller owns.
@@ -49,6 +57,8 @@ public:
     virtual const RenderLimits& limits() const = 0;
 
     virtual RenderBuffer* createBuffer(const RenderBufferDesc& desc) = 0;
+    // A new, idle and empty list.
+    virtual RenderCommandList* createCommandList() = 0;
     virtual RenderFramebuffer* createFramebuffer(const RenderFramebufferDesc& desc) = 0;
     virtual RenderFence* createFence(const RenderFenceDesc& desc) = 0;
     virtual RenderImage* createImage(const RenderImageDesc& desc) = 0;
@@ -81,6 +91,8 @@ public:
 
     // A null pointer is ignored.
     virtual void release(RenderBuffer* buffer) = 0;
+    // Frees nothing: a list holds CPU memory only, which its owner frees by deleting it.
+    virtual void release(RenderCommandList* list) = 0;
     virtual void release(RenderFence* fence) = 0;
     virtual void release(RenderFramebuffer* framebuffer) = 0;
     virtual void release(RenderImage* image) = 0;
@@ -108,6 +120,16 @@ public:
     virtual void flushMappedImageMemory(RenderImage* image, uint64_t offset, uint64_t size) = 0;
     virtual void unmapBufferMemory(RenderBuffer* buffer) = 0;
     virtual void unmapImageMemory(RenderImage* image) = 0;
+
+    // Replays the list's commands on the GL context, whether or not end() was called, and flushes.
+    virtual void submit(RenderCommandList* list) = 0;
+    // The same, then arms the fence with the submission; a fence still armed is re-armed.
+    virtual void submit(RenderCommandList* list, RenderFence* fence) = 0;
+
+    // Takes the context back from the host renderer and restores the device's GL state.
+    virtual void beginFrame() = 0;
+    // Hands the context to the host renderer, with the window size in pixels.
+    virtual void endFrame(RenderCompromise compromise, int width, int height) = 0;
 
     // True when the fence has signalled or holds nothing.
     virtual bool queryFence(RenderFence* fence) = 0;

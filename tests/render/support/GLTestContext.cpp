@@ -3,8 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
+#include <dlfcn.h>
+#include <link.h>
+
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
@@ -144,10 +151,43 @@ void CapturingLogger::clear()
     mStore->lines.clear();
 }
 
+std::string saveScreenshot(const QImage& image, const std::string& relativePath)
+{
+    const QString path = QDir(QStringLiteral(TARN_SCREENSHOT_DIR)).filePath(QString::fromStdString(relativePath));
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !image.save(path, "PNG"))
+        return {};
+    return path.toStdString();
+}
+
+namespace {
+
+// Loads every OpenGL driver module of the process once more, never to be unloaded: memory the
+// driver keeps for its own caches stays reachable until the end, and a leak report names the
+// driver's functions instead of an unloaded module.
+void keepGLDriversLoaded()
+{
+    try {
+        GLTestContext context;
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, std::size_t, void*) {
+                const std::string_view path = info->dlpi_name != nullptr ? info->dlpi_name : "";
+                if (path.size() > 7 && path.substr(path.size() - 7) == "_dri.so")
+                    dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                return 0;
+            },
+            nullptr);
+    } catch (const std::exception&) {
+        // The tests that need a context report it themselves.
+    }
+}
+
+} // namespace
+
 int runGLTests(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     QGuiApplication application(argc, argv);
+    keepGLDriversLoaded();
     return RUN_ALL_TESTS();
 }
 

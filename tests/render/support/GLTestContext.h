@@ -9,6 +9,7 @@ namespace spdlog {
 class logger;
 }
 
+class QImage;
 class QOffscreenSurface;
 class QOpenGLContext;
 
@@ -69,6 +70,10 @@ private:
     std::shared_ptr<Store> mStore;
     std::shared_ptr<spdlog::logger> mLogger;
 };
+
+// Writes the picture as a PNG to <build>/screenshots/<relativePath>, making the folders; the path
+// written, or an empty text when it could not be written.
+std::string saveScreenshot(const QImage& image, const std::string& relativePath);
 
 // The test program's main: makes the QGuiApplication the contexts need, keeps the loaded OpenGL
 // driver resident until the process ends (so that leak reports name its frames, not an unloaded

@@ -115,6 +115,9 @@ void GLRenderDevice::init(const RenderVersion& version, std::shared_ptr<spdlog::
 
     mDefaultPipeline = createDefaultPipeline();
     mPipeline = mDefaultPipeline;
+    // GL starts with its own defaults, which are not all the default pipeline's (culling, blending,
+    // the sample mask): the applied pipeline is what GL holds from here on.
+    updatePipelineStates();
     const auto* viewports = resource_cast<GLRenderPipelineViewportStatePtr>(mDefaultPipeline->viewportState());
     mDynamicState.viewportArray = viewports->viewportArray;
     mDynamicState.scissorArray = viewports->scissorArray;

@@ -87,6 +87,8 @@ private:
 
     // Moves the instance-rate vertex bindings to the first instance, where GL cannot start there.
     void emulateBaseInstance(uint32_t instanceFirst);
+    void drawIndirect(const RenderBuffer* buffer, uint64_t bufferOffset, uint32_t argsStride, uint32_t argsCount,
+        bool indexed);
     // Draws the entries of an indirect buffer one by one, read back, where GL has indirect draws but
     // no first instance in them.
     void drawIndirectReadBack(const RenderBuffer* buffer, uint64_t bufferOffset, uint32_t argsStride,
@@ -106,6 +108,7 @@ private:
 
     // Where the dynamic-state record lacks a face's stencil function, the applied pipeline's.
     GLRenderStencilOpStateDesc stencilFunctionOf(uint32_t face) const;
+    void setStencilFunctionValue(uint32_t faceMask, uint32_t value, bool reference);
     void reportTransferNotSupported(const char* command);
 
     GLRenderDevice* mDevice;

@@ -102,12 +102,7 @@ void GLRenderDevice::init(const RenderVersion& version, std::shared_ptr<spdlog::
         }
     }
 
-    TARN_GL(glHint(GL_TEXTURE_COMPRESSION_HINT, GL_NICEST));
-    TARN_GL(glHint(GL_FRAGMENT_SHADER_DERIVATIVE_HINT, GL_NICEST));
-    TARN_GL(glDisable(GL_DITHER));
-    TARN_GL(glEnable(GL_MULTISAMPLE));
-    TARN_GL(glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS));
-    TARN_GL(glEnable(GL_SCISSOR_TEST));
+    applyFixedState();
     TARN_GL(glProvokingVertex(GL_FIRST_VERTEX_CONVENTION));
 
     queryLimits();
@@ -127,6 +122,16 @@ void GLRenderDevice::init(const RenderVersion& version, std::shared_ptr<spdlog::
     } else {
         mDynamicState.depthRangeArray = viewports->depthRangeArray;
     }
+}
+
+void GLRenderDevice::applyFixedState()
+{
+    TARN_GL(glHint(GL_TEXTURE_COMPRESSION_HINT, GL_NICEST));
+    TARN_GL(glHint(GL_FRAGMENT_SHADER_DERIVATIVE_HINT, GL_NICEST));
+    TARN_GL(glDisable(GL_DITHER));
+    TARN_GL(glEnable(GL_MULTISAMPLE));
+    TARN_GL(glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS));
+    TARN_GL(glEnable(GL_SCISSOR_TEST));
 }
 
 bool GLRenderDevice::hasDebugOutput() const
@@ -183,6 +188,11 @@ bool GLRenderDevice::hasDirectStateAccess() const
 bool GLRenderDevice::hasSeparateShaderObjects() const
 {
     return hasVersion(4, 1) || hasExtension("GL_ARB_separate_shader_objects");
+}
+
+bool GLRenderDevice::hasViewportArrays() const
+{
+    return hasVersion(4, 1) || hasExtension("GL_ARB_viewport_array");
 }
 
 bool GLRenderDevice::isSupportedFormat(RenderImageFormatEnum format) const

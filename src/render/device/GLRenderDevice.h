@@ -294,9 +294,13 @@ private:
     void queryFeatures();
     bool hasDebugOutput() const;
     void enableDebugOutput();
+    // The state every frame starts from: hints, no dithering, multisampling, seamless cube maps and
+    // the scissor test.
+    void applyFixedState();
 
     bool hasDirectStateAccess() const;
     bool hasSeparateShaderObjects() const;
+    bool hasViewportArrays() const;
 
     GLRenderImage* createImage1D(const RenderImageDesc& desc);
     GLRenderImage* createImage2D(const RenderImageDesc& desc);

@@ -140,12 +140,7 @@ void GLRenderDevice::beginFrame()
         if (glGetError() != GL_NO_ERROR)
             mDebugLogger->warn("The OpenGL debug output cannot be re-enabled!");
     }
-    TARN_GL(glHint(GL_TEXTURE_COMPRESSION_HINT, GL_NICEST));
-    TARN_GL(glHint(GL_FRAGMENT_SHADER_DERIVATIVE_HINT, GL_NICEST));
-    TARN_GL(glDisable(GL_DITHER));
-    TARN_GL(glEnable(GL_MULTISAMPLE));
-    TARN_GL(glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS));
-    TARN_GL(glEnable(GL_SCISSOR_TEST));
+    applyFixedState();
     // Without an applied pipeline (it was released) the defaults are applied in full.
     if (mPipeline == nullptr)
         mPipeline = mDefaultPipeline;

@@ -33,7 +33,7 @@ void GLRenderDevice::queryLimits()
         mLimits.maxFramebufferLayers = 2048;
         mLimits.maxFramebufferSamples = 4;
     }
-    if (hasVersion(4, 1) || hasExtension("GL_ARB_viewport_array"))
+    if (hasViewportArrays())
         TARN_GL_STATEMENT(mLimits.maxViewports = glGetInt(GL_MAX_VIEWPORTS, 1));
     else
         mLimits.maxViewports = 1;

@@ -171,7 +171,7 @@ void GLRenderDevice::updatePipelineState(GLRenderPipelineTessellationState* a, G
 
 void GLRenderDevice::updatePipelineState(GLRenderPipelineViewportState*)
 {
-    if (hasVersion(4, 1) || hasExtension("GL_ARB_viewport_array")) {
+    if (hasViewportArrays()) {
         TARN_GL(glViewportArrayv( static_cast<GLuint>(0), static_cast<GLsizei>(mDynamicState.viewportArray.size() / 4), mDynamicState.viewportArray.data() ));
         TARN_GL(glDepthRangeArrayv( static_cast<GLuint>(0), static_cast<GLsizei>(mDynamicState.depthRangeArray.size() / 2), mDynamicState.depthRangeArray.data() ));
         TARN_GL(glScissorArrayv( static_cast<GLuint>(0), static_cast<GLsizei>(mDynamicState.scissorArray.size() / 4), mDynamicState.scissorArray.data() ));

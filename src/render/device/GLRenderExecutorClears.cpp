@@ -49,7 +49,7 @@ void GLRenderCommandListExecutor::clearRectangles(const RenderClearCmdView& cmd,
 {
     GLRenderFramebuffer* fbo = mDevice->mFbo;
     const GLuint fb = fbo != nullptr ? fbo->glId : mDevice->defaultFramebuffer();
-    const bool viewportArrays = mDevice->hasVersion(4, 1) || mDevice->hasExtension("GL_ARB_viewport_array");
+    const bool viewportArrays = mDevice->hasViewportArrays();
     const uint32_t attachmentIndex = clear.attachmentIndex;
     const RenderClearValue& value = clear.clearValue;
 
@@ -164,7 +164,7 @@ void GLRenderCommandListExecutor::__clear(const RenderClearCmdView& cmd)
 
     GLRenderDynamicState& dynamicState = mDevice->mDynamicState;
     const auto& scissorArray = dynamicState.scissorArray;
-    if (mDevice->hasVersion(4, 1) || mDevice->hasExtension("GL_ARB_viewport_array"))
+    if (mDevice->hasViewportArrays())
         TARN_GL_ON(mDevice, glScissorIndexedv(0, &scissorArray[0]));
     else
         TARN_GL_ON(mDevice, glScissor(scissorArray[0], scissorArray[1], scissorArray[2], scissorArray[3]));

@@ -135,58 +135,53 @@ void GLRenderCommandListExecutor::drawIndirectReadBack(
     }
 }
 
-void GLRenderCommandListExecutor::__drawIndirect(const RenderDrawIndirectCmd& cmd)
+// One call for all entries where GL has multi-draw, one per entry where it has a first instance in
+// its indirect entries, the read-back entries where it has neither.
+void GLRenderCommandListExecutor::drawIndirect(
+    const RenderBuffer* buffer, uint64_t bufferOffset, uint32_t argsStride, uint32_t argsCount, bool indexed)
 {
-    if (!checkIndirectBuffer(cmd.buffer) && cmd.buffer == nullptr)
+    if (!checkIndirectBuffer(buffer) && buffer == nullptr)
         return;
     prepareForDraw();
     const GLenum topology = topologyOf(mDevice->mPipeline);
-    const GLuint glId = resource_cast<const GLRenderBuffer*>(cmd.buffer)->glId;
+    const GLenum indexType = mDevice->mIndexType;
+    const GLuint glId = resource_cast<const GLRenderBuffer*>(buffer)->glId;
     const bool baseInstance = mDevice->hasExtension("GL_ARB_base_instance");
     if (mDevice->hasVersion(4, 3) || (mDevice->hasExtension("GL_ARB_multi_draw_indirect") && baseInstance)) {
+        const auto* indirect = reinterpret_cast<const GLvoid*>(bufferOffset);
         TARN_GL_ON(mDevice, glBindBuffer(GL_DRAW_INDIRECT_BUFFER, glId));
-        TARN_GL_ON(mDevice, glMultiDrawArraysIndirect( topology, reinterpret_cast<const GLvoid*>(cmd.bufferOffset), static_cast<GLsizei>(cmd.argsCount), static_cast<GLsizei>(cmd.argsStride) ));
+        if (indexed)
+            TARN_GL_ON(mDevice, glMultiDrawElementsIndirect( topology, indexType, indirect, static_cast<GLsizei>(argsCount), static_cast<GLsizei>(argsStride) ));
+        else
+            TARN_GL_ON(mDevice, glMultiDrawArraysIndirect( topology, indirect, static_cast<GLsizei>(argsCount), static_cast<GLsizei>(argsStride) ));
         TARN_GL_ON(mDevice, glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0));
     } else if (mDevice->hasVersion(4, 2) || (mDevice->hasExtension("GL_ARB_draw_indirect") && baseInstance)) {
-        const uint64_t stride = cmd.argsStride != 0 ? cmd.argsStride : sizeof(RenderDrawArgs);
+        const uint64_t entrySize = indexed ? sizeof(RenderDrawIndexedArgs) : sizeof(RenderDrawArgs);
+        const uint64_t stride = argsStride != 0 ? argsStride : entrySize;
         TARN_GL_ON(mDevice, glBindBuffer(GL_DRAW_INDIRECT_BUFFER, glId));
-        for (uint32_t i = 0; i < cmd.argsCount; ++i) {
-            const auto* argsPtr = reinterpret_cast<const GLvoid*>(cmd.bufferOffset + i * stride);
-            TARN_GL_ON(mDevice, glDrawArraysIndirect( topology, argsPtr ));
+        for (uint32_t i = 0; i < argsCount; ++i) {
+            const auto* argsPtr = reinterpret_cast<const GLvoid*>(bufferOffset + i * stride);
+            if (indexed)
+                TARN_GL_ON(mDevice, glDrawElementsIndirect( topology, indexType, argsPtr ));
+            else
+                TARN_GL_ON(mDevice, glDrawArraysIndirect( topology, argsPtr ));
         }
         TARN_GL_ON(mDevice, glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0));
     } else if (mDevice->hasVersion(4, 0) || mDevice->hasExtension("GL_ARB_draw_indirect")) {
-        drawIndirectReadBack(cmd.buffer, cmd.bufferOffset, cmd.argsStride, cmd.argsCount, false);
+        drawIndirectReadBack(buffer, bufferOffset, argsStride, argsCount, indexed);
     } else {
         reportAssertion("false");
     }
 }
 
+void GLRenderCommandListExecutor::__drawIndirect(const RenderDrawIndirectCmd& cmd)
+{
+    drawIndirect(cmd.buffer, cmd.bufferOffset, cmd.argsStride, cmd.argsCount, false);
+}
+
 void GLRenderCommandListExecutor::__drawIndexedIndirect(const RenderDrawIndexedIndirectCmd& cmd)
 {
-    if (!checkIndirectBuffer(cmd.buffer) && cmd.buffer == nullptr)
-        return;
-    prepareForDraw();
-    const GLenum topology = topologyOf(mDevice->mPipeline);
-    const GLuint glId = resource_cast<const GLRenderBuffer*>(cmd.buffer)->glId;
-    const bool baseInstance = mDevice->hasExtension("GL_ARB_base_instance");
-    if (mDevice->hasVersion(4, 3) || (mDevice->hasExtension("GL_ARB_multi_draw_indirect") && baseInstance)) {
-        TARN_GL_ON(mDevice, glBindBuffer(GL_DRAW_INDIRECT_BUFFER, glId));
-        TARN_GL_ON(mDevice, glMultiDrawElementsIndirect( topology, mDevice->mIndexType, reinterpret_cast<const GLvoid*>(cmd.bufferOffset), static_cast<GLsizei>(cmd.argsCount), static_cast<GLsizei>(cmd.argsStride) ));
-        TARN_GL_ON(mDevice, glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0));
-    } else if (mDevice->hasVersion(4, 2) || (mDevice->hasExtension("GL_ARB_draw_indirect") && baseInstance)) {
-        const uint64_t stride = cmd.argsStride != 0 ? cmd.argsStride : sizeof(RenderDrawIndexedArgs);
-        TARN_GL_ON(mDevice, glBindBuffer(GL_DRAW_INDIRECT_BUFFER, glId));
-        for (uint32_t i = 0; i < cmd.argsCount; ++i) {
-            const auto* argsPtr = reinterpret_cast<const GLvoid*>(cmd.bufferOffset + i * stride);
-            TARN_GL_ON(mDevice, glDrawElementsIndirect( topology, mDevice->mIndexType, argsPtr ));
-        }
-        TARN_GL_ON(mDevice, glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0));
-    } else if (mDevice->hasVersion(4, 0) || mDevice->hasExtension("GL_ARB_draw_indirect")) {
-        drawIndirectReadBack(cmd.buffer, cmd.bufferOffset, cmd.argsStride, cmd.argsCount, true);
-    } else {
-        reportAssertion("false");
-    }
+    drawIndirect(cmd.buffer, cmd.bufferOffset, cmd.argsStride, cmd.argsCount, true);
 }
 
 void GLRenderCommandListExecutor::__dispatchCompute(const RenderDispatchComputeCmd& cmd)

@@ -28,6 +28,25 @@ bool sameFloats(const float* a, const float* b, std::size_t count)
 constexpr uint32_t frontFaceBit = 1;
 constexpr uint32_t backFaceBit = 2;
 
+// The checks of the commands that set a run of viewports or scissors, and how many entries from
+// indexFirst on are sent: those past index 15 are dropped. Without viewport arrays only the first
+// entry can be sent, to slot 0 (singleSlot).
+uint32_t runLength(uint32_t indexFirst, uint32_t indexCount, bool viewportArrays, bool& singleSlot)
+{
+    TARN_ASSERT_TEXT(indexCount >= 1, "cmd.indexCount >= 1", "");
+    TARN_ASSERT_TEXT(static_cast<uint64_t>(indexFirst) + indexCount <= TARN_MAX_VIEWPORTS,
+        "(cmd.indexFirst + cmd.indexCount) <= TARN_MAX_VIEWPORTS", "");
+    singleSlot = !viewportArrays;
+    if (!viewportArrays) {
+        TARN_ASSERT_TEXT(indexFirst == 0, "cmd.indexFirst == 0", "");
+        TARN_ASSERT_TEXT(indexCount == 1, "cmd.indexCount == 1", "");
+        return std::min<uint32_t>(indexCount, 1);
+    }
+    if (indexFirst >= TARN_MAX_VIEWPORTS)
+        return 0;
+    return std::min<uint32_t>(indexCount, TARN_MAX_VIEWPORTS - indexFirst);
+}
+
 } // namespace
 
 void GLRenderCommandListExecutor::__setViewport(const RenderSetViewportCmd& cmd)
@@ -44,7 +63,7 @@ void GLRenderCommandListExecutor::__setViewport(const RenderSetViewportCmd& cmd)
     GLRenderDynamicState& state = mDevice->mDynamicState;
     const std::array<float, 4> rect{cmd.viewport.x, cmd.viewport.y, cmd.viewport.width, cmd.viewport.height};
     const std::array<double, 2> range{cmd.viewport.minDepth, cmd.viewport.maxDepth};
-    const bool viewportArrays = mDevice->hasVersion(4, 1) || mDevice->hasExtension("GL_ARB_viewport_array");
+    const bool viewportArrays = mDevice->hasViewportArrays();
     uint32_t index = cmd.index;
     if (!viewportArrays) {
         TARN_ASSERT(cmd.index == 0, "");
@@ -74,25 +93,15 @@ void GLRenderCommandListExecutor::__setViewport(const RenderSetViewportCmd& cmd)
 void GLRenderCommandListExecutor::__setViewports(const RenderSetViewportsCmdView& cmd)
 {
     const auto& limits = mDevice->limits();
-    TARN_ASSERT(cmd.indexCount >= 1, "");
-    TARN_ASSERT_TEXT(static_cast<uint64_t>(cmd.indexFirst) + cmd.indexCount <= TARN_MAX_VIEWPORTS,
-        "(cmd.indexFirst + cmd.indexCount) <= TARN_MAX_VIEWPORTS", "");
-    const bool viewportArrays = mDevice->hasVersion(4, 1) || mDevice->hasExtension("GL_ARB_viewport_array");
-    if (!viewportArrays) {
-        TARN_ASSERT(cmd.indexFirst == 0, "");
-        TARN_ASSERT(cmd.indexCount == 1, "");
-        if (cmd.indexCount == 0)
-            return;
-        RenderSetViewportCmd single{0, cmd.viewports[0]};
-        __setViewport(single);
-        return;
-    }
-    if (cmd.indexFirst >= TARN_MAX_VIEWPORTS)
-        return;
-    // The entries past index 15 are dropped.
-    const uint32_t count = std::min<uint32_t>(cmd.indexCount, TARN_MAX_VIEWPORTS - cmd.indexFirst);
+    bool singleSlot = false;
+    const uint32_t count = runLength(cmd.indexFirst, cmd.indexCount,
+        mDevice->hasViewportArrays(), singleSlot);
     if (count == 0)
         return;
+    if (singleSlot) {
+        __setViewport({0, cmd.viewports[0]});
+        return;
+    }
     GLRenderDynamicState& state = mDevice->mDynamicState;
     auto viewports = state.viewportArray;
     auto depthRanges = state.depthRangeArray;
@@ -139,7 +148,7 @@ void GLRenderCommandListExecutor::__setScissor(const RenderSetScissorCmd& cmd)
         "cmd.scissor.height <= mDevice->limits().maxViewportDimensions[1]", "");
     if (!TARN_ASSERT(cmd.index < TARN_MAX_VIEWPORTS, ""))
         return;
-    const bool viewportArrays = mDevice->hasVersion(4, 1) || mDevice->hasExtension("GL_ARB_viewport_array");
+    const bool viewportArrays = mDevice->hasViewportArrays();
     uint32_t index = cmd.index;
     if (!viewportArrays) {
         TARN_ASSERT(cmd.index == 0, "");
@@ -162,24 +171,15 @@ void GLRenderCommandListExecutor::__setScissor(const RenderSetScissorCmd& cmd)
 void GLRenderCommandListExecutor::__setScissors(const RenderSetScissorsCmdView& cmd)
 {
     const auto& limits = mDevice->limits();
-    TARN_ASSERT(cmd.indexCount >= 1, "");
-    TARN_ASSERT_TEXT(static_cast<uint64_t>(cmd.indexFirst) + cmd.indexCount <= TARN_MAX_VIEWPORTS,
-        "(cmd.indexFirst + cmd.indexCount) <= TARN_MAX_VIEWPORTS", "");
-    const bool viewportArrays = mDevice->hasVersion(4, 1) || mDevice->hasExtension("GL_ARB_viewport_array");
-    if (!viewportArrays) {
-        TARN_ASSERT(cmd.indexFirst == 0, "");
-        TARN_ASSERT(cmd.indexCount == 1, "");
-        if (cmd.indexCount == 0)
-            return;
-        RenderSetScissorCmd single{0, cmd.scissors[0]};
-        __setScissor(single);
-        return;
-    }
-    if (cmd.indexFirst >= TARN_MAX_VIEWPORTS)
-        return;
-    const uint32_t count = std::min<uint32_t>(cmd.indexCount, TARN_MAX_VIEWPORTS - cmd.indexFirst);
+    bool singleSlot = false;
+    const uint32_t count = runLength(cmd.indexFirst, cmd.indexCount,
+        mDevice->hasViewportArrays(), singleSlot);
     if (count == 0)
         return;
+    if (singleSlot) {
+        __setScissor({0, cmd.scissors[0]});
+        return;
+    }
     GLRenderDynamicState& state = mDevice->mDynamicState;
     auto scissors = state.scissorArray;
     bool known = true;
@@ -275,42 +275,36 @@ GLRenderStencilOpStateDesc GLRenderCommandListExecutor::stencilFunctionOf(uint32
     return result;
 }
 
-void GLRenderCommandListExecutor::__setStencilCompareMask(const RenderSetStencilCompareMaskCmd& cmd)
+// Sends the reference or the compare mask of each face in faceMask whose record differs, with the
+// face's other two function values.
+void GLRenderCommandListExecutor::setStencilFunctionValue(uint32_t faceMask, uint32_t value, bool reference)
 {
     GLRenderDynamicState& state = mDevice->mDynamicState;
     for (uint32_t face = 0; face < 2; ++face) {
-        if ((cmd.faceMask & (face == 0 ? frontFaceBit : backFaceBit)) == 0)
+        if ((faceMask & (face == 0 ? frontFaceBit : backFaceBit)) == 0)
             continue;
         GLRenderStencilOpStateDesc& recorded = face == 0 ? state.stencilFront : state.stencilBack;
-        if (state.knownStencilFunction[face] && recorded.compareMask == cmd.stencilCompareMask)
+        if (state.knownStencilFunction[face] && (reference ? recorded.reference : recorded.compareMask) == value)
             continue;
-        const GLRenderStencilOpStateDesc function = stencilFunctionOf(face);
+        GLRenderStencilOpStateDesc function = stencilFunctionOf(face);
+        (reference ? function.reference : function.compareMask) = value;
         const GLenum glFace = face == 0 ? GL_FRONT : GL_BACK;
-        TARN_GL_ON(mDevice, glStencilFuncSeparate(glFace, function.compareOp, static_cast<GLint>(function.reference), cmd.stencilCompareMask));
+        TARN_GL_ON(mDevice, glStencilFuncSeparate(glFace, function.compareOp, static_cast<GLint>(function.reference), function.compareMask));
         recorded.compareOp = function.compareOp;
         recorded.reference = function.reference;
-        recorded.compareMask = cmd.stencilCompareMask;
+        recorded.compareMask = function.compareMask;
         state.knownStencilFunction[face] = true;
     }
 }
 
+void GLRenderCommandListExecutor::__setStencilCompareMask(const RenderSetStencilCompareMaskCmd& cmd)
+{
+    setStencilFunctionValue(cmd.faceMask, cmd.stencilCompareMask, false);
+}
+
 void GLRenderCommandListExecutor::__setStencilReference(const RenderSetStencilReferenceCmd& cmd)
 {
-    GLRenderDynamicState& state = mDevice->mDynamicState;
-    for (uint32_t face = 0; face < 2; ++face) {
-        if ((cmd.faceMask & (face == 0 ? frontFaceBit : backFaceBit)) == 0)
-            continue;
-        GLRenderStencilOpStateDesc& recorded = face == 0 ? state.stencilFront : state.stencilBack;
-        if (state.knownStencilFunction[face] && recorded.reference == cmd.stencilReference)
-            continue;
-        const GLRenderStencilOpStateDesc function = stencilFunctionOf(face);
-        const GLenum glFace = face == 0 ? GL_FRONT : GL_BACK;
-        TARN_GL_ON(mDevice, glStencilFuncSeparate(glFace, function.compareOp, static_cast<GLint>(cmd.stencilReference), function.compareMask));
-        recorded.compareOp = function.compareOp;
-        recorded.compareMask = function.compareMask;
-        recorded.reference = cmd.stencilReference;
-        state.knownStencilFunction[face] = true;
-    }
+    setStencilFunctionValue(cmd.faceMask, cmd.stencilReference, true);
 }
 
 void GLRenderCommandListExecutor::__setStencilWriteMask(const RenderSetStencilWriteMaskCmd& cmd)

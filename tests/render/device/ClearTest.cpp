@@ -9,13 +9,6 @@ using BufferUsage = RenderBufferUsageFlagsEnum;
 using Components = RenderColorComponentFlagsEnum;
 using ImageUsage = RenderImageUsageFlagsEnum;
 
-GLint glInteger(GLenum name)
-{
-    GLint value = -1;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
 RenderAttachmentClear colorClear(uint32_t attachment, const std::array<float, 4>& color)
 {
     RenderAttachmentClear clear{1, attachment, {}};
@@ -25,14 +18,7 @@ RenderAttachmentClear colorClear(uint32_t attachment, const std::array<float, 4>
 
 class ClearTest : public DeviceTest {
 protected:
-    void submit(const std::function<void(RenderCommandList&)>& record)
-    {
-        auto list = handle(device().createCommandList());
-        list->begin();
-        record(*list);
-        list->end();
-        device().submit(list.get());
-    }
+    void submit(const std::function<void(RenderCommandList&)>& record) { submitCommands(device(), record); }
 };
 
 // Two clears over three rectangles: every clear in every rectangle and nothing outside, and
@@ -69,17 +55,12 @@ TEST_F(ClearTest, RectanglesBoundEveryClear)
 TEST_F(ClearTest, AColourClearRestoresThePipelinesMask)
 {
     RenderTarget target(device(), 16, 16);
-    PipelineSpec spec;
-    spec.vertexSource = colorVertexSource;
-    spec.fragmentSource = colorFragmentSource;
-    spec.vertexInput = positionColorInput();
+    PipelineSpec spec = colorPipelineSpec();
     RenderPipelineColorBlendStateDesc blend;
     blend.blendStates[0].colorWriteMask = Components::RBit;
     spec.colorBlend = blend;
     TestPipeline redOnly(device(), spec);
-    std::vector<ColorVertex> quad;
-    appendQuad(quad, -1, -1, 1, 1, 0, {1, 1, 1, 1});
-    auto vertices = makeBuffer(device(), BufferUsage::VertexBufferBit, quad);
+    auto vertices = quadBuffer(device(), -1, -1, 1, 1, {1, 1, 1, 1});
 
     submit([&](RenderCommandList& list) {
         beginTarget(list, target);
@@ -100,19 +81,14 @@ TEST_F(ClearTest, AColourClearRestoresThePipelinesMask)
 TEST_F(ClearTest, DepthAndStencilClearsTakeTheirWords)
 {
     RenderTarget target(device(), 8, 8);
-    PipelineSpec spec;
-    spec.vertexSource = colorVertexSource;
-    spec.fragmentSource = colorFragmentSource;
-    spec.vertexInput = positionColorInput();
+    PipelineSpec spec = colorPipelineSpec();
     RenderPipelineDepthStencilStateDesc depthStencil;
     depthStencil.depthWriteEnable = false;
     depthStencil.stencilFront.writeMask = 0x0F;
     depthStencil.stencilBack.writeMask = 0xF0;
     spec.depthStencil = depthStencil;
     TestPipeline pipeline(device(), spec);
-    std::vector<ColorVertex> quad;
-    appendQuad(quad, -1, -1, 1, 1, 0, {1, 1, 1, 1});
-    auto vertices = makeBuffer(device(), BufferUsage::VertexBufferBit, quad);
+    auto vertices = quadBuffer(device(), -1, -1, 1, 1, {1, 1, 1, 1});
 
     RenderAttachmentClear both{6, 0, {}};
     both.clearValue.float32[0] = 0.25f;

@@ -237,10 +237,7 @@ TEST_F(DrawTest, TheNearerQuadWinsWhereTheyOverlap)
     auto vertices = makeBuffer(device(), BufferUsage::VertexBufferBit, quads);
 
     for (const bool depthTest : {true, false}) {
-        PipelineSpec spec;
-        spec.vertexSource = colorVertexSource;
-        spec.fragmentSource = colorFragmentSource;
-        spec.vertexInput = positionColorInput();
+        PipelineSpec spec = colorPipelineSpec();
         RenderPipelineDepthStencilStateDesc depth;
         depth.depthTestEnable = depthTest;
         spec.depthStencil = depth;
@@ -395,11 +392,7 @@ TEST_F(DrawTest, IndexedDrawsStartAtAnIndexAndAVertexOffset)
     corners(0.5f, 1.0f, byteColor(0, 0, 255));
     RenderTarget target(device(), targetSize, targetSize);
     auto vertexBuffer = makeBuffer(device(), BufferUsage::VertexBufferBit, vertices);
-    PipelineSpec spec;
-    spec.vertexSource = colorVertexSource;
-    spec.fragmentSource = colorFragmentSource;
-    spec.vertexInput = positionColorInput();
-    TestPipeline pipeline(device(), spec);
+    TestPipeline pipeline(device(), colorPipelineSpec());
 
     const std::vector<uint16_t> shortIndices{9, 9, 9, 0, 1, 2, 0, 2, 3};
     const std::vector<uint32_t> longIndices{9, 9, 9, 0, 1, 2, 0, 2, 3};
@@ -455,14 +448,8 @@ TEST_F(DrawTest, ADispatchRunsTheBoundComputeProgram)
     auto set = handle(device().createShaderResourceSet(setDesc));
 
     RenderTarget target(device(), 64, 64);
-    std::vector<ColorVertex> quad;
-    appendQuad(quad, -1, -1, 1, 1, 0, byteColor(0, 255, 0));
-    auto vertices = makeBuffer(device(), BufferUsage::VertexBufferBit, quad);
-    PipelineSpec spec;
-    spec.vertexSource = colorVertexSource;
-    spec.fragmentSource = colorFragmentSource;
-    spec.vertexInput = positionColorInput();
-    TestPipeline draw(device(), spec);
+    auto vertices = quadBuffer(device(), -1, -1, 1, 1, byteColor(0, 255, 0));
+    TestPipeline draw(device(), colorPipelineSpec());
 
     auto list = handle(device().createCommandList());
     list->begin();

@@ -23,23 +23,9 @@ std::array<GLfloat, 4> viewport(GLuint index)
     return value;
 }
 
-GLint glInteger(GLenum name)
-{
-    GLint value = -1;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
 class DynamicStateFixture : public DeviceTest {
 protected:
-    void submit(const std::function<void(RenderCommandList&)>& record)
-    {
-        auto list = handle(device().createCommandList());
-        list->begin();
-        record(*list);
-        list->end();
-        device().submit(list.get());
-    }
+    void submit(const std::function<void(RenderCommandList&)>& record) { submitCommands(device(), record); }
 };
 
 // The host may change any state between frames: what was sent before a frame is sent again.
@@ -113,14 +99,9 @@ TEST_F(DynamicStateFixture, ViewportArraysChangeTheirSlotsOnly)
 TEST_F(DynamicStateFixture, PipelineStateDropsWhatItSends)
 {
     RenderTarget target(device(), 16, 16);
-    std::vector<ColorVertex> quad;
-    appendQuad(quad, -1, -1, 1, 1, 0, {1, 1, 1, 1});
-    auto vertices = makeBuffer(device(), BufferUsage::VertexBufferBit, quad);
+    auto vertices = quadBuffer(device(), -1, -1, 1, 1, {1, 1, 1, 1});
     const auto pipelineWithConstant = [&](float constant) {
-        PipelineSpec spec;
-        spec.vertexSource = colorVertexSource;
-        spec.fragmentSource = colorFragmentSource;
-        spec.vertexInput = positionColorInput();
+        PipelineSpec spec = colorPipelineSpec();
         RenderPipelineColorBlendStateDesc blend;
         blend.blendConstants = {constant, constant, constant, constant};
         spec.colorBlend = blend;
@@ -151,13 +132,8 @@ TEST_F(DynamicStateFixture, PipelineStateDropsWhatItSends)
 TEST_F(DynamicStateFixture, StencilCommandsChangeOneValueOfOneFace)
 {
     RenderTarget target(device(), 16, 16);
-    std::vector<ColorVertex> quad;
-    appendQuad(quad, -1, -1, 1, 1, 0, {1, 1, 1, 1});
-    auto vertices = makeBuffer(device(), BufferUsage::VertexBufferBit, quad);
-    PipelineSpec spec;
-    spec.vertexSource = colorVertexSource;
-    spec.fragmentSource = colorFragmentSource;
-    spec.vertexInput = positionColorInput();
+    auto vertices = quadBuffer(device(), -1, -1, 1, 1, {1, 1, 1, 1});
+    PipelineSpec spec = colorPipelineSpec();
     RenderPipelineDepthStencilStateDesc depthStencil;
     depthStencil.stencilTestEnable = true;
     depthStencil.stencilFront.compareOp = RenderCompareOpEnum::Equal;

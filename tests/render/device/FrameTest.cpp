@@ -10,13 +10,6 @@ namespace {
 using BufferUsage = RenderBufferUsageFlagsEnum;
 using FrameTest = DeviceTest;
 
-GLint glInteger(GLenum name)
-{
-    GLint value = -1;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
 std::array<GLint, 4> glIntegers4(GLenum name)
 {
     std::array<GLint, 4> value{};
@@ -34,10 +27,7 @@ std::array<GLboolean, 4> colorWriteMask()
 // A pipeline whose every state differs from GL's defaults.
 PipelineSpec distinctivePipeline()
 {
-    PipelineSpec spec;
-    spec.vertexSource = colorVertexSource;
-    spec.fragmentSource = colorFragmentSource;
-    spec.vertexInput = positionColorInput();
+    PipelineSpec spec = colorPipelineSpec();
     RenderPipelineRasterizationStateDesc rasterization;
     rasterization.cullMode = RenderCullModeFlagsEnum::FrontBit;
     rasterization.frontFace = RenderFrontFaceEnum::Clockwise;
@@ -82,9 +72,7 @@ TEST_F(FrameTest, BeginFrameRestoresWhatTheHostChanged)
 {
     RenderTarget target(device(), 32, 32);
     TestPipeline pipeline(device(), distinctivePipeline());
-    std::vector<ColorVertex> quad;
-    appendQuad(quad, -1, -1, 1, 1, 0, {1, 1, 1, 1});
-    auto vertices = makeBuffer(device(), BufferUsage::VertexBufferBit, quad);
+    auto vertices = quadBuffer(device(), -1, -1, 1, 1, {1, 1, 1, 1});
     auto list = handle(device().createCommandList());
     list->begin();
     beginTarget(*list, target);
@@ -148,14 +136,8 @@ TEST_F(FrameTest, BeginFrameRestoresWhatTheHostChanged)
 TEST_F(FrameTest, TheFirstDrawOfAFrameRunsTheAppliedProgram)
 {
     RenderTarget target(device(), 32, 32);
-    PipelineSpec spec;
-    spec.vertexSource = colorVertexSource;
-    spec.fragmentSource = colorFragmentSource;
-    spec.vertexInput = positionColorInput();
-    TestPipeline pipeline(device(), spec);
-    std::vector<ColorVertex> quad;
-    appendQuad(quad, -1, -1, 1, 1, 0, {0, 0, 1, 1});
-    auto vertices = makeBuffer(device(), BufferUsage::VertexBufferBit, quad);
+    TestPipeline pipeline(device(), colorPipelineSpec());
+    auto vertices = quadBuffer(device(), -1, -1, 1, 1, {0, 0, 1, 1});
     auto list = handle(device().createCommandList());
     list->begin();
     beginTarget(*list, target);
@@ -212,19 +194,14 @@ TEST_F(FrameTest, FencesTrackTheirSubmission)
 TEST_F(FrameTest, ListsReplayOnEverySubmissionAndAfterRelease)
 {
     RenderTarget target(device(), 16, 16);
-    PipelineSpec spec;
-    spec.vertexSource = colorVertexSource;
-    spec.fragmentSource = colorFragmentSource;
-    spec.vertexInput = positionColorInput();
+    PipelineSpec spec = colorPipelineSpec();
     RenderPipelineColorBlendStateDesc additive;
     additive.blendStates[0].blendEnable = true;
     additive.blendStates[0].dstColorBlendFactor = RenderBlendFactorEnum::One;
     additive.blendStates[0].dstAlphaBlendFactor = RenderBlendFactorEnum::One;
     spec.colorBlend = additive;
     TestPipeline pipeline(device(), spec);
-    std::vector<ColorVertex> quad;
-    appendQuad(quad, -1, -1, 1, 1, 0, {64 / 255.0f, 0, 0, 0});
-    auto vertices = makeBuffer(device(), BufferUsage::VertexBufferBit, quad);
+    auto vertices = quadBuffer(device(), -1, -1, 1, 1, {64 / 255.0f, 0, 0, 0});
 
     auto clear = handle(device().createCommandList());
     clear->begin();
@@ -270,14 +247,8 @@ TEST_F(FrameTest, AMalformedListEndsItsReplayWithAnError)
 TEST_F(FrameTest, BindingsWaitForTheNextDraw)
 {
     RenderTarget target(device(), 16, 16);
-    PipelineSpec spec;
-    spec.vertexSource = colorVertexSource;
-    spec.fragmentSource = colorFragmentSource;
-    spec.vertexInput = positionColorInput();
-    TestPipeline pipeline(device(), spec);
-    std::vector<ColorVertex> quad;
-    appendQuad(quad, -1, -1, 1, 1, 0, {0, 1, 0, 1});
-    auto vertices = makeBuffer(device(), BufferUsage::VertexBufferBit, quad);
+    TestPipeline pipeline(device(), colorPipelineSpec());
+    auto vertices = quadBuffer(device(), -1, -1, 1, 1, {0, 1, 0, 1});
 
     auto clear = handle(device().createCommandList());
     clear->begin();
@@ -316,10 +287,7 @@ TEST_F(FrameTest, BoundBuffersFollowAPipelineChange)
     appendQuad(quads, -1, -1, 0, 1, 0, {1, 0, 0, 1});
     appendQuad(quads, 0, -1, 1, 1, 0, {0, 0, 1, 1});
     auto vertices = makeBuffer(device(), BufferUsage::VertexBufferBit, quads);
-    PipelineSpec spec;
-    spec.vertexSource = colorVertexSource;
-    spec.fragmentSource = colorFragmentSource;
-    spec.vertexInput = positionColorInput();
+    PipelineSpec spec = colorPipelineSpec();
     TestPipeline first(device(), spec);
     RenderPipelineRasterizationStateDesc noCulling;
     noCulling.cullMode = RenderCullModeFlagsEnum::None;
@@ -388,15 +356,10 @@ TEST_F(FrameTest, BindingTablesDropWhatLiesPastTheirSlots)
 TEST_F(FrameTest, AReleasedPipelineLeavesTheCache)
 {
     RenderTarget target(device(), 16, 16);
-    std::vector<ColorVertex> quad;
-    appendQuad(quad, -1, -1, 1, 1, 0, {1, 1, 0, 1});
-    auto vertices = makeBuffer(device(), BufferUsage::VertexBufferBit, quad);
+    auto vertices = quadBuffer(device(), -1, -1, 1, 1, {1, 1, 0, 1});
     auto list = handle(device().createCommandList());
     for (const bool cull : {false, true}) {
-        PipelineSpec spec;
-        spec.vertexSource = colorVertexSource;
-        spec.fragmentSource = colorFragmentSource;
-        spec.vertexInput = positionColorInput();
+        PipelineSpec spec = colorPipelineSpec();
         RenderPipelineRasterizationStateDesc rasterization;
         rasterization.cullMode = cull ? RenderCullModeFlagsEnum::FrontBit : RenderCullModeFlagsEnum::None;
         spec.rasterization = rasterization;

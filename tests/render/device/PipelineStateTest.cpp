@@ -7,13 +7,6 @@ namespace {
 using BufferUsage = RenderBufferUsageFlagsEnum;
 using Components = RenderColorComponentFlagsEnum;
 
-GLint glInteger(GLenum name)
-{
-    GLint value = -1;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
 std::array<GLboolean, 4> colorWriteMask(GLuint attachment)
 {
     std::array<GLboolean, 4> value{};
@@ -27,9 +20,7 @@ protected:
     {
         DeviceTest::SetUp();
         mTarget.emplace(device(), 16, 16, 3);
-        std::vector<ColorVertex> quad;
-        appendQuad(quad, -1, -1, 1, 1, 0, {1, 1, 1, 1});
-        mVertices = makeBuffer(device(), BufferUsage::VertexBufferBit, quad);
+        mVertices = quadBuffer(device(), -1, -1, 1, 1, {1, 1, 1, 1});
     }
     void TearDown() override
     {
@@ -40,10 +31,7 @@ protected:
 
     static PipelineSpec spec()
     {
-        PipelineSpec result;
-        result.vertexSource = colorVertexSource;
-        result.fragmentSource = colorFragmentSource;
-        result.vertexInput = positionColorInput();
+        PipelineSpec result = colorPipelineSpec();
         return result;
     }
 

@@ -191,6 +191,39 @@ RenderPipelineVertexInputStateDesc positionColorInput()
     return desc;
 }
 
+PipelineSpec colorPipelineSpec()
+{
+    PipelineSpec spec;
+    spec.vertexSource = colorVertexSource;
+    spec.fragmentSource = colorFragmentSource;
+    spec.vertexInput = positionColorInput();
+    return spec;
+}
+
+void submitCommands(GLRenderDevice& device, const std::function<void(RenderCommandList&)>& record)
+{
+    RenderHandle<RenderCommandList> list(device.createCommandList());
+    list->begin();
+    record(*list);
+    list->end();
+    device.submit(list.get());
+}
+
+RenderHandle<RenderBuffer> quadBuffer(
+    GLRenderDevice& device, float x0, float y0, float x1, float y1, const std::array<float, 4>& color)
+{
+    std::vector<ColorVertex> quad;
+    appendQuad(quad, x0, y0, x1, y1, 0.0f, color);
+    return makeBuffer(device, RenderBufferUsageFlagsEnum::VertexBufferBit, quad);
+}
+
+GLint glInteger(GLenum name)
+{
+    GLint value = -1;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
 void appendQuad(std::vector<ColorVertex>& vertices, float x0, float y0, float x1, float y1, float z,
     const std::array<float, 4>& color)
 {

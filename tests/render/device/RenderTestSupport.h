@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -120,6 +121,18 @@ struct ColorVertex {
     float x, y, z;
     float r, g, b, a;
 };
+
+// The pipeline of colorVertexSource and colorFragmentSource with the device's default states.
+PipelineSpec colorPipelineSpec();
+
+// Records a list, submits it and frees it.
+void submitCommands(GLRenderDevice& device, const std::function<void(RenderCommandList&)>& record);
+
+// A vertex buffer with the quad over the rectangle, of one colour.
+RenderHandle<RenderBuffer> quadBuffer(
+    GLRenderDevice& device, float x0, float y0, float x1, float y1, const std::array<float, 4>& color);
+
+GLint glInteger(GLenum name);
 
 // Two triangles over the rectangle, in counter-clockwise order.
 void appendQuad(std::vector<ColorVertex>& vertices, float x0, float y0, float x1, float y1, float z,

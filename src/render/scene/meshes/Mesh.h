@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/Signal.h"
+#include "mesh/AABBox3.h"
+#include "mesh/BSphere3.h"
+#include "render/scene/Node.h"
+#include "render/scene/meshes/MeshInfo.h"
+
+namespace OpenMesh {
+template <class Traits>
+class TriMesh_ArrayKernelT;
+} // namespace OpenMesh
+
+namespace tarn {
+template <typename T>
+struct MeshGraphTraits;
+} // namespace tarn
+
+namespace tarn::_3d {
+
+// The render mesh: flat vertex arrays handed to the GPU, packed little-endian in draw order, one
+// element per point (or per index) in the layout of the standard vertex descriptor: positions
+// 3 x f32, colours 3 x u8, normals 3 x f32, texture coordinates 2 x f32, indices u32. The arrays
+// are built anew on every call. Meshes live in std::shared_ptrs and are made and changed on the
+// GUI thread; the renderer reads them while the GUI thread waits.
+template <typename T>
+class Mesh : public Node, public std::enable_shared_from_this<Mesh<T>> {
+public:
+    using TriMesh = OpenMesh::TriMesh_ArrayKernelT<MeshGraphTraits<T>>;
+    using MeshSignal = Signal<void(Mesh*)>;
+
+    Mesh();
+    // A copy has its own empty signals, cleared bounds and the default range.
+    Mesh(const Mesh& other);
+    Mesh& operator=(const Mesh&) = delete;
+    // Emits deleted with the mesh.
+    ~Mesh() override;
+
+    virtual std::vector<std::uint8_t> indexData() const { return {}; }
+    virtual std::vector<std::uint8_t> vertexData() const { return {}; }
+    virtual std::vector<std::uint8_t> normalData() const { return {}; }
+    virtual std::vector<std::uint8_t> colourData() const { return {}; }
+    virtual std::vector<std::uint8_t> texcrdData() const { return {}; }
+    virtual std::uint32_t indexCount() const { return 0; }
+    virtual std::uint32_t pointCount() const { return 0; }
+    virtual MeshInfo info() const { return MeshInfo(); }
+    virtual bool isEmpty() const { return vertexCount() == 0; }
+    virtual TriMesh* graph() { return nullptr; }
+    virtual const TriMesh* graph() const { return nullptr; }
+    virtual AABBox3T<T> computeAABB() const = 0;
+    virtual BSphere3T<T> computeBS() const = 0;
+
+    // indexCount() when it is not 0, else pointCount().
+    std::uint32_t vertexCount() const;
+    bool hasGraph() const { return graph() != nullptr; }
+
+    // The cached bounds, computed on first use after construction or invalidateBounds().
+    const AABBox3T<T>& aabb() const;
+    const BSphere3T<T>& bs() const;
+    void invalidateBounds();
+
+    const MeshRange& range() const { return mRange; }
+    // Stores the range and emits rangeChanged unless it is the current one; a range beyond
+    // vertexCount() logs a failed check and is stored all the same.
+    void setRange(const MeshRange& range);
+
+    // Recomputes the graph's normals and emits changed; a mesh without a graph does nothing.
+    void updateNormals();
+
+    // Whether the arrays have the sizes the counts and the info promise and every index lies
+    // below pointCount(); a mismatch is logged line by line.
+    bool isValid() const;
+
+    MeshSignal changed;
+    MeshSignal rangeChanged;
+    MeshSignal deleted;
+
+protected:
+    mutable bool mAABBValid = false;
+    mutable bool mBSValid = false;
+    mutable AABBox3T<T> mAABB;
+    mutable BSphere3T<T> mBS;
+    MeshRange mRange;
+
+private:
+    static BSphere3T<T> emptySphere();
+};
+
+extern template class Mesh<float>;
+
+} // namespace tarn::_3d

@@ -269,8 +269,10 @@ TEST(ImageDdsTest, BitFlippedCopiesLoadWholeOrAreRefused)
                 EXPECT_EQ(image.size(), image.byteCount(image.width(), image.height(), image.depth(), 1, layers))
                     << bit;
                 EXPECT_EQ(image.layerCount(), layers) << bit;
-                std::ostringstream out;
-                image.save(out, flip);
+                // What is written reads back as the same image.
+                Image back;
+                load(back, saved(image, flip), flip);
+                EXPECT_EQ(pixelBytes(back), pixelBytes(image)) << bit;
             }
         }
     }
@@ -441,6 +443,26 @@ TEST(ImageDdsTest, SavedHeadersDescribeTheImage)
         EXPECT_EQ(back.type(), image.type());
         EXPECT_EQ(pixelBytes(back), pixelBytes(image));
     }
+}
+
+// A cube file whose header also gives a depth keeps its slices when written and read again.
+TEST(ImageDdsTest, DepthSlicesOfACubeAreWrittenToo)
+{
+    DdsFile cube;
+    cube.width = 1;
+    cube.height = 1;
+    cube.depth = 2;
+    cube.caps2 = 0x200 | 0xFE00;
+    cube.pixels = countingBytes(6 * 2 * 4);
+    Image image;
+    load(image, cube.bytes(), false);
+    ASSERT_EQ(image.type(), Type::ImageCube);
+    ASSERT_EQ(image.size(), 48u);
+    Image back;
+    load(back, saved(image, false), false);
+    EXPECT_EQ(back.type(), Type::ImageCube);
+    EXPECT_EQ(back.depth(), 2u);
+    EXPECT_EQ(pixelBytes(back), pixelBytes(image));
 }
 
 TEST(ImageDdsTest, FilesAreReadAndWrittenByPath)

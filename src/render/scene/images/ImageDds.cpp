@@ -279,13 +279,16 @@ void Image::writeHeader(std::ostream& stream) const
     std::array<std::uint8_t, headerSize> header{};
     const bool compressed = isCompressed();
     const bool volume = mType == RenderImageTypeEnum::Image3d;
+    // A depth is written wherever the image has one (a cube file may carry depth slices too), so
+    // that what is written reads back as the same image.
+    const bool withDepth = volume || mDepth > 1;
     putWord(header, 0, headerSize);
-    putWord(header, 4, (compressed ? compressedFlags : uncompressedFlags) | (volume ? depthFlag : 0));
+    putWord(header, 4, (compressed ? compressedFlags : uncompressedFlags) | (withDepth ? depthFlag : 0));
     putWord(header, 8, mHeight);
     putWord(header, 12, mWidth);
     const std::uint64_t pitch = (std::uint64_t(mWidth) * mComponents + 3) / 4 * 4;
     putWord(header, 16, compressed ? mSize : static_cast<std::uint32_t>(pitch));
-    putWord(header, 20, volume ? mDepth : 0);
+    putWord(header, 20, withDepth ? mDepth : 0);
     putWord(header, 24, 0);
     putWord(header, 72, 32);
     if (compressed) {

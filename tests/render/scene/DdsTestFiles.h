@@ -23,6 +23,20 @@ struct DdsFile {
     // Written after the header (and after an extension header for "DX10").
     std::vector<std::uint8_t> pixels;
 
+    // Uncompressed, 32 bits (alpha in the top byte) or 24: red in the low byte (red first in
+    // memory) or in the third (blue first).
+    static DdsFile uncompressed(std::uint32_t bitCount, bool redFirst, std::uint32_t width, std::uint32_t height)
+    {
+        DdsFile file;
+        file.width = width;
+        file.height = height;
+        file.bitCount = bitCount;
+        file.redMask = redFirst ? 0xff : 0xff0000;
+        file.blueMask = redFirst ? 0xff0000 : 0xff;
+        file.alphaMask = bitCount == 32 ? 0xff000000 : 0;
+        return file;
+    }
+
     // Compressed with the given fourCC.
     static DdsFile compressed(const std::string& code, std::uint32_t width, std::uint32_t height)
     {

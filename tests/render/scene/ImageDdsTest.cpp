@@ -80,30 +80,16 @@ TEST(ImageDdsTest, FormatsSizesAndTypesFromTheHeader)
         std::uint32_t bytes;
         Type type;
     };
-    DdsFile bgra;
-    bgra.width = 64;
-    bgra.height = 64;
-    DdsFile rgba = bgra;
-    rgba.redMask = 0xff;
-    rgba.blueMask = 0xff0000;
-    DdsFile bgr;
-    bgr.width = 2048;
-    bgr.height = 1024;
-    bgr.bitCount = 24;
-    bgr.alphaMask = 0;
-    DdsFile rgb = bgr;
-    rgb.width = 5;
-    rgb.height = 3;
-    rgb.redMask = 0xff;
-    rgb.blueMask = 0xff0000;
+    const DdsFile bgra = DdsFile::uncompressed(32, false, 64, 64);
+    const DdsFile rgba = DdsFile::uncompressed(32, true, 64, 64);
+    const DdsFile bgr = DdsFile::uncompressed(24, false, 2048, 1024);
+    const DdsFile rgb = DdsFile::uncompressed(24, true, 5, 3);
     DdsFile gray;
     gray.width = 7;
     gray.height = 0;
     gray.bitCount = 8;
     gray.redMask = 0x12345; // not looked at
-    DdsFile volume = bgra;
-    volume.width = 4;
-    volume.height = 2;
+    DdsFile volume = DdsFile::uncompressed(32, false, 4, 2);
     volume.depth = 3;
     volume.caps2 = 0x200000;
     DdsFile deepWithoutVolumeBit = volume;
@@ -244,9 +230,7 @@ TEST(ImageDdsTest, OversizedHeadersAreRefusedBeforeAllocating)
 // Copies with one bit flipped load or are refused with a runtime_error; what loads is whole.
 TEST(ImageDdsTest, BitFlippedCopiesLoadWholeOrAreRefused)
 {
-    DdsFile bgra;
-    bgra.width = 4;
-    bgra.height = 2;
+    DdsFile bgra = DdsFile::uncompressed(32, false, 4, 2);
     bgra.pixels = countingBytes(32);
     DdsFile dxt1 = DdsFile::compressed("DXT1", 8, 8);
     dxt1.pixels = countingBytes(32);
@@ -310,11 +294,7 @@ TEST(ImageDdsTest, CubeMapsHaveSixFacesAndTradeTheVerticalOnesUpsideDown)
 
 TEST(ImageDdsTest, LoadingAndSavingUpsideDownGivesTheFileBack)
 {
-    DdsFile bgr;
-    bgr.width = 3;
-    bgr.height = 5;
-    bgr.bitCount = 24;
-    bgr.alphaMask = 0;
+    DdsFile bgr = DdsFile::uncompressed(24, false, 3, 5);
     bgr.pixels = countingBytes(45);
     DdsFile dxt1 = DdsFile::compressed("DXT1", 8, 12);
     dxt1.pixels = countingBytes(2 * 3 * 8);
@@ -339,11 +319,7 @@ TEST(ImageDdsTest, LoadingAndSavingUpsideDownGivesTheFileBack)
 
 TEST(ImageDdsTest, UncompressedRowsAreSwapped)
 {
-    DdsFile rgba;
-    rgba.width = 1;
-    rgba.height = 3;
-    rgba.redMask = 0xff;
-    rgba.blueMask = 0xff0000;
+    DdsFile rgba = DdsFile::uncompressed(32, true, 1, 3);
     rgba.pixels = countingBytes(12);
     Image image;
     load(image, rgba.bytes(), true);
@@ -386,16 +362,8 @@ TEST(ImageDdsTest, SavedHeadersDescribeTheImage)
         std::size_t bytes;
         std::uint32_t flags, pitch, pixelFlags, bitCount, red, blue, alpha, caps, caps2;
     };
-    DdsFile rgba;
-    rgba.width = 3;
-    rgba.height = 2;
-    rgba.redMask = 0xff;
-    rgba.blueMask = 0xff0000;
-    DdsFile bgr = rgba;
-    bgr.bitCount = 24;
-    bgr.redMask = 0xff0000;
-    bgr.blueMask = 0xff;
-    bgr.alphaMask = 0;
+    const DdsFile rgba = DdsFile::uncompressed(32, true, 3, 2);
+    const DdsFile bgr = DdsFile::uncompressed(24, false, 3, 2);
     DdsFile cube = rgba;
     cube.caps2 = 0x200 | 0xFE00;
     DdsFile volume = rgba;
@@ -513,11 +481,7 @@ TEST(ImageDdsTest, AccessorsCheckTheImageAndTheIndex)
     EXPECT_EQ(logs.count("Assertion failed [isValid()] : "), 2);
     EXPECT_EQ(logs.count("Assertion failed [i < mLayers.size()] : "), 1);
 
-    DdsFile file;
-    file.width = 4;
-    file.height = 1;
-    file.bitCount = 24;
-    file.alphaMask = 0;
+    DdsFile file = DdsFile::uncompressed(24, false, 4, 1);
     file.pixels = countingBytes(12);
     Image image;
     load(image, file.bytes(), false);

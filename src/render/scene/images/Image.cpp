@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "core/Assert.h"
+#include "render/scene/images/ImageFlip.h"
 
 namespace tarn::_3d {
 
@@ -75,8 +76,7 @@ std::uint32_t Image::depth() const
 
 bool Image::isCompressed() const
 {
-    const auto number = static_cast<std::uint32_t>(mFormat);
-    return number >= 133 && number <= 137;
+    return detail::isCompressedFormat(mFormat);
 }
 
 bool Image::isDwordAligned() const
@@ -122,15 +122,7 @@ const ImageLayerView* Image::layer(std::uint32_t i) const
 
 std::uint32_t Image::blockSize(RenderImageFormatEnum format)
 {
-    switch (format) {
-    case RenderImageFormatEnum::BC1RgbaUnormBlock:
-        return 8;
-    case RenderImageFormatEnum::BC2UnormBlock:
-    case RenderImageFormatEnum::BC3UnormBlock:
-        return 16;
-    default:
-        return 0;
-    }
+    return detail::compressedBlockSize(format);
 }
 
 std::uint64_t Image::sizeDXTC(std::uint32_t width, std::uint32_t height) const

@@ -61,25 +61,6 @@ void flipBlock(std::byte* block, RenderImageFormatEnum format)
     }
 }
 
-std::uint32_t compressedBlockSize(RenderImageFormatEnum format)
-{
-    switch (format) {
-    case RenderImageFormatEnum::BC1RgbaUnormBlock:
-        return 8;
-    case RenderImageFormatEnum::BC2UnormBlock:
-    case RenderImageFormatEnum::BC3UnormBlock:
-        return 16;
-    default:
-        return 0;
-    }
-}
-
-bool isCompressedFormat(RenderImageFormatEnum format)
-{
-    const auto number = static_cast<std::uint32_t>(format);
-    return number >= 133 && number <= 137;
-}
-
 void flipRows(std::byte* slice, std::size_t rows, std::size_t bytesPerRow)
 {
     for (std::size_t j = 0; j < rows / 2; ++j)
@@ -99,6 +80,25 @@ void flipBlockRows(std::byte* slice, std::size_t blockRows, std::size_t blocksPe
 }
 
 } // namespace
+
+bool isCompressedFormat(RenderImageFormatEnum format)
+{
+    const auto number = static_cast<std::uint32_t>(format);
+    return number >= 133 && number <= 137;
+}
+
+std::uint32_t compressedBlockSize(RenderImageFormatEnum format)
+{
+    switch (format) {
+    case RenderImageFormatEnum::BC1RgbaUnormBlock:
+        return 8;
+    case RenderImageFormatEnum::BC2UnormBlock:
+    case RenderImageFormatEnum::BC3UnormBlock:
+        return 16;
+    default:
+        return 0;
+    }
+}
 
 void flipLevelBytes(std::byte* data, std::uint32_t size, std::uint32_t width, std::uint32_t height,
                     std::uint32_t depth, RenderImageFormatEnum format)

@@ -7,6 +7,11 @@
 
 namespace tarn::_3d::detail {
 
+// The block-compressed formats of images (133 to 137) and their bytes per 4 x 4 block: 8 for DXT1,
+// 16 for DXT3 and DXT5, 0 for every other format.
+bool isCompressedFormat(RenderImageFormatEnum format);
+std::uint32_t compressedBlockSize(RenderImageFormatEnum format);
+
 // Turns the bytes of one level (its width, height and depth given) upside down in place, slice by
 // slice. Uncompressed levels swap their rows. Compressed levels swap the rows of their block grid
 // ((width + 3) / 4 blocks by (height + 3) / 4 block rows) and flip every block, the middle block

@@ -5,6 +5,7 @@
 // of thrown failures.
 
 #include "DictionaryTestSupport.h"
+#include "../../reflection/Thrown.h"
 
 #include <exception>
 #include <functional>
@@ -97,19 +98,6 @@ struct DictionaryState {
 
     bool operator==(const DictionaryState& other) const = default;
 };
-
-// The text of the std::string that f throws; a failure when f throws none.
-template <typename F>
-std::string thrownText(F&& f)
-{
-    try {
-        f();
-    } catch (const std::string& text) {
-        return text;
-    }
-    ADD_FAILURE() << "no text was thrown";
-    return {};
-}
 
 // what() of the E that f throws; a failure when f throws none.
 template <typename E, typename F>

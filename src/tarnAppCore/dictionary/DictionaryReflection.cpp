@@ -19,4 +19,15 @@ TARN_INSTANTIATE_REFLECTION(tarn::app::BindingPresentationDataGroup)
 TARN_INSTANTIATE_REFLECTION(tarn::app::TreeBindingPresentationData)
 TARN_INSTANTIATE_REFLECTION(tarn::app::TableBindingPresentationData)
 TARN_INSTANTIATE_REFLECTION(tarn::app::NodeBindingPresentationData)
-TARN_INSTANTIATE_REFLECTION(tarn::app::SlicerParameterDictionary)
+
+namespace tarn {
+template heterogenous_value getProperty<app::SlicerParameterDictionary>(const app::SlicerParameterDictionary&,
+                                                                       std::string_view);
+template bool propertyEqual<app::SlicerParameterDictionary>(const app::SlicerParameterDictionary&, std::string_view,
+                                                            const heterogenous_value&);
+template std::list<std::string> flattenProperties<app::SlicerParameterDictionary>(
+    const app::SlicerParameterDictionary&, std::string, bool);
+template nlohmann::json createPropertiesJson<app::SlicerParameterDictionary>(const app::SlicerParameterDictionary&);
+template void fillPropertiesFromJson<app::SlicerParameterDictionary>(app::SlicerParameterDictionary&,
+                                                                     const nlohmann::json&);
+} // namespace tarn

@@ -5,6 +5,15 @@
 
 namespace tarn::app {
 
+namespace {
+
+[[noreturn]] void throwEmptyEntry(const std::string& key)
+{
+    throw std::invalid_argument("The parameter dictionary holds no empty entry: " + key);
+}
+
+} // namespace
+
 SlicerParameterDictionary::Entry SlicerParameterDictionary::find(const std::string& key) const
 {
     const auto found = mDictionary.find(key);
@@ -14,8 +23,17 @@ SlicerParameterDictionary::Entry SlicerParameterDictionary::find(const std::stri
 void SlicerParameterDictionary::set(const std::string& key, Entry entry)
 {
     if (!entry)
-        throw std::invalid_argument("The parameter dictionary holds no empty entry: " + key);
+        throwEmptyEntry(key);
     mDictionary.insert_or_assign(key, std::move(entry));
+}
+
+void SlicerParameterDictionary::assign(const Map& entries)
+{
+    for (const auto& [key, entry] : entries) {
+        if (!entry)
+            throwEmptyEntry(key);
+    }
+    mDictionary = entries;
 }
 
 bool SlicerParameterDictionary::erase(const std::string& key)

@@ -18,6 +18,15 @@ namespace tarn::app {
 // The presentation data of every slicer parameter, by parameter key. Entries are shared: a copy
 // of the dictionary holds the same objects, and an object lives while any dictionary, copy or
 // caller holds it. The map never holds a null entry.
+//
+// Paths reach any field of the presentation data: "dictionary" is the map,
+// "dictionary[<key>]" the entry of a parameter key (the key may hold dots and brackets), and
+// "dictionary[<key>].<path>" a property of that entry as its most derived listed class (see
+// PresentationDataClassList.h), of an element of its lists or of a value it holds. Reading a
+// missing key throws std::out_of_range "map::at:  key not found". Writing takes the map as a Map
+// and an entry as an Entry; neither may bring a null entry (std::invalid_argument naming the key),
+// and no write adds a key except by storing an entry under it: a path into the entry of a missing
+// key is logged and changes nothing.
 class SlicerParameterDictionary : public IterableContainer<SlicerParameterDictionary> {
 public:
     using Entry = std::shared_ptr<BindingPresentationData>;
@@ -32,6 +41,9 @@ public:
     // Puts the entry under the key, replacing the one held there. A null entry throws
     // std::invalid_argument naming the key and changes nothing.
     void set(const std::string& key, Entry entry);
+    // Replaces every entry by those of the map. A null entry in it throws std::invalid_argument
+    // naming its key and changes nothing.
+    void assign(const Map& entries);
     // Removes the key's entry; false when there was none.
     bool erase(const std::string& key);
     // Removes every entry; the stale keys stay.
@@ -83,4 +95,23 @@ public:
 
 } // namespace tarn::app
 
-TARN_EXTERN_REFLECTION(tarn::app::SlicerParameterDictionary)
+namespace tarn {
+
+// The dictionary's own write by path (see the class); the other reflection entry points are the
+// generic ones.
+template <>
+bool setProperty<app::SlicerParameterDictionary>(app::SlicerParameterDictionary& dictionary, std::string_view path,
+                                                 const heterogenous_value& value);
+
+extern template heterogenous_value getProperty<app::SlicerParameterDictionary>(const app::SlicerParameterDictionary&,
+                                                                              std::string_view);
+extern template bool propertyEqual<app::SlicerParameterDictionary>(const app::SlicerParameterDictionary&,
+                                                                   std::string_view, const heterogenous_value&);
+extern template std::list<std::string> flattenProperties<app::SlicerParameterDictionary>(
+    const app::SlicerParameterDictionary&, std::string, bool);
+extern template nlohmann::json createPropertiesJson<app::SlicerParameterDictionary>(
+    const app::SlicerParameterDictionary&);
+extern template void fillPropertiesFromJson<app::SlicerParameterDictionary>(app::SlicerParameterDictionary&,
+                                                                            const nlohmann::json&);
+
+} // namespace tarn

@@ -10,28 +10,12 @@
 #include "core/DynamicArray.h"
 #include "reflection/Property.h"
 #include "tarnAppCore/settings/CameraControlMode.h"
+#include "tarnAppCore/settings/ProjectObjectColors.h"
 #include "tarnAppCore/settings/SettingsReflection.h"
 
 namespace tarn::app {
 
 class GeneralSettingsPage;
-
-// The colours a project object starts with, each red, green, blue and alpha from 0 to 1.
-class ProjectObjectColors {
-public:
-    glm::vec4 currentColor{0.33f, 1.0f, 1.0f, 1.0f};
-    glm::vec4 defaultColor{0.33f, 1.0f, 1.0f, 1.0f};
-    glm::vec4 disabledColor{0.8f, 0.8f, 0.8f, 1.0f};
-    glm::vec4 highlightedColor{0.0f, 1.0f, 1.0f, 1.0f};
-    glm::vec4 pressedColor{0.0f, 1.0f, 1.0f, 1.0f};
-
-    TARN_PROPERTIES(ProjectObjectColors,
-        TARN_PROP(currentColor),
-        TARN_PROP(defaultColor),
-        TARN_PROP(disabledColor),
-        TARN_PROP(highlightedColor),
-        TARN_PROP(pressedColor))
-};
 
 // The application-wide preferences and the key-to-value store in which other parts of the program
 // keep values between runs (Settings users). Copies copy every field.
@@ -160,5 +144,4 @@ public:
 
 } // namespace tarn::app
 
-TARN_EXTERN_REFLECTION(tarn::app::ProjectObjectColors)
 TARN_EXTERN_SETTINGS_DOCUMENT(tarn::app::GeneralSettings)

@@ -1,0 +1,435 @@
+#include "render/scene/Model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/matrix.hpp>
+
+#include "core/Assert.h"
+#include "render/scene/AssetManager.h"
+#include "render/scene/animations/Animation.h"
+#include "mesh/MeshGraph.h"
+#include "render/scene/meshes/Mesh.h"
+#include "render/scene/techniques/ModelTechnique.h"
+
+namespace tarn::_3d {
+
+namespace {
+
+// All twelve numbers equal; a NaN on either side is a difference.
+template <typename T>
+bool sameTransform(const Transform<T>& a, const Transform<T>& b)
+{
+    const auto& ma = a.rotationAndScale();
+    const auto& mb = b.rotationAndScale();
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            if (!(ma[column][row] == mb[column][row]))
+                return false;
+    for (int i = 0; i < 3; ++i)
+        if (!(a.translation()[i] == b.translation()[i]))
+            return false;
+    return true;
+}
+
+template <typename T>
+glm::vec<3, T> mapPoint(const glm::mat<4, 4, T>& m, const glm::vec<3, T>& p)
+{
+    const glm::vec<4, T> q = m * glm::vec<4, T>(p, T(1));
+    return glm::vec<3, T>(q) / q.w;
+}
+
+template <typename T>
+AABBox3T<T> transformedBox(const AABBox3T<T>& box, const glm::mat<4, 4, T>& m)
+{
+    AABBox3T<T> result;
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec<3, T> p((corner & 1) ? box.max.x : box.min.x, (corner & 2) ? box.max.y : box.min.y,
+                               (corner & 4) ? box.max.z : box.min.z);
+        result.extend(mapPoint(m, p));
+    }
+    return result;
+}
+
+} // namespace
+
+template <typename T>
+Model<T>::Model() : mTechnique(AssetManager::create<ModelTechnique>())
+{
+    auto* technique = static_cast<ModelTechnique*>(mTechnique.get());
+    technique->template setPassEnabled<ModelPass>(true);
+    technique->template setPassEnabled<ModelShadowPass>(false);
+    technique->template setPassEnabled<OutlinedModelPass>(false);
+    technique->template setPassEnabled<OutlinePass>(false);
+    technique->template setPassEnabled<GCodeShapePass>(false);
+    technique->template setPassEnabled<SLSModelPass>(false);
+    technique->template setPassEnabled<StripedTransparencyPass>(false);
+    technique->template setPassEnabled<OutlinedStripedTransparencyPass>(false);
+    technique->template setPassEnabled<StripePatternPass>(false);
+    technique->template setPassEnabled<CubePatternPass>(false);
+    technique->template setPassEnabled<WireframePass>(false);
+    technique->template setPassEnabled<TransparentModelPass>(false);
+    technique->template setPassEnabled<OutlinedTransparentModelPass>(false);
+    technique->template setPassEnabled<ExternalModelPass>(false);
+    fixupSignals();
+}
+
+template <typename T>
+Model<T>::Model(const Model& other)
+    : Node(other), mVisible(other.mVisible), mTransform(other.mTransform), mMesh(other.mMesh),
+      mTechnique(other.mTechnique ? std::shared_ptr<RenderTechnique>(other.mTechnique->clone()) : nullptr)
+{
+    fixupSignals();
+    for (Model* child : other.mChildren)
+        child->clone()->setParent(this);
+}
+
+template <typename T>
+Model<T>::~Model()
+{
+    decaySignals();
+    // Each child is taken out of the set before it is deleted; it then leaves this model as its
+    // parent without finding itself among the children.
+    while (!mChildren.empty()) {
+        Model* child = mChildren.front();
+        mChildren.erase(child);
+        childDetached(this, child);
+        delete child;
+    }
+    if (mParent != nullptr)
+        Model::setParent(nullptr);
+    delete mAnimation;
+    mAnimation = nullptr;
+    deleted(this);
+}
+
+template <typename T>
+Model<T>* Model<T>::root()
+{
+    Model* model = this;
+    while (model->mParent != nullptr)
+        model = model->mParent;
+    return model;
+}
+
+template <typename T>
+bool Model<T>::isAncestorOf(const Model* model) const
+{
+    for (const Model* up = model != nullptr ? model->mParent : nullptr; up != nullptr; up = up->mParent)
+        if (up == this)
+            return true;
+    return false;
+}
+
+template <typename T>
+void Model<T>::setParent(Model* parent)
+{
+    if (parent == mParent)
+        return;
+    if (!TARN_ASSERT(parent == nullptr || (parent != this && !isAncestorOf(parent)),
+                     "a model cannot become a child of itself or of one of its descendants"))
+        return;
+    Model* old = mParent;
+    mParent = parent;
+    if (old != nullptr && old->mChildren.erase(this) != 0)
+        old->childDetached(old, this);
+    if (parent != nullptr && parent->mChildren.insert(this).second)
+        parent->childAttached(parent, this);
+    for_each([](Model* descendant) {
+        descendant->absoluteTransformChanged(descendant);
+        descendant->absoluteVisibleChanged(descendant);
+    });
+    absoluteTransformChanged(this);
+    absoluteVisibleChanged(this);
+    parentChanged(this, old, parent);
+}
+
+template <typename T>
+void Model<T>::setParentKeepAbsoluteTransform(Model* parent)
+{
+    if (parent == mParent)
+        return;
+    const Transform<T> absolute = absoluteTransform();
+    setParent(parent);
+    setAbsoluteTransform(absolute);
+}
+
+template <typename T>
+Model<T>* Model<T>::clone() const
+{
+    return new Model(*this);
+}
+
+template <typename T>
+Model<T>* Model<T>::cloneWithoutChildren() const
+{
+    auto* copy = new Model();
+    copyFields(*this, *copy);
+    return copy;
+}
+
+template <typename T>
+void Model<T>::copyFields(const Model& source, Model& target)
+{
+    target.mVisible = source.mVisible;
+    target.applyTransform(source.mTransform);
+    target.decaySignals();
+    target.mMesh = source.mMesh;
+    target.mTechnique = source.mTechnique ? std::shared_ptr<RenderTechnique>(source.mTechnique->clone()) : nullptr;
+    target.fixupSignals();
+}
+
+template <typename T>
+void Model<T>::setTransform(const Transform<T>& transform)
+{
+    if (sameTransform(transform, mTransform))
+        return;
+    applyTransform(transform);
+    emitTransformSignals(false);
+}
+
+template <typename T>
+Transform<T> Model<T>::absoluteTransform() const
+{
+    Transform<T> result(mTransform);
+    for (const Model* up = mParent; up != nullptr; up = up->mParent)
+        result = up->mTransform.compose(result);
+    return result;
+}
+
+template <typename T>
+void Model<T>::setAbsoluteTransform(const Transform<T>& transform)
+{
+    if (sameTransform(transform, absoluteTransform()))
+        return;
+    Transform<T> local(transform);
+    if (mParent != nullptr) {
+        const Transform<T> parent = mParent->absoluteTransform();
+        const T determinant = glm::determinant(parent.rotationAndScale());
+        if (!TARN_ASSERT(determinant != T(0) && std::isfinite(determinant),
+                         "the parent's transform has no inverse; the placement is kept"))
+            return;
+        const auto inverse = glm::inverse(parent.rotationAndScale());
+        local.setRotationAndScale(inverse * transform.rotationAndScale());
+        local.setTranslation(inverse * (transform.translation() - parent.translation()));
+    }
+    applyTransform(local);
+    emitTransformSignals(false);
+}
+
+template <typename T>
+void Model<T>::applyTransform(const Transform<T>& transform)
+{
+    mTransform.setRotationAndScale(transform.rotationAndScale());
+    mTransform.setTranslation(transform.translation());
+}
+
+template <typename T>
+void Model<T>::setVisible(bool visible)
+{
+    if (visible == mVisible)
+        return;
+    mVisible = visible;
+    visibleChanged(this);
+    emitAbsoluteVisibleCascade();
+}
+
+template <typename T>
+bool Model<T>::absoluteVisible() const
+{
+    for (const Model* model = this; model != nullptr; model = model->mParent)
+        if (!model->mVisible)
+            return false;
+    return true;
+}
+
+template <typename T>
+void Model<T>::setMesh(const std::shared_ptr<Mesh<T>>& mesh)
+{
+    if (mesh.get() == mMesh.get())
+        return;
+    if (mMesh)
+        mMesh->changed.template disconnect<&Model::onMeshChanged>(this);
+    if (mesh)
+        mesh->changed.template connect<&Model::onMeshChanged>(this);
+    mMesh = mesh;
+    meshChanged(this);
+    boundsChanged(this);
+}
+
+template <typename T>
+ModelTechnique* Model<T>::modelTechnique() const
+{
+    return dynamic_cast<ModelTechnique*>(mTechnique.get());
+}
+
+template <typename T>
+void Model<T>::setTechnique(const std::shared_ptr<RenderTechnique>& technique)
+{
+    if (technique.get() == mTechnique.get())
+        return;
+    if (mTechnique)
+        mTechnique->changed.disconnect<&Model::onTechniqueParamsChanged>(this);
+    if (technique)
+        technique->changed.connect<&Model::onTechniqueParamsChanged>(this);
+    mTechnique = technique;
+    techniqueChanged(this);
+}
+
+template <typename T>
+void Model<T>::setAnimation(Animation* animation)
+{
+    if (animation == mAnimation)
+        return;
+    delete mAnimation;
+    mAnimation = animation;
+    animationChanged(this, animation);
+}
+
+template <typename T>
+void Model<T>::onRotationChanged(Transform<T>*)
+{
+    emitTransformSignals(true);
+}
+
+template <typename T>
+void Model<T>::onScaleChanged(Transform<T>*)
+{
+    emitTransformSignals(true);
+}
+
+template <typename T>
+void Model<T>::onTranslationChanged(Transform<T>*)
+{
+    emitTransformSignals(true);
+}
+
+template <typename T>
+void Model<T>::onMeshChanged(Mesh<T>*)
+{
+    meshChanged(this);
+    boundsChanged(this);
+}
+
+template <typename T>
+void Model<T>::onTechniqueParamsChanged(RenderTechnique*)
+{
+    techniqueParamsChanged(this);
+}
+
+template <typename T>
+void Model<T>::fixupSignals()
+{
+    mTransform.rotationChanged.template connect<&Model::onRotationChanged>(this);
+    mTransform.scaleChanged.template connect<&Model::onScaleChanged>(this);
+    mTransform.translationChanged.template connect<&Model::onTranslationChanged>(this);
+    if (mMesh)
+        mMesh->changed.template connect<&Model::onMeshChanged>(this);
+    if (mTechnique)
+        mTechnique->changed.connect<&Model::onTechniqueParamsChanged>(this);
+}
+
+template <typename T>
+void Model<T>::decaySignals()
+{
+    mTransform.rotationChanged.template disconnect<&Model::onRotationChanged>(this);
+    mTransform.scaleChanged.template disconnect<&Model::onScaleChanged>(this);
+    mTransform.translationChanged.template disconnect<&Model::onTranslationChanged>(this);
+    if (mMesh)
+        mMesh->changed.template disconnect<&Model::onMeshChanged>(this);
+    if (mTechnique)
+        mTechnique->changed.disconnect<&Model::onTechniqueParamsChanged>(this);
+}
+
+template <typename T>
+void Model<T>::emitTransformSignals(bool bounds)
+{
+    transformChanged(this);
+    emitAbsoluteTransformCascade();
+    if (bounds)
+        boundsChanged(this);
+}
+
+template <typename T>
+void Model<T>::emitAbsoluteTransformCascade()
+{
+    for_each([](Model* descendant) { descendant->absoluteTransformChanged(descendant); });
+    absoluteTransformChanged(this);
+}
+
+template <typename T>
+void Model<T>::emitAbsoluteVisibleCascade()
+{
+    for_each([](Model* descendant) { descendant->absoluteVisibleChanged(descendant); });
+    absoluteVisibleChanged(this);
+}
+
+template <typename T>
+AABBox3T<T> Model<T>::ownBox(const glm::mat<4, 4, T>& toReference, unsigned flags) const
+{
+    AABBox3T<T> box;
+    if (!mMesh)
+        return box;
+    if ((flags & UseMeshBox) != 0) {
+        const AABBox3T<T>& meshBox = mMesh->aabb();
+        return meshBox.isProper() ? transformedBox(meshBox, toReference) : meshBox;
+    }
+    if (const auto* graph = mMesh->graph()) {
+        for (auto vertex : graph->vertices())
+            box.extend(mapPoint(toReference, graph->point(vertex)));
+    }
+    return box;
+}
+
+template <typename T>
+AABBox3T<T> Model<T>::relativeBoundingBox(const Transform<T>& reference, unsigned flags) const
+{
+    const glm::mat<4, 4, T> fromReference = glm::inverse(reference.matrix());
+    if ((flags & IncludeChildren) == 0)
+        return ownBox(fromReference * absoluteTransform().matrix(), flags);
+    AABBox3T<T> box;
+    auto add = [&](const Model* model) {
+        if (!model->mMesh)
+            return;
+        const AABBox3T<T> own = model->ownBox(fromReference * model->absoluteTransform().matrix(), flags);
+        if ((flags & UseMeshBox) != 0 && !own.isProper())
+            return;
+        if (!own.isEmpty()) {
+            box.extend(own.min);
+            box.extend(own.max);
+        }
+    };
+    for_each([&](const Model* descendant) { add(descendant); });
+    add(this);
+    return box;
+}
+
+template <typename T>
+AABBox3T<T> Model<T>::absoluteBoundingBox(unsigned flags) const
+{
+    return relativeBoundingBox(Transform<T>(), flags);
+}
+
+template <typename T>
+BSphere3T<T> Model<T>::boundingSphere() const
+{
+    if (!mMesh) {
+        BSphere3T<T> none;
+        none.center = glm::vec<3, T>(std::numeric_limits<T>::quiet_NaN());
+        none.radius = std::numeric_limits<T>::min();
+        return none;
+    }
+    const BSphere3T<T>& sphere = mMesh->bs();
+    const Transform<T> absolute = absoluteTransform();
+    const auto& matrix = absolute.rotationAndScale();
+    BSphere3T<T> result;
+    result.center = matrix * sphere.center + absolute.translation();
+    result.radius = sphere.radius
+        * std::max({glm::length(matrix[0]), glm::length(matrix[1]), glm::length(matrix[2])});
+    return result;
+}
+
+template class Model<float>;
+
+} // namespace tarn::_3d

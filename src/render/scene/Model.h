@@ -1,0 +1,203 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "core/InsertionOrderedSet.h"
+#include "core/Signal.h"
+#include "mesh/AABBox3.h"
+#include "mesh/BSphere3.h"
+#include "render/scene/Node.h"
+#include "render/scene/Transform.h"
+#include "render/scene/techniques/ModelTechniqueFwd.h"
+
+namespace tarn::_3d {
+
+template <typename T>
+class Mesh;
+class RenderTechnique;
+class Animation;
+
+// The node of the 3D scene graph: project objects, printer trays and every other thing the 3D
+// view shows are models or derived from it. A model owns its children and carries a transform
+// relative to its parent, a visibility flag, a shared render mesh, a shared technique and an owned
+// animation. Every change is announced synchronously through the signals below, each with the
+// model as first argument. Absolute transforms, visibility, boxes and spheres are computed from
+// the tree on every call; nothing absolute is cached.
+//
+// Children are kept in the order they were attached, so every walk, and whatever is built from
+// it, comes out the same in every run. Walks are depth first, each child's subtree before the
+// child itself (post-order). A walk's callback may detach or delete the node it is given, but no
+// other node of the tree.
+//
+// The tree belongs to the GUI thread.
+template <typename T>
+class Model : public Node {
+public:
+    using ModelSignal = Signal<void(Model*)>;
+    using ChildSignal = Signal<void(Model*, Model*)>;
+    using Children = InsertionOrderedSet<Model*>;
+
+    enum BBoxFlags : unsigned {
+        // Each mesh's own cached box with its eight corners transformed (fast, may be larger);
+        // without it every vertex is transformed.
+        UseMeshBox = 1,
+        // The descendants too.
+        IncludeChildren = 2,
+    };
+
+    Model();
+    // A copy of the fields (see copyFields), with a clone of every child attached in child order.
+    Model(const Model& other);
+    Model& operator=(const Model&) = delete;
+    // Deletes the children (each leaves this model on the way), detaches itself, deletes its
+    // animation and emits deleted.
+    ~Model() override;
+
+    // The box in world space; an empty or mesh-less model gives the empty box.
+    virtual AABBox3T<T> absoluteBoundingBox(unsigned flags) const;
+    // The box in the frame of the reference transform.
+    virtual AABBox3T<T> relativeBoundingBox(const Transform<T>& reference, unsigned flags) const;
+    // The world-space sphere of the model's own mesh; without a mesh the centre is NaN and the
+    // radius the smallest normal float.
+    virtual BSphere3T<T> boundingSphere() const;
+    // Re-parents: leaves the old parent's children, joins the new one's (null detaches). Nothing
+    // happens for the current parent. A parent that is the model itself or one of its descendants
+    // is refused with a failed check.
+    virtual void setParent(Model* parent);
+    // A deep copy with copies of every descendant.
+    virtual Model* clone() const;
+    // A copy of this model alone.
+    virtual Model* cloneWithoutChildren() const;
+
+    // Visibility, transform, the shared mesh and a clone of the technique; no children, no
+    // animation, no parent.
+    static void copyFields(const Model& source, Model& target);
+
+    Model* parent() const { return mParent; }
+    bool hasParent() const { return mParent != nullptr; }
+    bool hasChildren() const { return !mChildren.empty(); }
+    std::size_t numChildren() const { return mChildren.size(); }
+    const Children& children() const { return mChildren; }
+    Model* root();
+    bool isAncestorOf(const Model* model) const;
+
+    // Re-parents and then restores the absolute transform the model had before.
+    void setParentKeepAbsoluteTransform(Model* parent);
+
+    // Calls f for every descendant, post-order; the model itself is not visited.
+    template <typename F>
+    void for_each(F&& f)
+    {
+        walk(this, f);
+    }
+    template <typename F>
+    void for_each(F&& f) const
+    {
+        walk(this, f);
+    }
+    // The same while f returns true; false when f stopped the walk.
+    template <typename F>
+    bool for_each_while(F&& f)
+    {
+        return walkWhile(this, f);
+    }
+    template <typename F>
+    void for_each_child(F&& f)
+    {
+        for (auto it = mChildren.begin(); it != mChildren.end();) {
+            Model* child = *it++;
+            f(child);
+        }
+    }
+
+    Transform<T>& transform() { return mTransform; }
+    const Transform<T>& transform() const { return mTransform; }
+    // Takes over all twelve numbers; nothing happens when they are all equal.
+    void setTransform(const Transform<T>& transform);
+    Transform<T> absoluteTransform() const;
+    // Sets the own transform so that the absolute one becomes the given one. Under a parent whose
+    // transform cannot be inverted the failed check is logged and nothing changes.
+    void setAbsoluteTransform(const Transform<T>& transform);
+
+    bool visible() const { return mVisible; }
+    void setVisible(bool visible);
+    bool absoluteVisible() const;
+
+    const std::shared_ptr<Mesh<T>>& mesh() const { return mMesh; }
+    void setMesh(const std::shared_ptr<Mesh<T>>& mesh);
+
+    const std::shared_ptr<RenderTechnique>& technique() const { return mTechnique; }
+    // The technique when it is the default model technique, else null.
+    ModelTechnique* modelTechnique() const;
+    void setTechnique(const std::shared_ptr<RenderTechnique>& technique);
+
+    Animation* animation() const { return mAnimation; }
+    // Takes ownership; deletes the animation it replaces.
+    void setAnimation(Animation* animation);
+
+    void onRotationChanged(Transform<T>* transform);
+    void onScaleChanged(Transform<T>* transform);
+    void onTranslationChanged(Transform<T>* transform);
+    void onMeshChanged(Mesh<T>* mesh);
+    void onTechniqueParamsChanged(RenderTechnique* technique);
+
+    ModelSignal deleted;
+    ModelSignal meshChanged;
+    ChildSignal childAttached;
+    ChildSignal childDetached;
+    Signal<void(Model*, Model*, Model*)> parentChanged;
+    ModelSignal techniqueChanged;
+    ModelSignal techniqueParamsChanged;
+    ModelSignal transformChanged;
+    ModelSignal absoluteTransformChanged;
+    ModelSignal visibleChanged;
+    ModelSignal absoluteVisibleChanged;
+    ModelSignal boundsChanged;
+    Signal<void(Model*, Animation*)> animationChanged;
+
+protected:
+    void fixupSignals();
+    void decaySignals();
+
+private:
+    template <typename Self, typename F>
+    static void walk(Self* model, F& f)
+    {
+        for (auto it = model->mChildren.begin(); it != model->mChildren.end();) {
+            Model* child = *it++;
+            walk(static_cast<Self*>(child), f);
+            f(child);
+        }
+    }
+
+    template <typename F>
+    static bool walkWhile(Model* model, F& f)
+    {
+        for (auto it = model->mChildren.begin(); it != model->mChildren.end();) {
+            Model* child = *it++;
+            if (!walkWhile(child, f) || !f(child))
+                return false;
+        }
+        return true;
+    }
+
+    void emitTransformSignals(bool bounds);
+    void emitAbsoluteTransformCascade();
+    void emitAbsoluteVisibleCascade();
+    void applyTransform(const Transform<T>& transform);
+    AABBox3T<T> ownBox(const glm::mat<4, 4, T>& toReference, unsigned flags) const;
+
+    bool mVisible = true;
+    Transform<T> mTransform;
+    std::shared_ptr<Mesh<T>> mMesh;
+    std::shared_ptr<RenderTechnique> mTechnique;
+    Animation* mAnimation = nullptr;
+    Model* mParent = nullptr;
+    Children mChildren;
+};
+
+extern template class Model<float>;
+
+} // namespace tarn::_3d

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Any.h"
+#include "core/Signal.h"
+#include "render/scene/techniques/RenderPass.h"
+#include "render/scene/techniques/TechniqueParams.h"
+
+namespace tarn::_3d {
+
+// How a model is drawn: the passes in technique order, each switched on or off, and one parameter
+// block per pass. Techniques are shared through std::shared_ptr by the models that draw with them.
+// changed is emitted when a parameter changed and, by whoever switched it, after a pass switch.
+class RenderTechnique : public std::enable_shared_from_this<RenderTechnique> {
+public:
+    using TechniqueSignal = Signal<void(RenderTechnique*)>;
+    using PassEntry = std::pair<std::shared_ptr<RenderPass>, bool>;
+
+    // One enabled entry per pass; takes the parameter set, which must hold one block per pass.
+    RenderTechnique(std::initializer_list<std::shared_ptr<RenderPass>> passes, TechniqueParams* params);
+    // The same passes with the same switches, and a clone of the parameter set.
+    RenderTechnique(const RenderTechnique& other);
+    RenderTechnique& operator=(const RenderTechnique&) = delete;
+    virtual RenderTechnique* clone() const = 0;
+    // A new parameter set at the blocks' defaults, in the technique's pass order.
+    virtual std::shared_ptr<TechniqueParams> createParams() const = 0;
+    virtual ~RenderTechnique();
+
+    template <typename Pass>
+    void set(const std::string& name, const Any& value)
+    {
+        mParams->set<Pass>(name, value);
+    }
+
+    TechniqueParams& params() const { return *mParams; }
+    const std::vector<PassEntry>& passes() const { return mPasses; }
+
+    void onParamsChanged(TechniqueParams* params);
+
+    TechniqueSignal changed;
+
+protected:
+    std::vector<PassEntry> mPasses;
+    TechniqueParams* mParams;
+};
+
+} // namespace tarn::_3d

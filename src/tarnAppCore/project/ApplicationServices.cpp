@@ -1,0 +1,120 @@
+#include "tarnAppCore/project/ApplicationServices.h"
+
+#include "core/Assert.h"
+#include "tarnAppCore/project/ClipBoard.h"
+#include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/GCodeProject.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectHandler.h"
+#include "tarnAppCore/project/SequenceIdHandler.h"
+#include "tarnAppCore/project/UndoEngine.h"
+#include "tarnAppCore/strategies/StrategyRegistry.h"
+#include "tarnAppCore/tasks/MessagePopupModel.h"
+
+namespace tarn::app {
+
+namespace {
+ApplicationServices* gInstance = nullptr;
+} // namespace
+
+ApplicationServices::ApplicationServices()
+{
+    TARN_ASSERT(gInstance == nullptr, "a second services object replaces the first");
+    gInstance = this;
+    mUndoEngine = std::make_unique<UndoEngine>();
+    mClipBoard = std::make_unique<ClipBoard>();
+    mProjectHandler = std::make_unique<ProjectHandler>(*this);
+    mSequenceIdHandler = std::make_unique<SequenceIdHandler>(*this);
+    setStrategyRegistry(mSequenceIdHandler.get());
+}
+
+ApplicationServices::~ApplicationServices()
+{
+    if (strategyRegistry() == mSequenceIdHandler.get())
+        setStrategyRegistry(nullptr);
+    mSequenceIdHandler.reset();
+    mProjectHandler.reset();
+    mClipBoard.reset();
+    mUndoEngine.reset();
+    if (gInstance == this)
+        gInstance = nullptr;
+}
+
+ApplicationServices* ApplicationServices::instance()
+{
+    return gInstance;
+}
+
+ProjectBase* ApplicationServices::project() const
+{
+    return mProjectHandler ? mProjectHandler->activeProject() : nullptr;
+}
+
+DesignProject& ApplicationServices::designProject() const
+{
+    return mProjectHandler->designProject();
+}
+
+PrepareProject& ApplicationServices::prepareProject() const
+{
+    return mProjectHandler->prepareProject();
+}
+
+GCodeProject& ApplicationServices::gcodeProject() const
+{
+    return mProjectHandler->gcodeProject();
+}
+
+int ApplicationServices::activeProjectType() const
+{
+    const ProjectBase* active = project();
+    return active != nullptr ? active->projectType() : -1;
+}
+
+void ApplicationServices::activateProjectType(int projectType)
+{
+    if (projectType >= PageType::Design && projectType <= PageType::GCode)
+        setActivePage(static_cast<PageType::Type>(projectType));
+}
+
+void ApplicationServices::setActivePage(PageType::Type page)
+{
+    if (mProjectHandler)
+        mProjectHandler->onPageActivated(page);
+}
+
+int ApplicationServices::showGeneralMessagePopup(const QString& title, const QString& text,
+                                                 const MessagePopupParams* params)
+{
+    if (mMessagePopup == nullptr || params == nullptr)
+        return -1;
+    const bool autoClose = mUndoEngine->autoClosePendingOperationGroup();
+    mUndoEngine->setAutoClosePendingOperationGroup(false);
+    const int answer = mMessagePopup->show(title, text, params);
+    mUndoEngine->setAutoClosePendingOperationGroup(autoClose);
+    return answer;
+}
+
+void ApplicationServices::setProjectName(const std::string& name)
+{
+    mProjectHandler->setProjectName(name);
+    mProjectHandler->setProjectNameDefault(false);
+}
+
+void ApplicationServices::onTarnProjectChanged(ProjectBase& project, ProjectObject& object, ProjectObject* oldParent,
+                                               ProjectObject* newParent)
+{
+    projectChanged(project, object, oldParent, newParent);
+}
+
+void ApplicationServices::onTarnProjectSelectionChanged(const ProjectBase& project, ProjectObject& object)
+{
+    projectSelectionChanged(project, object);
+}
+
+void ApplicationServices::emitProjectNameChanged(const std::string& name)
+{
+    projectNameChanged(name);
+}
+
+} // namespace tarn::app

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QString>
+
+#include "core/Signal.h"
+#include "tarnAppCore/project/PageType.h"
+
+namespace tarn::app {
+
+class AppSettings;
+class ClipBoard;
+class DesignProject;
+class GCodeProject;
+class MessagePopupModel;
+class MessagePopupParams;
+class PrepareProject;
+class ProjectBase;
+class ProjectHandler;
+class ProjectObject;
+class SequenceIdHandler;
+class UndoEngine;
+
+// The application's services that the project tree reaches: the undo engine, the clipboard, the
+// project handler with its page projects, the strategy registry (installed as the registry every
+// slice job reads), the settings, the message popup and how the 3D view colours objects. It
+// receives the project's change, selection and name notifications and re-announces them. One
+// exists at a time (instance()); tests build their own, and the application will own it.
+class ApplicationServices {
+public:
+    // Which property the 3D view colours objects by.
+    enum class ObjectColoring { Design, Strategy, Head };
+
+    // Made in this order: undo engine, clipboard, project handler, registry.
+    ApplicationServices();
+    ApplicationServices(const ApplicationServices&) = delete;
+    ApplicationServices& operator=(const ApplicationServices&) = delete;
+    // Destroyed in the reverse order; the registry is uninstalled first.
+    ~ApplicationServices();
+
+    // The services object that exists, or null.
+    static ApplicationServices* instance();
+
+    UndoEngine& undoEngine() const { return *mUndoEngine; }
+    ClipBoard& clipBoard() const { return *mClipBoard; }
+    ProjectHandler& projectHandler() const { return *mProjectHandler; }
+    SequenceIdHandler& sequenceIdHandler() const { return *mSequenceIdHandler; }
+    // The page project on screen (null only while the handler is cleared).
+    ProjectBase* project() const;
+    DesignProject& designProject() const;
+    PrepareProject& prepareProject() const;
+    GCodeProject& gcodeProject() const;
+
+    // The type of the page project on screen, -1 without one.
+    int activeProjectType() const;
+    // Shows the page of that project type (0 to 2; other values change nothing).
+    void activateProjectType(int projectType);
+    void setActivePage(PageType::Type page);
+
+    // The settings, not owned; null until set.
+    AppSettings* settings() const { return mSettings; }
+    void setSettings(AppSettings* settings) { mSettings = settings; }
+
+    ObjectColoring objectColoring() const { return mObjectColoring; }
+    void setObjectColoring(ObjectColoring coloring) { mObjectColoring = coloring; }
+    bool canApplyDesignColors() const { return mObjectColoring == ObjectColoring::Design; }
+    bool canApplyStrategyColors() const { return mObjectColoring == ObjectColoring::Strategy; }
+    bool canApplyHeadColors() const { return mObjectColoring == ObjectColoring::Head; }
+
+    // The message popup, not owned; null until set.
+    void setMessagePopup(MessagePopupModel* popup) { mMessagePopup = popup; }
+    MessagePopupModel* messagePopup() const { return mMessagePopup; }
+    // Shows a modal message and answers the pressed button's index; -1 when dismissed or when no
+    // popup or no params are there. The undo engine's pending group stays open meanwhile.
+    int showGeneralMessagePopup(const QString& title, const QString& text, const MessagePopupParams* params);
+
+    // The user's (or a command's) name for the project: announced, and no longer a default one.
+    void setProjectName(const std::string& name);
+
+    // Receivers of the project handler's notifications.
+    void onTarnProjectChanged(ProjectBase& project, ProjectObject& object, ProjectObject* oldParent,
+                              ProjectObject* newParent);
+    void onTarnProjectSelectionChanged(const ProjectBase& project, ProjectObject& object);
+    void emitProjectNameChanged(const std::string& name);
+
+    Signal<void(ProjectBase&, ProjectObject&, ProjectObject*, ProjectObject*)> projectChanged;
+    Signal<void(const ProjectBase&, ProjectObject&)> projectSelectionChanged;
+    Signal<void(const std::string&)> projectNameChanged;
+
+private:
+    std::unique_ptr<UndoEngine> mUndoEngine;
+    std::unique_ptr<ClipBoard> mClipBoard;
+    std::unique_ptr<ProjectHandler> mProjectHandler;
+    std::unique_ptr<SequenceIdHandler> mSequenceIdHandler;
+    AppSettings* mSettings = nullptr;
+    MessagePopupModel* mMessagePopup = nullptr;
+    ObjectColoring mObjectColoring = ObjectColoring::Design;
+};
+
+} // namespace tarn::app

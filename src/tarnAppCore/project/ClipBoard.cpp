@@ -1,0 +1,40 @@
+#include "tarnAppCore/project/ClipBoard.h"
+
+namespace tarn::app {
+
+ClipBoard::~ClipBoard()
+{
+    destroyObjects();
+}
+
+void ClipBoard::destroyObjects()
+{
+    ProjectObjectSet held = std::move(mObjects);
+    mObjects.clear();
+    for (ProjectObject* object : held)
+        delete object;
+}
+
+void ClipBoard::addObjects(const ProjectObjectSet& objects, ProjectBase& source)
+{
+    // Objects handed in again (the clipboard's own content) are kept, not destroyed.
+    ProjectObjectSet held = std::move(mObjects);
+    mObjects = objects;
+    mSource = &source;
+    for (ProjectObject* object : held)
+        if (!mObjects.contains(object))
+            delete object;
+}
+
+void ClipBoard::clear()
+{
+    destroyObjects();
+    mSource = nullptr;
+}
+
+bool ClipBoard::canPaste(const ProjectBase& project) const
+{
+    return !mObjects.empty() && mSource == &project;
+}
+
+} // namespace tarn::app

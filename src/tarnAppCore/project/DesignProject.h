@@ -1,0 +1,26 @@
+#pragma once
+
+#include "tarnAppCore/project/ProjectBase.h"
+
+namespace tarn::app {
+
+class ApplicationServices;
+
+// The design page's project: the meshes the user builds and edits. Named "Design Project".
+class DesignProject : public ProjectBase {
+public:
+    static constexpr const char* defaultName = "Design Project";
+
+    explicit DesignProject(ApplicationServices& application);
+    ~DesignProject() override = default;
+
+    // Empties the tree and restores the name.
+    void clear() override;
+
+    ApplicationServices& application() const { return mApplication; }
+
+private:
+    ApplicationServices& mApplication;
+};
+
+} // namespace tarn::app

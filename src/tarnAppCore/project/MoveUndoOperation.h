@@ -1,0 +1,38 @@
+#pragma once
+
+#include "tarnAppCore/project/UndoOperation.h"
+
+namespace tarn::app {
+
+// An object added to (old parent null), removed from (new parent null) or moved within the tree.
+// While its state leaves the object outside the tree (a removal in effect, an addition undone)
+// the operation owns the object, and releasing it destroys the object with its subtree.
+class MoveUndoOperation : public UndoOperation {
+    Q_OBJECT
+public:
+    MoveUndoOperation(ProjectObject* object, ProjectObject* oldParent, ProjectObject* newParent,
+                      bool keepAbsoluteTransform);
+
+    void undo() override;
+    void redo() override;
+    QString name() const override { return QStringLiteral("Move"); }
+    QString displayName() const override;
+    void release(bool onUndoStack) override;
+    bool releasable(bool onUndoStack) const override;
+    int weight() const override { return mNewParent != nullptr ? 1 : 100; }
+    ProjectObject* targetObject() const override { return mObject; }
+    std::string dumpInfo() const override;
+
+    ProjectObject* oldParent() const { return mOldParent; }
+    ProjectObject* newParent() const { return mNewParent; }
+
+private:
+    void moveTo(ProjectObject* parent);
+
+    ProjectObject* mObject;
+    ProjectObject* mOldParent;
+    ProjectObject* mNewParent;
+    bool mKeepAbsoluteTransform;
+};
+
+} // namespace tarn::app

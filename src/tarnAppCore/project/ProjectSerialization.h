@@ -1,0 +1,28 @@
+#pragma once
+
+namespace tarn::app {
+
+class ProjectHandler;
+class ProjectObject;
+class SequenceIdHandler;
+
+// The writer of the project document. A project object hands itself to the overload of its own
+// type (serializeTo); the page projects are written as plain project objects. The readers and
+// writers of project files derive from these two bases.
+class SerializerBase {
+public:
+    virtual ~SerializerBase() = default;
+    virtual void serialize(const ProjectHandler& handler, const SequenceIdHandler& sequenceIdHandler) = 0;
+    virtual void serialize(const ProjectObject& object) = 0;
+};
+
+// The reader of the project document. deserialize(handler, registry) fills the page projects and
+// the registry; it answers false when the document could not be read, and may throw.
+class DeserializerBase {
+public:
+    virtual ~DeserializerBase() = default;
+    virtual bool deserialize(ProjectHandler& handler, SequenceIdHandler& sequenceIdHandler) = 0;
+    virtual void deserialize(ProjectObject& object) = 0;
+};
+
+} // namespace tarn::app

@@ -1,0 +1,31 @@
+#include "tarnAppCore/project/TransformUndoOperation.h"
+
+#include "tarnAppCore/project/ProjectObject.h"
+
+namespace tarn::app {
+
+TransformUndoOperation::TransformUndoOperation(ProjectObject* object, const _3d::Transform<float>& oldTransform,
+                                               const _3d::Transform<float>& newTransform)
+    : mObject(object), mOldTransform(oldTransform), mNewTransform(newTransform)
+{
+}
+
+void TransformUndoOperation::undo()
+{
+    if (mObject != nullptr)
+        mObject->setTransform(mOldTransform);
+}
+
+void TransformUndoOperation::redo()
+{
+    if (mObject != nullptr)
+        mObject->setTransform(mNewTransform);
+}
+
+QString TransformUndoOperation::displayName() const
+{
+    return QStringLiteral("Transformation of object ")
+        + (mObject != nullptr ? QString::fromStdString(mObject->name()) : QString());
+}
+
+} // namespace tarn::app

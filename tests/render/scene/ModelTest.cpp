@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "../../core/LogCapture.h"
+#include "mesh/PrimitiveFactory.h"
+#include "render/scene/Model.h"
+#include "render/scene/meshes/GraphMesh.h"
+#include "render/scene/techniques/ModelTechnique.h"
+
+namespace tarn::test {
+namespace {
+
+using _3d::GraphMesh;
+using _3d::Node;
+using Model = _3d::Model<float>;
+
+std::shared_ptr<GraphMesh<float>> cuboidMesh(float width, float length, float height)
+{
+    return std::make_shared<GraphMesh<float>>(std::move(*PrimitiveFactory<float>::createCuboid(width, length, height)));
+}
+
+// Records the signals of a set of models, each line naming the model and the signal.
+class SignalLog {
+public:
+    void watch(Model& model, const std::string& name)
+    {
+        mNames[&model] = name;
+        model.childAttached.connect<&SignalLog::onChildAttached>(this);
+        model.childDetached.connect<&SignalLog::onChildDetached>(this);
+        model.parentChanged.connect<&SignalLog::onParentChanged>(this);
+        model.absoluteTransformChanged.connect<&SignalLog::onAbsoluteTransform>(this);
+        model.absoluteVisibleChanged.connect<&SignalLog::onAbsoluteVisible>(this);
+        model.transformChanged.connect<&SignalLog::onTransform>(this);
+        model.boundsChanged.connect<&SignalLog::onBounds>(this);
+        model.deleted.connect<&SignalLog::onDeleted>(this);
+    }
+    std::vector<std::string> take()
+    {
+        auto lines = std::move(mLines);
+        mLines.clear();
+        return lines;
+    }
+    std::string name(Model* model) const
+    {
+        auto found = mNames.find(model);
+        return model == nullptr ? "null" : found == mNames.end() ? "?" : found->second;
+    }
+
+    void onChildAttached(Model* model, Model* child) { mLines.push_back(name(model) + ".childAttached " + name(child)); }
+    void onChildDetached(Model* model, Model* child) { mLines.push_back(name(model) + ".childDetached " + name(child)); }
+    void onParentChanged(Model* model, Model* from, Model* to)
+    {
+        mLines.push_back(name(model) + ".parentChanged " + name(from) + " " + name(to));
+    }
+    void onAbsoluteTransform(Model* model) { mLines.push_back(name(model) + ".absTransform"); }
+    void onAbsoluteVisible(Model* model) { mLines.push_back(name(model) + ".absVisible"); }
+    void onTransform(Model* model) { mLines.push_back(name(model) + ".transform"); }
+    void onBounds(Model* model) { mLines.push_back(name(model) + ".bounds"); }
+    void onDeleted(Model* model) { mLines.push_back(name(model) + ".deleted"); }
+
+private:
+    std::map<Model*, std::string> mNames;
+    std::vector<std::string> mLines;
+};
+
+TEST(SceneNode, IdsAreConsecutiveAndNeverCopied)
+{
+    Node first;
+    Node second;
+    EXPECT_EQ(second.uid(), first.uid() + 1);
+    Node copy(first);
+    EXPECT_NE(copy.uid(), first.uid());
+    EXPECT_GT(copy.uid(), second.uid()) << "ids are never reused";
+}
+
+TEST(ModelTree, ChildrenStayInAttachOrderAcrossRemovals)
+{
+    Model parent;
+    std::vector<Model*> children;
+    for (int i = 0; i < 6; ++i) {
+        children.push_back(new Model());
+        children.back()->setParent(&parent);
+    }
+    children[2]->setParent(nullptr);
+    delete children[2];
+    children[4]->setParent(nullptr);
+    children[4]->setParent(&parent);
+
+    std::vector<Model*> walked;
+    parent.for_each_child([&](Model* child) { walked.push_back(child); });
+    EXPECT_EQ(walked, (std::vector<Model*>{children[0], children[1], children[3], children[5], children[4]}));
+}
+
+TEST(ModelTree, ReparentingAnnouncesInTheOrderTheViewRelies)
+{
+    SignalLog log;
+    Model a, b;
+    auto* model = new Model();
+    auto* first = new Model();
+    auto* second = new Model();
+    first->setParent(model);
+    second->setParent(model);
+    model->setParent(&a);
+
+    log.watch(a, "A");
+    log.watch(b, "B");
+    log.watch(*model, "M");
+    log.watch(*first, "C1");
+    log.watch(*second, "C2");
+
+    model->setParent(&b);
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"A.childDetached M", "B.childAttached M", "C1.absTransform",
+                                                    "C1.absVisible", "C2.absTransform", "C2.absVisible",
+                                                    "M.absTransform", "M.absVisible", "M.parentChanged A B"}));
+
+    model->setParent(&b);
+    model->setVisible(true);
+    model->setTransform(model->transform());
+    Model root;
+    root.setParent(nullptr);
+    EXPECT_TRUE(log.take().empty()) << "setters given the value they hold emit nothing";
+}
+
+TEST(ModelTree, DestructionDeletesChildrenBeforeTheParentAnnouncesItself)
+{
+    SignalLog log;
+    auto* parent = new Model();
+    log.watch(*parent, "P");
+    for (const char* name : {"C1", "C2", "C3"}) {
+        auto* child = new Model();
+        child->setParent(parent);
+        log.watch(*child, name);
+    }
+    log.take();
+    delete parent;
+    const auto lines = log.take();
+    const std::vector<std::string> expected{"P.childDetached C1", "C1.absTransform", "C1.absVisible",
+                                            "C1.parentChanged P null", "C1.deleted"};
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expected.size()), expected);
+    EXPECT_EQ(lines.back(), "P.deleted");
+}
+
+TEST(ModelTree, ACycleIsRefusedAndNothingChanges)
+{
+    LogCapture capture;
+    Model root;
+    auto* child = new Model();
+    child->setParent(&root);
+    auto* grandChild = new Model();
+    grandChild->setParent(child);
+
+    root.setParent(grandChild);
+    child->setParent(child);
+    EXPECT_EQ(root.parent(), nullptr);
+    EXPECT_EQ(child->parent(), &root);
+    EXPECT_EQ(capture.count("Assertion failed"), 2);
+}
+
+TEST(ModelTree, VisibilityCascadesAndAbsoluteVisibilityFollowsTheAncestors)
+{
+    SignalLog log;
+    Model parent;
+    auto* child = new Model();
+    child->setParent(&parent);
+    child->setVisible(false);
+    log.watch(*child, "C");
+    parent.setVisible(false);
+    EXPECT_EQ(log.take(), std::vector<std::string>{"C.absVisible"}) << "a hidden child still hears the cascade";
+    child->setVisible(true);
+    EXPECT_FALSE(child->absoluteVisible());
+    parent.setVisible(true);
+    EXPECT_TRUE(child->absoluteVisible());
+}
+
+TEST(ModelTransforms, AbsoluteTransformAndKeepingItAcrossParents)
+{
+    Model a;
+    a.transform().setTranslation({10.0f, 0.0f, 0.0f});
+    a.transform().setScaling({2.0f, 2.0f, 2.0f});
+    Model b;
+    b.transform().setRotationEuler({0.0f, glm::half_pi<float>(), 0.0f});
+    auto* model = new Model();
+    model->transform().setTranslation({1.0f, 2.0f, 3.0f});
+    model->setParent(&a);
+    EXPECT_EQ(model->absoluteTransform().apply({0, 0, 0}), glm::vec3(12.0f, 4.0f, 6.0f));
+
+    const glm::vec3 probe(0.5f, -1.0f, 2.0f);
+    const glm::vec3 before = model->absoluteTransform().apply(probe);
+    model->setParentKeepAbsoluteTransform(&b);
+    const glm::vec3 after = model->absoluteTransform().apply(probe);
+    EXPECT_NEAR(glm::length(after - before), 0.0f, 1e-4f);
+    model->setParent(nullptr);
+    delete model;
+}
+
+TEST(ModelTransforms, AParentWithoutInverseKeepsThePlacement)
+{
+    LogCapture capture;
+    Model flat;
+    flat.transform().setScaling({1.0f, 0.0f, 1.0f});
+    Model model;
+    model.transform().setTranslation({1.0f, 2.0f, 3.0f});
+    auto* child = new Model();
+    child->setParent(&flat);
+    child->setAbsoluteTransform(model.transform());
+    EXPECT_EQ(child->transform().translation(), glm::vec3(0.0f));
+    EXPECT_EQ(capture.count("has no inverse"), 1);
+}
+
+TEST(ModelBounds, BoxesOfATransformedTreeMatchTheTransformedMeshes)
+{
+    Model root;
+    root.transform().setTranslation({0.0f, 10.0f, 0.0f});
+    auto* child = new Model();
+    child->setMesh(cuboidMesh(2.0f, 4.0f, 6.0f));
+    child->transform().setRotationEuler({0.0f, 0.0f, glm::half_pi<float>()});
+    child->transform().setScaling({2.0f, 2.0f, 2.0f});
+    child->setParent(&root);
+    auto* hidden = new Model();
+    hidden->setMesh(cuboidMesh(1.0f, 1.0f, 1.0f));
+    hidden->transform().setTranslation({100.0f, 0.0f, 0.0f});
+    hidden->setVisible(false);
+    hidden->setParent(&root);
+
+    using Flags = Model::BBoxFlags;
+    for (unsigned flags : {unsigned(Flags::IncludeChildren), unsigned(Flags::IncludeChildren | Flags::UseMeshBox)}) {
+        const auto box = root.absoluteBoundingBox(flags);
+        // The child: 2 x 4 x 6 scaled by 2 and turned a quarter about z: x from -4 to 4, y from -2
+        // to 2, lifted by 10; the hidden cube counts too.
+        EXPECT_NEAR(box.min.x, -4.0f, 1e-4f);
+        EXPECT_NEAR(box.max.x, 100.5f, 1e-4f);
+        EXPECT_NEAR(box.min.y, 8.0f, 1e-4f);
+        EXPECT_NEAR(box.max.y, 12.0f, 1e-4f);
+        EXPECT_NEAR(box.min.z, -6.0f, 1e-4f);
+        EXPECT_NEAR(box.max.z, 6.0f, 1e-4f);
+    }
+    EXPECT_TRUE(root.absoluteBoundingBox(0).isEmpty()) << "the root alone has no mesh";
+
+    const auto sphere = child->boundingSphere();
+    const glm::vec3 meshCentre = child->mesh()->bs().center;
+    const glm::vec3 expectedCentre(-2.0f * meshCentre.y, 2.0f * meshCentre.x + 10.0f, 2.0f * meshCentre.z);
+    EXPECT_NEAR(glm::length(sphere.center - expectedCentre), 0.0f, 1e-4f);
+    EXPECT_NEAR(sphere.radius, 2.0f * child->mesh()->bs().radius, 1e-4f);
+    const auto none = root.boundingSphere();
+    EXPECT_TRUE(std::isnan(none.center.x));
+    EXPECT_EQ(none.radius, std::numeric_limits<float>::min());
+}
+
+TEST(ModelCopies, ACloneIsDeepSharesTheMeshAndOwnsItsTechnique)
+{
+    Model original;
+    auto mesh = cuboidMesh(1.0f, 1.0f, 1.0f);
+    original.setMesh(mesh);
+    original.transform().setTranslation({1.0f, 2.0f, 3.0f});
+    auto* child = new Model();
+    child->setParent(&original);
+    (new Model())->setParent(child);
+
+    std::unique_ptr<Model> copy(original.clone());
+    EXPECT_NE(copy->uid(), original.uid());
+    EXPECT_EQ(copy->mesh(), mesh);
+    EXPECT_NE(copy->technique(), original.technique());
+    EXPECT_EQ(copy->transform().translation(), glm::vec3(1.0f, 2.0f, 3.0f));
+    ASSERT_EQ(copy->numChildren(), 1u);
+    EXPECT_EQ((*copy->children().begin())->numChildren(), 1u);
+    EXPECT_NE(*copy->children().begin(), child);
+
+    std::unique_ptr<Model> alone(original.cloneWithoutChildren());
+    EXPECT_FALSE(alone->hasChildren());
+    EXPECT_EQ(alone->mesh(), mesh);
+}
+
+TEST(ModelTechniques, ANewModelDrawsWithTheModelPassAndIsPickable)
+{
+    Model model;
+    auto* technique = model.modelTechnique();
+    ASSERT_NE(technique, nullptr);
+    std::vector<std::size_t> enabled;
+    for (std::size_t i = 0; i < technique->passes().size(); ++i)
+        if (technique->passes()[i].second)
+            enabled.push_back(i);
+    EXPECT_EQ(enabled, (std::vector<std::size_t>{0, 13}));
+    EXPECT_EQ(_3d::ModelTechnique::passIndex<_3d::PickPass>(), 13u);
+}
+
+} // namespace
+} // namespace tarn::test

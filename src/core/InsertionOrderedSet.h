@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
@@ -89,6 +90,28 @@ public:
     {
         mIndex.erase(*position);
         return mItems.erase(position);
+    }
+
+    // Moves the value to the position (the end when the position is past it); nothing happens
+    // when the value is not present.
+    void moveTo(const T& value, size_type position)
+    {
+        auto found = mIndex.find(value);
+        if (found == mIndex.end())
+            return;
+        mItems.splice(mItems.end(), mItems, found->second);
+        auto target = mItems.begin();
+        std::advance(target, std::min(position, mItems.size() - 1));
+        mItems.splice(target, mItems, found->second);
+    }
+
+    // The position of the value, or size() when it is not present.
+    size_type position(const T& value) const
+    {
+        auto found = mIndex.find(value);
+        if (found == mIndex.end())
+            return size();
+        return static_cast<size_type>(std::distance(mItems.begin(), typename List::const_iterator(found->second)));
     }
 
     void clear()

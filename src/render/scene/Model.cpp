@@ -156,6 +156,19 @@ void Model<T>::setParentKeepAbsoluteTransform(Model* parent)
 }
 
 template <typename T>
+std::size_t Model<T>::indexInParent() const
+{
+    return mParent != nullptr ? mParent->mChildren.position(const_cast<Model*>(this)) : 0;
+}
+
+template <typename T>
+void Model<T>::setIndexInParent(std::size_t index)
+{
+    if (mParent != nullptr)
+        mParent->mChildren.moveTo(this, index);
+}
+
+template <typename T>
 Model<T>* Model<T>::clone() const
 {
     return new Model(*this);

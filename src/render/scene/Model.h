@@ -85,6 +85,12 @@ public:
 
     // Re-parents and then restores the absolute transform the model had before.
     void setParentKeepAbsoluteTransform(Model* parent);
+    // The position among the parent's children; numChildren() of the parent (or 0 without parent)
+    // when there is none.
+    std::size_t indexInParent() const;
+    // Moves the model to that position among its parent's children (the last one when the
+    // position is past the end). Restoring a position keeps undone tree changes exact.
+    void setIndexInParent(std::size_t index);
 
     // Calls f for every descendant, post-order; the model itself is not visited.
     template <typename F>

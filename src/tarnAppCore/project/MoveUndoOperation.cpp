@@ -6,8 +6,13 @@ namespace tarn::app {
 
 MoveUndoOperation::MoveUndoOperation(ProjectObject* object, ProjectObject* oldParent, ProjectObject* newParent,
                                      bool keepAbsoluteTransform)
-    : mObject(object), mOldParent(oldParent), mNewParent(newParent), mKeepAbsoluteTransform(keepAbsoluteTransform)
+    : mObject(object), mOldParent(oldParent), mNewParent(newParent), mKeepAbsoluteTransform(keepAbsoluteTransform),
+      mOldIndex(0), mHasOldIndex(false)
 {
+    if (object != nullptr && oldParent != nullptr && object->Model::parent() == oldParent) {
+        mOldIndex = object->indexInParent();
+        mHasOldIndex = true;
+    }
 }
 
 void MoveUndoOperation::moveTo(ProjectObject* parent)
@@ -23,6 +28,8 @@ void MoveUndoOperation::moveTo(ProjectObject* parent)
 void MoveUndoOperation::undo()
 {
     moveTo(mOldParent);
+    if (mObject != nullptr && mHasOldIndex && mObject->Model::parent() == mOldParent)
+        mObject->setIndexInParent(mOldIndex);
 }
 
 void MoveUndoOperation::redo()

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstddef>
+
 #include "tarnAppCore/project/UndoOperation.h"
 
 namespace tarn::app {
 
 // An object added to (old parent null), removed from (new parent null) or moved within the tree.
 // While its state leaves the object outside the tree (a removal in effect, an addition undone)
-// the operation owns the object, and releasing it destroys the object with its subtree.
+// the operation owns the object, and releasing it destroys the object with its subtree. Undoing
+// puts the object back at the position it had among the old parent's children when the
+// operation was made (before the move), so that undone changes restore the tree exactly.
 class MoveUndoOperation : public UndoOperation {
     Q_OBJECT
 public:
@@ -33,6 +37,8 @@ private:
     ProjectObject* mOldParent;
     ProjectObject* mNewParent;
     bool mKeepAbsoluteTransform;
+    std::size_t mOldIndex;
+    bool mHasOldIndex;
 };
 
 } // namespace tarn::app

@@ -1,0 +1,297 @@
+#include <cmath>
+#include <limits>
+
+#include "ProjectTestSupport.h"
+#include "tarnAppCore/project/MoveUndoOperation.h"
+
+namespace tarn::test {
+namespace {
+
+using app::AllKinds;
+
+std::vector<std::string> selectedNames(const ProjectBase& page)
+{
+    return namesOf(page.selection(AllKinds));
+}
+
+class PageSelection : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        design = makeObject("design");
+        designGroup = makeObject("design group", nullptr, ProjectObjectType::Group);
+        object = makeObject("object", &page);
+        group = makeObject("group", &page, ProjectObjectType::Group);
+        member = makeObject("member", group);
+        other = makeObject("other", group);
+        objectReference = new TestReference(design);
+        objectReference->setName("object ref");
+        objectReference->setParent(&page);
+        groupReference = new TestReference(designGroup);
+        groupReference->setName("group ref");
+        groupReference->setParent(&page);
+        inReference = makeObject("in ref", groupReference);
+        orphan = new TestReference(nullptr);
+        orphan->setName("orphan");
+        orphan->setParent(&page);
+        makeObject("in orphan", orphan);
+    }
+    void TearDown() override
+    {
+        delete design;
+        delete designGroup;
+    }
+
+    ProjectBase page{0};
+    ProjectObject* design = nullptr;
+    ProjectObject* designGroup = nullptr;
+    ProjectObject* object = nullptr;
+    ProjectObject* group = nullptr;
+    ProjectObject* member = nullptr;
+    ProjectObject* other = nullptr;
+    TestReference* objectReference = nullptr;
+    TestReference* groupReference = nullptr;
+    ProjectObject* inReference = nullptr;
+    TestReference* orphan = nullptr;
+};
+
+TEST_F(PageSelection, ReferencesSelectAsWhatTheyStandFor)
+{
+    ProjectLog log(page);
+    object->setSelected(true);
+    page.setSelectedObject(objectReference);
+    EXPECT_EQ(selectedNames(page), std::vector<std::string>{"object ref"});
+
+    inReference->setSelected(true);
+    member->setSelected(true);
+    log.selections.clear();
+    page.setSelectedObject(groupReference);
+    EXPECT_EQ(selectedNames(page), (std::vector<std::string>{"in ref", "group ref"}));
+    EXPECT_EQ(log.selections, std::vector<std::string>{"group ref"}) << "only the object is announced";
+
+    // A reference whose referred object is gone is a plain reference: its subtree stays out.
+    page.setSelectedObject(orphan);
+    EXPECT_EQ(selectedNames(page), std::vector<std::string>{"orphan"});
+    EXPECT_FALSE(ProjectBase::isObjectGroup(orphan));
+    EXPECT_FALSE(ProjectBase::isObject(orphan));
+    EXPECT_TRUE(ProjectBase::isObject(objectReference));
+    EXPECT_TRUE(ProjectBase::isObjectInGroup(inReference, false));
+}
+
+TEST_F(PageSelection, ThePageRootNeverStaysInAMultipleSelection)
+{
+    page.addSelectedObject(&page, true);
+    EXPECT_FALSE(page.selected()) << "the project itself is not added";
+    page.setSelectedObject(&page);
+    EXPECT_EQ(namesOf(page.selection(AllKinds)), std::vector<std::string>{"New Project"});
+    EXPECT_TRUE(static_cast<const ProjectBase&>(page).selection(AllKinds).empty()) << "the const form leaves it out";
+    page.addSelectedObject(object, true);
+    EXPECT_EQ(selectedNames(page), std::vector<std::string>{"object"});
+}
+
+TEST_F(PageSelection, TopLevelSelectionRepresentsFullSubtreesByTheirTop)
+{
+    page.setSelectedObject(group);
+    EXPECT_EQ(namesOf(page.topLevelSelection(AllKinds)), std::vector<std::string>{"group"});
+    page.addSelectedObject(other, false);
+    EXPECT_EQ(namesOf(page.topLevelSelection(AllKinds)), (std::vector<std::string>{"member", "group"}));
+    EXPECT_TRUE(page.isAnyParentSelected(member));
+    EXPECT_EQ(namesOf(ProjectBase::topLevelObjects(ProjectObjectSet{group, member, object})),
+              (std::vector<std::string>{"group", "object"}));
+    page.applySelection(ProjectObjectSet{object});
+    EXPECT_EQ(selectedNames(page), std::vector<std::string>{"object"});
+    page.selectAll();
+    EXPECT_EQ(page.selection(AllKinds).size(), 9u);
+    page.deselectAll();
+    EXPECT_TRUE(page.selection(AllKinds).empty());
+}
+
+TEST(PageSets, EmptySetsAndBounds)
+{
+    const ProjectObjectSet none;
+    EXPECT_TRUE(ProjectBase::hasSameParent(none));
+    EXPECT_TRUE(ProjectBase::containsOnly(none, ProjectObjectType::Group));
+    EXPECT_TRUE(ProjectBase::containsOnlyForEach(none, ProjectObjectType::Group));
+    EXPECT_FALSE(ProjectBase::containsAny(none, AllKinds));
+    const auto box = ProjectBase::mergedBoundingBox(none);
+    EXPECT_EQ(box.min, glm::vec3(std::numeric_limits<float>::max()));
+    EXPECT_EQ(box.max, glm::vec3(-std::numeric_limits<float>::max()));
+    const auto sphere = ProjectBase::objectsBoundingSphere(none);
+    EXPECT_EQ(sphere.center, glm::vec3(0.0f));
+    EXPECT_TRUE(std::isinf(sphere.radius));
+
+    ProjectBase page(0);
+    ProjectObject* cube = makeObject("cube", &page);
+    cube->setMesh(cuboidMesh(2.0f, 2.0f, 2.0f));
+    cube->transform().setTranslation({5.0f, 0.0f, 0.0f});
+    ProjectObject* bare = makeObject("bare", &page);
+    bare->transform().setTranslation({100.0f, 0.0f, 0.0f});
+    const auto merged = ProjectBase::mergedBoundingBox(ProjectObjectSet{cube, bare});
+    EXPECT_EQ(merged.min, glm::vec3(4.0f, -1.0f, -1.0f));
+    EXPECT_EQ(merged.max, glm::vec3(6.0f, 1.0f, 1.0f)) << "an object without mesh does not widen the box";
+    EXPECT_NEAR(page.boundingSphere().radius, std::sqrt(3.0f), 1e-5f);
+}
+
+TEST(PageStructure, ThinGroupsDissolveKeepingPlacement)
+{
+    ProjectBase page(0);
+    ProjectObject* outer = makeObject("outer", &page, ProjectObjectType::Group);
+    outer->transform().setTranslation({10.0f, 0.0f, 0.0f});
+    ProjectObject* lonely = makeObject("lonely", outer);
+    lonely->transform().setTranslation({1.0f, 2.0f, 3.0f});
+    ProjectObject* empty = makeObject("empty", &page, ProjectObjectType::Group);
+    ProjectObject* kept = makeObject("kept", &page, ProjectObjectType::Group);
+    makeObject("a", kept);
+    makeObject("b", kept);
+
+    app::UndoOperationGroup group("Ungroup", "Ungroup");
+    page.removeEmptyGroups(&group);
+    EXPECT_EQ(lonely->parent(), &page);
+    EXPECT_EQ(lonely->absoluteTransform().translation(), glm::vec3(11.0f, 2.0f, 3.0f));
+    EXPECT_EQ(empty->parent(), nullptr);
+    EXPECT_EQ(outer->parent(), nullptr);
+    EXPECT_EQ(kept->parent(), &page);
+    EXPECT_EQ(group.operations().size(), 3u) << "the member's move and the two groups leaving";
+    group.release(true); // the record owns the detached groups
+}
+
+TEST(PageStructure, AnAnchorGroupIsNamedAfterItsAnchor)
+{
+    ProjectBase page(0);
+    ProjectObject* anchor = makeObject("Box", &page);
+    ProjectObject* taken = makeObject("Box group", &page);
+    ProjectObject* friendObject = makeObject("Friend", &page);
+    app::UndoOperationGroup record("Group", "Group");
+    ProjectObject* group = page.createGroup(ProjectObjectSet{friendObject}, anchor, &record);
+    EXPECT_EQ(group->name(), "Box group (1)") << "the name goes through resolving like any other";
+    EXPECT_TRUE(group->expanded());
+    EXPECT_EQ(group->role(), "Contour");
+    EXPECT_EQ(walkedNames(*group), (std::vector<std::string>{"Friend", "Box"}));
+    (void)taken;
+}
+
+TEST(PageStructure, DeletingWithoutUndoDestroysTheObjects)
+{
+    ProjectBase page(0);
+    ProjectObject* group = makeObject("group", &page, ProjectObjectType::Group);
+    ProjectObject* a = makeObject("a", group);
+    makeObject("b", group);
+    page.deleteObjects(ProjectObjectSet{a}, nullptr);
+    // The group was left with one member and went too; under ASan nothing leaks.
+    EXPECT_EQ(walkedNames(page), std::vector<std::string>{"b"});
+}
+
+// Builds the same tree; the walk does not depend on where the objects happen to live in memory.
+std::vector<std::string> buildAndWalk(int shift)
+{
+    std::vector<std::unique_ptr<ProjectObject>> spacers;
+    for (int i = 0; i < shift; ++i)
+        spacers.push_back(std::make_unique<ProjectObject>());
+    ProjectBase page(0);
+    std::vector<ProjectObject*> objects;
+    for (int i = 0; i < 40; ++i) {
+        objects.push_back(makeObject("Part", &page));
+        if (i % 3 == 0 && !spacers.empty())
+            spacers.pop_back();
+    }
+    for (int i = 39; i >= 0; i -= 2)
+        objects[static_cast<std::size_t>(i)]->setSelected(true);
+    ProjectBase::createGroup(page.selection(AllKinds), &page, "Group", nullptr);
+    std::vector<std::string> names = walkedNames(page);
+    const auto top = namesOf(page.topLevelSelection(AllKinds));
+    names.insert(names.end(), top.begin(), top.end());
+    return names;
+}
+
+TEST(PageStructure, TwoRunsWalkInTheSameOrder)
+{
+    const auto first = buildAndWalk(0);
+    const auto second = buildAndWalk(25);
+    EXPECT_EQ(first, second);
+    ASSERT_EQ(first.size(), 61u);
+    EXPECT_EQ(first[20], "Part (1)") << "the group's members in selection (walk) order";
+    EXPECT_EQ(first[21], "Part (3)");
+}
+
+// Group and ungroup as the user does them: one step each in the undo engine.
+class PageUndo : public ::testing::Test {
+protected:
+    app::ApplicationServices services;
+    app::UndoEngine& engine = services.undoEngine();
+    ProjectBase& page = *services.project();
+
+    app::UndoOperationGroup* pending(const char* name) { return engine.pendingOperationGroup(name, name); }
+    std::string dump() const { return ProjectObject::dumpTree(&page, 0); }
+};
+
+TEST_F(PageUndo, GroupAndUngroupUndoAndRedoInOneStepEach)
+{
+    ProjectObject* holder = makeObject("Holder", &page, ProjectObjectType::Group);
+    holder->transform().setTranslation({0.0f, 0.0f, 5.0f});
+    ProjectObject* a = makeObject("A", holder);
+    a->transform().setTranslation({1.0f, 0.0f, 0.0f});
+    ProjectObject* b = makeObject("B", holder);
+    ProjectObject* c = makeObject("C", &page);
+    const std::string start = dump();
+
+    ProjectObject* group = ProjectBase::createGroup(ProjectObjectSet{a, c}, holder, "Group", pending("Group objects"));
+    page.removeEmptyGroups(pending("ignored"));
+    turnEventLoop();
+    const std::string grouped = dump();
+    ASSERT_EQ(engine.undoStack().size(), 1u);
+    EXPECT_EQ(engine.undoDisplayName(), "Group objects");
+    EXPECT_EQ(a->absoluteTransform().translation(), glm::vec3(1.0f, 0.0f, 5.0f));
+
+    page.ungroup(group, pending("Ungroup objects"));
+    turnEventLoop();
+    const std::string ungrouped = dump();
+    ASSERT_EQ(engine.undoStack().size(), 2u);
+
+    ASSERT_TRUE(engine.undo());
+    EXPECT_EQ(dump(), grouped);
+    ASSERT_TRUE(engine.undo());
+    EXPECT_EQ(dump(), start);
+    EXPECT_EQ(a->absoluteTransform().translation(), glm::vec3(1.0f, 0.0f, 5.0f));
+    ASSERT_TRUE(engine.redo());
+    EXPECT_EQ(dump(), grouped);
+    ASSERT_TRUE(engine.redo());
+    EXPECT_EQ(dump(), ungrouped);
+    EXPECT_FALSE(engine.redo());
+    (void)b;
+
+    // The ungrouped group is held by the history and freed once when it is cleared.
+    engine.clear();
+    EXPECT_FALSE(engine.canUndo());
+}
+
+TEST_F(PageUndo, DeletionsAreHeldByTheHistoryAndFreedOnce)
+{
+    ProjectObject* group = makeObject("Group", &page, ProjectObjectType::Group);
+    ProjectObject* a = makeObject("A", group);
+    makeObject("B", group);
+    makeObject("Inner", a);
+    ProjectObject* loose = makeObject("Loose", &page);
+
+    page.deleteObjects(ProjectObjectSet{a, loose}, pending("Delete objects"));
+    turnEventLoop();
+    EXPECT_EQ(walkedNames(page), std::vector<std::string>{"B"}) << "the group with one member left dissolved";
+    engine.undo();
+    EXPECT_EQ(walkedNames(page), (std::vector<std::string>{"Inner", "A", "B", "Group", "Loose"}));
+    engine.redo();
+    engine.clearUndo(); // frees A with Inner, Loose and the dissolved group, each once (ASan)
+    EXPECT_EQ(walkedNames(page), std::vector<std::string>{"B"});
+
+    // An addition undone is owned by the redo stack and freed when a new change clears it.
+    ProjectObject* added = makeObject("Added");
+    pending("Add")->push_back(new app::MoveUndoOperation(added, nullptr, &page, false));
+    added->setParent(&page);
+    turnEventLoop();
+    engine.undo();
+    EXPECT_EQ(added->parent(), nullptr);
+    pending("Another")->push_back(new app::MoveUndoOperation(makeObject("x", &page), nullptr, &page, false));
+    turnEventLoop();
+    EXPECT_FALSE(engine.canRedo());
+}
+
+} // namespace
+} // namespace tarn::test

@@ -18,8 +18,9 @@ void ClipBoard::destroyObjects()
 void ClipBoard::addObjects(const ProjectObjectSet& objects, ProjectBase& source)
 {
     // Objects handed in again (the clipboard's own content) are kept, not destroyed.
+    ProjectObjectSet incoming = objects;
     ProjectObjectSet held = std::move(mObjects);
-    mObjects = objects;
+    mObjects = std::move(incoming);
     mSource = &source;
     for (ProjectObject* object : held)
         if (!mObjects.contains(object))

@@ -1,6 +1,7 @@
 #include "tarnAppCore/project/UndoEngine.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "tarnAppCore/project/ProjectObject.h"
 
@@ -169,32 +170,31 @@ DynamicArray<UndoOperation*> UndoEngine::flattenOperations(const DynamicArray<Un
 DynamicArray<UndoOperation*> UndoEngine::releasableOperations(const DynamicArray<UndoOperation*>& operations,
                                                               bool onUndoStack)
 {
-    DynamicArray<UndoOperation*> flat = flattenOperations(operations, true, onUndoStack);
-    if (!onUndoStack)
-        std::reverse(flat.begin(), flat.end());
-    const std::size_t count = flat.size();
-    // Whether an unreleasable operation on the same object comes later, from the back.
-    std::vector<bool> candidate(count, false);
-    std::unordered_map<ProjectObject*, bool> heldLater;
-    for (std::size_t i = count; i-- > 0;) {
-        UndoOperation* operation = flat[i];
-        ProjectObject* target = operation->targetObject();
-        const bool releasable = operation->releasable(onUndoStack);
-        candidate[i] = releasable && !heldLater[target];
-        if (!releasable)
-            heldLater[target] = true;
+    // What an object's state is when the stack goes is decided by one operation: on the undo stack
+    // the newest one touching the object (every change is in effect), on the redo stack the oldest
+    // one (every change is undone). The redo stack holds the most recently undone step last, so
+    // both stacks are read from their last step to their first: each step's operations in their
+    // own order on the redo stack, in reverse on the undo stack.
+    DynamicArray<UndoOperation*> order;
+    for (auto step = operations.container().rbegin(); step != operations.container().rend(); ++step) {
+        DynamicArray<UndoOperation*> flat = flattenOperations(DynamicArray<UndoOperation*>{*step}, true, onUndoStack);
+        if (onUndoStack)
+            std::reverse(flat.begin(), flat.end());
+        order.concatenate(flat);
     }
     DynamicArray<UndoOperation*> result;
+    std::unordered_set<ProjectObject*> decided;
     std::vector<ProjectObject*> taken;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!candidate[i])
+    for (UndoOperation* operation : order) {
+        ProjectObject* target = operation->targetObject();
+        if (!decided.insert(target).second || !operation->releasable(onUndoStack))
             continue;
-        ProjectObject* target = flat[i]->targetObject();
+        // Releasing an object covers its subtree.
         const bool covered = std::any_of(taken.begin(), taken.end(),
                                          [&](ProjectObject* object) { return object->hasInSubTree(target); });
         if (covered)
             continue;
-        result.push_back(flat[i]);
+        result.push_back(operation);
         taken.push_back(target);
     }
     return result;

@@ -54,9 +54,10 @@ public:
     // target object are left out.
     static DynamicArray<UndoOperation*> flattenOperations(const DynamicArray<UndoOperation*>& operations,
                                                           bool onlyTargeted, bool onUndoStack);
-    // The operations whose holdings may be released: releasable ones with no later unreleasable
-    // operation on the same object, and none whose object lies in the subtree of an object
-    // already taken.
+    // The operations whose holdings may be released when the stack goes, each object once: for
+    // every object the operation that decides its state (the newest on the undo stack, the oldest
+    // on the redo stack) when that one is releasable, and none whose object lies in the subtree of
+    // an object already taken.
     static DynamicArray<UndoOperation*> releasableOperations(const DynamicArray<UndoOperation*>& operations,
                                                              bool onUndoStack);
 

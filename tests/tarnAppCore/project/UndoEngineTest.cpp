@@ -108,7 +108,7 @@ TEST(UndoEngine, UndoClosesTheOpenGroupFirstAndANewChangeEmptiesRedo)
         << "the new change empties the redo stack before the undo side is announced";
 }
 
-TEST(UndoEngine, ReleasingFreesEachObjectOnceThroughTheOlderOperation)
+TEST(UndoEngine, ReleasingFreesEachObjectOnce)
 {
     std::vector<std::string> calls;
     ProjectObject object;
@@ -121,10 +121,22 @@ TEST(UndoEngine, ReleasingFreesEachObjectOnceThroughTheOlderOperation)
     stack.push_back(new Probe(calls, "newer", &object, true));
     stack.push_back(new Probe(calls, "child", child, true));
     const auto chosen = UndoEngine::releasableOperations(stack, true);
-    ASSERT_EQ(chosen.size(), 1u);
-    EXPECT_EQ(chosen[0]->name(), "older") << "the first taken wins and covers the subtree";
+    ASSERT_EQ(chosen.size(), 2u) << "each object once";
+    EXPECT_EQ(chosen[0]->name(), "child");
+    EXPECT_EQ(chosen[1]->name(), "newer") << "on the undo stack the newest operation decides";
 
-    // A later operation that still needs the object keeps it; its child is released on its own.
+    // On the redo stack the oldest operation decides: an object added and then moved, both undone,
+    // is detached and goes with the stack.
+    DynamicArray<UndoOperation*> redo;
+    redo.push_back(new Probe(calls, "moved", &object, false));
+    redo.push_back(new Probe(calls, "added", &object, true));
+    const auto undone = UndoEngine::releasableOperations(redo, false);
+    ASSERT_EQ(undone.size(), 1u);
+    EXPECT_EQ(undone[0]->name(), "added");
+    for (UndoOperation* operation : redo)
+        delete operation;
+
+    // A newer operation that still needs the object keeps it; its child is released on its own.
     stack.push_back(new Probe(calls, "holds", &object, false));
     const auto remaining = UndoEngine::releasableOperations(stack, true);
     ASSERT_EQ(remaining.size(), 1u);

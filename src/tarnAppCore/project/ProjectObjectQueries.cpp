@@ -266,8 +266,9 @@ ProjectObject* ProjectObject::cloneCommonParent(const ProjectObjectSet& objects,
             delete object;
     }
     if (ProjectObject* up = common->parent()) {
+        const std::string copiedName = copy->name();
         copy->setParent(up);
-        copy->setName(prefix + copy->name());
+        copy->setName(prefix + copiedName);
     } else {
         copy->setParent(common);
         copy->setName(prefix + "Cloned Auto-Group");

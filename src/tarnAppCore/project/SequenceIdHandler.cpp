@@ -42,6 +42,18 @@ auto findByName(List& entries, const std::string& name)
     return std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.name == name; });
 }
 
+// Removes the first entry of the name and announces a copy of it; nothing for an unknown name.
+void removeNamed(SequenceIdHandler::Entries& entries, const std::string& name,
+                 Signal<void(SequenceIdHandler::Entry)>& removed)
+{
+    auto found = findByName(entries, name);
+    if (found == entries.end())
+        return;
+    const SequenceIdHandler::Entry entry = *found;
+    entries.erase(found);
+    removed(entry);
+}
+
 } // namespace
 
 SequenceIdHandler::SequenceIdHandler(ApplicationServices& application)
@@ -130,32 +142,17 @@ SequenceIdHandler::Entry* SequenceIdHandler::addObjectColor(const std::string& n
 
 void SequenceIdHandler::removeStrategy(const std::string& name)
 {
-    auto found = findByName(mStrategies, name);
-    if (found == mStrategies.end())
-        return;
-    const Entry removed = *found;
-    mStrategies.erase(found);
-    strategyRemoved(removed);
+    removeNamed(mStrategies, name, strategyRemoved);
 }
 
 void SequenceIdHandler::removeRole(const std::string& name)
 {
-    auto found = findByName(mRoles, name);
-    if (found == mRoles.end())
-        return;
-    const Entry removed = *found;
-    mRoles.erase(found);
-    roleRemoved(removed);
+    removeNamed(mRoles, name, roleRemoved);
 }
 
 void SequenceIdHandler::removeObjectColor(const std::string& name)
 {
-    auto found = findByName(mObjectColors, name);
-    if (found == mObjectColors.end())
-        return;
-    const Entry removed = *found;
-    mObjectColors.erase(found);
-    objectColorRemoved(removed);
+    removeNamed(mObjectColors, name, objectColorRemoved);
 }
 
 void SequenceIdHandler::setDiscoveredRoles(const DynamicArray<std::string>& names)

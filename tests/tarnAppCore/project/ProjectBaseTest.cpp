@@ -295,3 +295,42 @@ TEST_F(PageUndo, DeletionsAreHeldByTheHistoryAndFreedOnce)
 
 } // namespace
 } // namespace tarn::test
+
+namespace tarn::test {
+namespace {
+
+TEST(PagePreviews, PhantomCopiesKeepOnlyTheSelectedPart)
+{
+    ProjectBase page(0);
+    ProjectObject* group = makeObject("Group", &page, ProjectObjectType::Group);
+    ProjectObject* chosen = makeObject("Chosen", group);
+    ProjectObject* left = makeObject("Left", group);
+    makeObject("Inner", left)->setSelected(true);
+    chosen->setSelected(true);
+    group->setColor({0.1f, 0.2f, 0.3f, 1.0f});
+
+    ProjectObject* copy = ProjectObject::cloneCommonParent(ProjectObjectSet{chosen, left}, "Copy of ");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->parent(), &page);
+    EXPECT_EQ(copy->name(), "Copy of Group");
+    EXPECT_EQ(copy->objectType(), ProjectObjectType::PhantomGroup);
+    EXPECT_EQ(walkedNames(*copy), std::vector<std::string>{"Chosen"})
+        << "an unselected member goes with what is below it, selected or not";
+    ProjectObject* kept = *copy->childObjectsOfType(app::AllKinds, false).begin();
+    EXPECT_EQ(kept->objectType(), ProjectObjectType::PhantomObject);
+    EXPECT_FALSE(kept->selected());
+    EXPECT_EQ(kept->colors().currentColor, glm::vec4(0.1f, 0.2f, 0.3f, 1.0f));
+    EXPECT_TRUE(chosen->selected()) << "the originals keep their selection";
+
+    page.deselectAll();
+    page.setSelectedObject(group);
+    const ProjectObjectSet previews = page.cloneTopLevelSelection(app::AllKinds, "Preview ");
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews.front()->name(), "Preview Group");
+    EXPECT_EQ(previews.front()->objectType(), ProjectObjectType::PhantomGroup);
+    EXPECT_EQ(previews.front()->parent(), &page);
+    EXPECT_TRUE(page.selection(ProjectObjectType::PhantomGroup | ProjectObjectType::PhantomObject).empty());
+}
+
+} // namespace
+} // namespace tarn::test

@@ -61,17 +61,67 @@ std::string nextName(std::string_view name)
     return numberedName(name, 1);
 }
 
-bool contains(const DynamicArray<std::string>& names, const std::string& name)
+using NameViews = std::vector<std::string_view>;
+
+bool contains(const NameViews& names, std::string_view name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-DynamicArray<std::string> neighbourNames(const ProjectObject& object)
+NameViews viewsOf(const DynamicArray<std::string>& names)
 {
-    DynamicArray<std::string> names;
-    for (ProjectObject* neighbour : ProjectObject::pathToParentProjectAndSiblings(&object, false))
-        names.push_back(neighbour->name());
+    return NameViews(names.begin(), names.end());
+}
+
+// The names of the object's neighbourhood, viewing the objects' own strings.
+NameViews neighbourNames(const ProjectObject& object)
+{
+    NameViews names;
+    const DynamicArray<ProjectObject*> neighbours = ProjectObject::pathToParentProjectAndSiblings(&object, false);
+    names.reserve(neighbours.size());
+    for (ProjectObject* neighbour : neighbours)
+        names.emplace_back(neighbour->name());
     return names;
+}
+
+std::string resolveIn(const NameViews& names, const std::string& name)
+{
+    if (!contains(names, name))
+        return name;
+    // The next names of a name are its prefix with the numbers after its own, one by one, until
+    // the number leaves the numbered range; the first of them that is free is wanted. The numbers
+    // the list already uses with that prefix are collected in one pass.
+    std::size_t prefixLength = name.size();
+    std::uint64_t number = 0;
+    if (!splitNumbered(name, prefixLength, number))
+        number = 0;
+    const std::string_view prefix = std::string_view(name).substr(0, prefixLength);
+    std::vector<bool> taken(names.size() + 1, false);
+    for (std::string_view other : names) {
+        std::size_t otherPrefix = 0;
+        std::uint64_t otherNumber = 0;
+        if (other.size() <= prefix.size() + 3 || other.substr(0, prefix.size()) != prefix)
+            continue;
+        if (!splitNumbered(other, otherPrefix, otherNumber) || otherPrefix != prefix.size() || otherNumber <= number)
+            continue;
+        // Only the written form that generateName produces can collide ("Box (08)" does not).
+        if (other[prefix.size() + 2] == '0')
+            continue;
+        const std::uint64_t slot = otherNumber - number - 1;
+        if (slot < taken.size())
+            taken[slot] = true;
+    }
+    std::uint64_t slot = 0;
+    while (slot < taken.size() && taken[slot])
+        ++slot;
+    const std::uint64_t candidate = number + 1 + slot;
+    if (candidate <= largestNumber)
+        return numberedName(prefix, candidate);
+    // Past the numbered range the next names grow a new suffix; walk them one by one.
+    std::string current = numberedName(prefix, largestNumber + 1);
+    while (contains(names, current))
+        current = nextName(current);
+    return current;
 }
 
 } // namespace
@@ -94,50 +144,12 @@ std::string ObjectNameGenerator::generateName(const std::string& name)
 
 std::string ObjectNameGenerator::resolveNameIn(const DynamicArray<std::string>& names, const std::string& name)
 {
-    if (!contains(names, name))
-        return name;
-    // The next names of a name are its prefix with the numbers after its own, one by one, until
-    // the number leaves the numbered range; the first of them that is free is wanted. The numbers
-    // the list already uses with that prefix are collected in one pass.
-    std::size_t prefixLength = name.size();
-    std::uint64_t number = 0;
-    if (!splitNumbered(name, prefixLength, number))
-        number = 0;
-    const std::string_view prefix = std::string_view(name).substr(0, prefixLength);
-    std::vector<bool> taken;
-    for (const std::string& other : names) {
-        std::size_t otherPrefix = 0;
-        std::uint64_t otherNumber = 0;
-        if (other.size() <= prefix.size() || other.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        if (!splitNumbered(other, otherPrefix, otherNumber) || otherPrefix != prefix.size() || otherNumber <= number)
-            continue;
-        // Only the written form that generateName produces can collide ("Box (08)" does not).
-        if (other != numberedName(prefix, otherNumber))
-            continue;
-        const std::uint64_t slot = otherNumber - number - 1;
-        if (slot < names.size()) {
-            if (taken.size() <= slot)
-                taken.resize(slot + 1, false);
-            taken[slot] = true;
-        }
-    }
-    std::uint64_t slot = 0;
-    while (slot < taken.size() && taken[slot])
-        ++slot;
-    const std::uint64_t candidate = number + 1 + slot;
-    if (candidate <= largestNumber)
-        return numberedName(prefix, candidate);
-    // Past the numbered range the next names grow a new suffix; walk them one by one.
-    std::string current = numberedName(prefix, largestNumber + 1);
-    while (contains(names, current))
-        current = nextName(current);
-    return current;
+    return resolveIn(viewsOf(names), name);
 }
 
 std::string ObjectNameGenerator::resolveName(const ProjectObject& object)
 {
-    return resolveNameIn(neighbourNames(object), object.name());
+    return resolveIn(neighbourNames(object), object.name());
 }
 
 bool ObjectNameGenerator::collidesName(const ProjectObject& object, const std::string& name)
@@ -153,10 +165,10 @@ bool ObjectNameGenerator::collidesName(const DynamicArray<ProjectObject*>& objec
 
 std::string ObjectNameGenerator::resolvedPostfix(const ProjectObject& object, const DynamicArray<std::string>& names)
 {
-    const DynamicArray<std::string> neighbours = neighbourNames(object);
+    const NameViews neighbours = neighbourNames(object);
     if (neighbours.empty() || names.empty())
         return {};
-    const std::unordered_set<std::string> existing(neighbours.begin(), neighbours.end());
+    const std::unordered_set<std::string_view> existing(neighbours.begin(), neighbours.end());
     std::string postfix;
     for (std::uint64_t counter = 1;; ++counter) {
         const bool clash = std::any_of(names.begin(), names.end(),

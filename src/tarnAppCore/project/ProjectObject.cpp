@@ -209,7 +209,7 @@ void ProjectObject::updatePropertiesFrom(const ProjectObject& source, ProjectObj
 
 ProjectObject* ProjectObject::parent() const
 {
-    return dynamic_cast<ProjectObject*>(Model::parent());
+    return asProjectObject(Model::parent());
 }
 
 ProjectBase* ProjectObject::parentProject() const
@@ -231,7 +231,7 @@ void ProjectObject::setParent(Model* newParent)
     if (!TARN_ASSERT(newParent == nullptr || (newParent != this && !isAncestorOf(newParent)),
                      "an object cannot become a child of itself or of one of its descendants"))
         return;
-    auto* target = dynamic_cast<ProjectObject*>(newParent);
+    auto* target = asProjectObject(newParent);
 
     auto rewire = [this](ProjectBase* project, bool connect) {
         for_self_and_each([&](ProjectObject* object) {

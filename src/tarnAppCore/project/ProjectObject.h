@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -109,6 +110,16 @@ public:
 
     // The parent when it is a project object, else null.
     ProjectObject* parent() const;
+    // The model as a project object, or null when it is a plain model. Plain project objects,
+    // by far the most common nodes, are recognised without a full dynamic cast.
+    static ProjectObject* asProjectObject(Model* model)
+    {
+        if (model == nullptr)
+            return nullptr;
+        if (typeid(*model) == typeid(ProjectObject))
+            return static_cast<ProjectObject*>(model);
+        return dynamic_cast<ProjectObject*>(model);
+    }
     // The owning project: the nearest page project (or handler) on the path to the root, this
     // object included; null when the walk up meets none.
     ProjectBase* parentProject() const;
@@ -140,7 +151,7 @@ public:
     void for_each_child(F&& f) const
     {
         for (auto it = children().begin(); it != children().end();) {
-            auto* child = dynamic_cast<ProjectObject*>(*it++);
+            auto* child = asProjectObject(*it++);
             if (child != nullptr)
                 f(child);
         }
@@ -246,7 +257,7 @@ private:
         for (auto it = model->children().begin(); it != model->children().end();) {
             Model* child = *it++;
             walkObjects(child, f);
-            if (auto* object = dynamic_cast<ProjectObject*>(child))
+            if (auto* object = asProjectObject(child))
                 f(object);
         }
     }
@@ -258,7 +269,7 @@ private:
             Model* child = *it++;
             if (!walkObjectsWhile(child, f))
                 return false;
-            if (auto* object = dynamic_cast<ProjectObject*>(child); object != nullptr && !f(object))
+            if (auto* object = asProjectObject(child); object != nullptr && !f(object))
                 return false;
         }
         return true;

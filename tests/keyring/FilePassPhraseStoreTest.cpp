@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "keyring/FilePassPhraseStore.h"
@@ -118,6 +119,41 @@ TEST(FilePassPhraseStore, CallsFromSeveralThreadsKeepEveryEntry)
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(store.load(std::to_string(t) + "/" + std::to_string(i), error).value_or("<none>"),
                       "pass" + std::to_string(i));
+    }
+}
+
+// Two running copies of the program share the folder: each holds a store of its own, and neither
+// loses what the other wrote. The first writes also race to make the key file.
+TEST(FilePassPhraseStore, TwoStoresWritingAtOnceKeepEveryEntry)
+{
+    for (const std::string master : {"", "master"}) {
+        SCOPED_TRACE(master.empty() ? "key file" : "master pass phrase");
+        QTemporaryDir folder;
+        const std::string path = folder.path().toStdString();
+        constexpr int perStore = 25;
+        std::vector<std::thread> copies;
+        for (int copy = 0; copy < 2; ++copy) {
+            copies.emplace_back([&path, &master, copy] {
+                FilePassPhraseStore store(path, master, 1);
+                std::string error;
+                for (int i = 0; i < perStore; ++i)
+                    EXPECT_TRUE(store.store(std::to_string(copy) + "/" + std::to_string(i), "pass" + std::to_string(i),
+                                            error))
+                        << error;
+            });
+        }
+        for (auto& thread : copies)
+            thread.join();
+        FilePassPhraseStore reader(path, master, 1);
+        std::string error;
+        int kept = 0;
+        for (int copy = 0; copy < 2; ++copy) {
+            for (int i = 0; i < perStore; ++i)
+                kept += reader.load(std::to_string(copy) + "/" + std::to_string(i), error) == "pass" + std::to_string(i);
+        }
+        EXPECT_EQ(kept, 2 * perStore) << error;
+        // Nothing but the store's own files is left beside them.
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), master.empty() ? 3 : 2);
     }
 }
 

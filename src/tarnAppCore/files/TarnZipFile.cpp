@@ -353,44 +353,73 @@ std::shared_ptr<TarnZipFile::Entry> TarnZipFile::getEntry(std::size_t index) con
     return getEntry(std::string(name));
 }
 
-bool TarnZipFile::readIndex(std::uint64_t index, std::string& out) const
+TarnZipFile::ReadResult TarnZipFile::readIndex(std::uint64_t index, std::string* out) const
 {
     const char* name = zip_get_name(mArchive, index, 0);
     if (name == nullptr)
-        return false;
+        return ReadResult::Unreadable;
     const auto added = mAdded.find(name);
     if (added != mAdded.end()) {
-        out = added->second.content;
-        return true;
+        if (out != nullptr)
+            *out = added->second.content;
+        return ReadResult::Read;
     }
+    const auto refuse = [&](const std::string& size) {
+        zipFailure(fmt::format("the entry {} of {} inflates to {} bytes, more than the limit of {}; it is not read",
+                               name, mPath, size, mEntrySizeLimit));
+        return ReadResult::TooLarge;
+    };
     zip_stat_t stat;
     zip_stat_init(&stat);
-    const bool encrypted = zip_stat_index(mArchive, index, 0, &stat) == 0 &&
-                           (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE;
+    const bool known = zip_stat_index(mArchive, index, 0, &stat) == 0;
+    if (known && (stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > mEntrySizeLimit)
+        return refuse(std::to_string(stat.size));
+    const bool encrypted =
+        known && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE;
     if (encrypted && mPassword.empty())
-        return false;
+        return ReadResult::Unreadable;
     zip_file_t* file = zip_fopen_index_encrypted(mArchive, index, 0, encrypted ? mPassword.c_str() : nullptr);
     if (file == nullptr)
-        return false;
+        return ReadResult::Unreadable;
     std::string content;
+    std::uint64_t total = 0;
     char chunk[16384];
-    bool good = true;
+    ReadResult result = ReadResult::Read;
     while (true) {
         const zip_int64_t read = zip_fread(file, chunk, sizeof(chunk));
         if (read < 0) {
-            good = false;
+            result = ReadResult::Unreadable;
             break;
         }
         if (read == 0)
             break;
-        content.append(chunk, static_cast<std::size_t>(read));
+        // The declared size may lie: what counts is what comes out.
+        total += static_cast<std::uint64_t>(read);
+        if (total > mEntrySizeLimit) {
+            result = ReadResult::TooLarge;
+            break;
+        }
+        if (out != nullptr)
+            content.append(chunk, static_cast<std::size_t>(read));
     }
     // Closing reports a failed checksum (a wrong password that passed the header check).
-    if (zip_fclose(file) != 0)
-        good = false;
-    if (good)
-        out = std::move(content);
-    return good;
+    if (zip_fclose(file) != 0 && result == ReadResult::Read)
+        result = ReadResult::Unreadable;
+    if (result == ReadResult::TooLarge)
+        return refuse("more than " + std::to_string(mEntrySizeLimit));
+    if (result == ReadResult::Read && out != nullptr)
+        *out = std::move(content);
+    return result;
+}
+
+std::string TarnZipFile::oversizedEntry(const std::string& prefix) const
+{
+    for (const std::string& name : entries(prefix, true)) {
+        std::uint64_t index = 0;
+        if (locate(name, index) && readIndex(index, nullptr) == ReadResult::TooLarge)
+            return name;
+    }
+    return {};
 }
 
 bool TarnZipFile::readEntry(const std::string& name, std::string& out) const
@@ -398,7 +427,7 @@ bool TarnZipFile::readEntry(const std::string& name, std::string& out) const
     std::uint64_t index = 0;
     if (!locate(name, index))
         return false;
-    return readIndex(index, out);
+    return readIndex(index, &out) == ReadResult::Read;
 }
 
 std::istream* TarnZipFile::getDecompressionStream(const std::string& name)

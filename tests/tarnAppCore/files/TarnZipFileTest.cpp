@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,62 @@ TEST(TarnZipFile, AFailedWriteLeavesThePreviousFile)
     for ([[maybe_unused]] const auto& item : std::filesystem::directory_iterator(folder.path()))
         ++files;
     EXPECT_EQ(files, 1u);
+}
+
+// Entries are inflated in chunks and refused past the container's limit, whatever size their
+// headers declare; the refusal names the entry, and the other entries still read.
+TEST(TarnZipFile, EntriesThatInflatePastTheLimitAreRefused)
+{
+    TemporaryFolder folder;
+    const std::string bomb(200 * 1024, 'a');
+    struct Case {
+        const char* label;
+        const char* password;
+        // What the headers declare instead of the true size.
+        std::optional<std::uint32_t> declared;
+    };
+    for (const Case& c : {Case{"true size", "", std::nullopt}, Case{"declared small", "", 100u},
+                          Case{"declared small, encrypted", "pw", 100u}, Case{"declared empty", "", 0u}}) {
+        SCOPED_TRACE(c.label);
+        const std::string path = folder.file("bomb.mls");
+        makeArchive(path, {{"fine.json", "{}"}, {"beds/bomb.json", bomb}}, c.password);
+        if (c.declared)
+            declareInflatedSize(path, "beds/bomb.json", *c.declared);
+        TarnZipFile zip(path);
+        zip.setEntrySizeLimit(64 * 1024);
+        ASSERT_TRUE(zip.openRead());
+        zip.mPassword = c.password;
+        EXPECT_EQ(zip.entrySizeLimit(), 64u * 1024u);
+        LogCapture log;
+        std::string content = "unchanged";
+        EXPECT_FALSE(zip.readEntry("beds/bomb.json", content));
+        EXPECT_EQ(content, "unchanged");
+        EXPECT_EQ(log.count("TarnZipFile: the entry beds/bomb.json of " + path + " inflates to "), 1);
+        EXPECT_EQ(log.count("more than the limit of 65536"), 1);
+        EXPECT_EQ(zip.getDecompressionStream("beds/bomb.json"), nullptr);
+        EXPECT_EQ(readBack(zip, "fine.json"), "{}");
+        EXPECT_EQ(zip.oversizedEntry(), "beds/bomb.json");
+        EXPECT_EQ(zip.oversizedEntry("beds/"), "beds/bomb.json");
+        EXPECT_EQ(zip.oversizedEntry("slicer/"), "");
+        // Under a limit it fits, the entry reads whole: the zip library does not hold the data to
+        // the declared size, only the count does.
+        zip.setEntrySizeLimit(TarnZipFile::DefaultEntrySizeLimit);
+        EXPECT_EQ(zip.oversizedEntry(), "");
+        EXPECT_TRUE(zip.readEntry("beds/bomb.json", content));
+        EXPECT_EQ(content, bomb);
+    }
+
+    // A header that declares more than the limit is refused before anything is inflated.
+    const std::string path = folder.file("declared.mls");
+    makeArchive(path, {{"big.json", "{}"}}, "");
+    declareInflatedSize(path, "big.json", 0xF0000000u);
+    TarnZipFile zip(path);
+    ASSERT_TRUE(zip.openRead());
+    EXPECT_EQ(zip.entrySizeLimit(), TarnZipFile::DefaultEntrySizeLimit);
+    LogCapture log;
+    std::string content;
+    EXPECT_FALSE(zip.readEntry("big.json", content));
+    EXPECT_EQ(log.count("the entry big.json of " + path + " inflates to 4026531840 bytes"), 1);
 }
 
 } // namespace

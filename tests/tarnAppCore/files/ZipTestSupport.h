@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -44,6 +45,27 @@ inline void writeZip(const std::string& path, const std::map<std::string, std::s
                      const std::string& password)
 {
     writeZip<std::map<std::string, std::string>>(path, entries, password);
+}
+
+// Rewrites the uncompressed size that the zip's headers (the local header and the central
+// directory) declare for the entry, leaving its data as it is: a file that lies about its size.
+inline void declareInflatedSize(const std::string& path, const std::string& entry, std::uint32_t size)
+{
+    std::string bytes = fileBytes(path);
+    const auto patch = [&](const std::string& signature, std::size_t sizeOffset, std::size_t nameOffset) {
+        int patched = 0;
+        for (std::size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 1)) {
+            if (bytes.compare(at + nameOffset, entry.size(), entry) != 0)
+                continue;
+            for (std::size_t i = 0; i < 4; ++i)
+                bytes[at + sizeOffset + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+            ++patched;
+        }
+        return patched;
+    };
+    EXPECT_EQ(patch(std::string("PK\x03\x04", 4), 22, 30), 1) << entry;
+    EXPECT_EQ(patch(std::string("PK\x01\x02", 4), 24, 46), 1) << entry;
+    writeBytes(path, bytes);
 }
 
 // A temporary folder for one test, removed with everything in it afterwards.

@@ -378,6 +378,10 @@ TarnZipFile::ReadResult TarnZipFile::readIndex(std::uint64_t index, std::string*
         known && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE;
     if (encrypted && mPassword.empty())
         return ReadResult::Unreadable;
+    // Refused here, not by opening: libzip 1.7 loses what it allocated when it refuses an entry's
+    // encryption method.
+    if (encrypted && zip_encryption_method_supported(stat.encryption_method, 0) == 0)
+        return ReadResult::Unreadable;
     zip_file_t* file = zip_fopen_index_encrypted(mArchive, index, 0, encrypted ? mPassword.c_str() : nullptr);
     if (file == nullptr)
         return ReadResult::Unreadable;

@@ -317,5 +317,34 @@ TEST(TarnZipFile, EntriesThatInflatePastTheLimitAreRefused)
     EXPECT_EQ(log.count("the entry big.json of " + path + " inflates to 4026531840 bytes"), 1);
 }
 
+// Entries whose compression or encryption method the zip library does not know are unreadable,
+// and refusing them costs no memory (the suite runs with leak detection).
+TEST(TarnZipFile, EntriesInMethodsTheLibraryCannotReadAreRefused)
+{
+    TemporaryFolder folder;
+    struct Case {
+        const char* label;
+        std::uint16_t flags;
+        std::uint16_t method;
+    };
+    // Flags: bit 0 encrypted, bit 6 strong encryption (a method the library does not offer).
+    for (const Case& c : {Case{"unknown compression", 0, 0xFFFF}, Case{"strong encryption", 0x41, 8},
+                          Case{"both", 0x41, 0xFFFF}}) {
+        SCOPED_TRACE(c.label);
+        const std::string path = folder.file("methods.mls");
+        makeArchive(path, {{"odd.json", "{\"odd\": true}"}, {"fine.json", "{}"}}, "");
+        patchZipField(path, "odd.json", 6, 8, c.flags, 2);
+        patchZipField(path, "odd.json", 8, 10, c.method, 2);
+        TarnZipFile zip(path);
+        ASSERT_TRUE(zip.openRead());
+        zip.mPassword = "pw";
+        std::string content;
+        EXPECT_FALSE(zip.readEntry("odd.json", content));
+        EXPECT_EQ(zip.getDecompressionStream("odd.json"), nullptr);
+        EXPECT_EQ(zip.oversizedEntry(), "");
+        EXPECT_EQ(readBack(zip, "fine.json"), "{}");
+    }
+}
+
 } // namespace
 } // namespace tarn::test

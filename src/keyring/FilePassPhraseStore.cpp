@@ -368,8 +368,24 @@ bool FilePassPhraseStore::readEntries(Entries& entries, std::string& error)
     return true;
 }
 
+void FilePassPhraseStore::removeStaleTemporaryFiles() const
+{
+    // Every writer holds the exclusive lock until its temporary file is renamed or removed, so one
+    // found while the lock is held was left by a writer that was killed.
+    const QDir folder(QString::fromStdString(mFolder));
+    for (const char* file : {SecretsFileName, KeyFileName}) {
+        const QString pattern = QString::fromLatin1(file) + QStringLiteral(".??????");
+        for (const QString& stale : folder.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System)) {
+            if (::unlink(folder.filePath(stale).toLocal8Bit().constData()) == 0)
+                spdlog::warn("Removed the temporary file {} that an interrupted write of the pass phrases left",
+                             folder.filePath(stale).toStdString());
+        }
+    }
+}
+
 bool FilePassPhraseStore::writeEntries(const Entries& entries, std::string& error)
 {
+    removeStaleTemporaryFiles();
     const std::string salt = randomBytes(saltSize);
     const std::string nonce = randomBytes(nonceSize);
     if (salt.size() != saltSize || nonce.size() != nonceSize) {

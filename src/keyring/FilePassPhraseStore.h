@@ -50,7 +50,10 @@ private:
 
     // The stored entries; an absent file gives none.
     bool readEntries(Entries& entries, std::string& error);
+    // Writes the entries; the exclusive lock must be held.
     bool writeEntries(const Entries& entries, std::string& error);
+    // Temporary files of writers that were killed; only while the exclusive lock is held.
+    void removeStaleTemporaryFiles() const;
     // The 32-byte key for the salt: derived from the master pass phrase, or the key file's (made
     // when create and there is none).
     bool fileKey(const std::string& salt, bool create, std::string& key, std::string& error);

@@ -157,5 +157,23 @@ TEST(FilePassPhraseStore, TwoStoresWritingAtOnceKeepEveryEntry)
     }
 }
 
+// A writer killed between writing its temporary file and renaming it leaves the file behind; the
+// next write removes it, and nothing else.
+TEST(FilePassPhraseStore, TemporaryFilesOfInterruptedWritesAreRemoved)
+{
+    QTemporaryDir folder;
+    const std::string path = folder.path().toStdString();
+    FilePassPhraseStore store(path, {}, 1);
+    std::string error;
+    ASSERT_TRUE(store.store("k", "one", error)) << error;
+    for (const char* stale : {"passphrases.enc.a1B2c3", "passphrases.key.Zz9Yy8"})
+        std::ofstream(path + "/" + stale) << "left over";
+    std::ofstream(path + "/passphrases.enc.keep") << "not ours";
+    ASSERT_TRUE(store.store("k", "two", error)) << error;
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).join(","),
+              "passphrases.enc,passphrases.enc.keep,passphrases.key,passphrases.lock");
+    EXPECT_EQ(store.load("k", error).value_or("<none>"), "two");
+}
+
 } // namespace
 } // namespace tarn::keyring::test

@@ -219,12 +219,17 @@ bool TarnZipFile::isDirectory(const std::string& name)
 
 bool TarnZipFile::locate(const std::string& name, std::uint64_t& index) const
 {
-    if (mArchive == nullptr)
+    if (mArchive == nullptr || name.empty())
         return false;
-    const std::string normalized = normalizeName(name);
-    if (normalized.empty())
-        return false;
-    const zip_int64_t found = zip_name_locate(mArchive, normalized.c_str(), 0);
+    // A name as the archive stores it (as entries() lists it, backslashes and all) first, then its
+    // normal form.
+    zip_int64_t found = name.find('\0') == std::string::npos ? zip_name_locate(mArchive, name.c_str(), 0) : -1;
+    if (found < 0) {
+        const std::string normalized = normalizeName(name);
+        if (normalized.empty() || normalized == name)
+            return false;
+        found = zip_name_locate(mArchive, normalized.c_str(), 0);
+    }
     if (found < 0)
         return false;
     index = static_cast<std::uint64_t>(found);
@@ -297,7 +302,7 @@ void TarnZipFile::removeEntry(const std::string& name)
         mCurrentEntry.clear();
     }
     std::uint64_t index = 0;
-    if (mState == State::Write && locate(normalized, index))
+    if (mState == State::Write && locate(name, index))
         zip_delete(mArchive, index);
     mAdded.erase(normalized);
 }
@@ -327,7 +332,8 @@ std::shared_ptr<TarnZipFile::Entry> TarnZipFile::getEntry(const std::string& nam
     if (!locate(name, index))
         return {};
     auto entry = std::make_shared<Entry>();
-    entry->name = normalizeName(name);
+    const char* stored = zip_get_name(mArchive, index, 0);
+    entry->name = stored != nullptr ? std::string(stored) : normalizeName(name);
     const auto added = mAdded.find(entry->name);
     if (added != mAdded.end()) {
         entry->size = added->second.content.size();

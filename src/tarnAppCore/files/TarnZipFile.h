@@ -22,8 +22,9 @@ namespace tarn::app {
 // Writing is atomic: libzip writes the whole archive beside the file and renames it into place, so
 // a failed write (full disk, missing folder) leaves the previous file byte for byte as it was and is
 // reported as false. Entries taken over from the file are copied as stored; new entries live in
-// memory until the archive is written. Entry names are normalised: backslashes become "/", leading
-// slashes are dropped and runs of slashes collapse.
+// memory until the archive is written. Names of new entries are normalised: backslashes become "/",
+// leading slashes are dropped and runs of slashes collapse. Lookups take a name as the archive
+// stores it (as entries() lists it) or its normal form.
 //
 // Entries come from outside: an entry is read in chunks and refused once it inflates past the
 // entry size limit (whatever size its header declares), so a small crafted file cannot make the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -315,6 +316,49 @@ TEST(TarnZipFile, EntriesThatInflatePastTheLimitAreRefused)
     std::string content;
     EXPECT_FALSE(zip.readEntry("big.json", content));
     EXPECT_EQ(log.count("the entry big.json of " + path + " inflates to 4026531840 bytes"), 1);
+}
+
+// Archives made elsewhere may store names that are not in normal form: every name the listing
+// gives is found, described, read and removed as it is; normal forms still find normal entries.
+TEST(TarnZipFile, ListedNamesAreFoundAsTheyAreStored)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.file("foreign.mls");
+    makeArchive(path, {{"beds/odd.json", "odd"}, {"xbeds/lead.json", "lead"}, {"beds/plain.json", "plain"}}, "pw");
+    std::string bytes = fileBytes(path);
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"beds/odd.json", "beds\\odd.json"},
+                                   {"xbeds/lead.json", "/beds/lead.json"}}) {
+        for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1))
+            bytes.replace(at, from.size(), to);
+    }
+    writeBytes(path, bytes);
+
+    TarnZipFile zip(path);
+    ASSERT_TRUE(zip.openRead());
+    zip.mPassword = "pw";
+    const Names listed = names(zip.entries("", true));
+    EXPECT_EQ(listed, (Names{"beds\\odd.json", "/beds/lead.json", "beds/plain.json"}));
+    const std::map<std::string, std::string> contents{
+        {"beds\\odd.json", "odd"}, {"/beds/lead.json", "lead"}, {"beds/plain.json", "plain"}};
+    for (const std::string& name : listed) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(zip.hasEntry(name));
+        ASSERT_NE(zip.getEntry(name), nullptr);
+        EXPECT_EQ(zip.getEntry(name)->name, name);
+        EXPECT_EQ(readBack(zip, name), contents.at(name));
+    }
+    EXPECT_EQ(readBack(zip, "/beds//plain.json"), "plain");
+    EXPECT_FALSE(zip.hasEntry("beds/odd.json"));
+
+    zip.close();
+    zip.mPath = path;
+    ASSERT_TRUE(zip.openWrite(false, 1));
+    zip.mPassword = "pw";
+    zip.removeEntry("beds\\odd.json");
+    ASSERT_TRUE(zip.close());
+    zip.mPath = path;
+    ASSERT_TRUE(zip.openRead());
+    EXPECT_EQ(names(zip.entries("", true)), (Names{"/beds/lead.json", "beds/plain.json"}));
 }
 
 // Entries whose compression or encryption method the zip library does not know are unreadable,

@@ -1,5 +1,5 @@
-// The list of stored value tags as the program ships it: the application's types with the area
-// processing's real ones in their places, not stand-ins.
+// The stored value tags over the area processing's own classes, as the program installs them (the
+// whole list is checked by the dictionary's tests).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "../../reflection/LogCapture.h"
-#include "reflection/Inheritance.h"
 #include "reflection/TarnValues.h"
 #include "slicer/areas/AreaProcessorTypes.h"
 #include "slicer/areas/FunctionAreaProcessor.h"
@@ -23,39 +22,6 @@ namespace {
 
 using Json = nlohmann::json;
 using tarn::test::LogCapture;
-
-// Every stored tag, in the order in which writers and readers try them.
-const std::vector<std::string> storedTags = {
-    "BedForm_TypedValue", "DrawingOrder_TypedValue", "CollisionEvaderStrategy_TypedValue", "FillType_TypedValue",
-    "AddressType_TypedValue", "ThicknessCalculationMode_TypedValue", "AddressReference_TypedValue",
-    "ContainmentType_TypedValue", "ProcessorTiming_TypedValue", "ContourFlags_TypedValue",
-    "ContourSummaryOperation_TypedValue", "SlicerParameterType_TypedValue", "Combine_TypedValue", "Target_TypedValue",
-    "ComputedMaxSpeedValue", "ComputedDrawSpeedValue", "ComputedLoopCount", "SlicerParameters_LinearValue",
-    "SlicerState_LinearValue", "BedForm_ConstValue", "DrawingOrder_ConstValue", "CollisionEvaderStrategy_ConstValue",
-    "FillType_ConstValue", "AddresserType_ConstValue", "ThicknessCalculationMode_ConstValue",
-    "AddressReference_ConstValue", "ContainmentType_ConstValue", "DrawingGroups_ConstValue",
-    "ProcessorTiming_ConstValue", "GapPosition_ConstValue", "ContourFlags_ConstValue",
-    "ContourSummaryOperation_ConstValue", "AreaProcessors_ConstValue", "PrinterCommandProcessors_ConstValue",
-    "TravelConditionType_ConstValue", "AvoidanceConditionType_ConstValue", "ExtrusionModulationType_ConstValue",
-    "Combine_ConstValue", "Target_ConstValue", "SlicerParameters_ConstValue", "SlicerState_Value",
-    "SlicerParameters_Value", "SlicerParamsHandler_Value", "FdmPrinter_Value", "Extruder_Value", "Bed_Value",
-    "Filament_Value", "CutAreaProcessor_Value", "EntryAreaProcessor_Value", "GapAreaProcessor_Value",
-    "LeadInOutAreaProcessor_Value", "WipeAreaProcessor_Value", "ConditionerAreaProcessor_Value",
-    "FuzzyFunctionAreaProcessor_Value", "WobbleFunctionAreaProcessor_Value", "PolkaDotFunctionAreaProcessor_Value",
-    "PyramidFunctionAreaProcessor_Value", "tarnConcreteValue", "int_int_LinearValue", "float_float_LinearValue",
-    "double_double_LinearValue", "bool_Value", "int_Value", "float_Value", "double_Value", "vector2_Value",
-    "vector3_Value", "scalarRange_Value", "string_Value", "bool_ConstValue", "int_ConstValue", "float_ConstValue",
-    "double_ConstValue", "vector2_ConstValue", "vector3_ConstValue", "scalarRange_ConstValue", "string_ConstValue",
-};
-
-TEST(ShippedValueTags, TheInstalledListHoldsEveryStoredTagInOrder)
-{
-    installAreaProcessingTypes();
-    std::vector<std::string> walked;
-    for_all_inherited<TarnValueBase>([&](const InheritanceEntry<TarnValueBase>& e) { walked.push_back(e.tag); });
-    EXPECT_EQ(storedTags.size(), 77u);
-    EXPECT_EQ(walked, storedTags);
-}
 
 // The values over the area processing's own classes are written under their tags and read back
 // into the same classes.

@@ -255,6 +255,14 @@ std::string& trim(std::string& text)
     return left_trim(right_trim(text));
 }
 
+bool stripUtf8ByteOrderMark(std::string& text)
+{
+    if (text.compare(0, 3, "\xEF\xBB\xBF") != 0)
+        return false;
+    text.erase(0, 3);
+    return true;
+}
+
 std::string reduce_leading(const std::string& text, const std::string& set, const std::string& fill)
 {
     StringUtilsCharSet members(set, "^[" + set + "]+");

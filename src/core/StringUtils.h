@@ -62,6 +62,9 @@ bool equali(const std::string& a, const std::string& b);
 
 // Trimming and reducing ----------------------------------------------------------------------
 
+// Removes a UTF-8 byte-order mark (EF BB BF) from the start of the text; true when there was one.
+bool stripUtf8ByteOrderMark(std::string& text);
+
 // The text without leading and trailing characters that occur in the set.
 std::string trim(const std::string& text, const std::string& set);
 // In place: leading, trailing, or both kinds of isspace characters removed.

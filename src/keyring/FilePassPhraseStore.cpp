@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,11 +67,12 @@ bool readFile(const std::string& path, std::string& bytes, bool& missing, std::s
     return true;
 }
 
-// Written beside the file with mode 0600 and renamed into place.
+// Written beside the file under a name of its own (two writers never share a temporary file) with
+// mode 0600, and renamed into place.
 bool writeFilePrivately(const std::string& path, const std::string& bytes, std::string& error)
 {
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         error = systemError("cannot create", temporary);
         return false;
@@ -101,6 +103,43 @@ bool writeFilePrivately(const std::string& path, const std::string& bytes, std::
     }
     return true;
 }
+
+// An advisory lock on the store's lock file, held while the store reads, merges and writes: other
+// instances, in this process or in another copy of the program, wait for it. The lock file itself
+// is never replaced, unlike the files it guards.
+class StoreLock {
+public:
+    StoreLock(const std::string& path, bool exclusive, std::string& error)
+    {
+        mFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (mFd < 0 && !exclusive)
+            mFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (mFd < 0) {
+            error = systemError("cannot open the lock file", path);
+            return;
+        }
+        while (::flock(mFd, exclusive ? LOCK_EX : LOCK_SH) != 0) {
+            if (errno == EINTR)
+                continue;
+            error = systemError("cannot lock", path);
+            ::close(mFd);
+            mFd = -1;
+            return;
+        }
+    }
+    ~StoreLock()
+    {
+        if (mFd >= 0)
+            ::close(mFd); // closing releases the lock
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+    bool held() const { return mFd >= 0; }
+
+private:
+    int mFd = -1;
+};
 
 std::string randomBytes(std::size_t count)
 {
@@ -242,6 +281,11 @@ std::string FilePassPhraseStore::keyPath() const
     return mFolder + "/" + KeyFileName;
 }
 
+std::string FilePassPhraseStore::lockPath() const
+{
+    return mFolder + "/" + LockFileName;
+}
+
 bool FilePassPhraseStore::fileKey(const std::string& salt, bool create, std::string& key, std::string& error)
 {
     if (!mMasterPassPhrase.empty()) {
@@ -324,8 +368,24 @@ bool FilePassPhraseStore::readEntries(Entries& entries, std::string& error)
     return true;
 }
 
+void FilePassPhraseStore::removeStaleTemporaryFiles() const
+{
+    // Every writer holds the exclusive lock until its temporary file is renamed or removed, so one
+    // found while the lock is held was left by a writer that was killed.
+    const QDir folder(QString::fromStdString(mFolder));
+    for (const char* file : {SecretsFileName, KeyFileName}) {
+        const QString pattern = QString::fromLatin1(file) + QStringLiteral(".??????");
+        for (const QString& stale : folder.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System)) {
+            if (::unlink(folder.filePath(stale).toLocal8Bit().constData()) == 0)
+                spdlog::warn("Removed the temporary file {} that an interrupted write of the pass phrases left",
+                             folder.filePath(stale).toStdString());
+        }
+    }
+}
+
 bool FilePassPhraseStore::writeEntries(const Entries& entries, std::string& error)
 {
+    removeStaleTemporaryFiles();
     const std::string salt = randomBytes(saltSize);
     const std::string nonce = randomBytes(nonceSize);
     if (salt.size() != saltSize || nonce.size() != nonceSize) {
@@ -357,6 +417,9 @@ bool FilePassPhraseStore::writeEntries(const Entries& entries, std::string& erro
 bool FilePassPhraseStore::store(const std::string& key, const std::string& passPhrase, std::string& error)
 {
     std::lock_guard lock(mMutex);
+    const StoreLock fileLock(lockPath(), true, error);
+    if (!fileLock.held())
+        return false;
     Entries entries;
     if (!readEntries(entries, error))
         return false;
@@ -370,6 +433,9 @@ bool FilePassPhraseStore::store(const std::string& key, const std::string& passP
 std::optional<std::string> FilePassPhraseStore::load(const std::string& key, std::string& error)
 {
     std::lock_guard lock(mMutex);
+    const StoreLock fileLock(lockPath(), false, error);
+    if (!fileLock.held())
+        return std::nullopt;
     Entries entries;
     if (!readEntries(entries, error))
         return std::nullopt;
@@ -384,6 +450,9 @@ std::optional<std::string> FilePassPhraseStore::load(const std::string& key, std
 bool FilePassPhraseStore::erase(const std::string& key, std::string& error)
 {
     std::lock_guard lock(mMutex);
+    const StoreLock fileLock(lockPath(), true, error);
+    if (!fileLock.held())
+        return false;
     Entries entries;
     if (!readEntries(entries, error))
         return false;
@@ -398,6 +467,9 @@ bool FilePassPhraseStore::erase(const std::string& key, std::string& error)
 bool FilePassPhraseStore::changeMasterPassPhrase(const std::string& masterPassPhrase, std::string& error)
 {
     std::lock_guard lock(mMutex);
+    const StoreLock fileLock(lockPath(), true, error);
+    if (!fileLock.held())
+        return false;
     Entries entries;
     if (!readEntries(entries, error))
         return false;

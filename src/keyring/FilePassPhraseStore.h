@@ -17,11 +17,14 @@ namespace tarn::keyring {
 //
 // A file that cannot be decrypted (another master pass phrase, a lost key file, damage) is never
 // overwritten: storing and erasing fail with the reason until the user resolves it. Calls may come
-// from any thread; one lock serialises them.
+// from any thread; one lock serialises them. Several instances (several running copies of the
+// program) may share the folder: each reading, merging and writing of the file holds an advisory
+// lock on the lock file beside it, and every write goes through a temporary file of its own.
 class FilePassPhraseStore : public slicer::PassPhraseStore {
 public:
     static constexpr const char* SecretsFileName = "passphrases.enc";
     static constexpr const char* KeyFileName = "passphrases.key";
+    static constexpr const char* LockFileName = "passphrases.lock";
     static constexpr int DefaultRounds = 600000;
 
     // The files live in the folder (created when missing); an empty master pass phrase selects the
@@ -40,13 +43,17 @@ public:
 
     std::string secretsPath() const;
     std::string keyPath() const;
+    std::string lockPath() const;
 
 private:
     using Entries = std::map<std::string, std::string>;
 
     // The stored entries; an absent file gives none.
     bool readEntries(Entries& entries, std::string& error);
+    // Writes the entries; the exclusive lock must be held.
     bool writeEntries(const Entries& entries, std::string& error);
+    // Temporary files of writers that were killed; only while the exclusive lock is held.
+    void removeStaleTemporaryFiles() const;
     // The 32-byte key for the salt: derived from the master pass phrase, or the key file's (made
     // when create and there is none).
     bool fileKey(const std::string& salt, bool create, std::string& key, std::string& error);

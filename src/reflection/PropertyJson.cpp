@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/log.h"
+#include "reflection/JsonLimits.h"
 #include "reflection/PropertyTableWalk.h"
 
 namespace tarn {
@@ -12,12 +13,12 @@ namespace detail {
 void logEnumKeyWithoutValue(const char* typeName, const nlohmann::json& value)
 {
     log::error("There is no value provided for this enum key: " + std::string(typeName)
-               + " - Falling Back to default conversion from " + value.dump());
+               + " - Falling Back to default conversion from " + jsonExcerpt(value));
 }
 
 void logEnumJsonError(const char* typeName, const nlohmann::json& value)
 {
-    log::error("Enum from Json deserialization error: " + std::string(typeName) + " " + value.dump());
+    log::error("Enum from Json deserialization error: " + std::string(typeName) + " " + jsonExcerpt(value));
 }
 
 bool readEnumInteger(const nlohmann::json& json, const EnumEntry* entries, std::size_t count, const char* typeName,

@@ -7,7 +7,8 @@
 //                         [--filament-table <file>]
 //
 // Prints a summary (imported, added as variants, skipped with reasons, dropped script lines) and
-// ends with 0, or with 1 when the arguments are wrong or the templates could not be prepared.
+// ends with 0, or with 1 when the arguments are wrong, the templates could not be prepared or not
+// every template could be written (those not written are named on standard error).
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -95,11 +96,19 @@ int main(int argc, char** argv)
     }
 
     tarn::app::SettingsLoader loader(settings);
-    loader.saveTemplates(output, tarn::app::ProfileGenerator::backupVersion);
+    std::vector<std::string> unwritten;
+    const bool written = loader.saveTemplates(output, tarn::app::ProfileGenerator::backupVersion, &unwritten);
 
     printList("Imported", report.imported);
     printList("Added as variants", report.variants);
     printList("Skipped", report.skipped);
     printList("Dropped script lines", report.droppedScriptLines);
+    if (!written) {
+        std::fprintf(stderr, "The templates were not all written to %s. Not written: %zu\n", output.c_str(),
+                     unwritten.size());
+        for (const std::string& item : unwritten)
+            std::fprintf(stderr, "  %s\n", item.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "keyring/FilePassPhraseStore.h"
@@ -119,6 +120,59 @@ TEST(FilePassPhraseStore, CallsFromSeveralThreadsKeepEveryEntry)
             EXPECT_EQ(store.load(std::to_string(t) + "/" + std::to_string(i), error).value_or("<none>"),
                       "pass" + std::to_string(i));
     }
+}
+
+// Two running copies of the program share the folder: each holds a store of its own, and neither
+// loses what the other wrote. The first writes also race to make the key file.
+TEST(FilePassPhraseStore, TwoStoresWritingAtOnceKeepEveryEntry)
+{
+    for (const std::string master : {"", "master"}) {
+        SCOPED_TRACE(master.empty() ? "key file" : "master pass phrase");
+        QTemporaryDir folder;
+        const std::string path = folder.path().toStdString();
+        constexpr int perStore = 25;
+        std::vector<std::thread> copies;
+        for (int copy = 0; copy < 2; ++copy) {
+            copies.emplace_back([&path, &master, copy] {
+                FilePassPhraseStore store(path, master, 1);
+                std::string error;
+                for (int i = 0; i < perStore; ++i)
+                    EXPECT_TRUE(store.store(std::to_string(copy) + "/" + std::to_string(i), "pass" + std::to_string(i),
+                                            error))
+                        << error;
+            });
+        }
+        for (auto& thread : copies)
+            thread.join();
+        FilePassPhraseStore reader(path, master, 1);
+        std::string error;
+        int kept = 0;
+        for (int copy = 0; copy < 2; ++copy) {
+            for (int i = 0; i < perStore; ++i)
+                kept += reader.load(std::to_string(copy) + "/" + std::to_string(i), error) == "pass" + std::to_string(i);
+        }
+        EXPECT_EQ(kept, 2 * perStore) << error;
+        // Nothing but the store's own files is left beside them.
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), master.empty() ? 3 : 2);
+    }
+}
+
+// A writer killed between writing its temporary file and renaming it leaves the file behind; the
+// next write removes it, and nothing else.
+TEST(FilePassPhraseStore, TemporaryFilesOfInterruptedWritesAreRemoved)
+{
+    QTemporaryDir folder;
+    const std::string path = folder.path().toStdString();
+    FilePassPhraseStore store(path, {}, 1);
+    std::string error;
+    ASSERT_TRUE(store.store("k", "one", error)) << error;
+    for (const char* stale : {"passphrases.enc.a1B2c3", "passphrases.key.Zz9Yy8"})
+        std::ofstream(path + "/" + stale) << "left over";
+    std::ofstream(path + "/passphrases.enc.keep") << "not ours";
+    ASSERT_TRUE(store.store("k", "two", error)) << error;
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).join(","),
+              "passphrases.enc,passphrases.enc.keep,passphrases.key,passphrases.lock");
+    EXPECT_EQ(store.load("k", error).value_or("<none>"), "two");
 }
 
 } // namespace

@@ -52,6 +52,8 @@ InheritanceEntry<TarnValueBase> entry(const char* tag)
     return makeInheritanceEntry<TarnValueBase, V>(tag);
 }
 
+// The stored value tags over the area processors. The plain function processor and the helical one
+// have none: the stored form of bindings knows no value over them, and such a value is not written.
 app::AreaProcessorValueTypes valueTypes()
 {
     using Function = FunctionAreaProcessor<float>;
@@ -72,9 +74,7 @@ app::AreaProcessorValueTypes valueTypes()
         entry<TarnValue<FuzzyFunctionAreaProcessor<float>>>("FuzzyFunctionAreaProcessor_Value"),
         entry<TarnValue<WobbleFunctionAreaProcessor<float>>>("WobbleFunctionAreaProcessor_Value"),
         entry<TarnValue<PolkaDotFunctionAreaProcessor<float>>>("PolkaDotFunctionAreaProcessor_Value"),
-        entry<TarnValue<PyramidFunctionAreaProcessor<float>>>("PyramidFunctionAreaProcessor_Value"),
-        entry<TarnValue<FunctionAreaProcessor<float>>>("FunctionAreaProcessor_Value"),
-        entry<TarnValue<HelicalAreaProcessor<float>>>("HelicalAreaProcessor_Value")};
+        entry<TarnValue<PyramidFunctionAreaProcessor<float>>>("PyramidFunctionAreaProcessor_Value")};
     return types;
 }
 

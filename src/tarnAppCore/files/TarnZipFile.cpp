@@ -219,12 +219,17 @@ bool TarnZipFile::isDirectory(const std::string& name)
 
 bool TarnZipFile::locate(const std::string& name, std::uint64_t& index) const
 {
-    if (mArchive == nullptr)
+    if (mArchive == nullptr || name.empty())
         return false;
-    const std::string normalized = normalizeName(name);
-    if (normalized.empty())
-        return false;
-    const zip_int64_t found = zip_name_locate(mArchive, normalized.c_str(), 0);
+    // A name as the archive stores it (as entries() lists it, backslashes and all) first, then its
+    // normal form.
+    zip_int64_t found = name.find('\0') == std::string::npos ? zip_name_locate(mArchive, name.c_str(), 0) : -1;
+    if (found < 0) {
+        const std::string normalized = normalizeName(name);
+        if (normalized.empty() || normalized == name)
+            return false;
+        found = zip_name_locate(mArchive, normalized.c_str(), 0);
+    }
     if (found < 0)
         return false;
     index = static_cast<std::uint64_t>(found);
@@ -297,7 +302,7 @@ void TarnZipFile::removeEntry(const std::string& name)
         mCurrentEntry.clear();
     }
     std::uint64_t index = 0;
-    if (mState == State::Write && locate(normalized, index))
+    if (mState == State::Write && locate(name, index))
         zip_delete(mArchive, index);
     mAdded.erase(normalized);
 }
@@ -327,7 +332,8 @@ std::shared_ptr<TarnZipFile::Entry> TarnZipFile::getEntry(const std::string& nam
     if (!locate(name, index))
         return {};
     auto entry = std::make_shared<Entry>();
-    entry->name = normalizeName(name);
+    const char* stored = zip_get_name(mArchive, index, 0);
+    entry->name = stored != nullptr ? std::string(stored) : normalizeName(name);
     const auto added = mAdded.find(entry->name);
     if (added != mAdded.end()) {
         entry->size = added->second.content.size();
@@ -353,44 +359,77 @@ std::shared_ptr<TarnZipFile::Entry> TarnZipFile::getEntry(std::size_t index) con
     return getEntry(std::string(name));
 }
 
-bool TarnZipFile::readIndex(std::uint64_t index, std::string& out) const
+TarnZipFile::ReadResult TarnZipFile::readIndex(std::uint64_t index, std::string* out) const
 {
     const char* name = zip_get_name(mArchive, index, 0);
     if (name == nullptr)
-        return false;
+        return ReadResult::Unreadable;
     const auto added = mAdded.find(name);
     if (added != mAdded.end()) {
-        out = added->second.content;
-        return true;
+        if (out != nullptr)
+            *out = added->second.content;
+        return ReadResult::Read;
     }
+    const auto refuse = [&](const std::string& size) {
+        zipFailure(fmt::format("the entry {} of {} inflates to {} bytes, more than the limit of {}; it is not read",
+                               name, mPath, size, mEntrySizeLimit));
+        return ReadResult::TooLarge;
+    };
     zip_stat_t stat;
     zip_stat_init(&stat);
-    const bool encrypted = zip_stat_index(mArchive, index, 0, &stat) == 0 &&
-                           (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE;
+    const bool known = zip_stat_index(mArchive, index, 0, &stat) == 0;
+    if (known && (stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > mEntrySizeLimit)
+        return refuse(std::to_string(stat.size));
+    const bool encrypted =
+        known && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE;
     if (encrypted && mPassword.empty())
-        return false;
+        return ReadResult::Unreadable;
+    // Refused here, not by opening: libzip 1.7 loses what it allocated when it refuses an entry's
+    // encryption method.
+    if (encrypted && zip_encryption_method_supported(stat.encryption_method, 0) == 0)
+        return ReadResult::Unreadable;
     zip_file_t* file = zip_fopen_index_encrypted(mArchive, index, 0, encrypted ? mPassword.c_str() : nullptr);
     if (file == nullptr)
-        return false;
+        return ReadResult::Unreadable;
     std::string content;
+    std::uint64_t total = 0;
     char chunk[16384];
-    bool good = true;
+    ReadResult result = ReadResult::Read;
     while (true) {
         const zip_int64_t read = zip_fread(file, chunk, sizeof(chunk));
         if (read < 0) {
-            good = false;
+            result = ReadResult::Unreadable;
             break;
         }
         if (read == 0)
             break;
-        content.append(chunk, static_cast<std::size_t>(read));
+        // The declared size may lie: what counts is what comes out.
+        total += static_cast<std::uint64_t>(read);
+        if (total > mEntrySizeLimit) {
+            result = ReadResult::TooLarge;
+            break;
+        }
+        if (out != nullptr)
+            content.append(chunk, static_cast<std::size_t>(read));
     }
     // Closing reports a failed checksum (a wrong password that passed the header check).
-    if (zip_fclose(file) != 0)
-        good = false;
-    if (good)
-        out = std::move(content);
-    return good;
+    if (zip_fclose(file) != 0 && result == ReadResult::Read)
+        result = ReadResult::Unreadable;
+    if (result == ReadResult::TooLarge)
+        return refuse("more than " + std::to_string(mEntrySizeLimit));
+    if (result == ReadResult::Read && out != nullptr)
+        *out = std::move(content);
+    return result;
+}
+
+std::string TarnZipFile::oversizedEntry(const std::string& prefix) const
+{
+    for (const std::string& name : entries(prefix, true)) {
+        std::uint64_t index = 0;
+        if (locate(name, index) && readIndex(index, nullptr) == ReadResult::TooLarge)
+            return name;
+    }
+    return {};
 }
 
 bool TarnZipFile::readEntry(const std::string& name, std::string& out) const
@@ -398,7 +437,7 @@ bool TarnZipFile::readEntry(const std::string& name, std::string& out) const
     std::uint64_t index = 0;
     if (!locate(name, index))
         return false;
-    return readIndex(index, out);
+    return readIndex(index, &out) == ReadResult::Read;
 }
 
 std::istream* TarnZipFile::getDecompressionStream(const std::string& name)

@@ -22,8 +22,13 @@ namespace tarn::app {
 // Writing is atomic: libzip writes the whole archive beside the file and renames it into place, so
 // a failed write (full disk, missing folder) leaves the previous file byte for byte as it was and is
 // reported as false. Entries taken over from the file are copied as stored; new entries live in
-// memory until the archive is written. Entry names are normalised: backslashes become "/", leading
-// slashes are dropped and runs of slashes collapse.
+// memory until the archive is written. Names of new entries are normalised: backslashes become "/",
+// leading slashes are dropped and runs of slashes collapse. Lookups take a name as the archive
+// stores it (as entries() lists it) or its normal form.
+//
+// Entries come from outside: an entry is read in chunks and refused once it inflates past the
+// entry size limit (whatever size its header declares), so a small crafted file cannot make the
+// program hold gigabytes.
 //
 // Never throws: failures are logged as failed checks beginning "TarnZipFile: " and the operation
 // returns false or an empty value. One thread at a time; parallel readers open instances of their
@@ -64,6 +69,18 @@ public:
     // Writes the archive when open for writing, then forgets the archive, mPath and mPassword. The
     // result of the write (true when there was nothing to write).
     bool close();
+
+    // How large an entry may inflate by default: far above any real document or mesh of a project.
+    static constexpr std::uint64_t DefaultEntrySizeLimit = std::uint64_t(1) << 30;
+
+    // The limit of this container; it stays when archives are opened and closed.
+    void setEntrySizeLimit(std::uint64_t bytes) { mEntrySizeLimit = bytes; }
+    std::uint64_t entrySizeLimit() const { return mEntrySizeLimit; }
+    // The name of the first file entry below the prefix (as entries(prefix, true) lists them), in
+    // archive order, whose declared or actual inflated size passes the limit; empty when there is
+    // none. Each is inflated once (with the password, where it is protected) and counted, nothing
+    // is kept. Entries that cannot be read for other reasons are no concern of this check.
+    std::string oversizedEntry(const std::string& prefix = {}) const;
 
     // A new entry holding the content (may be null: an empty entry), deflated and, with a password,
     // encrypted. An existing entry of that name is replaced when replace, else nothing is created.
@@ -107,7 +124,14 @@ public:
 private:
     // The libzip index of the live entry of that name.
     bool locate(const std::string& name, std::uint64_t& index) const;
-    bool readIndex(std::uint64_t index, std::string& out) const;
+    enum class ReadResult {
+        Read,
+        Unreadable,
+        TooLarge,
+    };
+    // Inflates the entry in chunks into out (only counts it when out is null); stops as soon as it
+    // passes the limit. A refused entry is logged.
+    ReadResult readIndex(std::uint64_t index, std::string* out) const;
     void releaseArchive();
     bool writeEmptyArchive() const;
     // Gives the added entries their passwords before the archive is written.
@@ -116,6 +140,7 @@ private:
     zip* mArchive = nullptr;
     State mState = State::None;
     CompressionLevel mCompressionLevel = 1;
+    std::uint64_t mEntrySizeLimit = DefaultEntrySizeLimit;
     // An entry added since the archive was opened: libzip cannot read it back, and its password is
     // set only when the archive is written (libzip 1.7 loses the copy of the password of an added
     // entry that is replaced or removed before).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <set>
 
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 
 #include "core/log.h"
+#include "reflection/JsonLimits.h"
 #include "tarnAppCore/importers/CuraDataImporter.h"
 #include "tarnAppCore/importers/ImportNumbers.h"
 #include "tarnAppCore/profiles/ProfileGenerator.h"
@@ -123,7 +125,8 @@ bool CuraDataImporter::readDefinitions(const QString& subFolder, const QStringLi
             std::ifstream stream(path, std::ios::binary);
             if (!stream)
                 throw ImportRefusal("the file cannot be read");
-            json document = json::parse(stream);
+            const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+            json document = parseJsonDocument(text);
             if (!document.is_object())
                 throw ImportRefusal("the definition is no JSON object");
             log::info("Loaded: {} -> {}", path, key);

@@ -71,7 +71,8 @@ public:
     // Replaces every profile of the map by its flattened form: its parents' keys, merged in the
     // order written, overridden by its own. A missing parent is skipped with an error naming the
     // profile and the parent; a profile on a cycle of parents, deeper than maxInheritanceDepth or
-    // not an object is left out of the map, with its reason in refusals when given.
+    // not an object is left out of the map, with its reason in refusals when given. Each profile is
+    // flattened once, however many profiles (or how many times one profile) name it.
     static void resolveInheritance(ProfileMap& profiles, Refusals* refusals = nullptr);
     // Merges the resolved keys of the named profile into output. Throws ImportRefusal for a cycle,
     // a chain too deep or a profile that is no object.

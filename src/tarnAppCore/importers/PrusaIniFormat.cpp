@@ -24,7 +24,12 @@ bool PrusaDataImporter::readPruseIniFile(QIODevice& device, QMap<QString, QVaria
     QTextStream stream(&device);
     stream.setCodec("UTF-8");
     QString section;
+    bool first = true;
     for (QString line = stream.readLine(); !line.isNull(); line = stream.readLine()) {
+        // A byte-order mark the stream left in place is no part of the first key.
+        if (first && line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1);
+        first = false;
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;

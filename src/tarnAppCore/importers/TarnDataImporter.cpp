@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "core/Assert.h"
+#include "core/StringUtils.h"
 #include "core/log.h"
 #include "reflection/TarnConstValue.h"
 #include "slicer/overrides/SlicerParamsOverride.h"
@@ -146,6 +147,8 @@ void TarnDataImporter::importFilaments()
     while (std::getline(stream, line)) {
         if (first) {
             first = false;
+            // Tables saved by spreadsheet programs often begin with a byte-order mark.
+            stripUtf8ByteOrderMark(line);
             headers = cells(line);
             if (blank(line)) {
                 skip(file, "filament table", "the first line holds no column headers", true);

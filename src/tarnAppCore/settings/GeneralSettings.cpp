@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "reflection/JsonLimits.h"
 #include "tarnAppCore/settings/GeneralSettingsPage.h"
 #include "tarnAppCore/settings/SettingsDocumentReading.h"
 
@@ -106,7 +107,8 @@ void readItems(GeneralSettings::Items& items, const nlohmann::json& json, const 
     for (const auto& element : json) {
         try {
             if (!element.is_object())
-                throw std::invalid_argument("an object with \"key\" and \"value\" is expected, not " + element.dump());
+                throw std::invalid_argument("an object with \"key\" and \"value\" is expected, not " +
+                                            jsonExcerpt(element));
             std::string itemKey = element.at("key").get<std::string>();
             GeneralSettings::Item value;
             fromJson(element.at("value"), value);

@@ -1,6 +1,7 @@
 #include "tarnAppCore/settings/SettingsDocumentReading.h"
 
 #include "core/log.h"
+#include "reflection/JsonLimits.h"
 
 namespace tarn::app::detail {
 
@@ -21,7 +22,7 @@ bool isDocumentObject(const nlohmann::json& json, const std::string& key)
     if (json.is_object())
         return true;
     if (!key.empty())
-        logUnreadMember(key, "an object is expected, not " + json.dump());
+        logUnreadMember(key, "an object is expected, not " + jsonExcerpt(json));
     return false;
 }
 
@@ -29,7 +30,7 @@ bool isDocumentList(const nlohmann::json& json, const std::string& key)
 {
     if (json.is_array() || json.is_object() || json.is_null())
         return true;
-    logUnreadMember(key, "a list is expected, not " + json.dump());
+    logUnreadMember(key, "a list is expected, not " + jsonExcerpt(json));
     return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,6 +68,9 @@ public:
     // The most base documents one document may inherit through, far above any real chain: a
     // document whose chain is longer is refused.
     static constexpr std::size_t MaxBaseDepth = 100;
+    // How far one document of the archive, a pack or a project may inflate: real documents stay
+    // below a megabyte.
+    static constexpr std::uint64_t DocumentSizeLimit = std::uint64_t(64) << 20;
 
     explicit SettingsLoader(AppSettings& settings);
     // Closes the zip handle, writing it when open for writing.
@@ -82,6 +86,9 @@ public:
     void setCommandConfirmation(CommandConfirmation confirm) { mConfirmCommand = std::move(confirm); }
     TarnZipFile& zipFile() { return *mZipFile; }
     bool templatesOutdated() const { return mTemplatesOutdated; }
+    // Why the last pack import took nothing at all (a document past the size limit); empty when it
+    // read the pack.
+    const std::string& packRefusal() const { return mPackRefusal; }
     bool restoredFromBackup() const { return mRestoredFromBackup; }
 
     // Loading ---------------------------------------------------------------------------------
@@ -136,7 +143,11 @@ public:
     // and filament into the document's "setting"; with reduceComponents only these remain.
     template <typename P>
     static void replacePrinterComponentIds(const P& printer, nlohmann::json& setting, bool reduceComponents);
-    void saveTemplates(const std::string& target, const std::string& version);
+    // Writes the four template sets into the archive or folder target. True when every template
+    // was written; otherwise each document, set or archive that was not written is logged and, when
+    // unwritten is given, listed there (a path, with the reason when there is one).
+    bool saveTemplates(const std::string& target, const std::string& version,
+                       std::vector<std::string>* unwritten = nullptr);
     void addFilesFromFolder(const std::string& folder, const std::string& target);
     template <typename T>
     bool renameEntryFile(const SetEntry<T>& entry, AppSettingType type, const std::string& archive,
@@ -296,6 +307,9 @@ private:
         bool templates = false;
     };
     LooseTakeOver mLoose;
+    std::string mPackRefusal;
+    // While templates are written: the documents that could not be.
+    std::vector<std::string>* mUnwrittenDocuments = nullptr;
 };
 
 } // namespace tarn::app

@@ -16,6 +16,7 @@
 #include "core/StringUtils.h"
 #include "core/Version.h"
 #include "core/log.h"
+#include "reflection/JsonLimits.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/files/JsonUtils.h"
 #include "tarnAppCore/files/TarnZipFile.h"
@@ -479,7 +480,7 @@ bool SettingsLoader::loadJson(json& document, const std::string& folder, const s
             log::error("Cannot load settings from: {}", folder + "/" + name);
             return false;
         }
-        document = json::parse(content);
+        document = parseJsonDocument(content);
         return true;
     }
     const std::string file = folder + relative;
@@ -496,7 +497,7 @@ bool SettingsLoader::loadJson(json& document, const std::string& folder, const s
         log::error("Cannot load settings from: {}", file);
         return false;
     }
-    document = json::parse(content);
+    document = parseJsonDocument(content);
     return true;
 }
 

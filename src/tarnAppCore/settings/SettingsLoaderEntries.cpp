@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "core/Assert.h"
@@ -319,6 +320,16 @@ SettingsLoader::Messages SettingsLoader::importSettingsPack(const std::string& p
     mZipFile->openRead();
     mEntryIndex.clear();
     mZipFile->mPassword = password;
+    mPackRefusal.clear();
+    // A document that inflates past the limit refuses the whole pack before anything is taken.
+    const std::string oversized = mZipFile->oversizedEntry(content == PackContent::All ? "" : "slicer/");
+    if (!oversized.empty()) {
+        mPackRefusal = fmt::format("The settings file {} was not imported: its entry {} inflates to more than {} bytes",
+                                   path, oversized, mZipFile->entrySizeLimit());
+        log::error("{}", mPackRefusal);
+        mZipFile->close();
+        return result;
+    }
     try {
         if (content == PackContent::All) {
             for (AppSettingType type : {AppSettingType::Bed, AppSettingType::Extruder, AppSettingType::Filament,

@@ -42,6 +42,7 @@ SettingsLoader::SettingsLoader(AppSettings& settings)
       mZipFile(std::make_unique<TarnZipFile>())
 {
     SettingsBasePath = AppFileUtils::appDataPath() + "/settings/";
+    mZipFile->setEntrySizeLimit(DocumentSizeLimit);
 }
 
 SettingsLoader::~SettingsLoader()

@@ -109,6 +109,8 @@ bool SettingsLoader::saveSettingFile(const json& document, const std::string& fo
     const std::string path = folder + subFolder + file;
     if (!AppFileUtils::isSafeRelativePath(loader::entryName(subFolder, file))) {
         log::error("save settings failed: {} (the file name leaves its folder)", path);
+        if (mUnwrittenDocuments != nullptr)
+            mUnwrittenDocuments->push_back(path + " (the file name leaves its folder)");
         return false;
     }
     if (!isFolderArchive(folder) && !AppFileUtils::createFilePath(path)) {
@@ -132,40 +134,66 @@ bool SettingsLoader::saveSettingFile(const json& document, const std::string& fo
             setting->erase("instanceId");
     }
     const bool ok = saveJson(copy, folder, subFolder + file);
-    if (!ok)
+    if (!ok) {
         log::error("save settings failed: {}", path);
+        if (mUnwrittenDocuments != nullptr)
+            mUnwrittenDocuments->push_back(path);
+    }
     return ok;
 }
 
-void SettingsLoader::saveTemplates(const std::string& target, const std::string& version)
+bool SettingsLoader::saveTemplates(const std::string& target, const std::string& version,
+                                   std::vector<std::string>* unwritten)
 {
     log::info("Saving templates...");
-    mCommitEachWrite = false;
+    std::vector<std::string> failed;
     const bool zipped = isFolderArchive(target);
+    bool open = true;
     if (zipped) {
         if (mZipFile->state() != TarnZipFile::State::None || !openArchiveForWriting(target, false)) {
             reportAssertion("false", "Archive is not open for writing");
-            mCommitEachWrite = true;
-            return;
+            failed.push_back(target + " (the archive cannot be opened for writing)");
+            open = false;
         }
-    } else {
-        AppFileUtils::createFolder(target);
+    } else if (!AppFileUtils::createFolder(target)) {
+        failed.push_back(target + " (the folder cannot be made)");
+        open = false;
     }
-    try {
-        saveSettingsContainer(mSettings.printerTemplates, AppSettingType::Printer, version, target,
-                              "/templates/printers/");
-        saveSettingsContainer(mSettings.bedTemplates, AppSettingType::Bed, version, target, "/templates/beds/");
-        saveSettingsContainer(mSettings.extruderTemplates, AppSettingType::Extruder, version, target,
-                              "/templates/extruders/");
-        saveSettingsContainer(mSettings.filamentTemplates, AppSettingType::Filament, version, target,
-                              "/templates/filaments/");
-    } catch (...) {
-        log::error("Saving the templates stopped early");
+    if (open) {
+        mCommitEachWrite = false;
+        mUnwrittenDocuments = &failed;
+        // One set that stops early costs only its own templates.
+        const auto saveSet = [&](const auto& set, AppSettingType type, const std::string& subFolder) {
+            const std::size_t before = failed.size();
+            std::string reason;
+            try {
+                if (saveSettingsContainer(set, type, version, target, subFolder) || failed.size() != before)
+                    return;
+            } catch (const std::exception& error) {
+                reason = error.what();
+            } catch (const char* error) {
+                reason = error;
+            } catch (...) {
+                reason = "unknown error";
+            }
+            failed.push_back(target + subFolder + (reason.empty() ? "" : " (" + reason + ")"));
+        };
+        saveSet(mSettings.printerTemplates, AppSettingType::Printer, "/templates/printers/");
+        saveSet(mSettings.bedTemplates, AppSettingType::Bed, "/templates/beds/");
+        saveSet(mSettings.extruderTemplates, AppSettingType::Extruder, "/templates/extruders/");
+        saveSet(mSettings.filamentTemplates, AppSettingType::Filament, "/templates/filaments/");
+        mUnwrittenDocuments = nullptr;
+        mCommitEachWrite = true;
+        if (zipped && !mZipFile->close())
+            failed.push_back(target + " (the archive could not be written; none of its templates were)");
     }
-    if (zipped && !mZipFile->close())
-        log::error("The templates could not be written: {}", target);
+    for (const std::string& item : failed)
+        log::error("Template not written: {}", item);
     log::info("Saving Templates... done");
-    mCommitEachWrite = true;
+    const bool complete = failed.empty();
+    if (unwritten != nullptr)
+        *unwritten = std::move(failed);
+    return complete;
 }
 
 void SettingsLoader::addFilesFromFolder(const std::string& folder, const std::string& target)

@@ -36,7 +36,7 @@ TEST(DictionaryRoundTrip, EveryClassAndEveryValueTagReadBackToTheSameText)
     std::vector<PresentationValue> values;
     for_all_inherited<TarnValueBase>(
         [&](const InheritanceEntry<TarnValueBase>& row) { values.emplace_back(row.create()); });
-    ASSERT_EQ(values.size(), 79u);
+    ASSERT_EQ(values.size(), 77u);
 
     SlicerParameterDictionary dictionary;
     std::size_t used = 0;

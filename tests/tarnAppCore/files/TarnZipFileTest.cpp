@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -258,6 +260,134 @@ TEST(TarnZipFile, AFailedWriteLeavesThePreviousFile)
     for ([[maybe_unused]] const auto& item : std::filesystem::directory_iterator(folder.path()))
         ++files;
     EXPECT_EQ(files, 1u);
+}
+
+// Entries are inflated in chunks and refused past the container's limit, whatever size their
+// headers declare; the refusal names the entry, and the other entries still read.
+TEST(TarnZipFile, EntriesThatInflatePastTheLimitAreRefused)
+{
+    TemporaryFolder folder;
+    const std::string bomb(200 * 1024, 'a');
+    struct Case {
+        const char* label;
+        const char* password;
+        // What the headers declare instead of the true size.
+        std::optional<std::uint32_t> declared;
+    };
+    for (const Case& c : {Case{"true size", "", std::nullopt}, Case{"declared small", "", 100u},
+                          Case{"declared small, encrypted", "pw", 100u}, Case{"declared empty", "", 0u}}) {
+        SCOPED_TRACE(c.label);
+        const std::string path = folder.file("bomb.mls");
+        makeArchive(path, {{"fine.json", "{}"}, {"beds/bomb.json", bomb}}, c.password);
+        if (c.declared)
+            declareInflatedSize(path, "beds/bomb.json", *c.declared);
+        TarnZipFile zip(path);
+        zip.setEntrySizeLimit(64 * 1024);
+        ASSERT_TRUE(zip.openRead());
+        zip.mPassword = c.password;
+        EXPECT_EQ(zip.entrySizeLimit(), 64u * 1024u);
+        LogCapture log;
+        std::string content = "unchanged";
+        EXPECT_FALSE(zip.readEntry("beds/bomb.json", content));
+        EXPECT_EQ(content, "unchanged");
+        EXPECT_EQ(log.count("TarnZipFile: the entry beds/bomb.json of " + path + " inflates to "), 1);
+        EXPECT_EQ(log.count("more than the limit of 65536"), 1);
+        EXPECT_EQ(zip.getDecompressionStream("beds/bomb.json"), nullptr);
+        EXPECT_EQ(readBack(zip, "fine.json"), "{}");
+        EXPECT_EQ(zip.oversizedEntry(), "beds/bomb.json");
+        EXPECT_EQ(zip.oversizedEntry("beds/"), "beds/bomb.json");
+        EXPECT_EQ(zip.oversizedEntry("slicer/"), "");
+        // Under a limit it fits, the entry reads whole: the zip library does not hold the data to
+        // the declared size, only the count does.
+        zip.setEntrySizeLimit(TarnZipFile::DefaultEntrySizeLimit);
+        EXPECT_EQ(zip.oversizedEntry(), "");
+        EXPECT_TRUE(zip.readEntry("beds/bomb.json", content));
+        EXPECT_EQ(content, bomb);
+    }
+
+    // A header that declares more than the limit is refused before anything is inflated.
+    const std::string path = folder.file("declared.mls");
+    makeArchive(path, {{"big.json", "{}"}}, "");
+    declareInflatedSize(path, "big.json", 0xF0000000u);
+    TarnZipFile zip(path);
+    ASSERT_TRUE(zip.openRead());
+    EXPECT_EQ(zip.entrySizeLimit(), TarnZipFile::DefaultEntrySizeLimit);
+    LogCapture log;
+    std::string content;
+    EXPECT_FALSE(zip.readEntry("big.json", content));
+    EXPECT_EQ(log.count("the entry big.json of " + path + " inflates to 4026531840 bytes"), 1);
+}
+
+// Archives made elsewhere may store names that are not in normal form: every name the listing
+// gives is found, described, read and removed as it is; normal forms still find normal entries.
+TEST(TarnZipFile, ListedNamesAreFoundAsTheyAreStored)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.file("foreign.mls");
+    makeArchive(path, {{"beds/odd.json", "odd"}, {"xbeds/lead.json", "lead"}, {"beds/plain.json", "plain"}}, "pw");
+    std::string bytes = fileBytes(path);
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"beds/odd.json", "beds\\odd.json"},
+                                   {"xbeds/lead.json", "/beds/lead.json"}}) {
+        for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1))
+            bytes.replace(at, from.size(), to);
+    }
+    writeBytes(path, bytes);
+
+    TarnZipFile zip(path);
+    ASSERT_TRUE(zip.openRead());
+    zip.mPassword = "pw";
+    const Names listed = names(zip.entries("", true));
+    EXPECT_EQ(listed, (Names{"beds\\odd.json", "/beds/lead.json", "beds/plain.json"}));
+    const std::map<std::string, std::string> contents{
+        {"beds\\odd.json", "odd"}, {"/beds/lead.json", "lead"}, {"beds/plain.json", "plain"}};
+    for (const std::string& name : listed) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(zip.hasEntry(name));
+        ASSERT_NE(zip.getEntry(name), nullptr);
+        EXPECT_EQ(zip.getEntry(name)->name, name);
+        EXPECT_EQ(readBack(zip, name), contents.at(name));
+    }
+    EXPECT_EQ(readBack(zip, "/beds//plain.json"), "plain");
+    EXPECT_FALSE(zip.hasEntry("beds/odd.json"));
+
+    zip.close();
+    zip.mPath = path;
+    ASSERT_TRUE(zip.openWrite(false, 1));
+    zip.mPassword = "pw";
+    zip.removeEntry("beds\\odd.json");
+    ASSERT_TRUE(zip.close());
+    zip.mPath = path;
+    ASSERT_TRUE(zip.openRead());
+    EXPECT_EQ(names(zip.entries("", true)), (Names{"/beds/lead.json", "beds/plain.json"}));
+}
+
+// Entries whose compression or encryption method the zip library does not know are unreadable,
+// and refusing them costs no memory (the suite runs with leak detection).
+TEST(TarnZipFile, EntriesInMethodsTheLibraryCannotReadAreRefused)
+{
+    TemporaryFolder folder;
+    struct Case {
+        const char* label;
+        std::uint16_t flags;
+        std::uint16_t method;
+    };
+    // Flags: bit 0 encrypted, bit 6 strong encryption (a method the library does not offer).
+    for (const Case& c : {Case{"unknown compression", 0, 0xFFFF}, Case{"strong encryption", 0x41, 8},
+                          Case{"both", 0x41, 0xFFFF}}) {
+        SCOPED_TRACE(c.label);
+        const std::string path = folder.file("methods.mls");
+        makeArchive(path, {{"odd.json", "{\"odd\": true}"}, {"fine.json", "{}"}}, "");
+        patchZipField(path, "odd.json", 6, 8, c.flags, 2);
+        patchZipField(path, "odd.json", 8, 10, c.method, 2);
+        TarnZipFile zip(path);
+        ASSERT_TRUE(zip.openRead());
+        zip.mPassword = "pw";
+        std::string content;
+        EXPECT_FALSE(zip.readEntry("odd.json", content));
+        EXPECT_EQ(zip.getDecompressionStream("odd.json"), nullptr);
+        EXPECT_EQ(zip.oversizedEntry(), "");
+        EXPECT_EQ(readBack(zip, "fine.json"), "{}");
+    }
 }
 
 } // namespace

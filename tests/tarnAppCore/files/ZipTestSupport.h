@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -44,6 +45,35 @@ inline void writeZip(const std::string& path, const std::map<std::string, std::s
                      const std::string& password)
 {
     writeZip<std::map<std::string, std::string>>(path, entries, password);
+}
+
+// Rewrites a little-endian field of the entry in both places that hold it: its local header (at
+// localOffset) and its central directory record (at centralOffset).
+inline void patchZipField(const std::string& path, const std::string& entry, std::size_t localOffset,
+                          std::size_t centralOffset, std::uint32_t value, std::size_t width)
+{
+    std::string bytes = fileBytes(path);
+    const auto patch = [&](const std::string& signature, std::size_t fieldOffset, std::size_t nameOffset) {
+        int patched = 0;
+        for (std::size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 1)) {
+            if (bytes.compare(at + nameOffset, entry.size(), entry) != 0)
+                continue;
+            for (std::size_t i = 0; i < width; ++i)
+                bytes[at + fieldOffset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+            ++patched;
+        }
+        return patched;
+    };
+    EXPECT_EQ(patch(std::string("PK\x03\x04", 4), localOffset, 30), 1) << entry;
+    EXPECT_EQ(patch(std::string("PK\x01\x02", 4), centralOffset, 46), 1) << entry;
+    writeBytes(path, bytes);
+}
+
+// The uncompressed size that the headers declare for the entry, its data left as it is: a file
+// that lies about its size.
+inline void declareInflatedSize(const std::string& path, const std::string& entry, std::uint32_t size)
+{
+    patchZipField(path, entry, 22, 24, size, 4);
 }
 
 // A temporary folder for one test, removed with everything in it afterwards.

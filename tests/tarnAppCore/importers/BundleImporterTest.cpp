@@ -152,5 +152,28 @@ TEST(BundleImporter, FilamentsFromTheVendorBundle)
     EXPECT_EQ(PrusaDataImporter::generateNameForTemplate("Acme", "Acme"), "");
 }
 
+// Bundles saved by editors that write a byte-order mark read as bundles without one.
+TEST(BundleImporter, BundlesMayBeginWithAByteOrderMark)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    QByteArray bytes = QByteArray::fromStdString(mark + "top = 1\n[s]\na = b\n");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QMap<QString, QVariant> map;
+    ASSERT_TRUE(PrusaDataImporter::readPruseIniFile(buffer, map));
+    EXPECT_EQ(map.keys(), (QStringList{"s/a", "top"}));
+
+    TemporaryFolder folder;
+    writeText(folder.file("Acme.ini"), mark + printerBundle);
+    writeText(folder.file("PrusaResearch.ini"), mark + filamentBundle);
+    app::AppSettings settings;
+    addFactoryTemplates(settings);
+    PrusaDataImporter importer(QString::fromStdString(folder.path()), settings);
+    importer.importPrinters();
+    importer.importFilaments();
+    EXPECT_EQ(settings.printerTemplates.getSettingByName("Acme One").manufacturer(), "Acme Labs");
+    EXPECT_TRUE(settings.filamentTemplates.hasSetting("Acme PLA"));
+}
+
 } // namespace
 } // namespace tarn::test

@@ -131,6 +131,40 @@ TEST(ImporterBase, CyclesAreRefusedAndTheRestResolved)
     EXPECT_EQ(profiles.at("Fine")["k"], 1);
 }
 
+// Every profile is flattened once, however often it is named: a chain whose profiles each name
+// their parent twice costs one step per level, not two to the power of the levels.
+TEST(ImporterBase, SharedParentsAreResolvedOnce)
+{
+    constexpr int levels = 20;
+    DataImporter::ProfileMap profiles{{"L0", json{{"k0", 0}}}};
+    for (int i = 1; i < levels; ++i) {
+        const std::string parent = "L" + std::to_string(i - 1);
+        profiles["L" + std::to_string(i)] = json{{"inherits", parent + "; " + parent}, {"k" + std::to_string(i), i}};
+    }
+    DataImporter::Refusals refusals;
+    LogCapture log;
+    DataImporter::resolveInheritance(profiles, &refusals);
+    EXPECT_TRUE(refusals.empty());
+    EXPECT_EQ(log.count(" inherits from "), levels - 1);
+    const json& top = profiles.at("L" + std::to_string(levels - 1));
+    for (int i = 0; i < levels; ++i)
+        EXPECT_EQ(top.value("k" + std::to_string(i), -1), i);
+
+    // The depth bound holds for profiles reached through the memo too: a long chain is refused for
+    // the profiles whose own chain passes the bound, found from either end.
+    const auto linkName = [](int i) { return std::string(i < 10 ? "A0" : "A") + std::to_string(i); };
+    DataImporter::ProfileMap chain{{"A00", json{{"k", 0}}}};
+    for (int i = 1; i < 40; ++i)
+        chain[linkName(i)] = json{{"inherits", linkName(i - 1)}};
+    DataImporter::Refusals tooDeep;
+    DataImporter::resolveInheritance(chain, &tooDeep);
+    EXPECT_EQ(chain.size(), static_cast<std::size_t>(DataImporter::maxInheritanceDepth));
+    EXPECT_EQ(tooDeep.size(), 40u - DataImporter::maxInheritanceDepth);
+    EXPECT_NE(tooDeep["A39"].find("go deeper than 32 levels"), std::string::npos) << tooDeep["A39"];
+    EXPECT_EQ(tooDeep.count("A31"), 0u);
+    EXPECT_EQ(tooDeep.count("A32"), 1u);
+}
+
 TEST(ImporterBase, GCodeTemplatesKeepOnlyKnownPlaceholders)
 {
     app::AppSettings settings;

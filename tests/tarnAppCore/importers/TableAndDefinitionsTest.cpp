@@ -127,5 +127,49 @@ TEST(Definitions, PrintersAndMaterialsImportAndBadOnesAreNamed)
     EXPECT_TRUE(anyContains(importer.report().skipped, "brand \"Generic\""));
 }
 
+// Files saved by editors and spreadsheet programs that write a byte-order mark import as files
+// without one.
+TEST(Definitions, TablesDefinitionsAndMaterialsMayBeginWithAByteOrderMark)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    TemporaryFolder folder;
+    writeResources(folder);
+    for (const char* file : {"definitions/fdmprinter.def.json", "definitions/acme_box.def.json",
+                             "materials/acme_pla.fdm_material"})
+        writeText(folder.file(file), mark + fileBytes(folder.file(file)));
+    writeText(folder.file("table.tsv"),
+              mark + headers + "Tarn PLA Red\tPLA\t#ff0000\tRed\t1.75\t750\t190\t220\t50\t60\t5990\tP1\n");
+    app::AppSettings settings;
+    addFactoryTemplates(settings);
+    app::CuraDataImporter resources(QString::fromStdString(folder.path()), settings);
+    resources.importPrinters();
+    resources.importFilaments();
+    app::TarnDataImporter table(QString::fromStdString(folder.file("table.tsv")), settings);
+    table.importFilaments();
+    EXPECT_EQ(settings.printerTemplates.getSettingByName("Acme Box-2").buildVolume.size, glm::vec3(220, 150, 180));
+    EXPECT_EQ(settings.filamentTemplates.getSettingByName("generic PLA").diameter, 2.85f);
+    EXPECT_EQ(table.report().imported.size(), 1u);
+    EXPECT_EQ(settings.filamentTemplates.getSettingByName("Tarn PLA Red").variants[0].productId, "P1");
+}
+
+// A definition nested deeper than any real one is refused before it is parsed or copied; the
+// others import.
+TEST(Definitions, DeeplyNestedDefinitionsAreRefused)
+{
+    TemporaryFolder folder;
+    writeResources(folder);
+    writeText(folder.file("definitions/deep.def.json"), R"({"name": "Deep", "inherits": "fdmprinter", "metadata": )" +
+                                                            std::string(100000, '[') + std::string(100000, ']') + "}");
+    app::AppSettings settings;
+    addFactoryTemplates(settings);
+    app::CuraDataImporter importer(QString::fromStdString(folder.path()), settings);
+    LogCapture log;
+    importer.importPrinters();
+    EXPECT_TRUE(settings.printerTemplates.hasSetting("Acme Box-2"));
+    EXPECT_FALSE(settings.printerTemplates.hasSetting("Deep"));
+    EXPECT_TRUE(anyContains(errorLines(log), "deep in deep.def.json: [json.exception.parse_error.101]"));
+    EXPECT_TRUE(anyContains(importer.report().skipped, "the document nests deeper than 256 levels"));
+}
+
 } // namespace
 } // namespace tarn::test

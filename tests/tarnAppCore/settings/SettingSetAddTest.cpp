@@ -197,6 +197,39 @@ TEST(SettingSetAdd, EveryComponentSetKeepsInstanceIdsEqualToNames)
           FilamentTemplate(component<Filament>("Acme", "PLA")), "filament templates");
 }
 
+// The numbered suffix of names tens of thousands of characters long is read in one pass: adding
+// and duplicating under such names end with a clear result, never in a deep recursion.
+TEST(SettingSetAdd, LongNumberedNames)
+{
+    const std::string digits(60000, '7');
+    const std::string zeros(60000, '0');
+    struct Case {
+        const char* label;
+        std::string held;
+        std::string stored;
+    };
+    const std::vector<Case> cases = {
+        {"number beyond int", "F (" + digits + ")", ""},
+        {"leading zeros", "F (" + zeros + "1)", "F (2)"},
+        {"no closing parenthesis", "F (" + digits, "F (" + digits + " (1)"},
+        {"no blank", "F(" + digits + ")", "F(" + digits + ") (1)"},
+        {"only digits", digits + ")", digits + ") (1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const bool duplicating : {false, true}) {
+            Beds beds(AppSettingType::Bed);
+            ASSERT_EQ(beds.addSetting(c.held, bedOf("Plate", 1), SettingImportOptions::Skip), c.held);
+            LogCapture log;
+            const std::string stored = duplicating ? beds.duplicate(c.held)
+                                                   : beds.addSetting(c.held, bedOf("Plate", 2), SettingImportOptions::Rename);
+            EXPECT_EQ(stored, c.stored);
+            EXPECT_EQ(beds.size(), c.stored.empty() ? 1u : 2u);
+            EXPECT_EQ(log.count("does not fit an int"), c.stored.empty() ? 1 : 0);
+        }
+    }
+}
+
 TEST(SettingSetAdd, DuplicateNewSettingAndAddSettings)
 {
     Beds beds(AppSettingType::Bed);

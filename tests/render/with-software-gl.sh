@@ -11,6 +11,9 @@
 # the render device can do without, so that it takes its oldest paths. Mesa then warns that some of
 # them "cannot be disabled"; it still leaves them out of the extension list, which is what the
 # device reads.
+#
+# TARN_TEST_GL_VERSION=4.3 runs it on a 4.3 core context without direct state access and the texture
+# sub-image read, where image read-backs go through a temporary copy of the region.
 set -eu
 
 work=$(mktemp -d)
@@ -38,7 +41,11 @@ if [ -z "$display" ]; then
 fi
 
 here=$(cd "$(dirname "$0")" && pwd)
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}suppressions=$here/asan-suppressions.txt"
+# intercept_tls_get_addr=0: the sanitizer runtime of clang 14 takes a dynamic TLS block of the
+# driver for one with a glibc 2.19 header whenever its address happens to lie at that header's size
+# past a page boundary, and LeakSanitizer's tracer then dies scanning a bogus range ("Tracer caught
+# signal 11", google/sanitizers #1322); the driver's dynamic TLS holds none of our allocations.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}suppressions=$here/asan-suppressions.txt:intercept_tls_get_addr=0"
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 export DISPLAY=":$display"
@@ -60,6 +67,9 @@ if [ "${TARN_TEST_GL_VERSION:-}" = "3.3" ]; then
     override="$override -$extension"
   done
   export MESA_EXTENSION_OVERRIDE="${override# }"
+elif [ "${TARN_TEST_GL_VERSION:-}" = "4.3" ]; then
+  export MESA_GL_VERSION_OVERRIDE=4.3
+  export MESA_EXTENSION_OVERRIDE="-GL_ARB_direct_state_access -GL_ARB_get_texture_sub_image"
 fi
 
 status=0

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "render/device/GLTypes.h"
 #include "render/device/RenderCommandStream.h"
@@ -109,7 +110,22 @@ private:
     // Where the dynamic-state record lacks a face's stencil function, the applied pipeline's.
     GLRenderStencilOpStateDesc stencilFunctionOf(uint32_t face) const;
     void setStencilFunctionValue(uint32_t faceMask, uint32_t value, bool reference);
-    void reportTransferNotSupported(const char* command);
+
+    // Transfers bind what they need directly and unbind it; they neither read nor change the
+    // binding cache. A command they cannot carry out safely is skipped with an error naming it.
+    static void reportSkipped(const char* command, std::string_view reason);
+    // How many of the count layers from first the image has (a null image, the default
+    // framebuffer, has one); logs the layers past its end.
+    static uint32_t layersWithin(const char* command, const RenderImage* image, int32_t first, uint32_t count);
+    struct ImageUpload;
+    void uploadImage(const ImageUpload& upload);
+    void setUnpackState(uint32_t rowStride, uint32_t colStride);
+    void resetUnpackState(uint32_t rowStride, uint32_t colStride);
+    void readImageFramebuffer(const RenderCopyImageToBufferCmd& cmd);
+    void readImageDirect(const RenderCopyImageToBufferCmd& cmd);
+    void readImageByTemporaryCopy(const RenderCopyImageToBufferCmd& cmd);
+    void readImageLayers(const RenderCopyImageToBufferCmd& cmd);
+    void copyImageThroughFramebuffers(const RenderCopyImageCmd& cmd);
 
     GLRenderDevice* mDevice;
 };

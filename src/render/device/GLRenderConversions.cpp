@@ -68,6 +68,18 @@ GLenum getGlSamplerWrapEnum(RenderSamplerWrapModeEnum mode)
     return lookUp(mode, table, 0);
 }
 
+GLbitfield getGlAspectMaskBits(RenderImageAspectFlagsEnum mask)
+{
+    GLbitfield bits = 0;
+    if (hasFlag(mask, RenderImageAspectFlagsEnum::ColorBit))
+        bits |= GL_COLOR_BUFFER_BIT;
+    if (hasFlag(mask, RenderImageAspectFlagsEnum::DepthBit))
+        bits |= GL_DEPTH_BUFFER_BIT;
+    if (hasFlag(mask, RenderImageAspectFlagsEnum::StencilBit))
+        bits |= GL_STENCIL_BUFFER_BIT;
+    return bits;
+}
+
 GLenum getGlMagFilterEnum(RenderSamplerFilterEnum filter)
 {
     static constexpr GLenum table[] = {GL_NEAREST, GL_LINEAR};

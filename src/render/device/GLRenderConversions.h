@@ -4,6 +4,7 @@
 
 #include "render/device/GLTypes.h"
 #include "render/device/RenderBuffer.h"
+#include "render/device/RenderImage.h"
 #include "render/device/RenderPipelineStateDescs.h"
 #include "render/device/RenderSampler.h"
 #include "render/device/RenderShader.h"
@@ -20,6 +21,9 @@ GLenum getGlBufferUsageHint(RenderBufferUsageFlagsEnum usage);
 // Read maps for reading; write maps unsynchronised with explicit flushes; neither is an
 // unsynchronised mapping without access, which GL refuses.
 GLbitfield getGlMapMemoryFlagsBits(RenderMapMemoryFlagsEnum flags, bool persistent, bool coherent);
+
+// The colour, depth and stencil buffer bits of a blit; other aspect bits are dropped.
+GLbitfield getGlAspectMaskBits(RenderImageAspectFlagsEnum mask);
 
 GLenum getGlSamplerWrapEnum(RenderSamplerWrapModeEnum mode);
 GLenum getGlMagFilterEnum(RenderSamplerFilterEnum filter);

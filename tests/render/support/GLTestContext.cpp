@@ -35,6 +35,17 @@ bool isGL33Run()
     return version != nullptr && std::strcmp(version, "3.3") == 0;
 }
 
+bool isGL43Run()
+{
+    const char* version = std::getenv("TARN_TEST_GL_VERSION");
+    return version != nullptr && std::strcmp(version, "4.3") == 0;
+}
+
+const char* glRunSuffix()
+{
+    return isGL33Run() ? "-gl33" : isGL43Run() ? "-gl43" : "";
+}
+
 GLTestContext::GLTestContext()
 {
     if (QGuiApplication::instance() == nullptr)

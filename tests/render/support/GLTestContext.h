@@ -24,9 +24,13 @@ struct GLVersionRequest {
 };
 
 // 4.3 core, as the program asks; the runs with TARN_TEST_GL_VERSION=3.3 ask for 3.3 core, where the
-// wrapper has Mesa report 3.3 without the newer extensions.
+// wrapper has Mesa report 3.3 without the newer extensions. With TARN_TEST_GL_VERSION=4.3 the wrapper
+// has Mesa report 4.3 without direct state access and the texture sub-image read.
 GLVersionRequest requestedGLVersion();
 bool isGL33Run();
+bool isGL43Run();
+// What the run's pictures add to their names: "", "-gl33" or "-gl43".
+const char* glRunSuffix();
 
 // A QOpenGLContext on a QOffscreenSurface, current on the calling thread from construction to
 // destruction. Needs the QGuiApplication that runGLTests makes. Throws std::runtime_error when no

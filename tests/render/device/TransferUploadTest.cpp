@@ -1,5 +1,7 @@
 #include "render/device/TransferTestSupport.h"
 
+#include "render/device/GLRenderCommandList.h"
+
 #include <limits>
 #include <string>
 
@@ -81,6 +83,25 @@ TEST_F(TransferUploadTest, RegionsLargerThanTheirDataAreRefused)
         EXPECT_EQ(log().count("The update-image command is skipped"), skipped);
     }
     EXPECT_EQ(deviceLog().problems(), std::vector<std::string>{}) << "nothing reached GL";
+}
+
+// The data ends where the list's storage ends: a read of the region's 80 bytes from the data's 67
+// would run past the allocation, which AddressSanitizer reports from the driver's copy.
+TEST_F(TransferUploadTest, ARefusedRegionIsNotReadPastItsData)
+{
+    auto image = makeImage(device(), transferImageDesc(Type::Image2d, Format::R8G8B8A8Unorm, {4, 5, {1}}));
+    const Bytes data(67, 0x33);
+    RenderHandle<RenderCommandList> list(device().createCommandList());
+    list->begin();
+    list->updateImage(updateImageCmd(image.get(), 0, {0, 0, {0}}, {4, 5, {1}}, 0, 1, data));
+    list->end();
+    const auto* recorded = resource_cast<const GLRenderCommandList*>(list.get());
+    ASSERT_EQ(recorded->size(), 128u);
+    ASSERT_EQ(recorded->capacity(), 128u);
+    device().submit(list.get());
+    EXPECT_EQ(log().count("The update-image command is skipped: its 4 x 5 x 1 region needs 80 data bytes, and it "
+                          "carries 67."),
+        1);
 }
 
 // A short region is refused before GL: the image keeps its texels.

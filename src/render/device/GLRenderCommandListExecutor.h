@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "render/device/GLRenderPixelLayout.h"
 #include "render/device/GLTypes.h"
 #include "render/device/RenderCommandStream.h"
 
@@ -117,6 +118,9 @@ private:
     // How many of the count layers from first the image has (a null image, the default
     // framebuffer, has one); logs the layers past its end.
     static uint32_t layersWithin(const char* command, const RenderImage* image, int32_t first, uint32_t count);
+    static bool checkUploadSize(const char* command, const GLRenderImageFormatInfo& format,
+        const GLRenderPixelRegion& region, uint32_t rowStride, uint32_t colStride, uint64_t statedSize,
+        bool checkUncompressed);
     struct ImageUpload;
     void uploadImage(const ImageUpload& upload);
     void setUnpackState(uint32_t rowStride, uint32_t colStride);

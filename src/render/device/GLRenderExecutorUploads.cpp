@@ -37,6 +37,15 @@ struct GLRenderCommandListExecutor::ImageUpload {
     uintptr_t data = 0;
     // Whether the caller uploads a one-dimensional image with the compressed call too.
     bool compressed1d = false;
+
+    static ImageUpload of(GLRenderImage* dst, uint32_t level, const RenderOffset& offset, const RenderExtent& extent,
+        uint32_t layer, uint32_t layers, uint32_t rowStride, uint32_t colStride, uint64_t compressedSize, uintptr_t data,
+        bool compressed1d)
+    {
+        return {dst, static_cast<GLint>(level), offset.x, offset.y, offset.z, static_cast<GLint>(layer),
+            static_cast<GLsizei>(extent.width), static_cast<GLsizei>(extent.height), static_cast<GLsizei>(extent.depth),
+            static_cast<GLsizei>(layers), rowStride, colStride, compressedSize, data, compressed1d};
+    }
 };
 
 namespace {
@@ -61,16 +70,14 @@ const void* dataArgument(uintptr_t data)
     return reinterpret_cast<const void*>(data);
 }
 
-void reportSkipped(const char* command, const std::string& reason)
-{
-    log::error("The {} command is skipped: {}.", command, reason);
-}
+} // namespace
 
 // The refusals made before GL sees a region: a compressed size that is not the region's blocks,
 // an uncompressed region larger than its data (when the data size is known) or one of a format
 // without a transfer layout.
-bool checkUploadSize(const char* command, const GLRenderImageFormatInfo& format, const GLRenderPixelRegion& region,
-    uint32_t rowStride, uint32_t colStride, uint64_t statedSize, bool checkUncompressed)
+bool GLRenderCommandListExecutor::checkUploadSize(const char* command, const GLRenderImageFormatInfo& format,
+    const GLRenderPixelRegion& region, uint32_t rowStride, uint32_t colStride, uint64_t statedSize,
+    bool checkUncompressed)
 {
     if (format.isCompressed()) {
         const uint64_t blocks = compressedSpan(format, region);
@@ -101,8 +108,6 @@ bool checkUploadSize(const char* command, const GLRenderImageFormatInfo& format,
     }
     return true;
 }
-
-} // namespace
 
 void GLRenderCommandListExecutor::uploadImage(const ImageUpload& u)
 {
@@ -238,21 +243,9 @@ void GLRenderCommandListExecutor::__copyBufferToImage(const RenderCopyBufferToIm
     if (!checkUploadSize(command, image->glFormat, region, cmd.srcRowStride, cmd.srcColStride, cmd.srcSize, false))
         return;
 
-    ImageUpload upload;
-    upload.dst = image;
-    upload.level = static_cast<GLint>(cmd.dstMipLevel);
-    upload.x = cmd.dstOffset.x;
-    upload.y = cmd.dstOffset.y;
-    upload.z = cmd.dstOffset.z;
-    upload.layer = cmd.dstOffset.layer;
-    upload.width = static_cast<GLsizei>(cmd.dstExtent.width);
-    upload.height = static_cast<GLsizei>(cmd.dstExtent.height);
-    upload.depth = static_cast<GLsizei>(cmd.dstExtent.depth);
-    upload.layers = static_cast<GLsizei>(cmd.dstExtent.layers);
-    upload.rowStride = cmd.srcRowStride;
-    upload.colStride = cmd.srcColStride;
-    upload.compressedSize = cmd.srcSize;
-    upload.data = static_cast<uintptr_t>(cmd.srcOffset);
+    const ImageUpload upload = ImageUpload::of(image, cmd.dstMipLevel, cmd.dstOffset, cmd.dstExtent,
+        static_cast<uint32_t>(cmd.dstOffset.layer), cmd.dstExtent.layers, cmd.srcRowStride, cmd.srcColStride, cmd.srcSize,
+        static_cast<uintptr_t>(cmd.srcOffset), false);
 
     setUnpackState(cmd.srcRowStride, cmd.srcColStride);
     TARN_GL_ON(mDevice, glBindBuffer(GL_PIXEL_UNPACK_BUFFER, resource_cast<GLRenderBufferPtr>(cmd.src)->glId));
@@ -277,22 +270,9 @@ void GLRenderCommandListExecutor::__updateImage(const RenderUpdateImageCmdView& 
     if (!checkUploadSize(command, image->glFormat, region, cmd.dataRowStride, cmd.dataColStride, cmd.dataSize, true))
         return;
 
-    ImageUpload upload;
-    upload.dst = image;
-    upload.level = static_cast<GLint>(cmd.dstMipLevel);
-    upload.x = cmd.dstOffset.x;
-    upload.y = cmd.dstOffset.y;
-    upload.z = cmd.dstOffset.z;
-    upload.layer = static_cast<GLint>(cmd.dstArrayLayerBase);
-    upload.width = static_cast<GLsizei>(cmd.dstExtent.width);
-    upload.height = static_cast<GLsizei>(cmd.dstExtent.height);
-    upload.depth = static_cast<GLsizei>(cmd.dstExtent.depth);
-    upload.layers = static_cast<GLsizei>(cmd.dstArrayLayerCount);
-    upload.rowStride = cmd.dataRowStride;
-    upload.colStride = cmd.dataColStride;
-    upload.compressedSize = cmd.dataSize;
-    upload.data = reinterpret_cast<uintptr_t>(cmd.data);
-    upload.compressed1d = true;
+    const ImageUpload upload = ImageUpload::of(image, cmd.dstMipLevel, cmd.dstOffset, cmd.dstExtent,
+        cmd.dstArrayLayerBase, cmd.dstArrayLayerCount, cmd.dataRowStride, cmd.dataColStride, cmd.dataSize,
+        reinterpret_cast<uintptr_t>(cmd.data), true);
 
     setUnpackState(cmd.dataRowStride, cmd.dataColStride);
     uploadImage(upload);

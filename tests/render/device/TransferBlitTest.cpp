@@ -14,10 +14,7 @@ using Format = RenderImageFormatEnum;
 using Type = RenderImageTypeEnum;
 using Usage = RenderImageUsageFlagsEnum;
 
-class TransferBlitTest : public DeviceTest {
-protected:
-    void submit(const std::function<void(RenderCommandList&)>& record) { submitCommands(device(), record); }
-};
+class TransferBlitTest : public TransferTest {};
 
 constexpr uint32_t colorAspect = static_cast<uint32_t>(RenderImageAspectFlagsEnum::ColorBit);
 constexpr uint32_t nearest = static_cast<uint32_t>(RenderSamplerFilterEnum::Nearest);

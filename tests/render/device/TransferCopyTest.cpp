@@ -10,10 +10,7 @@ using BufferUsage = RenderBufferUsageFlagsEnum;
 using Format = RenderImageFormatEnum;
 using Type = RenderImageTypeEnum;
 
-class TransferCopyTest : public DeviceTest {
-protected:
-    void submit(const std::function<void(RenderCommandList&)>& record) { submitCommands(device(), record); }
-};
+class TransferCopyTest : public TransferTest {};
 
 Bytes sequence(std::size_t size, uint8_t first)
 {

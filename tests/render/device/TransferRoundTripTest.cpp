@@ -10,10 +10,7 @@ namespace {
 using Format = RenderImageFormatEnum;
 using Type = RenderImageTypeEnum;
 
-class TransferRoundTripTest : public DeviceTest {
-protected:
-    void submit(const std::function<void(RenderCommandList&)>& record) { submitCommands(device(), record); }
-};
+class TransferRoundTripTest : public TransferTest {};
 
 // A box of an image: corner, size, first image (layer, face or slice) and image count, in the model's
 // terms: a 1D array's layers are images of one row.

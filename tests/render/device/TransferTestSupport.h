@@ -11,6 +11,12 @@ namespace tarn::_3d::test {
 
 using Bytes = std::vector<uint8_t>;
 
+// The transfer tests' fixture: a device, and lists recorded and submitted at once.
+class TransferTest : public DeviceTest {
+protected:
+    void submit(const std::function<void(RenderCommandList&)>& record) { submitCommands(device(), record); }
+};
+
 // The byte the tests fill buffers with before a read, to see what the read left alone.
 inline constexpr uint8_t untouched = 0xCD;
 

@@ -14,10 +14,7 @@ using BufferUsage = RenderBufferUsageFlagsEnum;
 using Format = RenderImageFormatEnum;
 using Type = RenderImageTypeEnum;
 
-class TransferUploadTest : public DeviceTest {
-protected:
-    void submit(const std::function<void(RenderCommandList&)>& record) { submitCommands(device(), record); }
-};
+class TransferUploadTest : public TransferTest {};
 
 // One 4 x 4 block of the first compressed format: two colours and two bits per texel.
 const Bytes dxt1Block = {0x1F, 0xF8, 0xE0, 0x07, 0x1B, 0x6C, 0xB1, 0xE4};

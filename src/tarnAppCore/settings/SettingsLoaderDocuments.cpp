@@ -32,7 +32,9 @@ namespace tarn::app {
 using nlohmann::json;
 using loader::entryName;
 using loader::stringMember;
+using loader::readWholeFile;
 using loader::withoutLeadingSlashes;
+using loader::writeFileAtomically;
 
 namespace {
 
@@ -65,6 +67,10 @@ std::string rejectedRelativePath(const std::string& path)
     return safe.empty() ? std::string("unnamed") : safe;
 }
 
+} // namespace
+
+namespace loader {
+
 bool writeFileAtomically(const std::string& path, const std::string& bytes)
 {
     QSaveFile file(QString::fromStdString(path));
@@ -87,7 +93,7 @@ bool readWholeFile(const std::string& path, std::string& bytes)
     return file.error() == QFileDevice::NoError;
 }
 
-} // namespace
+} // namespace loader
 
 // Listing and ordering ----------------------------------------------------------------------------
 

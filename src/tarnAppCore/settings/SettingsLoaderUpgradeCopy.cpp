@@ -4,47 +4,27 @@
 #include "tarnAppCore/settings/SettingsLoader.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <fmt/format.h>
 
 #include "core/Version.h"
 #include "core/log.h"
 #include "tarnAppCore/files/AppFileUtils.h"
+#include "tarnAppCore/settings/SettingsLoaderSupport.h"
 
 namespace tarn::app {
 
 namespace {
 
-bool readArchiveBytes(const std::string& path, std::string& bytes)
-{
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray data = file.readAll();
-    bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
-    return file.error() == QFileDevice::NoError;
-}
-
 // Written beside and renamed into place, then read back.
 bool writeCopy(const std::string& path, const std::string& bytes)
 {
     const QFileInfo info(QString::fromStdString(path));
-    if (!QDir().mkpath(info.absolutePath()))
-        return false;
-    QSaveFile file(info.absoluteFilePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
+    if (!QDir().mkpath(info.absolutePath()) || !loader::writeFileAtomically(path, bytes))
         return false;
     std::string back;
-    return readArchiveBytes(path, back) && back == bytes;
+    return loader::readWholeFile(path, back) && back == bytes;
 }
 
 std::string canonical(const std::string& path)
@@ -66,7 +46,7 @@ void SettingsLoader::keepPreUpgradeCopy(const std::string& settingsFolder, const
         return;
     }
     PendingUpgradeCopy copy{mArchivePath, target, {}};
-    if (!readArchiveBytes(mArchivePath, copy.bytes)) {
+    if (!loader::readWholeFile(mArchivePath, copy.bytes)) {
         log::error("Cannot read the settings archive to keep its copy of version {}: {}", stored.toString(),
                    mArchivePath);
         mPendingUpgradeCopy = std::move(copy);
@@ -94,7 +74,7 @@ bool SettingsLoader::writePendingUpgradeCopy(const std::string& path)
         return true;
     }
     // The archive could not be read at the start: what is on disk now is the best copy left.
-    if (copy.bytes.empty() && !readArchiveBytes(copy.archive, copy.bytes))
+    if (copy.bytes.empty() && !loader::readWholeFile(copy.archive, copy.bytes))
         copy.bytes.clear();
     if (copy.bytes.empty() || existing.exists() || !writeCopy(copy.target, copy.bytes)) {
         log::error("The settings archive is not written: its copy of the older version could not be written to {}",

@@ -11,16 +11,9 @@ using nlohmann::json;
 
 namespace {
 
-// Whether replacing or removing the value takes other values of the entry with it.
-bool holdsValues(const json& value)
-{
-    return value.is_structured() && !value.empty();
-}
-
 void replaceValue(json& target, const json& value, EntryTree& tree)
 {
-    if (holdsValues(target))
-        tree.shapeChanged();
+    tree.replacing(target);
     target = value;
 }
 
@@ -38,16 +31,18 @@ void setMember(json& target, const std::string& key, const json& value, EntryTre
     target[key] = value;
 }
 
-// The value of the first element of the list that is an object keyed so ("key" the text), or
-// the list's end.
-json::iterator keyedElement(json& list, const std::string& key)
+// The first element of the list that is an object keyed so ("key" the text), or the list's size.
+std::size_t keyedElement(const json& list, const std::string& key)
 {
-    return std::find_if(list.begin(), list.end(), [&key](const json& element) {
+    for (std::size_t index = 0; index < list.size(); ++index) {
+        const json& element = list[index];
         if (!element.is_object())
-            return false;
+            continue;
         const auto found = element.find("key");
-        return found != element.end() && found->is_string() && found->get_ref<const std::string&>() == key;
-    });
+        if (found != element.end() && found->is_string() && found->get_ref<const std::string&>() == key)
+            return index;
+    }
+    return list.size();
 }
 
 } // namespace
@@ -82,17 +77,15 @@ void AddOperation::apply(json& /*entry*/, json& target, EntryTree& tree) const
                     throw json::type_error::create(308, std::string("cannot use push_back() with ") + list.type_name(),
                                                    &list);
                 // Elements already there are not added twice: a step run again changes nothing.
-                const auto present = static_cast<std::ptrdiff_t>(list.size());
-                bool appended = false;
+                const std::size_t present = list.size();
+                const json* first = present == 0 ? nullptr : &list[0];
                 for (const json& element : *member) {
-                    if (std::find(list.begin(), list.begin() + present, element) != list.begin() + present)
-                        continue;
-                    list.push_back(element);
-                    appended = true;
+                    const auto end = list.begin() + static_cast<std::ptrdiff_t>(present);
+                    if (std::find(list.begin(), end, element) == end)
+                        list.push_back(element);
                 }
                 // A list that grows may move its elements.
-                if (appended)
-                    tree.shapeChanged();
+                tree.grew(list, first, present);
                 continue;
             }
         }
@@ -110,8 +103,8 @@ void MergeOperation::apply(json& /*entry*/, json& target, EntryTree& tree) const
     if (target.is_object()) {
         for (auto member = mValue.begin(); member != mValue.end(); ++member) {
             const auto found = target.find(member.key());
-            if (found != target.end() && holdsValues(*found))
-                tree.shapeChanged();
+            if (found != target.end())
+                tree.replacing(*found);
         }
     }
     JsonUtils::mergeJsonObjectInto(mValue, target);
@@ -151,15 +144,31 @@ void MoveOperation::apply(json& entry, json& /*target*/, EntryTree& tree) const
     const auto source = entry.find(mPath);
     if (source == entry.end())
         return;
-    const json value = *source;
+    // Taken out first: whatever was placed inside the member would go with it, so the destinations
+    // found without it are the same ones that keep the value.
+    tree.removing(*source);
+    json value = std::move(*source);
+    entry.erase(source);
     JsonUtils::JsonPointers destinations;
     JsonUtils::getJsonObjectRecursive(entry, mTargetPath, destinations);
-    for (json* destination : destinations) {
-        if (tree.holds(destination))
+    // A destination may lie below one that was set before it: the tree follows every change.
+    const std::size_t found = tree.mark();
+    const bool recording = tree.recording();
+    tree.setRecording(true);
+    for (std::size_t i = 0; i < destinations.size(); ++i) {
+        json* destination = tree.current(destinations[i], found);
+        if (destination == nullptr)
+            continue;
+        if (i + 1 < destinations.size()) {
             setMember(*destination, mTargetKey, value, tree);
+        } else {
+            // The last destination takes the value itself.
+            if (destination->is_object() && destination->contains(mTargetKey))
+                tree.replacing((*destination)[mTargetKey]);
+            (*destination)[mTargetKey] = std::move(value);
+        }
     }
-    entry.erase(mPath);
-    tree.shapeChanged();
+    tree.setRecording(recording);
 }
 
 RemoveOperation::RemoveOperation(std::string path, std::string key, const ConversionCondition& condition)
@@ -170,17 +179,23 @@ RemoveOperation::RemoveOperation(std::string path, std::string key, const Conver
 void RemoveOperation::apply(json& /*entry*/, json& target, EntryTree& tree) const
 {
     if (target.is_object() && target.contains(mKey)) {
+        tree.removing(target[mKey]);
         target.erase(mKey);
-        tree.shapeChanged();
         return;
     }
     json* container = tree.container(target);
     if (container == nullptr)
         return;
-    const std::size_t before = container->size();
-    JsonUtils::removeElem(*container, mKey);
-    if (container->size() != before)
-        tree.shapeChanged();
+    if (container->is_array()) {
+        const std::size_t index = keyedElement(*container, mKey);
+        if (index < container->size()) {
+            tree.erasingElement(*container, index);
+            container->erase(index);
+        }
+    } else if (container->is_object() && container->contains(mKey)) {
+        tree.removing((*container)[mKey]);
+        container->erase(mKey);
+    }
 }
 
 RenameOperation::RenameOperation(std::string path, std::string oldKey, std::string newKey,
@@ -192,23 +207,40 @@ RenameOperation::RenameOperation(std::string path, std::string oldKey, std::stri
 void RenameOperation::apply(json& /*entry*/, json& target, EntryTree& tree) const
 {
     if (target.is_object() && target.contains(mOldKey)) {
-        if (mOldKey != mNewKey) {
-            JsonUtils::renameKey(target, mOldKey, mNewKey);
-            tree.shapeChanged();
-        }
+        if (mOldKey == mNewKey)
+            return;
+        const auto found = target.find(mOldKey);
+        const json* from = &*found;
+        json value = std::move(*found);
+        target.erase(found);
+        const auto existing = target.find(mNewKey);
+        if (existing != target.end())
+            tree.replacing(*existing);
+        json& renamed = target[mNewKey];
+        renamed = std::move(value);
+        tree.moving(from, &renamed);
         return;
     }
+    // The list branch needs the target's container; it can only apply where some list of the entry
+    // holds an element keyed so.
+    if (mNewKey != "key" && !tree.mayHoldKeyedElement(mOldKey))
+        return;
     json* container = tree.container(target);
     if (container == nullptr || !container->is_array())
         return;
-    const auto element = keyedElement(*container, mOldKey);
-    if (element == container->end())
+    const std::size_t index = keyedElement(*container, mOldKey);
+    if (index >= container->size())
         return;
-    const auto value = element->find("value");
-    json pair = {{"key", mNewKey}, {"value", value == element->end() ? json() : *value}};
-    container->erase(element);
+    const json& element = (*container)[index];
+    const auto value = element.find("value");
+    json pair = {{"key", mNewKey}, {"value", value == element.end() ? json() : *value}};
+    tree.erasingElement(*container, index);
+    container->erase(index);
+    const std::size_t kept = container->size();
+    const json* first = kept == 0 ? nullptr : &(*container)[0];
     container->push_back(std::move(pair));
-    tree.shapeChanged();
+    tree.grew(*container, first, kept);
+    tree.keyedElementAdded(mNewKey);
 }
 
 } // namespace tarn::app

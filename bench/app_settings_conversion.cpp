@@ -2,7 +2,8 @@
 // each kind: strategies of the former shape made from the factory strategy, printers, beds,
 // extruders and filaments made from factory templates) brought through every version step. Target
 // on one core: the conversion of the 300 entries under 500 ms. BM_LoadOlderArchive measures the
-// whole start-up load of such an archive for comparison (reading, conversion, the objects made).
+// whole start-up load of such an archive for comparison (reading, conversion, the objects made),
+// and of the same archive converted beforehand.
 
 #include <benchmark/benchmark.h>
 
@@ -148,9 +149,21 @@ void BM_ConvertOlderEntries(benchmark::State& state)
 }
 BENCHMARK(BM_ConvertOlderEntries)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Argument 1: the same archive converted beforehand and stamped with the running version, for the
+// share of the conversion in the load.
 void BM_LoadOlderArchive(benchmark::State& state)
 {
-    const std::vector<Entry> entries = olderEntries();
+    std::vector<Entry> entries = olderEntries();
+    const bool converted = state.range(0) != 0;
+    std::string archiveVersion = storedVersion;
+    if (converted) {
+        archiveVersion = tarn::app::currentSettingsVersion;
+        for (Entry& entry : entries) {
+            tarn::app::SettingsVersionConverter().convert(entry.type, entry.document, tarn::Version(storedVersion),
+                                                         tarn::Version(archiveVersion));
+            entry.document["mlSettingsVersion"] = archiveVersion;
+        }
+    }
     QTemporaryDir folder;
     const std::string root = folder.path().toStdString();
     const std::string packed = root + "/older.mls";
@@ -158,8 +171,8 @@ void BM_LoadOlderArchive(benchmark::State& state)
         tarn::app::TarnZipFile zip(packed);
         zip.openWrite(true, 1);
         zip.mPassword = tarn::app::SettingsLoader::ZipPassword;
-        zip.createEntry("TarnSettings.json", json{{"mlSettingsVersion", storedVersion}, {"appSettings", json::object()}}.dump(2),
-                        true);
+        zip.createEntry("TarnSettings.json",
+                        json{{"mlSettingsVersion", archiveVersion}, {"appSettings", json::object()}}.dump(2), true);
         for (const Entry& entry : entries)
             zip.createEntry(entry.folder + entry.document["actPath"].get<std::string>(), entry.document.dump(2), true);
         zip.close();
@@ -181,6 +194,6 @@ void BM_LoadOlderArchive(benchmark::State& state)
     }
     spdlog::set_level(spdlog::level::info);
 }
-BENCHMARK(BM_LoadOlderArchive)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadOlderArchive)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

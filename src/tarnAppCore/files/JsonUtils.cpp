@@ -188,6 +188,8 @@ json* findParentRecursive(json& root, const json& node)
 
 json* getMappedElement(json& container, const std::string& subscript)
 {
+    if (!container.is_structured())
+        return nullptr;
     for (json& child : container) {
         if (hasKeyValue(child)) {
             if (child["key"] == subscript)
@@ -196,9 +198,18 @@ json* getMappedElement(json& container, const std::string& subscript)
         }
         if (isEmptyValue(child))
             continue;
-        auto first = child.begin();
-        if (first.key() == subscript)
-            return &first.value();
+        // The first item names the element: an object's first member, an array's element 0 (named
+        // "0"), a text, number or boolean itself (named by the empty text).
+        if (child.is_object()) {
+            auto first = child.begin();
+            if (first.key() == subscript)
+                return &first.value();
+        } else if (child.is_array()) {
+            if (subscript == "0")
+                return &child[0];
+        } else if (subscript.empty()) {
+            return &child;
+        }
     }
     if (container.is_object()) {
         auto found = container.find(subscript);

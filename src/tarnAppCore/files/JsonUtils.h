@@ -41,11 +41,11 @@ void removeField(nlohmann::json& document, const std::string& key);
 // The container holding node (by identity), searched from root; for a value held by a key/value
 // pair it is the container of the pair. Null when node is root or not in it.
 nlohmann::json* findParentRecursive(nlohmann::json& root, const nlohmann::json& node);
-// The child a subscript selects: the value of a pair keyed so, the member of a tagged element (an
-// object whose first member is so named), else the container's member of that name, or, for an
-// array and a subscript of digits only, the element at that index. Null when nothing matches. A
-// non-empty array or a scalar met while scanning for pairs and tagged elements throws the JSON
-// library's invalid-iterator error.
+// The child a subscript selects: the value of a pair keyed so, the first item of an element named
+// so (an object's first member, an array's element 0 named "0", a text, number or boolean named by
+// the empty text), else the container's member of that name, or, for an array and a subscript of
+// digits only, the element at that index. Null when nothing matches or the container is neither an
+// object nor an array: a list of texts or numbers is looked up by index like any other list.
 nlohmann::json* getMappedElement(nlohmann::json& container, const std::string& subscript);
 // Appends what one plain segment selects: the member of that name or, for "*", every child;
 // arrays apply it to each element, pairs to their value.

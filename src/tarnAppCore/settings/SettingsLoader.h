@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -18,6 +19,10 @@
 #include "tarnAppCore/settings/SettingSet.h"
 #include "tarnAppCore/settings/SettingsArchive.h"
 #include "tarnAppCore/settings/SettingsBackup.h"
+
+namespace tarn {
+class Version;
+}
 
 namespace tarn::app {
 
@@ -245,6 +250,18 @@ public:
                           AppSettingType type, const std::string& version);
     std::string readBaseVersion(const std::string& folder, const std::string& subFolder,
                                 const nlohmann::json& document);
+    // What became of a document of another version.
+    enum class VersionHandling {
+        // Of the running version, or of a newer one: read as it is.
+        Unchanged,
+        // Stamped with the running version ("Backup", an unreadable version) or converted.
+        Converted,
+        // A conversion step met a value of the wrong kind: the document is as it was stored and
+        // cannot be read; it goes to the rejected folder.
+        Failed,
+    };
+    // Brings the document from its stored version to the given one (see VersionHandling).
+    VersionHandling convertVersion(nlohmann::json& document, const std::string& version, AppSettingType type);
     // True when the document was changed (stamped or converted).
     bool handleVersion(nlohmann::json& document, const std::string& version, AppSettingType type);
     static AppSettingType settingTypeFromFilePath(const std::string& path, bool* isTemplate = nullptr);
@@ -273,7 +290,17 @@ private:
     bool foldIntoChildren(const std::string& entryName);
     // Clears or confirms the commands that a pack's printer would run.
     void confirmPackCommands(nlohmann::json& document);
+    // Opens the archive at path for writing; false, with nothing opened, while the archive of the
+    // settings waits for its pre-upgrade copy.
     bool openArchiveForWriting(const std::string& path, bool truncate);
+    // Copies the archive of an older version, byte for byte, to "pre-upgrade/mlpro-<version>.mls"
+    // of the settings folder before anything is written into it, unless a copy of that version is
+    // there already (it is never overwritten). A copy that cannot be written stays pending with the
+    // archive's bytes as they were read.
+    void keepPreUpgradeCopy(const std::string& settingsFolder, const Version& stored);
+    // Writes the pending copy when path is the archive it belongs to; false, logged with the copy's
+    // file, when the copy is still missing: the archive must not be written then.
+    bool writePendingUpgradeCopy(const std::string& path);
 
     std::unique_ptr<SettingInstanceUpgrader> mUpgrader;
     AppSettings& mSettings;
@@ -290,6 +317,13 @@ private:
     std::string mRejectedStamp;
     // Documents of a loose folder that could be neither taken over nor moved aside.
     int mUnhandledDocuments = 0;
+    // The pre-upgrade copy of the archive that could not be written yet.
+    struct PendingUpgradeCopy {
+        std::string archive;
+        std::string target;
+        std::string bytes;
+    };
+    std::optional<PendingUpgradeCopy> mPendingUpgradeCopy;
     // What the last load took over from the older folder layout.
     struct LooseTakeOver {
         struct Taken {

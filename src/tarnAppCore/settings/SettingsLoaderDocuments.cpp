@@ -25,13 +25,16 @@
 #include "tarnAppCore/settings/SettingsLoaderSupport.h"
 #include "tarnAppCore/settings/SettingsVersioning.h"
 #include "tarnAppCore/settings/StrategyFactoryHooks.h"
+#include "tarnAppCore/settings/versioning/SettingsVersionConverter.h"
 
 namespace tarn::app {
 
 using nlohmann::json;
 using loader::entryName;
 using loader::stringMember;
+using loader::readWholeFile;
 using loader::withoutLeadingSlashes;
+using loader::writeFileAtomically;
 
 namespace {
 
@@ -64,6 +67,10 @@ std::string rejectedRelativePath(const std::string& path)
     return safe.empty() ? std::string("unnamed") : safe;
 }
 
+} // namespace
+
+namespace loader {
+
 bool writeFileAtomically(const std::string& path, const std::string& bytes)
 {
     QSaveFile file(QString::fromStdString(path));
@@ -86,7 +93,7 @@ bool readWholeFile(const std::string& path, std::string& bytes)
     return file.error() == QFileDevice::NoError;
 }
 
-} // namespace
+} // namespace loader
 
 // Listing and ordering ----------------------------------------------------------------------------
 
@@ -434,7 +441,12 @@ bool SettingsLoader::loadSettingsFile(json& document, AppSettingType type, const
         log::error("Cannot augment with inheritance: {}", subFolder + path);
         return false;
     }
-    if (!handleVersion(document, version, type))
+    const VersionHandling handled = convertVersion(document, version, type);
+    if (handled == VersionHandling::Failed) {
+        log::error("Cannot convert setting: {}", subFolder + path);
+        return false;
+    }
+    if (handled == VersionHandling::Unchanged)
         return true;
     if (document.is_object()) {
         const auto setting = document.find("setting");
@@ -697,34 +709,49 @@ std::string SettingsLoader::readBaseVersion(const std::string& folder, const std
 
 // Versions --------------------------------------------------------------------------------------
 
-bool SettingsLoader::handleVersion(json& document, const std::string& version, AppSettingType type)
+SettingsLoader::VersionHandling SettingsLoader::convertVersion(json& document, const std::string& version,
+                                                               AppSettingType type)
 {
     if (!document.is_object())
-        return false;
+        return VersionHandling::Unchanged;
     const std::string fileVersion = stringMember(document, "mlSettingsVersion");
     if (fileVersion == "Backup") {
         document["mlSettingsVersion"] = version;
-        return true;
+        return VersionHandling::Converted;
     }
     Version target;
     if (!target.fromString(version)) {
         log::error("Invalid settings target version: {}", version);
-        return false;
+        return VersionHandling::Unchanged;
     }
     Version file;
     if (fileVersion.empty() || !file.fromString(fileVersion)) {
         spdlog::warn("Invalid settings file version: {}. Setting to current.", fileVersion);
         document["mlSettingsVersion"] = version;
-        return true;
+        return VersionHandling::Converted;
     }
     if (file == target)
-        return false;
+        return VersionHandling::Unchanged;
+    // The converter works on a copy: a document it cannot convert stays as it was stored.
+    const std::string entry =
+        type == AppSettingType::General ? std::string("the application settings") : "\"" + stringMember(document, "name") + "\"";
     try {
-        return SettingsVersionConverter::convert(type, document, fileVersion, version);
+        return SettingsVersionConverter().convert(type, document, file, target) ? VersionHandling::Converted
+                                                                                 : VersionHandling::Unchanged;
+    } catch (const std::exception& error) {
+        log::error("Cannot convert json to another version. Missing version field in object. Setting {} of version "
+                   "{}, {}",
+                   entry, fileVersion, error.what());
     } catch (...) {
-        log::error("Cannot convert json to another version. Missing version field in object.");
-        return false;
+        log::error("Cannot convert json to another version. Missing version field in object. Setting {} of version {}",
+                   entry, fileVersion);
     }
+    return VersionHandling::Failed;
+}
+
+bool SettingsLoader::handleVersion(json& document, const std::string& version, AppSettingType type)
+{
+    return convertVersion(document, version, type) == VersionHandling::Converted;
 }
 
 AppSettingType SettingsLoader::settingTypeFromFilePath(const std::string& path, bool* isTemplate)

@@ -85,6 +85,8 @@ void SettingsLoader::postProcessRestoredJson(AppSettingType, json&)
 
 bool SettingsLoader::openArchiveForWriting(const std::string& path, bool truncate)
 {
+    if (!writePendingUpgradeCopy(path))
+        return false;
     mZipFile->mPath = path;
     mZipFile->openWrite(truncate, 1);
     mEntryIndex.clear();
@@ -101,6 +103,7 @@ void SettingsLoader::loadSettings(const std::string& version, const std::string&
     }
     mSettings.clear();
     mRejectedStamp.clear();
+    mPendingUpgradeCopy.reset();
     const std::string settingsFolder = loader::withTrailingSlash(folder);
     if (!AppFileUtils::folderExists(settingsFolder) && !AppFileUtils::createFolder(settingsFolder)) {
         log::error("Cannot create 'settings' folder in, path: {}", settingsFolder);
@@ -131,17 +134,20 @@ void SettingsLoader::loadSettings(const std::string& version, const std::string&
     }
 
     mTemplatesOutdated = false;
+    Version storedVersion;
     try {
         json appDocument;
         if (loadJson(appDocument, mArchivePath + "/", "TarnSettings.json")) {
             const std::string stored = loader::stringMember(appDocument, "mlSettingsVersion");
-            Version storedVersion;
             if (!stored.empty() && stored != "Backup" && storedVersion.fromString(stored))
                 mTemplatesOutdated = storedVersion < Version(version);
         }
     } catch (const std::exception& error) {
         log::error("Cannot read the version of the application settings: {}", error.what());
     }
+    // The archive of the older version is kept as it was before anything of this load is written.
+    if (mTemplatesOutdated)
+        keepPreUpgradeCopy(settingsFolder, storedVersion);
 
     Messages messages;
     if (mTemplatesOutdated) {

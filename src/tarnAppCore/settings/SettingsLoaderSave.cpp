@@ -29,6 +29,11 @@ bool SettingsLoader::saveSettings(const std::string& version, const std::string&
         reportAssertion("false", "Archive is already in use while saving");
         return false;
     }
+    if (!writePendingUpgradeCopy(archive)) {
+        log::error("The settings were not saved: the archive is written only once its copy of the older version "
+                   "exists");
+        return false;
+    }
     if (!openArchiveForWriting(archive, false)) {
         reportAssertion("false", "Archive is not open for writing");
         mZipFile->close();

@@ -104,6 +104,12 @@ inline bool scrubSecrets(nlohmann::json& document)
     return scrubbed;
 }
 
+// Writes the bytes beside the file and renames them into place: a failed write leaves the file as
+// it was.
+bool writeFileAtomically(const std::string& path, const std::string& bytes);
+// The whole file; false when it cannot be read.
+bool readWholeFile(const std::string& path, std::string& bytes);
+
 } // namespace loader
 
 } // namespace tarn::app

@@ -4,11 +4,6 @@
 
 namespace tarn::app {
 
-bool SettingsVersionConverter::convert(AppSettingType, nlohmann::json&, const std::string&, const std::string&)
-{
-    return false;
-}
-
 SettingInstanceUpgrader::SettingInstanceUpgrader(AppSettings* settings) : mSettings(settings)
 {
 }

@@ -509,10 +509,11 @@ TEST_F(SettingsArchiveLoad, DocumentsAreBroughtToTheRunningVersion)
         bool changed;
         const char* afterwards;
     };
-    // No conversion steps exist: documents of other valid versions are read as they are.
+    // An older document is converted and keeps its version until it is saved; a newer one is read
+    // as it is.
     const Case cases[] = {
         {"1.2.0.125", false, "1.2.0.125"}, {"Backup", true, "1.2.0.125"}, {"", true, "1.2.0.125"},
-        {"x", true, "1.2.0.125"},          {"1.1.4.0", false, "1.1.4.0"},
+        {"x", true, "1.2.0.125"},          {"1.1.4.0", true, "1.1.4.0"},   {"1.3.0.0", false, "1.3.0.0"},
     };
     for (const Case& c : cases) {
         Json document = entryDocument("B", AppSettingType::Bed, component<Bed>("Acme", "B"), {}, c.stored);

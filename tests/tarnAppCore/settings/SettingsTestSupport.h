@@ -13,6 +13,7 @@
 #include "../../reflection/LogCapture.h"
 #include "../../reflection/Thrown.h"
 #include "reflection/Reflection.h"
+#include "slicer/areas/AreaProcessorTypes.h"
 #include "slicer/gcode/FilePrinterInterface.h"
 #include "slicer/machine/ComponentTemplates.h"
 #include "slicer/overrides/SlicerEventConditions.h"
@@ -45,8 +46,8 @@ using FilamentTemplate = slicer::FilamentTemplate<float>;
 using Parameters = slicer::SlicerParameters<float>;
 
 // What the program does at start-up before settings are read: the printer interface kinds (serial,
-// file, command line, companion program, network upload) and the application's value kinds are
-// registered.
+// file, command line, companion program, network upload), the application's value kinds and the
+// area processors that strategies' bindings name are registered.
 class SettingsEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
@@ -57,6 +58,7 @@ public:
         slicer::installGCodeTypes();
         app::installApplicationValueTypes();
         app::installPrinterInterfaceTypes();
+        slicer::installAreaProcessingTypes();
     }
 };
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "mesh/io/TopologyRepair.h"
 
@@ -20,7 +21,7 @@ inline std::unique_ptr<MeshGraph<float>> loadSharedModel(const std::string& file
     if (soup.isSingular(manifold_property::vertex))
         soup.split_non_manifold_elements(manifold_property::vertex);
     soup.split_non_oriented_manifold_elements();
-    return soup.toMeshGraph();
+    return std::move(soup).toMeshGraph();
 }
 
 } // namespace tarn::bench

@@ -60,6 +60,18 @@ void collectOutlines(const Poly& p, std::vector<Path>& out)
         collectOutlines(*child, out);
 }
 
+// Each side runs in a function of its own, so that a profile (callgrind) gives each side's cost.
+template <typename F>
+[[gnu::noinline]] void runOurs(F& f)
+{
+    f();
+}
+template <typename F>
+[[gnu::noinline]] void runClipper(F& f)
+{
+    f();
+}
+
 // Runs both kernels once per iteration and reports their times and the ratio.
 template <typename Ours, typename Theirs>
 void benchCompare(benchmark::State& state, Ours&& ours, Theirs&& theirs)
@@ -68,9 +80,9 @@ void benchCompare(benchmark::State& state, Ours&& ours, Theirs&& theirs)
     double theirsSeconds = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        ours();
+        runOurs(ours);
         const auto t1 = Clock::now();
-        theirs();
+        runClipper(theirs);
         const auto t2 = Clock::now();
         oursSeconds += std::chrono::duration<double>(t1 - t0).count();
         theirsSeconds += std::chrono::duration<double>(t2 - t1).count();

@@ -80,6 +80,17 @@ std::size_t offsetBenchPoints(const Poly& p)
     return n;
 }
 
+// Each side runs in a function of its own, so that a profile (callgrind) gives each side's cost.
+template <typename F>
+[[gnu::noinline]] void runOurs(const F& f)
+{
+    f();
+}
+template <typename F>
+[[gnu::noinline]] void runClipper(const F& f)
+{
+    f();
+}
 // Each ring is offset by the step from the ring before, or (fromInput) from the input again.
 void offsetBenchRun(benchmark::State& state, int joinType, ClipperLib::JoinType clipperJoin, float miterLimitAngle,
                     bool fromInput)
@@ -89,8 +100,7 @@ void offsetBenchRun(benchmark::State& state, int joinType, ClipperLib::JoinType 
     double theirs = 0;
     std::size_t oursPoints = 0;
     std::size_t theirsPoints = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
+    const auto oursSide = [&] {
         auto current = std::make_unique<Poly>(input.root);
         for (int ring = 0; ring < offsetBenchRings; ++ring) {
             tarn::slicer::OffseterBase<float> base;
@@ -104,7 +114,8 @@ void offsetBenchRun(benchmark::State& state, int joinType, ClipperLib::JoinType 
             current.reset(offsetter.TakeResultPoly());
         }
         oursPoints = offsetBenchPoints(*current);
-        const auto t1 = Clock::now();
+    };
+    const auto clipperSide = [&] {
         ClipperLib::Paths rings = input.clipper;
         for (int ring = 0; ring < offsetBenchRings; ++ring) {
             ClipperLib::ClipperOffset offsetter(2.0, 0.25 * offsetBenchScale);
@@ -116,6 +127,12 @@ void offsetBenchRun(benchmark::State& state, int joinType, ClipperLib::JoinType 
         theirsPoints = 0;
         for (const auto& p : rings)
             theirsPoints += p.size();
+    };
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        runOurs(oursSide);
+        const auto t1 = Clock::now();
+        runClipper(clipperSide);
         const auto t2 = Clock::now();
         ours += std::chrono::duration<double>(t1 - t0).count();
         theirs += std::chrono::duration<double>(t2 - t1).count();

@@ -16,7 +16,10 @@ benchmark executable of the Release build (scripts/run.sh builds it into build/r
 3MF file, slices with the factory strategy set to the same job and writes the G-code. The peers read an
 STL that the same executable exports with the program's mesh writer.
 
-usage: bench/slicer_endtoend_peers.py [--runs N] [--build DIR] [--keep DIR] [--only NAMES]
+Another model file (3MF, STL, OBJ or PLY) is sliced the same way with --model PATH: this program
+reads it, and the peers read the STL it exports of the model as it stands on the bed.
+
+usage: bench/slicer_endtoend_peers.py [--runs N] [--build DIR] [--keep DIR] [--only NAMES] [--model PATH]
        bench/slicer_endtoend_peers.py --inspect PROGRAM FILE   (the same-job checks of one G-code file)
 """
 import argparse
@@ -275,15 +278,16 @@ def run_measured(command, pinned, env=None, cwd=None):
 class Ours:
     name = "ours"
 
-    def __init__(self, build, work):
+    def __init__(self, build, work, model=None):
         self.exe = os.path.join(build, "bench", "bench_slicer_generator_endtoend")
+        self.model = ["--model=" + os.path.abspath(model)] if model else []
         if not os.access(self.exe, os.X_OK):
             sys.exit("no %s: build the Release build with the benchmarks first (scripts/run.sh)" % self.exe)
         self.gcode = os.path.join(work, "ours.gcode")
         self.layers = self.filament = None
 
     def command(self):
-        return [self.exe, "--peer-settings", "--keep-gcode=" + self.gcode, "--benchmark_filter=endToEnd"]
+        return [self.exe, "--peer-settings", "--keep-gcode=" + self.gcode] + self.model + ["--benchmark_filter=endToEnd"]
 
     def outcome(self, text):
         match = re.search(r"(\d+) layers, (\d+) mm of filament", text)
@@ -335,6 +339,7 @@ def main():
     parser.add_argument("--build", default=os.environ.get("TARN_RELEASE_BUILD_DIR", os.path.join(ROOT, "build", "release")))
     parser.add_argument("--keep", help="folder that keeps the STL and the three G-code files")
     parser.add_argument("--only", default="ours,CuraEngine,PrusaSlicer", help="comma-separated program names")
+    parser.add_argument("--model", help="model file to slice instead of the shared 3DBenchy (3MF, STL, OBJ, PLY)")
     parser.add_argument("--inspect", nargs=2, metavar=("PROGRAM", "FILE"),
                         help="print the same-job checks of one G-code file of the program and stop")
     options = parser.parse_args()
@@ -355,9 +360,10 @@ def main():
     install_peers()
     work = options.keep or tempfile.mkdtemp(prefix="tarn-peers-")
     os.makedirs(work, exist_ok=True)
-    ours = Ours(options.build, work)
-    stl = os.path.join(work, "3DBenchy.stl")
-    subprocess.run([ours.exe, "--export-stl=" + stl], check=True)
+    ours = Ours(options.build, work, options.model)
+    name = os.path.basename(options.model) if options.model else "3DBenchy"
+    stl = os.path.join(work, "model.stl")
+    subprocess.run([ours.exe, "--export-stl=" + stl] + ours.model, check=True)
     programs = [p for p in (ours, Cura(stl, work), Prusa(stl, work)) if p.name in options.only.split(",")]
 
     modes = (("all cores (%d)" % os.cpu_count(), False), ("2 cores, taskset", True))
@@ -370,7 +376,7 @@ def main():
                 program.outcome(text)
         print("run %d of %d done" % (run + 1, options.runs), file=sys.stderr)
 
-    print("3DBenchy end to end, model file to G-code file; medians of %d alternating runs each" % options.runs)
+    print("%s end to end, model file to G-code file; medians of %d alternating runs each" % (name, options.runs))
     print("machine: %d cores, load average at the end %.1f (shared machine: other work may run)" %
           (os.cpu_count(), os.getloadavg()[0]))
     print("job: " + JOB)

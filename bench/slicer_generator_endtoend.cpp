@@ -1,4 +1,4 @@
-// The end-to-end slice of the shared 3DBenchy model: read from its 3MF file, stood on the bed of the
+// The end-to-end slice of a model (the shared 3DBenchy unless --model names another): read from its file, stood on the bed of the
 // end-to-end printer (a catalogue printer with its extruder and filament), sliced through all six
 // stages with the end-to-end strategy and written as G-code (the helper the end-to-end test uses). Prints the wall time of every stage and of the
 // whole run, and the process's peak memory, also as it stood after the model import; the counters
@@ -12,7 +12,9 @@
 //   --peer-settings    slices with the factory strategy changed to the job the peers are given:
 //                      fixed 0.2 mm layers, 20 % grid infill, 0.8 mm top and bottom shells, no
 //                      skirt, brim or support;
-//   --keep-gcode=PATH  copies the G-code written to PATH.
+//   --keep-gcode=PATH  copies the G-code written to PATH;
+//   --model=PATH       slices (or exports) this model file instead: 3MF, STL, OBJ or PLY, read by
+//                      the program's model import.
 
 #include <benchmark/benchmark.h>
 
@@ -35,11 +37,12 @@ using namespace tarn::slicer::endtoend;
 // Set from the command line before the benchmarks run.
 bool peerSettings = false;
 std::string keptGCode;
+std::string modelPath = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
 
 // The model on the bed, turned back to z up (the import turned z-up files y-up), as a binary STL.
 bool exportStl(const std::string& path)
 {
-    std::unique_ptr<Graph> model = loadModel(std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf");
+    std::unique_ptr<Graph> model = loadModel(modelPath);
     const glm::mat4 placement = standOnBed(*model);
     for (auto vertex : model->vertices()) {
         const glm::vec3 p(placement * glm::vec4(model->point(vertex), 1.0f));
@@ -78,7 +81,7 @@ void endToEnd(benchmark::State& state)
     // The factory strategy's named strategies by index: Default, Draft, Fine.
     const char* const strategies[] = {"Default", "Draft", "Fine"};
     const std::string strategyName = strategies[state.range(0)];
-    std::unique_ptr<Graph> model = loadModel(std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf");
+    std::unique_ptr<Graph> model = loadModel(modelPath);
     const glm::mat4 placement = standOnBed(*model);
     const double imported = peakMemoryMiB();
     ScratchFolder folder;
@@ -94,7 +97,8 @@ void endToEnd(benchmark::State& state)
         std::filesystem::copy_file(report.path, keptGCode, std::filesystem::copy_options::overwrite_existing);
 
     const double peak = peakMemoryMiB();
-    std::printf("\n3DBenchy, strategy %s: %zu layers, %.0f mm of filament, G-code %.1f MiB\n", strategyName.c_str(),
+    std::printf("\n%s, strategy %s: %zu layers, %.0f mm of filament, G-code %.1f MiB\n",
+                std::filesystem::path(modelPath).filename().string().c_str(), strategyName.c_str(),
                 report.layers, report.filament,
                 static_cast<double>(std::filesystem::file_size(report.path)) / (1024.0 * 1024.0));
     for (const StageTime& stage : report.stages) {
@@ -117,13 +121,17 @@ int main(int argc, char** argv)
 {
     // As the program does at start-up: the slice's waves of allocation reuse heap pages.
     tarn::tuneProcessHeapForSlicing();
-    // The options of this benchmark come first and are taken off before the library reads the rest.
+    // The options of this benchmark come first and are taken off before the library reads the rest;
+    // the export runs once all are read, so that --model may come after it.
     int kept = 1;
+    std::string exportPath;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument.rfind("--export-stl=", 0) == 0)
-            return exportStl(argument.substr(13)) ? 0 : 1;
-        if (argument == "--peer-settings")
+            exportPath = argument.substr(13);
+        else if (argument.rfind("--model=", 0) == 0)
+            modelPath = argument.substr(8);
+        else if (argument == "--peer-settings")
             peerSettings = true;
         else if (argument.rfind("--keep-gcode=", 0) == 0)
             keptGCode = argument.substr(13);
@@ -131,6 +139,12 @@ int main(int argc, char** argv)
             argv[kept++] = argv[i];
     }
     argc = kept;
+    if (!std::filesystem::is_regular_file(modelPath)) {
+        std::fprintf(stderr, "No model file at %s\n", modelPath.c_str());
+        return 1;
+    }
+    if (!exportPath.empty())
+        return exportStl(exportPath) ? 0 : 1;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

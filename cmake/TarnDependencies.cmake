@@ -27,3 +27,10 @@ endif()
 if(TARN_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# The slicing programs allocate through jemalloc: measured on the end-to-end slice it keeps about a
+# sixth less memory resident than the C library's heap, at the same speed (see tarn_use_program_heap).
+# The sanitizer builds keep their own allocator.
+if(NOT TARN_SANITIZE)
+  pkg_check_modules(JEMALLOC REQUIRED IMPORTED_TARGET jemalloc)
+endif()

@@ -79,3 +79,12 @@ function(tarn_add_bench name)
     TARN_SHARED_MODELS_DIR="${PROJECT_SOURCE_DIR}/../shared/models"
     TARN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
+
+# tarn_use_program_heap(<executable>)
+# Links the program's heap allocator (jemalloc, tuned by core/ProcessHeap) into an executable that
+# slices; nothing in a sanitizer build, whose runtime brings its own allocator.
+function(tarn_use_program_heap name)
+  if(NOT TARN_SANITIZE)
+    target_link_libraries(${name} PRIVATE PkgConfig::JEMALLOC)
+  endif()
+endfunction()

@@ -17,6 +17,8 @@ packages=(
   # libraries
   libopenmesh-dev lib3mf-dev libzip-dev zlib1g-dev nlohmann-json3-dev libspdlog-dev libfmt-dev
   libglm-dev libtinyobjloader-dev libepoxy-dev libssl-dev libabsl-dev
+  # the heap allocator of the slicing programs
+  libjemalloc-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev libpolyclipping-dev admesh
   # pass phrases in the system keyring (QtKeychain over libsecret); the keyring test runs its own

@@ -11,6 +11,10 @@ namespace tarn {
 // removes about a fifth of the slice's page faults (and some 7-10 % of its wall time) without
 // raising its peak. Returns whether the C library took the setting (false where the heap is not
 // glibc's, e.g. under a sanitizer's allocator; nothing else changes then).
+//
+// The programs that slice link jemalloc as their heap (tarn_use_program_heap in the build); its
+// settings come with this function's source file, so a program that calls it has them. Under
+// jemalloc the C library's setting above has no effect.
 bool tuneProcessHeapForSlicing();
 
 } // namespace tarn

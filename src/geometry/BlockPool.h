@@ -103,9 +103,10 @@ public:
             return block;
         }
         if (mCursor == mEnd) {
-            // Chunks double from a few blocks, so that a small graph takes little memory.
+            // Chunks double from a few blocks, so that a small graph takes little memory: most
+            // graphs are the outline graphs of small polygons, kept with their polygon.
             const std::size_t blocks =
-                std::min<std::size_t>(maxChunkBlocks, firstChunkBlocks << std::min<std::size_t>(mChunks.size(), 8));
+                std::min<std::size_t>(maxChunkBlocks, firstChunkBlocks << std::min<std::size_t>(mChunks.size(), 10));
             mChunks.emplace_back(blocks * mBlockSize, BlockPoolChunks::take(blocks * mBlockSize));
             mCursor = mChunks.back().second.get();
             mEnd = mCursor + blocks * mBlockSize;
@@ -129,7 +130,7 @@ private:
     struct FreeBlock {
         FreeBlock* next;
     };
-    static constexpr std::size_t firstChunkBlocks = 16;
+    static constexpr std::size_t firstChunkBlocks = 4;
     static constexpr std::size_t maxChunkBlocks = 4096;
 
     std::size_t mBlockSize;

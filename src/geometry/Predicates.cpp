@@ -153,18 +153,23 @@ double exactOrient3d(const double* a, const double* b, const double* c, const do
 
 } // namespace
 
+namespace detail {
+
+double exactOrient2d(double ax, double ay, double bx, double by, double cx, double cy)
+{
+    const double a[2] = {ax, ay};
+    const double b[2] = {bx, by};
+    const double c[2] = {cx, cy};
+    return tarn::exactOrient2d(a, b, c);
+}
+
+} // namespace detail
+
+static_assert(predOrient2dBound == 0x1p-51, "orient2dInline uses the same bound");
+
 double orient2d(const double* a, const double* b, const double* c)
 {
-    const double left = (a[0] - c[0]) * (b[1] - c[1]);
-    const double right = (a[1] - c[1]) * (b[0] - c[0]);
-    const double det = left - right;
-    // Terms of opposite signs (or a zero term) cannot cancel: the sign of the difference is right.
-    if ((left > 0.0 && right <= 0.0) || (left < 0.0 && right >= 0.0) || left == 0.0)
-        return det;
-    const double bound = predOrient2dBound * std::fabs(left + right);
-    if (std::fabs(det) > bound)
-        return det;
-    return exactOrient2d(a, b, c);
+    return orient2dInline(a[0], a[1], b[0], b[1], c[0], c[1]);
 }
 
 double orient2d(const glm::dvec2& a, const glm::dvec2& b, const glm::dvec2& c)

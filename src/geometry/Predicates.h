@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include <glm/fwd.hpp>
 
 // Exact orientation tests on doubles. A direct floating-point evaluation answers when its error
@@ -13,6 +15,28 @@ namespace tarn {
 double orient2d(const double* a, const double* b, const double* c);
 double orient2d(const glm::dvec2& a, const glm::dvec2& b, const glm::dvec2& c);
 double orient2d(const glm::vec2& a, const glm::vec2& b, const glm::vec2& c);
+
+namespace detail {
+// The exact evaluation behind orient2d, for the inline filter below.
+double exactOrient2d(double ax, double ay, double bx, double by, double cx, double cy);
+} // namespace detail
+
+// orient2d of (ax, ay), (bx, by), (cx, cy), inline for the innermost loops: the same value, with the
+// direct evaluation and its error bound in the caller and only the rare exact evaluation called.
+inline double orient2dInline(double ax, double ay, double bx, double by, double cx, double cy)
+{
+    const double left = (ax - cx) * (by - cy);
+    const double right = (ay - cy) * (bx - cx);
+    const double det = left - right;
+    // Terms of opposite signs (or a zero term) cannot cancel: the sign of the difference is right.
+    if ((left > 0.0 && right <= 0.0) || (left < 0.0 && right >= 0.0) || left == 0.0)
+        return det;
+    // Four rounding units of the magnitude (see Predicates.cpp).
+    const double bound = 0x1p-51 * std::fabs(left + right);
+    if (std::fabs(det) > bound)
+        return det;
+    return detail::exactOrient2d(ax, ay, bx, by, cx, cy);
+}
 
 // Six times the signed volume of the tetrahedron a, b, c, d: positive when d lies below the plane
 // through a, b, c, seen from the side where a, b, c run counter-clockwise ("above"); negative when

@@ -430,21 +430,21 @@ void SweepLine<T>::testPair(Segment* s, Segment* a)
             return;
         }
     }
+    const glm::dvec2 as(a->start), ae(a->end), ss(s->start), se(s->end);
+    const double o1 = orient2dInline(as.x, as.y, ae.x, ae.y, ss.x, ss.y);
+    const double o2 = orient2dInline(as.x, as.y, ae.x, ae.y, se.x, se.y);
+    if (!((o1 >= 0 && o2 <= 0) || (o1 <= 0 && o2 >= 0)))
+        return;
+    const double o3 = orient2dInline(ss.x, ss.y, se.x, se.y, as.x, as.y);
+    const double o4 = orient2dInline(ss.x, ss.y, se.x, se.y, ae.x, ae.y);
+    if (!((o3 >= 0 && o4 <= 0) || (o3 <= 0 && o4 >= 0)))
+        return;
+
     AABBox2T<T> common;
     const AABBox2T<T> aBox = a->box();
     const AABBox2T<T> sBox = s->box();
     common.min = glm::max(aBox.min, sBox.min);
     common.max = glm::min(aBox.max, sBox.max);
-    const glm::dvec2 as(a->start), ae(a->end), ss(s->start), se(s->end);
-    const double o1 = orient2d(as, ae, ss);
-    const double o2 = orient2d(as, ae, se);
-    if (!((o1 >= 0 && o2 <= 0) || (o1 <= 0 && o2 >= 0)))
-        return;
-    const double o3 = orient2d(ss, se, as);
-    const double o4 = orient2d(ss, se, ae);
-    if (!((o3 >= 0 && o4 <= 0) || (o3 <= 0 && o4 >= 0)))
-        return;
-
     Vec2 point;
     bool found = false;
     const std::pair<const Vec2*, double> onLine[] = {{&s->start, o1}, {&a->start, o3}, {&s->end, o2}, {&a->end, o4}};

@@ -13,7 +13,8 @@ PathComponent splitComponent(std::string_view path)
     // A first component without brackets ends at its dot, whatever brackets follow: a subscript
     // of this component would open before the dot. Every property access splits its path once per
     // component, so only this component is scanned here, not the rest of the path.
-    for (std::size_t i = 0; i < path.size(); ++i) {
+    std::size_t i = 0;
+    for (; i < path.size(); ++i) {
         const char c = path[i];
         if (c == '[' || c == ']')
             break;
@@ -23,6 +24,9 @@ PathComponent splitComponent(std::string_view path)
             return component;
         }
     }
+    // A last component without brackets: nothing follows it.
+    if (i == path.size())
+        return component;
     const std::size_t dot = path.find('.');
     const auto [open, close] = find_brackets(path, '[', ']');
     if (open != std::string_view::npos && close != std::string_view::npos

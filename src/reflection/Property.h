@@ -158,6 +158,12 @@ struct PropertyTable {
     // The operation on the member of each slot.
     const Fn* operations = nullptr;
     std::size_t size = 0;
+    // For the operations that follow paths (read and write), per slot: the table of the member's
+    // own class when a path passes through the member exactly as through its own table (a name
+    // followed by "." and more, onto a reflected class that neither is a pointer nor reads or writes
+    // its paths itself); null otherwise, and null for the other operations. Lets a walk that has
+    // found its way once go straight to the member a path ends at (see PropertyAccess.cpp).
+    const PropertyTable* const* through = nullptr;
 };
 
 template <typename T, auto Member>
@@ -193,6 +199,18 @@ struct PropertyOperations<Op, PropertyPackImpl<Indices, Properties...>> {
     static constexpr typename Op::Fn operations[] = {Op::template of<Properties>...};
 };
 
+// The pass-through tables of one operation that follows paths (Op::through<Property>).
+template <typename Op, typename Pack>
+struct PropertyThroughTables;
+
+template <typename Op, typename Indices, typename... Properties>
+struct PropertyThroughTables<Op, PropertyPackImpl<Indices, Properties...>> {
+    static constexpr const PropertyTable<typename Op::Fn>* tables[] = {Op::template through<Properties>...};
+};
+
+template <typename Op>
+concept PathFollowingOperation = Op::followsPaths;
+
 template <typename T, typename Op>
 constexpr PropertyTable<typename Op::Fn> makePropertyTable();
 
@@ -215,6 +233,8 @@ constexpr PropertyTable<typename Op::Fn> makePropertyTable()
         table.members = PropertySlots<T, Pack>::list;
         table.operations = PropertyOperations<Op, Pack>::operations;
         table.size = Pack::size;
+        if constexpr (PathFollowingOperation<Op>)
+            table.through = PropertyThroughTables<Op, Pack>::tables;
     }
     return table;
 }

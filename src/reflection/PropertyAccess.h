@@ -190,12 +190,53 @@ heterogenous_value getMember(const void* address, std::string_view path)
         return getProperty(member, component.rest);
 }
 
+// Whether a class reads or writes its paths itself: the unqualified calls in getMember and setMember
+// find an overload of its own (a hidden friend, or a more specialised template found by argument
+// lookup) that beats the reflection's generic one. The probes stand in for the generic templates:
+// a call that picks a probe (or cannot choose between a probe and the generic template itself)
+// reaches the generic one in the real walk. Explicit specialisations of the generic templates
+// would not show here; classes declare their own access as hidden friends.
+namespace accessProbe {
+
+struct Generic {};
+template <typename T>
+Generic getProperty(const T&, std::string_view);
+template <typename T>
+Generic setProperty(T&, std::string_view, const heterogenous_value&);
+
+template <typename M>
+concept OwnRead = requires(const M& member, std::string_view path) {
+    { getProperty(member, path) } -> std::same_as<heterogenous_value>;
+};
+template <typename M>
+concept OwnWrite = requires(M& member, std::string_view path, const heterogenous_value& value) {
+    { setProperty(member, path, value) } -> std::same_as<bool>;
+};
+
+} // namespace accessProbe
+
+// The table a path follows through a member of type M, for the walks that go straight to the
+// member a path ends at: M's own when getMember (setMember) hands a path "name.rest" on to the
+// reflection's own read (write) of M; null otherwise.
+template <typename M, typename Op>
+constexpr const PropertyTable<typename Op::Fn>* passThrough(bool own)
+{
+    if constexpr (Reflected<M> && !PolyPointer<M>)
+        return own ? nullptr : &propertyTable<M, Op>;
+    else
+        return nullptr;
+}
+
 struct GetOperation {
     using Fn = heterogenous_value (*)(const void* member, std::string_view path);
+    static constexpr bool followsPaths = true;
     // Only a lenient subscript changes how a member is read.
     template <typename Property>
     static constexpr Fn of = &getMember<typename Property::member_type, Property::subscript,
                                         Property::flags & LenientSubscriptProperty>;
+    template <typename Property>
+    static constexpr const PropertyTable<Fn>* through =
+        passThrough<typename Property::member_type, GetOperation>(accessProbe::OwnRead<typename Property::member_type>);
 };
 
 // The read of the first property (base classes' first) whose name starts the path; empty when no
@@ -307,10 +348,14 @@ bool setMember(void* address, std::string_view path, const heterogenous_value& v
 
 struct SetOperation {
     using Fn = bool (*)(void* member, std::string_view path, const heterogenous_value& value);
+    static constexpr bool followsPaths = true;
     // Only the ownership of elements and a lenient subscript change how a member is written.
     template <typename Property>
     static constexpr Fn of = &setMember<typename Property::member_type, Property::subscript,
                                         Property::flags & (OwnsElementsProperty | LenientSubscriptProperty)>;
+    template <typename Property>
+    static constexpr const PropertyTable<Fn>* through =
+        passThrough<typename Property::member_type, SetOperation>(accessProbe::OwnWrite<typename Property::member_type>);
 };
 
 // The write of the first property (base classes' first) whose name starts the path; a path that

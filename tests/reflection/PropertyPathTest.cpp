@@ -318,5 +318,78 @@ TEST(PropertyPath, BasePropertiesComeFirstAndShadowLaterNames)
     EXPECT_EQ(getProperty(square, "corner.x").as<float>(), 0.0f);
 }
 
+// A class that reads and writes its paths itself: its own access counts the writes and answers a
+// path of its own, so a walk that went round it would show.
+struct Gauge {
+    float level = 0.0f;
+    int writes = 0;
+    friend bool setProperty(Gauge& gauge, std::string_view path, const heterogenous_value& value)
+    {
+        ++gauge.writes;
+        return detail::setReflected(gauge, path, value);
+    }
+    friend heterogenous_value getProperty(const Gauge& gauge, std::string_view path)
+    {
+        return path == "doubled" ? heterogenous_value(2.0f * gauge.level) : detail::getReflected(gauge, path);
+    }
+    TARN_PROPERTIES(Gauge, TARN_PROP(level))
+};
+
+struct Stage {
+    Nozzle nozzle;
+    Gauge gauge;
+    Machine machine;
+    TARN_PROPERTIES(Stage, TARN_PROP(nozzle), TARN_PROP(gauge), TARN_PROP(machine))
+};
+
+struct Rig : Square {
+    Stage stage;
+    TARN_PROPERTIES_WITH_BASE(Rig, Square, TARN_PROP(stage))
+};
+
+// Every walk of a path after the first goes straight to its member: the same paths, written into
+// and read from two objects in turn and again, reach each object's own member, through base
+// classes, subscripts, pointers and a class's own access alike; a name missing deep in a path is
+// reported each time as the first time.
+TEST(PropertyPath, PathsWalkedAgainReachTheSameMembersOfEachObject)
+{
+    LogCapture log;
+    Rig rigs[2];
+    Circle circles[2];
+    for (int i = 0; i < 2; ++i) {
+        rigs[i].stage.machine.shape = &circles[i];
+        rigs[i].stage.machine.nozzles.resize(2);
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 2; ++i) {
+            const float v = static_cast<float>(10 * round + i);
+            Rig& rig = rigs[i];
+            EXPECT_FALSE(setProperty(rig, "stage.nozzle.diameter", heterogenous_value(v + 0.5f)));
+            EXPECT_FALSE(setProperty(rig, "stage.gauge.level", heterogenous_value(v + 1.0f)));
+            EXPECT_FALSE(setProperty(rig, "stage.machine.nozzles[-1].count", heterogenous_value(static_cast<int>(v) + 2)));
+            EXPECT_FALSE(setProperty(rig, "stage.machine.shape.radius", heterogenous_value(v + 2.0f)));
+            EXPECT_FALSE(setProperty(rig, "label", heterogenous_value(std::to_string(round * 2 + i))));
+            EXPECT_FALSE(setProperty(rig, "stage.machine.offset", heterogenous_value(glm::vec2(v, -v))));
+            EXPECT_FALSE(setProperty(rig, "stage.nozzle.width", heterogenous_value(v)));
+        }
+        for (int i = 0; i < 2; ++i) {
+            const float v = static_cast<float>(10 * round + i);
+            const Rig& rig = rigs[i];
+            EXPECT_EQ(rig.stage.nozzle.diameter, v + 0.5f);
+            EXPECT_EQ(getProperty(rig, "stage.nozzle.diameter").as<float>(), v + 0.5f);
+            EXPECT_EQ(rig.stage.gauge.writes, round + 1);
+            EXPECT_EQ(getProperty(rig, "stage.gauge.doubled").as<float>(), 2.0f * (v + 1.0f));
+            EXPECT_EQ(rig.stage.machine.nozzles[1].count, static_cast<int>(v) + 2);
+            EXPECT_EQ(rig.stage.machine.nozzles[0].count, 1);
+            EXPECT_EQ(circles[i].radius, v + 2.0f);
+            EXPECT_EQ(getProperty(rig, "stage.machine.shape.radius").as<float>(), v + 2.0f);
+            EXPECT_EQ(getProperty(rig, "label").as<std::string>(), std::to_string(round * 2 + i));
+            EXPECT_EQ(getProperty(rig, "stage.machine.offset.y").as<float>(), -v);
+            EXPECT_FALSE(getProperty(rig, "stage.nozzle.width").has_value());
+        }
+    }
+    EXPECT_EQ(log.count("Property not found: width"), 6);
+}
+
 } // namespace
 } // namespace tarn::test

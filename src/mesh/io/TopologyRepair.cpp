@@ -290,7 +290,30 @@ int TopologyRepair::getFaceVertexIndex(std::uint32_t v, std::uint32_t faceIndex)
     return -1;
 }
 
-std::unique_ptr<MeshGraph<float>> TopologyRepair::toMeshGraph() const
+std::unique_ptr<MeshGraph<float>> TopologyRepair::toMeshGraph() const&
+{
+    return buildMeshGraph(mEdgeFaces.size());
+}
+
+std::unique_ptr<MeshGraph<float>> TopologyRepair::toMeshGraph() &&
+{
+    const std::size_t edgeEntries = mEdgeFaces.size();
+    // The graph is made from the points and faces alone.
+    EdgeMap().swap(mEdgeFaces);
+    VertexMap().swap(mVertexFaces);
+    PointMap().swap(mPointIndex);
+    std::vector<Surface>().swap(mSurfaces);
+    mPseudoSingularVertices = CachedList{};
+    mSingularVertices = CachedList{};
+    auto graph = buildMeshGraph(edgeEntries);
+    clear();
+    LargeBlockVector<glm::vec3>().swap(mPoints);
+    LargeBlockVector<std::uint32_t>().swap(mVertexPoints);
+    LargeBlockVector<Face>().swap(mFaces);
+    return graph;
+}
+
+std::unique_ptr<MeshGraph<float>> TopologyRepair::buildMeshGraph(std::size_t edgeEntries) const
 {
     auto graph = std::make_unique<MeshGraph<float>>();
     graph->request_face_normals();
@@ -300,7 +323,7 @@ std::unique_ptr<MeshGraph<float>> TopologyRepair::toMeshGraph() const
     // The edges are about the entries of the edge table; a little room above them keeps the
     // graph's edge array from being copied whole for the few edges the table misses (a face
     // split at a repeated corner keeps a side that no entry names).
-    const std::size_t edgeRoom = mEdgeFaces.size() + mEdgeFaces.size() / 64 + 16;
+    const std::size_t edgeRoom = edgeEntries + edgeEntries / 64 + 16;
     graph->reserve(mVertexPoints.size(), edgeRoom, mFaces.size());
     // The graph's largest arrays, its edges and face normals, are filled at random like the
     // soup's tables: large pages for them too (the edge array's address is known once it holds an

@@ -133,7 +133,11 @@ public:
 
     // A new mesh graph with face and vertex normals: every vertex in index order, then every face
     // the graph accepts. Throws a text exception (const char*) when normals cannot be had.
-    std::unique_ptr<MeshGraph<float>> toMeshGraph() const;
+    std::unique_ptr<MeshGraph<float>> toMeshGraph() const&;
+    // The same graph from a soup that is not needed afterwards: its incidence tables are freed
+    // before the graph is built, so that the two are not held side by side, and the soup is left
+    // empty (as after clear()) with its memory released.
+    std::unique_ptr<MeshGraph<float>> toMeshGraph() &&;
     // No per-surface conversion is made: always empty.
     std::vector<std::unique_ptr<MeshGraph<float>>> toMeshGraphs() const;
 
@@ -224,6 +228,8 @@ private:
     template <typename Test>
     std::vector<std::uint32_t> endpointsWhere(const Test& test) const;
     void extendBoundingBox(const glm::vec3& point);
+    // toMeshGraph with room for the edges of that many edge table entries.
+    std::unique_ptr<MeshGraph<float>> buildMeshGraph(std::size_t edgeEntries) const;
     void markStale(bool edges);
 
     LargeBlockVector<glm::vec3> mPoints;

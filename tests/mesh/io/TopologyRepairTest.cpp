@@ -258,6 +258,44 @@ TEST(TopologyRepairSoupTest, CopiesAreIndependent)
     EXPECT_EQ(copy.boundingBox().min.x, std::numeric_limits<float>::max());
 }
 
+// A soup converted for the last time gives the graph a kept soup gives (vertices, faces with
+// their corners, edges), and is left empty: random soups with shared points, repeated corners
+// (the faces the graph refuses) and split vertices.
+TEST(TopologyRepairSoupTest, ASoupConvertedForTheLastTimeGivesTheSameGraphAndIsLeftEmpty)
+{
+    std::mt19937 random(20261217);
+    for (int round = 0; round < 40; ++round) {
+        std::uniform_int_distribution<std::uint32_t> corner(0, 7);
+        std::vector<TopologyRepair::Face> faces;
+        for (int f = 0; f < 2 + round % 12; ++f)
+            faces.push_back({corner(random), corner(random), corner(random)});
+        Soup soup = soupOf(8, faces);
+        soup.split_non_manifold_elements(manifold_property::vertex);
+        const Soup kept = soup;
+        const auto expected = kept.toMeshGraph();
+        const auto actual = std::move(soup).toMeshGraph();
+        ASSERT_EQ(actual->n_vertices(), expected->n_vertices());
+        ASSERT_EQ(actual->n_faces(), expected->n_faces());
+        EXPECT_EQ(actual->n_edges(), expected->n_edges());
+        for (const auto vertex : expected->vertices())
+            EXPECT_EQ(actual->point(vertex), expected->point(vertex));
+        for (const auto face : expected->faces()) {
+            std::vector<int> want;
+            std::vector<int> got;
+            for (const auto vertex : expected->fv_range(face))
+                want.push_back(vertex.idx());
+            for (const auto vertex : actual->fv_range(face))
+                got.push_back(vertex.idx());
+            EXPECT_EQ(got, want) << "round " << round;
+        }
+        EXPECT_EQ(soup.vertexCount(), 0u);
+        EXPECT_TRUE(soup.faces().empty());
+        EXPECT_TRUE(soup.edgeFaces().empty());
+        EXPECT_TRUE(soup.vertexFaces().empty());
+        EXPECT_EQ(soup.toMeshGraph()->n_vertices(), 0u) << "the emptied soup is still usable";
+    }
+}
+
 // Analysis and splitting ----------------------------------------------------------------------
 
 TEST(TopologyRepairAnalysisTest, TetrahedraSharingOneVertex)

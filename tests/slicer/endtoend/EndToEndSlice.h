@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -149,7 +150,7 @@ inline std::unique_ptr<Graph> loadModel(const std::string& path)
     if (soup.isSingular(manifold_property::vertex))
         soup.split_non_manifold_elements(manifold_property::vertex);
     soup.split_non_oriented_manifold_elements();
-    return soup.toMeshGraph();
+    return std::move(soup).toMeshGraph();
 }
 
 // The world box (y-up) of the mesh's vertices under the matrix.

@@ -46,7 +46,8 @@ void loadPrinterAssets()
 }
 
 PrinterDisplay::Model* makeChild(PrinterDisplay& display, const std::shared_ptr<Mesh<float>>& mesh,
-                                 const std::shared_ptr<RenderTechnique>& technique, const std::shared_ptr<Image>& texture)
+                                 const std::shared_ptr<RenderTechnique>& technique,
+                                 const std::shared_ptr<Image>& texture)
 {
     auto* child = new PrinterDisplay::Model();
     child->setMesh(mesh);

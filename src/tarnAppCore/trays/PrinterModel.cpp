@@ -161,7 +161,8 @@ void PrinterModel::updateBed(const slicer::FdmPrinter<float>& printer, const std
     } else {
         // A slab of the bed's size whose top face lies just below the floor of the build volume.
         const glm::vec3 size(nonNegative(bed.size.x), nonNegative(bed.height), nonNegative(bed.size.y));
-        const std::shared_ptr<BoxMesh<float>> slab = AssetManager::get<BoxMesh<float>>(BedAssetKey, size.x, size.y, size.z, false);
+        const std::shared_ptr<BoxMesh<float>> slab =
+            AssetManager::get<BoxMesh<float>>(BedAssetKey, size.x, size.y, size.z, false);
         if (slab->mWidth != size.x || slab->mHeight != size.y || slab->mDepth != size.z) {
             slab->mWidth = size.x;
             slab->mHeight = size.y;

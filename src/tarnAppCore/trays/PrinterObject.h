@@ -72,8 +72,9 @@ public:
     const PrinterDisplayParams& size() const;
     // The extent of the display's box (meshes and children), zero when it is empty or not finite.
     glm::vec3 displaySize() const;
-    // Relative to the tray: over all heads, or of one head (negative: all heads; a head the printer
-    // does not have: the all-zero box).
+    // Relative to the tray: over all heads, or of one head (negative: all heads). A head the
+    // printer does not have, a display without a printer yet and a head whose area misses the bed
+    // give the all-zero box.
     AABBox3T<float> printableVolume() const;
     AABBox3T<float> printableVolume(int head) const;
     // The same moved by the tray's own translation t: x and z by t.x and t.z, the bottom to t.y.

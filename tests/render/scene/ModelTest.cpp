@@ -328,8 +328,7 @@ TEST(ModelTextures, SlotsAnnounceRealChangesFollowTheirImagesAndAreShared)
 
     // The fifth slot does not exist: refused, nothing changes.
     model.setTexture(first, 4);
-    EXPECT_EQ(log.count("Assertion failed [slot < TextureSlots] : a model has four texture slots; the image is not set"),
-              1);
+    EXPECT_EQ(log.count("[slot < TextureSlots] : a model has four texture slots; the image is not set"), 1);
     EXPECT_EQ(model.texture(4), nullptr);
     EXPECT_EQ(log.count("Assertion failed [slot < TextureSlots]"), 2);
     EXPECT_EQ(counter.changes, 6);

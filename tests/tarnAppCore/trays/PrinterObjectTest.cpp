@@ -233,7 +233,8 @@ TEST(PrinterTray, DroppingPutsTheDirectChildrenOnTheBed)
 {
     PrinterObject tray;
     ProjectObject* part = addObject("Part", tray);
-    part->setMesh(std::make_shared<_3d::GraphMesh<float>>(std::move(*PrimitiveFactory<float>::createCuboid(10.0f, 10.0f, 10.0f))));
+    auto cube = PrimitiveFactory<float>::createCuboid(10.0f, 10.0f, 10.0f);
+    part->setMesh(std::make_shared<_3d::GraphMesh<float>>(std::move(*cube)));
     part->transform().setTranslation({0.0f, 30.0f, 0.0f});
     tray.enableAutoDrop(false);
     tray.updateAutoDrop();

@@ -73,7 +73,8 @@ inline bool finiteTransforms(Model& model)
 {
     bool all = finite(model.transform().translation()) && finite(model.transform().rotationAndScale());
     model.for_each([&](Model* descendant) {
-        all = all && finite(descendant->transform().translation()) && finite(descendant->transform().rotationAndScale());
+        const auto& placement = descendant->transform();
+        all = all && finite(placement.translation()) && finite(placement.rotationAndScale());
     });
     return all;
 }
@@ -86,7 +87,8 @@ inline AABBox3T<float> box(const glm::vec3& min, const glm::vec3& max)
     return result;
 }
 
-inline void expectBox(const AABBox3T<float>& actual, const glm::vec3& min, const glm::vec3& max, float tolerance = 1e-4f)
+inline void expectBox(const AABBox3T<float>& actual, const glm::vec3& min, const glm::vec3& max,
+                      float tolerance = 1e-4f)
 {
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(actual.min[i], min[i], tolerance) << "min " << i;

@@ -1,6 +1,6 @@
 # The built-in asset archive: the repository's folder assets/ and the generated assets (the factory
 # settings backup below "assets/settings_backup/" and the printer and bed meshes below
-# "assets/printers/", written by the factory-settings generator tarn_factory_backup) packed into
+# "assets/models/printers/", written by the factory-settings generator tarn_factory_backup) packed into
 # assets.zip, entries deflated and encrypted with the traditional PKWARE method under
 # TARN_ASSETS_PASSWORD. The asset loader of tarn_mesh (src/mesh/io/AssetLoader.h) opens it in place.
 #

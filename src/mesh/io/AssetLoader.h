@@ -4,6 +4,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -35,6 +36,26 @@ public:
     static std::shared_ptr<std::istream> getAssetStream(const std::string& path);
     // The full paths of the file entries that begin with the prefix, in archive order.
     static DynamicArray<std::string> getAssetPaths(const std::string& prefix);
+
+    // Loading by catalogue category, for the asset types _3d::Image and _3d::GraphMesh<float>
+    // (defined with the render resources, render/scene/AssetCategories.cpp). Every asset that the
+    // catalogue lists under category/kind (an object of name -> path, or an array of paths named
+    // by their index) becomes the shared resource of that name (AssetManager::get) and is read from
+    // its archive entry; the category keeps the assets alive until it is unloaded. The first call
+    // for a category loads it, whatever the kind, and every later one answers true at once. False
+    // when an entry could not be opened ("Failed to load asset: {}" with its path): its asset is
+    // still made, listed and left empty. An entry that opens but holds bad data is logged and
+    // counts as loaded. An entry whose value is not a text throws the JSON library's type_error,
+    // a category or kind that is neither an object, an array nor absent std::runtime_error; the
+    // category then keeps the assets listed so far. GUI thread only: the caches take no lock.
+    template <typename Asset>
+    static bool loadAllAssetsByCategory(const std::string& category, const std::string& kind);
+    // Lets go of the category's assets (the kind is not used); holders elsewhere keep theirs.
+    template <typename Asset>
+    static void unloadAllAssetsByCategory(const std::string& category, const std::string& kind);
+    // The assets the category holds, in catalogue order; empty when it is not loaded.
+    template <typename Asset>
+    static std::vector<std::shared_ptr<Asset>> assetsOfCategory(const std::string& category);
 
     // A loader over the given archive bytes (not copied; null or empty: no archive). Throws
     // std::runtime_error when the bytes are not a zip archive.

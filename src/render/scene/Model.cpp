@@ -9,6 +9,7 @@
 #include "core/Assert.h"
 #include "render/scene/AssetManager.h"
 #include "render/scene/animations/Animation.h"
+#include "render/scene/images/Image.h"
 #include "mesh/MeshGraph.h"
 #include "render/scene/meshes/Mesh.h"
 #include "render/scene/techniques/ModelTechnique.h"
@@ -78,7 +79,7 @@ Model<T>::Model() : mTechnique(AssetManager::create<ModelTechnique>())
 template <typename T>
 Model<T>::Model(const Model& other)
     : Node(other), mVisible(other.mVisible), mTransform(other.mTransform), mMesh(other.mMesh),
-      mTechnique(other.mTechnique ? std::shared_ptr<RenderTechnique>(other.mTechnique->clone()) : nullptr)
+      mTextures(other.mTextures), mTechnique(other.mTechnique ? std::shared_ptr<RenderTechnique>(other.mTechnique->clone()) : nullptr)
 {
     fixupSignals();
     for (Model* child : other.mChildren)
@@ -189,6 +190,7 @@ void Model<T>::copyFields(const Model& source, Model& target)
     target.applyTransform(source.mTransform);
     target.decaySignals();
     target.mMesh = source.mMesh;
+    target.mTextures = source.mTextures;
     target.mTechnique = source.mTechnique ? std::shared_ptr<RenderTechnique>(source.mTechnique->clone()) : nullptr;
     target.fixupSignals();
 }
@@ -272,6 +274,55 @@ void Model<T>::setMesh(const std::shared_ptr<Mesh<T>>& mesh)
 }
 
 template <typename T>
+const std::shared_ptr<Image>& Model<T>::texture(unsigned slot) const
+{
+    static const std::shared_ptr<Image> none;
+    if (!TARN_ASSERT(slot < TextureSlots, "a model has four texture slots"))
+        return none;
+    return mTextures[slot];
+}
+
+template <typename T>
+void Model<T>::followTexture(Image* image, bool follow)
+{
+    if (image == nullptr)
+        return;
+    if (follow)
+        image->changed().template connect<&Model::onTextureChanged>(this);
+    else
+        image->changed().template disconnect<&Model::onTextureChanged>(this);
+}
+
+template <typename T>
+void Model<T>::setTexture(const std::shared_ptr<Image>& image, unsigned slot)
+{
+    if (!TARN_ASSERT(slot < TextureSlots, "a model has four texture slots; the image is not set"))
+        return;
+    if (image.get() == mTextures[slot].get())
+        return;
+    followTexture(mTextures[slot].get(), false);
+    mTextures[slot] = image;
+    // An image held in two slots is followed once; it stays followed while a slot holds it.
+    followTexture(image.get(), true);
+    for (const auto& held : mTextures)
+        followTexture(held.get(), true);
+    textureChanged(this);
+}
+
+template <typename T>
+void Model<T>::setTextures(const Textures& textures)
+{
+    if (textures == mTextures)
+        return;
+    for (const auto& held : mTextures)
+        followTexture(held.get(), false);
+    mTextures = textures;
+    for (const auto& held : mTextures)
+        followTexture(held.get(), true);
+    textureChanged(this);
+}
+
+template <typename T>
 ModelTechnique* Model<T>::modelTechnique() const
 {
     return dynamic_cast<ModelTechnique*>(mTechnique.get());
@@ -326,6 +377,12 @@ void Model<T>::onMeshChanged(Mesh<T>*)
 }
 
 template <typename T>
+void Model<T>::onTextureChanged(Image*)
+{
+    textureChanged(this);
+}
+
+template <typename T>
 void Model<T>::onTechniqueParamsChanged(RenderTechnique*)
 {
     techniqueParamsChanged(this);
@@ -339,6 +396,8 @@ void Model<T>::fixupSignals()
     mTransform.translationChanged.template connect<&Model::onTranslationChanged>(this);
     if (mMesh)
         mMesh->changed.template connect<&Model::onMeshChanged>(this);
+    for (const auto& held : mTextures)
+        followTexture(held.get(), true);
     if (mTechnique)
         mTechnique->changed.connect<&Model::onTechniqueParamsChanged>(this);
 }
@@ -351,6 +410,8 @@ void Model<T>::decaySignals()
     mTransform.translationChanged.template disconnect<&Model::onTranslationChanged>(this);
     if (mMesh)
         mMesh->changed.template disconnect<&Model::onMeshChanged>(this);
+    for (const auto& held : mTextures)
+        followTexture(held.get(), false);
     if (mTechnique)
         mTechnique->changed.disconnect<&Model::onTechniqueParamsChanged>(this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,7 @@ template <typename T>
 class Mesh;
 class RenderTechnique;
 class Animation;
+class Image;
 
 // The node of the 3D scene graph: project objects, printer trays and every other thing the 3D
 // view shows are models or derived from it. A model owns its children and carries a transform
@@ -38,6 +40,9 @@ public:
     using ModelSignal = Signal<void(Model*)>;
     using ChildSignal = Signal<void(Model*, Model*)>;
     using Children = InsertionOrderedSet<Model*>;
+    // The shared images the model is drawn with, slot 0 to 3; any may be empty.
+    static constexpr unsigned TextureSlots = 4;
+    using Textures = std::array<std::shared_ptr<Image>, TextureSlots>;
 
     enum BBoxFlags : unsigned {
         // Each mesh's own cached box with its eight corners transformed (fast, may be larger);
@@ -71,8 +76,8 @@ public:
     // A copy of this model alone.
     virtual Model* cloneWithoutChildren() const;
 
-    // Visibility, transform, the shared mesh and a clone of the technique; no children, no
-    // animation, no parent.
+    // Visibility, transform, the shared mesh and textures and a clone of the technique; no
+    // children, no animation, no parent.
     static void copyFields(const Model& source, Model& target);
 
     Model* parent() const { return mParent; }
@@ -134,6 +139,15 @@ public:
     const std::shared_ptr<Mesh<T>>& mesh() const { return mMesh; }
     void setMesh(const std::shared_ptr<Mesh<T>>& mesh);
 
+    // The image of the slot; a slot of 4 or more logs a failed check and gives an empty one.
+    const std::shared_ptr<Image>& texture(unsigned slot) const;
+    const Textures& textures() const { return mTextures; }
+    // Puts the image into the slot and emits textureChanged; nothing happens for the image the slot
+    // holds. A slot of 4 or more is refused with a failed check.
+    void setTexture(const std::shared_ptr<Image>& image, unsigned slot);
+    // All four slots at once, with one textureChanged when any slot changed.
+    void setTextures(const Textures& textures);
+
     const std::shared_ptr<RenderTechnique>& technique() const { return mTechnique; }
     // The technique when it is the default model technique, else null.
     ModelTechnique* modelTechnique() const;
@@ -147,10 +161,13 @@ public:
     void onScaleChanged(Transform<T>* transform);
     void onTranslationChanged(Transform<T>* transform);
     void onMeshChanged(Mesh<T>* mesh);
+    void onTextureChanged(Image* image);
     void onTechniqueParamsChanged(RenderTechnique* technique);
 
     ModelSignal deleted;
     ModelSignal meshChanged;
+    // A texture slot was replaced or an image's pixels changed.
+    ModelSignal textureChanged;
     ChildSignal childAttached;
     ChildSignal childDetached;
     Signal<void(Model*, Model*, Model*)> parentChanged;
@@ -193,11 +210,13 @@ private:
     void emitAbsoluteTransformCascade();
     void emitAbsoluteVisibleCascade();
     void applyTransform(const Transform<T>& transform);
+    void followTexture(Image* image, bool follow);
     AABBox3T<T> ownBox(const glm::mat<4, 4, T>& toReference, unsigned flags) const;
 
     bool mVisible = true;
     Transform<T> mTransform;
     std::shared_ptr<Mesh<T>> mMesh;
+    Textures mTextures;
     std::shared_ptr<RenderTechnique> mTechnique;
     Animation* mAnimation = nullptr;
     Model* mParent = nullptr;

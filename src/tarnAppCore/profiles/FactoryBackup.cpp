@@ -238,7 +238,7 @@ void writeFactoryAssets(const std::string& assetsFolder)
         files.emplace(backupFolder + path, documentText(document));
     try {
         for (auto& [path, text] : modelMeshes::makerMeshes(settings.printerTemplates, settings.bedTemplates))
-            files.emplace(path, std::move(text));
+            files.emplace(modelsFolder + path, std::move(text));
     } catch (const std::invalid_argument& failure) {
         throw FactoryBackupError(failure.what());
     }

@@ -29,6 +29,8 @@ namespace factoryBackup {
 inline constexpr const char* strategyName = "FDM Default";
 // The folders below the assets folder.
 inline constexpr const char* backupFolder = "settings_backup/";
+// The model meshes, each below it at its model mesh path.
+inline constexpr const char* modelsFolder = "models/";
 
 // The start-up that the documents depend on, as the program does it: the polygon type-name table
 // seeded with the area types, the object role "Contour" first in its table, and the kinds that
@@ -60,7 +62,8 @@ std::string documentText(const nlohmann::json& document);
 void writeFiles(const std::string& folder, const std::map<std::string, std::string>& files);
 
 // The whole generation into an assets folder, which must be absent or empty: the backup below
-// "settings_backup/" and the printer and bed meshes at their model mesh paths ("printers/...").
+// "settings_backup/" and the printer and bed meshes below "models/" at their model mesh paths
+// ("models/printers/...").
 void writeFactoryAssets(const std::string& assetsFolder);
 
 } // namespace factoryBackup

@@ -11,9 +11,12 @@ namespace tarn::app::modelMeshes {
 
 namespace {
 
-// Boxes gathered into one triangle mesh.
+// Boxes gathered into one triangle mesh, given in printer axes (z up) and written in the axes of
+// the printer display: y up, a printer point (x, y, z) at (x, z, -y), shifted by the centre.
 class BoxMesh {
 public:
+    explicit BoxMesh(const glm::vec3& centre) : mCentre(centre) {}
+
     void addBox(const glm::vec3& low, const glm::vec3& high)
     {
         const auto first = static_cast<unsigned>(mVertices.size());
@@ -38,14 +41,18 @@ public:
                                        "property float z\nelement face {}\nproperty list uchar uint vertex_indices\n"
                                        "end_header\n",
                                        mVertices.size(), mTriangles.size());
-        for (const glm::vec3& vertex : mVertices)
-            text += fmt::format("{} {} {}\n", vertex.x, vertex.y, vertex.z);
+        for (const glm::vec3& vertex : mVertices) {
+            const glm::vec3 p = vertex - mCentre;
+            // A rotation about x: the winding stays counter-clockwise seen from outside.
+            text += fmt::format("{} {} {}\n", p.x, p.z, p.y == 0.0f ? 0.0f : -p.y);
+        }
         for (const auto& triangle : mTriangles)
             text += fmt::format("3 {} {} {}\n", triangle[0], triangle[1], triangle[2]);
         return text;
     }
 
 private:
+    glm::vec3 mCentre;
     std::vector<glm::vec3> mVertices;
     std::vector<std::array<unsigned, 3>> mTriangles;
 };
@@ -63,7 +70,7 @@ std::string printerFrame(const glm::vec3& volume)
         throw std::invalid_argument(
             fmt::format("A printer frame needs a positive build volume, not {} x {} x {}", volume.x, volume.y, volume.z));
     const float w = frameWidth;
-    BoxMesh mesh;
+    BoxMesh mesh({volume.x / 2.0f, volume.y / 2.0f, 0.0f});
     // The base plate, below the bed.
     mesh.addBox({-w, -w, -w - 10.0f}, {volume.x + w, volume.y + w, -10.0f});
     // The corner posts, standing on the plate up to the top rails.
@@ -83,7 +90,7 @@ std::string bedPlate(const glm::vec2& size, float thickness)
     if (!positive(size.x) || !positive(size.y) || !positive(thickness))
         throw std::invalid_argument(
             fmt::format("A bed plate needs a positive size, not {} x {} x {}", size.x, size.y, thickness));
-    BoxMesh mesh;
+    BoxMesh mesh({size.x / 2.0f, size.y / 2.0f, 0.0f});
     mesh.addBox({0.0f, 0.0f, -thickness}, {size.x, size.y, 0.0f});
     return mesh.ply();
 }

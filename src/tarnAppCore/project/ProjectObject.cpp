@@ -1,6 +1,8 @@
 #include "tarnAppCore/project/ProjectObject.h"
 
 #include "core/Assert.h"
+#include "render/scene/AssetManager.h"
+#include "render/scene/images/Image.h"
 #include "tarnAppCore/project/ProjectBase.h"
 #include "tarnAppCore/project/ProjectSerialization.h"
 #include "tarnAppCore/project/TreeThread.h"
@@ -21,6 +23,9 @@ ProjectObject::ProjectObject()
     setObjectType(ProjectObjectType::Object);
     finishConstruction();
     resetColor();
+    // The shading image of the model passes, shared by every object; it is filled when the
+    // program's assets are loaded.
+    setTexture(AssetManager::get<_3d::Image>("MatCap"), 0);
 }
 
 ProjectObject::ProjectObject(const ProjectObject& other)

@@ -2,6 +2,7 @@
 
 namespace tarn::app {
 
+class PrinterObject;
 class ProjectHandler;
 class ProjectObject;
 class SequenceIdHandler;
@@ -14,6 +15,7 @@ public:
     virtual ~SerializerBase() = default;
     virtual void serialize(const ProjectHandler& handler, const SequenceIdHandler& sequenceIdHandler) = 0;
     virtual void serialize(const ProjectObject& object) = 0;
+    virtual void serialize(const PrinterObject& tray) = 0;
 };
 
 // The reader of the project document. deserialize(handler, registry) fills the page projects and
@@ -23,6 +25,7 @@ public:
     virtual ~DeserializerBase() = default;
     virtual bool deserialize(ProjectHandler& handler, SequenceIdHandler& sequenceIdHandler) = 0;
     virtual void deserialize(ProjectObject& object) = 0;
+    virtual void deserialize(PrinterObject& tray) = 0;
 };
 
 } // namespace tarn::app

@@ -12,6 +12,7 @@
 #include "../../core/LogCapture.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/Model.h"
+#include "render/scene/images/Image.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "render/scene/techniques/ModelTechnique.h"
 
@@ -290,6 +291,65 @@ TEST(ModelTechniques, ANewModelDrawsWithTheModelPassAndIsPickable)
             enabled.push_back(i);
     EXPECT_EQ(enabled, (std::vector<std::size_t>{0, 13}));
     EXPECT_EQ(_3d::ModelTechnique::passIndex<_3d::PickPass>(), 13u);
+}
+
+// Counts how often a model announces its textures.
+struct TextureCounter {
+    int changes = 0;
+    void onTexture(Model*) { ++changes; }
+};
+
+TEST(ModelTextures, SlotsAnnounceRealChangesFollowTheirImagesAndAreShared)
+{
+    LogCapture log;
+    auto first = std::make_shared<_3d::Image>();
+    auto second = std::make_shared<_3d::Image>();
+    Model model;
+    TextureCounter counter;
+    model.textureChanged.connect<&TextureCounter::onTexture>(&counter);
+
+    model.setTexture(first, 0);
+    model.setTexture(first, 0);
+    model.setTexture(first, 2);
+    EXPECT_EQ(counter.changes, 2);
+    EXPECT_EQ(model.texture(0), first);
+    EXPECT_EQ(model.texture(1), nullptr);
+    // An image's own change reaches the model once, however many slots hold it.
+    first->update();
+    EXPECT_EQ(counter.changes, 3);
+
+    // Replacing one of two slots keeps following the image in the other.
+    model.setTexture(second, 0);
+    first->update();
+    EXPECT_EQ(counter.changes, 5);
+    model.setTexture(nullptr, 2);
+    first->update();
+    EXPECT_EQ(counter.changes, 6);
+
+    // The fifth slot does not exist: refused, nothing changes.
+    model.setTexture(first, 4);
+    EXPECT_EQ(log.count("[slot < TextureSlots] : a model has four texture slots; the image is not set"), 1);
+    EXPECT_EQ(model.texture(4), nullptr);
+    EXPECT_EQ(log.count("Assertion failed [slot < TextureSlots]"), 2);
+    EXPECT_EQ(counter.changes, 6);
+
+    // All four at once: one announcement; the copy shares the images and follows them itself.
+    model.setTextures({first, nullptr, second, first});
+    EXPECT_EQ(counter.changes, 7);
+    model.setTextures({first, nullptr, second, first});
+    EXPECT_EQ(counter.changes, 7);
+    std::unique_ptr<Model> copy(model.clone());
+    EXPECT_EQ(copy->textures(), model.textures());
+    TextureCounter copied;
+    copy->textureChanged.connect<&TextureCounter::onTexture>(&copied);
+    second->update();
+    EXPECT_EQ(copied.changes, 1);
+    EXPECT_EQ(counter.changes, 8);
+
+    // A model that went no longer listens to its images.
+    copy.reset();
+    second->update();
+    EXPECT_EQ(counter.changes, 9);
 }
 
 } // namespace

@@ -174,7 +174,7 @@ TEST_F(FactoryBackup, MeshesOfEveryPrinterAndBedReadWithThePlyReader)
     for (const auto& [name, entry] : beds.container())
         named.insert(entry.setting.modelMeshPath());
     named.erase("");
-    std::set<std::string> written = filesBelow(assets() / "printers");
+    std::set<std::string> written = filesBelow(assets() / "models" / "printers");
     std::set<std::string> expected;
     for (const std::string& path : named)
         expected.insert(path.substr(std::string("printers/").size()));
@@ -184,17 +184,19 @@ TEST_F(FactoryBackup, MeshesOfEveryPrinterAndBedReadWithThePlyReader)
         const char* file;
         glm::vec3 low, high;
     };
-    for (const Case& c : {Case{"kestrel/ks_rill.ply", {-20, -20, -30}, {335, 230, 270}},
-                          Case{"kestrel/ks3.ply", {-20, -20, -30}, {410, 270, 270}},
-                          Case{"kestrel/ks_rill_bed.ply", {0, 0, -1}, {300, 207.5f, 0}},
-                          Case{"kestrel/ks_bed.ply", {0, 0, -5}, {250, 200, 0}}}) {
+    // In the display's axes (y up, printer y along -z), centred on the floor of the build volume and
+    // on the bed's top face.
+    for (const Case& c : {Case{"kestrel/ks_rill.ply", {-177.5f, -30, -125}, {177.5f, 270, 125}},
+                          Case{"kestrel/ks3.ply", {-215, -30, -145}, {215, 270, 145}},
+                          Case{"kestrel/ks_rill_bed.ply", {-150, -1, -103.75f}, {150, 0, 103.75f}},
+                          Case{"kestrel/ks_bed.ply", {-125, -5, -100}, {125, 0, 100}}}) {
         SCOPED_TRACE(c.file);
         AABBox3T<float> box;
         std::size_t vertices = 0;
         std::size_t triangles = 0;
         const _PLYReader reader([&](const glm::vec3& p) { box.extend(p), ++vertices; },
                                 [&](const std::array<unsigned int, 3>&) { ++triangles; });
-        ASSERT_TRUE(reader.readFile((assets() / "printers" / c.file).string()));
+        ASSERT_TRUE(reader.readFile((assets() / "models" / "printers" / c.file).string()));
         EXPECT_EQ(box.min, c.low);
         EXPECT_EQ(box.max, c.high);
         EXPECT_EQ(vertices * 12, triangles * 8);

@@ -16,7 +16,8 @@ bool listed(const DynamicArray<std::string>& paths, const std::string& path)
 }
 
 // The program's asset archive carries what the generator wrote at build time, where the settings
-// loader looks for it ("assets/settings_backup/...") and where the printers' meshes are named.
+// loader looks for it ("assets/settings_backup/...") and where the printer display looks up the
+// meshes the printers name ("assets/models/" and the model mesh path).
 TEST(PackedAssets, ArchiveHoldsTheFactoryBackupAndThePrinterMeshes)
 {
     ASSERT_TRUE(AssetLoader::hasAssetsEmbedded());
@@ -33,7 +34,8 @@ TEST(PackedAssets, ArchiveHoldsTheFactoryBackupAndThePrinterMeshes)
     EXPECT_EQ(bed["mlSettingsVersion"], "Backup");
     EXPECT_EQ(bed["setting"]["modelMeshPath"], "printers/kestrel/ks_rill_bed.ply");
 
-    const auto mesh = AssetLoader::getAssetStream("assets/" + bed["setting"]["modelMeshPath"].get<std::string>());
+    const auto mesh =
+        AssetLoader::getAssetStream("assets/models/" + bed["setting"]["modelMeshPath"].get<std::string>());
     ASSERT_TRUE(mesh && mesh->good());
     // Archive entries read forward only; the PLY reader measures its input, so it reads a copy.
     std::stringstream bytes;

@@ -61,6 +61,7 @@ public:
         return true;
     }
     void deserialize(ProjectObject&) override {}
+    void deserialize(app::PrinterObject&) override {}
 
 private:
     Outcome mOutcome;

@@ -1,7 +1,9 @@
 #include <thread>
 
 #include "ProjectTestSupport.h"
+#include "render/scene/AssetManager.h"
 #include "render/scene/animations/Animation.h"
+#include "render/scene/images/Image.h"
 #include "render/scene/techniques/ModelTechnique.h"
 #include "tarnAppCore/project/ProjectObjectRole.h"
 
@@ -137,6 +139,20 @@ TEST(ProjectObjectCopies, ShallowCopiesDropHeadAndSelectionSwitch)
     EXPECT_EQ(deep->head(), 2);
     EXPECT_FALSE(deep->selectEnabled());
     EXPECT_EQ(walkedNames(*deep), std::vector<std::string>{"child"});
+}
+
+// Every object is shaded with the one shared "MatCap" image, whether or not it was loaded yet:
+// loading the program's assets later fills that same image.
+TEST(ProjectObjectCopies, ObjectsAndTheirCopiesShareTheMatCapImage)
+{
+    ProjectObject object;
+    const std::shared_ptr<_3d::Image> matCap = AssetManager::get<_3d::Image>("MatCap");
+    EXPECT_EQ(object.texture(0), matCap);
+    EXPECT_EQ(object.texture(1), nullptr);
+    std::unique_ptr<ProjectObject> deep(object.clone());
+    std::unique_ptr<ProjectObject> shallow(object.cloneWithoutChildren());
+    EXPECT_EQ(deep->texture(0), matCap);
+    EXPECT_EQ(shallow->texture(0), matCap);
 }
 
 TEST(ProjectObjectTree, DeletingAGroupReportsOnlyTheGroup)

@@ -18,6 +18,13 @@ public:
     using Params = EmptyPassParams;
 };
 
+// A printer bed: a model pass pushed slightly further from the camera, so that objects lying on
+// the bed win the depth ties.
+class BedModelPass : public ModelPass {
+public:
+    using Params = ModelPassParams;
+};
+
 // A model pass that marks its pixels for the silhouette outline.
 class OutlinedModelPass : public ModelPass {
 public:
@@ -68,6 +75,12 @@ public:
 
 // Translucent models (previews).
 class TransparentModelPass : public RenderPass {
+public:
+    using Params = ModelPassParams;
+};
+
+// The translucent box of a printer's build volume; only the faces turned to the camera.
+class BuildVolumePass : public TransparentModelPass {
 public:
     using Params = ModelPassParams;
 };

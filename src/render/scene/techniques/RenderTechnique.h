@@ -39,6 +39,8 @@ public:
 
     TechniqueParams& params() const { return *mParams; }
     const std::vector<PassEntry>& passes() const { return mPasses; }
+    // The switches are open to the technique's users: whoever writes one emits changed once.
+    std::vector<PassEntry>& passes() { return mPasses; }
 
     void onParamsChanged(TechniqueParams* params);
 

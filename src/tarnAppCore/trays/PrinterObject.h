@@ -1,0 +1,107 @@
+#pragma once
+
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "mesh/AABBox3.h"
+#include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/trays/PrinterDisplayParams.h"
+
+namespace tarn::slicer {
+template <typename T>
+class FdmPrinter;
+} // namespace tarn::slicer
+
+namespace tarn::app {
+
+class PrinterDisplay;
+class PrinterModel;
+
+// A printer tray: one printer's build plate on the prepare page. The objects placed on it are its
+// children and one slice makes one tray's G-code. It owns the visual of its printer (its first
+// child, the display), answers the printable volume of every head and keeps the external-model
+// look of its objects (the part outside their head's printable volume drawn apart) in step with
+// that volume whenever the tray moves, its printer changes or an object joins. Selection and hover
+// colour the display (while coloured selection is on): the display shows the look of the most
+// recent of the two states and falls back to the other when that one ends.
+class PrinterObject : public ProjectObject {
+public:
+    PrinterObject();
+    // The flags and the printer setting name; the display is the copy among the copied children.
+    PrinterObject(const PrinterObject& other);
+    PrinterObject& operator=(const PrinterObject&) = delete;
+    // Leaves its parent first; the display goes with the children.
+    ~PrinterObject() override;
+    PrinterObject* clone() const override;
+    // A tray with this one's fields and a copy of its display, without the objects on it.
+    PrinterObject* cloneWithoutChildren() const override;
+
+    // Deletes every project object on the tray, deepest first; the display stays.
+    void clear();
+    // The tray's own transform changed: every object's external-model box and the display follow.
+    void onTransformChanged(Model* model);
+    // An object joined the tray: its and its descendants' external-model boxes follow the tray.
+    void onChildAttached(ProjectObject* object);
+    // Shows the printer and brings every object's external-model box up to date.
+    void updateDisplay(const slicer::FdmPrinter<float>& printer);
+    // The external-model pass of the object (off for the roles "Backdrop" and "ClampedContour")
+    // and its box: the printable volume of the object's head standing on y = 0 under the tray,
+    // drawn red at alpha 0.3.
+    void updateExternalModelPassParams(ProjectObject* object);
+    // Drops the direct children onto the bed when auto drop is on.
+    void updateAutoDrop();
+    void dropChildren();
+
+    // The view switches of the bed model, the printer model and the head areas' grid.
+    void showBedModel(bool show);
+    void showPrinterModel(bool show);
+    void showGrid(bool show);
+    // Switches the pick passes of everything the display shows, so the printer can be picked.
+    void enablePickingOnPrinterDisplay(bool enable);
+
+    void serializeTo(SerializerBase& serializer) const override;
+    void deserializeFrom(DeserializerBase& deserializer) override;
+    void setSelected(bool selected) override;
+    void setSelectedSilent(bool selected) override;
+    void setHighlighted(bool highlighted) override;
+
+    PrinterDisplay* display() const { return mDisplay; }
+    PrinterModel* printerModel() const;
+    // The display parameters; empty ones without a display.
+    const PrinterDisplayParams& size() const;
+    // The extent of the display's box (meshes and children), zero when it is empty or not finite.
+    glm::vec3 displaySize() const;
+    // Relative to the tray: over all heads, or of one head (negative: all heads). A head the
+    // printer does not have, a display without a printer yet and a head whose area misses the bed
+    // give the all-zero box.
+    AABBox3T<float> printableVolume() const;
+    AABBox3T<float> printableVolume(int head) const;
+    // The same moved by the tray's own translation t: x and z by t.x and t.z, the bottom to t.y.
+    AABBox3T<float> absolutePrintableVolume() const;
+    AABBox3T<float> absolutePrintableVolume(int head) const;
+
+    bool autoDrop() const { return mAutoDrop; }
+    void enableAutoDrop(bool enable);
+    bool autoPacking() const { return mAutoPacking; }
+    // Emits propertyChanged with the name's code when the value changes, so the tree refreshes.
+    void enableAutoPacking(bool enable);
+    bool coloredSelection() const { return mColoredSelection; }
+    void enableColoredSelection(bool enable);
+    const std::string& printerSettingName() const { return mPrinterSettingName; }
+    void setPrinterSettingsName(const std::string& name);
+
+private:
+    void attachDisplay(PrinterDisplay* display);
+    void onDisplayDeleted(Model* display);
+    void updateExternalModels();
+    AABBox3T<float> moved(const AABBox3T<float>& volume) const;
+
+    PrinterDisplay* mDisplay = nullptr;
+    bool mColoredSelection = true;
+    bool mAutoDrop = true;
+    bool mAutoPacking = true;
+    std::string mPrinterSettingName;
+};
+
+} // namespace tarn::app

@@ -51,7 +51,7 @@ protected:
         };
     }
 
-    Names strategyKeysLeft(const AppSettings& loaded) const
+    Names itemKeys(const AppSettings& loaded) const
     {
         Names left;
         for (const auto& [key, value] : loaded.generalSettings.items())
@@ -100,7 +100,7 @@ TEST_F(InstanceConversionLoad, TheStrategiesOfOneLoadShareTheStoredEasyAndSmartV
                         computed.push_back(binding.sourcePath());
             EXPECT_EQ(computed, (Names{"computed.maxSpeed", "computed.drawSpeed"}));
         }
-        EXPECT_EQ(strategyKeysLeft(loaded), c.left);
+        EXPECT_EQ(itemKeys(loaded), c.left);
 
         // Saved as the application does after the upgrade: the keys do not come back.
         ASSERT_TRUE(static_cast<SettingsLoader*>(loaded.archive())->saveSettings(version, folder(), false));
@@ -124,7 +124,7 @@ TEST_F(InstanceConversionLoad, APackOfOlderStrategiesTakesTheValuesOfTheStore)
     const SlicerSettingParams& shared = settings.slicerSettings.getSettingByName("Shared");
     EXPECT_FLOAT_EQ(shared.easyParamsMap.at("Easy").speed, 90.0f);
     EXPECT_FLOAT_EQ(shared.smartParamsMap.at("Smart").quality, 0.75f);
-    EXPECT_EQ(strategyKeysLeft(settings), Names{"Window.Maximized"});
+    EXPECT_EQ(itemKeys(settings), Names{"Window.Maximized"});
 }
 
 // Changes what it is given, then fails.

@@ -27,7 +27,9 @@ class Version;
 namespace tarn::app {
 
 class AppSettings;
+class SettingInstanceConverter;
 class SettingInstanceUpgrader;
+class StoredStrategyValues;
 class TarnZipFile;
 
 // The one reader and writer of the settings archive: the encrypted zip "mlpro.mls" in the settings
@@ -95,6 +97,8 @@ public:
     // read the pack.
     const std::string& packRefusal() const { return mPackRefusal; }
     bool restoredFromBackup() const { return mRestoredFromBackup; }
+    // Changes the objects of entries of older versions right after they were imported.
+    SettingInstanceConverter& instanceConverter() { return *mInstanceConverter; }
 
     // Loading ---------------------------------------------------------------------------------
 
@@ -344,6 +348,10 @@ private:
     std::string mPackRefusal;
     // While templates are written: the documents that could not be.
     std::vector<std::string>* mUnwrittenDocuments = nullptr;
+    // The easy and smart values that strategies of older versions take over from the general
+    // settings, read once per load; the converter refers to them.
+    std::unique_ptr<StoredStrategyValues> mStrategyValues;
+    std::unique_ptr<SettingInstanceConverter> mInstanceConverter;
 };
 
 } // namespace tarn::app

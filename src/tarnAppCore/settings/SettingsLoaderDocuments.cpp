@@ -24,6 +24,7 @@
 #include "tarnAppCore/settings/AppSettingsSets.h"
 #include "tarnAppCore/settings/SettingsLoaderSupport.h"
 #include "tarnAppCore/settings/SettingsVersioning.h"
+#include "tarnAppCore/settings/versioning/SettingInstanceConverter.h"
 #include "tarnAppCore/settings/StrategyFactoryHooks.h"
 #include "tarnAppCore/settings/versioning/SettingsVersionConverter.h"
 
@@ -267,7 +268,7 @@ std::string SettingsLoader::importSettingEntry(AppSettingType type, json& docume
         std::size_t removedBindings = 0;
         name = mSettings.slicerSettings.importEntry(document, options, [&](SetEntry<SlicerSettingParams>& entry) {
             regenerateFactoryStrategy(entry.setting.paramsHandler);
-            SettingInstanceConverter::convertComponent(entry);
+            mInstanceConverter->convertComponent(entry);
             try {
                 removedBindings = cleanUpBindingMistakes(entry.setting);
             } catch (const std::exception& error) {
@@ -285,7 +286,7 @@ std::string SettingsLoader::importSettingEntry(AppSettingType type, json& docume
         name = set->importEntry(document, options);
         if (!name.empty()) {
             detail::forSet(mSettings, type, isTemplate,
-                           [&](auto& typed) { SettingInstanceConverter::convertComponent(typed.getSettingSetEntryByName(name)); });
+                           [&](auto& typed) { mInstanceConverter->convertComponent(typed.getSettingSetEntryByName(name)); });
             if (type == AppSettingType::Printer && !isTemplate)
                 mSettings.ensurePrinterComponents(mSettings.printers.getSettingByName(name));
         }

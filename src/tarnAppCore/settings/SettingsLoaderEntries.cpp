@@ -14,6 +14,7 @@
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SettingsLoaderSupport.h"
 #include "tarnAppCore/settings/StrategyFactoryHooks.h"
+#include "tarnAppCore/settings/versioning/StoredStrategyValues.h"
 
 namespace tarn::app {
 
@@ -330,6 +331,7 @@ SettingsLoader::Messages SettingsLoader::importSettingsPack(const std::string& p
         mZipFile->close();
         return result;
     }
+    mStrategyValues->start();
     try {
         if (content == PackContent::All) {
             for (AppSettingType type : {AppSettingType::Bed, AppSettingType::Extruder, AppSettingType::Filament,
@@ -352,6 +354,8 @@ SettingsLoader::Messages SettingsLoader::importSettingsPack(const std::string& p
     } catch (...) {
         log::error("Importing the settings pack {} stopped early", path);
     }
+    // The easy and smart values the pack's older strategies took over leave the general settings.
+    mStrategyValues->finish();
     // The pack is closed on every path, so the next archive operation finds the handle free.
     mZipFile->close();
     if (!result.empty()) {

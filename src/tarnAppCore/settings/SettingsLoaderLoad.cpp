@@ -18,6 +18,8 @@
 #include "tarnAppCore/settings/SettingsLoaderSupport.h"
 #include "tarnAppCore/settings/SettingsUser.h"
 #include "tarnAppCore/settings/SettingsVersioning.h"
+#include "tarnAppCore/settings/versioning/SettingInstanceConverter.h"
+#include "tarnAppCore/settings/versioning/StoredStrategyValues.h"
 
 namespace tarn::app {
 
@@ -39,7 +41,9 @@ const AppSettingType loadedTemplateTypes[] = {AppSettingType::Bed, AppSettingTyp
 SettingsLoader::SettingsLoader(AppSettings& settings)
     : mUpgrader(std::make_unique<SettingInstanceUpgrader>(&settings)),
       mSettings(settings),
-      mZipFile(std::make_unique<TarnZipFile>())
+      mZipFile(std::make_unique<TarnZipFile>()),
+      mStrategyValues(std::make_unique<StoredStrategyValues>(settings.generalSettings)),
+      mInstanceConverter(std::make_unique<SettingInstanceConverter>(*mStrategyValues))
 {
     SettingsBasePath = AppFileUtils::appDataPath() + "/settings/";
     mZipFile->setEntrySizeLimit(DocumentSizeLimit);
@@ -102,6 +106,7 @@ void SettingsLoader::loadSettings(const std::string& version, const std::string&
         return;
     }
     mSettings.clear();
+    mStrategyValues->start();
     mRejectedStamp.clear();
     mPendingUpgradeCopy.reset();
     const std::string settingsFolder = loader::withTrailingSlash(folder);
@@ -179,6 +184,8 @@ void SettingsLoader::loadSettings(const std::string& version, const std::string&
         loadSettingSets(type, version, mArchivePath, subFolderBySettingType(type, false), false, messages,
                         SettingImportOptions::Replace, nullptr);
     const bool fetched = fetchSettingsFromFolder(version, folder);
+    // Every strategy of this load is converted: the values they took over leave the general settings.
+    mStrategyValues->finish();
 
     mSettings.updatePrinters(mSettings.printerTemplates);
     mSettings.createMissingPrinterComponents();
@@ -285,6 +292,8 @@ void SettingsLoader::setDefaultTemplateNames()
 
 void SettingsLoader::loadAppSettings(const std::string& version, const std::string& folder)
 {
+    // Strategies converted from here on take their values from the document read now.
+    mStrategyValues->finish();
     const Reader reader = [this](json& document, const std::string&) {
         if (!document.is_object())
             throw std::runtime_error("the application settings document is not a JSON object");

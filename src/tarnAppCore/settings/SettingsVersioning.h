@@ -1,20 +1,10 @@
 #pragma once
 
 #include "tarnAppCore/settings/AppSettingType.h"
-#include "tarnAppCore/settings/SetEntry.h"
 
 namespace tarn::app {
 
 class AppSettings;
-
-// Converts the setting of an entry written by an older version to the running version, in place.
-class SettingInstanceConverter {
-public:
-    template <typename T>
-    static void convertComponent(SetEntry<T>& /*entry*/)
-    {
-    }
-};
 
 // Offers to re-make the user's template-made entries whose template changed with a program upgrade.
 // It declines for now: no entry is noted and nothing is asked.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "../files/ZipTestSupport.h"
@@ -18,6 +21,20 @@ using app::TarnZipFile;
 using Documents = std::map<std::string, std::string>;
 
 inline const std::string version = app::currentSettingsVersion;
+
+// A stored document of an earlier version, from the version tests' data (settings_versions/).
+inline std::string versionFixture(const std::string& relative)
+{
+    std::ifstream stream(std::filesystem::path(TARN_TEST_DATA_DIR) / "settings_versions" / relative, std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+inline Json versionFixtureJson(const std::string& relative)
+{
+    return Json::parse(versionFixture(relative));
+}
 
 // The stored form of an entry.
 template <typename T>

@@ -14,21 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path fixtures = fs::path(TARN_TEST_DATA_DIR) / "settings_versions";
-
-std::string fixture(const std::string& relative)
-{
-    std::ifstream stream(fixtures / relative, std::ios::binary);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
-Json fixtureJson(const std::string& relative)
-{
-    return Json::parse(fixture(relative));
-}
-
 // Lines at warning level and above, so that a long load keeps them all in the capture.
 class WarningCapture : public LogCapture {
 public:
@@ -59,34 +44,50 @@ Documents rejectedDocuments(const std::string& folder)
     return rejected;
 }
 
+// The perimeter override of "Default": its condition names the strategy and the area.
+const slicer::SlicerParamsOverride& perimeterOverride(const SlicerSettingParams& strategy)
+{
+    for (const auto& override : strategy.paramsHandler.overrides()) {
+        const auto* composite = dynamic_cast<const slicer::CompositeEventCondition*>(override.condition());
+        if (composite == nullptr || composite->container().size() != 2)
+            continue;
+        const auto* object = dynamic_cast<const slicer::ObjectEventCondition*>(composite->container()[0].get());
+        const auto* area = dynamic_cast<const slicer::AreaEventCondition*>(composite->container()[1].get());
+        if (object != nullptr && area != nullptr && object->id.id.strategyString() == "Default" &&
+            names(area->areaTypes) == Names{"Perimeter"})
+            return override;
+    }
+    throw std::logic_error("no perimeter override");
+}
+
 class SettingsUpgrade : public ArchiveFixture {
 protected:
     // The archive of a user of version 1.1.4.0 and earlier: the application settings, strategies
     // of the former shape, machine components and documents that no version can read.
     Documents olderArchive()
     {
-        Json perimeters = fixtureJson("1.0.0.154/strategy-perimeters.json");
+        Json perimeters = versionFixtureJson("1.0.0.154/strategy-perimeters.json");
         perimeters["name"] = "Perimeters";
         perimeters["actPath"] = "Perimeters.json";
-        Json generic = fixtureJson("1.0.1.0/filament-generic.json");
+        Json generic = versionFixtureJson("1.0.1.0/filament-generic.json");
         generic["basePath"] = "";
-        Json basePla = fixtureJson("1.0.1.0/filament-user.json");
+        Json basePla = versionFixtureJson("1.0.1.0/filament-user.json");
         basePla["name"] = "Base PLA";
         basePla["actPath"] = "Base PLA.json";
         basePla["basePath"] = "";
         basePla["visible"] = false;
         basePla["setting"]["diameter"] = 2.85;
-        Json userPla = fixtureJson("1.0.1.0/filament-user.json");
+        Json userPla = versionFixtureJson("1.0.1.0/filament-user.json");
         userPla["basePath"] = "Base PLA.json";
         userPla["setting"].erase("diameter");
         Json oddVersion = entryDocument("Odd Version", AppSettingType::Bed, component<Bed>("Acme", "Odd"));
         oddVersion["mlSettingsVersion"] = "a.b";
         return {
-            {"TarnSettings.json", fixture("1.2.0.0/general-keyboard.json")},
-            {"slicer/Fine.json", fixture("1.2.0.0/strategy-feed-rates.json")},
+            {"TarnSettings.json", versionFixture("1.2.0.0/general-keyboard.json")},
+            {"slicer/Fine.json", versionFixture("1.2.0.0/strategy-feed-rates.json")},
             {"slicer/Perimeters.json", text(perimeters)},
-            {"printers/Workshop.json", fixture("1.2.0.0/printer-overrides.json")},
-            {"extruders/Hot End.json", fixture("1.1.4.0/extruder-empty-variants.json")},
+            {"printers/Workshop.json", versionFixture("1.2.0.0/printer-overrides.json")},
+            {"extruders/Hot End.json", versionFixture("1.1.4.0/extruder-empty-variants.json")},
             {"filaments/Generic PLA.json", text(generic)},
             {"filaments/Base PLA.json", text(basePla)},
             {"filaments/My PLA.json", text(userPla)},
@@ -97,18 +98,18 @@ protected:
     Documents unreadable()
     {
         // A printer whose setting is a text fails in 1.0.1.0, where its heads are looked up.
-        Json textSetting = fixtureJson("1.0.1.0/printer-two-heads.json");
+        Json textSetting = versionFixtureJson("1.0.1.0/printer-two-heads.json");
         textSetting["name"] = "Broken";
         textSetting["actPath"] = "Broken.json";
         textSetting["basePath"] = "";
         textSetting["setting"] = "not a printer";
         // An override condition that is a text where the perimeter override is looked for (1.0.0.154).
-        Json condition = fixtureJson("1.0.0.154/strategy-perimeters.json");
+        Json condition = versionFixtureJson("1.0.0.154/strategy-perimeters.json");
         condition["name"] = "Odd Condition";
         condition["actPath"] = "Odd Condition.json";
         condition["setting"]["Overrides"][1]["Condition"]["CompositeEventCondition"] = "broken";
         // Nozzle variants set on a list that holds a number (1.1.4.0).
-        Json variants = fixtureJson("1.1.4.0/extruder-empty-variants.json");
+        Json variants = versionFixtureJson("1.1.4.0/extruder-empty-variants.json");
         variants["name"] = "Listed";
         variants["actPath"] = "Listed.json";
         variants["setting"] = Json::array({Json{{"variants", Json::array()}}, 5});
@@ -167,8 +168,9 @@ TEST_F(SettingsUpgrade, AnOlderArchiveIsConvertedAndWhatCannotBeConvertedIsRejec
     EXPECT_EQ(names(fine.smartStrategies()), Names{"Smart"});
     ASSERT_EQ(fine.paramsHandler.overrides().size(), 2u);
     const SlicerSettingParams& perimeters = settings.slicerSettings.getSettingByName("Perimeters");
-    ASSERT_EQ(perimeters.paramsHandler.overrides().size(), 5u);
-    EXPECT_EQ(perimeters.paramsHandler.overrides().front().bindings().size(), 1u + 22u);
+    // Its five and, from the objects' conversion to 1.1.4, the drawing groups of "Default".
+    ASSERT_EQ(perimeters.paramsHandler.overrides().size(), 5u + 1u);
+    EXPECT_EQ(perimeterOverride(perimeters).bindings().size(), 1u + 22u);
     // A user filament keeps what it inherited from its base, and inherits no more.
     EXPECT_FLOAT_EQ(settings.filaments.getSettingByName("My PLA").diameter, 2.85f);
     EXPECT_EQ(settings.filaments.getSettingSetEntryByName("My PLA").basePath, "");
@@ -190,7 +192,7 @@ TEST_F(SettingsUpgrade, AnOlderArchiveIsConvertedAndWhatCannotBeConvertedIsRejec
     install(again).loadSettings(version, folder());
     EXPECT_EQ(log.errors(), Names{});
     EXPECT_EQ(log.size(), 0u) << "warnings: " << (log.size() ? log.lines().front() : std::string());
-    EXPECT_EQ(again.slicerSettings.getSettingByName("Perimeters").paramsHandler.overrides().front().bindings().size(), 23u);
+    EXPECT_EQ(perimeterOverride(again.slicerSettings.getSettingByName("Perimeters")).bindings().size(), 23u);
 }
 
 TEST_F(SettingsUpgrade, TheArchiveOfTheOlderVersionIsCopiedBeforeItIsWrittenAndNeverOverwritten)

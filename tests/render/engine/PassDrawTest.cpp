@@ -192,6 +192,54 @@ TEST_F(PassDraw, EveryPassCompilesAndBindsWholeUniformBlocks)
     EXPECT_EQ(log().count("error"), 0) << "a pass logged an error";
 }
 
+class WeightedPass : public DefaultTransparentPass {
+public:
+    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<EmptyPassParams>(); }
+    std::uint8_t layerId() const override { return 21; }
+    ShaderSource fragmentShader() const override
+    {
+        return "void main() { writeTransparentOutput(vec4(0.8, 0.4, 0.2, 0.5)); }";
+    }
+};
+
+TEST_F(PassDraw, TransparentOutputsAreWeightedByDepth)
+{
+    WeightedPass pass;
+    pass.init(&device());
+    // Clip depth 0.9 is window depth 0.95: weight 0.5 * max(0.01, 3000 * 0.05^3) = 0.1875.
+    std::vector<glm::vec3> points = quadPoints(-0.5f, -0.5f, 0.5f, 0.5f);
+    for (glm::vec3& p : points)
+        p.z = 0.9f;
+    TestMesh mesh(points);
+    Entity* entity = show(resources().createMesh(&mesh));
+    RenderTarget target(device(), size, size, 3);
+    const RenderBatchKey key{0, &camera, false, 21, &pass, nullptr, nullptr};
+    submitCommands(device(), [&](RenderCommandList& list) {
+        beginTarget(list, target);
+        clearColor(list, target, clearValue);
+        // Buffer A starts at (0, 0, 0, 1): its alpha collects the product of (1 - alpha).
+        RenderAttachmentClear clears[2] = {{1, 1, {{0.0f, 0.0f, 0.0f, 1.0f}}}, {1, 2, {{0.0f, 0.0f, 0.0f, 0.0f}}}};
+        const RenderRect rect{0, 0, size, size};
+        list.clear({2, clears, 1, &rect});
+        clearDepthStencil(list, target);
+        pass.render(&list, key, {entity});
+    });
+    const Rgba8 scene = target.readColor(0).at(64, 64);
+    const Rgba8 a = target.readColor(1).at(64, 64);
+    const Rgba8 b = target.readColor(2).at(64, 64);
+    // The scene image keeps its colour: the pass adds zero to it.
+    EXPECT_EQ(scene, rgba8(clearValue));
+    const float w = 0.1875f;
+    EXPECT_NEAR(a.r, 0.8f * 0.5f * w * 255.0f, 1.0f);
+    EXPECT_NEAR(a.g, 0.4f * 0.5f * w * 255.0f, 1.0f);
+    EXPECT_NEAR(a.b, 0.2f * 0.5f * w * 255.0f, 1.0f);
+    EXPECT_NEAR(a.a, 0.5f * 255.0f, 1.0f);
+    EXPECT_NEAR(b.r, 0.5f * w * 255.0f, 1.0f);
+    // Outside the quad nothing was added.
+    EXPECT_EQ(target.readColor(1).at(4, 4), (Rgba8{0, 0, 0, 255}));
+    EXPECT_EQ(target.readColor(2).at(4, 4).r, 0);
+}
+
 class BrokenPass : public GreyPass {
 public:
     ShaderSource fragmentShader() const override { return "void main() { FragColor = vec4(0.5) }"; }

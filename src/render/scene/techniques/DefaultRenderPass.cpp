@@ -12,6 +12,7 @@
 #include "reflection/TypeName.h"
 #include "render/device/RenderCommandList.h"
 #include "render/device/RenderDevice.h"
+#include "render/device/RenderHandle.h"
 #include "render/scene/ecs/Components.h"
 #include "render/scene/ecs/ECSEngine.h"
 #include "render/scene/ecs/RenderComponents.h"
@@ -36,30 +37,44 @@ const char* stageName(RenderShaderStageFlagsEnum stage)
 
 constexpr auto allGraphicsStages = static_cast<RenderShaderStageFlagsEnum>(31);
 
+template <typename Resource>
+void releaseOwned(Resource*& resource)
+{
+    RenderResourceDeleter{}(resource);
+    resource = nullptr;
+}
+
 } // namespace
+
+struct DefaultRenderPass::PipelineParts {
+    std::vector<RenderHandle<RenderShaderModule>> modules;
+    RenderHandle<RenderPipelineVertexInputState> vertexInput;
+    RenderHandle<RenderPipelineVertexInputAssemblyState> assembly;
+    RenderHandle<RenderPipelineTessellationState> tessellation;
+    RenderHandle<RenderPipelineViewportState> viewport;
+    RenderHandle<RenderPipelineRasterizationState> rasterization;
+    RenderHandle<RenderPipelineMultisampleState> multisample;
+    RenderHandle<RenderPipelineDepthStencilState> depthStencil;
+    RenderHandle<RenderPipelineColorBlendState> colorBlend;
+};
+
+void DefaultRenderPass::releaseDeviceObjects()
+{
+    // The pipeline before what it refers to.
+    releaseOwned(mPipeline);
+    releaseOwned(mShaderResourceSet);
+    releaseOwned(mEntityBuffer);
+    mParts.reset();
+    mFailed = false;
+}
+
+DefaultRenderPass::DefaultRenderPass() = default;
 
 DefaultRenderPass::DefaultRenderPass(const std::shared_ptr<Image>&) {}
 
 DefaultRenderPass::~DefaultRenderPass()
 {
     releaseDeviceObjects();
-}
-
-void DefaultRenderPass::releaseDeviceObjects()
-{
-    mPipeline.reset();
-    mShaderResourceSet.reset();
-    mEntityBuffer.reset();
-    mColorBlend.reset();
-    mDepthStencil.reset();
-    mMultisample.reset();
-    mRasterization.reset();
-    mViewport.reset();
-    mTessellation.reset();
-    mAssembly.reset();
-    mVertexInput.reset();
-    mModules.clear();
-    mFailed = false;
 }
 
 RenderBufferDesc DefaultRenderPass::getRenderBufferDecriptor() const
@@ -69,23 +84,23 @@ RenderBufferDesc DefaultRenderPass::getRenderBufferDecriptor() const
 
 void DefaultRenderPass::init(RenderDevice* device)
 {
-    if (device == nullptr || mPipeline || mFailed)
+    if (device == nullptr || mPipeline != nullptr || mFailed)
         return;
 
     // The buffer is bound whole; GL wants at least the block's own size behind a binding, and the
     // per-entity image stops short of the block's end.
     RenderBufferDesc bufferDesc = getRenderBufferDecriptor();
     bufferDesc.size = std::max(uniformBufferSize(bufferDesc.size), modelUniformsBlockSize);
-    if (!mEntityBuffer)
-        mEntityBuffer.reset(device->createBuffer(bufferDesc));
-    if (!mShaderResourceSet) {
+    if (mEntityBuffer == nullptr)
+        mEntityBuffer = device->createBuffer(bufferDesc);
+    if (mShaderResourceSet == nullptr) {
         RenderShaderResourceSetDesc setDesc;
         setDesc.layoutItems.push_back({"ModelUniforms", 1, RenderShaderResourceTypeEnum::UniformBuffer, allGraphicsStages});
-        setDesc.bufferDescriptors.push_back({mEntityBuffer.get(), 0, mEntityBuffer ? mEntityBuffer->size() : 0});
-        mShaderResourceSet.reset(device->createShaderResourceSet(setDesc));
+        setDesc.bufferDescriptors.push_back({mEntityBuffer, 0, mEntityBuffer != nullptr ? mEntityBuffer->size() : 0});
+        mShaderResourceSet = device->createShaderResourceSet(setDesc);
     }
 
-    std::vector<RenderHandle<RenderShaderModule>> modules;
+    auto parts = std::make_unique<PipelineParts>();
     for (const PassShaderStage& stage : pipelineStageDescriptors()) {
         RenderShaderModule* module = device->createShaderModule(stage.desc());
         if (module == nullptr) {
@@ -97,32 +112,32 @@ void DefaultRenderPass::init(RenderDevice* device)
             log::error("### end of shader code ###");
             throw RenderError("Fatal! Error compiling shader");
         }
-        modules.emplace_back(module);
+        parts->modules.emplace_back(module);
     }
 
-    mVertexInput.reset(device->createPipelineVertexInputState(pipelineVertexInputStateDesc()));
-    mAssembly.reset(device->createPipelineVertexInputAssemblyState(pipelineVertexInputAssemblyStateDesc()));
-    mTessellation.reset(device->createPipelineTessellationState(pipelineTessellationStateDesc()));
-    mViewport.reset(device->createPipelineViewportState(pipelineViewportStateDesc()));
-    mRasterization.reset(device->createPipelineRasterizationState(pipelineRasterizationStateDesc()));
-    mMultisample.reset(device->createPipelineMultisampleState(pipelineMultisampleStateDesc()));
-    mDepthStencil.reset(device->createPipelineDepthStencilState(pipelineDepthStencilStateDesc()));
-    mColorBlend.reset(device->createPipelineColorBlendState(pipelineColorBlendStateDesc()));
+    parts->vertexInput.reset(device->createPipelineVertexInputState(pipelineVertexInputStateDesc()));
+    parts->assembly.reset(device->createPipelineVertexInputAssemblyState(pipelineVertexInputAssemblyStateDesc()));
+    parts->tessellation.reset(device->createPipelineTessellationState(pipelineTessellationStateDesc()));
+    parts->viewport.reset(device->createPipelineViewportState(pipelineViewportStateDesc()));
+    parts->rasterization.reset(device->createPipelineRasterizationState(pipelineRasterizationStateDesc()));
+    parts->multisample.reset(device->createPipelineMultisampleState(pipelineMultisampleStateDesc()));
+    parts->depthStencil.reset(device->createPipelineDepthStencilState(pipelineDepthStencilStateDesc()));
+    parts->colorBlend.reset(device->createPipelineColorBlendState(pipelineColorBlendStateDesc()));
 
     RenderPipelineDesc pipelineDesc;
-    for (const auto& module : modules)
+    for (const auto& module : parts->modules)
         pipelineDesc.shaderStages.push_back(module.get());
-    pipelineDesc.vertexInputState = mVertexInput.get();
-    pipelineDesc.vertexInputAssemblyState = mAssembly.get();
-    pipelineDesc.tessellationState = mTessellation.get();
-    pipelineDesc.viewportState = mViewport.get();
-    pipelineDesc.rasterizationState = mRasterization.get();
-    pipelineDesc.multisampleState = mMultisample.get();
-    pipelineDesc.depthStencilState = mDepthStencil.get();
-    pipelineDesc.colorBlendState = mColorBlend.get();
-    mModules = std::move(modules);
-    mPipeline.reset(device->createPipeline(pipelineDesc));
-    if (!mPipeline) {
+    pipelineDesc.vertexInputState = parts->vertexInput.get();
+    pipelineDesc.vertexInputAssemblyState = parts->assembly.get();
+    pipelineDesc.tessellationState = parts->tessellation.get();
+    pipelineDesc.viewportState = parts->viewport.get();
+    pipelineDesc.rasterizationState = parts->rasterization.get();
+    pipelineDesc.multisampleState = parts->multisample.get();
+    pipelineDesc.depthStencilState = parts->depthStencil.get();
+    pipelineDesc.colorBlendState = parts->colorBlend.get();
+    mParts = std::move(parts);
+    mPipeline = device->createPipeline(pipelineDesc);
+    if (mPipeline == nullptr) {
         mFailed = true;
         log::error("The pipeline of the render pass {} could not be made; the pass draws nothing.",
                    demangle(typeid(*this).name()));
@@ -132,10 +147,10 @@ void DefaultRenderPass::init(RenderDevice* device)
 
 void DefaultRenderPass::render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities)
 {
-    if (list == nullptr || !mPipeline)
+    if (list == nullptr || mPipeline == nullptr)
         return;
-    list->bindPipeline({mPipeline.get()});
-    RenderShaderResourceSet* const own = mShaderResourceSet.get();
+    list->bindPipeline({mPipeline});
+    RenderShaderResourceSet* const own = mShaderResourceSet;
     list->bindShaderResourceSets({1, 1, &own});
     RenderShaderResourceSet* const params = key.paramsSet;
     list->bindShaderResourceSets({2, 1, &params});
@@ -151,7 +166,7 @@ void DefaultRenderPass::render(RenderCommandList* list, const RenderBatchKey& ke
 
 void DefaultRenderPass::updateEntity(RenderCommandList* list, const RenderBatchKey& key, Entity* entity)
 {
-    if (list == nullptr || entity == nullptr || !mEntityBuffer)
+    if (list == nullptr || entity == nullptr || mEntityBuffer == nullptr)
         return;
     const auto* transform = entity->component<TransformComponent>();
     const glm::mat4 model = transform != nullptr ? composeModelMatrix(*transform) : glm::mat4(1.0f);
@@ -165,7 +180,7 @@ void DefaultRenderPass::updateEntity(RenderCommandList* list, const RenderBatchK
         for (int r = 0; r < 3; ++r)
             normalColumns[c * 4 + r] = normal[c][r];
 
-    RenderBuffer* buffer = mEntityBuffer.get();
+    RenderBuffer* buffer = mEntityBuffer;
     list->updateBuffer({buffer, 0, 64, &model});
     list->updateBuffer({buffer, 64, 64, &modelView});
     list->updateBuffer({buffer, 128, 64, &modelViewProjection});

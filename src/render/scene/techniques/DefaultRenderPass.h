@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "render/device/RenderBuffer.h"
-#include "render/device/RenderHandle.h"
 #include "render/scene/techniques/RenderPass.h"
 
 namespace tarn::_3d {
 
 class Image;
+class RenderPipeline;
 
 // The base of every concrete pass: owns the pass's pipeline (with its shader modules and state
 // objects), its resource set of the per-entity uniform block (set 1) and the per-entity buffer,
@@ -21,7 +21,7 @@ public:
     // ends at byte 248 and the block is rounded to a vec4.
     static constexpr std::uint64_t modelUniformsBlockSize = 256;
 
-    DefaultRenderPass() = default;
+    DefaultRenderPass();
     // The image is not used.
     explicit DefaultRenderPass(const std::shared_ptr<Image>& image);
     ~DefaultRenderPass() override;
@@ -33,8 +33,8 @@ public:
     void init(RenderDevice* device) override;
     // Binds the pipeline and sets 1 to 3, then updates the per-entity block and draws each entity.
     void render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities) override;
-    RenderPipeline* pipeline() const override { return mPipeline.get(); }
-    RenderShaderResourceSet* shaderResourceSet() const override { return mShaderResourceSet.get(); }
+    RenderPipeline* pipeline() const override { return mPipeline; }
+    RenderShaderResourceSet* shaderResourceSet() const override { return mShaderResourceSet; }
 
     // The per-entity buffer as the block's image is laid out: 240 bytes (up to ModelID).
     virtual RenderBufferDesc getRenderBufferDecriptor() const;
@@ -44,25 +44,23 @@ public:
     // Whether init gave up because a stage did not compile.
     bool failed() const { return mFailed; }
     // The per-entity buffer (null before init).
-    RenderBuffer* entityBuffer() const { return mEntityBuffer.get(); }
+    RenderBuffer* entityBuffer() const { return mEntityBuffer; }
     // Releases every device object; init may build them again.
     void releaseDeviceObjects();
 
+    DefaultRenderPass(const DefaultRenderPass&) = delete;
+    DefaultRenderPass& operator=(const DefaultRenderPass&) = delete;
+
 protected:
-    RenderHandle<RenderShaderResourceSet> mShaderResourceSet;
-    RenderHandle<RenderBuffer> mEntityBuffer;
-    RenderHandle<RenderPipeline> mPipeline;
+    // Owned; released (device first, then the object) by releaseDeviceObjects.
+    RenderShaderResourceSet* mShaderResourceSet = nullptr;
+    RenderBuffer* mEntityBuffer = nullptr;
+    RenderPipeline* mPipeline = nullptr;
 
 private:
-    std::vector<RenderHandle<RenderShaderModule>> mModules;
-    RenderHandle<RenderPipelineVertexInputState> mVertexInput;
-    RenderHandle<RenderPipelineVertexInputAssemblyState> mAssembly;
-    RenderHandle<RenderPipelineTessellationState> mTessellation;
-    RenderHandle<RenderPipelineViewportState> mViewport;
-    RenderHandle<RenderPipelineRasterizationState> mRasterization;
-    RenderHandle<RenderPipelineMultisampleState> mMultisample;
-    RenderHandle<RenderPipelineDepthStencilState> mDepthStencil;
-    RenderHandle<RenderPipelineColorBlendState> mColorBlend;
+    // The modules and state objects the pipeline refers to, kept as long as it.
+    struct PipelineParts;
+    std::unique_ptr<PipelineParts> mParts;
     bool mFailed = false;
 };
 

@@ -78,6 +78,12 @@ public:
         std::invoke(Method, static_cast<const T*>(receiver), std::forward<Args>(args)...);
     }
 
+    // An empty delegate, bound to nothing: it must be assigned before it is called.
+    Delegate() : mObject(nullptr), mStub(nullptr) {}
+
+    // Whether the delegate is bound to a receiver's member.
+    explicit operator bool() const { return mStub != nullptr; }
+
     void operator()(Args... args) const { mStub(mObject, std::forward<Args>(args)...); }
 
     // The receiver and the stub combined; used for hashing only.

@@ -104,6 +104,25 @@ TEST(Techniques, TechniquesShareTheirPassesButNotTheirBlocks)
     EXPECT_EQ(copy->createParams()->passParams().size(), 15u);
 }
 
+TEST(Techniques, PickLayerIsTheHighestLayerBeforeThePickPass)
+{
+    ModelTechnique technique;
+    auto only = [&technique](std::initializer_list<std::size_t> enabled) {
+        for (auto& entry : technique.passes())
+            entry.second = false;
+        for (std::size_t k : enabled)
+            technique.passes()[k].second = true;
+        return highestLayer(technique);
+    };
+    EXPECT_EQ(highestLayer(technique), 22) << "every pass on: the G-code shape pass is the highest before the pick";
+    EXPECT_EQ(only({0, 13, 14}), 1) << "model pass, pick pass, outline after it";
+    EXPECT_EQ(only({13, 14}), 255) << "the pick pass first gives its own layer";
+    EXPECT_EQ(only({0, 9}), 5) << "no pick pass: the highest of all";
+    EXPECT_EQ(only({}), 0);
+    EXPECT_TRUE(technique.passes()[13].first->hasType(PassType::Pick));
+    EXPECT_EQ(technique.passes()[14].first->passType(), PassType::HUD);
+}
+
 TEST(TechniqueAnimations, PatternsMoveOnlyWhileTheModelIsVisible)
 {
     ModelF parent;

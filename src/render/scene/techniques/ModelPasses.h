@@ -1,21 +1,27 @@
 #pragma once
 
 #include "render/scene/params/MaterialPassParams.h"
-#include "render/scene/techniques/RenderPass.h"
+#include "render/scene/techniques/DefaultRenderPass.h"
 
-// The passes of the model technique, each naming the parameter block it is drawn with.
+// The passes of the model technique, each naming the parameter block it is drawn with, its layer id
+// and its pass type. Until their own shaders and states are in place they draw with the defaults
+// of their base.
 namespace tarn::_3d {
 
 // Opaque shaded models.
-class ModelPass : public RenderPass {
+class ModelPass : public DefaultRenderPass {
 public:
     using Params = ModelPassParams;
+    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    std::uint8_t layerId() const override { return 1; }
 };
 
 // The shadow of a model on the bed.
-class ModelShadowPass : public RenderPass {
+class ModelShadowPass : public DefaultTransparentPass {
 public:
     using Params = EmptyPassParams;
+    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    std::uint8_t layerId() const override { return 15; }
 };
 
 // A printer bed: a model pass pushed slightly further from the camera, so that objects lying on
@@ -32,21 +38,27 @@ public:
 };
 
 // A model drawn translucently where no tool path was drawn (G-code page).
-class GCodeShapePass : public RenderPass {
+class GCodeShapePass : public DefaultTransparentPass {
 public:
     using Params = ModelPassParams;
+    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    std::uint8_t layerId() const override { return 22; }
 };
 
 // A model cut off above a height (G-code page).
-class SLSModelPass : public RenderPass {
+class SLSModelPass : public DefaultRenderPass {
 public:
     using Params = SLSModelPassParams;
+    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    std::uint8_t layerId() const override { return 11; }
 };
 
 // Translucent stripes (modifiers).
-class StripedTransparencyPass : public RenderPass {
+class StripedTransparencyPass : public DefaultTransparentPass {
 public:
     using Params = PatternPassParams;
+    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    std::uint8_t layerId() const override { return 20; }
 };
 
 // Translucent stripes of a selected object.
@@ -56,27 +68,35 @@ public:
 };
 
 // Opaque stripes (supports, pillars).
-class StripePatternPass : public RenderPass {
+class StripePatternPass : public DefaultRenderPass {
 public:
     using Params = PatternPassParams;
+    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    std::uint8_t layerId() const override { return 2; }
 };
 
 // Opaque cubes.
-class CubePatternPass : public RenderPass {
+class CubePatternPass : public DefaultRenderPass {
 public:
     using Params = PatternPassParams;
+    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    std::uint8_t layerId() const override { return 3; }
 };
 
 // The triangle edges as wide lines.
-class WireframePass : public RenderPass {
+class WireframePass : public DefaultRenderPass {
 public:
     using Params = WideLinePassParams<WireframePass>;
+    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    std::uint8_t layerId() const override { return 5; }
 };
 
 // Translucent models (previews).
-class TransparentModelPass : public RenderPass {
+class TransparentModelPass : public DefaultTransparentPass {
 public:
     using Params = ModelPassParams;
+    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    std::uint8_t layerId() const override { return 21; }
 };
 
 // The translucent box of a printer's build volume; only the faces turned to the camera.
@@ -92,21 +112,29 @@ public:
 };
 
 // The part of a model outside the volume its print head reaches.
-class ExternalModelPass : public RenderPass {
+class ExternalModelPass : public DefaultTransparentPass {
 public:
     using Params = ExternalModelPassParams;
+    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    std::uint8_t layerId() const override { return 18; }
 };
 
 // The model's identity for picking.
-class PickPass : public RenderPass {
+class PickPass : public DefaultRenderPass {
 public:
     using Params = EmptyPassParams;
+    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    PassType passType() const override { return PassType::Pick; }
+    std::uint8_t layerId() const override { return 255; }
 };
 
 // The silhouette outline of a selected model.
-class OutlinePass : public RenderPass {
+class OutlinePass : public DefaultRenderPass {
 public:
     using Params = WideLinePassParams<OutlinePass>;
+    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    PassType passType() const override { return PassType::HUD; }
+    std::uint8_t layerId() const override { return 25; }
 };
 
 } // namespace tarn::_3d

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include "render/scene/techniques/TechniqueParams.h"
 
 namespace tarn::_3d {
+
+class RenderDevice;
 
 // How a model is drawn: the passes in technique order, each switched on or off, and one parameter
 // block per pass. Techniques are shared through std::shared_ptr by the models that draw with them.
@@ -30,6 +33,9 @@ public:
     // A new parameter set at the blocks' defaults, in the technique's pass order.
     virtual std::shared_ptr<TechniqueParams> createParams() const = 0;
     virtual ~RenderTechnique();
+    // Initialises every pass on the device in list order, switched on or not. A pass that fails
+    // does not stop the others; the first failure is thrown again once all were tried.
+    virtual void init(RenderDevice* device);
 
     template <typename Pass>
     void set(const std::string& name, const Any& value)
@@ -50,5 +56,10 @@ protected:
     std::vector<PassEntry> mPasses;
     TechniqueParams* mParams;
 };
+
+// The layer a technique's pick pass is batched under: the highest layer of the enabled passes
+// before the first enabled pick pass, or that pass's own layer when it comes first; 0 when no pass
+// is enabled.
+std::uint8_t highestLayer(const RenderTechnique& technique);
 
 } // namespace tarn::_3d

@@ -1,0 +1,555 @@
+#include "render/scene/ecs/ResourceSystem.h"
+
+#include <algorithm>
+#include <exception>
+#include <typeinfo>
+
+#include "core/Assert.h"
+#include "core/log.h"
+#include "reflection/TypeName.h"
+#include "render/device/RenderCommandList.h"
+#include "render/device/RenderDevice.h"
+#include "render/device/RenderHandle.h"
+#include "render/scene/images/Image.h"
+#include "render/scene/meshes/Mesh.h"
+#include "render/scene/params/PassParams.h"
+#include "render/scene/techniques/DefaultRenderPass.h"
+#include "render/scene/techniques/RenderTechnique.h"
+#include "render/scene/techniques/TechniqueParams.h"
+
+namespace tarn::_3d {
+
+namespace {
+
+std::uint64_t keyOf(const void* asset)
+{
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(asset));
+}
+
+constexpr auto allGraphicsStages = static_cast<RenderShaderStageFlagsEnum>(31);
+
+template <typename Resource>
+void releaseResource(Resource*& resource)
+{
+    RenderResourceDeleter{}(resource);
+    resource = nullptr;
+}
+
+// What the device image of an image must be: type, format, extent (the depth of a 3D image, the
+// layer count of every other type) and mip levels. Compressed images keep the levels they hold,
+// since their levels cannot be generated.
+RenderImageDesc imageDescOf(const Image& image)
+{
+    RenderImageDesc desc;
+    desc.imageType = image.type();
+    desc.format = image.format();
+    desc.defaultAspectMask = RenderImageAspectFlagsEnum::ColorBit;
+    const std::uint32_t third = image.type() == RenderImageTypeEnum::Image3d ? image.depth() : image.layerCount();
+    desc.extent = RenderExtent{image.width(), image.height(), {std::max<std::uint32_t>(third, 1)}};
+    const std::uint32_t held = std::max<std::uint32_t>(image.mipCount(), 1);
+    const auto wanted = static_cast<std::uint32_t>(std::max<int>(image.samplerDesc().mipLevels, 1));
+    desc.mipLevels = image.isCompressed() ? held : std::max(held, wanted);
+    desc.samples = 1;
+    desc.usage = RenderImageUsageFlagsEnum::TransferDstBit | RenderImageUsageFlagsEnum::SampledBit;
+    return desc;
+}
+
+bool sameImageDesc(const RenderImageDesc& a, const RenderImageDesc& b)
+{
+    return a.imageType == b.imageType && a.format == b.format && a.extent.width == b.extent.width
+           && a.extent.height == b.extent.height && a.extent.depth == b.extent.depth && a.mipLevels == b.mipLevels;
+}
+
+} // namespace
+
+ResourceSystem::~ResourceSystem()
+{
+    for (auto& [key, component] : mMeshes)
+        releaseMeshBuffers(component);
+    mMeshes.clear();
+    for (auto& [key, cached] : mImages) {
+        releaseResource(cached.image);
+        releaseResource(cached.sampler);
+    }
+    mImages.clear();
+    for (auto& [key, component] : mTextureSets)
+        releaseResource(component->set);
+    mTextureSets.clear();
+    for (auto& [key, entry] : mParams)
+        releaseParamsCopy(entry.component);
+    mParams.clear();
+    mTechniques.clear();
+}
+
+RenderBufferUsageFlagsEnum ResourceSystem::usageFlags(BufferUsage usage)
+{
+    switch (usage) {
+    case BufferUsage::Index:
+        return RenderBufferUsageFlagsEnum::IndexBufferBit | RenderBufferUsageFlagsEnum::HostTransferDstBit;
+    case BufferUsage::Vertex:
+        return RenderBufferUsageFlagsEnum::VertexBufferBit | RenderBufferUsageFlagsEnum::HostTransferDstBit;
+    case BufferUsage::Uniform:
+        return RenderBufferUsageFlagsEnum::UniformBufferBit | RenderBufferUsageFlagsEnum::HostTransferDstBit;
+    }
+    return RenderBufferUsageFlagsEnum::None;
+}
+
+void ResourceSystem::init(RenderDevice* device, RenderCommandList* list)
+{
+    mDevice = device;
+    mList = list;
+}
+
+void ResourceSystem::update(double)
+{
+    begin();
+    submit();
+}
+
+void ResourceSystem::begin()
+{
+    if (mList != nullptr)
+        mList->begin();
+}
+
+void ResourceSystem::submit()
+{
+    if (mList == nullptr)
+        return;
+    mList->end();
+    if (mDevice != nullptr)
+        mDevice->submit(mList);
+}
+
+template <typename T>
+T* ResourceSystem::takeComponent()
+{
+    if (engine() != nullptr)
+        return engine()->makeComponent<T>();
+    return new (mOwnStore.pool<T>().allocate()) T{};
+}
+
+// Meshes.
+
+RenderMeshComponent* ResourceSystem::createMesh(const Mesh<float>* mesh)
+{
+    if (mesh == nullptr)
+        return nullptr;
+    auto found = mMeshes.find(keyOf(mesh));
+    if (found != mMeshes.end())
+        return found->second;
+    auto* component = takeComponent<RenderMeshComponent>();
+    uploadMesh(mesh, component);
+    mMeshes.emplace(keyOf(mesh), component);
+    return component;
+}
+
+void ResourceSystem::uploadMesh(const Mesh<float>* mesh, RenderMeshComponent* component)
+{
+    // Arrays shorter than their counts or an index past the points would make the GPU read
+    // outside the buffers: such a mesh is logged (isValid says why) and draws nothing.
+    if (!TARN_ASSERT_TEXT(mesh->isValid(), "asset->isValid()", "the mesh is not uploaded and draws nothing"))
+        return;
+
+    begin();
+    bool anyData = false;
+    if (mesh->indexCount() != 0) {
+        const std::vector<std::uint8_t> indices = mesh->indexData();
+        if (!indices.empty()) {
+            component->indexBuffer = createBuffer(indices.data(), indices.size(), BufferUsage::Index);
+            anyData = true;
+        }
+    }
+    const std::vector<std::uint8_t> points = mesh->vertexData();
+    if (!points.empty()) {
+        component->vertexBuffer = createBuffer(points.data(), points.size(), BufferUsage::Vertex);
+        anyData = true;
+    }
+    if (anyData)
+        setRange(mesh, component);
+    const std::vector<std::uint8_t> normals = mesh->normalData();
+    if (!normals.empty())
+        component->normalBuffer = createBuffer(normals.data(), normals.size(), BufferUsage::Vertex);
+    const std::vector<std::uint8_t> colours = mesh->colourData();
+    if (!colours.empty())
+        component->colourBuffer = createBuffer(colours.data(), colours.size(), BufferUsage::Vertex);
+    const std::vector<std::uint8_t> texcrds = mesh->texcrdData();
+    if (!texcrds.empty())
+        component->texcrdBuffer = createBuffer(texcrds.data(), texcrds.size(), BufferUsage::Vertex);
+    submit();
+}
+
+void ResourceSystem::setRange(const Mesh<float>* mesh, RenderMeshComponent* component) const
+{
+    const bool indexed = mesh->indexCount() != 0;
+    const MeshRange& range = mesh->range();
+    const std::uint32_t total = indexed ? mesh->indexCount() : mesh->pointCount();
+    const std::uint32_t start = std::min(range.start, total);
+    component->firstIndex = indexed ? start : 0;
+    component->vertexOffset = indexed ? 0 : static_cast<std::int32_t>(start);
+    // A range reaching past the arrays is cut at their end, so no draw reads outside a buffer.
+    component->count = range.isFull() ? total - start : std::min(range.count, total - start);
+}
+
+void ResourceSystem::updateMesh(const Mesh<float>* mesh)
+{
+    if (mesh == nullptr)
+        return;
+    auto found = mMeshes.find(keyOf(mesh));
+    if (found == mMeshes.end())
+        return;
+    releaseMeshBuffers(found->second);
+    uploadMesh(mesh, found->second);
+}
+
+void ResourceSystem::updateMeshRange(const Mesh<float>* mesh)
+{
+    if (mesh == nullptr)
+        return;
+    auto found = mMeshes.find(keyOf(mesh));
+    if (found == mMeshes.end())
+        return;
+    RenderMeshComponent* component = found->second;
+    // A mesh that was not uploaded keeps drawing nothing.
+    if (component->indexBuffer == nullptr && component->vertexBuffer == nullptr)
+        return;
+    setRange(mesh, component);
+}
+
+void ResourceSystem::releaseMeshBuffers(RenderMeshComponent* component)
+{
+    for (RenderBuffer** buffer : {&component->indexBuffer, &component->vertexBuffer, &component->normalBuffer,
+                                  &component->colourBuffer, &component->texcrdBuffer}) {
+        if (*buffer != nullptr) {
+            releaseBuffer(*buffer);
+            *buffer = nullptr;
+        }
+    }
+    component->firstIndex = 0;
+    component->vertexOffset = 0;
+    component->count = 0;
+}
+
+void ResourceSystem::releaseMesh(const Mesh<float>* mesh)
+{
+    if (mesh == nullptr)
+        return;
+    auto found = mMeshes.find(keyOf(mesh));
+    if (found == mMeshes.end())
+        return;
+    releaseMeshBuffers(found->second);
+    mMeshes.erase(found);
+}
+
+bool ResourceSystem::hasMesh(const Mesh<float>* mesh) const
+{
+    return mesh != nullptr && mMeshes.count(keyOf(mesh)) != 0;
+}
+
+// Images.
+
+RenderCachedImage ResourceSystem::createImage(const Image* image)
+{
+    if (image == nullptr)
+        return {};
+    auto found = mImages.find(keyOf(image));
+    if (found != mImages.end())
+        return found->second;
+    RenderCachedImage cached;
+    if (makeDeviceImage(image, cached))
+        uploadImage(image, cached);
+    mImages.emplace(keyOf(image), cached);
+    return cached;
+}
+
+bool ResourceSystem::makeDeviceImage(const Image* image, RenderCachedImage& cached)
+{
+    cached.name = image->samplerName();
+    if (mDevice == nullptr)
+        return false;
+    if (!image->isValid()) {
+        log::error("The image {} has no pixels; it is not uploaded.", image->uid());
+        return false;
+    }
+    cached.image = mDevice->createImage(imageDescOf(*image));
+    cached.sampler = mDevice->createSampler(image->samplerDesc());
+    return cached.image != nullptr;
+}
+
+void ResourceSystem::uploadImage(const Image* image, const RenderCachedImage& cached)
+{
+    if (cached.image == nullptr || mList == nullptr)
+        return;
+    const RenderImageDesc& desc = cached.image->desc();
+    const bool volume = desc.imageType == RenderImageTypeEnum::Image3d;
+    std::uint32_t heldLevels = desc.mipLevels;
+    begin();
+    // Every layer (the six faces of a cube) with every level it holds.
+    for (std::uint32_t layer = 0; layer < image->layerCount(); ++layer) {
+        const ImageLayerView* view = image->layer(layer);
+        if (view == nullptr)
+            continue;
+        heldLevels = std::min(heldLevels, view->mipCount());
+        for (std::uint32_t level = 0; level < view->mipCount() && level < desc.mipLevels; ++level) {
+            const ImageLevelView& pixels = (*view)[level];
+            RenderUpdateImageCmd cmd{};
+            cmd.dst = cached.image;
+            cmd.dstMipLevel = level;
+            cmd.dstArrayLayerBase = volume ? 0 : layer;
+            cmd.dstArrayLayerCount = 1;
+            cmd.dstOffset = RenderOffset{0, 0, {0}};
+            cmd.dstExtent = RenderExtent{pixels.width(), pixels.height(), {volume ? pixels.depth() : 1}};
+            cmd.dataSize = pixels.size();
+            cmd.data = pixels.data();
+            mList->updateImage(cmd);
+        }
+    }
+    if (heldLevels < desc.mipLevels)
+        mList->generateMipmap({cached.image, 0, 0});
+    submit();
+}
+
+void ResourceSystem::updateImage(const Image* image)
+{
+    if (image == nullptr)
+        return;
+    auto found = mImages.find(keyOf(image));
+    if (found == mImages.end())
+        return;
+    RenderCachedImage& cached = found->second;
+    const bool fits = cached.image != nullptr && image->isValid()
+                      && sameImageDesc(cached.image->desc(), imageDescOf(*image));
+    if (!fits) {
+        releaseResource(cached.image);
+        releaseResource(cached.sampler);
+        if (!makeDeviceImage(image, cached))
+            return;
+    }
+    uploadImage(image, cached);
+}
+
+void ResourceSystem::releaseImage(const Image* image)
+{
+    if (image == nullptr)
+        return;
+    auto found = mImages.find(keyOf(image));
+    if (found == mImages.end())
+        return;
+    releaseResource(found->second.image);
+    releaseResource(found->second.sampler);
+    mImages.erase(found);
+}
+
+bool ResourceSystem::hasImage(const Image* image) const
+{
+    return image != nullptr && mImages.count(keyOf(image)) != 0;
+}
+
+// Texture sets.
+
+RenderTextureComponent* ResourceSystem::createImageShaderResourceSet(const std::vector<RenderCachedImage>* images)
+{
+    if (images == nullptr)
+        return nullptr;
+    auto found = mTextureSets.find(keyOf(images));
+    if (found != mTextureSets.end())
+        return found->second;
+    auto* component = takeComponent<RenderTextureComponent>();
+    if (mDevice != nullptr) {
+        RenderShaderResourceSetDesc desc;
+        for (std::size_t i = 0; i < images->size(); ++i) {
+            const RenderCachedImage& image = (*images)[i];
+            desc.layoutItems.push_back({image.name, static_cast<std::uint32_t>(i + 1),
+                                        RenderShaderResourceTypeEnum::SampledImage, RenderShaderStageFlagsEnum::FragmentBit});
+            desc.imageDescriptors.push_back({image.image, image.sampler});
+        }
+        component->set = mDevice->createShaderResourceSet(desc);
+    }
+    mTextureSets.emplace(keyOf(images), component);
+    return component;
+}
+
+void ResourceSystem::releaseImageShaderResourceSet(const std::vector<RenderCachedImage>* images)
+{
+    if (images == nullptr)
+        return;
+    auto found = mTextureSets.find(keyOf(images));
+    if (found == mTextureSets.end())
+        return;
+    releaseResource(found->second->set);
+    mTextureSets.erase(found);
+}
+
+// Parameter blocks.
+
+RenderParamsComponent* ResourceSystem::createParams(const TechniqueParams* params)
+{
+    if (params == nullptr)
+        return nullptr;
+    auto found = mParams.find(keyOf(params));
+    if (found != mParams.end()) {
+        ++found->second.users;
+        return found->second.component;
+    }
+    auto* component = takeComponent<RenderParamsComponent>();
+    for (const auto& block : params->passParams()) {
+        const std::vector<std::byte> bytes = block ? block->data() : std::vector<std::byte>();
+        if (bytes.empty()) {
+            component->passes.emplace_back(nullptr, nullptr);
+            continue;
+        }
+        begin();
+        // The buffer is bound whole, at the block's size rounded to a vec4 as std140 sizes it.
+        RenderBuffer* buffer = createBuffer(nullptr, uniformBufferSize(bytes.size()), BufferUsage::Uniform);
+        updateBuffer(buffer, bytes.data(), bytes.size(), 0);
+        RenderShaderResourceSet* set = nullptr;
+        if (mDevice != nullptr && buffer != nullptr) {
+            RenderShaderResourceSetDesc desc;
+            desc.layoutItems.push_back({"MaterialUniforms", 2, RenderShaderResourceTypeEnum::UniformBuffer, allGraphicsStages});
+            desc.bufferDescriptors.push_back({buffer, 0, buffer->size()});
+            set = mDevice->createShaderResourceSet(desc);
+        }
+        component->passes.emplace_back(buffer, set);
+        submit();
+    }
+    mParams.emplace(keyOf(params), ParamsEntry{component, 1});
+    return component;
+}
+
+void ResourceSystem::updateParams(const TechniqueParams* params)
+{
+    if (params == nullptr)
+        return;
+    auto found = mParams.find(keyOf(params));
+    if (found == mParams.end())
+        return;
+    RenderParamsComponent* component = found->second.component;
+    const auto& blocks = params->passParams();
+    for (std::size_t k = 0; k < blocks.size() && k < component->passes.size(); ++k) {
+        RenderBuffer* buffer = component->passes[k].first;
+        if (buffer == nullptr || !blocks[k])
+            continue;
+        const std::vector<std::byte> bytes = blocks[k]->data();
+        begin();
+        updateBuffer(buffer, bytes.data(), std::min<std::uint64_t>(bytes.size(), buffer->size()), 0);
+        submit();
+    }
+}
+
+void ResourceSystem::releaseParams(const TechniqueParams* params)
+{
+    if (params == nullptr)
+        return;
+    auto found = mParams.find(keyOf(params));
+    if (found == mParams.end())
+        return;
+    // Entities that still show the parameters keep drawing with them.
+    if (--found->second.users > 0)
+        return;
+    releaseParamsCopy(found->second.component);
+    mParams.erase(found);
+}
+
+void ResourceSystem::releaseParamsCopy(RenderParamsComponent* component)
+{
+    for (auto& [buffer, set] : component->passes) {
+        releaseResource(set);
+        if (buffer != nullptr)
+            releaseBuffer(buffer);
+        buffer = nullptr;
+    }
+}
+
+bool ResourceSystem::hasParams(const TechniqueParams* params) const
+{
+    return params != nullptr && mParams.count(keyOf(params)) != 0;
+}
+
+// Techniques.
+
+RenderTechniqueComponent* ResourceSystem::createTechnique(RenderTechnique* technique)
+{
+    if (technique == nullptr)
+        return nullptr;
+    auto found = mTechniques.find(keyOf(technique));
+    if (found != mTechniques.end())
+        return found->second;
+    try {
+        technique->init(mDevice);
+    } catch (const std::exception& error) {
+        // Nothing may escape to the render thread: the technique draws without the passes that
+        // failed (they have no pipeline).
+        log::error("The technique {} is drawn without the passes that failed: {}", demangle(typeid(*technique).name()),
+                   error.what());
+    }
+    auto* component = takeComponent<RenderTechniqueComponent>();
+    component->technique = technique;
+    mTechniques.emplace(keyOf(technique), component);
+    updateTechnique(technique);
+    return component;
+}
+
+void ResourceSystem::updateTechnique(RenderTechnique* technique)
+{
+    if (technique == nullptr)
+        return;
+    auto found = mTechniques.find(keyOf(technique));
+    if (found == mTechniques.end())
+        return;
+    std::vector<std::uint8_t>& enabled = found->second->enabled;
+    enabled.clear();
+    for (const auto& entry : technique->passes())
+        enabled.push_back(entry.second ? 1 : 0);
+}
+
+void ResourceSystem::releaseTechnique(RenderTechnique* technique)
+{
+    if (technique != nullptr)
+        mTechniques.erase(keyOf(technique));
+}
+
+// Buffers.
+
+RenderBuffer* ResourceSystem::createBuffer(const void* data, unsigned long size, BufferUsage usage)
+{
+    if (mDevice == nullptr)
+        return nullptr;
+    RenderBuffer* buffer = mDevice->createBuffer({size, usageFlags(usage)});
+    if (buffer == nullptr)
+        return nullptr;
+    ++mBuffers;
+    if (data != nullptr && size != 0)
+        updateBuffer(buffer, data, size, 0);
+    return buffer;
+}
+
+void ResourceSystem::updateBuffer(RenderBuffer* buffer, const void* data, unsigned long size, unsigned long offset)
+{
+    if (mList == nullptr || buffer == nullptr || data == nullptr || size == 0)
+        return;
+    mList->updateBuffer({buffer, offset, size, data});
+}
+
+void ResourceSystem::releaseBuffer(RenderBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    RenderResourceDeleter{}(buffer);
+    --mBuffers;
+}
+
+ResourceSystem::DeviceCopies ResourceSystem::deviceCopies() const
+{
+    DeviceCopies copies;
+    for (const auto& [key, component] : mMeshes)
+        copies.meshes += (component->indexBuffer != nullptr || component->vertexBuffer != nullptr) ? 1 : 0;
+    for (const auto& [key, cached] : mImages)
+        copies.images += cached.image != nullptr ? 1 : 0;
+    copies.textureSets = mTextureSets.size();
+    copies.params = mParams.size();
+    copies.techniques = mTechniques.size();
+    copies.buffers = mBuffers;
+    return copies;
+}
+
+} // namespace tarn::_3d

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "render/device/RenderBuffer.h"
+#include "render/scene/ecs/ECSEngine.h"
+#include "render/scene/ecs/RenderComponents.h"
+
+namespace tarn::_3d {
+
+template <typename T>
+class Mesh;
+class Image;
+class RenderCommandList;
+class RenderDevice;
+class RenderImage;
+class RenderTechnique;
+class TechniqueParams;
+
+// The one device copy of every shared render asset: meshes, images, the texture sets of models,
+// technique parameters and techniques. Entities that show the same asset point to the same
+// component. Render thread only; the calls that read asset data come from the renderer's
+// synchronise step, while the GUI thread waits. Every call that uploads begins, ends and submits
+// the shared command list itself, so its work is done when it returns.
+class ResourceSystem : public System {
+public:
+    enum class BufferUsage {
+        Index = 0,
+        Vertex = 1,
+        Uniform = 2,
+    };
+
+    // How many device copies the caches hold, for tests and benchmarks.
+    struct DeviceCopies {
+        std::size_t meshes = 0;
+        std::size_t images = 0;
+        std::size_t textureSets = 0;
+        std::size_t params = 0;
+        std::size_t techniques = 0;
+        // Buffers of meshes and parameter blocks alive on the device.
+        std::size_t buffers = 0;
+    };
+
+    ResourceSystem() = default;
+    // Releases every device copy still held: the device must still exist.
+    ~ResourceSystem() override;
+
+    static RenderBufferUsageFlagsEnum usageFlags(BufferUsage usage);
+
+    void init(RenderDevice* device, RenderCommandList* list);
+    void setup(EventManager&) override {}
+    // Submits the command list with nothing in it.
+    void update(double) override;
+    void terminate() override {}
+
+    // The mesh's component; its first call uploads the arrays. An invalid mesh is logged and gets
+    // a component that draws nothing.
+    RenderMeshComponent* createMesh(const Mesh<float>* mesh);
+    // Uploads a cached mesh again into the same component.
+    void updateMesh(const Mesh<float>* mesh);
+    // Re-reads only the draw range.
+    void updateMeshRange(const Mesh<float>* mesh);
+    void releaseMesh(const Mesh<float>* mesh);
+    bool hasMesh(const Mesh<float>* mesh) const;
+
+    // The device image and sampler of the image; the first call creates and uploads them.
+    RenderCachedImage createImage(const Image* image);
+    // Uploads a cached image again; one whose size, type, levels or format changed gets a new
+    // device image (and sampler).
+    void updateImage(const Image* image);
+    void releaseImage(const Image* image);
+    bool hasImage(const Image* image) const;
+
+    // The resource set of a model's images: the image at position i binds at i + 1.
+    RenderTextureComponent* createImageShaderResourceSet(const std::vector<RenderCachedImage>* images);
+    void releaseImageShaderResourceSet(const std::vector<RenderCachedImage>* images);
+
+    // One uniform buffer and set per pass block. Every entity that shows the parameters asks for
+    // them once; the device copy stays until each of them released them.
+    RenderParamsComponent* createParams(const TechniqueParams* params);
+    void updateParams(const TechniqueParams* params);
+    void releaseParams(const TechniqueParams* params);
+    bool hasParams(const TechniqueParams* params) const;
+
+    // The technique's component; the first call initialises its passes on the device. A pass that
+    // fails to compile is logged and left out; the technique draws with the others.
+    RenderTechniqueComponent* createTechnique(RenderTechnique* technique);
+    // Takes over the technique's pass switches (the renderer calls it in its synchronise step).
+    void updateTechnique(RenderTechnique* technique);
+    void releaseTechnique(RenderTechnique* technique);
+
+    // A buffer of the size; with data, its upload is recorded (the caller submits the list).
+    RenderBuffer* createBuffer(const void* data, unsigned long size, BufferUsage usage);
+    void updateBuffer(RenderBuffer* buffer, const void* data, unsigned long size, unsigned long offset);
+    void releaseBuffer(RenderBuffer* buffer);
+
+    DeviceCopies deviceCopies() const;
+
+private:
+    template <typename T>
+    T* takeComponent();
+    void uploadMesh(const Mesh<float>* mesh, RenderMeshComponent* component);
+    void releaseMeshBuffers(RenderMeshComponent* component);
+    void setRange(const Mesh<float>* mesh, RenderMeshComponent* component) const;
+    bool makeDeviceImage(const Image* image, RenderCachedImage& cached);
+    void uploadImage(const Image* image, const RenderCachedImage& cached);
+    void releaseParamsCopy(RenderParamsComponent* component);
+    void begin();
+    void submit();
+
+    struct ParamsEntry {
+        RenderParamsComponent* component = nullptr;
+        std::size_t users = 0;
+    };
+
+    RenderDevice* mDevice = nullptr;
+    RenderCommandList* mList = nullptr;
+    EntityStore mOwnStore; // components when the system is not registered with an engine
+    std::unordered_map<std::uint64_t, RenderMeshComponent*> mMeshes;
+    std::unordered_map<std::uint64_t, RenderCachedImage> mImages;
+    std::unordered_map<std::uint64_t, RenderTextureComponent*> mTextureSets;
+    std::unordered_map<std::uint64_t, ParamsEntry> mParams;
+    std::unordered_map<std::uint64_t, RenderTechniqueComponent*> mTechniques;
+    std::size_t mBuffers = 0;
+};
+
+} // namespace tarn::_3d

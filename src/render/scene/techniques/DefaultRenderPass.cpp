@@ -1,0 +1,217 @@
+#include "render/scene/techniques/DefaultRenderPass.h"
+
+#include <algorithm>
+#include <cstring>
+#include <typeinfo>
+
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
+
+#include "core/log.h"
+#include "reflection/TypeName.h"
+#include "render/device/RenderCommandList.h"
+#include "render/device/RenderDevice.h"
+#include "render/device/RenderHandle.h"
+#include "render/scene/ecs/Components.h"
+#include "render/scene/ecs/ECSEngine.h"
+#include "render/scene/ecs/RenderComponents.h"
+
+namespace tarn::_3d {
+
+namespace {
+
+const char* stageName(RenderShaderStageFlagsEnum stage)
+{
+    switch (stage) {
+    case RenderShaderStageFlagsEnum::VertexBit:
+        return "vertex";
+    case RenderShaderStageFlagsEnum::GeometryBit:
+        return "geometry";
+    case RenderShaderStageFlagsEnum::FragmentBit:
+        return "fragment";
+    default:
+        return "other";
+    }
+}
+
+constexpr auto allGraphicsStages = static_cast<RenderShaderStageFlagsEnum>(31);
+
+template <typename Resource>
+void releaseOwned(Resource*& resource)
+{
+    RenderResourceDeleter{}(resource);
+    resource = nullptr;
+}
+
+} // namespace
+
+struct DefaultRenderPass::PipelineParts {
+    std::vector<RenderHandle<RenderShaderModule>> modules;
+    RenderHandle<RenderPipelineVertexInputState> vertexInput;
+    RenderHandle<RenderPipelineVertexInputAssemblyState> assembly;
+    RenderHandle<RenderPipelineTessellationState> tessellation;
+    RenderHandle<RenderPipelineViewportState> viewport;
+    RenderHandle<RenderPipelineRasterizationState> rasterization;
+    RenderHandle<RenderPipelineMultisampleState> multisample;
+    RenderHandle<RenderPipelineDepthStencilState> depthStencil;
+    RenderHandle<RenderPipelineColorBlendState> colorBlend;
+};
+
+void DefaultRenderPass::releaseDeviceObjects()
+{
+    // The pipeline before what it refers to.
+    releaseOwned(mPipeline);
+    releaseOwned(mShaderResourceSet);
+    releaseOwned(mEntityBuffer);
+    mParts.reset();
+    mFailed = false;
+}
+
+DefaultRenderPass::DefaultRenderPass() = default;
+
+DefaultRenderPass::DefaultRenderPass(const std::shared_ptr<Image>&) {}
+
+DefaultRenderPass::~DefaultRenderPass()
+{
+    releaseDeviceObjects();
+}
+
+RenderBufferDesc DefaultRenderPass::getRenderBufferDecriptor() const
+{
+    return {240, RenderBufferUsageFlagsEnum::UniformBufferBit | RenderBufferUsageFlagsEnum::HostTransferDstBit};
+}
+
+void DefaultRenderPass::init(RenderDevice* device)
+{
+    if (device == nullptr || mPipeline != nullptr || mFailed)
+        return;
+
+    // The buffer is bound whole; GL wants at least the block's own size behind a binding, and the
+    // per-entity image stops short of the block's end.
+    RenderBufferDesc bufferDesc = getRenderBufferDecriptor();
+    bufferDesc.size = std::max(uniformBufferSize(bufferDesc.size), modelUniformsBlockSize);
+    if (mEntityBuffer == nullptr)
+        mEntityBuffer = device->createBuffer(bufferDesc);
+    if (mShaderResourceSet == nullptr) {
+        RenderShaderResourceSetDesc setDesc;
+        setDesc.layoutItems.push_back({"ModelUniforms", 1, RenderShaderResourceTypeEnum::UniformBuffer, allGraphicsStages});
+        setDesc.bufferDescriptors.push_back({mEntityBuffer, 0, mEntityBuffer != nullptr ? mEntityBuffer->size() : 0});
+        mShaderResourceSet = device->createShaderResourceSet(setDesc);
+    }
+
+    auto parts = std::make_unique<PipelineParts>();
+    for (const PassShaderStage& stage : pipelineStageDescriptors()) {
+        RenderShaderModule* module = device->createShaderModule(stage.desc());
+        if (module == nullptr) {
+            mFailed = true;
+            log::error("The {} stage of the render pass {} does not compile; the pass draws nothing.",
+                       stageName(stage.stage), demangle(typeid(*this).name()));
+            log::error("### shader code start ###");
+            log::error("{}", stage.text);
+            log::error("### end of shader code ###");
+            throw RenderError("Fatal! Error compiling shader");
+        }
+        parts->modules.emplace_back(module);
+    }
+
+    parts->vertexInput.reset(device->createPipelineVertexInputState(pipelineVertexInputStateDesc()));
+    parts->assembly.reset(device->createPipelineVertexInputAssemblyState(pipelineVertexInputAssemblyStateDesc()));
+    parts->tessellation.reset(device->createPipelineTessellationState(pipelineTessellationStateDesc()));
+    parts->viewport.reset(device->createPipelineViewportState(pipelineViewportStateDesc()));
+    parts->rasterization.reset(device->createPipelineRasterizationState(pipelineRasterizationStateDesc()));
+    parts->multisample.reset(device->createPipelineMultisampleState(pipelineMultisampleStateDesc()));
+    parts->depthStencil.reset(device->createPipelineDepthStencilState(pipelineDepthStencilStateDesc()));
+    parts->colorBlend.reset(device->createPipelineColorBlendState(pipelineColorBlendStateDesc()));
+
+    RenderPipelineDesc pipelineDesc;
+    for (const auto& module : parts->modules)
+        pipelineDesc.shaderStages.push_back(module.get());
+    pipelineDesc.vertexInputState = parts->vertexInput.get();
+    pipelineDesc.vertexInputAssemblyState = parts->assembly.get();
+    pipelineDesc.tessellationState = parts->tessellation.get();
+    pipelineDesc.viewportState = parts->viewport.get();
+    pipelineDesc.rasterizationState = parts->rasterization.get();
+    pipelineDesc.multisampleState = parts->multisample.get();
+    pipelineDesc.depthStencilState = parts->depthStencil.get();
+    pipelineDesc.colorBlendState = parts->colorBlend.get();
+    mParts = std::move(parts);
+    mPipeline = device->createPipeline(pipelineDesc);
+    if (mPipeline == nullptr) {
+        mFailed = true;
+        log::error("The pipeline of the render pass {} could not be made; the pass draws nothing.",
+                   demangle(typeid(*this).name()));
+        throw RenderError("Fatal! Error creating pipeline");
+    }
+}
+
+void DefaultRenderPass::render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities)
+{
+    if (list == nullptr || mPipeline == nullptr)
+        return;
+    list->bindPipeline({mPipeline});
+    RenderShaderResourceSet* const own = mShaderResourceSet;
+    list->bindShaderResourceSets({1, 1, &own});
+    RenderShaderResourceSet* const params = key.paramsSet;
+    list->bindShaderResourceSets({2, 1, &params});
+    RenderShaderResourceSet* const textures = key.textureSet;
+    list->bindShaderResourceSets({3, 1, &textures});
+    for (Entity* entity : entities) {
+        if (entity == nullptr)
+            continue;
+        updateEntity(list, key, entity);
+        draw(list, entity->component<RenderMeshComponent>());
+    }
+}
+
+void DefaultRenderPass::updateEntity(RenderCommandList* list, const RenderBatchKey& key, Entity* entity)
+{
+    if (list == nullptr || entity == nullptr || mEntityBuffer == nullptr)
+        return;
+    const auto* transform = entity->component<TransformComponent>();
+    const glm::mat4 model = transform != nullptr ? composeModelMatrix(*transform) : glm::mat4(1.0f);
+    const glm::mat4 view = key.camera != nullptr ? key.camera->view : glm::mat4(1.0f);
+    const glm::mat4 viewProjection = key.camera != nullptr ? key.camera->viewProjection : glm::mat4(1.0f);
+    const glm::mat4 modelView = view * model;
+    const glm::mat4 modelViewProjection = viewProjection * model;
+    const glm::mat3 normal = glm::transpose(glm::mat3(glm::inverse(modelView)));
+    float normalColumns[12] = {};
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            normalColumns[c * 4 + r] = normal[c][r];
+
+    RenderBuffer* buffer = mEntityBuffer;
+    list->updateBuffer({buffer, 0, 64, &model});
+    list->updateBuffer({buffer, 64, 64, &modelView});
+    list->updateBuffer({buffer, 128, 64, &modelViewProjection});
+    list->updateBuffer({buffer, 192, 48, normalColumns});
+}
+
+ShaderSource DefaultTransparentPass::fragmentOutputs() const
+{
+    return "layout(location = 0) out vec4 FragColor; layout(location = 1) out vec4 TransparencyBufferA; "
+           "layout(location = 2) out float TransparencyBufferB; void writeTransparentOutput(vec4 outColor) { "
+           "float weight = outColor.a * max(1e-2, 3e3 * (1 - gl_FragCoord.z) * (1 - gl_FragCoord.z) * "
+           "(1 - gl_FragCoord.z)); TransparencyBufferA = vec4(outColor.rgb * outColor.a * weight, outColor.a); "
+           "TransparencyBufferB = outColor.a * weight; FragColor = vec4(0.0, 0.0, 0.0, 0.0); }";
+}
+
+RenderPipelineColorBlendStateDesc DefaultTransparentPass::pipelineColorBlendStateDesc() const
+{
+    RenderPipelineColorBlendStateDesc desc;
+    desc.logicOpEnable = false;
+    desc.logicOp = RenderLogicOpEnum::Copy;
+    RenderColorBlendAttachmentStateDesc blend;
+    blend.blendEnable = true;
+    blend.colorBlendOp = RenderBlendOpEnum::Add;
+    blend.srcColorBlendFactor = RenderBlendFactorEnum::One;
+    blend.dstColorBlendFactor = RenderBlendFactorEnum::One;
+    blend.alphaBlendOp = RenderBlendOpEnum::Add;
+    blend.srcAlphaBlendFactor = RenderBlendFactorEnum::Zero;
+    blend.dstAlphaBlendFactor = RenderBlendFactorEnum::OneMinusSrcAlpha;
+    blend.colorWriteMask = RenderColorComponentFlagsEnum::All;
+    desc.blendStates = {blend};
+    return desc;
+}
+
+} // namespace tarn::_3d

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "render/device/RenderBuffer.h"
+#include "render/scene/techniques/RenderPass.h"
+
+namespace tarn::_3d {
+
+class Image;
+class RenderPipeline;
+
+// The base of every concrete pass: owns the pass's pipeline (with its shader modules and state
+// objects), its resource set of the per-entity uniform block (set 1) and the per-entity buffer,
+// builds them once and records the draws of a batch. The device must outlive the objects: the
+// renderer calls releaseDeviceObjects() before it destroys the device.
+class DefaultRenderPass : public RenderPass {
+public:
+    // The std140 size of the ModelUniforms block, which every program reports for it: the data
+    // ends at byte 248 and the block is rounded to a vec4.
+    static constexpr std::uint64_t modelUniformsBlockSize = 256;
+
+    DefaultRenderPass();
+    // The image is not used.
+    explicit DefaultRenderPass(const std::shared_ptr<Image>& image);
+    ~DefaultRenderPass() override;
+
+    // Builds the device objects; later calls do nothing, also after a stage failed to compile
+    // (the stage texts are constant, so a second try would fail the same way). A failure logs
+    // the pass class, the stage and its text and throws RenderError; the pass is left without a
+    // pipeline and draws nothing.
+    void init(RenderDevice* device) override;
+    // Binds the pipeline and sets 1 to 3, then updates the per-entity block and draws each entity.
+    void render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities) override;
+    RenderPipeline* pipeline() const override { return mPipeline; }
+    RenderShaderResourceSet* shaderResourceSet() const override { return mShaderResourceSet; }
+
+    // The per-entity buffer as the block's image is laid out: 240 bytes (up to ModelID).
+    virtual RenderBufferDesc getRenderBufferDecriptor() const;
+    // Records the updates of the per-entity block for the entity.
+    virtual void updateEntity(RenderCommandList* list, const RenderBatchKey& key, Entity* entity);
+
+    // Whether init gave up because a stage did not compile.
+    bool failed() const { return mFailed; }
+    // The per-entity buffer (null before init).
+    RenderBuffer* entityBuffer() const { return mEntityBuffer; }
+    // Releases every device object; init may build them again.
+    void releaseDeviceObjects();
+
+    DefaultRenderPass(const DefaultRenderPass&) = delete;
+    DefaultRenderPass& operator=(const DefaultRenderPass&) = delete;
+
+protected:
+    // Owned; released (device first, then the object) by releaseDeviceObjects.
+    RenderShaderResourceSet* mShaderResourceSet = nullptr;
+    RenderBuffer* mEntityBuffer = nullptr;
+    RenderPipeline* mPipeline = nullptr;
+
+private:
+    // The modules and state objects the pipeline refers to, kept as long as it.
+    struct PipelineParts;
+    std::unique_ptr<PipelineParts> mParts;
+    bool mFailed = false;
+};
+
+// The base of the transparent passes: pass type 2, the weighted transparency outputs and their
+// additive blending. A fragment body ends with writeTransparentOutput(colour).
+class DefaultTransparentPass : public DefaultRenderPass {
+public:
+    using DefaultRenderPass::DefaultRenderPass;
+
+    PassType passType() const override { return PassType::Transparent; }
+    ShaderSource fragmentOutputs() const override;
+    RenderPipelineColorBlendStateDesc pipelineColorBlendStateDesc() const override;
+};
+
+// Rounds a uniform block's byte size up to a whole number of vec4s (16 bytes), as std140 blocks
+// are sized; at least 16.
+constexpr std::uint64_t uniformBufferSize(std::uint64_t bytes)
+{
+    return bytes == 0 ? 16 : (bytes + 15) / 16 * 16;
+}
+
+} // namespace tarn::_3d

@@ -1,0 +1,288 @@
+#include "render/engine/EngineTestSupport.h"
+
+#include <epoxy/gl.h>
+
+#include <sstream>
+
+#include "render/scene/DdsTestFiles.h"
+#include "render/scene/images/BitmapImage.h"
+#include "render/scene/techniques/RenderTechnique.h"
+
+// The resource system on the GL device: one device copy per asset, uploads, re-uploads and
+// releases, shared parameter blocks and images.
+namespace tarn::_3d::test::resources {
+namespace {
+
+using ResourceSystemTest = EngineTest;
+
+constexpr uint32_t size = 128;
+
+TEST_F(ResourceSystemTest, BuffersCarryTheirUsageFlags)
+{
+    EXPECT_EQ(static_cast<uint32_t>(ResourceSystem::usageFlags(ResourceSystem::BufferUsage::Index)), 4160u);
+    EXPECT_EQ(static_cast<uint32_t>(ResourceSystem::usageFlags(ResourceSystem::BufferUsage::Vertex)), 4224u);
+    EXPECT_EQ(static_cast<uint32_t>(ResourceSystem::usageFlags(ResourceSystem::BufferUsage::Uniform)), 4112u);
+    EXPECT_EQ(static_cast<uint32_t>(ResourceSystem::usageFlags(static_cast<ResourceSystem::BufferUsage>(7))), 0u);
+
+    TestMesh mesh(quadPoints(0, 0, 1, 1), {0, 1, 2, 3, 4, 5});
+    RenderMeshComponent* component = resources().createMesh(&mesh);
+    EXPECT_EQ(static_cast<uint32_t>(component->indexBuffer->usage()), 4160u);
+    EXPECT_EQ(static_cast<uint32_t>(component->vertexBuffer->usage()), 4224u);
+    EXPECT_EQ(component->indexBuffer->size(), 24u);
+    EXPECT_EQ(component->vertexBuffer->size(), 72u);
+}
+
+TEST_F(ResourceSystemTest, MeshesAreUploadedOnceReuploadedAndReleased)
+{
+    TestMesh mesh(quadPoints(-0.5f, -0.5f, 0.5f, 0.5f));
+    RenderMeshComponent* first = resources().createMesh(&mesh);
+    RenderMeshComponent* second = resources().createMesh(&mesh);
+    // Two models with the same mesh share its one device copy.
+    EXPECT_EQ(first, second);
+    EXPECT_TRUE(resources().hasMesh(&mesh));
+    EXPECT_EQ(resources().deviceCopies().meshes, 1u);
+    EXPECT_EQ(resources().deviceCopies().buffers, 1u);
+    EXPECT_EQ(first->count, 6u);
+    EXPECT_EQ(first->indexBuffer, nullptr);
+
+    // An edit uploads the arrays again into new buffers of the same component.
+    mesh.mPoints = quadPoints(-1.0f, -1.0f, 0.0f, 0.0f);
+    mesh.mPoints.resize(3);
+    resources().updateMesh(&mesh);
+    EXPECT_EQ(resources().createMesh(&mesh), first);
+    EXPECT_EQ(first->count, 3u);
+    EXPECT_EQ(first->vertexBuffer->size(), 36u);
+    EXPECT_EQ(resources().deviceCopies().buffers, 1u);
+
+    // What is drawn after the edit: the new triangle, and nothing of the old quad.
+    Entity* entity = show(first);
+    GreyPass pass;
+    pass.init(&device());
+    RenderTarget target(device(), size, size);
+    const RenderBatchKey key{0, &camera, false, 1, &pass, nullptr, nullptr};
+    const Picture picture = drawInto(target, [&](RenderCommandList& list) { pass.render(&list, key, {entity}); });
+    EXPECT_EQ(picture.at(40, 10).r, 128);
+    EXPECT_EQ(picture.at(96, 96), rgba8(clearValue));
+
+    resources().releaseMesh(&mesh);
+    EXPECT_FALSE(resources().hasMesh(&mesh));
+    EXPECT_EQ(first->count, 0u);
+    EXPECT_EQ(first->vertexBuffer, nullptr);
+    EXPECT_EQ(resources().deviceCopies().meshes, 0u);
+    EXPECT_EQ(resources().deviceCopies().buffers, 0u);
+    // A create after the release makes a fresh component.
+    RenderMeshComponent* fresh = resources().createMesh(&mesh);
+    EXPECT_NE(fresh, first);
+    EXPECT_EQ(fresh->count, 3u);
+}
+
+TEST_F(ResourceSystemTest, DrawRangesCountIndicesOrVertices)
+{
+    struct Case {
+        bool indexed;
+        MeshRange range;
+        uint32_t firstIndex;
+        int32_t vertexOffset;
+        uint32_t count;
+    };
+    const Case cases[] = {
+        {true, {6, MeshRange::full}, 6, 0, 12 - 6},
+        {false, {6, MeshRange::full}, 0, 6, 9 - 6},
+        {true, {3, 6}, 3, 0, 6},
+        {false, {0, 3}, 0, 0, 3},
+        // A range past the arrays is cut at their end.
+        {true, {9, 100}, 9, 0, 3},
+        {false, {20, MeshRange::full}, 0, 9, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<glm::vec3> points(9, glm::vec3(0.0f));
+        std::vector<uint32_t> indices;
+        if (c.indexed)
+            indices = {0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 1, 2};
+        TestMesh mesh(points, indices);
+        RenderMeshComponent* component = resources().createMesh(&mesh);
+        mesh.setRange(c.range);
+        resources().updateMeshRange(&mesh);
+        EXPECT_EQ(component->firstIndex, c.firstIndex);
+        EXPECT_EQ(component->vertexOffset, c.vertexOffset);
+        EXPECT_EQ(component->count, c.count);
+        resources().releaseMesh(&mesh);
+    }
+}
+
+TEST_F(ResourceSystemTest, InvalidAndEmptyMeshesDrawNothing)
+{
+    TestMesh outOfRange(quadPoints(0, 0, 1, 1), {0, 1, 2, 3, 4, 6});
+    RenderMeshComponent* invalid = resources().createMesh(&outOfRange);
+    EXPECT_EQ(invalid->count, 0u);
+    EXPECT_EQ(invalid->vertexBuffer, nullptr);
+    EXPECT_EQ(invalid->indexBuffer, nullptr);
+    EXPECT_EQ(log().count("Assertion failed [asset->isValid()]"), 1);
+    EXPECT_EQ(log().count("index 6 at position 5 is not below the point count 6"), 1);
+    // A range update leaves it drawing nothing.
+    resources().updateMeshRange(&outOfRange);
+    EXPECT_EQ(invalid->count, 0u);
+
+    TestMesh empty({});
+    RenderMeshComponent* nothing = resources().createMesh(&empty);
+    EXPECT_EQ(nothing->count, 0u);
+    EXPECT_EQ(resources().deviceCopies().buffers, 0u);
+    EXPECT_EQ(resources().createMesh(nullptr), nullptr);
+}
+
+// A colour pass: the parameter block's colour, written as it is.
+class ColorPass : public DefaultRenderPass {
+public:
+    using Params = ColorOnlyPassParams;
+    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<ColorOnlyPassParams>(); }
+    std::uint8_t layerId() const override { return 8; }
+    ShaderSource materialUniforms() const override { return ColorOnlyPassParams::materialUniforms(); }
+    ShaderSource fragmentShader() const override { return "void main() { FragColor = Color; }"; }
+};
+
+class ColorTechnique : public RenderTechnique {
+public:
+    explicit ColorTechnique(const std::shared_ptr<RenderPass>& pass)
+        : RenderTechnique({pass}, new TechniqueParams({pass->createParams()}))
+    {
+    }
+    RenderTechnique* clone() const override { return new ColorTechnique(*this); }
+    std::shared_ptr<TechniqueParams> createParams() const override { return nullptr; }
+};
+
+TEST_F(ResourceSystemTest, ModelsSharingAParameterBlockKeepItUntilTheLastGoes)
+{
+    auto pass = std::make_shared<ColorPass>();
+    ColorTechnique red(pass);
+    red.set<ColorPass>("Color", Any(glm::vec4(1.0f, 0.0f, 0.0f, 1.0f)));
+    std::unique_ptr<RenderTechnique> green(red.clone());
+    green->set<ColorPass>("Color", Any(glm::vec4(0.0f, 1.0f, 0.0f, 1.0f)));
+    resources().createTechnique(&red);
+    resources().createTechnique(green.get());
+
+    // Models A and B draw with the red technique's block, C with the green copy's.
+    TestMesh mesh(quadPoints(-0.2f, -0.2f, 0.2f, 0.2f));
+    RenderMeshComponent* quad = resources().createMesh(&mesh);
+    struct Model {
+        Entity* entity;
+        const TechniqueParams* params;
+    };
+    auto place = [&](float x, const TechniqueParams& params) {
+        Entity* entity = show(quad);
+        entity->component<TransformComponent>()->translation = {x, 0.0f, 0.0f};
+        entity->add(resources().createParams(&params));
+        return Model{entity, &params};
+    };
+    std::vector<Model> models = {place(-0.6f, red.params()), place(0.0f, red.params()), place(0.6f, green->params())};
+    EXPECT_EQ(resources().deviceCopies().params, 2u);
+
+    RenderTarget target(device(), size, size);
+    auto draw = [&](RenderCommandList& list) {
+        for (const Model& model : models) {
+            auto* params = model.entity->component<RenderParamsComponent>();
+            const RenderBatchKey key{0, &camera, false, 8, pass.get(), nullptr, params->passes[0].second};
+            pass->render(&list, key, {model.entity});
+        }
+    };
+    // Clip x -0.6, 0 and 0.6 are pixels 25.6, 64 and 102.4.
+    const Picture three = drawInto(target, draw);
+    three.save(std::string("engine-two-models") + tarn::test::glRunSuffix() + ".png");
+    EXPECT_EQ(three.at(25, 64), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(three.at(64, 64), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(three.at(102, 64), (Rgba8{0, 255, 0, 255}));
+
+    // Model A goes: its block stays for B.
+    resources().releaseParams(models[0].params);
+    engine.destroyEntity(models[0].entity);
+    models.erase(models.begin());
+    EXPECT_TRUE(resources().hasParams(&red.params()));
+    const Picture two = drawInto(target, draw);
+    two.save(std::string("engine-two-models-after-removal") + tarn::test::glRunSuffix() + ".png");
+    EXPECT_EQ(two.at(25, 64), rgba8(clearValue));
+    EXPECT_EQ(two.at(64, 64), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(two.at(102, 64), (Rgba8{0, 255, 0, 255}));
+
+    // A colour change reaches the device through updateParams.
+    red.set<ColorPass>("Color", Any(glm::vec4(0.0f, 0.0f, 1.0f, 1.0f)));
+    resources().updateParams(&red.params());
+    EXPECT_EQ(drawInto(target, draw).at(64, 64), (Rgba8{0, 0, 255, 255}));
+
+    // The last user goes: the copy is released.
+    resources().releaseParams(&red.params());
+    EXPECT_FALSE(resources().hasParams(&red.params()));
+    EXPECT_EQ(resources().deviceCopies().params, 1u);
+}
+
+std::vector<uint8_t> readFace(RenderImage* image, GLenum target, uint32_t bytes)
+{
+    auto* gl = resource_cast<GLRenderImagePtr>(image);
+    std::vector<uint8_t> out(bytes);
+    glBindTexture(gl->glImageType, gl->glId);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(target, 0, GL_BGRA, GL_UNSIGNED_BYTE, out.data());
+    glBindTexture(gl->glImageType, 0);
+    return out;
+}
+
+TEST_F(ResourceSystemTest, ImagesUploadEveryLayerAndFollowTheirSize)
+{
+    EXPECT_EQ(resources().createImage(nullptr), RenderCachedImage{});
+
+    DdsFile file;
+    file.width = 2;
+    file.height = 2;
+    file.caps2 = 0x200 | 0xFE00;
+    file.pixels = countingBytes(6 * 16);
+    std::istringstream stream(file.bytes());
+    Image cube(stream, false);
+    ASSERT_EQ(cube.layerCount(), 6u);
+    const RenderCachedImage cached = resources().createImage(&cube);
+    ASSERT_NE(cached.image, nullptr);
+    EXPECT_EQ(cached.name, "TexSampler");
+    EXPECT_EQ(cached.image->imageType(), RenderImageTypeEnum::ImageCube);
+    EXPECT_EQ(cached.image->layers(), 6u);
+    for (uint32_t face = 0; face < 6; ++face)
+        EXPECT_EQ(readFace(cached.image, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 16), countingBytes(16, 16 * face))
+            << "face " << face;
+    EXPECT_EQ(resources().createImage(&cube), cached);
+
+    // A bitmap that grows gets a new device image of its new size.
+    DynamicArray<glm::vec4> colours;
+    for (int i = 0; i < 4; ++i)
+        colours.push_back(glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+    BitmapImage bitmap(colours, 2, 2, 1);
+    const RenderCachedImage small = resources().createImage(&bitmap);
+    ASSERT_NE(small.image, nullptr);
+    EXPECT_EQ(small.image->width(), 2u);
+    DynamicArray<glm::vec4> more;
+    for (int i = 0; i < 16; ++i)
+        more.push_back(glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
+    BitmapImage larger(more, 4, 4, 1);
+    std::ostringstream saved;
+    larger.save(saved, false);
+    std::istringstream reread(saved.str());
+    bitmap.load(reread, false);
+    resources().updateImage(&bitmap);
+    const RenderCachedImage grown = resources().createImage(&bitmap);
+    ASSERT_NE(grown.image, nullptr);
+    EXPECT_EQ(grown.image->width(), 4u);
+    EXPECT_EQ(grown.image->height(), 4u);
+    EXPECT_EQ(resources().deviceCopies().images, 2u);
+
+    // A texture set binds the images from 1 on.
+    const std::vector<RenderCachedImage> slots = {cached, grown};
+    RenderTextureComponent* textures = resources().createImageShaderResourceSet(&slots);
+    ASSERT_NE(textures->set, nullptr);
+    EXPECT_EQ(resources().createImageShaderResourceSet(&slots), textures);
+    EXPECT_EQ(resources().deviceCopies().textureSets, 1u);
+    resources().releaseImageShaderResourceSet(&slots);
+    EXPECT_EQ(resources().deviceCopies().textureSets, 0u);
+
+    resources().releaseImage(&cube);
+    resources().releaseImage(&bitmap);
+    EXPECT_FALSE(resources().hasImage(&cube));
+    EXPECT_EQ(resources().deviceCopies().images, 0u);
+}
+
+} // namespace
+} // namespace tarn::_3d::test::resources

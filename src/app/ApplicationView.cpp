@@ -82,7 +82,9 @@ ApplicationView::ApplicationView(bool nativeWindowHandling) : QQuickView(static_
                             Qt::DirectConnection)
                  << connect(this, &QWindow::heightChanged, this, &ApplicationView::onHeightChanged)
                  << connect(this, &QWindow::windowStateChanged, this, &ApplicationView::onWindowStateChanged)
-                 << connect(this, &QQuickWindow::afterAnimating, this, &ApplicationView::onAfterAnimating);
+                 << connect(this, &QQuickWindow::afterAnimating, this, &ApplicationView::onAfterAnimating)
+                 << connect(this, &QQuickWindow::frameSwapped, this, &ApplicationView::onFrameRequested,
+                            Qt::QueuedConnection);
     setFlags(mNativeWindowHandling ? Qt::Window : (Qt::Window | Qt::FramelessWindowHint));
     setMinimumSize(mMinimumSize);
 }
@@ -638,16 +640,23 @@ void ApplicationView::setTitleBarClicked(bool clicked)
 
 bool ApplicationView::event(QEvent* event)
 {
-    if (event->type() == QEvent::UpdateRequest && isVisible() && !mFirstFrameRequested) {
-        mFirstFrameRequested = true;
-        if (mShowHandled)
-            Q_EMIT windowShown();
+    if (event->type() == QEvent::UpdateRequest) {
+        onFrameRequested();
     } else if (event->type() == QEvent::Close) {
         event->ignore();
         Q_EMIT closeRequested();
         return true;
     }
     return QQuickView::event(event);
+}
+
+void ApplicationView::onFrameRequested()
+{
+    if (!isVisible() || mFirstFrameRequested)
+        return;
+    mFirstFrameRequested = true;
+    if (mShowHandled)
+        Q_EMIT windowShown();
 }
 
 void ApplicationView::showEvent(QShowEvent* event)
@@ -674,6 +683,9 @@ void ApplicationView::showEvent(QShowEvent* event)
         mShowHandled = true;
     }
     QQuickView::showEvent(event);
+    // The threaded scene graph draws the first frame on exposure without an update request of
+    // the window; asking for one makes the first frame known either way.
+    requestUpdate();
 }
 
 void ApplicationView::keyPressEvent(QKeyEvent* event)

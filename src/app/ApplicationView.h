@@ -149,6 +149,8 @@ private:
     void onHeightChanged(int height);
     void onWindowStateChanged(Qt::WindowState state);
     void onAfterAnimating();
+    // The first frame was asked for (or drawn) while the window is visible: emits windowShown once.
+    void onFrameRequested();
     void sendClickEvent(float x, float y, Qt::MouseButton button);
     void sendMouseEvent(QEvent::Type type, QPointF position, Qt::MouseButton button, Qt::MouseButtons buttons);
     bool canResize() const;

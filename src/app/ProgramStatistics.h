@@ -15,7 +15,7 @@ namespace tarn {
 // No lock: written on the GUI thread during start-up, read when a report is built.
 class ProgramStatistics {
 public:
-    enum Entry {
+    enum Entry : int {
         CPUVendor = 0,
         CPUModel,
         CPUBaseFrequency,

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "app/AppTestSupport.h"
+#include "core/log.h"
 #include "app/ApplicationView.h"
 #include "app/Program.h"
 #include "app/QTarnApplication.h"
@@ -23,6 +24,10 @@ namespace {
 
 void prepareProgram()
 {
+    if (spdlog::default_logger_raw() == nullptr) {
+        const char* argv[] = {"tarn_app_tests"};
+        log::init(1, argv);
+    }
     test::testApplication();
     registerProgramResources();
     installProgramTypes();

@@ -23,7 +23,7 @@ using test::TestCertificates;
 using test::TestHttpsServer;
 
 // The statistics keep their values by type and leave out what was never set.
-TEST(ProgramStatistics, WritesEachValueByItsStoredTypeAndOnlyWhatWasSet)
+TEST(Statistics, WritesEachValueByItsStoredTypeAndOnlyWhatWasSet)
 {
     ProgramStatistics statistics;
     statistics.set(ProgramStatistics::CPUPhysicalCores, 4);

@@ -11,10 +11,8 @@ Rectangle {
 
     anchors.fill: parent
     color: "#80000000"
-    visible: shown || fade.running
-    opacity: shown ? 1 : 0
+    visible: shown
     focus: shown
-    Behavior on opacity { NumberAnimation { id: fade; duration: popup.model && popup.model.fastClose ? 0 : 120 } }
     onVisibleChanged: if (!visible && model) model.onClosed()
     Keys.onEscapePressed: model.setReturnCode(-1)
 

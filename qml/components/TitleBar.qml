@@ -76,15 +76,19 @@ Rectangle {
 
     Text {
         objectName: "projectNameText"
-        anchors.centerIn: parent
+        anchors.right: rightPart.left
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        horizontalAlignment: Text.AlignRight
         text: tarnApplication.projectName
         color: titleBar.theme.mutedText
         font.pixelSize: 13
         elide: Text.ElideRight
-        width: Math.min(implicitWidth, 260)
+        width: Math.max(0, Math.min(implicitWidth, rightPart.x - leftPart.x - leftPart.width - 32))
     }
 
     Row {
+        id: rightPart
         anchors.right: parent.right
         height: parent.height
         spacing: 0

@@ -8,6 +8,8 @@
 #include <QSurfaceFormat>
 #include <QTextDocument>
 
+#include "core/log.h"
+
 namespace tarn::app {
 
 TarnSplashScreen* TarnSplashScreen::sInstance = nullptr;
@@ -63,6 +65,7 @@ void TarnSplashScreen::setMessage(const QString& message)
 {
     if (sInstance == nullptr)
         return;
+    log::info("Splash: {}", QString(message).replace(QStringLiteral("<br>"), QStringLiteral(" ")).toStdString());
     sInstance->mMessage = message;
     sInstance->update();
     QCoreApplication::processEvents();
@@ -122,13 +125,11 @@ void TarnSplashScreen::paintEvent(QPaintEvent*)
         painter.drawPixmap(0, 0, mPixmap);
 
     QTextDocument version;
-    version.setHtml(versionHtml(mVersion));
-    version.setTextWidth(width() - TextWidthMargin);
-    version.setDefaultTextOption(QTextOption(Qt::AlignRight | Qt::AlignTop));
     QTextOption right(Qt::AlignRight | Qt::AlignTop);
     right.setTextDirection(Qt::LeftToRight);
     version.setDefaultTextOption(right);
     version.setHtml(versionHtml(mVersion));
+    version.setTextWidth(width() - TextWidthMargin);
     painter.save();
     painter.translate(TextLeft, VersionTop);
     version.drawContents(&painter);

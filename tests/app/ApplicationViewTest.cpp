@@ -5,6 +5,9 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <nlohmann/json.hpp>
 
@@ -153,6 +156,33 @@ TEST_F(ApplicationViewTest, FindsQmlItemsAndTracksTheHoveredHandle)
     EXPECT_EQ(view.hoveredHandle(), HandleBar_Left);
     view.mouseExited(HandleBar_Left);
     EXPECT_EQ(view.hoveredHandle(), HandleBar_None);
+}
+
+// A key press that a receiver of the view's key signal accepts never reaches the QML; releases
+// always do.
+TEST_F(ApplicationViewTest, AcceptedKeyPressesStayAwayFromTheQml)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Keys.qml"));
+    QFile qml(file);
+    ASSERT_TRUE(qml.open(QIODevice::WriteOnly));
+    qml.write("import QtQuick 2.15\nItem { width: 200; height: 100; focus: true; property int presses: 0;"
+              " property int releases: 0; Keys.onPressed: presses++; Keys.onReleased: releases++ }\n");
+    qml.close();
+    ApplicationView view(false);
+    view.setSource(QUrl::fromLocalFile(file));
+    ASSERT_TRUE(view.isLoaded());
+    QObject::connect(&view, &ApplicationView::onKeyPressEvent, [](QKeyEvent* event) {
+        if (event->key() == Qt::Key_A)
+            event->accept();
+    });
+    ASSERT_TRUE(showAndWait(view));
+    view.requestActivate();
+    test::waitFor([&] { return view.isActive(); }, 3000);
+    QTest::keyClick(&view, Qt::Key_A);
+    QTest::keyClick(&view, Qt::Key_B);
+    EXPECT_EQ(view.rootObject()->property("presses").toInt(), 1);
+    EXPECT_EQ(view.rootObject()->property("releases").toInt(), 2);
 }
 
 // Closing the window asks the application; the window stays until it decides.

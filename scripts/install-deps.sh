@@ -28,8 +28,10 @@ packages=(
   printrun-common python3
   # the network upload test makes a certificate the system does not trust
   openssl
-  # headless OpenGL for the interface tests
-  xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 mesa-utils
+  # headless OpenGL for the interface tests; the X server's window list for the program's tests
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 mesa-utils x11-utils
+  # the free font the program's two application fonts are made from
+  fonts-dejavu-core
 )
 
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null | awk '$2 ~ /^ii/ {print $1}' || true)

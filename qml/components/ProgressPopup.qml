@@ -1,0 +1,59 @@
+import QtQuick 2.15
+
+// The progress of the running background task, with its message and the cancel button.
+Rectangle {
+    id: popup
+    objectName: "progressPopup"
+    property var model: asyncTaskProgressBar
+    anchors.fill: parent
+    color: "#66000000"
+    visible: model ? model.showProgress : false
+    onVisibleChanged: if (visible && model) model.onPopupBecameVisible()
+
+    MouseArea { anchors.fill: parent }
+
+    Rectangle {
+        anchors.centerIn: parent
+        width: 420
+        height: 150
+        radius: 6
+        color: "#f4f6f8"
+        border.color: "#c9d3db"
+
+        Column {
+            x: 20
+            y: 18
+            width: parent.width - 40
+            spacing: 10
+            Text { text: popup.model ? popup.model.title : ""; font.pixelSize: 15; font.bold: true; color: "#2f2f2f" }
+            Text {
+                width: parent.width
+                text: popup.model ? (popup.model.progressMessage || popup.model.message) : ""
+                elide: Text.ElideRight
+                font.pixelSize: 12
+                color: "#3a444c"
+            }
+            Rectangle {
+                width: parent.width
+                height: 8
+                radius: 4
+                color: "#dde4ea"
+                Rectangle {
+                    width: parent.width * Math.max(0, Math.min(1, popup.model ? popup.model.progressValue : 0))
+                    height: parent.height
+                    radius: 4
+                    color: "#2f8fb0"
+                }
+            }
+            Rectangle {
+                anchors.right: parent.right
+                width: 90
+                height: 28
+                radius: 4
+                color: cancelArea.containsMouse ? "#dde4ea" : "#e9eef2"
+                Text { anchors.centerIn: parent; text: popup.model ? popup.model.buttonText : ""; font.pixelSize: 12 }
+                MouseArea { id: cancelArea; anchors.fill: parent; hoverEnabled: true; onClicked: popup.model.cancelTask() }
+            }
+        }
+    }
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include <QPoint>
+#include <QQuickView>
+#include <QRect>
+#include <QSize>
+#include <QVariant>
+
+class QQuickItem;
+
+namespace tarn::app {
+
+Q_NAMESPACE
+
+// The handles the window's QML draws around its edges, and its title bar.
+enum UIHandleBarType {
+    HandleBar_TitleBar = 0,
+    HandleBar_TopLeft,
+    HandleBar_Left,
+    HandleBar_BottomLeft,
+    HandleBar_Bottom,
+    HandleBar_BottomRight,
+    HandleBar_Right,
+    HandleBar_TopRight,
+    HandleBar_Top,
+    HandleBar_None,
+};
+Q_ENUM_NS(UIHandleBarType)
+
+// The program's one main window: a Qt Quick view without a system frame whose QML draws the title
+// bar and the resize handles and moves, resizes, maximises and restores the window through the
+// methods below. Its constructor proves that a desktop OpenGL context of version 4.0 or higher can
+// be made (tarn::graphics_requirement_error otherwise) and records the driver's facts in the
+// program statistics. It keeps its geometry between runs, turns the close button into the
+// application's closing question and forwards key events to the application first.
+class ApplicationView : public QQuickView {
+    Q_OBJECT
+    Q_PROPERTY(bool isNativeWindowHandling READ isNativeWindowHandling CONSTANT)
+public:
+    static constexpr int BaseMinimumWidth = 634;
+    static constexpr int BaseMinimumHeight = 480;
+
+    // Runs the OpenGL check; throws as prepareGL does.
+    explicit ApplicationView(bool nativeWindowHandling);
+    // Waits a few seconds at most for the view's timers to end, then releases everything.
+    ~ApplicationView() override;
+
+    // The OpenGL check and the window's surface format.
+    void prepareGL();
+    void restoreViewGeometry();
+    // Writes nothing until the first frame was requested.
+    void storeViewGeometry();
+
+    // The 3D view item ("graphicsLayer") below the root object, null while there is none.
+    QQuickItem* graphicsLayer() const;
+    bool hasGraphicsLayer() const { return graphicsLayer() != nullptr; }
+    bool isNativeWindowHandling() const { return mNativeWindowHandling; }
+    bool isLoaded() const { return mLoaded; }
+    bool isMinimized() const;
+    bool isMaximized() const;
+    bool firstFrameRequested() const { return mFirstFrameRequested; }
+    int hoveredHandle() const { return mHoveredHandle; }
+    bool titleBarClicked() const { return mTitleBarClicked; }
+    QRect storedGeometry() const { return mStoredGeometry; }
+    QVariant storedWindowState() const { return mStoredWindowState; }
+    // (0, 0, width, height).
+    QRectF screenRect() const;
+
+    void maximizeWindow();
+    void minimizeWindow();
+    void normalizeWindow();
+    // The geometry change of the window gestures: kept at least at the minimum size and at most at
+    // the screen's available size.
+    void setGeom(QRect rect, bool force);
+
+    Q_INVOKABLE QObject* findQmlObject(const QString& qmlItemName, const QVariant& parent);
+    Q_INVOKABLE QObject* findQmlObject(const QString& qmlItemName);
+    QQuickItem* findQmlItem(const QString& name, QQuickItem* item) const;
+
+    Q_INVOKABLE void sendMouseMoveEvent(float x, float y);
+    Q_INVOKABLE void sendMouseHoverMoveEvent(float x, float y);
+    Q_INVOKABLE void sendMouseHoverEnterLeave(float x, float y, bool entered);
+    Q_INVOKABLE void sendPressEvent(float x, float y);
+    Q_INVOKABLE void sendReleaseEvent(float x, float y);
+    Q_INVOKABLE void sendWheelEvent(float x, float y, int delta);
+    Q_INVOKABLE void sendLeftClickEvent(float x, float y);
+    Q_INVOKABLE void sendRightClickEvent(float x, float y);
+    Q_INVOKABLE void sendMiddleClickEvent(float x, float y);
+    Q_INVOKABLE void sendDoubleClickEvent(float x, float y);
+    Q_INVOKABLE void setMousePosition(int x, int y);
+    Q_INVOKABLE bool containsMouse(const QVariant& globalRect) const;
+
+    Q_INVOKABLE void setWindowWidthLeft(int x, int y);
+    Q_INVOKABLE void setWindowWidthRight(int x, int y);
+    Q_INVOKABLE void setWindowHeightTop(int x, int y);
+    Q_INVOKABLE void setWindowHeightBottom(int x, int y);
+    Q_INVOKABLE void setWindowTopLeft(int x, int y);
+    Q_INVOKABLE void setWindowTopRight(int x, int y);
+    Q_INVOKABLE void setWindowBottomRight(int x, int y);
+    Q_INVOKABLE void setWindowBottomLeft(int x, int y);
+    Q_INVOKABLE void setOffset(int x, int y, int x2, int y2);
+    Q_INVOKABLE void pressed(int x, int y);
+    Q_INVOKABLE void released();
+    Q_INVOKABLE void setWindowPos(int x, int y);
+    Q_INVOKABLE QPoint windowPosition() const;
+    Q_INVOKABLE QPoint windowPositionScreenRelative() const;
+    Q_INVOKABLE void restoreMaximizeWindow();
+    Q_INVOKABLE int availableScreenWidth() const;
+    Q_INVOKABLE int availableScreenHeight() const;
+    Q_INVOKABLE int screenWidth() const;
+    Q_INVOKABLE int screenHeight() const;
+    Q_INVOKABLE int screenLeft() const;
+    Q_INVOKABLE int screenTop() const;
+    Q_INVOKABLE void mouseEntered(int type);
+    Q_INVOKABLE void mouseExited(int type);
+    Q_INVOKABLE void onUIScaleChanged(float scale);
+    Q_INVOKABLE void setRenderingPaused(bool paused);
+    Q_INVOKABLE void setTitleBarClicked(bool clicked);
+    Q_INVOKABLE void minimize() { minimizeWindow(); }
+    Q_INVOKABLE void close() { QQuickView::close(); }
+
+public Q_SLOTS:
+    void onTaskDone() {}
+    void onTaskError() {}
+    void onTaskProgress() {}
+
+Q_SIGNALS:
+    void loaded();
+    void windowShown();
+    void onKeyPressEvent(QKeyEvent* event);
+    void onKeyReleaseEvent(QKeyEvent* event);
+    void onFocusChanged(bool hasFocus);
+    void windowSizeMinimized();
+    void windowSizeMaximized();
+    void windowSizeFullScreen();
+    void windowSizeRestored();
+    // The user asked to close the window (the close button or the window manager).
+    void closeRequested();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void onStatusChanged(QQuickView::Status status);
+    void onFocusObjectChanged(QObject* object);
+    void onHeightChanged(int height);
+    void onWindowStateChanged(Qt::WindowState state);
+    void onAfterAnimating();
+    // The first frame was asked for (or drawn) while the window is visible: emits windowShown once.
+    void onFrameRequested();
+    void sendClickEvent(float x, float y, Qt::MouseButton button);
+    void sendMouseEvent(QEvent::Type type, QPointF position, Qt::MouseButton button, Qt::MouseButtons buttons);
+    bool canResize() const;
+    QRect availableGeometry() const;
+
+    bool mNativeWindowHandling;
+    bool mPressed = false;
+    QPoint mPressPosition;
+    int mOffsetLeft = 0;
+    int mOffsetTop = 0;
+    int mOffsetRight = 0;
+    int mOffsetBottom = 0;
+    QSize mPressSize;
+    bool mRestoredWhileDragging = false;
+    bool mTitleBarClicked = false;
+    int mHoveredHandle = HandleBar_None;
+    bool mLoaded = false;
+    bool mFirstFrameRequested = false;
+    bool mShowHandled = false;
+    QRect mStoredGeometry;
+    QVariant mStoredWindowState;
+    QSize mMinimumSize{BaseMinimumWidth, BaseMinimumHeight};
+    QList<QMetaObject::Connection> mConnections;
+};
+
+} // namespace tarn::app

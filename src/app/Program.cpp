@@ -1,0 +1,187 @@
+#include "app/Program.h"
+
+#include <clocale>
+#include <stdexcept>
+#include <string>
+
+#include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+#include <QQmlEngine>
+#include <QSurfaceFormat>
+#include <QUrl>
+
+#include "app/ApplicationView.h"
+#include "app/CriticalExit.h"
+#include "app/ProgramVersion.h"
+#include "app/QTarnApplication.h"
+#include "app/Reports.h"
+#include "app/StartupRegistrations.h"
+#include "app/StartupTiming.h"
+#include "app/TarnApplication.h"
+#include "app/TarnSplashScreen.h"
+#include "core/log.h"
+#include "render/device/GraphicsErrors.h"
+#include "tarnAppCore/settings/AppSettings.h"
+
+// The resource sets of the static library, registered once per process.
+static void initProgramResources()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    Q_INIT_RESOURCE(app);
+    Q_INIT_RESOURCE(qml);
+}
+
+namespace tarn::app {
+
+void registerProgramResources()
+{
+    initProgramResources();
+}
+
+namespace {
+
+// Closes the splash and deletes it at once, for roads that run no further event loop.
+void closeSplashNow()
+{
+    TarnSplashScreen::close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::function<void(TarnApplication&)> gStartupObserver;
+QString gMainQml = QStringLiteral("qrc:///main.qml");
+
+void prepareLogFolder()
+{
+    const std::string folder = QDir::tempPath().toStdString() + "/" + LogFolderName + "/";
+    QDir().mkpath(QString::fromStdString(folder));
+    reports::setLogFolder(folder);
+}
+
+void setApplicationFont()
+{
+    const int roman = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/HelveticaNeueCyr-Roman.ttf"));
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/HelveticaNeueCyr-Bold.ttf"));
+    const QStringList families = QFontDatabase::applicationFontFamilies(roman);
+    QFont font = QGuiApplication::font();
+    if (!families.isEmpty())
+        font.setFamily(families.first());
+    font.setPixelSize(12);
+    QGuiApplication::setFont(font);
+}
+
+} // namespace
+
+void setStartupObserver(std::function<void(TarnApplication&)> observer)
+{
+    gStartupObserver = std::move(observer);
+}
+
+void setMainQmlSource(const char* url)
+{
+    gMainQml = QString::fromUtf8(url);
+}
+
+int launchApp(QTarnApplication& application)
+{
+    TarnSplashScreen::show(QString::fromUtf8(OrganizationName), QStringLiteral("v") + QString::fromUtf8(ProgramVersionText),
+                           QStringLiteral("Copyright the Marlow Pro developers. Free of charge, without warranty."));
+    TarnSplashScreen::setMessage(QStringLiteral("Initializing application"));
+    int status = 0;
+    {
+        TarnApplication app(application);
+        std::setlocale(LC_NUMERIC, "C");
+        TarnSplashScreen::setMessage(QStringLiteral("Checking for updates"));
+        app.checkAutoUpdates();
+        TarnSplashScreen::setMessage(QStringLiteral("Loading user interface"));
+        log::info("Loading QML...");
+        const std::int64_t qmlStart = StartupTiming::sinceProcessStart();
+        app.view()->setSource(QUrl(gMainQml));
+        StartupTiming::setQmlMilliseconds(StartupTiming::sinceProcessStart() - qmlStart);
+        if (app.view()->status() == QQuickView::Error) {
+            for (const QQmlError& error : app.view()->errors())
+                log::info("QML: {}", error.toString().toStdString());
+            closeSplashNow();
+            log::error("QQuickView::Status: Error");
+            return -1;
+        }
+        TarnSplashScreen::setMessage(QStringLiteral("Starting up<br>Marlow Pro - prepared to print"));
+        QMetaObject::Connection observer;
+        if (gStartupObserver)
+            observer = QObject::connect(&app, &TarnApplication::startupCompleted, &app,
+                                        [&app] { gStartupObserver(app); });
+        app.startup();
+        status = QCoreApplication::exec();
+        QObject::disconnect(observer);
+        app.view()->hide();
+        app.installAnyUpdates();
+        reports::setServiceAddress(app.reportServiceAddress());
+        reports::setSendingAllowed(app.statisticsConsent());
+    }
+    return status;
+}
+
+int runProgram(int argc, char** argv)
+{
+    StartupTiming::markProcessStart();
+    registerProgramResources();
+    prepareLogFolder();
+    installCrashHandlers();
+    log::init(argc, argv);
+    log::info("Date of build: {} {}", __DATE__, __TIME__);
+    log::info("Application version: {}", ProgramVersionText);
+    installProgramTypes();
+
+    QCoreApplication::setAttribute(Qt::AA_UseOpenGLES, false);
+    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
+    QSurfaceFormat format;
+    format.setSamples(4);
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setVersion(4, 0);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    QSurfaceFormat::setDefaultFormat(format);
+    QCoreApplication::setOrganizationName(QString::fromUtf8(OrganizationName));
+    QCoreApplication::setOrganizationDomain(QString::fromUtf8(OrganizationDomain));
+    QCoreApplication::setApplicationName(QString::fromUtf8(ApplicationName));
+
+    int status = 0;
+    {
+        QTarnApplication application(argc, argv);
+        installProgramServices();
+        setApplicationFont();
+        CriticalExitReason reason = CriticalExitReason::UnhandledException;
+        bool failed = true;
+        try {
+            logArguments(argc, argv);
+            status = launchApp(application);
+            failed = false;
+        } catch (const graphics_requirement_error& error) {
+            log::error("GraphicsRequirement exception: {}", error.what());
+            reason = CriticalExitReason::GraphicsRequirement;
+        } catch (const std::exception& error) {
+            log::error("Unhandled exception: {}", error.what());
+        } catch (const std::string& text) {
+            log::error("Unhandled string exception: {}", text);
+        } catch (const char* text) {
+            log::error("Unhandled char* exception: {}", text != nullptr ? text : "");
+        } catch (int value) {
+            log::error("Unhandled int exception: #{}", value);
+        } catch (...) {
+            log::error("Unhandled exception: Unexpected exception");
+        }
+        if (failed) {
+            closeSplashNow();
+            handleCriticalExit(reason);
+            status = 1;
+        } else {
+            reports::sendReport(reports::getReport());
+        }
+    }
+    log::shutdown();
+    return status;
+}
+
+} // namespace tarn::app

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+
+namespace tarn::app {
+
+class QTarnApplication;
+class TarnApplication;
+
+// Everything of main but the process-heap tuning: log folder, crash handlers, logging, the type
+// registrations, the OpenGL defaults, the Qt application with its font, launchApp under the
+// exception guard, and the report at the end. Returns the exit status: the event loop's result, -1
+// when the user interface cannot be loaded, 1 when an exception ended the start-up.
+int runProgram(int argc, char** argv);
+
+// Shows the splash, builds the application object, loads the user interface and runs the event
+// loop; afterwards reads the statistics consent for the report.
+int launchApp(QTarnApplication& application);
+
+// Called once the window has been shown and start-up finished, with the application object (the
+// tests drive the running program through it). Null: nothing is called.
+void setStartupObserver(std::function<void(TarnApplication&)> observer);
+
+// Registers the resource sets of the program (the user interface, its fonts and the splash picture).
+void registerProgramResources();
+
+// The QML document the window loads ("qrc:///main.qml" unless changed, for tests).
+void setMainQmlSource(const char* url);
+
+} // namespace tarn::app

@@ -1,0 +1,20 @@
+#include "app/ProgramVersion.h"
+
+namespace tarn::app {
+
+std::string releaseChannelLabel(const std::string& channel)
+{
+    const std::size_t first = channel.find('_');
+    std::string label = first == std::string::npos ? std::string() : channel.substr(first + 1);
+    const std::size_t next = label.find('_');
+    if (next != std::string::npos)
+        label.resize(next);
+    return label == "channel" ? std::string("Beta") : label;
+}
+
+std::string programTitle()
+{
+    return std::string(ApplicationName) + " v" + ProgramVersionText + " " + releaseChannelLabel(ReleaseChannel);
+}
+
+} // namespace tarn::app

@@ -1,0 +1,646 @@
+#include "app/TarnApplication.h"
+
+#include <exception>
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QNetworkAccessManager>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSysInfo>
+#include <QUrl>
+
+#include "app/ApplicationView.h"
+#include "app/ProgramStatistics.h"
+#include "app/ProgramVersion.h"
+#include "app/SelectionEditing.h"
+#include "app/StartupRegistrations.h"
+#include "app/StartupTiming.h"
+#include "app/TarnSplashScreen.h"
+#include "core/HardwareInfo.h"
+#include "core/log.h"
+#include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
+#include "tarnAppCore/files/AppFileUtils.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/ClipBoard.h"
+#include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectHandler.h"
+#include "tarnAppCore/project/SequenceIdHandler.h"
+#include "tarnAppCore/project/UndoEngine.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/SettingsLoader.h"
+#include "tarnAppCore/settings/SlicerSettingParams.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/tasks/MessagePopupModel.h"
+#include "tarnAppCore/tasks/MessagePopupParams.h"
+#include "tarnAppCore/tasks/ProgressReport.h"
+
+namespace tarn::app {
+
+TarnApplication* TarnApplication::mInstance = nullptr;
+
+namespace {
+
+constexpr const char* QuestionIcon = "qrc:/svg/help-circle-outline.svg";
+// Kinds whose presence counts as work to save: references, groups, objects, support areas and
+// support volumes.
+constexpr auto UnsavedKinds = ProjectObjectType(3100);
+
+// A stable id of this machine that does not reveal the system's own id.
+std::string machineId()
+{
+    QByteArray source = QSysInfo::machineUniqueId();
+    if (source.isEmpty())
+        source = QSysInfo::machineHostName().toUtf8();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayLiteral("Marlow Pro machine id 1"));
+    hash.addData(source);
+    return hash.result().toHex().toStdString();
+}
+
+std::string settingsFolder()
+{
+    return AppFileUtils::appDataPath() + "/settings";
+}
+
+} // namespace
+
+TarnApplication::TarnApplication(QApplication& application)
+    : QObject(&application), mQtApp(application), mAppVersion(ProgramVersionText)
+{
+    mInstance = this;
+    log::info("Application - initStatistics");
+    initStatistics();
+    log::info("Application - creation");
+    try {
+        createOwnedObjects();
+        TarnSplashScreen::setMessage(QStringLiteral("Loading settings"));
+        const std::int64_t settingsStart = StartupTiming::sinceProcessStart();
+        loadSettingsWithRetry();
+        StartupTiming::setSettingsMilliseconds(StartupTiming::sinceProcessStart() - settingsStart);
+    } catch (...) {
+        log::info("Application - cleanup");
+        cleanup();
+        log::info("Application - cleanup finished");
+        mInstance = nullptr;
+        throw;
+    }
+    qRegisterMetaType<std::string>("std::string");
+    qRegisterMetaType<ProgressReport>("ProgressReport");
+    publishToQml();
+    connectSignals();
+    log::info("Application - creation finished");
+}
+
+TarnApplication::~TarnApplication()
+{
+    for (const QMetaObject::Connection& connection : mConnections)
+        disconnect(connection);
+    if (mServices != nullptr) {
+        mServices->projectNameChanged.disconnect<&TarnApplication::onProjectNameChanged>(this);
+        clear();
+    }
+    if (mView != nullptr)
+        mView->storeViewGeometry();
+    cleanup();
+    if (mInstance == this)
+        mInstance = nullptr;
+}
+
+void TarnApplication::initStatistics()
+{
+    ProgramStatistics& statistics = ProgramStatistics::instance();
+    statistics.set(ProgramStatistics::MachineID, machineId());
+    statistics.set(ProgramStatistics::OperationSystem, QSysInfo::productType().toStdString());
+    statistics.set(ProgramStatistics::OperationSystemVersion, QSysInfo::productVersion().toStdString());
+    statistics.set(ProgramStatistics::ProgramVersion, mAppVersion);
+    const CPUInfo cpu;
+    statistics.set(ProgramStatistics::CPUVendor, cpu.vendor());
+    statistics.set(ProgramStatistics::CPUModel, cpu.brand());
+    statistics.set(ProgramStatistics::CPUBaseFrequency, cpu.baseFrequency());
+    statistics.set(ProgramStatistics::CPUMaxFrequency, cpu.maxFrequency());
+    statistics.set(ProgramStatistics::CPUPhysicalCores, cpu.physicalCores());
+    statistics.set(ProgramStatistics::CPULogicalCores, cpu.logicalCores());
+    statistics.set(ProgramStatistics::RAMSizeMegabytes, static_cast<int>(MemoryInfo::ram_size() >> 20));
+}
+
+void TarnApplication::createOwnedObjects()
+{
+    mWorkingStrategy = new SlicerSettingParams();
+    mSettings = new AppSettings();
+    installSettingsLoader(*mSettings);
+    SettingsUser::setStore(&mSettings->generalSettings);
+    mNetworkAccessManager = new QNetworkAccessManager();
+    mView = new ApplicationView(false);
+    mServices = new ApplicationServices();
+    mServices->setSettings(mSettings);
+    mMessagePopup = new MessagePopupModel(this);
+    mServices->setMessagePopup(mMessagePopup);
+    mTaskManager = new AsyncTaskManager(this);
+    mDictionary = new SlicerParameterDictionary();
+}
+
+void TarnApplication::loadSettingsWithRetry()
+{
+    try {
+        loadSettings({});
+        return;
+    } catch (const std::exception& error) {
+        log::info("Error when loading settings.");
+        log::info("The settings could not be loaded: {}", error.what());
+    } catch (const char* text) {
+        log::info("Error when loading settings.");
+        log::info("The settings could not be loaded: {}", text != nullptr ? text : "");
+    } catch (...) {
+        log::info("Error when loading settings.");
+    }
+    log::info("Deleting settings");
+    if (auto* loader = dynamic_cast<SettingsLoader*>(mSettings->archive()))
+        loader->deleteSettings(settingsFolder());
+    log::info("Loading settings");
+    loadSettings({});
+}
+
+void TarnApplication::loadSettings(const std::string& path)
+{
+    log::info("loadSettings /(1)");
+    log::info("loadSettings /(2)");
+    const std::string folder = path.empty() ? settingsFolder() : path;
+    auto* loader = dynamic_cast<SettingsLoader*>(mSettings->archive());
+    if (loader == nullptr)
+        throw std::logic_error("The settings have no loader");
+    loader->loadSettings(mAppVersion, folder);
+    log::info("loadSettings /(Slicer Items)");
+    if (mSettings->slicerSettings.hasActSetting())
+        *mWorkingStrategy = mSettings->slicerSettings.getActSetting();
+    log::info("loadSettings /(Shortcuts)");
+    log::info("loadSettings /(Notify)");
+    log::info("loadSettings finished");
+}
+
+bool TarnApplication::saveSettings(const std::string& path, bool appSettingsOnly)
+{
+    actualizeSettings(appSettingsOnly);
+    auto* loader = dynamic_cast<SettingsLoader*>(mSettings->archive());
+    if (loader == nullptr)
+        return false;
+    return loader->saveSettings(mAppVersion, path.empty() ? settingsFolder() : path, appSettingsOnly);
+}
+
+void TarnApplication::actualizeSettings(bool)
+{
+    // The key bindings and the overrides list come with the keyboard handler and the QML models.
+}
+
+void TarnApplication::storeSettings() const
+{
+    settingsStore(LastProjectPathKey, mLastProjectPath);
+    settingsStore(LastProjectDirKey, mLastProjectDir);
+    settingsStore(LastExportModelDirKey, mLastExportModelDir);
+    settingsStore(LastImportModelDirKey, mLastImportModelDir);
+}
+
+void TarnApplication::updateFromSettings()
+{
+    mLastProjectPath = settingsGet(LastProjectPathKey, mLastProjectPath);
+    mLastProjectDir = settingsGet(LastProjectDirKey, mLastProjectDir);
+    mLastExportModelDir = settingsGet(LastExportModelDirKey, mLastExportModelDir);
+    mLastImportModelDir = settingsGet(LastImportModelDirKey, mLastImportModelDir);
+}
+
+GeneralSettings& TarnApplication::generalSettings() const
+{
+    return mSettings->generalSettings;
+}
+
+bool TarnApplication::statisticsConsent() const
+{
+    const auto& items = mSettings->generalSettings.items();
+    const auto answer = items.find(StatisticsConsentKey);
+    const bool* given = answer != items.end() ? std::get_if<bool>(&answer->second) : nullptr;
+    return given != nullptr && *given && mSettings->generalSettings.statisticsEnabled();
+}
+
+bool TarnApplication::autoUpdateConsent() const
+{
+    const auto& items = mSettings->generalSettings.items();
+    const auto answer = items.find(StatisticsConsentKey);
+    const bool answered = answer != items.end() && std::holds_alternative<bool>(answer->second);
+    return answered && mSettings->generalSettings.enableAutoUpdate();
+}
+
+std::string TarnApplication::reportServiceAddress() const
+{
+    const auto& items = mSettings->generalSettings.items();
+    const auto address = items.find(ReportServiceAddressKey);
+    const std::string* text = address != items.end() ? std::get_if<std::string>(&address->second) : nullptr;
+    return text != nullptr ? *text : std::string();
+}
+
+bool TarnApplication::askStatisticsConsent()
+{
+    if (reportServiceAddress().empty())
+        return false;
+    const auto& items = mSettings->generalSettings.items();
+    const auto answer = items.find(StatisticsConsentKey);
+    if (answer != items.end() && std::holds_alternative<bool>(answer->second))
+        return false;
+    const int pressed = showGeneralMessagePopup(
+        QStringLiteral("USAGE STATISTICS"),
+        QStringLiteral("May Marlow Pro send anonymous usage statistics and crash reports, and check for updates?"
+                       "<br><br>You can change this at any time in the general settings."),
+        {QStringLiteral("Yes"), QStringLiteral("No")}, QLatin1String(QuestionIcon));
+    const bool allowed = pressed == 0;
+    mSettings->generalSettings.items()[StatisticsConsentKey] = allowed;
+    mSettings->generalSettings.setStatisticsEnabled(allowed);
+    mSettings->generalSettings.setEnableAutoUpdate(allowed);
+    saveSettings({}, true);
+    return true;
+}
+
+void TarnApplication::publishToQml()
+{
+    QQmlContext* context = mView->rootContext();
+    context->setContextProperty(QStringLiteral("tarnApplication"), this);
+    context->setContextProperty(QStringLiteral("applicationView"), mView);
+    context->setContextProperty(QStringLiteral("asyncTaskProgressBar"), &mTaskManager->progressBar());
+    context->setContextProperty(QStringLiteral("messagePopupModel"), mMessagePopup);
+    context->setContextProperty(QStringLiteral("undoEngine"), &mServices->undoEngine());
+}
+
+void TarnApplication::connectSignals()
+{
+    mConnections << connect(&mQtApp, &QCoreApplication::aboutToQuit, this, &TarnApplication::onClosing)
+                 << connect(&mQtApp, &QGuiApplication::applicationStateChanged, this,
+                            &TarnApplication::applicationStateChanged)
+                 << connect(mView, &ApplicationView::windowShown, this, &TarnApplication::onViewShown,
+                            Qt::QueuedConnection)
+                 << connect(mView, &ApplicationView::closeRequested, this, &TarnApplication::onCloseClicked,
+                            Qt::QueuedConnection)
+                 << connect(&mServices->undoEngine(), &UndoEngine::canUndoChanged, this,
+                            &TarnApplication::undoStateChanged)
+                 << connect(&mServices->undoEngine(), &UndoEngine::canRedoChanged, this,
+                            &TarnApplication::undoStateChanged);
+    mServices->projectNameChanged.connect<&TarnApplication::onProjectNameChanged>(this);
+}
+
+void TarnApplication::onProjectNameChanged(const std::string& name)
+{
+    Q_EMIT projectNameChanged(QString::fromStdString(name));
+    Q_EMIT titleTextChanged(titleText());
+}
+
+void TarnApplication::startup()
+{
+    mView->restoreViewGeometry();
+    mView->setTitle(QString::fromUtf8(ApplicationName));
+    mView->show();
+}
+
+void TarnApplication::onViewShown()
+{
+    if (mStartupFinished)
+        return;
+    mStartupMilliseconds = StartupTiming::sinceProcessStart();
+    log::info("Window shown {} ms after the start (settings {} ms, QML {} ms)", mStartupMilliseconds,
+              StartupTiming::settingsMilliseconds(), StartupTiming::qmlMilliseconds());
+    newProject("Default Project");
+    TarnSplashScreen::close();
+    askStatisticsConsent();
+    onStartupFinished();
+}
+
+void TarnApplication::onStartupFinished()
+{
+    mStartupFinished = true;
+    log::info("Startup finished");
+    Q_EMIT startupCompleted();
+}
+
+void TarnApplication::checkAutoUpdates()
+{
+    if (!autoUpdateConsent()) {
+        log::info("Automatic update checks are off");
+        return;
+    }
+    log::info("The update service is not configured; no update check");
+}
+
+void TarnApplication::installAnyUpdates()
+{
+}
+
+void TarnApplication::clear()
+{
+    mServices->clipBoard().clear();
+    mServices->undoEngine().clear();
+    mServices->sequenceIdHandler().clear();
+    mSettings->clearProjectImportedSettings();
+}
+
+void TarnApplication::cleanup()
+{
+    delete mTaskManager;
+    mTaskManager = nullptr;
+    if (mServices != nullptr)
+        mServices->setMessagePopup(nullptr);
+    delete mMessagePopup;
+    mMessagePopup = nullptr;
+    delete mServices;
+    mServices = nullptr;
+    delete mView;
+    mView = nullptr;
+    delete mNetworkAccessManager;
+    mNetworkAccessManager = nullptr;
+    if (mSettings != nullptr && SettingsUser::store() == &mSettings->generalSettings)
+        SettingsUser::setStore(nullptr);
+    delete mSettings;
+    mSettings = nullptr;
+    delete mDictionary;
+    mDictionary = nullptr;
+    delete mWorkingStrategy;
+    mWorkingStrategy = nullptr;
+}
+
+// Project commands ------------------------------------------------------------------------------
+
+void TarnApplication::newProject(const std::string& name)
+{
+    stopActiveTool(false);
+    actualizeSettings(false);
+    clear();
+    mServices->projectHandler().newProject(name);
+    Q_EMIT projectCreated();
+    Q_EMIT activePageChanged(activePage());
+}
+
+void TarnApplication::onNewProject()
+{
+    if (hasUnsavedChanges() &&
+        !execUnsavedProjectPopup(QStringLiteral("NEW PROJECT"),
+                                 {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")}, 2))
+        return;
+    newProject("New Project");
+    mLastProjectPath.clear();
+}
+
+bool TarnApplication::hasUnsavedChanges() const
+{
+    const ProjectHandler& handler = mServices->projectHandler();
+    return !handler.isProjectNameDefault() || !handler.projectPath().empty() ||
+           handler.designProject().hasObjectOfType(UnsavedKinds, true) ||
+           handler.prepareProject().hasObjectOfType(UnsavedKinds, true);
+}
+
+bool TarnApplication::hasLoadedProject() const
+{
+    return !mServices->projectHandler().projectPath().empty();
+}
+
+bool TarnApplication::execUnsavedProjectPopup(const QString& title, const QStringList& buttons, int cancelIndex)
+{
+    const int pressed = showGeneralMessagePopup(title, QStringLiteral("Do you want to save your project?"), buttons,
+                                                QLatin1String(QuestionIcon));
+    if (pressed == -1 || pressed == cancelIndex)
+        return false;
+    if (pressed == 0)
+        saveProject();
+    return true;
+}
+
+int TarnApplication::showGeneralMessagePopup(const QString& title, const QString& message,
+                                             const QStringList& buttons, const QString& icon)
+{
+    MessagePopupParams params;
+    params.setButtonTexts(buttons);
+    if (!icon.isEmpty())
+        params.setIcon(icon);
+    return mServices->showGeneralMessagePopup(title, message, &params);
+}
+
+bool TarnApplication::saveProject()
+{
+    log::error("Saving projects is not available in this build");
+    return false;
+}
+
+void TarnApplication::onCloseClicked()
+{
+    if (hasUnsavedChanges()) {
+        if (!execUnsavedProjectPopup(QStringLiteral("CLOSE"),
+                                     {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")}, 2))
+            return;
+    } else {
+        const int pressed = showGeneralMessagePopup(
+            QStringLiteral("CLOSE"), QStringLiteral("Do you want to close %1?").arg(QString::fromUtf8(ApplicationName)),
+            {QStringLiteral("Yes"), QStringLiteral("Cancel")}, QLatin1String(QuestionIcon));
+        if (pressed != 0)
+            return;
+    }
+    mMessagePopup->setFastClose(true);
+    QCoreApplication::quit();
+}
+
+void TarnApplication::onClosing()
+{
+    log::info("Closing application...");
+    stopActiveTool(false);
+    saveSettings({}, false);
+}
+
+QString TarnApplication::titleText() const
+{
+    return QString::fromStdString(programTitle());
+}
+
+QString TarnApplication::projectName() const
+{
+    return QString::fromStdString(mServices->projectHandler().projectName());
+}
+
+void TarnApplication::setProjectName(const QString& name)
+{
+    mServices->setProjectName(name.toStdString());
+}
+
+// View and edit commands ------------------------------------------------------------------------
+
+void TarnApplication::stopActiveTool(bool apply)
+{
+    Q_EMIT stopActiveToolRequested(apply);
+}
+
+void TarnApplication::focusScene()
+{
+    if (mView == nullptr)
+        return;
+    if (QQuickItem* layer = mView->graphicsLayer())
+        layer->forceActiveFocus(Qt::ActiveWindowFocusReason);
+}
+
+template <typename Step>
+void TarnApplication::undoStep(Step step)
+{
+    stopActiveTool(true);
+    UndoEngine& engine = mServices->undoEngine();
+    Q_EMIT treeViewRequestPause(true, true);
+    try {
+        step(engine);
+    } catch (...) {
+        Q_EMIT treeViewRequestPause(false, true);
+        throw;
+    }
+    Q_EMIT treeViewRequestPause(false, true);
+}
+
+void TarnApplication::onUndo()
+{
+    if (!mServices->undoEngine().canUndo()) {
+        stopActiveTool(true);
+        return;
+    }
+    undoStep([](UndoEngine& engine) { engine.undo(); });
+}
+
+void TarnApplication::onRedo()
+{
+    if (!mServices->undoEngine().canRedo()) {
+        stopActiveTool(true);
+        return;
+    }
+    undoStep([](UndoEngine& engine) { engine.redo(); });
+}
+
+void TarnApplication::onCopySelectedToClipBoard()
+{
+    if (mSelectionEditing != nullptr && mSelectionEditing->copyable())
+        mSelectionEditing->copySelectedToClipBoard();
+}
+
+void TarnApplication::onCutSelectedToClipBoard()
+{
+    if (mSelectionEditing != nullptr && mSelectionEditing->copyable() && mSelectionEditing->deletable())
+        mSelectionEditing->cutSelectedToClipBoard();
+}
+
+void TarnApplication::onPasteSelectedFromClipboard()
+{
+    if (mSelectionEditing != nullptr)
+        mSelectionEditing->pasteSelectedFromClipboard();
+}
+
+void TarnApplication::onRemoveSelected()
+{
+    if (mSelectionEditing != nullptr && mSelectionEditing->deletable())
+        mSelectionEditing->removeSelected();
+}
+
+void TarnApplication::onSelectAll()
+{
+    if (ProjectBase* project = mServices->project())
+        project->selectAll();
+}
+
+void TarnApplication::onDeselectAll()
+{
+    if (ProjectBase* project = mServices->project())
+        project->deselectAll();
+}
+
+void TarnApplication::onChangePageToDesign()
+{
+    setActivePage(PageType::Design);
+}
+
+void TarnApplication::onChangePageToPrepare()
+{
+    setActivePage(PageType::Prepare);
+}
+
+void TarnApplication::onChangePageToGCode()
+{
+    setActivePage(PageType::GCode);
+}
+
+void TarnApplication::setActivePageNumber(int page)
+{
+    if (page >= PageType::Design && page <= PageType::GCode)
+        setActivePage(static_cast<PageType::Type>(page));
+}
+
+void TarnApplication::setActivePage(PageType::Type page)
+{
+    if (activePage() == page)
+        return;
+    Q_EMIT treeViewRequestPause(true, true);
+    mServices->setActivePage(page);
+    Q_EMIT projectActivated();
+    Q_EMIT activePageChanged(activePage());
+    focusScene();
+}
+
+int TarnApplication::activePage() const
+{
+    return mServices != nullptr ? mServices->activeProjectType() : -1;
+}
+
+bool TarnApplication::canUndo() const
+{
+    return mServices != nullptr && mServices->undoEngine().canUndo();
+}
+
+bool TarnApplication::canRedo() const
+{
+    return mServices != nullptr && mServices->undoEngine().canRedo();
+}
+
+void TarnApplication::onUIEscapePressed()
+{
+    stopActiveTool(false);
+    focusScene();
+}
+
+void TarnApplication::onUIEnterPressed()
+{
+    stopActiveTool(true);
+    focusScene();
+}
+
+void TarnApplication::setActiveFocus()
+{
+    focusScene();
+}
+
+void TarnApplication::openUrl(const QString& url)
+{
+    const QUrl link = QUrl::fromUserInput(url);
+    // Only web and mail links leave the program; anything else could start a local program.
+    if (link.scheme() != QLatin1String("https") && link.scheme() != QLatin1String("http") &&
+        link.scheme() != QLatin1String("mailto")) {
+        log::info("Link not opened: {}", url.toStdString());
+        return;
+    }
+    QDesktopServices::openUrl(link);
+}
+
+void TarnApplication::setAppBlocked(bool blocked)
+{
+    if (mBlocked == blocked)
+        return;
+    mBlocked = blocked;
+    Q_EMIT isAppBlockedChanged(blocked);
+}
+
+void TarnApplication::applicationStateChanged(Qt::ApplicationState state)
+{
+    const bool nowActive = state == Qt::ApplicationActive;
+    if (nowActive == mActive)
+        return;
+    mActive = nowActive;
+    Q_EMIT activeChanged(nowActive);
+}
+
+} // namespace tarn::app

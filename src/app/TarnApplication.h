@@ -1,0 +1,221 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "tarnAppCore/project/PageType.h"
+#include "tarnAppCore/settings/SettingsUser.h"
+
+class QApplication;
+class QNetworkAccessManager;
+
+namespace tarn::app {
+
+class AppSettings;
+class ApplicationServices;
+class ApplicationView;
+class AsyncTaskManager;
+class GeneralSettings;
+class MessagePopupModel;
+class SelectionEditing;
+class SlicerParameterDictionary;
+class SlicerSettingParams;
+
+// The one application object. It creates and owns the long-lived objects of the program in a fixed
+// order (statistics, working strategy, settings, network access, main window, the project services
+// with the undo engine, clipboard and project tree, the message popup, the task manager and the
+// parameter dictionary), loads the settings (once more from a fresh folder when the first load
+// fails), publishes itself and its window's services to the QML, and runs the closing question,
+// the page changes and the everyday edit commands. Everything reaches it through instance().
+class TarnApplication : public QObject, public SettingsUser {
+    Q_OBJECT
+    Q_PROPERTY(QString titleText READ titleText NOTIFY titleTextChanged)
+    Q_PROPERTY(QString projectName READ projectName WRITE setProjectName NOTIFY projectNameChanged)
+    Q_PROPERTY(bool isBlocked READ isAppBlocked NOTIFY isAppBlockedChanged)
+    Q_PROPERTY(bool active READ active NOTIFY activeChanged)
+    Q_PROPERTY(int activePage READ activePage NOTIFY activePageChanged)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY undoStateChanged)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY undoStateChanged)
+
+public:
+    // The settings keys of what the program remembers between runs.
+    static constexpr const char* LastProjectPathKey = "Application.LastProjectPath";
+    static constexpr const char* LastProjectDirKey = "Application.LastProjectDir";
+    static constexpr const char* LastExportModelDirKey = "Application.LastExportModelDir";
+    static constexpr const char* LastImportModelDirKey = "Application.LastImportModelDir";
+    // The report service's address (empty: reports are never sent).
+    static constexpr const char* ReportServiceAddressKey = "Application.ReportServiceAddress";
+    // The user's answer to the one-time question about usage statistics and update checks:
+    // absent (not asked), or true or false.
+    static constexpr const char* StatisticsConsentKey = "Application.StatisticsConsent";
+
+    // Builds everything in order and loads the settings; an exception (after the retry of the
+    // settings) destroys what was built and goes on to the caller.
+    explicit TarnApplication(QApplication& application);
+    ~TarnApplication() override;
+    TarnApplication(const TarnApplication&) = delete;
+    TarnApplication& operator=(const TarnApplication&) = delete;
+
+    static TarnApplication& instance() { return *mInstance; }
+    static TarnApplication* pInstance() { return mInstance; }
+
+    // Owned objects ------------------------------------------------------------------------------
+    AppSettings& settings() const { return *mSettings; }
+    AppSettings& slicerSettings() const { return *mSettings; }
+    GeneralSettings& generalSettings() const;
+    ApplicationView* view() const { return mView; }
+    ApplicationServices& services() const { return *mServices; }
+    AsyncTaskManager& asyncTaskManager() const { return *mTaskManager; }
+    MessagePopupModel& messagePopup() const { return *mMessagePopup; }
+    SlicerParameterDictionary& dictionary() const { return *mDictionary; }
+    SlicerSettingParams& slicerSettingParams() const { return *mWorkingStrategy; }
+    QApplication& QtApp() const { return mQtApp; }
+    const std::string& appVersion() const { return mAppVersion; }
+
+    // The copy, cut, paste and delete target (not owned; null: those commands do nothing).
+    void setSelectionEditing(SelectionEditing* editing) { mSelectionEditing = editing; }
+
+    // Settings -----------------------------------------------------------------------------------
+    // Loads the settings folder (empty: the application data folder's "settings").
+    void loadSettings(const std::string& path);
+    bool saveSettings(const std::string& path, bool appSettingsOnly);
+    void actualizeSettings(bool flag);
+    void storeSettings() const override;
+    void updateFromSettings() override;
+    const std::string& lastProjectPath() const { return mLastProjectPath; }
+    const std::string& lastProjectDir() const { return mLastProjectDir; }
+    const std::string& lastImportModelDir() const { return mLastImportModelDir; }
+    const std::string& lastExportModelDir() const { return mLastExportModelDir; }
+    void setLastProjectDir(const std::string& folder) { mLastProjectDir = folder; }
+    void setLastImportModelDir(const std::string& folder) { mLastImportModelDir = folder; }
+    void setLastExportModelDir(const std::string& folder) { mLastExportModelDir = folder; }
+
+    // Whether the user allowed usage statistics and reports (answered yes and the switch is on).
+    bool statisticsConsent() const;
+    // Whether automatic update checks are allowed (answered and the switch is on).
+    bool autoUpdateConsent() const;
+    std::string reportServiceAddress() const;
+    // Asks the one-time consent question when a report service is configured and it was not
+    // answered; true when it was asked.
+    bool askStatisticsConsent();
+
+    // Life cycle ---------------------------------------------------------------------------------
+    // Restores the window's geometry and shows it; start-up goes on when the first frame comes.
+    void startup();
+    // Update checks run only with consent and a configured update service; the update manager
+    // is not part of this program yet, so these log what they would do.
+    void checkAutoUpdates();
+    void installAnyUpdates();
+    void clear();
+    // Deletes the owned objects in a fixed order; a second call does nothing.
+    void cleanup();
+    bool startupFinished() const { return mStartupFinished; }
+    // Milliseconds from the process start to the first drawn frame (0 before).
+    qint64 startupMilliseconds() const { return mStartupMilliseconds; }
+
+    // Project commands ---------------------------------------------------------------------------
+    void newProject(const std::string& name);
+    Q_INVOKABLE void onNewProject();
+    bool hasUnsavedChanges() const;
+    bool hasLoadedProject() const;
+    // Asks whether to save first; false when the asking command must stop.
+    bool execUnsavedProjectPopup(const QString& title, const QStringList& buttons, int cancelIndex);
+    int showGeneralMessagePopup(const QString& title, const QString& message, const QStringList& buttons,
+                                const QString& icon = QString());
+    // Saving projects comes with the project files; until then it reports failure.
+    bool saveProject();
+    Q_INVOKABLE void onCloseClicked();
+    void onClosing();
+    QString titleText() const;
+    QString projectName() const;
+    void setProjectName(const QString& name);
+
+    // View and edit commands ---------------------------------------------------------------------
+    Q_INVOKABLE void onUndo();
+    Q_INVOKABLE void onRedo();
+    Q_INVOKABLE void onCopySelectedToClipBoard();
+    Q_INVOKABLE void onCutSelectedToClipBoard();
+    Q_INVOKABLE void onPasteSelectedFromClipboard();
+    Q_INVOKABLE void onRemoveSelected();
+    Q_INVOKABLE void onSelectAll();
+    Q_INVOKABLE void onDeselectAll();
+    Q_INVOKABLE void onChangePageToDesign();
+    Q_INVOKABLE void onChangePageToPrepare();
+    Q_INVOKABLE void onChangePageToGCode();
+    Q_INVOKABLE void setActivePageNumber(int page);
+    void setActivePage(PageType::Type page);
+    Q_INVOKABLE void onUIEscapePressed();
+    Q_INVOKABLE void onUIEnterPressed();
+    Q_INVOKABLE void setActiveFocus();
+    Q_INVOKABLE void openUrl(const QString& url);
+    int activePage() const;
+    bool canUndo() const;
+    bool canRedo() const;
+
+    bool isAppBlocked() const { return mBlocked; }
+    void setAppBlocked(bool blocked);
+    bool active() const { return mActive; }
+
+Q_SIGNALS:
+    void titleTextChanged(QString title);
+    void projectNameChanged(QString name);
+    void projectCreated();
+    void projectActivated();
+    void treeViewRequestPause(bool pause, bool updateModelOnResume);
+    void isAppBlockedChanged(bool blocked);
+    void activeChanged(bool active);
+    void setFocusToActiveTool();
+    void willUpdateOnClose(bool willUpdate);
+    void activePageChanged(int page);
+    void undoStateChanged();
+    // The active tool is to stop: applying (true) or cancelling (false) its change. The tools
+    // connect here.
+    void stopActiveToolRequested(bool apply);
+    // Start-up has finished: the window was shown and the default project exists.
+    void startupCompleted();
+
+private:
+    void initStatistics();
+    void createOwnedObjects();
+    void loadSettingsWithRetry();
+    void publishToQml();
+    void connectSignals();
+    void onViewShown();
+    void onProjectNameChanged(const std::string& name);
+    void onStartupFinished();
+    void applicationStateChanged(Qt::ApplicationState state);
+    void focusScene();
+    void stopActiveTool(bool apply);
+    template <typename Step>
+    void undoStep(Step step);
+
+    static TarnApplication* mInstance;
+
+    QApplication& mQtApp;
+    std::string mAppVersion;
+    std::string mLastProjectPath;
+    std::string mLastProjectDir;
+    std::string mLastImportModelDir;
+    std::string mLastExportModelDir;
+    bool mActive = false;
+    bool mBlocked = false;
+    bool mStartupFinished = false;
+    qint64 mStartupMilliseconds = 0;
+
+    SlicerSettingParams* mWorkingStrategy = nullptr;
+    AppSettings* mSettings = nullptr;
+    QNetworkAccessManager* mNetworkAccessManager = nullptr;
+    ApplicationView* mView = nullptr;
+    ApplicationServices* mServices = nullptr;
+    MessagePopupModel* mMessagePopup = nullptr;
+    AsyncTaskManager* mTaskManager = nullptr;
+    SlicerParameterDictionary* mDictionary = nullptr;
+    SelectionEditing* mSelectionEditing = nullptr;
+    QList<QMetaObject::Connection> mConnections;
+};
+
+} // namespace tarn::app

@@ -1,0 +1,18 @@
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include "app/AppTestSupport.h"
+
+// The tests' own entry: the test application (when a test made one) ends after the last test.
+int main(int argc, char** argv)
+{
+    // The software rasteriser stays loaded to the end, so that what it keeps for the process is
+    // reported with its name (and suppressed by it) rather than from an unloaded module.
+    for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libGLX_mesa.so.0"})
+        dlopen(driver, RTLD_LAZY | RTLD_NODELETE);
+    testing::InitGoogleTest(&argc, argv);
+    const int status = RUN_ALL_TESTS();
+    tarn::test::destroyTestApplication();
+    return status;
+}

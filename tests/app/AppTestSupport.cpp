@@ -1,0 +1,145 @@
+#include "app/AppTestSupport.h"
+
+#include <algorithm>
+#include <set>
+
+#include <QFile>
+
+#include "app/ProgramVersion.h"
+#include "app/QTarnApplication.h"
+#include "core/log.h"
+
+namespace tarn::test {
+
+namespace {
+
+std::unique_ptr<app::QTarnApplication> gApplication;
+int gArgc = 1;
+char gProgramName[] = "tarn_app_tests";
+char* gArgv[] = {gProgramName, nullptr};
+
+QString dialogFolder()
+{
+    return QDir::tempPath() + QStringLiteral("/dialog-calls");
+}
+
+} // namespace
+
+app::QTarnApplication& testApplication()
+{
+    if (!gApplication) {
+        QCoreApplication::setOrganizationName(QString::fromUtf8(app::OrganizationName));
+        QCoreApplication::setApplicationName(QString::fromUtf8(app::ApplicationName));
+        gApplication = std::make_unique<app::QTarnApplication>(gArgc, gArgv);
+    }
+    return *gApplication;
+}
+
+void destroyTestApplication()
+{
+    gApplication.reset();
+}
+
+std::vector<QStringList> dialogCalls()
+{
+    QDir folder(dialogFolder());
+    QStringList files = folder.entryList(QDir::Files, QDir::Name);
+    std::vector<QStringList> calls;
+    for (const QString& name : files) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray data = file.readAll();
+        QStringList arguments;
+        for (const QByteArray& part : data.split('\0'))
+            arguments << QString::fromLocal8Bit(part);
+        if (!arguments.isEmpty() && arguments.last().isEmpty())
+            arguments.removeLast();
+        calls.push_back(arguments);
+    }
+    return calls;
+}
+
+void clearDialogCalls()
+{
+    QDir(dialogFolder()).removeRecursively();
+}
+
+struct AllLinesLog::Sink : spdlog::sinks::base_sink<std::mutex> {
+    std::vector<std::string> lines;
+
+    std::vector<std::string> copy()
+    {
+        std::lock_guard lock(mutex_);
+        return lines;
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& message) override
+    {
+        spdlog::memory_buf_t formatted;
+        formatter_->format(message, formatted);
+        lines.emplace_back(formatted.data(), formatted.size());
+    }
+    void flush_() override {}
+};
+
+AllLinesLog::AllLinesLog() : mSink(std::make_shared<Sink>())
+{
+    log::shutdown();
+    const char* argv[] = {"tarn_app_tests"};
+    log::init(1, argv);
+    // In front: the ring buffer stays the last sink, where the reports look for it.
+    auto& sinks = spdlog::default_logger()->sinks();
+    sinks.insert(sinks.begin(), mSink);
+}
+
+AllLinesLog::~AllLinesLog()
+{
+    log::shutdown();
+}
+
+std::vector<std::string> AllLinesLog::lines() const
+{
+    return mSink->copy();
+}
+
+int AllLinesLog::count(const std::string& text) const
+{
+    const auto all = lines();
+    return static_cast<int>(
+        std::count_if(all.begin(), all.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
+int AllLinesLog::find(const std::string& text, int from) const
+{
+    const auto all = lines();
+    for (int i = std::max(0, from); i < static_cast<int>(all.size()); ++i)
+        if (all[static_cast<std::size_t>(i)].find(text) != std::string::npos)
+            return i;
+    return -1;
+}
+
+int distinctColours(const QImage& image, int limit)
+{
+    std::set<QRgb> colours;
+    const QImage picture = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); y += 2) {
+        for (int x = 0; x < picture.width(); x += 2) {
+            colours.insert(picture.pixel(x, y));
+            if (static_cast<int>(colours.size()) >= limit)
+                return limit;
+        }
+    }
+    return static_cast<int>(colours.size());
+}
+
+std::string readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().toStdString();
+}
+
+} // namespace tarn::test

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <spdlog/sinks/base_sink.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tarn::app {
+class QTarnApplication;
+}
+
+// What the program's tests share: one Qt application for the tests that need one (made on first
+// use, destroyed when the tests end), the dialog tool's recorded calls, every line the default
+// logger writes and the screenshots.
+namespace tarn::test {
+
+// The process's test application, with the program's organisation and application names.
+app::QTarnApplication& testApplication();
+void destroyTestApplication();
+
+// The calls of the dialog tool's stand-in, oldest first, each as its argument list.
+std::vector<QStringList> dialogCalls();
+void clearDialogCalls();
+
+// Processes events until the condition holds or the time is up; whether it holds.
+template <typename Condition>
+bool waitFor(Condition condition, int milliseconds = 10000);
+
+// A fresh default logger (as the program makes it) that also keeps every line it is given.
+class AllLinesLog {
+public:
+    AllLinesLog();
+    ~AllLinesLog();
+    AllLinesLog(const AllLinesLog&) = delete;
+    AllLinesLog& operator=(const AllLinesLog&) = delete;
+    std::vector<std::string> lines() const;
+    int count(const std::string& text) const;
+    // The index of the first line at or after `from` that holds the text, -1 when none.
+    int find(const std::string& text, int from = 0) const;
+
+    struct Sink;
+
+private:
+    std::shared_ptr<Sink> mSink;
+};
+
+// How many distinct colours the picture holds (counting stops at `limit`).
+int distinctColours(const QImage& image, int limit = 16);
+
+std::string readFile(const QString& path);
+
+} // namespace tarn::test
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+template <typename Condition>
+bool tarn::test::waitFor(Condition condition, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include "app/AppTestSupport.h"
+#include "core/log.h"
+#include "app/ApplicationView.h"
+#include "app/Program.h"
+#include "app/QTarnApplication.h"
+#include "app/SelectionEditing.h"
+#include "app/StartupRegistrations.h"
+#include "app/TarnApplication.h"
+#include "tarnAppCore/files/AppFileUtils.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/ProjectHandler.h"
+#include "tarnAppCore/project/UndoEngine.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/tasks/MessagePopupModel.h"
+
+namespace tarn::app {
+namespace {
+
+void prepareProgram()
+{
+    if (spdlog::default_logger_raw() == nullptr) {
+        const char* argv[] = {"tarn_app_tests"};
+        log::init(1, argv);
+    }
+    test::testApplication();
+    registerProgramResources();
+    installProgramTypes();
+    installProgramServices();
+}
+
+QString settingsFolder()
+{
+    return QString::fromStdString(AppFileUtils::appDataPath()) + QStringLiteral("/settings");
+}
+
+// A settings folder that cannot be loaded is set aside as "settings.broken-<date-time>" and the
+// settings load again from the factory backup.
+TEST(ApplicationObject, AFailedFirstLoadSetsTheFolderAsideAndLoadsAgain)
+{
+    prepareProgram();
+    QDir(settingsFolder()).removeRecursively();
+    // The archive's name taken by a folder: the settings can neither be read nor restored there.
+    ASSERT_TRUE(QDir().mkpath(settingsFolder() + QStringLiteral("/mlpro.mls/blocked")));
+    test::AllLinesLog log;
+    {
+        TarnApplication app(test::testApplication());
+        EXPECT_EQ(TarnApplication::pInstance(), &app);
+        const int failed = log.find("Error when loading settings.");
+        const int deleting = log.find("Deleting settings", failed);
+        const int loading = log.find("] Loading settings", deleting);
+        EXPECT_GE(failed, 0);
+        EXPECT_GT(deleting, failed);
+        EXPECT_GT(loading, deleting);
+        EXPECT_EQ(app.settings().actSetting(AppSettingType::Slicer), "FDM Default");
+
+        app.cleanup();
+        app.cleanup();
+    }
+    EXPECT_EQ(TarnApplication::pInstance(), nullptr);
+    const QStringList kept = QDir(QString::fromStdString(AppFileUtils::appDataPath()))
+                                 .entryList({QStringLiteral("settings.broken-*")}, QDir::Dirs);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(QDir(QString::fromStdString(AppFileUtils::appDataPath()) + "/" + kept.first() + "/mlpro.mls/blocked").exists());
+    EXPECT_TRUE(QFileInfo(settingsFolder() + QStringLiteral("/mlpro.mls")).isFile());
+}
+
+// Records what the copy, cut, paste and delete commands ask of the project operations.
+class RecordingEditing : public SelectionEditing {
+public:
+    bool canCopy = true;
+    bool canDelete = true;
+    QStringList calls;
+    bool copyable() const override { return canCopy; }
+    bool deletable() const override { return canDelete; }
+    void copySelectedToClipBoard() override { calls << "copy"; }
+    void cutSelectedToClipBoard() override { calls << "cut"; }
+    void pasteSelectedFromClipboard() override { calls << "paste"; }
+    void removeSelected() override { calls << "remove"; }
+};
+
+class ApplicationCommands : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        prepareProgram();
+        app = new TarnApplication(test::testApplication());
+        app->newProject("Default Project");
+    }
+    static void TearDownTestSuite()
+    {
+        delete app;
+        app = nullptr;
+    }
+
+    // Answers the next message popup with the button and returns its title.
+    static std::shared_ptr<QString> answerNextPopup(int button)
+    {
+        auto title = std::make_shared<QString>();
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(&app->messagePopup(), &ModalPopupBase::showPopupChanged, app,
+                                       [title, connection, button](bool shown) {
+                                           if (!shown)
+                                               return;
+                                           QObject::disconnect(*connection);
+                                           *title = app->messagePopup().params().title();
+                                           QTimer::singleShot(0, app, [button] {
+                                               app->messagePopup().setReturnCode(button);
+                                               app->messagePopup().onClosed();
+                                           });
+                                       });
+        return title;
+    }
+
+    static TarnApplication* app;
+};
+
+TarnApplication* ApplicationCommands::app = nullptr;
+
+// Cut needs a selection that can be copied and deleted; paste always goes to the operations.
+TEST_F(ApplicationCommands, ClipboardCommandsFollowTheSelectionFlags)
+{
+    struct Case {
+        bool copyable;
+        bool deletable;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {true, true, {"copy", "cut", "paste", "remove"}},
+        {true, false, {"copy", "paste"}},
+        {false, true, {"paste", "remove"}},
+        {false, false, {"paste"}},
+    };
+    for (const Case& c : cases) {
+        RecordingEditing editing;
+        editing.canCopy = c.copyable;
+        editing.canDelete = c.deletable;
+        app->setSelectionEditing(&editing);
+        app->onCopySelectedToClipBoard();
+        app->onCutSelectedToClipBoard();
+        app->onPasteSelectedFromClipboard();
+        app->onRemoveSelected();
+        app->setSelectionEditing(nullptr);
+        EXPECT_EQ(editing.calls, c.calls) << c.copyable << c.deletable;
+    }
+    app->onPasteSelectedFromClipboard(); // nothing installed: nothing happens
+}
+
+// Undo with an empty stack still applies the active tool and sends no tree pause.
+TEST_F(ApplicationCommands, UndoAndRedoWithEmptyStacksOnlyStopTheTool)
+{
+    ASSERT_FALSE(app->services().undoEngine().canUndo());
+    QSignalSpy pause(app, &TarnApplication::treeViewRequestPause);
+    QSignalSpy stop(app, &TarnApplication::stopActiveToolRequested);
+    app->onUndo();
+    app->onRedo();
+    EXPECT_EQ(pause.count(), 0);
+    ASSERT_EQ(stop.count(), 2);
+    EXPECT_TRUE(stop.at(0).at(0).toBool()) << "the tool's change is applied";
+}
+
+// The page commands switch the project handler's page, pausing the tree and announcing the page.
+TEST_F(ApplicationCommands, PageCommandsSwitchTheActiveProject)
+{
+    QSignalSpy pages(app, &TarnApplication::activePageChanged);
+    QSignalSpy pause(app, &TarnApplication::treeViewRequestPause);
+    app->onChangePageToGCode();
+    EXPECT_EQ(app->activePage(), 2);
+    app->onChangePageToDesign();
+    EXPECT_EQ(app->activePage(), 0);
+    app->onChangePageToPrepare();
+    EXPECT_EQ(app->activePage(), 1);
+    app->setActivePageNumber(7);
+    EXPECT_EQ(app->activePage(), 1);
+    EXPECT_EQ(pages.count(), 3);
+    EXPECT_EQ(pause.count(), 3);
+}
+
+// A fresh default project closes after the simple question; a renamed one asks to save first, and
+// Cancel keeps the program open.
+TEST_F(ApplicationCommands, TheCloseQuestionDependsOnUnsavedChanges)
+{
+    app->newProject("Default Project");
+    EXPECT_FALSE(app->hasUnsavedChanges());
+    QSignalSpy quitting(&test::testApplication(), &QCoreApplication::aboutToQuit);
+
+    auto title = answerNextPopup(1);
+    app->onCloseClicked();
+    EXPECT_EQ(*title, QStringLiteral("CLOSE"));
+    EXPECT_EQ(app->messagePopup().params().message(), QStringLiteral("Do you want to close Marlow Pro?"));
+    EXPECT_EQ(app->messagePopup().params().buttonTexts(), (QStringList{"Yes", "Cancel"}));
+
+    app->setProjectName(QStringLiteral("Bracket"));
+    EXPECT_EQ(app->projectName(), QStringLiteral("Bracket"));
+    EXPECT_TRUE(app->hasUnsavedChanges());
+    title = answerNextPopup(2);
+    app->onCloseClicked();
+    EXPECT_EQ(app->messagePopup().params().message(), QStringLiteral("Do you want to save your project?"));
+    EXPECT_EQ(app->messagePopup().params().buttonTexts(), (QStringList{"Yes", "No", "Cancel"}));
+
+    // "No" in the new-project question discards the project and forgets the last project path.
+    title = answerNextPopup(1);
+    app->onNewProject();
+    EXPECT_EQ(*title, QStringLiteral("NEW PROJECT"));
+    EXPECT_EQ(app->projectName(), QStringLiteral("New Project"));
+    EXPECT_TRUE(app->lastProjectPath().empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quitting.count(), 0);
+    EXPECT_EQ(app->titleText(), QStringLiteral("Marlow Pro v1.2.0.125 Beta"));
+}
+
+// Nothing is sent, and no update check runs, until the user answered the one-time question; it is
+// asked only once a report service is configured.
+TEST_F(ApplicationCommands, ConsentIsAskedOnceAndOnlyWithAConfiguredService)
+{
+    GeneralSettings& general = app->generalSettings();
+    general.items().erase(TarnApplication::StatisticsConsentKey);
+    general.items().erase(TarnApplication::ReportServiceAddressKey);
+    EXPECT_TRUE(general.statisticsEnabled()) << "the stored default";
+    EXPECT_FALSE(app->statisticsConsent());
+    EXPECT_FALSE(app->autoUpdateConsent());
+    EXPECT_FALSE(app->askStatisticsConsent()) << "no service: no question";
+
+    general.items()[TarnApplication::ReportServiceAddressKey] = std::string("https://reports.example");
+    auto title = answerNextPopup(0);
+    EXPECT_TRUE(app->askStatisticsConsent());
+    EXPECT_EQ(*title, QStringLiteral("USAGE STATISTICS"));
+    EXPECT_TRUE(app->statisticsConsent());
+    EXPECT_TRUE(app->autoUpdateConsent());
+    EXPECT_FALSE(app->askStatisticsConsent()) << "asked once";
+
+    general.items()[TarnApplication::StatisticsConsentKey] = false;
+    EXPECT_FALSE(app->statisticsConsent());
+    general.items().erase(TarnApplication::StatisticsConsentKey);
+    general.items().erase(TarnApplication::ReportServiceAddressKey);
+}
+
+} // namespace
+} // namespace tarn::app

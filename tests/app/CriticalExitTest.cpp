@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTimer>
+
+#include "app/AppTestSupport.h"
+#include "app/CriticalExit.h"
+#include "app/QTarnApplication.h"
+#include "app/Reports.h"
+#include "core/log.h"
+
+namespace tarn::app {
+namespace {
+
+using test::AllLinesLog;
+
+// The dialog text as the user reads it: the tool shows markup, so the escaped text is read back.
+QString shownText(const QStringList& call)
+{
+    for (const QString& argument : call) {
+        if (argument.startsWith(QStringLiteral("--text="))) {
+            QString text = argument.mid(7);
+            text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+                .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            return text;
+        }
+    }
+    return {};
+}
+
+// An object whose event handler throws what it is told.
+class ThrowingObject : public QObject {
+public:
+    std::function<void()> thrower;
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            thrower();
+        return QObject::event(event);
+    }
+};
+
+class CriticalExit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::testApplication();
+        test::clearDialogCalls();
+        reports::setSendingAllowed(false);
+    }
+};
+
+TEST_F(CriticalExit, LogsTheArguments)
+{
+    struct Case {
+        std::vector<const char*> argv;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {{}, {"No executable path available from argv"}},
+        {{"/opt/marlow"}, {"Executable: /opt/marlow", "Arguments: "}},
+        {{"/opt/marlow", "a", "b c"}, {"Executable: /opt/marlow", "Arguments:  a b c"}},
+    };
+    for (const Case& c : cases) {
+        AllLinesLog log;
+        logArguments(static_cast<int>(c.argv.size()), c.argv.empty() ? nullptr : c.argv.data());
+        const auto lines = log.lines();
+        ASSERT_GE(lines.size(), c.lines.size());
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            const std::string& line = lines[lines.size() - c.lines.size() + i];
+            const std::string tail = line.substr(line.find("] ", line.find("[info]")) + 2);
+            EXPECT_EQ(tail.substr(0, tail.find_last_not_of('\n') + 1), c.lines[i]);
+        }
+    }
+}
+
+TEST_F(CriticalExit, QtMessagesKeepTheirLevel)
+{
+    AllLinesLog log;
+    handleQMessage(QtDebugMsg, QMessageLogContext(), QStringLiteral("debugging"));
+    handleQMessage(QtWarningMsg, QMessageLogContext(), QStringLiteral("warned"));
+    handleQMessage(QtCriticalMsg, QMessageLogContext(), QStringLiteral("critical"));
+    EXPECT_EQ(log.count("[info] [Qt debug] debugging"), 1);
+    EXPECT_EQ(log.count("[warning] [Qt] warned"), 1);
+    EXPECT_EQ(log.count("[error] [Qt] critical"), 1);
+}
+
+// An int thrown out of an event handler is logged, reported and shown; the program goes on.
+TEST_F(CriticalExit, AnExceptionInAnEventHandlerIsReportedAndTheProgramRunsOn)
+{
+    AllLinesLog log;
+    const std::string folder = QDir::tempPath().toStdString() + "/notify-logs/";
+    QDir().mkpath(QString::fromStdString(folder));
+    reports::setLogFolder(folder);
+    ThrowingObject object;
+    object.thrower = [] { throw 7; };
+    QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.count("[error] Unhandled int exception caught by QApplication::notify(): #7"), 1);
+
+    const auto calls = test::dialogCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].contains(QStringLiteral("--error")));
+    EXPECT_TRUE(calls[0].contains(QStringLiteral("--title=Marlow Pro")));
+    const QString text = shownText(calls[0]);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("A critical error happened during program execution. An error report is "
+                                               "available at: ") + QString::fromStdString(folder)))
+        << text.toStdString();
+    const QString report = text.mid(text.indexOf(QString::fromStdString(folder)));
+    EXPECT_TRUE(QFile::exists(report)) << report.toStdString();
+
+    // A second exception after the first exit returned is reported as well.
+    object.thrower = [] { throw std::runtime_error("second"); };
+    QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.count("Unhandled exception caught by QApplication::notify(): second"), 1);
+    EXPECT_EQ(test::dialogCalls().size(), 2u);
+}
+
+// The report path reaches the dialog as one argument, whatever it holds: no shell reads it.
+TEST_F(CriticalExit, AReportPathWithMarkupQuotesAndLineBreaksArrivesLiterally)
+{
+    AllLinesLog log;
+    const std::string folder = QDir::tempPath().toStdString() + "/a & \"b\" <c> $(touch x); 'd'\nline/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    reports::setLogFolder(folder);
+    handleCriticalExit(CriticalExitReason::GraphicsRequirement);
+    const auto calls = test::dialogCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    const QString text = shownText(calls[0]);
+    const QString prefix = QString::fromStdString(graphicsRequirementMessage(folder));
+    EXPECT_TRUE(text.startsWith(prefix)) << text.toStdString();
+    EXPECT_FALSE(QFile::exists(QStringLiteral("x")));
+    for (const QString& argument : calls[0])
+        EXPECT_FALSE(argument.contains(QLatin1Char('<')) || argument.contains(QLatin1Char('"')))
+            << "markup and quotes are escaped for the dialog's markup";
+}
+
+} // namespace
+} // namespace tarn::app

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <nlohmann/json.hpp>
+
+#include "app/AppTestSupport.h"
+
+namespace tarn::app {
+namespace {
+
+// The built program as a process of its own, with a temporary folder of its own.
+class ProgramProcess : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        temp = QDir::tempPath() + QStringLiteral("/process-") +
+               QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        QDir(temp).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(temp));
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temp);
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+    }
+    void TearDown() override
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+
+    void start() { process.start(QStringLiteral(TARN_PROGRAM_PATH), QStringList()); }
+
+    // Whether a window titled exactly "Marlow Pro" is mapped, by the X server's own account.
+    static bool windowMapped()
+    {
+        QProcess xwininfo;
+        xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+        if (!xwininfo.waitForFinished(10000))
+            return false;
+        return xwininfo.readAllStandardOutput().contains("\"Marlow Pro\":");
+    }
+
+    QStringList reports() const
+    {
+        return QDir(temp + QStringLiteral("/MarlowPro_logs"))
+            .entryList({QStringLiteral("Marlow Pro *.txt")}, QDir::Files, QDir::Name);
+    }
+
+    QString temp;
+    QProcessEnvironment environment;
+    QProcess process;
+};
+
+// The window appears within 60 s; SIGINT does nothing; SIGTERM logs its line, saves a report
+// without the user name and ends the program with status 255.
+TEST_F(ProgramProcess, ShowsTheWindowIgnoresInterruptsAndEndsOnTerminationWithAReport)
+{
+    start();
+    ASSERT_TRUE(process.waitForStarted(10000));
+    QElapsedTimer timer;
+    timer.start();
+    bool mapped = false;
+    while (!mapped && timer.elapsed() < 60000 && process.state() == QProcess::Running) {
+        process.waitForReadyRead(500);
+        mapped = windowMapped();
+    }
+    ASSERT_TRUE(mapped) << process.readAll().toStdString();
+
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    EXPECT_FALSE(process.waitForFinished(1500)) << "an interrupt does not end the program";
+
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 255);
+    const std::string output = process.readAll().toStdString();
+    EXPECT_NE(output.find("Application version: 1.2.0.125"), std::string::npos);
+    EXPECT_NE(output.find("Program execution interrupted by a termination signal"), std::string::npos) << output;
+
+    const QStringList saved = reports();
+    ASSERT_EQ(saved.size(), 1);
+    const std::string report = test::readFile(temp + QStringLiteral("/MarlowPro_logs/") + saved.first());
+    EXPECT_EQ(report.find("UserName"), std::string::npos);
+    const nlohmann::json parsed = nlohmann::json::parse(report);
+    EXPECT_EQ(parsed.at("ProgramVersion"), "1.2.0.125");
+    EXPECT_FALSE(parsed.at("Log").empty());
+}
+
+// A machine below OpenGL 4.0 ends through the critical exit: the graphics-requirement text with the
+// report path reaches the dialog, the report holds the driver's facts, and the status is 1.
+TEST_F(ProgramProcess, BelowOpenGL4EndsWithTheGraphicsRequirementMessage)
+{
+    environment.insert(QStringLiteral("MESA_GL_VERSION_OVERRIDE"), QStringLiteral("3.3"));
+    process.setProcessEnvironment(environment);
+    start();
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 1) << process.readAll().toStdString();
+
+    const QStringList saved = reports();
+    ASSERT_EQ(saved.size(), 1);
+    const QString path = temp + QStringLiteral("/MarlowPro_logs/") + saved.first();
+    const nlohmann::json report = nlohmann::json::parse(test::readFile(path));
+    EXPECT_TRUE(report.contains("GPUVendor"));
+    EXPECT_TRUE(report.contains("GLVersion"));
+    EXPECT_LT(std::stod(report.value("GLActualVersion", std::string("0"))), 4.0);
+
+    QDir calls(temp + QStringLiteral("/dialog-calls"));
+    const QStringList files = calls.entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const std::string arguments = test::readFile(calls.filePath(files.first()));
+    EXPECT_NE(arguments.find("Your graphics card or driver doesn't meet the minimum requirements (OpenGL 4.0)."),
+              std::string::npos);
+    EXPECT_NE(arguments.find(("An error report is available at: " + path).toStdString()), std::string::npos)
+        << arguments;
+}
+
+} // namespace
+} // namespace tarn::app

@@ -161,6 +161,8 @@ protected:
 
 TEST_F(PrepareEditHistory, UndoAndRedoOfEveryStepRestoreBothPagesExactly)
 {
+    // Names stay as given (copies share them), so that no renaming blurs the comparison.
+    services.projectHandler().setNameResolvingEnabled(false);
     design.setNameResolvingEnabled(false);
     prepare.setNameResolvingEnabled(false);
     turnEventLoop();

@@ -39,8 +39,10 @@ ApplicationServices::~ApplicationServices()
     mSelectionHandler.reset();
     mProjectOperations.reset();
     mSequenceIdHandler.reset();
-    // The history holds detached objects that references may point to: it goes while the tree is
-    // still there.
+    // The history (an open step included) holds detached objects that references may point to: it
+    // goes while the tree is still there.
+    mUndoEngine->setAutoClosePendingOperationGroup(true);
+    mUndoEngine->onClosePendingOperationGroup();
     mUndoEngine->clear();
     mClipBoard->clear();
     mProjectHandler.reset();

@@ -164,6 +164,39 @@ TEST_F(ProjectOperations, MovingOrDeletingOnTheGCodePageOnlyLogs)
     EXPECT_EQ(part->parent(), &design);
 }
 
+TEST_F(ProjectOperations, MovingBetweenTraysCopiesWhatMayNotLeaveItsPlace)
+{
+    ProjectObject* a = addDesignObject("A");
+    ProjectObject* b = addDesignObject("B");
+    ProjectObject* group = groupDesign(ProjectObjectSet{a, b});
+    turnEventLoop();
+    showPage(app::PageType::Prepare);
+    PrinterObject* second = prepare.createNewTray(true, false, false);
+    ProjectObjectReference* member = onlyReferenceOn(defaultTray(), *a);
+    ProjectObjectReference* copy = onlyReferenceOn(defaultTray(), *group)->clone();
+    copy->setParent(&defaultTray());
+    turnEventLoop();
+    const std::string before = treeDump(prepare);
+
+    operations.moveOrCopyObjects(ProjectObjectSet{member}, *second);
+    EXPECT_TRUE(member->hasRemovedFlag());
+    EXPECT_EQ(member->parent()->referredObject(), group);
+    const auto copied = ManuHelper::findAllReferencesTo(*second, *a);
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_TRUE(copied[0]->isManualCopy());
+    EXPECT_FALSE(copied[0]->hasRemovedFlag());
+    EXPECT_TRUE(copied[0]->visible());
+    EXPECT_EQ(copied[0]->parent(), second);
+
+    // A manual copy lying on the tray may be dragged: it moves.
+    operations.moveOrCopyObjects(ProjectObjectSet{copy}, *second);
+    EXPECT_EQ(copy->parent(), second);
+    turnEventLoop();
+    EXPECT_EQ(engine.undoDisplayName(), "Move/Copy object(s)");
+    engine.undo();
+    EXPECT_EQ(treeDump(prepare), before);
+}
+
 // Answers the message popup with a button and a state of its check box.
 class PopupAnswer {
 public:

@@ -6,6 +6,8 @@
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectHandler.h"
+#include "tarnAppCore/project/ProjectOperations.h"
+#include "tarnAppCore/project/ProjectSelectionHandler.h"
 #include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/strategies/StrategyRegistry.h"
@@ -26,13 +28,23 @@ ApplicationServices::ApplicationServices()
     mProjectHandler = std::make_unique<ProjectHandler>(*this);
     mSequenceIdHandler = std::make_unique<SequenceIdHandler>(*this);
     setStrategyRegistry(mSequenceIdHandler.get());
+    mProjectOperations = std::make_unique<ProjectOperations>(*mUndoEngine);
+    mSelectionHandler = std::make_unique<ProjectSelectionHandler>(nullptr, *mProjectHandler, *mClipBoard);
 }
 
 ApplicationServices::~ApplicationServices()
 {
     if (strategyRegistry() == mSequenceIdHandler.get())
         setStrategyRegistry(nullptr);
+    mSelectionHandler.reset();
+    mProjectOperations.reset();
     mSequenceIdHandler.reset();
+    // The history (an open step included) holds detached objects that references may point to: it
+    // goes while the tree is still there.
+    mUndoEngine->setAutoClosePendingOperationGroup(true);
+    mUndoEngine->onClosePendingOperationGroup();
+    mUndoEngine->clear();
+    mClipBoard->clear();
     mProjectHandler.reset();
     mClipBoard.reset();
     mUndoEngine.reset();

@@ -18,6 +18,8 @@ class MessagePopupModel;
 class MessagePopupParams;
 class PrepareProject;
 class ProjectBase;
+class ProjectOperations;
+class ProjectSelectionHandler;
 class ProjectHandler;
 class ProjectObject;
 class SequenceIdHandler;
@@ -33,7 +35,8 @@ public:
     // Which property the 3D view colours objects by.
     enum class ObjectColoring { Design, Strategy, Head };
 
-    // Made in this order: undo engine, clipboard, project handler, registry.
+    // Made in this order: undo engine, clipboard, project handler, registry, project operations,
+    // selection capabilities.
     ApplicationServices();
     ApplicationServices(const ApplicationServices&) = delete;
     ApplicationServices& operator=(const ApplicationServices&) = delete;
@@ -47,6 +50,8 @@ public:
     ClipBoard& clipBoard() const { return *mClipBoard; }
     ProjectHandler& projectHandler() const { return *mProjectHandler; }
     SequenceIdHandler& sequenceIdHandler() const { return *mSequenceIdHandler; }
+    ProjectOperations& projectOperations() const { return *mProjectOperations; }
+    ProjectSelectionHandler& selectionHandler() const { return *mSelectionHandler; }
     // The page project on screen (null only while the handler is cleared).
     ProjectBase* project() const;
     DesignProject& designProject() const;
@@ -84,16 +89,24 @@ public:
                               ProjectObject* newParent);
     void onTarnProjectSelectionChanged(const ProjectBase& project, ProjectObject& object);
     void emitProjectNameChanged(const std::string& name);
+    // The project tree view stops (true) and resumes (false) updating around a structural edit.
+    void emitTreeViewRequestPause(bool pause) { treeViewRequestPause(pause); }
+    // Asks for the settings to be written to their default place (the settings loader answers).
+    void saveSettings() { settingsSaveRequested(); }
 
     Signal<void(ProjectBase&, ProjectObject&, ProjectObject*, ProjectObject*)> projectChanged;
     Signal<void(const ProjectBase&, ProjectObject&)> projectSelectionChanged;
     Signal<void(const std::string&)> projectNameChanged;
+    Signal<void(bool)> treeViewRequestPause;
+    Signal<void()> settingsSaveRequested;
 
 private:
     std::unique_ptr<UndoEngine> mUndoEngine;
     std::unique_ptr<ClipBoard> mClipBoard;
     std::unique_ptr<ProjectHandler> mProjectHandler;
     std::unique_ptr<SequenceIdHandler> mSequenceIdHandler;
+    std::unique_ptr<ProjectOperations> mProjectOperations;
+    std::unique_ptr<ProjectSelectionHandler> mSelectionHandler;
     AppSettings* mSettings = nullptr;
     MessagePopupModel* mMessagePopup = nullptr;
     ObjectColoring mObjectColoring = ObjectColoring::Design;

@@ -16,6 +16,9 @@ public:
 
     // Empties the tree and restores the name.
     void clear() override;
+    // Objects dropped on an object are grouped with it beside it; on anything else they are put
+    // under the target keeping their place. Recorded into the pending undo group.
+    void addObjects(const ProjectObjectSet& objects, ProjectObject* target) override;
 
     ApplicationServices& application() const { return mApplication; }
 

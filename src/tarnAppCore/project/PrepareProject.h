@@ -1,30 +1,101 @@
 #pragma once
 
+#include <unordered_set>
+
+#include "core/DynamicArray.h"
+#include "core/Signal.h"
 #include "tarnAppCore/project/ProjectBase.h"
 
 namespace tarn::app {
 
 class ApplicationServices;
 class DesignProject;
+class PrinterObject;
+class ProjectObjectReference;
 
 // The prepare page's project: the printer trays with the references to the design objects they
-// print. Named "Prepare Project".
+// print, groups of such references and objects made on the prepare page. Named "Prepare Project".
+// The design project stays the single owner of meshes; the prepare project arranges references to
+// them, follows the changes of the design page (the onDesign handlers) and carries out the edits
+// made on the prepare page. Every change is recorded into the undo engine's pending group, so it
+// joins the user action that caused it.
 class PrepareProject : public ProjectBase {
 public:
     static constexpr const char* defaultName = "Prepare Project";
 
     PrepareProject(ApplicationServices& application, DesignProject& designProject);
-    ~PrepareProject() override = default;
+    ~PrepareProject() override;
 
-    // Empties the tree and restores the name.
+    // Empties the tree, restores the name and forgets the default tray.
     void clear() override;
+    // A default tray when there is none.
+    void createDefaultObjects();
+    // A new tray "Tray #<n>" showing the active printer.
+    PrinterObject* createNewTray(bool autoPlace, bool makeDefault, bool undoable);
+    // Every tray at any depth, in walk order.
+    DynamicArray<PrinterObject*> printers() const;
+    PrinterObject* defaultPrinter() const { return mDefaultPrinter; }
+
+    // References; null for a design object that cannot be referred to.
+    ProjectObject* createReferenceTo(ProjectObject& designObject, ProjectObject* parent);
+    ProjectObjectReference* createReferenceToObject(ProjectObject& designObject, ProjectObject* parent);
+    ProjectObject* createReferenceToGroup(ProjectObject& group, ProjectObject* parent);
+
+    // Activation, loading and refreshing.
+    void onProjectActivated(ProjectBase* project);
+    void updateProject();
+    void onProjectLoaded();
+    void updateReferences();
+
+    void onProjectChanged(ProjectObject& object, ProjectObject* oldParent, ProjectObject* newParent) override;
+    void extendSelectionToTransformables() const override;
+    ProjectObject* findSuitableParentInTree(const ProjectObjectSet& objects, ProjectObject* target) override;
+
+    // Prepare-page edits.
+    void addObjects(const ProjectObjectSet& objects, ProjectObject* target) override;
+    void moveObjects(const ProjectObjectSet& objects, ProjectObject& target);
+    void moveObjectsToPrinter(const ProjectObjectSet& objects, ProjectObject& target);
+    void removeObjects(const ProjectObjectSet& objects);
+
+    // Removed flags.
+    void applyRemovedFlagTo(ProjectObjectReference& reference, bool removed);
+    void updateRemovedFlagOnGroups(UndoOperationGroup* group);
+    static void updateRemovedFlagFromParent(ProjectObjectReference& reference, const ProjectObject& parent);
+
+    // Sliceable objects: references and objects that are not groups.
+    DynamicArray<ProjectObject*> sliceableObjectsFromSelection() const;
+    static DynamicArray<ProjectObject*> sliceableObjects(const ProjectObjectSet& objects);
+    static DynamicArray<ProjectObject*> sliceableObjectsOf(const ProjectObject& object);
+    // The trays of the selected objects; with nothing found and the fallback, the default tray.
+    std::unordered_set<PrinterObject*> printersFromSelection(bool fallBackToDefault);
+
+    // Tray placement.
+    // Lines the trays up along X in the order of their names.
+    void autoPlacePrinters(UndoOperationGroup* group);
+    // Repacks the trays (all of them for an empty list) while the prepare page is active.
+    void autoPackPrinters(const DynamicArray<PrinterObject*>& trays);
+
+    // Propagation of design-page changes.
+    void onDesignAddObject(ProjectObject& object, ProjectObject& designParent);
+    void onDesignRemoveObjects(const ProjectObjectSet& objects);
+    void onDesignMoveObjects(const ProjectObjectSet& objects, ProjectObject& newDesignParent);
+    void onDesignGroupObjects(ProjectObject& newGroup, const ProjectObjectSet& objects);
+    void onDesignUngroup(ProjectObject& group);
+    void replaceObject(ProjectObject& oldObject, ProjectObject& newObject);
 
     ApplicationServices& application() const { return mApplication; }
     DesignProject& designProject() const { return mDesignProject; }
 
+    // Raised with every reference whose removed flag applyRemovedFlagTo changes.
+    Signal<void(ProjectObjectReference*)> removedFlagChanged;
+
 private:
+    UndoOperationGroup* pendingGroup() const;
+    void onDefaultPrinterDeleted(ProjectObject* tray);
+
     ApplicationServices& mApplication;
     DesignProject& mDesignProject;
+    PrinterObject* mDefaultPrinter = nullptr;
 };
 
 } // namespace tarn::app

@@ -45,9 +45,12 @@ void ProjectBase::onSelectedChanged(ProjectObject* object)
 
 namespace {
 
-// Contours held by a contour container keep the names their container gives them.
+// Contours held by a contour container keep the names their container gives them; a reference
+// shows the name of the design object it stands for, as do its copies beside it.
 bool keepsItsName(const ProjectObject& object)
 {
+    if (object.objectType() == ProjectObjectType::Reference && object.referredObject() != nullptr)
+        return true;
     if (object.objectType() != ProjectObjectType::Contour)
         return false;
     const ProjectObject* up = object.parent();

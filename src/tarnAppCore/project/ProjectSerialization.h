@@ -5,6 +5,7 @@ namespace tarn::app {
 class PrinterObject;
 class ProjectHandler;
 class ProjectObject;
+class ProjectObjectReference;
 class SequenceIdHandler;
 
 // The writer of the project document. A project object hands itself to the overload of its own
@@ -16,6 +17,8 @@ public:
     virtual void serialize(const ProjectHandler& handler, const SequenceIdHandler& sequenceIdHandler) = 0;
     virtual void serialize(const ProjectObject& object) = 0;
     virtual void serialize(const PrinterObject& tray) = 0;
+    // A reference; writers that know no reference fields write it as a plain object.
+    virtual void serialize(const ProjectObjectReference& reference);
 };
 
 // The reader of the project document. deserialize(handler, registry) fills the page projects and
@@ -26,6 +29,8 @@ public:
     virtual bool deserialize(ProjectHandler& handler, SequenceIdHandler& sequenceIdHandler) = 0;
     virtual void deserialize(ProjectObject& object) = 0;
     virtual void deserialize(PrinterObject& tray) = 0;
+    // A reference; readers that know no reference fields read it as a plain object.
+    virtual void deserialize(ProjectObjectReference& reference);
 };
 
 } // namespace tarn::app

@@ -24,6 +24,8 @@ void MessagePopupModel::beforeShowing(const QString& title, const QString& messa
     mParams.setButtonsAlignment(static_cast<UIHorizontalAlignment>(given->buttonsAlignment()));
     mParams.setImportantButtonIndex(given->importantButtonIndex());
     mParams.setIcon(given->icon());
+    mParams.setCheckBoxText(given->checkBoxText());
+    mParams.setCheckBoxChecked(given->checkBoxChecked());
     Q_EMIT paramsChanged(paramsVariant());
 }
 

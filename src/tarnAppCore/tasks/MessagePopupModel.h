@@ -25,6 +25,8 @@ public:
     // here win over those in params.
     int show(const QString& title, const QString& message, const MessagePopupParams* params);
     const MessagePopupParams& params() const { return mParams; }
+    // Called by QML when the user ticks or clears the popup's check box.
+    Q_INVOKABLE void setCheckBoxChecked(bool checked) { mParams.setCheckBoxChecked(checked); }
     QVariant paramsVariant() const;
 
 Q_SIGNALS:

@@ -24,6 +24,8 @@ class MessagePopupParams : public QObject {
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString message READ message CONSTANT)
     Q_PROPERTY(QString icon READ icon CONSTANT)
+    Q_PROPERTY(QString checkBoxText READ checkBoxText CONSTANT)
+    Q_PROPERTY(bool checkBoxChecked READ checkBoxChecked WRITE setCheckBoxChecked NOTIFY checkBoxCheckedChanged)
 public:
     MessagePopupParams();
     explicit MessagePopupParams(QObject* parent);
@@ -43,6 +45,21 @@ public:
     // An image URL.
     const QString& icon() const { return mIcon; }
     void setIcon(const QString& icon) { mIcon = icon; }
+    // A check box under the message ("Don't ask again"); none while the text is empty. The user's
+    // choice is read from the popup model's params once the popup has answered.
+    const QString& checkBoxText() const { return mCheckBoxText; }
+    void setCheckBoxText(const QString& text) { mCheckBoxText = text; }
+    bool checkBoxChecked() const { return mCheckBoxChecked; }
+    void setCheckBoxChecked(bool checked)
+    {
+        if (checked == mCheckBoxChecked)
+            return;
+        mCheckBoxChecked = checked;
+        Q_EMIT checkBoxCheckedChanged(checked);
+    }
+
+Q_SIGNALS:
+    void checkBoxCheckedChanged(bool checked);
 
 private:
     int mButtonsAlignment = UIHAlign_Center;
@@ -51,6 +68,8 @@ private:
     QString mMessage;
     QString mIcon = QStringLiteral("qrc:/svg/alert-circle-outline.svg");
     QStringList mButtonTexts{QStringLiteral("OK")};
+    QString mCheckBoxText;
+    bool mCheckBoxChecked = false;
 };
 
 } // namespace tarn::app

@@ -1,0 +1,200 @@
+#include <map>
+#include <vector>
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+
+#include "core/Assert.h"
+#include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/ManuHelper.h"
+#include "tarnAppCore/project/MoveUndoOperation.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectObjectReference.h"
+#include "tarnAppCore/project/TransformUndoOperation.h"
+#include "tarnAppCore/project/UndoOperation.h"
+#include "tarnAppCore/trays/PrinterObject.h"
+
+namespace tarn::app {
+
+void PrepareProject::onDesignAddObject(ProjectObject& object, ProjectObject& designParent)
+{
+    UndoOperationGroup* group = pendingGroup();
+    if (&designParent == static_cast<ProjectObject*>(&mDesignProject)) {
+        if (mDefaultPrinter == nullptr)
+            return;
+        if (ProjectObject* reference = createReferenceTo(object, mDefaultPrinter))
+            group->push_back(new MoveUndoOperation(reference, nullptr, mDefaultPrinter, false));
+        return;
+    }
+    const DynamicArray<ProjectObjectReference*> parentReferences = ManuHelper::findAllReferencesTo(*this, designParent);
+    if (!TARN_ASSERT_TEXT(!parentReferences.empty(), "!parentRefs.empty()",
+                          fmt::format(fmt::runtime("No Reference to Group found: {}"), object.name())))
+        return;
+    for (ProjectObjectReference* groupReference : parentReferences) {
+        ProjectObject* reference = createReferenceTo(object, groupReference);
+        if (reference == nullptr)
+            continue;
+        group->push_back(new MoveUndoOperation(reference, nullptr, groupReference, false));
+        if (ProjectObjectReference* asReference = ManuHelper::asReference(reference))
+            updateRemovedFlagFromParent(*asReference, *groupReference);
+    }
+}
+
+void PrepareProject::onDesignRemoveObjects(const ProjectObjectSet& objects)
+{
+    if (objects.empty())
+        return;
+    std::vector<ProjectObjectReference*> collected;
+    for (ProjectObject* designObject : objects)
+        for (ProjectObjectReference* reference : ManuHelper::findAllReferencesTo(*this, *designObject))
+            collected.push_back(reference);
+    if (collected.empty())
+        return;
+    UndoOperationGroup* group = pendingGroup();
+    for (ProjectObjectReference* reference : collected) {
+        ProjectObject* former = reference->parent();
+        if (former == nullptr)
+            continue;
+        group->push_back(new MoveUndoOperation(reference, former, nullptr, false));
+        reference->setParent(nullptr);
+        if (isObjectGroup(former) && former->numChildren() < 2 && former->parent() != nullptr)
+            ungroup(former, group);
+    }
+}
+
+void PrepareProject::onDesignMoveObjects(const ProjectObjectSet& objects, ProjectObject& newDesignParent)
+{
+    UndoOperationGroup* group = pendingGroup();
+    std::map<const ProjectObject*, glm::vec3> scales;
+    ProjectObjectSet trays;
+    for (ProjectObject* designObject : objects) {
+        for (ProjectObjectReference* reference : ManuHelper::findAllReferencesTo(*this, *designObject)) {
+            if (reference->isManualCopy() || reference->parent() == nullptr)
+                continue;
+            if (PrinterObject* tray = ManuHelper::trayOf(reference))
+                trays.insert(tray);
+            scales[designObject] = ProjectObjectReference::columnLengths(reference->transform());
+            group->push_back(new MoveUndoOperation(reference, reference->parent(), nullptr, true));
+            reference->setParentKeepAbsoluteTransform(nullptr);
+        }
+    }
+    const bool toTopLevel = &newDesignParent == static_cast<ProjectObject*>(&mDesignProject);
+    for (ProjectObject* designObject : objects) {
+        const auto remembered = scales.find(designObject);
+        if (toTopLevel) {
+            for (ProjectObject* tray : trays) {
+                ProjectObject* reference = createReferenceTo(*designObject, nullptr);
+                if (reference == nullptr)
+                    continue;
+                if (remembered != scales.end())
+                    reference->transform().setScaling(remembered->second);
+                group->push_back(new MoveUndoOperation(reference, nullptr, tray, true));
+                reference->setParent(tray);
+            }
+            continue;
+        }
+        for (ProjectObjectReference* groupReference : ManuHelper::findAllReferencesTo(*this, newDesignParent)) {
+            ProjectObject* reference = createReferenceTo(*designObject, nullptr);
+            if (reference == nullptr)
+                continue;
+            if (remembered != scales.end())
+                reference->transform().setScaling(remembered->second);
+            group->push_back(new MoveUndoOperation(reference, nullptr, groupReference, false));
+            reference->setParent(groupReference);
+            if (ProjectObjectReference* asReference = ManuHelper::asReference(reference))
+                updateRemovedFlagFromParent(*asReference, *groupReference);
+        }
+    }
+}
+
+void PrepareProject::onDesignGroupObjects(ProjectObject& newGroup, const ProjectObjectSet& objects)
+{
+    UndoOperationGroup* group = pendingGroup();
+    std::vector<ProjectObject*> candidates;
+    for_self_and_each([&](ProjectObject* candidate) {
+        if (ManuHelper::hasChildReferenceToAllOf(*candidate, objects, true))
+            candidates.push_back(candidate);
+    });
+    // An empty set would match every candidate for ever.
+    if (objects.empty())
+        return;
+    for (ProjectObject* candidate : candidates) {
+        while (ManuHelper::hasChildReferenceToAllOf(*candidate, objects, true)) {
+            ProjectObjectReference* groupReference = createReferenceToObject(newGroup, candidate);
+            if (groupReference == nullptr)
+                return;
+            groupReference->setExpanded(true);
+            group->push_back(new MoveUndoOperation(groupReference, nullptr, candidate, false));
+            updateRemovedFlagFromParent(*groupReference, *candidate);
+            for (ProjectObject* member : objects) {
+                ProjectObject* chosen = nullptr;
+                ProjectObject* lastCopy = nullptr;
+                candidate->for_each_child([&](ProjectObject* child) {
+                    const ProjectObjectReference* reference = ManuHelper::asReference(child);
+                    if (reference == nullptr || reference->referredObject() != member)
+                        return;
+                    if (!reference->isManualCopy()) {
+                        if (chosen == nullptr)
+                            chosen = child;
+                    } else {
+                        lastCopy = child;
+                    }
+                });
+                if (chosen == nullptr)
+                    chosen = lastCopy;
+                if (chosen == nullptr)
+                    chosen = createReferenceTo(*member, nullptr);
+                if (chosen == nullptr)
+                    continue;
+                const _3d::Transform<float> before = chosen->transform();
+                group->push_back(new MoveUndoOperation(chosen, chosen->parent(), groupReference, false));
+                chosen->setParent(groupReference);
+                if (ProjectObjectReference* reference = ManuHelper::asReference(chosen))
+                    reference->updateTransformToReferred();
+                const _3d::Transform<float>& after = chosen->transform();
+                if (!(before.rotationAndScale() == after.rotationAndScale())
+                    || !(before.translation() == after.translation()))
+                    group->push_back(new TransformUndoOperation(chosen, before, after));
+            }
+        }
+    }
+    removeEmptyGroups(group);
+}
+
+void PrepareProject::onDesignUngroup(ProjectObject& designGroup)
+{
+    UndoOperationGroup* group = pendingGroup();
+    for (ProjectObjectReference* reference : ManuHelper::findAllReferencesTo(*this, designGroup))
+        if (reference->parent() != nullptr)
+            ungroup(reference, group);
+}
+
+void PrepareProject::replaceObject(ProjectObject& oldObject, ProjectObject& newObject)
+{
+    const DynamicArray<ProjectObjectReference*> references = ManuHelper::findAllReferencesTo(*this, oldObject);
+    if (references.empty())
+        return;
+    UndoOperationGroup* group = pendingGroup();
+    for (ProjectObjectReference* old : references) {
+        ProjectObject* up = old->parent();
+        if (up == nullptr)
+            continue;
+        ProjectObject* created = createReferenceTo(newObject, up);
+        if (created == nullptr)
+            continue;
+        created->setTransform(old->transform());
+        created->for_self_and_each([&](ProjectObject* below) {
+            if (ProjectObjectReference* reference = ManuHelper::asReference(below)) {
+                reference->setRemovedFlag(old->hasRemovedFlag());
+                reference->setVisible(!old->hasRemovedFlag());
+                reference->setManualCopy(old->isManualCopy());
+            }
+        });
+        group->push_back(new MoveUndoOperation(created, nullptr, up, false));
+        group->push_back(new MoveUndoOperation(old, up, nullptr, false));
+        old->setParent(nullptr);
+    }
+    updateRemovedFlagOnGroups(group);
+}
+
+} // namespace tarn::app

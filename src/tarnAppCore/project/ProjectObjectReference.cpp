@@ -1,0 +1,246 @@
+#include "tarnAppCore/project/ProjectObjectReference.h"
+
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "tarnAppCore/project/ProjectBase.h"
+#include "tarnAppCore/project/ProjectSerialization.h"
+#include "tarnAppCore/project/ManuHelper.h"
+#include "tarnAppCore/trays/PrinterObject.h"
+
+namespace tarn::app {
+
+namespace {
+
+bool usableScale(float value)
+{
+    return std::isfinite(value) && value != 0.0f;
+}
+
+} // namespace
+
+glm::vec3 ProjectObjectReference::columnLengths(const _3d::Transform<float>& transform)
+{
+    const auto& matrix = transform.rotationAndScale();
+    return {glm::length(matrix[0]), glm::length(matrix[1]), glm::length(matrix[2])};
+}
+
+ProjectObjectReference::ProjectObjectReference(ProjectObject& referred) : mReferred(&referred)
+{
+    mReferredScale = columnLengths(referred.transform());
+    transform().setScaling(mReferredScale);
+    setMesh(referred.mesh());
+    setTexture(referred.texture(0), 0);
+    setName(referred.name());
+    setColorSetting(referred.colorSetting());
+    setRole(referred.role());
+    setStrategy(referred.strategy());
+    setObjectType(ProjectObjectType::Reference);
+    connectSignals();
+    rememberReferredTransform();
+}
+
+ProjectObjectReference::ProjectObjectReference(const ProjectObjectReference& other)
+    : ProjectObject(other), mReferred(other.mReferred), mReferredScale(other.mReferredScale),
+      mManualCopy(other.mManualCopy), mRemoved(other.mRemoved)
+{
+    mReferredTransform = other.mReferredTransform;
+    connectSignals();
+}
+
+ProjectObjectReference::ProjectObjectReference(ProjectObjectReference&& other)
+    : ProjectObjectReference(static_cast<const ProjectObjectReference&>(other))
+{
+}
+
+ProjectObjectReference::~ProjectObjectReference()
+{
+    disconnectSignals();
+    mReferred = nullptr;
+    setParent(nullptr);
+}
+
+ProjectObjectReference* ProjectObjectReference::clone() const
+{
+    auto* copy = new ProjectObjectReference(*this);
+    copy->mManualCopy = true;
+    return copy;
+}
+
+ProjectObjectReference* ProjectObjectReference::cloneWithoutChildren() const
+{
+    // Without a referred object there is nothing to mirror; the copy then stands for nothing but
+    // keeps the fields.
+    auto* copy = mReferred != nullptr ? new ProjectObjectReference(*mReferred) : nullptr;
+    if (copy == nullptr)
+        return nullptr;
+    copyFields(*this, *copy);
+    copy->setObjectType(ProjectObjectType::Reference);
+    copy->mReferredTransform = mReferredTransform;
+    copy->mReferredScale = mReferredScale;
+    copy->mManualCopy = true;
+    copy->mRemoved = mRemoved;
+    return copy;
+}
+
+void ProjectObjectReference::serializeTo(SerializerBase& serializer) const
+{
+    serializer.serialize(*this);
+}
+
+void ProjectObjectReference::deserializeFrom(DeserializerBase& deserializer)
+{
+    deserializer.deserialize(*this);
+}
+
+void ProjectObjectReference::connectSignals()
+{
+    if (mReferred == nullptr)
+        return;
+    mReferred->objectDeleted.connect<&ProjectObjectReference::onReferredDeleted>(this);
+    mReferred->propertyChanged.connect<&ProjectObjectReference::onReferredPropertyChanged>(this);
+}
+
+void ProjectObjectReference::disconnectSignals()
+{
+    if (mReferred == nullptr)
+        return;
+    mReferred->objectDeleted.disconnect<&ProjectObjectReference::onReferredDeleted>(this);
+    mReferred->propertyChanged.disconnect<&ProjectObjectReference::onReferredPropertyChanged>(this);
+}
+
+void ProjectObjectReference::onReferredDeleted(ProjectObject* object)
+{
+    if (object == mReferred)
+        mReferred = nullptr;
+}
+
+void ProjectObjectReference::onReferredPropertyChanged(ProjectObject* object, ProjectObjectProperty property)
+{
+    if (object != mReferred || mReferred == nullptr)
+        return;
+    if (property == ProjectObjectProperty::All || hasProperty(property, ProjectObjectProperty::Name))
+        setName(mReferred->name());
+}
+
+void ProjectObjectReference::rememberReferredTransform()
+{
+    if (mReferred == nullptr)
+        return;
+    mReferredTransform.setRotationAndScale(mReferred->transform().rotationAndScale());
+    mReferredTransform.setTranslation(mReferred->transform().translation());
+}
+
+void ProjectObjectReference::updateSyncedValues()
+{
+    if (mReferred == nullptr)
+        return;
+    setColorSetting(mReferred->colorSetting());
+    const auto& current = mReferred->transform();
+    const bool sameTransform = current.rotationAndScale() == mReferredTransform.rotationAndScale()
+        && current.translation() == mReferredTransform.translation();
+    if (mesh() == mReferred->mesh() && sameTransform)
+        return;
+    if (mesh() != mReferred->mesh())
+        setMesh(mReferred->mesh());
+    updateTransformToReferred();
+}
+
+void ProjectObjectReference::updateTransformToReferred()
+{
+    ProjectObject* up = parent();
+    if (mReferred == nullptr || up == nullptr)
+        return;
+    const glm::vec3 newReferred = columnLengths(mReferred->transform());
+    const glm::vec3 oldReferred = mReferredScale;
+    mReferredScale = newReferred;
+    const glm::vec3 own = columnLengths(transform());
+    glm::vec3 target = own;
+    // A zero or non-finite stored scale (it may come from a project file) leaves that axis as it is.
+    for (int axis = 0; axis < 3; ++axis)
+        if (usableScale(oldReferred[axis]) && std::isfinite(newReferred[axis]))
+            target[axis] = own[axis] * newReferred[axis] / oldReferred[axis];
+
+    if (ProjectBase::isObjectGroup(up)) {
+        // A member of a group keeps its place inside the group as on the design page.
+        _3d::Transform<float> placed;
+        placed.setRotationAndScale(mReferred->transform().rotationAndScale());
+        placed.setScaling(target);
+        transform().setRotationAndScale(placed.rotationAndScale());
+        transform().setTranslation(mReferred->transform().translation());
+    } else {
+        transform().setScaling(target);
+    }
+
+    if (!ProjectBase::isObjectInGroup(this, false)) {
+        PrinterObject* tray = ManuHelper::trayOf(this);
+        if (tray != nullptr && tray->autoDrop()) {
+            if (ProjectObject* top = ManuHelper::topBelowTray(this))
+                top->dropToBed(nullptr, 0.0f);
+        }
+    }
+    rememberReferredTransform();
+}
+
+AABBox3T<float> ProjectObjectReference::relativeBoundingBox(const _3d::Transform<float>& reference,
+                                                           unsigned flags) const
+{
+    AABBox3T<float> result;
+    if (!mRemoved)
+        result = Model::relativeBoundingBox(reference, flags & ~unsigned(IncludeChildren));
+    if ((flags & IncludeChildren) == 0)
+        return result;
+    for_each_child([&](ProjectObject* child) {
+        const AABBox3T<float> box = child->relativeBoundingBox(reference, flags);
+        if (!box.isProper())
+            return;
+        result.extend(box.min);
+        result.extend(box.max);
+    });
+    return result;
+}
+
+ProjectObjectReference* ProjectObjectReference::topParentWithRemovedFlag() const
+{
+    const ProjectObject* at = this;
+    const ProjectObjectReference* first = nullptr;
+    while (at != nullptr) {
+        if (at->objectType() == ProjectObjectType::Reference) {
+            first = ManuHelper::asReference(at);
+            break;
+        }
+        at = at->parent();
+    }
+    if (first == nullptr || !first->hasRemovedFlag())
+        return nullptr;
+    const ProjectObjectReference* top = first;
+    for (const ProjectObjectReference* up = ManuHelper::asReference(top->parent()); up != nullptr && up->hasRemovedFlag();
+         up = ManuHelper::asReference(up->parent()))
+        top = up;
+    return const_cast<ProjectObjectReference*>(top);
+}
+
+bool ProjectObjectReference::hasManualCopyInPathToRoot() const
+{
+    for (const ProjectObject* at = this; at != nullptr; at = at->parent())
+        if (const ProjectObjectReference* reference = ManuHelper::asReference(at); reference && reference->isManualCopy())
+            return true;
+    return false;
+}
+
+} // namespace tarn::app
+
+namespace tarn::app {
+
+void SerializerBase::serialize(const ProjectObjectReference& reference)
+{
+    serialize(static_cast<const ProjectObject&>(reference));
+}
+
+void DeserializerBase::deserialize(ProjectObjectReference& reference)
+{
+    deserialize(static_cast<ProjectObject&>(reference));
+}
+
+} // namespace tarn::app

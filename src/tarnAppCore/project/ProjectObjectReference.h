@@ -1,0 +1,74 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include "render/scene/Transform.h"
+#include "tarnAppCore/project/ProjectObject.h"
+
+namespace tarn::app {
+
+// A design object's stand-in on a printer tray. It shares the design object's mesh and texture,
+// carries its name, colour setting, role and strategy and follows later changes of its name,
+// colour setting, mesh and scale, while its place on the tray (translation and rotation) is its
+// own. A reference to a design group holds references to the group's members.
+//
+// The referred object is not owned: the reference forgets it when that object is destroyed, and
+// a reference without one is left unchanged by every synchronisation.
+class ProjectObjectReference : public ProjectObject {
+public:
+    explicit ProjectObjectReference(ProjectObject& referred);
+    ProjectObjectReference(const ProjectObjectReference& other);
+    ProjectObjectReference(ProjectObjectReference&& other);
+    ProjectObjectReference& operator=(const ProjectObjectReference&) = delete;
+    ~ProjectObjectReference() override;
+
+    // The box of the reference's own mesh (none while removed) and, with IncludeChildren, of its
+    // children's boxes that are proper.
+    AABBox3T<float> relativeBoundingBox(const _3d::Transform<float>& reference, unsigned flags) const override;
+    // A copy made on the prepare page: a manual copy that keeps the removed flag.
+    ProjectObjectReference* clone() const override;
+    ProjectObjectReference* cloneWithoutChildren() const override;
+    void serializeTo(SerializerBase& serializer) const override;
+    void deserializeFrom(DeserializerBase& deserializer) override;
+
+    ProjectObject* referredObject() const override { return mReferred; }
+    bool hasRemovedFlag() const override { return mRemoved; }
+    void setRemovedFlag(bool removed) { mRemoved = removed; }
+    bool isManualCopy() const { return mManualCopy; }
+    void setManualCopy(bool manualCopy) { mManualCopy = manualCopy; }
+    const _3d::Transform<float>& referredTransform() const { return mReferredTransform; }
+    const glm::vec3& referredScale() const { return mReferredScale; }
+    // For the project reader: the scale as stored.
+    void setReferredScale(const glm::vec3& scale) { mReferredScale = scale; }
+
+    void connectSignals();
+    void disconnectSignals();
+    // Colour setting always; mesh and transform only when the referred object changed since the
+    // last synchronisation.
+    void updateSyncedValues();
+    // Takes over the referred object's change of scale (inside a group its whole transform) and
+    // remembers its transform.
+    void updateTransformToReferred();
+
+    // The highest reference of the unbroken chain of removed references from this one up; null
+    // when this reference is not removed.
+    ProjectObjectReference* topParentWithRemovedFlag() const;
+    bool hasManualCopyInPathToRoot() const;
+
+    void onReferredDeleted(ProjectObject* object);
+    void onReferredPropertyChanged(ProjectObject* object, ProjectObjectProperty property);
+
+    // The lengths of the matrix's three columns.
+    static glm::vec3 columnLengths(const _3d::Transform<float>& transform);
+
+private:
+    void rememberReferredTransform();
+
+    ProjectObject* mReferred;
+    _3d::Transform<float> mReferredTransform;
+    glm::vec3 mReferredScale{1.0f};
+    bool mManualCopy = false;
+    bool mRemoved = false;
+};
+
+} // namespace tarn::app

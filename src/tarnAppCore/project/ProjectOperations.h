@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/DynamicArray.h"
+#include "tarnAppCore/project/ProjectObject.h"
+
+namespace tarn::app {
+
+class ApplicationServices;
+class UndoEngine;
+struct ModelImportData;
+
+// The user's structural edits of the active page project, each one undoable step: grouping,
+// ungrouping, moving, adding, deleting, the clipboard, replacing and placing imported models.
+// Changes of the design page are passed on to the prepare project so that the references on every
+// tray follow in the same step. GUI thread only.
+class ProjectOperations {
+public:
+    explicit ProjectOperations(UndoEngine& undoEngine);
+    ProjectOperations(const ProjectOperations&) = delete;
+    ProjectOperations& operator=(const ProjectOperations&) = delete;
+    ~ProjectOperations() = default;
+
+    void groupSelected();
+    // The new group, or null when fewer than two members can be grouped.
+    ProjectObject* groupObjects(const ProjectObjectSet& objects, ProjectObject* anchor);
+    void ungroupSelected();
+    void ungroupObjects(const ProjectObjectSet& objects);
+    void moveSelected(ProjectObject& target);
+    void moveObjects(const ProjectObjectSet& objects, ProjectObject& target);
+    void moveOrCopyObjects(const ProjectObjectSet& objects, ProjectObject& target);
+    void addObjects(const ProjectObjectSet& objects, ProjectObject* parent, bool arrange);
+    void removeSelected();
+    void removeObjects(const ProjectObjectSet& objects);
+    void copySelectedToClipBoard();
+    void cutSelectedToClipBoard();
+    void pasteSelectedFromClipboard();
+    void pasteFromClipboard(ProjectObject* target);
+    // Places imported models as one step "Imported model", asking whether several become a group.
+    void addImportedObjects(const DynamicArray<ModelImportData*>& imports, ProjectObject& target);
+    void replaceObject(ProjectObject& oldObject, ProjectObject& newObject, ProjectObject& parent);
+
+private:
+    void autoPack();
+
+    ApplicationServices& mApplication;
+    UndoEngine& mUndoEngine;
+};
+
+} // namespace tarn::app

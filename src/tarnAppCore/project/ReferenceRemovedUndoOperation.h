@@ -1,0 +1,34 @@
+#pragma once
+
+#include "tarnAppCore/project/UndoOperation.h"
+
+namespace tarn::app {
+
+class ProjectObjectReference;
+
+// A reference's removed flag before and after a change; each side also sets the reference hidden
+// and collapsed while removed, shown and expanded otherwise. The tree owns the reference.
+class ReferenceRemovedUndoOperation : public UndoOperation {
+    Q_OBJECT
+public:
+    ReferenceRemovedUndoOperation(ProjectObjectReference& reference, bool before, bool after);
+
+    void undo() override;
+    void redo() override;
+    QString name() const override { return QStringLiteral("ReferenceRemoved"); }
+    QString displayName() const override;
+    void release(bool) override {}
+    bool releasable(bool) const override { return true; }
+    ProjectObject* targetObject() const override;
+    std::string dumpInfo() const override;
+
+    // Sets the flag with the visibility and expanded state that go with it.
+    static void apply(ProjectObjectReference& reference, bool removed);
+
+private:
+    ProjectObjectReference* mReference;
+    bool mBefore;
+    bool mAfter;
+};
+
+} // namespace tarn::app

@@ -8,7 +8,9 @@
 #include <fmt/format.h>
 
 #include "core/Assert.h"
+#include "core/OneLineText.h"
 #include "core/log.h"
+#include "slicer/gcode/AsciiScan.h"
 #include "slicer/gcode/SafeFileWrite.h"
 
 namespace tarn::slicer {
@@ -249,20 +251,40 @@ void TextBuilder::appendValue(const std::string& value)
 {
     if (mCurrentFormat.quoting == singleQuotes) {
         mResult.push_back('\'');
-        mResult.append(value);
+        appendOneLine(value, '\'');
         mResult.push_back('\'');
     } else if (mCurrentFormat.quoting == doubleQuotes) {
         mResult.push_back('"');
-        mResult.append(value);
+        appendOneLine(value, '"');
         mResult.push_back('"');
     } else {
-        mResult.append(value);
+        appendOneLine(value, '\0');
     }
 }
 
 void TextBuilder::appendValue(std::string_view value)
 {
-    mResult.append(value);
+    appendOneLine(value, '\0');
+}
+
+void TextBuilder::appendOneLine(std::string_view text, char quote)
+{
+    // A quote inside would end the quoted text early: it becomes the other kind of quote.
+    const char otherQuote = quote == '"' ? '\'' : '"';
+    for (const char c : text) {
+        if (isControlCharacter(c))
+            mResult.push_back(' ');
+        else if (quote != '\0' && c == quote)
+            mResult.push_back(otherQuote);
+        else
+            mResult.push_back(c);
+    }
+}
+
+void TextBuilder::appendLineAsRead(std::string_view text)
+{
+    for (const char c : text)
+        mResult.push_back(ascii::isLineBreak(c) ? ' ' : c);
 }
 
 void TextBuilder::noteUnwritable(float value)

@@ -59,10 +59,15 @@ public:
     void appendValue(int value);
     void appendValue(std::int64_t value);
     void appendValue(float value);
-    // A text by the quoting of the current format.
+    // A text by the quoting of the current format. Every text stays on its line: control
+    // characters (line breaks among them) are written as blanks, and a quote of the quoting inside
+    // a quoted text as the other kind of quote.
     void appendValue(const std::string& value);
-    // A text view as it is.
+    // A text view without quotes, on one line as above.
     void appendValue(std::string_view value);
+    // A line kept as it was read (bytes the reader could not take): written as it is, except that
+    // a line break, which a read line cannot hold, is written as a blank.
+    void appendLineAsRead(std::string_view text);
 
     void setParameterFormat(ParameterFormat format);
     void setParameterFormats(const std::vector<std::pair<unsigned char, ParameterFormat>>& formats);
@@ -100,6 +105,7 @@ protected:
 
 private:
     void noteUnwritable(float value);
+    void appendOneLine(std::string_view text, char quote);
 
     std::string mResult;
     std::uint64_t mLineCount = 0;

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -10,6 +12,8 @@
 
 namespace tarn::slicer::test {
 namespace {
+
+using Lines = std::vector<std::string>;
 
 struct LineCase {
     const char* name;
@@ -49,6 +53,85 @@ TEST(GCodeWriter, LineFormsOfEveryCommandKind)
     for (const LineCase& entry : cases) {
         const auto root = node({entry.command});
         EXPECT_EQ(writeGCode(*root), std::string(entry.line) + "\r\n") << entry.name;
+    }
+}
+
+// Every control character that a name or a comment may carry, each in a name that tries to start
+// a line of its own.
+TEST(GCodeWriter, NamesAndCommentsStayOnTheirLine)
+{
+    const char controls[] = {'\n', '\r', '\v', '\f', '\t', '\0', '\x01', '\x1b', '\x1f', '\x7f'};
+    for (const char control : controls) {
+        const std::string name = std::string("Fine") + control + "G28 X0 Y0 Z0";
+        const auto root = node({command(Id::ObjectBegin, {P('@', "ObjectBegin"), P('\0', name), P('N', 0)}),
+                                command(Id::AreaBegin, {P('@', "AreaBegin"), P('\0', name)}),
+                                command(Id::Comment, {P('\0', name)}),
+                                gcode(1, {P('X', 1.0f), P(';', name)}),
+                                mcode(117, {P('\0', name)}),
+                                command(Id::Invalid, {P('@', "Invalid"), P('\0', name)})});
+        const std::string text = writeGCode(*root);
+        const std::string shown = "control 0x" + std::to_string(static_cast<unsigned char>(control));
+        EXPECT_EQ(text,
+                  "; @ObjectBegin \"Fine G28 X0 Y0 Z0\" N0\r\n"
+                  "; @AreaBegin \"Fine G28 X0 Y0 Z0\"\r\n"
+                  ";Fine G28 X0 Y0 Z0\r\n"
+                  "G1 X1.000 ;Fine G28 X0 Y0 Z0\r\n"
+                  "M117 \"Fine G28 X0 Y0 Z0\"\r\n"
+                  // A line kept as read keeps its other bytes; only a line break cannot stay.
+                  + (control == '\n' || control == '\r' || control == '\v' || control == '\f'
+                         ? std::string("Fine G28 X0 Y0 Z0")
+                         : name)
+                  + "\r\n")
+            << shown;
+        // Read back, the names are whole and no home move appears.
+        GCodeParser parser;
+        parser.parse(text, GCodeDialect::MarlowPro);
+        const Lines read = describeAll(parser.commands);
+        ASSERT_EQ(read.size(), 6u) << shown;
+        EXPECT_EQ(read[0], "ObjectBegin @s'ObjectBegin' _s'Fine G28 X0 Y0 Z0' Ni0") << shown;
+        EXPECT_EQ(read[4], "M117 _s'Fine G28 X0 Y0 Z0'") << shown;
+        for (const PrinterCommand* each : parser.commands.container())
+            EXPECT_NE(each->getId(), Id::MoveToOrigin) << shown;
+    }
+
+    // A quote inside a quoted name would end it early: it is written as the other quote.
+    const auto quoted = node({command(Id::AreaBegin, {P('@', "AreaBegin"), P('\0', "a \"b\" c"), P('Z', 0.2f)})});
+    EXPECT_EQ(writeGCode(*quoted), "; @AreaBegin \"a 'b' c\" Z0.200\r\n");
+}
+
+// A comment that begins like one of the program's own markers reads back as a comment, and reads
+// and writes the same from then on.
+TEST(GCodeWriter, CommentsThatLookLikeMarkersStayComments)
+{
+    const struct {
+        const char* comment;
+        const char* line;
+    } cases[] = {
+        {"@LayerBegin N5", ";@ LayerBegin N5"},
+        {"@AreaEnd \"Perimeter\"", ";@ AreaEnd \"Perimeter\""},
+        {"@ObjectBeginning", ";@ ObjectBeginning"},
+        {"@IslandEnd", ";@ IslandEnd"},
+        {"@Invalid", ";@ Invalid"},
+        {"@Thickness H0.2", ";@ Thickness H0.2"},
+        {"  @LayerEnd", ";  @ LayerEnd"},
+        {"\t\x01@LayerEnd", ";  @ LayerEnd"},
+        // Not a marker: written as it is.
+        {"@Areas of note", ";@Areas of note"},
+        {"@ LayerBegin", ";@ LayerBegin"},
+        {"mail me@LayerBegin", ";mail me@LayerBegin"},
+        {"@", ";@"},
+    };
+    for (const auto& entry : cases) {
+        const auto root = node({command(Id::Comment, {P('\0', entry.comment)})});
+        const std::string text = writeGCode(*root);
+        EXPECT_EQ(text, std::string(entry.line) + "\r\n") << entry.comment;
+        GCodeParser parser;
+        EXPECT_TRUE(parser.parse(text, GCodeDialect::MarlowPro)) << entry.comment;
+        ASSERT_EQ(parser.commands.container().size(), 1u) << entry.comment;
+        EXPECT_EQ(parser.commands.container()[0]->getId(), Id::Comment) << entry.comment;
+        const std::string again = writeGCode(parser.commands);
+        parser.parse(again, GCodeDialect::MarlowPro);
+        EXPECT_EQ(writeGCode(parser.commands), again) << entry.comment;
     }
 }
 

@@ -21,7 +21,7 @@ protected:
     static void SetUpTestSuite() { installSlicingTypes(); }
 };
 
-std::unique_ptr<Graph> cube(float side)
+std::unique_ptr<Graph> namedCube(float side)
 {
     return PrimitiveFactory<float>::createCuboid(side, side, side);
 }
@@ -40,7 +40,7 @@ std::size_t linesStartingWith(const std::string& text, const std::string& prefix
 TEST_F(EndToEndText, AStrategyNameWithALineBreakStaysInItsMarker)
 {
     const std::string name = "Fine\nG28 X0 Y0 Z0";
-    std::unique_ptr<Graph> model = cube(4.0f);
+    std::unique_ptr<Graph> model = namedCube(4.0f);
     TemporaryFolder folder;
     SliceJob job;
     Handler handler = strategy();
@@ -72,7 +72,7 @@ TEST_F(EndToEndText, AStrategyNameWithALineBreakStaysInItsMarker)
 // the number of workers.
 TEST_F(EndToEndText, FuzzySkinIsTheSameInEverySliceWithAnyWorkers)
 {
-    std::unique_ptr<Graph> model = cube(5.0f);
+    std::unique_ptr<Graph> model = namedCube(5.0f);
     const glm::mat4 placement = standOnBed(*model);
     Handler fuzzy = strategy();
     auto* processor = new FuzzyFunctionAreaProcessor<float>();

@@ -57,15 +57,14 @@ bool GCodeBuilder::processCommand(const PrinterCommand& command)
 void GCodeBuilder::appendCommentText(std::string_view text)
 {
     // A comment whose words begin like one of this program's markers ("@LayerBegin ...") would
-    // read back as that marker: a blank after the '@' keeps it a comment.
-    // Control characters are written as blanks, which the reader passes over like blanks.
+    // read back as that marker: a blank after the '@' keeps it a comment. Blanks and control
+    // characters before the words are left out (see appendValue).
     std::size_t at = 0;
     while (at < text.size() && (text[at] == ' ' || isControlCharacter(text[at])))
         ++at;
     if (at < text.size() && GCodeParser::startsWithMarkerKeyword(text.substr(at))) {
-        appendValue(text.substr(0, at + 1));
-        appendValue(std::string_view(" "));
-        appendValue(text.substr(at + 1));
+        appendOneLine("@ ", '\0');
+        appendOneLine(text.substr(at + 1), '\0');
         return;
     }
     appendValue(text);

@@ -61,12 +61,14 @@ public:
     void appendValue(float value);
     // A text by the quoting of the current format. Every text stays on its line: control
     // characters (line breaks among them) are written as blanks, and a quote of the quoting inside
-    // a quoted text as the other kind of quote.
+    // a quoted text as the other kind of quote. Blanks and control characters before the first
+    // word are left out, as a reader passes over them.
     void appendValue(const std::string& value);
-    // A text view without quotes, on one line as above.
+    // A text view without quotes, as above.
     void appendValue(std::string_view value);
     // A line kept as it was read (bytes the reader could not take): written as it is, except that
-    // a line break, which a read line cannot hold, is written as a blank.
+    // a line break character inside it (a vertical tab, say) is written as '?', so that the line
+    // neither breaks nor becomes readable.
     void appendLineAsRead(std::string_view text);
 
     void setParameterFormat(ParameterFormat format);
@@ -103,9 +105,12 @@ protected:
     void appendParameters(const PrinterCommand& command);
     void appendLetteredParameters(const PrinterCommand& command);
 
+    // The text on one line, all of it: control characters as blanks, the quote (none for '\0')
+    // as the other kind of quote.
+    void appendOneLine(std::string_view text, char quote);
+
 private:
     void noteUnwritable(float value);
-    void appendOneLine(std::string_view text, char quote);
 
     std::string mResult;
     std::uint64_t mLineCount = 0;

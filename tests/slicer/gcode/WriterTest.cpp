@@ -77,9 +77,9 @@ TEST(GCodeWriter, NamesAndCommentsStayOnTheirLine)
                   ";Fine G28 X0 Y0 Z0\r\n"
                   "G1 X1.000 ;Fine G28 X0 Y0 Z0\r\n"
                   "M117 \"Fine G28 X0 Y0 Z0\"\r\n"
-                  // A line kept as read keeps its other bytes; only a line break cannot stay.
+                  // A line kept as read keeps its other bytes; a line break becomes a '?'.
                   + (control == '\n' || control == '\r' || control == '\v' || control == '\f'
-                         ? std::string("Fine G28 X0 Y0 Z0")
+                         ? std::string("Fine?G28 X0 Y0 Z0")
                          : name)
                   + "\r\n")
             << shown;
@@ -113,8 +113,10 @@ TEST(GCodeWriter, CommentsThatLookLikeMarkersStayComments)
         {"@IslandEnd", ";@ IslandEnd"},
         {"@Invalid", ";@ Invalid"},
         {"@Thickness H0.2", ";@ Thickness H0.2"},
-        {"  @LayerEnd", ";  @ LayerEnd"},
-        {"\t\x01@LayerEnd", ";  @ LayerEnd"},
+        // Blanks and control characters before the words are left out, as the reader drops them.
+        {"  @LayerEnd", ";@ LayerEnd"},
+        {"\t\x01@LayerEnd", ";@ LayerEnd"},
+        {"\x01 comment", ";comment"},
         // Not a marker: written as it is.
         {"@Areas of note", ";@Areas of note"},
         {"@ LayerBegin", ";@ LayerBegin"},

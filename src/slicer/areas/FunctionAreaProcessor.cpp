@@ -1,7 +1,9 @@
 #include "slicer/areas/FunctionAreaProcessor.h"
 
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -14,6 +16,7 @@
 #include "geometry/SegmentHandle.h"
 #include "slicer/areas/SimpleAreaProcessors.h"
 #include "slicer/driver/Area.h"
+#include "slicer/driver/Layer.h"
 
 namespace tarn::slicer {
 
@@ -149,6 +152,80 @@ void FunctionAreaProcessor<T>::applyOnPoint(Path2D<T>& path, int index, T z) con
         log::error("Assertion failed [false] : Position Target handled differently for the cached normals");
         break;
     }
+}
+
+namespace {
+
+// SplitMix64's finaliser: every bit of the input reaches every bit of the output.
+std::uint64_t mixed(std::uint64_t value)
+{
+    value += 0x9E3779B97F4A7C15ull;
+    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
+    value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
+    return value ^ (value >> 31);
+}
+
+void mixInto(std::uint64_t& seed, std::uint64_t value)
+{
+    seed = mixed(seed ^ value);
+}
+
+std::uint64_t bitsOf(float value)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// FNV-1a over the name's bytes: names, unlike their positions in the process-wide tables, are the
+// same in every process.
+std::uint64_t nameHash(const std::string& name)
+{
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001B3ull;
+    }
+    return hash;
+}
+
+} // namespace
+
+template <typename T>
+std::uint64_t FuzzyFunctionAreaProcessor<T>::seedFor(const Area<T>& area, const Polygon2D<T>& polygon)
+{
+    std::uint64_t seed = 0;
+    if (const Layer<T>* layer = area.layer()) {
+        mixInto(seed, static_cast<std::uint32_t>(layer->index()));
+        mixInto(seed, nameHash(layer->id().strategyString()));
+        mixInto(seed, static_cast<std::uint32_t>(layer->id().objectIndex()));
+        mixInto(seed, nameHash(layer->id().objectRoleString()));
+    }
+    if (const auto* generations = area.parent()) {
+        mixInto(seed, nameHash(generations->polyId.typeString()));
+        mixInto(seed, static_cast<std::uint32_t>(generations->polyId.role()));
+    }
+    mixInto(seed, bitsOf(area.generationValue()));
+    mixInto(seed, bitsOf(area.thickness.bottom));
+    mixInto(seed, bitsOf(area.thickness.top));
+    // Which polygon of the area: its outline's size and first point.
+    const Path2D<T>& outline = polygon.contour;
+    mixInto(seed, static_cast<std::uint64_t>(outline.size()));
+    if (outline.size() > 0) {
+        const glm::vec2 first = outline.pos(0);
+        mixInto(seed, bitsOf(first.x));
+        mixInto(seed, bitsOf(first.y));
+    }
+    return seed;
+}
+
+template <typename T>
+void FuzzyFunctionAreaProcessor<T>::processArea(Area<T>& area, Polygon2D<T>& polygon) const
+{
+    const std::uint64_t seed = seedFor(area, polygon);
+    std::seed_seq sequence{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)};
+    fuzzyGenerator().seed(sequence);
+    FunctionAreaProcessor<T>::processArea(area, polygon);
 }
 
 template <typename T>

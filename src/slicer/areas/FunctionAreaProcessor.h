@@ -83,16 +83,22 @@ private:
     T amountAt(const glm::vec2& position, T z) const;
 };
 
-// Noise in [0, 1] from the slice's own generator (the point is not read).
+// Noise in [0, 1] from a generator of the slicing thread (the point is not read). The generator
+// is seeded for every polygon of every area it processes from what identifies that polygon in the
+// slice (layer, sequence, area type and role, generation, heights and the polygon's outline), so
+// that the noise of a slice does not depend on which thread works on which area, nor on the
+// slices that ran before it.
 template <typename T>
 class FuzzyFunctionAreaProcessor : public FunctionAreaProcessor<T> {
 public:
     AreaProcessor<T>* clone() const override { return new FuzzyFunctionAreaProcessor(*this); }
+    using FunctionAreaProcessor<T>::processArea;
+    void processArea(Area<T>& area, Polygon2D<T>& polygon) const override;
     T function(const glm::vec3& point) const override;
 
-    // The generator of the running slice (one per slicing thread): integers in [0, 2^31 - 1]. The
-    // slicing driver reseeds it at the start of every slice, so that equal slices give equal
-    // output.
+    // The seed processArea gives the generator for the polygon of the area.
+    static std::uint64_t seedFor(const Area<T>& area, const Polygon2D<T>& polygon);
+    // Seeds the generator of this thread: integers in [0, 2^31 - 1] follow.
     static void reseed(std::uint32_t seed = 5489u);
 
     TARN_PROPERTIES_WITH_BASE(FuzzyFunctionAreaProcessor, FunctionAreaProcessor<T>)

@@ -1,5 +1,8 @@
 #include "slicer/gcode/GCodeBuilder.h"
 
+#include "core/OneLineText.h"
+#include "slicer/gcode/GCodeParser.h"
+
 namespace tarn::slicer {
 
 GCodeBuilder::GCodeBuilder()
@@ -21,11 +24,18 @@ bool GCodeBuilder::processCommand(const PrinterCommand& command)
 {
     switch (command.getId()) {
     case PrinterCommandId::Comment:
-    case PrinterCommandId::Invalid:
-        // The stored text as it is: a comment's words, or an unreadable line as it was read.
         for (const CommandParameter& parameter : command.getParameters()) {
             if (parameter.letter() == '\0' && parameter.isText()) {
-                appendValue(std::string_view(parameter.text()));
+                appendCommentText(parameter.text());
+                break;
+            }
+        }
+        return true;
+    case PrinterCommandId::Invalid:
+        // An unreadable line as it was read.
+        for (const CommandParameter& parameter : command.getParameters()) {
+            if (parameter.letter() == '\0' && parameter.isText()) {
+                appendLineAsRead(parameter.text());
                 break;
             }
         }
@@ -42,6 +52,22 @@ bool GCodeBuilder::processCommand(const PrinterCommand& command)
     default:
         return false;
     }
+}
+
+void GCodeBuilder::appendCommentText(std::string_view text)
+{
+    // A comment whose words begin like one of this program's markers ("@LayerBegin ...") would
+    // read back as that marker: a blank after the '@' keeps it a comment. Blanks and control
+    // characters before the words are left out (see appendValue).
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || isControlCharacter(text[at])))
+        ++at;
+    if (at < text.size() && GCodeParser::startsWithMarkerKeyword(text.substr(at))) {
+        appendOneLine("@ ", '\0');
+        appendOneLine(text.substr(at + 1), '\0');
+        return;
+    }
+    appendValue(text);
 }
 
 } // namespace tarn::slicer

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "slicer/gcode/TextBuilder.h"
 
 namespace tarn::slicer {
@@ -7,11 +9,15 @@ namespace tarn::slicer {
 // The G-code writer: parameters after a blank, lines ending in "\r\n", optional "N" line numbers,
 // coordinates with three decimals, E with five, F and everything else with at most three (trailing
 // zeros dropped), texts without a letter in double quotes. Comments, unreadable lines kept from a
-// file and tool changes are written by processCommand.
+// file and tool changes are written by processCommand. A comment that would read back as one of
+// this program's markers is written with a blank after its '@', so that it reads back as a comment.
 class GCodeBuilder : public TextBuilder {
 public:
     GCodeBuilder();
     bool processCommand(const PrinterCommand& command) override;
+
+private:
+    void appendCommentText(std::string_view text);
 };
 
 } // namespace tarn::slicer

@@ -16,7 +16,67 @@ bool endsName(char c)
     return isBlank(c) || isLineBreak(c) || c == '"';
 }
 
+// The keywords of the own dialect's markers: a node word followed by "Begin" or "End", or a word
+// of its own.
+struct Keyword {
+    const char* word;
+    PrinterCommandId begin;
+    PrinterCommandId end;
+    const char* beginName;
+    const char* endName;
+};
+
+constexpr Keyword nodeWords[] = {
+    {"Area", PrinterCommandId::AreaBegin, PrinterCommandId::AreaEnd, "AreaBegin", "AreaEnd"},
+    {"Layer", PrinterCommandId::LayerBegin, PrinterCommandId::LayerEnd, "LayerBegin", "LayerEnd"},
+    {"Object", PrinterCommandId::ObjectBegin, PrinterCommandId::ObjectEnd, "ObjectBegin", "ObjectEnd"},
+    {"Island", PrinterCommandId::IslandBegin, PrinterCommandId::IslandEnd, "IslandBegin", "IslandEnd"},
+};
+
+// The marker the own dialect reads at the position (just after the '@'): its id and name, with
+// the position moved past the keyword; false, position unchanged, when no keyword is there.
+bool readMarkerKeyword(const char*& position, const char* end, PrinterCommandId& id, const char*& name)
+{
+    const char* probe = position;
+    for (const Keyword& keyword : nodeWords) {
+        if (!match_chars(probe, end, keyword.word))
+            continue;
+        if (match_chars(probe, end, "Begin")) {
+            id = keyword.begin;
+            name = keyword.beginName;
+        } else if (match_chars(probe, end, "End")) {
+            id = keyword.end;
+            name = keyword.endName;
+        } else {
+            return false;
+        }
+        position = probe;
+        return true;
+    }
+    if (match_chars(probe, end, "Invalid")) {
+        id = PrinterCommandId::Invalid;
+        name = "Invalid";
+    } else if (match_chars(probe, end, "Thickness")) {
+        id = PrinterCommandId::SetThickness;
+        name = "Thickness";
+    } else {
+        return false;
+    }
+    position = probe;
+    return true;
+}
+
 } // namespace
+
+bool GCodeParser::startsWithMarkerKeyword(std::string_view text)
+{
+    if (text.empty() || text.front() != '@')
+        return false;
+    const char* position = text.data() + 1;
+    PrinterCommandId id = PrinterCommandId::Comment;
+    const char* name = nullptr;
+    return readMarkerKeyword(position, text.data() + text.size(), id, name);
+}
 
 PrinterCommand* GCodeParser::plainComment(const char*& position)
 {
@@ -291,36 +351,11 @@ bool GCodeParser::parse_comment_marlow_pro(const char*& position, PrinterCommand
         slot = plainComment(position);
         return true;
     }
-    struct Keyword {
-        const char* word;
-        PrinterCommandId begin;
-        PrinterCommandId end;
-        const char* beginName;
-        const char* endName;
-    };
-    static constexpr Keyword nodeWords[] = {
-        {"Area", PrinterCommandId::AreaBegin, PrinterCommandId::AreaEnd, "AreaBegin", "AreaEnd"},
-        {"Layer", PrinterCommandId::LayerBegin, PrinterCommandId::LayerEnd, "LayerBegin", "LayerEnd"},
-        {"Object", PrinterCommandId::ObjectBegin, PrinterCommandId::ObjectEnd, "ObjectBegin", "ObjectEnd"},
-        {"Island", PrinterCommandId::IslandBegin, PrinterCommandId::IslandEnd, "IslandBegin", "IslandEnd"},
-    };
     const char* const keywordStart = position;
-    for (const Keyword& keyword : nodeWords) {
-        if (!match_chars(position, mEnd, keyword.word))
-            continue;
-        if (match_chars(position, mEnd, "Begin"))
-            slot = markerCommand(keyword.begin, keyword.beginName);
-        else if (match_chars(position, mEnd, "End"))
-            slot = markerCommand(keyword.end, keyword.endName);
-        break;
-    }
-    if (slot == nullptr) {
-        position = keywordStart;
-        if (match_chars(position, mEnd, "Invalid"))
-            slot = markerCommand(PrinterCommandId::Invalid, "Invalid");
-        else if (match_chars(position, mEnd, "Thickness"))
-            slot = markerCommand(PrinterCommandId::SetThickness, "Thickness");
-    }
+    PrinterCommandId id = PrinterCommandId::Comment;
+    const char* name = nullptr;
+    if (readMarkerKeyword(position, mEnd, id, name))
+        slot = markerCommand(id, name);
     if (slot == nullptr) {
         // No keyword: the line is kept as a plain comment, the '@' with it when a word follows.
         position = keywordStart;

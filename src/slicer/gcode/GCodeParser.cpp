@@ -3,6 +3,8 @@
 #include <cmath>
 #include <memory>
 
+#include "core/OneLineText.h"
+#include "core/log.h"
 #include "slicer/gcode/AsciiScan.h"
 
 namespace tarn::slicer {
@@ -23,6 +25,9 @@ constexpr Banner dialectBanners[] = {
     {"Simplify3D", GCodeDialect::Simplify3D}, {"Slic3r", GCodeDialect::Slic3r},
     {"PrusaSlicer", GCodeDialect::PrusaSlicer}, {"ideaMaker", GCodeDialect::IdeaMaker},
 };
+
+// Lines with a number out of range that are logged one by one; beyond them only their count.
+constexpr std::size_t loggedOutOfRangeLines = 10;
 
 bool isPrintable(char c)
 {
@@ -102,7 +107,10 @@ bool GCodeParser::parse(std::string_view text, GCodeDialect dialect)
     if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         position += 3;
     bool result = true;
+    std::size_t lineNumber = 0;
+    std::size_t outOfRange = 0;
     while (true) {
+        ++lineNumber;
         skipBlanksAndReturns(position, mEnd);
         if (position >= mEnd)
             break;
@@ -110,7 +118,7 @@ bool GCodeParser::parse(std::string_view text, GCodeDialect dialect)
         mOverflow = false;
         LineRead outcome = LineRead::Read;
         std::unique_ptr<PrinterCommand> command(parseLine(position, outcome));
-        if (outcome == LineRead::Read && mOverflow)
+        if (mOverflow)
             outcome = LineRead::Failed;
         if (outcome == LineRead::Read) {
             if (command) {
@@ -125,9 +133,12 @@ bool GCodeParser::parse(std::string_view text, GCodeDialect dialect)
                 ++lineEnd;
             while (lineEnd > lineStart && isLineBreak(lineEnd[-1]))
                 --lineEnd;
-            if (lineEnd > lineStart) {
-                std::unique_ptr<PrinterCommand> invalid(factory.createInvalidCommand(
-                    std::string(lineStart, static_cast<std::size_t>(lineEnd - lineStart))));
+            const std::string_view lineText(lineStart, static_cast<std::size_t>(lineEnd - lineStart));
+            if (mOverflow && ++outOfRange <= loggedOutOfRangeLines)
+                spdlog::warn("G-code line {}: a number is out of range for its value; the line is kept unread: {}",
+                          lineNumber, oneLineText(lineText.substr(0, 80)));
+            if (!lineText.empty()) {
+                std::unique_ptr<PrinterCommand> invalid(factory.createInvalidCommand(std::string(lineText)));
                 commands.container().push_back(invalid.get());
                 invalid.release();
             }
@@ -137,6 +148,8 @@ bool GCodeParser::parse(std::string_view text, GCodeDialect dialect)
         if (position >= mEnd || !next_line(position, mEnd))
             break;
     }
+    if (outOfRange > loggedOutOfRangeLines)
+        spdlog::warn("G-code: {} lines in all had a number out of range and were kept unread", outOfRange);
     mEnd = nullptr;
     return result;
 }
@@ -157,7 +170,9 @@ PrinterCommand* GCodeParser::parseLine(const char*& position, LineRead& outcome)
     if (c == 'T') {
         ++position;
         int tool = 0;
-        if (read_integral(position, mEnd, tool) != NumberRead::Read) {
+        const NumberRead read = read_integral(position, mEnd, tool);
+        if (read != NumberRead::Read) {
+            mOverflow = read == NumberRead::Overflow;
             outcome = LineRead::Failed;
             return nullptr;
         }
@@ -175,8 +190,11 @@ PrinterCommand* GCodeParser::parseLine(const char*& position, LineRead& outcome)
             category = PrinterCommandCategory::G;
         else if (c == 'M')
             category = PrinterCommandCategory::M;
-        if (read_integral(position, mEnd, number) != NumberRead::Read || category == PrinterCommandCategory::Unknown
-            || number < 0 || number > 0xFFFF) {
+        const NumberRead read = read_integral(position, mEnd, number);
+        if (read != NumberRead::Read || category == PrinterCommandCategory::Unknown || number < 0 || number > 0xFFFF) {
+            // A command number beyond the 16 bits of a command id is out of range like one beyond 32.
+            mOverflow = category != PrinterCommandCategory::Unknown
+                        && (read == NumberRead::Overflow || (read == NumberRead::Read && number > 0xFFFF));
             outcome = LineRead::Failed;
             return nullptr;
         }
@@ -251,28 +269,35 @@ bool GCodeParser::parse_cmd_args(const char*& position, PrinterCommand& command)
         ++position;
         const char letter = toUpper(c);
         const char* const afterLetter = position;
+        // An integer is read as an integer (exactly, within 32 bits); a number with a point as a
+        // real, its integer part read again as a real.
+        int integer = 0;
+        const NumberRead integerRead = read_integral(position, mEnd, integer);
+        const bool point = position < mEnd && *position == '.';
+        if (integerRead == NumberRead::Overflow && !point) {
+            mOverflow = true;
+            return false;
+        }
+        if (integerRead == NumberRead::Read && !point) {
+            command.addParameter(CommandParameter(letter, static_cast<std::int32_t>(integer)));
+            continue;
+        }
+        position = afterLetter;
         float integerPart = 0.0f;
         switch (read_integral(position, mEnd, integerPart)) {
         case NumberRead::Overflow:
             mOverflow = true;
             return false;
-        case NumberRead::Read:
-            if (position < mEnd && *position == '.') {
-                ++position;
-                const char* sign = afterLetter;
-                skipBlanks(sign, mEnd);
-                const double fraction = read_fraction(position, mEnd);
-                const double value = static_cast<double>(integerPart) + (*sign == '-' ? -fraction : fraction);
-                command.addParameter(CommandParameter(letter, static_cast<float>(value)));
-            } else {
-                // An integer beyond 32 bits has no exact form in the command.
-                if (std::fabs(integerPart) > 2147483647.0f) {
-                    mOverflow = true;
-                    return false;
-                }
-                command.addParameter(CommandParameter(letter, static_cast<std::int32_t>(integerPart)));
-            }
+        case NumberRead::Read: {
+            // A point follows (see above).
+            ++position;
+            const char* sign = afterLetter;
+            skipBlanks(sign, mEnd);
+            const double fraction = read_fraction(position, mEnd);
+            const double value = static_cast<double>(integerPart) + (*sign == '-' ? -fraction : fraction);
+            command.addParameter(CommandParameter(letter, static_cast<float>(value)));
             break;
+        }
         case NumberRead::None: {
             position = afterLetter;
             float value = 0.0f;

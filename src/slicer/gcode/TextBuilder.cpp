@@ -8,7 +8,9 @@
 #include <fmt/format.h>
 
 #include "core/Assert.h"
+#include "core/OneLineText.h"
 #include "core/log.h"
+#include "slicer/gcode/AsciiScan.h"
 #include "slicer/gcode/SafeFileWrite.h"
 
 namespace tarn::slicer {
@@ -59,6 +61,16 @@ std::size_t countLeaves(const PrinterCommands& node)
             ++count;
     }
     return count;
+}
+
+// A text's start without the blanks and control characters before its first word: a reader
+// passes over the blanks, and the control characters would be written as blanks.
+std::string_view withoutLeadingBlanks(std::string_view text)
+{
+    std::size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || isControlCharacter(text[start])))
+        ++start;
+    return text.substr(start);
 }
 
 // Bytes a typical G-code line takes: the text is grown once instead of doubling many times.
@@ -197,6 +209,10 @@ void TextBuilder::appendLetteredParameters(const PrinterCommand& command)
 
 void TextBuilder::appendParameter(const CommandParameter& parameter)
 {
+    // A text with nothing to write (blanks and control characters only) reads back as no
+    // parameter at all: it is left out, letter and all.
+    if (parameter.isText() && withoutLeadingBlanks(parameter.text()).empty())
+        return;
     mResult.append(parameterPrefix);
     mCurrentFormat = mFormats[static_cast<unsigned char>(parameter.letter())];
     mLetter = parameter.letter();
@@ -247,22 +263,45 @@ void TextBuilder::appendValue(float value)
 
 void TextBuilder::appendValue(const std::string& value)
 {
+    const std::string_view text = withoutLeadingBlanks(value);
     if (mCurrentFormat.quoting == singleQuotes) {
         mResult.push_back('\'');
-        mResult.append(value);
+        appendOneLine(text, '\'');
         mResult.push_back('\'');
     } else if (mCurrentFormat.quoting == doubleQuotes) {
         mResult.push_back('"');
-        mResult.append(value);
+        appendOneLine(text, '"');
         mResult.push_back('"');
     } else {
-        mResult.append(value);
+        appendOneLine(text, '\0');
     }
 }
 
 void TextBuilder::appendValue(std::string_view value)
 {
-    mResult.append(value);
+    appendOneLine(withoutLeadingBlanks(value), '\0');
+}
+
+void TextBuilder::appendOneLine(std::string_view text, char quote)
+{
+    // A quote inside would end the quoted text early: it becomes the other kind of quote.
+    const char otherQuote = quote == '"' ? '\'' : '"';
+    for (const char c : text) {
+        if (isControlCharacter(c))
+            mResult.push_back(' ');
+        else if (quote != '\0' && c == quote)
+            mResult.push_back(otherQuote);
+        else
+            mResult.push_back(c);
+    }
+}
+
+void TextBuilder::appendLineAsRead(std::string_view text)
+{
+    // A '?', not a blank: the line must not become readable (a blank would part "X\f5" into a
+    // letter and its value).
+    for (const char c : text)
+        mResult.push_back(ascii::isLineBreak(c) ? '?' : c);
 }
 
 void TextBuilder::noteUnwritable(float value)

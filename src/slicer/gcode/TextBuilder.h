@@ -59,10 +59,17 @@ public:
     void appendValue(int value);
     void appendValue(std::int64_t value);
     void appendValue(float value);
-    // A text by the quoting of the current format.
+    // A text by the quoting of the current format. Every text stays on its line: control
+    // characters (line breaks among them) are written as blanks, and a quote of the quoting inside
+    // a quoted text as the other kind of quote. Blanks and control characters before the first
+    // word are left out, as a reader passes over them.
     void appendValue(const std::string& value);
-    // A text view as it is.
+    // A text view without quotes, as above.
     void appendValue(std::string_view value);
+    // A line kept as it was read (bytes the reader could not take): written as it is, except that
+    // a line break character inside it (a vertical tab, say) is written as '?', so that the line
+    // neither breaks nor becomes readable.
+    void appendLineAsRead(std::string_view text);
 
     void setParameterFormat(ParameterFormat format);
     void setParameterFormats(const std::vector<std::pair<unsigned char, ParameterFormat>>& formats);
@@ -97,6 +104,10 @@ protected:
     // ';' parameters only while comments are written, every other through appendParameter.
     void appendParameters(const PrinterCommand& command);
     void appendLetteredParameters(const PrinterCommand& command);
+
+    // The text on one line, all of it: control characters as blanks, the quote (none for '\0')
+    // as the other kind of quote.
+    void appendOneLine(std::string_view text, char quote);
 
 private:
     void noteUnwritable(float value);

@@ -3,6 +3,8 @@
 #include <any>
 #include <stdexcept>
 
+#include "core/OneLineText.h"
+
 namespace tarn::slicer {
 
 namespace {
@@ -78,8 +80,10 @@ void StaticScript::processWith(const std::function<heterogenous_value(std::strin
             } catch (const std::invalid_argument&) {
                 resolved = false;
             }
+            // A value's text (a name, say) stays on the script's line: a line break inside would
+            // make the rest of it G-code of its own.
             if (resolved)
-                result.append(text);
+                result.append(oneLineText(text));
             else
                 result.append(line.substr(open, close - open + 1));
             done = close + 1;

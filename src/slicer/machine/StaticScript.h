@@ -46,7 +46,8 @@ public:
     bool empty() const { return mScript.empty(); }
 
     // One pass over the processed text: every placeholder whose path names a value of the object
-    // with a text form is replaced by that text. A lookup that fails with std::invalid_argument
+    // with a text form is replaced by that text, kept on its line (control characters, line breaks
+    // among them, become blanks). A lookup that fails with std::invalid_argument
     // leaves the placeholder for the next pass; other errors of the lookup reach the caller.
     template <typename Object>
     void process(const Object& object)

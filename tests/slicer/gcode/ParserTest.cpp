@@ -150,6 +150,62 @@ TEST(GCodeParser, ParserStateAndReuse)
     EXPECT_EQ(script.commands.getId(), Id::ScriptNode);
 }
 
+TEST(GCodeParser, IntegersStayExactAndNumbersOutOfRangeAreRefusedWithALoggedLine)
+{
+    const struct {
+        const char* line;
+        // The command read, and the line written from it; a refused line is kept as it was.
+        const char* command;
+        const char* written;
+        bool refused;
+    } cases[] = {
+        {"G1 X2147483647 Y10", "G1 Xi2147483647 Yi10", "G1 X2147483647 Y10", false},
+        {"G1 X-2147483648", "G1 Xi-2147483648", "G1 X-2147483648", false},
+        // Beyond the float's 24 bits of mantissa, yet exact.
+        {"G1 X2147483583", "G1 Xi2147483583", "G1 X2147483583", false},
+        {"G1 X16777217 E-16777217", "G1 Xi16777217 Ei-16777217", "G1 X16777217 E-16777217", false},
+        {"G1 X0000000000000000000000000000042", "G1 Xi42", "G1 X42", false},
+        {"M104 S210.5", "M104 Sf210.5", "M104 S210.5", false},
+        {"T65535", "SelectTool _i65535", "T65535", false},
+        {"G65535", "G65535", "G65535", false},
+        {"G1 X2147483648 Y10", "", "G1 X2147483648 Y10", true},
+        {"G1 X-2147483649", "", "G1 X-2147483649", true},
+        {"G1 X99999999999", "", "G1 X99999999999", true},
+        {"G1 X340282350000000000000000000000000000000.5", "", "G1 X340282350000000000000000000000000000000.5", true},
+        {"G1 X-.5 E99999999999999999999999999999999999999999.", "", "G1 X-.5 E99999999999999999999999999999999999999999.", true},
+        {"T2147483648", "", "T2147483648", true},
+        {"G65536", "", "G65536", true},
+        {"M99999999999", "", "M99999999999", true},
+        {";@LayerBegin N2147483648", "", ";@LayerBegin N2147483648", true},
+    };
+    for (const auto& entry : cases) {
+        LogCapture log;
+        GCodeParser parser;
+        const bool ok = parser.parse(entry.line, GCodeDialect::MarlowPro);
+        ASSERT_EQ(parser.commands.container().size(), 1u) << entry.line;
+        const PrinterCommand& read = *parser.commands.container()[0];
+        EXPECT_EQ(ok, !entry.refused) << entry.line;
+        EXPECT_EQ(log.contains("G-code line 1: a number is out of range"), entry.refused) << entry.line;
+        if (entry.refused)
+            EXPECT_EQ(read.getId(), Id::Invalid) << entry.line;
+        else
+            EXPECT_EQ(describe(read), entry.command) << entry.line;
+        EXPECT_EQ(writeGCode(parser.commands), std::string(entry.written) + "\r\n") << entry.line;
+    }
+
+    // A file of many such lines logs the first ones and then their count, and reads every line.
+    std::string text;
+    for (int i = 0; i < 25; ++i)
+        text += "G1 X9999999999\n";
+    LogCapture log;
+    GCodeParser parser;
+    EXPECT_FALSE(parser.parse(text));
+    EXPECT_EQ(parser.commands.container().size(), 25u);
+    EXPECT_EQ(log.count("a number is out of range"), 10);
+    EXPECT_TRUE(log.contains("G-code line 10: "));
+    EXPECT_TRUE(log.contains("25 lines in all had a number out of range"));
+}
+
 TEST(GCodeParser, CommandsComeWithTheirHandlers)
 {
     GCodeParser parser;

@@ -23,10 +23,11 @@ struct State {
     float speed = 40.5f;
     glm::vec3 offset{1.0f, 2.0f, 3.5f};
     std::string shared = "from the state";
+    std::string label = std::string("Fine\nG28 X0 Y0 Z0\r\n\t\x01") + '\0' + "end";
     Nozzle nozzle;
     DynamicArray<Nozzle> nozzles{Nozzle{}, Nozzle{200.0f, "steel", ""}};
     TARN_PROPERTIES(State, TARN_PROP(fanOn), TARN_PROP(layer), TARN_PROP(speed), TARN_PROP(offset), TARN_PROP(shared),
-                    TARN_PROP(nozzle), TARN_PROP(nozzles))
+                    TARN_PROP(label), TARN_PROP(nozzle), TARN_PROP(nozzles))
 };
 
 // Stands for the live parameters.
@@ -57,6 +58,8 @@ TEST(ScriptExpansion, PlaceholdersTakeTheTextOfTheirValues)
         {"X<offset> F<speed> done", "X[1.000000, 2.000000, 3.500000] F40.500000 done\n"},
         {"G1 F<retractSpeed>", "G1 F35.000000\n"},
         {"M117 <shared>", "M117 from the state\n"},
+        // A value's text stays on the line of its placeholder.
+        {"; made for <label>\nG1 X1", "; made for Fine G28 X0 Y0 Z0     end\nG1 X1\n"},
         {"M104 S<nozzles[1].temperature> T<nozzles[-1].name>", "M104 S200.000000 Tsteel\n"},
         // No text form, names nothing, or not a position: left for the next pass.
         {"M117 <nozzle> <nozzles> <> <missing> <nozzles[x].name>", "M117 <nozzle> <nozzles> <> <missing> <nozzles[x].name>\n"},

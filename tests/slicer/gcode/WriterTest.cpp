@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -10,6 +12,8 @@
 
 namespace tarn::slicer::test {
 namespace {
+
+using Lines = std::vector<std::string>;
 
 struct LineCase {
     const char* name;
@@ -49,6 +53,115 @@ TEST(GCodeWriter, LineFormsOfEveryCommandKind)
     for (const LineCase& entry : cases) {
         const auto root = node({entry.command});
         EXPECT_EQ(writeGCode(*root), std::string(entry.line) + "\r\n") << entry.name;
+    }
+}
+
+// Every control character that a name or a comment may carry, each in a name that tries to start
+// a line of its own.
+TEST(GCodeWriter, NamesAndCommentsStayOnTheirLine)
+{
+    const char controls[] = {'\n', '\r', '\v', '\f', '\t', '\0', '\x01', '\x1b', '\x1f', '\x7f'};
+    for (const char control : controls) {
+        const std::string name = std::string("Fine") + control + "G28 X0 Y0 Z0";
+        const auto root = node({command(Id::ObjectBegin, {P('@', "ObjectBegin"), P('\0', name), P('N', 0)}),
+                                command(Id::AreaBegin, {P('@', "AreaBegin"), P('\0', name)}),
+                                command(Id::Comment, {P('\0', name)}),
+                                gcode(1, {P('X', 1.0f), P(';', name)}),
+                                mcode(117, {P('\0', name)}),
+                                command(Id::Invalid, {P('@', "Invalid"), P('\0', name)})});
+        const std::string text = writeGCode(*root);
+        const std::string shown = "control 0x" + std::to_string(static_cast<unsigned char>(control));
+        EXPECT_EQ(text,
+                  "; @ObjectBegin \"Fine G28 X0 Y0 Z0\" N0\r\n"
+                  "; @AreaBegin \"Fine G28 X0 Y0 Z0\"\r\n"
+                  ";Fine G28 X0 Y0 Z0\r\n"
+                  "G1 X1.000 ;Fine G28 X0 Y0 Z0\r\n"
+                  "M117 \"Fine G28 X0 Y0 Z0\"\r\n"
+                  // A line kept as read keeps its other bytes; a line break becomes a '?'.
+                  + (control == '\n' || control == '\r' || control == '\v' || control == '\f'
+                         ? std::string("Fine?G28 X0 Y0 Z0")
+                         : name)
+                  + "\r\n")
+            << shown;
+        // Read back, the names are whole and no home move appears.
+        GCodeParser parser;
+        parser.parse(text, GCodeDialect::MarlowPro);
+        const Lines read = describeAll(parser.commands);
+        ASSERT_EQ(read.size(), 6u) << shown;
+        EXPECT_EQ(read[0], "ObjectBegin @s'ObjectBegin' _s'Fine G28 X0 Y0 Z0' Ni0") << shown;
+        EXPECT_EQ(read[4], "M117 _s'Fine G28 X0 Y0 Z0'") << shown;
+        for (const PrinterCommand* each : parser.commands.container())
+            EXPECT_NE(each->getId(), Id::MoveToOrigin) << shown;
+    }
+
+    // A quote inside a quoted name would end it early: it is written as the other quote.
+    const auto quoted = node({command(Id::AreaBegin, {P('@', "AreaBegin"), P('\0', "a \"b\" c"), P('Z', 0.2f)})});
+    EXPECT_EQ(writeGCode(*quoted), "; @AreaBegin \"a 'b' c\" Z0.200\r\n");
+}
+
+// A comment that begins like one of the program's own markers reads back as a comment, and reads
+// and writes the same from then on.
+TEST(GCodeWriter, CommentsThatLookLikeMarkersStayComments)
+{
+    const struct {
+        const char* comment;
+        const char* line;
+    } cases[] = {
+        {"@LayerBegin N5", ";@ LayerBegin N5"},
+        {"@AreaEnd \"Perimeter\"", ";@ AreaEnd \"Perimeter\""},
+        {"@ObjectBeginning", ";@ ObjectBeginning"},
+        {"@IslandEnd", ";@ IslandEnd"},
+        {"@Invalid", ";@ Invalid"},
+        {"@Thickness H0.2", ";@ Thickness H0.2"},
+        // Blanks and control characters before the words are left out, as the reader drops them.
+        {"  @LayerEnd", ";@ LayerEnd"},
+        {"\t\x01@LayerEnd", ";@ LayerEnd"},
+        {"\x01 comment", ";comment"},
+        // Not a marker: written as it is.
+        {"@Areas of note", ";@Areas of note"},
+        {"@ LayerBegin", ";@ LayerBegin"},
+        {"mail me@LayerBegin", ";mail me@LayerBegin"},
+        {"@", ";@"},
+    };
+    for (const auto& entry : cases) {
+        const auto root = node({command(Id::Comment, {P('\0', entry.comment)})});
+        const std::string text = writeGCode(*root);
+        EXPECT_EQ(text, std::string(entry.line) + "\r\n") << entry.comment;
+        GCodeParser parser;
+        EXPECT_TRUE(parser.parse(text, GCodeDialect::MarlowPro)) << entry.comment;
+        ASSERT_EQ(parser.commands.container().size(), 1u) << entry.comment;
+        EXPECT_EQ(parser.commands.container()[0]->getId(), Id::Comment) << entry.comment;
+        const std::string again = writeGCode(parser.commands);
+        parser.parse(again, GCodeDialect::MarlowPro);
+        EXPECT_EQ(writeGCode(parser.commands), again) << entry.comment;
+    }
+}
+
+// Lines the fuzzing of the reader and writer found: once written, a text reads and writes the
+// same.
+TEST(GCodeWriter, WrittenTextReadsAndWritesTheSame)
+{
+    const struct {
+        std::string text;
+        std::string written;
+    } cases[] = {
+        // Kept unread; once written, its zero byte starts the comment's text.
+        {std::string("G1 X1000.000 ; \r") + '\0' + "irt\n", std::string("G1 X1000.000 ; ?") + '\0' + "irt\r\n"},
+        {"M8 ;\x01\n", "M8\r\n"},
+        {"\f\f\xEF\xBB\xBF\f\fM117 say \"hi\"\f\n", "??\xEF\xBB\xBF??M117 say \"hi\"\r\n"},
+        {"G1 X\f5\n", "G1 X?5\r\n"},
+        {"M117 say \"hi\"\n", "M117 \"say 'hi'\"\r\n"},
+        {"G1 \"\x01\" X1\n", "G1 X1\r\n"},
+    };
+    for (const auto& entry : cases) {
+        GCodeParser parser;
+        parser.parse(entry.text, GCodeDialect::Basic);
+        const std::string first = writeGCode(parser.commands);
+        EXPECT_EQ(first, entry.written) << entry.text;
+        parser.parse(first, GCodeDialect::MarlowPro);
+        const std::string second = writeGCode(parser.commands);
+        parser.parse(second, GCodeDialect::MarlowPro);
+        EXPECT_EQ(writeGCode(parser.commands), second) << entry.text;
     }
 }
 

@@ -301,8 +301,9 @@ TEST(AdvancedEvasion, TravelsAcrossAHoledPlateGoRoundEveryHole)
                 EXPECT_FALSE(ring.cutBy(path)) << what << " runs through the ring at (" << ring.x0 << ", " << ring.y0 << ")";
                 meetsRing = meetsRing || ring.cutBy(travel.a, travel.b);
             }
-            if (!meetsRing)
+            if (!meetsRing) {
                 EXPECT_EQ(path.size(), 2u) << what;
+            }
         }
     }
 }

@@ -88,6 +88,19 @@ float loopTerm(float arc, float target, float distance, float perimeter, float w
 } // namespace
 
 template <typename T>
+glm::vec<2, T>& EntryAreaProcessor<T>::prevPos()
+{
+    thread_local glm::vec<2, T> position{std::numeric_limits<T>::quiet_NaN(), std::numeric_limits<T>::quiet_NaN()};
+    return position;
+}
+
+template <typename T>
+void EntryAreaProcessor<T>::resetPrevPos()
+{
+    prevPos() = glm::vec<2, T>(std::numeric_limits<T>::quiet_NaN());
+}
+
+template <typename T>
 void EntryAreaProcessor<T>::processArea(Area<T>& area, Polygon2D<T>& polygon) const
 {
     using Vec2 = glm::vec<2, T>;
@@ -100,11 +113,13 @@ void EntryAreaProcessor<T>::processArea(Area<T>& area, Polygon2D<T>& polygon) co
     }
     const Vec2 f = glm::normalize(Vec2(std::cos(facingDir), std::sin(facingDir)));
     const Vec2 e = glm::normalize(Vec2(std::cos(extremaDir), std::sin(extremaDir)));
-    const bool havePrev = !(std::isnan(prevPos.x) && std::isnan(prevPos.y));
+    Vec2& previous = prevPos();
 
     for (Path2D<T>* path : area.fillPathsFor(&polygon)) {
         if (!path->closed() || !path->isValid())
             continue;
+        // The loop before this one (in this call or an earlier one) may have set the previous start.
+        const bool havePrev = !(std::isnan(previous.x) && std::isnan(previous.y));
         const int n = static_cast<int>(path->size());
         std::vector<T> scores(static_cast<std::size_t>(n), T(0));
         std::vector<T> arcs(static_cast<std::size_t>(n), T(0));
@@ -132,7 +147,7 @@ void EntryAreaProcessor<T>::processArea(Area<T>& area, Polygon2D<T>& polygon) co
                 seedArc = arcs[static_cast<std::size_t>(i)];
             }
             if (havePrev) {
-                const T dp = glm::dot(p - prevPos, p - prevPos);
+                const T dp = glm::dot(p - previous, p - previous);
                 if (dp < bestPrev) {
                     bestPrev = dp;
                     prevArc = arcs[static_cast<std::size_t>(i)];
@@ -171,7 +186,7 @@ void EntryAreaProcessor<T>::processArea(Area<T>& area, Polygon2D<T>& polygon) co
             }
         if (winner != 0)
             path->rotate(winner);
-        prevPos = path->frontPos();
+        previous = path->frontPos();
     }
 }
 

@@ -127,16 +127,21 @@ void SlicerImpl<Printer>::fillAreas()
     std::atomic<bool> cutShort{false};
     const std::size_t workers = std::max<std::uint32_t>(1, maxTaskCount());
     const std::size_t runs = std::min(ordered.size(), std::size_t{4} * workers);
+    // Every layer starts from the state of the reset: its automatic-head areas take the head of
+    // their own layer, not the head the layer before it in the same run ended with.
+    const auto start = this->mState;
     for (std::size_t run = 0; run < runs; ++run) {
         const std::size_t begin = run * ordered.size() / runs;
         const std::size_t end = (run + 1) * ordered.size() / runs;
         this->emitChangeLayer(*ordered[begin]);
-        addSliceTask([this, &ordered, &cutShort, begin, end, step](Task* task) {
+        addSliceTask([this, &ordered, &cutShort, &start, begin, end, step](Task* task) {
             for (std::size_t i = begin; i < end; ++i) {
                 if (mCancelled) {
                     cutShort = true;
                     return;
                 }
+                if (i != begin)
+                    task->restoreState(start);
                 task->emitChangeLayer(*ordered[i]);
                 fillLayer(*task, *ordered[i], step, [this](float share) { advanceMinorProgress(share); });
             }
@@ -149,7 +154,7 @@ void SlicerImpl<Printer>::fillAreas()
 
     // Pass 2: processors before path finding and heads, on this thread in layer and drawing order.
     resetState();
-    EntryAreaProcessor<float>::prevPos = glm::vec2(std::numeric_limits<float>::quiet_NaN());
+    EntryAreaProcessor<float>::resetPrevPos();
     FuzzyFunctionAreaProcessor<float>::reseed();
     std::set<Path2D<float>*> pending;
     int lastHead = -1;

@@ -90,8 +90,9 @@ public:
     // The start point chosen last by an entry processor of the running slice; (NaN, NaN) for none.
     // It belongs to the slice: one per slicing thread (each slice runs its processor passes on
     // its own thread), reset by the slicing driver once per slice before its sequential pass.
-    static inline thread_local glm::vec<2, T> prevPos{std::numeric_limits<T>::quiet_NaN(),
-                                                      std::numeric_limits<T>::quiet_NaN()};
+    // The slot lives in the processor's own source file, so every caller reaches the same one.
+    static glm::vec<2, T>& prevPos();
+    static void resetPrevPos();
 
     T destAngle = T(6.2831855);
     T destAngleWeight = T(0.8);

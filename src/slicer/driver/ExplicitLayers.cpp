@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "mesh/MeshGraph.h" // a new layer sequence holds mesh pointers, which need the complete mesh type
 #include "slicer/driver/ExplicitLayerRules.h"
 #include "slicer/driver/SlicerImpl.h"
 

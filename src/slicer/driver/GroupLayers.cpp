@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "core/log.h"
+#include "mesh/MeshGraph.h" // the layer sequences hold mesh pointers, which need the complete mesh type
 #include "slicer/driver/SlicerImpl.h"
 
 namespace tarn::slicer {

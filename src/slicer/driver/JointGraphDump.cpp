@@ -6,6 +6,7 @@
 
 #include "geometry/JointGraph.h"
 #include "geometry/PathRefPoly.h"
+#include "mesh/MeshGraph.h" // the layer sequences hold mesh pointers, which need the complete mesh type
 #include "slicer/driver/LayerTree.h"
 #include "slicer/driver/LayerTreeJson.h"
 #include "slicer/driver/VisualDebugger.h"

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "mesh/MeshGraph.h" // the layer sequences hold mesh pointers, which need the complete mesh type
 #include "slicer/driver/SlicerImpl.h"
 
 namespace tarn::slicer {

@@ -35,6 +35,13 @@ void SlicerTask<Printer>::takeWorkingState(const Slicer<Printer>& source)
 }
 
 template <typename Printer>
+void SlicerTask<Printer>::restoreState(const typename Slicer<Printer>::State& state)
+{
+    this->mState = state;
+    this->fire(this->mLayerChanged);
+}
+
+template <typename Printer>
 void SlicerTask<Printer>::runTask(Function function)
 {
     TaskLimiter limiter(mTaskSemaphore);

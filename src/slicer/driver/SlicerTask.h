@@ -36,6 +36,10 @@ public:
     // Copies the source's whole state, its handler's base parameters and its live parameters; the
     // overrides and the saved base parameters stay as they were.
     void takeWorkingState(const Slicer<Printer>& source);
+    // Puts the task back at a state taken earlier (layer, area, generation, active head and the
+    // rest) and rebuilds the live parameters for it, so that a work item that covers several
+    // layers starts each one from the same position, not from where the previous one ended.
+    void restoreState(const typename Slicer<Printer>::State& state);
     // Takes a slot of the semaphore (waiting while none is free) and hands the function with this
     // task to the semaphore's workers; the slot is given back when the function returns or throws.
     // A failure to start gives the slot back and propagates.

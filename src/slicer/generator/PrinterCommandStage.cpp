@@ -3,6 +3,7 @@
 
 #include "slicer/driver/Layer.h"
 #include "slicer/driver/SlicerImpl.h"
+#include "slicer/driver/WorldTransformator.h"
 #include "slicer/generator/CommandGenerator.h"
 
 // Stage 6 of the pipeline: the printer commands of the slice.

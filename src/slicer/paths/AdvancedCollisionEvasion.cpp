@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include <glm/common.hpp>
 #include <glm/vec2.hpp>
 #include <spdlog/spdlog.h>
 
@@ -14,9 +17,51 @@ Path2D<T> AdvancedCollisionEvasion<T>::calculateEvasionPath(const Vec2& a, const
     // The deeper levels run without the crossing pre-check; every top-level evasion starts with
     // the evader's own setting again.
     const bool checkCrossing = this->mCheckCrossing;
+    mObstacleEdges.clear();
+    collectObstacleEdges(avoidArea.polygon.get(), islands);
     Path2D<T> result = calculateEvasionPathRecursive(a, b, avoidArea, islands, 0);
     this->mCheckCrossing = checkCrossing;
+    mObstacleEdges.clear();
     return result;
+}
+
+template <typename T>
+void AdvancedCollisionEvasion<T>::collectObstacleEdges(const Polygon2D<T>* node, Polygon2D<T>* islands)
+{
+    if (node == nullptr)
+        return;
+    const Path2D<T>& contour = node->contour;
+    if (this->isObstacle(*node, islands) && contour.isValid()) {
+        const int n = static_cast<int>(contour.size());
+        for (int i = 0; i < n; ++i)
+            mObstacleEdges.push_back({contour.pos(i), contour.pos((i + 1) % n)});
+    }
+    for (const Polygon2D<T>* child : node->children)
+        collectObstacleEdges(child, islands);
+}
+
+// A proper crossing only: a shortcut may touch an outline at a vertex or run along it.
+template <typename T>
+bool AdvancedCollisionEvasion<T>::crossesObstacle(const Vec2& a, const Vec2& b) const
+{
+    const glm::dvec2 p(a);
+    const glm::dvec2 q(b);
+    const Vec2 low = glm::min(a, b);
+    const Vec2 high = glm::max(a, b);
+    for (const Segment& edge : mObstacleEdges) {
+        if (std::max(edge[0].x, edge[1].x) < low.x || std::min(edge[0].x, edge[1].x) > high.x
+            || std::max(edge[0].y, edge[1].y) < low.y || std::min(edge[0].y, edge[1].y) > high.y)
+            continue;
+        const glm::dvec2 c(edge[0]);
+        const glm::dvec2 d(edge[1]);
+        const double c1 = tarn::orient2d(p, q, c);
+        const double c2 = tarn::orient2d(p, q, d);
+        const double c3 = tarn::orient2d(c, d, p);
+        const double c4 = tarn::orient2d(c, d, q);
+        if (((c1 > 0.0 && c2 < 0.0) || (c1 < 0.0 && c2 > 0.0)) && ((c3 > 0.0 && c4 < 0.0) || (c3 < 0.0 && c4 > 0.0)))
+            return true;
+    }
+    return false;
 }
 
 template <typename T>
@@ -72,8 +117,15 @@ void AdvancedCollisionEvasion<T>::cutoffEnteringMoves(Path2D<T>& path, bool reve
         return;
     int current = 1;
     while (current < static_cast<int>(path.size())) {
+        // The side to pull the path towards is the side the detour turns to, away from the obstacle
+        // it goes round (walked backwards, the other side). The mark names that side, except for
+        // the holes target, whose walk swaps every detour's mark: there it is read the other way,
+        // or the cut would look on the obstacle's side and drop the whole detour.
         const std::uint64_t mark = path.status(current);
-        const bool side = reversed ? mark == SimpleCollisionEvasion<T>::MARK_RIGHT : mark == SimpleCollisionEvasion<T>::MARK_LEFT;
+        const bool left = mark == SimpleCollisionEvasion<T>::MARK_LEFT;
+        const bool right = mark == SimpleCollisionEvasion<T>::MARK_RIGHT;
+        const bool swapped = this->mEvasionTarget == 1;
+        const bool side = reversed ? (swapped ? left : right) : (swapped ? right : left);
         const int target = iterateThroughRemovable(path, current, side);
         if (target != current) {
             path.erase(SegmentHandle<T>(&path, current), SegmentHandle<T>(&path, target));
@@ -101,6 +153,9 @@ int AdvancedCollisionEvasion<T>::iterateThroughRemovable(const Path2D<T>& path, 
         const T o = static_cast<T>(tarn::orient2d(base, pivot, point));
         const int turn = o > T(0) ? 1 : (o < T(0) ? 0 : 2);
         const bool matches = turn == (side ? 1 : 0);
+        // A shortcut through another obstacle ends the scan: the path keeps its points from here.
+        if (matches && crossesObstacle(path.pos(start - 1), path.pos(k)))
+            break;
         if (matches)
             result = k;
         const std::uint64_t before = path.status(k - 1);
@@ -118,5 +173,7 @@ template Path2D<float> AdvancedCollisionEvasion<float>::calculateEvasionPathRecu
                                                                                       Polygon2D<float>*, std::uint64_t);
 template void AdvancedCollisionEvasion<float>::cutoffEnteringMoves(Path2D<float>&, bool) const;
 template int AdvancedCollisionEvasion<float>::iterateThroughRemovable(const Path2D<float>&, int, bool) const;
+template void AdvancedCollisionEvasion<float>::collectObstacleEdges(const Polygon2D<float>*, Polygon2D<float>*);
+template bool AdvancedCollisionEvasion<float>::crossesObstacle(const Vec2&, const Vec2&) const;
 
 } // namespace tarn::slicer

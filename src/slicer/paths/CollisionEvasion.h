@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -49,6 +51,8 @@ public:
     Vec2 findFirstPoint(const Vec2& p, const Vec2& unused, Area<T>& avoidArea, Polygon2D<T>* islands) const;
     // Adds the node's obstacle boundaries (and its descendants') to the graph.
     void prepareClip(JointGraph<T>& graph, Polygon2D<T>* node, Polygon2D<T>* islands) const;
+    // Whether the node's own outline is an obstacle for this evader's target.
+    bool isObstacle(const Polygon2D<T>& node, Polygon2D<T>* islands) const;
     // The clip graph of the obstacles with the travel clipped in; empty without an avoid polygon.
     JointGraph<T> clipPath(Area<T>& avoidArea, Path2D<T>& travel, Polygon2D<T>* islands) const;
     // The walk through the clip graph from the travel's first point to its last.
@@ -76,8 +80,18 @@ public:
                                             std::uint64_t depth);
     void cutoffEnteringMoves(Path2D<T>& path, bool reversed) const;
     // The index of the farthest point after start that can be reached straight from the point
-    // before start, on the given side.
+    // before start, on the given side, without crossing an obstacle outline.
     int iterateThroughRemovable(const Path2D<T>& path, int start, bool side) const;
+
+private:
+    using Segment = std::array<Vec2, 2>;
+    void collectObstacleEdges(const Polygon2D<T>* node, Polygon2D<T>* islands);
+    bool crossesObstacle(const Vec2& a, const Vec2& b) const;
+
+    // The edges of the obstacle outlines of the running evasion: a shortcut of the cut-off never
+    // crosses one (the walk keeps to the outline it goes round, but a straight line pulled tight
+    // round it could run through another obstacle nearby).
+    std::vector<Segment> mObstacleEdges;
 };
 
 // The evaders' out-of-line members are instantiated for float member by member in the files that

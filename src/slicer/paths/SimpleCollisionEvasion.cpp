@@ -80,17 +80,20 @@ typename SimpleCollisionEvasion<T>::Vec2 SimpleCollisionEvasion<T>::findFirstPoi
 }
 
 template <typename T>
+bool SimpleCollisionEvasion<T>::isObstacle(const Polygon2D<T>& node, Polygon2D<T>* islands) const
+{
+    const bool firstInside = !node.contour.empty() && insideIslands(islands, node.contour.frontPos());
+    if (this->mEvasionTarget != 1)
+        return (node.isContour && !firstInside) || (!node.isContour && firstInside);
+    return node.isContour && firstInside;
+}
+
+template <typename T>
 void SimpleCollisionEvasion<T>::prepareClip(JointGraph<T>& graph, Polygon2D<T>* node, Polygon2D<T>* islands) const
 {
     if (node == nullptr)
         return;
-    const bool firstInside = !node->contour.empty() && insideIslands(islands, node->contour.frontPos());
-    bool obstacle = false;
-    if (this->mEvasionTarget != 1)
-        obstacle = (node->isContour && !firstInside) || (!node->isContour && firstInside);
-    else
-        obstacle = node->isContour && firstInside;
-    if (obstacle && node->contour.isValid())
+    if (isObstacle(*node, islands) && node->contour.isValid())
         graph.add(node->contour, 1);
     for (Polygon2D<T>* child : node->children)
         prepareClip(graph, child, islands);
@@ -143,6 +146,7 @@ Path2D<T> SimpleCollisionEvasion<T>::calculateEvasionPath(const Vec2& a, const V
 
 template class CollisionEvasionBase<float>;
 template glm::vec2 SimpleCollisionEvasion<float>::findFirstPoint(const Vec2&, const Vec2&, Area<float>&, Polygon2D<float>*) const;
+template bool SimpleCollisionEvasion<float>::isObstacle(const Polygon2D<float>&, Polygon2D<float>*) const;
 template void SimpleCollisionEvasion<float>::prepareClip(JointGraph<float>&, Polygon2D<float>*, Polygon2D<float>*) const;
 template JointGraph<float> SimpleCollisionEvasion<float>::clipPath(Area<float>&, Path2D<float>&, Polygon2D<float>*) const;
 template Path2D<float> SimpleCollisionEvasion<float>::calculateEvasionPath(const Vec2&, const Vec2&, Area<float>&, Polygon2D<float>*);

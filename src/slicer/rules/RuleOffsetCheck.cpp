@@ -8,6 +8,7 @@
 #include "slicer/contours/ConditionalContourOperator.h"
 #include "slicer/contours/IterativeContourOperator.h"
 #include "slicer/contours/OffsetContourOperator.h"
+#include "slicer/rules/ContourAddressers.h"
 #include "slicer/rules/ContourCreationRule.h"
 
 namespace tarn::slicer {

@@ -129,7 +129,7 @@ TEST(ConditionerProcessor, SplitsByTheMeanAndDropsShortPaths)
 
 TEST(EntryProcessor, PicksTheSharpestCornerAndRemembersIt)
 {
-    EntryAreaProcessor<float>::prevPos = glm::vec2(std::nanf(""), std::nanf(""));
+    EntryAreaProcessor<float>::resetPrevPos();
     AreaFixture fixture;
     // Counter-clockwise with an extra straight point: a convex corner (score 0.85) beats the
     // straight point (0.4); among corners the one furthest along +y wins.
@@ -137,7 +137,7 @@ TEST(EntryProcessor, PicksTheSharpestCornerAndRemembersIt)
     EntryAreaProcessor<float>().processArea(fixture.area);
     const glm::vec2 start = fixture.path(0).frontPos();
     EXPECT_FLOAT_EQ(start.y, 10.0f);
-    EXPECT_EQ(EntryAreaProcessor<float>::prevPos, start);
+    EXPECT_EQ(EntryAreaProcessor<float>::prevPos(), start);
 
     // All weights NaN: every score is NaN and the path keeps its start.
     AreaFixture nanFixture;
@@ -146,6 +146,28 @@ TEST(EntryProcessor, PicksTheSharpestCornerAndRemembersIt)
     nanEntry.destAngleWeight = std::nanf("");
     nanEntry.processArea(nanFixture.area);
     EXPECT_EQ(nanFixture.path(0).frontPos(), glm::vec2(0, 0));
+}
+
+TEST(EntryProcessor, EachLoopStartsNearThePreviousLoopsStartWithinOneCall)
+{
+    // Only the previous start point counts. The slice has no previous start yet: the outer loop
+    // keeps its own start (10, 10), and the inner loop, in the same call, then starts at its point
+    // nearest to that, (8, 8); the third loop follows the inner one's start.
+    EntryAreaProcessor<float>::resetPrevPos();
+    AreaFixture fixture;
+    fixture.add({{10, 10}, {0, 10}, {0, 0}, {10, 0}}, true);
+    fixture.add({{2, 2}, {8, 2}, {8, 8}, {2, 8}}, true);
+    fixture.add({{4, 4}, {9, 4}, {9, 9}, {4, 9}}, true);
+    EntryAreaProcessor<float> entry;
+    entry.destAngleWeight = 0.0f;
+    entry.blockAngleWeight = 0.0f;
+    entry.extremaWeight = 0.0f;
+    entry.prevWeight = 1.0f;
+    entry.processArea(fixture.area);
+    EXPECT_EQ(fixture.path(0).frontPos(), glm::vec2(10, 10));
+    EXPECT_EQ(fixture.path(1).frontPos(), glm::vec2(8, 8));
+    EXPECT_EQ(fixture.path(2).frontPos(), glm::vec2(9, 9));
+    EXPECT_EQ(EntryAreaProcessor<float>::prevPos(), glm::vec2(9, 9));
 }
 
 TEST(FunctionProcessors, FieldValues)

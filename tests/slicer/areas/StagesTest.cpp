@@ -212,6 +212,59 @@ TEST(FillStage, EveryLayerIsFilledWithItsOwnOverrides)
     }
 }
 
+// Every layer of a run that one worker fills starts at the head of the reset: the automatic-head
+// infill, filled before the support (head 1) of its layer, never takes the head the layer before
+// ended with, whatever the number of workers and so the number of layers per run.
+TEST(FillStage, AutomaticHeadAreasTakeTheHeadOfTheirOwnLayer)
+{
+    const auto denseLength = [](const AreaF& area) {
+        float length = 0.0f;
+        for (const auto& [polygon, paths] : area.fillPaths())
+            for (const Path* path : paths)
+                for (int k = 1; k < static_cast<int>(path->size()); ++k)
+                    if (path->segmentWidth(k) > 0.0f)
+                        length += glm::length(path->pos(k) - path->pos(k - 1));
+        return length;
+    };
+    for (std::uint64_t workers : {1u, 2u, 8u}) {
+        Handler handler = handlerWith([](Parameters& parameters) {
+            parameters.layerParams.areaDrawingGroups = {DrawingGroup{"Infill", "Support"}};
+            parameters.areaGenerationParams.fill.fill = FillType::Lines;
+            parameters.areaGenerationParams.fill.density = 0.2f;
+            parameters.segmentParams.head = -1;
+        });
+        handler.overrides().push_back(
+            SlicerParamsOverride(AreaEventCondition("Support"), {constantBinding("segmentParams.head", 1)}));
+        handler.overrides().push_back(
+            SlicerParamsOverride(HeadCondition(1), {constantBinding("areaGenerationParams.fill.density", 0.6f)}));
+        Pipeline pipeline;
+        pipeline.setParams(handler);
+        pipeline.state().setPrinter(Printer(2));
+        pipeline.setThreadCount(workers);
+        SequenceF& sequence = singleSequence(pipeline.layers());
+        // Twelve layers: one or two workers fill several layers per run, eight fill one or two.
+        for (int i = 0; i < 12; ++i)
+            sequence.addLayer(LayerF(Range(0.2f * float(i), 0.2f * float(i + 1))));
+        for (LayerF* layer : sequence.children()) {
+            layer->addContour(squareContour(0, 0, 20, layer->thickness()), PolyId("Infill", PolyId::OuterContour), 0.0f);
+            layer->addContour(squareContour(30, 0, 20, layer->thickness()), PolyId("Support", PolyId::OuterContour),
+                              0.0f);
+        }
+        pipeline.generateAreas();
+        pipeline.fillAreas();
+        const float sparse = denseLength(*sequence.children()[0]->findAreas(PolyId("Infill", PolyId::Contour))->find(0.0f));
+        ASSERT_GT(sparse, 100.0f);
+        for (std::size_t i = 0; i < sequence.children().size(); ++i) {
+            const LayerF& layer = *sequence.children()[i];
+            const AreaF& infill = *layer.findAreas(PolyId("Infill", PolyId::Contour))->find(0.0f);
+            const AreaF& support = *layer.findAreas(PolyId("Support", PolyId::Contour))->find(0.0f);
+            EXPECT_NEAR(denseLength(infill), sparse, sparse * 0.15f) << "layer " << i << ", " << workers << " workers";
+            EXPECT_NEAR(denseLength(support), 3.0f * sparse, sparse * 0.45f) << "layer " << i << ", " << workers
+                                                                             << " workers";
+        }
+    }
+}
+
 TEST(FillStage, HeadChangesGiveTheFirstHeadAndTheTopOfTheLastChange)
 {
     // Head 1 prints every layer but the third, which head 0 prints: the first head is 1, and the

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "../../reflection/LogCapture.h"
 #include "PathsTestSupport.h"
+#include "slicer/paths/CollisionEvasion.h"
 #include "slicer/paths/CollisionEvasionHandler.h"
 
 namespace tarn::test {
@@ -166,6 +170,262 @@ TEST(EvasionHandler, OwnTravelRunsAreReplannedOnce)
     std::unique_ptr<Path> plain(new Path(DynamicArray<glm::vec2>{{0, 0.5f}, {1, 0.5f}, {9, 0.5f}}));
     handler.prependEvasionOnPath(plain.get(), {0, 0.5f}, false);
     EXPECT_EQ(plain->size(), 3u);
+}
+
+
+// An axis-parallel rectangle.
+struct Box {
+    float x0, y0, x1, y1;
+
+    // The outline as a closed path: clockwise for a solid outline, counter-clockwise for a hole.
+    Path outline(bool solid) const
+    {
+        if (solid)
+            return Path(DynamicArray<glm::vec2>{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}, true);
+        return Path(DynamicArray<glm::vec2>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, true);
+    }
+    // Whether some stretch of the segment lies strictly inside (running along the outline or
+    // touching a corner does not count): the segment clipped to the box shrunk by a hair.
+    bool cutBy(const glm::vec2& a, const glm::vec2& b) const
+    {
+        constexpr float hair = 1e-3f;
+        float t0 = 0.0f;
+        float t1 = 1.0f;
+        const glm::vec2 d = b - a;
+        const float p[4] = {-d.x, d.x, -d.y, d.y};
+        const float q[4] = {a.x - (x0 + hair), (x1 - hair) - a.x, a.y - (y0 + hair), (y1 - hair) - a.y};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0.0f) {
+                if (q[i] < 0.0f)
+                    return false;
+                continue;
+            }
+            const float t = q[i] / p[i];
+            if (p[i] < 0.0f)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+        }
+        return (t1 - t0) * glm::length(d) > hair;
+    }
+    bool cutBy(const Path& path) const
+    {
+        for (int i = 0; i + 1 < static_cast<int>(path.size()); ++i)
+            if (cutBy(path.pos(i), path.pos(i + 1)))
+                return true;
+        return false;
+    }
+};
+
+// A node of a polygon tree with the box as its outline.
+Poly* node(const Box& box, bool solid)
+{
+    auto* polygon = new Poly(box.outline(solid));
+    polygon->isContour = solid;
+    return polygon;
+}
+
+struct Travel {
+    glm::vec2 a;
+    glm::vec2 b;
+};
+
+// A node of a polygon tree with the outline through the points.
+Poly* outlineNode(std::initializer_list<glm::vec2> points, bool solid)
+{
+    auto* polygon = new Poly(Path(DynamicArray<glm::vec2>(points), true));
+    polygon->isContour = solid;
+    return polygon;
+}
+
+// One layer of a plate 40 by 20 mm with four holes, laid out as the walls' guard band is: a ring
+// along the plate's outline (its outline grown a little, with the outline shrunk by about a wall's
+// width as its hole) and a ring round each hole (the hole grown by a wall's width, with the hole
+// shrunk a little as its hole). The rings round the holes are solid outlines on the plate: the
+// evader for holes goes round them.
+struct HoledPlate {
+    HoledPlate()
+    {
+        islands = std::make_shared<Poly>();
+        Poly* plate = node({0, 0, 40, 20}, true);
+        for (const Box& hole : holes)
+            plate->attach(node(hole, false));
+        islands->attach(plate);
+
+        avoid.polygon = std::make_shared<Poly>();
+        Poly* outer = node({-0.2f, -0.2f, 40.2f, 20.2f}, true);
+        Poly* inside = node({0.8f, 0.8f, 39.2f, 19.2f}, false);
+        for (const Box& hole : holes) {
+            Poly* ring = node(ringOf(hole), true);
+            ring->attach(node({hole.x0 + 0.2f, hole.y0 + 0.2f, hole.x1 - 0.2f, hole.y1 - 0.2f}, false));
+            inside->attach(ring);
+        }
+        outer->attach(inside);
+        avoid.polygon->attach(outer);
+    }
+    static Box ringOf(const Box& hole) { return {hole.x0 - 1, hole.y0 - 1, hole.x1 + 1, hole.y1 + 1}; }
+
+    std::vector<Box> holes{{8, 3, 12, 17}, {15, 2, 16, 3}, {20, 6, 24, 18}, {29, 2, 33, 14}};
+    AreaF avoid;
+    std::shared_ptr<Poly> islands;
+};
+
+// Travels over the plate that must go round one, two or three holes, or none, straight or
+// slanted, with each evader that follows outlines: each starts and ends at its own points, never
+// runs through the ring round a hole, and a travel that meets no ring stays straight.
+TEST(AdvancedEvasion, TravelsAcrossAHoledPlateGoRoundEveryHole)
+{
+    HoledPlate scene;
+    const std::vector<Travel> travels{
+        {{2, 10}, {38, 10}},      // through three rings
+        {{2, 2}, {38, 18}},       // slanted, through three rings
+        {{10, 1.5f}, {10, 18.5f}}, // along a ring's length
+        {{15, 10}, {27, 10}},     // one ring
+        {{5, 18.5f}, {35, 1.5f}}, // slanted the other way
+        {{26, 4}, {27, 17}},      // between rings: straight
+        {{38, 18.5f}, {1.5f, 1.5f}},
+    };
+    for (const auto kind : {CollisionEvaderStrategy::Detourer, CollisionEvaderStrategy::ContourFollower}) {
+        for (const Travel& travel : travels) {
+            LogCapture log;
+            CollisionEvasionHandler<float> handler(strategyOf(kind, kind, 10.0f), scene.avoid, scene.islands.get());
+            const Path path = handler.calculateTravelPath(travel.a, travel.b);
+            const std::string what = "evader " + std::to_string(static_cast<int>(kind)) + ", travel from ("
+                + std::to_string(travel.a.x) + ", " + std::to_string(travel.a.y) + ")";
+            ASSERT_GE(path.size(), 2u) << what;
+            EXPECT_EQ(path.frontPos(), travel.a) << what;
+            EXPECT_EQ(path.backPos(), travel.b) << what;
+            bool meetsRing = false;
+            for (const Box& hole : scene.holes) {
+                const Box ring = HoledPlate::ringOf(hole);
+                EXPECT_FALSE(ring.cutBy(path)) << what << " runs through the ring at (" << ring.x0 << ", " << ring.y0 << ")";
+                meetsRing = meetsRing || ring.cutBy(travel.a, travel.b);
+            }
+            if (!meetsRing) {
+                EXPECT_EQ(path.size(), 2u) << what;
+            }
+        }
+    }
+}
+
+// A travel whose last stretch runs along an obstacle's outline to its end point on that outline
+// (the detourer plans such stretches when it refines the way into or out of a detour that it
+// pulled to an outline's corner): the walk finds no way on along the shared stretch and logs
+// that its path does not end at the right point; the travel is completed straight to its end
+// point, which runs along the outline and never into the obstacle.
+TEST(AdvancedEvasion, ATravelEndingAlongAnOutlineIsCompletedAlongIt)
+{
+    HoledPlate scene;
+    const Box ring = HoledPlate::ringOf(scene.holes[0]);
+    for (const glm::vec2 end : {glm::vec2(ring.x1, ring.y0), glm::vec2(10, ring.y0)}) {
+        LogCapture log;
+        slicer::AdvancedCollisionEvasion<float> evader(1);
+        const Path path = evader.calculateEvasionPath({2, ring.y0}, end, scene.avoid, scene.islands.get());
+        EXPECT_TRUE(log.contains("Calculated evasion path does not end at the right point!"));
+        ASSERT_EQ(path.size(), 2u);
+        EXPECT_EQ(path.frontPos(), glm::vec2(2, ring.y0));
+        EXPECT_EQ(path.backPos(), end);
+        EXPECT_FALSE(ring.cutBy(path));
+    }
+}
+
+// The detourer pulls its way round a ring tight, the contour follower keeps to the ring's outline.
+TEST(AdvancedEvasion, DetourIsPulledTightRoundTheRing)
+{
+    HoledPlate scene;
+    const auto travel = [&](CollisionEvaderStrategy kind) {
+        CollisionEvasionHandler<float> handler(strategyOf(kind, kind, 10.0f), scene.avoid, scene.islands.get());
+        return handler.calculateTravelPath({15, 10}, {27, 10});
+    };
+    // Round the ring from (19, 5) to (25, 19) on its short side: 4 + 5 + 6 + 5 + 2.
+    EXPECT_NEAR(travel(CollisionEvaderStrategy::ContourFollower).length(), 22.0f, 1e-3f);
+    // From (15, 10) straight to a corner, along the side, straight to (27, 10).
+    const float tight = glm::length(glm::vec2(4, 5)) + 6.0f + glm::length(glm::vec2(2, 5));
+    EXPECT_NEAR(travel(CollisionEvaderStrategy::Detourer).length(), tight, 1e-3f);
+}
+
+// A U-shaped island: a travel from one arm to the other would cross the gap between them, and
+// with it the guard band along the outline twice; the evader for perimeters takes it round
+// through the U's base instead, the detourer on the shorter way.
+TEST(AdvancedEvasion, PerimeterEvadersTakeTravelsRoundTheGapOfAU)
+{
+    AreaF avoid;
+    avoid.polygon = std::make_shared<Poly>();
+    Poly* grown = outlineNode({{-0.2f, -0.2f}, {-0.2f, 20.2f}, {10.2f, 20.2f}, {10.2f, 6.2f}, {19.8f, 6.2f},
+                               {19.8f, 20.2f}, {30.2f, 20.2f}, {30.2f, -0.2f}},
+                              true);
+    grown->attach(outlineNode({{1, 1}, {29, 1}, {29, 19}, {21, 19}, {21, 5}, {9, 5}, {9, 19}, {1, 19}}, false));
+    avoid.polygon->attach(grown);
+    auto islands = std::make_shared<Poly>();
+    islands->attach(outlineNode({{0, 0}, {0, 20}, {10, 20}, {10, 6}, {20, 6}, {20, 20}, {30, 20}, {30, 0}}, true));
+    const Box gap{9, 5, 21, 21};
+    for (const auto kind : {CollisionEvaderStrategy::Detourer, CollisionEvaderStrategy::ContourFollower}) {
+        LogCapture log;
+        CollisionEvasionHandler<float> handler(strategyOf(kind, CollisionEvaderStrategy::Straight, 3.0f), avoid, islands.get());
+        const Path path = handler.calculateTravelPath({5, 15}, {25, 15});
+        const std::string what = "evader " + std::to_string(static_cast<int>(kind));
+        EXPECT_EQ(path.frontPos(), glm::vec2(5, 15)) << what;
+        EXPECT_EQ(path.backPos(), glm::vec2(25, 15)) << what;
+        EXPECT_FALSE(gap.cutBy(path)) << what;
+        // Following the band: 4 + 10 + 12 + 10 + 4; pulled tight: to (9, 5), along, from (21, 5).
+        const float expected = kind == CollisionEvaderStrategy::Detourer ? 2.0f * glm::length(glm::vec2(4, 10)) + 12.0f : 40.0f;
+        EXPECT_NEAR(path.length(), expected, 1e-3f) << what;
+        EXPECT_FALSE(log.contains("does not end at the right point")) << what;
+    }
+}
+
+// A frame 30 mm wide round a 20 mm hole. The guard band of the walls is the avoid area: a ring
+// round the outside and a ring round the hole; the ring round the hole is a solid outline lying on
+// the printed island, which the hole evader goes round.
+struct Frame {
+    Frame()
+    {
+        islands = std::make_shared<Poly>();
+        Poly* frame = node({-15, -15, 15, 15}, true);
+        frame->attach(node({-10, -10, 10, 10}, false));
+        islands->attach(frame);
+        avoid.polygon = std::make_shared<Poly>();
+        Poly* outer = node({-15.2f, -15.2f, 15.2f, 15.2f}, true);
+        Poly* inside = node({-14.2f, -14.2f, 14.2f, 14.2f}, false);
+        Poly* ring = node(band, true);
+        ring->attach(node({-9.8f, -9.8f, 9.8f, 9.8f}, false));
+        inside->attach(ring);
+        outer->attach(inside);
+        avoid.polygon->attach(outer);
+    }
+
+    Box band{-11, -11, 11, 11};
+    AreaF avoid;
+    std::shared_ptr<Poly> islands;
+};
+
+// Travels from one side of the frame to another: with either evader for holes they go round the
+// ring about the hole (cheaper than twice the straight way) instead of crossing it, and a travel
+// along one side stays straight.
+TEST(AdvancedEvasion, HoleEvadersTakeTravelsRoundTheHoleOfAFrame)
+{
+    Frame scene;
+    const std::vector<Travel> travels{
+        {{-12.5f, 0}, {12.5f, 0}},
+        {{0, -12.5f}, {0, 12.5f}},
+        {{-12.5f, -5}, {12.5f, 5}},
+        {{-12.5f, 12}, {12.5f, -12.5f}},
+        {{12.5f, 3}, {-12.5f, -2}},
+    };
+    for (const auto kind : {CollisionEvaderStrategy::Detourer, CollisionEvaderStrategy::ContourFollower}) {
+        for (const Travel& travel : travels) {
+            CollisionEvasionHandler<float> handler(strategyOf(kind, kind, 2.0f), scene.avoid, scene.islands.get());
+            const Path path = handler.calculateTravelPath(travel.a, travel.b);
+            const std::string what = "evader " + std::to_string(static_cast<int>(kind)) + ", travel from ("
+                + std::to_string(travel.a.x) + ", " + std::to_string(travel.a.y) + ")";
+            EXPECT_EQ(path.frontPos(), travel.a) << what;
+            EXPECT_EQ(path.backPos(), travel.b) << what;
+            EXPECT_FALSE(scene.band.cutBy(path)) << what;
+            EXPECT_LE(path.length(), 2.0f * glm::length(travel.b - travel.a)) << what;
+        }
+        CollisionEvasionHandler<float> handler(strategyOf(kind, kind, 2.0f), scene.avoid, scene.islands.get());
+        EXPECT_EQ(handler.calculateTravelPath({-12.5f, -12.5f}, {12.5f, -12.5f}).size(), 2u);
+    }
 }
 
 } // namespace

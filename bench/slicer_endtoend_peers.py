@@ -416,7 +416,7 @@ def main():
             programs = make_programs(options, folder, case)
             samples = measure(programs, modes, options.runs)
             for row in table_rows(programs, modes, samples):
-                print("| %s %s" % (case[0], row))
+                print("| %s | %s" % (case[0], row))
             sys.stdout.flush()
         print()
         print("machine: %d cores, load average at the end %.1f (shared machine: other work may run)" %

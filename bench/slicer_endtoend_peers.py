@@ -19,7 +19,15 @@ STL that the same executable exports with the program's mesh writer.
 Another model file (3MF, STL, OBJ or PLY) is sliced the same way with --model PATH: this program
 reads it, and the peers read the STL it exports of the model as it stands on the bed.
 
+With --scale the script measures how each program's time and memory grow with the job (the plain
+run above is the reference): the same job on 16 copies of it in a 4 x 4 grid on one bed of 315 x 210 mm (the peers
+read one STL of the placed copies; this program slices 16 objects that share the mesh), at 0.1 mm
+layers (first layer and shells alike, the shells still 0.8 mm), and scaled 2 times in every
+direction. Each case alternates the programs on all cores (and pinned to two cores with --pinned);
+--runs is taken as given there (at least 1), the table says how many runs each median has.
+
 usage: bench/slicer_endtoend_peers.py [--runs N] [--build DIR] [--keep DIR] [--only NAMES] [--model PATH]
+                                      [--scale [--pinned]]
        bench/slicer_endtoend_peers.py --inspect PROGRAM FILE   (the same-job checks of one G-code file)
 """
 import argparse
@@ -48,6 +56,15 @@ PRUSA_SETTINGS = ["--layer-height", "0.2", "--first-layer-height", "0.2", "--noz
                   "--perimeters", "2", "--fill-density", "20%", "--fill-pattern", "grid",
                   "--top-solid-layers", "4", "--bottom-solid-layers", "4", "--top-solid-min-thickness", "0",
                   "--bottom-solid-min-thickness", "0", "--skirts", "0", "--brim-width", "0"]
+# The growth cases of --scale: name, then what this program's benchmark and the peers are told.
+# A case holds: copies in the grid, layer height (mm), scale, and the bed the peers are given
+# (None: their own).
+SCALE_CASES = (
+    ("16 copies, 4 x 4", 16, 0.2, 1.0, (315, 210)),
+    ("0.1 mm layers", 1, 0.1, 1.0, None),
+    ("scaled 2x", 1, 0.2, 2.0, None),
+)
+
 OURS_SETTINGS = ("catalogue printer \"Kestrel Rill\" with its extruder and filament, factory strategy \"Default\" "
                  "with fixed 0.2 mm layers, 20 % grid infill, 0.8 mm shells, skirt, brim and support off")
 
@@ -278,9 +295,12 @@ def run_measured(command, pinned, env=None, cwd=None):
 class Ours:
     name = "ours"
 
-    def __init__(self, build, work, model=None):
-        self.exe = os.path.join(build, "bench", "bench_slicer_generator_endtoend")
+    def __init__(self, build, work, model=None, case=None):
+        self.exe = os.path.join(os.path.abspath(build), "bench", "bench_slicer_generator_endtoend")
         self.model = ["--model=" + os.path.abspath(model)] if model else []
+        if case is not None:
+            _, copies, layer, scale, _ = case
+            self.model += ["--copies=%d" % copies, "--layer-height=%g" % layer, "--scale=%g" % scale]
         if not os.access(self.exe, os.X_OK):
             sys.exit("no %s: build the Release build with the benchmarks first (scripts/run.sh)" % self.exe)
         self.gcode = os.path.join(work, "ours.gcode")
@@ -299,9 +319,16 @@ class Ours:
 class Cura:
     name = "CuraEngine"
 
-    def __init__(self, stl, work):
+    def __init__(self, stl, work, case=None):
         self.gcode = os.path.join(work, "cura.gcode")
-        args = subprocess.run([sys.executable, CURA_ARGS, "creality_ender3"] + CURA_SETTINGS, check=True,
+        settings = list(CURA_SETTINGS)
+        if case is not None:
+            _, _, layer, _, bed = case
+            settings = [s for s in settings if not s.startswith("layer_height")]
+            settings += ["layer_height=%g" % layer, "layer_height_0=%g" % layer]
+            if bed is not None:
+                settings += ["machine_width=%d" % bed[0], "machine_depth=%d" % bed[1]]
+        args = subprocess.run([sys.executable, CURA_ARGS, "creality_ender3"] + settings, check=True,
                               stdout=subprocess.PIPE).stdout
         self.args = [a.decode() for a in args.split(b"\0") if a]
         self.stl = stl
@@ -321,12 +348,22 @@ class Cura:
 class Prusa:
     name = "PrusaSlicer"
 
-    def __init__(self, stl, work):
+    def __init__(self, stl, work, case=None):
         self.gcode = os.path.join(work, "prusa.gcode")
         self.stl = stl
+        self.settings = list(PRUSA_SETTINGS)
+        if case is not None:
+            _, _, layer, _, bed = case
+            shells = str(round(0.8 / layer))
+            values = {"--layer-height": str(layer), "--first-layer-height": str(layer),
+                      "--top-solid-layers": shells, "--bottom-solid-layers": shells}
+            self.settings = [values.get(self.settings[i - 1], each) if i > 0 else each
+                             for i, each in enumerate(self.settings)]
+            if bed is not None:
+                self.settings += ["--bed-shape", "0x0,%dx0,%dx%d,0x%d" % (bed[0], bed[0], bed[1], bed[1])]
 
     def command(self):
-        return ["prusa-slicer", "--export-gcode"] + PRUSA_SETTINGS + ["-o", self.gcode, self.stl]
+        return ["prusa-slicer", "--export-gcode"] + self.settings + ["-o", self.gcode, self.stl]
 
     def outcome(self, _text):
         self.layers = open(self.gcode, errors="replace").read().count(";LAYER_CHANGE")
@@ -340,6 +377,9 @@ def main():
     parser.add_argument("--keep", help="folder that keeps the STL and the three G-code files")
     parser.add_argument("--only", default="ours,CuraEngine,PrusaSlicer", help="comma-separated program names")
     parser.add_argument("--model", help="model file to slice instead of the shared 3DBenchy (3MF, STL, OBJ, PLY)")
+    parser.add_argument("--scale", action="store_true",
+                        help="the growth cases: 16 copies in a 4 x 4 grid, 0.1 mm layers, scaled 2x")
+    parser.add_argument("--pinned", action="store_true", help="with --scale, also pinned to two cores")
     parser.add_argument("--inspect", nargs=2, metavar=("PROGRAM", "FILE"),
                         help="print the same-job checks of one G-code file of the program and stop")
     options = parser.parse_args()
@@ -355,39 +395,94 @@ def main():
         print("outline-crossing travels: %d, of which retract: %d" % (crossing, crossing_retracted))
         print("first layer extrusion speed: median %.1f mm/s, largest %.1f mm/s" % (median_speed, top_speed))
         return
-    options.runs = max(5, options.runs)
+    # The targets are judged on at least 5 runs; the growth cases, 16 times the work, may be run
+    # fewer times for a first look (the table says how many).
+    options.runs = max(1 if options.scale else 5, options.runs)
 
     install_peers()
     work = options.keep or tempfile.mkdtemp(prefix="tarn-peers-")
     os.makedirs(work, exist_ok=True)
-    ours = Ours(options.build, work, options.model)
     name = os.path.basename(options.model) if options.model else "3DBenchy"
+    if options.scale:
+        modes = (("all cores (%d)" % os.cpu_count(), False),) + ((("2 cores, taskset", True),) if options.pinned else ())
+        print("%s, growth of the job; medians of %d alternating runs each" % (name, options.runs))
+        print("job: " + JOB + " (unless the case changes it)")
+        print()
+        print("| case | mode | program | wall s | CPU s | peak MiB | wall / Cura | peak / Cura | layers | filament mm |")
+        print("|---|---|---|---|---|---|---|---|---|---|")
+        for case in SCALE_CASES:
+            folder = os.path.join(work, "case%d" % SCALE_CASES.index(case))
+            os.makedirs(folder, exist_ok=True)
+            programs = make_programs(options, folder, case)
+            samples = measure(programs, modes, options.runs)
+            for row in table_rows(programs, modes, samples):
+                print("| %s | %s" % (case[0], row))
+            sys.stdout.flush()
+        print()
+        print("machine: %d cores, load average at the end %.1f (shared machine: other work may run)" %
+              (os.cpu_count(), os.getloadavg()[0]))
+    else:
+        programs = make_programs(options, work, None)
+        modes = (("all cores (%d)" % os.cpu_count(), False), ("2 cores, taskset", True))
+        samples = measure(programs, modes, options.runs)
+        print("%s end to end, model file to G-code file; medians of %d alternating runs each" % (name, options.runs))
+        print("machine: %d cores, load average at the end %.1f (shared machine: other work may run)" %
+              (os.cpu_count(), os.getloadavg()[0]))
+        print("job: " + JOB)
+        print("  ours:        " + OURS_SETTINGS)
+        print("  CuraEngine:  creality_ender3 definitions evaluated by cura-args.py, " + " ".join(CURA_SETTINGS))
+        print("  PrusaSlicer: built-in defaults, " + " ".join(PRUSA_SETTINGS))
+        print("filament: net extruder travel of each G-code file, start code (a peer's purge line) included")
+        print()
+        header = "| mode | program | wall s | CPU s | peak MiB | wall / Cura | peak / Cura | layers | filament mm |"
+        print(header)
+        print("|" + "---|" * (header.count("|") - 1))
+        for row in table_rows(programs, modes, samples):
+            print("| " + row)
+        print()
+        print("the same job? what each output shows (travels that pass outside the outer walls of their layer, and")
+        print("how many of them retract first; the first layer's extrusion speed, median and largest):")
+        print()
+        print("| program | layer heights mm | outline-crossing travels | of which retract | first layer mm/s |")
+        print("|---|---|---|---|---|")
+        for program in programs:
+            found = inspect_job(program.gcode, program.name)
+            if found is None:
+                print("| %s | no extrusion found | - | - | - |" % program.name)
+                continue
+            steps, crossing, crossing_retracted, median_speed, top_speed = found
+            share = "%.0f %%" % (100.0 * crossing_retracted / crossing) if crossing else "-"
+            print("| %s | %s | %d | %d (%s) | %.0f / %.0f |" % (program.name, describe_heights(steps), crossing,
+                                                             crossing_retracted, share, median_speed, top_speed))
+    if not options.keep:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def make_programs(options, work, case):
+    """The programs of the run, this program first; the STL the peers read is exported into work."""
+    ours = Ours(options.build, work, options.model, case)
     stl = os.path.join(work, "model.stl")
     subprocess.run([ours.exe, "--export-stl=" + stl] + ours.model, check=True)
-    programs = [p for p in (ours, Cura(stl, work), Prusa(stl, work)) if p.name in options.only.split(",")]
+    return [p for p in (ours, Cura(stl, work, case), Prusa(stl, work, case)) if p.name in options.only.split(",")]
 
-    modes = (("all cores (%d)" % os.cpu_count(), False), ("2 cores, taskset", True))
+
+def measure(programs, modes, runs):
+    """Runs every program in every mode, alternating, runs times; the samples by (program, mode)."""
     samples = {(p.name, m): [] for p in programs for m, _ in modes}
-    for run in range(options.runs):
+    for run in range(runs):
         for mode, pinned in modes:
             for program in programs:
-                wall, cpu, peak, text = run_measured(program.command(), pinned, getattr(program, "env", None), work)
+                wall, cpu, peak, text = run_measured(program.command(), pinned, getattr(program, "env", None),
+                                                     os.path.dirname(program.gcode))
                 samples[(program.name, mode)].append((wall, cpu, peak))
                 program.outcome(text)
-        print("run %d of %d done" % (run + 1, options.runs), file=sys.stderr)
+        print("run %d of %d done" % (run + 1, runs), file=sys.stderr)
+    return samples
 
-    print("%s end to end, model file to G-code file; medians of %d alternating runs each" % (name, options.runs))
-    print("machine: %d cores, load average at the end %.1f (shared machine: other work may run)" %
-          (os.cpu_count(), os.getloadavg()[0]))
-    print("job: " + JOB)
-    print("  ours:        " + OURS_SETTINGS)
-    print("  CuraEngine:  creality_ender3 definitions evaluated by cura-args.py, " + " ".join(CURA_SETTINGS))
-    print("  PrusaSlicer: built-in defaults, " + " ".join(PRUSA_SETTINGS))
-    print("filament: net extruder travel of each G-code file, start code (a peer's purge line) included")
-    print()
-    header = "| mode | program | wall s | CPU s | peak MiB | wall / Cura | peak / Cura | layers | filament mm |"
-    print(header)
-    print("|" + "---|" * (header.count("|") - 1))
+
+def table_rows(programs, modes, samples):
+    """The table rows (without the leading bar) of the medians, by mode then program."""
+    rows = []
     for mode, _ in modes:
         medians = {}
         for program in programs:
@@ -399,25 +494,9 @@ def main():
             ratio_wall = "%.2f" % (wall / reference[0]) if reference else "-"
             ratio_peak = "%.2f" % (peak / reference[2]) if reference else "-"
             filament = "%.0f" % program.filament if program.filament is not None else "?"
-            print("| %s | %s | %.2f | %.2f | %.0f | %s | %s | %s | %s |" % (
+            rows.append("%s | %s | %.2f | %.2f | %.0f | %s | %s | %s | %s |" % (
                 mode, program.name, wall, cpu, peak, ratio_wall, ratio_peak, program.layers, filament))
-    print()
-    print("the same job? what each output shows (travels that pass outside the outer walls of their layer, and")
-    print("how many of them retract first; the first layer's extrusion speed, median and largest):")
-    print()
-    print("| program | layer heights mm | outline-crossing travels | of which retract | first layer mm/s |")
-    print("|---|---|---|---|---|")
-    for program in programs:
-        found = inspect_job(program.gcode, program.name)
-        if found is None:
-            print("| %s | no extrusion found | - | - | - |" % program.name)
-            continue
-        steps, crossing, crossing_retracted, median_speed, top_speed = found
-        share = "%.0f %%" % (100.0 * crossing_retracted / crossing) if crossing else "-"
-        print("| %s | %s | %d | %d (%s) | %.0f / %.0f |" % (program.name, describe_heights(steps), crossing,
-                                                         crossing_retracted, share, median_speed, top_speed))
-    if not options.keep:
-        shutil.rmtree(work, ignore_errors=True)
+    return rows
 
 
 if __name__ == "__main__":

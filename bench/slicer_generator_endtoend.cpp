@@ -14,7 +14,12 @@
 //                      skirt, brim or support;
 //   --keep-gcode=PATH  copies the G-code written to PATH;
 //   --model=PATH       slices (or exports) this model file instead: 3MF, STL, OBJ or PLY, read by
-//                      the program's model import.
+//                      the program's model import;
+//   --copies=N         N objects of the model in a grid (as many columns as the square root of N,
+//                      rounded up, 5 mm apart), centred on the bed; they share the one mesh, and the
+//                      exported STL holds them all;
+//   --layer-height=MM  with --peer-settings, layers of this thickness instead of 0.2 mm;
+//   --scale=F          the model scaled F times in every direction about its centre.
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +27,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "../tests/slicer/endtoend/EndToEndSlice.h"
 #include "core/ProcessHeap.h"
@@ -38,17 +47,52 @@ using namespace tarn::slicer::endtoend;
 bool peerSettings = false;
 std::string keptGCode;
 std::string modelPath = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
+int copies = 1;
+float layerHeight = 0.2f;
+float scale = 1.0f;
 
-// The model on the bed, turned back to z up (the import turned z-up files y-up), as a binary STL.
+// The world matrices of the copies: the model scaled about its centre, stood on the bed, and moved
+// to its cell of the grid (world x across, world z along the bed; y up).
+std::vector<glm::mat4> placements(const Graph& model)
+{
+    const glm::mat4 scaled = glm::scale(glm::mat4(1.0f), glm::vec3(scale));
+    const WorldBox box = worldBox(model, scaled);
+    const glm::vec3 centre = (box.min + box.max) * 0.5f;
+    const glm::mat4 standing = glm::translate(glm::mat4(1.0f), glm::vec3(-centre.x, -box.min.y, -centre.z)) * scaled;
+    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(copies))));
+    const int rows = (copies + columns - 1) / columns;
+    const float gap = 5.0f;
+    const float pitchX = box.max.x - box.min.x + gap;
+    const float pitchZ = box.max.z - box.min.z + gap;
+    std::vector<glm::mat4> result;
+    for (int i = 0; i < copies; ++i) {
+        const float x = (static_cast<float>(i % columns) - static_cast<float>(columns - 1) / 2.0f) * pitchX;
+        const float z = (static_cast<float>(i / columns) - static_cast<float>(rows - 1) / 2.0f) * pitchZ;
+        result.push_back(glm::translate(glm::mat4(1.0f), glm::vec3(x, 0.0f, z)) * standing);
+    }
+    return result;
+}
+
+// The copies on the bed, turned back to z up (the import turned z-up files y-up), as one binary STL.
 bool exportStl(const std::string& path)
 {
     std::unique_ptr<Graph> model = loadModel(modelPath);
-    const glm::mat4 placement = standOnBed(*model);
-    for (auto vertex : model->vertices()) {
-        const glm::vec3 p(placement * glm::vec4(model->point(vertex), 1.0f));
-        model->set_point(vertex, glm::vec3(p.x, -p.z, p.y));
+    Graph placed;
+    for (const glm::mat4& placement : placements(*model)) {
+        std::vector<tarn::VertexHandle> added;
+        added.reserve(model->n_vertices());
+        for (auto vertex : model->vertices()) {
+            const glm::vec3 p(placement * glm::vec4(model->point(vertex), 1.0f));
+            added.push_back(placed.add_vertex(glm::vec3(p.x, -p.z, p.y)));
+        }
+        for (auto face : model->faces()) {
+            std::vector<tarn::VertexHandle> corners;
+            for (auto vertex : model->fv_range(face))
+                corners.push_back(added[static_cast<std::size_t>(vertex.idx())]);
+            placed.add_face(corners);
+        }
     }
-    return tarn::MeshGraphSave<float>::save(*model, path);
+    return tarn::MeshGraphSave<float>::save(placed, path);
 }
 
 double peakMemoryMiB()
@@ -82,17 +126,17 @@ void endToEnd(benchmark::State& state)
     const char* const strategies[] = {"Default", "Draft", "Fine"};
     const std::string strategyName = strategies[state.range(0)];
     std::unique_ptr<Graph> model = loadModel(modelPath);
-    const glm::mat4 placement = standOnBed(*model);
+    const std::vector<glm::mat4> placed = placements(*model);
     const double imported = peakMemoryMiB();
     ScratchFolder folder;
     SliceJob job;
     if (peerSettings)
-        job.setting = settingOf(peerJobStrategy());
+        job.setting = settingOf(peerJobStrategy(layerHeight));
     job.strategyName = strategyName;
     job.folder = folder.path.string();
     SliceReport report;
     for (auto _ : state)
-        report = sliceToGCode(*model, placement, job);
+        report = sliceToGCode(*model, placed, job);
     if (!keptGCode.empty())
         std::filesystem::copy_file(report.path, keptGCode, std::filesystem::copy_options::overwrite_existing);
 
@@ -135,10 +179,20 @@ int main(int argc, char** argv)
             peerSettings = true;
         else if (argument.rfind("--keep-gcode=", 0) == 0)
             keptGCode = argument.substr(13);
+        else if (argument.rfind("--copies=", 0) == 0)
+            copies = std::atoi(argument.c_str() + 9);
+        else if (argument.rfind("--layer-height=", 0) == 0)
+            layerHeight = std::strtof(argument.c_str() + 15, nullptr);
+        else if (argument.rfind("--scale=", 0) == 0)
+            scale = std::strtof(argument.c_str() + 8, nullptr);
         else
             argv[kept++] = argv[i];
     }
     argc = kept;
+    if (copies < 1 || copies > 400 || !(layerHeight >= 0.01f && layerHeight <= 2.0f) || !(scale > 0.0f && scale <= 100.0f)) {
+        std::fprintf(stderr, "--copies takes 1 to 400, --layer-height 0.01 to 2 mm, --scale above 0 up to 100\n");
+        return 1;
+    }
     if (!std::filesystem::is_regular_file(modelPath)) {
         std::fprintf(stderr, "No model file at %s\n", modelPath.c_str());
         return 1;

@@ -336,6 +336,12 @@ struct Chainer {
 template <typename T>
 std::map<std::string, FaceSlicerElement<T>> FaceSlicer<T>::sliceFaces(T height, bool keepOpenPaths, bool outermostOnly)
 {
+    return outlinesOf(cutChains(height), keepOpenPaths, outermostOnly);
+}
+
+template <typename T>
+std::vector<typename FaceSlicer<T>::SlicePath> FaceSlicer<T>::cutChains(T height)
+{
     setHeight(height);
     if (mChainByEnd.size() != mHalfedgeCount) {
         mChainByEnd.assign(mHalfedgeCount, -1);
@@ -382,7 +388,13 @@ std::map<std::string, FaceSlicerElement<T>> FaceSlicer<T>::sliceFaces(T height, 
 
     std::vector<SlicePath> chains = chainer.take();
     closeSlicePaths(chains, mAutoCloseThreshold);
+    return chains;
+}
 
+template <typename T>
+std::map<std::string, FaceSlicerElement<T>> FaceSlicer<T>::outlinesOf(const std::vector<SlicePath>& chains,
+                                                                      bool keepOpenPaths, bool outermostOnly)
+{
     std::set<std::string> roles;
     for (const SlicePath& chain : chains)
         roles.insert(chain.mesh->mRole);

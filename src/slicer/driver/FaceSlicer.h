@@ -90,8 +90,16 @@ public:
     // Moves the sweep to the height (afterwards exactly the faces with zmin <= h <= zmax are
     // active, whatever was asked before) and returns it. A NaN height changes nothing.
     T setHeight(T height);
-    // The outlines and open chains per role name at the height (see the implementation).
+    // The outlines and open chains per role name at the height: outlinesOf(cutChains(height)).
     std::map<std::string, FaceSlicerElement<T>> sliceFaces(T height, bool keepOpenPaths, bool outermostOnly);
+    // The first half of a cut, which moves the sweep: the chains of the faces' segments at the
+    // height, open ones joined within mAutoCloseThreshold.
+    std::vector<SlicePath> cutChains(T height);
+    // The second half, which reads nothing of the slicer and may run on any thread: per role of the
+    // chains' meshes, the closed chains as one polygon tree (outermost outlines only, if asked)
+    // and, if asked, the open chains as paths.
+    static std::map<std::string, FaceSlicerElement<T>> outlinesOf(const std::vector<SlicePath>& chains, bool keepOpenPaths,
+                                                                  bool outermostOnly);
     // Joins open chains whose end lies within the threshold of another chain's start (or of its
     // own); the chains are in list order, and joined ones are removed from the list.
     static void closeSlicePaths(std::vector<SlicePath>& chains, T threshold);

@@ -124,10 +124,11 @@ float endAtModelTop(float bottom, float top, float modelTop, float thinnest, flo
 
 } // namespace
 
-// Makes every layer of one group of slice meshes, filed into the object of the first mesh:
-// adaptive thicknesses on the z grid, every layer added to every sequence of the object, then cut
-// at the heights the strategy samples. All parameters come from the work item's slicer, whose
-// overrides are applied anew at every layer event.
+// Plans every layer of one group of slice meshes, filed into the object of the first mesh:
+// adaptive thicknesses on the z grid, then the cuts at the heights the strategy samples, of which
+// this pass makes the chains only (outlineGroupLayers turns them into outlines, fileGroupLayers
+// adds the layers to the object's sequences). All parameters come from the work item's slicer,
+// whose overrides are applied anew at every layer event.
 //
 // A layer's top: bottom + the override thickness under key 0 when there is one; otherwise, without
 // refinement passes, bottom + the previous thickness; otherwise refined from the slopes of the
@@ -136,13 +137,18 @@ float endAtModelTop(float bottom, float top, float modelTop, float thinnest, flo
 // thickness step of the previous layer, and made to end the last layer at the model's top (see
 // endAtModelTop). A top that does not rise above the bottom becomes bottom + zStep, so the loop
 // always ends.
+//
+// The sweep of the face slicer moves through the slope samples and the cuts in the same order as
+// when every layer was cut in turn, so the chains, and with them the outlines, are the same.
 template <typename Printer>
-void SlicerImpl<Printer>::generateGroupLayers(Slicer<Printer>& slicer, Layers<float>& layers, const MeshGroup& meshes)
+void SlicerImpl<Printer>::planGroupLayers(Slicer<Printer>& slicer, Layers<float>& layers, const MeshGroup& meshes,
+                                          GroupLayerPlan& plan)
 {
     if (meshes.empty())
         return;
     const SliceMesh<float>& first = *meshes.front();
     ObjectSequences<float>& object = layers.findOrAppend(first.mStrategy).findOrAppend(first.mObjectIndex);
+    plan.object = &object;
     for (SliceMesh<float>* mesh : meshes)
         object.findOrAppend(mesh->mRole).meshes().push_back(mesh->mMesh);
 
@@ -219,19 +225,68 @@ void SlicerImpl<Printer>::generateGroupLayers(Slicer<Printer>& slicer, Layers<fl
             }
         }
 
-        const Layer<float> layer(HeightRange<float>(bottom, top));
-        for (LayerSequence<float>* sequence : object.children())
-            sequence->addLayer(layer);
+        GroupLayerPlan::Layer& planned = plan.layers.emplace_back();
+        planned.range = HeightRange<float>(bottom, top);
         faceSlicer.mAutoCloseThreshold = live.autoCloseThreshold;
 
         // The cuts, bottom first; with both Top and Bottom sampled, the bottom of a layer after the
-        // first is the top of the layer below.
-        const HeightRange<float> range(bottom, top);
+        // first is the top of the layer below (every sequence of the object gets every layer, so
+        // from the second layer on the layer below exists).
         for (const SamplingHeight& height : samplingHeights) {
             if (!holds(sampling, height.flag))
                 continue;
-            if (height.flag == ContourFlags::Bottom && holds(sampling, ContourFlags::Top)
-                && object.children().front()->children().size() >= 2) {
+            GroupLayerPlan::Cut& cut = planned.cuts.emplace_back();
+            cut.type = height.type;
+            if (height.flag == ContourFlags::Bottom && holds(sampling, ContourFlags::Top) && plan.layers.size() >= 2) {
+                cut.bottomFromBelow = true;
+                continue;
+            }
+            cut.keepOpenPaths = live.bladeWallSamplingHeight == height.flag;
+            cut.outermostOnly = live.outmostContoursOnly;
+            cut.chains = faceSlicer.cutChains(cutHeight(height.flag, planned.range));
+        }
+
+        previousThickness = top - bottom;
+        bottom = top;
+        if (++made >= maxGroupLayers) {
+            log::error("A mesh group stops at {} layers, at {} mm", maxGroupLayers, bottom);
+            break;
+        }
+        // A top within half a grid step of the model's is the model's top: no sliver above it.
+    } while (zmax - bottom > zStep / 2.0f);
+}
+
+// The outlines of the planned layers [begin, end) from their chains, which are freed. Reads and
+// writes only these layers of the plan: ranges of one plan may run on several threads at once.
+template <typename Printer>
+void SlicerImpl<Printer>::outlineGroupLayers(GroupLayerPlan& plan, std::size_t begin, std::size_t end)
+{
+    for (std::size_t i = begin; i < end && i < plan.layers.size(); ++i) {
+        for (GroupLayerPlan::Cut& cut : plan.layers[i].cuts) {
+            if (cut.bottomFromBelow)
+                continue;
+            cut.outlines = FaceSlicer<float>::outlinesOf(cut.chains, cut.keepOpenPaths, cut.outermostOnly);
+            std::vector<FaceSlicer<float>::SlicePath>().swap(cut.chains);
+        }
+    }
+}
+
+// Adds the planned layers, bottom first, to every sequence of the plan's object and files their
+// outlines (a role's first outline creates its sequence, which takes the layers from the next one
+// on); a bottom taken from below copies the Top contours of the layer below as Bottom contours.
+// The plan's layers are freed as they are filed.
+template <typename Printer>
+void SlicerImpl<Printer>::fileGroupLayers(GroupLayerPlan& plan)
+{
+    if (plan.object == nullptr)
+        return;
+    ObjectSequences<float>& object = *plan.object;
+    for (GroupLayerPlan::Layer& planned : plan.layers) {
+        const Layer<float> layer(planned.range);
+        for (LayerSequence<float>* sequence : object.children())
+            sequence->addLayer(layer);
+        for (GroupLayerPlan::Cut& cut : planned.cuts) {
+            if (cut.bottomFromBelow) {
                 const int topType = PolyId::typeIdx("Top");
                 for (LayerSequence<float>* sequence : object.children()) {
                     const auto& sequenceLayers = sequence->children();
@@ -251,23 +306,16 @@ void SlicerImpl<Printer>::generateGroupLayers(Slicer<Printer>& slicer, Layers<fl
                 }
                 continue;
             }
-            auto answer = faceSlicer.sliceFaces(cutHeight(height.flag, range), live.bladeWallSamplingHeight == height.flag,
-                                                live.outmostContoursOnly);
-            for (auto& [role, element] : answer) {
+            for (auto& [role, element] : cut.outlines) {
                 LayerSequence<float>& sequence = object.findOrAppend(role);
                 if (!sequence.children().empty())
-                    addFaceSliceResultToLayer(*sequence.children().back(), element, height.type);
+                    addFaceSliceResultToLayer(*sequence.children().back(), element, cut.type);
             }
+            cut.outlines.clear();
         }
-
-        previousThickness = top - bottom;
-        bottom = top;
-        if (++made >= maxGroupLayers) {
-            log::error("A mesh group stops at {} layers, at {} mm", maxGroupLayers, bottom);
-            break;
-        }
-        // A top within half a grid step of the model's is the model's top: no sliver above it.
-    } while (zmax - bottom > zStep / 2.0f);
+        planned.cuts.clear();
+    }
+    plan.layers.clear();
 }
 
 // Cuts the meshes at the heights of the reference sequence's layers and files the answers into the
@@ -331,7 +379,10 @@ void SlicerImpl<Printer>::addFaceSliceResultToLayer(Layer<float>& layer, FaceSli
     }
 }
 
-template void SlicerImpl<FdmPrinter<float>>::generateGroupLayers(Slicer<FdmPrinter<float>>&, Layers<float>&, const MeshGroup&);
+template void SlicerImpl<FdmPrinter<float>>::planGroupLayers(Slicer<FdmPrinter<float>>&, Layers<float>&, const MeshGroup&,
+                                                             GroupLayerPlan&);
+template void SlicerImpl<FdmPrinter<float>>::outlineGroupLayers(GroupLayerPlan&, std::size_t, std::size_t);
+template void SlicerImpl<FdmPrinter<float>>::fileGroupLayers(GroupLayerPlan&);
 template void SlicerImpl<FdmPrinter<float>>::generateBoundedLayers(Slicer<FdmPrinter<float>>&, const MeshGroup&,
                                                                    LayerSequence<float>&);
 template void SlicerImpl<FdmPrinter<float>>::addFaceSliceResultToLayer(Layer<float>&, FaceSlicerElement<float>&,

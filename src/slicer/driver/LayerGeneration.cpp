@@ -53,10 +53,13 @@ private:
 
 // Layer generation, the first stage: the containers of the layer tree for every slice mesh, then
 // three phases. Phase 1 face-slices the meshes in groups (per object with per-mesh slicing, per
-// head otherwise), each group in a work item that copies the slicer after the events of its first
-// mesh (its sequence and head); phase 2 cuts the meshes that skip face slicing (pillars) at the
-// heights of their object's first sequence, one work item per object; phase 3 adds the explicit
-// layers of the rules on this thread. The stage's progress: a third per phase.
+// head otherwise) in three passes: each group plans its layers and cuts their chains in a work item
+// that copies the slicer after the events of its first mesh (its sequence and head); the outlines
+// of the chains are made in ranges of layers, so that the layers of one large group spread over
+// all workers; each group then files its layers in order in a work item. Phase 2 cuts the meshes
+// that skip face slicing (pillars) at the heights of their object's first sequence, one work item
+// per object; phase 3 adds the explicit layers of the rules on this thread. The stage's progress:
+// a third per phase.
 template <typename Printer>
 void SlicerImpl<Printer>::generateLayers()
 {
@@ -65,6 +68,9 @@ void SlicerImpl<Printer>::generateLayers()
 
     // Phase 1: face slicing.
     const float strategyShare = mSliceMeshes.empty() ? 0.0f : 1.0f / (3.0f * static_cast<float>(mSliceMeshes.size()));
+    // A plan per group, with its share of the progress.
+    std::vector<std::pair<GroupLayerPlan, float>> plans;
+    std::vector<std::pair<MeshGroup, SequenceId>> groups;
     for (auto& [strategy, meshes] : mSliceMeshes) {
         if (meshes.empty())
             continue;
@@ -80,16 +86,39 @@ void SlicerImpl<Printer>::generateLayers()
             grouping.add(&mesh, this->mActualParameters.faceSlicerParams.perMeshSlice);
         }
         for (FaceSlicingGroup& group : grouping.groups()) {
-            this->emitChangeSequence(group.meshes.front()->seqId());
-            this->emitChangeHead(this->mActualParameters.segmentParams.head);
-            const float share = meshShare * static_cast<float>(group.meshes.size());
-            addSliceTask([this, meshes = group.meshes, share](Task* task) {
-                generateGroupLayers(*task, mLayers, meshes);
-                advanceMinorProgress(share);
+            groups.emplace_back(group.meshes, group.meshes.front()->seqId());
+            plans.emplace_back(GroupLayerPlan(), meshShare * static_cast<float>(group.meshes.size()));
+        }
+    }
+    // The plans' addresses stay: the vector is not resized from here on.
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        this->emitChangeSequence(groups[i].second);
+        this->emitChangeHead(this->mActualParameters.segmentParams.head);
+        addSliceTask([this, meshes = groups[i].first, plan = &plans[i].first](Task* task) {
+            planGroupLayers(*task, mLayers, meshes, *plan);
+        });
+    }
+    waitForSliceTasks();
+    std::size_t plannedLayers = 0;
+    for (const auto& [plan, share] : plans)
+        plannedLayers += plan.layers.size();
+    const std::size_t rangeLength = std::max<std::size_t>(4, (plannedLayers + 4 * maxTaskCount() - 1) / (4 * maxTaskCount()));
+    for (auto& [plan, share] : plans) {
+        for (std::size_t begin = 0; begin < plan.layers.size(); begin += rangeLength) {
+            addSliceTask([plan = &plan, begin, rangeLength](Task*) {
+                outlineGroupLayers(*plan, begin, begin + rangeLength);
             });
         }
     }
     waitForSliceTasks();
+    for (auto& [plan, share] : plans) {
+        addSliceTask([this, plan = &plan, share = share](Task*) {
+            fileGroupLayers(*plan);
+            advanceMinorProgress(share);
+        });
+    }
+    waitForSliceTasks();
+    plans.clear();
     updateMinorProgress(1.0f / 3.0f);
     resetState();
 

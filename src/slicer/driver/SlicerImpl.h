@@ -14,6 +14,7 @@
 #include "core/DynamicArray.h"
 #include "core/LinkedList.h"
 #include "slicer/driver/FaceSlicer.h"
+#include "slicer/driver/GroupLayerPlan.h"
 #include "slicer/driver/LayerTree.h"
 #include "slicer/driver/Semaphore.h"
 #include "slicer/driver/SliceMesh.h"
@@ -92,8 +93,13 @@ public:
     // bounded meshes cut at their object's heights, then the explicit layers of the rules.
     void generateLayers();
     void generateLayerSequences();
-    // The layers of one group of meshes, all filed into the first mesh's object (a task function).
-    void generateGroupLayers(Slicer<Printer>& slicer, Layers<float>& layers, const MeshGroup& meshes);
+    // The layers of one group of meshes, all filed into the first mesh's object, in three passes:
+    // the layers and the chains of their cuts (a task function), the outlines of a range of them
+    // (a task function; ranges of one plan may run at once), and the filing in order (a task
+    // function).
+    void planGroupLayers(Slicer<Printer>& slicer, Layers<float>& layers, const MeshGroup& meshes, GroupLayerPlan& plan);
+    static void outlineGroupLayers(GroupLayerPlan& plan, std::size_t begin, std::size_t end);
+    void fileGroupLayers(GroupLayerPlan& plan);
     // The meshes cut at the heights of the reference sequence's layers (a task function).
     void generateBoundedLayers(Slicer<Printer>& slicer, const MeshGroup& meshes, LayerSequence<float>& reference);
     // Files one role's answer of the face slicer into the layer as the type.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace tarn::test {
 namespace {
@@ -345,6 +347,54 @@ TEST(LayerGeneration, OutlinesMakeUpTheVolumeOfTheMesh)
         EXPECT_NEAR(first.first / meshVolume, 1.0, 0.01);
         EXPECT_EQ(summary().second, first.second);
     }
+}
+
+// Every layer's range and the exact points of its outlines of every sampled type, as text.
+std::string outlineText(const SequenceF& sequence)
+{
+    std::string text;
+    char number[64];
+    for (const LayerF* layer : sequence) {
+        std::snprintf(number, sizeof number, "layer %a %a\n", static_cast<double>(layer->thickness().bottom),
+                      static_cast<double>(layer->thickness().top));
+        text += number;
+        for (const char* type : {"Bottom", "Middle", "Top"}) {
+            const auto* entry = layer->findContours(PolyId(type, PolyId::Contour));
+            if (entry == nullptr)
+                continue;
+            text += type;
+            entry->find(0.0f)->polygon->forAllPoly([&](Poly& polygon) {
+                text += " |";
+                for (int i = 0; i < static_cast<int>(polygon.contour.size()); ++i) {
+                    std::snprintf(number, sizeof number, " %a,%a", static_cast<double>(polygon.contour.pos(i).x),
+                                  static_cast<double>(polygon.contour.pos(i).y));
+                    text += number;
+                }
+            });
+            text += "\n";
+        }
+    }
+    return text;
+}
+
+TEST(LayerGeneration, OutlinesDoNotDependOnHowManyWorkersMakeThem)
+{
+    // The outlines of one object's layers are made in ranges spread over the workers: with one
+    // worker, two and seven, adaptive layers (the sweep also samples slopes) with all three heights
+    // sampled (bottoms taken from the layer below), two objects and a tube with holes, every layer
+    // and every point stay the same.
+    const auto slice = [](std::uint64_t threads) {
+        Sliced sliced([](Parameters& p) { p.faceSlicerParams.samplingHeights = ContourFlags::All; });
+        sliced.pipeline.setThreadCount(threads);
+        sliced.add(ownedMesh(Factory::createIcoSphere(5.0f, 3), standing(10.0f), "Gen-Workers", 1))
+            .add(ownedMesh(Factory::createTube(4.0f, 6.0f, 2.5f, 48), standing(6.0f), "Gen-Workers", 2))
+            .run();
+        return outlineText(sliced.sequence("Gen-Workers", 1)) + outlineText(sliced.sequence("Gen-Workers", 2));
+    };
+    const std::string one = slice(1);
+    EXPECT_GT(std::count(one.begin(), one.end(), '\n'), 100);
+    EXPECT_EQ(slice(2), one);
+    EXPECT_EQ(slice(7), one);
 }
 
 } // namespace

@@ -79,9 +79,10 @@ inline Handler strategy()
 inline constexpr const char* endToEndPrinterName = "Kestrel Rill";
 
 // The factory strategy set to the job the peer slicers of the side-by-side benchmark are given: fixed
-// 0.2 mm layers (the first one included), 20 % grid infill, 0.8 mm top and bottom shells, two walls,
-// no skirt, brim, raft, support or pillars. Objects take it under the strategy name "Default".
-inline Handler peerJobStrategy()
+// layers of the given thickness (0.2 mm unless asked; the first one included), 20 % grid infill,
+// 0.8 mm top and bottom shells, two walls, no skirt, brim, raft, support or pillars. Objects take it
+// under the strategy name "Default".
+inline Handler peerJobStrategy(float layer = 0.2f)
 {
     app::SlicerDefaultSetup setup;
     setup.infillSettings().density = 0.2f;
@@ -97,8 +98,7 @@ inline Handler peerJobStrategy()
     setup.ruleSwitches().pillar = false;
     Handler handler;
     setup.apply(handler);
-    // Every layer 0.2 mm thick instead of the strategy's adaptive layers.
-    const float layer = 0.2f;
+    // Every layer equally thick instead of the strategy's adaptive layers.
     DynamicArray<TarnBinding> fixed;
     for (const char* path : {"faceSlicerParams.baseLayerThickness", "faceSlicerParams.minLayerThickness",
                              "faceSlicerParams.maxLayerThickness"})
@@ -214,10 +214,11 @@ struct SliceJob {
     std::string cancelAt;
 };
 
-// Slices the mesh placed by the matrix (object index 1, role "Contour", no head) and writes the
-// G-code into the job's folder. A cancel, whichever stage it reaches, ends with
-// SlicerCancelledException and writes nothing; a failed export throws std::runtime_error.
-inline SliceReport sliceToGCode(Graph& mesh, const glm::mat4& placement, const SliceJob& job)
+// Slices the mesh placed by each matrix (object indices 1, 2, ... in the order of the matrices, role
+// "Contour", no head; the objects share the mesh) and writes the G-code into the job's folder. A
+// cancel, whichever stage it reaches, ends with SlicerCancelledException and writes nothing; a
+// failed export throws std::runtime_error.
+inline SliceReport sliceToGCode(Graph& mesh, const std::vector<glm::mat4>& placements, const SliceJob& job)
 {
     using Clock = std::chrono::steady_clock;
     SliceReport report;
@@ -232,7 +233,9 @@ inline SliceReport sliceToGCode(Graph& mesh, const glm::mat4& placement, const S
         entry.strategyType = app::SequenceId::StrategyType::Smart;
     app::SlicerConfigurator::SliceJobInput input{job.printer ? *job.printer : endToEndPrinter(), job.setting, {},
                                                  DynamicArray<app::SequenceId::Entry>{entry}};
-    input.meshes[job.strategyName].push_back(SliceMesh<float>(&mesh, placement, job.strategyName, 1, "Contour", -1));
+    for (std::size_t i = 0; i < placements.size(); ++i)
+        input.meshes[job.strategyName].push_back(
+            SliceMesh<float>(&mesh, placements[i], job.strategyName, static_cast<int>(i) + 1, "Contour", -1));
     app::SlicerConfigurator::setupSlicer(pipeline, input);
     if (job.threads > 0)
         pipeline.setThreadCount(job.threads);
@@ -296,6 +299,12 @@ inline SliceReport sliceToGCode(Graph& mesh, const glm::mat4& placement, const S
     report.filament = statistics.totalLength(MoveKind::Extrusion);
     report.warnings = pipeline.warnings();
     return report;
+}
+
+// One object: the mesh placed by the matrix.
+inline SliceReport sliceToGCode(Graph& mesh, const glm::mat4& placement, const SliceJob& job)
+{
+    return sliceToGCode(mesh, std::vector<glm::mat4>{placement}, job);
 }
 
 } // namespace tarn::slicer::endtoend

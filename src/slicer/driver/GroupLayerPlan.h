@@ -1,0 +1,36 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "slicer/driver/FaceSlicer.h"
+#include "slicer/driver/LayerTree.h"
+
+namespace tarn::slicer {
+
+// The layers of one group of face-sliced meshes between the passes of layer generation: planned
+// (ranges and the chains of their cuts) on one thread, outlined in ranges of layers on any threads,
+// then filed into the object's sequences in order.
+struct GroupLayerPlan {
+    // One cut of a layer: the type its contours are filed under, and either the chains of the cut
+    // (then their outlines) or, for a bottom cut that the top of the layer below gives, nothing.
+    struct Cut {
+        const char* type = "";
+        bool bottomFromBelow = false;
+        bool keepOpenPaths = false;
+        bool outermostOnly = false;
+        std::vector<FaceSlicer<float>::SlicePath> chains;
+        std::map<std::string, FaceSlicerElement<float>> outlines;
+    };
+    struct Layer {
+        HeightRange<float> range;
+        std::vector<Cut> cuts;
+    };
+
+    // The object the layers are filed into; null when the group has nothing to slice.
+    ObjectSequences<float>* object = nullptr;
+    std::vector<Layer> layers;
+};
+
+} // namespace tarn::slicer

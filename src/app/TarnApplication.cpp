@@ -15,6 +15,7 @@
 #include "app/ApplicationView.h"
 #include "app/ProgramStatistics.h"
 #include "app/ProgramVersion.h"
+#include "app/ProjectSelectionEditing.h"
 #include "app/SelectionEditing.h"
 #include "app/StartupRegistrations.h"
 #include "app/StartupTiming.h"
@@ -28,6 +29,7 @@
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectHandler.h"
+#include "tarnAppCore/project/ProjectSelectionHandler.h"
 #include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/settings/AppSettings.h"
@@ -139,6 +141,8 @@ void TarnApplication::createOwnedObjects()
     mServices->setSettings(mSettings);
     mMessagePopup = new MessagePopupModel(this);
     mServices->setMessagePopup(mMessagePopup);
+    mProjectEditing = new ProjectSelectionEditing(*mServices);
+    mSelectionEditing = mProjectEditing;
     mTaskManager = new AsyncTaskManager(this);
     mDictionary = new SlicerParameterDictionary();
 }
@@ -283,8 +287,32 @@ void TarnApplication::connectSignals()
                  << connect(&mServices->undoEngine(), &UndoEngine::canUndoChanged, this,
                             &TarnApplication::undoStateChanged)
                  << connect(&mServices->undoEngine(), &UndoEngine::canRedoChanged, this,
-                            &TarnApplication::undoStateChanged);
+                            &TarnApplication::undoStateChanged)
+                 << connect(this, &TarnApplication::projectActivated, this, &TarnApplication::onProjectActivated)
+                 << connect(this, &TarnApplication::projectCreated, &mServices->selectionHandler(),
+                            &ProjectSelectionHandler::onProjectLoaded);
     mServices->projectNameChanged.connect<&TarnApplication::onProjectNameChanged>(this);
+    mServices->projectSelectionChanged.connect<&ProjectSelectionHandler::onSelectionChanged>(
+        &mServices->selectionHandler());
+}
+
+// The selection capabilities stop listening before the services go: the project tree announces
+// selection changes while it is taken down.
+void TarnApplication::disconnectProjectSignals()
+{
+    mServices->projectSelectionChanged.disconnect<&ProjectSelectionHandler::onSelectionChanged>(
+        &mServices->selectionHandler());
+}
+
+// A page came on screen: the prepare page takes over the design page's selection, then the
+// selection capabilities are announced afresh for the new page.
+void TarnApplication::onProjectActivated()
+{
+    if (mServices == nullptr)
+        return;
+    ProjectBase* active = mServices->project();
+    mServices->prepareProject().onProjectActivated(active);
+    mServices->selectionHandler().onProjectActivated(active);
 }
 
 void TarnApplication::onProjectNameChanged(const std::string& name)
@@ -345,10 +373,16 @@ void TarnApplication::cleanup()
 {
     delete mTaskManager;
     mTaskManager = nullptr;
-    if (mServices != nullptr)
+    if (mServices != nullptr) {
         mServices->setMessagePopup(nullptr);
+        disconnectProjectSignals();
+    }
     delete mMessagePopup;
     mMessagePopup = nullptr;
+    if (mSelectionEditing == mProjectEditing)
+        mSelectionEditing = nullptr;
+    delete mProjectEditing;
+    mProjectEditing = nullptr;
     delete mServices;
     mServices = nullptr;
     delete mView;

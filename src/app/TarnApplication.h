@@ -21,6 +21,7 @@ class ApplicationView;
 class AsyncTaskManager;
 class GeneralSettings;
 class MessagePopupModel;
+class ProjectSelectionEditing;
 class SelectionEditing;
 class SlicerParameterDictionary;
 class SlicerSettingParams;
@@ -76,7 +77,8 @@ public:
     QApplication& QtApp() const { return mQtApp; }
     const std::string& appVersion() const { return mAppVersion; }
 
-    // The copy, cut, paste and delete target (not owned; null: those commands do nothing).
+    // The copy, cut, paste and delete target (not owned; null: those commands do nothing). The
+    // application installs its own, backed by the services' project operations.
     void setSelectionEditing(SelectionEditing* editing) { mSelectionEditing = editing; }
 
     // Settings -----------------------------------------------------------------------------------
@@ -184,6 +186,8 @@ private:
     void loadSettingsWithRetry();
     void publishToQml();
     void connectSignals();
+    void disconnectProjectSignals();
+    void onProjectActivated();
     void onViewShown();
     void onProjectNameChanged(const std::string& name);
     void onStartupFinished();
@@ -214,6 +218,7 @@ private:
     MessagePopupModel* mMessagePopup = nullptr;
     AsyncTaskManager* mTaskManager = nullptr;
     SlicerParameterDictionary* mDictionary = nullptr;
+    ProjectSelectionEditing* mProjectEditing = nullptr;
     SelectionEditing* mSelectionEditing = nullptr;
     QList<QMetaObject::Connection> mConnections;
 };

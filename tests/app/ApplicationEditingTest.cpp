@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include <QCoreApplication>
+
+#include "app/AppTestSupport.h"
+#include "app/Program.h"
+#include "app/StartupRegistrations.h"
+#include "app/TarnApplication.h"
+#include "core/log.h"
+#include "mesh/PrimitiveFactory.h"
+#include "render/scene/meshes/GraphMesh.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/ManuHelper.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectObjectReference.h"
+#include "tarnAppCore/project/ProjectOperations.h"
+#include "tarnAppCore/project/ProjectSelectionHandler.h"
+#include "tarnAppCore/project/UndoEngine.h"
+
+namespace tarn::app {
+namespace {
+
+void turnEventLoop()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// The names of the object's children, in order.
+std::string childNames(const ProjectObject& parent)
+{
+    std::string names;
+    parent.for_each_child([&](ProjectObject* child) { names += child->name() + ";"; });
+    return names;
+}
+
+// The program's own application object with a fresh default project (with its default tray)
+// holding two cubes.
+class ApplicationEditing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (spdlog::default_logger_raw() == nullptr) {
+            const char* argv[] = {"tarn_app_tests"};
+            log::init(1, argv);
+        }
+        test::testApplication();
+        registerProgramResources();
+        installProgramTypes();
+        installProgramServices();
+        app = std::make_unique<TarnApplication>(test::testApplication());
+        app->newProject("Default Project");
+        app->onChangePageToDesign();
+        services().prepareProject().createDefaultObjects();
+        for (const char* name : {"Left", "Right"}) {
+            auto* object = new ProjectObject();
+            object->setName(name);
+            object->setObjectType(ProjectObjectType::Object);
+            object->setMesh(std::make_shared<_3d::GraphMesh<float>>(
+                std::move(*PrimitiveFactory<float>::createCuboid(10.0f, 10.0f, 10.0f))));
+            services().projectOperations().addObjects(ProjectObjectSet{object}, &design(), false);
+        }
+        turnEventLoop();
+    }
+    void TearDown() override
+    {
+        turnEventLoop();
+        app.reset();
+    }
+
+    ApplicationServices& services() { return app->services(); }
+    DesignProject& design() { return services().designProject(); }
+    ProjectObject* named(const std::string& name)
+    {
+        ProjectObject* found = nullptr;
+        design().for_each_child([&](ProjectObject* child) {
+            if (found == nullptr && child->name() == name)
+                found = child;
+        });
+        return found;
+    }
+
+    std::unique_ptr<TarnApplication> app;
+};
+
+// Copy and paste, then delete, run through the application's own edit commands and change the
+// design tree; undo through the application takes each change back.
+TEST_F(ApplicationEditing, EditCommandsChangeTheProjectTreeAndUndoRestoresIt)
+{
+    const std::string before = childNames(design());
+    ASSERT_EQ(before, "Left;Right;");
+
+    app->onDeselectAll();
+    named("Left")->setSelected(true);
+    EXPECT_TRUE(services().selectionHandler().copyable()) << "selection changes reach the capabilities";
+    EXPECT_TRUE(services().selectionHandler().deletable());
+    app->onCopySelectedToClipBoard();
+    app->onDeselectAll();
+    EXPECT_FALSE(services().selectionHandler().copyable());
+    app->onPasteSelectedFromClipboard();
+    turnEventLoop();
+    const std::string pasted = childNames(design());
+    EXPECT_EQ(std::count(pasted.begin(), pasted.end(), ';'), 3) << pasted;
+    EXPECT_EQ(pasted.rfind(before, 0), 0u) << pasted;
+    ASSERT_TRUE(app->canUndo());
+    app->onUndo();
+    turnEventLoop();
+    EXPECT_EQ(childNames(design()), before);
+
+    app->onDeselectAll();
+    named("Right")->setSelected(true);
+    app->onRemoveSelected();
+    turnEventLoop();
+    EXPECT_EQ(childNames(design()), "Left;");
+    app->onUndo();
+    turnEventLoop();
+    EXPECT_EQ(childNames(design()), before);
+    app->onRedo();
+    turnEventLoop();
+    EXPECT_EQ(childNames(design()), "Left;");
+}
+
+// Showing the prepare page hands the design selection over to the references on the tray, and the
+// capabilities are those of the new page's selection.
+TEST_F(ApplicationEditing, ThePreparePageTakesOverTheDesignSelection)
+{
+    app->onDeselectAll();
+    named("Right")->setSelected(true);
+    app->onChangePageToPrepare();
+    PrepareProject& prepare = services().prepareProject();
+    const ProjectObjectSet selected = prepare.selection(AllKinds);
+    ASSERT_EQ(selected.size(), 1u);
+    const ProjectObjectReference* reference = ManuHelper::asReference(*selected.begin());
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->referredObject(), named("Right"));
+    EXPECT_TRUE(services().selectionHandler().copyable());
+}
+
+} // namespace
+} // namespace tarn::app

@@ -207,15 +207,6 @@ PrinterCommand* GCodeParser::parseLine(const char*& position, LineRead& outcome)
     return nullptr;
 }
 
-template <typename Stop>
-std::string_view GCodeParser::textUntil(const char*& position, Stop stop) const
-{
-    const char* const start = position;
-    while (position < mEnd && !stop(*position))
-        ++position;
-    return {start, static_cast<std::size_t>(position - start)};
-}
-
 bool GCodeParser::parse_cmd_args(const char*& position, PrinterCommand& command)
 {
     const PrinterCommandId id = command.getId();

@@ -119,4 +119,14 @@ private:
     bool mOverflow = false;
 };
 
+// Defined here: the comment dialects call it with their own stop conditions.
+template <typename Stop>
+std::string_view GCodeParser::textUntil(const char*& position, Stop stop) const
+{
+    const char* const start = position;
+    while (position < mEnd && !stop(*position))
+        ++position;
+    return {start, static_cast<std::size_t>(position - start)};
+}
+
 } // namespace tarn::slicer

@@ -5,6 +5,7 @@
 
 #include "LogCapture.h"
 #include "reflection/PropertyEqual.h"
+#include "reflection/PropertyFlatten.h"
 #include "TestValueTypes.h"
 
 namespace tarn::test {

@@ -6,6 +6,7 @@
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectHandler.h"
 #include "tarnAppCore/project/ProjectObjectReference.h"
+#include "tarnAppCore/trays/PrinterObject.h"
 
 namespace tarn::app {
 

@@ -20,6 +20,7 @@ constexpr int TextLeft = 50;
 constexpr int VersionTop = 27;
 constexpr int MessageBottomMargin = 54;
 constexpr int TextWidthMargin = 85;
+constexpr int LegalBottomMargin = 14;
 
 QString versionHtml(const QString& version)
 {
@@ -29,6 +30,31 @@ QString versionHtml(const QString& version)
 QString messageHtml(const QString& message)
 {
     return QStringLiteral("<font size='4' color='#2f2f2f'>") + message + QStringLiteral("</font>");
+}
+
+QString legalHtml()
+{
+    return QStringLiteral("<font size='2' color='#5a6470'>&copy; 2026 The Marlow Pro authors. All rights reserved.</font>");
+}
+
+// One text of the splash, laid out over the picture's width: from the top edge, or ending the given
+// distance above the bottom edge.
+void drawText(QPainter& painter, const QString& html, Qt::Alignment alignment, int edgeDistance)
+{
+    QTextDocument document;
+    QTextOption option(alignment);
+    option.setTextDirection(Qt::LeftToRight);
+    document.setDefaultTextOption(option);
+    document.setHtml(html);
+    const QRect area = painter.window();
+    document.setTextWidth(area.width() - TextWidthMargin);
+    const int top = (alignment & Qt::AlignBottom)
+                        ? static_cast<int>(area.height() - edgeDistance - document.size().height())
+                        : edgeDistance;
+    painter.save();
+    painter.translate(TextLeft, top);
+    document.drawContents(&painter);
+    painter.restore();
 }
 
 } // namespace
@@ -124,28 +150,9 @@ void TarnSplashScreen::paintEvent(QPaintEvent*)
     if (!mPixmap.isNull())
         painter.drawPixmap(0, 0, mPixmap);
 
-    QTextDocument version;
-    QTextOption right(Qt::AlignRight | Qt::AlignTop);
-    right.setTextDirection(Qt::LeftToRight);
-    version.setDefaultTextOption(right);
-    version.setHtml(versionHtml(mVersion));
-    version.setTextWidth(width() - TextWidthMargin);
-    painter.save();
-    painter.translate(TextLeft, VersionTop);
-    version.drawContents(&painter);
-    painter.restore();
-
-    QTextDocument message;
-    QTextOption left(Qt::AlignLeft | Qt::AlignBottom);
-    left.setTextDirection(Qt::LeftToRight);
-    message.setDefaultTextOption(left);
-    message.setHtml(messageHtml(mMessage));
-    message.setTextWidth(width() - TextWidthMargin);
-    const int top = static_cast<int>(height() - MessageBottomMargin - message.size().height());
-    painter.save();
-    painter.translate(TextLeft, top);
-    message.drawContents(&painter);
-    painter.restore();
+    drawText(painter, versionHtml(mVersion), Qt::AlignRight | Qt::AlignTop, VersionTop);
+    drawText(painter, messageHtml(mMessage), Qt::AlignLeft | Qt::AlignBottom, MessageBottomMargin);
+    drawText(painter, legalHtml(), Qt::AlignRight | Qt::AlignBottom, LegalBottomMargin);
 }
 
 } // namespace tarn::app

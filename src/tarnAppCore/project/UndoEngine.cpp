@@ -24,8 +24,7 @@ UndoEngine::~UndoEngine()
             mUndoStack.push_back(mPendingGroup);
         mPendingGroup = nullptr;
     }
-    clearRedo();
-    clearUndo();
+    clear();
 }
 
 UndoOperationGroup* UndoEngine::pendingOperationGroup(const QString& name, const QString& displayName)

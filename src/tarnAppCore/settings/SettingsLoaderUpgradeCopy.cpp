@@ -20,8 +20,7 @@ namespace {
 // Written beside and renamed into place, then read back.
 bool writeCopy(const std::string& path, const std::string& bytes)
 {
-    const QFileInfo info(QString::fromStdString(path));
-    if (!QDir().mkpath(info.absolutePath()) || !loader::writeFileAtomically(path, bytes))
+    if (!AppFileUtils::createFilePath(path) || !loader::writeFileAtomically(path, bytes))
         return false;
     std::string back;
     return loader::readWholeFile(path, back) && back == bytes;

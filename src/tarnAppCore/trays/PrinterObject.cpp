@@ -103,8 +103,7 @@ void PrinterObject::onChildAttached(ProjectObject* object)
 {
     if (object == nullptr)
         return;
-    object->for_each([this](ProjectObject* descendant) { updateExternalModelPassParams(descendant); });
-    updateExternalModelPassParams(object);
+    object->for_self_and_each([this](ProjectObject* member) { updateExternalModelPassParams(member); });
 }
 
 void PrinterObject::updateDisplay(const slicer::FdmPrinter<float>& printer)

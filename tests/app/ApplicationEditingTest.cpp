@@ -21,6 +21,7 @@
 #include "tarnAppCore/project/ProjectOperations.h"
 #include "tarnAppCore/project/ProjectSelectionHandler.h"
 #include "tarnAppCore/project/UndoEngine.h"
+#include "tarnAppCore/trays/PrinterObject.h"
 
 namespace tarn::app {
 namespace {
@@ -56,7 +57,6 @@ protected:
         app = std::make_unique<TarnApplication>(test::testApplication());
         app->newProject("Default Project");
         app->onChangePageToDesign();
-        services().prepareProject().createDefaultObjects();
         for (const char* name : {"Left", "Right"}) {
             auto* object = new ProjectObject();
             object->setName(name);
@@ -139,6 +139,22 @@ TEST_F(ApplicationEditing, ThePreparePageTakesOverTheDesignSelection)
     ASSERT_NE(reference, nullptr);
     EXPECT_EQ(reference->referredObject(), named("Right"));
     EXPECT_TRUE(services().selectionHandler().copyable());
+    EXPECT_EQ(reference->parent(), prepare.defaultPrinter()) << "the new project's tray holds the references";
+}
+
+// A new project empties the pages and shows one tray again, the default one; nothing to undo.
+TEST_F(ApplicationEditing, ANewProjectShowsOneDefaultTray)
+{
+    PrepareProject& prepare = services().prepareProject();
+    prepare.createNewTray(true, false, true);
+    turnEventLoop();
+    ASSERT_EQ(prepare.printers().size(), 2u);
+    app->newProject("New Project");
+    EXPECT_EQ(childNames(design()), "");
+    ASSERT_EQ(prepare.printers().size(), 1u);
+    EXPECT_EQ(prepare.printers()[0]->name(), "Tray #1");
+    EXPECT_EQ(prepare.printers()[0], prepare.defaultPrinter());
+    EXPECT_FALSE(app->canUndo());
 }
 
 } // namespace

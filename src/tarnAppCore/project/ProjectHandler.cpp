@@ -80,6 +80,7 @@ void ProjectHandler::newProject(const std::string& name)
 {
     reset();
     setProjectName(name);
+    mPrepareProject->createDefaultObjects();
 }
 
 void ProjectHandler::setProjectName(const std::string& name)
@@ -103,6 +104,7 @@ void ProjectHandler::deserializeFrom(DeserializerBase& deserializer)
     if (!deserializer.deserialize(*this, mApplication.sequenceIdHandler())) {
         reset();
         setProjectName("Default project");
+        mPrepareProject->createDefaultObjects();
     }
     showActivePageOnly();
 }

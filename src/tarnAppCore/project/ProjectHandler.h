@@ -30,13 +30,14 @@ public:
 
     // Empties the pages and forgets name and path (nothing announced).
     void reset();
+    // A fresh project: reset, the name announced, and the prepare page's first tray.
     void newProject(const std::string& name);
     // Announces a new name; an equal name changes nothing.
     void setProjectName(const std::string& name);
     void setProjectPath(const std::string& path) { mProjectPath = path; }
 
     // Reads the project document into the pages; a document that cannot be read leaves a fresh
-    // project named "Default project".
+    // project named "Default project" with its first tray.
     void deserializeFrom(DeserializerBase& deserializer) override;
     // Reads a project file. False for an empty path and when the document cannot be read (the
     // reader reports false or throws; "Deserialize Project failed" is logged): the file is not

@@ -5,6 +5,7 @@
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectSerialization.h"
 #include "tarnAppCore/project/SequenceIdHandler.h"
+#include "tarnAppCore/trays/PrinterObject.h"
 
 namespace tarn::test {
 namespace {
@@ -145,6 +146,45 @@ TEST_F(Handler, ResetAndNamesAnnounceOnlyRealChanges)
 
     handler.newProject("Next");
     EXPECT_EQ(log.names.back(), "Next");
+}
+
+// The names of the prepare page's trays, with the default one marked.
+std::vector<std::string> trayNames(const app::PrepareProject& prepare)
+{
+    std::vector<std::string> names;
+    for (app::PrinterObject* tray : prepare.printers())
+        names.push_back(tray->name() + (tray == prepare.defaultPrinter() ? " (default)" : ""));
+    return names;
+}
+
+TEST_F(Handler, EveryFreshProjectStartsWithOneDefaultTray)
+{
+    app::PrepareProject& prepare = handler.prepareProject();
+    const std::vector<std::string> fresh{"Tray #1 (default)"};
+
+    handler.newProject("First");
+    EXPECT_EQ(trayNames(prepare), fresh);
+    EXPECT_EQ(prepare.defaultPrinter()->parent(), &prepare) << "the tray stands at the top of the page";
+    turnEventLoop();
+    EXPECT_FALSE(services.undoEngine().canUndo()) << "a new project has nothing to undo";
+
+    // A second new project replaces the trays of the first, renamed or added ones included.
+    prepare.defaultPrinter()->setName("Renamed");
+    prepare.createNewTray(true, false, false);
+    handler.newProject("Second");
+    EXPECT_EQ(trayNames(prepare), fresh);
+
+    // Deleting every tray keeps the default one.
+    handler.onPageActivated(Prepare);
+    prepare.createNewTray(true, false, false);
+    const auto trays = prepare.printers();
+    prepare.removeObjects(ProjectObjectSet(trays.begin(), trays.end()));
+    EXPECT_EQ(trayNames(prepare), fresh);
+
+    // A document that cannot be read leaves a fresh project, tray included.
+    FakeReader failing(FakeReader::Outcome::Fails);
+    handler.deserializeFrom(failing);
+    EXPECT_EQ(trayNames(prepare), fresh);
 }
 
 TEST_F(Handler, ALoadThatFailsLeavesTheUsersFileAlone)

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/InsertionOrderedSet.h"
-#include "core/Signal.h"
+#include "core/LazySignal.h"
 #include "mesh/AABBox3.h"
 #include "mesh/BSphere3.h"
 #include "render/scene/Node.h"
@@ -37,8 +37,10 @@ class Image;
 template <typename T>
 class Model : public Node {
 public:
-    using ModelSignal = Signal<void(Model*)>;
-    using ChildSignal = Signal<void(Model*, Model*)>;
+    // The scene holds thousands of models and most of their signals are never connected: each
+    // takes room for its delegates only once connected.
+    using ModelSignal = LazySignal<void(Model*)>;
+    using ChildSignal = LazySignal<void(Model*, Model*)>;
     using Children = InsertionOrderedSet<Model*>;
     // The shared images the model is drawn with, slot 0 to 3; any may be empty.
     static constexpr unsigned TextureSlots = 4;
@@ -170,7 +172,7 @@ public:
     ModelSignal textureChanged;
     ChildSignal childAttached;
     ChildSignal childDetached;
-    Signal<void(Model*, Model*, Model*)> parentChanged;
+    LazySignal<void(Model*, Model*, Model*)> parentChanged;
     ModelSignal techniqueChanged;
     ModelSignal techniqueParamsChanged;
     ModelSignal transformChanged;
@@ -178,7 +180,7 @@ public:
     ModelSignal visibleChanged;
     ModelSignal absoluteVisibleChanged;
     ModelSignal boundsChanged;
-    Signal<void(Model*, Animation*)> animationChanged;
+    LazySignal<void(Model*, Animation*)> animationChanged;
 
 protected:
     void fixupSignals();

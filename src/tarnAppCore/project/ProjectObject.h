@@ -11,7 +11,7 @@
 
 #include "core/DynamicArray.h"
 #include "core/InsertionOrderedSet.h"
-#include "core/Signal.h"
+#include "core/LazySignal.h"
 #include "render/scene/Model.h"
 #include "tarnAppCore/project/ProjectObjectType.h"
 #include "tarnAppCore/settings/ProjectObjectColors.h"
@@ -41,8 +41,8 @@ using ProjectObjectSet = InsertionOrderedSet<ProjectObject*>;
 class ProjectObject : public _3d::Model<float> {
 public:
     using Model = _3d::Model<float>;
-    using ObjectSignal = Signal<void(ProjectObject*)>;
-    using PropertySignal = Signal<void(ProjectObject*, ProjectObjectProperty)>;
+    using ObjectSignal = LazySignal<void(ProjectObject*)>;
+    using PropertySignal = LazySignal<void(ProjectObject*, ProjectObjectProperty)>;
 
     ProjectObject();
     // The model part (with clones of the children), the flags, colours, kind, widths and named

@@ -6,24 +6,29 @@
 #include <vector>
 
 #include "core/Any.h"
-#include "core/Signal.h"
+#include "core/LazySignal.h"
 
 namespace tarn::_3d {
+
+class TechniqueParams;
 
 // The material values of one pass of one technique: typed members, listed once each under their
 // shader names, readable and writable by name through Any with an exact type check, announcing
 // every real change, and yielding the std140 bytes of the pass's "MaterialUniforms" block. Blocks
 // are owned through std::shared_ptr; they are written on the GUI thread and read by the renderer
-// while the GUI thread waits.
+// while the GUI thread waits. Every model holds a block per pass, so a block stays small: its
+// signals take room only once connected, and the parameter sets that hold it are told of changes
+// without a connection of their own.
 class PassParams : public std::enable_shared_from_this<PassParams> {
 public:
-    using ParamsSignal = Signal<void(PassParams*)>;
+    using ParamsSignal = LazySignal<void(PassParams*)>;
 
     PassParams() = default;
-    // A copy or a moved-to block has its own empty signals and self-reference.
+    // A copy or a moved-to block has its own empty signals and self-reference, and no holders.
     PassParams(const PassParams&) : std::enable_shared_from_this<PassParams>() {}
     PassParams(PassParams&&) noexcept : std::enable_shared_from_this<PassParams>() {}
-    // Assignment of the base changes nothing (the values belong to the derived classes).
+    // Assignment of the base changes nothing (the values belong to the derived classes; the
+    // holders stay).
     virtual PassParams& operator=(PassParams&&) noexcept { return *this; }
     virtual PassParams& operator=(const PassParams&) { return *this; }
     // Emits destroyed with the block.
@@ -43,8 +48,22 @@ public:
     // always does). False for an unknown name.
     virtual bool set(const std::string& name, const Any& value) = 0;
 
+    // The parameter sets holding the block, told of each change after the changed signal's
+    // delegates. Adding a holder twice keeps one entry.
+    void addHolder(TechniqueParams* holder);
+    void removeHolder(TechniqueParams* holder);
+
     ParamsSignal changed;
     ParamsSignal destroyed;
+
+protected:
+    // Emits changed, then tells the holders.
+    void announceChange();
+
+private:
+    // The first holder is kept inline: a block usually has exactly one.
+    TechniqueParams* mHolder = nullptr;
+    std::vector<TechniqueParams*> mMoreHolders;
 };
 
 } // namespace tarn::_3d

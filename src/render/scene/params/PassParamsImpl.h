@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -115,7 +116,7 @@ public:
     std::vector<std::byte> data() const override
     {
         std::vector<std::byte> bytes;
-        for_each_item([&](const char*, const auto& value) {
+        for_each_item([&](std::string_view, const auto& value) {
             using Item = detail::ParamItem<std::decay_t<decltype(value)>>;
             while (bytes.size() % Item::alignment != 0)
                 bytes.push_back(std::byte{0});
@@ -149,8 +150,8 @@ public:
         int matches = 0;
         bool changedValue = false;
         X& self = static_cast<X&>(*this);
-        visitItems(self, [&](const char* itemName, auto& member) {
-            if (name != itemName)
+        visitItems(self, [&](std::string_view itemName, auto& member) {
+            if (itemName != name)
                 return;
             using Item = std::decay_t<decltype(member)>;
             ++matches;
@@ -164,11 +165,13 @@ public:
         if (matches > 1)
             detail::throwRepeatedParameter(name);
         if (changedValue)
-            changed(this);
+            this->announceChange();
         return matches != 0;
     }
 
-    // Calls f(name, member) for item N and every later item, in list order.
+    // Calls f(name, member) for item N and every later item, in list order; the name is a
+    // std::string_view whose length is known when compiling, so a name of another length is told
+    // apart without reading it.
     template <std::size_t N = 0, typename F>
     void for_each_item(F&& f) const
     {
@@ -193,8 +196,8 @@ private:
     {
         constexpr std::size_t count = std::tuple_size_v<std::decay_t<decltype(X::params)>>;
         if constexpr (N < count) {
-            const auto& [itemName, member] = std::get<N>(X::params);
-            f(static_cast<const char*>(itemName), self.*member);
+            constexpr std::string_view itemName(std::get<N>(X::params).first);
+            f(itemName, self.*(std::get<N>(X::params).second));
             visitItems<N + 1>(self, std::forward<F>(f));
         }
     }
@@ -203,8 +206,8 @@ private:
     int read(const std::string& name, Any& value) const
     {
         int matches = 0;
-        for_each_item([&](const char* itemName, const auto& member) {
-            if (name == itemName) {
+        for_each_item([&](std::string_view itemName, const auto& member) {
+            if (itemName == name) {
                 ++matches;
                 value = member;
             }

@@ -77,13 +77,13 @@ void TechniqueParams::onPassParamsChanged(PassParams*)
 void TechniqueParams::follow()
 {
     for (const auto& block : mPassParams)
-        block->changed.connect<&TechniqueParams::onPassParamsChanged>(this);
+        block->addHolder(this);
 }
 
 void TechniqueParams::unfollow()
 {
     for (const auto& block : mPassParams)
-        block->changed.disconnect<&TechniqueParams::onPassParamsChanged>(this);
+        block->removeHolder(this);
 }
 
 } // namespace tarn::_3d

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "core/Any.h"
@@ -15,6 +16,22 @@ namespace tarn::_3d {
 namespace detail {
 // Logs that no block of the set belongs to the pass class.
 void reportMissingPass(const std::string& name, const std::type_info& pass, const std::type_info& params);
+
+// Whether the block is a P (of class P or derived from it). The answer depends on the block's
+// class alone, so it is remembered per class and thread: a model's look sets its blocks often, and
+// a dynamic_cast costs some hundred instructions where the remembered answer costs a few.
+template <typename P>
+bool isBlockOf(PassParams& block)
+{
+    thread_local std::vector<std::pair<const std::type_info*, bool>> known;
+    const std::type_info* type = &typeid(block);
+    for (const auto& [seen, matches] : known)
+        if (seen == type)
+            return matches;
+    const bool matches = dynamic_cast<P*>(&block) != nullptr;
+    known.emplace_back(type, matches);
+    return matches;
+}
 } // namespace detail
 
 // The parameter blocks of one technique, one per pass in pass order. A change of any block is
@@ -41,7 +58,7 @@ public:
     {
         bool found = false;
         for (const auto& block : mPassParams) {
-            if (dynamic_cast<typename Pass::Params*>(block.get()) != nullptr) {
+            if (block && detail::isBlockOf<typename Pass::Params>(*block)) {
                 found = true;
                 block->set(name, value);
             }

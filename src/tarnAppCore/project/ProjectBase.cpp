@@ -1,5 +1,9 @@
 #include "tarnAppCore/project/ProjectBase.h"
 
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "tarnAppCore/project/MoveUndoOperation.h"
 #include "tarnAppCore/project/ObjectNameGenerator.h"
 #include "tarnAppCore/project/ProjectSerialization.h"
@@ -65,14 +69,65 @@ bool keepsItsName(const ProjectObject& object)
     return holdsContainer;
 }
 
+// Tells, for the members of a subtree that was attached, whether a name repeats one of the names
+// it must not repeat: those of its ancestors below the project and of its siblings (the name
+// generator's neighbourhood). The names around each parent are counted once, so a subtree of many
+// siblings is checked in linear time and only a clash goes to the name generator. A rename
+// empties the index: the renamed object, and whoever follows its name, changed what was counted.
+class NameClashIndex {
+public:
+    bool clashes(const ProjectObject& member)
+    {
+        const ProjectObject* up = member.parent();
+        if (up == nullptr)
+            return false;
+        const Neighbourhood& around = neighbourhoodOf(*up);
+        const std::string_view name = member.name();
+        if (member.objectType() != ProjectObjectType::Project && around.ancestors.count(name) != 0)
+            return true;
+        // The member is one of the counted children itself.
+        const auto sibling = around.children.find(name);
+        return sibling != around.children.end() && sibling->second > 1;
+    }
+
+    void clear() { mNeighbourhoods.clear(); }
+
+private:
+    struct Neighbourhood {
+        std::unordered_map<std::string_view, std::size_t> children;
+        std::unordered_set<std::string_view> ancestors;
+    };
+
+    const Neighbourhood& neighbourhoodOf(const ProjectObject& parent)
+    {
+        const auto [found, added] = mNeighbourhoods.try_emplace(&parent);
+        Neighbourhood& around = found->second;
+        if (!added)
+            return around;
+        parent.for_each_child([&](ProjectObject* child) { ++around.children[child->name()]; });
+        for (const ProjectObject* up = &parent; up != nullptr && up->objectType() != ProjectObjectType::Project;
+             up = up->parent())
+            around.ancestors.insert(up->name());
+        return around;
+    }
+
+    std::unordered_map<const ProjectObject*, Neighbourhood> mNeighbourhoods;
+};
+
 } // namespace
 
 void ProjectBase::onProjectChanged(ProjectObject& object, ProjectObject* oldParent, ProjectObject* newParent)
 {
     if (mNameResolvingEnabled && newParent != nullptr && newParent != oldParent) {
-        object.for_self_and_each([](ProjectObject* member) {
-            if (!keepsItsName(*member))
-                member->setName(ObjectNameGenerator::resolveName(*member));
+        NameClashIndex index;
+        object.for_self_and_each([&](ProjectObject* member) {
+            if (keepsItsName(*member) || !index.clashes(*member))
+                return;
+            const std::string resolved = ObjectNameGenerator::resolveName(*member);
+            if (resolved == member->name())
+                return;
+            member->setName(resolved);
+            index.clear();
         });
     }
     mProjectChanged(*this, object, oldParent, newParent);

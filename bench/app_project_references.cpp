@@ -2,7 +2,8 @@
 // moving the group into another group, deleting it, and the undo of each. Every design edit is
 // mirrored on all four trays in the same undo step. Each step is timed on its own from a fresh
 // scene; the target is under 200 ms per step on one core. The counters give the number of
-// references on the trays after the step, which shows the job is the whole one.
+// references on the trays after the step, which shows the job is the whole one. As in the program,
+// every tray shows a printer and the program's heap allocator is linked.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,8 +11,10 @@
 
 #include <QCoreApplication>
 
+#include "core/ProcessHeap.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/meshes/GraphMesh.h"
+#include "slicer/machine/FdmPrinter.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
@@ -27,9 +30,25 @@ using namespace tarn::app;
 constexpr int objectCount = 1000;
 constexpr int trayCount = 4;
 
+// The printer every tray shows: a build volume of 220 x 220 x 250 mm with one head.
+tarn::slicer::FdmPrinter<float> trayPrinter()
+{
+    tarn::slicer::FdmPrinter<float> printer(1);
+    printer.setId("Bench printer");
+    printer.buildVolume.size = {220.0f, 220.0f, 250.0f};
+    printer.bed.size = {220.0f, 220.0f};
+    printer.bed.height = 5.0f;
+    for (auto& head : printer.heads) {
+        head.movementOffset = {0.0f, 0.0f};
+        head.movementSize = {220.0f, 220.0f};
+    }
+    return printer;
+}
+
 void ensureApplication()
 {
     if (QCoreApplication::instance() == nullptr) {
+        tarn::tuneProcessHeapForSlicing();
         static int argc = 1;
         static char name[] = "bench_app_project_references";
         static char* argv[] = {name, nullptr};
@@ -65,6 +84,7 @@ enum class Step { Add, UndoAdd, Move, UndoMove, Delete, UndoDelete };
 void runStep(benchmark::State& state, Step measured)
 {
     ensureApplication();
+    const auto printer = trayPrinter();
     std::size_t references = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -76,6 +96,8 @@ void runStep(benchmark::State& state, Step measured)
         prepare.createDefaultObjects();
         for (int i = 1; i < trayCount; ++i)
             prepare.createNewTray(true, false, false);
+        for (PrinterObject* tray : prepare.printers())
+            tray->updateDisplay(printer);
         auto mesh = std::make_shared<tarn::_3d::GraphMesh<float>>(
             std::move(*tarn::PrimitiveFactory<float>::createCuboid(4.0f, 4.0f, 4.0f)));
 

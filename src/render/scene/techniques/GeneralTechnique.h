@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "render/scene/AssetManager.h"
 #include "render/scene/techniques/RenderTechnique.h"
@@ -10,13 +12,25 @@
 namespace tarn::_3d {
 
 // The parameter set of a general technique: one block of each class, in order, at its defaults.
+// Every model has such a set, so the fresh blocks are made in one allocation that lives as long as
+// any of them is held (the block pointers share its ownership).
 template <typename... Params>
 class GeneralTechniqueParams : public TechniqueParams {
 public:
-    GeneralTechniqueParams() : TechniqueParams({std::shared_ptr<PassParams>(std::make_shared<Params>())...}) {}
+    GeneralTechniqueParams()
+        : GeneralTechniqueParams(std::make_shared<std::tuple<Params...>>(), std::index_sequence_for<Params...>{})
+    {
+    }
     GeneralTechniqueParams(const GeneralTechniqueParams&) = default;
     TechniqueParams* clone() const override { return new GeneralTechniqueParams(*this); }
     ~GeneralTechniqueParams() override = default;
+
+private:
+    template <std::size_t... Index>
+    GeneralTechniqueParams(const std::shared_ptr<std::tuple<Params...>>& blocks, std::index_sequence<Index...>)
+        : TechniqueParams({std::shared_ptr<PassParams>(blocks, &std::get<Index>(*blocks))...})
+    {
+    }
 };
 
 // A technique of the given pass classes in this order: entry i is the program-wide object of the

@@ -4,6 +4,8 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "../../core/LogCapture.h"
 #include "render/scene/Model.h"
@@ -74,6 +76,49 @@ TEST(Techniques, TypedSettingReachesEveryBlockOfThePassClassOnly)
     EXPECT_EQ(technique.params().passParams()[14]->get("LineWidth").get<float>(), 3.0f);
     EXPECT_EQ(technique.params().passParams()[9]->get("LineWidth").get<float>(), 1.0f)
         << "the wireframe's block is of another class";
+}
+
+// Parameter sets hear their blocks without connecting to them: a block shared by two sets tells
+// both, after its own listeners, and a set that let go of it (destroyed or moved from) hears
+// nothing more.
+TEST(Techniques, SetsSharingABlockHearItsChangesUntilTheyLetGo)
+{
+    struct Log {
+        std::vector<std::string>* entries;
+        std::string name;
+        void onSet(TechniqueParams*) { entries->push_back(name); }
+        void onBlock(PassParams*) { entries->push_back(name); }
+    };
+    std::vector<std::string> entries;
+    Log blockLog{&entries, "block"};
+    Log firstLog{&entries, "first"};
+    Log secondLog{&entries, "second"};
+    Log movedLog{&entries, "moved"};
+
+    auto block = std::make_shared<ModelPassParams>();
+    auto first = std::make_unique<TechniqueParams>(std::initializer_list<std::shared_ptr<PassParams>>{block});
+    TechniqueParams second({std::make_shared<EmptyPassParams>()});
+    second = *first;
+    EXPECT_EQ(second.passParams()[0], block) << "a copied set shares the blocks";
+    block->changed.connect<&Log::onBlock>(&blockLog);
+    first->changed.connect<&Log::onSet>(&firstLog);
+    second.changed.connect<&Log::onSet>(&secondLog);
+
+    block->setColor(glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(entries, (std::vector<std::string>{"block", "first", "second"}));
+
+    entries.clear();
+    first.reset();
+    block->setColor(glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_EQ(entries, (std::vector<std::string>{"block", "second"}));
+
+    entries.clear();
+    TechniqueParams moved({std::make_shared<EmptyPassParams>()});
+    moved = std::move(second);
+    moved.changed.clear();
+    moved.changed.connect<&Log::onSet>(&movedLog);
+    block->setColor(glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(entries, (std::vector<std::string>{"block", "moved"}));
 }
 
 TEST(Techniques, APassTheTechniqueLacksIsReportedAndChangesNothing)

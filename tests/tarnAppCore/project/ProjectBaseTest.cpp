@@ -1,8 +1,13 @@
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <memory>
+#include <random>
 
 #include "ProjectTestSupport.h"
 #include "tarnAppCore/project/MoveUndoOperation.h"
+#include "tarnAppCore/project/ObjectNameGenerator.h"
 
 namespace tarn::test {
 namespace {
@@ -179,6 +184,44 @@ TEST(PageStructure, DeletingWithoutUndoDestroysTheObjects)
     page.deleteObjects(ProjectObjectSet{a}, nullptr);
     // The group was left with one member and went too; under ASan nothing leaks.
     EXPECT_EQ(walkedNames(page), std::vector<std::string>{"b"});
+}
+
+// A subtree full of repeated names (among siblings, and of ancestors below) gets, when it is
+// attached, the names that resolving its members one by one in walk order gives.
+TEST(PageStructure, AttachingASubtreeNamesItsMembersAsResolvingThemOneByOne)
+{
+    const char* const pool[] = {"Box", "Part", "Part (1)", "Part (2)", "Part (08)", "Group"};
+    std::mt19937 random(48);
+    std::unique_ptr<ProjectObject> tree(makeObject("Box", nullptr, ProjectObjectType::Group));
+    std::vector<ProjectObject*> groups{tree.get()};
+    for (int i = 0; i < 80; ++i) {
+        ProjectObject* parent = groups[random() % groups.size()];
+        const bool isGroup = random() % 4 == 0;
+        ProjectObject* made = makeObject(pool[random() % std::size(pool)], parent,
+                                         isGroup ? ProjectObjectType::Group : ProjectObjectType::Object);
+        if (isGroup)
+            groups.push_back(made);
+    }
+
+    auto pageWithNeighbours = [] {
+        auto page = std::make_unique<ProjectBase>(0);
+        makeObject("Box", page.get());
+        makeObject("Part", page.get());
+        return page;
+    };
+    auto expectedPage = pageWithNeighbours();
+    expectedPage->setNameResolvingEnabled(false);
+    ProjectObject* copy = tree->clone();
+    copy->setParent(expectedPage.get());
+    copy->for_self_and_each(
+        [](ProjectObject* member) { member->setName(app::ObjectNameGenerator::resolveName(*member)); });
+
+    auto page = pageWithNeighbours();
+    ProjectObject* attached = tree.release();
+    attached->setParent(page.get());
+    const std::vector<std::string> names = walkedNames(*page);
+    EXPECT_EQ(names, walkedNames(*expectedPage));
+    EXPECT_NE(std::find(names.begin(), names.end(), "Box (1)"), names.end()) << "the fixture has clashes";
 }
 
 // Builds the same tree; the walk does not depend on where the objects happen to live in memory.

@@ -3,6 +3,7 @@
 
 #include "ProfilesTestSupport.h"
 #include "slicer/gcode/FilePrinterInterface.h"
+#include "slicer/overrides/SlicerState.h"
 #include "tarnAppCore/profiles/PrinterScripts.h"
 
 namespace tarn::test {

@@ -136,6 +136,7 @@ bool MiniDumpHandler::sendDump(const QString& path, const QString& fileName)
     QEventLoop loop;
     QTimer silence;
     silence.setSingleShot(true);
+    silence.setTimerType(Qt::PreciseTimer);
     silence.setInterval(SilenceLimitMs);
     const auto end = [&](Outcome result) {
         if (outcome != Outcome::Waiting)

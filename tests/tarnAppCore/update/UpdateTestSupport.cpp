@@ -42,10 +42,17 @@ public:
         static char name[] = "tarn_app_update_tests";
         static char* argv[] = {name, nullptr};
         mApplication = std::make_unique<QCoreApplication>(argc, argv);
+        // A temporary folder of this process alone: the tests look at what downloads leave there.
+        mTemporary = std::make_unique<QTemporaryDir>();
+        qputenv("TMPDIR", mTemporary->path().toUtf8());
         QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         makeKeys();
     }
-    void TearDown() override { mApplication.reset(); }
+    void TearDown() override
+    {
+        mApplication.reset();
+        mTemporary.reset();
+    }
 
 private:
     void makeKeys()
@@ -82,6 +89,7 @@ private:
     }
 
     std::unique_ptr<QCoreApplication> mApplication;
+    std::unique_ptr<QTemporaryDir> mTemporary;
     QTemporaryDir mFolder;
 };
 

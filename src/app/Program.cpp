@@ -23,6 +23,7 @@
 #include "core/log.h"
 #include "render/device/GraphicsErrors.h"
 #include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/update/MiniDumpHandler.h"
 
 // The resource sets of the static library, registered once per process.
 static void initProgramResources()
@@ -120,6 +121,8 @@ int launchApp(QTarnApplication& application)
         app.installAnyUpdates();
         reports::setServiceAddress(app.reportServiceAddress());
         reports::setSendingAllowed(app.statisticsConsent());
+        MiniDumpHandler::setServiceAddress(QString::fromStdString(app.dumpServiceAddress()));
+        MiniDumpHandler::setUploadAllowed(app.statisticsConsent());
     }
     return status;
 }

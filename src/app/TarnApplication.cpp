@@ -39,6 +39,8 @@
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 #include "tarnAppCore/tasks/MessagePopupParams.h"
 #include "tarnAppCore/tasks/ProgressReport.h"
+#include "tarnAppCore/update/UpdateHooks.h"
+#include "tarnAppCore/update/UpdateManager.h"
 
 namespace tarn::app {
 
@@ -136,6 +138,22 @@ void TarnApplication::createOwnedObjects()
     installSettingsLoader(*mSettings);
     SettingsUser::setStore(&mSettings->generalSettings);
     mNetworkAccessManager = new QNetworkAccessManager();
+    mUpdater = new UpdateManager(*mNetworkAccessManager);
+    mUpdateHooks = new UpdateHooks(*mUpdater, mAppVersion, [this] {
+        UpdatePreferences preferences;
+        if (mSettings == nullptr)
+            return preferences;
+        preferences.autoUpdate = autoUpdateConsent();
+        preferences.statistics = statisticsConsent();
+        preferences.serviceAddress = QString::fromStdString(updateServiceAddress());
+        preferences.machineId = QString::fromStdString(machineId());
+        const auto& items = mSettings->generalSettings.items();
+        const auto limit = items.find(InstallerSizeLimitKey);
+        const int* mebibytes = limit != items.end() ? std::get_if<int>(&limit->second) : nullptr;
+        if (mebibytes != nullptr && *mebibytes > 0)
+            preferences.installerSizeLimit = qint64(*mebibytes) << 20;
+        return preferences;
+    });
     mView = new ApplicationView(false);
     mServices = new ApplicationServices();
     mServices->setSettings(mSettings);
@@ -236,17 +254,32 @@ bool TarnApplication::autoUpdateConsent() const
     return answered && mSettings->generalSettings.enableAutoUpdate();
 }
 
-std::string TarnApplication::reportServiceAddress() const
+std::string TarnApplication::textSetting(const char* key) const
 {
     const auto& items = mSettings->generalSettings.items();
-    const auto address = items.find(ReportServiceAddressKey);
-    const std::string* text = address != items.end() ? std::get_if<std::string>(&address->second) : nullptr;
+    const auto found = items.find(key);
+    const std::string* text = found != items.end() ? std::get_if<std::string>(&found->second) : nullptr;
     return text != nullptr ? *text : std::string();
+}
+
+std::string TarnApplication::reportServiceAddress() const
+{
+    return textSetting(ReportServiceAddressKey);
+}
+
+std::string TarnApplication::updateServiceAddress() const
+{
+    return textSetting(UpdateServiceAddressKey);
+}
+
+std::string TarnApplication::dumpServiceAddress() const
+{
+    return textSetting(DumpServiceAddressKey);
 }
 
 bool TarnApplication::askStatisticsConsent()
 {
-    if (reportServiceAddress().empty())
+    if (reportServiceAddress().empty() && updateServiceAddress().empty() && dumpServiceAddress().empty())
         return false;
     const auto& items = mSettings->generalSettings.items();
     const auto answer = items.find(StatisticsConsentKey);
@@ -288,6 +321,8 @@ void TarnApplication::connectSignals()
                             &TarnApplication::undoStateChanged)
                  << connect(&mServices->undoEngine(), &UndoEngine::canRedoChanged, this,
                             &TarnApplication::undoStateChanged)
+                 << connect(mUpdateHooks, &UpdateHooks::willUpdateOnClose, this,
+                            &TarnApplication::willUpdateOnClose)
                  << connect(this, &TarnApplication::projectActivated, this, &TarnApplication::onProjectActivated)
                  << connect(this, &TarnApplication::projectCreated, &mServices->selectionHandler(),
                             &ProjectSelectionHandler::onProjectLoaded);
@@ -350,15 +385,22 @@ void TarnApplication::onStartupFinished()
 
 void TarnApplication::checkAutoUpdates()
 {
-    if (!autoUpdateConsent()) {
-        log::info("Automatic update checks are off");
-        return;
-    }
-    log::info("The update service is not configured; no update check");
+    mUpdateHooks->checkAutoUpdates();
+}
+
+void TarnApplication::checkForUpdates()
+{
+    mUpdateHooks->checkForUpdates();
+}
+
+void TarnApplication::onGeneralSettings_enableAutoUpdateChanged(const QVariant& value)
+{
+    mUpdateHooks->onEnableAutoUpdateChanged(value.toBool());
 }
 
 void TarnApplication::installAnyUpdates()
 {
+    mUpdateHooks->installAnyUpdates();
 }
 
 void TarnApplication::clear()
@@ -387,6 +429,10 @@ void TarnApplication::cleanup()
     mServices = nullptr;
     delete mView;
     mView = nullptr;
+    delete mUpdateHooks;
+    mUpdateHooks = nullptr;
+    delete mUpdater;
+    mUpdater = nullptr;
     delete mNetworkAccessManager;
     mNetworkAccessManager = nullptr;
     if (mSettings != nullptr && SettingsUser::store() == &mSettings->generalSettings)

@@ -12,6 +12,7 @@
 
 class QApplication;
 class QNetworkAccessManager;
+class QVariant;
 
 namespace tarn::app {
 
@@ -25,6 +26,8 @@ class ProjectSelectionEditing;
 class SelectionEditing;
 class SlicerParameterDictionary;
 class SlicerSettingParams;
+class UpdateHooks;
+class UpdateManager;
 
 // The one application object. It creates and owns the long-lived objects of the program in a fixed
 // order (statistics, working strategy, settings, network access, main window, the project services
@@ -50,6 +53,11 @@ public:
     static constexpr const char* LastImportModelDirKey = "Application.LastImportModelDir";
     // The report service's address (empty: reports are never sent).
     static constexpr const char* ReportServiceAddressKey = "Application.ReportServiceAddress";
+    // The update service's and the dump service's base addresses (empty: never contacted).
+    static constexpr const char* UpdateServiceAddressKey = "Application.UpdateServiceAddress";
+    static constexpr const char* DumpServiceAddressKey = "Application.DumpServiceAddress";
+    // The largest installer the update check downloads, in MiB (absent: 1024).
+    static constexpr const char* InstallerSizeLimitKey = "Application.UpdateInstallerSizeLimitMiB";
     // The user's answer to the one-time question about usage statistics and update checks:
     // absent (not asked), or true or false.
     static constexpr const char* StatisticsConsentKey = "Application.StatisticsConsent";
@@ -75,6 +83,7 @@ public:
     SlicerParameterDictionary& dictionary() const { return *mDictionary; }
     SlicerSettingParams& slicerSettingParams() const { return *mWorkingStrategy; }
     QApplication& QtApp() const { return mQtApp; }
+    UpdateManager& updater() const { return *mUpdater; }
     const std::string& appVersion() const { return mAppVersion; }
 
     // The copy, cut, paste and delete target (not owned; null: those commands do nothing). The
@@ -101,17 +110,22 @@ public:
     // Whether automatic update checks are allowed (answered and the switch is on).
     bool autoUpdateConsent() const;
     std::string reportServiceAddress() const;
-    // Asks the one-time consent question when a report service is configured and it was not
-    // answered; true when it was asked.
+    std::string updateServiceAddress() const;
+    std::string dumpServiceAddress() const;
+    // Asks the one-time consent question when a report, update or dump service is configured and
+    // it was not answered; true when it was asked.
     bool askStatisticsConsent();
 
     // Life cycle ---------------------------------------------------------------------------------
     // Restores the window's geometry and shows it; start-up goes on when the first frame comes.
     void startup();
-    // Update checks run only with consent and a configured update service; the update manager
-    // is not part of this program yet, so these log what they would do.
+    // Update checks run only with consent and a configured update service; a newer version is
+    // downloaded and, after the event loop, installed (installAnyUpdates).
     void checkAutoUpdates();
+    void checkForUpdates();
     void installAnyUpdates();
+    // The automatic-update switch of the general settings changed.
+    void onGeneralSettings_enableAutoUpdateChanged(const QVariant& value);
     void clear();
     // Deletes the owned objects in a fixed order; a second call does nothing.
     void cleanup();
@@ -182,6 +196,7 @@ Q_SIGNALS:
 
 private:
     void initStatistics();
+    std::string textSetting(const char* key) const;
     void createOwnedObjects();
     void loadSettingsWithRetry();
     void publishToQml();
@@ -213,6 +228,8 @@ private:
     SlicerSettingParams* mWorkingStrategy = nullptr;
     AppSettings* mSettings = nullptr;
     QNetworkAccessManager* mNetworkAccessManager = nullptr;
+    UpdateManager* mUpdater = nullptr;
+    UpdateHooks* mUpdateHooks = nullptr;
     ApplicationView* mView = nullptr;
     ApplicationServices* mServices = nullptr;
     MessagePopupModel* mMessagePopup = nullptr;

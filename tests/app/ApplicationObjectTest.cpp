@@ -17,7 +17,9 @@
 #include "tarnAppCore/project/ProjectHandler.h"
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/GeneralSettings.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
+#include "tarnAppCore/update/UpdateManager.h"
 
 namespace tarn::app {
 namespace {
@@ -238,6 +240,39 @@ TEST_F(ApplicationCommands, ConsentIsAskedOnceAndOnlyWithAConfiguredService)
     EXPECT_FALSE(app->statisticsConsent());
     general.items().erase(TarnApplication::StatisticsConsentKey);
     general.items().erase(TarnApplication::ReportServiceAddressKey);
+
+    // An update service alone is reason enough to ask.
+    general.items()[TarnApplication::UpdateServiceAddressKey] = std::string("https://updates.example");
+    title = answerNextPopup(1);
+    EXPECT_TRUE(app->askStatisticsConsent());
+    EXPECT_FALSE(app->statisticsConsent());
+    EXPECT_FALSE(app->autoUpdateConsent());
+    general.items().erase(TarnApplication::StatisticsConsentKey);
+    general.items().erase(TarnApplication::UpdateServiceAddressKey);
+}
+
+// The update check runs only with consent, and without a configured service it sends nothing.
+TEST_F(ApplicationCommands, UpdateChecksNeedConsentAndAService)
+{
+    GeneralSettings& general = app->generalSettings();
+    general.items().erase(TarnApplication::UpdateServiceAddressKey);
+    general.items().erase(TarnApplication::StatisticsConsentKey);
+    QSignalSpy willUpdate(app, &TarnApplication::willUpdateOnClose);
+    test::AllLinesLog log;
+    app->checkAutoUpdates();
+    EXPECT_EQ(log.count("Automatic update checks are off"), 1);
+
+    general.items()[TarnApplication::StatisticsConsentKey] = true;
+    general.setEnableAutoUpdate(true);
+    app->checkForUpdates();
+    EXPECT_EQ(log.count("Update service not configured"), 1);
+    EXPECT_FALSE(app->updater().isDownloading());
+    app->onGeneralSettings_enableAutoUpdateChanged(QVariant(true));
+    ASSERT_EQ(willUpdate.count(), 1);
+    EXPECT_FALSE(willUpdate.at(0).at(0).toBool()) << "nothing was downloaded";
+    app->installAnyUpdates();
+    EXPECT_EQ(log.count("Installing update..."), 0);
+    general.items().erase(TarnApplication::StatisticsConsentKey);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "ProfilesTestSupport.h"
+#include "slicer/overrides/SlicerState.h"
 #include "slicer/gcode/FilePrinterInterface.h"
 #include "slicer/overrides/SlicerState.h"
 #include "tarnAppCore/profiles/PrinterScripts.h"

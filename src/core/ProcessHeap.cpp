@@ -19,9 +19,14 @@ constexpr int heapTopPadBytes = 64 * 1024 * 1024;
 // starts; unused by any other heap). Freed pages that stay unused for a second go back to the
 // system instead of after ten: the waves of a slice (one per stage) then do not stack up in the
 // resident memory, at no measurable cost in time (end-to-end slice: peak 178 -> 170 MiB).
+// One arena for all threads instead of four per processor: the workers of a stage end with it, and
+// the next stage's new threads would otherwise be given other arenas and fault in fresh pages while
+// the pages freed by the last stage wait in theirs. The thread caches take the small allocations,
+// so the shared arena is seldom contended (end-to-end slice: a sixth fewer page faults and less
+// processor time, the same peak; the same on the model scaled 2x).
 extern "C" {
 // NOLINTNEXTLINE: the name and type are jemalloc's.
-const char* malloc_conf = "dirty_decay_ms:1000";
+const char* malloc_conf = "dirty_decay_ms:1000,narenas:1";
 }
 
 namespace tarn {

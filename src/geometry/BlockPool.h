@@ -18,59 +18,11 @@ class BlockPoolChunks {
 public:
     using Chunk = std::unique_ptr<std::byte[]>;
 
-    static Chunk take(std::size_t bytes)
-    {
-        if (cacheGone())
-            return std::make_unique_for_overwrite<std::byte[]>(bytes);
-        Cache& cache = threadCache();
-        for (std::size_t i = cache.chunks.size(); i-- > 0;) {
-            if (cache.chunks[i].first == bytes) {
-                Chunk chunk = std::move(cache.chunks[i].second);
-                ASAN_UNPOISON_MEMORY_REGION(chunk.get(), bytes);
-                cache.chunks[i] = std::move(cache.chunks.back());
-                cache.chunks.pop_back();
-                cache.bytes -= bytes;
-                return chunk;
-            }
-        }
-        return std::make_unique_for_overwrite<std::byte[]>(bytes);
-    }
-    static void give(std::size_t bytes, Chunk chunk)
-    {
-        // Pools that outlive the thread's cache (those of static objects, destroyed after it)
-        // free their chunks.
-        if (cacheGone())
-            return;
-        Cache& cache = threadCache();
-        if (cache.bytes + bytes > maxCachedBytes) {
-            ASAN_UNPOISON_MEMORY_REGION(chunk.get(), bytes);
-            return;
-        }
-        // A cached chunk is no one's: the address sanitizer reports any use of it.
-        ASAN_POISON_MEMORY_REGION(chunk.get(), bytes);
-        cache.bytes += bytes;
-        cache.chunks.emplace_back(bytes, std::move(chunk));
-    }
-
-private:
-    static constexpr std::size_t maxCachedBytes = std::size_t(32) << 20;
-    struct Cache {
-        std::vector<std::pair<std::size_t, Chunk>> chunks;
-        std::size_t bytes = 0;
-        ~Cache() { cacheGone() = true; }
-    };
-    // Set when the thread's cache is destroyed; trivially destructible, so readable until the
-    // thread ends.
-    static bool& cacheGone()
-    {
-        thread_local bool gone = false;
-        return gone;
-    }
-    static Cache& threadCache()
-    {
-        thread_local Cache cache;
-        return cache;
-    }
+    // A chunk of the size: a cached one of exactly that size, else a new one.
+    static Chunk take(std::size_t bytes);
+    // Keeps the chunk for the thread's next pools while the cache stays within its bound, else
+    // frees it.
+    static void give(std::size_t bytes, Chunk chunk);
 };
 
 // Equally sized memory blocks carved from chunks that grow with use: a freed block is reused by

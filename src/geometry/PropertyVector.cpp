@@ -25,6 +25,12 @@ void PropertyVectorT<T, TagType>::reserve(std::size_t n)
 template <typename T, typename TagType>
 void PropertyVectorT<T, TagType>::resize(std::size_t n)
 {
+    // A path grows by one point at a time: the inline append spares the library's general resize,
+    // an out-of-line call per point and property.
+    if (n == mData.size() + 1) [[likely]] {
+        mData.emplace_back();
+        return;
+    }
     mData.resize(n);
 }
 

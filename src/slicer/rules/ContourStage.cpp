@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <condition_variable>
 #include <list>
+#include <map>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -100,26 +101,60 @@ void prepareLists(const Evaluator& evaluator)
     }
 }
 
-// Takes the evaluators that can start, in list order, as one batch: at most 32, and no more than
-// an equal share of the ready ones per worker. Each is marked as taken by depending on itself.
-// Called under the evaluation lock.
-std::vector<std::list<Evaluator*>::iterator> takeReady(std::list<Evaluator*>& pending, std::size_t workers)
-{
-    std::size_t count = 0;
-    for (const Evaluator* evaluator : pending) {
-        if (evaluator->canStart() && ++count == maxBatch * workers)
-            break;
-    }
-    const std::size_t batch = std::clamp<std::size_t>((count + workers - 1) / workers, 1, maxBatch);
-    std::vector<std::list<Evaluator*>::iterator> ready;
-    for (auto it = pending.begin(); it != pending.end() && ready.size() < batch && ready.size() < count; ++it) {
-        if ((*it)->canStart()) {
-            (*it)->dependsOn().push_back(*it);
-            ready.push_back(it);
+// The evaluators that can start and are not taken yet, by their place in the list, kept up to date
+// as evaluations are stored: the scheduler then never walks the whole list, which with many objects
+// holds tens of thousands of evaluators. Used under the evaluation lock.
+class ReadyEvaluators {
+public:
+    using Place = std::list<Evaluator*>::iterator;
+
+    // Every evaluator of the list, in list order.
+    explicit ReadyEvaluators(std::list<Evaluator*>& pending)
+    {
+        mPlaces.reserve(pending.size());
+        for (auto it = pending.begin(); it != pending.end(); ++it) {
+            mIndex.emplace(*it, mPlaces.size());
+            if ((*it)->canStart())
+                mReady.insert(mPlaces.size());
+            mPlaces.push_back(it);
         }
     }
-    return ready;
-}
+
+    // Takes the evaluators that can start, in list order, as one batch: at most 32, and no more
+    // than an equal share of the ready ones per worker. Each is marked as taken by depending on
+    // itself.
+    std::vector<Place> take(std::size_t workers)
+    {
+        const std::size_t count = std::min(mReady.size(), maxBatch * workers);
+        const std::size_t batch = std::clamp<std::size_t>((count + workers - 1) / workers, 1, maxBatch);
+        std::vector<Place> ready;
+        while (!mReady.empty() && ready.size() < batch && ready.size() < count) {
+            const Place place = mPlaces[*mReady.begin()];
+            mReady.erase(mReady.begin());
+            (*place)->dependsOn().push_back(*place);
+            ready.push_back(place);
+        }
+        return ready;
+    }
+
+    // After the evaluator was stored and removed from its dependents' waits: those that wait for
+    // nothing more can start.
+    void released(Evaluator& evaluator)
+    {
+        for (Evaluator* dependent : evaluator.dependents()) {
+            if (!dependent->canStart())
+                continue;
+            const auto found = mIndex.find(dependent);
+            if (found != mIndex.end())
+                mReady.insert(found->second);
+        }
+    }
+
+private:
+    std::vector<Place> mPlaces;
+    std::unordered_map<const Evaluator*, std::size_t> mIndex;
+    std::set<std::size_t> mReady;
+};
 
 } // namespace contour_stage
 
@@ -198,24 +233,31 @@ void runContourStage(SlicerImpl<Printer>& slicer)
             return a.layerOrdinal < b.layerOrdinal || (a.layerOrdinal == b.layerOrdinal && a.ruleIndex < b.ruleIndex);
         });
 
-        // 2. Linking, with the lists prepared in list order; readers by polygon type, in list order.
-        std::unordered_map<int, std::vector<std::pair<std::size_t, Evaluator*>>> readers;
+        // 2. Linking, with the lists prepared in list order; readers by the polygon type and the
+        // sequence of their inputs, in list order. A reader needs a producer only when it reads
+        // the producer's polygon type in the sequence of the producer's layer: the producers of one
+        // object never look at the readers of the others.
+        using ReaderKey = std::pair<int, SequenceId>;
+        std::map<ReaderKey, std::vector<std::pair<std::size_t, Evaluator*>>> readers;
         std::size_t position = 0;
         for (Created& entry : created) {
             Evaluator* evaluator = &entry.evaluator;
             prepareLists(*evaluator);
-            std::set<int> types;
+            std::set<ReaderKey> keys;
             for (const auto& input : evaluator->inputThicknesses())
-                types.insert(input.first.polyId.typeIndex());
-            for (int type : types)
-                readers[type].emplace_back(position, evaluator);
+                keys.emplace(input.first.polyId.typeIndex(), input.first.sequenceId);
+            for (const ReaderKey& key : keys)
+                readers[key].emplace_back(position, evaluator);
             ++position;
         }
         const float linkStep = created.empty() ? 0.0f : 1.0f / (3.0f * static_cast<float>(created.size()));
         position = 0;
         for (Created& entry : created) {
             Evaluator* producer = &entry.evaluator;
-            const auto found = readers.find(producer->target().targetId.typeIndex());
+            const Layer<float>* producerLayer = producer->target().layer;
+            const auto found = producerLayer != nullptr
+                                   ? readers.find(ReaderKey(producer->target().targetId.typeIndex(), producerLayer->id()))
+                                   : readers.end();
             if (found != readers.end()) {
                 for (const auto& [readerPosition, reader] : found->second) {
                     if (reader == producer || !reader->checkIfNeeds(producer->target()))
@@ -237,16 +279,17 @@ void runContourStage(SlicerImpl<Printer>& slicer)
         // Batches hold at most 32 evaluators, fewer when the ready ones would not give every
         // worker a share, so that the tail of a dependency level spreads over the workers.
         const std::size_t workers = std::max<std::size_t>(1, slicer.maxTaskCount());
+        ReadyEvaluators startable(pending);
         while (true) {
             std::vector<std::list<Evaluator*>::iterator> ready;
             {
                 std::unique_lock guard(lock);
                 changed.wait(guard, [&] { return inFlight < workers; });
-                ready = takeReady(pending, workers);
+                ready = startable.take(workers);
                 while (ready.empty() && inFlight != 0) {
                     changed.wait(guard);
                     if (inFlight < workers)
-                        ready = takeReady(pending, workers);
+                        ready = startable.take(workers);
                 }
                 if (ready.empty())
                     break;
@@ -270,6 +313,7 @@ void runContourStage(SlicerImpl<Printer>& slicer)
                             std::lock_guard guard(lock);
                             evaluator->store();
                             evaluator->removeFromDependents();
+                            startable.released(*evaluator);
                             pending.erase(it);
                         }
                         changed.notify_all();

@@ -34,11 +34,14 @@ void numberTextPutGroup(char*& position, std::uint64_t group)
 bool numberTextAppend(std::string& text, float value, unsigned decimals, bool trimZeros, bool keepPointZero)
 {
     const unsigned groups = decimals == 0 ? 0 : decimals <= 3 ? 1 : decimals <= 6 ? 2 : 3;
-    float scaled = value;
+    // Scaled in double, where the product is exact: the 24 significant bits of a float times
+    // 1000^3 (21 significant bits) fit in 53. Scaled in float, every value whose product passes
+    // 2^24 would lose digits of its fraction (20000.25 with five decimals came out 20000.25088).
+    double scaled = static_cast<double>(value);
     for (unsigned i = 0; i < groups; ++i)
-        scaled *= 1000.0f;
+        scaled *= 1000.0;
     // 2^63 bounds the integer; every text that long exceeds the buffer anyway.
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18f) {
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18) {
         log::error("Number {} cannot be written with {} decimals", value, decimals);
         return false;
     }

@@ -40,6 +40,18 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatTextCase{0.001f, 0x83, "0.001"}, FloatTextCase{1.0f, 0x85, "1"}, FloatTextCase{1.0f, 0xC5, "1.0"},
                       FloatTextCase{5.0f, 0x80, "5"}, FloatTextCase{120.0f, 0x82, "120"}));
 
+// Values whose scaled form passes 2^24 (the extruder's running length past about 16.8 mm with five
+// decimals) are written as exactly as small ones: the float's own value, rounded at 3, 6 or 9
+// decimals and cut. (The float nearest 20000.2 is 20000.19921875.)
+INSTANTIATE_TEST_SUITE_P(
+    LongValues, NumberText,
+    ::testing::Values(FloatTextCase{20000.25f, 5, "20000.25000"}, FloatTextCase{12345.125f, 5, "12345.12500"},
+                      FloatTextCase{98765.4375f, 5, "98765.43750"}, FloatTextCase{-3456.78125f, 5, "-3456.78125"},
+                      FloatTextCase{2000000.5f, 5, "2000000.50000"}, FloatTextCase{8388607.5f, 6, "8388607.500000"},
+                      FloatTextCase{4096.0009765625f, 9, "4096.000976563"}, FloatTextCase{20000.2f, 5, "20000.19921"},
+                      FloatTextCase{20000.2f, 3, "20000.199"}, FloatTextCase{1e11f, 3, "99999997952.000"},
+                      FloatTextCase{-1000.0009765625f, 0x86, "-1000.000977"}, FloatTextCase{20000.25f, 0x85, "20000.25"}));
+
 TEST(NumberTextLimits, NonFiniteAndTooWideValuesAppendNothingAndAreReported)
 {
     LogCapture log;
@@ -51,7 +63,7 @@ TEST(NumberTextLimits, NonFiniteAndTooWideValuesAppendNothingAndAreReported)
     EXPECT_EQ(log.size(), 4u);
     std::string text;
     // The widest text that fits: sixteen characters.
-    EXPECT_TRUE(appendFloatToString(text, 1e11f, std::uint8_t{3}));
+    EXPECT_TRUE(appendFloatToString(text, 123456789012.0f, std::uint8_t{3}));
     EXPECT_EQ(text.size(), 16u);
 }
 

@@ -30,14 +30,24 @@ void AdvancedCollisionEvasion<T>::collectObstacleEdges(const Polygon2D<T>* node,
 {
     if (node == nullptr)
         return;
-    const Path2D<T>& contour = node->contour;
-    if (this->isObstacle(*node, islands) && contour.isValid()) {
+    const auto collect = [this](const Path2D<T>& contour) {
+        if (!contour.isValid())
+            return;
         const int n = static_cast<int>(contour.size());
         for (int i = 0; i < n; ++i)
             mObstacleEdges.push_back({contour.pos(i), contour.pos((i + 1) % n)});
-    }
-    for (const Polygon2D<T>* child : node->children)
+    };
+    const bool obstacle = this->isObstacle(*node, islands);
+    if (obstacle)
+        collect(node->contour);
+    for (const Polygon2D<T>* child : node->children) {
+        // For the holes target the obstacle is the band round a hole, and the travel's own ends
+        // often lie in it (on the walls round the hole): a shortcut from such a point stays inside
+        // the band's outline and would cross the hole itself, so the hole's outline bars it too.
+        if (obstacle && this->mEvasionTarget == 1 && !child->isContour)
+            collect(child->contour);
         collectObstacleEdges(child, islands);
+    }
 }
 
 // A proper crossing only: a shortcut may touch an outline at a vertex or run along it.

@@ -47,8 +47,9 @@ public:
     explicit SimpleCollisionEvasion(std::int32_t target = 0) : CollisionEvasionBase<T>(target) {}
 
     Path2D<T> calculateEvasionPath(const Vec2& a, const Vec2& b, Area<T>& avoidArea, Polygon2D<T>* islands) override;
-    // The nearest vertex of the boundary around P that can be seen from P, or P.
-    Vec2 findFirstPoint(const Vec2& p, const Vec2& unused, Area<T>& avoidArea, Polygon2D<T>* islands) const;
+    // The vertex of the boundary around P that can be seen from P and lies on the shortest way from
+    // P through it to the travel's other end, or P.
+    Vec2 findFirstPoint(const Vec2& p, const Vec2& other, Area<T>& avoidArea, Polygon2D<T>* islands) const;
     // Adds the node's obstacle boundaries (and its descendants') to the graph.
     void prepareClip(JointGraph<T>& graph, Polygon2D<T>* node, Polygon2D<T>* islands) const;
     // Whether the node's own outline is an obstacle for this evader's target.

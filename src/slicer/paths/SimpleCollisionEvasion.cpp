@@ -1,5 +1,7 @@
 #include <limits>
 
+#include <glm/geometric.hpp>
+
 #include "core/Assert.h"
 #include "geometry/Polygon2D.h"
 #include "slicer/driver/Area.h"
@@ -25,19 +27,22 @@ bool insideIslands(const Polygon2D<T>* islands, const glm::vec<2, T>& p)
     return islands != nullptr && islands->contains(p, false);
 }
 
-// The nearest vertex of the contour to p whose midpoint with p lies in the node's filled region;
-// best and bestDistance carry the search.
+// The vertex of the contour on the shortest way from p through it to q whose midpoint with p lies
+// in the node's filled region; best and bestCost carry the search. (The vertex merely nearest to p
+// may lie on the far side of p: the two first points of a travel between adjacent sides of a hole's
+// band then were opposite corners, and the way round through both cost more than the threshold.)
 template <typename T>
-void scanVertices(const Polygon2D<T>& node, const glm::vec<2, T>& p, glm::vec<2, T>& best, T& bestDistance)
+void scanVertices(const Polygon2D<T>& node, const glm::vec<2, T>& p, const glm::vec<2, T>& q, glm::vec<2, T>& best,
+                  T& bestCost)
 {
     const Path2D<T>& contour = node.contour;
     const int n = static_cast<int>(contour.size()) - (contour.closed() ? 0 : 1);
     for (int i = 0; i < n; ++i) {
         const glm::vec<2, T>& v = contour.pos(i);
-        const T d = squaredDistance(p, v);
-        if (bestDistance > d && node.contains((p + v) * T(0.5), false)) {
+        const T cost = glm::distance(p, v) + glm::distance(v, q);
+        if (bestCost > cost && node.contains((p + v) * T(0.5), false)) {
             best = v;
-            bestDistance = d;
+            bestCost = cost;
         }
     }
 }
@@ -45,7 +50,7 @@ void scanVertices(const Polygon2D<T>& node, const glm::vec<2, T>& p, glm::vec<2,
 } // namespace
 
 template <typename T>
-typename SimpleCollisionEvasion<T>::Vec2 SimpleCollisionEvasion<T>::findFirstPoint(const Vec2& p, const Vec2&, Area<T>& avoidArea,
+typename SimpleCollisionEvasion<T>::Vec2 SimpleCollisionEvasion<T>::findFirstPoint(const Vec2& p, const Vec2& other, Area<T>& avoidArea,
                                                                                    Polygon2D<T>* islands) const
 {
     if (!avoidArea.polygon)
@@ -61,12 +66,12 @@ typename SimpleCollisionEvasion<T>::Vec2 SimpleCollisionEvasion<T>::findFirstPoi
         if (!insideIslands(islands, node->contour.frontPos()))
             return p;
         Vec2 best = node->contour.frontPos();
-        T bestDistance = squaredDistance(best, p);
-        scanVertices(*node, p, best, bestDistance);
+        T bestCost = glm::distance(p, best) + glm::distance(best, other);
+        scanVertices(*node, p, other, best, bestCost);
         return best;
     }
     Vec2 best = p;
-    T bestDistance = std::numeric_limits<T>::max();
+    T bestCost = std::numeric_limits<T>::max();
     for (const Polygon2D<T>* inner : node->children) {
         if (inner->contour.empty()) {
             reportAssertion("!innerContour->contour.empty()");
@@ -74,7 +79,7 @@ typename SimpleCollisionEvasion<T>::Vec2 SimpleCollisionEvasion<T>::findFirstPoi
         }
         if (!insideIslands(islands, inner->contour.frontPos()))
             continue;
-        scanVertices(*inner, p, best, bestDistance);
+        scanVertices(*inner, p, other, best, bestCost);
     }
     return best;
 }

@@ -138,8 +138,7 @@ bool SettingsLoader::looseDocumentsHeld()
         if (!mZipFile->readEntry(entry, content))
             return false;
         try {
-            (void)json::parse(content);
-            return true;
+            return json::accept(content);
         } catch (const std::exception&) {
             return false;
         }

@@ -17,6 +17,9 @@
 namespace tarn::slicer::endtoend {
 namespace {
 
+using test::readFile;
+using test::TemporaryFolder;
+
 constexpr float quarterTurn = 3.14159265f / 2.0f;
 
 // A square frame standing on the bed, its sides along the G-code axes: `outside` mm wide round a
@@ -77,64 +80,81 @@ protected:
     static void SetUpTestSuite() { installSlicingTypes(); }
 };
 
-// A 30 mm frame round a 20 mm hole, sliced with the factory strategy and, in turn, each evader
-// that goes round outlines for the holes: no travel from one side of the frame to the opposite
-// side crosses the hole where the way round its guard band costs less than the strategy's
-// threshold allows.
-TEST_F(TravelEvasion, TravelsGoRoundTheHoleOfAFrame)
+// A 30 mm frame round a 20 mm hole, sliced end to end for the catalogue printer with the factory
+// strategy and, in turn, each evader that goes round outlines for the holes. No travel that crosses
+// the hole, from one side of the frame to the opposite side or to the next side (cutting a corner
+// of the hole), strings across it: it retracts first unless it is no longer than the strategy's
+// shortest retracting travel. The travels from one side to the opposite one go round the hole
+// where the way round its guard band costs less than the strategy's threshold allows.
+TEST_F(TravelEvasion, TravelsGoRoundTheHoleOfAFrameOrRetract)
 {
     glm::mat4 placement(1.0f);
     std::unique_ptr<Graph> frame = squareFrame(30.0f, 20.0f, placement);
     for (const auto kind : {CollisionEvaderStrategy::Detourer, CollisionEvaderStrategy::ContourFollower}) {
         SCOPED_TRACE("hole evader " + std::to_string(static_cast<int>(kind)));
         Handler handler = strategy();
-        AvoidanceStrategy<float>& avoidance = handler.baseParameters().travelParameters.avoidance;
-        avoidance.avoidHoles = kind;
-        const float threshold = avoidance.threshold;
-        Pipeline pipeline;
-        pipeline.state().setPrinter(Printer{1});
-        pipeline.setParams(handler);
-        pipeline.sliceMeshes()["Default"].push_back(SliceMesh<float>(frame.get(), placement, "Default", 1, "Contour"));
-        pipeline.slice(false, true);
-        const PrintedMoves moves = readPrintedMoves(test::writeGCode(pipeline.commands()));
+        TravelParameters<float>& travels = handler.baseParameters().travelParameters;
+        travels.avoidance.avoidHoles = kind;
+        const float threshold = travels.avoidance.threshold;
+        const float shortestRetracting = travels.crossingFarTravel.threshold;
+        TemporaryFolder folder;
+        SliceJob job;
+        job.setting = settingOf(handler);
+        job.folder = folder.path().string();
+        const PrintedMoves moves = readPrintedMoves(readFile(sliceToGCode(*frame, placement, job).path));
         ASSERT_FALSE(moves.extrusions.empty());
 
         glm::vec2 low(std::numeric_limits<float>::max());
         glm::vec2 high(std::numeric_limits<float>::lowest());
         for (const PrintedExtrusion& line : moves.extrusions) {
-            low = glm::min(low, glm::min(line.from, line.to));
-            high = glm::max(high, glm::max(line.from, line.to));
+            if (line.area == "Perimeter") {
+                low = glm::min(low, glm::min(line.from, line.to));
+                high = glm::max(high, glm::max(line.from, line.to));
+            }
         }
-        // The frame and the skirt round it share their centre.
         const glm::vec2 centre = (low + high) * 0.5f;
-        ASSERT_GE(high.x - low.x, 29.5f);
+        ASSERT_GE(high.x - low.x, 29.0f);
 
-        int acrossTheFrame = 0;
+        int opposite = 0;
+        int adjacent = 0;
         for (const PrintedTravel& travel : moves.travels) {
             if (travel.points.size() < 2)
                 continue;
             const glm::vec2 a = travel.points.front();
             const glm::vec2 b = travel.points.back();
-            // The guard band round the hole reaches about 1.2 mm into the wall; going round it by
-            // its corners must stay within the threshold, with a margin.
-            if (!cutsSquare(a, b, centre, 9.9f) || wayRound(a, b, centre, 11.5f) > 0.9f * threshold * glm::length(b - a))
+            bool acrossTheFrame = false;
+            if (cutsSquare(a, b, centre, 9.9f)) {
+                const glm::vec2 da = glm::abs(a - centre);
+                const glm::vec2 db = glm::abs(b - centre);
+                const bool acrossX = da.x >= da.y && db.x >= db.y && (a.x - centre.x) * (b.x - centre.x) < 0.0f;
+                const bool acrossY = da.y >= da.x && db.y >= db.x && (a.y - centre.y) * (b.y - centre.y) < 0.0f;
+                acrossTheFrame = acrossX || acrossY;
+                ++(acrossTheFrame ? opposite : adjacent);
+            }
+            bool crosses = false;
+            float length = 0.0f;
+            for (std::size_t i = 1; i < travel.points.size(); ++i) {
+                crosses = crosses || cutsSquare(travel.points[i - 1], travel.points[i], centre, 9.9f);
+                length += glm::length(travel.points[i] - travel.points[i - 1]);
+            }
+            if (!crosses)
                 continue;
-            // Only travels from one side of the frame to the opposite one: a travel from a wall to
-            // the next one that cuts a corner of the hole is not checked here.
-            const glm::vec2 da = glm::abs(a - centre);
-            const glm::vec2 db = glm::abs(b - centre);
-            const bool acrossX = da.x >= da.y && db.x >= db.y && (a.x - centre.x) * (b.x - centre.x) < 0.0f;
-            const bool acrossY = da.y >= da.x && db.y >= db.x && (a.y - centre.y) * (b.y - centre.y) < 0.0f;
-            if (!acrossX && !acrossY)
-                continue;
-            ++acrossTheFrame;
-            for (std::size_t i = 1; i < travel.points.size(); ++i)
-                EXPECT_FALSE(cutsSquare(travel.points[i - 1], travel.points[i], centre, 9.9f))
-                    << "layer " << travel.layer << ": the travel from (" << a.x << ", " << a.y << ") to (" << b.x << ", "
-                    << b.y << ") crosses the hole";
+            const std::string what = "layer " + std::to_string(travel.layer) + ": the travel from (" + std::to_string(a.x)
+                + ", " + std::to_string(a.y) + ") to (" + std::to_string(b.x) + ", " + std::to_string(b.y) + ")";
+            // What would print: no string across the hole.
+            EXPECT_TRUE(travel.retracted || length <= shortestRetracting) << what << " crosses the hole without retracting";
+            // The travels between paths from one side to the opposite one are planned by the evader:
+            // the guard band round the hole reaches about 1.2 mm into the wall, going round it by
+            // its corners must stay within the threshold, with a margin. (Between adjacent sides a
+            // fill path may jump across a corner of the hole within itself: the strategy leaves the
+            // travels inside a path as they are, and they retract.)
+            if (acrossTheFrame)
+                EXPECT_GT(wayRound(a, b, centre, 11.5f), 0.9f * threshold * glm::length(b - a)) << what << " crosses the hole";
         }
-        // The frame has travels that go from one side of it to another.
-        EXPECT_GT(acrossTheFrame, 0);
+        // The frame has travels whose straight way crosses the hole from one side of it to the
+        // opposite one and to the next.
+        EXPECT_GT(opposite, 0);
+        EXPECT_GT(adjacent, 0);
     }
 }
 

@@ -428,5 +428,38 @@ TEST(AdvancedEvasion, HoleEvadersTakeTravelsRoundTheHoleOfAFrame)
     }
 }
 
+// Travels from one side of the frame to the next, whose straight way cuts a corner of the hole:
+// from the walls' middle, from wall lines inside the ring about the hole (where the walls round the
+// hole are printed) and from one such line to the middle of the next side. With either evader
+// for holes they go round the hole's corner.
+TEST(AdvancedEvasion, HoleEvadersTakeTravelsBetweenAdjacentSidesRoundTheHolesCorner)
+{
+    Frame scene;
+    const Box hole{-9.8f, -9.8f, 9.8f, 9.8f};
+    const std::vector<Travel> travels{
+        {{-12.5f, 0}, {0, 12.5f}},
+        {{12.5f, 2}, {-3, -12.5f}},
+        {{-10.5f, 5}, {5, 10.5f}},
+        {{10.2f, -6}, {-6, -10.2f}},
+        {{-10.5f, -4}, {7, -12.5f}},
+        {{6, 10.6f}, {10.6f, 6}},
+        {{-8.1f, -13.95f}, {-13.95f, 10.37f}},
+    };
+    for (const auto kind : {CollisionEvaderStrategy::Detourer, CollisionEvaderStrategy::ContourFollower}) {
+        for (const Travel& travel : travels) {
+            ASSERT_TRUE(hole.cutBy(travel.a, travel.b));
+            CollisionEvasionHandler<float> handler(strategyOf(kind, kind, 2.0f), scene.avoid, scene.islands.get());
+            const Path path = handler.calculateTravelPath(travel.a, travel.b);
+            const std::string what = "evader " + std::to_string(static_cast<int>(kind)) + ", travel from ("
+                + std::to_string(travel.a.x) + ", " + std::to_string(travel.a.y) + ") to (" + std::to_string(travel.b.x)
+                + ", " + std::to_string(travel.b.y) + ")";
+            EXPECT_EQ(path.frontPos(), travel.a) << what;
+            EXPECT_EQ(path.backPos(), travel.b) << what;
+            EXPECT_FALSE(hole.cutBy(path)) << what;
+            EXPECT_LE(path.length(), 2.0f * glm::length(travel.b - travel.a)) << what;
+        }
+    }
+}
+
 } // namespace
 } // namespace tarn::test

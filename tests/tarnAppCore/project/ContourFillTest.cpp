@@ -87,8 +87,9 @@ TEST(ContourFill, EarClippingClosesATriangleAndASquareWithinTheLimit)
     EXPECT_EQ(square.addedVertices(), 0u);
     EXPECT_EQ(square.openLoops(), 1u);
     square.expectSoundMesh();
+    // The contour hears the graph's change through its parent, then its own.
     EXPECT_EQ(square.graphSignals, 1);
-    EXPECT_EQ(square.contourSignals, 1);
+    EXPECT_EQ(square.contourSignals, 2);
     EXPECT_EQ(square.hole->contourMesh()->contourEdges().size(), 4u) << "the contour itself stays";
 }
 
@@ -103,7 +104,7 @@ TEST(ContourFill, CornersNotShorterThanTheLimitStayOpenButStillNotify)
         EXPECT_EQ(square.addedFaces(), 0u) << afm;
         EXPECT_EQ(square.openLoops(), 2u) << afm;
         EXPECT_EQ(square.graphSignals, 1) << afm;
-        EXPECT_EQ(square.contourSignals, 1) << afm;
+        EXPECT_EQ(square.contourSignals, 2) << afm;
     }
     HoleFixture nan(unitSquare());
     nan.hole->earClipFill(std::numeric_limits<float>::quiet_NaN());

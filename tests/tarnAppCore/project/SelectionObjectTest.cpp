@@ -217,7 +217,7 @@ TEST(SurfaceSelection, ApplyCutsTheSelectionLooseAndMovesItByTheTransform)
     EXPECT_EQ(selection.transform().rotationAndScale(), glm::mat3(1.0f));
 }
 
-TEST(SurfaceSelection, EraseRemovesTheFacesAndItsCacheBringsThemBack)
+TEST(SurfaceSelection, EraseRemovesTheFacesAndReturnsTheirCache)
 {
     ProjectObject model;
     auto mesh = gridMesh(3);

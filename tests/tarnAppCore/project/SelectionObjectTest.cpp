@@ -179,6 +179,26 @@ TEST(SurfaceSelection, TheRectangleSelectsFacesOnTheFarSideToo)
     EXPECT_EQ(facesOf(selection).size(), model.mesh()->graph()->n_faces());
 }
 
+TEST(SurfaceSelection, SlopesAndMinimaComeFromTheWholeMeshAndMinimaAlwaysAdd)
+{
+    ProjectObject model;
+    auto mesh = cuboidMesh(2.0f, 2.0f, 2.0f);
+    refreshNormals(*mesh->graph());
+    model.setMesh(mesh);
+    SelectionObject selection(&model);
+    selection.slopeDetection(glm::vec3(0.0f, 0.0f, -1.0f), 0.1f, 0.0f, glm::mat4(1.0f), false);
+    ASSERT_EQ(facesOf(selection).size(), 2u);
+    for (const int face : facesOf(selection))
+        EXPECT_LT(mesh->graph()->normal(FaceHandle(face)).z, -0.99f);
+    selection.slopeDetection(glm::vec3(0.0f, 0.0f, -1.0f), 0.0f, 0.1f, glm::mat4(1.0f), true);
+    EXPECT_TRUE(selection.empty());
+
+    Plane3T<float> below;
+    below.d = -10.0f;
+    selection.minimaDetection(below, true);
+    EXPECT_FALSE(selection.empty()) << "minima are added even when asked to subtract";
+}
+
 TEST(SurfaceSelection, ApplyCutsTheSelectionLooseAndMovesItByTheTransform)
 {
     ProjectObject model;

@@ -1,5 +1,6 @@
 #include "geometry/Predicates.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -37,6 +38,15 @@ class ExactSum {
 public:
     ExactSum() = default;
     explicit ExactSum(double value) { add(value); }
+    // Copies only the parts in use: the exact path runs for every degenerate (e.g. coplanar) input,
+    // so copying or clearing the whole capacity each time would dominate it.
+    ExactSum(const ExactSum& other) : mCount(other.mCount) { std::copy_n(other.mParts.begin(), mCount, mParts.begin()); }
+    ExactSum& operator=(const ExactSum& other)
+    {
+        mCount = other.mCount;
+        std::copy_n(other.mParts.begin(), mCount, mParts.begin());
+        return *this;
+    }
 
     // a - b without rounding: the rounded difference and what rounding left out.
     static ExactSum difference(double a, double b)
@@ -114,7 +124,7 @@ private:
             mParts[mCount++] = part;
     }
 
-    std::array<double, capacity> mParts{};
+    std::array<double, capacity> mParts; // only the first mCount are set
     std::size_t mCount = 0;
 };
 

@@ -32,6 +32,9 @@ MeshEdgePaths<T> MeshEdgePaths<T>::makeBoundaryEdgeLoops(Graph& graph)
         graph.status(start).set_tagged(true);
         if (graph.face_handle(start).is_valid())
             continue;
+        // A deleted edge that was not collected yet has no face either, but is no rim.
+        if (graph.has_edge_status() && graph.status(graph.edge_handle(start)).deleted())
+            continue;
 
         MeshEdgePath<T>& loop = loops.mPaths.emplace_back(&graph);
         loop.appendHalfedge(start);

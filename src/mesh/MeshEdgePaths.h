@@ -29,7 +29,8 @@ public:
     Paths& container() { return mPaths; }
     const Paths& container() const { return mPaths; }
 
-    // The boundary loops of the graph, one path per loop, each running with the hole on its left.
+    // The boundary loops of the graph, one path per loop, each running with the hole on its left;
+    // edges deleted but not yet collected are no part of any loop.
     // Uses (and restores) the tagged flag of the graph's halfedge status.
     static MeshEdgePaths makeBoundaryEdgeLoops(Graph& graph);
 

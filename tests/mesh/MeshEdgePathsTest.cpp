@@ -36,6 +36,23 @@ TEST(MeshEdgePathsTest, BoundaryLoopsOfClosedOpenAndHoledMeshes)
     }
 }
 
+TEST(MeshEdgePathsTest, EdgesDeletedButNotCollectedAreNoRim)
+{
+    // A corner face deleted: two border edges go with it, and until the garbage collection their
+    // halfedges have no face either. They must not start loops of their own.
+    auto grid = makeGrid(3, 3);
+    grid->request_face_status();
+    grid->request_edge_status();
+    grid->request_vertex_status();
+    grid->delete_face(FaceHandle(0), true);
+    const Paths loops = Paths::makeBoundaryEdgeLoops(*grid);
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_TRUE(loops.container().front().isClosed());
+    EXPECT_TRUE(loops.container().front().isValid());
+    for (const HalfedgeHandle halfedge : loops.container().front())
+        EXPECT_FALSE(grid->status(grid->edge_handle(halfedge)).deleted()) << halfedge.idx();
+}
+
 TEST(MeshEdgePathsTest, HolesRunCounterClockwiseAroundThemselves)
 {
     auto grid = makeGrid(3, 3, {{1, 1}});

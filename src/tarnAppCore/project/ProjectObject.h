@@ -16,6 +16,11 @@
 #include "tarnAppCore/project/ProjectObjectType.h"
 #include "tarnAppCore/settings/ProjectObjectColors.h"
 
+namespace tarn {
+template <typename T>
+class MeshEdgePaths;
+} // namespace tarn
+
 namespace tarn::app {
 
 class ProjectBase;
@@ -219,6 +224,15 @@ public:
     // One line per project object of the subtree, pre-order: indent blanks, the name, "\n"; one
     // blank more per level.
     static std::string dumpTree(const ProjectObject* object, int indent);
+
+    // Open contours. detectContours replaces the object's contour children (and the container that
+    // switches them when there are more than 20) by one contour per boundary loop of its graph
+    // mesh, numbered when there are several; setContours replaces the contours by the given
+    // loops; hideContoursOverLimit hides the container, and with it the contours, of an object
+    // with more than 100 contours.
+    void detectContours();
+    void setContours(const MeshEdgePaths<float>& paths);
+    void hideContoursOverLimit();
 
     // The look (render passes and their parameters) from the role and the selection.
     void updateRenderPasses();

@@ -99,6 +99,13 @@ public:
     std::uint8_t layerId() const override { return 21; }
 };
 
+// Translucent overlays on a model's own surface (surface selections, side-wall previews), pulled
+// towards the camera so that they win the depth ties against the surface below them.
+class BiasedTransparentModelPass : public TransparentModelPass {
+public:
+    using Params = ModelPassParams;
+};
+
 // The translucent box of a printer's build volume; only the faces turned to the camera.
 class BuildVolumePass : public TransparentModelPass {
 public:

@@ -82,7 +82,12 @@ RenderPipelineDepthStencilStateDesc TransparencyCombinePass::pipelineDepthStenci
 
 RenderPipelineColorBlendStateDesc TransparencyCombinePass::pipelineColorBlendStateDesc() const
 {
-    return ps::blend(true, RenderBlendFactorEnum::OneMinusSrcAlpha, RenderBlendFactorEnum::SrcAlpha);
+    // Only the colour is blended: the picture stays opaque. Blending the alpha channel the same way
+    // would leave r(1 - r) + r there, and the view would show through wherever translucent surfaces
+    // were drawn.
+    return ps::blend(true, RenderBlendFactorEnum::OneMinusSrcAlpha, RenderBlendFactorEnum::SrcAlpha,
+                     RenderColorComponentFlagsEnum::RBit | RenderColorComponentFlagsEnum::GBit
+                         | RenderColorComponentFlagsEnum::BBit);
 }
 
 // Shadow volumes.

@@ -1,12 +1,14 @@
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include "core/LogCapture.h"
+#include "render/device/RenderImage.h"
 #include "render/scene/ecs/CameraSystem.h"
 #include "render/scene/ecs/Components.h"
-#include "render/scene/ecs/RenderSystemBase.h"
+#include "render/scene/ecs/RenderSystem.h"
 
 namespace tarn::_3d::test {
 namespace {
@@ -205,6 +207,34 @@ TEST(RenderSystemBaseTest, CameraBlockLayout)
     EXPECT_EQ(floatAt(216), 9.0f);
     // 12,345,678.901 s wraps at 10,000 s.
     EXPECT_NEAR(floatAt(220), 5678.901f, 1e-3f);
+}
+
+TEST(RenderSystemBaseTest, ClearListsOfTheFrame)
+{
+    const auto colour = static_cast<std::uint32_t>(RenderImageAspectFlagsEnum::ColorBit);
+    const std::vector<RenderAttachmentClear> main = RenderSystemBase::defaultClear();
+    ASSERT_EQ(main.size(), 2u);
+    EXPECT_EQ(main[0].aspectMask, colour);
+    EXPECT_EQ(main[0].attachmentIndex, 0u);
+    EXPECT_EQ(main[0].clearValue.float32[0], 0.98f);
+    EXPECT_EQ(main[0].clearValue.float32[3], 1.0f);
+    EXPECT_EQ(main[1].aspectMask, 6u);
+    EXPECT_EQ(main[1].clearValue.float32[0], 1.0f);
+    EXPECT_EQ(main[1].clearValue.uint32[1], 0u);
+    ASSERT_EQ(RenderSystemBase::depthClear().size(), 1u);
+    EXPECT_EQ(RenderSystemBase::depthClear()[0].aspectMask, 2u);
+    EXPECT_EQ(RenderSystemBase::depthStencilClear()[0].aspectMask, 6u);
+
+    // Accumulation (0, 0, 0, 1) in attachment 1, revealage 0 in attachment 2.
+    const std::vector<RenderAttachmentClear> transparency = RenderSystem::transparencyClear();
+    ASSERT_EQ(transparency.size(), 2u);
+    EXPECT_EQ(transparency[0].attachmentIndex, 1u);
+    EXPECT_EQ(transparency[0].aspectMask, colour);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(transparency[0].clearValue.float32[i], 0.0f);
+    EXPECT_EQ(transparency[0].clearValue.float32[3], 1.0f);
+    EXPECT_EQ(transparency[1].attachmentIndex, 2u);
+    EXPECT_EQ(transparency[1].clearValue.float32[0], 0.0f);
 }
 
 TEST(RenderSystemBaseTest, ScreenPositionAndWorldRayAreInverse)

@@ -133,10 +133,11 @@ template <typename T>
 typename Camera<T>::Vec3 Camera<T>::project(const Vec3& point, const Vec4& viewport) const
 {
     const Vec3 centre(viewport.x + viewport.z / T(2), viewport.y + viewport.w / T(2), T(0));
+    if (!(viewport.w > T(0)) || !(viewport.z > T(0)))
+        return centre;
     const T aspect = viewport.z / viewport.w;
     const T range = mFar - mNear;
-    if (!(viewport.w != T(0)) || !(aspect > T(0)) || !std::isfinite(aspect) || !(range > T(0))
-        || !(mFieldOfView > T(0)))
+    if (!std::isfinite(aspect) || !(range > T(0)) || !(mFieldOfView > T(0)))
         return centre;
 
     // Into the camera's frame: subtract the eye, turn back by the rotation.

@@ -51,11 +51,13 @@ glm::mat4 CameraSystem::composeProjectionMatrix(const ProjectionComponent* proje
     glm::mat4 m(0.0f);
     if (projection == nullptr)
         return m;
+    if (!(viewport.width > 0.0f) || !(viewport.height > 0.0f))
+        return m;
     const float aspect = viewport.width / viewport.height;
     const float n = projection->nearPlane;
     const float f = projection->farPlane;
     const float fov = projection->fieldOfView;
-    if (!(viewport.width > 0.0f) || !(viewport.height > 0.0f) || !std::isfinite(aspect) || !(f - n > 0.0f)
+    if (!std::isfinite(aspect) || !(f - n > 0.0f)
         || !std::isfinite(n) || !std::isfinite(f) || !(fov > 0.0f) || !std::isfinite(fov))
         return m;
     if (projection->orthographic) {

@@ -171,7 +171,7 @@ public:
 
     // The GL framebuffer that stands for the screen (the Qt Quick item's); what a null framebuffer
     // means. 0 until set.
-    void setDefaultFramebuffer(unsigned int name) { mDefaultFramebuffer = name; }
+    void setDefaultFramebuffer(unsigned int name) override { mDefaultFramebuffer = name; }
     unsigned int defaultFramebuffer() const { return mDefaultFramebuffer; }
 
     // Extension names match the driver's exactly, "GL_" included. The set is read from the driver

@@ -55,6 +55,9 @@ public:
     virtual bool isSupportedFormat(RenderVertexFormatEnum format) const = 0;
     virtual const RenderFeatures& features() const = 0;
     virtual const RenderLimits& limits() const = 0;
+    // The GL name of the framebuffer that stands for "no image" in framebuffer binds, clears and
+    // blits: the host's window or item framebuffer (0 by default).
+    virtual void setDefaultFramebuffer(unsigned int name) = 0;
 
     virtual RenderBuffer* createBuffer(const RenderBufferDesc& desc) = 0;
     // A new, idle and empty list.

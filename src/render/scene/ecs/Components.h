@@ -43,7 +43,7 @@ struct CameraComponent {
     glm::vec3 position{0.0f};
     // Main view 0, the view cube 255: the cameras' batches are drawn in this order.
     std::uint8_t order = 0;
-    RenderViewport viewport{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    RenderViewport viewport{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
     std::uint8_t pickEmptySpace = 0;
     std::array<glm::vec4, 6> frustumPlanes{};
 };

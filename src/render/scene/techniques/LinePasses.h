@@ -3,7 +3,8 @@
 #include "render/scene/params/MaterialPassParams.h"
 #include "render/scene/techniques/DefaultRenderPass.h"
 
-// The passes that draw lines, each naming the parameter block it is drawn with.
+// The passes that draw lines: plain one-pixel lines and screen-space wide lines with round ends,
+// expanded from line or triangle primitives in the geometry stage (wireframes, outlines, cages).
 namespace tarn::_3d {
 
 // Plain one-pixel lines in one colour (frames, guides).
@@ -11,16 +12,97 @@ class LinePass : public DefaultRenderPass {
 public:
     using Params = ColorOnlyPassParams;
     std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    ShaderSource materialUniforms() const override;
+    ShaderSource fragmentShader() const override;
+    RenderPipelineVertexInputAssemblyStateDesc pipelineVertexInputAssemblyStateDesc() const override;
+    RenderPipelineTessellationStateDesc pipelineTessellationStateDesc() const override;
+    RenderPipelineRasterizationStateDesc pipelineRasterizationStateDesc() const override;
+    RenderPipelineMultisampleStateDesc pipelineMultisampleStateDesc() const override;
+    RenderPipelineDepthStencilStateDesc pipelineDepthStencilStateDesc() const override;
+    RenderPipelineColorBlendStateDesc pipelineColorBlendStateDesc() const override;
     std::uint8_t layerId() const override { return 8; }
 };
 
-// Screen-space lines of "LineWidth" pixels with round ends in one colour, from line-list meshes
-// (open contours, guides).
+// Line segments as quads LineWidth pixels wide, reaching half a width beyond both ends, whose
+// square ends the fragment stage cuts to half-discs.
 class WideLinePass : public DefaultRenderPass {
 public:
     using Params = WideLinePassParams<WideLinePass>;
     std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    PassType passType() const override { return PassType::Opaque; }
+    ShaderSource materialUniforms() const override;
+    ShaderSource geometryShader() const override;
+    ShaderInterface geometryShaderOutputs() const override;
+    ShaderSource fragmentShader() const override;
+    RenderPipelineVertexInputAssemblyStateDesc pipelineVertexInputAssemblyStateDesc() const override;
+    RenderPipelineTessellationStateDesc pipelineTessellationStateDesc() const override;
+    RenderPipelineRasterizationStateDesc pipelineRasterizationStateDesc() const override;
+    RenderPipelineMultisampleStateDesc pipelineMultisampleStateDesc() const override;
+    RenderPipelineDepthStencilStateDesc pipelineDepthStencilStateDesc() const override;
+    RenderPipelineColorBlendStateDesc pipelineColorBlendStateDesc() const override;
     std::uint8_t layerId() const override { return 4; }
+
+    // The GLSL every wide-line geometry stage starts with: the per-vertex blocks, the pixel to
+    // device-unit factor and drawLine(pos0, pos1).
+    static std::string wideLineGeometryShaderHeader();
+    // The fragment stage's test that rounds the ends; p is the fragment's window position.
+    static std::string capTest();
+};
+
+// Wide lines over the scene.
+class HUDWideLinePass : public WideLinePass {
+public:
+    PassType passType() const override { return PassType::HUD; }
+};
+
+// Every triangle edge of a mesh as a wide line, pulled slightly towards the camera so that it wins
+// against the surface it outlines.
+class WireframePass : public WideLinePass {
+public:
+    using Params = WideLinePassParams<WireframePass>;
+    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    ShaderSource vertexShader() const override;
+    ShaderSource geometryShader() const override;
+    RenderPipelineVertexInputAssemblyStateDesc pipelineVertexInputAssemblyStateDesc() const override;
+    RenderPipelineDepthStencilStateDesc pipelineDepthStencilStateDesc() const override;
+    std::uint8_t layerId() const override { return 5; }
+};
+
+// The wireframe over the scene.
+class HUDWireframePass : public WireframePass {
+public:
+    PassType passType() const override { return PassType::HUD; }
+};
+
+// The silhouette outline: the triangle edges as wide lines, kept only outside the pixels the
+// outlined passes marked (stencil bit 0), drawn over everything.
+class OutlinePass : public WideLinePass {
+public:
+    using Params = WideLinePassParams<OutlinePass>;
+    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    PassType passType() const override { return PassType::HUD; }
+    ShaderSource geometryShader() const override;
+    RenderPipelineVertexInputAssemblyStateDesc pipelineVertexInputAssemblyStateDesc() const override;
+    RenderPipelineDepthStencilStateDesc pipelineDepthStencilStateDesc() const override;
+    std::uint8_t layerId() const override { return 25; }
+};
+
+// The visible part of a bounding cage, solid; marks its pixels (stencil bit 0).
+class CagePass : public WideLinePass {
+public:
+    PassType passType() const override { return PassType::Opaque; }
+    ShaderSource vertexShader() const override;
+    RenderPipelineDepthStencilStateDesc pipelineDepthStencilStateDesc() const override;
+    std::uint8_t layerId() const override { return 9; }
+};
+
+// The hidden part of a bounding cage: half-transparent 5-pixel dashes counted from each segment's
+// start.
+class CageBackPass : public CagePass {
+public:
+    ShaderSource fragmentShader() const override;
+    RenderPipelineDepthStencilStateDesc pipelineDepthStencilStateDesc() const override;
+    RenderPipelineColorBlendStateDesc pipelineColorBlendStateDesc() const override;
 };
 
 // The identity of wide lines for picking; the picked face is the segment's index.

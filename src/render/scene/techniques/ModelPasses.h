@@ -2,26 +2,34 @@
 
 #include "render/scene/params/MaterialPassParams.h"
 #include "render/scene/techniques/DefaultRenderPass.h"
+#include "render/scene/techniques/LinePasses.h"
+#include "render/scene/techniques/PatternPasses.h"
 
-// The passes of the model technique, each naming the parameter block it is drawn with, its layer id
-// and its pass type. Until their own shaders and states are in place they draw with the defaults
-// of their base.
+// The passes that shade models: opaque and translucent, with the printer bed's and the build
+// volume's variants, the outlined variants that mark their pixels for the silhouette outline, the
+// tint of what lies outside the print head's reach and the shadow on the bed.
 namespace tarn::_3d {
 
-// Opaque shaded models.
+// Opaque models, ambient light plus the matcap image of texture slot 0; back faces show pure red,
+// so open or inside-out surfaces stand out. A brush radius above 0 tints what lies within it.
 class ModelPass : public DefaultRenderPass {
 public:
     using Params = ModelPassParams;
-    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
-    std::uint8_t layerId() const override { return 1; }
-};
+    using DefaultRenderPass::DefaultRenderPass;
 
-// The shadow of a model on the bed.
-class ModelShadowPass : public DefaultTransparentPass {
-public:
-    using Params = EmptyPassParams;
     std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
-    std::uint8_t layerId() const override { return 15; }
+    MeshInfo meshInfo() const override;
+    ShaderSource materialUniforms() const override;
+    ShaderSource vertexShader() const override;
+    ShaderInterface vertexShaderOutputs() const override;
+    ShaderSource fragmentShader() const override;
+    RenderPipelineVertexInputAssemblyStateDesc pipelineVertexInputAssemblyStateDesc() const override;
+    RenderPipelineTessellationStateDesc pipelineTessellationStateDesc() const override;
+    RenderPipelineRasterizationStateDesc pipelineRasterizationStateDesc() const override;
+    RenderPipelineMultisampleStateDesc pipelineMultisampleStateDesc() const override;
+    RenderPipelineDepthStencilStateDesc pipelineDepthStencilStateDesc() const override;
+    RenderPipelineColorBlendStateDesc pipelineColorBlendStateDesc() const override;
+    std::uint8_t layerId() const override { return 1; }
 };
 
 // A printer bed: a model pass pushed slightly further from the camera, so that objects lying on
@@ -29,18 +37,98 @@ public:
 class BedModelPass : public ModelPass {
 public:
     using Params = ModelPassParams;
+    ShaderSource vertexShader() const override;
 };
 
-// A model pass that marks its pixels for the silhouette outline.
+// A model pass that marks its pixels (stencil bit 0) for the silhouette outline.
 class OutlinedModelPass : public ModelPass {
 public:
     using Params = ModelPassParams;
+    RenderPipelineDepthStencilStateDesc pipelineDepthStencilStateDesc() const override;
+};
+
+// Translucent models, accumulated by the weighted transparency; half as opaque seen from the other
+// side of the bed plane.
+class TransparentModelPass : public DefaultTransparentPass {
+public:
+    using Params = ModelPassParams;
+    using DefaultTransparentPass::DefaultTransparentPass;
+
+    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    MeshInfo meshInfo() const override;
+    ShaderSource materialUniforms() const override;
+    ShaderSource vertexShader() const override;
+    ShaderInterface vertexShaderOutputs() const override;
+    ShaderSource fragmentShader() const override;
+    RenderPipelineVertexInputAssemblyStateDesc pipelineVertexInputAssemblyStateDesc() const override;
+    RenderPipelineTessellationStateDesc pipelineTessellationStateDesc() const override;
+    RenderPipelineRasterizationStateDesc pipelineRasterizationStateDesc() const override;
+    RenderPipelineMultisampleStateDesc pipelineMultisampleStateDesc() const override;
+    RenderPipelineDepthStencilStateDesc pipelineDepthStencilStateDesc() const override;
+    std::uint8_t layerId() const override { return 21; }
+};
+
+// A translucent model that wins depth ties against coplanar surfaces.
+class BiasedTransparentModelPass : public TransparentModelPass {
+public:
+    using Params = ModelPassParams;
+    RenderPipelineRasterizationStateDesc pipelineRasterizationStateDesc() const override;
+};
+
+// The translucent box of a printer's build volume; only the faces turned to the camera.
+class BuildVolumePass : public TransparentModelPass {
+public:
+    using Params = ModelPassParams;
+    ShaderSource vertexShader() const override;
+    RenderPipelineRasterizationStateDesc pipelineRasterizationStateDesc() const override;
+};
+
+// Translucent models that write depth and mark their pixels for the outline.
+class OutlinedTransparentModelPass : public TransparentModelPass {
+public:
+    using Params = ModelPassParams;
+    RenderPipelineDepthStencilStateDesc pipelineDepthStencilStateDesc() const override;
+};
+
+// The part of a model outside the box its print head reaches, tinted, visible through everything.
+class ExternalModelPass : public DefaultTransparentPass {
+public:
+    using Params = ExternalModelPassParams;
+    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    MeshInfo meshInfo() const override;
+    ShaderSource materialUniforms() const override;
+    ShaderSource vertexShader() const override;
+    ShaderInterface vertexShaderOutputs() const override;
+    ShaderSource fragmentShader() const override;
+    RenderPipelineVertexInputAssemblyStateDesc pipelineVertexInputAssemblyStateDesc() const override;
+    RenderPipelineTessellationStateDesc pipelineTessellationStateDesc() const override;
+    RenderPipelineRasterizationStateDesc pipelineRasterizationStateDesc() const override;
+    RenderPipelineMultisampleStateDesc pipelineMultisampleStateDesc() const override;
+    RenderPipelineDepthStencilStateDesc pipelineDepthStencilStateDesc() const override;
+    std::uint8_t layerId() const override { return 18; }
+};
+
+// The shadow of a model flattened onto the bed; each pixel is darkened at most once per frame.
+class ModelShadowPass : public DefaultTransparentPass {
+public:
+    using Params = EmptyPassParams;
+    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    ShaderSource vertexShader() const override;
+    ShaderInterface vertexShaderOutputs() const override;
+    ShaderSource fragmentShader() const override;
+    RenderPipelineVertexInputAssemblyStateDesc pipelineVertexInputAssemblyStateDesc() const override;
+    RenderPipelineTessellationStateDesc pipelineTessellationStateDesc() const override;
+    RenderPipelineRasterizationStateDesc pipelineRasterizationStateDesc() const override;
+    RenderPipelineMultisampleStateDesc pipelineMultisampleStateDesc() const override;
+    RenderPipelineDepthStencilStateDesc pipelineDepthStencilStateDesc() const override;
+    std::uint8_t layerId() const override { return 15; }
 };
 
 // A model drawn translucently where no tool path was drawn (G-code page).
 class GCodeShapePass : public DefaultTransparentPass {
 public:
     using Params = ModelPassParams;
+    using DefaultTransparentPass::DefaultTransparentPass;
     std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
     std::uint8_t layerId() const override { return 22; }
 };
@@ -49,81 +137,9 @@ public:
 class SLSModelPass : public DefaultRenderPass {
 public:
     using Params = SLSModelPassParams;
+    using DefaultRenderPass::DefaultRenderPass;
     std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
     std::uint8_t layerId() const override { return 11; }
-};
-
-// Translucent stripes (modifiers).
-class StripedTransparencyPass : public DefaultTransparentPass {
-public:
-    using Params = PatternPassParams;
-    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
-    std::uint8_t layerId() const override { return 20; }
-};
-
-// Translucent stripes of a selected object.
-class OutlinedStripedTransparencyPass : public StripedTransparencyPass {
-public:
-    using Params = PatternPassParams;
-};
-
-// Opaque stripes (supports, pillars).
-class StripePatternPass : public DefaultRenderPass {
-public:
-    using Params = PatternPassParams;
-    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
-    std::uint8_t layerId() const override { return 2; }
-};
-
-// Opaque cubes.
-class CubePatternPass : public DefaultRenderPass {
-public:
-    using Params = PatternPassParams;
-    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
-    std::uint8_t layerId() const override { return 3; }
-};
-
-// The triangle edges as wide lines.
-class WireframePass : public DefaultRenderPass {
-public:
-    using Params = WideLinePassParams<WireframePass>;
-    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
-    std::uint8_t layerId() const override { return 5; }
-};
-
-// Translucent models (previews).
-class TransparentModelPass : public DefaultTransparentPass {
-public:
-    using Params = ModelPassParams;
-    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
-    std::uint8_t layerId() const override { return 21; }
-};
-
-// Translucent overlays on a model's own surface (surface selections, side-wall previews), pulled
-// towards the camera so that they win the depth ties against the surface below them.
-class BiasedTransparentModelPass : public TransparentModelPass {
-public:
-    using Params = ModelPassParams;
-};
-
-// The translucent box of a printer's build volume; only the faces turned to the camera.
-class BuildVolumePass : public TransparentModelPass {
-public:
-    using Params = ModelPassParams;
-};
-
-// Translucent models that mark their pixels for the outline.
-class OutlinedTransparentModelPass : public TransparentModelPass {
-public:
-    using Params = ModelPassParams;
-};
-
-// The part of a model outside the volume its print head reaches.
-class ExternalModelPass : public DefaultTransparentPass {
-public:
-    using Params = ExternalModelPassParams;
-    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
-    std::uint8_t layerId() const override { return 18; }
 };
 
 // The model's identity for picking.
@@ -133,15 +149,6 @@ public:
     std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
     PassType passType() const override { return PassType::Pick; }
     std::uint8_t layerId() const override { return 255; }
-};
-
-// The silhouette outline of a selected model.
-class OutlinePass : public DefaultRenderPass {
-public:
-    using Params = WideLinePassParams<OutlinePass>;
-    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
-    PassType passType() const override { return PassType::HUD; }
-    std::uint8_t layerId() const override { return 25; }
 };
 
 } // namespace tarn::_3d

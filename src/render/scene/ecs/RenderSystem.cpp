@@ -1,0 +1,276 @@
+#include "render/scene/ecs/RenderSystem.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "core/Assert.h"
+#include "core/log.h"
+#include "render/device/RenderCommandList.h"
+#include "render/device/RenderDevice.h"
+#include "render/device/RenderHandle.h"
+#include "render/scene/ecs/Components.h"
+#include "render/scene/techniques/RenderPass.h"
+#include "render/scene/techniques/RenderTechnique.h"
+
+namespace tarn::_3d {
+
+namespace {
+
+// 0 until the first resize of the process fixes it.
+std::atomic<unsigned> gSampleCount{0};
+
+template <typename Resource>
+void releaseOwned(Resource*& resource)
+{
+    RenderResourceDeleter{}(resource);
+    resource = nullptr;
+}
+
+unsigned decideSampleCount(const RenderDevice& device)
+{
+    // Multisampled targets need textures of several samples (the combine reads them) and the
+    // 4.0 feature level with per-sample shading, on which the combine's multisample variant runs.
+    const RenderFeatures& features = device.features();
+    if (features.imageMultisample && features.sampleRateShading && device.hasVersion(4, 0))
+        return std::max(1u, std::min(device.limits().maxImageSamples, 4u));
+    return 1;
+}
+
+// The HUD flag of a technique: its first HUD pass sets it, a pick pass met before clears it.
+bool hudFlagOf(const RenderTechnique& technique)
+{
+    for (const auto& [pass, enabled] : technique.passes()) {
+        if (pass == nullptr)
+            continue;
+        const auto type = static_cast<std::uint8_t>(pass->passType());
+        if (type == static_cast<std::uint8_t>(PassType::HUD))
+            return true;
+        if (type == static_cast<std::uint8_t>(PassType::Pick))
+            return false;
+    }
+    return false;
+}
+
+std::size_t entitiesIn(const RenderSystemBase::BatchMap& batches)
+{
+    std::size_t count = 0;
+    for (const auto& [key, entities] : batches)
+        count += entities.size();
+    return count;
+}
+
+} // namespace
+
+unsigned RenderSystem::sampleCount()
+{
+    return std::max(1u, gSampleCount.load());
+}
+
+void RenderSystem::forceSampleCount(unsigned count)
+{
+    gSampleCount = count;
+}
+
+RenderSystem::~RenderSystem()
+{
+    releaseTargets();
+}
+
+std::vector<RenderAttachmentClear> RenderSystem::transparencyClear()
+{
+    RenderAttachmentClear accumulation{};
+    accumulation.aspectMask = static_cast<std::uint32_t>(RenderImageAspectFlagsEnum::ColorBit);
+    accumulation.attachmentIndex = 1;
+    accumulation.clearValue.float32[3] = 1.0f;
+    RenderAttachmentClear revealage{};
+    revealage.aspectMask = static_cast<std::uint32_t>(RenderImageAspectFlagsEnum::ColorBit);
+    revealage.attachmentIndex = 2;
+    return {accumulation, revealage};
+}
+
+void RenderSystem::__init(RenderDevice*, RenderCommandList*, unsigned width, unsigned height)
+{
+    __resize(width, height);
+}
+
+void RenderSystem::releaseTargets()
+{
+    releaseOwned(mTransparencySet);
+    releaseOwned(mSampler);
+    releaseOwned(mTransparencyFramebuffer);
+    releaseOwned(mMainFramebuffer);
+    releaseOwned(mRevealageImage);
+    releaseOwned(mAccumulationImage);
+    releaseOwned(mWorldDepthImage);
+    releaseOwned(mDepthStencilImage);
+    releaseOwned(mColorImage);
+}
+
+void RenderSystem::__resize(unsigned width, unsigned height)
+{
+    releaseTargets();
+    // A minimised view has no picture: no targets until a valid size comes.
+    if (!TARN_ASSERT(width != 0 && height != 0, ""))
+        return;
+    RenderDevice* device = this->device();
+    if (device == nullptr)
+        return;
+    if (gSampleCount.load() == 0)
+        gSampleCount = decideSampleCount(*device);
+    const unsigned samples = sampleCount();
+
+    const auto image = [&](RenderImageFormatEnum format, unsigned imageSamples, RenderImageUsageFlagsEnum usage,
+                           RenderImageAspectFlagsEnum aspect) {
+        RenderImageDesc desc;
+        desc.imageType = RenderImageTypeEnum::Image2d;
+        desc.format = format;
+        desc.defaultAspectMask = aspect;
+        desc.extent = RenderExtent{width, height, {1}};
+        desc.mipLevels = 1;
+        desc.samples = imageSamples;
+        desc.usage = usage;
+        return device->createImage(desc);
+    };
+    using Usage = RenderImageUsageFlagsEnum;
+    using Aspect = RenderImageAspectFlagsEnum;
+    const Aspect depthStencil = Aspect::DepthBit | Aspect::StencilBit;
+    // Four channels, as the view's framebuffer has: a multisample resolve needs equal formats.
+    mColorImage = image(RenderImageFormatEnum::R8G8B8A8Unorm, samples, Usage::ColorAttachmentBit, Aspect::ColorBit);
+    mDepthStencilImage = image(RenderImageFormatEnum::D24UnormS8Uint, samples,
+                               Usage::DepthStencilAttachmentBit | Usage::TransferSrcBit, depthStencil);
+    mWorldDepthImage = image(RenderImageFormatEnum::D24UnormS8Uint, 1,
+                             Usage::DepthStencilAttachmentBit | Usage::TransferSrcBit, depthStencil);
+    mAccumulationImage = image(RenderImageFormatEnum::R16G16B16A16Sfloat, samples,
+                               Usage::ColorAttachmentBit | Usage::SampledBit, Aspect::ColorBit);
+    mRevealageImage = image(RenderImageFormatEnum::R16Sfloat, samples, Usage::ColorAttachmentBit | Usage::SampledBit,
+                            Aspect::ColorBit);
+
+    RenderFramebufferDesc main;
+    main.extent = RenderExtent{width, height, {1}};
+    main.colorAttachments = {mColorImage};
+    main.depthStencilAttachment = mDepthStencilImage;
+    mMainFramebuffer = device->createFramebuffer(main);
+    RenderFramebufferDesc transparency = main;
+    transparency.colorAttachments = {mColorImage, mAccumulationImage, mRevealageImage};
+    mTransparencyFramebuffer = device->createFramebuffer(transparency);
+
+    RenderSamplerDesc samplerDesc = RenderSamplerDesc::makeDefault();
+    samplerDesc.unnormalizedCoordinates = true;
+    mSampler = device->createSampler(samplerDesc);
+
+    RenderShaderResourceSetDesc set;
+    set.layoutItems.push_back({"TransparencyBufferA", 0, RenderShaderResourceTypeEnum::SampledImage,
+                               RenderShaderStageFlagsEnum::FragmentBit});
+    set.layoutItems.push_back({"TransparencyBufferB", 1, RenderShaderResourceTypeEnum::SampledImage,
+                               RenderShaderStageFlagsEnum::FragmentBit});
+    set.imageDescriptors.push_back({mAccumulationImage, mSampler});
+    set.imageDescriptors.push_back({mRevealageImage, mSampler});
+    mTransparencySet = device->createShaderResourceSet(set);
+}
+
+void RenderSystem::gather()
+{
+    for (Entity* entity : engine()->entities()) {
+        if (!entity->has<RenderMeshComponent, RenderTechniqueComponent, TransformComponent, ViewComponent>())
+            continue;
+        const auto* mesh = entity->component<RenderMeshComponent>();
+        if (mesh->count == 0)
+            continue;
+        const auto* techniqueComponent = entity->component<RenderTechniqueComponent>();
+        RenderTechnique* technique = techniqueComponent->technique;
+        if (!TARN_ASSERT(technique, ""))
+            continue;
+        const bool hud = hudFlagOf(*technique);
+        const auto* textures = entity->component<RenderTextureComponent>();
+        RenderShaderResourceSet* textureSet = textures != nullptr ? textures->set : nullptr;
+        const auto* params = entity->component<RenderParamsComponent>();
+        const auto& cameras = entity->component<ViewComponent>()->cameras;
+        const auto& passes = technique->passes();
+        for (std::size_t k = 0; k < passes.size(); ++k) {
+            RenderPass* pass = passes[k].first.get();
+            if (pass == nullptr || !techniqueComponent->passEnabled(k) || pass->hasType(PassType::Pick))
+                continue;
+            RenderShaderResourceSet* paramsSet
+                = params != nullptr && k < params->passes.size() ? params->passes[k].second : nullptr;
+            BatchMap& group = pass->hasType(PassType::Transparent) ? mTransparent
+                              : pass->hasType(PassType::Combine)   ? mCombine
+                              : pass->hasType(PassType::HUD)       ? mHud
+                                                                   : mOpaque;
+            for (const CameraComponent* cameraComp : cameras) {
+                if (!TARN_ASSERT(cameraComp, ""))
+                    continue;
+                const RenderBatchKey key{cameraComp->order, cameraComp, hud, pass->layerId(), pass, textureSet, paramsSet};
+                group[key].push_back(entity);
+            }
+        }
+    }
+}
+
+void RenderSystem::update(double)
+{
+    mOpaque.clear();
+    mTransparent.clear();
+    mCombine.clear();
+    mHud.clear();
+    mLastFrame = {};
+    if (engine() == nullptr || device() == nullptr || !hasTargets())
+        return;
+
+    gather();
+    mLastFrame.opaque = entitiesIn(mOpaque);
+    mLastFrame.transparent = entitiesIn(mTransparent);
+    mLastFrame.combine = mTransparent.empty() ? 0 : entitiesIn(mCombine);
+    mLastFrame.hud = entitiesIn(mHud);
+
+    renderBatches(mMainFramebuffer, mOpaque, defaultClear(), nullptr);
+    mOpaque.clear();
+    blitWorldDepthImage();
+    if (!mTransparent.empty()) {
+        renderBatches(mTransparencyFramebuffer, mTransparent, transparencyClear(), nullptr);
+        mTransparent.clear();
+        renderBatches(mMainFramebuffer, mCombine, {}, mTransparencySet);
+    }
+    mCombine.clear();
+    if (!mHud.empty()) {
+        renderBatches(mMainFramebuffer, mHud, depthClear(), nullptr);
+        mHud.clear();
+    }
+    blitColorToDefaultFramebuffer(mColorImage);
+    mLastFrame.drawn = true;
+}
+
+void RenderSystem::blitWorldDepthImage()
+{
+    RenderCommandList* list = commandList();
+    if (list == nullptr || mDepthStencilImage == nullptr)
+        return;
+    list->begin();
+    RenderBlitCmd blit{};
+    blit.srcImage = mDepthStencilImage;
+    blit.dstImage = mWorldDepthImage;
+    blit.extent = RenderExtent{width(), height(), {1}};
+    blit.aspectMask = static_cast<std::uint32_t>(RenderImageAspectFlagsEnum::DepthBit);
+    blit.filter = static_cast<std::uint32_t>(RenderSamplerFilterEnum::Nearest);
+    list->blit(blit);
+    list->end();
+    device()->submit(list);
+}
+
+void RenderSystem::blitColorToDefaultFramebuffer(RenderImage* image)
+{
+    RenderCommandList* list = commandList();
+    if (list == nullptr || image == nullptr)
+        return;
+    list->begin();
+    RenderBlitCmd blit{};
+    blit.srcImage = image;
+    blit.dstImage = nullptr;
+    blit.extent = RenderExtent{width(), height(), {1}};
+    blit.aspectMask = static_cast<std::uint32_t>(RenderImageAspectFlagsEnum::ColorBit);
+    blit.filter = static_cast<std::uint32_t>(RenderSamplerFilterEnum::Nearest);
+    list->blit(blit);
+    list->end();
+    device()->submit(list);
+}
+
+} // namespace tarn::_3d

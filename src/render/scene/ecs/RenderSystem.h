@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+
+#include "render/scene/ecs/RenderSystemBase.h"
+
+namespace tarn::_3d {
+
+class RenderImage;
+class RenderSampler;
+
+// Draws one frame of the 3D view: every drawable entity's enabled non-pick passes, batched per
+// camera, HUD flag, layer id and pass, as four groups into multisampled targets: opaque;
+// transparent, as weighted blended order-independent transparency into two more targets; the
+// combine of those over the opaque picture; and the HUD over everything after a depth clear. Then
+// the depth is resolved for picking and the colour is copied into the view's framebuffer.
+class RenderSystem : public RenderSystemBase {
+public:
+    // How many entities of each group the last frame drew (one per batch entry), for tests and
+    // benchmarks.
+    struct FrameStatistics {
+        std::size_t opaque = 0;
+        std::size_t transparent = 0;
+        std::size_t combine = 0;
+        std::size_t hud = 0;
+        bool drawn = false;
+    };
+
+    RenderSystem() = default;
+    // Releases the targets: the device must still exist.
+    ~RenderSystem() override;
+
+    void setup(EventManager&) override {}
+    void update(double time) override;
+    void terminate() override {}
+
+    // The single-sample depth the picking system reads.
+    RenderImage* worldDepthImage() const { return mWorldDepthImage; }
+    RenderImage* colorImage() const { return mColorImage; }
+    void blitWorldDepthImage();
+    void blitColorToDefaultFramebuffer(RenderImage* image);
+    // Accumulation (0, 0, 0, 1) and revealage 0.
+    static std::vector<RenderAttachmentClear> transparencyClear();
+
+    // The samples of the targets, fixed by the first resize of the process.
+    static unsigned sampleCount();
+    // Makes the next resize use this count (0: decide from the device again); for the tests of
+    // the single-sample path on hardware that offers more.
+    static void forceSampleCount(unsigned count);
+
+    const FrameStatistics& lastFrame() const { return mLastFrame; }
+    // Whether targets exist (not for a view of width or height 0).
+    bool hasTargets() const { return mColorImage != nullptr; }
+
+protected:
+    void __init(RenderDevice* device, RenderCommandList* list, unsigned width, unsigned height) override;
+    void __resize(unsigned width, unsigned height) override;
+
+private:
+    void gather();
+    void releaseTargets();
+
+    BatchMap mOpaque;
+    BatchMap mTransparent;
+    BatchMap mCombine;
+    BatchMap mHud;
+
+    RenderImage* mColorImage = nullptr;
+    RenderImage* mDepthStencilImage = nullptr;
+    RenderImage* mWorldDepthImage = nullptr;
+    RenderImage* mAccumulationImage = nullptr;
+    RenderImage* mRevealageImage = nullptr;
+    RenderFramebuffer* mMainFramebuffer = nullptr;
+    RenderFramebuffer* mTransparencyFramebuffer = nullptr;
+    RenderSampler* mSampler = nullptr;
+    RenderShaderResourceSet* mTransparencySet = nullptr;
+    FrameStatistics mLastFrame;
+};
+
+} // namespace tarn::_3d

@@ -1,0 +1,314 @@
+#include "render/scene/ecs/RenderSystemBase.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
+
+#include "render/device/RenderCommandList.h"
+#include "render/device/RenderDevice.h"
+#include "render/device/RenderHandle.h"
+#include "render/scene/ecs/Components.h"
+#include "render/scene/techniques/RenderPass.h"
+
+namespace tarn::_3d {
+
+namespace {
+
+constexpr auto allGraphicsStages = static_cast<RenderShaderStageFlagsEnum>(31);
+
+template <typename Resource>
+void releaseOwned(Resource*& resource)
+{
+    RenderResourceDeleter{}(resource);
+    resource = nullptr;
+}
+
+RenderAttachmentClear colourClear(std::uint32_t attachment, float r, float g, float b, float a)
+{
+    RenderAttachmentClear clear{};
+    clear.aspectMask = static_cast<std::uint32_t>(RenderImageAspectFlagsEnum::ColorBit);
+    clear.attachmentIndex = attachment;
+    clear.clearValue.float32[0] = r;
+    clear.clearValue.float32[1] = g;
+    clear.clearValue.float32[2] = b;
+    clear.clearValue.float32[3] = a;
+    return clear;
+}
+
+RenderAttachmentClear depthStencilClearOf(std::uint32_t aspects)
+{
+    RenderAttachmentClear clear{};
+    clear.aspectMask = aspects;
+    clear.attachmentIndex = 0;
+    clear.clearValue.float32[0] = 1.0f;
+    clear.clearValue.uint32[1] = 0;
+    return clear;
+}
+
+std::uint64_t monotonicMilliseconds()
+{
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+} // namespace
+
+RenderSystemBase::~RenderSystemBase()
+{
+    releaseOwned(mCameraSet);
+    releaseOwned(mCameraBuffer);
+}
+
+void RenderSystemBase::init(RenderDevice* device, RenderCommandList* list, unsigned width, unsigned height)
+{
+    mDevice = device;
+    mList = list;
+    if (mDevice != nullptr && mCameraBuffer == nullptr) {
+        mCameraBuffer = mDevice->createBuffer(
+            {cameraBlockSize, RenderBufferUsageFlagsEnum::UniformBufferBit | RenderBufferUsageFlagsEnum::HostTransferDstBit});
+        RenderShaderResourceSetDesc desc;
+        desc.layoutItems.push_back({"CameraUniforms", 0, RenderShaderResourceTypeEnum::UniformBuffer, allGraphicsStages});
+        desc.bufferDescriptors.push_back({mCameraBuffer, 0, cameraBlockSize});
+        mCameraSet = mDevice->createShaderResourceSet(desc);
+    }
+    __init(device, list, width, height);
+}
+
+void RenderSystemBase::resize(unsigned width, unsigned height)
+{
+    mWidth = width;
+    mHeight = height;
+    __resize(width, height);
+}
+
+void RenderSystemBase::setDefaultFramebuffer(unsigned id)
+{
+    if (mDevice != nullptr)
+        mDevice->setDefaultFramebuffer(id);
+}
+
+std::vector<RenderAttachmentClear> RenderSystemBase::defaultClear()
+{
+    return {colourClear(0, 0.98f, 0.98f, 0.98f, 1.0f), depthStencilClearOf(6)};
+}
+
+std::vector<RenderAttachmentClear> RenderSystemBase::depthClear()
+{
+    return {depthStencilClearOf(2)};
+}
+
+std::vector<RenderAttachmentClear> RenderSystemBase::depthStencilClear()
+{
+    return {depthStencilClearOf(6)};
+}
+
+void RenderSystemBase::writeCameraBlock(const CameraComponent& camera, std::uint64_t milliseconds, std::byte* block)
+{
+    std::memcpy(block, &camera.view, 64);
+    std::memcpy(block + 64, &camera.projection, 64);
+    std::memcpy(block + 128, &camera.viewProjection, 64);
+    const float viewport[4] = {camera.viewport.x, camera.viewport.y, camera.viewport.width, camera.viewport.height};
+    std::memcpy(block + 192, viewport, 16);
+    std::memcpy(block + 208, &camera.position, 12);
+    const float seconds = static_cast<float>(std::fmod(static_cast<double>(milliseconds) / 1000.0, 10000.0));
+    std::memcpy(block + 220, &seconds, 4);
+}
+
+void RenderSystemBase::renderBatches(RenderFramebuffer* framebuffer, const BatchMap& batches)
+{
+    renderBatches(framebuffer, batches, defaultClear(), nullptr);
+}
+
+void RenderSystemBase::renderBatches(RenderFramebuffer* framebuffer, const BatchMap& batches,
+                                     const std::vector<RenderAttachmentClear>& clears, RenderShaderResourceSet* extraSet)
+{
+    if (mDevice == nullptr || mList == nullptr)
+        return;
+    RenderCommandList* list = mList;
+    list->begin();
+    list->bindFramebuffer({framebuffer});
+    const RenderRect whole{0, 0, mWidth, mHeight};
+    list->setScissor({0, whole});
+    list->setViewport({0, {0.0f, 0.0f, static_cast<float>(mWidth), static_cast<float>(mHeight), 0.0f, 1.0f}});
+    if (!clears.empty())
+        list->clear({static_cast<std::uint32_t>(clears.size()), clears.data(), 1, &whole});
+
+    mCameraBlock.resize(cameraBlockSize);
+    const CameraComponent* previous = nullptr;
+    bool first = true;
+    for (const auto& [key, entities] : batches) {
+        if (key.pass == nullptr)
+            continue;
+        if (first || key.camera != previous) {
+            first = false;
+            previous = key.camera;
+            if (key.camera != nullptr) {
+                const CameraComponent& camera = *key.camera;
+                writeCameraBlock(camera, monotonicMilliseconds(), mCameraBlock.data());
+                list->updateBuffer({mCameraBuffer, 0, cameraBlockSize, mCameraBlock.data()});
+                RenderShaderResourceSet* const cameraSet = mCameraSet;
+                list->bindShaderResourceSets({0, 1, &cameraSet});
+                list->setScissor({0,
+                                  {static_cast<std::int32_t>(camera.viewport.x), static_cast<std::int32_t>(camera.viewport.y),
+                                   static_cast<std::uint32_t>(std::max(0.0f, camera.viewport.width)),
+                                   static_cast<std::uint32_t>(std::max(0.0f, camera.viewport.height))}});
+                list->setViewport({0, camera.viewport});
+            }
+        }
+        RenderShaderResourceSet* const extra = extraSet;
+        list->bindShaderResourceSets({4, 1, &extra});
+        key.pass->render(list, key, entities);
+    }
+    list->end();
+    mDevice->submit(list);
+}
+
+RenderBuffer* RenderSystemBase::createBuffer(const void* data, unsigned long size, BufferUsage usage)
+{
+    if (mDevice == nullptr)
+        return nullptr;
+    RenderBufferUsageFlagsEnum flags = RenderBufferUsageFlagsEnum::HostTransferDstBit;
+    switch (usage) {
+    case BufferUsage::Index:
+        flags = flags | RenderBufferUsageFlagsEnum::IndexBufferBit;
+        break;
+    case BufferUsage::Vertex:
+        flags = flags | RenderBufferUsageFlagsEnum::VertexBufferBit;
+        break;
+    case BufferUsage::Uniform:
+        flags = flags | RenderBufferUsageFlagsEnum::UniformBufferBit;
+        break;
+    }
+    RenderBuffer* buffer = mDevice->createBuffer({size, flags});
+    if (buffer != nullptr && data != nullptr && size != 0 && mList != nullptr)
+        mList->updateBuffer({buffer, 0, size, data});
+    return buffer;
+}
+
+void RenderSystemBase::updateBuffer(RenderBuffer* buffer, const void* data, unsigned long size, unsigned long offset)
+{
+    if (buffer != nullptr && data != nullptr && size != 0 && mList != nullptr)
+        mList->updateBuffer({buffer, offset, size, data});
+}
+
+void RenderSystemBase::releaseBuffer(RenderBuffer* buffer)
+{
+    RenderResourceDeleter{}(buffer);
+}
+
+glm::mat4 RenderSystemBase::composeModelMatrix(const TransformComponent* transform)
+{
+    return transform != nullptr ? tarn::_3d::composeModelMatrix(*transform) : glm::mat4(1.0f);
+}
+
+glm::mat3 RenderSystemBase::composeNormalMatrix(const TransformComponent* transform)
+{
+    if (transform == nullptr)
+        return glm::mat3(1.0f);
+    const glm::vec3& s = transform->scale;
+    if (s.x == s.y && s.y == s.z)
+        return transform->rotation;
+    return glm::transpose(glm::inverse(glm::mat3(composeModelMatrix(transform))));
+}
+
+glm::mat4 RenderSystemBase::composeViewMatrix(const TransformComponent* transform)
+{
+    if (transform == nullptr)
+        return glm::mat4(1.0f);
+    const glm::mat3 rt = glm::transpose(transform->rotation);
+    glm::mat4 view(rt);
+    view[3] = glm::vec4(-(rt * transform->translation), 1.0f);
+    return view;
+}
+
+glm::mat4 RenderSystemBase::composeOrthographicMatrix(const ProjectionComponent* projection, const RenderViewport& viewport)
+{
+    glm::mat4 m(0.0f);
+    if (projection == nullptr)
+        return m;
+    const float a = projection->fieldOfView;
+    const float n = projection->nearPlane;
+    const float f = projection->farPlane;
+    if (!(viewport.width > 0.0f) || !(viewport.height > 0.0f) || !(a > 0.0f) || !(f - n > 0.0f))
+        return m;
+    m[0][0] = 2.0f * a / viewport.width;
+    m[1][1] = 2.0f * a / viewport.height;
+    m[2][2] = -2.0f / (f - n);
+    m[3][2] = -(f + n) / (f - n);
+    m[3][3] = 1.0f;
+    return m;
+}
+
+glm::mat4 RenderSystemBase::composePerspectiveMatrix(const ProjectionComponent* projection, const RenderViewport& viewport)
+{
+    glm::mat4 m(0.0f);
+    if (projection == nullptr)
+        return m;
+    const float n = projection->nearPlane;
+    const float f = projection->farPlane;
+    const float t = std::tan(projection->fieldOfView * 0.5f);
+    if (!(viewport.width > 0.0f) || !(viewport.height > 0.0f) || !(t > 0.0f) || !std::isfinite(t) || !(f - n > 0.0f))
+        return m;
+    const float aspect = viewport.width / viewport.height;
+    m[0][0] = 1.0f / (t * aspect);
+    m[1][1] = 1.0f / t;
+    m[2][2] = -(f + n) / (f - n);
+    m[2][3] = -1.0f;
+    m[3][2] = -2.0f * f * n / (f - n);
+    return m;
+}
+
+glm::mat4 RenderSystemBase::composeProjectionMatrix(const ProjectionComponent* projection, const RenderViewport& viewport)
+{
+    if (projection != nullptr && projection->orthographic)
+        return composeOrthographicMatrix(projection, viewport);
+    return composePerspectiveMatrix(projection, viewport);
+}
+
+glm::vec3 RenderSystemBase::computeWorldPosition(const glm::mat4& viewProjection, const RenderViewport& viewport,
+                                                 const glm::vec3& window)
+{
+    if (!(viewport.width > 0.0f) || !(viewport.height > 0.0f))
+        return glm::vec3(0.0f);
+    const glm::vec4 ndc((window.x - viewport.x) / viewport.width * 2.0f - 1.0f,
+                        (window.y - viewport.y) / viewport.height * 2.0f - 1.0f, window.z * 2.0f - 1.0f, 1.0f);
+    const glm::vec4 world = glm::inverse(viewProjection) * ndc;
+    if (world.w == 0.0f || !std::isfinite(world.w))
+        return glm::vec3(0.0f);
+    return glm::vec3(world) / world.w;
+}
+
+WorldRay RenderSystemBase::computeWorldRay(const glm::mat4& viewProjection, const RenderViewport& viewport,
+                                           const glm::vec2& window)
+{
+    WorldRay ray;
+    ray.origin = computeWorldPosition(viewProjection, viewport, {window, -1.0f});
+    const glm::vec3 difference = computeWorldPosition(viewProjection, viewport, {window, 1.0f})
+                                 - computeWorldPosition(viewProjection, viewport, {window, 0.0f});
+    const float length = glm::length(difference);
+    if (length > 0.0f && std::isfinite(length))
+        ray.direction = difference / length;
+    return ray;
+}
+
+WorldRay RenderSystemBase::computeDefaultWorldRay(const glm::vec3& origin, const glm::vec3& direction)
+{
+    return {origin, direction};
+}
+
+glm::vec3 RenderSystemBase::computeScreenPosition(const glm::mat4& viewProjection, const RenderViewport& viewport,
+                                                  const glm::vec3& world)
+{
+    const glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
+    if (clip.w == 0.0f || !std::isfinite(clip.w))
+        return glm::vec3(viewport.x + viewport.width * 0.5f, viewport.y + viewport.height * 0.5f, 0.0f);
+    const glm::vec3 ndc = glm::vec3(clip) / clip.w;
+    return {(ndc.x * 0.5f + 0.5f) * viewport.width + viewport.x, (ndc.y * 0.5f + 0.5f) * viewport.height + viewport.y,
+            ndc.z * 0.5f + 0.5f};
+}
+
+} // namespace tarn::_3d

@@ -1,0 +1,334 @@
+#include "render/scene/techniques/ModelPasses.h"
+
+#include "render/scene/techniques/PassStates.h"
+
+namespace tarn::_3d {
+
+namespace ps = pass_states;
+
+namespace {
+
+// Ambient light plus the matcap texel of the reflected view vector, each channel at most 1.
+const char* const shadeFunction =
+    "uniform sampler2D TexSampler;\n"
+    "vec3 shade(vec3 c, vec3 v, vec3 n) {\n"
+    "    return min(ambientLight(c, AmbientLight.rgb) + matcap(c, TexSampler, v, n), vec3(1.0));\n"
+    "}\n";
+
+MeshInfo positionsAndNormals()
+{
+    return MeshInfo(false, true, false, false);
+}
+
+} // namespace
+
+// Opaque models.
+
+MeshInfo ModelPass::meshInfo() const
+{
+    return positionsAndNormals();
+}
+
+ShaderSource ModelPass::materialUniforms() const
+{
+    return ModelPassParams::materialUniforms();
+}
+
+ShaderSource ModelPass::vertexShader() const
+{
+    return "void main() {\n"
+           "    vec4 Position4 = vec4(in_Position, 1.0);\n"
+           "    gl_Position = ModelViewProjectionMatrix * Position4;\n"
+           "    FragPosition = (ModelViewMatrix * Position4).xyz;\n"
+           "    if (BrushRadius != 0.0)\n"
+           "        WorldFragPosition = (ModelMatrix * Position4).xyz;\n"
+           "    Normal = NormalMatrix * in_Normal;\n"
+           "}\n";
+}
+
+ShaderInterface ModelPass::vertexShaderOutputs() const
+{
+    return {"vec3 FragPosition", "vec3 WorldFragPosition", "vec3 Normal"};
+}
+
+ShaderSource ModelPass::fragmentShader() const
+{
+    return std::string(shadeFunction)
+           + "void main() {\n"
+             "    vec3 n = normalize(Normal);\n"
+             "    vec3 v = normalize(FragPosition);\n"
+             "    vec3 base = gl_FrontFacing ? Color.rgb : vec3(1.0, 0.0, 0.0);\n"
+             "    vec3 color = shade(base, v, n);\n"
+             "    if (BrushRadius != 0.0) {\n"
+             "        float brushDistance = length(WorldFragPosition - BrushPosition.xyz);\n"
+             "        color += BrushColor.rgb * (1.0 - step(BrushRadius, brushDistance)) * BrushColor.a;\n"
+             "    }\n"
+             "    FragColor = vec4(color, 1.0);\n"
+             "}\n";
+}
+
+RenderPipelineVertexInputAssemblyStateDesc ModelPass::pipelineVertexInputAssemblyStateDesc() const
+{
+    return ps::topology(RenderPrimitiveTopologyEnum::TriangleList);
+}
+
+RenderPipelineTessellationStateDesc ModelPass::pipelineTessellationStateDesc() const
+{
+    return ps::tessellation();
+}
+
+RenderPipelineRasterizationStateDesc ModelPass::pipelineRasterizationStateDesc() const
+{
+    return ps::rasterization(RenderCullModeFlagsEnum::None);
+}
+
+RenderPipelineMultisampleStateDesc ModelPass::pipelineMultisampleStateDesc() const
+{
+    return ps::samples(4);
+}
+
+RenderPipelineDepthStencilStateDesc ModelPass::pipelineDepthStencilStateDesc() const
+{
+    return ps::depth(true, true, RenderCompareOpEnum::LessOrEqual);
+}
+
+RenderPipelineColorBlendStateDesc ModelPass::pipelineColorBlendStateDesc() const
+{
+    return ps::noBlend();
+}
+
+ShaderSource BedModelPass::vertexShader() const
+{
+    return "void main() {\n"
+           "    vec4 Position4 = vec4(in_Position, 1.0);\n"
+           "    gl_Position = shiftFurtherFromCamera(ModelViewProjectionMatrix * Position4);\n"
+           "    FragPosition = (ModelViewMatrix * Position4).xyz;\n"
+           "    if (BrushRadius != 0.0)\n"
+           "        WorldFragPosition = (ModelMatrix * Position4).xyz;\n"
+           "    Normal = NormalMatrix * in_Normal;\n"
+           "}\n";
+}
+
+RenderPipelineDepthStencilStateDesc OutlinedModelPass::pipelineDepthStencilStateDesc() const
+{
+    RenderPipelineDepthStencilStateDesc desc = ModelPass::pipelineDepthStencilStateDesc();
+    ps::markBitZero(desc);
+    return desc;
+}
+
+// Translucent models.
+
+MeshInfo TransparentModelPass::meshInfo() const
+{
+    return positionsAndNormals();
+}
+
+ShaderSource TransparentModelPass::materialUniforms() const
+{
+    return ModelPassParams::materialUniforms();
+}
+
+ShaderSource TransparentModelPass::vertexShader() const
+{
+    return "void main() {\n"
+           "    vec4 Position4 = vec4(in_Position, 1.0);\n"
+           "    gl_Position = shiftCloserToCamera(ModelViewProjectionMatrix * Position4);\n"
+           "    FragPosition = (ModelMatrix * Position4).xyz;\n"
+           "    FragViewPosition = (ModelViewMatrix * Position4).xyz;\n"
+           "    ViewDirection = CameraPosition;\n"
+           "    Normal = NormalMatrix * in_Normal;\n"
+           "}\n";
+}
+
+ShaderInterface TransparentModelPass::vertexShaderOutputs() const
+{
+    return {"vec3 FragPosition", "vec3 FragViewPosition", "vec3 ViewDirection", "vec3 Normal"};
+}
+
+ShaderSource TransparentModelPass::fragmentShader() const
+{
+    return std::string(shadeFunction)
+           + "void main() {\n"
+             "    vec3 n = normalize(Normal);\n"
+             "    vec3 v = normalize(FragViewPosition);\n"
+             "    vec3 color = shade(Color.rgb, v, n);\n"
+             "    float alpha = Color.a;\n"
+             "    if ((FragPosition.y > 0.0) != (ViewDirection.y > 0.0))\n"
+             "        alpha *= 0.5;\n"
+             "    writeTransparentOutput(vec4(color, alpha));\n"
+             "}\n";
+}
+
+RenderPipelineVertexInputAssemblyStateDesc TransparentModelPass::pipelineVertexInputAssemblyStateDesc() const
+{
+    return ps::topology(RenderPrimitiveTopologyEnum::TriangleList);
+}
+
+RenderPipelineTessellationStateDesc TransparentModelPass::pipelineTessellationStateDesc() const
+{
+    return ps::tessellation();
+}
+
+RenderPipelineRasterizationStateDesc TransparentModelPass::pipelineRasterizationStateDesc() const
+{
+    return ps::rasterization(RenderCullModeFlagsEnum::None);
+}
+
+RenderPipelineMultisampleStateDesc TransparentModelPass::pipelineMultisampleStateDesc() const
+{
+    return ps::samples(4);
+}
+
+RenderPipelineDepthStencilStateDesc TransparentModelPass::pipelineDepthStencilStateDesc() const
+{
+    return ps::depth(true, false, RenderCompareOpEnum::LessOrEqual);
+}
+
+RenderPipelineRasterizationStateDesc BiasedTransparentModelPass::pipelineRasterizationStateDesc() const
+{
+    return ps::rasterization(RenderCullModeFlagsEnum::None, -1.0f, 0.0f);
+}
+
+ShaderSource BuildVolumePass::vertexShader() const
+{
+    return "void main() {\n"
+           "    vec4 Position4 = vec4(in_Position, 1.0);\n"
+           "    gl_Position = ModelViewProjectionMatrix * Position4;\n"
+           "    FragPosition = (ModelMatrix * Position4).xyz;\n"
+           "    FragViewPosition = (ModelViewMatrix * Position4).xyz;\n"
+           "    ViewDirection = CameraPosition;\n"
+           "    Normal = NormalMatrix * in_Normal;\n"
+           "}\n";
+}
+
+RenderPipelineRasterizationStateDesc BuildVolumePass::pipelineRasterizationStateDesc() const
+{
+    return ps::rasterization(RenderCullModeFlagsEnum::BackBit);
+}
+
+RenderPipelineDepthStencilStateDesc OutlinedTransparentModelPass::pipelineDepthStencilStateDesc() const
+{
+    RenderPipelineDepthStencilStateDesc desc = ps::depth(true, true, RenderCompareOpEnum::LessOrEqual);
+    ps::markBitZero(desc);
+    return desc;
+}
+
+// Outside the print head's reach.
+
+MeshInfo ExternalModelPass::meshInfo() const
+{
+    return positionsAndNormals();
+}
+
+ShaderSource ExternalModelPass::materialUniforms() const
+{
+    return ExternalModelPassParams::materialUniforms();
+}
+
+ShaderSource ExternalModelPass::vertexShader() const
+{
+    return "void main() {\n"
+           "    vec4 Position4 = vec4(in_Position, 1.0);\n"
+           "    gl_Position = ModelViewProjectionMatrix * Position4;\n"
+           "    WorldFragPosition = (ModelMatrix * Position4).xyz;\n"
+           "    Normal = NormalMatrix * in_Normal;\n"
+           "}\n";
+}
+
+ShaderInterface ExternalModelPass::vertexShaderOutputs() const
+{
+    return {"vec3 WorldFragPosition", "vec3 Normal"};
+}
+
+ShaderSource ExternalModelPass::fragmentShader() const
+{
+    return "bvec3 isInLimit(vec3 distanceToCentre, vec3 halfExtent, float tolerance) {\n"
+           "    return lessThan(distanceToCentre, halfExtent + vec3(tolerance));\n"
+           "}\n"
+           "void main() {\n"
+           "    vec3 dl1 = abs(WorldFragPosition - AABBPosition.xyz);\n"
+           "    float alpha = all(isInLimit(dl1, AABBHalfExtent.xyz, 100e-6)) ? 0.0 : Color.a;\n"
+           "    writeTransparentOutput(vec4(Color.rgb, alpha));\n"
+           "}\n";
+}
+
+RenderPipelineVertexInputAssemblyStateDesc ExternalModelPass::pipelineVertexInputAssemblyStateDesc() const
+{
+    return ps::topology(RenderPrimitiveTopologyEnum::TriangleList);
+}
+
+RenderPipelineTessellationStateDesc ExternalModelPass::pipelineTessellationStateDesc() const
+{
+    return ps::tessellation();
+}
+
+RenderPipelineRasterizationStateDesc ExternalModelPass::pipelineRasterizationStateDesc() const
+{
+    return ps::rasterization(RenderCullModeFlagsEnum::None);
+}
+
+RenderPipelineMultisampleStateDesc ExternalModelPass::pipelineMultisampleStateDesc() const
+{
+    return ps::samples(4);
+}
+
+RenderPipelineDepthStencilStateDesc ExternalModelPass::pipelineDepthStencilStateDesc() const
+{
+    return ps::depth(true, false, RenderCompareOpEnum::Always);
+}
+
+// The shadow on the bed.
+
+ShaderSource ModelShadowPass::vertexShader() const
+{
+    return "void main() {\n"
+           "    vec4 worldPosition = ModelMatrix * vec4(in_Position, 1.0);\n"
+           "    OriginalWorldY = worldPosition.y;\n"
+           "    worldPosition.y = -0.01;\n"
+           "    gl_Position = ViewProjectionMatrix * worldPosition;\n"
+           "}\n";
+}
+
+ShaderInterface ModelShadowPass::vertexShaderOutputs() const
+{
+    return {"float OriginalWorldY"};
+}
+
+ShaderSource ModelShadowPass::fragmentShader() const
+{
+    return "void main() {\n"
+           "    if (OriginalWorldY < 0.0)\n"
+           "        discard;\n"
+           "    writeTransparentOutput(vec4(0.0, 0.0, 0.0, 0.4));\n"
+           "}\n";
+}
+
+RenderPipelineVertexInputAssemblyStateDesc ModelShadowPass::pipelineVertexInputAssemblyStateDesc() const
+{
+    return ps::topology(RenderPrimitiveTopologyEnum::TriangleList);
+}
+
+RenderPipelineTessellationStateDesc ModelShadowPass::pipelineTessellationStateDesc() const
+{
+    return ps::tessellation();
+}
+
+RenderPipelineRasterizationStateDesc ModelShadowPass::pipelineRasterizationStateDesc() const
+{
+    return ps::rasterization(RenderCullModeFlagsEnum::None);
+}
+
+RenderPipelineMultisampleStateDesc ModelShadowPass::pipelineMultisampleStateDesc() const
+{
+    return ps::samples(4);
+}
+
+RenderPipelineDepthStencilStateDesc ModelShadowPass::pipelineDepthStencilStateDesc() const
+{
+    RenderPipelineDepthStencilStateDesc desc = ps::depth(true, false, RenderCompareOpEnum::LessOrEqual);
+    ps::stencil(desc, RenderCompareOpEnum::NotEqual, 4, 4, RenderStencilOpEnum::Keep, RenderStencilOpEnum::Keep,
+                RenderStencilOpEnum::Replace);
+    return desc;
+}
+
+} // namespace tarn::_3d

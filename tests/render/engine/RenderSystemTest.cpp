@@ -1,0 +1,336 @@
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "core/Any.h"
+#include "render/engine/SceneTestSupport.h"
+#include "render/scene/meshes/BoxMeshes.h"
+#include "render/scene/meshes/QuadMeshes.h"
+#include "render/scene/meshes/SimpleMeshes.h"
+#include "render/scene/techniques/CombinePasses.h"
+#include "render/scene/techniques/LinePasses.h"
+#include "render/scene/techniques/ModelPasses.h"
+#include "render/scene/techniques/OverlayPasses.h"
+
+// Whole frames of the render system on llvmpipe: what each expectation computes comes from the
+// scene (projected corners, the transparency formula, the line's width and caps).
+namespace tarn::_3d::test::frames {
+namespace {
+
+constexpr float sixtyDegrees = 1.0471976f;
+const RenderViewport wholeView{0.0f, 0.0f, 512.0f, 512.0f, 0.0f, 1.0f};
+const Rgba8 background = rgba8({0.98f, 0.98f, 0.98f, 1.0f});
+
+Rgba8 colourOf(glm::vec3 c)
+{
+    return rgba8({c.r, c.g, c.b, 1.0f});
+}
+
+// The convex hull of points, counter-clockwise (monotone chain).
+std::vector<glm::vec2> convexHull(std::vector<glm::vec2> points)
+{
+    std::sort(points.begin(), points.end(), [](glm::vec2 a, glm::vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const auto cross = [](glm::vec2 o, glm::vec2 a, glm::vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    std::vector<glm::vec2> hull(2 * points.size());
+    std::size_t k = 0;
+    for (const glm::vec2& p : points) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0.0f)
+            --k;
+        hull[k++] = p;
+    }
+    for (std::size_t i = points.size() - 1, t = k + 1; i-- > 0;) {
+        const glm::vec2& p = points[i];
+        while (k >= t && cross(hull[k - 2], hull[k - 1], p) <= 0.0f)
+            --k;
+        hull[k++] = p;
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+// Distance of the point inside the convex counter-clockwise polygon to its border; negative outside.
+float insideDistance(const std::vector<glm::vec2>& hull, glm::vec2 p)
+{
+    float distance = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i < hull.size(); ++i) {
+        const glm::vec2 a = hull[i];
+        const glm::vec2 b = hull[(i + 1) % hull.size()];
+        const glm::vec2 edge = glm::normalize(b - a);
+        const glm::vec2 inward(-edge.y, edge.x);
+        distance = std::min(distance, glm::dot(p - a, inward));
+    }
+    return distance;
+}
+
+using RenderFrame = SceneTest;
+
+TEST_F(RenderFrame, AnEmptySceneClearsToTheBackgroundAndAMinimisedViewDrawsNothing)
+{
+    addCamera({0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, wholeView);
+    const Picture empty = frame();
+    EXPECT_EQ(empty.count(background), std::size_t(viewSize) * viewSize);
+    EXPECT_TRUE(renderer->lastFrame().drawn);
+    ASSERT_NE(renderer->worldDepthImage(), nullptr);
+
+    // Width 0: no targets, the view keeps what it shows, nothing reaches GL.
+    renderer->resize(0, viewSize);
+    EXPECT_FALSE(renderer->hasTargets());
+    EXPECT_EQ(log().count("Assertion failed [width != 0 && height != 0]"), 1);
+    const std::array<float, 4> marker{0.0f, 1.0f, 0.0f, 1.0f};
+    submitCommands(device(), [&](RenderCommandList& list) {
+        beginTarget(list, *view);
+        clearColor(list, *view, marker);
+    });
+    EXPECT_EQ(frame().count(rgba8(marker)), std::size_t(viewSize) * viewSize);
+    EXPECT_FALSE(renderer->lastFrame().drawn);
+
+    renderer->resize(viewSize, viewSize);
+    EXPECT_EQ(frame().count(background), std::size_t(viewSize) * viewSize);
+}
+
+TEST_F(RenderFrame, ACubeCoversItsProjectedSilhouetteAndAnOpenBoxShowsRedInside)
+{
+    Entity* camera = addCamera({3.0f, 4.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, wholeView);
+    const ShadedMesh cube = boxMesh(glm::vec3(0.0f), glm::vec3(1.0f));
+    TestTechnique& shaded = technique(std::make_shared<ModelPass>());
+    const glm::vec3 colour(0.2f, 0.5f, 0.8f);
+    shaded.set(0, "Color", glm::vec4(colour, 1.0f));
+    Entity* entity = addModel(cube, shaded);
+    const glm::mat3 rotation = glm::mat3(glm::rotate(glm::mat4(1.0f), 0.5f, glm::vec3(0.3f, 1.0f, 0.1f)));
+    entity->component<TransformComponent>()->rotation = rotation;
+    const Picture picture = frame();
+    picture.save("cube-silhouette.png");
+
+    // Front faces: white matcap plus the default ambient 0.1, so 1.1 times the colour.
+    const Rgba8 lit = colourOf(colour * 1.1f);
+    std::vector<glm::vec2> corners;
+    const glm::mat4 viewProjection = camera->component<CameraComponent>()->viewProjection;
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f);
+        corners.emplace_back(RenderSystemBase::computeScreenPosition(viewProjection, wholeView, rotation * corner));
+    }
+    const std::vector<glm::vec2> hull = convexHull(corners);
+    std::size_t inside = 0;
+    for (uint32_t y = 0; y < viewSize; ++y) {
+        for (uint32_t x = 0; x < viewSize; ++x) {
+            const float d = insideDistance(hull, {x + 0.5f, y + 0.5f});
+            if (d > 1.0f) {
+                ++inside;
+                ASSERT_TRUE(near(picture.at(x, y), lit, 2)) << x << ", " << y << ": " << picture.at(x, y);
+            } else if (d < -1.0f) {
+                ASSERT_EQ(picture.at(x, y), background) << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_GT(inside, 5000u);
+
+    // Without its front face the box shows its inner faces, back faces all, in pure red.
+    engine.destroyEntity(entity);
+    camera->component<TransformComponent>()->translation = {0.0f, 0.0f, 10.0f};
+    camera->component<TransformComponent>()->rotation = glm::mat3(1.0f);
+    const ShadedMesh open = boxMesh(glm::vec3(0.0f), glm::vec3(1.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+    addModel(open, shaded);
+    const Picture inner = frame();
+    inner.save("open-box.png");
+    for (uint32_t y = 236; y < 276; ++y)
+        for (uint32_t x = 236; x < 276; ++x)
+            ASSERT_EQ(inner.at(x, y), rgba8({1.0f, 0.0f, 0.0f, 1.0f})) << x << ", " << y;
+}
+
+// Two translucent quads over an opaque one, with an orthographic camera, so that window depth is
+// linear in the distance: each pixel must be the weighted blend the formula gives.
+class Transparency : public SceneTest, public ::testing::WithParamInterface<unsigned> {
+protected:
+    void SetUp() override
+    {
+        RenderSystem::forceSampleCount(GetParam());
+        SceneTest::SetUp();
+    }
+};
+
+TEST_P(Transparency, TranslucentQuadsBlendByTheirWeightsOverTheOpaqueOne)
+{
+    const bool forcedSingle = GetParam() == 1;
+    // Eye at y = 2 looking along -z; near 1, far 101: window depth = (distance - 1) / 100.
+    addCamera({0.0f, 2.0f, 10.0f}, {0.0f, 2.0f, 0.0f}, wholeView, true, 4.0f, 0, 1.0f, 101.0f);
+    const auto quad = [](float x0, float x1, float z) {
+        ShadedMesh mesh;
+        mesh.addQuad({x0, 1.0f, z}, {x1, 1.0f, z}, {x1, 3.0f, z}, {x0, 3.0f, z});
+        return mesh;
+    };
+    const glm::vec3 opaque(0.2f, 0.3f, 0.9f);
+    const glm::vec3 c1(1.0f, 0.2f, 0.1f);
+    const glm::vec3 c2(0.1f, 0.9f, 0.2f);
+    const float a1 = 0.5f;
+    const float a2 = 0.6f;
+    const glm::vec4 noAmbient(0.0f, 0.0f, 0.0f, 1.0f);
+
+    ShadedMesh back;
+    back.addQuad({-3.0f, -1.0f, -71.0f}, {3.0f, -1.0f, -71.0f}, {3.0f, 5.0f, -71.0f}, {-3.0f, 5.0f, -71.0f});
+    TestTechnique& solid = technique(std::make_shared<ModelPass>());
+    solid.set(0, "Color", glm::vec4(opaque, 1.0f));
+    solid.set(0, "AmbientLight", noAmbient);
+    addModel(back, solid);
+
+    const ShadedMesh near1 = quad(-1.5f, 0.5f, -11.0f); // distance 21: depth 0.2
+    const ShadedMesh near2 = quad(-0.5f, 1.5f, -31.0f); // distance 41: depth 0.4
+    TestTechnique& glass1 = technique(std::make_shared<TransparentModelPass>());
+    glass1.set(0, "Color", glm::vec4(c1, a1));
+    glass1.set(0, "AmbientLight", noAmbient);
+    TestTechnique& glass2 = technique(std::make_shared<TransparentModelPass>());
+    glass2.set(0, "Color", glm::vec4(c2, a2));
+    glass2.set(0, "AmbientLight", noAmbient);
+    addModel(near1, glass1);
+    addModel(near2, glass2);
+
+    auto combinePass = std::make_shared<TransparencyCombinePass>(
+        forcedSingle ? TransparencyCombinePass::Variant::SingleSample : TransparencyCombinePass::Variant::FromDevice);
+    const FullscreenQuadMesh<float> screen;
+    addModel(screen, technique(combinePass));
+
+    const Picture picture = frame();
+    const unsigned samples = RenderSystem::sampleCount();
+    picture.save(samples > 1 ? "transparency-4x.png" : "transparency-1x.png");
+    if (forcedSingle) {
+        EXPECT_EQ(samples, 1u);
+    } else {
+        EXPECT_GT(samples, 1u) << "llvmpipe offers multisampled targets";
+    }
+    EXPECT_EQ(combinePass->multisample(), samples > 1);
+    EXPECT_EQ(renderer->lastFrame().transparent, 2u);
+    EXPECT_EQ(renderer->lastFrame().combine, 1u);
+
+    const auto weight = [](float a, float depth) { return a * std::max(0.01f, 3000.0f * std::pow(1.0f - depth, 3.0f)); };
+    const float w1 = weight(a1, 0.2f);
+    const float w2 = weight(a2, 0.4f);
+    const glm::vec3 average = (c1 * a1 * w1 + c2 * a2 * w2) / (a1 * w1 + a2 * w2);
+    const float revealage = (1.0f - a1) * (1.0f - a2);
+    struct Expectation {
+        const char* what;
+        uint32_t x;
+        uint32_t y;
+        glm::vec3 colour;
+    };
+    // 128 pixels per unit, x = 0 at pixel 256, y = 2 at pixel 256.
+    const Expectation expectations[] = {
+        {"both quads", 256, 256, average * (1.0f - revealage) + opaque * revealage},
+        {"the nearer quad alone", 140, 256, c1 * a1 + opaque * (1.0f - a1)},
+        {"the farther quad alone", 372, 256, c2 * a2 + opaque * (1.0f - a2)},
+        {"no quad", 256, 20, opaque},
+    };
+    for (const Expectation& e : expectations) {
+        const Rgba8 expected = colourOf(e.colour);
+        EXPECT_TRUE(near(picture.at(e.x, e.y), expected, 2))
+            << e.what << ": " << picture.at(e.x, e.y) << " instead of " << expected;
+        // The combined picture stays opaque.
+        EXPECT_EQ(picture.at(e.x, e.y).a, 255) << e.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleCounts, Transparency, ::testing::Values(1u, 0u),
+                         [](const auto& info) { return info.param == 1 ? std::string("Single") : std::string("FromDevice"); });
+
+TEST_F(RenderFrame, HudPassesDrawOverNearerGeometry)
+{
+    addCamera({0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, wholeView);
+    ShadedMesh nearQuad;
+    nearQuad.addQuad({-2.0f, -2.0f, 5.0f}, {2.0f, -2.0f, 5.0f}, {2.0f, 2.0f, 5.0f}, {-2.0f, 2.0f, 5.0f});
+    TestTechnique& solid = technique(std::make_shared<ModelPass>());
+    solid.set(0, "Color", glm::vec4(0.0f, 0.6f, 0.0f, 1.0f));
+    addModel(nearQuad, solid);
+    ShadedMesh farQuad;
+    farQuad.addQuad({-1.0f, -1.0f, -5.0f}, {1.0f, -1.0f, -5.0f}, {1.0f, 1.0f, -5.0f}, {-1.0f, 1.0f, -5.0f});
+    TestTechnique& pivot = technique(std::make_shared<PivotPass>());
+    pivot.set(0, "Color", glm::vec4(1.0f, 0.0f, 1.0f, 1.0f));
+    addModel(farQuad, pivot);
+    const Picture picture = frame();
+    EXPECT_EQ(picture.at(256, 256), rgba8({1.0f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_TRUE(near(picture.at(256, 400), colourOf({0.0f, 0.66f, 0.0f}), 2)) << picture.at(256, 400);
+    EXPECT_EQ(renderer->lastFrame().hud, 1u);
+}
+
+TEST_F(RenderFrame, CamerasDrawOnlyTheirWorldAndCulledSpheresAreNotDrawn)
+{
+    addCamera({0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, wholeView);
+    const ShadedMesh cube = boxMesh(glm::vec3(0.0f), glm::vec3(0.5f));
+    TestTechnique& shaded = technique(std::make_shared<ModelPass>());
+    addModel(cube, shaded, glm::vec3(0.0f), 1, 0.87f);
+    EXPECT_EQ(frame().count(background), std::size_t(viewSize) * viewSize);
+    EXPECT_EQ(renderer->lastFrame().opaque, 0u);
+
+    // At distance 10 the left plane is at x = -10 tan 30 degrees; its normal makes 30 degrees with
+    // +x. One sphere lies 0.05 beyond its radius outside, one 0.05 within.
+    const float edge = -10.0f * std::tan(sixtyDegrees / 2.0f);
+    const float radius = 0.87f;
+    const float cosine = std::cos(sixtyDegrees / 2.0f);
+    addModel(cube, shaded, {edge - (radius + 0.05f) / cosine, 0.0f, 0.0f}, 0, radius);
+    frame();
+    EXPECT_EQ(renderer->lastFrame().opaque, 0u);
+    addModel(cube, shaded, {edge - (radius - 0.05f) / cosine, 0.0f, 0.0f}, 0, radius);
+    frame();
+    EXPECT_EQ(renderer->lastFrame().opaque, 1u);
+
+    // A camera of world 1 draws the first cube.
+    addCamera({0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, wholeView, false, sixtyDegrees, 1);
+    frame();
+    EXPECT_EQ(renderer->lastFrame().opaque, 2u);
+}
+
+TEST_F(RenderFrame, OnlyEnabledNonPickPassesAreBatchedAndCombineNeedsTransparency)
+{
+    addCamera({0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, wholeView);
+    const ShadedMesh cube = boxMesh(glm::vec3(0.0f), glm::vec3(0.5f));
+    TestTechnique& both = technique(std::make_shared<ModelPass>(), std::make_shared<PickPass>());
+    addModel(cube, both);
+    addModel(cube, both);
+    const FullscreenQuadMesh<float> screen;
+    addModel(screen, technique(std::make_shared<TransparencyCombinePass>()));
+    frame();
+    EXPECT_EQ(renderer->lastFrame().opaque, 2u);
+    EXPECT_EQ(renderer->lastFrame().combine, 0u);
+    both.passes()[0].second = false;
+    resources().updateTechnique(&both);
+    EXPECT_EQ(frame().count(background), std::size_t(viewSize) * viewSize);
+    EXPECT_EQ(renderer->lastFrame().opaque, 0u);
+}
+
+TEST_F(RenderFrame, AWideLineInAnOffsetViewportCoversItsWidthAndRoundCaps)
+{
+    // 256 x 256 pixels at (100, 100), 4 units high: 64 pixels per unit, the origin at (228, 228).
+    const RenderViewport corner{100.0f, 100.0f, 256.0f, 256.0f, 0.0f, 1.0f};
+    addCamera({0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, corner, true, 4.0f);
+    const LineMesh<float> line({{-1.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 0.0f}});
+    auto wide = std::make_shared<WideLinePass>();
+    TestTechnique& lines = technique(wide);
+    const glm::vec3 colour(1.0f, 0.5f, 0.0f);
+    lines.set(0, "Color", glm::vec4(colour, 1.0f));
+    lines.set(0, "LineWidth", 10.0f);
+    addModel(line, lines);
+    const Picture picture = frame();
+    picture.save("wide-line-offset-viewport.png");
+
+    const glm::vec2 a(164.0f, 260.0f);
+    const glm::vec2 b(292.0f, 260.0f);
+    const auto distanceToSegment = [&](glm::vec2 p) {
+        const float t = std::clamp(glm::dot(p - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
+        return glm::distance(p, a + t * (b - a));
+    };
+    std::size_t covered = 0;
+    for (uint32_t y = 240; y < 280; ++y) {
+        for (uint32_t x = 140; x < 320; ++x) {
+            const float d = distanceToSegment({x + 0.5f, y + 0.5f});
+            if (d < 4.0f) {
+                ++covered;
+                ASSERT_EQ(picture.at(x, y), colourOf(colour)) << x << ", " << y;
+            } else if (d > 6.0f) {
+                ASSERT_EQ(picture.at(x, y), background) << x << ", " << y;
+            }
+        }
+    }
+    // The band of 128 x 8 and the two half-discs.
+    EXPECT_GT(covered, 128u * 7u);
+}
+
+} // namespace
+} // namespace tarn::_3d::test::frames

@@ -30,6 +30,14 @@ struct RenderResourceDeleter {
     }
 };
 
+// Frees a resource held by a plain pointer and clears the pointer.
+template <typename Resource>
+void releaseRenderResource(Resource*& resource)
+{
+    RenderResourceDeleter{}(resource);
+    resource = nullptr;
+}
+
 // The owner of one device resource, for every render-side owner.
 template <typename Resource>
 using RenderHandle = std::unique_ptr<Resource, RenderResourceDeleter>;

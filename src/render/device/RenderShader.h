@@ -24,6 +24,9 @@ enum class RenderShaderStageFlagsEnum : uint32_t {
 };
 TARN_RENDER_FLAGS(RenderShaderStageFlagsEnum)
 
+// Every stage of a draw (vertex to fragment), for resources all of them may read.
+inline constexpr auto allGraphicsStages = static_cast<RenderShaderStageFlagsEnum>(0x1f);
+
 // One shader stage from GLSL text. The caller keeps the text alive for createShaderModule only.
 struct RenderShaderModuleDesc {
     RenderShaderStageFlagsEnum stage = RenderShaderStageFlagsEnum::VertexBit;

@@ -35,7 +35,7 @@ struct CameraSignals {
     int viewport = 0;
 };
 
-void expectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f)
+void expectCameraVectorNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
@@ -66,8 +66,8 @@ TEST(CameraTest, RotationsEmitOnlyWhatChanged)
     CameraF orbiting;
     orbiting.setPosition({0.0f, 0.0f, 10.0f});
     orbiting.rotate(quarterTurnAboutY, {0.0f, 0.0f, 0.0f});
-    expectNear(orbiting.position(), {10.0f, 0.0f, 0.0f});
-    expectNear(orbiting.forward(), {-1.0f, 0.0f, 0.0f});
+    expectCameraVectorNear(orbiting.position(), {10.0f, 0.0f, 0.0f});
+    expectCameraVectorNear(orbiting.forward(), {-1.0f, 0.0f, 0.0f});
 }
 
 TEST(CameraTest, SetRotationAndLookAtKeepsTheDistanceAndLooksAtTheTarget)
@@ -79,12 +79,12 @@ TEST(CameraTest, SetRotationAndLookAtKeepsTheDistanceAndLooksAtTheTarget)
     camera.setRotationAndLookAt(camera.rotation(), {0.0f, 0.0f, 0.0f});
     EXPECT_EQ(signals.translation, 0);
     EXPECT_EQ(signals.orbit, 1);
-    expectNear(camera.position(), {0.0f, 0.0f, 10.0f});
+    expectCameraVectorNear(camera.position(), {0.0f, 0.0f, 10.0f});
 
     // The offset (-1, 0, 10) from the target turns a quarter about y to (10, 0, 1).
     camera.setRotationAndLookAt(quarterTurnAboutY, {1.0f, 0.0f, 0.0f});
-    expectNear(camera.position(), {11.0f, 0.0f, 1.0f});
-    expectNear(camera.forward(), glm::normalize(glm::vec3(-10.0f, 0.0f, -1.0f)));
+    expectCameraVectorNear(camera.position(), {11.0f, 0.0f, 1.0f});
+    expectCameraVectorNear(camera.forward(), glm::normalize(glm::vec3(-10.0f, 0.0f, -1.0f)));
     EXPECT_EQ(signals.orbit, 2);
 }
 
@@ -99,8 +99,8 @@ TEST(CameraTest, LookWithAnUpAlongTheViewLeavesTheRotation)
 
     camera.look({1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
     EXPECT_EQ(signals.rotation, 1);
-    expectNear(camera.forward(), {1.0f, 0.0f, 0.0f});
-    expectNear(camera.up(), {0.0f, 1.0f, 0.0f});
+    expectCameraVectorNear(camera.forward(), {1.0f, 0.0f, 0.0f});
+    expectCameraVectorNear(camera.up(), {0.0f, 1.0f, 0.0f});
 }
 
 TEST(CameraTest, ProjectMapsTheTargetToTheViewportCentre)
@@ -168,8 +168,8 @@ TEST(CameraTest, OrbitingCameraFollowsTheObservedRotationAndProjectionKind)
 
         // It turns like the observed camera, at its own distance from its centre.
         observed.rotate(quarterTurnAboutY, {0.0f, 0.0f, 0.0f});
-        expectNear(cube.position(), {5.0f, 0.0f, 0.0f});
-        expectNear(cube.forward(), observed.forward());
+        expectCameraVectorNear(cube.position(), {5.0f, 0.0f, 0.0f});
+        expectCameraVectorNear(cube.forward(), observed.forward());
     }
     // The destroyed orbiting camera left the observed camera's signals.
     observed.rotate(quarterTurnAboutY, {0.0f, 0.0f, 0.0f});
@@ -187,10 +187,10 @@ TEST(CameraBoundsTest, ACameraBeyondTheSphereIsMovedOntoItWithItsPivots)
     camera.setZoomPivot({0.0f, 0.0f, 5900.0f});
     camera.setOrbitTarget({0.0f, 0.0f, 100.0f});
     camera.setPosition({0.0f, 0.0f, 6000.0f});
-    expectNear(camera.position(), {0.0f, 0.0f, 5000.0f});
-    expectNear(camera.zoomPivot(), {0.0f, 0.0f, 4900.0f});
-    expectNear(camera.orbitTarget(), {0.0f, 0.0f, -900.0f});
-    expectNear(camera.zoomDirection(), {0.0f, 0.0f, -1.0f});
+    expectCameraVectorNear(camera.position(), {0.0f, 0.0f, 5000.0f});
+    expectCameraVectorNear(camera.zoomPivot(), {0.0f, 0.0f, 4900.0f});
+    expectCameraVectorNear(camera.orbitTarget(), {0.0f, 0.0f, -900.0f});
+    expectCameraVectorNear(camera.zoomDirection(), {0.0f, 0.0f, -1.0f});
 
     // Orthographic, looking along -z: moved 1000 forward, near and far come 1000 closer.
     ZoomableCamera<float> ortho;

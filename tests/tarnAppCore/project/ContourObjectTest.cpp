@@ -188,9 +188,9 @@ TEST(OpenContours, ManyContoursAreHiddenBeyondAHundred)
 }
 
 // Answers the message popup with a button (-1 closes it).
-class PopupAnswer {
+class ContourPopupAnswer {
 public:
-    explicit PopupAnswer(app::MessagePopupModel& model) : mModel(model)
+    explicit ContourPopupAnswer(app::MessagePopupModel& model) : mModel(model)
     {
         QObject::connect(&model, &app::MessagePopupModel::showPopupChanged, &model, [this](bool showing) {
             if (!showing) {
@@ -226,7 +226,7 @@ protected:
 
     app::ApplicationServices services;
     app::MessagePopupModel popup;
-    PopupAnswer answer{popup};
+    ContourPopupAnswer answer{popup};
 };
 
 TEST_F(ContourPopup, ShowingMoreThanAThousandContoursAsksFirst)

@@ -19,13 +19,6 @@ namespace {
 // 0 until the first resize of the process fixes it.
 std::atomic<unsigned> gSampleCount{0};
 
-template <typename Resource>
-void releaseOwned(Resource*& resource)
-{
-    RenderResourceDeleter{}(resource);
-    resource = nullptr;
-}
-
 unsigned decideSampleCount(const RenderDevice& device)
 {
     // Multisampled targets need textures of several samples (the combine reads them) and the
@@ -95,15 +88,15 @@ void RenderSystem::__init(RenderDevice*, RenderCommandList*, unsigned width, uns
 
 void RenderSystem::releaseTargets()
 {
-    releaseOwned(mTransparencySet);
-    releaseOwned(mSampler);
-    releaseOwned(mTransparencyFramebuffer);
-    releaseOwned(mMainFramebuffer);
-    releaseOwned(mRevealageImage);
-    releaseOwned(mAccumulationImage);
-    releaseOwned(mWorldDepthImage);
-    releaseOwned(mDepthStencilImage);
-    releaseOwned(mColorImage);
+    releaseRenderResource(mTransparencySet);
+    releaseRenderResource(mSampler);
+    releaseRenderResource(mTransparencyFramebuffer);
+    releaseRenderResource(mMainFramebuffer);
+    releaseRenderResource(mRevealageImage);
+    releaseRenderResource(mAccumulationImage);
+    releaseRenderResource(mWorldDepthImage);
+    releaseRenderResource(mDepthStencilImage);
+    releaseRenderResource(mColorImage);
 }
 
 void RenderSystem::__resize(unsigned width, unsigned height)

@@ -18,15 +18,6 @@ namespace tarn::_3d {
 
 namespace {
 
-constexpr auto allGraphicsStages = static_cast<RenderShaderStageFlagsEnum>(31);
-
-template <typename Resource>
-void releaseOwned(Resource*& resource)
-{
-    RenderResourceDeleter{}(resource);
-    resource = nullptr;
-}
-
 RenderAttachmentClear colourClear(std::uint32_t attachment, float r, float g, float b, float a)
 {
     RenderAttachmentClear clear{};
@@ -59,8 +50,8 @@ std::uint64_t monotonicMilliseconds()
 
 RenderSystemBase::~RenderSystemBase()
 {
-    releaseOwned(mCameraSet);
-    releaseOwned(mCameraBuffer);
+    releaseRenderResource(mCameraSet);
+    releaseRenderResource(mCameraBuffer);
 }
 
 void RenderSystemBase::init(RenderDevice* device, RenderCommandList* list, unsigned width, unsigned height)

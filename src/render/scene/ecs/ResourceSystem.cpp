@@ -26,15 +26,6 @@ std::uint64_t keyOf(const void* asset)
     return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(asset));
 }
 
-constexpr auto allGraphicsStages = static_cast<RenderShaderStageFlagsEnum>(31);
-
-template <typename Resource>
-void releaseResource(Resource*& resource)
-{
-    RenderResourceDeleter{}(resource);
-    resource = nullptr;
-}
-
 // What the device image of an image must be: type, format, extent (the depth of a 3D image, the
 // layer count of every other type) and mip levels. Compressed images keep the levels they hold,
 // since their levels cannot be generated.
@@ -68,12 +59,12 @@ ResourceSystem::~ResourceSystem()
         releaseMeshBuffers(component);
     mMeshes.clear();
     for (auto& [key, cached] : mImages) {
-        releaseResource(cached.image);
-        releaseResource(cached.sampler);
+        releaseRenderResource(cached.image);
+        releaseRenderResource(cached.sampler);
     }
     mImages.clear();
     for (auto& [key, component] : mTextureSets)
-        releaseResource(component->set);
+        releaseRenderResource(component->set);
     mTextureSets.clear();
     for (auto& [key, entry] : mParams)
         releaseParamsCopy(entry.component);
@@ -320,8 +311,8 @@ void ResourceSystem::updateImage(const Image* image)
     const bool fits = cached.image != nullptr && image->isValid()
                       && sameImageDesc(cached.image->desc(), imageDescOf(*image));
     if (!fits) {
-        releaseResource(cached.image);
-        releaseResource(cached.sampler);
+        releaseRenderResource(cached.image);
+        releaseRenderResource(cached.sampler);
         if (!makeDeviceImage(image, cached))
             return;
     }
@@ -335,8 +326,8 @@ void ResourceSystem::releaseImage(const Image* image)
     auto found = mImages.find(keyOf(image));
     if (found == mImages.end())
         return;
-    releaseResource(found->second.image);
-    releaseResource(found->second.sampler);
+    releaseRenderResource(found->second.image);
+    releaseRenderResource(found->second.sampler);
     mImages.erase(found);
 }
 
@@ -376,7 +367,7 @@ void ResourceSystem::releaseImageShaderResourceSet(const std::vector<RenderCache
     auto found = mTextureSets.find(keyOf(images));
     if (found == mTextureSets.end())
         return;
-    releaseResource(found->second->set);
+    releaseRenderResource(found->second->set);
     mTextureSets.erase(found);
 }
 
@@ -453,7 +444,7 @@ void ResourceSystem::releaseParams(const TechniqueParams* params)
 void ResourceSystem::releaseParamsCopy(RenderParamsComponent* component)
 {
     for (auto& [buffer, set] : component->passes) {
-        releaseResource(set);
+        releaseRenderResource(set);
         if (buffer != nullptr)
             releaseBuffer(buffer);
         buffer = nullptr;

@@ -35,15 +35,6 @@ const char* stageName(RenderShaderStageFlagsEnum stage)
     }
 }
 
-constexpr auto allGraphicsStages = static_cast<RenderShaderStageFlagsEnum>(31);
-
-template <typename Resource>
-void releaseOwned(Resource*& resource)
-{
-    RenderResourceDeleter{}(resource);
-    resource = nullptr;
-}
-
 } // namespace
 
 struct DefaultRenderPass::PipelineParts {
@@ -61,9 +52,9 @@ struct DefaultRenderPass::PipelineParts {
 void DefaultRenderPass::releaseDeviceObjects()
 {
     // The pipeline before what it refers to.
-    releaseOwned(mPipeline);
-    releaseOwned(mShaderResourceSet);
-    releaseOwned(mEntityBuffer);
+    releaseRenderResource(mPipeline);
+    releaseRenderResource(mShaderResourceSet);
+    releaseRenderResource(mEntityBuffer);
     mParts.reset();
     mFailed = false;
 }

@@ -17,14 +17,6 @@ using app::TraySnapshot;
 using Record = slicer::SliceMesh<float>;
 using SliceInput = LayoutFixture;
 
-// A reference-kind stand-in whose removed flag the test sets.
-class RemovableReference : public ProjectObject {
-public:
-    RemovableReference() { setObjectType(ProjectObjectType::Reference); }
-    bool hasRemovedFlag() const override { return mRemoved; }
-    bool mRemoved = false;
-};
-
 // One line per record: "role index head [skip] [owns]".
 std::vector<std::string> describe(const TraySliceInput& input, const std::string& strategy)
 {

@@ -146,12 +146,16 @@ void PrepareProject::updateReferences()
 void PrepareProject::updateProject()
 {
     updateReferences();
-    autoPackPrinters({});
+    for (PrinterObject* tray : printers())
+        if (tray->autoPacking() && tray->modelStatesChanged())
+            autoPackPrinter(*tray, false);
 }
 
 void PrepareProject::onProjectLoaded()
 {
     updateReferences();
+    for (PrinterObject* tray : printers())
+        tray->storePackedModelStates();
 }
 
 void PrepareProject::onProjectActivated(ProjectBase* project)
@@ -243,34 +247,6 @@ std::unordered_set<PrinterObject*> PrepareProject::printersFromSelection(bool fa
     if (result.empty() && fallBackToDefault && mDefaultPrinter != nullptr)
         result.insert(mDefaultPrinter);
     return result;
-}
-
-void PrepareProject::autoPlacePrinters(UndoOperationGroup* group)
-{
-    DynamicArray<PrinterObject*> trays = printers();
-    std::stable_sort(trays.begin(), trays.end(),
-                     [](const PrinterObject* a, const PrinterObject* b) { return a->name() < b->name(); });
-    for (std::size_t i = 0; i < trays.size(); ++i) {
-        PrinterObject* tray = trays[i];
-        const float width = tray->displaySize().x;
-        const glm::vec3 target(float(i) * (width + 50.0f), 0.0f, 0.0f);
-        const glm::vec3 offset = tray->transform().translation() - target;
-        if (offset.x * offset.x + offset.y * offset.y + offset.z * offset.z <= 1.0f)
-            continue;
-        const _3d::Transform<float> before = tray->transform();
-        _3d::Transform<float> after = before;
-        after.setTranslation(target);
-        if (group != nullptr)
-            group->push_back(new TransformUndoOperation(tray, before, after));
-        tray->setTransform(after);
-    }
-}
-
-void PrepareProject::autoPackPrinters(const DynamicArray<PrinterObject*>& trays)
-{
-    // Packing the objects of a tray (and dropping them to its bed) is the tray layout's work; until
-    // it is there, the trays keep their objects where the edits put them.
-    (void)trays;
 }
 
 } // namespace tarn::app

@@ -6,9 +6,15 @@
 #include "core/Signal.h"
 #include "tarnAppCore/project/ProjectBase.h"
 
+namespace tarn::slicer {
+template <typename T>
+class FdmPrinter;
+} // namespace tarn::slicer
+
 namespace tarn::app {
 
 class ApplicationServices;
+class SequenceIdHandler;
 class DesignProject;
 class PrinterObject;
 class ProjectObjectReference;
@@ -69,11 +75,31 @@ public:
     // The trays of the selected objects; with nothing found and the fallback, the default tray.
     std::unordered_set<PrinterObject*> printersFromSelection(bool fallBackToDefault);
 
-    // Tray placement.
-    // Lines the trays up along X in the order of their names.
+    // Tray placement, packing and dropping.
+    // Lines the trays up along X in the byte order of their names, each tray i at
+    // i * (its width + 50); the width is that of the printer body when it is shown, else of the
+    // build volume. Records into the group when one is given.
     void autoPlacePrinters(UndoOperationGroup* group);
-    // Repacks the trays (all of them for an empty list) while the prepare page is active.
+    // Drops (auto drop on) and packs (auto packing on) one tray's objects; undoable: the changed
+    // transforms go into the pending group.
+    void autoPackPrinter(PrinterObject& tray, bool undoable);
+    // Packs the trays (all of them for an empty list) while the prepare page is active.
     void autoPackPrinters(const DynamicArray<PrinterObject*>& trays);
+    // Switches auto drop and auto packing of the tray together, undoably.
+    void enableAutoPacking(PrinterObject& tray, bool enable);
+    // A transform tool placed something by hand: on the prepare page every tray stops packing.
+    void onChildTransformApplied(ProjectObject& object);
+    void onShowPrinterModelChanged(bool show);
+    // The trays already show the new printer: they are lined up and packed again.
+    void onSettingsActivePrinterChanged(const slicer::FdmPrinter<float>& printer);
+    // Drops the objects (every reference, group and object of the project for an empty list) onto
+    // the bed, recording the changed transforms in the pending group.
+    void dropObjects(const DynamicArray<ProjectObject*>& objects);
+
+    // Pillars: every tray's pillars made by this tool are replaced by one new pillar as high as the
+    // tallest object of the tray, standing 10 beyond the objects on the side of smaller Z. One
+    // run is one undo step.
+    void generatePillars(SequenceIdHandler& handler);
 
     // Propagation of design-page changes.
     void onDesignAddObject(ProjectObject& object, ProjectObject& designParent);

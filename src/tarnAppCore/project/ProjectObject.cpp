@@ -32,8 +32,8 @@ ProjectObject::ProjectObject(const ProjectObject& other)
     : Model(other), mSelected(other.mSelected), mSelectEnabled(other.mSelectEnabled), mHighlighted(other.mHighlighted),
       mColors(other.mColors), mObjectType(other.mObjectType), mOutlineWidth(other.mOutlineWidth),
       mWireframeWidth(other.mWireframeWidth), mLineScale(other.mLineScale), mEnabled(other.mEnabled),
-      mExpanded(other.mExpanded), mName(other.mName), mStrategy(other.mStrategy), mRole(other.mRole),
-      mHead(other.mHead), mColorSetting(other.mColorSetting)
+      mExpanded(other.mExpanded), mGeneratedPillar(other.mGeneratedPillar), mName(other.mName),
+      mStrategy(other.mStrategy), mRole(other.mRole), mHead(other.mHead), mColorSetting(other.mColorSetting)
 {
     setObjectType(other.mObjectType);
     finishConstruction();
@@ -71,6 +71,7 @@ void ProjectObject::copyFields(const ProjectObject& source, ProjectObject& targe
     target.mHighlighted = source.mHighlighted;
     target.mEnabled = source.mEnabled;
     target.mExpanded = source.mExpanded;
+    target.mGeneratedPillar = source.mGeneratedPillar;
     target.mObjectType = source.mObjectType;
     target.mOutlineWidth = source.mOutlineWidth;
     target.mWireframeWidth = source.mWireframeWidth;

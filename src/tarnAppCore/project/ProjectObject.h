@@ -96,6 +96,9 @@ public:
     void setEnabled(bool enabled);
     bool expanded() const { return mExpanded; }
     void setExpanded(bool expanded);
+    // Made by the pillar tool, which replaces the pillars it made (and only those) on every run.
+    bool generatedPillar() const { return mGeneratedPillar; }
+    void setGeneratedPillar(bool generated) { mGeneratedPillar = generated; }
 
     // Named properties; the setters emit propertyChanged only when the value changes.
     const std::string& name() const { return mName; }
@@ -258,6 +261,7 @@ protected:
     float mLineScale = 1.0f;
     bool mEnabled = true;
     bool mExpanded = false;
+    bool mGeneratedPillar = false;
     std::string mName;
     std::string mStrategy;
     std::string mRole;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <glm/vec3.hpp>
 
@@ -17,6 +21,21 @@ namespace tarn::app {
 
 class PrinterDisplay;
 class PrinterModel;
+class TraySnapshot;
+struct TraySliceInput;
+
+// An object's transform when packing last started from the user's placement (before) and right
+// after that packing (after).
+struct ModelPackedState {
+    _3d::Transform<float> before;
+    _3d::Transform<float> after;
+};
+
+// An object's parent (by id) and transform when the tray last took a snapshot of its objects.
+struct ModelSnapshotState {
+    std::uint32_t parent = 0;
+    _3d::Transform<float> transform;
+};
 
 // A printer tray: one printer's build plate on the prepare page. The objects placed on it are its
 // children and one slice makes one tray's G-code. It owns the visual of its printer (its first
@@ -52,6 +71,40 @@ public:
     // Drops the direct children onto the bed when auto drop is on.
     void updateAutoDrop();
     void dropChildren();
+    // Packs the children when auto packing is on.
+    void updateAutoPacking();
+
+    // Packing. The packable children are arranged in the packing area (head 0's printable box
+    // under a one-head printing mode, else the volume over all heads) with a spacing of 1, each
+    // starting from where the user put it; with some of them selected only those move, around the
+    // others. What finds no place moves to a new tray; an object too large for the area stays
+    // (beyond the packed group), is named once in a warning and counts as outside the volume.
+    void packChildren();
+    // Every packable child counts as packed where it stands (after a project load).
+    void storePackedModelStates();
+    // Remembers the parent and transform of every project object below the tray.
+    void storeModelSnapshotStates();
+    // Whether an object below the tray was added, moved, re-parented or removed since the last
+    // snapshot.
+    bool modelStatesChanged() const;
+    // Whether a packed object has moved since it was packed.
+    bool childrenTransformsChanged() const;
+    // Moves the objects onto a new tray of the prepare project (recorded in the pending undo
+    // group) and packs that tray.
+    void packInNewPrinter(const DynamicArray<ProjectObject*>& objects);
+    // The printed objects (contour and support objects, support volumes; visible, not removed, of
+    // a head the printer has) whose box leaves their head's printable volume by more than 0.01.
+    DynamicArray<ProjectObject*> objectsOutsidePrintableVolume() const;
+    // Packed states by object id.
+    const std::unordered_map<std::uint32_t, ModelPackedState>& packedStates() const { return mPackedStates; }
+
+    // The slice input, in two halves. On the GUI thread, a snapshot of what the slice reads of the
+    // tray (copies of the meshes included) with the head count and the current strategy of the
+    // active settings; the slice worker then builds the records from the snapshot alone
+    // (TraySliceInput::build), so edits made meanwhile cannot reach it.
+    std::shared_ptr<const TraySnapshot> sliceSnapshot() const;
+    // Both halves on the calling thread (GUI thread).
+    TraySliceInput getStrategyObjects() const;
 
     // The view switches of the bed model, the printer model and the head areas' grid.
     void showBedModel(bool show);
@@ -96,12 +149,18 @@ private:
     void onDisplayDeleted(Model* display);
     void updateExternalModels();
     AABBox3T<float> moved(const AABBox3T<float>& volume) const;
+    AABBox3T<float> packingArea() const;
+    void warnTooLarge(const DynamicArray<ProjectObject*>& tooLarge);
 
     PrinterDisplay* mDisplay = nullptr;
     bool mColoredSelection = true;
     bool mAutoDrop = true;
     bool mAutoPacking = true;
     std::string mPrinterSettingName;
+    std::unordered_map<std::uint32_t, ModelPackedState> mPackedStates;
+    std::unordered_map<std::uint32_t, ModelSnapshotState> mSnapshotStates;
+    // The objects already named as too large for the packing area.
+    std::unordered_set<std::uint32_t> mTooLargeNamed;
 };
 
 } // namespace tarn::app

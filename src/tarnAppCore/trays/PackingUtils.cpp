@@ -4,8 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include <spdlog/spdlog.h>
-
+#include "core/log.h"
 #include "geometry/AABBox2.h"
 #include "mesh/BBoxPacker2.h"
 #include "tarnAppCore/project/ProjectObject.h"
@@ -92,7 +91,7 @@ AABBox3T<float> PackingUtils::absoluteAABB(const Objects& objects)
 void PackingUtils::packObjects(const Objects& objects, const Objects& fixedObjects, Transforms transforms, float width,
                                float height, Objects& notPacked, float spacing, bool keepEdges, Objects* tooLarge)
 {
-    spdlog::info("packing width: {} height: {}", width, height);
+    log::info("packing width: {} height: {}", width, height);
     if (!std::isfinite(spacing))
         spacing = 0.0f;
     const float half = spacing / 2.0f;
@@ -148,7 +147,7 @@ void PackingUtils::packObjects(const Objects& objects, const Objects& fixedObjec
         Box box = footprints[i];
         const AABBox2T<float>& place = placed[i];
         if (std::abs((box.max.x - box.min.x) - (place.max.x - place.min.x)) > 0.001f) {
-            spdlog::info("rotate object #{}", i);
+            log::info("rotate object #{}", i);
             glm::vec3 angles = object->transform().rotationEuler();
             angles.y += quarterTurn;
             object->transform().setRotationEuler(angles);

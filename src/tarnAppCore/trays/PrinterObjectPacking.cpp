@@ -31,6 +31,14 @@ std::uint32_t parentId(const ProjectObject& object)
     return parent != nullptr ? parent->uid() : _3d::Node::invalidUid;
 }
 
+// A warning on the default logger, which is absent while logging is shut down.
+template <typename... Args>
+void warn(spdlog::format_string_t<Args...> format, Args&&... args)
+{
+    if (auto* logger = spdlog::default_logger_raw())
+        logger->warn(format, std::forward<Args>(args)...);
+}
+
 bool contains(const Objects& objects, const ProjectObject* object)
 {
     for (const ProjectObject* member : objects)
@@ -139,7 +147,7 @@ void PrinterObject::packChildren()
     // every further tray.
     if (notPacked.size() == packable.size()) {
         for (ProjectObject* object : notPacked)
-            spdlog::warn("\"{}\" finds no place on {}", object->name(), name());
+            warn("\"{}\" finds no place on {}", object->name(), name());
         return;
     }
     packInNewPrinter(notPacked);
@@ -151,7 +159,7 @@ void PrinterObject::warnTooLarge(const DynamicArray<ProjectObject*>& tooLarge)
     const std::string& printer = mPrinterSettingName.empty() ? name() : mPrinterSettingName;
     for (ProjectObject* object : tooLarge) {
         if (mTooLargeNamed.count(object->uid()) == 0)
-            spdlog::warn("\"{}\" does not fit the printable area of {}", object->name(), printer);
+            warn("\"{}\" does not fit the printable area of {}", object->name(), printer);
         named.insert(object->uid());
     }
     mTooLargeNamed = std::move(named);

@@ -1,7 +1,6 @@
 #include "tarnAppCore/trays/TraySliceInput.h"
 
-#include <spdlog/spdlog.h>
-
+#include "core/log.h"
 #include "mesh/MeshDecomposer.h"
 #include "mesh/MeshGraph.h"
 
@@ -49,7 +48,7 @@ void addPrintedObjects(const TraySnapshot& snapshot, SliceMeshes& meshes, std::v
         const std::string& strategy = object.strategy.empty() ? snapshot.currentStrategy() : object.strategy;
         if (object.kind == ProjectObjectType::SupportVolume) {
             if (object.role != supportRole)
-                spdlog::error("Not support role for supportobject");
+                log::error("Not support role for supportobject");
             appendSupportParts(meshes[strategy], object, strategy);
             continue;
         }

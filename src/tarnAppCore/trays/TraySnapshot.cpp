@@ -1,8 +1,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include <spdlog/spdlog.h>
-
+#include "core/log.h"
 #include "mesh/MeshGraph.h"
 #include "render/scene/meshes/Mesh.h"
 #include "slicer/machine/FdmPrinter.h"
@@ -110,7 +109,7 @@ std::shared_ptr<const TraySnapshot> TraySnapshot::take(const PrinterObject& tray
         }
         if (problem != nullptr) {
             std::string error = "\"" + object->name() + "\" is left out of the slice: " + problem;
-            spdlog::error(error);
+            log::error(error);
             snapshot->mErrors.push_back(std::move(error));
             return;
         }

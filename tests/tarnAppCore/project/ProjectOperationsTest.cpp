@@ -1,6 +1,7 @@
 #include <QTimer>
 
 #include "PrepareTestSupport.h"
+#include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/ModelImportData.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"

@@ -1,4 +1,5 @@
 #include "PrepareTestSupport.h"
+#include "tarnAppCore/project/MoveUndoOperation.h"
 
 namespace tarn::test {
 namespace {

@@ -30,6 +30,14 @@ inline void turnEventLoop()
     QCoreApplication::processEvents();
 }
 
+// A reference-kind stand-in whose removed flag the test sets.
+class RemovableReference : public ProjectObject {
+public:
+    RemovableReference() { setObjectType(ProjectObjectType::Reference); }
+    bool hasRemovedFlag() const override { return mRemoved; }
+    bool mRemoved = false;
+};
+
 // A mesh centred on its origin with the scene extents x, y (up) and z.
 inline std::shared_ptr<_3d::GraphMesh<float>> blockMesh(const glm::vec3& extent)
 {

@@ -11,14 +11,6 @@ namespace {
 using app::PackingUtils;
 using Objects = PackingUtils::Objects;
 
-// A reference-kind stand-in whose removed flag the test sets.
-class RemovableReference : public ProjectObject {
-public:
-    RemovableReference() { setObjectType(ProjectObjectType::Reference); }
-    bool hasRemovedFlag() const override { return mRemoved; }
-    bool mRemoved = false;
-};
-
 PackingUtils::Transforms transformsOf(const Objects& objects)
 {
     PackingUtils::Transforms transforms;

@@ -7,6 +7,7 @@
 #include "render/scene/meshes/BoxMeshes.h"
 #include "tarnAppCore/trays/PrinterDisplay.h"
 #include "tarnAppCore/trays/PrinterHeadVolumes.h"
+#include "tarnAppCore/trays/PrinterModel.h"
 
 namespace tarn::test {
 namespace {

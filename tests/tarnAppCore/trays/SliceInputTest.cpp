@@ -15,14 +15,7 @@ namespace {
 using app::TraySliceInput;
 using app::TraySnapshot;
 using Record = slicer::SliceMesh<float>;
-
-// A reference-kind stand-in whose removed flag the test sets.
-class RemovableReference : public ProjectObject {
-public:
-    RemovableReference() { setObjectType(ProjectObjectType::Reference); }
-    bool hasRemovedFlag() const override { return mRemoved; }
-    bool mRemoved = false;
-};
+using SliceInput = LayoutFixture;
 
 // One line per record: "role index head [skip] [owns]".
 std::vector<std::string> describe(const TraySliceInput& input, const std::string& strategy)
@@ -63,7 +56,7 @@ float signedVolume(const MeshGraph<float>& graph)
     return volume;
 }
 
-TEST_F(LayoutFixture, SliceInputOfEmptyAndHiddenContentsIsEmpty)
+TEST_F(SliceInput, OfEmptyAndHiddenContentsIsEmpty)
 {
     EXPECT_TRUE(sliceInput(tray()).meshes.empty());
     ProjectObject* group = addBlock("Group", &tray(), {1.0f, 1.0f, 1.0f});
@@ -74,7 +67,7 @@ TEST_F(LayoutFixture, SliceInputOfEmptyAndHiddenContentsIsEmpty)
     EXPECT_TRUE(sliceInput(tray()).meshes.empty());
 }
 
-TEST_F(LayoutFixture, SliceInputKeepsTheHeadsThePrinterHasAndNamesStrategies)
+TEST_F(SliceInput, KeepsTheHeadsThePrinterHasAndNamesStrategies)
 {
     auto add = [&](const std::string& name, int head, const std::string& strategy, const std::string& role) {
         ProjectObject* object = addBlock(name, &tray(), {5.0f, 5.0f, 5.0f}, glm::vec3(0.0f), role);
@@ -99,7 +92,7 @@ TEST_F(LayoutFixture, SliceInputKeepsTheHeadsThePrinterHasAndNamesStrategies)
     EXPECT_EQ(input.meshes.at("Fine")[0].mStrategy, "Fine");
 }
 
-TEST_F(LayoutFixture, SliceInputNumbersObjectsAndSupportShells)
+TEST_F(SliceInput, NumbersObjectsAndSupportShells)
 {
     addBlock("Plate Top Trim", &tray(), {5.0f, 5.0f, 5.0f});
     addBlock("Top Trim lid", &tray(), {5.0f, 5.0f, 5.0f});
@@ -137,7 +130,7 @@ TEST_F(LayoutFixture, SliceInputNumbersObjectsAndSupportShells)
     EXPECT_EQ(shells->graph()->n_faces(), 36u);
 }
 
-TEST_F(LayoutFixture, SliceInputAppliesModifiersAndPillarsToEveryPrintedObject)
+TEST_F(SliceInput, AppliesModifiersAndPillarsToEveryPrintedObject)
 {
     for (const char* strategy : {"A", "B"})
         for (int i = 0; i < 2; ++i)
@@ -164,7 +157,7 @@ TEST_F(LayoutFixture, SliceInputAppliesModifiersAndPillarsToEveryPrintedObject)
     EXPECT_EQ(input.meshes.at("B")[3].mStrategy, "B");
 }
 
-TEST_F(LayoutFixture, SliceInputPlacesObjectsRelativeToTheirTrayAndLeavesOutBrokenOnes)
+TEST_F(SliceInput, PlacesObjectsRelativeToTheirTrayAndLeavesOutBrokenOnes)
 {
     tray().transform().setTranslation({250.0f, 0.0f, 0.0f});
     ProjectObject* part = addBlock("Turned", &tray(), {4.0f, 4.0f, 4.0f}, {10.0f, 2.0f, -3.0f});
@@ -193,7 +186,7 @@ TEST_F(LayoutFixture, SliceInputPlacesObjectsRelativeToTheirTrayAndLeavesOutBrok
 
 // Edits and deletions on the GUI thread while a worker builds the input and reads every mesh it
 // refers to: the worker sees the tray as it was when the snapshot was taken.
-TEST_F(LayoutFixture, SliceInputIsBuiltAndReadOnAWorkerWhileTheTreeChanges)
+TEST_F(SliceInput, IsBuiltAndReadOnAWorkerWhileTheTreeChanges)
 {
     const std::string strategy = "Fine";
     services.sequenceIdHandler().setCurrentStrategy(strategy);

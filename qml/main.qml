@@ -46,6 +46,11 @@ Item {
             font.pixelSize: 40
             font.bold: true
         }
+        SliceButton {
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 24
+        }
     }
 
     TitleBar {

@@ -16,6 +16,7 @@
 #include "app/ProgramStatistics.h"
 #include "app/ProgramVersion.h"
 #include "app/ProjectSelectionEditing.h"
+#include "app/SliceRun.h"
 #include "app/SelectionEditing.h"
 #include "app/StartupRegistrations.h"
 #include "app/StartupTiming.h"
@@ -101,6 +102,7 @@ TarnApplication::TarnApplication(QApplication& application)
 
 TarnApplication::~TarnApplication()
 {
+    stopRunningSlice();
     for (const QMetaObject::Connection& connection : mConnections)
         disconnect(connection);
     if (mServices != nullptr) {
@@ -325,7 +327,14 @@ void TarnApplication::connectSignals()
                             &TarnApplication::willUpdateOnClose)
                  << connect(this, &TarnApplication::projectActivated, this, &TarnApplication::onProjectActivated)
                  << connect(this, &TarnApplication::projectCreated, &mServices->selectionHandler(),
-                            &ProjectSelectionHandler::onProjectLoaded);
+                            &ProjectSelectionHandler::onProjectLoaded)
+                 << connect(this, &TarnApplication::signalSlice, this, &TarnApplication::slice, Qt::QueuedConnection)
+                 << connect(this, &TarnApplication::sliceTaskFinished, this, &TarnApplication::onSliceTaskFinished,
+                            Qt::BlockingQueuedConnection)
+                 << connect(this, &TarnApplication::sliceFinished, this, &TarnApplication::onSliceFinished)
+                 << connect(mTaskManager, &AsyncTaskManager::sTaskDone, this,
+                            [this](const QString& name, double) { onSliceTaskEnded(name); })
+                 << connect(mTaskManager, &AsyncTaskManager::sTaskError, this, &TarnApplication::onSliceTaskFailed);
     mServices->projectNameChanged.connect<&TarnApplication::onProjectNameChanged>(this);
     mServices->projectSelectionChanged.connect<&ProjectSelectionHandler::onSelectionChanged>(
         &mServices->selectionHandler());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,14 @@ class QApplication;
 class QNetworkAccessManager;
 class QVariant;
 
+namespace tarn::slicer {
+template <typename T>
+class FdmPrinter;
+template <typename Printer>
+class SlicerImpl;
+class PrinterCommands;
+} // namespace tarn::slicer
+
 namespace tarn::app {
 
 class AppSettings;
@@ -22,6 +31,9 @@ class ApplicationView;
 class AsyncTaskManager;
 class GeneralSettings;
 class MessagePopupModel;
+class PrinterObject;
+class RunningSlicer;
+class SliceRun;
 class ProjectSelectionEditing;
 class SelectionEditing;
 class SlicerParameterDictionary;
@@ -172,6 +184,29 @@ public:
     bool canUndo() const;
     bool canRedo() const;
 
+    // Slicing ------------------------------------------------------------------------------------
+    // The name of the one slice task.
+    static constexpr const char* SliceTaskName = "Slice async task";
+    // Slices every tray of the prepare project in turn on the slice task and hands each tray's
+    // printer and commands to the G-code page; the G-code page is shown when all are done. Nothing
+    // while a slice runs. GUI thread.
+    void slice(bool detailedDebug);
+    Q_INVOKABLE void emitSlice();
+    void onSlice();
+    // Hands one tray's result to the G-code page, which takes the printer and the commands over by
+    // move (GUI thread, while the slicing thread waits).
+    void onSliceTaskFinished(tarn::app::PrinterObject& preparePrinter, tarn::slicer::FdmPrinter<float>& printer,
+                             tarn::slicer::PrinterCommands& printerCommands);
+    void onSliceFinished();
+    // The automatic supports of the easy and smart strategies that ask for them.
+    void autoGenerateSupports();
+    void generateSupportFor(const std::string& strategy);
+    // Offers, per strategy, to switch per-mesh slicing off for the support and contour meshes when
+    // their count exceeds the general limit; false when the user stops the slice. Runs on the slice
+    // worker (its questions and the settings it writes go through the GUI thread) or on the GUI
+    // thread.
+    bool checkAsynchronousSliceCount(slicer::SlicerImpl<slicer::FdmPrinter<float>>& slicer);
+
     bool isAppBlocked() const { return mBlocked; }
     void setAppBlocked(bool blocked);
     bool active() const { return mActive; }
@@ -193,6 +228,13 @@ Q_SIGNALS:
     void stopActiveToolRequested(bool apply);
     // Start-up has finished: the window was shown and the default project exists.
     void startupCompleted();
+    // The slice button (queued to slice).
+    void signalSlice(bool detailedDebug);
+    // One tray is sliced: emitted on the slicing thread, handed over blocking.
+    void sliceTaskFinished(tarn::app::PrinterObject& preparePrinter, tarn::slicer::FdmPrinter<float>& printer,
+                           tarn::slicer::PrinterCommands& printerCommands);
+    // Every tray is sliced.
+    void sliceFinished();
 
 private:
     void initStatistics();
@@ -211,6 +253,15 @@ private:
     void stopActiveTool(bool apply);
     template <typename Step>
     void undoStep(Step step);
+    // Runs the function on the GUI thread: at once there, else by a blocking queued call that holds
+    // only the calling thread.
+    void callOnGuiThread(const std::function<void()>& function);
+    bool headAssignmentAccepted();
+    // Lets a running slice end (cancelled), serving its calls to the GUI thread meanwhile.
+    void stopRunningSlice();
+    void onSliceTaskEnded(const QString& taskName);
+    void onSliceTaskFailed(const QString& taskName, const QString& message);
+    friend class SliceRun;
 
     static TarnApplication* mInstance;
 
@@ -238,6 +289,8 @@ private:
     ProjectSelectionEditing* mProjectEditing = nullptr;
     SelectionEditing* mSelectionEditing = nullptr;
     QList<QMetaObject::Connection> mConnections;
+    // The slicer of the running slice, reached by the progress popup's Cancel.
+    std::shared_ptr<RunningSlicer> mRunningSlice;
 };
 
 } // namespace tarn::app

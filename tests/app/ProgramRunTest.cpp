@@ -11,7 +11,17 @@
 #include "app/Program.h"
 #include "app/TarnApplication.h"
 #include "render/support/GLTestContext.h"
+#include "mesh/PrimitiveFactory.h"
+#include "render/scene/meshes/GraphMesh.h"
+#include "slicer/printer/PrinterCommands.h"
 #include "tarnAppCore/files/AppFileUtils.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/GCodePrinterHandler.h"
+#include "tarnAppCore/project/GCodeProject.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/trays/PrinterObject.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
@@ -31,6 +41,10 @@ struct Observed {
     std::string settingsArchive;
     QString title;
     QString questionTitle;
+    QImage sliced;
+    int pageAfterSlice = -1;
+    std::size_t slicedLayers = 0;
+    QColor gcodeTabColour;
 };
 
 QPoint centreOf(ApplicationView& view, const char* name)
@@ -65,6 +79,35 @@ TEST(ProgramRun, StartsFromAnEmptyDataFolderAndClosesThroughTheQuestion)
             seen.pageAfterClick = app.activePage();
             test::saveScreenshot(view.grabWindow(), "app/app-prepare-page.png");
 
+            // A 20 mm cube on the default tray, sliced through the slice command.
+            PrepareProject& prepare = app.services().prepareProject();
+            prepare.createDefaultObjects();
+            PrinterObject& tray = *prepare.defaultPrinter();
+            auto* cube = new ProjectObject();
+            cube->setName("Cube");
+            cube->setRole("Contour");
+            cube->setMesh(std::make_shared<_3d::GraphMesh<float>>(
+                std::move(*PrimitiveFactory<float>::createCuboid(20.0f, 20.0f, 20.0f))));
+            const AABBox3T<float> volume = tray.printableVolume();
+            cube->transform().setTranslation(
+                glm::vec3((volume.min.x + volume.max.x) / 2, 10.0f, (volume.min.z + volume.max.z) / 2));
+            cube->setParent(&tray);
+            // The slice button, as the user clicks it.
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "sliceButton"));
+            test::waitFor([&app] { return app.asyncTaskManager().findTask(TarnApplication::SliceTaskName) != nullptr; },
+                          5000);
+            test::waitFor([&app] { return app.asyncTaskManager().findTask(TarnApplication::SliceTaskName) == nullptr; },
+                          180000);
+            test::waitFor([&app] { return app.activePage() == 2; }, 5000);
+            seen.pageAfterSlice = app.activePage();
+            const PrinterData* sliced = app.services().gcodeProject().printerHandler().activePrinter();
+            seen.slicedLayers = sliced != nullptr ? sliced->commands->layerTransitionsCount() : 0;
+            QTest::qWait(300);
+            seen.sliced = view.grabWindow();
+            // Left of the tab's caption: the tab's own colour.
+            seen.gcodeTabColour = seen.sliced.pixelColor(centreOf(view, "pageTab2") - QPoint(45, 0));
+            test::saveScreenshot(seen.sliced, "app/app-sliced.png");
+
             QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&seen, &app, &view](bool shown) {
                 if (!shown)
                     return;
@@ -91,6 +134,10 @@ TEST(ProgramRun, StartsFromAnEmptyDataFolderAndClosesThroughTheQuestion)
     EXPECT_GT(seen.colours, 4) << "the window is not blank";
     EXPECT_EQ(seen.titleBarColour, QColor("#20262c")) << "the title bar is drawn";
     EXPECT_EQ(seen.pageAfterClick, 1) << "the prepare tab switches the page";
+    EXPECT_EQ(seen.pageAfterSlice, 2) << "the slice shows the G-code page";
+    EXPECT_GT(seen.slicedLayers, 50u) << "the 20 mm cube's G-code reached the page";
+    EXPECT_FALSE(seen.sliced.isNull());
+    EXPECT_EQ(seen.gcodeTabColour, QColor("#2f8fb0")) << "the G-code tab is drawn active";
     EXPECT_EQ(seen.questionTitle, QStringLiteral("CLOSE"));
     EXPECT_EQ(seen.activeStrategy, "FDM Default");
     EXPECT_TRUE(seen.strategyHasRules) << "the stored strategy loaded with its contour rules";

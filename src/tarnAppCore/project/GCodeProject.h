@@ -1,11 +1,21 @@
 #pragma once
 
+#include <memory>
+
 #include "tarnAppCore/project/ProjectBase.h"
+
+namespace tarn::slicer {
+template <typename T>
+class FdmPrinter;
+class PrinterCommands;
+} // namespace tarn::slicer
 
 namespace tarn::app {
 
 class ApplicationServices;
+class GCodePrinterHandler;
 class PrepareProject;
+class PrinterObject;
 
 // The G-code page's project: the G-code preview of each printer tray. Named "GCode Project".
 class GCodeProject : public ProjectBase {
@@ -13,10 +23,20 @@ public:
     static constexpr const char* defaultName = "GCode Project";
 
     GCodeProject(ApplicationServices& application, PrepareProject& prepareProject);
-    ~GCodeProject() override = default;
+    ~GCodeProject() override;
 
-    // Empties the tree and restores the name.
+    // Empties the tree and restores the name; the trays' G-code goes too.
     void clear() override;
+
+    // The trays' G-code.
+    GCodePrinterHandler& printerHandler() const { return *mPrinterHandler; }
+    // Brings the trays' records in step with the prepare page's trays; true when they were not.
+    bool syncPrinters();
+    // One tray's slice result, taken over by move (GUI thread, while the slicing thread waits).
+    void onSliceTaskFinished(PrinterObject& tray, slicer::FdmPrinter<float>& printer,
+                             slicer::PrinterCommands& commands);
+    // Every tray of the slice has handed its result over.
+    void onSliceFinished();
 
     ApplicationServices& application() const { return mApplication; }
     PrepareProject& prepareProject() const { return mPrepareProject; }
@@ -24,6 +44,7 @@ public:
 private:
     ApplicationServices& mApplication;
     PrepareProject& mPrepareProject;
+    std::unique_ptr<GCodePrinterHandler> mPrinterHandler;
 };
 
 } // namespace tarn::app

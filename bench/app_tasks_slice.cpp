@@ -1,0 +1,187 @@
+// The slice task against the end-to-end helper on the same job: a tray holding the shared 3DBenchy
+// (unless --model names another file), sliced through the application's slice command (the button's
+// signal to the G-code page holding the result) or through the end-to-end helper's six stages
+// (loading and writing excluded), with the same printer and strategy: the application's active
+// printer and working strategy after a start from the factory settings.
+//
+// Peak memory belongs to the whole process, so each side runs in a process of its own:
+//   bench_app_tasks_slice --side=task     (default)
+//   bench_app_tasks_slice --side=helper
+// Each prints the wall time, the G-code's layer count (the same job on both sides), the peak memory
+// and, for the task, the GUI thread's longest stall seen by a 10 ms timer; the counters hold the same
+// figures. bench/app_tasks_slice.sh runs both and prints the ratios against the targets (time at most
+// 1.05 times the helper's, no stall over 100 ms, peak memory at most 1.1 times the helper's).
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "../tests/slicer/endtoend/EndToEndSlice.h"
+#include "app/Program.h"
+#include "app/QTarnApplication.h"
+#include "app/StartupRegistrations.h"
+#include "app/TarnApplication.h"
+#include "core/log.h"
+#include "render/scene/meshes/GraphMesh.h"
+#include "slicer/printer/PrinterCommands.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/GCodePrinterHandler.h"
+#include "tarnAppCore/project/GCodeProject.h"
+#include "tarnAppCore/project/PageType.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/project/SequenceIdHandler.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/SlicerSettingParams.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/trays/PrinterObject.h"
+
+namespace {
+
+using namespace tarn;
+
+std::string side = "task";
+std::string modelPath = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
+
+double peakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Processes events until the condition holds.
+template <typename Condition>
+void waitFor(Condition condition)
+{
+    while (!condition())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void sliceJob(benchmark::State& state)
+{
+    app::TarnApplication& application = app::TarnApplication::instance();
+    application.newProject("Default Project");
+    app::PrepareProject& prepare = application.services().prepareProject();
+    prepare.createDefaultObjects();
+    application.setActivePage(app::PageType::Prepare);
+    app::PrinterObject& tray = *prepare.defaultPrinter();
+
+    // The model standing in the middle of the tray's bed.
+    std::unique_ptr<slicer::endtoend::Graph> model = slicer::endtoend::loadModel(modelPath);
+    const slicer::endtoend::WorldBox box = slicer::endtoend::worldBox(*model);
+    const AABBox3T<float> volume = tray.printableVolume();
+    const glm::vec3 centre = (volume.min + volume.max) * 0.5f;
+    const glm::vec3 offset(centre.x - (box.min.x + box.max.x) / 2, -box.min.y, centre.z - (box.min.z + box.max.z) / 2);
+
+    double seconds = 0.0;
+    double stall = 0.0;
+    std::size_t layers = 0;
+    if (side == "helper") {
+        // The same printer, strategy and strategy name as the tray's slice.
+        slicer::endtoend::SliceJob job;
+        job.setting = application.slicerSettingParams();
+        job.printer = application.settings().printers.getActSetting();
+        job.strategyName = application.services().sequenceIdHandler().currentStrategy();
+        job.folder = std::filesystem::temp_directory_path().string();
+        job.fileName = "bench-app-tasks-slice.gcode";
+        const glm::mat4 placement = glm::translate(glm::mat4(1.0f), offset);
+        for (auto _ : state) {
+            const slicer::endtoend::SliceReport report = slicer::endtoend::sliceToGCode(*model, placement, job);
+            for (const auto& stage : report.stages)
+                if (stage.stage != "Writing G-code")
+                    seconds += stage.seconds;
+            layers = report.layers;
+        }
+        std::filesystem::remove(std::filesystem::temp_directory_path() / job.fileName);
+    } else {
+        auto* object = new app::ProjectObject();
+        object->setName("3DBenchy");
+        object->setRole("Contour");
+        object->setMesh(std::make_shared<_3d::GraphMesh<float>>(std::move(*model)));
+        object->transform().setTranslation(offset);
+        object->setParent(&tray);
+
+        QElapsedTimer clock;
+        qint64 last = -1;
+        qint64 longest = 0;
+        QTimer ticker;
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            if (last >= 0)
+                longest = std::max(longest, now - last);
+            last = now;
+        });
+        app::GCodePrinterHandler& page = application.services().gcodeProject().printerHandler();
+        for (auto _ : state) {
+            clock.start();
+            ticker.start();
+            const auto start = std::chrono::steady_clock::now();
+            Q_EMIT application.signalSlice(false);
+            waitFor([&page, &tray] {
+                const app::PrinterData* record = page.printerByPreparePrinter(tray);
+                return record != nullptr && record->hasGCode();
+            });
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            ticker.stop();
+            waitFor([&application] {
+                return application.asyncTaskManager().findTask(app::TarnApplication::SliceTaskName) == nullptr;
+            });
+            layers = page.printerByPreparePrinter(tray)->commands->layerTransitionsCount();
+        }
+        stall = static_cast<double>(longest) / 1000.0;
+    }
+    state.counters["seconds"] = seconds;
+    state.counters["layers"] = static_cast<double>(layers);
+    state.counters["peak_MiB"] = peakMiB();
+    if (side == "task")
+        state.counters["gui_stall_seconds"] = stall;
+    std::printf("%s: %.3f s, %zu layers, peak %.1f MiB", side.c_str(), seconds, layers, peakMiB());
+    if (side == "task")
+        std::printf(", longest GUI stall %.0f ms", stall * 1000.0);
+    std::printf("\n");
+}
+
+BENCHMARK(sliceJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--side=", 7) == 0)
+            side = argv[i] + 7;
+        else if (std::strncmp(argv[i], "--model=", 8) == 0)
+            modelPath = argv[i] + 8;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    if (side != "task" && side != "helper") {
+        std::fprintf(stderr, "--side is task or helper\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    tarn::log::init(argc, const_cast<const char**>(argv));
+    tarn::app::QTarnApplication qt(argc, argv);
+    tarn::app::registerProgramResources();
+    tarn::app::installProgramTypes();
+    tarn::app::installProgramServices();
+    tarn::app::TarnApplication application(qt);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,176 @@
+// The check before each tray's slice: many support or contour meshes sliced each on its own (per
+// mesh) slow the slice down, so the user is offered to slice them together.
+
+#include <stdexcept>
+#include <string>
+#include <variant>
+
+#include <QString>
+
+#include "app/TarnApplication.h"
+#include "slicer/driver/SlicerImpl.h"
+#include "slicer/machine/FdmPrinter.h"
+#include "slicer/overrides/SlicerEventConditions.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/GeneralSettings.h"
+#include "tarnAppCore/settings/SettingsUser.h"
+#include "tarnAppCore/tasks/MessagePopupModel.h"
+#include "tarnAppCore/tasks/MessagePopupParams.h"
+
+namespace tarn::app {
+
+namespace {
+
+using Slicer = slicer::SlicerImpl<slicer::FdmPrinter<float>>;
+
+constexpr const char* PerMeshSlicePath = "faceSlicerParams.perMeshSlice";
+
+// What differs between the two roles the check looks at.
+struct RoleKind {
+    const char* role;
+    const char* storeKey;
+    bool (GeneralSettings::*ask)() const;
+    void (GeneralSettings::*setAsk)(bool);
+};
+
+constexpr RoleKind SupportKind{"Support", "AsynchronousProcesses.UseMaxCountSupport",
+                               &GeneralSettings::askAsynchronousProcessesSupport,
+                               &GeneralSettings::setAskAsynchronousProcessesSupport};
+constexpr RoleKind ContourKind{"Contour", "AsynchronousProcesses.UseMaxCountContour",
+                               &GeneralSettings::askAsynchronousProcessesContour,
+                               &GeneralSettings::setAskAsynchronousProcessesContour};
+
+// The binding of the slicer's overrides that sets per-mesh slicing for the role in the strategy
+// (with anyStrategy, in every strategy); the last one in list order; null when there is none.
+const TarnBinding* perMeshBinding(const Slicer& slicer, const std::string& role, const std::string& strategy,
+                                  bool anyStrategy)
+{
+    const TarnBinding* found = nullptr;
+    for (const auto& override : slicer.paramsHandler().container()) {
+        const auto* condition = dynamic_cast<const slicer::ObjectEventCondition*>(override.condition());
+        if (condition == nullptr)
+            continue;
+        const slicer::AddresserId& id = condition->id;
+        if (id.roleOp != slicer::AddresserId::Exactly || id.id.objectRoleString() != role)
+            continue;
+        if (anyStrategy ? id.strategyOp != slicer::AddresserId::Any
+                        : (id.strategyOp != slicer::AddresserId::Exactly || id.id.strategyString() != strategy))
+            continue;
+        for (const TarnBinding& binding : override.bindings())
+            if (binding.target() != nullptr && binding.targetPath() == PerMeshSlicePath)
+                found = &binding;
+    }
+    return found;
+}
+
+// The remembered answer (true when none is stored). A stored value of another kind is an error: the
+// slice stops rather than guess the user's answer.
+bool rememberedAnswer(const GeneralSettings& settings, const std::string& key)
+{
+    const auto found = settings.items().find(key);
+    if (found == settings.items().end())
+        return SettingsUser::settingsGet<bool>(key, true);
+    if (const bool* value = std::get_if<bool>(&found->second))
+        return *value;
+    throw std::runtime_error("The general settings item " + key + " does not hold a truth value.");
+}
+
+bool boundValue(const TarnBinding& binding)
+{
+    try {
+        return binding.sourceValue<bool>();
+    } catch (const std::exception&) {
+        // A source of another kind does not switch per-mesh slicing on.
+        return false;
+    }
+}
+
+} // namespace
+
+bool TarnApplication::checkAsynchronousSliceCount(Slicer& slicer)
+{
+    // One role of one strategy over the limit; false: stop the slice.
+    const auto checkRole = [this, &slicer](const RoleKind& kind, const std::string& strategy) {
+        bool stored = true;
+        bool ask = true;
+        callOnGuiThread([&] {
+            stored = rememberedAnswer(generalSettings(), kind.storeKey);
+            ask = (generalSettings().*kind.ask)();
+        });
+        if (!stored && !ask)
+            return true;
+
+        const TarnBinding* binding = perMeshBinding(slicer, kind.role, strategy, false);
+        if (binding == nullptr)
+            binding = perMeshBinding(slicer, kind.role, strategy, true);
+        auto& own = slicer.paramsHandler().baseParameters().faceSlicerParams.perMeshSlice;
+        const bool perMesh = (binding != nullptr && boundValue(*binding)) || own;
+        if (!perMesh)
+            return true;
+
+        bool choice = stored;
+        if (ask) {
+            int answer = -1;
+            bool remember = true;
+            callOnGuiThread([&] {
+                MessagePopupParams params;
+                params.setButtonTexts({QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel Slice")});
+                params.setCheckBoxText(QStringLiteral("Remember Choice"));
+                params.setCheckBoxChecked(true);
+                const QString role = QString::fromLatin1(kind.role);
+                const QString message =
+                    QStringLiteral("Marlow Pro detected that the possible Asynchronous Layer Sequence count<br>"
+                                   "for the %1 in the %2 strategy exceeds the allowed limit.<br>")
+                        .arg(role, QString::fromStdString(strategy)) +
+                    QStringLiteral("It can slow down the slice process.<br><br>") +
+                    QStringLiteral("Do you want turn off Per Mesh Slice for the %1?").arg(role);
+                answer = services().showGeneralMessagePopup(QStringLiteral("WARNING!"), message, &params);
+                remember = messagePopup().params().checkBoxChecked();
+            });
+            if (answer == 2 || answer == -1)
+                return false;
+            if (answer == 0)
+                choice = true;
+            else if (answer == 1)
+                choice = false;
+            if (remember) {
+                callOnGuiThread([&] {
+                    SettingsUser::settingsStore<bool>(kind.storeKey, choice);
+                    (generalSettings().*kind.setAsk)(false);
+                });
+            }
+        }
+        if (choice) {
+            if (binding != nullptr) {
+                binding->setSourceValue(false);
+            } else {
+                own = false;
+                slicer.actualParameters().faceSlicerParams.perMeshSlice = false;
+            }
+        }
+        return true;
+    };
+
+    for (const auto& [strategy, meshes] : slicer.sliceMeshes()) {
+        int limit = 0;
+        callOnGuiThread([&] { limit = generalSettings().maxAsynchronousProcesses(); });
+        if (limit == 0)
+            continue;
+        int supports = 0;
+        int contours = 0;
+        for (const auto& mesh : meshes) {
+            if (mesh.mRole == SupportKind.role)
+                ++supports;
+            else if (mesh.mRole == ContourKind.role)
+                ++contours;
+        }
+        if (supports > limit && !checkRole(SupportKind, strategy))
+            return false;
+        if (contours > limit && !checkRole(ContourKind, strategy))
+            return false;
+    }
+    return true;
+}
+
+} // namespace tarn::app

@@ -1,0 +1,217 @@
+// The slice command of the application: the head check, the automatic supports, the progress popup
+// and the slice task, and the hand-over of each tray's result to the G-code page.
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include "app/SliceRun.h"
+#include "app/TarnApplication.h"
+#include "core/log.h"
+#include "slicer/machine/FdmPrinter.h"
+#include "slicer/printer/PrinterCommands.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/GCodePrinterHandler.h"
+#include "tarnAppCore/project/GCodeProject.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/project/SequenceIdHandler.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/SlicerSettingParams.h"
+#include "tarnAppCore/tasks/AsyncTask.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
+#include "tarnAppCore/tasks/MessagePopupParams.h"
+#include "tarnAppCore/trays/PrinterObject.h"
+
+namespace tarn::app {
+
+void TarnApplication::callOnGuiThread(const std::function<void()>& function)
+{
+    if (QThread::currentThread() == thread()) {
+        function();
+        return;
+    }
+    // An exception must not cross the queued call: it is carried back to the calling thread.
+    std::exception_ptr failure;
+    QMetaObject::invokeMethod(
+        this,
+        [&function, &failure] {
+            try {
+                function();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TarnApplication::emitSlice()
+{
+    Q_EMIT signalSlice(false);
+}
+
+void TarnApplication::onSlice()
+{
+    slice(false);
+}
+
+bool TarnApplication::headAssignmentAccepted()
+{
+    const std::size_t heads =
+        mSettings->printers.hasActSetting() ? mSettings->printers.getActSetting().headCount() : std::size_t(1);
+    QString lines;
+    for (PrinterObject* tray : mServices->prepareProject().printers()) {
+        for (const ProjectObject* object : tray->flatten()) {
+            const ProjectObjectType kind = object->objectType();
+            if (kind != ProjectObjectType::Reference && kind != ProjectObjectType::Object)
+                continue;
+            if (object->head() < 0 || static_cast<std::size_t>(object->head()) < heads)
+                continue;
+            lines += QString::fromStdString(tray->name()) + QStringLiteral(": ") +
+                     QString::fromStdString(object->name()) + QStringLiteral(" - head#") +
+                     QString::number(object->head() + 1) + QStringLiteral("<br>");
+        }
+    }
+    if (lines.isEmpty())
+        return true;
+    MessagePopupParams params;
+    params.setButtonTexts({QStringLiteral("Yes"), QStringLiteral("No")});
+    params.setButtonsAlignment(UIHAlign_Left);
+    const int answer = mServices->showGeneralMessagePopup(
+        QStringLiteral("WARNING!"),
+        QStringLiteral("Some of the models are assigned to a head that does not exist for the active printer!<br>"
+                       "These models will not be sliced!<br>"
+                       "Do you want to proceed with the current head assignment?<br><br>"
+                       "The following models are affected:<br>") +
+            lines,
+        &params);
+    return answer != 1 && answer != -1;
+}
+
+void TarnApplication::slice(bool detailedDebug)
+{
+    if (mTaskManager->findTask(SliceTaskName) != nullptr)
+        return;
+    if (!headAssignmentAccepted())
+        return;
+    mServices->gcodeProject().syncPrinters();
+
+    AsyncTask<void>* task = mTaskManager->createTask(SliceTaskName);
+    if (task == nullptr)
+        return;
+    task->setProgressWhole(1.0);
+    AsyncTaskProgressBar& popup = mTaskManager->progressBar();
+    popup.show(true, true, true, false, QStringLiteral("SLICING..."), QStringLiteral("Starting up"));
+    popup.connectToTask(task);
+    // The popup's Cancel cancels the task first (connected above), then the running slicer.
+    mRunningSlice = std::make_shared<RunningSlicer>();
+    popup.sCancel.connect<&RunningSlicer::cancel>(mRunningSlice.get());
+
+    autoGenerateSupports();
+    task->start(SliceRun(*this, popup, mRunningSlice, detailedDebug));
+}
+
+void TarnApplication::onSliceTaskEnded(const QString& taskName)
+{
+    if (taskName != QLatin1String(SliceTaskName) || mRunningSlice == nullptr)
+        return;
+    mTaskManager->progressBar().sCancel.disconnect<&RunningSlicer::cancel>(mRunningSlice.get());
+    mRunningSlice.reset();
+}
+
+void TarnApplication::onSliceTaskFailed(const QString& taskName, const QString& message)
+{
+    if (taskName != QLatin1String(SliceTaskName))
+        return;
+    onSliceTaskEnded(taskName);
+    // The popup waits for the progress popup to close, so it comes after it.
+    QMetaObject::invokeMethod(
+        this, [this, message] { showGeneralMessagePopup(QStringLiteral("SLICING FAILED"), message, {QStringLiteral("OK")}); },
+        Qt::QueuedConnection);
+}
+
+void TarnApplication::stopRunningSlice()
+{
+    if (mTaskManager == nullptr)
+        return;
+    AsyncTask<void>* task = mTaskManager->findTask(SliceTaskName);
+    if (task == nullptr)
+        return;
+    task->cancel();
+    if (mRunningSlice != nullptr)
+        mRunningSlice->cancel();
+    // The worker may be waiting for a call to this thread: serve them until it has returned.
+    const auto deadline = std::chrono::steady_clock::now() + mTaskManager->shutdownWait();
+    while (!task->waitForWorker(std::chrono::steady_clock::now() + std::chrono::milliseconds(10)) &&
+           std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void TarnApplication::onSliceTaskFinished(PrinterObject& preparePrinter, slicer::FdmPrinter<float>& printer,
+                                          slicer::PrinterCommands& printerCommands)
+{
+    // The tray may have been deleted while it sliced: compared by identity before it is used.
+    const DynamicArray<PrinterObject*> trays = mServices->prepareProject().printers();
+    if (std::find(trays.begin(), trays.end(), &preparePrinter) == trays.end()) {
+        spdlog::warn("A tray was deleted while it sliced; its G-code is dropped.");
+        return;
+    }
+    GCodeProject& gcode = mServices->gcodeProject();
+    gcode.syncPrinters();
+    gcode.onSliceTaskFinished(preparePrinter, printer, printerCommands);
+}
+
+void TarnApplication::onSliceFinished()
+{
+    mServices->gcodeProject().syncPrinters();
+    mServices->gcodeProject().onSliceFinished();
+    setActivePage(PageType::GCode);
+}
+
+void TarnApplication::autoGenerateSupports()
+{
+    for (const SequenceId::Entry& entry : mServices->sequenceIdHandler().strategiesByType(SequenceId::StrategyType::Easy)) {
+        const EasySettingParams* params = mWorkingStrategy->easyParams(entry.name);
+        if (params != nullptr && params->support)
+            generateSupportFor(entry.name);
+    }
+    for (const SequenceId::Entry& entry : mServices->sequenceIdHandler().strategiesByType(SequenceId::StrategyType::Smart)) {
+        const SmartSettingParams* params = mWorkingStrategy->smartParams(entry.name);
+        if (params != nullptr && params->support)
+            generateSupportFor(entry.name);
+    }
+}
+
+void TarnApplication::generateSupportFor(const std::string& strategy)
+{
+    // The objects of the strategy that have no support area yet would get one from the area
+    // support tool, which this program does not have yet: the user is told, and the slice goes on
+    // without them.
+    bool any = false;
+    for (ProjectObject* object : PrepareProject::sliceableObjectsOf(mServices->prepareProject())) {
+        if (object->strategy() != strategy)
+            continue;
+        if (!object->objectsOfType(ProjectObjectType::SupportArea, false).empty())
+            continue;
+        any = true;
+        break;
+    }
+    if (!any)
+        return;
+    spdlog::warn("Automatic supports of strategy '{}' are not available yet; slicing without them.", strategy);
+    showGeneralMessagePopup(QStringLiteral("WARNING!"),
+                            QStringLiteral("The strategy %1 asks for automatic supports, which are not available "
+                                           "yet.<br>The models are sliced without them.")
+                                .arg(QString::fromStdString(strategy)),
+                            {QStringLiteral("OK")});
+}
+
+} // namespace tarn::app

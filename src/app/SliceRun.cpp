@@ -1,0 +1,170 @@
+#include "app/SliceRun.h"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include <QString>
+
+#include "app/TarnApplication.h"
+#include "core/log.h"
+#include "slicer/driver/Slicer.h"
+#include "slicer/driver/SlicerImpl.h"
+#include "slicer/machine/FdmPrinter.h"
+#include "slicer/printer/PrinterCommands.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/SlicerSettingParams.h"
+#include "tarnAppCore/strategies/SlicerConfigurator.h"
+#include "tarnAppCore/tasks/AsyncTask.h"
+#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
+#include "tarnAppCore/trays/PrinterObject.h"
+#include "tarnAppCore/trays/TraySliceInput.h"
+
+namespace tarn::app {
+
+void RunningSlicer::set(Slicer* slicer)
+{
+    const std::lock_guard<std::mutex> lock(mLock);
+    mSlicer = slicer;
+    if (mSlicer != nullptr && mCancelled)
+        mSlicer->cancel();
+}
+
+void RunningSlicer::cancel()
+{
+    // Once only: the slicer reports its progress from cancel, and a listener may cancel again.
+    if (mCancelled.exchange(true))
+        return;
+    const std::lock_guard<std::mutex> lock(mLock);
+    if (mSlicer != nullptr)
+        mSlicer->cancel();
+}
+
+// What the GUI thread hands the worker for one tray: copies only.
+struct SliceRun::TrayJob {
+    bool present = false;
+    std::string trayName;
+    std::vector<std::string> outside;
+    std::shared_ptr<const TraySnapshot> snapshot;
+    std::optional<SlicerConfigurator::SliceJobInput> input;
+};
+
+SliceRun::SliceRun(TarnApplication& application, AsyncTaskProgressBar& popup, std::shared_ptr<RunningSlicer> running,
+                   bool detailedDebug)
+    : mApplication(application), mPopup(popup), mRunning(std::move(running)), mDetailedDebug(detailedDebug)
+{
+}
+
+void SliceRun::operator()(AsyncTask<void>& task)
+{
+    std::vector<PrinterObject*> trays;
+    mApplication.callOnGuiThread([&] {
+        for (PrinterObject* tray : mApplication.services().prepareProject().printers())
+            trays.push_back(tray);
+    });
+    try {
+        for (PrinterObject* tray : trays) {
+            // A cancel between two trays stops the run as a cancel during one does.
+            if (task.isCancelled())
+                throw slicer::SlicerCancelledException();
+            sliceTray(task, tray);
+        }
+        if (task.isCancelled())
+            throw slicer::SlicerCancelledException();
+        Q_EMIT mApplication.sliceFinished();
+        task.finish();
+    } catch (const slicer::SlicerCancelledException&) {
+        task.finish();
+    } catch (const std::exception& error) {
+        task.fail(std::string("Unexpected exception during slice: ") + error.what());
+    } catch (...) {
+        task.fail("Unexpected exception during slice!");
+    }
+    log::info("Slice task ended: {}", task.status() == AsyncTaskStatus::Cancelled ? "cancelled"
+                                      : task.status() == AsyncTaskStatus::Failed  ? "failed"
+                                                                                  : "finished");
+}
+
+void SliceRun::prepare(PrinterObject* tray, TrayJob& job)
+{
+    // The tray may have been deleted since the run took the list: it is looked up by identity.
+    const DynamicArray<PrinterObject*> trays = mApplication.services().prepareProject().printers();
+    if (std::find(trays.begin(), trays.end(), tray) == trays.end())
+        return;
+    job.present = true;
+    job.trayName = tray->name();
+    log::info("Slicing started on printer: '{}'", job.trayName);
+    tray->enableAutoPacking(false);
+    tray->enableAutoDrop(false);
+    AppSettings& settings = mApplication.settings();
+    if (!settings.printers.hasActSetting())
+        throw std::runtime_error("There is no active printer.");
+    tray->setPrinterSettingsName(settings.printers.getActSettingName());
+    for (const ProjectObject* object : tray->objectsOutsidePrintableVolume())
+        job.outside.push_back(object->name());
+    if (!job.outside.empty())
+        return;
+    job.snapshot = tray->sliceSnapshot();
+    job.input = SlicerConfigurator::captureJob(settings.printers.getActSetting(), mApplication.slicerSettingParams(), {});
+}
+
+void SliceRun::sliceTray(AsyncTask<void>& task, PrinterObject* tray)
+{
+    TrayJob job;
+    mApplication.callOnGuiThread([&] { prepare(tray, job); });
+    if (!job.present) {
+        spdlog::warn("A tray was deleted before its slice began; it is not sliced.");
+        return;
+    }
+    if (!job.outside.empty()) {
+        QString names;
+        for (const std::string& name : job.outside)
+            names += QStringLiteral("<br>") + QString::fromStdString(name);
+        spdlog::warn("Tray '{}' is not sliced: {} object(s) lie outside its printable volume.", job.trayName,
+                  job.outside.size());
+        mApplication.callOnGuiThread([&] {
+            mApplication.showGeneralMessagePopup(
+                QStringLiteral("WARNING!"),
+                QStringLiteral("These models on %1 lie outside the printable volume, so %1 is not sliced:")
+                        .arg(QString::fromStdString(job.trayName)) +
+                    names,
+                {QStringLiteral("OK")});
+        });
+        return;
+    }
+
+    // The records point into the snapshot's meshes, which the input keeps until the slicer is gone.
+    TraySliceInput input = TraySliceInput::build(job.snapshot);
+    job.input->meshes = input.meshes;
+    RunningSlicer::Slicer slicer;
+    SlicerConfigurator::setupSlicer(slicer, *job.input);
+    struct Registration {
+        RunningSlicer& running;
+        ~Registration() { running.set(nullptr); }
+    } registration{*mRunning};
+    mRunning->set(&slicer);
+
+    if (!mApplication.checkAsynchronousSliceCount(slicer))
+        throw slicer::SlicerCancelledException();
+
+    const QString prefix = QStringLiteral("Slicing on ") + QString::fromStdString(job.trayName) + QStringLiteral("... (");
+    slicer.setProgressCallback([&task, this, prefix](const std::string& stage, float fraction) {
+        task.onReportProgress(static_cast<double>(fraction));
+        mPopup.setMessage(prefix + QString::fromStdString(stage) + QStringLiteral(")"));
+    });
+    slicer.slice(mDetailedDebug, true);
+    // A cancel during the printer-command stage lets that stage finish: the tray still counts as
+    // cancelled.
+    if (slicer.isCancelled() || task.isCancelled())
+        throw slicer::SlicerCancelledException();
+
+    // The page takes the printer and the commands over by move while this thread waits.
+    slicer::FdmPrinter<float> printer = slicer.state().printer;
+    Q_EMIT mApplication.sliceTaskFinished(*tray, printer, slicer.commands());
+}
+
+} // namespace tarn::app

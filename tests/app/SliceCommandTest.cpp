@@ -1,0 +1,561 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <string>
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include "app/AppTestSupport.h"
+#include "app/Program.h"
+#include "app/QTarnApplication.h"
+#include "app/StartupRegistrations.h"
+#include "app/TarnApplication.h"
+#include "core/log.h"
+#include "mesh/PrimitiveFactory.h"
+#include "render/scene/meshes/GraphMesh.h"
+#include "slicer/areas/FunctionAreaProcessor.h"
+#include "slicer/driver/SlicerImpl.h"
+#include "slicer/gcode/GCodeBuilder.h"
+#include "slicer/overrides/SlicerEventConditions.h"
+#include "slicer/overrides/SlicerParamsOverride.h"
+#include "tarnAppCore/bindings/TarnBinding.h"
+#include "tarnAppCore/settings/GeneralSettings.h"
+#include "slicer/machine/FdmPrinter.h"
+#include "slicer/printer/PrinterCommands.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/GCodePrinterHandler.h"
+#include "tarnAppCore/project/GCodeProject.h"
+#include "tarnAppCore/project/PageType.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/project/UndoEngine.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
+#include "tarnAppCore/tasks/MessagePopupModel.h"
+#include "tarnAppCore/trays/PrinterObject.h"
+
+namespace tarn::app {
+namespace {
+
+void prepareProgram()
+{
+    if (spdlog::default_logger_raw() == nullptr) {
+        const char* argv[] = {"tarn_app_tests"};
+        log::init(1, argv);
+    }
+    test::testApplication();
+    registerProgramResources();
+    installProgramTypes();
+    installProgramServices();
+}
+
+// The application with a new project on the prepare page for every test; the trays are made by
+// the tests.
+class SliceCommand : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        prepareProgram();
+        app = new TarnApplication(test::testApplication());
+    }
+    static void TearDownTestSuite()
+    {
+        delete app;
+        app = nullptr;
+    }
+
+    void SetUp() override
+    {
+        // A log of an earlier test may have ended without a successor.
+        if (spdlog::default_logger_raw() == nullptr) {
+            const char* argv[] = {"tarn_app_tests"};
+            log::init(1, argv);
+        }
+        app->newProject("Default Project");
+        prepare().createDefaultObjects();
+        app->setActivePage(PageType::Prepare);
+        popupAnswers.clear();
+        popupTitles.clear();
+        popupMessages.clear();
+        uncheckRemember = false;
+        answering = QObject::connect(&app->messagePopup(), &ModalPopupBase::showPopupChanged, app, [this](bool shown) {
+            if (!shown)
+                return;
+            popupTitles.push_back(app->messagePopup().params().title());
+            popupMessages.push_back(app->messagePopup().params().message());
+            const int answer = popupAnswers.empty() ? 0 : popupAnswers.front();
+            if (!popupAnswers.empty())
+                popupAnswers.erase(popupAnswers.begin());
+            const bool uncheck = uncheckRemember;
+            QTimer::singleShot(0, app, [answer, uncheck] {
+                if (uncheck)
+                    app->messagePopup().setCheckBoxChecked(false);
+                app->messagePopup().setReturnCode(answer);
+                app->messagePopup().onClosed();
+            });
+        });
+    }
+    void TearDown() override
+    {
+        // A slice still running is stopped before the project goes.
+        if (sliceRunning())
+            app->asyncTaskManager().progressBar().cancelTask();
+        test::waitFor([] { return app->asyncTaskManager().findTask(TarnApplication::SliceTaskName) == nullptr; }, 60000);
+        QObject::disconnect(answering);
+        app->services().undoEngine().clear();
+    }
+
+    static PrepareProject& prepare() { return app->services().prepareProject(); }
+    static GCodePrinterHandler& gcodePrinters() { return app->services().gcodeProject().printerHandler(); }
+    static bool sliceRunning() { return app->asyncTaskManager().findTask(TarnApplication::SliceTaskName) != nullptr; }
+    static bool waitForSliceEnd() { return test::waitFor([] { return !sliceRunning(); }, 180000); }
+
+    // A cube of the edge standing in the middle of the tray's bed.
+    static ProjectObject* addCube(PrinterObject& tray, const std::string& name, float edge = 10.0f)
+    {
+        auto* object = new ProjectObject();
+        object->setName(name);
+        object->setRole("Contour");
+        object->setMesh(std::make_shared<_3d::GraphMesh<float>>(
+            std::move(*PrimitiveFactory<float>::createCuboid(edge, edge, edge))));
+        // Relative to the tray, whose child it becomes; its bed is the tray's plane y = 0.
+        const AABBox3T<float> volume = tray.printableVolume();
+        const glm::vec3 centre = (volume.min + volume.max) * 0.5f;
+        object->transform().setTranslation(glm::vec3(centre.x, edge / 2.0f, centre.z));
+        object->setParent(&tray);
+        return object;
+    }
+
+    static std::string gcodeText(const PrinterData& record)
+    {
+        slicer::GCodeBuilder builder;
+        return builder.build(*record.commands);
+    }
+
+    static TarnApplication* app;
+    std::vector<int> popupAnswers;
+    std::vector<QString> popupTitles;
+    std::vector<QString> popupMessages;
+    QMetaObject::Connection answering;
+    bool uncheckRemember = false;
+};
+
+TarnApplication* SliceCommand::app = nullptr;
+
+// One tray: the window stays live while it slices, the progress rises to the end with the tray and
+// stage in the popup's message, and the G-code page ends up holding the tray's G-code, shown.
+TEST_F(SliceCommand, SlicesATrayWhileTheWindowStaysLiveAndShowsItsGCode)
+{
+    PrinterObject& tray = *prepare().defaultPrinter();
+    addCube(tray, "Cube");
+    ASSERT_TRUE(tray.objectsOutsidePrintableVolume().empty());
+
+    AsyncTaskProgressBar& popup = app->asyncTaskManager().progressBar();
+    std::vector<double> progress;
+    QStringList messages;
+    QObject context;
+    QObject::connect(&popup, &AsyncTaskProgressBar::progressValueChanged, &context,
+                     [&progress](double value) { progress.push_back(value); });
+    QObject::connect(&popup, &AsyncTaskProgressBar::messageChanged, &context,
+                     [&messages](const QString& message) { messages << message; });
+    QElapsedTimer clock;
+    qint64 last = -1;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, &context, [&] {
+        const qint64 now = clock.elapsed();
+        if (last >= 0)
+            longestGap = std::max(longestGap, now - last);
+        last = now;
+    });
+    int finished = 0;
+    QObject::connect(app, &TarnApplication::sliceFinished, &context, [&finished] { ++finished; });
+
+    Q_EMIT app->signalSlice(false);
+    ASSERT_TRUE(test::waitFor([] { return sliceRunning(); }, 10000));
+    clock.start();
+    ticker.start();
+    ASSERT_TRUE(waitForSliceEnd());
+    ticker.stop();
+    test::waitFor([] { return app->activePage() == PageType::GCode; }, 5000);
+
+    // The 100 ms target is the benchmark's (release build, no other load); here, in the sanitizer
+    // build on a shared machine, the bound catches the GUI thread held for a piece of the slice.
+    EXPECT_LT(longestGap, 500) << "the GUI thread stalled";
+    ASSERT_FALSE(progress.empty());
+    EXPECT_DOUBLE_EQ(*std::max_element(progress.begin(), progress.end()), 1.0);
+    EXPECT_TRUE(messages.filter(QRegularExpression(QStringLiteral("^Slicing on Tray #1\\.\\.\\. \\(.+\\)$"))).size() > 0)
+        << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(app->activePage(), PageType::GCode);
+    ASSERT_EQ(gcodePrinters().size(), 1u);
+    const PrinterData* record = gcodePrinters().activePrinter();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->preparePrinter, &tray);
+    EXPECT_TRUE(record->hasGCode());
+    EXPECT_GT(record->commands->layerTransitionsCount(), 10u);
+    EXPECT_FALSE(tray.autoPacking());
+    EXPECT_FALSE(tray.autoDrop());
+    EXPECT_EQ(tray.printerSettingName(), app->settings().printers.getActSettingName());
+    EXPECT_TRUE(popupTitles.empty()) << "nothing was asked";
+}
+
+// A second request while a slice runs does nothing; without trays the task ends at once, finished,
+// and the G-code page is shown.
+TEST_F(SliceCommand, ASecondRequestDoesNothingAndNoTraysFinishAtOnce)
+{
+    addCube(*prepare().defaultPrinter(), "Cube");
+    app->slice(false);
+    ASSERT_TRUE(sliceRunning());
+    AsyncTask<void>* running = app->asyncTaskManager().findTask(TarnApplication::SliceTaskName);
+    app->slice(false);
+    EXPECT_EQ(app->asyncTaskManager().findTask(TarnApplication::SliceTaskName), running);
+    ASSERT_TRUE(waitForSliceEnd());
+
+    delete prepare().defaultPrinter();
+    ASSERT_TRUE(prepare().printers().empty());
+    app->setActivePage(PageType::Prepare);
+    test::AllLinesLog log;
+    int finished = 0;
+    QObject context;
+    QObject::connect(app, &TarnApplication::sliceFinished, &context, [&finished] { ++finished; });
+    app->slice(false);
+    ASSERT_TRUE(waitForSliceEnd());
+    test::waitFor([] { return app->activePage() == PageType::GCode; }, 5000);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(app->activePage(), PageType::GCode);
+    EXPECT_GE(log.find("Slice task ended: finished"), 0);
+    EXPECT_EQ(gcodePrinters().size(), 0u);
+}
+
+// Three trays, cancelled while the second slices: the first tray's G-code stays, the others get
+// none and the page does not change.
+TEST_F(SliceCommand, ACancelDuringTheSecondTrayKeepsTheFirstAndStaysOnThePage)
+{
+    addCube(*prepare().defaultPrinter(), "Cube 1");
+    addCube(*prepare().createNewTray(true, false, false), "Cube 2");
+    addCube(*prepare().createNewTray(true, false, false), "Cube 3");
+    const DynamicArray<PrinterObject*> trays = prepare().printers();
+    ASSERT_EQ(trays.size(), 3u);
+
+    AsyncTaskProgressBar& popup = app->asyncTaskManager().progressBar();
+    QObject context;
+    QStringList messages;
+    bool cancelled = false;
+    QObject::connect(&popup, &AsyncTaskProgressBar::messageChanged, &context,
+                     [&popup, &messages, &cancelled](const QString& message) {
+                         messages << message;
+                         if (message.startsWith(QStringLiteral("Slicing on Tray #2")) && !cancelled) {
+                             cancelled = true;
+                             popup.cancelTask();
+                         }
+                     });
+    test::AllLinesLog log;
+    app->slice(false);
+    ASSERT_TRUE(waitForSliceEnd());
+
+    EXPECT_GE(log.find("Slice task ended: cancelled"), 0);
+    EXPECT_EQ(app->activePage(), PageType::Prepare);
+    EXPECT_EQ(log.find("Slicing started on printer: 'Tray #3'"), -1)
+        << "a tray after the cancel was sliced: " << messages.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(gcodePrinters().size(), 3u);
+    EXPECT_TRUE(gcodePrinters().printerByPreparePrinter(*trays[0])->hasGCode());
+    EXPECT_FALSE(gcodePrinters().printerByPreparePrinter(*trays[1])->hasGCode());
+    EXPECT_FALSE(gcodePrinters().printerByPreparePrinter(*trays[2])->hasGCode());
+}
+
+// A cancel between two trays (here while the first hands its result over) slices no further tray;
+// the tray whose result was handed over keeps it.
+TEST_F(SliceCommand, ACancelBetweenTraysSlicesNoFurtherTray)
+{
+    addCube(*prepare().defaultPrinter(), "Cube 1");
+    addCube(*prepare().createNewTray(true, false, false), "Cube 2");
+    const DynamicArray<PrinterObject*> trays = prepare().printers();
+    QObject context;
+    QObject::connect(app, &TarnApplication::sliceTaskFinished, &context,
+                     [](PrinterObject&, slicer::FdmPrinter<float>&, slicer::PrinterCommands&) {
+                         app->asyncTaskManager().progressBar().cancelTask();
+                     },
+                     Qt::BlockingQueuedConnection);
+    test::AllLinesLog log;
+    app->slice(false);
+    ASSERT_TRUE(waitForSliceEnd());
+
+    EXPECT_GE(log.find("Slice task ended: cancelled"), 0);
+    EXPECT_EQ(log.find("Slicing started on printer: 'Tray #2'"), -1);
+    EXPECT_EQ(app->activePage(), PageType::Prepare);
+    EXPECT_TRUE(gcodePrinters().printerByPreparePrinter(*trays[0])->hasGCode());
+}
+
+// Heads the printer lacks are listed as "<tray>: <object> - head#<n>"; "No" ends the command with
+// nothing created, "Yes" slices.
+TEST_F(SliceCommand, TheHeadCheckListsMissingHeadsAndNoCreatesNothing)
+{
+    const std::size_t heads = app->settings().printers.getActSetting().headCount();
+    PrinterObject& tray = *prepare().defaultPrinter();
+    addCube(tray, "Fine")->setHead(-1);
+    addCube(tray, "Lost")->setHead(static_cast<int>(heads));
+
+    popupAnswers = {1};
+    app->slice(false);
+    EXPECT_FALSE(sliceRunning());
+    ASSERT_EQ(popupTitles.size(), 1u);
+    EXPECT_EQ(popupTitles[0], QStringLiteral("WARNING!"));
+    const QString line = QStringLiteral("Tray #1: Lost - head#%1<br>").arg(heads + 1);
+    EXPECT_TRUE(popupMessages[0].endsWith(QStringLiteral("The following models are affected:<br>") + line))
+        << popupMessages[0].toStdString();
+    EXPECT_FALSE(popupMessages[0].contains(QStringLiteral("Fine")));
+    EXPECT_EQ(gcodePrinters().size(), 0u) << "nothing is created";
+
+    popupAnswers = {-1};
+    app->slice(false);
+    EXPECT_FALSE(sliceRunning());
+}
+
+// A tray with an object beyond its bed is named and not sliced; the other trays slice.
+TEST_F(SliceCommand, ATrayWithAnObjectBeyondItsBedIsNamedAndNotSliced)
+{
+    PrinterObject& outside = *prepare().defaultPrinter();
+    ProjectObject* far = addCube(outside, "Far Cube");
+    const AABBox3T<float> volume = outside.printableVolume();
+    far->transform().setTranslation(glm::vec3(volume.max.x + 50.0f, 5.0f, (volume.min.z + volume.max.z) / 2));
+    ASSERT_FALSE(outside.objectsOutsidePrintableVolume().empty());
+    PrinterObject& inside = *prepare().createNewTray(true, false, false);
+    addCube(inside, "Near Cube");
+
+    app->slice(false);
+    ASSERT_TRUE(waitForSliceEnd());
+    ASSERT_EQ(popupMessages.size(), 1u);
+    EXPECT_TRUE(popupMessages[0].contains(QStringLiteral("Far Cube")));
+    EXPECT_TRUE(popupMessages[0].contains(QStringLiteral("Tray #1")));
+    EXPECT_FALSE(gcodePrinters().printerByPreparePrinter(outside)->hasGCode());
+    EXPECT_TRUE(gcodePrinters().printerByPreparePrinter(inside)->hasGCode());
+}
+
+// A configuration that throws ends the task failed with the slice's message, and the user sees it:
+// here the remembered answer of the sequence count check holds a number.
+TEST_F(SliceCommand, AFailedConfigurationEndsFailedAndIsShown)
+{
+    PrinterObject& tray = *prepare().defaultPrinter();
+    addCube(tray, "Cube");
+    ProjectObject* left = addCube(tray, "Support A", 4.0f);
+    ProjectObject* right = addCube(tray, "Support B", 4.0f);
+    left->setRole("Support");
+    right->setRole("Support");
+    left->transform().setTranslation(left->transform().translation() + glm::vec3(-20.0f, 0.0f, 0.0f));
+    right->transform().setTranslation(right->transform().translation() + glm::vec3(20.0f, 0.0f, 0.0f));
+    GeneralSettings& general = app->generalSettings();
+    const int limit = general.maxAsynchronousProcesses();
+    general.setMaxAsynchronousProcesses(1);
+    general.items()["AsynchronousProcesses.UseMaxCountSupport"] = 5;
+
+    test::AllLinesLog log;
+    app->slice(false);
+    ASSERT_TRUE(waitForSliceEnd());
+    test::waitFor([this] { return !popupTitles.empty(); }, 5000);
+    general.setMaxAsynchronousProcesses(limit);
+    general.erase("AsynchronousProcesses.UseMaxCountSupport");
+
+    const int failed = log.find("Task named Slice async task failed at");
+    ASSERT_GE(failed, 0);
+    EXPECT_NE(log.lines()[static_cast<std::size_t>(failed)].find(
+                  "Unexpected exception during slice: The general settings item "
+                  "AsynchronousProcesses.UseMaxCountSupport does not hold a truth value."),
+              std::string::npos);
+    EXPECT_GE(log.find("Slice task ended: failed"), 0);
+    ASSERT_EQ(popupMessages.size(), 1u);
+    EXPECT_TRUE(popupMessages[0].startsWith(QStringLiteral("Unexpected exception during slice: ")))
+        << popupMessages[0].toStdString();
+    EXPECT_EQ(app->activePage(), PageType::Prepare);
+}
+
+// Slicing the same tray twice in one run gives the same G-code, with the factory strategy and with
+// fuzzy skin switched on.
+TEST_F(SliceCommand, SlicingATrayTwiceGivesTheSameGCode)
+{
+    PrinterObject& tray = *prepare().defaultPrinter();
+    addCube(tray, "Cube");
+    const auto sliced = [&tray] {
+        app->setActivePage(PageType::Prepare);
+        app->slice(false);
+        EXPECT_TRUE(waitForSliceEnd());
+        return gcodeText(*gcodePrinters().printerByPreparePrinter(tray));
+    };
+    const std::string plain = sliced();
+    ASSERT_GT(plain.size(), 1000u);
+    EXPECT_TRUE(sliced() == plain) << "a second slice of the same tray differs";
+
+    auto& processors = app->slicerSettingParams().paramsHandler.baseParameters().areaGenerationParams.processors.items;
+    auto* fuzzy = new slicer::FuzzyFunctionAreaProcessor<float>();
+    fuzzy->ValueOffset = -0.15f;
+    fuzzy->ValueScale = 0.3f;
+    processors.push_back(fuzzy);
+    const std::string first = sliced();
+    const std::string second = sliced();
+    processors.pop_back();
+    delete fuzzy;
+    EXPECT_NE(first, plain) << "the fuzzy skin changed nothing";
+    EXPECT_TRUE(first == second) << "a second slice with fuzzy skin differs";
+}
+
+// The sequence count check, called on the GUI thread as the slice worker calls it, on a slicer
+// holding the meshes and overrides of each case.
+class SequenceCountCheck : public SliceCommand {
+protected:
+    using Slicer = slicer::SlicerImpl<slicer::FdmPrinter<float>>;
+
+    void SetUp() override
+    {
+        SliceCommand::SetUp();
+        GeneralSettings& general = app->generalSettings();
+        savedLimit = general.maxAsynchronousProcesses();
+        general.setMaxAsynchronousProcesses(5);
+        general.setAskAsynchronousProcessesSupport(true);
+        general.setAskAsynchronousProcessesContour(true);
+        general.erase(SupportKey);
+        general.erase(ContourKey);
+    }
+    void TearDown() override
+    {
+        GeneralSettings& general = app->generalSettings();
+        general.setMaxAsynchronousProcesses(savedLimit);
+        general.setAskAsynchronousProcessesSupport(true);
+        general.setAskAsynchronousProcessesContour(true);
+        general.erase(SupportKey);
+        general.erase(ContourKey);
+        SliceCommand::TearDown();
+    }
+
+    // A slicer whose strategy "S" holds the counts of support and contour meshes.
+    static std::unique_ptr<Slicer> slicerWith(int supports, int contours,
+                                              const slicer::SlicerParamsHandler<slicer::FdmPrinter<float>>& handler = {})
+    {
+        auto slicer = std::make_unique<Slicer>();
+        slicer->setParams(handler);
+        auto& meshes = slicer->sliceMeshes()["S"];
+        for (int i = 0; i < supports; ++i)
+            meshes.push_back(slicer::SliceMesh<float>(nullptr, glm::mat4(1.0f), "S", i + 1, "Support"));
+        for (int i = 0; i < contours; ++i)
+            meshes.push_back(slicer::SliceMesh<float>(nullptr, glm::mat4(1.0f), "S", supports + i + 1, "Contour"));
+        return slicer;
+    }
+    static bool perMesh(const Slicer& slicer) { return slicer.paramsHandler().baseParameters().faceSlicerParams.perMeshSlice; }
+    static std::optional<bool> stored(const char* key)
+    {
+        const auto& items = app->generalSettings().items();
+        const auto found = items.find(key);
+        if (found == items.end())
+            return std::nullopt;
+        return std::get<bool>(found->second);
+    }
+
+    static constexpr const char* SupportKey = "AsynchronousProcesses.UseMaxCountSupport";
+    static constexpr const char* ContourKey = "AsynchronousProcesses.UseMaxCountContour";
+    int savedLimit = 0;
+};
+
+// The counts against the limit: equal asks nothing, one more asks; limit 0 never asks.
+TEST_F(SequenceCountCheck, AsksOnlyWhenACountExceedsTheLimit)
+{
+    struct Case {
+        int limit;
+        int supports;
+        int contours;
+        std::size_t questions;
+    };
+    for (const Case& c : {Case{5, 5, 5, 0}, Case{5, 6, 0, 1}, Case{5, 0, 6, 1}, Case{0, 50, 50, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.limit << " / " << c.supports << " / " << c.contours);
+        app->generalSettings().setMaxAsynchronousProcesses(c.limit);
+        popupTitles.clear();
+        popupAnswers = {0, 0};
+        // Remember Choice left unchecked, so the next case asks again.
+        uncheckRemember = true;
+        auto slicer = slicerWith(c.supports, c.contours);
+        EXPECT_TRUE(app->checkAsynchronousSliceCount(*slicer));
+        EXPECT_EQ(popupTitles.size(), c.questions);
+        EXPECT_EQ(perMesh(*slicer), c.questions == 0) << "Yes switches per-mesh slicing off";
+    }
+    EXPECT_FALSE(stored(SupportKey).has_value());
+    EXPECT_TRUE(app->generalSettings().askAsynchronousProcessesSupport()) << "unchecked: asked again next time";
+}
+
+// Both roles over: support asked first; "Cancel Slice" on it stops at once and stores nothing.
+TEST_F(SequenceCountCheck, CancelSliceOnTheFirstQuestionStops)
+{
+    popupAnswers = {2};
+    auto slicer = slicerWith(6, 6);
+    EXPECT_FALSE(app->checkAsynchronousSliceCount(*slicer));
+    ASSERT_EQ(popupMessages.size(), 1u);
+    EXPECT_TRUE(popupMessages[0].contains(QStringLiteral("for the Support in the S strategy")));
+    EXPECT_TRUE(popupMessages[0].endsWith(QStringLiteral("Do you want turn off Per Mesh Slice for the Support?")));
+    EXPECT_TRUE(perMesh(*slicer));
+    EXPECT_FALSE(stored(SupportKey).has_value());
+
+    popupMessages.clear();
+    popupAnswers = {1, 1};
+    uncheckRemember = true;
+    EXPECT_TRUE(app->checkAsynchronousSliceCount(*slicerWith(6, 6)));
+    ASSERT_EQ(popupMessages.size(), 2u);
+    EXPECT_TRUE(popupMessages[1].contains(QStringLiteral("for the Contour in the S strategy")));
+}
+
+// "No" remembered: stored false, asking off, and the next slice neither asks nor changes anything.
+TEST_F(SequenceCountCheck, ARememberedNoIsKept)
+{
+    popupAnswers = {1};
+    auto slicer = slicerWith(6, 0);
+    EXPECT_TRUE(app->checkAsynchronousSliceCount(*slicer));
+    EXPECT_TRUE(perMesh(*slicer));
+    EXPECT_EQ(stored(SupportKey), std::optional<bool>(false));
+    EXPECT_FALSE(app->generalSettings().askAsynchronousProcessesSupport());
+
+    popupTitles.clear();
+    auto next = slicerWith(6, 0);
+    EXPECT_TRUE(app->checkAsynchronousSliceCount(*next));
+    EXPECT_TRUE(popupTitles.empty());
+    EXPECT_TRUE(perMesh(*next));
+
+    // A remembered "Yes" with asking off switches per-mesh slicing off silently.
+    app->generalSettings().items()[SupportKey] = true;
+    auto silent = slicerWith(6, 0);
+    EXPECT_TRUE(app->checkAsynchronousSliceCount(*silent));
+    EXPECT_TRUE(popupTitles.empty());
+    EXPECT_FALSE(perMesh(*silent));
+}
+
+// The binding of an override for the role in this strategy is switched off in preference to one
+// for any strategy; the slicer's own value stays.
+TEST_F(SequenceCountCheck, AStrategyBindingWinsOverAnAnyStrategyOne)
+{
+    using slicer::ObjectEventCondition;
+    slicer::SlicerParamsHandler<slicer::FdmPrinter<float>> handler;
+    const auto perMeshOn = [] {
+        return DynamicArray<TarnBinding>{
+            TarnBinding::createValued<slicer::SlicerParameters<float>, bool>(true, "faceSlicerParams.perMeshSlice")};
+    };
+    handler.addOverride(slicer::SlicerParamsOverride(ObjectEventCondition::roleStrategyEventCondition("Support", "S"), perMeshOn()));
+    handler.addOverride(slicer::SlicerParamsOverride(ObjectEventCondition::roleEventCondition("Support"), perMeshOn()));
+    handler.baseParameters().faceSlicerParams.perMeshSlice = false;
+    popupAnswers = {0};
+    uncheckRemember = true;
+    auto slicer = slicerWith(6, 0, handler);
+    EXPECT_TRUE(app->checkAsynchronousSliceCount(*slicer));
+    ASSERT_EQ(popupTitles.size(), 1u) << "a binding switched on counts as per-mesh slicing";
+    std::vector<bool> values;
+    for (const auto& override : slicer->paramsHandler().container())
+        for (const TarnBinding& binding : override.bindings())
+            if (binding.targetPath() == "faceSlicerParams.perMeshSlice")
+                values.push_back(binding.sourceValue<bool>());
+    EXPECT_EQ(values, (std::vector<bool>{false, true}));
+}
+
+} // namespace
+} // namespace tarn::app

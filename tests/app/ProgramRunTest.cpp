@@ -81,7 +81,7 @@ TEST(ProgramRun, StartsFromAnEmptyDataFolderAndClosesThroughTheQuestion)
 
             // A 20 mm cube on the default tray, sliced through the slice command.
             PrepareProject& prepare = app.services().prepareProject();
-            prepare.createDefaultObjects();
+            ASSERT_NE(prepare.defaultPrinter(), nullptr) << "a new project starts with its default tray";
             PrinterObject& tray = *prepare.defaultPrinter();
             auto* cube = new ProjectObject();
             cube->setName("Cube");

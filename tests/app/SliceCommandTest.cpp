@@ -79,7 +79,6 @@ protected:
             log::init(1, argv);
         }
         app->newProject("Default Project");
-        prepare().createDefaultObjects();
         app->setActivePage(PageType::Prepare);
         popupAnswers.clear();
         popupTitles.clear();

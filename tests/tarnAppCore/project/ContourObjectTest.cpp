@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "OverlayTestSupport.h"
+#include "PopupAnswer.h"
 #include "ProjectTestSupport.h"
 #include "mesh/MeshEdgePaths.h"
 #include "render/scene/techniques/RenderTechnique.h"
@@ -187,34 +188,6 @@ TEST(OpenContours, ManyContoursAreHiddenBeyondAHundred)
     EXPECT_TRUE(bare.visible());
 }
 
-// Answers the message popup with a button (-1 closes it).
-class ContourPopupAnswer {
-public:
-    explicit ContourPopupAnswer(app::MessagePopupModel& model) : mModel(model)
-    {
-        QObject::connect(&model, &app::MessagePopupModel::showPopupChanged, &model, [this](bool showing) {
-            if (!showing) {
-                QTimer::singleShot(0, &mModel, [this] { mModel.onClosed(); });
-                return;
-            }
-            ++asked;
-            title = mModel.params().title();
-            message = mModel.params().message();
-            buttons = mModel.params().buttonTexts();
-            QTimer::singleShot(0, &mModel, [this] { mModel.setReturnCode(button); });
-        });
-    }
-
-    int button = 0;
-    int asked = 0;
-    QString title;
-    QString message;
-    QStringList buttons;
-
-private:
-    app::MessagePopupModel& mModel;
-};
-
 class ContourPopup : public ::testing::Test {
 protected:
     ContourPopup() { services.setMessagePopup(&popup); }
@@ -226,7 +199,7 @@ protected:
 
     app::ApplicationServices services;
     app::MessagePopupModel popup;
-    ContourPopupAnswer answer{popup};
+    PopupAnswer answer{popup};
 };
 
 TEST_F(ContourPopup, ShowingMoreThanAThousandContoursAsksFirst)

@@ -1,5 +1,6 @@
 #include <QTimer>
 
+#include "PopupAnswer.h"
 #include "PrepareTestSupport.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/ModelImportData.h"
@@ -197,34 +198,6 @@ TEST_F(ProjectOperations, MovingBetweenTraysCopiesWhatMayNotLeaveItsPlace)
     engine.undo();
     EXPECT_EQ(treeDump(prepare), before);
 }
-
-// Answers the message popup with a button and a state of its check box.
-class PopupAnswer {
-public:
-    PopupAnswer(app::MessagePopupModel& model) : mModel(model)
-    {
-        QObject::connect(&model, &app::MessagePopupModel::showPopupChanged, &model, [this](bool showing) {
-            if (!showing) {
-                QTimer::singleShot(0, &mModel, [this] { mModel.onClosed(); });
-                return;
-            }
-            ++asked;
-            title = mModel.params().title();
-            checkBox = mModel.params().checkBoxText();
-            mModel.setCheckBoxChecked(tick);
-            QTimer::singleShot(0, &mModel, [this] { mModel.setReturnCode(button); });
-        });
-    }
-
-    int button = 0;
-    bool tick = false;
-    int asked = 0;
-    QString title;
-    QString checkBox;
-
-private:
-    app::MessagePopupModel& mModel;
-};
 
 class ImportedModels : public PrepareFixture {
 protected:

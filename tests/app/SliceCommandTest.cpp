@@ -209,6 +209,36 @@ TEST_F(SliceCommand, SlicesATrayWhileTheWindowStaysLiveAndShowsItsGCode)
 
 // A second request while a slice runs does nothing; without trays the task ends at once, finished,
 // and the G-code page is shown.
+// The worker reads only what was copied for it: moving one object and deleting another while the
+// tray is being sliced changes nothing of the slice, and the result is handed over whole.
+TEST_F(SliceCommand, EditsAndDeletionsDuringASliceLeaveItsResultWhole)
+{
+    PrinterObject& tray = *prepare().defaultPrinter();
+    ProjectObject* moved = addCube(tray, "Moved");
+    ProjectObject* deleted = addCube(tray, "Deleted", 6.0f);
+
+    AsyncTaskProgressBar& popup = app->asyncTaskManager().progressBar();
+    QObject context;
+    int edits = 0;
+    QObject::connect(&popup, &AsyncTaskProgressBar::progressValueChanged, &context, [&](double value) {
+        if (edits > 0 || !(value > 0.0))
+            return;
+        ++edits;
+        moved->transform().setTranslation(moved->transform().translation() + glm::vec3(5.0f, 0.0f, 0.0f));
+        delete deleted;
+    });
+
+    Q_EMIT app->signalSlice(false);
+    ASSERT_TRUE(test::waitFor([] { return sliceRunning(); }, 10000));
+    ASSERT_TRUE(waitForSliceEnd());
+    EXPECT_EQ(edits, 1);
+    ASSERT_EQ(gcodePrinters().size(), 1u);
+    const PrinterData* record = gcodePrinters().activePrinter();
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->hasGCode());
+    EXPECT_GT(record->commands->layerTransitionsCount(), 10u);
+}
+
 TEST_F(SliceCommand, ASecondRequestDoesNothingAndNoTraysFinishAtOnce)
 {
     addCube(*prepare().defaultPrinter(), "Cube");

@@ -416,15 +416,21 @@ void ResourceSystem::updateParams(const TechniqueParams* params)
         return;
     RenderParamsComponent* component = found->second.component;
     const auto& blocks = params->passParams();
+    // Every block's upload goes into one command list and one submission.
+    bool recording = false;
     for (std::size_t k = 0; k < blocks.size() && k < component->passes.size(); ++k) {
         RenderBuffer* buffer = component->passes[k].first;
         if (buffer == nullptr || !blocks[k])
             continue;
         const std::vector<std::byte> bytes = blocks[k]->data();
-        begin();
+        if (!recording) {
+            begin();
+            recording = true;
+        }
         updateBuffer(buffer, bytes.data(), std::min<std::uint64_t>(bytes.size(), buffer->size()), 0);
-        submit();
     }
+    if (recording)
+        submit();
 }
 
 void ResourceSystem::releaseParams(const TechniqueParams* params)

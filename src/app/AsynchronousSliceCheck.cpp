@@ -70,7 +70,7 @@ bool rememberedAnswer(const GeneralSettings& settings, const std::string& key)
 {
     const auto found = settings.items().find(key);
     if (found == settings.items().end())
-        return SettingsUser::settingsGet<bool>(key, true);
+        return true;
     if (const bool* value = std::get_if<bool>(&found->second))
         return *value;
     throw std::runtime_error("The general settings item " + key + " does not hold a truth value.");

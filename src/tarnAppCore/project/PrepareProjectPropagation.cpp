@@ -109,15 +109,15 @@ void PrepareProject::onDesignMoveObjects(const ProjectObjectSet& objects, Projec
 
 void PrepareProject::onDesignGroupObjects(ProjectObject& newGroup, const ProjectObjectSet& objects)
 {
+    // An empty set would match every candidate for ever.
+    if (objects.empty())
+        return;
     UndoOperationGroup* group = pendingGroup();
     std::vector<ProjectObject*> candidates;
     for_self_and_each([&](ProjectObject* candidate) {
         if (ManuHelper::hasChildReferenceToAllOf(*candidate, objects, true))
             candidates.push_back(candidate);
     });
-    // An empty set would match every candidate for ever.
-    if (objects.empty())
-        return;
     for (ProjectObject* candidate : candidates) {
         while (ManuHelper::hasChildReferenceToAllOf(*candidate, objects, true)) {
             ProjectObjectReference* groupReference = createReferenceToObject(newGroup, candidate);

@@ -137,11 +137,7 @@ bool SettingsLoader::looseDocumentsHeld()
         std::string content;
         if (!mZipFile->readEntry(entry, content))
             return false;
-        try {
-            return json::accept(content);
-        } catch (const std::exception&) {
-            return false;
-        }
+        return json::accept(content); // reports a parse error as false, never by throwing
     };
     if (mLoose.appSettings && !readable("TarnSettings.json"))
         return false;

@@ -62,13 +62,6 @@ std::string urlText(const QNetworkReply& reply)
     return reply.request().url().toString().toStdString();
 }
 
-QString parentFolder(const QString& folder)
-{
-    QDir dir(folder);
-    dir.cdUp();
-    return QDir::cleanPath(dir.absolutePath());
-}
-
 } // namespace
 
 UpdateManager::UpdateManager(QNetworkAccessManager& networkAccessManager)
@@ -426,7 +419,7 @@ void UpdateManager::installUpdate()
     }
     QFile::setPermissions(mInstallerPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString target =
-        appImage.isEmpty() ? parentFolder(QDir::currentPath()) : QFileInfo(appImage).absoluteDir().absolutePath();
+        appImage.isEmpty() ? AppFileUtils::folderPath(QDir::currentPath()) : QFileInfo(appImage).absoluteDir().absolutePath();
     const QStringList arguments{QStringLiteral("autoUpdate=1"), QStringLiteral("silent=1"),
                                 QStringLiteral("showProgress=1"),
                                 QStringLiteral("success=The application was updated successfully."),

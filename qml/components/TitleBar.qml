@@ -84,7 +84,10 @@ Rectangle {
         color: titleBar.theme.mutedText
         font.pixelSize: 13
         elide: Text.ElideRight
-        width: Math.max(0, Math.min(implicitWidth, rightPart.x - leftPart.x - leftPart.width - 32))
+        readonly property real room: rightPart.x - leftPart.x - leftPart.width - 32
+        width: Math.max(0, Math.min(implicitWidth, room))
+        // A stump of a few letters says nothing; the status bar names the project too.
+        visible: room >= Math.min(implicitWidth, 80)
     }
 
     Row {

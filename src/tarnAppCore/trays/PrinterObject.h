@@ -24,6 +24,10 @@ class PrinterModel;
 class TraySnapshot;
 struct TraySliceInput;
 
+// Whether the object lays down material when its tray is sliced: contour, support and pillar
+// objects (references or objects) and support volumes. Modifiers shape the slice but print nothing.
+bool printsMaterial(const ProjectObject& object);
+
 // An object's transform when packing last started from the user's placement (before) and right
 // after that packing (after).
 struct ModelPackedState {

@@ -55,17 +55,17 @@ const slicer::FdmPrinter<float>* activePrinter()
     return &services->settings()->printers.getActSetting();
 }
 
-// What the slice prints: contour and support objects (references or objects), support volumes.
-bool isPrinted(const ProjectObject& object)
+} // namespace
+
+bool printsMaterial(const ProjectObject& object)
 {
     if (object.objectType() == ProjectObjectType::SupportVolume)
         return true;
     if (!matchesKinds(object.objectType(), ProjectObjectType::Reference | ProjectObjectType::Object))
         return false;
-    return object.role() == "Contour" || object.role() == "Support";
+    const std::string& role = object.role();
+    return role == "Contour" || role == "Support" || role == "Pillar";
 }
-
-} // namespace
 
 void PrinterObject::updateAutoPacking()
 {
@@ -234,7 +234,7 @@ DynamicArray<ProjectObject*> PrinterObject::objectsOutsidePrintableVolume() cons
     const std::size_t heads = size().heads.size();
     DynamicArray<ProjectObject*> outside;
     for_each([&](ProjectObject* object) {
-        if (!object->mesh() || !isPrinted(*object) || object->hasRemovedFlag() || !object->absoluteVisible())
+        if (!object->mesh() || !printsMaterial(*object) || object->hasRemovedFlag() || !object->absoluteVisible())
             return;
         if (object->head() >= 0 && static_cast<std::size_t>(object->head()) >= heads)
             return;

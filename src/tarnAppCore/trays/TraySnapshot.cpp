@@ -34,15 +34,10 @@ bool finite(const glm::mat4& m)
 // Whether the slice can take the object at all (its mesh, visibility and removed flag aside).
 bool reachesSlice(const ProjectObject& object, bool visible)
 {
-    const ProjectObjectType kind = object.objectType();
-    if (kind == ProjectObjectType::SupportVolume)
-        return visible;
-    if (!matchesKinds(kind, ProjectObjectType::Reference | ProjectObjectType::Object))
-        return false;
-    const std::string& role = object.role();
-    if (role == "Modifier")
+    if (matchesKinds(object.objectType(), ProjectObjectType::Reference | ProjectObjectType::Object)
+        && object.role() == "Modifier")
         return true;
-    return visible && (role == "Contour" || role == "Support" || role == "Pillar");
+    return visible && printsMaterial(object);
 }
 
 // One copy per distinct mesh, checked once.

@@ -191,5 +191,15 @@ TEST_F(TrayPacking, AnObjectLargerThanTheBedStaysAndIsNamedOnce)
     EXPECT_GE(floorGap(worldBox(*huge), worldBox(*small)), 0.99f);
 }
 
+TEST_F(TrayPacking, EverythingThatPrintsBeyondTheBedIsNamedButModifiersAreNot)
+{
+    ProjectObject* contour = addBlock("Contour", &tray(), {10.0f, 10.0f, 10.0f}, {500.0f, 5.0f, 0.0f}, "Contour");
+    ProjectObject* support = addBlock("Support", &tray(), {10.0f, 10.0f, 10.0f}, {520.0f, 5.0f, 0.0f}, "Support");
+    ProjectObject* pillar = addBlock("Pillar", &tray(), {10.0f, 10.0f, 10.0f}, {540.0f, 5.0f, 0.0f}, "Pillar");
+    addBlock("Modifier", &tray(), {10.0f, 10.0f, 10.0f}, {560.0f, 5.0f, 0.0f}, "Modifier");
+    addBlock("Inside", &tray(), {10.0f, 10.0f, 10.0f}, {0.0f, 5.0f, 0.0f}, "Pillar");
+    EXPECT_EQ(tray().objectsOutsidePrintableVolume(), (DynamicArray<ProjectObject*>{contour, support, pillar}));
+}
+
 } // namespace
 } // namespace tarn::test

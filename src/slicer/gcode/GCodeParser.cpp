@@ -261,50 +261,40 @@ bool GCodeParser::parse_cmd_args(const char*& position, PrinterCommand& command)
         const char letter = toUpper(c);
         const char* const afterLetter = position;
         // An integer is read as an integer (exactly, within 32 bits); a number with a point as a
-        // real, its integer part read again as a real.
+        // real, from the integer part already read. Other forms (no integer part, or one beyond 32
+        // bits) are read again as a real.
         int integer = 0;
         const NumberRead integerRead = read_integral(position, mEnd, integer);
         const bool point = position < mEnd && *position == '.';
-        if (integerRead == NumberRead::Overflow && !point) {
-            mOverflow = true;
-            return false;
-        }
-        if (integerRead == NumberRead::Read && !point) {
-            command.addParameter(CommandParameter(letter, static_cast<std::int32_t>(integer)));
-            continue;
-        }
-        position = afterLetter;
-        float integerPart = 0.0f;
-        switch (read_integral(position, mEnd, integerPart)) {
-        case NumberRead::Overflow:
-            mOverflow = true;
-            return false;
-        case NumberRead::Read: {
-            // A point follows (see above).
+        if (integerRead == NumberRead::Read) {
+            if (!point) {
+                command.addParameter(CommandParameter(letter, static_cast<std::int32_t>(integer)));
+                continue;
+            }
             ++position;
             const char* sign = afterLetter;
             skipBlanks(sign, mEnd);
             const double fraction = read_fraction(position, mEnd);
-            const double value = static_cast<double>(integerPart) + (*sign == '-' ? -fraction : fraction);
+            const double value = static_cast<double>(integer) + (*sign == '-' ? -fraction : fraction);
             command.addParameter(CommandParameter(letter, static_cast<float>(value)));
-            break;
+            continue;
         }
-        case NumberRead::None: {
-            position = afterLetter;
-            float value = 0.0f;
-            switch (read_floating_point(position, mEnd, value)) {
-            case NumberRead::Read:
-                command.addParameter(CommandParameter(letter, value));
-                break;
-            case NumberRead::Overflow:
-                mOverflow = true;
-                return false;
-            case NumberRead::None:
-                command.addParameter(CommandParameter(letter, std::int32_t(0)));
-                break;
-            }
-            break;
+        if (integerRead == NumberRead::Overflow && !point) {
+            mOverflow = true;
+            return false;
         }
+        position = afterLetter;
+        float value = 0.0f;
+        switch (read_floating_point(position, mEnd, value)) {
+        case NumberRead::Read:
+            command.addParameter(CommandParameter(letter, value));
+            break;
+        case NumberRead::Overflow:
+            mOverflow = true;
+            return false;
+        case NumberRead::None:
+            command.addParameter(CommandParameter(letter, std::int32_t(0)));
+            break;
         }
     }
 }

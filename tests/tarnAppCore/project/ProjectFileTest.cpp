@@ -10,7 +10,15 @@
 #include "mesh/io/ThreeMfPlainReader.h"
 #include "tarnAppCore/project/ProjectDocument.h"
 #include "tarnAppCore/project/ProjectFileContainer.h"
+#include "slicer/areas/AreaProcessorTypes.h"
+#include "slicer/printer/PrinterModelTypes.h"
+#include "tarnAppCore/bindings/AppValueTypes.h"
 #include "tarnAppCore/project/SequenceIdHandler.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/SettingsLoader.h"
+#include "tarnAppCore/settings/SlicerSettingParams.h"
+#include "tarnAppCore/settings/StrategyFactoryHooks.h"
+#include "tarnAppCore/strategies/StrategyFactoryInstallation.h"
 
 namespace tarn::test {
 namespace {
@@ -470,6 +478,57 @@ TEST_F(ProjectFile, NoEntryHoldsAPassword)
     // The entries cannot be read without the password.
     for (const auto& [name, bytes] : projectEntries(path, "a guess"))
         EXPECT_TRUE(bytes.empty()) << name;
+}
+
+TEST_F(ProjectFile, TheActiveStoredStrategyTravelsInTheFileAndOnlyAGoodFileImportsIt)
+{
+    // Strategy reading logs through the default logger, which a capture sets up, and reads the
+    // kinds the program installs at start-up.
+    LogCapture log;
+    slicer::installPrinterModelTypes();
+    slicer::installAreaProcessingTypes();
+    app::installApplicationValueTypes();
+    app::installStrategyFactoryHooks();
+    const std::string settingsFolder = pathOf("settings");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(settingsFolder)));
+    const std::string savedBase = app::SettingsLoader::SettingsBasePath;
+    app::SettingsLoader::SettingsBasePath = settingsFolder + "/";
+    {
+        app::AppSettings settings;
+        app::SettingsLoader::install(settings);
+        app::SlicerSettingParams mine;
+        mine.easyParamsMap["Mine"] = app::EasySettingParams{};
+        settings.slicerSettings.addSetting("Mine", mine, app::SettingImportOptions::Replace);
+        settings.setActSetting(app::AppSettingType::Slicer, "Mine", false);
+        services.setSettings(&settings);
+
+        buildProject();
+        const std::string path = pathOf("strategy.mlp");
+        ASSERT_TRUE(loader.saveAs(path));
+        const auto entries = projectEntries(path);
+        ASSERT_GE(entries.size(), 2u);
+        EXPECT_EQ(entries[0].first, "slicer/[Project file embedded profile].json");
+        EXPECT_EQ(entries[1].first, "Project.mlp");
+        const json profile = json::parse(entries[0].second);
+        EXPECT_EQ(profile["name"], "[Project file embedded profile]");
+        EXPECT_EQ(profile["actPath"], "[Project file embedded profile].json");
+
+        // A refused file imports nothing; a good one brings the strategy.
+        auto bad = entries;
+        bad[1].second = "[]";
+        const std::string refused = pathOf("refused.mlp");
+        ASSERT_TRUE(writeProjectEntries(refused, bad));
+        EXPECT_FALSE(loader.startLoadingAsync(refused, false));
+        EXPECT_FALSE(settings.slicerSettings.hasSetting(app::AppSettings::ProjectEmbeddedSettingName));
+        ASSERT_TRUE(load(path));
+        EXPECT_TRUE(settings.slicerSettings.hasSetting(app::AppSettings::ProjectEmbeddedSettingName));
+        EXPECT_EQ(settings.slicerSettings.getSettingByName(app::AppSettings::ProjectEmbeddedSettingName)
+                      .easyParamsMap.count("Mine"),
+                  1u);
+        services.setSettings(nullptr);
+    }
+    app::SettingsLoader::SettingsBasePath = savedBase;
+    app::setStrategyFactoryHooks({});
 }
 
 } // namespace

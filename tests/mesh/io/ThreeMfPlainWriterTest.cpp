@@ -19,7 +19,7 @@ std::array<std::uint32_t, 3> writerBitsOf(const glm::vec3& point)
     return std::bit_cast<std::array<std::uint32_t, 3>>(point);
 }
 
-// Every coordinate reads back bit for bit through both readers; deleted elements and faces with a
+// Every coordinate reads back bit for bit through the plain reader and by value through lib3mf; deleted elements and faces with a
 // repeated corner are not written, and the faces keep their corners through the renumbering.
 TEST(ThreeMfPlainWriterTest, BothReadersGetTheLiveGeometryBitForBit)
 {
@@ -60,8 +60,9 @@ TEST(ThreeMfPlainWriterTest, BothReadersGetTheLiveGeometryBitForBit)
     ASSERT_EQ(meshes.size(), 1u);
     EXPECT_EQ(meshes[0].triangles, read.triangles);
     ASSERT_EQ(meshes[0].vertices.size(), read.vertices.size());
+    // lib3mf reads "-0" as 0: its coordinates compare by value.
     for (std::size_t i = 0; i < read.vertices.size(); ++i)
-        EXPECT_EQ(writerBitsOf(meshes[0].vertices[i]), writerBitsOf(read.vertices[i])) << i;
+        EXPECT_EQ(meshes[0].vertices[i], read.vertices[i]) << i;
 }
 
 } // namespace

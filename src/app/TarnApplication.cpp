@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -30,6 +31,7 @@
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectHandler.h"
+#include "tarnAppCore/project/ProjectLoader.h"
 #include "tarnAppCore/project/ProjectSelectionHandler.h"
 #include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/project/UndoEngine.h"
@@ -164,6 +166,8 @@ void TarnApplication::createOwnedObjects()
     mProjectEditing = new ProjectSelectionEditing(*mServices);
     mSelectionEditing = mProjectEditing;
     mTaskManager = new AsyncTaskManager(this);
+    mProjectLoader = new ProjectLoader(*mServices, *mTaskManager, this);
+    mProjectLoader->setWorkingStrategy(mWorkingStrategy);
     mDictionary = new SlicerParameterDictionary();
 }
 
@@ -334,7 +338,8 @@ void TarnApplication::connectSignals()
                  << connect(this, &TarnApplication::sliceFinished, this, &TarnApplication::onSliceFinished)
                  << connect(mTaskManager, &AsyncTaskManager::sTaskDone, this,
                             [this](const QString& name, double) { onSliceTaskEnded(name); })
-                 << connect(mTaskManager, &AsyncTaskManager::sTaskError, this, &TarnApplication::onSliceTaskFailed);
+                 << connect(mTaskManager, &AsyncTaskManager::sTaskError, this, &TarnApplication::onSliceTaskFailed)
+                 << connect(mProjectLoader, &ProjectLoader::projectLoaded, this, &TarnApplication::projectLoaded);
     mServices->projectNameChanged.connect<&TarnApplication::onProjectNameChanged>(this);
     mServices->projectSelectionChanged.connect<&ProjectSelectionHandler::onSelectionChanged>(
         &mServices->selectionHandler());
@@ -422,6 +427,8 @@ void TarnApplication::clear()
 
 void TarnApplication::cleanup()
 {
+    delete mProjectLoader;
+    mProjectLoader = nullptr;
     delete mTaskManager;
     mTaskManager = nullptr;
     if (mServices != nullptr) {
@@ -510,10 +517,32 @@ int TarnApplication::showGeneralMessagePopup(const QString& title, const QString
     return mServices->showGeneralMessagePopup(title, message, &params);
 }
 
+bool TarnApplication::openProject(const std::string& path, bool autoLoadedProject)
+{
+    stopActiveTool(false);
+    if (!mProjectLoader->startLoadingAsync(path, autoLoadedProject))
+        return false;
+    mLastProjectPath = path;
+    mLastProjectDir = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+    Q_EMIT projectCreated();
+    Q_EMIT activePageChanged(activePage());
+    return true;
+}
+
 bool TarnApplication::saveProject()
 {
-    log::error("Saving projects is not available in this build");
-    return false;
+    stopActiveTool(true);
+    return mProjectLoader->save();
+}
+
+bool TarnApplication::saveProjectAs(const std::string& path)
+{
+    stopActiveTool(true);
+    if (!mProjectLoader->saveAs(path))
+        return false;
+    mLastProjectPath = path;
+    mLastProjectDir = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+    return true;
 }
 
 void TarnApplication::onCloseClicked()

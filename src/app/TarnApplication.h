@@ -32,6 +32,7 @@ class AsyncTaskManager;
 class GeneralSettings;
 class MessagePopupModel;
 class PrinterObject;
+class ProjectLoader;
 class RunningSlicer;
 class SliceRun;
 class ProjectSelectionEditing;
@@ -91,6 +92,7 @@ public:
     ApplicationView* view() const { return mView; }
     ApplicationServices& services() const { return *mServices; }
     AsyncTaskManager& asyncTaskManager() const { return *mTaskManager; }
+    ProjectLoader& projectLoader() const { return *mProjectLoader; }
     MessagePopupModel& messagePopup() const { return *mMessagePopup; }
     SlicerParameterDictionary& dictionary() const { return *mDictionary; }
     SlicerSettingParams& slicerSettingParams() const { return *mWorkingStrategy; }
@@ -154,8 +156,18 @@ public:
     bool execUnsavedProjectPopup(const QString& title, const QStringList& buttons, int cancelIndex);
     int showGeneralMessagePopup(const QString& title, const QString& message, const QStringList& buttons,
                                 const QString& icon = QString());
-    // Saving projects comes with the project files; until then it reports failure.
+    // Opens a project file (the open and recent-file commands, the start-up's last project): the
+    // file's project replaces the open one only when its document reads completely; otherwise an
+    // error popup names the file and the reason and nothing changes. False then; true once the
+    // file's project is open (its meshes still arriving; projectLoaded follows). The path becomes
+    // the last project path on success only.
+    bool openProject(const std::string& path, bool autoLoadedProject = false);
+    // Saves into the project's own file; false when it has none (the caller asks for a path and
+    // uses saveProjectAs) or the file could not be written (reported in a popup).
     bool saveProject();
+    // Saves into the path, which then becomes the project's file and the last project path; false
+    // when the file could not be written (the previous file stays as it was).
+    bool saveProjectAs(const std::string& path);
     Q_INVOKABLE void onCloseClicked();
     void onClosing();
     QString titleText() const;
@@ -235,6 +247,8 @@ Q_SIGNALS:
                            tarn::slicer::PrinterCommands& printerCommands);
     // Every tray is sliced.
     void sliceFinished();
+    // A project load has ended (true when the document and every mesh were read).
+    void projectLoaded(bool result, bool autoLoadedProject);
 
 private:
     void initStatistics();
@@ -285,6 +299,7 @@ private:
     ApplicationServices* mServices = nullptr;
     MessagePopupModel* mMessagePopup = nullptr;
     AsyncTaskManager* mTaskManager = nullptr;
+    ProjectLoader* mProjectLoader = nullptr;
     SlicerParameterDictionary* mDictionary = nullptr;
     ProjectSelectionEditing* mProjectEditing = nullptr;
     SelectionEditing* mSelectionEditing = nullptr;

@@ -216,8 +216,9 @@ TEST(SimpleOffseterTest, FinelyTessellatedNoisyOutlinesKeepTheirOffset)
         const double area = netArea(*result);
         EXPECT_GT(area, pi * (r - c.d - 0.06) * (r - c.d - 0.06));
         EXPECT_LT(area, pi * (r - c.d) * (r - c.d));
-        if (c.independentArea > 0)
+        if (c.independentArea > 0) {
             EXPECT_NEAR(area, c.independentArea, 0.01);
+        }
         // Every point of the outline is about d from the input's outline: a square or bevel cut
         // comes a hair closer, a miter at one of the few sharper corners reaches further.
         const Path& outline = result->children[0]->contour;

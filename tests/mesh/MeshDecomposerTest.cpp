@@ -73,7 +73,13 @@ TEST(MeshDecomposerTest, InsideOutPartIsTurnedOutward)
 TEST(MeshDecomposerTest, OpenPartsStayAndFacelessSourcesGiveNothing)
 {
     Graph triangle;
-    triangle.add_face(triangle.add_vertex({0, 0, 0}), triangle.add_vertex({1, 0, 0}), triangle.add_vertex({0, 1, 0}));
+    {
+        // One after another: the order of a call's arguments is unspecified.
+        const auto first = triangle.add_vertex({0, 0, 0});
+        const auto second = triangle.add_vertex({1, 0, 0});
+        const auto third = triangle.add_vertex({0, 1, 0});
+        triangle.add_face(first, second, third);
+    }
     Decomposer open(&triangle);
     open.decompose();
     ASSERT_EQ(open.size(), 1u);

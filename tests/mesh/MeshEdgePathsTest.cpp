@@ -19,7 +19,13 @@ TEST(MeshEdgePathsTest, BoundaryLoopsOfClosedOpenAndHoledMeshes)
     EXPECT_FALSE(cube->has_halfedge_status());
 
     Graph triangle;
-    triangle.add_face(triangle.add_vertex({0, 0, 0}), triangle.add_vertex({1, 0, 0}), triangle.add_vertex({0, 1, 0}));
+    {
+        // One after another: the order of a call's arguments is unspecified.
+        const auto first = triangle.add_vertex({0, 0, 0});
+        const auto second = triangle.add_vertex({1, 0, 0});
+        const auto third = triangle.add_vertex({0, 1, 0});
+        triangle.add_face(first, second, third);
+    }
     const Paths single = Paths::makeBoundaryEdgeLoops(triangle);
     ASSERT_EQ(single.size(), 1u);
     EXPECT_EQ(single.container().front().size(), 3u);
@@ -99,7 +105,13 @@ TEST(MeshEdgePathsTest, AddingHalfedgesInAnyOrderGivesOneClosedLoop)
 TEST(MeshEdgePathsTest, ClosedPathsAreSkippedWhenMerging)
 {
     Graph triangle;
-    triangle.add_face(triangle.add_vertex({0, 0, 0}), triangle.add_vertex({1, 0, 0}), triangle.add_vertex({0, 1, 0}));
+    {
+        // One after another: the order of a call's arguments is unspecified.
+        const auto first = triangle.add_vertex({0, 0, 0});
+        const auto second = triangle.add_vertex({1, 0, 0});
+        const auto third = triangle.add_vertex({0, 1, 0});
+        triangle.add_face(first, second, third);
+    }
     const Paths loops = Paths::makeBoundaryEdgeLoops(triangle);
     const std::vector<HalfedgeHandle> loop(loops.container().front().begin(), loops.container().front().end());
 
@@ -186,7 +198,13 @@ TEST(MeshEdgePathsTest, ContinuityChecksLogAndValidity)
 TEST(MeshEdgePathsTest, BrokenLinksDoNotLoopForever)
 {
     Graph triangle;
-    triangle.add_face(triangle.add_vertex({0, 0, 0}), triangle.add_vertex({1, 0, 0}), triangle.add_vertex({0, 1, 0}));
+    {
+        // One after another: the order of a call's arguments is unspecified.
+        const auto first = triangle.add_vertex({0, 0, 0});
+        const auto second = triangle.add_vertex({1, 0, 0});
+        const auto third = triangle.add_vertex({0, 1, 0});
+        triangle.add_face(first, second, third);
+    }
     // Corrupt one boundary link so that the walk never returns to its start.
     HalfedgeHandle boundary;
     for (auto halfedge : triangle.halfedges())

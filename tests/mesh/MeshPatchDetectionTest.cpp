@@ -17,7 +17,13 @@ std::unique_ptr<Graph> makeSlopes()
 {
     auto graph = std::make_unique<Graph>();
     auto triangle = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c) {
-        graph->add_face(graph->add_vertex(a), graph->add_vertex(b), graph->add_vertex(c));
+        {
+            // One after another: the order of a call's arguments is unspecified.
+            const auto first = graph->add_vertex(a);
+            const auto second = graph->add_vertex(b);
+            const auto third = graph->add_vertex(c);
+            graph->add_face(first, second, third);
+        }
     };
     const float s = std::sin(std::numbers::pi_v<float> / 6), c = std::cos(std::numbers::pi_v<float> / 6);
     triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0});

@@ -31,8 +31,9 @@ protected:
 
     void TearDown() override
     {
-        if (!mProblemsExpected && mDeviceLog)
+        if (!mProblemsExpected && mDeviceLog) {
             EXPECT_EQ(mDeviceLog->problems(), std::vector<std::string>{}) << "the device logged GL errors";
+        }
         mDevice.reset();
         mDeviceLog.reset();
         mLog.reset();

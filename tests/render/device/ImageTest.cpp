@@ -103,9 +103,10 @@ TEST_F(ImageTest, MipChainIsClampedWhileTheRequestIsKept)
         auto image = handle(device().createImage(c.desc));
         EXPECT_EQ(allocatedLevels(gl(image)), c.levels);
         EXPECT_EQ(image->mipLevels(), c.desc.mipLevels);
-        if (gl33())
+        if (gl33()) {
             EXPECT_EQ(texParameter(gl(image)->glImageType, gl(image)->glId, GL_TEXTURE_MAX_LEVEL),
                 static_cast<GLint>(c.desc.mipLevels) - 1);
+        }
     }
     EXPECT_EQ(log().count("Assertion failed"), 0);
 }

@@ -85,7 +85,13 @@ TEST(GraphMeshTest, OneTriangleGivesFlatArrays)
 {
     Graph graph;
     graph.request_vertex_normals();
-    graph.add_face(graph.add_vertex({0, 0, 0}), graph.add_vertex({1, 0, 0}), graph.add_vertex({0, 1, 0}));
+    {
+        // One after another: the order of a call's arguments is unspecified.
+        const auto first = graph.add_vertex({0, 0, 0});
+        const auto second = graph.add_vertex({1, 0, 0});
+        const auto third = graph.add_vertex({0, 1, 0});
+        graph.add_face(first, second, third);
+    }
     graph.update_face_normals();
     GraphMeshF mesh(graph);
     EXPECT_EQ(mesh.pointCount(), 3u);

@@ -278,11 +278,13 @@ TEST(OffsetOperator, AreaOffsetFitsItsLoopsToTheWall)
         EXPECT_EQ(paths.size(), 2u);
         for (const Path* path : paths) {
             // The outer loop's corners are mitred, the hole's cut square.
-            if (plain.ew > 0.0f && plain.ewSteps == 0)
+            if (plain.ew > 0.0f && plain.ewSteps == 0) {
                 EXPECT_EQ(path->size(), path->area() > 0.0 ? 4u : 8u);
+            }
             for (int p = 0; p < static_cast<int>(path->size()); ++p)
-                if (plain.ewSteps == 0)
+                if (plain.ewSteps == 0) {
                     EXPECT_NEAR(path->width(p), 0.4f, 1e-6f);
+                }
         }
     }
 }

@@ -83,8 +83,9 @@ TEST(SetOperators, CountsUsablePolygonsAndResults)
         const Outcome result = outcome(fixture);
         EXPECT_EQ(result.size, c.size);
         EXPECT_NEAR(result.area, c.area, 1e-4);
-        if (c.shares != nullptr)
+        if (c.shares != nullptr) {
             EXPECT_EQ(result.sharedWith, c.shares->polygon.get());
+        }
         // The new contour is made by the operator: the evaluator's thickness, no parent.
         EXPECT_EQ(fixture.evaluator.operands().back().thickness, Range(0.8f, 1.2f));
         EXPECT_EQ(fixture.evaluator.operands().back().parent(), nullptr);

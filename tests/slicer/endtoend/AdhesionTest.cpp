@@ -154,8 +154,9 @@ protected:
     static void expectPrinted(const Printed& printed, Aid aid)
     {
         for (const Aid other : {Aid::Brim, Aid::Skirt, Aid::Raft, Aid::Ooze})
-            if (other != aid)
+            if (other != aid) {
                 EXPECT_TRUE(printed.of(nameOf(other)).empty()) << nameOf(other) << " printed as well";
+            }
         const Box object = printed.boxOf("Perimeter");
         ASSERT_FALSE(printed.of("Perimeter").empty());
         const float objectBottom = printed.lowestZ("Perimeter");
@@ -205,8 +206,9 @@ protected:
                 ASSERT_GT(object.distance(line->from), 1.0f) << "the shield touches the object";
             break;
         }
-        if (aid != Aid::Raft)
+        if (aid != Aid::Raft) {
             EXPECT_LT(objectBottom, 0.5f) << "the object is lifted without a raft";
+        }
     }
 };
 

@@ -148,8 +148,9 @@ TEST_F(TravelEvasion, TravelsGoRoundTheHoleOfAFrameOrRetract)
             // its corners must stay within the threshold, with a margin. (Between adjacent sides a
             // fill path may jump across a corner of the hole within itself: the strategy leaves the
             // travels inside a path as they are, and they retract.)
-            if (acrossTheFrame)
+            if (acrossTheFrame) {
                 EXPECT_GT(wayRound(a, b, centre, 11.5f), 0.9f * threshold * glm::length(b - a)) << what << " crosses the hole";
+            }
         }
         // The frame has travels whose straight way crosses the hole from one side of it to the
         // opposite one and to the next.

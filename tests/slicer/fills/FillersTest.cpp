@@ -132,9 +132,10 @@ TEST(Fillers, HolesStayEmpty)
         for (const Path2D<float>* path : result.paths)
             for (int i = 0; i + 1 < static_cast<int>(path->size()); ++i) {
                 const glm::vec2 mid = (path->pos(i) + path->pos(i + 1)) * 0.5f;
-                if (path->segmentWidth(i + 1) > 0.0f)
+                if (path->segmentWidth(i + 1) > 0.0f) {
                     EXPECT_FALSE(mid.x > 7.05f && mid.x < 12.95f && mid.y > 7.05f && mid.y < 12.95f)
                         << std::to_string(type) << " extrudes in the hole at " << mid.x << "," << mid.y;
+                }
             }
     }
 }
@@ -153,8 +154,9 @@ TEST(Fillers, BadInputNeverSpoilsAPath)
             islands[2]->isContour = true;
             for (auto& island : islands) {
                 Released result{fillIsland(type, density, *island)};
-                if (density == 0.0f)
+                if (density == 0.0f) {
                     EXPECT_TRUE(result.paths.empty()) << std::to_string(type);
+                }
                 for (const Path2D<float>* path : result.paths)
                     for (int i = 0; i < static_cast<int>(path->size()); ++i) {
                         ASSERT_TRUE(std::isfinite(path->pos(i).x) && std::isfinite(path->pos(i).y))

@@ -64,8 +64,9 @@ TEST(TravelStage, EveryTravelJoinsThePreviousPathToTheNext)
                 ++count;
                 for (int i = 0; i < static_cast<int>(path->size()); ++i)
                     ASSERT_TRUE(std::isfinite(path->pos(i).x) && std::isfinite(path->pos(i).y));
-                if (previous != nullptr)
+                if (previous != nullptr) {
                     EXPECT_EQ(path->frontPos(), previous->lastPos()) << static_cast<int>(evader);
+                }
                 previous = path;
                 if (evader == slicer::CollisionEvaderStrategy::Straight)
                     continue;

@@ -288,8 +288,9 @@ TEST(ContourRuleSet, RulesByKeyThroughTheParameterSet)
 
     // Every path that the parameter set lists below its rules reads.
     for (const std::string& path : flattenProperties(parameters, "", false)) {
-        if (path.rfind("contourCreationRules[", 0) == 0)
+        if (path.rfind("contourCreationRules[", 0) == 0) {
             EXPECT_NO_THROW(getProperty(parameters, path)) << path;
+        }
     }
 
     // A key that names no rule fails naming the path, for read, write and comparison alike.

@@ -262,8 +262,9 @@ TEST(BindingAccess, FailureTable)
             ADD_FAILURE() << "nothing thrown";
         } catch (const std::exception& error) {
             EXPECT_EQ(typeid(error), row.type) << error.what();
-            if (!row.what.empty())
+            if (!row.what.empty()) {
                 EXPECT_EQ(error.what(), row.what);
+            }
         }
     }
     // Nothing was changed by the failures.

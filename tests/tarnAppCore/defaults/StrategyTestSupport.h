@@ -277,8 +277,9 @@ inline std::size_t expectOverrideShapes(const Handler& handler, const std::vecto
         EXPECT_EQ(entry.scopeKey(), static_cast<int>(wanted->scope)) << wanted->text;
         EXPECT_FALSE(entry.isProtected()) << wanted->text;
         slicer::CompositeEventCondition::for_each(entry.condition(), [&](const slicer::EventCondition* leaf) {
-            if (const auto* object = dynamic_cast<const slicer::ObjectEventCondition*>(leaf))
+            if (const auto* object = dynamic_cast<const slicer::ObjectEventCondition*>(leaf)) {
                 EXPECT_EQ(object->id.strategyOp, AddresserId::Exactly) << wanted->text;
+            }
         });
         const auto* composite = dynamic_cast<const slicer::CompositeEventCondition*>(entry.condition());
         EXPECT_EQ(composite != nullptr, wanted->scope == slicer::ConditionScope::Area) << wanted->text;

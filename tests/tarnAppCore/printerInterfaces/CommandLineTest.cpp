@@ -104,8 +104,9 @@ TEST(ShellWords, FileNamesBecomeNamesThatNeedNoQuoting)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(shellSafeFileName(c.name), c.safe) << c.name;
-        if (*c.safe != '\0')
+        if (*c.safe != '\0') {
             EXPECT_TRUE(needsNoShellQuoting(std::string("/t/") + c.safe)) << c.name;
+        }
     }
     EXPECT_FALSE(needsNoShellQuoting(""));
     EXPECT_FALSE(needsNoShellQuoting("-a"));
@@ -332,8 +333,9 @@ TEST(CommandLineInterface, TheCommandsExitStatusDecides)
         EXPECT_TRUE(target.uploadBlocking(*job));
         EXPECT_EQ(doneTexts(log), std::vector<std::string>{c.done}) << c.command;
         EXPECT_EQ(progressTexts(log).size(), c.progress) << c.command;
-        if (c.progress < 3)
+        if (c.progress < 3) {
             EXPECT_TRUE(captured.contains("\"Viewer\"")) << c.command;
+        }
     }
 
     // Only the first placeholder is replaced; the second reaches the shell as plain text.

@@ -46,9 +46,10 @@ struct HoleFixture {
             const glm::vec3 p = graph().point(vertex);
             EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << vertex.idx();
         }
-        if (facingUp)
+        if (facingUp) {
             for (const FaceHandle face : graph().faces())
                 EXPECT_GT(graph().calc_face_normal(face).z, 0.0f) << face.idx();
+        }
     }
 
     GraphMeshPtr mesh;

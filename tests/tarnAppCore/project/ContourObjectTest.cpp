@@ -82,8 +82,9 @@ TEST(OpenContours, DetectionNamesContoursAndMakesAContainerOnlyBeyondTwenty)
         EXPECT_EQ(contours.back()->name(), c.lastName);
         const auto containers = containersOf(object);
         ASSERT_EQ(containers.size(), c.container ? 1u : 0u) << c.loops;
-        if (c.container)
+        if (c.container) {
             EXPECT_EQ(containers.front()->name(), "Open Contours (21)");
+        }
         EXPECT_TRUE(object.expanded());
         EXPECT_FALSE(object.printable());
         for (ContourObject* contour : contours) {

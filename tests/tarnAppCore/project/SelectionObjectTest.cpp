@@ -140,7 +140,13 @@ TEST(SurfaceSelection, BrushRadiiAreSceneUnitsOnAScaledModel)
 TEST(SurfaceSelection, RectangleModesOnAFaceThatStraddlesTheEdge)
 {
     MeshGraph<float> graph;
-    graph.add_face(graph.add_vertex({0, 0, 0}), graph.add_vertex({2, 0, 0}), graph.add_vertex({0, 4, 0}));
+    {
+        // One after another: the order of a call's arguments is unspecified.
+        const auto first = graph.add_vertex({0, 0, 0});
+        const auto second = graph.add_vertex({2, 0, 0});
+        const auto third = graph.add_vertex({0, 4, 0});
+        graph.add_face(first, second, third);
+    }
     refreshNormals(graph);
     ProjectObject model;
     model.setMesh(std::make_shared<_3d::GraphMesh<float>>(std::move(graph)));

@@ -179,8 +179,9 @@ TEST(InstanceConversion, ConvertersAfterTheStoredVersionRunInVersionOrder)
         EXPECT_EQ(fixture.converter.convertComponent(entry), c.result);
         EXPECT_EQ(stepLines(log), c.steps);
         EXPECT_EQ(entry.mlSettingsVersion, c.stored) << "the version is stamped later, by the upgrader";
-        if (c.steps.empty() && std::string(c.stored).find('.') != std::string::npos)
+        if (c.steps.empty() && std::string(c.stored).find('.') != std::string::npos) {
             EXPECT_EQ(log.size(), 0u) << log.lines().front();
+        }
     }
 
     // A version that cannot be read runs nothing, with a warning naming the entry.

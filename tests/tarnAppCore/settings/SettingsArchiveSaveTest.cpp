@@ -74,8 +74,9 @@ TEST_F(SettingsArchiveSave, PrintersAreStoredAsReferencesAndProjectStrategiesNev
             continue;
         const Json templateSetting = Json::parse(content)["setting"];
         EXPECT_FALSE(templateSetting.contains("instanceId")) << name;
-        if (name.rfind("templates/printers/", 0) == 0)
+        if (name.rfind("templates/printers/", 0) == 0) {
             EXPECT_EQ(objectKeys(templateSetting["bed"]), Names{"Id"});
+        }
     }
 }
 

@@ -71,8 +71,9 @@ TEST(VersionConversion, StepsRunInVersionOrderBetweenTheStoredAndTheTargetVersio
         EXPECT_EQ(stepsRun(log), c.steps);
         // The converter never stamps a version: the store does when it saves the entry.
         EXPECT_EQ(entry["mlSettingsVersion"], c.stored);
-        if (!converted)
+        if (!converted) {
             EXPECT_EQ(entry.dump(), before) << "untouched";
+        }
     }
     // A step without operations for the type still counts: the entry is converted, and unchanged.
     Json entry = bedEntry("1.1.2.0");
@@ -154,8 +155,9 @@ TEST(VersionConversion, PathsAndConditionsSelectWithoutChangingTheEntry)
     for (const Case& c : cases) {
         LogCapture log;
         EXPECT_EQ(targets(*c.document, c.path), c.selected) << c.what;
-        if (std::string(c.what) == "a head that does not")
+        if (std::string(c.what) == "a head that does not") {
             EXPECT_TRUE(log.contains("Mapped element not found with subscript setting.heads[1].extruder : 1"));
+        }
     }
 
     struct Condition {

@@ -116,8 +116,9 @@ TEST(EasyStrategy, ValuesFromFilesAreLimitedWithAWarningNamingTheStrategy)
     EXPECT_EQ(find("areaGenerationParams.fill.subdivisionLevel")->sourceValue<int>(), 6);
     for (const auto& override : handler.overrides()) {
         for (const TarnBinding& binding : override.bindings().items) {
-            if (const auto* constant = dynamic_cast<const TarnConstValue<float>*>(binding.source()))
+            if (const auto* constant = dynamic_cast<const TarnConstValue<float>*>(binding.source())) {
                 EXPECT_TRUE(std::isfinite(constant->value().as<float>())) << binding.targetPath();
+            }
         }
     }
 }

@@ -78,8 +78,9 @@ TEST(SmartStrategy, WritesNineOverridesWithTheSkirtAlwaysOn)
         for (const TarnBinding& binding : override.bindings().items) {
             if (binding.targetPath() == "contourCreationRules.Skirt.enabled")
                 skirtOn = binding.sourceValue<bool>();
-            if (binding.targetPath() == "areaGenerationParams.fill.fill")
+            if (binding.targetPath() == "areaGenerationParams.fill.fill") {
                 EXPECT_EQ(binding.sourceValue<FillType>(), FillType::Grid);
+            }
         }
     }
     EXPECT_TRUE(skirtOn);

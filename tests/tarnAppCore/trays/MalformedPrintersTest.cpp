@@ -72,8 +72,9 @@ TEST(MalformedPrinters, GiveFiniteVolumesAndNamedErrors)
             EXPECT_EQ(log.count("Broken printer"), 0);
         } else {
             EXPECT_GE(log.count(c.message), 1);
-            if (std::string(c.message).find("Invalid toolheads") == std::string::npos)
+            if (std::string(c.message).find("Invalid toolheads") == std::string::npos) {
                 EXPECT_GE(log.count("Broken printer"), 1);
+            }
         }
 
         for (int head : {-1, 0, 3})

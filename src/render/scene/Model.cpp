@@ -56,23 +56,8 @@ AABBox3T<T> transformedBox(const AABBox3T<T>& box, const glm::mat<4, 4, T>& m)
 } // namespace
 
 template <typename T>
-Model<T>::Model() : mTechnique(AssetManager::create<ModelTechnique>())
+Model<T>::Model() : mTechnique(createModelTechnique())
 {
-    auto* technique = static_cast<ModelTechnique*>(mTechnique.get());
-    technique->template setPassEnabled<ModelPass>(true);
-    technique->template setPassEnabled<ModelShadowPass>(false);
-    technique->template setPassEnabled<OutlinedModelPass>(false);
-    technique->template setPassEnabled<OutlinePass>(false);
-    technique->template setPassEnabled<GCodeShapePass>(false);
-    technique->template setPassEnabled<SLSModelPass>(false);
-    technique->template setPassEnabled<StripedTransparencyPass>(false);
-    technique->template setPassEnabled<OutlinedStripedTransparencyPass>(false);
-    technique->template setPassEnabled<StripePatternPass>(false);
-    technique->template setPassEnabled<CubePatternPass>(false);
-    technique->template setPassEnabled<WireframePass>(false);
-    technique->template setPassEnabled<TransparentModelPass>(false);
-    technique->template setPassEnabled<OutlinedTransparentModelPass>(false);
-    technique->template setPassEnabled<ExternalModelPass>(false);
     fixupSignals();
 }
 

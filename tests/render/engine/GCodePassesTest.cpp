@@ -80,6 +80,11 @@ protected:
     {
         const auto* component = camera->component<CameraComponent>();
         const glm::vec3 p = RenderSystemBase::computeScreenPosition(component->viewProjection, component->viewport, world);
+        if (!(p.x >= 0.0f && p.y >= 0.0f && p.x < static_cast<float>(picture.width)
+              && p.y < static_cast<float>(picture.height))) {
+            ADD_FAILURE() << "the point is outside the view";
+            return {};
+        }
         return picture.at(static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.y));
     }
 
@@ -185,7 +190,7 @@ TEST_F(GCodePasses, ARoundnessOfZeroGivesAFlatTopFacingUp)
     // Orthographic, so that every ray has the direction (0, 0, -1) and the matcap colour depends on
     // the normal alone; the matcap is a gradient whose red is its s and green its t coordinate.
     Entity* camera = addCamera({0.0f, 10.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 512.0f, 512.0f, 0.0f, 1.0f},
-                               true, 4.0f);
+                               true, 6.0f);
     DynamicArray<glm::vec4> texels;
     for (int row = 0; row < 16; ++row)
         for (int column = 0; column < 16; ++column)
@@ -200,8 +205,14 @@ TEST_F(GCodePasses, ARoundnessOfZeroGivesAFlatTopFacingUp)
     flatTop.set(0, "TopRoundness", 0.0f);
     TestTechnique& roundTop = segments<GCodePass>(camera);
     roundTop.set(0, "TopRoundness", 1.0f);
+    // A flat top whose rim is marked by a dark line (the colour becomes the distance into the top).
+    const SegmentMesh rimmed = straightStrip(2, -1.0f, 2.0f, -2.2f, radius, 0.1f);
+    TestTechnique& rimmedTop = segments<GCodePass>(camera);
+    rimmedTop.set(0, "ContourStyle", 1u);
+    rimmedTop.set(0, "ContourThickness", 0.8f);
     addTextured(flat, flatTop, {&gradient, whiteTable.get()});
     addTextured(round, roundTop, {&gradient, whiteTable.get()});
+    addTextured(rimmed, rimmedTop, {&gradient, whiteTable.get()});
     const Picture picture = frame();
 
     // The matcap coordinates of the view's up direction seen along (0, 0, -1).
@@ -216,6 +227,16 @@ TEST_F(GCodePasses, ARoundnessOfZeroGivesAFlatTopFacingUp)
                                   glm::vec3(0.0f, 0.0f, -0.68f), glm::vec3(0.6f, 0.0f, -0.8f)}) {
         SCOPED_TRACE(point.z);
         EXPECT_TRUE(near(at(picture, camera, point), expected, 9)) << at(picture, camera, point) << " " << expected;
+    }
+    // The rimmed top: its centre line as the plain flat top, its rim darkened.
+    EXPECT_TRUE(near(at(picture, camera, {0.0f, 0.0f, -2.2f}), expected, 9)) << at(picture, camera, {0.0f, 0.0f, -2.2f});
+    // (r is measured where the ray meets the rounded bead above the flat top: seen obliquely, 0.54
+    // at the far rim and near 0.1 at the near one.)
+    for (const float side : {-0.27f, 0.27f}) {
+        SCOPED_TRACE(side);
+        const Rgba8 rim = at(picture, camera, {0.0f, 0.0f, -2.2f + side});
+        EXPECT_LT(rim.r, expected.r * 0.62f + 2.0f) << rim;
+        EXPECT_LT(rim.g, expected.g * 0.62f + 2.0f) << rim;
     }
     // The rounded bead's normals turn across it.
     const Rgba8 left = at(picture, camera, {0.0f, 0.0f, 0.65f});
@@ -291,7 +312,7 @@ TEST_F(GCodePasses, CapsulesPrismsAndTheCutModelTogether)
     TestTechnique& capsuleLook = segments<GCodePass>(camera);
     TestTechnique& prismLook = segments<GCodeSimplePass>(camera);
     for (TestTechnique* look : {&capsuleLook, &prismLook}) {
-        look->set(0, "ContourStyle", 1u);
+        look->set(0, "ContourStyle", 2u);
         look->set(0, "TopRoundness", 0.3f);
         look->set(0, "TravelRadius", 0.03f);
     }

@@ -218,8 +218,12 @@ protected:
 
     PickImages::Texel texelAt(Entity* camera, glm::vec3 world, glm::vec2 shift = glm::vec2(0.0f)) const
     {
-        const glm::vec3 p = screen(camera, world);
-        return images->at(static_cast<uint32_t>(p.x + shift.x), static_cast<uint32_t>(p.y + shift.y));
+        const glm::vec3 p = screen(camera, world) + glm::vec3(shift, 0.0f);
+        if (!(p.x >= 0.0f && p.y >= 0.0f && p.x < static_cast<float>(viewSize) && p.y < static_cast<float>(viewSize))) {
+            ADD_FAILURE() << "the point is outside the view";
+            return {};
+        }
+        return images->at(static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.y));
     }
 
     static glm::vec3 screen(Entity* camera, glm::vec3 world)

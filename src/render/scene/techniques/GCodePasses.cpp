@@ -217,7 +217,7 @@ ShaderSource GCodePass::fragmentShader() const
              "    vec4 color = IsActive != 0 ? texture(ColorSampler, RTA.y) : vec4(0.5, 0.5, 0.5, 1.0);\n"
              "    if (r < ContourThickness) {\n"
              "        if (ContourStyle == 1u)\n"
-             "            color *= r;\n"
+             "            color = vec4(r);\n"
              "        else if (ContourStyle == 2u)\n"
              "            n *= 10.0;\n"
              "        z += 0.00001;\n"

@@ -9,8 +9,9 @@
 //   Baseline - the same shader programs, vertex buffers, uniforms and textures into a framebuffer of
 //              the same size, in raw GL draw calls (one per model), with the same resolve blits and
 //              glFinish;
-//   Cpu      - the engine's own time before GL executes anything: updating its systems and recording
-//              the frame's command lists (the frame's time outside the device's submissions).
+//   Cpu      - the engine's own CPU time (its thread's clock) before GL executes anything: updating
+//              its systems and recording the frame's command lists (the frame's time outside the
+//              device's submissions).
 // Counters: primitives the GL pipeline generated and pixels covered (both sides must agree), the
 // device copies of the shared mesh, the peak resident memory. Targets: Engine at most 1.5 x
 // Baseline for every scene; the 20 copies hold one device copy of the mesh; Cpu of the 20-copy
@@ -21,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -66,37 +68,54 @@
 namespace {
 
 using namespace tarn::_3d;
-using Clock = std::chrono::steady_clock;
+
+// The calling thread's CPU time: the engine's own share is measured on its one thread, so that
+// other processes taking the core in between do not count.
+struct ThreadCpuClock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<ThreadCpuClock>;
+    static constexpr bool is_steady = true;
+
+    static time_point now()
+    {
+        timespec spec{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spec);
+        return time_point(duration(static_cast<rep>(spec.tv_sec) * 1000000000 + spec.tv_nsec));
+    }
+};
 
 constexpr std::uint32_t frameWidth = 1280;
 constexpr std::uint32_t frameHeight = 1024;
 constexpr float turnPerFrame = 0.5f * 3.14159265f / 180.0f;
 const glm::vec4 clearColour(0.98f, 0.98f, 0.98f, 1.0f);
 
-// The GL device, timing the submissions: what lies outside them is the engine's own work.
+// The GL device, timing the submissions on the thread's CPU clock: what lies outside them is the
+// engine's own work.
 class TimedDevice : public GLRenderDevice {
 public:
     void submit(RenderCommandList* list) override
     {
-        const auto start = Clock::now();
+        const auto start = ThreadCpuClock::now();
         GLRenderDevice::submit(list);
-        mSubmitted += Clock::now() - start;
+        mSubmitted += ThreadCpuClock::now() - start;
     }
     void submit(RenderCommandList* list, RenderFence* fence) override
     {
-        const auto start = Clock::now();
+        const auto start = ThreadCpuClock::now();
         GLRenderDevice::submit(list, fence);
-        mSubmitted += Clock::now() - start;
+        mSubmitted += ThreadCpuClock::now() - start;
     }
-    Clock::duration takeSubmitted()
+    ThreadCpuClock::duration takeSubmitted()
     {
-        const Clock::duration submitted = mSubmitted;
+        const ThreadCpuClock::duration submitted = mSubmitted;
         mSubmitted = {};
         return submitted;
     }
 
 private:
-    Clock::duration mSubmitted{};
+    ThreadCpuClock::duration mSubmitted{};
 };
 
 // The tool paths as the G-code preview uploads them: one 32-byte state per point.
@@ -167,11 +186,17 @@ std::unique_ptr<SegmentMesh> randomToolPaths(std::size_t segments)
     return mesh;
 }
 
-// A current 4.3 core context on an offscreen surface, and the device on it.
+// A current 4.3 core context on an offscreen surface with the device on it, and a second context
+// sharing its objects for the raw-GL baseline, whose state changes the device's state cache never
+// sees.
 struct GLSession {
     std::unique_ptr<QOffscreenSurface> surface;
     std::unique_ptr<QOpenGLContext> context;
+    std::unique_ptr<QOpenGLContext> baselineContext;
     std::unique_ptr<TimedDevice> device;
+
+    void useEngineContext() { context->makeCurrent(surface.get()); }
+    void useBaselineContext() { baselineContext->makeCurrent(surface.get()); }
 
     GLSession()
     {
@@ -185,7 +210,12 @@ struct GLSession {
         surface->create();
         context = std::make_unique<QOpenGLContext>();
         context->setFormat(format);
-        if (!context->create() || !context->makeCurrent(surface.get()))
+        if (!context->create())
+            std::abort();
+        baselineContext = std::make_unique<QOpenGLContext>();
+        baselineContext->setFormat(format);
+        baselineContext->setShareContext(context.get());
+        if (!baselineContext->create() || !context->makeCurrent(surface.get()))
             std::abort();
         device = std::make_unique<TimedDevice>();
         device->init(std::make_shared<spdlog::logger>("bench-gl", std::make_shared<spdlog::sinks::null_sink_mt>()));
@@ -329,28 +359,30 @@ public:
         }
     }
 
-    // One engine frame; the time outside the device's submissions is added to cpu.
-    void engineFrame(Clock::duration& cpu)
+    // One engine frame; the thread's CPU time outside the device's submissions is added to cpu.
+    void engineFrame(ThreadCpuClock::duration& cpu)
     {
-        const auto start = Clock::now();
+        const auto start = ThreadCpuClock::now();
         session().device->takeSubmitted();
         placeCamera();
         mCameras.setFrustumsDirty(true);
         mCameras.update(0.0);
         mResources.update(0.0);
         mRenderer.update(0.0);
-        const auto end = Clock::now();
+        const auto end = ThreadCpuClock::now();
         cpu += (end - start) - session().device->takeSubmitted();
         glFinish();
     }
 
     unsigned viewFramebuffer() const { return resource_cast<GLRenderFramebufferPtr>(mView.get())->glId; }
+    unsigned viewImage() const { return resource_cast<GLRenderImagePtr>(mViewImage.get())->glId; }
 
-    // Pixels of the view that are not the clear colour.
-    std::size_t coveredPixels() const
+    // Pixels of the view (read through the framebuffer of the current context) that are not the
+    // clear colour.
+    static std::size_t coveredPixels(unsigned framebuffer)
     {
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(frameWidth) * frameHeight * 4);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, viewFramebuffer());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
         glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -435,6 +467,11 @@ class Baseline {
 public:
     explicit Baseline(Scene& scene) : mScene(scene)
     {
+        session().useBaselineContext();
+        // The engine's view image, through a framebuffer of this context.
+        glGenFramebuffers(1, &mView);
+        glBindFramebuffer(GL_FRAMEBUFFER, mView);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene.viewImage(), 0);
         const GLsizei samples = static_cast<GLsizei>(RenderSystem::sampleCount());
         glGenTextures(1, &mColour);
         glGenTextures(1, &mDepth);
@@ -533,7 +570,12 @@ public:
         glDeleteTextures(1, &mColour);
         glDeleteTextures(1, &mDepth);
         glDeleteTextures(1, &mResolvedDepth);
+        glDeleteFramebuffers(1, &mView);
+        glFinish();
+        session().useEngineContext();
     }
+
+    unsigned view() const { return mView; }
 
     Baseline(const Baseline&) = delete;
     Baseline& operator=(const Baseline&) = delete;
@@ -615,7 +657,7 @@ public:
         glBindFramebuffer(GL_READ_FRAMEBUFFER, mTarget);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mDepthTarget);
         glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mScene.viewFramebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mView);
         glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glFinish();
@@ -653,6 +695,7 @@ private:
     GLuint mTarget = 0;
     GLuint mDepthTarget = 0;
     GLuint mCameraBlock = 0;
+    GLuint mView = 0;
 };
 
 // The scenes, made once per process on first use.
@@ -709,15 +752,22 @@ std::unique_ptr<Scene> makeScene(SceneKind kind)
     return scene;
 }
 
-// The G-code technique's up direction follows the camera, as the preview's owner keeps it.
-void followCamera(Scene& scene)
+// The G-code technique's up direction follows the camera, as the preview's owner keeps it; the
+// engine uploads it on its own context.
+void followCamera(Scene& scene, bool fromBaseline)
 {
     for (const auto& shown : scene.shown()) {
         if (dynamic_cast<GCodeTechnique*>(shown->technique.get()) == nullptr)
             continue;
+        if (fromBaseline)
+            session().useEngineContext();
         const glm::mat4 view = glm::lookAt(scene.eye(), scene.target(), glm::vec3(0.0f, 1.0f, 0.0f));
         shown->technique->set<GCodePass>("WorldUp", tarn::Any(glm::normalize(glm::mat3(view) * glm::vec3(0, 1, 0))));
         scene.resources().updateParams(&shown->technique->params());
+        if (fromBaseline) {
+            glFinish();
+            session().useBaselineContext();
+        }
     }
 }
 
@@ -741,10 +791,10 @@ std::uint64_t primitivesOf(const std::function<void()>& frame)
     return primitives;
 }
 
-void sceneCounters(benchmark::State& state, Scene& scene, std::uint64_t primitives)
+void sceneCounters(benchmark::State& state, Scene& scene, std::uint64_t primitives, unsigned view)
 {
     state.counters["primitives"] = static_cast<double>(primitives);
-    state.counters["pixels"] = static_cast<double>(scene.coveredPixels());
+    state.counters["pixels"] = static_cast<double>(Scene::coveredPixels(view));
     state.counters["meshCopies"] = static_cast<double>(scene.resources().deviceCopies().meshes);
     state.counters["peakMB"] = static_cast<double>(peakResidentKilobytes()) / 1024.0;
 }
@@ -752,26 +802,26 @@ void sceneCounters(benchmark::State& state, Scene& scene, std::uint64_t primitiv
 void BM_Engine(benchmark::State& state, SceneKind kind)
 {
     std::unique_ptr<Scene> scene = makeScene(kind);
-    Clock::duration cpu{};
+    ThreadCpuClock::duration cpu{};
     scene->engineFrame(cpu); // uploads and first frame outside the timing
     const bool moving = kind == SceneKind::TwentyMoving;
     float lift = 0.0f;
     for (auto _ : state) {
         scene->turn();
-        followCamera(*scene);
+        followCamera(*scene, false);
         if (moving)
             scene->nudgeModels(lift += 0.01f);
         scene->engineFrame(cpu);
     }
     const std::uint64_t primitives = primitivesOf([&] { scene->engineFrame(cpu); });
-    sceneCounters(state, *scene, primitives);
+    sceneCounters(state, *scene, primitives, scene->viewFramebuffer());
     state.counters["drawnEntities"] = static_cast<double>(scene->renderer().lastFrame().opaque);
 }
 
 void BM_Baseline(benchmark::State& state, SceneKind kind)
 {
     std::unique_ptr<Scene> scene = makeScene(kind);
-    Clock::duration unused{};
+    ThreadCpuClock::duration unused{};
     scene->engineFrame(unused); // the engine uploads the buffers, images and compiles the passes
     Baseline baseline(*scene);
     baseline.frame();
@@ -779,20 +829,20 @@ void BM_Baseline(benchmark::State& state, SceneKind kind)
     float lift = 0.0f;
     for (auto _ : state) {
         scene->turn();
-        followCamera(*scene);
+        followCamera(*scene, true);
         if (moving)
             scene->nudgeModels(lift += 0.01f);
         baseline.frame();
     }
     const std::uint64_t primitives = primitivesOf([&] { baseline.frame(); });
-    sceneCounters(state, *scene, primitives);
+    sceneCounters(state, *scene, primitives, baseline.view());
 }
 
 // The engine's own share of a frame: systems and recording, without what the device executes.
 void BM_Cpu(benchmark::State& state, SceneKind kind)
 {
     std::unique_ptr<Scene> scene = makeScene(kind);
-    Clock::duration cpu{};
+    ThreadCpuClock::duration cpu{};
     scene->engineFrame(cpu);
     const bool moving = kind == SceneKind::TwentyMoving;
     float lift = 0.0f;
@@ -800,7 +850,7 @@ void BM_Cpu(benchmark::State& state, SceneKind kind)
         scene->turn();
         if (moving)
             scene->nudgeModels(lift += 0.01f);
-        Clock::duration frame{};
+        ThreadCpuClock::duration frame{};
         scene->engineFrame(frame);
         state.SetIterationTime(std::chrono::duration<double>(frame).count());
     }

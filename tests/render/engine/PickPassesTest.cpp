@@ -281,6 +281,18 @@ TEST_F(PickPasses, APixelHoldsModelTriangleDepthNormalAndGroup)
     EXPECT_EQ(empty.normal, (std::array<std::uint8_t, 3>{0, 0, 0}));
 }
 
+TEST_F(PickPasses, AMeshWithoutColoursIsPickedAsGroupZero)
+{
+    Entity* camera = addCamera({0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 512.0f, 512.0f, 0.0f, 1.0f});
+    const TestMesh bare(quadPoints(-1.0f, -1.0f, 1.0f, 1.0f));
+    Model<float> model;
+    addPickable(bare, technique(std::make_shared<PickPass>()), model);
+    pick();
+    const PickImages::Texel hit = texelAt(camera, {0.2f, -0.3f, 0.0f});
+    EXPECT_EQ(hit.model, identity(model));
+    EXPECT_EQ(hit.group[0] + hit.group[1] * 256 + hit.group[2] * 65536, 0);
+}
+
 TEST_F(PickPasses, TheNormalImageOfACubeShowsItsFaceNormals)
 {
     Entity* camera = addCamera({3.0f, 4.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 512.0f, 512.0f, 0.0f, 1.0f});

@@ -242,7 +242,8 @@ bool AfmCorner<T>::coversEdge(const Vec3& p, const Vec3& q) const
         return false;
     const Vec2 p2(glm::dot(dp, mFanAxisX), glm::dot(dp, mFanAxisY));
     const Vec2 q2(glm::dot(dq, mFanAxisX), glm::dot(dq, mFanAxisY));
-    const T tolerance = T(afmClearance) * mFanReach;
+    // A corner closed with its one triangle adds no vertex, so it leaves no sliver to keep clear of.
+    const T tolerance = (mStepLimit == 1 ? T(1e-5) : T(afmClearance)) * mFanReach;
     if (glm::dot(dp, dp) < reach * reach && p != this->mPoint && p != this->mPrevPoint && p != this->mNextPoint)
         for (int i = 0; i + 1 < mFanRim; ++i)
             if (afmInFanTriangle(p2, mFanOutline[static_cast<std::size_t>(i)], mFanOutline[static_cast<std::size_t>(i + 1)],

@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -84,7 +85,12 @@ public:
     using Vec3 = glm::vec<3, T>;
     using Halfedges = typename MeshEdgePath<T>::Halfedges;
 
-    FillerCornerIndex(Set& corners, MeshEdgePaths<T>& paths) : mCorners(corners), mPaths(paths) {}
+    FillerCornerIndex(Set& corners, MeshEdgePaths<T>& paths, const std::function<bool(const CornerT&)>& predicate)
+        : mCorners(corners)
+        , mPaths(paths)
+        , mPredicate(predicate)
+    {
+    }
 
     // Sets the cell size to twice the mean edge length of the loops (no grid when there is none)
     // and indexes every corner and loop.
@@ -109,6 +115,9 @@ public:
         mCells.clear();
         mLoose.clear();
         mPlaces.clear();
+        mActive.clear();
+        mStates.clear();
+        mParked.clear();
         for (auto it = mCorners.begin(); it != mCorners.end(); ++it)
             add(it);
         for (MeshEdgePath<T>& path : mPaths)
@@ -126,9 +135,53 @@ public:
     {
         removeFrom(mByIn, it->mInHalfedge.idx(), it);
         removeFrom(mByOut, it->mOutHalfedge.idx(), it);
-        if (!forEachCell(*it, [&](std::vector<Iterator>& cell) { removeFrom(cell, it); }))
+        if (!forEachCell(*it, [&](std::uint64_t key, std::vector<Iterator>& cell) {
+                removeFrom(cell, it);
+                wake(key);
+            }))
             removeFrom(mLoose, it);
+        const auto state = mStates.find(&*it);
+        if (state != mStates.end()) {
+            if (state->second.candidate && state->second.parked == 0)
+                mActive.erase(Active{it, state->second.order});
+            mStates.erase(state);
+        }
         mCorners.erase(it);
+    }
+
+    // Walks the candidates not known to be blocked in the set's order until test accepts one, and
+    // parks those it rejects; returns the accepted corner or the set's end.
+    template <typename Test>
+    Iterator findActive(Test&& test)
+    {
+        for (auto entry = mActive.begin(); entry != mActive.end();) {
+            const Iterator it = entry->it;
+            if (test(it))
+                return it;
+            ++entry;
+            park(it);
+        }
+        return mCorners.end();
+    }
+
+    // Sets aside a candidate that is blocked: the ear search skips it until a corner is added to or
+    // removed from a cell of its reach, as only such a change can unblock it. A candidate whose
+    // reach is not bounded by a few cells stays in the search.
+    void park(Iterator it)
+    {
+        const auto state = mStates.find(&*it);
+        if (state == mStates.end() || !state->second.candidate || state->second.parked != 0)
+            return;
+        std::array<std::int64_t, 3> from{}, to{};
+        if (!reachCells(*it, from, to))
+            return;
+        const std::uint64_t generation = ++mCounter;
+        state->second.parked = generation;
+        mActive.erase(Active{it, state->second.order});
+        for (std::int64_t x = from[0]; x <= to[0]; ++x)
+            for (std::int64_t y = from[1]; y <= to[1]; ++y)
+                for (std::int64_t z = from[2]; z <= to[2]; ++z)
+                    mParked[cellKey(x, y, z)].push_back(Parked{it, &*it, generation});
     }
 
     Iterator findByIn(HalfedgeHandle halfedge) { return find(mByIn, halfedge); }
@@ -139,17 +192,8 @@ public:
     template <typename Visit>
     void forEachNear(const CornerT& candidate, Visit&& visit)
     {
-        Vec3 low, high;
         std::array<std::int64_t, 3> from{}, to{};
-        bool bounded = mCellSize > T(0) && candidate.reach(low, high) && cellRange(low, high, from, to);
-        if (bounded) {
-            std::int64_t cells = 1;
-            for (int axis = 0; axis < 3; ++axis)
-                cells *= to[axis] - from[axis] + 1;
-            // A box over many cells is cheaper to answer by walking the corners themselves.
-            bounded = cells <= 64 && static_cast<std::size_t>(cells) < mCorners.size();
-        }
-        if (!bounded) {
+        if (!reachCells(candidate, from, to)) {
             for (const CornerT& corner : mCorners)
                 if (visit(corner))
                     return;
@@ -214,6 +258,36 @@ private:
     // Cells are clamped to this many on either side of the origin; far points share the outer cells.
     static constexpr std::int64_t cellLimit = (std::int64_t(1) << 20) - 1;
 
+    // The cells of the candidate's reach; false when it has no finite reach or one over so many
+    // cells that walking the corners themselves is cheaper.
+    bool reachCells(const CornerT& candidate, std::array<std::int64_t, 3>& from, std::array<std::int64_t, 3>& to) const
+    {
+        Vec3 low, high;
+        if (!(mCellSize > T(0)) || !candidate.reach(low, high) || !cellRange(low, high, from, to))
+            return false;
+        std::int64_t cells = 1;
+        for (int axis = 0; axis < 3; ++axis)
+            cells *= to[axis] - from[axis] + 1;
+        return cells <= 64 && static_cast<std::size_t>(cells) < mCorners.size();
+    }
+
+    // Returns the candidates parked on the cell to the search.
+    void wake(std::uint64_t key)
+    {
+        const auto parked = mParked.find(key);
+        if (parked == mParked.end())
+            return;
+        for (const Parked& entry : parked->second) {
+            // An entry whose corner was removed or woken since is stale; the generation tells.
+            const auto state = mStates.find(entry.corner);
+            if (state == mStates.end() || state->second.parked != entry.generation)
+                continue;
+            state->second.parked = 0;
+            mActive.insert(Active{entry.it, state->second.order});
+        }
+        mParked.erase(parked);
+    }
+
     static Key placeKey(const MeshEdgePath<T>* path, HalfedgeHandle halfedge) { return {path, halfedge.idx()}; }
 
     static std::uint64_t cellKey(std::int64_t x, std::int64_t y, std::int64_t z)
@@ -256,8 +330,10 @@ private:
             return false;
         for (std::int64_t x = from[0]; x <= to[0]; ++x)
             for (std::int64_t y = from[1]; y <= to[1]; ++y)
-                for (std::int64_t z = from[2]; z <= to[2]; ++z)
-                    act(mCells[cellKey(x, y, z)]);
+                for (std::int64_t z = from[2]; z <= to[2]; ++z) {
+                    const std::uint64_t key = cellKey(x, y, z);
+                    act(key, mCells[key]);
+                }
         return true;
     }
 
@@ -265,8 +341,16 @@ private:
     {
         mByIn.emplace(it->mInHalfedge.idx(), it);
         mByOut.emplace(it->mOutHalfedge.idx(), it);
-        if (!forEachCell(*it, [&](std::vector<Iterator>& cell) { cell.push_back(it); }))
+        if (!forEachCell(*it, [&](std::uint64_t key, std::vector<Iterator>& cell) {
+                cell.push_back(it);
+                wake(key);
+            }))
             mLoose.push_back(it);
+        const bool candidate = mPredicate(*it);
+        const std::uint64_t order = ++mCounter;
+        mStates[&*it] = State{order, 0, candidate};
+        if (candidate)
+            mActive.insert(Active{it, order});
     }
 
     void addPlaces(MeshEdgePath<T>& path)
@@ -309,8 +393,41 @@ private:
         return best;
     }
 
+    // A corner's place among equal ones (the order it came in), whether the predicate holds for it
+    // and, when parked, the generation of its parking.
+    struct State {
+        std::uint64_t order;
+        std::uint64_t parked;
+        bool candidate;
+    };
+    struct Active {
+        Iterator it;
+        std::uint64_t order;
+    };
+    // The set's own order: by the corners, then the order they came in.
+    struct ActiveLess {
+        bool operator()(const Active& a, const Active& b) const
+        {
+            if (*a.it < *b.it)
+                return true;
+            if (*b.it < *a.it)
+                return false;
+            return a.order < b.order;
+        }
+    };
+    struct Parked {
+        Iterator it;
+        const CornerT* corner;
+        std::uint64_t generation;
+    };
+
     Set& mCorners;
     MeshEdgePaths<T>& mPaths;
+    const std::function<bool(const CornerT&)>& mPredicate;
+    std::set<Active, ActiveLess> mActive;
+    std::unordered_map<const CornerT*, State> mStates;
+    std::unordered_map<std::uint64_t, std::vector<Parked>> mParked;
+    std::uint64_t mCounter = 0;
     T mCellSize = T(0);
     std::unordered_multimap<int, Iterator> mByIn;
     std::unordered_multimap<int, Iterator> mByOut;
@@ -400,7 +517,7 @@ void IterativeFiller<T>::iterativeFill(MeshEdgePaths<T>& paths, const Vec3& norm
             previous = halfedge;
         }
     }
-    FillerCornerIndex<CornerT, T> index(corners, paths);
+    FillerCornerIndex<CornerT, T> index(corners, paths, predicate);
     index.build();
     const MeshGraph<T>* graph = paths.graph();
 
@@ -439,17 +556,12 @@ void IterativeFiller<T>::iterativeFill(MeshEdgePaths<T>& paths, const Vec3& norm
             });
             return !blocked;
         };
-        auto ear = corners.end();
         // A convex corner whose fan would overlap the loop (two fronts meeting) may still close
         // with its one triangle.
         std::optional<CornerT> reduced;
-        for (auto candidate = corners.begin(); candidate != corners.end() && ear == corners.end(); ++candidate) {
-            if (!predicate(*candidate))
-                continue;
-            if (isEar(*candidate)) {
-                ear = candidate;
-                break;
-            }
+        auto ear = index.findActive([&](typename Corners<CornerT>::iterator candidate) {
+            if (isEar(*candidate))
+                return true;
             if constexpr (requires { candidate->mStepLimit; }) {
                 if (candidate->mStepLimit != 1 && candidate->mAngle < T(std::numbers::pi)) {
                     reduced = *candidate;
@@ -464,22 +576,31 @@ void IterativeFiller<T>::iterativeFill(MeshEdgePaths<T>& paths, const Vec3& norm
                             || reduced->coversEdge(other.mPoint, other.mNextPoint);
                         return blocked;
                     });
-                    if (!blocked && predicate(*reduced)) {
-                        ear = candidate;
-                        break;
-                    }
+                    if (!blocked && predicate(*reduced))
+                        return true;
                     reduced.reset();
                 }
             }
-        }
+            return false;
+        });
 
         if (ear == corners.end()) {
             // No ear: bridge the first candidate to the nearest corner of another loop.
             auto from = std::find_if(corners.begin(), corners.end(), [&](const CornerT& c) { return predicate(c); });
             if (from == corners.end())
                 return;
-            for (const CornerT& corner : corners)
-                TARN_ASSERT(corner.path().isClosed() && corner.path().isValid() && corner.path().isBoundary(), "");
+            // Each loop is walked once; a loop that fails is still reported for each of its corners.
+            std::unordered_map<const MeshEdgePath<T>*, bool> loopSound;
+            for (const CornerT& corner : corners) {
+                auto known = loopSound.find(corner.mPath);
+                if (known == loopSound.end())
+                    known = loopSound
+                                .emplace(corner.mPath, corner.path().isClosed() && corner.path().isValid()
+                                                           && corner.path().isBoundary())
+                                .first;
+                TARN_ASSERT_TEXT(known->second,
+                                 "corner.path().isClosed() && corner.path().isValid() && corner.path().isBoundary()", "");
+            }
             auto to = corners.end();
             T best = std::numeric_limits<T>::infinity();
             for (auto it = corners.begin(); it != corners.end(); ++it) {

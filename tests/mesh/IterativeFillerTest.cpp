@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 
 #include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
 
 #include "MeshTestSupport.h"
 #include "mesh/AfmCorner.h"
@@ -311,6 +312,15 @@ TEST(AfmCornerTest, AdvancingFrontClosesLargeHolesWithoutOverlap)
     }
     cases.push_back({"star", star, 4.0f});
 
+    // The fill logs every vertex and triangle at info level; only its errors matter here.
+    struct QuietInfo {
+        spdlog::level::level_enum level = spdlog::default_logger()->level();
+        QuietInfo() { spdlog::default_logger()->set_level(spdlog::level::warn); }
+        ~QuietInfo() { spdlog::default_logger()->set_level(level); }
+        QuietInfo(const QuietInfo&) = delete;
+        QuietInfo& operator=(const QuietInfo&) = delete;
+    } quiet;
+    MeshLogCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int n = static_cast<int>(c.polygon.size());
@@ -342,6 +352,7 @@ TEST(AfmCornerTest, AdvancingFrontClosesLargeHolesWithoutOverlap)
         EXPECT_EQ(unsound, 0);
         EXPECT_NEAR(area, bandArea + polygonArea(c.polygon), 1e-4f * area);
     }
+    EXPECT_EQ(log.count("Normal error"), 0);
 }
 
 } // namespace

@@ -57,9 +57,10 @@ public:
     Vec3 mFrontNormal{T(0)};
     T mPrevLength = T(0);
     T mNextLength = T(0);
-    // The length the fill aims at for its new edges: when positive, new vertices sit this far from
-    // the corner vertex instead of at the length of the edge vector swung between the corner's
-    // edges, so that a front that shrinks does not shrink its triangles with it.
+    // The length the fill aims at for its new edges: when positive, the distance of a new vertex
+    // from the corner vertex (the length of the edge vector swung between the corner's edges) is
+    // kept between 0.75 and 1 times it, so that a front that shrinks does not shrink its triangles
+    // with it (a round hole would otherwise never close).
     T mTargetLength = T(0);
     // When positive, the most fan triangles close() makes (a corner whose full fan would overlap
     // the loop may still close with fewer, larger triangles).

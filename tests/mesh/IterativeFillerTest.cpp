@@ -212,6 +212,13 @@ TEST(AfmCornerTest, ReflexCornerMakesAFan)
     EXPECT_EQ(corner.close().size(), 5u);
     EXPECT_EQ(grid->n_vertices(), vertices + 4);
     EXPECT_EQ(grid->n_faces(), faces + 5);
+    // The fan turns through the hole, not over the cell that fills the corner's quarter.
+    for (size_t v = vertices; v < grid->n_vertices(); ++v) {
+        const glm::vec3 p = grid->point(VertexHandle(static_cast<int>(v)));
+        EXPECT_FALSE(p.x > 2.01f && p.y > 2.01f) << p.x << ", " << p.y;
+    }
+    for (size_t f = faces; f < grid->n_faces(); ++f)
+        EXPECT_GT(grid->calc_face_normal(FaceHandle(static_cast<int>(f))).z, 0.0f) << f;
 }
 
 TEST(AfmCornerTest, ContainmentAndStyles)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include "mesh/ExactPredicates3.h"
@@ -124,6 +125,43 @@ bool Corner<T>::isIn(const Vec3& p, double) const
     if (p == mPoint || p == mPrevPoint || p == mNextPoint)
         return false;
     return exact_split23(mPrevPoint, mPoint, mNextPoint, p, mNormal);
+}
+
+template <typename T>
+bool Corner<T>::reach(Vec3& low, Vec3& high) const
+{
+    low = glm::min(mPrevPoint, glm::min(mPoint, mNextPoint));
+    high = glm::max(mPrevPoint, glm::max(mPoint, mNextPoint));
+    const Vec3 extent = high - low;
+    if (!std::isfinite(extent.x) || !std::isfinite(extent.y) || !std::isfinite(extent.z))
+        return false;
+    // Rounding slack: the tests run on these very coordinates, so a hair is enough.
+    const T slack = T(1e-5) * (T(1) + std::max({std::fabs(low.x), std::fabs(low.y), std::fabs(low.z), std::fabs(high.x),
+                                                 std::fabs(high.y), std::fabs(high.z)}));
+    low -= Vec3(slack);
+    high += Vec3(slack);
+    // Two coinciding corners make the triangle a segment: its points lie between its ends.
+    if (mPrevPoint == mPoint || mPoint == mNextPoint || mPrevPoint == mNextPoint)
+        return true;
+    // Otherwise a point counts when it projects into the triangle along the normal's dominant axis
+    // and lies near the plane through B with that normal; along the other two axes it stays in the
+    // triangle's box. A straight triangle or a missing normal leaves the dominant axis unbounded.
+    if (mNormal == Vec3(T(0)) || exact_normal23(mPrevPoint, mPoint, mNextPoint) == Vec3(T(0)))
+        return false;
+    const int axis = dominantAxis(mNormal);
+    // The normal's other components are at most as large as the dominant one, so the plane rises
+    // along the axis by at most the triangle's extent along the other two; the plane's tolerance
+    // (0.001 of the normal's length) adds at most sqrt(3) times that.
+    const T rise = T(1.01) * (extent[(axis + 1) % 3] + extent[(axis + 2) % 3]) + T(0.002) + slack;
+    low[axis] -= rise;
+    high[axis] += rise;
+    return true;
+}
+
+template <typename T>
+bool Corner<T>::coversEdge(const Vec3&, const Vec3&) const
+{
+    return false;
 }
 
 template <typename T>

@@ -20,6 +20,9 @@ public:
 
     // The ear test skips the corners next to this one (their vertices are corners of its triangle).
     static constexpr bool skipsNeighboursInEarTest = true;
+    // The ear test needs only the loop's vertices: a loop edge cannot cross the triangle without
+    // one of its ends inside it, as the triangle's other two sides are loop edges themselves.
+    static constexpr bool testsLoopEdges = false;
 
     // All other fields zero and a candidate; the filler seeds mNormal and then calls update().
     Corner(HalfedgeHandle in, HalfedgeHandle out, MeshEdgePath<T>* path);
@@ -34,6 +37,14 @@ public:
     virtual bool isIn(const Vec3& p, double tolerance) const;
     // Recomputes the corner from the mesh.
     virtual void update();
+    // The axis-aligned box that holds every point isIn can accept, so that a search may skip the
+    // points outside it; false when no finite box bounds them (a straight corner's triangle, whose
+    // containment test ignores the distance from its plane).
+    virtual bool reach(Vec3& low, Vec3& high) const;
+    // Whether the triangles close() would add overlap the loop edge from p to q (another corner's
+    // vertex and the one after it) other than at its ends. The ear-clipping triangle needs no such
+    // test (see testsLoopEdges).
+    virtual bool coversEdge(const Vec3& p, const Vec3& q) const;
 
     MeshEdgePath<T>& path() const { return *mPath; }
     Graph& graph() const { return *mPath->graph(); }

@@ -1,7 +1,12 @@
 #include <cmath>
 #include <numbers>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 
 #include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
 
 #include "MeshTestSupport.h"
 #include "mesh/AfmCorner.h"
@@ -207,6 +212,13 @@ TEST(AfmCornerTest, ReflexCornerMakesAFan)
     EXPECT_EQ(corner.close().size(), 5u);
     EXPECT_EQ(grid->n_vertices(), vertices + 4);
     EXPECT_EQ(grid->n_faces(), faces + 5);
+    // The fan turns through the hole, not over the cell that fills the corner's quarter.
+    for (size_t v = vertices; v < grid->n_vertices(); ++v) {
+        const glm::vec3 p = grid->point(VertexHandle(static_cast<int>(v)));
+        EXPECT_FALSE(p.x > 2.01f && p.y > 2.01f) << p.x << ", " << p.y;
+    }
+    for (size_t f = faces; f < grid->n_faces(); ++f)
+        EXPECT_GT(grid->calc_face_normal(FaceHandle(static_cast<int>(f))).z, 0.0f) << f;
 }
 
 TEST(AfmCornerTest, ContainmentAndStyles)
@@ -239,6 +251,115 @@ TEST(AfmCornerTest, AdvancingFrontFillsASquareHole)
     EXPECT_TRUE(loops.container().empty());
     EXPECT_EQ(boundaryHalfedges(*grid), 24u);
     expectFlatCover(*grid, 36.0f);
+}
+
+// A band of triangles around a polygon in the plane z = 0; the polygon is the hole. Its corners
+// are vertices 0 .. n - 1, the band's outer rim n .. 2n - 1 (the polygon pushed out by one unit).
+std::unique_ptr<Graph> bandAround(const std::vector<glm::vec2>& polygon)
+{
+    auto graph = std::make_unique<Graph>();
+    const int n = static_cast<int>(polygon.size());
+    for (const glm::vec2& corner : polygon)
+        graph->add_vertex(glm::vec3(corner, 0.0f));
+    for (const glm::vec2& corner : polygon)
+        graph->add_vertex(glm::vec3(corner + glm::normalize(corner), 0.0f));
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        graph->add_face(VertexHandle(i), VertexHandle(n + i), VertexHandle(n + j));
+        graph->add_face(VertexHandle(i), VertexHandle(n + j), VertexHandle(j));
+    }
+    graph->request_vertex_normals();
+    graph->update_normals();
+    return graph;
+}
+
+float polygonArea(const std::vector<glm::vec2>& polygon)
+{
+    float area = 0.0f;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const glm::vec2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        area += 0.5f * (a.x * b.y - a.y * b.x);
+    }
+    return area;
+}
+
+// The loop of the polygon's own corners.
+Paths polygonHole(Graph& graph, int corners)
+{
+    Paths loops = Paths::makeBoundaryEdgeLoops(graph);
+    loops.container().remove_if(
+        [&](const MeshEdgePath<float>& loop) { return graph.to_vertex_handle(loop.container().front()).idx() >= corners; });
+    return loops;
+}
+
+TEST(AfmCornerTest, AdvancingFrontClosesLargeHolesWithoutOverlap)
+{
+    // Round holes of unit edges, whose fronts meet head-on as they close, and a star whose reflex
+    // corners open wide fans towards each other.
+    struct Case {
+        const char* name;
+        std::vector<glm::vec2> polygon;
+        float limit;
+    };
+    std::vector<Case> cases;
+    for (const int n : {60, 300}) {
+        std::vector<glm::vec2> circle;
+        const double radius = n / (2.0 * std::numbers::pi);
+        for (int i = 0; i < n; ++i) {
+            const double angle = 2.0 * std::numbers::pi * i / n;
+            circle.emplace_back(float(radius * std::cos(angle)), float(radius * std::sin(angle)));
+        }
+        cases.push_back({n == 60 ? "circle of 60" : "circle of 300", circle, 2.0f});
+    }
+    std::vector<glm::vec2> star;
+    for (int i = 0; i < 48; ++i) {
+        const double angle = 2.0 * std::numbers::pi * i / 48;
+        const double radius = i % 2 == 0 ? 10.0 : 7.0;
+        star.emplace_back(float(radius * std::cos(angle)), float(radius * std::sin(angle)));
+    }
+    cases.push_back({"star", star, 4.0f});
+
+    // The fill logs every vertex and triangle at info level; only its errors matter here.
+    struct QuietInfo {
+        spdlog::level::level_enum level = spdlog::default_logger()->level();
+        QuietInfo() { spdlog::default_logger()->set_level(spdlog::level::warn); }
+        ~QuietInfo() { spdlog::default_logger()->set_level(level); }
+        QuietInfo(const QuietInfo&) = delete;
+        QuietInfo& operator=(const QuietInfo&) = delete;
+    } quiet;
+    MeshLogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = static_cast<int>(c.polygon.size());
+        auto graph = bandAround(c.polygon);
+        const float bandArea = [&] {
+            float area = 0.0f;
+            for (auto face : graph->faces())
+                area += graph->calc_face_area(face);
+            return area;
+        }();
+        Paths hole = polygonHole(*graph, n);
+        ASSERT_EQ(hole.size(), 1u);
+        Filler::iterativeFill<AfmCorner<float>>(
+            hole, glm::vec3(0.0f), [&](const AfmCorner<float>& corner) { return corner.mCandidate && corner.mBridgeLength < c.limit; },
+            {});
+        EXPECT_TRUE(hole.container().empty());
+        // Only the band's outer rim is left open, every vertex is manifold, every face has a normal
+        // and faces up, and the faces cover the band and the hole exactly once.
+        EXPECT_EQ(boundaryHalfedges(*graph), static_cast<size_t>(n));
+        int unsound = 0;
+        for (auto vertex : graph->vertices())
+            unsound += !graph->is_manifold(vertex);
+        float area = 0.0f;
+        for (auto face : graph->faces()) {
+            const glm::vec3 normal = graph->calc_face_normal(face);
+            unsound += !(normal.z > 0.0f);
+            area += graph->calc_face_area(face);
+        }
+        EXPECT_EQ(unsound, 0);
+        EXPECT_NEAR(area, bandArea + polygonArea(c.polygon), 1e-4f * area);
+    }
+    EXPECT_EQ(log.count("Normal error"), 0);
 }
 
 } // namespace

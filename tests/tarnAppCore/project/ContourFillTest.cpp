@@ -157,12 +157,12 @@ TEST(ContourFill, BothFillsCloseALargerHoleIntoAManifoldSurface)
             star.hole->afmFill(100.0f);
         else
             star.hole->earClipFill(100.0f);
-        if (!afm) {
-            EXPECT_EQ(star.openLoops(), 1u);
+        if (!afm)
             EXPECT_EQ(star.addedFaces(), 22u);
-        }
-        EXPECT_GT(star.addedFaces(), 0u) << afm;
-        star.expectSoundMesh(!afm);
+        // Both close the star completely, with every face facing up: the advancing front's fans
+        // at the reflex corners turn into the hole, not over the band.
+        EXPECT_EQ(star.openLoops(), 1u) << afm;
+        star.expectSoundMesh();
     }
 }
 

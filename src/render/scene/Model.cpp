@@ -294,13 +294,17 @@ const std::shared_ptr<RenderTechnique>& Model<T>::technique() const
 template <typename T>
 bool Model<T>::validateMeshTechniqueCompatibility() const
 {
-    if (!mMesh || !mTechnique || mMesh->isEmpty())
+    if (!mMesh || !mTechnique)
         return true;
+    // mesh() and technique() run this on every call: the flags first, the mesh's emptiness (which
+    // may walk its faces) only once a pass finds something missing.
     const MeshInfo provided = mMesh->info();
     for (const auto& entry : mTechnique->passes()) {
         const MeshInfo required = entry.first->meshInfo();
         if (provided.isSupersetOf(required))
             continue;
+        if (mMesh->isEmpty())
+            return true;
         log::error("error: Mesh/RenderPass incompatibility!");
         log::error("               PCNTI (Positions, Colors, Normals, Texcrds, Indexed)");
         log::error("Mesh provides: {}{}{}{}{}", flagDigit(provided.positions), flagDigit(provided.colors),

@@ -139,6 +139,7 @@ TEST(GraphMeshTest, DeletedAndHiddenFacesAreLeftOut)
     graph.delete_face(FaceHandle(0), false);
     GraphMeshF mesh(graph);
     EXPECT_EQ(mesh.pointCount(), 3u);
+    EXPECT_FALSE(mesh.isEmpty());
     const auto points = vec3s(mesh.vertexData());
     ASSERT_EQ(points.size(), 3u);
     EXPECT_EQ(points[1], glm::vec3(1, 1, 0));

@@ -88,6 +88,19 @@ std::uint32_t GraphMesh<T>::pointCount() const
 }
 
 template <typename T>
+bool GraphMesh<T>::isEmpty() const
+{
+    if (!mGraph.has_face_status())
+        return mGraph.n_faces() == 0;
+    for (std::size_t i = 0; i < mGraph.n_faces(); ++i) {
+        const auto& status = mGraph.status(FaceHandle(static_cast<int>(i)));
+        if (!status.deleted() && !status.hidden())
+            return false;
+    }
+    return true;
+}
+
+template <typename T>
 std::vector<std::uint8_t> GraphMesh<T>::vertexData() const
 {
     std::vector<std::uint8_t> bytes(std::size_t(pointCount()) / 3 * positionBytesPerFace);

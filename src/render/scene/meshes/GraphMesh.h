@@ -41,7 +41,8 @@ public:
     // Three per live face.
     std::uint32_t pointCount() const override;
     MeshInfo info() const override;
-    bool isEmpty() const override { return pointCount() == 0; }
+    // Stops at the first live face: callers ask this often, on meshes of any size.
+    bool isEmpty() const override;
     TriMesh* graph() override { return &mGraph; }
     const TriMesh* graph() const override { return &mGraph; }
     AABBox3T<T> computeAABB() const override;

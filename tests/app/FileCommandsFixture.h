@@ -136,7 +136,7 @@ protected:
     {
         test::waitFor([] { return app->fileOperations().pendingImports().empty(); }, 30000);
         QObject::disconnect(answering);
-        setFileDialogHandler(nullptr);
+        setFileDialogHandler([](const FileDialogRequest&) { return QStringList(); });
         whilePopupShown = nullptr;
         app->services().undoEngine().clear();
         app->newProject("Default Project");

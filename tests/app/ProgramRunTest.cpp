@@ -44,6 +44,7 @@ struct Observed {
     std::string settingsArchive;
     QString title;
     QString questionTitle;
+    QStringList questionButtons;
     QImage sliced;
     int pageAfterSlice = -1;
     std::size_t slicedLayers = 0;
@@ -117,10 +118,12 @@ TEST(ProgramRun, StartsFromAnEmptyDataFolderAndClosesThroughTheQuestion)
                 QTimer::singleShot(400, &app, [&seen, &app, &view] {
                     seen.question = view.grabWindow();
                     seen.questionTitle = app.messagePopup().params().title();
+                    seen.questionButtons = app.messagePopup().params().buttonTexts();
                     test::saveScreenshot(seen.question, "app/close-question.png");
-                    // The first button, "Yes", as the user clicks it.
-                    const QPoint yes = centreOf(view, "messagePopupButton0");
-                    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, yes);
+                    // The tray holds the sliced cube, so the question offers to save first: "No"
+                    // (the second button) closes without saving, as the user clicks it.
+                    const QPoint no = centreOf(view, "messagePopupButton1");
+                    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, no);
                 });
             });
             app.onCloseClicked();
@@ -142,6 +145,7 @@ TEST(ProgramRun, StartsFromAnEmptyDataFolderAndClosesThroughTheQuestion)
     EXPECT_FALSE(seen.sliced.isNull());
     EXPECT_EQ(seen.gcodeTabColour, QColor("#2f8fb0")) << "the G-code tab is drawn active";
     EXPECT_EQ(seen.questionTitle, QStringLiteral("CLOSE"));
+    EXPECT_EQ(seen.questionButtons, (QStringList{"Yes", "No", "Cancel"})) << "the sliced tray is work to save";
     EXPECT_EQ(seen.activeStrategy, "FDM Default");
     EXPECT_TRUE(seen.strategyHasRules) << "the stored strategy loaded with its contour rules";
     EXPECT_TRUE(QFileInfo(QString::fromStdString(seen.settingsArchive)).size() > 0) << seen.settingsArchive;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <QDir>
+
 #include "app/AppCommandLineParams.h"
 #include "app/FileCommandsFixture.h"
 #include "app/RecentFilesModel.h"
@@ -305,6 +307,49 @@ TEST_F(StartupCommands, WizardLaunchesPassTheirPages)
     ASSERT_TRUE(test::waitFor([&shown] { return !shown.empty(); }, 2000));
     EXPECT_EQ(shown, (std::vector<std::string>{"Strategy wizard"}));
     app->setWizardRunner(nullptr);
+}
+
+// Open project asks about unsaved work first: "Cancel" shows no dialog; after "No" the dialog runs
+// and the chosen project opens without a second question. Dialogs start in a remembered folder
+// only while it exists; exports fall back to the import folder.
+TEST_F(StartupCommands, OpenProjectAsksBeforeItsDialog)
+{
+    writeText(path("next.mlp"), "project");
+    app->setProjectName(QStringLiteral("Unsaved"));
+    popupAnswers = {2};
+    app->fileOperations().onOpenProject();
+    EXPECT_TRUE(dialogRequests.empty());
+    EXPECT_TRUE(script.loadsAsked.empty());
+
+    app->setLastProjectDir(path("gone"));
+    popupAnswers = {1};
+    dialogAnswers.push_back({QString::fromStdString(path("next.mlp"))});
+    app->fileOperations().onOpenProject();
+    ASSERT_EQ(dialogRequests.size(), 1u);
+    EXPECT_EQ(dialogRequests[0].caption, QStringLiteral("Open project"));
+    EXPECT_EQ(dialogRequests[0].filter, QStringLiteral("Marlow Pro Project Files(*.mlp)"));
+    EXPECT_EQ(dialogRequests[0].directory, QDir::homePath()) << "the remembered folder is gone";
+    EXPECT_EQ(popupTitles.size(), 2u) << "one question per command";
+    EXPECT_EQ(script.loadsAsked, (std::vector<std::string>{path("next.mlp")}));
+
+    app->setLastExportModelDir(path("gone"));
+    app->setLastImportModelDir(folder.path().toStdString());
+    EXPECT_EQ(app->fileOperations().exportPath(), folder.path());
+    app->setLastImportModelDir(path("gone"));
+    EXPECT_EQ(app->fileOperations().exportPath(), QDir::homePath());
+}
+
+// Resetting the settings answered "No" changes nothing and logs nothing.
+TEST_F(StartupCommands, ARefusedResetChangesNothing)
+{
+    app->setProjectName(QStringLiteral("Kept"));
+    test::AllLinesLog log;
+    popupAnswers = {1};
+    app->resetSettings();
+    ASSERT_EQ(popupTitles.size(), 1u);
+    EXPECT_EQ(popupTitles[0], QStringLiteral("WARNING!"));
+    EXPECT_EQ(log.count("Reset settings"), 0);
+    EXPECT_EQ(app->projectName(), QStringLiteral("Kept"));
 }
 
 // The recent files: the newest first, at most fifteen, a file named again moves to the front.

@@ -49,7 +49,8 @@ public:
         if (!mScript.loads)
             return false;
         Script& script = mScript;
-        QTimer::singleShot(0, TarnApplication::pInstance(), [&script, autoLoaded] {
+        // A report still pending when the access goes (the test ended) is dropped with it.
+        QTimer::singleShot(0, &mReports, [&script, autoLoaded] {
             if (script.onLoaded)
                 script.onLoaded();
             Q_EMIT TarnApplication::instance().projectLoaded(true, autoLoaded);
@@ -69,6 +70,7 @@ public:
 
 private:
     Script& mScript;
+    QObject mReports;
 };
 
 // The application with a fresh default project on the design page for every test, popups answered

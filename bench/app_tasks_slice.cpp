@@ -1,8 +1,9 @@
 // The slice task against the end-to-end helper on the same job: a tray holding the shared 3DBenchy
 // (unless --model names another file), sliced through the application's slice command (the button's
-// signal to the G-code page holding the result) or through the end-to-end helper's six stages
-// (loading and writing excluded), with the same printer and strategy: the application's active
-// printer and working strategy after a start from the factory settings.
+// signal to the G-code page holding the result) or through the end-to-end helper (its slice input
+// built, the slicer configured and the six stages: loading and writing excluded), with the same
+// printer and strategy: the application's active printer and working strategy after a start from
+// the factory settings. The helper's line also shows its six stages alone.
 //
 // Peak memory belongs to the whole process, so each side runs in a process of its own:
 //   bench_app_tasks_slice --side=task     (default)
@@ -31,6 +32,7 @@
 #include "app/QTarnApplication.h"
 #include "app/StartupRegistrations.h"
 #include "app/TarnApplication.h"
+#include "core/ProcessHeap.h"
 #include "core/log.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "slicer/printer/PrinterCommands.h"
@@ -44,6 +46,7 @@
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 
 namespace {
@@ -60,12 +63,14 @@ double peakMiB()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// Processes events until the condition holds.
+// Processes events until the condition holds, sleeping while there are none as the program's event
+// loop does (the task side's 10 ms timer wakes it at least that often): a loop that polls would keep
+// a processor busy that the slice's workers need.
 template <typename Condition>
 void waitFor(Condition condition)
 {
     while (!condition())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void sliceJob(benchmark::State& state)
@@ -85,6 +90,7 @@ void sliceJob(benchmark::State& state)
     const glm::vec3 offset(centre.x - (box.min.x + box.max.x) / 2, -box.min.y, centre.z - (box.min.z + box.max.z) / 2);
 
     double seconds = 0.0;
+    double stagesOnly = 0.0;
     double stall = 0.0;
     std::size_t layers = 0;
     if (side == "helper") {
@@ -100,7 +106,10 @@ void sliceJob(benchmark::State& state)
             const slicer::endtoend::SliceReport report = slicer::endtoend::sliceToGCode(*model, placement, job);
             for (const auto& stage : report.stages)
                 if (stage.stage != "Writing G-code")
-                    seconds += stage.seconds;
+                    stagesOnly += stage.seconds;
+            // The same span as the task's: the slice input built, the slicer configured, the six
+            // stages.
+            seconds = report.setupSeconds + stagesOnly;
             layers = report.layers;
         }
         std::filesystem::remove(std::filesystem::temp_directory_path() / job.fileName);
@@ -122,6 +131,14 @@ void sliceJob(benchmark::State& state)
             if (last >= 0)
                 longest = std::max(longest, now - last);
             last = now;
+        });
+        // The window's progress popup reports itself visible as it opens, within the show call (its
+        // visibility is bound to the popup's state); without a window this stands in for it, or the
+        // command would wait for the popup's timeout before it starts the task.
+        app::AsyncTaskProgressBar& popup = application.asyncTaskManager().progressBar();
+        QObject::connect(&popup, &app::AsyncTaskProgressBar::showProgressChanged, &popup, [&popup](bool showing) {
+            if (showing)
+                popup.onPopupBecameVisible();
         });
         app::GCodePrinterHandler& page = application.services().gcodeProject().printerHandler();
         for (auto _ : state) {
@@ -150,6 +167,8 @@ void sliceJob(benchmark::State& state)
     std::printf("%s: %.3f s, %zu layers, peak %.1f MiB", side.c_str(), seconds, layers, peakMiB());
     if (side == "task")
         std::printf(", longest GUI stall %.0f ms", stall * 1000.0);
+    else
+        std::printf(" (six stages alone %.3f s)", stagesOnly);
     std::printf("\n");
 }
 
@@ -174,6 +193,8 @@ int main(int argc, char** argv)
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program's main does.
+    tarn::tuneProcessHeapForSlicing();
     tarn::log::init(argc, const_cast<const char**>(argv));
     tarn::app::QTarnApplication qt(argc, argv);
     tarn::app::registerProgramResources();

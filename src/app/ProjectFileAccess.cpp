@@ -1,6 +1,7 @@
 #include "app/ProjectFileAccess.h"
 
 #include "core/log.h"
+#include "tarnAppCore/project/ProjectLoader.h"
 
 namespace tarn::app {
 
@@ -25,7 +26,26 @@ public:
     }
 };
 
+class LoaderProjectFileAccess final : public ProjectFileAccess {
+public:
+    explicit LoaderProjectFileAccess(ProjectLoader& loader) : mLoader(loader) {}
+    bool startLoadingAsync(const std::string& path, bool autoLoaded) override
+    {
+        return mLoader.startLoadingAsync(path, autoLoaded);
+    }
+    bool save() override { return mLoader.save(); }
+    bool saveAs(const std::string& path) override { return mLoader.saveAs(path); }
+
+private:
+    ProjectLoader& mLoader;
+};
+
 } // namespace
+
+std::unique_ptr<ProjectFileAccess> makeLoaderProjectFileAccess(ProjectLoader& loader)
+{
+    return std::make_unique<LoaderProjectFileAccess>(loader);
+}
 
 std::unique_ptr<ProjectFileAccess> makeUnavailableProjectFileAccess()
 {

@@ -92,12 +92,13 @@ bool TarnApplication::openProject(const std::string& path, bool autoLoaded)
     const bool ok = mProjectFileAccess->startLoadingAsync(path, autoLoaded);
     if (!ok) {
         // The project on screen stays as it was; the path is not remembered.
+        // The access reported the failed load itself (projectLoaded false).
         log::error("Open project failed. Path: {}", path);
-        Q_EMIT projectLoaded(false, autoLoaded);
         return false;
     }
-    // The undo steps and the clipboard belong to the project that is being replaced.
-    clear();
+    // The loader has replaced the project (and cleared the undo steps and the clipboard).
+    Q_EMIT projectCreated();
+    Q_EMIT activePageChanged(activePage());
     mLastProjectPath = path;
     mLastProjectDir = AppFileUtils::folderPath(path);
     mRecentFiles->addFilePath(path);
@@ -123,12 +124,14 @@ void TarnApplication::onProjectLoaded(bool result, bool autoLoadedProject)
 
 bool TarnApplication::saveProject()
 {
+    stopActiveTool(true);
     mServices->prepareProject().updateProject();
     return mProjectFileAccess->save();
 }
 
 bool TarnApplication::saveAsProject(const std::string& path)
 {
+    stopActiveTool(true);
     mServices->prepareProject().updateProject();
     if (!mProjectFileAccess->saveAs(path))
         return false;
@@ -141,7 +144,7 @@ bool TarnApplication::saveAsProject(const std::string& path)
 
 void TarnApplication::setProjectFileAccess(std::unique_ptr<ProjectFileAccess> access)
 {
-    mProjectFileAccess = access != nullptr ? std::move(access) : makeUnavailableProjectFileAccess();
+    mProjectFileAccess = access != nullptr ? std::move(access) : makeLoaderProjectFileAccess(*mProjectLoader);
 }
 
 void TarnApplication::onStartupFinished()

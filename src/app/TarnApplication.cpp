@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -34,6 +35,7 @@
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectHandler.h"
+#include "tarnAppCore/project/ProjectLoader.h"
 #include "tarnAppCore/project/ProjectSelectionHandler.h"
 #include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/project/UndoEngine.h"
@@ -178,8 +180,10 @@ void TarnApplication::createOwnedObjects()
     mProjectEditing = new ProjectSelectionEditing(*mServices);
     mSelectionEditing = mProjectEditing;
     mTaskManager = new AsyncTaskManager(this);
+    mProjectLoader = new ProjectLoader(*mServices, *mTaskManager, this);
+    mProjectLoader->setWorkingStrategy(mWorkingStrategy);
     mFileOperations = new AppFileOperations(*this, this);
-    mProjectFileAccess = makeUnavailableProjectFileAccess();
+    mProjectFileAccess = makeLoaderProjectFileAccess(*mProjectLoader);
     mDictionary = new SlicerParameterDictionary();
 }
 
@@ -377,7 +381,8 @@ void TarnApplication::connectSignals()
                  << connect(this, &TarnApplication::modelExported, this, &TarnApplication::onModelExported)
                  << connect(this, &TarnApplication::projectLoaded, this, &TarnApplication::onProjectLoaded)
                  << connect(this, &TarnApplication::showStrategyWizardQueued, this,
-                            &TarnApplication::onStartStrategyWizard, Qt::QueuedConnection);
+                            &TarnApplication::onStartStrategyWizard, Qt::QueuedConnection)
+                 << connect(mProjectLoader, &ProjectLoader::projectLoaded, this, &TarnApplication::projectLoaded);
     mSettings->actSettingChanged.connect<&TarnApplication::onSettings_actSettingChanged>(this);
     mServices->projectNameChanged.connect<&TarnApplication::onProjectNameChanged>(this);
     mServices->projectSelectionChanged.connect<&ProjectSelectionHandler::onSelectionChanged>(
@@ -459,6 +464,8 @@ void TarnApplication::clear()
 
 void TarnApplication::cleanup()
 {
+    delete mProjectLoader;
+    mProjectLoader = nullptr;
     delete mTaskManager;
     mTaskManager = nullptr;
     // The pending import batch holds objects that no project owns.

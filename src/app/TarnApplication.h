@@ -40,6 +40,7 @@ class PrinterObject;
 class ProjectFileAccess;
 class ProjectObject;
 class RecentFilesModel;
+class ProjectLoader;
 class RunningSlicer;
 class SliceRun;
 class ProjectSelectionEditing;
@@ -100,6 +101,7 @@ public:
     ApplicationView* view() const { return mView; }
     ApplicationServices& services() const { return *mServices; }
     AsyncTaskManager& asyncTaskManager() const { return *mTaskManager; }
+    ProjectLoader& projectLoader() const { return *mProjectLoader; }
     MessagePopupModel& messagePopup() const { return *mMessagePopup; }
     SlicerParameterDictionary& dictionary() const { return *mDictionary; }
     SlicerSettingParams& slicerSettingParams() const { return *mWorkingStrategy; }
@@ -180,6 +182,8 @@ public:
     // Where projects are opened and saved (a build without project files refuses both).
     ProjectFileAccess& projectFileAccess() const { return *mProjectFileAccess; }
     void setProjectFileAccess(std::unique_ptr<ProjectFileAccess> access);
+    // The same, under the name the project loader's callers use.
+    bool saveProjectAs(const std::string& path) { return saveAsProject(path); }
     Q_INVOKABLE void onCloseClicked();
     void onClosing();
     QString titleText() const;
@@ -365,6 +369,7 @@ private:
     ApplicationServices* mServices = nullptr;
     MessagePopupModel* mMessagePopup = nullptr;
     AsyncTaskManager* mTaskManager = nullptr;
+    ProjectLoader* mProjectLoader = nullptr;
     SlicerParameterDictionary* mDictionary = nullptr;
     ProjectSelectionEditing* mProjectEditing = nullptr;
     SelectionEditing* mSelectionEditing = nullptr;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include <glm/common.hpp>
+#include <glm/fwd.hpp>
 #include <glm/vec3.hpp>
 
 namespace tarn {
@@ -34,6 +35,22 @@ struct AABBox3T {
     }
 
     Vec center() const { return (min + max) * T(0.5); }
+
+    // Replaces the box by the box of its eight corners mapped through the matrix (with the
+    // division by w). An empty or improper box is mapped like any other: test isProper() first.
+    // The caller includes <glm/mat4x4.hpp>.
+    template <glm::qualifier Q>
+    void transform(const glm::mat<4, 4, T, Q>& m)
+    {
+        const AABBox3T source = *this;
+        *this = AABBox3T();
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec<4, T, Q> p(corner & 1 ? source.max.x : source.min.x, corner & 2 ? source.max.y : source.min.y,
+                                      corner & 4 ? source.max.z : source.min.z, T(1));
+            const glm::vec<4, T, Q> q = m * p;
+            extend(Vec(q.x, q.y, q.z) / q.w);
+        }
+    }
 
     bool operator==(const AABBox3T&) const = default;
 };

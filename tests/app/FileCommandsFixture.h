@@ -46,8 +46,10 @@ public:
     bool startLoadingAsync(const std::string& path, bool autoLoaded) override
     {
         mScript.loadsAsked.push_back(path);
-        if (!mScript.loads)
+        if (!mScript.loads) {
+            Q_EMIT TarnApplication::instance().projectLoaded(false, autoLoaded);
             return false;
+        }
         Script& script = mScript;
         // A report still pending when the access goes (the test ended) is dropped with it.
         QTimer::singleShot(0, &mReports, [&script, autoLoaded] {

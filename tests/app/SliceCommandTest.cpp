@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include <QElapsedTimer>
+#include <QMetaObject>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -24,6 +26,7 @@
 #include "slicer/gcode/GCodeBuilder.h"
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/overrides/SlicerParamsOverride.h"
+#include "slicer/parameters/PrinterCommandProcessor.h"
 #include "tarnAppCore/bindings/TarnBinding.h"
 #include "tarnAppCore/settings/GeneralSettings.h"
 #include "slicer/machine/FdmPrinter.h"
@@ -322,6 +325,61 @@ TEST_F(SliceCommand, ACancelBetweenTraysSlicesNoFurtherTray)
     EXPECT_EQ(log.find("Slicing started on printer: 'Tray #2'"), -1);
     EXPECT_EQ(app->activePage(), PageType::Prepare);
     EXPECT_TRUE(gcodePrinters().printerByPreparePrinter(*trays[0])->hasGCode());
+}
+
+// A post-processor of the printer commands that, the first time it is handed a node, has the
+// progress popup's Cancel pressed on the GUI thread and waits for it: the cancel then lands while the
+// printer-command stage runs, whatever the machine's speed. Its copies share the count of calls.
+struct CancellingCommandProcessor : slicer::PrinterCommandProcessor {
+    std::shared_ptr<std::atomic<int>> calls = std::make_shared<std::atomic<int>>(0);
+    TarnApplication* application = nullptr;
+
+    void processNode(slicer::PrinterCommands&) override
+    {
+        if (calls->fetch_add(1) != 0)
+            return;
+        TarnApplication* target = application;
+        QMetaObject::invokeMethod(
+            target, [target] { target->asyncTaskManager().progressBar().cancelTask(); },
+            Qt::BlockingQueuedConnection);
+    }
+    slicer::PrinterCommandProcessor* clone() const override { return new CancellingCommandProcessor(*this); }
+    TARN_PROPERTIES_WITH_BASE(CancellingCommandProcessor, slicer::PrinterCommandProcessor)
+};
+
+// A cancel while the printer commands are made lets that stage finish, and the tray still counts as
+// cancelled: no G-code is handed over, the run ends cancelled and the page does not change.
+TEST_F(SliceCommand, ACancelDuringThePrinterCommandsCountsTheTrayAsCancelled)
+{
+    PrinterObject& tray = *prepare().defaultPrinter();
+    addCube(tray, "Cube");
+    auto& processors = app->slicerSettingParams().paramsHandler.baseParameters().printerCommandProcessors.items;
+    auto* canceller = new CancellingCommandProcessor();
+    canceller->application = app;
+    processors.push_back(canceller);
+    const std::shared_ptr<std::atomic<int>> calls = canceller->calls;
+
+    QObject context;
+    int handedOver = 0;
+    int finished = 0;
+    QObject::connect(app, &TarnApplication::sliceTaskFinished, &context,
+                     [&handedOver](PrinterObject&, slicer::FdmPrinter<float>&, slicer::PrinterCommands&) { ++handedOver; },
+                     Qt::BlockingQueuedConnection);
+    QObject::connect(app, &TarnApplication::sliceFinished, &context, [&finished] { ++finished; });
+    test::AllLinesLog log;
+    app->slice(false);
+    const bool ended = waitForSliceEnd();
+    processors.pop_back();
+    delete canceller;
+    ASSERT_TRUE(ended);
+
+    EXPECT_GT(calls->load(), 1) << "the printer-command stage did not run to its end after the cancel";
+    EXPECT_GE(log.find("Slice task ended: cancelled"), 0);
+    EXPECT_EQ(handedOver, 0);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(app->activePage(), PageType::Prepare);
+    const PrinterData* record = gcodePrinters().printerByPreparePrinter(tray);
+    EXPECT_TRUE(record == nullptr || !record->hasGCode());
 }
 
 // Heads the printer lacks are listed as "<tray>: <object> - head#<n>"; "No" ends the command with

@@ -6,6 +6,7 @@
 #include <OpenMesh/Core/System/omstream.hh>
 
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/StringUtils.h"
 #include "mesh/io/Lib3mf.h"
 #include "mesh/io/ThreeMfGeometry.h"
+#include "mesh/io/ThreeMfPlainReader.h"
 
 namespace OpenMesh::IO {
 
@@ -25,22 +27,25 @@ _3MFWriter_ threeMfWriterInstance;
 // Every mesh object of the package lands in the importer's one mesh, as stored: project meshes
 // are written as one object with the identity placement, so nothing of the build is needed to
 // read them back.
+void threeMfDeliverMesh(const tarn::ThreeMfMesh& mesh, BaseImporter& importer)
+{
+    importer.reserve(static_cast<unsigned int>(mesh.vertices.size()), 0,
+                     static_cast<unsigned int>(mesh.triangles.size()));
+    std::vector<VertexHandle> handles;
+    handles.reserve(mesh.vertices.size());
+    for (const glm::vec3& point : mesh.vertices)
+        handles.push_back(importer.add_vertex(Vec3f(point.x, point.y, point.z)));
+    BaseImporter::VHandles corners(3);
+    for (const auto& triangle : mesh.triangles) {
+        for (int k = 0; k < 3; ++k)
+            corners[k] = handles[triangle[k]];
+        importer.add_face(corners);
+    }
+}
+
 void threeMfDeliver(const tarn::lib3mf::Handle& model, BaseImporter& importer)
 {
-    tarn::visitThreeMfMeshObjects(model, [&importer](const tarn::ThreeMfMesh& mesh) {
-        importer.reserve(static_cast<unsigned int>(mesh.vertices.size()), 0,
-                         static_cast<unsigned int>(mesh.triangles.size()));
-        std::vector<VertexHandle> handles;
-        handles.reserve(mesh.vertices.size());
-        for (const glm::vec3& point : mesh.vertices)
-            handles.push_back(importer.add_vertex(Vec3f(point.x, point.y, point.z)));
-        BaseImporter::VHandles corners(3);
-        for (const auto& triangle : mesh.triangles) {
-            for (int k = 0; k < 3; ++k)
-                corners[k] = handles[triangle[k]];
-            importer.add_face(corners);
-        }
-    });
+    tarn::visitThreeMfMeshObjects(model, [&importer](const tarn::ThreeMfMesh& mesh) { threeMfDeliverMesh(mesh, importer); });
 }
 
 // Builds the one-object model of the exporter's mesh.
@@ -132,9 +137,20 @@ bool _3MFReader_::read(std::istream& stream, BaseImporter& importer, Options& op
     omlog() << "[3MFReader] : read stream" << std::endl;
     if (!checkOptions(importer, options))
         return false;
+    std::vector<unsigned char> bytes = tarn::lib3mf::readAllBytes(stream);
+    // A plain package (what the program's own writer makes) is read straight from its model part;
+    // every other package goes to lib3mf.
+    if (std::optional<tarn::ThreeMfPlainModel> plain = tarn::readPlainThreeMf(bytes.data(), bytes.size())) {
+        std::vector<unsigned char>().swap(bytes);
+        for (const tarn::ThreeMfMesh& mesh : plain->objects)
+            threeMfDeliverMesh(mesh, importer);
+        options.clear();
+        return true;
+    }
     tarn::lib3mf::Handle model = tarn::lib3mf::createModel();
     tarn::lib3mf::Handle reader = tarn::lib3mf::queryReader(model, "3mf");
-    tarn::lib3mf::readFromStream(reader, stream);
+    tarn::lib3mf::readFromBuffer(reader, bytes);
+    std::vector<unsigned char>().swap(bytes);
     threeMfDeliver(model, importer);
     options.clear();
     return true;

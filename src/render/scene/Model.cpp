@@ -3,14 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
+#include <utility>
 
+#include <glm/mat4x4.hpp>
 #include <glm/matrix.hpp>
 
 #include "core/Assert.h"
+#include "core/log.h"
+#include "reflection/TypeName.h"
 #include "render/scene/AssetManager.h"
 #include "render/scene/animations/Animation.h"
 #include "render/scene/images/Image.h"
 #include "mesh/MeshGraph.h"
+#include "render/scene/meshes/GraphMesh.h"
 #include "render/scene/meshes/Mesh.h"
 #include "render/scene/techniques/ModelTechnique.h"
 
@@ -41,24 +47,11 @@ glm::vec<3, T> mapPoint(const glm::mat<4, 4, T>& m, const glm::vec<3, T>& p)
     return glm::vec<3, T>(q) / q.w;
 }
 
-template <typename T>
-AABBox3T<T> transformedBox(const AABBox3T<T>& box, const glm::mat<4, 4, T>& m)
+// A new model technique of its own, drawn with the plain model pass and pickable.
+std::shared_ptr<RenderTechnique> newModelTechnique()
 {
-    AABBox3T<T> result;
-    for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec<3, T> p((corner & 1) ? box.max.x : box.min.x, (corner & 2) ? box.max.y : box.min.y,
-                               (corner & 4) ? box.max.z : box.min.z);
-        result.extend(mapPoint(m, p));
-    }
-    return result;
-}
-
-} // namespace
-
-template <typename T>
-Model<T>::Model() : mTechnique(AssetManager::create<ModelTechnique>())
-{
-    auto* technique = static_cast<ModelTechnique*>(mTechnique.get());
+    auto owned = AssetManager::create<ModelTechnique>();
+    auto* technique = owned.get();
     technique->template setPassEnabled<ModelPass>(true);
     technique->template setPassEnabled<ModelShadowPass>(false);
     technique->template setPassEnabled<OutlinedModelPass>(false);
@@ -73,13 +66,46 @@ Model<T>::Model() : mTechnique(AssetManager::create<ModelTechnique>())
     technique->template setPassEnabled<TransparentModelPass>(false);
     technique->template setPassEnabled<OutlinedTransparentModelPass>(false);
     technique->template setPassEnabled<ExternalModelPass>(false);
+    return owned;
+}
+
+std::shared_ptr<RenderTechnique> clonedTechnique(const std::shared_ptr<RenderTechnique>& technique)
+{
+    return technique ? std::shared_ptr<RenderTechnique>(technique->clone()) : nullptr;
+}
+
+const char* flagDigit(bool flag)
+{
+    return flag ? "1" : "0";
+}
+
+} // namespace
+
+template <typename T>
+Model<T>::Model() : Model(nullptr, nullptr, nullptr)
+{
+}
+
+template <typename T>
+Model<T>::Model(const std::shared_ptr<Mesh<T>>& mesh, const std::shared_ptr<Image>& texture)
+    : Model(nullptr, mesh, texture)
+{
+    TARN_ASSERT(mesh, "");
+}
+
+template <typename T>
+Model<T>::Model(Model* parent, const std::shared_ptr<Mesh<T>>& mesh, const std::shared_ptr<Image>& texture)
+    : mMesh(mesh), mTechnique(newModelTechnique())
+{
+    mTextures[0] = texture;
     fixupSignals();
+    Model::setParent(parent);
 }
 
 template <typename T>
 Model<T>::Model(const Model& other)
-    : Node(other), mVisible(other.mVisible), mTransform(other.mTransform), mMesh(other.mMesh),
-      mTextures(other.mTextures), mTechnique(other.mTechnique ? std::shared_ptr<RenderTechnique>(other.mTechnique->clone()) : nullptr)
+    : Node(other), mVisible(other.mVisible), mTransform(other.mTransform), mPickHandler(other.mPickHandler),
+      mMesh(other.mMesh), mTextures(other.mTextures), mTechnique(clonedTechnique(other.mTechnique))
 {
     fixupSignals();
     for (Model* child : other.mChildren)
@@ -87,11 +113,23 @@ Model<T>::Model(const Model& other)
 }
 
 template <typename T>
+Model<T>::Model(Model&& other)
+    : Node(other), mVisible(other.mVisible), mTransform(other.mTransform), mPickHandler(other.mPickHandler),
+      mMesh(other.mMesh), mTextures(other.mTextures), mTechnique(other.mTechnique)
+{
+    fixupSignals();
+    std::swap(mChildren, other.mChildren);
+    // Each child is already listed here and no longer there: it only hears of its new parent.
+    for_each_child([this](Model* child) { child->setParent(this); });
+}
+
+template <typename T>
 Model<T>::~Model()
 {
     decaySignals();
-    // Each child is taken out of the set before it is deleted; it then leaves this model as its
-    // parent without finding itself among the children.
+    // Each child is taken out of the set and announced as detached while it is still whole, then
+    // deleted; it leaves this model as its parent without finding itself among the children. The
+    // set is never walked while a child is destroyed, and a child attached meanwhile is deleted too.
     while (!mChildren.empty()) {
         Model* child = mChildren.front();
         mChildren.erase(child);
@@ -188,10 +226,11 @@ void Model<T>::copyFields(const Model& source, Model& target)
 {
     target.mVisible = source.mVisible;
     target.applyTransform(source.mTransform);
+    target.mPickHandler = source.mPickHandler;
     target.decaySignals();
     target.mMesh = source.mMesh;
     target.mTextures = source.mTextures;
-    target.mTechnique = source.mTechnique ? std::shared_ptr<RenderTechnique>(source.mTechnique->clone()) : nullptr;
+    target.mTechnique = clonedTechnique(source.mTechnique);
     target.fixupSignals();
 }
 
@@ -257,6 +296,69 @@ bool Model<T>::absoluteVisible() const
         if (!model->mVisible)
             return false;
     return true;
+}
+
+template <typename T>
+const std::shared_ptr<Mesh<T>>& Model<T>::mesh() const
+{
+    TARN_ASSERT(mMesh ? validateMeshTechniqueCompatibility() : true, "");
+    return mMesh;
+}
+
+template <typename T>
+const std::shared_ptr<RenderTechnique>& Model<T>::technique() const
+{
+    if (mMesh)
+        TARN_ASSERT(validateMeshTechniqueCompatibility(), "");
+    return mTechnique;
+}
+
+template <typename T>
+bool Model<T>::validateMeshTechniqueCompatibility() const
+{
+    if (!mMesh || !mTechnique || mMesh->isEmpty())
+        return true;
+    const MeshInfo provided = mMesh->info();
+    for (const auto& entry : mTechnique->passes()) {
+        const MeshInfo required = entry.first->meshInfo();
+        if (provided.isSupersetOf(required))
+            continue;
+        log::error("error: Mesh/RenderPass incompatibility!");
+        log::error("               PCNTI (Positions, Colors, Normals, Texcrds, Indexed)");
+        log::error("Mesh provides: {}{}{}{}{}", flagDigit(provided.positions), flagDigit(provided.colors),
+                   flagDigit(provided.normals), flagDigit(provided.texcrds), flagDigit(provided.indexed));
+        log::error("Pass requires: {}{}{}{}{}", flagDigit(required.positions), flagDigit(required.colors),
+                   flagDigit(required.normals), flagDigit(required.texcrds), flagDigit(required.indexed));
+        const auto& mesh = *mMesh;
+        const auto& technique = *mTechnique;
+        const auto& pass = *entry.first;
+        log::error("details:");
+        log::error("model:     ({})", demangle(typeid(*this).name()));
+        log::error("mesh:      ({})", demangle(typeid(mesh).name()));
+        log::error("technique: ({})", demangle(typeid(technique).name()));
+        log::error("pass:      ({})", demangle(typeid(pass).name()));
+        return false;
+    }
+    return true;
+}
+
+template <typename T>
+void Model<T>::makeMeshUnique()
+{
+    if (!TARN_ASSERT(mMesh && mMesh->hasGraph(), ""))
+        return;
+    const Mesh<T>* shared = mMesh.get();
+    Model* self = this;
+    root()->for_each_while([&](Model* model) {
+        if (model == self || model->mMesh.get() != shared)
+            return true;
+        auto* graphMesh = dynamic_cast<const GraphMesh<T>*>(shared);
+        std::shared_ptr<Mesh<T>> copy = graphMesh != nullptr
+            ? std::shared_ptr<Mesh<T>>(std::make_shared<GraphMesh<T>>(*graphMesh))
+            : std::shared_ptr<Mesh<T>>(std::make_shared<GraphMesh<T>>(*shared->graph()));
+        self->setMesh(copy);
+        return false;
+    });
 }
 
 template <typename T>
@@ -447,7 +549,11 @@ AABBox3T<T> Model<T>::ownBox(const glm::mat<4, 4, T>& toReference, unsigned flag
         return box;
     if ((flags & UseMeshBox) != 0) {
         const AABBox3T<T>& meshBox = mMesh->aabb();
-        return meshBox.isProper() ? transformedBox(meshBox, toReference) : meshBox;
+        if (!meshBox.isProper())
+            return meshBox;
+        box = meshBox;
+        box.transform(toReference);
+        return box;
     }
     if (const auto* graph = mMesh->graph()) {
         for (auto vertex : graph->vertices())

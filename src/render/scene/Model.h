@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/DynamicArray.h"
 #include "core/InsertionOrderedSet.h"
 #include "core/LazySignal.h"
 #include "mesh/AABBox3.h"
 #include "mesh/BSphere3.h"
 #include "render/scene/Node.h"
+#include "render/scene/PickHandler.h"
 #include "render/scene/Transform.h"
 #include "render/scene/techniques/ModelTechniqueFwd.h"
 
@@ -23,8 +25,8 @@ class Image;
 
 // The node of the 3D scene graph: project objects, printer trays and every other thing the 3D
 // view shows are models or derived from it. A model owns its children and carries a transform
-// relative to its parent, a visibility flag, a shared render mesh, a shared technique and an owned
-// animation. Every change is announced synchronously through the signals below, each with the
+// relative to its parent, a visibility flag, a shared render mesh, a shared technique, four shared
+// texture slots, an owned animation and a pick handler. Every change is announced synchronously through the signals below, each with the
 // model as first argument. Absolute transforms, visibility, boxes and spheres are computed from
 // the tree on every call; nothing absolute is cached.
 //
@@ -54,12 +56,26 @@ public:
         IncludeChildren = 2,
     };
 
+    // No parent, no mesh, no texture; drawn with a new model technique that has only the plain
+    // model pass and the pick pass switched on.
     Model();
-    // A copy of the fields (see copyFields), with a clone of every child attached in child order.
+    // The same with a mesh and the image of texture slot 0; an empty mesh is a failed check, and
+    // the model is made all the same.
+    Model(const std::shared_ptr<Mesh<T>>& mesh, const std::shared_ptr<Image>& texture);
+    // The same under a parent (none when null), without the check of the mesh.
+    Model(Model* parent, const std::shared_ptr<Mesh<T>>& mesh, const std::shared_ptr<Image>& texture);
+    // A new id, the visibility, transform and pick handler (with its connections), the shared mesh
+    // and textures and a clone of the technique; then a clone of every child attached in child
+    // order. The model signals start without connections; no animation, no parent.
     Model(const Model& other);
+    // As the copy, but the technique is shared and the children are taken over: each keeps its
+    // place in the order and announces only its new parent.
+    Model(Model&& other);
     Model& operator=(const Model&) = delete;
-    // Deletes the children (each leaves this model on the way), detaches itself, deletes its
-    // animation and emits deleted.
+    Model& operator=(Model&&) = delete;
+    // Deletes the children one at a time: each is taken out of the children and announced as
+    // detached before it is deleted, so no walk meets a child being destroyed. Then detaches
+    // itself, deletes its animation and emits deleted.
     ~Model() override;
 
     // The box in world space; an empty or mesh-less model gives the empty box.
@@ -78,8 +94,8 @@ public:
     // A copy of this model alone.
     virtual Model* cloneWithoutChildren() const;
 
-    // Visibility, transform, the shared mesh and textures and a clone of the technique; no
-    // children, no animation, no parent.
+    // Visibility, transform, pick handler, the shared mesh and textures and a clone of the
+    // technique; no children, no animation, no parent, and none of the model signals' connections.
     static void copyFields(const Model& source, Model& target);
 
     Model* parent() const { return mParent; }
@@ -124,6 +140,17 @@ public:
             f(child);
         }
     }
+    // The descendants whose class is U or derived from it, in for_each order.
+    template <typename U>
+    DynamicArray<U*> descendantsOfType()
+    {
+        DynamicArray<U*> found;
+        for_each([&found](Model* model) {
+            if (auto* match = dynamic_cast<U*>(model))
+                found.push_back(match);
+        });
+        return found;
+    }
 
     Transform<T>& transform() { return mTransform; }
     const Transform<T>& transform() const { return mTransform; }
@@ -138,8 +165,13 @@ public:
     void setVisible(bool visible);
     bool absoluteVisible() const;
 
-    const std::shared_ptr<Mesh<T>>& mesh() const { return mMesh; }
+    // The shared mesh; with a mesh set, a technique pass the mesh cannot feed is reported as a
+    // failed check on every call.
+    const std::shared_ptr<Mesh<T>>& mesh() const;
     void setMesh(const std::shared_ptr<Mesh<T>>& mesh);
+    // Gives the model its own copy of a graph mesh that another model of its tree (the root
+    // aside) shares; nothing changes when none does.
+    void makeMeshUnique();
 
     // The image of the slot; a slot of 4 or more logs a failed check and gives an empty one.
     const std::shared_ptr<Image>& texture(unsigned slot) const;
@@ -150,14 +182,24 @@ public:
     // All four slots at once, with one textureChanged when any slot changed.
     void setTextures(const Textures& textures);
 
-    const std::shared_ptr<RenderTechnique>& technique() const { return mTechnique; }
+    // The technique; with a mesh set, checked against it as mesh() is.
+    const std::shared_ptr<RenderTechnique>& technique() const;
     // The technique when it is the default model technique, else null.
     ModelTechnique* modelTechnique() const;
     void setTechnique(const std::shared_ptr<RenderTechnique>& technique);
+    // Whether the mesh provides every array each pass of the technique reads, switched on or not;
+    // the first pass that misses one is reported in the log. True without a technique, with an
+    // empty mesh and without a mesh.
+    bool validateMeshTechniqueCompatibility() const;
 
     Animation* animation() const { return mAnimation; }
     // Takes ownership; deletes the animation it replaces.
     void setAnimation(Animation* animation);
+
+    PickHandler<T>& pickHandler() { return mPickHandler; }
+    const PickHandler<T>& pickHandler() const { return mPickHandler; }
+    // Takes over the connections of every signal of the given handler; emits nothing.
+    void setPickHandler(const PickHandler<T>& handler) { mPickHandler = handler; }
 
     void onRotationChanged(Transform<T>* transform);
     void onScaleChanged(Transform<T>* transform);
@@ -217,6 +259,7 @@ private:
 
     bool mVisible = true;
     Transform<T> mTransform;
+    PickHandler<T> mPickHandler;
     std::shared_ptr<Mesh<T>> mMesh;
     Textures mTextures;
     std::shared_ptr<RenderTechnique> mTechnique;

@@ -182,6 +182,14 @@ bool TarnZipFile::save()
     return true;
 }
 
+void TarnZipFile::discard()
+{
+    releaseArchive();
+    mPath.clear();
+    mPassword.clear();
+    mState = State::None;
+}
+
 bool TarnZipFile::close()
 {
     bool written = true;

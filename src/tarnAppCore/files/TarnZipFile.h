@@ -69,6 +69,8 @@ public:
     // Writes the archive when open for writing, then forgets the archive, mPath and mPassword. The
     // result of the write (true when there was nothing to write).
     bool close();
+    // Forgets the archive, mPath and mPassword without writing anything: the file stays as it was.
+    void discard();
 
     // How large an entry may inflate by default: far above any real document or mesh of a project.
     static constexpr std::uint64_t DefaultEntrySizeLimit = std::uint64_t(1) << 30;

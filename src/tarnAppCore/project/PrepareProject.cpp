@@ -76,13 +76,20 @@ PrinterObject* PrepareProject::createNewTray(bool autoPlace, bool makeDefault, b
     }
     if (autoPlace)
         autoPlacePrinters(group);
-    if (makeDefault) {
-        if (mDefaultPrinter != nullptr)
-            mDefaultPrinter->objectDeleted.disconnect<&PrepareProject::onDefaultPrinterDeleted>(this);
-        mDefaultPrinter = tray;
-        tray->objectDeleted.connect<&PrepareProject::onDefaultPrinterDeleted>(this);
-    }
+    if (makeDefault)
+        setDefaultPrinter(tray);
     return tray;
+}
+
+void PrepareProject::setDefaultPrinter(PrinterObject* tray)
+{
+    if (tray == mDefaultPrinter)
+        return;
+    if (mDefaultPrinter != nullptr)
+        mDefaultPrinter->objectDeleted.disconnect<&PrepareProject::onDefaultPrinterDeleted>(this);
+    mDefaultPrinter = tray;
+    if (tray != nullptr)
+        tray->objectDeleted.connect<&PrepareProject::onDefaultPrinterDeleted>(this);
 }
 
 DynamicArray<PrinterObject*> PrepareProject::printers() const

@@ -41,6 +41,8 @@ public:
     // Every tray at any depth, in walk order.
     DynamicArray<PrinterObject*> printers() const;
     PrinterObject* defaultPrinter() const { return mDefaultPrinter; }
+    // Makes the tray (or none) the default tray; the project reader sets the stored one.
+    void setDefaultPrinter(PrinterObject* tray);
 
     // References; null for a design object that cannot be referred to.
     ProjectObject* createReferenceTo(ProjectObject& designObject, ProjectObject* parent);

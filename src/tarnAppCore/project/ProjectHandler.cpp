@@ -7,6 +7,7 @@
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectFileContainer.h"
 #include "tarnAppCore/project/ProjectSerialization.h"
 #include "tarnAppCore/project/TreeThread.h"
 
@@ -125,6 +126,32 @@ bool ProjectHandler::deserializeFromZip(DeserializerBase& deserializer, const st
         spdlog::error("Deserialize Project failed");
         return false;
     }
+}
+
+void ProjectHandler::adoptProject(LoadedProject& loaded, const std::string& path)
+{
+    if (!onTreeThread("ProjectHandler::adoptProject"))
+        return;
+    reset();
+    const auto moveChildren = [](ProjectBase& from, ProjectBase& to) {
+        std::vector<ProjectObject*> children;
+        from.for_each_child([&](ProjectObject* child) { children.push_back(child); });
+        const bool resolving = to.nameResolvingEnabled();
+        to.setNameResolvingEnabled(false);
+        for (ProjectObject* child : children)
+            child->setParent(&to);
+        to.setNameResolvingEnabled(resolving);
+        to.setExpanded(from.expanded());
+    };
+    moveChildren(*loaded.design, *mDesignProject);
+    PrinterObject* defaultTray = loaded.prepare->defaultPrinter();
+    loaded.prepare->setDefaultPrinter(nullptr);
+    moveChildren(*loaded.prepare, *mPrepareProject);
+    mPrepareProject->setDefaultPrinter(defaultTray);
+    setProjectName(loaded.name);
+    mIsProjectNameDefault = loaded.nameDefault;
+    mProjectPath = path;
+    showActivePageOnly();
 }
 
 void ProjectHandler::onProjectLoaded()

@@ -12,6 +12,7 @@ class ApplicationServices;
 class DesignProject;
 class PrepareProject;
 class GCodeProject;
+struct LoadedProject;
 
 // The root of the project tree and the owner of the design, prepare and G-code page projects.
 // Exactly one page project, the one of the page on screen, is attached under it and visible. It
@@ -44,6 +45,10 @@ public:
     // taken as the project's, so nothing is ever saved over it in its place. True otherwise, with
     // the path stored.
     bool deserializeFromZip(DeserializerBase& deserializer, const std::string& path);
+    // Makes the project read from a file the open one: the pages are emptied and take over the
+    // loaded pages' objects (names as stored), the default tray, the name and the path; the loaded
+    // pages are left empty. The registry is the caller's.
+    void adoptProject(LoadedProject& loaded, const std::string& path);
     // Expands every object of every page.
     void onProjectLoaded();
 

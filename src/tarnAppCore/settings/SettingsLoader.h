@@ -209,6 +209,8 @@ public:
                               const std::string& fileName) override;
     // Removes the factory part of the strategy in place.
     static void cleanupSlicerSettingEntryForExport(SetEntry<SlicerSettingParams>& entry);
+    // The document of the strategy entry as a pack holds it, without its factory part.
+    static nlohmann::json exportedStrategyDocument(const SetEntry<SlicerSettingParams>& entry);
     // Writes every entry of the set, each after the entry its basePath names; the project's embedded
     // strategy is never written.
     template <typename T>

@@ -304,6 +304,13 @@ void SettingsLoader::cleanupSlicerSettingEntryForExport(SetEntry<SlicerSettingPa
     eraseFactoryStrategy(entry.setting.paramsHandler);
 }
 
+json SettingsLoader::exportedStrategyDocument(const SetEntry<SlicerSettingParams>& entry)
+{
+    SetEntry<SlicerSettingParams> copy = entry;
+    eraseFactoryStrategy(copy.setting.paramsHandler);
+    return createPropertiesJson(copy);
+}
+
 SettingsLoader::Messages SettingsLoader::importSettingsPack(const std::string& path, const std::string& version,
                                                             SettingImportOptions options, const std::string& password,
                                                             PackContent content)

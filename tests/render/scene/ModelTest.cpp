@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "../../core/LogCapture.h"
+#include "ModelSignalLog.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/Model.h"
 #include "render/scene/images/Image.h"
@@ -27,50 +28,6 @@ std::shared_ptr<GraphMesh<float>> cuboidMesh(float width, float length, float he
 {
     return std::make_shared<GraphMesh<float>>(std::move(*PrimitiveFactory<float>::createCuboid(width, length, height)));
 }
-
-// Records the signals of a set of models, each line naming the model and the signal.
-class SignalLog {
-public:
-    void watch(Model& model, const std::string& name)
-    {
-        mNames[&model] = name;
-        model.childAttached.connect<&SignalLog::onChildAttached>(this);
-        model.childDetached.connect<&SignalLog::onChildDetached>(this);
-        model.parentChanged.connect<&SignalLog::onParentChanged>(this);
-        model.absoluteTransformChanged.connect<&SignalLog::onAbsoluteTransform>(this);
-        model.absoluteVisibleChanged.connect<&SignalLog::onAbsoluteVisible>(this);
-        model.transformChanged.connect<&SignalLog::onTransform>(this);
-        model.boundsChanged.connect<&SignalLog::onBounds>(this);
-        model.deleted.connect<&SignalLog::onDeleted>(this);
-    }
-    std::vector<std::string> take()
-    {
-        auto lines = std::move(mLines);
-        mLines.clear();
-        return lines;
-    }
-    std::string name(Model* model) const
-    {
-        auto found = mNames.find(model);
-        return model == nullptr ? "null" : found == mNames.end() ? "?" : found->second;
-    }
-
-    void onChildAttached(Model* model, Model* child) { mLines.push_back(name(model) + ".childAttached " + name(child)); }
-    void onChildDetached(Model* model, Model* child) { mLines.push_back(name(model) + ".childDetached " + name(child)); }
-    void onParentChanged(Model* model, Model* from, Model* to)
-    {
-        mLines.push_back(name(model) + ".parentChanged " + name(from) + " " + name(to));
-    }
-    void onAbsoluteTransform(Model* model) { mLines.push_back(name(model) + ".absTransform"); }
-    void onAbsoluteVisible(Model* model) { mLines.push_back(name(model) + ".absVisible"); }
-    void onTransform(Model* model) { mLines.push_back(name(model) + ".transform"); }
-    void onBounds(Model* model) { mLines.push_back(name(model) + ".bounds"); }
-    void onDeleted(Model* model) { mLines.push_back(name(model) + ".deleted"); }
-
-private:
-    std::map<Model*, std::string> mNames;
-    std::vector<std::string> mLines;
-};
 
 TEST(SceneNode, IdsAreConsecutiveAndNeverCopied)
 {

@@ -184,6 +184,8 @@ struct SliceReport {
     // The stages in order with their wall time (the file export last), and the whole run.
     std::vector<StageTime> stages;
     double totalSeconds = 0.0;
+    // Before the first stage: the slice input built and the slicer configured with it.
+    double setupSeconds = 0.0;
     // The G-code file written.
     std::string path;
     // The layer nodes of the command tree.
@@ -215,6 +217,7 @@ struct SliceJob {
 inline SliceReport sliceToGCode(Graph& mesh, const std::vector<glm::mat4>& placements, const SliceJob& job)
 {
     using Clock = std::chrono::steady_clock;
+    const Clock::time_point setupStart = Clock::now();
     SliceReport report;
     Pipeline pipeline;
     // The strategy registry as the program would hold it: the job's strategy, easy or smart where
@@ -286,6 +289,7 @@ inline SliceReport sliceToGCode(Graph& mesh, const std::vector<glm::mat4>& place
     }
     report.stages.push_back({"Writing G-code", std::chrono::duration<double>(end - sliced).count()});
     report.totalSeconds = std::chrono::duration<double>(end - start).count();
+    report.setupSeconds = std::chrono::duration<double>(start - setupStart).count();
     report.path = file.filePath();
     report.layers = pipeline.commands().layerTransitionsCount();
     GCodeStatistics<float> statistics(&pipeline.state().printer, pipeline.state().printer.headCount());

@@ -1,0 +1,313 @@
+#include "tarnAppCore/project/ProjectFileContainer.h"
+
+#include <exception>
+#include <unordered_set>
+
+#include "core/Assert.h"
+#include "core/log.h"
+#include "mesh/io/ThreeMfPlainWriter.h"
+#include "render/scene/meshes/GraphMesh.h"
+#include "tarnAppCore/files/TarnZipFile.h"
+#include "tarnAppCore/files/ZipEncryption.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/GCodeProject.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectHandler.h"
+#include "tarnAppCore/project/SequenceIdHandler.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/SettingsLoader.h"
+#include "tarnAppCore/settings/SlicerSettingParams.h"
+
+namespace tarn::app {
+
+using nlohmann::json;
+
+std::string projectMeshEntryName(std::int64_t meshId)
+{
+    return std::to_string(meshId) + ".3mf";
+}
+
+namespace {
+
+// Every "ModelId" of the document value, at any depth.
+void collectDocumentModelIds(const json& value, std::unordered_set<std::uint32_t>& ids)
+{
+    if (const auto id = value.find("ModelId"); id != value.end() && id->is_number_unsigned())
+        ids.insert(id->get<std::uint32_t>());
+    if (const auto children = value.find("Children"); children != value.end() && children->is_array())
+        for (const json& child : *children)
+            collectDocumentModelIds(child, ids);
+}
+
+} // namespace
+
+// Writing ----------------------------------------------------------------------------------------
+
+std::string ZipSerializer::profileDocument(AppSettings& settings, const SlicerSettingParams* workingStrategy)
+{
+    const std::string active = settings.slicerSettings.getActSettingName();
+    const auto& entries = settings.slicerSettings.container();
+    const auto found = entries.find(active);
+    if (active.empty() || found == entries.end())
+        return {};
+    try {
+        SetEntry<SlicerSettingParams> copy = found->second;
+        if (workingStrategy != nullptr)
+            copy.setting = *workingStrategy;
+        // Self-contained: the values are written whole, so a machine without the base reads it.
+        copy.basePath.clear();
+        copy.name = AppSettings::ProjectEmbeddedSettingName;
+        copy.actPath = std::string(AppSettings::ProjectEmbeddedSettingName) + ".json";
+        json document = SettingsLoader::exportedStrategyDocument(copy);
+        if (!document.is_object())
+            throw std::runtime_error("the strategy has no document form");
+        document["name"] = copy.name;
+        document["actPath"] = copy.actPath;
+        return document.dump(2, ' ', false, json::error_handler_t::replace);
+    } catch (...) {
+        reportAssertion("false", "Project: error while saving Slicer Profile");
+        return {};
+    }
+}
+
+ProjectFileContent ZipSerializer::collect(const ProjectHandler& handler, const SequenceIdHandler& registry,
+                                          const KeptMeshEntries& kept, AppSettings* settings,
+                                          const SlicerSettingParams* workingStrategy)
+{
+    ProjectFileContent content;
+    if (settings != nullptr)
+        content.profile = profileDocument(*settings, workingStrategy);
+
+    // The mesh entries, in walk order over the three pages, each distinct mesh once.
+    std::unordered_set<std::int64_t> written;
+    const auto entryIdOf = [&](const ProjectObject& object) -> std::int64_t {
+        const std::int64_t id = JsonSerializer::graphMeshId(object);
+        if (id != -1)
+            return id;
+        const auto found = kept.find(object.uid());
+        return found != kept.end() ? std::int64_t(found->second->uid()) : -1;
+    };
+    for (const ProjectBase* page : handler.projects()) {
+        page->for_each([&](ProjectObject* object) {
+            if (!JsonSerializer::serializable(*object))
+                return;
+            const std::int64_t id = entryIdOf(*object);
+            if (id == -1 || !written.insert(id).second)
+                return;
+            ProjectMeshEntry entry;
+            entry.name = projectMeshEntryName(id);
+            if (JsonSerializer::graphMeshId(*object) != -1)
+                entry.graph = std::make_shared<const MeshGraph<float>>(*object->mesh()->graph());
+            else
+                entry.kept = kept.at(object->uid());
+            content.meshes.push_back(std::move(entry));
+        });
+    }
+
+    // An object refers to a mesh entry only when that entry is written.
+    const auto meshIdOf = [&](const ProjectObject& object) -> std::int64_t {
+        const std::int64_t id = entryIdOf(object);
+        return written.count(id) != 0 ? id : -1;
+    };
+    JsonSerializer header(meshIdOf);
+    header.serializeVersion();
+    header.serialize(handler, registry);
+    JsonSerializer design(meshIdOf);
+    design.serialize(static_cast<const ProjectBase&>(handler.designProject()));
+    std::unordered_set<std::uint32_t> designIds;
+    collectDocumentModelIds(design.value(), designIds);
+    JsonSerializer prepare(meshIdOf, &designIds);
+    prepare.serialize(static_cast<const ProjectBase&>(handler.prepareProject()));
+    content.document = std::move(header.value());
+    content.document["CADProject"] = std::move(design.value());
+    content.document["ManufacturingProject"] = std::move(prepare.value());
+    return content;
+}
+
+ZipSerializer::ZipSerializer(const std::string& path) : mZip(std::make_unique<TarnZipFile>(path)), mPath(path)
+{
+    mOpen = mZip->openWrite(true, 1);
+    mZip->mPassword = ZipEncryption::ZipPassword;
+}
+
+ZipSerializer::~ZipSerializer()
+{
+    // Nothing unfinished reaches the disk: only a complete write() writes the file.
+    mZip->discard();
+}
+
+bool ZipSerializer::write(const ProjectFileContent& content,
+                          const std::function<void(std::size_t, std::size_t)>& progress, std::string& reason)
+{
+    if (!mOpen) {
+        reason = "The file " + mPath + " cannot be opened for writing.";
+        return false;
+    }
+    const auto create = [&](const std::string& name, const std::string& bytes) {
+        if (mZip->createEntry(name, bytes, true) == nullptr) {
+            reason = "The entry " + name + " cannot be written.";
+            return false;
+        }
+        return true;
+    };
+    if (!content.profile.empty() && !create(ProjectProfileEntry, content.profile))
+        return false;
+    if (!create(ProjectDocumentEntry, content.document.dump(2, ' ', false, json::error_handler_t::replace)))
+        return false;
+    std::size_t done = 0;
+    for (const ProjectMeshEntry& mesh : content.meshes) {
+        if (mesh.kept != nullptr) {
+            if (!create(mesh.name, mesh.kept->bytes))
+                return false;
+        } else if (mesh.graph != nullptr) {
+            std::string bytes;
+            try {
+                bytes = writePlainThreeMf(*mesh.graph);
+            } catch (const std::exception& error) {
+                reason = "The mesh " + mesh.name + " cannot be encoded: " + error.what();
+                return false;
+            }
+            if (!create(mesh.name, bytes))
+                return false;
+        }
+        if (progress)
+            progress(++done, content.meshes.size());
+    }
+    if (!mZip->close()) {
+        reason = "The file " + mPath + " cannot be written.";
+        return false;
+    }
+    return true;
+}
+
+void ZipSerializer::serialize(const ProjectHandler& handler, const SequenceIdHandler& sequenceIdHandler)
+{
+    ApplicationServices* services = ApplicationServices::instance();
+    const ProjectFileContent content =
+        collect(handler, sequenceIdHandler, {}, services != nullptr ? services->settings() : nullptr, nullptr);
+    std::string reason;
+    if (!write(content, {}, reason))
+        throw std::runtime_error(reason);
+}
+
+void ZipSerializer::serialize(const ProjectObject& /*object*/)
+{
+    throw "Only whole project is serializable to a file.";
+}
+
+// Reading ----------------------------------------------------------------------------------------
+
+LoadedProject::LoadedProject(ApplicationServices& services)
+    : design(std::make_unique<DesignProject>(services)), prepare(std::make_unique<PrepareProject>(services, *design))
+{
+}
+
+LoadedProject::~LoadedProject()
+{
+    // References go before the design objects they stand for.
+    prepare.reset();
+    design.reset();
+}
+
+ZipDeserializer::ZipDeserializer(const std::string& path) : mZip(std::make_unique<TarnZipFile>(path)), mPath(path) {}
+
+ZipDeserializer::~ZipDeserializer()
+{
+    close();
+}
+
+bool ZipDeserializer::open()
+{
+    mZip->mPath = mPath;
+    const bool opened = mZip->openRead();
+    mZip->mPassword = ZipEncryption::ZipPassword;
+    return opened;
+}
+
+void ZipDeserializer::close()
+{
+    mZip->close();
+}
+
+bool ZipDeserializer::decompressEntry(const std::string& name, std::stringstream& stream)
+{
+    return mZip->hasEntry(name) && mZip->decompressEntry(name, stream);
+}
+
+bool ZipDeserializer::readEntry(const std::string& name, std::string& out)
+{
+    return mZip->hasEntry(name) && mZip->readEntry(name, out);
+}
+
+std::unique_ptr<LoadedProject> ZipDeserializer::readProject(ApplicationServices& services)
+{
+    if (!open())
+        throw ProjectFileError("the file is not a readable zip archive");
+    if (!mZip->hasEntry(ProjectDocumentEntry)) {
+        reportAssertion("false", "Cannot load project file.");
+        throw ProjectFileError("the file holds no project document");
+    }
+    std::string text;
+    if (!mZip->readEntry(ProjectDocumentEntry, text))
+        throw ProjectFileError(std::string("Decompression error:") + ProjectDocumentEntry);
+
+    auto loaded = std::make_unique<LoadedProject>(services);
+    JsonDeserializer document;
+    {
+        std::istringstream stream(std::move(text));
+        document.read(stream);
+    }
+    document.deserializeVersion();
+    document.deserializeHeader(services.sequenceIdHandler());
+    loaded->version = document.version();
+    loaded->name = document.mProjectName;
+    loaded->nameDefault = document.mProjectNameDefault;
+    loaded->registry = document.value().at("sequenceIdHandler");
+
+    const auto pageValue = [&](const char* key) -> const json& {
+        const auto found = document.value().find(key);
+        if (found == document.value().end())
+            throw ProjectFileError(std::string("document: the required key \"") + key + "\" is missing");
+        if (!found->is_object())
+            throw ProjectFileError(std::string("document: \"") + key + "\" is not an object");
+        return *found;
+    };
+    // Names are read as stored; the pages would otherwise rename objects as they arrive.
+    loaded->design->setNameResolvingEnabled(false);
+    loaded->prepare->setNameResolvingEnabled(false);
+    JsonDeserializer design(pageValue("CADProject"));
+    design.mPlace = "CADProject";
+    design.deserializePage(static_cast<ProjectBase&>(*loaded->design));
+    JsonDeserializer prepare(pageValue("ManufacturingProject"), design.modelIds());
+    prepare.mPlace = "ManufacturingProject";
+    prepare.deserializePage(*loaded->prepare);
+
+    loaded->meshes = design.meshObjects();
+    for (const auto& [id, objects] : prepare.meshObjects())
+        loaded->meshes.emplace(id, objects);
+    for (const auto& [id, objects] : loaded->meshes)
+        if (!mZip->hasEntry(projectMeshEntryName(id)))
+            throw ProjectFileError("the mesh entry " + projectMeshEntryName(id) + " is missing");
+    loaded->hasProfile = mZip->hasEntry(ProjectProfileEntry);
+    close();
+    return loaded;
+}
+
+bool ZipDeserializer::deserialize(ProjectHandler& handler, SequenceIdHandler& sequenceIdHandler)
+{
+    ApplicationServices* services = ApplicationServices::instance();
+    if (services == nullptr)
+        return false;
+    std::unique_ptr<LoadedProject> loaded = readProject(*services);
+    sequenceIdHandler.deserializeFromJson(loaded->registry);
+    handler.adoptProject(*loaded, mPath);
+    return true;
+}
+
+void ZipDeserializer::deserialize(ProjectObject& /*object*/)
+{
+    throw "Only whole project is deserializable from a file";
+}
+
+} // namespace tarn::app

@@ -1,0 +1,408 @@
+#include "tarnAppCore/project/ProjectLoader.h"
+
+#include <exception>
+#include <mutex>
+#include <sstream>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+
+#include "core/log.h"
+#include "render/scene/meshes/GraphMesh.h"
+#include "tarnAppCore/files/ZipEncryption.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/ClipBoard.h"
+#include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectFileContainer.h"
+#include "tarnAppCore/project/ProjectHandler.h"
+#include "tarnAppCore/project/SequenceIdHandler.h"
+#include "tarnAppCore/project/UndoEngine.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/SettingsLoader.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/tasks/MessagePopupParams.h"
+
+namespace tarn::app {
+
+// What the mesh tasks of a load hand to the GUI thread, by task name. The tasks write under the
+// lock before they report their end; the GUI thread takes an entry when that report arrives.
+struct ProjectLoader::LoadResults {
+    // One mesh is parsed at a time: parsing holds the mesh in several forms at once.
+    std::mutex parsing;
+    std::mutex lock;
+    std::unordered_map<std::string, std::shared_ptr<_3d::GraphMesh<float>>> meshes;
+    std::unordered_map<std::string, std::shared_ptr<const KeptMeshEntry>> unreadable;
+};
+
+namespace {
+
+// A task of that name that has ended is deleted by the task manager on a later turn of the event
+// loop: wait for that (a few turns) before the name is used again.
+bool projectLoaderNameFree(AsyncTaskManager& tasks, const std::string& name)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (tasks.findTask(name) != nullptr && timer.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return tasks.findTask(name) == nullptr;
+}
+
+QString projectLoaderFileName(const std::string& path)
+{
+    return QFileInfo(QString::fromStdString(path)).fileName();
+}
+
+// Reads one mesh entry on a worker.
+void loadProjectMeshEntry(AsyncTask<void>& task, const std::string& path, const std::string& entry,
+                          const std::shared_ptr<ProjectLoader::LoadResults>& results)
+{
+    std::string bytes;
+    {
+        ZipDeserializer reader(path);
+        if (!reader.open() || !reader.readEntry(entry, bytes)) {
+            task.fail("Decompression error:" + entry);
+            return;
+        }
+    }
+    if (task.isCancelled() || task.isStopped()) {
+        task.finish();
+        return;
+    }
+    std::shared_ptr<_3d::GraphMesh<float>> mesh;
+    {
+        std::lock_guard parsing(results->parsing);
+        MeshGraph<float> graph;
+        std::istringstream stream(bytes);
+        if (_3d::GraphMesh<float>::load(graph, stream, "3mf") && graph.n_faces() > 0)
+            mesh = std::make_shared<_3d::GraphMesh<float>>(std::move(graph));
+    }
+    if (mesh == nullptr) {
+        {
+            std::lock_guard guard(results->lock);
+            results->unreadable[task.name()] = std::make_shared<const KeptMeshEntry>(std::move(bytes));
+        }
+        task.fail("The mesh entry " + entry + " cannot be read.");
+        return;
+    }
+    {
+        std::lock_guard guard(results->lock);
+        results->meshes[task.name()] = std::move(mesh);
+    }
+    task.onReportProgress(1.0);
+    task.finish();
+}
+
+} // namespace
+
+ProjectLoader::ProjectLoader(ApplicationServices& services, AsyncTaskManager& taskManager, QObject* parent)
+    : QObject(parent), mServices(services), mTaskManager(taskManager)
+{
+}
+
+ProjectLoader::~ProjectLoader()
+{
+    disconnectLoad();
+}
+
+void ProjectLoader::connectLoad()
+{
+    mDoneConnection = connect(&mTaskManager, &AsyncTaskManager::sTaskDone, this,
+                              &ProjectLoader::onAsyncTaskDone_LoadMesh);
+    mErrorConnection = connect(&mTaskManager, &AsyncTaskManager::sTaskError, this,
+                               &ProjectLoader::onAsyncTaskError_LoadMesh);
+}
+
+void ProjectLoader::disconnectLoad()
+{
+    disconnect(mDoneConnection);
+    disconnect(mErrorConnection);
+}
+
+void ProjectLoader::showError(const QString& title, const QString& text)
+{
+    log::error("{} {}", title.toStdString(), text.toStdString());
+    MessagePopupParams params;
+    params.setTitle(title);
+    params.setMessage(text.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")));
+    params.setButtonTexts({QStringLiteral("OK")});
+    params.setImportantButtonIndex(0);
+    mServices.showGeneralMessagePopup(params.title(), params.message(), &params);
+}
+
+bool ProjectLoader::refuseWhileBusy()
+{
+    if (!mLoading && !mSaving)
+        return false;
+    showError(QStringLiteral("Project busy"),
+              mLoading ? QStringLiteral("A project is being loaded. Please wait until it has finished.")
+                       : QStringLiteral("The project is being saved. Please wait until it has finished."));
+    return true;
+}
+
+std::unordered_map<std::uint32_t, ProjectObject*> ProjectLoader::objectsById() const
+{
+    std::unordered_map<std::uint32_t, ProjectObject*> objects;
+    for (ProjectObject* object : mServices.projectHandler().flattenAllProjects())
+        objects.emplace(object->uid(), object);
+    return objects;
+}
+
+// Loading ----------------------------------------------------------------------------------------
+
+bool ProjectLoader::startLoadingAsync(const std::string& path, bool autoLoadedProject)
+{
+    if (path.empty() || refuseWhileBusy())
+        return false;
+
+    std::unique_ptr<LoadedProject> loaded;
+    try {
+        ZipDeserializer reader(path);
+        loaded = reader.readProject(mServices);
+    } catch (const std::exception& error) {
+        showError(QStringLiteral("Cannot load project file."),
+                  projectLoaderFileName(path) + QStringLiteral("\n") + QString::fromStdString(error.what()));
+        Q_EMIT projectLoaded(false, autoLoadedProject);
+        return false;
+    }
+
+    // The file is good: it replaces the open project.
+    mSuccess = true;
+    mAutoLoadedProject = autoLoadedProject;
+    mLoadPath = path;
+    mObjectsWithoutMesh.clear();
+    mKept.clear();
+    mServices.clipBoard().clear();
+    mServices.undoEngine().clear();
+    mServices.projectHandler().adoptProject(*loaded, path);
+    mServices.sequenceIdHandler().deserializeFromJson(loaded->registry);
+    if (AppSettings* settings = mServices.settings()) {
+        settings->clearProjectImportedSettings();
+        auto* settingsLoader = dynamic_cast<SettingsLoader*>(settings->archive());
+        if (loaded->hasProfile && settingsLoader != nullptr) {
+            const SettingsLoader::Messages messages =
+                settingsLoader->importSettingsPack(path, ProjectDocumentVersion, SettingImportOptions::Replace,
+                                                   ZipEncryption::ZipPassword, SettingsLoader::PackContent::StrategiesOnly);
+            for (const auto& [entry, message] : messages)
+                if (!message.empty())
+                    spdlog::warn("Project strategy {}: {}", entry, message);
+        }
+    }
+
+    const JsonDeserializer::MeshObjects meshes = std::move(loaded->meshes);
+    loaded.reset();
+    if (meshes.empty()) {
+        onLoadingFinished(true);
+        return true;
+    }
+
+    mLoading = true;
+    mResults = std::make_shared<LoadResults>();
+    connectLoad();
+    AsyncTaskProgressBar& bar = mTaskManager.progressBar();
+    bar.show(true, true, false, true, QStringLiteral("Loading project..."),
+             QStringLiteral("Loading project (") + QFileInfo(QString::fromStdString(path)).completeBaseName()
+                 + QStringLiteral(")"));
+    bar.reportProgress(ProgressReport("Importing model", "start", 0.0, 0.0));
+    for (const auto& [meshId, objects] : meshes) {
+        const std::string name = LoadTaskPrefix + std::to_string(meshId);
+        AsyncTask<void>* task = projectLoaderNameFree(mTaskManager, name) ? mTaskManager.createTask(name) : nullptr;
+        if (task == nullptr) {
+            log::error("The task {} is still running; its mesh is not loaded", name);
+            mSuccess = false;
+            continue;
+        }
+        task->setProgressWhole(1.0);
+        bar.connectToTask(task);
+        mTasks[name] = TaskImportData{meshId, objects};
+        task->onReportProgress(0.0);
+        task->start([path, entry = projectMeshEntryName(meshId), results = mResults](AsyncTask<void>& self) {
+            loadProjectMeshEntry(self, path, entry, results);
+        });
+    }
+    if (mTasks.empty())
+        onLoadingFinished(false);
+    return true;
+}
+
+void ProjectLoader::onAsyncTaskDone_LoadMesh(const QString& taskName, double /*progress*/)
+{
+    const std::string name = taskName.toStdString();
+    const auto found = mTasks.find(name);
+    if (found == mTasks.end())
+        return;
+    std::shared_ptr<_3d::GraphMesh<float>> mesh;
+    {
+        std::lock_guard guard(mResults->lock);
+        if (auto taken = mResults->meshes.find(name); taken != mResults->meshes.end()) {
+            mesh = std::move(taken->second);
+            mResults->meshes.erase(taken);
+        }
+    }
+    if (mesh != nullptr) {
+        const auto objects = objectsById();
+        for (std::uint32_t id : found->second.objects) {
+            const auto object = objects.find(id);
+            if (object == objects.end())
+                continue;
+            ProjectObject* target = object->second;
+            target->setMesh(mesh);
+            target->setSelected(target->selected());
+            if (target->objectType() == ProjectObjectType::Object)
+                target->detectContours();
+        }
+        mServices.prepareProject().updateReferences();
+    }
+    removeTask(taskName);
+}
+
+void ProjectLoader::onAsyncTaskError_LoadMesh(const QString& taskName, const QString& message)
+{
+    const std::string name = taskName.toStdString();
+    const auto found = mTasks.find(name);
+    if (found == mTasks.end())
+        return;
+    mSuccess = false;
+    log::error("{}: {}", name, message.toStdString());
+    std::shared_ptr<const KeptMeshEntry> kept;
+    {
+        std::lock_guard guard(mResults->lock);
+        if (auto taken = mResults->unreadable.find(name); taken != mResults->unreadable.end()) {
+            kept = std::move(taken->second);
+            mResults->unreadable.erase(taken);
+        }
+    }
+    const auto objects = objectsById();
+    for (std::uint32_t id : found->second.objects) {
+        const auto object = objects.find(id);
+        if (object == objects.end())
+            continue;
+        mObjectsWithoutMesh.push_back(object->second->name());
+        if (kept != nullptr)
+            mKept[id] = kept;
+    }
+    removeTask(taskName);
+}
+
+void ProjectLoader::removeTask(const QString& taskName)
+{
+    if (mTasks.erase(taskName.toStdString()) != 0 && mTasks.empty())
+        onLoadingFinished(mSuccess);
+}
+
+void ProjectLoader::onLoadingFinished(bool /*result*/)
+{
+    disconnectLoad();
+    mLoading = false;
+    mResults.reset();
+    mServices.prepareProject().onProjectLoaded();
+    if (!mObjectsWithoutMesh.empty()) {
+        QString names;
+        for (const std::string& name : mObjectsWithoutMesh)
+            names += QStringLiteral("\n") + QString::fromStdString(name);
+        showError(QStringLiteral("Cannot load project file."),
+                  projectLoaderFileName(mLoadPath) + QStringLiteral("\nThe meshes of these objects could not be read:")
+                      + names);
+    }
+    Q_EMIT projectLoaded(mSuccess, mAutoLoadedProject);
+}
+
+// Saving -----------------------------------------------------------------------------------------
+
+bool ProjectLoader::saveAs(const std::string& path)
+{
+    if (path.empty() || refuseWhileBusy())
+        return false;
+    mSaving = true;
+    AsyncTask<void>* task =
+        projectLoaderNameFree(mTaskManager, SaveTaskName) ? mTaskManager.createTask(SaveTaskName) : nullptr;
+    if (task == nullptr) {
+        mSaving = false;
+        showError(QStringLiteral("Project busy"),
+                  QStringLiteral("The project is being saved. Please wait until it has finished."));
+        return false;
+    }
+    ProjectHandler& handler = mServices.projectHandler();
+    auto content = std::make_shared<const ProjectFileContent>(
+        ZipSerializer::collect(handler, mServices.sequenceIdHandler(), mKept, mServices.settings(), mWorkingStrategy));
+    task->setProgressWhole(1.0);
+    AsyncTaskProgressBar& bar = mTaskManager.progressBar();
+    bar.show(true, true, false, false, QStringLiteral("Saving project..."), QString());
+    bar.connectToTask(task);
+
+    bool ended = false;
+    bool written = false;
+    QString failure;
+    QEventLoop loop;
+    const QString taskName = QString::fromLatin1(SaveTaskName);
+    connect(&mTaskManager, &AsyncTaskManager::sTaskDone, &loop, [&](const QString& name, double) {
+        if (name != taskName)
+            return;
+        ended = true;
+        written = true;
+        loop.quit();
+    });
+    connect(&mTaskManager, &AsyncTaskManager::sTaskError, &loop, [&](const QString& name, const QString& message) {
+        if (name != taskName)
+            return;
+        ended = true;
+        failure = message;
+        loop.quit();
+    });
+    task->start([path, content](AsyncTask<void>& self) {
+        ZipSerializer writer(path);
+        self.onReportProgress(0.1);
+        std::string reason;
+        const auto progress = [&self](std::size_t done, std::size_t total) {
+            self.onReportProgress(0.1 + 0.9 * double(done) / double(total));
+        };
+        if (!writer.write(*content, progress, reason)) {
+            self.fail("Error saving project. " + reason);
+            return;
+        }
+        self.onReportProgress(1.0);
+        self.finish();
+    });
+    if (!ended)
+        loop.exec();
+    mSaving = false;
+    if (written) {
+        handler.setProjectPath(path);
+        log::info("Project saved: {}", path);
+    } else {
+        showError(QStringLiteral("Error saving project."),
+                  projectLoaderFileName(path) + QStringLiteral("\n") + failure);
+    }
+    Q_EMIT projectSaved(written, QString::fromStdString(path));
+    return written;
+}
+
+bool ProjectLoader::save()
+{
+    return saveAs(mServices.projectHandler().projectPath());
+}
+
+bool ProjectLoader::saveAsBlocking_debug(const std::string& path)
+{
+    if (path.empty()) {
+        log::info("Invalid path when saving debug project before slice");
+        return false;
+    }
+    try {
+        const ProjectFileContent content = ZipSerializer::collect(
+            mServices.projectHandler(), mServices.sequenceIdHandler(), mKept, mServices.settings(), mWorkingStrategy);
+        ZipSerializer writer(path);
+        std::string reason;
+        if (!writer.write(content, {}, reason))
+            throw std::runtime_error(reason);
+    } catch (...) {
+        log::info("Error when saving debug project before slice");
+        return false;
+    }
+    log::info("Saved debug project before slice. [{}]", path);
+    return true;
+}
+
+} // namespace tarn::app

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include "tarnAppCore/project/KeptMeshEntry.h"
+
+namespace tarn::app {
+
+class ApplicationServices;
+class AsyncTaskManager;
+class ProjectObject;
+class SlicerSettingParams;
+
+// Opens project files into the project and saves the project into them; the application's open,
+// save and save-as commands call it. GUI thread.
+//
+// Loading reads and checks the whole document on the GUI thread into pages of its own; only when
+// that succeeded does the open project give way to it (a bad file changes nothing and is reported
+// in an error popup naming the file and the reason). Then one task "Task[LoadMesh]: <id>" per
+// stored mesh id decompresses its entry in parallel with the others and parses it (one at a time);
+// each finished task's mesh reaches the objects by their ids on the GUI thread, skipping objects
+// deleted meanwhile. An entry that does not parse fails its task: the load answers false, names
+// the objects left without a mesh, and those objects keep the entry's bytes, which the next save
+// writes back unchanged.
+//
+// Saving takes the document and copies of the meshes on the GUI thread; one task
+// "Task[SaveProject]" encodes and writes them while the GUI thread turns its event loop, so the
+// user may go on editing. The file is written beside the target and renamed into place: a failed
+// save leaves the previous file as it was and is reported ("Error saving project." and the reason).
+// A load or save asked for while one runs is refused with a message.
+class ProjectLoader : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* SaveTaskName = "Task[SaveProject]";
+    static constexpr const char* LoadTaskPrefix = "Task[LoadMesh]: ";
+
+    ProjectLoader(ApplicationServices& services, AsyncTaskManager& taskManager, QObject* parent = nullptr);
+    ~ProjectLoader() override;
+    ProjectLoader(const ProjectLoader&) = delete;
+    ProjectLoader& operator=(const ProjectLoader&) = delete;
+
+    // The strategy being edited, written as the embedded strategy of saved files in place of the
+    // stored active one (not owned; null: the stored one).
+    void setWorkingStrategy(const SlicerSettingParams* strategy) { mWorkingStrategy = strategy; }
+
+    // Reads the document and starts the mesh tasks. False for an empty path, while a load or save
+    // runs, and for a file that cannot be read (nothing changed; projectLoaded(false, ...) is
+    // announced). True once the file's project is the open one; projectLoaded follows when the
+    // last mesh has arrived (at once when there is none).
+    bool startLoadingAsync(const std::string& path, bool autoLoadedProject);
+    // Saves into the path and returns when the file is written or the save failed: whether the
+    // file was written. On success the path becomes the project's path.
+    bool saveAs(const std::string& path);
+    // saveAs of the project's path; false when it has none.
+    bool save();
+    // Writes the project on the calling thread without task or popup, for diagnostics.
+    bool saveAsBlocking_debug(const std::string& path);
+
+    bool isLoading() const { return mLoading; }
+    bool isSaving() const { return mSaving; }
+    // What the last load left without a mesh: the objects' names.
+    const std::vector<std::string>& objectsWithoutMesh() const { return mObjectsWithoutMesh; }
+    const KeptMeshEntries& keptMeshEntries() const { return mKept; }
+
+Q_SIGNALS:
+    // A load has ended: with true when the document and every mesh were read.
+    void projectLoaded(bool result, bool autoLoadedProject);
+    // A save has ended.
+    void projectSaved(bool result, QString path);
+
+public:
+    // What the mesh tasks of a load hand over to the GUI thread.
+    struct LoadResults;
+
+private:
+    struct TaskImportData {
+        std::int64_t meshId = -1;
+        std::vector<std::uint32_t> objects;
+    };
+
+    void onAsyncTaskDone_LoadMesh(const QString& taskName, double progress);
+    void onAsyncTaskError_LoadMesh(const QString& taskName, const QString& message);
+    void removeTask(const QString& taskName);
+    void onLoadingFinished(bool result);
+    void connectLoad();
+    void disconnectLoad();
+    bool refuseWhileBusy();
+    void showError(const QString& title, const QString& text);
+    std::unordered_map<std::uint32_t, ProjectObject*> objectsById() const;
+
+    ApplicationServices& mServices;
+    AsyncTaskManager& mTaskManager;
+    const SlicerSettingParams* mWorkingStrategy = nullptr;
+    std::unordered_map<std::string, TaskImportData> mTasks;
+    std::shared_ptr<LoadResults> mResults;
+    std::string mLoadPath;
+    bool mSuccess = false;
+    bool mAutoLoadedProject = false;
+    bool mLoading = false;
+    bool mSaving = false;
+    std::vector<std::string> mObjectsWithoutMesh;
+    KeptMeshEntries mKept;
+    QMetaObject::Connection mDoneConnection;
+    QMetaObject::Connection mErrorConnection;
+};
+
+} // namespace tarn::app

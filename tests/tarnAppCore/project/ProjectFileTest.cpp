@@ -1,0 +1,535 @@
+#include <csignal>
+#include <sstream>
+
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QTimer>
+
+#include "ProjectFileSupport.h"
+#include "mesh/io/ThreeMfPlainReader.h"
+#include "tarnAppCore/project/ProjectDocument.h"
+#include "tarnAppCore/project/ProjectFileContainer.h"
+#include "slicer/areas/AreaProcessorTypes.h"
+#include "slicer/printer/PrinterModelTypes.h"
+#include "tarnAppCore/bindings/AppValueTypes.h"
+#include "tarnAppCore/project/SequenceIdHandler.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/SettingsLoader.h"
+#include "tarnAppCore/settings/SlicerSettingParams.h"
+#include "tarnAppCore/settings/StrategyFactoryHooks.h"
+#include "tarnAppCore/strategies/StrategyFactoryInstallation.h"
+
+namespace tarn::test {
+namespace {
+
+using nlohmann::json;
+
+class ProjectFile : public ProjectFileFixture {
+protected:
+    // Design objects "Left" and "Right" sharing one cube, "Tall" with a mesh of its own and an
+    // empty group "Bin"; references to all of them on the default tray, a second tray holding a
+    // pillar the tool made.
+    void buildProject()
+    {
+        services.projectHandler().setProjectName("Bench work");
+        services.projectHandler().setProjectNameDefault(false);
+        left = addDesignObject("Left", nullptr, glm::vec3(0.1f, 2.0f, -3.0f));
+        right = addDesignObject("Right", nullptr, glm::vec3(20.0f, 0.0f, 0.0f));
+        right->setMesh(left->mesh());
+        prepare.updateReferences();
+        tall = addDesignObject("Tall", nullptr, glm::vec3(-20.0f, 0.0f, 0.0f));
+        tall->setMesh(cuboidMesh(5.0f, 30.0f, 5.0f));
+        prepare.updateReferences();
+        tall->setStrategy("Fine");
+        tall->setHead(1);
+        app::PrinterObject* second = prepare.createNewTray(false, false, false);
+        ProjectObject* pillar = makeObject("Pillar", second);
+        pillar->setMesh(cuboidMesh(2.0f, 40.0f, 2.0f));
+        pillar->setGeneratedPillar(true);
+        second->enableAutoPacking(false);
+        turnEventLoop();
+    }
+
+    json documentOf(const std::string& path)
+    {
+        return json::parse(entryOf(projectEntries(path), "Project.mlp"));
+    }
+
+    ProjectObject* left = nullptr;
+    ProjectObject* right = nullptr;
+    ProjectObject* tall = nullptr;
+};
+
+TEST_F(ProjectFile, EntriesComeInOrderWithOneEntryPerDistinctMesh)
+{
+    buildProject();
+    ProjectObject* group = makeObject("Bin", &design, ProjectObjectType::Group);
+    (void)group;
+    const std::string path = pathOf("work.mlp");
+    ASSERT_TRUE(loader.saveAs(path));
+    EXPECT_EQ(services.projectHandler().projectPath(), path);
+
+    const std::string shared = std::to_string(left->mesh()->uid()) + ".3mf";
+    const std::string own = std::to_string(tall->mesh()->uid()) + ".3mf";
+    const auto entries = projectEntries(path);
+    ASSERT_EQ(entryNames(entries).size(), 4u);
+    EXPECT_EQ(entries[0].first, "Project.mlp");
+    EXPECT_EQ(entries[1].first, shared);
+    EXPECT_EQ(entries[2].first, own);
+
+    const json document = json::parse(entries[0].second);
+    const auto child = [&](const std::string& name) {
+        for (const json& object : document["CADProject"]["Children"])
+            if (object["Name"] == name)
+                return object;
+        return json();
+    };
+    EXPECT_EQ(child("Left")["MeshId"], left->mesh()->uid());
+    EXPECT_EQ(child("Right")["MeshId"], left->mesh()->uid());
+    EXPECT_EQ(child("Bin")["MeshId"], -1);
+
+    // Saved over with less: only the new entries remain.
+    ProjectObjectSet gone{tall};
+    operations.removeObjects(gone);
+    turnEventLoop();
+    ASSERT_TRUE(loader.save());
+    EXPECT_EQ(entryNames(projectEntries(path)).size(), 3u);
+    EXPECT_TRUE(entryOf(projectEntries(path), own).empty());
+    EXPECT_FALSE(QDir(folder.path()).entryList(QDir::Files).contains("work.mlp.tmp"));
+}
+
+TEST_F(ProjectFile, TheDocumentHoldsHeaderTransformsAndTheKindsThatAreWritten)
+{
+    buildProject();
+    // A preview object is never written.
+    ProjectObject* preview = makeObject("Preview", left, ProjectObjectType::PhantomObject);
+    (void)preview;
+    const std::string path = pathOf("doc.mlp");
+    ASSERT_TRUE(loader.saveAs(path));
+    const std::string text = entryOf(projectEntries(path), "Project.mlp");
+    const json document = json::parse(text);
+
+    EXPECT_EQ(document["Version"], "1.2.0.125");
+    EXPECT_EQ(document["ProjectName"], "Bench work");
+    EXPECT_EQ(document["isProjectNameDefault"], false);
+    EXPECT_TRUE(document["sequenceIdHandler"]["Strategies"].is_array());
+    EXPECT_TRUE(document["CADProject"]["Children"].is_array());
+    EXPECT_EQ(document["ManufacturingProject"]["DefaultPrinterId"], defaultTray().uid());
+
+    const json& leftObject = document["CADProject"]["Children"][0];
+    EXPECT_EQ(leftObject["Name"], "Left");
+    EXPECT_TRUE(leftObject["Children"].empty()) << "the preview is not written";
+    const json& matrix = leftObject["Transformation"];
+    EXPECT_EQ(matrix["m30"].get<double>(), double(0.1f));
+    EXPECT_NE(text.find("0.10000000149011612"), std::string::npos);
+    for (const char* key : {"m03", "m13", "m23"})
+        EXPECT_EQ(matrix[key].get<double>(), 0.0) << key;
+    EXPECT_EQ(matrix["m33"].get<double>(), 1.0);
+    EXPECT_EQ(matrix["m00"].get<double>(), 1.0);
+
+    // References name their design object; the pillar carries the tool's mark.
+    const json& trays = document["ManufacturingProject"]["Children"];
+    ASSERT_EQ(trays.size(), 2u);
+    EXPECT_EQ(trays[0]["Children"][0]["RefModelId"], left->uid());
+    EXPECT_EQ(trays[0]["Children"][0]["ProjectObjectType"], 4);
+    EXPECT_EQ(trays[1]["Children"][0]["GeneratedPillar"], true);
+    EXPECT_EQ(trays[1]["isAutoPackingEnabled"], false);
+
+    // A prepare project without a default tray.
+    app::PrepareProject empty(services, design);
+    app::JsonSerializer writer;
+    writer.serialize(static_cast<const app::ProjectBase&>(empty));
+    EXPECT_EQ(writer.value()["DefaultPrinterId"], 4294967295u);
+}
+
+TEST_F(ProjectFile, SaveLoadSaveGivesTheSameDocumentAndEqualMeshes)
+{
+    buildProject();
+    left->setSelected(true);
+    const std::string first = pathOf("first.mlp");
+    ASSERT_TRUE(loader.saveAs(first));
+    const std::string before = projectDump();
+    const auto firstEntries = projectEntries(first);
+
+    services.projectHandler().newProject("Something else");
+    turnEventLoop();
+    endedTasks.clear();
+    ASSERT_TRUE(load(first));
+    EXPECT_TRUE(loader.objectsWithoutMesh().empty());
+
+    // One task per distinct mesh.
+    std::vector<std::string> meshTasks;
+    for (const std::string& name : endedTasks)
+        if (name.rfind("Task[LoadMesh]: ", 0) == 0)
+            meshTasks.push_back(name);
+    std::sort(meshTasks.begin(), meshTasks.end());
+    std::vector<std::string> expected;
+    for (const auto& [name, bytes] : firstEntries)
+        if (name != "Project.mlp")
+            expected.push_back("Task[LoadMesh]: " + name.substr(0, name.size() - 4));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(meshTasks, expected);
+
+    EXPECT_EQ(projectDump(), before);
+    ProjectObject* loadedLeft = design.find("Left");
+    ProjectObject* loadedRight = design.find("Right");
+    ASSERT_TRUE(loadedLeft && loadedRight);
+    ASSERT_TRUE(loadedLeft->mesh());
+    EXPECT_EQ(loadedLeft->mesh(), loadedRight->mesh()) << "one mesh for both";
+    EXPECT_TRUE(loadedLeft->selected());
+    ProjectObject* pillar = prepare.find("Pillar");
+    ASSERT_TRUE(pillar);
+    EXPECT_TRUE(pillar->generatedPillar());
+    for (app::ProjectObjectReference* reference : app::ManuHelper::findAllReferencesTo(prepare, *loadedLeft))
+        EXPECT_EQ(reference->mesh(), loadedLeft->mesh());
+
+    const std::string second = pathOf("second.mlp");
+    ASSERT_TRUE(loader.saveAs(second));
+    const auto secondEntries = projectEntries(second);
+    EXPECT_EQ(normalisedDocument(json::parse(entryOf(secondEntries, "Project.mlp"))),
+              normalisedDocument(json::parse(entryOf(firstEntries, "Project.mlp"))));
+    ASSERT_EQ(secondEntries.size(), firstEntries.size());
+    for (std::size_t i = 1; i < firstEntries.size(); ++i) {
+        MeshGraph<float> a;
+        MeshGraph<float> b;
+        std::istringstream streamA(firstEntries[i].second);
+        std::istringstream streamB(secondEntries[i].second);
+        ASSERT_TRUE(_3d::GraphMesh<float>::load(a, streamA, "3mf"));
+        ASSERT_TRUE(_3d::GraphMesh<float>::load(b, streamB, "3mf"));
+        ASSERT_EQ(a.n_vertices(), b.n_vertices());
+        ASSERT_EQ(a.n_faces(), b.n_faces());
+        for (std::size_t v = 0; v < a.n_vertices(); ++v)
+            EXPECT_EQ(a.point(MeshGraph<float>::VertexHandle(int(v))), b.point(MeshGraph<float>::VertexHandle(int(v))));
+    }
+}
+
+TEST_F(ProjectFile, MeshEntriesTakeThePlainReadersRoad)
+{
+    buildProject();
+    const std::string path = pathOf("plain.mlp");
+    ASSERT_TRUE(loader.saveAs(path));
+    int meshes = 0;
+    for (const auto& [name, bytes] : projectEntries(path)) {
+        if (name == "Project.mlp")
+            continue;
+        ++meshes;
+        EXPECT_TRUE(readPlainThreeMf(bytes.data(), bytes.size()).has_value()) << name;
+    }
+    EXPECT_EQ(meshes, 3);
+}
+
+// What a bad file does to the document, the entries or the archive.
+struct BadProjectCase {
+    const char* label;
+    std::function<void(std::vector<std::pair<std::string, std::string>>& entries, json& document)> edit;
+    // Written as raw bytes instead of a zip (empty: a zip of the entries).
+    std::function<std::string(const std::string& goodFile)> raw;
+    const char* reason;
+    std::string password = app::ZipEncryption::ZipPassword;
+};
+
+json& firstDesignChild(json& document)
+{
+    return document["CADProject"]["Children"][0];
+}
+
+json& firstReference(json& document)
+{
+    return document["ManufacturingProject"]["Children"][0]["Children"][0];
+}
+
+TEST_F(ProjectFile, ABadFileChangesNothing)
+{
+    buildProject();
+    const std::string good = pathOf("good.mlp");
+    ASSERT_TRUE(loader.saveAs(good));
+    const auto goodEntries = projectEntries(good);
+    const std::string meshEntry = std::to_string(left->mesh()->uid()) + ".3mf";
+
+    const std::vector<BadProjectCase> cases = {
+        {"not a zip", nullptr, [](const std::string&) { return std::string("just some text"); }, "not a readable zip"},
+        {"no document", [](auto& entries, json&) { entries.erase(entries.begin()); }, nullptr, "no project document"},
+        {"wrong password", nullptr, nullptr, "Decompression error:Project.mlp", "another password"},
+        {"truncated", nullptr, [](const std::string& file) { return fileBytes(file).substr(0, fileBytes(file).size() / 2); },
+         "not a readable zip"},
+        {"invalid JSON", [](auto& entries, json&) { entries[0].second = "{\"Version\": "; }, nullptr, "not valid JSON"},
+        {"null", [](auto& entries, json&) { entries[0].second = "null"; }, nullptr, "not a JSON object"},
+        {"array", [](auto& entries, json&) { entries[0].second = "[]"; }, nullptr, "not a JSON object"},
+        {"number", [](auto& entries, json&) { entries[0].second = "42"; }, nullptr, "not a JSON object"},
+        {"number for a project", [](auto&, json& document) { document["CADProject"] = 7; }, nullptr,
+         "\"CADProject\" is not an object"},
+        {"array for an object", [](auto&, json& document) { firstDesignChild(document) = json::array(); }, nullptr,
+         "not a JSON object"},
+        {"missing required key", [](auto&, json& document) { firstDesignChild(document).erase("Visible"); }, nullptr,
+         "\"Visible\" is missing"},
+        {"text for a flag", [](auto&, json& document) { firstDesignChild(document)["Enabled"] = "yes"; }, nullptr,
+         "\"Enabled\" is not a boolean"},
+        {"missing registry", [](auto&, json& document) { document.erase("sequenceIdHandler"); }, nullptr,
+         "\"sequenceIdHandler\" is missing"},
+        {"missing mesh entry", [&](auto& entries, json&) {
+             entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                          [&](const auto& entry) { return entry.first == meshEntry; }),
+                           entries.end());
+         },
+         nullptr, "mesh entry"},
+        {"reference to nothing", [](auto&, json& document) { firstReference(document)["RefModelId"] = 999999999; },
+         nullptr, "names no design object"},
+        {"reference to a tray", [](auto&, json& document) {
+             firstReference(document)["RefModelId"] = document["ManufacturingProject"]["Children"][0]["ModelId"];
+         },
+         nullptr, "names no design object"},
+        {"NaN in a transform", [](auto&, json& document) { firstDesignChild(document)["Transformation"]["m00"] = nullptr; },
+         nullptr, "\"m00\" is not a number"},
+        {"infinite translation", [](auto& entries, json& document) {
+             firstDesignChild(document)["Transformation"]["m30"] = 0.5;
+             std::string text = document.dump();
+             const std::string number = "\"m30\":0.5";
+             text.replace(text.find(number), number.size(), "\"m30\":1e39");
+             entries[0].second = text;
+         },
+         nullptr, "\"m30\" is not a finite number"},
+    };
+
+    // The open project is another one, with a file of its own.
+    ASSERT_TRUE(load(good));
+    design.find("Tall")->setName("Tall edited");
+    const std::string openDump = projectDump();
+    const std::string registryBefore = services.sequenceIdHandler().serializeToJson().dump();
+
+    for (const BadProjectCase& bad : cases) {
+        SCOPED_TRACE(bad.label);
+        const std::string path = pathOf(std::string("bad ") + bad.label + ".mlp");
+        if (bad.raw) {
+            std::ofstream(path, std::ios::binary) << bad.raw(good);
+        } else {
+            auto entries = goodEntries;
+            json document = json::parse(entries[0].second);
+            if (bad.edit) {
+                const std::string untouched = entries[0].second;
+                bad.edit(entries, document);
+                if (!entries.empty() && entries[0].first == "Project.mlp" && entries[0].second == untouched)
+                    entries[0].second = document.dump(2);
+            }
+            ASSERT_TRUE(writeProjectEntries(path, entries, bad.password));
+        }
+        LogCapture log;
+        const int askedBefore = answer.asked;
+        loadResults.clear();
+        EXPECT_FALSE(loader.startLoadingAsync(path, true));
+        EXPECT_EQ(loadResults, std::vector<bool>{false});
+        EXPECT_EQ(projectDump(), openDump);
+        EXPECT_EQ(services.sequenceIdHandler().serializeToJson().dump(), registryBefore);
+        EXPECT_EQ(answer.asked, askedBefore + 1);
+        EXPECT_EQ(answer.title, "Cannot load project file.");
+        EXPECT_TRUE(answer.message.contains(QFileInfo(QString::fromStdString(path)).fileName().toHtmlEscaped()))
+            << answer.message.toStdString();
+        EXPECT_TRUE(answer.message.contains(QString::fromStdString(bad.reason).toHtmlEscaped()))
+            << answer.message.toStdString();
+        if (std::string(bad.label) == "no document")
+            EXPECT_EQ(log.count("Assertion failed [false] : Cannot load project file."), 1);
+        EXPECT_FALSE(loader.isLoading());
+    }
+}
+
+TEST_F(ProjectFile, ACorruptMeshEntryLeavesItsObjectsWithoutMeshAndASaveKeepsItsBytes)
+{
+    buildProject();
+    const std::string good = pathOf("good.mlp");
+    ASSERT_TRUE(loader.saveAs(good));
+    const std::string corruptName = std::to_string(left->mesh()->uid()) + ".3mf";
+    auto entries = projectEntries(good);
+    const std::string garbage = "PK this is not a 3MF package at all";
+    for (auto& entry : entries)
+        if (entry.first == corruptName)
+            entry.second = garbage;
+    const std::string path = pathOf("corrupt.mlp");
+    ASSERT_TRUE(writeProjectEntries(path, entries));
+
+    loadResults.clear();
+    ASSERT_TRUE(loader.startLoadingAsync(path, false));
+    EXPECT_EQ(waitForLoad(), std::optional<bool>(false));
+    EXPECT_EQ(loader.objectsWithoutMesh(), (std::vector<std::string>{"Left", "Right"}));
+    EXPECT_EQ(answer.title, "Cannot load project file.");
+    EXPECT_TRUE(answer.message.contains("Left")) << answer.message.toStdString();
+    EXPECT_EQ(design.find("Left")->mesh(), nullptr);
+    ASSERT_NE(design.find("Tall")->mesh(), nullptr);
+    EXPECT_EQ(design.find("Tall")->mesh()->graph()->n_faces(), 12u);
+
+    const std::string again = pathOf("again.mlp");
+    ASSERT_TRUE(loader.saveAs(again));
+    const auto saved = projectEntries(again);
+    const json document = json::parse(entryOf(saved, "Project.mlp"));
+    const std::int64_t leftMesh = document["CADProject"]["Children"][0]["MeshId"];
+    EXPECT_EQ(document["CADProject"]["Children"][1]["MeshId"], leftMesh) << "both still share the entry";
+    EXPECT_EQ(entryOf(saved, std::to_string(leftMesh) + ".3mf"), garbage);
+}
+
+TEST_F(ProjectFile, ASaveThatCannotBeWrittenLeavesTheOldFileAsItWas)
+{
+    buildProject();
+    const std::string path = pathOf("kept.mlp");
+    ASSERT_TRUE(loader.saveAs(path));
+    const std::string before = fileBytes(path);
+    tall->setMesh(cuboidMesh(50.0f, 50.0f, 50.0f));
+
+    // Files may not grow past a few hundred bytes; the signal that would end the process is ignored.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 300;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = loader.saveAs(path);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.mlp"});
+    EXPECT_EQ(answer.title, "Error saving project.");
+    EXPECT_FALSE(loader.isSaving());
+}
+
+TEST_F(ProjectFile, MeshesReachTheObjectsByIdWhileTheUserEditsAndDeletes)
+{
+    buildProject();
+    const std::string path = pathOf("live.mlp");
+    // Edits and a deletion while the save's worker writes: the file holds the project as it was
+    // when the save began.
+    QTimer::singleShot(0, &tasks, [&] {
+        tall->transform().setTranslation(glm::vec3(100.0f, 0.0f, 0.0f));
+        operations.removeObjects(ProjectObjectSet{right});
+        // A load asked for meanwhile is refused.
+        EXPECT_FALSE(loader.startLoadingAsync(path, false));
+        EXPECT_EQ(answer.title, "Project busy");
+    });
+    ASSERT_TRUE(loader.saveAs(path));
+    turnEventLoop();
+    const json document = json::parse(entryOf(projectEntries(path), "Project.mlp"));
+    EXPECT_EQ(document["CADProject"]["Children"].size(), 3u);
+    EXPECT_EQ(document["CADProject"]["Children"][2]["Transformation"]["m30"], -20.0);
+
+    // Objects deleted while their mesh loads are skipped.
+    loadResults.clear();
+    ASSERT_TRUE(loader.startLoadingAsync(path, false));
+    EXPECT_TRUE(loader.isLoading());
+    ProjectObject* loadedRight = design.find("Right");
+    ASSERT_NE(loadedRight, nullptr);
+    operations.removeObjects(ProjectObjectSet{loadedRight});
+    design.find("Tall")->transform().setTranslation(glm::vec3(5.0f, 0.0f, 0.0f));
+    EXPECT_EQ(waitForLoad(), std::optional<bool>(true));
+    EXPECT_EQ(design.find("Right"), nullptr);
+    ASSERT_NE(design.find("Left")->mesh(), nullptr);
+    EXPECT_NE(design.find("Tall")->mesh(), nullptr);
+}
+
+TEST_F(ProjectFile, TheDocumentReaderSkipsWhatIsNeverWrittenAndFindsADefaultTray)
+{
+    buildProject();
+    const std::string good = pathOf("rules.mlp");
+    ASSERT_TRUE(loader.saveAs(good));
+    auto entries = projectEntries(good);
+    json document = json::parse(entries[0].second);
+    json& tray = document["ManufacturingProject"]["Children"][0];
+    // A contour and a tray on the design page are skipped; the default tray names nothing.
+    json contour = firstDesignChild(document);
+    contour["ProjectObjectType"] = 512;
+    contour["Name"] = "Loop";
+    firstDesignChild(document)["Children"].push_back(contour);
+    json strayTray = tray;
+    strayTray["Children"] = json::array();
+    strayTray["Name"] = "Stray";
+    document["CADProject"]["Children"].push_back(strayTray);
+    document["ManufacturingProject"]["DefaultPrinterId"] = 12345;
+    // Optional keys may be missing.
+    json& tall = document["CADProject"]["Children"][2];
+    for (const char* key : {"Head", "Strategy", "Role", "ColorSetting", "MeshId", "Children"})
+        tall.erase(key);
+    entries[0].second = document.dump();
+    const std::string path = pathOf("edited.mlp");
+    ASSERT_TRUE(writeProjectEntries(path, entries));
+
+    LogCapture log;
+    ASSERT_TRUE(load(path));
+    EXPECT_EQ(log.count("Could not find prepare project in this tree."), 1);
+    EXPECT_EQ(design.find("Loop"), nullptr);
+    EXPECT_EQ(design.find("Stray"), nullptr);
+    ASSERT_NE(prepare.defaultPrinter(), nullptr);
+    EXPECT_EQ(prepare.defaultPrinter()->name(), tray["Name"]);
+    ProjectObject* loadedTall = design.find("Tall");
+    ASSERT_NE(loadedTall, nullptr);
+    EXPECT_EQ(loadedTall->head(), -1);
+    EXPECT_EQ(loadedTall->mesh(), nullptr);
+    EXPECT_FALSE(design.find("Left")->generatedPillar());
+}
+
+TEST_F(ProjectFile, NoEntryHoldsAPassword)
+{
+    buildProject();
+    const std::string path = pathOf("secret.mlp");
+    ASSERT_TRUE(loader.saveAs(path));
+    const auto entries = projectEntries(path);
+    ASSERT_FALSE(entries.empty());
+    for (const auto& [name, bytes] : entries) {
+        EXPECT_EQ(bytes.find(app::ZipEncryption::ZipPassword), std::string::npos) << name;
+        EXPECT_EQ(bytes.find(app::ZipEncryption::SettingsZipPassword), std::string::npos) << name;
+    }
+    // The entries cannot be read without the password.
+    for (const auto& [name, bytes] : projectEntries(path, "a guess"))
+        EXPECT_TRUE(bytes.empty()) << name;
+}
+
+TEST_F(ProjectFile, TheActiveStoredStrategyTravelsInTheFileAndOnlyAGoodFileImportsIt)
+{
+    // Strategy reading logs through the default logger, which a capture sets up, and reads the
+    // kinds the program installs at start-up.
+    LogCapture log;
+    slicer::installPrinterModelTypes();
+    slicer::installAreaProcessingTypes();
+    app::installApplicationValueTypes();
+    app::installStrategyFactoryHooks();
+    const std::string settingsFolder = pathOf("settings");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(settingsFolder)));
+    const std::string savedBase = app::SettingsLoader::SettingsBasePath;
+    app::SettingsLoader::SettingsBasePath = settingsFolder + "/";
+    {
+        app::AppSettings settings;
+        app::SettingsLoader::install(settings);
+        app::SlicerSettingParams mine;
+        mine.easyParamsMap["Mine"] = app::EasySettingParams{};
+        settings.slicerSettings.addSetting("Mine", mine, app::SettingImportOptions::Replace);
+        settings.setActSetting(app::AppSettingType::Slicer, "Mine", false);
+        services.setSettings(&settings);
+
+        buildProject();
+        const std::string path = pathOf("strategy.mlp");
+        ASSERT_TRUE(loader.saveAs(path));
+        const auto entries = projectEntries(path);
+        ASSERT_GE(entries.size(), 2u);
+        EXPECT_EQ(entries[0].first, "slicer/[Project file embedded profile].json");
+        EXPECT_EQ(entries[1].first, "Project.mlp");
+        const json profile = json::parse(entries[0].second);
+        EXPECT_EQ(profile["name"], "[Project file embedded profile]");
+        EXPECT_EQ(profile["actPath"], "[Project file embedded profile].json");
+
+        // A refused file imports nothing; a good one brings the strategy.
+        auto bad = entries;
+        bad[1].second = "[]";
+        const std::string refused = pathOf("refused.mlp");
+        ASSERT_TRUE(writeProjectEntries(refused, bad));
+        EXPECT_FALSE(loader.startLoadingAsync(refused, false));
+        EXPECT_FALSE(settings.slicerSettings.hasSetting(app::AppSettings::ProjectEmbeddedSettingName));
+        ASSERT_TRUE(load(path));
+        EXPECT_TRUE(settings.slicerSettings.hasSetting(app::AppSettings::ProjectEmbeddedSettingName));
+        EXPECT_EQ(settings.slicerSettings.getSettingByName(app::AppSettings::ProjectEmbeddedSettingName)
+                      .easyParamsMap.count("Mine"),
+                  1u);
+        services.setSettings(nullptr);
+    }
+    app::SettingsLoader::SettingsBasePath = savedBase;
+    app::setStrategyFactoryHooks({});
+}
+
+} // namespace
+} // namespace tarn::test

@@ -13,10 +13,13 @@
 #include <QSysInfo>
 #include <QUrl>
 
+#include "app/AppFileOperations.h"
 #include "app/ApplicationView.h"
 #include "app/ProgramStatistics.h"
 #include "app/ProgramVersion.h"
+#include "app/ProjectFileAccess.h"
 #include "app/ProjectSelectionEditing.h"
+#include "app/RecentFilesModel.h"
 #include "app/SliceRun.h"
 #include "app/SelectionEditing.h"
 #include "app/StartupRegistrations.h"
@@ -26,6 +29,7 @@
 #include "core/log.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/files/AppFileUtils.h"
+#include "tarnAppCore/files/ColorUtils.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/ClipBoard.h"
 #include "tarnAppCore/project/DesignProject.h"
@@ -97,6 +101,8 @@ TarnApplication::TarnApplication(QApplication& application)
     }
     qRegisterMetaType<std::string>("std::string");
     qRegisterMetaType<ProgressReport>("ProgressReport");
+    qRegisterMetaType<ModelImportData>("tarn::app::ModelImportData");
+    qRegisterMetaType<GCodeImportData>("tarn::app::GCodeImportData");
     publishToQml();
     connectSignals();
     log::info("Application - creation finished");
@@ -107,6 +113,8 @@ TarnApplication::~TarnApplication()
     stopRunningSlice();
     for (const QMetaObject::Connection& connection : mConnections)
         disconnect(connection);
+    if (mSettings != nullptr)
+        mSettings->actSettingChanged.disconnect<&TarnApplication::onSettings_actSettingChanged>(this);
     if (mServices != nullptr) {
         mServices->projectNameChanged.disconnect<&TarnApplication::onProjectNameChanged>(this);
         clear();
@@ -139,7 +147,13 @@ void TarnApplication::createOwnedObjects()
 {
     mWorkingStrategy = new SlicerSettingParams();
     mSettings = new AppSettings();
-    installSettingsLoader(*mSettings);
+    // Made before the settings load, which fills it.
+    mRecentFiles = new RecentFilesModel();
+    SettingsLoader& loader = installSettingsLoader(*mSettings);
+    // A printer of a settings pack keeps a command it would run only when the user confirms it.
+    loader.setCommandConfirmation([this](const std::string& printerName, const std::string& command) {
+        return mServices != nullptr && confirmImportedCommand(printerName, command);
+    });
     SettingsUser::setStore(&mSettings->generalSettings);
     mNetworkAccessManager = new QNetworkAccessManager();
     mUpdater = new UpdateManager(*mNetworkAccessManager);
@@ -168,6 +182,8 @@ void TarnApplication::createOwnedObjects()
     mTaskManager = new AsyncTaskManager(this);
     mProjectLoader = new ProjectLoader(*mServices, *mTaskManager, this);
     mProjectLoader->setWorkingStrategy(mWorkingStrategy);
+    mFileOperations = new AppFileOperations(*this, this);
+    mProjectFileAccess = makeLoaderProjectFileAccess(*mProjectLoader);
     mDictionary = new SlicerParameterDictionary();
 }
 
@@ -339,7 +355,35 @@ void TarnApplication::connectSignals()
                  << connect(mTaskManager, &AsyncTaskManager::sTaskDone, this,
                             [this](const QString& name, double) { onSliceTaskEnded(name); })
                  << connect(mTaskManager, &AsyncTaskManager::sTaskError, this, &TarnApplication::onSliceTaskFailed)
+                 << connect(mTaskManager, &AsyncTaskManager::sTaskError, this,
+                            [this](const QString& name, const QString& message) {
+                                if (!name.startsWith(QLatin1String("Export model ")))
+                                    return;
+                                // After the progress popup has closed.
+                                QMetaObject::invokeMethod(
+                                    this,
+                                    [this, message] {
+                                        showGeneralMessagePopup(QStringLiteral("EXPORT FAILED"), message.toHtmlEscaped(),
+                                                                {QStringLiteral("OK")});
+                                    },
+                                    Qt::QueuedConnection);
+                            })
+                 << connect(mFileOperations, &AppFileOperations::uploadGCodeRequested, this,
+                            [this](const QString& interfaceName) {
+                                // The G-code export command takes this request over when it exists.
+                                log::info("G-code export requested through \"{}\"", interfaceName.toStdString());
+                                showGeneralMessagePopup(QStringLiteral("EXPORT G-CODE"),
+                                                        QStringLiteral("Exporting G-code is not available in this build."),
+                                                        {QStringLiteral("OK")});
+                            })
+                 << connect(this, &TarnApplication::modelImported, this, &TarnApplication::onModelImported)
+                 << connect(this, &TarnApplication::gcodeImported, this, &TarnApplication::onGCodeImported)
+                 << connect(this, &TarnApplication::modelExported, this, &TarnApplication::onModelExported)
+                 << connect(this, &TarnApplication::projectLoaded, this, &TarnApplication::onProjectLoaded)
+                 << connect(this, &TarnApplication::showStrategyWizardQueued, this,
+                            &TarnApplication::onStartStrategyWizard, Qt::QueuedConnection)
                  << connect(mProjectLoader, &ProjectLoader::projectLoaded, this, &TarnApplication::projectLoaded);
+    mSettings->actSettingChanged.connect<&TarnApplication::onSettings_actSettingChanged>(this);
     mServices->projectNameChanged.connect<&TarnApplication::onProjectNameChanged>(this);
     mServices->projectSelectionChanged.connect<&ProjectSelectionHandler::onSelectionChanged>(
         &mServices->selectionHandler());
@@ -379,22 +423,15 @@ void TarnApplication::startup()
 
 void TarnApplication::onViewShown()
 {
-    if (mStartupFinished)
+    // The window may report itself shown more than once; the start-up runs once.
+    if (mStartupFinished || mStartupMilliseconds != 0)
         return;
     mStartupMilliseconds = StartupTiming::sinceProcessStart();
     log::info("Window shown {} ms after the start (settings {} ms, QML {} ms)", mStartupMilliseconds,
               StartupTiming::settingsMilliseconds(), StartupTiming::qmlMilliseconds());
-    newProject("Default Project");
     TarnSplashScreen::close();
-    askStatisticsConsent();
-    onStartupFinished();
-}
-
-void TarnApplication::onStartupFinished()
-{
-    mStartupFinished = true;
-    log::info("Startup finished");
-    Q_EMIT startupCompleted();
+    // On a later turn, so that the window finishes painting first.
+    QMetaObject::invokeMethod(this, qOverload<>(&TarnApplication::handleOnViewShown), Qt::QueuedConnection);
 }
 
 void TarnApplication::checkAutoUpdates()
@@ -431,6 +468,10 @@ void TarnApplication::cleanup()
     mProjectLoader = nullptr;
     delete mTaskManager;
     mTaskManager = nullptr;
+    // The pending import batch holds objects that no project owns.
+    delete mFileOperations;
+    mFileOperations = nullptr;
+    mProjectFileAccess.reset();
     if (mServices != nullptr) {
         mServices->setMessagePopup(nullptr);
         disconnectProjectSignals();
@@ -455,6 +496,8 @@ void TarnApplication::cleanup()
         SettingsUser::setStore(nullptr);
     delete mSettings;
     mSettings = nullptr;
+    delete mRecentFiles;
+    mRecentFiles = nullptr;
     delete mDictionary;
     mDictionary = nullptr;
     delete mWorkingStrategy;
@@ -469,6 +512,7 @@ void TarnApplication::newProject(const std::string& name)
     actualizeSettings(false);
     clear();
     mServices->projectHandler().newProject(name);
+    ColorUtils::reset();
     Q_EMIT projectCreated();
     Q_EMIT activePageChanged(activePage());
 }
@@ -498,12 +542,21 @@ bool TarnApplication::hasLoadedProject() const
 
 bool TarnApplication::execUnsavedProjectPopup(const QString& title, const QStringList& buttons, int cancelIndex)
 {
-    const int pressed = showGeneralMessagePopup(title, QStringLiteral("Do you want to save your project?"), buttons,
-                                                QLatin1String(QuestionIcon));
+    QString message = QStringLiteral("Do you want to save your project?");
+    if (!isSafeToSaveEmbeddedProfile()) {
+        const std::string active = mSettings->actSetting(AppSettingType::Slicer);
+        message = QStringLiteral("Your project file contains a slicer profile, but the active setting is different."
+                                 "<br><br>The profile will be overwritten with:<br>") +
+                  QString::fromStdString(active).toHtmlEscaped() +
+                  QStringLiteral("<br><br>Do you want to save your project?");
+    }
+    const int pressed = showGeneralMessagePopup(title, message, buttons, QLatin1String(QuestionIcon));
     if (pressed == -1 || pressed == cancelIndex)
         return false;
+    // A save that fails or is cancelled keeps the asking command from going on: nothing the user
+    // asked to keep is lost.
     if (pressed == 0)
-        saveProject();
+        return mFileOperations->saveProject();
     return true;
 }
 
@@ -515,34 +568,6 @@ int TarnApplication::showGeneralMessagePopup(const QString& title, const QString
     if (!icon.isEmpty())
         params.setIcon(icon);
     return mServices->showGeneralMessagePopup(title, message, &params);
-}
-
-bool TarnApplication::openProject(const std::string& path, bool autoLoadedProject)
-{
-    stopActiveTool(false);
-    if (!mProjectLoader->startLoadingAsync(path, autoLoadedProject))
-        return false;
-    mLastProjectPath = path;
-    mLastProjectDir = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
-    Q_EMIT projectCreated();
-    Q_EMIT activePageChanged(activePage());
-    return true;
-}
-
-bool TarnApplication::saveProject()
-{
-    stopActiveTool(true);
-    return mProjectLoader->save();
-}
-
-bool TarnApplication::saveProjectAs(const std::string& path)
-{
-    stopActiveTool(true);
-    if (!mProjectLoader->saveAs(path))
-        return false;
-    mLastProjectPath = path;
-    mLastProjectDir = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
-    return true;
 }
 
 void TarnApplication::onCloseClicked()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -8,7 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/GCodeImportData.h"
+#include "core/DynamicArray.h"
 #include "tarnAppCore/project/PageType.h"
+#include "tarnAppCore/settings/AppSettingType.h"
 #include "tarnAppCore/settings/SettingsUser.h"
 
 class QApplication;
@@ -25,6 +29,7 @@ class PrinterCommands;
 
 namespace tarn::app {
 
+class AppFileOperations;
 class AppSettings;
 class ApplicationServices;
 class ApplicationView;
@@ -32,6 +37,9 @@ class AsyncTaskManager;
 class GeneralSettings;
 class MessagePopupModel;
 class PrinterObject;
+class ProjectFileAccess;
+class ProjectObject;
+class RecentFilesModel;
 class ProjectLoader;
 class RunningSlicer;
 class SliceRun;
@@ -41,6 +49,7 @@ class SlicerParameterDictionary;
 class SlicerSettingParams;
 class UpdateHooks;
 class UpdateManager;
+struct WizardShowParams;
 
 // The one application object. It creates and owns the long-lived objects of the program in a fixed
 // order (statistics, working strategy, settings, network access, main window, the project services
@@ -133,6 +142,11 @@ public:
     // Life cycle ---------------------------------------------------------------------------------
     // Restores the window's geometry and shows it; start-up goes on when the first frame comes.
     void startup();
+    // The start-up after the window was first drawn: the default project, the command line (its
+    // project, else the last project; its models, first G-code and settings packs), then the end
+    // of the start-up (at once, or when the started project load reports).
+    void handleOnViewShown();
+    void handleOnViewShown(const QStringList& arguments);
     // Update checks run only with consent and a configured update service; a newer version is
     // downloaded and, after the event loop, installed (installAnyUpdates).
     void checkAutoUpdates();
@@ -156,18 +170,20 @@ public:
     bool execUnsavedProjectPopup(const QString& title, const QStringList& buttons, int cancelIndex);
     int showGeneralMessagePopup(const QString& title, const QString& message, const QStringList& buttons,
                                 const QString& icon = QString());
-    // Opens a project file (the open and recent-file commands, the start-up's last project): the
-    // file's project replaces the open one only when its document reads completely; otherwise an
-    // error popup names the file and the reason and nothing changes. False then; true once the
-    // file's project is open (its meshes still arriving; projectLoaded follows). The path becomes
-    // the last project path on success only.
-    bool openProject(const std::string& path, bool autoLoadedProject = false);
-    // Saves into the project's own file; false when it has none (the caller asks for a path and
-    // uses saveProjectAs) or the file could not be written (reported in a popup).
+    // Saves the project to its own file; false when nothing was written.
     bool saveProject();
-    // Saves into the path, which then becomes the project's file and the last project path; false
-    // when the file could not be written (the previous file stays as it was).
-    bool saveProjectAs(const std::string& path);
+    // Saves the project under the path and, on success, remembers it as the last project.
+    bool saveAsProject(const std::string& path);
+    // Starts loading the project file; false (and nothing changed) when the file does not exist.
+    // A load that cannot be started reports projectLoaded(false, autoLoaded) at once.
+    bool openProject(const std::string& path, bool autoLoaded);
+    // The end of a project load, also of a failed one.
+    void onProjectLoaded(bool result, bool autoLoadedProject);
+    // Where projects are opened and saved (a build without project files refuses both).
+    ProjectFileAccess& projectFileAccess() const { return *mProjectFileAccess; }
+    void setProjectFileAccess(std::unique_ptr<ProjectFileAccess> access);
+    // The same, under the name the project loader's callers use.
+    bool saveProjectAs(const std::string& path) { return saveAsProject(path); }
     Q_INVOKABLE void onCloseClicked();
     void onClosing();
     QString titleText() const;
@@ -219,6 +235,50 @@ public:
     // thread.
     bool checkAsynchronousSliceCount(slicer::SlicerImpl<slicer::FdmPrinter<float>>& slicer);
 
+    // Files ----------------------------------------------------------------------------------------
+    AppFileOperations& fileOperations() const { return *mFileOperations; }
+    RecentFilesModel& recentFiles() const { return *mRecentFiles; }
+    // Imports one model file on a task of its own ("Import model " and the file's base name); the
+    // record reaches onModelImported on the GUI thread. A null parent means the active project
+    // (the prepare project when the G-code page is active). Always true.
+    bool importModelAsync(const std::string& path, ProjectObject* parent, bool showProgress);
+    void onModelImported(const ModelImportData& record);
+    // Finishes a complete batch: failed files reported and deleted, repair, unit check, common
+    // placement, one undo step, selection. The batch is left with its records (the caller clears).
+    void onAllModelsImported(DynamicArray<ModelImportData>& batch, ProjectObject* parent);
+    void repairImportedModels(DynamicArray<ModelImportData>& batch);
+    void checkImportedModelsScale(const DynamicArray<ModelImportData*>& loaded);
+    // Reads and parses a G-code file on a task; the result reaches onGCodeImported.
+    bool importGCodeAsync(const std::string& path, bool unused);
+    void onGCodeImported(const GCodeImportData& record);
+    // Writes the objects' meshes, each placed by its absolute transform and turned to z-up, into
+    // one file chosen by the path's extension. Copies of the meshes and transforms are taken here;
+    // false when a task of that name still runs.
+    bool exportModelAsync(const DynamicArray<ProjectObject*>& objects, const std::string& path, bool unused);
+    void onModelExported(const QString& path);
+
+    // Settings commands ------------------------------------------------------------------------------
+    static constexpr const char* SettingsPackVersion = "1.2.0.125";
+    // Imports the settings packs and shows one list of what each entry brought.
+    void importSettingFiles(const DynamicArray<std::string>& paths);
+    // Shows the entries that came with a remark; nothing when none did.
+    void showImportSettingWarnings(const std::map<std::string, std::string>& messages);
+    // Asks whether a printer brought in by a pack may keep the command it would run.
+    bool confirmImportedCommand(const std::string& printerName, const std::string& command);
+    void resetSettings();
+    void onSettings_actSettingChanged(AppSettingType type, const std::string& name);
+    // Whether the project may be saved without asking: the strategy saved with it is the one it
+    // brought, or equal to it.
+    bool isSafeToSaveEmbeddedProfile();
+
+    // Wizards ---------------------------------------------------------------------------------------
+    void onStartStartupWizard();
+    void onStartQuickStartTutorial();
+    Q_INVOKABLE void showStrategyWizard();
+    void onStartStrategyWizard();
+    // What shows a wizard (the settings wizard); without one a launch is only logged.
+    void setWizardRunner(std::function<int(const WizardShowParams&)> runner) { mWizardRunner = std::move(runner); }
+
     bool isAppBlocked() const { return mBlocked; }
     void setAppBlocked(bool blocked);
     bool active() const { return mActive; }
@@ -247,8 +307,13 @@ Q_SIGNALS:
                            tarn::slicer::PrinterCommands& printerCommands);
     // Every tray is sliced.
     void sliceFinished();
-    // A project load has ended (true when the document and every mesh were read).
-    void projectLoaded(bool result, bool autoLoadedProject);
+    // Import and export results, emitted on the workers and delivered on the GUI thread.
+    void modelImported(tarn::app::ModelImportData record);
+    void gcodeImported(tarn::app::GCodeImportData record);
+    void modelExported(QString path);
+    // A project load ended (also one that could not start).
+    void projectLoaded(bool result, bool autoLoaded);
+    void showStrategyWizardQueued();
 
 private:
     void initStatistics();
@@ -262,6 +327,10 @@ private:
     void onViewShown();
     void onProjectNameChanged(const std::string& name);
     void onStartupFinished();
+    void runWizard(const WizardShowParams& params);
+    // The task manager's name for a new task based on the name: the name itself, or with " (2)",
+    // " (3)" ... while that is taken.
+    std::string uniqueTaskName(const std::string& name) const;
     void applicationStateChanged(Qt::ApplicationState state);
     void focusScene();
     void stopActiveTool(bool apply);
@@ -288,6 +357,7 @@ private:
     bool mActive = false;
     bool mBlocked = false;
     bool mStartupFinished = false;
+    bool mStartupAnnounced = false;
     qint64 mStartupMilliseconds = 0;
 
     SlicerSettingParams* mWorkingStrategy = nullptr;
@@ -303,6 +373,10 @@ private:
     SlicerParameterDictionary* mDictionary = nullptr;
     ProjectSelectionEditing* mProjectEditing = nullptr;
     SelectionEditing* mSelectionEditing = nullptr;
+    RecentFilesModel* mRecentFiles = nullptr;
+    AppFileOperations* mFileOperations = nullptr;
+    std::unique_ptr<ProjectFileAccess> mProjectFileAccess;
+    std::function<int(const WizardShowParams&)> mWizardRunner;
     QList<QMetaObject::Connection> mConnections;
     // The slicer of the running slice, reached by the progress popup's Cancel.
     std::shared_ptr<RunningSlicer> mRunningSlice;

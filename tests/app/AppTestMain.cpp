@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "app/AppTestSupport.h"
+#include "app/FileDialog.h"
 
 // The tests' own entry: the test application (when a test made one) ends after the last test.
 int main(int argc, char** argv)
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
     // reported with its name (and suppressed by it) rather than from an unloaded module.
     for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libGLX_mesa.so.0"})
         dlopen(driver, RTLD_LAZY | RTLD_NODELETE);
+    // No test waits for a person at a file dialog: unless a test answers, every dialog is cancelled.
+    tarn::app::setFileDialogHandler([](const tarn::app::FileDialogRequest&) { return QStringList(); });
     testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     tarn::test::destroyTestApplication();

@@ -7,7 +7,9 @@
 #include <QTimer>
 
 #include "app/AppTestSupport.h"
+#include "app/AppFileOperations.h"
 #include "app/ApplicationView.h"
+#include "app/RecentFilesModel.h"
 #include "app/Program.h"
 #include "app/TarnApplication.h"
 #include "render/support/GLTestContext.h"
@@ -17,6 +19,7 @@
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/GCodePrinterHandler.h"
+#include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectObject.h"
@@ -41,6 +44,7 @@ struct Observed {
     std::string settingsArchive;
     QString title;
     QString questionTitle;
+    QStringList questionButtons;
     QImage sliced;
     int pageAfterSlice = -1;
     std::size_t slicedLayers = 0;
@@ -114,10 +118,12 @@ TEST(ProgramRun, StartsFromAnEmptyDataFolderAndClosesThroughTheQuestion)
                 QTimer::singleShot(400, &app, [&seen, &app, &view] {
                     seen.question = view.grabWindow();
                     seen.questionTitle = app.messagePopup().params().title();
+                    seen.questionButtons = app.messagePopup().params().buttonTexts();
                     test::saveScreenshot(seen.question, "app/close-question.png");
-                    // The first button, "Yes", as the user clicks it.
-                    const QPoint yes = centreOf(view, "messagePopupButton0");
-                    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, yes);
+                    // The tray holds the sliced cube, so the question offers to save first: "No"
+                    // (the second button) closes without saving, as the user clicks it.
+                    const QPoint no = centreOf(view, "messagePopupButton1");
+                    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, no);
                 });
             });
             app.onCloseClicked();
@@ -139,9 +145,78 @@ TEST(ProgramRun, StartsFromAnEmptyDataFolderAndClosesThroughTheQuestion)
     EXPECT_FALSE(seen.sliced.isNull());
     EXPECT_EQ(seen.gcodeTabColour, QColor("#2f8fb0")) << "the G-code tab is drawn active";
     EXPECT_EQ(seen.questionTitle, QStringLiteral("CLOSE"));
+    EXPECT_EQ(seen.questionButtons, (QStringList{"Yes", "No", "Cancel"})) << "the sliced tray is work to save";
     EXPECT_EQ(seen.activeStrategy, "FDM Default");
     EXPECT_TRUE(seen.strategyHasRules) << "the stored strategy loaded with its contour rules";
     EXPECT_TRUE(QFileInfo(QString::fromStdString(seen.settingsArchive)).size() > 0) << seen.settingsArchive;
+}
+
+
+// The program started with a model as its only argument imports it into the new project: the model
+// lands in the design project with a reference on the default tray, and the window shows it.
+TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
+{
+    const std::string model = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
+    if (!QFileInfo::exists(QString::fromStdString(model)))
+        GTEST_SKIP() << "shared model not found: " << model;
+    struct {
+        QImage imported;
+        std::size_t designObjects = 0;
+        std::size_t references = 0;
+        QString projectName;
+        std::string recent;
+        float lowest = -1.0f;
+    } seen;
+    setStartupObserver([&seen](TarnApplication& app) {
+        QTimer::singleShot(0, &app, [&seen, &app] {
+            // Every popup is answered with its first button, the close question with "No" (leave
+            // without saving).
+            QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app](bool shown) {
+                if (!shown)
+                    return;
+                const int answer = app.messagePopup().params().title() == QStringLiteral("CLOSE") ? 1 : 0;
+                QTimer::singleShot(100, &app, [&app, answer] {
+                    app.messagePopup().setReturnCode(answer);
+                    app.messagePopup().onClosed();
+                });
+            });
+            DesignProject& design = app.services().designProject();
+            const auto designCount = [&design] {
+                std::size_t count = 0;
+                design.for_each_child([&count](ProjectObject*) { ++count; });
+                return count;
+            };
+            test::waitFor([&] { return designCount() > 0 && app.fileOperations().pendingImports().empty(); }, 120000);
+            QTest::qWait(500);
+            seen.designObjects = designCount();
+            seen.projectName = app.projectName();
+            if (PrinterObject* tray = app.services().prepareProject().defaultPrinter())
+                tray->for_each_child([&seen](ProjectObject* child) {
+                    if (child->objectType() == ProjectObjectType::Reference)
+                        ++seen.references;
+                });
+            design.for_each_child([&seen](ProjectObject* child) { seen.lowest = child->absoluteBoundingBox(0).min.y; });
+            if (!app.recentFiles().items().empty())
+                seen.recent = app.recentFiles().items().front();
+            seen.imported = app.view()->grabWindow();
+            test::saveScreenshot(seen.imported, "app/app-imported.png");
+            app.onCloseClicked();
+        });
+    });
+    QByteArray program("MarlowPro");
+    QByteArray argument(model.c_str());
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    const int status = runProgram(2, argv);
+    setStartupObserver(nullptr);
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(seen.designObjects, 1u);
+    EXPECT_EQ(seen.references, 1u) << "a reference on the default tray";
+    EXPECT_EQ(seen.projectName, QStringLiteral("3DBenchy")) << "the default project takes the model's name";
+    EXPECT_EQ(seen.recent, model);
+    EXPECT_NEAR(seen.lowest, 0.0f, 1e-3f) << "the model stands on the bed";
+    ASSERT_FALSE(seen.imported.isNull());
+    EXPECT_GT(test::distinctColours(seen.imported), 4);
 }
 
 } // namespace

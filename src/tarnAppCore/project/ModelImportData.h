@@ -1,19 +1,35 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include <glm/vec3.hpp>
+
+namespace tarn {
+class TopologyRepair;
+}
 
 namespace tarn::app {
 
 class ProjectObject;
 
 // One model file's import record, handed from the import worker to the GUI thread: the file, the
-// project object made of it (detached until it is placed) and the object it was dropped on.
+// project object made of it (detached until it is placed; the record owns it until its batch is
+// finished), the object it is to be placed under and the loaded triangles. Copies share the
+// triangles, so handing the record across threads copies no mesh.
 struct ModelImportData {
-    std::string path;
+    // The path exactly as the import was asked for; the key of the record's batch entry.
+    std::string filePath;
     ProjectObject* object = nullptr;
     ProjectObject* parent = nullptr;
-    // The unit scale chosen for the model (1 for millimetres).
-    float unitScale = 1.0f;
+    // The loaded triangles with their repair state; null before the record arrives and after a
+    // failed load.
+    std::shared_ptr<TopologyRepair> repair;
+    // The box of the loaded triangles, in file units on the scene's axes.
+    glm::vec3 sourceMin{0.0f};
+    glm::vec3 sourceMax{0.0f};
+    // Millimetres per unit of the file (1 unless the unit check chose another unit).
+    float scale = 1.0f;
     bool loaded = false;
 };
 

@@ -6,7 +6,13 @@ MessagePopupModel::MessagePopupModel(QObject* parent) : ModalPopupBase(parent), 
 
 int MessagePopupModel::show(const QString& title, const QString& message, const MessagePopupParams* params)
 {
-    return ModalPopupBase::show(title, message, params);
+    const int answer = ModalPopupBase::show(title, message, params);
+    // The grid belongs to the caller and goes when it returns.
+    if (mParams.items() != nullptr) {
+        mParams.setItems(nullptr);
+        Q_EMIT paramsChanged(paramsVariant());
+    }
+    return answer;
 }
 
 QVariant MessagePopupModel::paramsVariant() const
@@ -26,6 +32,7 @@ void MessagePopupModel::beforeShowing(const QString& title, const QString& messa
     mParams.setIcon(given->icon());
     mParams.setCheckBoxText(given->checkBoxText());
     mParams.setCheckBoxChecked(given->checkBoxChecked());
+    mParams.setItems(given->items());
     Q_EMIT paramsChanged(paramsVariant());
 }
 

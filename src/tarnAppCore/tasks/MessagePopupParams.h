@@ -6,6 +6,8 @@
 
 namespace tarn::app {
 
+class GridItemList;
+
 // Horizontal alignment of a row of buttons in the popups.
 enum UIHorizontalAlignment {
     UIHAlign_Left = 0,
@@ -26,6 +28,7 @@ class MessagePopupParams : public QObject {
     Q_PROPERTY(QString icon READ icon CONSTANT)
     Q_PROPERTY(QString checkBoxText READ checkBoxText CONSTANT)
     Q_PROPERTY(bool checkBoxChecked READ checkBoxChecked WRITE setCheckBoxChecked NOTIFY checkBoxCheckedChanged)
+    Q_PROPERTY(QObject* items READ itemsObject CONSTANT)
 public:
     MessagePopupParams();
     explicit MessagePopupParams(QObject* parent);
@@ -58,6 +61,11 @@ public:
         Q_EMIT checkBoxCheckedChanged(checked);
     }
 
+    // A grid of cells under the message (not owned; it must outlive the popup); null for none.
+    GridItemList* items() const { return mItems; }
+    void setItems(GridItemList* items) { mItems = items; }
+    QObject* itemsObject() const;
+
 Q_SIGNALS:
     void checkBoxCheckedChanged(bool checked);
 
@@ -70,6 +78,7 @@ private:
     QStringList mButtonTexts{QStringLiteral("OK")};
     QString mCheckBoxText;
     bool mCheckBoxChecked = false;
+    GridItemList* mItems = nullptr;
 };
 
 } // namespace tarn::app

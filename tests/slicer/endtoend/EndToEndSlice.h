@@ -31,7 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include "mesh/MeshGraph.h"
-#include "mesh/io/TopologyRepair.h"
+#include "mesh/io/ModelFileImport.h"
 #include "reflection/Reflection.h"
 #include "slicer/areas/AreaProcessorTypes.h"
 #include "slicer/driver/SlicerImpl.h"
@@ -139,18 +139,12 @@ inline app::SlicerSettingParams settingOf(const Handler& handler)
     return setting;
 }
 
-// The model as the program's import makes it: read (3MF, STL, OBJ or PLY; z-up turned y-up), split
-// where the import always splits, converted to a mesh graph. std::runtime_error when the file
+// The model as the program's import makes it (the import's own road: read with z-up turned y-up,
+// split where the import splits, converted to a mesh graph). std::runtime_error when the file
 // cannot be read.
 inline std::unique_ptr<Graph> loadModel(const std::string& path)
 {
-    TopologyRepair soup;
-    if (!soup.load(path, true))
-        throw std::runtime_error("The model file cannot be read: " + path);
-    if (soup.isSingular(manifold_property::vertex))
-        soup.split_non_manifold_elements(manifold_property::vertex);
-    soup.split_non_oriented_manifold_elements();
-    return std::move(soup).toMeshGraph();
+    return ModelFileImport::load(path);
 }
 
 // The world box (y-up) of the mesh's vertices under the matrix.

@@ -223,7 +223,7 @@ protected:
             ProjectObject* object = makeObject("Model" + std::to_string(++mCount));
             object->setMesh(cuboidMesh(5, 5, 5));
             data[i].object = object;
-            data[i].path = object->name() + ".stl";
+            data[i].filePath = object->name() + ".stl";
             made.push_back(object);
             imports.push_back(&data[i]);
         }

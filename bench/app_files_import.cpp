@@ -1,0 +1,139 @@
+// The model import task against the reader alone on the same file (the shared 3DBenchy unless
+// --model names another): the application's import (Open's road: task, hand-over, repair, unit
+// check, placement, undo step, contour detection) until the model stands in the project, and the
+// import's read of the same file on this thread. Prints both wall times, their ratio, the GUI
+// thread's longest stall seen by a 10 ms timer and the face count of both results (the same job).
+// Target (2 cores): the task at most 20 % above the reader; no GUI stall over 100 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "app/AppFileOperations.h"
+#include "app/Program.h"
+#include "app/QTarnApplication.h"
+#include "app/StartupRegistrations.h"
+#include "app/TarnApplication.h"
+#include "core/log.h"
+#include "mesh/io/ModelFileImport.h"
+#include "mesh/io/TopologyRepair.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/GeneralSettings.h"
+#include "tarnAppCore/tasks/MessagePopupModel.h"
+
+namespace {
+
+using namespace tarn;
+
+std::string modelPath = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
+
+template <typename Condition>
+void waitUntil(Condition condition)
+{
+    while (!condition())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+app::ProjectObject* importedObject()
+{
+    app::ProjectObject* found = nullptr;
+    app::TarnApplication::instance().services().designProject().for_each_child(
+        [&found](app::ProjectObject* child) { found = child; });
+    return found;
+}
+
+void importJob(benchmark::State& state)
+{
+    app::TarnApplication& application = app::TarnApplication::instance();
+    // Any question is answered at once, as a user who has seen it before would.
+    QObject::connect(&application.messagePopup(), &app::ModalPopupBase::showPopupChanged, &application,
+                     [&application](bool shown) {
+                         if (shown)
+                             QTimer::singleShot(0, &application, [&application] {
+                                 application.messagePopup().setReturnCode(0);
+                                 application.messagePopup().onClosed();
+                             });
+                     });
+    double readerSeconds = 0.0;
+    double taskSeconds = 0.0;
+    std::size_t readerFaces = 0;
+    std::size_t taskFaces = 0;
+    qint64 longest = 0;
+    for (auto _ : state) {
+        {
+            const auto start = std::chrono::steady_clock::now();
+            TopologyRepair soup;
+            if (!ModelFileImport::read(soup, modelPath)) {
+                state.SkipWithError("the model cannot be read");
+                return;
+            }
+            readerSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            readerFaces = soup.faces().size();
+        }
+        application.newProject("Default Project");
+        QElapsedTimer clock;
+        qint64 last = -1;
+        QTimer ticker;
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            if (last >= 0)
+                longest = std::max(longest, now - last);
+            last = now;
+        });
+        clock.start();
+        ticker.start();
+        const auto start = std::chrono::steady_clock::now();
+        application.fileOperations().openFiles({QString::fromStdString(modelPath)}, false);
+        waitUntil([] { return importedObject() != nullptr; });
+        taskSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ticker.stop();
+        const auto& mesh = importedObject()->mesh();
+        taskFaces = mesh != nullptr && mesh->graph() != nullptr ? mesh->graph()->n_faces() : 0;
+    }
+    state.counters["reader_seconds"] = readerSeconds;
+    state.counters["task_seconds"] = taskSeconds;
+    state.counters["gui_stall_seconds"] = static_cast<double>(longest) / 1000.0;
+    std::printf("reader: %.3f s, %zu faces\ntask: %.3f s, %zu faces, longest GUI stall %lld ms\n"
+                "task / reader %.3f (target <= 1.20), stall target <= 100 ms\n",
+                readerSeconds, readerFaces, taskSeconds, taskFaces, static_cast<long long>(longest),
+                taskSeconds / readerSeconds);
+}
+
+BENCHMARK(importJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--model=", 8) == 0)
+            modelPath = argv[i] + 8;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    tarn::log::init(argc, const_cast<const char**>(argv));
+    tarn::app::QTarnApplication qt(argc, argv);
+    tarn::app::registerProgramResources();
+    tarn::app::installProgramTypes();
+    tarn::app::installProgramServices();
+    tarn::app::TarnApplication application(qt);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,179 @@
+// The two checks of an import batch before its models enter the project: which files failed, the
+// repair of non-manifold topology (asked or by the general settings) with the mesh made of each
+// loaded file, and the length unit of models whose size looks like another unit than millimetres.
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "app/TarnApplication.h"
+#include "mesh/MeshOperations.h"
+#include "mesh/io/ModelFileImport.h"
+#include "mesh/io/TopologyRepair.h"
+#include "render/scene/meshes/GraphMesh.h"
+#include "slicer/parameters/ParameterUnits.h"
+#include "slicer/parameters/SlicerParameterUnit.h"
+#include "tarnAppCore/files/AppFileUtils.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/GeneralSettings.h"
+#include "tarnAppCore/tasks/GridItemList.h"
+#include "tarnAppCore/tasks/MessagePopupModel.h"
+#include "tarnAppCore/tasks/MessagePopupParams.h"
+
+namespace tarn::app {
+
+namespace {
+
+constexpr const char* ImportQuestionIcon = "qrc:/svg/help-circle-outline.svg";
+// The models' size limits in millimetres: below or above is suspicious.
+constexpr float SmallestPlausibleModel = 5.0f;
+constexpr float LargestPlausibleModel = 500.0f;
+constexpr int MillimetreChoice = 1;
+
+struct LengthUnit {
+    slicer::SlicerParameterUnit unit;
+    const char* name;
+};
+
+constexpr std::array<LengthUnit, 7> ImportLengthUnits{{
+    {slicer::SlicerParameterUnit::micron, "micron"},
+    {slicer::SlicerParameterUnit::mm, "mm"},
+    {slicer::SlicerParameterUnit::cm, "cm"},
+    {slicer::SlicerParameterUnit::dm, "dm"},
+    {slicer::SlicerParameterUnit::meter, "meter"},
+    {slicer::SlicerParameterUnit::inch, "inch"},
+    {slicer::SlicerParameterUnit::foot, "foot"},
+}};
+
+float millimetresPerUnit(int choice)
+{
+    return slicer::fromUnit<float>(ImportLengthUnits.at(static_cast<std::size_t>(choice)).unit, 1.0f);
+}
+
+} // namespace
+
+void TarnApplication::repairImportedModels(DynamicArray<ModelImportData>& batch)
+{
+    QStringList failed;
+    bool nonManifold = false;
+    for (const ModelImportData& record : batch) {
+        if (!record.loaded || record.repair == nullptr) {
+            failed << QString::fromStdString(record.filePath);
+            continue;
+        }
+        if (!nonManifold && ModelFileImport::hasNonManifoldVertex(*record.repair))
+            nonManifold = true;
+    }
+    if (!failed.isEmpty()) {
+        MessagePopupParams params;
+        params.setButtonsAlignment(UIHAlign_Right);
+        params.setImportantButtonIndex(1);
+        const QString message = QString::number(failed.size()) +
+                                (failed.size() == 1 ? QStringLiteral(" file is ") : QStringLiteral(" files are ")) +
+                                QStringLiteral("invalid and cannot be imported:<br><br>") +
+                                failed.join(QStringLiteral("<br>")).toHtmlEscaped().replace(
+                                    QStringLiteral("&lt;br&gt;"), QStringLiteral("<br>"));
+        mServices->showGeneralMessagePopup(QStringLiteral("Import Error"), message, &params);
+    }
+
+    GeneralSettings& general = mSettings->generalSettings;
+    bool repair = general.enableAutoRepairNonManifoldSurfaces();
+    if (nonManifold && general.askModelImportRepairNonManifoldSurfaces()) {
+        MessagePopupParams params;
+        params.setButtonTexts({QStringLiteral("Repair"), QStringLiteral("Ignore")});
+        params.setImportantButtonIndex(0);
+        params.setIcon(QLatin1String(ImportQuestionIcon));
+        params.setCheckBoxText(QStringLiteral("Don't ask again"));
+        params.setCheckBoxChecked(false);
+        const int answer = mServices->showGeneralMessagePopup(
+            QStringLiteral("Non-manifold topology"),
+            QStringLiteral("Your import contains non-manifold topology.<br>Do you want to automatically repair it?"),
+            &params);
+        if (answer == 0)
+            repair = true;
+        else if (answer == 1 || answer == -1)
+            repair = false;
+        if (mMessagePopup->params().checkBoxChecked()) {
+            general.setAskModelImportRepairNonManifoldSurfaces(false);
+            general.setEnableAutoRepairNonManifoldSurfaces(repair);
+            saveSettings({}, true);
+        }
+    }
+
+    for (ModelImportData& record : batch) {
+        if (!record.loaded || record.repair == nullptr || record.object == nullptr)
+            continue;
+        ModelFileImport::repair(*record.repair, repair);
+        // The triangles are not needed once the graph exists (the box was kept with the record).
+        std::unique_ptr<MeshGraph<float>> graph = std::move(*record.repair).toMeshGraph();
+        record.object->setMesh(std::make_shared<_3d::GraphMesh<float>>(std::move(*graph)));
+        record.object->setRole("Contour");
+        record.object->resetColor();
+        record.object->detectContours();
+        record.object->hideContoursOverLimit();
+    }
+}
+
+void TarnApplication::checkImportedModelsScale(const DynamicArray<ModelImportData*>& loaded)
+{
+    DynamicArray<ModelImportData*> suspicious;
+    for (ModelImportData* record : loaded) {
+        const glm::vec3 size = record->sourceMax - record->sourceMin;
+        const float largest = std::max({size.x, size.y, size.z});
+        if (largest < SmallestPlausibleModel || largest > LargestPlausibleModel)
+            suspicious.push_back(record);
+    }
+    if (suspicious.empty())
+        return;
+
+    QStringList unitNames;
+    for (const LengthUnit& unit : ImportLengthUnits)
+        unitNames << QString::fromLatin1(unit.name);
+    // One choice per suspicious model, each tied to its own record.
+    std::vector<int> choices(suspicious.size(), MillimetreChoice);
+    GridItemList grid(3, 0);
+    for (std::size_t i = 0; i < suspicious.size(); ++i) {
+        ModelImportData* record = suspicious[i];
+        const glm::vec3 size = record->sourceMax - record->sourceMin;
+        grid.addItem(AppFileUtils::fileNameFromFilePath(QString::fromStdString(record->filePath)).toHtmlEscaped(),
+                     UIHAlign_Left);
+        grid.addItem(QString::number(size.x, 'f', 2) + QStringLiteral(" x ") + QString::number(size.y, 'f', 2) +
+                         QStringLiteral(" x ") + QString::number(size.z, 'f', 2),
+                     UIHAlign_Center);
+        GridItem* choice = grid.addChoice(unitNames, UIHAlign_Left);
+        QObject::connect(choice, &GridItem::currentIndexChanged, &grid, [record, &choices, i](int index) {
+            choices[i] = index;
+            record->scale = millimetresPerUnit(index);
+        });
+        choice->setCurrentIndex(MillimetreChoice);
+    }
+    MessagePopupParams params;
+    params.setIcon(QLatin1String(ImportQuestionIcon));
+    params.setItems(&grid);
+    mServices->showGeneralMessagePopup(
+        QStringLiteral("Model scaling"),
+        QStringLiteral("The dimensions of the following models seem suspicious.<br><br>Marlow Pro's model space is based "
+                       "on millimeter (mm) units.<br>Please select the original length units of your models.<br>"),
+        &params);
+
+    for (std::size_t i = 0; i < suspicious.size(); ++i) {
+        ModelImportData* record = suspicious[i];
+        if (choices[i] == MillimetreChoice) {
+            record->scale = 1.0f;
+            continue;
+        }
+        const auto& mesh = record->object->mesh();
+        if (mesh == nullptr || mesh->graph() == nullptr)
+            continue;
+        const glm::mat4 scaling = glm::scale(glm::mat4(1.0f), glm::vec3(record->scale));
+        MeshOperations<float>::freezeTransform(*mesh->graph(), scaling);
+        mesh->invalidateBounds();
+        mesh->updateNormals();
+    }
+}
+
+} // namespace tarn::app

@@ -1,0 +1,122 @@
+// The model export of the application: copies of the chosen meshes are joined on a task, turned
+// back to the files' z-up axes and written beside the target, which the finished file replaces.
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include <QFileInfo>
+
+#include "app/RecentFilesModel.h"
+#include "app/TarnApplication.h"
+#include "core/log.h"
+#include "render/scene/meshes/GraphMesh.h"
+#include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/tasks/AsyncTask.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
+
+namespace tarn::app {
+
+namespace {
+
+constexpr std::chrono::milliseconds ExportStepPause{100};
+
+// One object's share of an export: its mesh as it was when the export began and where it stood.
+struct ExportPart {
+    std::string name;
+    std::shared_ptr<const MeshGraph<float>> graph;
+    _3d::Transform<float> placement;
+};
+
+// Writes the bytes to the path through a file beside it that replaces the path only when it holds
+// every byte. The length is read back from the disk: a write cut short (a full disk, a file size
+// limit) can be reported as complete by buffered writers.
+bool writeBeside(const std::string& path, const std::string& bytes)
+{
+    const std::filesystem::path target(path);
+    std::filesystem::path partial = target;
+    partial += ".part-" + std::to_string(::getpid());
+    bool written = false;
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        if (out) {
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            out.flush();
+            written = static_cast<bool>(out);
+        }
+    }
+    std::error_code error;
+    written = written && std::filesystem::file_size(partial, error) == bytes.size() && !error;
+    if (written) {
+        std::filesystem::rename(partial, target, error);
+        written = !error;
+    }
+    if (!written)
+        std::filesystem::remove(partial, error);
+    return written;
+}
+
+} // namespace
+
+bool TarnApplication::exportModelAsync(const DynamicArray<ProjectObject*>& objects, const std::string& path, bool)
+{
+    const QString baseName = QFileInfo(QString::fromStdString(path)).completeBaseName();
+    AsyncTask<void>* task = mTaskManager->createTask("Export model " + baseName.toStdString());
+    if (task == nullptr)
+        return false;
+    task->setProgressWhole(1.0);
+    // The worker gets its own copies: the user may edit or delete the objects meanwhile.
+    std::vector<ExportPart> parts;
+    for (const ProjectObject* object : objects) {
+        const auto& mesh = object->mesh();
+        if (mesh == nullptr || mesh->graph() == nullptr)
+            continue;
+        parts.push_back({object->name(), std::make_shared<const MeshGraph<float>>(*mesh->graph()),
+                         object->absoluteTransform()});
+    }
+    AsyncTaskProgressBar& popup = mTaskManager->progressBar();
+    popup.show(true, true, false, false, QStringLiteral("EXPORTING..."),
+               QStringLiteral("Exporting model (") + baseName + QLatin1Char(')'));
+    popup.connectToTask(task);
+    const std::string extension = QFileInfo(QString::fromStdString(path)).suffix().toLower().toStdString();
+    task->start([this, parts = std::move(parts), path, extension](AsyncTask<void>& running) {
+        _3d::GraphMesh<float> joined;
+        for (const ExportPart& part : parts) {
+            log::info("Joining mesh from object '{}'", part.name);
+            joined.merge(*part.graph, part.placement);
+        }
+        running.onReportProgress(0.4);
+        std::this_thread::sleep_for(ExportStepPause);
+        joined.flipInverseZToY();
+        running.onReportProgress(0.5);
+        std::this_thread::sleep_for(ExportStepPause);
+        std::ostringstream bytes(std::ios::binary);
+        bool success = !extension.empty() && _3d::GraphMesh<float>::save(*joined.graph(), bytes, extension);
+        success = success && writeBeside(path, std::move(bytes).str());
+        running.onReportProgress(1.0);
+        if (!success) {
+            running.fail("Error exporting model.");
+            log::error("Assertion failed [success && \"Exporting model failed.\"] : ");
+            return;
+        }
+        Q_EMIT modelExported(QString::fromStdString(path));
+        std::this_thread::sleep_for(ExportStepPause);
+        running.finish();
+    });
+    return true;
+}
+
+void TarnApplication::onModelExported(const QString& path)
+{
+    mRecentFiles->addFilePath(path.toStdString());
+}
+
+} // namespace tarn::app

@@ -1,0 +1,250 @@
+// The model import of the application: one task per file reads the triangles on a worker, the
+// records come back to the GUI thread and, once every file of the batch has answered, the batch is
+// repaired, checked for its units, placed and added to the project as one undo step.
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include <QFileInfo>
+
+#include "app/AppFileOperations.h"
+#include "app/RecentFilesModel.h"
+#include "app/TarnApplication.h"
+#include "core/log.h"
+#include "mesh/io/ModelFileImport.h"
+#include "mesh/io/TopologyRepair.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/ManuHelper.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectBase.h"
+#include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/project/ProjectObjectReference.h"
+#include "tarnAppCore/project/ProjectOperations.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/GeneralSettings.h"
+#include "tarnAppCore/tasks/AsyncTask.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
+
+namespace tarn::app {
+
+namespace {
+
+constexpr int ImportGCodePageType = 2;
+
+// The worker of one model import. Whatever happens, exactly one record leaves it, so that the
+// batch it belongs to completes: a loaded one, or one marked not loaded that frees its object.
+class ModelImportRun {
+public:
+    ModelImportRun(TarnApplication& application, ModelImportData record, AsyncTaskProgressBar& popup,
+                   QString baseMessage, bool showProgress)
+        : mApplication(application), mRecord(std::move(record)), mPopup(popup), mBaseMessage(std::move(baseMessage)),
+          mShowProgress(showProgress)
+    {
+    }
+
+    void operator()(AsyncTask<void>& task)
+    {
+        bool handedOver = false;
+        try {
+            run(task, handedOver);
+        } catch (...) {
+            if (!handedOver)
+                handOver(false);
+            throw;
+        }
+    }
+
+private:
+    void run(AsyncTask<void>& task, bool& handedOver)
+    {
+        mPopup.setMessage(mBaseMessage + QStringLiteral("<br>Loading.."));
+        auto soup = std::make_shared<TopologyRepair>();
+        if (!ModelFileImport::read(*soup, mRecord.filePath)) {
+            handedOver = true;
+            handOver(false);
+            task.fail("Import model failed");
+            return;
+        }
+        task.onReportProgress(1.0, "Graph Load");
+        const auto going = [&task] { return !task.isCancelled() && !task.isStopped(); };
+        if (going() && mShowProgress)
+            mPopup.setMessage(mBaseMessage + QStringLiteral("<br>Transforming.."));
+        if (!going()) {
+            // Cancelled after the load: the record goes back unloaded so that its object is
+            // freed and its batch completes.
+            handedOver = true;
+            handOver(false);
+            task.finish();
+            return;
+        }
+        if (mShowProgress)
+            mPopup.setMessage(mBaseMessage + QStringLiteral("<br>Detecting contours.."));
+        task.onReportProgress(2.0, "Contour Detection");
+        const TopologyRepair::BoundingBox& box = soup->boundingBox();
+        mRecord.sourceMin = box.min;
+        mRecord.sourceMax = box.max;
+        mRecord.repair = std::move(soup);
+        handedOver = true;
+        handOver(true);
+        if (mShowProgress)
+            mPopup.setMessage(mBaseMessage + QStringLiteral("<br>Done."));
+        task.finish();
+    }
+
+    void handOver(bool loaded)
+    {
+        mRecord.loaded = loaded;
+        if (!loaded)
+            mRecord.repair.reset();
+        mRecord.scale = 1.0f;
+        Q_EMIT mApplication.modelImported(mRecord);
+    }
+
+    TarnApplication& mApplication;
+    ModelImportData mRecord;
+    AsyncTaskProgressBar& mPopup;
+    QString mBaseMessage;
+    bool mShowProgress;
+};
+
+bool finiteBox(const glm::vec3& min, const glm::vec3& max)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if (!std::isfinite(min[axis]) || !std::isfinite(max[axis]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string TarnApplication::uniqueTaskName(const std::string& name) const
+{
+    if (mTaskManager->findTask(name) == nullptr)
+        return name;
+    for (int number = 2;; ++number) {
+        std::string numbered = name + " (" + std::to_string(number) + ")";
+        if (mTaskManager->findTask(numbered) == nullptr)
+            return numbered;
+    }
+}
+
+bool TarnApplication::importModelAsync(const std::string& path, ProjectObject* parent, bool showProgress)
+{
+    if (parent == nullptr) {
+        parent = mServices->project();
+        if (mServices->activeProjectType() == ImportGCodePageType)
+            parent = &mServices->prepareProject();
+    }
+    const QString baseName = QFileInfo(QString::fromStdString(path)).completeBaseName();
+    auto* object = new ProjectObject();
+    object->setName(baseName.toStdString());
+    object->setColors(mSettings->generalSettings.defaultProjectObjectColors());
+
+    // Task names are unique: a second file of the same base name gets a numbered task, so that
+    // every file of a batch answers.
+    AsyncTask<void>* task = mTaskManager->createTask(uniqueTaskName("Import model " + baseName.toStdString()));
+    ModelImportData record;
+    record.filePath = path;
+    record.object = object;
+    record.parent = parent;
+    if (task == nullptr) {
+        // Cannot happen with a unique name; the batch must still complete.
+        log::error("No task for the model import of {}", path);
+        Q_EMIT modelImported(record);
+        return true;
+    }
+    task->setProgressWhole(3.0);
+    const QString baseMessage = QStringLiteral("Importing model (") + baseName + QLatin1Char(')');
+    AsyncTaskProgressBar& popup = mTaskManager->progressBar();
+    if (showProgress) {
+        popup.show(true, true, false, false, QStringLiteral("IMPORTING..."), baseMessage + QStringLiteral("<br>"));
+        popup.connectToTask(task);
+    }
+    task->start(ModelImportRun(*this, std::move(record), popup, baseMessage, showProgress));
+    return true;
+}
+
+void TarnApplication::onModelImported(const ModelImportData& record)
+{
+    Q_EMIT treeViewRequestPause(true, true);
+    if (record.object != nullptr)
+        record.object->setRole("Contour");
+    // Dropped files (a phantom parent) come with the drop handler; every record of this program
+    // belongs to a batch of the file commands.
+    mFileOperations->onModelImported(record);
+    if (mBlocked)
+        setAppBlocked(false);
+    Q_EMIT treeViewRequestPause(false, true);
+}
+
+void TarnApplication::onAllModelsImported(DynamicArray<ModelImportData>& batch, ProjectObject* parent)
+{
+    repairImportedModels(batch);
+    DynamicArray<ModelImportData*> imported;
+    for (ModelImportData& entry : batch) {
+        if (entry.loaded && entry.object != nullptr) {
+            imported.push_back(&entry);
+            mRecentFiles->addFilePath(entry.filePath);
+        } else {
+            delete entry.object;
+            entry.object = nullptr;
+        }
+    }
+    if (imported.empty())
+        return;
+    checkImportedModelsScale(imported);
+
+    // Common placement: the union of the boxes (in millimetres) is centred on X and Z and stands
+    // on Y = 0; the models keep their places relative to each other.
+    glm::vec3 low(std::numeric_limits<float>::max());
+    glm::vec3 high(-std::numeric_limits<float>::max());
+    for (const ModelImportData* entry : imported) {
+        const glm::vec3 a = entry->sourceMin * entry->scale;
+        const glm::vec3 b = entry->sourceMax * entry->scale;
+        const glm::vec3 min = glm::min(a, b);
+        const glm::vec3 max = glm::max(a, b);
+        if (!finiteBox(min, max))
+            continue;
+        low = glm::min(low, min);
+        high = glm::max(high, max);
+    }
+    const bool valid = high.x >= low.x && high.y >= low.y && high.z >= low.z && finiteBox(low, high);
+    if (valid) {
+        const glm::vec3 translation(-(low.x + high.x) / 2.0f, -low.y, -(low.z + high.z) / 2.0f);
+        for (ModelImportData* entry : imported)
+            if (entry->object->transform().translation() != translation)
+                entry->object->transform().setTranslation(translation);
+    }
+
+    if (parent == nullptr)
+        parent = mServices->project();
+    if (parent != nullptr)
+        mServices->projectOperations().addImportedObjects(imported, *parent);
+    // Objects that found no place were freed by the operation; forget them here.
+    ProjectBase* active = mServices->project();
+    if (active == nullptr)
+        return;
+    active->deselectAll();
+    if (mServices->activeProjectType() == PageType::Design) {
+        for (ModelImportData* entry : imported)
+            if (entry->object != nullptr && entry->object->parent() != nullptr)
+                entry->object->setSelected(true);
+    } else {
+        PrepareProject& prepare = mServices->prepareProject();
+        for (ModelImportData* entry : imported) {
+            if (entry->object == nullptr || entry->object->parent() == nullptr)
+                continue;
+            for (ProjectObjectReference* reference : ManuHelper::findAllReferencesTo(prepare, *entry->object))
+                reference->setSelected(true);
+        }
+        if (mServices->activeProjectType() == ImportGCodePageType)
+            setActivePage(PageType::Prepare);
+    }
+    // The "Transformation" tool of the page's ribbon comes with the ribbons.
+}
+
+} // namespace tarn::app

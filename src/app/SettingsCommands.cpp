@@ -1,0 +1,197 @@
+// The settings commands of the application: importing settings packs with the list of what came
+// in, the warnings of a project's strategy, the confirmation of a command a pack printer brings,
+// the reset of all settings, following a changed active setting, and whether a project may be saved
+// without asking.
+
+#include <map>
+#include <string>
+
+#include <QFileInfo>
+
+#include "app/TarnApplication.h"
+#include "core/log.h"
+#include "tarnAppCore/files/AppFileUtils.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/SettingsLoader.h"
+#include "tarnAppCore/settings/SlicerSettingParams.h"
+#include "tarnAppCore/tasks/GridItemList.h"
+#include "tarnAppCore/tasks/MessagePopupParams.h"
+
+namespace tarn::app {
+
+namespace {
+
+// The type (and template-ness) of an imported entry from its path inside the archive, such as
+// "/slicer/Fine" or "/templates/printers/Box".
+struct EntryKind {
+    AppSettingType type = AppSettingType::None;
+    bool isTemplate = false;
+};
+
+EntryKind entryKindOf(const std::string& entryPath)
+{
+    std::string rest = entryPath;
+    while (!rest.empty() && rest.front() == '/')
+        rest.erase(rest.begin());
+    EntryKind kind;
+    const std::string templates = "templates/";
+    if (rest.compare(0, templates.size(), templates) == 0) {
+        kind.isTemplate = true;
+        rest.erase(0, templates.size());
+    }
+    const std::string folder = rest.substr(0, rest.find('/'));
+    if (folder == "slicer")
+        kind.type = AppSettingType::Slicer;
+    else if (folder == "printers")
+        kind.type = AppSettingType::Printer;
+    else if (folder == "extruders")
+        kind.type = AppSettingType::Extruder;
+    else if (folder == "beds")
+        kind.type = AppSettingType::Bed;
+    else if (folder == "filaments")
+        kind.type = AppSettingType::Filament;
+    return kind;
+}
+
+QString settingTypeText(AppSettingType type)
+{
+    static const char* const names[] = {"None", "Slicer", "Printer", "Extruder", "Bed", "Filament", "Keyboard", "General"};
+    const int value = static_cast<int>(type);
+    if (value >= 0 && value < 8)
+        return QString::fromLatin1(names[value]);
+    log::info("There is no string provided for this enum value, using fallback integer conversion: {} - {}",
+              "AppSettingType", value);
+    return QString::number(value);
+}
+
+// The entry's file name without its ".json" suffix: a name with several dots keeps them.
+QString entryDisplayName(const std::string& entryPath)
+{
+    QString name = QFileInfo(QString::fromStdString(entryPath)).fileName();
+    if (name.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive))
+        name.chop(5);
+    return name.toHtmlEscaped();
+}
+
+void addResultRow(GridItemList& grid, int row, const std::string& entryPath, const std::string& message,
+                  bool withMessage)
+{
+    const EntryKind kind = entryKindOf(entryPath);
+    grid.addItem(QString::number(row) + QLatin1Char('.'), UIHAlign_Left);
+    grid.addItem(settingTypeText(kind.type) + (kind.isTemplate ? QStringLiteral(" (template)") : QString()),
+                 UIHAlign_Right);
+    QString name = entryDisplayName(entryPath);
+    if (withMessage)
+        name += QStringLiteral("<br>(") + QString::fromStdString(message).toHtmlEscaped() + QLatin1Char(')');
+    grid.addItem(name, UIHAlign_Left);
+}
+
+} // namespace
+
+void TarnApplication::importSettingFiles(const DynamicArray<std::string>& paths)
+{
+    if (paths.empty())
+        return;
+    auto* loader = dynamic_cast<SettingsLoader*>(mSettings->archive());
+    if (loader == nullptr)
+        return;
+    std::map<std::string, std::string> combined;
+    for (const std::string& path : paths) {
+        const SettingsLoader::Messages messages = loader->importSettingsPack(
+            path, SettingsPackVersion, SettingImportOptions::RenameIfDifferent, SettingsLoader::ZipPassword);
+        for (const auto& [entry, message] : messages)
+            combined.emplace(entry, message);
+        if (!loader->packRefusal().empty())
+            log::error("Settings pack {} not imported: {}", path, loader->packRefusal());
+    }
+    GridItemList grid(3, 0);
+    int row = 0;
+    for (const auto& [entry, message] : combined)
+        addResultRow(grid, ++row, entry, message, !message.empty());
+    MessagePopupParams params;
+    params.setItems(&grid);
+    mServices->showGeneralMessagePopup(QStringLiteral("Import results"),
+                                       QString::number(combined.size()) +
+                                           QStringLiteral(" profile(s) imported successfully:"),
+                                       &params);
+}
+
+void TarnApplication::showImportSettingWarnings(const std::map<std::string, std::string>& messages)
+{
+    GridItemList grid(3, 0);
+    int row = 0;
+    for (const auto& [entry, message] : messages)
+        if (!message.empty())
+            addResultRow(grid, ++row, entry, message, true);
+    if (row == 0)
+        return;
+    MessagePopupParams params;
+    params.setButtonTexts({QStringLiteral("Keep my settings"), QStringLiteral("Re-create selected only")});
+    params.setItems(&grid);
+    mServices->showGeneralMessagePopup(QStringLiteral("Import results"),
+                                       QString::number(messages.size()) +
+                                           QStringLiteral(" profile(s) imported with warnings:"),
+                                       &params);
+}
+
+bool TarnApplication::confirmImportedCommand(const std::string& printerName, const std::string& command)
+{
+    MessagePopupParams params;
+    params.setButtonTexts({QStringLiteral("Keep command"), QStringLiteral("Clear command")});
+    params.setImportantButtonIndex(1);
+    params.setIcon(QStringLiteral("qrc:/svg/help-circle-outline.svg"));
+    const int answer = mServices->showGeneralMessagePopup(
+        QStringLiteral("PRINTER COMMAND"),
+        QStringLiteral("The imported printer \"%1\" runs this command on your computer when it exports G-code:"
+                       "<br><br><tt>%2</tt><br><br>Keep the command only if you trust its source.")
+            .arg(QString::fromStdString(printerName).toHtmlEscaped(), QString::fromStdString(command).toHtmlEscaped()),
+        &params);
+    return answer == 0;
+}
+
+void TarnApplication::resetSettings()
+{
+    const int answer = showGeneralMessagePopup(
+        QStringLiteral("WARNING!"),
+        QStringLiteral("Before resetting you should save your project.<br>By pressing 'Yes' you will lose all settings."
+                       "<br><br>Do you want to reset your settings?"),
+        {QStringLiteral("Yes"), QStringLiteral("No")});
+    if (answer == 1 || answer == -1)
+        return;
+    log::info("Reset settings started");
+    newProject("New Project");
+    if (auto* loader = dynamic_cast<SettingsLoader*>(mSettings->archive()))
+        loader->deleteSettings(AppFileUtils::appDataPath() + "/settings");
+    loadSettings({});
+    mSettings->actSettingChanged(AppSettingType::Slicer, mSettings->actSetting(AppSettingType::Slicer));
+    mSettings->actSettingChanged(AppSettingType::Printer, mSettings->actSetting(AppSettingType::Printer));
+    log::info("Reset settings finished");
+}
+
+void TarnApplication::onSettings_actSettingChanged(AppSettingType type, const std::string&)
+{
+    // The working strategy follows the active strategy setting; the overrides list, the slicer
+    // mode handler and the view settings come with the settings pages.
+    if (type == AppSettingType::Slicer && mSettings->slicerSettings.hasActSetting())
+        *mWorkingStrategy = mSettings->slicerSettings.getActSetting();
+}
+
+bool TarnApplication::isSafeToSaveEmbeddedProfile()
+{
+    const SettingSet<SlicerSettingParams>& strategies = mSettings->slicerSettings;
+    std::string embedded;
+    if (strategies.hasSetting(AppSettings::ProjectEmbeddedSettingName))
+        embedded = AppSettings::ProjectEmbeddedSettingName;
+    else if (strategies.hasSetting(AppSettings::UnlockedProjectEmbeddedSettingName))
+        embedded = AppSettings::UnlockedProjectEmbeddedSettingName;
+    if (embedded.empty())
+        return true;
+    // Without an active strategy nothing would replace the embedded one.
+    if (!strategies.hasActSetting() || strategies.getActSettingName() == embedded)
+        return true;
+    actualizeSettings(false);
+    return strategies.settingsEqual(strategies.getActSetting(), strategies.getSettingByName(embedded));
+}
+
+} // namespace tarn::app

@@ -1,0 +1,219 @@
+// The start-up after the window was first drawn (the default project, the files of the command
+// line, the project of the last run), its end (settings upgrade, first-start wizards, the active
+// settings announced), and opening projects.
+
+#include <string>
+#include <variant>
+
+#include <QCoreApplication>
+
+#include "app/AppCommandLineParams.h"
+#include "app/AppFileOperations.h"
+#include "app/ProjectFileAccess.h"
+#include "app/RecentFilesModel.h"
+#include "app/TarnApplication.h"
+#include "app/WizardParams.h"
+#include "core/log.h"
+#include "tarnAppCore/files/AppFileUtils.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectHandler.h"
+#include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/project/ProjectSelectionHandler.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/GeneralSettings.h"
+#include "tarnAppCore/settings/SettingsLoader.h"
+
+namespace tarn::app {
+
+namespace {
+
+constexpr const char* FirstStartupKey = "Application.firstStartup";
+
+} // namespace
+
+void TarnApplication::handleOnViewShown()
+{
+    handleOnViewShown(QCoreApplication::arguments());
+}
+
+void TarnApplication::handleOnViewShown(const QStringList& arguments)
+{
+    newProject("Default Project");
+    AppCommandLineParams params;
+    params.parseCmdLineParams(arguments);
+
+    bool loaded = false;
+    const std::string& project = params.projectFilePath();
+    if (!project.empty()) {
+        log::info("Command line project argument: {}", project);
+        if (AppFileUtils::fileExists(project)) {
+            log::info("Command line project argument file exists.");
+            loaded = openProject(project, true);
+            if (!loaded)
+                log::info("Cannot load command line project argument.");
+        }
+    }
+    if (!loaded && params.models().empty() && !mLastProjectPath.empty() &&
+        AppFileUtils::fileExists(mLastProjectPath)) {
+        const std::string last = mLastProjectPath;
+        log::info("Loading last project file: {}", last);
+        loaded = openProject(last, true);
+        if (loaded)
+            log::info("Last project file loaded successfully");
+        else
+            spdlog::warn("Cannot load last project file. Creating new project.");
+    }
+    if (!params.models().empty()) {
+        log::info("Command line model arguments found.");
+        for (const std::string& model : params.models())
+            log::info("Model argument: {}", model);
+        mFileOperations->importModels(params.models());
+    }
+    if (!params.gcodes().empty()) {
+        log::info("Command line g-code arguments found.");
+        for (const std::string& gcode : params.gcodes())
+            log::info("G-code argument: {}", gcode);
+        importGCodeAsync(params.gcodes().front(), false);
+    }
+    importSettingFiles(params.settings());
+    askStatisticsConsent();
+    if (!loaded)
+        onStartupFinished();
+}
+
+bool TarnApplication::openProject(const std::string& path, bool autoLoaded)
+{
+    if (!AppFileUtils::fileExists(path))
+        return false;
+    stopActiveTool(false);
+    actualizeSettings(false);
+    const bool ok = mProjectFileAccess->startLoadingAsync(path, autoLoaded);
+    if (!ok) {
+        // The project on screen stays as it was; the path is not remembered.
+        // The access reported the failed load itself (projectLoaded false).
+        log::error("Open project failed. Path: {}", path);
+        return false;
+    }
+    // The loader has replaced the project (and cleared the undo steps and the clipboard).
+    Q_EMIT projectCreated();
+    Q_EMIT activePageChanged(activePage());
+    mLastProjectPath = path;
+    mLastProjectDir = AppFileUtils::folderPath(path);
+    mRecentFiles->addFilePath(path);
+    return true;
+}
+
+void TarnApplication::onProjectLoaded(bool result, bool autoLoadedProject)
+{
+    for (ProjectObject* object : mServices->designProject().flatten())
+        object->hideContoursOverLimit();
+    mServices->projectHandler().onProjectLoaded();
+    mServices->selectionHandler().onProjectLoaded();
+    if (autoLoadedProject) {
+        onStartupFinished();
+    } else {
+        mSettings->actSettingChanged(AppSettingType::Slicer, mSettings->actSetting(AppSettingType::Slicer));
+        mSettings->actSettingChanged(AppSettingType::Printer, mSettings->actSetting(AppSettingType::Printer));
+    }
+    if (result && mServices->activeProjectType() == PageType::GCode)
+        setActivePage(PageType::Prepare);
+    focusScene();
+}
+
+bool TarnApplication::saveProject()
+{
+    stopActiveTool(true);
+    mServices->prepareProject().updateProject();
+    return mProjectFileAccess->save();
+}
+
+bool TarnApplication::saveAsProject(const std::string& path)
+{
+    stopActiveTool(true);
+    mServices->prepareProject().updateProject();
+    if (!mProjectFileAccess->saveAs(path))
+        return false;
+    mLastProjectPath = path;
+    mLastProjectDir = AppFileUtils::folderPath(path);
+    mServices->projectHandler().setProjectPath(path);
+    mRecentFiles->addFilePath(path);
+    return true;
+}
+
+void TarnApplication::setProjectFileAccess(std::unique_ptr<ProjectFileAccess> access)
+{
+    mProjectFileAccess = access != nullptr ? std::move(access) : makeLoaderProjectFileAccess(*mProjectLoader);
+}
+
+void TarnApplication::onStartupFinished()
+{
+    mStartupFinished = true;
+    if (auto* loader = dynamic_cast<SettingsLoader*>(mSettings->archive())) {
+        const bool accepted = loader->askUserSettingsUpgrade(mAppVersion);
+        if (loader->templatesOutdated() || accepted)
+            saveSettings({}, false);
+    }
+    auto& items = mSettings->generalSettings.items();
+    const auto found = items.find(FirstStartupKey);
+    const bool* stored = found != items.end() ? std::get_if<bool>(&found->second) : nullptr;
+    if (stored == nullptr)
+        spdlog::warn("General settings item not found in the store: {}, using default value", FirstStartupKey);
+    const bool firstStart = stored == nullptr || *stored;
+    if (firstStart && !mStartupAnnounced) {
+        if (mWizardRunner) {
+            auto* loader = dynamic_cast<SettingsLoader*>(mSettings->archive());
+            if (loader != nullptr && loader->restoredFromBackup())
+                onStartStartupWizard();
+            onStartQuickStartTutorial();
+            items[FirstStartupKey] = false;
+            saveSettings({}, false);
+        } else {
+            // Without the settings wizard the first start is kept for the next run that has it.
+            log::info("The first-start wizards are not available in this build");
+        }
+    }
+    for (const AppSettingType type : {AppSettingType::Slicer, AppSettingType::Printer, AppSettingType::Bed,
+                                      AppSettingType::Extruder, AppSettingType::Filament})
+        mSettings->actSettingChanged(type, mSettings->actSetting(type));
+    focusScene();
+    log::info("Startup finished");
+    if (mStartupAnnounced)
+        return;
+    mStartupAnnounced = true;
+    Q_EMIT startupCompleted();
+}
+
+// Wizards ----------------------------------------------------------------------------------------
+
+void TarnApplication::runWizard(const WizardShowParams& params)
+{
+    if (!mWizardRunner) {
+        log::info("The wizard \"{}\" is not available in this build", params.title);
+        return;
+    }
+    mWizardRunner(params);
+}
+
+void TarnApplication::onStartStartupWizard()
+{
+    runWizard(startupWizardParams());
+}
+
+void TarnApplication::onStartQuickStartTutorial()
+{
+    runWizard(quickStartTutorialParams());
+}
+
+void TarnApplication::showStrategyWizard()
+{
+    Q_EMIT showStrategyWizardQueued();
+}
+
+void TarnApplication::onStartStrategyWizard()
+{
+    runWizard(strategyWizardParams());
+}
+
+} // namespace tarn::app

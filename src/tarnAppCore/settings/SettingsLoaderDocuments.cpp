@@ -77,7 +77,10 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes)
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+    // Flushed before the commit: the commit renames a file whose buffered bytes failed to reach the
+    // disk (a full disk, a size limit) and still answers true.
+    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())
+        || !file.flush()) {
         file.cancelWriting();
         return false;
     }

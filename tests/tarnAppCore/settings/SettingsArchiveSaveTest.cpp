@@ -1,7 +1,10 @@
-
+#include <QDir>
+#include <QTemporaryDir>
 
 #include "../../slicer/gcode/InterfaceTestSupport.h"
 #include "ArchiveTestSupport.h"
+#include "tarnAppCore/files/FileSizeLimit.h"
+#include "tarnAppCore/settings/SettingsLoaderSupport.h"
 #include "tarnAppCore/files/ZipEncryption.h"
 
 namespace tarn::test {
@@ -23,6 +26,24 @@ bool anyHolds(const Documents& documents, const std::string& text)
             return true;
     }
     return false;
+}
+
+// A settings document cut short on the disk (a full disk, a size limit) is not renamed over the
+// old one: the old document stays whole and the write answers false.
+TEST(SettingsFileWrite, AWriteCutShortLeavesTheOldDocument)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.filePath(QStringLiteral("printer.json")).toStdString();
+    ASSERT_TRUE(app::loader::writeFileAtomically(path, "{\"old\": true}\n"));
+    {
+        const FileSizeLimit limit(300);
+        EXPECT_FALSE(app::loader::writeFileAtomically(path, std::string(684, ' ')));
+    }
+    std::string kept;
+    ASSERT_TRUE(app::loader::readWholeFile(path, kept));
+    EXPECT_EQ(kept, "{\"old\": true}\n");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("printer.json")});
 }
 
 class SettingsArchiveSave : public ArchiveFixture {

@@ -47,28 +47,6 @@ glm::vec<3, T> mapPoint(const glm::mat<4, 4, T>& m, const glm::vec<3, T>& p)
     return glm::vec<3, T>(q) / q.w;
 }
 
-// A new model technique of its own, drawn with the plain model pass and pickable.
-std::shared_ptr<RenderTechnique> newModelTechnique()
-{
-    auto owned = AssetManager::create<ModelTechnique>();
-    auto* technique = owned.get();
-    technique->template setPassEnabled<ModelPass>(true);
-    technique->template setPassEnabled<ModelShadowPass>(false);
-    technique->template setPassEnabled<OutlinedModelPass>(false);
-    technique->template setPassEnabled<OutlinePass>(false);
-    technique->template setPassEnabled<GCodeShapePass>(false);
-    technique->template setPassEnabled<SLSModelPass>(false);
-    technique->template setPassEnabled<StripedTransparencyPass>(false);
-    technique->template setPassEnabled<OutlinedStripedTransparencyPass>(false);
-    technique->template setPassEnabled<StripePatternPass>(false);
-    technique->template setPassEnabled<CubePatternPass>(false);
-    technique->template setPassEnabled<WireframePass>(false);
-    technique->template setPassEnabled<TransparentModelPass>(false);
-    technique->template setPassEnabled<OutlinedTransparentModelPass>(false);
-    technique->template setPassEnabled<ExternalModelPass>(false);
-    return owned;
-}
-
 std::shared_ptr<RenderTechnique> clonedTechnique(const std::shared_ptr<RenderTechnique>& technique)
 {
     return technique ? std::shared_ptr<RenderTechnique>(technique->clone()) : nullptr;
@@ -95,7 +73,7 @@ Model<T>::Model(const std::shared_ptr<Mesh<T>>& mesh, const std::shared_ptr<Imag
 
 template <typename T>
 Model<T>::Model(Model* parent, const std::shared_ptr<Mesh<T>>& mesh, const std::shared_ptr<Image>& texture)
-    : mMesh(mesh), mTechnique(newModelTechnique())
+    : mMesh(mesh), mTechnique(createModelTechnique())
 {
     mTextures[0] = texture;
     fixupSignals();

@@ -240,13 +240,17 @@ TEST(ModelCopies, ACloneIsDeepSharesTheMeshAndOwnsItsTechnique)
 TEST(ModelTechniques, ANewModelDrawsWithTheModelPassAndIsPickable)
 {
     Model model;
-    auto* technique = model.modelTechnique();
-    ASSERT_NE(technique, nullptr);
-    std::vector<std::size_t> enabled;
-    for (std::size_t i = 0; i < technique->passes().size(); ++i)
-        if (technique->passes()[i].second)
-            enabled.push_back(i);
-    EXPECT_EQ(enabled, (std::vector<std::size_t>{0, 13}));
+    const std::shared_ptr<_3d::ModelTechnique> made = _3d::createModelTechnique();
+    for (const _3d::ModelTechnique* technique : {model.modelTechnique(), made.get()}) {
+        ASSERT_NE(technique, nullptr);
+        std::vector<std::size_t> enabled;
+        for (std::size_t i = 0; i < technique->passes().size(); ++i)
+            if (technique->passes()[i].second)
+                enabled.push_back(i);
+        EXPECT_EQ(enabled, (std::vector<std::size_t>{0, 13}));
+    }
+    EXPECT_NE(made.get(), model.modelTechnique()) << "every call makes a technique of its own";
+    EXPECT_EQ(made->passes()[13].first, model.modelTechnique()->passes()[13].first);
     EXPECT_EQ(_3d::ModelTechnique::passIndex<_3d::PickPass>(), 13u);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <typeinfo>
 
 #include <glm/mat3x3.hpp>
@@ -35,6 +36,37 @@ const char* stageName(RenderShaderStageFlagsEnum stage)
     }
 }
 
+// Every pass object that exists, so that their device objects can go before the device does.
+// Never destroyed: passes held until exit unregister themselves after every other static is gone.
+struct LivePasses {
+    std::mutex mutex;
+    std::vector<DefaultRenderPass*> passes;
+};
+
+LivePasses& livePasses()
+{
+    static LivePasses* const registry = new LivePasses();
+    return *registry;
+}
+
+void registerLivePass(DefaultRenderPass* pass)
+{
+    LivePasses& registry = livePasses();
+    const std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.passes.push_back(pass);
+}
+
+void unregisterLivePass(DefaultRenderPass* pass)
+{
+    LivePasses& registry = livePasses();
+    const std::lock_guard<std::mutex> lock(registry.mutex);
+    const auto found = std::find(registry.passes.begin(), registry.passes.end(), pass);
+    if (found != registry.passes.end()) {
+        *found = registry.passes.back();
+        registry.passes.pop_back();
+    }
+}
+
 } // namespace
 
 struct DefaultRenderPass::PipelineParts {
@@ -59,12 +91,27 @@ void DefaultRenderPass::releaseDeviceObjects()
     mFailed = false;
 }
 
-DefaultRenderPass::DefaultRenderPass() = default;
+void DefaultRenderPass::releaseEveryPassDeviceObjects()
+{
+    LivePasses& registry = livePasses();
+    const std::lock_guard<std::mutex> lock(registry.mutex);
+    for (DefaultRenderPass* pass : registry.passes)
+        pass->releaseDeviceObjects();
+}
 
-DefaultRenderPass::DefaultRenderPass(const std::shared_ptr<Image>&) {}
+DefaultRenderPass::DefaultRenderPass()
+{
+    registerLivePass(this);
+}
+
+DefaultRenderPass::DefaultRenderPass(const std::shared_ptr<Image>&)
+{
+    registerLivePass(this);
+}
 
 DefaultRenderPass::~DefaultRenderPass()
 {
+    unregisterLivePass(this);
     releaseDeviceObjects();
 }
 

@@ -47,6 +47,10 @@ public:
     RenderBuffer* entityBuffer() const { return mEntityBuffer; }
     // Releases every device object; init may build them again.
     void releaseDeviceObjects();
+    // Releases the device objects of every pass object that exists, the program-wide ones of the
+    // techniques included. The renderer calls it while its context is still current, before the
+    // device goes: the passes outlive it, and at exit they then only free memory. Render thread.
+    static void releaseEveryPassDeviceObjects();
 
     DefaultRenderPass(const DefaultRenderPass&) = delete;
     DefaultRenderPass& operator=(const DefaultRenderPass&) = delete;

@@ -2,6 +2,7 @@
 
 #include "render/scene/params/MaterialPassParams.h"
 #include "render/scene/techniques/DefaultRenderPass.h"
+#include "render/scene/techniques/PickPasses.h"
 
 // The passes that draw lines: plain one-pixel lines and screen-space wide lines with round ends,
 // expanded from line or triangle primitives in the geometry stage (wireframes, outlines, cages).
@@ -103,15 +104,6 @@ public:
     ShaderSource fragmentShader() const override;
     RenderPipelineDepthStencilStateDesc pipelineDepthStencilStateDesc() const override;
     RenderPipelineColorBlendStateDesc pipelineColorBlendStateDesc() const override;
-};
-
-// The identity of wide lines for picking; the picked face is the segment's index.
-class WideLinePickPass : public DefaultRenderPass {
-public:
-    using Params = WideLinePassParams<WideLinePickPass>;
-    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
-    PassType passType() const override { return PassType::Pick; }
-    std::uint8_t layerId() const override { return 254; }
 };
 
 } // namespace tarn::_3d

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "render/scene/params/MaterialPassParams.h"
+#include "render/scene/techniques/CutModelPasses.h"
 #include "render/scene/techniques/DefaultRenderPass.h"
 #include "render/scene/techniques/LinePasses.h"
 #include "render/scene/techniques/PatternPasses.h"
+#include "render/scene/techniques/PickPasses.h"
 
 // The passes that shade models: opaque and translucent, with the printer bed's and the build
 // volume's variants, the outlined variants that mark their pixels for the silhouette outline, the
@@ -122,33 +124,6 @@ public:
     RenderPipelineMultisampleStateDesc pipelineMultisampleStateDesc() const override;
     RenderPipelineDepthStencilStateDesc pipelineDepthStencilStateDesc() const override;
     std::uint8_t layerId() const override { return 15; }
-};
-
-// A model drawn translucently where no tool path was drawn (G-code page).
-class GCodeShapePass : public DefaultTransparentPass {
-public:
-    using Params = ModelPassParams;
-    using DefaultTransparentPass::DefaultTransparentPass;
-    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
-    std::uint8_t layerId() const override { return 22; }
-};
-
-// A model cut off above a height (G-code page).
-class SLSModelPass : public DefaultRenderPass {
-public:
-    using Params = SLSModelPassParams;
-    using DefaultRenderPass::DefaultRenderPass;
-    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
-    std::uint8_t layerId() const override { return 11; }
-};
-
-// The model's identity for picking.
-class PickPass : public DefaultRenderPass {
-public:
-    using Params = EmptyPassParams;
-    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
-    PassType passType() const override { return PassType::Pick; }
-    std::uint8_t layerId() const override { return 255; }
 };
 
 } // namespace tarn::_3d

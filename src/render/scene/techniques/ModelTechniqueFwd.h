@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 // The model technique's name without its definition (techniques/ModelTechnique.h).
 namespace tarn::_3d {
 
@@ -27,5 +29,9 @@ using ModelTechnique =
                      StripedTransparencyPass, OutlinedStripedTransparencyPass, StripePatternPass, CubePatternPass,
                      WireframePass, TransparentModelPass, OutlinedTransparentModelPass, ExternalModelPass, PickPass,
                      OutlinePass>;
+
+// The technique every model is born with: a new model technique whose only enabled passes are
+// ModelPass (index 0) and PickPass (index 13).
+std::shared_ptr<ModelTechnique> createModelTechnique();
 
 } // namespace tarn::_3d

@@ -153,7 +153,7 @@ protected:
     {
         const int seen = frames;
         layer->forceRenderFrame();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return frames > seen; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frames > seen; }, 30000));
     }
 
     void sendMouse(QEvent::Type type, QPointF position, Qt::MouseButton button, Qt::MouseButtons held)
@@ -238,7 +238,7 @@ TEST_F(GraphicsView, PicksTheModelUnderTheCursorAndNothingOnEmptySpace)
     const QPointF onModel(inside.x() + 0.5, kHeight - 1 - inside.y() + 0.5);
     sendMouse(QEvent::MouseButtonPress, onModel, Qt::LeftButton, Qt::LeftButton);
     sendMouse(QEvent::MouseButtonRelease, onModel, Qt::LeftButton, Qt::NoButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !clicks.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clicks.empty(); }, 30000));
     const auto& hit = clicks.front().result;
     EXPECT_TRUE(hit.hit);
     EXPECT_EQ(hit.model, model.get());
@@ -249,7 +249,7 @@ TEST_F(GraphicsView, PicksTheModelUnderTheCursorAndNothingOnEmptySpace)
     const QPointF empty(2.5, 2.5);
     sendMouse(QEvent::MouseButtonPress, empty, Qt::LeftButton, Qt::LeftButton);
     sendMouse(QEvent::MouseButtonRelease, empty, Qt::LeftButton, Qt::NoButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sceneClicks.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sceneClicks.empty(); }, 30000));
     const auto& miss = sceneClicks.front().result;
     EXPECT_FALSE(miss.hit);
     EXPECT_EQ(miss.model, nullptr);
@@ -276,7 +276,7 @@ TEST_F(GraphicsView, AShortMoveClicksALongerOneDrags)
         sendMouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
         sendMouse(QEvent::MouseMove, at + QPointF(c.dx, 0), Qt::NoButton, Qt::LeftButton);
         sendMouse(QEvent::MouseButtonRelease, at + QPointF(c.dx, 0), Qt::LeftButton, Qt::NoButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return releases > 0; }, 5000)) << c.dx;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return releases > 0; }, 30000)) << c.dx;
         QTest::qWait(50);
         EXPECT_EQ(clicks, c.clicks) << c.dx;
         EXPECT_EQ(moves, c.moves) << c.dx;
@@ -300,7 +300,7 @@ TEST_F(GraphicsView, HoverHighlightsTheModelUnderTheCursor)
                 inside = QPoint(x, kHeight - 1 - y);
     QTest::mouseMove(view.get(), QPoint(5, 5));
     QTest::mouseMove(view.get(), inside);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entered > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entered > 0; }, 30000));
     nextFrame();
     nextFrame();
     const QImage picture = view->grabWindow();

@@ -60,4 +60,11 @@ struct PickEvent {
     bool accepted = false;
 };
 
+// One answered request, as the render thread posts it back to the view: the request as it came
+// and what was found under it.
+struct PickEventCommand {
+    PickRequest<float> request;
+    PickResult<float> result;
+};
+
 } // namespace tarn::_3d

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <memory>
+
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QPointF>
+#include <QPointer>
+#include <QQuickFramebufferObject>
+
+#include "core/Signal.h"
+#include "render/scene/PickHandler.h"
+#include "render/scene/cameras/Viewport.h"
+#include "render/view/PickEventDispatcher.h"
+#include "render/view/SceneTracker.h"
+#include "render/view/ViewMessages.h"
+
+class QScreen;
+
+namespace tarn::_3d {
+
+class AnimationSystem;
+class CameraSystem;
+class ECSEngine;
+class Entity;
+
+// The 3D view: a Qt Quick item whose picture the render thread draws. On the GUI thread it records
+// the scene's changes (SceneTracker), paces frames by the screen's refresh rate and the running
+// animations, turns input into pick requests and fires the answers as pick events. The renderer
+// (GraphicsRenderer) takes the recorded work over once per frame while Qt Quick blocks this thread.
+class GraphicsLayer : public QQuickFramebufferObject {
+    Q_OBJECT
+
+public:
+    explicit GraphicsLayer(QQuickItem* parent = nullptr);
+    ~GraphicsLayer() override;
+
+    Renderer* createRenderer() const override;
+
+    void add(Model<float>* model, std::uint8_t world = 0) { mTracker.add(model, world); }
+    void remove(Model<float>* model, std::uint8_t world = 0);
+    void add(Camera<float>* camera, std::uint8_t world = 0) { mTracker.add(camera, world); }
+    void remove(Camera<float>* camera, std::uint8_t world = 0) { mTracker.remove(camera, world); }
+    void add(Animation* animation) { mTracker.add(animation); }
+    void remove(Animation* animation) { mTracker.remove(animation); }
+    bool has(const Model<float>* model) const { return mTracker.has(model); }
+    bool has(const Camera<float>* camera) const { return mTracker.has(camera); }
+    bool has(const Animation* animation) const { return mTracker.has(animation); }
+    void clear() { mTracker.clear(); }
+
+    // Steps the view's animations; the application calls it once per frame on the GUI thread.
+    void doAnimate();
+
+    SceneTracker& tracker() { return mTracker; }
+    ECSEngine* ecsEngine() const { return mEcsEngine.get(); }
+    CameraSystem* cameraSystem() const { return mCameraSystem.get(); }
+    // The renderer shares both: Qt Quick may delete it on its thread after the layer is gone.
+    std::shared_ptr<ECSEngine> sharedEcsEngine() const { return mEcsEngine; }
+    std::shared_ptr<CameraSystem> sharedCameraSystem() const { return mCameraSystem; }
+    Viewport<float>& defaultViewport() { return mDefaultViewport; }
+    const Viewport<float>& defaultViewport() const { return mDefaultViewport; }
+
+    // Takes (and clears) the size-changed flag; the renderer calls it while this thread waits.
+    bool takeSizeChanged();
+
+    void setRenderingPaused(bool paused);
+    void forceRenderFrame();
+    bool isUpdateNeeded() const;
+    // Stops the frame timer and returns once it has stopped.
+    void stopTimer();
+    // Emits updates(); the renderer calls it on the render thread after every frame.
+    void requestUpdates() const;
+
+    PickHandler<float>& pickHandler() { return mPickHandler; }
+    const PickHandler<float>& pickHandler() const { return mPickHandler; }
+    PickHandler<float>& cameraPickHandler() { return mCameraPickHandler; }
+    const PickHandler<float>& cameraPickHandler() const { return mCameraPickHandler; }
+    void setPickHandler(const PickHandler<float>& handler) { mPickHandler = handler; }
+    float mouseMoveThresholdDistance() const { return mDispatcher.moveThreshold(); }
+    void setMouseMoveThresholdDistance(float pixels) { mDispatcher.setMoveThreshold(pixels); }
+    // The frame timer's current period in milliseconds (0 when it does not run).
+    int frameTimerIntervalMs() const { return mTimerIntervalMs; }
+
+    Signal<void(float, float)> resized;
+    Signal<void(const GraphicsLayer*, const GraphicsRendererInitializedInfo&)> rendererInitialized;
+
+signals:
+    void keyPress(QKeyEvent* e);
+    void keyRelease(QKeyEvent* e);
+    void hoverEnter(QHoverEvent* e);
+    void hoverLeave(QHoverEvent* e);
+    void hoverMove(QHoverEvent* e);
+    void mouseMove(QMouseEvent* e);
+    void mousePress(QMouseEvent* e);
+    void mouseRelease(QMouseEvent* e);
+    void mouseDoubleClick(QMouseEvent* e);
+    void mouseWheel(QWheelEvent* e);
+    void resize(QResizeEvent* e);
+    void updates();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void geometryChanged(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void hoverEnterEvent(QHoverEvent* event) override;
+    void hoverMoveEvent(QHoverEvent* event) override;
+    void hoverLeaveEvent(QHoverEvent* event) override;
+
+private:
+    void onWindowChanged(QQuickWindow* window);
+    void onScreenChanged(QScreen* screen);
+    void onRefreshRateChanged(qreal rate);
+    void onUpdates();
+    void restartFrameTimer(int intervalMs);
+    void scheduleFrame();
+
+    SceneTracker mTracker;
+    QBasicTimer mFrameTimer;
+    int mTimerIntervalMs = 0;
+    std::shared_ptr<ECSEngine> mEcsEngine;
+    std::unique_ptr<AnimationSystem> mAnimationSystem;
+    std::shared_ptr<CameraSystem> mCameraSystem;
+    std::unordered_map<Animation*, Entity*> mAnimationEntities;
+    PickHandler<float> mPickHandler;
+    PickHandler<float> mCameraPickHandler;
+    PickEventDispatcher mDispatcher{mPickHandler, mCameraPickHandler};
+    Viewport<float> mDefaultViewport;
+    bool mSizeChanged = false;
+    bool mStopTimerRequested = false;
+    bool mTimerStopped = false;
+    QElapsedTimer mFrameClock;
+    QElapsedTimer mAnimationClock;
+    double mElapsedMs = 0.0;
+    QPointF mLastMousePos;
+    QPointer<QQuickWindow> mWindow;
+    QPointer<QScreen> mScreen;
+};
+
+} // namespace tarn::_3d

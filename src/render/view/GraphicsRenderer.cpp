@@ -1,0 +1,338 @@
+#include "render/view/GraphicsRenderer.h"
+
+#include <exception>
+
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QQuickWindow>
+
+#include <spdlog/spdlog.h>
+
+#include "core/log.h"
+#include "render/device/GLRenderDevice.h"
+#include "render/scene/ecs/CameraSystem.h"
+#include "render/scene/ecs/Components.h"
+#include "render/scene/ecs/ECSEngine.h"
+#include "render/scene/ecs/RenderSystem.h"
+#include "render/scene/ecs/ResourceSystem.h"
+#include "render/scene/techniques/RenderTechnique.h"
+#include "render/scene/techniques/DefaultRenderPass.h"
+#include "render/view/GraphicsLayer.h"
+#include "render/view/PickReadback.h"
+#include "render/view/PickingSystem.h"
+#include "render/view/RenderStartup.h"
+
+namespace tarn::_3d {
+
+namespace {
+
+// Runs one step of the renderer; whatever it throws is logged and goes no further.
+template <typename Step>
+void guarded(const char* where, const Step& step)
+{
+    try {
+        step();
+    } catch (const std::exception& error) {
+        spdlog::error("Render: {} failed: {}", where, error.what());
+    } catch (...) {
+        spdlog::error("Render: {} failed", where);
+    }
+}
+
+} // namespace
+
+GraphicsRenderer* GraphicsRenderer::create(const GraphicsLayer* layer, std::shared_ptr<ECSEngine> engine,
+                                           std::shared_ptr<CameraSystem> cameraSystem)
+{
+    return new GraphicsRenderer(layer, std::move(engine), std::move(cameraSystem));
+}
+
+GraphicsRenderer::GraphicsRenderer(const GraphicsLayer* layer, std::shared_ptr<ECSEngine> engine,
+                                   std::shared_ptr<CameraSystem> cameraSystem)
+    : mLayer(layer), mEngine(std::move(engine)), mCameraSystem(std::move(cameraSystem))
+{
+    guarded("initialisation", [this] {
+        mResourceSystem = new ResourceSystem();
+        mPickingSystem = new PickingSystem(nullptr);
+        mRenderSystem = new RenderSystem();
+        mDevice = new GLRenderDevice();
+        mEngine->addSystem(mResourceSystem);
+        mEngine->addSystem(mRenderSystem);
+        mEngine->addSystem(mPickingSystem);
+        init();
+        mInitialized = true;
+    });
+}
+
+GraphicsRenderer::~GraphicsRenderer()
+{
+    guarded("shutdown", [this] {
+        clear();
+        for (auto& [uid, entity] : mModelEntities)
+            mEngine->destroyEntity(entity);
+        for (auto& [uid, entity] : mCameraEntities)
+            mEngine->destroyEntity(entity);
+        mModelEntities.clear();
+        mCameraEntities.clear();
+        for (auto& [uid, set] : mModelImageSets)
+            mResourceSystem->releaseImageShaderResourceSet(set.get());
+        mModelImageSets.clear();
+        for (auto& [uid, params] : mModelParams)
+            mResourceSystem->releaseParams(params);
+        mModelParams.clear();
+        // The program-wide passes hold device objects of this context.
+        if (mDevice)
+            DefaultRenderPass::releaseEveryPassDeviceObjects();
+    });
+    if (mDevice && mCommandList)
+        mDevice->release(mCommandList);
+    delete mCommandList;
+    delete mResourceSystem;
+    delete mPickingSystem;
+    delete mRenderSystem;
+    delete mDevice;
+}
+
+void GraphicsRenderer::viewSize(unsigned& width, unsigned& height) const
+{
+    const auto& rect = mLayer->defaultViewport().rect();
+    width = rect.width > 0.0f ? unsigned(rect.width) : 0u;
+    height = rect.height > 0.0f ? unsigned(rect.height) : 0u;
+}
+
+void GraphicsRenderer::init()
+{
+    checkRenderContext(QOpenGLContext::currentContext());
+    mDevice->init(log::getOrCreate("render"));
+    logGlErrorAfter("init device");
+    mCommandList = mDevice->createCommandList();
+    logGlErrorAfter("create command list");
+    mResourceSystem->init(mDevice, mCommandList);
+    logGlErrorAfter("resource system");
+    unsigned width = 0;
+    unsigned height = 0;
+    viewSize(width, height);
+    mPickingSystem->init(mDevice, mCommandList, width, height);
+    logGlErrorAfter("picking system");
+    mRenderSystem->init(mDevice, mCommandList, width, height);
+    logGlErrorAfter("render system");
+    compileEveryPass(mDevice);
+    mStartTime = std::chrono::steady_clock::now();
+    mEngine->messageBus().post(GraphicsRendererInitializedInfo{mDevice->getVendorName(), mDevice->getDeviceName(),
+                                                               mDevice->getVersionName(),
+                                                               mDevice->getShadingLanguageVersionName()});
+}
+
+QOpenGLFramebufferObject* GraphicsRenderer::createFramebufferObject(const QSize& size)
+{
+    QOpenGLFramebufferObjectFormat format;
+    // Four channels: the render system resolves its RGBA8 picture into it.
+    format.setInternalTextureFormat(0x8058); // GL_RGBA8
+    format.setMipmap(false);
+    auto* framebuffer = new QOpenGLFramebufferObject(size, format);
+    guarded("framebuffer", [&] {
+        if (mInitialized) {
+            mRenderSystem->setDefaultFramebuffer(framebuffer->handle());
+            mPickingSystem->setWorldDepthImage(mRenderSystem->worldDepthImage());
+        }
+    });
+    return framebuffer;
+}
+
+void GraphicsRenderer::synchronize(QQuickFramebufferObject* item)
+{
+    if (!item) {
+        spdlog::error("Render: No GraphicsLayer in synchronize()");
+        return;
+    }
+    mWindow = item->window();
+    guarded("synchronize", [&] { synchronizeCommands(static_cast<GraphicsLayer*>(item)); });
+}
+
+void GraphicsRenderer::synchronizeCommands(GraphicsLayer* layer)
+{
+    SceneTracker& tracker = layer->tracker();
+    {
+        // The GUI thread waits; the lock only keeps the handover ordered with its writers.
+        std::lock_guard lock(tracker.mutex());
+        takeOverCommands(mCameraCommands, tracker.cameraCommands());
+        takeOverCommands(mModelCommands, tracker.modelCommands());
+        takeOverCommands(mMeshOperations, tracker.meshCommands());
+        takeOverCommands(mTechniqueOperations, tracker.techniqueCommands());
+        takeOverCommands(mImageOperations, tracker.textureCommands());
+        auto& requests = tracker.pickRequests();
+        if (mPickRequests.empty()) {
+            mPickRequests.swap(requests);
+        } else {
+            mPickRequests.insert(mPickRequests.end(), requests.begin(), requests.end());
+            requests.clear();
+        }
+    }
+    mResizePending = layer->takeSizeChanged() || mResizePending;
+    if (!mInitialized) {
+        // Nothing can be drawn; the requests are still answered, with no hit.
+        mCameraCommands.clear();
+        mModelCommands.clear();
+        mMeshOperations.clear();
+        mTechniqueOperations.clear();
+        mImageOperations.clear();
+        for (const auto& request : mPickRequests)
+            mEngine->messageBus().post(PickEventCommand{request, missedPickResult()});
+        mPickRequests.clear();
+        return;
+    }
+    processCommands();
+    // The render thread draws with the pass switches as they are now.
+    for (auto& [pointer, technique] : mSharedTechniques)
+        mResourceSystem->updateTechnique(technique.get());
+}
+
+void GraphicsRenderer::processCommands()
+{
+    mSceneChanged = false;
+    mCameraSystem->setFrustumsDirty(!mCameraCommands.empty() || !mModelCommands.empty());
+    const bool anyCommand = !mCameraCommands.empty() || !mModelCommands.empty() || !mMeshOperations.empty()
+                            || !mTechniqueOperations.empty() || !mImageOperations.empty();
+
+    for (const auto& [uid, command] : mCameraCommands) {
+        mSceneChanged = true;
+        if (command.operation & CommandOperation::Remove) {
+            handleCameraRemove(uid);
+            if (!(command.operation & CommandOperation::Add))
+                continue;
+        }
+        if (command.operation & CommandOperation::Add)
+            handleCameraAdd(uid, command);
+        if (command.operation & CommandOperation::Update)
+            handleCameraUpdate(uid, command);
+    }
+    mCameraCommands.clear();
+
+    for (const auto& [uid, command] : mModelCommands) {
+        mSceneChanged = true;
+        if (command.operation & CommandOperation::Remove) {
+            handleModelRemove(uid);
+            if (!(command.operation & CommandOperation::Add))
+                continue;
+        }
+        if (command.operation & CommandOperation::Add)
+            handleModelAdd(uid, command);
+        if (command.operation & CommandOperation::Update) {
+            handleModelMeshUpdate(uid, command);
+            handleModelTextureUpdate(uid, command);
+            handleModelAbsoluteTransformUpdate(uid, command);
+            handleModelTechniqueUpdate(uid, command);
+            handleModelTechniqueParamsUpdate(uid, command);
+        }
+    }
+    mModelCommands.clear();
+
+    for (const auto& [mesh, bits] : mMeshOperations) {
+        mSceneChanged = true;
+        if ((bits & CommandOperation::Remove) || !mSharedMeshes.count(mesh))
+            continue;
+        if (bits & CommandOperation::Update)
+            mResourceSystem->updateMesh(mesh);
+        if (bits & CommandOperation::UpdateRange)
+            mResourceSystem->updateMeshRange(mesh);
+    }
+    mMeshOperations.clear();
+
+    for (const auto& [technique, bits] : mTechniqueOperations) {
+        mSceneChanged = true;
+        if ((bits & CommandOperation::Remove) || !mSharedTechniques.count(technique))
+            continue;
+        if (bits & CommandOperation::Update)
+            mResourceSystem->updateParams(&technique->params());
+    }
+    mTechniqueOperations.clear();
+
+    for (const auto& [image, bits] : mImageOperations) {
+        mSceneChanged = true;
+        if ((bits & CommandOperation::Remove) || !mSharedImages.count(image))
+            continue;
+        if (bits & CommandOperation::Update)
+            mResourceSystem->updateImage(image);
+    }
+    mImageOperations.clear();
+
+    // Every processing with a command sweeps, so that copies the GUI side gave up go soon.
+    if (anyCommand)
+        manageSharedResources();
+
+    if (mResizePending) {
+        mSceneChanged = true;
+        unsigned width = 0;
+        unsigned height = 0;
+        viewSize(width, height);
+        mPickingSystem->resize(width, height);
+        mRenderSystem->resize(width, height);
+        mPickingSystem->setWorldDepthImage(mRenderSystem->worldDepthImage());
+        mResizePending = false;
+    }
+
+    mPickPending = !mPickRequests.empty();
+    for (const auto& request : mPickRequests)
+        mPickingSystem->pick(request);
+    mPickRequests.clear();
+}
+
+void GraphicsRenderer::render()
+{
+    guarded("render", [this] {
+        if (!mInitialized)
+            return;
+        const double t = double(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                    std::chrono::steady_clock::now() - mStartTime)
+                                    .count())
+                         / 1e9;
+        bool drawn = false;
+        if (mSceneChanged) {
+            mPickingSystem->setRenderNeeded(true);
+            mDevice->beginFrame();
+            mCameraSystem->update(t);
+            mResourceSystem->update(t);
+            mRenderSystem->update(t);
+            mPickingSystem->update(t);
+            drawn = true;
+        } else if (mPickPending) {
+            mDevice->beginFrame();
+            mPickingSystem->update(t);
+            drawn = true;
+        }
+        mSceneChanged = false;
+        mPickPending = false;
+        if (drawn) {
+            QQuickWindow* window = mWindow;
+            if (window)
+                window->resetOpenGLState();
+            const QRect geometry = window ? window->geometry() : QRect();
+            mDevice->endFrame(RenderCompromise::SharedContext, geometry.width(), geometry.height());
+        }
+    });
+    mLayer->requestUpdates();
+}
+
+void GraphicsRenderer::clear()
+{
+    for (auto it = mSharedMeshes.begin(); it != mSharedMeshes.end(); it = mSharedMeshes.erase(it))
+        mResourceSystem->releaseMesh(it->first);
+    for (auto it = mSharedTechniques.begin(); it != mSharedTechniques.end(); it = mSharedTechniques.erase(it))
+        mResourceSystem->releaseTechnique(it->second.get());
+    for (auto it = mSharedImages.begin(); it != mSharedImages.end(); it = mSharedImages.erase(it))
+        mResourceSystem->releaseImage(it->first);
+}
+
+Entity* GraphicsRenderer::getModelEntity(std::uint32_t uid) const
+{
+    const auto found = mModelEntities.find(uid);
+    return found == mModelEntities.end() ? nullptr : found->second;
+}
+
+Entity* GraphicsRenderer::getCameraEntity(std::uint32_t uid) const
+{
+    const auto found = mCameraEntities.find(uid);
+    return found == mCameraEntities.end() ? nullptr : found->second;
+}
+
+} // namespace tarn::_3d

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <QQuickFramebufferObject>
+
+#include "render/scene/PickResult.h"
+#include "render/scene/ecs/RenderComponents.h"
+#include "render/view/RenderCommands.h"
+
+namespace tarn::_3d {
+
+class CameraSystem;
+class ECSEngine;
+class Entity;
+class GraphicsLayer;
+class Image;
+class PickingSystem;
+class RenderCommandList;
+class RenderDevice;
+class RenderSystem;
+class RenderTechnique;
+class ResourceSystem;
+class TechniqueParams;
+template <typename T>
+class Mesh;
+
+// The render-thread half of the 3D view. Qt Quick creates it on its render thread, calls
+// synchronize while the GUI thread waits (the renderer takes the layer's commands and pick
+// requests over and turns them into entities and device copies) and render for every frame. It
+// owns the device, the resource, render and picking systems and a shared reference to every mesh,
+// technique and image on the GPU, which it gives up on this thread once the GUI side let go.
+// Nothing thrown inside it reaches Qt Quick: a failure is logged and the view stays as it was.
+class GraphicsRenderer : public QQuickFramebufferObject::Renderer {
+public:
+    static GraphicsRenderer* create(const GraphicsLayer* layer, std::shared_ptr<ECSEngine> engine,
+                                    std::shared_ptr<CameraSystem> cameraSystem);
+    ~GraphicsRenderer() override;
+
+    void render() override;
+    QOpenGLFramebufferObject* createFramebufferObject(const QSize& size) override;
+    void synchronize(QQuickFramebufferObject* item) override;
+
+    void clear();
+    void processCommands();
+
+    Entity* getModelEntity(std::uint32_t uid) const;
+    Entity* getCameraEntity(std::uint32_t uid) const;
+    bool hasModelEntity(std::uint32_t uid) const { return getModelEntity(uid) != nullptr; }
+    bool hasCameraEntity(std::uint32_t uid) const { return getCameraEntity(uid) != nullptr; }
+    bool initialized() const { return mInitialized; }
+
+private:
+    GraphicsRenderer(const GraphicsLayer* layer, std::shared_ptr<ECSEngine> engine,
+                     std::shared_ptr<CameraSystem> cameraSystem);
+    void init();
+    void viewSize(unsigned& width, unsigned& height) const;
+    void synchronizeCommands(GraphicsLayer* layer);
+
+    void handleCameraAdd(std::uint32_t uid, const CameraCommand& command);
+    void handleCameraUpdate(std::uint32_t uid, const CameraCommand& command);
+    void handleCameraRemove(std::uint32_t uid);
+    void handleModelAdd(std::uint32_t uid, const ModelCommand& command);
+    void handleModelRemove(std::uint32_t uid);
+    void handleModelMeshUpdate(std::uint32_t uid, const ModelCommand& command);
+    void handleModelTextureUpdate(std::uint32_t uid, const ModelCommand& command);
+    void handleModelAbsoluteTransformUpdate(std::uint32_t uid, const ModelCommand& command);
+    void handleModelTechniqueUpdate(std::uint32_t uid, const ModelCommand& command);
+    void handleModelTechniqueParamsUpdate(std::uint32_t uid, const ModelCommand& command);
+    void manageSharedResources();
+
+    const GraphicsLayer* mLayer;
+    QQuickWindow* mWindow = nullptr; // taken in synchronize, for the frame's end
+    std::shared_ptr<ECSEngine> mEngine;
+    std::shared_ptr<CameraSystem> mCameraSystem;
+    ResourceSystem* mResourceSystem = nullptr;
+    PickingSystem* mPickingSystem = nullptr;
+    RenderSystem* mRenderSystem = nullptr;
+    RenderDevice* mDevice = nullptr;
+    RenderCommandList* mCommandList = nullptr;
+    std::chrono::steady_clock::time_point mStartTime;
+    std::unordered_map<const Mesh<float>*, std::shared_ptr<Mesh<float>>> mSharedMeshes;
+    std::unordered_map<const RenderTechnique*, std::shared_ptr<RenderTechnique>> mSharedTechniques;
+    std::unordered_map<const Image*, std::shared_ptr<Image>> mSharedImages;
+    std::unordered_map<std::uint32_t, Entity*> mCameraEntities;
+    std::unordered_map<std::uint32_t, Entity*> mModelEntities;
+    std::unordered_map<std::uint32_t, CameraCommand> mCameraCommands;
+    std::unordered_map<std::uint32_t, ModelCommand> mModelCommands;
+    std::unordered_map<Mesh<float>*, std::uint8_t> mMeshOperations;
+    std::unordered_map<RenderTechnique*, std::uint8_t> mTechniqueOperations;
+    std::unordered_map<Image*, std::uint8_t> mImageOperations;
+    std::unordered_map<std::uint32_t, const TechniqueParams*> mModelParams;
+    std::unordered_map<std::uint32_t, std::unique_ptr<std::vector<RenderCachedImage>>> mModelImageSets;
+    std::vector<PickRequest<float>> mPickRequests;
+    bool mResizePending = false;
+    bool mSceneChanged = true;
+    bool mPickPending = false;
+    bool mInitialized = false;
+};
+
+} // namespace tarn::_3d

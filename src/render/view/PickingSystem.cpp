@@ -1,0 +1,372 @@
+#include "render/view/PickingSystem.h"
+
+#include <array>
+#include <cstring>
+
+#include <spdlog/spdlog.h>
+
+#include "render/device/RenderCommandList.h"
+#include "render/device/RenderCommands.h"
+#include "render/device/RenderDevice.h"
+#include "render/device/RenderFence.h"
+#include "render/device/RenderFramebuffer.h"
+#include "render/device/RenderHandle.h"
+#include "render/device/RenderImage.h"
+#include "render/scene/ecs/Components.h"
+#include "render/scene/techniques/RenderPass.h"
+#include "render/scene/techniques/RenderTechnique.h"
+#include "render/view/PickReadback.h"
+
+namespace tarn::_3d {
+
+namespace {
+
+constexpr std::uint64_t kFenceTimeoutNs = 1000000000ull;
+
+// The batch key of a pickable entity, or false when its technique has no enabled pick pass.
+bool pickBatchKey(const RenderTechnique& technique, const RenderParamsComponent* params, RenderBatchKey& key)
+{
+    const auto& passes = technique.passes();
+    std::size_t pickIndex = passes.size();
+    for (std::size_t k = 0; k < passes.size(); ++k) {
+        if (passes[k].first && passes[k].first->hasType(PassType::Pick)) {
+            pickIndex = k;
+            break;
+        }
+    }
+    bool enabledPick = false;
+    for (const auto& entry : passes)
+        enabledPick = enabledPick || (entry.second && entry.first && entry.first->hasType(PassType::Pick));
+    if (!enabledPick || pickIndex == passes.size())
+        return false;
+
+    bool hud = false;
+    for (const auto& entry : passes) {
+        if (!entry.first)
+            continue;
+        if (entry.first->passType() == PassType::Pick)
+            break;
+        if (entry.first->passType() == PassType::HUD) {
+            hud = true;
+            break;
+        }
+    }
+    std::uint8_t layer = 0;
+    bool before = false;
+    for (const auto& entry : passes) {
+        if (!entry.first || !entry.second)
+            continue;
+        if (entry.first->hasType(PassType::Pick)) {
+            if (!before)
+                layer = entry.first->layer();
+            break;
+        }
+        layer = before ? std::max(layer, entry.first->layer()) : entry.first->layer();
+        before = true;
+    }
+    key.hud = hud;
+    key.layerId = layer;
+    key.pass = passes[pickIndex].first.get();
+    key.textureSet = nullptr;
+    key.paramsSet = params && pickIndex < params->passes.size() ? params->passes[pickIndex].second : nullptr;
+    return true;
+}
+
+} // namespace
+
+PickingSystem::PickingSystem(RenderImage* worldDepthImage) : mWorldDepthImage(worldDepthImage) {}
+
+PickingSystem::~PickingSystem()
+{
+    releaseImages();
+    releaseRenderResource(mReadbackBuffer);
+    releaseRenderResource(mFence);
+}
+
+void PickingSystem::releaseImages()
+{
+    releaseRenderResource(mFramebuffer);
+    releaseRenderResource(mModelImage);
+    releaseRenderResource(mFaceImage);
+    releaseRenderResource(mDepthColorImage);
+    releaseRenderResource(mNormalImage);
+    releaseRenderResource(mGroupImage);
+    releaseRenderResource(mDepthImage);
+}
+
+std::vector<RenderAttachmentClear> PickingSystem::pickBuffersClear()
+{
+    std::vector<RenderAttachmentClear> clears;
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        RenderAttachmentClear clear{};
+        clear.aspectMask = static_cast<std::uint32_t>(RenderImageAspectFlagsEnum::ColorBit);
+        clear.attachmentIndex = i;
+        clear.clearValue.float32[0] = i == 2 ? 1.0f : 0.0f;
+        clears.push_back(clear);
+    }
+    RenderAttachmentClear depth{};
+    depth.aspectMask = static_cast<std::uint32_t>(RenderImageAspectFlagsEnum::DepthBit);
+    depth.clearValue.float32[0] = 1.0f;
+    clears.push_back(depth);
+    return clears;
+}
+
+void PickingSystem::__init(RenderDevice* device, RenderCommandList*, unsigned width, unsigned height)
+{
+    resize(width, height);
+    RenderBufferDesc buffer;
+    buffer.size = PickReadbackLayout::size;
+    buffer.usage = RenderBufferUsageFlagsEnum::HostVisibleSrcBit | RenderBufferUsageFlagsEnum::TransferDstBit;
+    mReadbackBuffer = device->createBuffer(buffer);
+    mFence = device->createFence(RenderFenceDesc::makeDefault());
+}
+
+void PickingSystem::__resize(unsigned width, unsigned height)
+{
+    RenderDevice* device = this->device();
+    if (!device)
+        return;
+    releaseImages();
+    mRenderNeeded = true;
+    if (width == 0 || height == 0)
+        return;
+    using Format = RenderImageFormatEnum;
+    const auto image = [&](Format format, RenderImageUsageFlagsEnum usage, RenderImageAspectFlagsEnum aspect) {
+        RenderImageDesc desc;
+        desc.imageType = RenderImageTypeEnum::Image2d;
+        desc.format = format;
+        desc.defaultAspectMask = aspect;
+        desc.extent = RenderExtent{width, height, {1}};
+        desc.mipLevels = 1;
+        desc.samples = 1;
+        desc.usage = usage;
+        return device->createImage(desc);
+    };
+    using Usage = RenderImageUsageFlagsEnum;
+    using Aspect = RenderImageAspectFlagsEnum;
+    const Usage colour = Usage::ColorAttachmentBit | Usage::TransferSrcBit;
+    mModelImage = image(Format::R32G32Uint, colour, Aspect::ColorBit);
+    mFaceImage = image(Format::R32Uint, colour, Aspect::ColorBit);
+    mDepthColorImage = image(Format::R32Sfloat, colour, Aspect::ColorBit);
+    mNormalImage = image(Format::R8G8B8Unorm, colour, Aspect::ColorBit);
+    mGroupImage = image(Format::R8G8B8Unorm, colour, Aspect::ColorBit);
+    mDepthImage = image(Format::D24UnormS8Uint, Usage::DepthStencilAttachmentBit, Aspect::DepthBit | Aspect::StencilBit);
+    RenderFramebufferDesc desc;
+    desc.extent = RenderExtent{width, height, {1}};
+    desc.colorAttachments = {mModelImage, mFaceImage, mDepthColorImage, mNormalImage, mGroupImage};
+    desc.depthStencilAttachment = mDepthImage;
+    mFramebuffer = device->createFramebuffer(desc);
+}
+
+void PickingSystem::update(double)
+{
+    if (mQueue.empty() || !engine())
+        return;
+    if (mRenderNeeded) {
+        mPickBatches.clear();
+        mHudPickBatches.clear();
+    }
+    CameraTable cameraTable;
+    for (Entity* entity : engine()->entities()) {
+        if (auto* camera = entity->component<CameraComponent>()) {
+            RenderBatchKey key;
+            key.cameraOrder = camera->order;
+            key.camera = camera;
+            cameraTable[camera->order].try_emplace(key);
+        }
+    }
+    std::vector<Entity*> pickList;
+    for (Entity* entity : engine()->entities()) {
+        if (!entity->has<PickingComponent, RenderMeshComponent, TransformComponent, RenderTechniqueComponent, ViewComponent>())
+            continue;
+        if (entity->component<RenderMeshComponent>()->count == 0)
+            continue;
+        const RenderTechnique* technique = entity->component<RenderTechniqueComponent>()->technique;
+        if (!technique) {
+            spdlog::error("Assertion failed [technique] : ");
+            continue;
+        }
+        RenderBatchKey key;
+        if (!pickBatchKey(*technique, entity->component<RenderParamsComponent>(), key))
+            continue;
+        for (CameraComponent* camera : entity->component<ViewComponent>()->cameras) {
+            if (!camera) {
+                spdlog::error("Assertion failed [cameraComp] : ");
+                continue;
+            }
+            key.cameraOrder = camera->order;
+            key.camera = camera;
+            if (mRenderNeeded)
+                (key.hud ? mHudPickBatches : mPickBatches)[key].push_back(entity);
+            cameraTable[camera->order][key].push_back(entity);
+        }
+        pickList.push_back(entity);
+    }
+    if (mRenderNeeded && mFramebuffer) {
+        renderBatches(mFramebuffer, mPickBatches, pickBuffersClear(), nullptr);
+        mPickBatches.clear();
+        if (!mHudPickBatches.empty()) {
+            renderBatches(mFramebuffer, mHudPickBatches, depthClear(), nullptr);
+            mHudPickBatches.clear();
+        }
+        mRenderNeeded = false;
+    }
+    evalPickAndSendResults(pickList, cameraTable);
+    mQueue.clear();
+}
+
+void PickingSystem::evalPickAndSendResults(const std::vector<Entity*>& pickList, const CameraTable& cameraTable)
+{
+    while (!mQueue.empty()) {
+        const PickRequest<float> request = mQueue.front();
+        PickResult<float> result = missedPickResult();
+        for (const auto& [order, batches] : cameraTable) {
+            if (batches.empty())
+                continue;
+            const CameraComponent* camera = batches.begin()->first.camera;
+            const RenderViewport& viewport = camera->viewport;
+            if (!viewportTakesPoint(viewport.x, viewport.y, viewport.width, viewport.height, request.x, request.y))
+                continue;
+            PickResult<float> found;
+            found.position = glm::vec3(0.0f);
+            found.normal = glm::vec3(0.0f);
+            bool stop = false;
+            if (evalPickImages(request, *camera, pickList, found)) {
+                found.hit = true;
+                stop = true;
+            } else if (evalWorldDepthImage(request, *camera, found)) {
+                found.hit = true;
+                stop = true;
+            } else if (camera->pickEmptySpace) {
+                found = PickResult<float>();
+                found.hit = false;
+                found.normal = glm::vec3(0.0f, 0.0f, 1.0f);
+                found.position = computeWorldPosition(camera->projection, viewport, glm::vec3(request.x, request.y, -1.0f));
+                stop = true;
+            }
+            if (stop) {
+                const WorldRay ray = computeWorldRay(camera->projection * camera->view, viewport, {request.x, request.y});
+                found.rayOrigin = ray.origin;
+                found.rayDirection = ray.direction;
+                result = found;
+                break;
+            }
+        }
+        engine()->messageBus().post(PickEventCommand{request, result});
+        mQueue.pop_front();
+    }
+}
+
+bool PickingSystem::readBack(const std::vector<std::pair<RenderImage*, std::uint64_t>>& texels, int x, int y)
+{
+    RenderDevice* device = this->device();
+    RenderCommandList* list = commandList();
+    if (!device || !list || !mReadbackBuffer || !mFence)
+        return false;
+    if (x < 0 || y < 0 || unsigned(x) >= width() || unsigned(y) >= height())
+        return false;
+    list->begin();
+    for (const auto& [image, offset] : texels) {
+        RenderCopyImageToBufferCmd copy{};
+        copy.src = image;
+        copy.srcMipLevel = 0;
+        copy.srcOffset = RenderOffset{x, y, {0}};
+        copy.srcExtent = RenderExtent{1, 1, {1}};
+        copy.dst = mReadbackBuffer;
+        copy.dstOffset = offset;
+        copy.dstSize = PickReadbackLayout::size - offset;
+        list->copyImageToBuffer(copy);
+    }
+    list->end();
+    device->submit(list, mFence);
+    const bool signalled = device->waitFence(mFence, kFenceTimeoutNs);
+    reportSyncSuccess(signalled);
+    return signalled;
+}
+
+bool PickingSystem::evalPickImages(const PickRequest<float>& request, const CameraComponent& camera,
+                                   const std::vector<Entity*>& pickList, PickResult<float>& result)
+{
+    if (!mFramebuffer)
+        return false;
+    using Layout = PickReadbackLayout;
+    // The three-channel images fill three bytes of their four; the decoding reads those only.
+    const int x = int(request.x);
+    const int y = int(request.y);
+    if (!readBack({{mModelImage, Layout::modelOffset},
+                   {mGroupImage, Layout::groupOffset},
+                   {mFaceImage, Layout::faceOffset},
+                   {mDepthColorImage, Layout::depthOffset},
+                   {mNormalImage, Layout::normalOffset}},
+                  x, y))
+        return false;
+    const void* memory = device()->mapBufferMemory(mReadbackBuffer, 0, Layout::size, RenderMapMemoryFlagsEnum::ReadBit);
+    if (!memory) {
+        result.model = nullptr;
+        return false;
+    }
+    const PickTexel texel = decodePickTexel(static_cast<const std::byte*>(memory));
+    device()->unmapBufferMemory(mReadbackBuffer);
+    if (texel.modelId == 0) {
+        result.model = nullptr;
+        return false;
+    }
+    Model<float>* model = nullptr;
+    for (Entity* entity : pickList) {
+        auto* picking = entity->component<PickingComponent>();
+        if (reinterpret_cast<std::uint64_t>(picking->model) == texel.modelId) {
+            model = picking->model;
+            break;
+        }
+    }
+    if (!model) {
+        result.model = nullptr;
+        return true;
+    }
+    result.model = model;
+    result.group = texel.group;
+    result.face = texel.face;
+    result.position = computeWorldPosition(camera.projection * camera.view, camera.viewport,
+                                           glm::vec3(request.x, request.y, texel.depth));
+    result.normal = texel.normal;
+    return true;
+}
+
+bool PickingSystem::evalWorldDepthImage(const PickRequest<float>& request, const CameraComponent& camera,
+                                        PickResult<float>& result)
+{
+    // Before the scene's depth exists nothing can be under the point.
+    if (!mWorldDepthImage)
+        return false;
+    if (!readBack({{mWorldDepthImage, 0}}, int(request.x), int(request.y)))
+        return false;
+    const void* memory = device()->mapBufferMemory(mReadbackBuffer, 0, PickReadbackLayout::size, RenderMapMemoryFlagsEnum::ReadBit);
+    result.model = nullptr;
+    // A failed map is no hit, never a hit at the near plane.
+    if (!memory)
+        return false;
+    std::uint32_t packed = 0;
+    std::memcpy(&packed, memory, sizeof(packed));
+    device()->unmapBufferMemory(mReadbackBuffer);
+    const auto depth = decodeWorldDepth(packed);
+    if (!depth)
+        return false;
+    result.position = computeWorldPosition(camera.projection * camera.view, camera.viewport,
+                                           glm::vec3(request.x, request.y, *depth));
+    return true;
+}
+
+void PickingSystem::reportSyncSuccess(bool success)
+{
+    if (success) {
+        if (mFailures > 0)
+            --mFailures;
+        return;
+    }
+    if (mFailures < 255)
+        ++mFailures;
+    if (mFailures > 2)
+        updated();
+}
+
+} // namespace tarn::_3d

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "render/scene/PickResult.h"
+#include "render/scene/ecs/RenderSystemBase.h"
+
+namespace tarn::_3d {
+
+class RenderFence;
+class RenderFramebuffer;
+class RenderImage;
+
+// Answers the view's pick requests on the render thread. Every pickable entity is drawn with its
+// pick pass into five full-window images (model identity, face, depth, normal, group), only in
+// frames in which the scene changed; each request reads the texels under its point back, falls
+// back to the scene's depth where no pickable model is, and posts one PickEventCommand on the
+// engine's message bus. Every request is answered exactly once, in arrival order: a read that
+// fails or times out, and a request that comes before the scene's depth image exists, answer
+// with no hit.
+class PickingSystem : public RenderSystemBase {
+public:
+    explicit PickingSystem(RenderImage* worldDepthImage = nullptr);
+    ~PickingSystem() override;
+
+    void setup(EventManager&) override {}
+    void update(double time) override;
+    void terminate() override {}
+
+    void setWorldDepthImage(RenderImage* image) { mWorldDepthImage = image; }
+    void setRenderNeeded(bool needed) { mRenderNeeded = needed; }
+    bool renderNeeded() const { return mRenderNeeded; }
+    void pick(const PickRequest<float>& request) { mQueue.push_back(request); }
+    std::size_t pendingRequests() const { return mQueue.size(); }
+    std::uint8_t failureCount() const { return mFailures; }
+
+    // The attachment clears of the pick images: identity and face 0, depth 1.0, normal and group 0,
+    // then depth 1.0.
+    static std::vector<RenderAttachmentClear> pickBuffersClear();
+
+protected:
+    void __init(RenderDevice* device, RenderCommandList* list, unsigned width, unsigned height) override;
+    void __resize(unsigned width, unsigned height) override;
+
+private:
+    using CameraTable = std::map<std::uint8_t, BatchMap>;
+
+    void releaseImages();
+    void evalPickAndSendResults(const std::vector<Entity*>& pickList, const CameraTable& cameraTable);
+    bool evalPickImages(const PickRequest<float>& request, const CameraComponent& camera,
+                        const std::vector<Entity*>& pickList, PickResult<float>& result);
+    bool evalWorldDepthImage(const PickRequest<float>& request, const CameraComponent& camera, PickResult<float>& result);
+    bool readBack(const std::vector<std::pair<RenderImage*, std::uint64_t>>& texels, int x, int y);
+    void reportSyncSuccess(bool success);
+
+    RenderImage* mWorldDepthImage = nullptr;
+    bool mRenderNeeded = true;
+    std::deque<PickRequest<float>> mQueue;
+    BatchMap mPickBatches;
+    BatchMap mHudPickBatches;
+    RenderImage* mModelImage = nullptr;
+    RenderImage* mFaceImage = nullptr;
+    RenderImage* mDepthColorImage = nullptr;
+    RenderImage* mNormalImage = nullptr;
+    RenderImage* mGroupImage = nullptr;
+    RenderImage* mDepthImage = nullptr;
+    RenderFramebuffer* mFramebuffer = nullptr;
+    RenderBuffer* mReadbackBuffer = nullptr;
+    RenderFence* mFence = nullptr;
+    std::uint8_t mFailures = 0;
+};
+
+} // namespace tarn::_3d

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "mesh/PrimitiveFactory.h"
+#include "render/scene/Model.h"
+#include "render/scene/animations/Animation.h"
+#include "render/scene/cameras/Camera.h"
+#include "render/scene/meshes/GraphMesh.h"
+#include "render/scene/techniques/ModelTechnique.h"
+#include "render/view/FrameTiming.h"
+#include "render/view/SceneTracker.h"
+
+namespace tarn::_3d {
+namespace {
+
+using ModelF = Model<float>;
+namespace Op = CommandOperation;
+
+std::shared_ptr<GraphMesh<float>> trackerCube()
+{
+    return std::make_shared<GraphMesh<float>>(std::move(*PrimitiveFactory<float>::createCuboid(1.0f, 1.0f, 1.0f)));
+}
+
+TEST(SceneTracker, ATreeJoinsWholeAndChangesMergePerModel)
+{
+    SceneTracker tracker;
+    ModelF root;
+    auto* child = new ModelF(&root, nullptr, nullptr);
+    auto* grandChild = new ModelF(child, nullptr, nullptr);
+    tracker.add(&root, 1);
+    auto& models = tracker.modelCommands();
+    ASSERT_EQ(models.size(), 3u);
+    for (const ModelF* m : {static_cast<const ModelF*>(&root), static_cast<const ModelF*>(child), static_cast<const ModelF*>(grandChild)}) {
+        EXPECT_TRUE(tracker.has(m));
+        EXPECT_EQ(models.at(m->uid()).operation, Op::Add);
+        EXPECT_EQ(models.at(m->uid()).world, 1);
+    }
+    models.clear();
+
+    // Several changes of one model before a frame: one update entry.
+    for (int i = 0; i < 3; ++i) {
+        child->setVisible(i % 2 == 0);
+        child->setTransform(Transform<float>(glm::translate(glm::mat4(1.0f), glm::vec3(float(i), 0.0f, 0.0f))));
+    }
+    ASSERT_EQ(models.count(child->uid()), 1u);
+    EXPECT_EQ(models.at(child->uid()).operation, Op::Update);
+    models.clear();
+
+    // A child attached under a model of world 1 joins world 0; a detached one leaves.
+    auto* late = new ModelF(grandChild, nullptr, nullptr);
+    EXPECT_TRUE(tracker.has(late));
+    EXPECT_EQ(models.at(late->uid()).world, 0);
+    const auto lateUid = late->uid();
+    delete late;
+    EXPECT_EQ(models.count(lateUid), 0u) << "added and removed before a frame: never seen";
+}
+
+TEST(SceneTracker, RemovedAndAddedAgainIntoAnotherWorldReachesTheRenderer)
+{
+    SceneTracker tracker;
+    ModelF model;
+    tracker.add(&model, 0);
+    tracker.modelCommands().clear();
+    tracker.remove(&model, 0);
+    tracker.add(&model, 1);
+    const auto& entry = tracker.modelCommands().at(model.uid());
+    EXPECT_EQ(entry.operation, Op::Remove | Op::Add);
+    EXPECT_EQ(entry.world, 1);
+    EXPECT_EQ(entry.model, &model);
+}
+
+TEST(SceneTracker, SharedMeshesAreFollowedWhileAnyRegisteredModelUsesThem)
+{
+    SceneTracker tracker;
+    auto mesh = trackerCube();
+    ModelF a(mesh, nullptr);
+    ModelF b(mesh, nullptr);
+    tracker.add(&a, 0);
+    tracker.add(&b, 0);
+    tracker.remove(&a, 0);
+    mesh->changed(mesh.get());
+    EXPECT_EQ(tracker.meshCommands().at(mesh.get()), Op::Update);
+    mesh->rangeChanged(mesh.get());
+    EXPECT_EQ(tracker.meshCommands().at(mesh.get()), Op::Update | Op::UpdateRange);
+    tracker.meshCommands().clear();
+    tracker.remove(&b, 0);
+    mesh->changed(mesh.get());
+    EXPECT_TRUE(tracker.meshCommands().empty());
+}
+
+// The sanitizer build shows any call into the tracker after it is gone.
+TEST(SceneTracker, ObjectsThatOutliveTheTrackerNeverCallIntoIt)
+{
+    auto mesh = trackerCube();
+    auto technique = createModelTechnique();
+    ModelF model(mesh, nullptr);
+    model.setTechnique(technique);
+    Camera<float> camera;
+    Animation animation;
+    {
+        SceneTracker tracker;
+        tracker.add(&model, 0);
+        tracker.add(&camera, 0);
+        tracker.add(&animation);
+        model.setMesh(trackerCube()); // the first mesh stays subscribed through nothing
+    }
+    mesh->changed(mesh.get());
+    model.mesh()->changed(model.mesh().get());
+    technique->changed(technique.get());
+    model.setVisible(false);
+    auto* child = new ModelF(&model, nullptr, nullptr);
+    delete child;
+    camera.viewportChanged(&camera);
+    animation.setRequestedFps(30.0);
+    animation.start();
+    SUCCEED();
+}
+
+TEST(SceneTracker, FrameIntervalFollowsRunningAnimationsAndPausing)
+{
+    SceneTracker tracker;
+    Animation animation;
+    animation.setRequestedFps(30.0);
+    tracker.add(&animation);
+    EXPECT_EQ(tracker.frameIntervalMs(), kUnpacedFrameIntervalMs) << "idle animations ask for nothing";
+    animation.start();
+    EXPECT_NEAR(tracker.frameIntervalMs(), 33.333, 1e-3);
+    tracker.setRenderingPaused(true);
+    EXPECT_EQ(tracker.frameIntervalMs(), kUnpacedFrameIntervalMs);
+    tracker.setRenderingPaused(false);
+    EXPECT_NEAR(tracker.frameIntervalMs(), 33.333, 1e-3);
+    {
+        Animation faster;
+        faster.setRequestedFps(60.0);
+        faster.resume();
+        tracker.add(&faster);
+        EXPECT_NEAR(tracker.frameIntervalMs(), 16.667, 1e-3);
+    }
+    EXPECT_NEAR(tracker.frameIntervalMs(), 33.333, 1e-3) << "a deleted animation leaves";
+    EXPECT_FALSE(tracker.hasPendingWork()) << "animation commands are the GUI thread's own";
+}
+
+} // namespace
+} // namespace tarn::_3d

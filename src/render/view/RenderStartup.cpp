@@ -5,9 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "render/scene/AssetManager.h"
 #include "render/scene/ecs/RenderComponents.h"
-#include "render/scene/techniques/ModelTechniqueFwd.h"
 #include "render/scene/techniques/TechniqueCatalogue.h"
 
 namespace tarn::_3d {
@@ -36,29 +34,7 @@ void logGlErrorAfter(const char* step)
 
 void compileEveryPass(RenderDevice* device)
 {
-    const std::vector<std::shared_ptr<RenderTechnique>> techniques{
-        createModelTechnique(),
-        AssetManager::create<PlaneTechnique>(),
-        AssetManager::create<EnvironmentTechnique>(),
-        projectionTechnique(),
-        AssetManager::create<ViewCubeTechnique>(),
-        AssetManager::create<TransparentModelTechnique>(),
-        AssetManager::create<PivotTechnique>(),
-        AssetManager::create<CageTechnique>(),
-        AssetManager::create<CutPlaneTechnique>(),
-        AssetManager::create<HUDWideLineTechnique>(),
-        AssetManager::create<GizmoTechnique>(),
-        AssetManager::create<DialerTechnique>(),
-        AssetManager::create<ContourTechnique>(),
-        createGCodeTechnique(),
-        AssetManager::create<GCodeCoverTechnique>(),
-        AssetManager::create<BiasedTransparentTechnique>(),
-        AssetManager::create<BuildVolumeTechnique>(),
-        AssetManager::create<LineTechnique>(),
-        AssetManager::create<TransparentImageTechnique>(),
-        AssetManager::create<BedTechnique>(),
-        AssetManager::create<SurfaceCutTechnique>(),
-    };
+    const std::vector<std::shared_ptr<RenderTechnique>> techniques = everyCatalogueTechnique();
     for (const auto& technique : techniques)
         technique->init(device);
 }

@@ -15,32 +15,6 @@
 namespace tarn::_3d::test::catalogue_passes {
 namespace {
 
-// Every technique of the catalogue, once.
-std::vector<std::shared_ptr<RenderTechnique>> everyTechnique()
-{
-    return {createModelTechnique(),
-            AssetManager::create<PlaneTechnique>(),
-            AssetManager::create<EnvironmentTechnique>(),
-            projectionTechnique(),
-            AssetManager::create<ViewCubeTechnique>(),
-            AssetManager::create<TransparentModelTechnique>(),
-            AssetManager::create<PivotTechnique>(),
-            AssetManager::create<CageTechnique>(),
-            AssetManager::create<CutPlaneTechnique>(),
-            AssetManager::create<HUDWideLineTechnique>(),
-            AssetManager::create<GizmoTechnique>(),
-            AssetManager::create<DialerTechnique>(),
-            AssetManager::create<ContourTechnique>(),
-            createGCodeTechnique(),
-            AssetManager::create<GCodeCoverTechnique>(),
-            AssetManager::create<BiasedTransparentTechnique>(),
-            AssetManager::create<BuildVolumeTechnique>(),
-            AssetManager::create<LineTechnique>(),
-            AssetManager::create<TransparentImageTechnique>(),
-            AssetManager::create<BedTechnique>(),
-            AssetManager::create<SurfaceCutTechnique>()};
-}
-
 // The info log of one stage compiled on its own, or "compile failed" when it did not compile.
 std::string stageLog(const PassShaderStage& stage)
 {
@@ -80,7 +54,7 @@ protected:
 
 TEST_F(CataloguePasses, EveryPassCompilesOnThisDriverWithACleanLog)
 {
-    const std::vector<std::shared_ptr<RenderTechnique>> techniques = everyTechnique();
+    const std::vector<std::shared_ptr<RenderTechnique>> techniques = everyCatalogueTechnique();
     std::vector<std::shared_ptr<RenderPass>> passes;
     for (const auto& technique : techniques) {
         ASSERT_NO_THROW(technique->init(&device()));

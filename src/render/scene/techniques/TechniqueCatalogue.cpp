@@ -25,4 +25,29 @@ void setHighQualityRender(GCodeTechnique& technique, bool highQuality)
     technique.setPassEnabled<GCodeSimplePass>(!highQuality);
 }
 
+std::vector<std::shared_ptr<RenderTechnique>> everyCatalogueTechnique()
+{
+    return {createModelTechnique(),
+            AssetManager::create<PlaneTechnique>(),
+            AssetManager::create<EnvironmentTechnique>(),
+            projectionTechnique(),
+            AssetManager::create<ViewCubeTechnique>(),
+            AssetManager::create<TransparentModelTechnique>(),
+            AssetManager::create<PivotTechnique>(),
+            AssetManager::create<CageTechnique>(),
+            AssetManager::create<CutPlaneTechnique>(),
+            AssetManager::create<HUDWideLineTechnique>(),
+            AssetManager::create<GizmoTechnique>(),
+            AssetManager::create<DialerTechnique>(),
+            AssetManager::create<ContourTechnique>(),
+            createGCodeTechnique(),
+            AssetManager::create<GCodeCoverTechnique>(),
+            AssetManager::create<BiasedTransparentTechnique>(),
+            AssetManager::create<BuildVolumeTechnique>(),
+            AssetManager::create<LineTechnique>(),
+            AssetManager::create<TransparentImageTechnique>(),
+            AssetManager::create<BedTechnique>(),
+            AssetManager::create<SurfaceCutTechnique>()};
+}
+
 } // namespace tarn::_3d

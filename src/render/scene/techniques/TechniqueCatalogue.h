@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "render/scene/techniques/CombinePasses.h"
 #include "render/scene/techniques/CutModelPasses.h"
@@ -70,5 +71,9 @@ std::shared_ptr<GCodeTechnique> createGCodeTechnique();
 // Capsules (true) or prisms (false): switches the one pass on and the other off, announcing each
 // switch.
 void setHighQualityRender(GCodeTechnique& technique, bool highQuality);
+
+// Every technique of the catalogue once, in catalogue order, each as the program starts it (the
+// projection technique is the program-wide one): what the renderer compiles at start-up.
+std::vector<std::shared_ptr<RenderTechnique>> everyCatalogueTechnique();
 
 } // namespace tarn::_3d

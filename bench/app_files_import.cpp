@@ -25,6 +25,7 @@
 #include "core/log.h"
 #include "mesh/io/ModelFileImport.h"
 #include "mesh/io/TopologyRepair.h"
+#include "render/scene/meshes/GraphMesh.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/ProjectObject.h"

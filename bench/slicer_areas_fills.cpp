@@ -72,7 +72,8 @@ const std::vector<LayerInput>& layers()
         pipeline.slice(false, false);
         std::vector<LayerInput> out;
         int index = 0;
-        for (const auto& [range, layer] : pipeline.layers().allLayers()) {
+        for (const auto& [layerRange, layer] : pipeline.layers().allLayers()) {
+            const auto& range = layerRange; // clang 14 lets no lambda capture a structured binding
             for (auto& entry : layer->allContours())
                 entry.forEachGeneration([&](float, Contour<float>& contour) {
                     if (contour.polygon && out.size() <= static_cast<std::size_t>(index)) {

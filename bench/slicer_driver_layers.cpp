@@ -67,11 +67,12 @@ SliceSummary summarise(Pipeline& pipeline)
     SliceSummary summary;
     for (const auto& [range, layer] : pipeline.layers().allLayers()) {
         ++summary.layers;
+        const double thickness = static_cast<double>(range.top - range.bottom);
         for (auto& entry : layer->allContours()) {
             entry.forEachGeneration([&](float, tarn::slicer::Contour<float>& contour) {
                 const double area = treeArea(*contour.polygon, summary.closed);
                 summary.areas.push_back(area);
-                summary.volume += area * static_cast<double>(range.top - range.bottom);
+                summary.volume += area * thickness;
             });
         }
     }

@@ -31,6 +31,8 @@
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/GeneralSettings.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 
 namespace {
@@ -71,6 +73,13 @@ void importJob(benchmark::State& state)
     std::size_t readerFaces = 0;
     std::size_t taskFaces = 0;
     qint64 longest = 0;
+    // The window's progress popup reports itself visible as it opens, within the show call; without
+    // a window this stands in for it, or the import would wait for the popup's timeout first.
+    app::AsyncTaskProgressBar& popup = application.asyncTaskManager().progressBar();
+    QObject::connect(&popup, &app::AsyncTaskProgressBar::showProgressChanged, &popup, [&popup](bool showing) {
+        if (showing)
+            popup.onPopupBecameVisible();
+    });
     for (auto _ : state) {
         {
             const auto start = std::chrono::steady_clock::now();

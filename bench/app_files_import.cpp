@@ -14,9 +14,10 @@
 #include <string>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 
+#include "GuiStallWatch.h"
+#include "ProgressPopupStandIn.h"
 #include "app/AppFileOperations.h"
 #include "app/Program.h"
 #include "app/QTarnApplication.h"
@@ -32,7 +33,6 @@
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/GeneralSettings.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
-#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 
 namespace {
@@ -72,14 +72,8 @@ void importJob(benchmark::State& state)
     double taskSeconds = 0.0;
     std::size_t readerFaces = 0;
     std::size_t taskFaces = 0;
-    qint64 longest = 0;
-    // The window's progress popup reports itself visible as it opens, within the show call; without
-    // a window this stands in for it, or the import would wait for the popup's timeout first.
-    app::AsyncTaskProgressBar& popup = application.asyncTaskManager().progressBar();
-    QObject::connect(&popup, &app::AsyncTaskProgressBar::showProgressChanged, &popup, [&popup](bool showing) {
-        if (showing)
-            popup.onPopupBecameVisible();
-    });
+    double longest = 0.0;
+    standInForProgressPopup(application.asyncTaskManager().progressBar());
     for (auto _ : state) {
         {
             const auto start = std::chrono::steady_clock::now();
@@ -92,32 +86,21 @@ void importJob(benchmark::State& state)
             readerFaces = soup.faces().size();
         }
         application.newProject("Default Project");
-        QElapsedTimer clock;
-        qint64 last = -1;
-        QTimer ticker;
-        ticker.setInterval(10);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            const qint64 now = clock.elapsed();
-            if (last >= 0)
-                longest = std::max(longest, now - last);
-            last = now;
-        });
-        clock.start();
-        ticker.start();
+        GuiStallWatch watch(10);
         const auto start = std::chrono::steady_clock::now();
         application.fileOperations().openFiles({QString::fromStdString(modelPath)}, false);
         waitUntil([] { return importedObject() != nullptr; });
         taskSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ticker.stop();
+        longest = std::max(longest, watch.longestMs());
         const auto& mesh = importedObject()->mesh();
         taskFaces = mesh != nullptr && mesh->graph() != nullptr ? mesh->graph()->n_faces() : 0;
     }
     state.counters["reader_seconds"] = readerSeconds;
     state.counters["task_seconds"] = taskSeconds;
-    state.counters["gui_stall_seconds"] = static_cast<double>(longest) / 1000.0;
-    std::printf("reader: %.3f s, %zu faces\ntask: %.3f s, %zu faces, longest GUI stall %lld ms\n"
+    state.counters["gui_stall_seconds"] = longest / 1000.0;
+    std::printf("reader: %.3f s, %zu faces\ntask: %.3f s, %zu faces, longest GUI stall %.0f ms\n"
                 "task / reader %.3f (target <= 1.20), stall target <= 100 ms\n",
-                readerSeconds, readerFaces, taskSeconds, taskFaces, static_cast<long long>(longest),
+                readerSeconds, readerFaces, taskSeconds, taskFaces, longest,
                 taskSeconds / readerSeconds);
 }
 

@@ -20,10 +20,9 @@
 #include <vector>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 
+#include "GuiStallWatch.h"
 #include "SharedModel.h"
 #include "mesh/io/MeshGraphSave.h"
 #include "render/scene/meshes/GraphMesh.h"
@@ -67,34 +66,6 @@ double peakMemoryMb()
             return std::stod(line.substr(6)) / 1024.0;
     return 0.0;
 }
-
-// The longest gap between ticks of a 1 ms timer on the GUI thread while it lives.
-class StallWatch {
-public:
-    StallWatch()
-    {
-        mLast = Clock::now();
-        QObject::connect(&mTimer, &QTimer::timeout, [this] { tick(); });
-        mTimer.start(1);
-    }
-    double longestMs()
-    {
-        QCoreApplication::processEvents();
-        tick();
-        return mLongest;
-    }
-
-private:
-    void tick()
-    {
-        const auto now = Clock::now();
-        mLongest = std::max(mLongest, std::chrono::duration<double, std::milli>(now - mLast).count());
-        mLast = now;
-    }
-    QTimer mTimer;
-    Clock::time_point mLast;
-    double mLongest = 0.0;
-};
 
 const MeshGraph<float>& benchyGraph()
 {
@@ -211,7 +182,7 @@ void BM_SaveProject(benchmark::State& state)
     const std::string path = folder.path().toStdString() + "/bench.mlp";
     for (auto _ : state) {
         resetPeakMemory();
-        StallWatch watch;
+        GuiStallWatch watch(1);
         const auto start = Clock::now();
         if (!bench.loader.saveAs(path))
             std::abort();
@@ -237,7 +208,7 @@ void BM_LoadProject(benchmark::State& state)
     for (auto _ : state) {
         QCoreApplication::processEvents();
         resetPeakMemory();
-        StallWatch watch;
+        GuiStallWatch watch(1);
         const auto start = Clock::now();
         if (!bench.load(path))
             std::abort();

@@ -24,10 +24,10 @@
 #include <string>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include "../tests/slicer/endtoend/EndToEndSlice.h"
+#include "GuiStallWatch.h"
+#include "ProgressPopupStandIn.h"
 #include "app/Program.h"
 #include "app/QTarnApplication.h"
 #include "app/StartupRegistrations.h"
@@ -121,29 +121,11 @@ void sliceJob(benchmark::State& state)
         object->transform().setTranslation(offset);
         object->setParent(&tray);
 
-        QElapsedTimer clock;
-        qint64 last = -1;
-        qint64 longest = 0;
-        QTimer ticker;
-        ticker.setInterval(10);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            const qint64 now = clock.elapsed();
-            if (last >= 0)
-                longest = std::max(longest, now - last);
-            last = now;
-        });
-        // The window's progress popup reports itself visible as it opens, within the show call (its
-        // visibility is bound to the popup's state); without a window this stands in for it, or the
-        // command would wait for the popup's timeout before it starts the task.
-        app::AsyncTaskProgressBar& popup = application.asyncTaskManager().progressBar();
-        QObject::connect(&popup, &app::AsyncTaskProgressBar::showProgressChanged, &popup, [&popup](bool showing) {
-            if (showing)
-                popup.onPopupBecameVisible();
-        });
+        standInForProgressPopup(application.asyncTaskManager().progressBar());
+        double longest = 0.0;
         app::GCodePrinterHandler& page = application.services().gcodeProject().printerHandler();
         for (auto _ : state) {
-            clock.start();
-            ticker.start();
+            GuiStallWatch watch(10);
             const auto start = std::chrono::steady_clock::now();
             Q_EMIT application.signalSlice(false);
             waitFor([&page, &tray] {
@@ -151,13 +133,13 @@ void sliceJob(benchmark::State& state)
                 return record != nullptr && record->hasGCode();
             });
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            ticker.stop();
+            longest = std::max(longest, watch.longestMs());
             waitFor([&application] {
                 return application.asyncTaskManager().findTask(app::TarnApplication::SliceTaskName) == nullptr;
             });
             layers = page.printerByPreparePrinter(tray)->commands->layerTransitionsCount();
         }
-        stall = static_cast<double>(longest) / 1000.0;
+        stall = longest / 1000.0;
     }
     state.counters["seconds"] = seconds;
     state.counters["layers"] = static_cast<double>(layers);

@@ -13,6 +13,7 @@
 #include "core/log.h"
 #include "reflection/TypeName.h"
 #include "render/scene/AssetManager.h"
+#include "render/scene/SameTransform.h"
 #include "render/scene/animations/Animation.h"
 #include "render/scene/images/Image.h"
 #include "mesh/MeshGraph.h"
@@ -23,22 +24,6 @@
 namespace tarn::_3d {
 
 namespace {
-
-// All twelve numbers equal; a NaN on either side is a difference.
-template <typename T>
-bool sameTransform(const Transform<T>& a, const Transform<T>& b)
-{
-    const auto& ma = a.rotationAndScale();
-    const auto& mb = b.rotationAndScale();
-    for (int column = 0; column < 3; ++column)
-        for (int row = 0; row < 3; ++row)
-            if (!(ma[column][row] == mb[column][row]))
-                return false;
-    for (int i = 0; i < 3; ++i)
-        if (!(a.translation()[i] == b.translation()[i]))
-            return false;
-    return true;
-}
 
 template <typename T>
 glm::vec<3, T> mapPoint(const glm::mat<4, 4, T>& m, const glm::vec<3, T>& p)

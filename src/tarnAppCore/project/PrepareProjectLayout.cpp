@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "render/scene/SameTransform.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/TransformUndoOperation.h"
@@ -15,11 +16,6 @@ namespace tarn::app {
 namespace {
 
 constexpr int prepareProjectType = 1;
-
-bool samePlacement(const _3d::Transform<float>& a, const _3d::Transform<float>& b)
-{
-    return a.rotationAndScale() == b.rotationAndScale() && a.translation() == b.translation();
-}
 
 bool showsBody(const PrinterObject& tray)
 {
@@ -45,7 +41,7 @@ public:
         UndoOperationGroup* group = nullptr;
         for (std::size_t i = 0; i < mObjects.size(); ++i) {
             ProjectObject* object = mObjects[i];
-            if (samePlacement(mBefore[i], object->transform()))
+            if (_3d::sameTransform(mBefore[i], object->transform()))
                 continue;
             if (group == nullptr)
                 group = pendingGroup();

@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "core/Assert.h"
+#include "render/scene/SameTransform.h"
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/ManuHelper.h"
 #include "tarnAppCore/project/MoveUndoOperation.h"
@@ -152,8 +153,7 @@ void PrepareProject::onDesignGroupObjects(ProjectObject& newGroup, const Project
                 if (ProjectObjectReference* reference = ManuHelper::asReference(chosen))
                     reference->updateTransformToReferred();
                 const _3d::Transform<float>& after = chosen->transform();
-                if (!(before.rotationAndScale() == after.rotationAndScale())
-                    || !(before.translation() == after.translation()))
+                if (!_3d::sameTransform(before, after))
                     group->push_back(new TransformUndoOperation(chosen, before, after));
             }
         }

@@ -4,6 +4,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "render/scene/SameTransform.h"
 #include "tarnAppCore/project/ProjectBase.h"
 #include "tarnAppCore/project/ProjectSerialization.h"
 #include "tarnAppCore/project/ManuHelper.h"
@@ -138,9 +139,7 @@ void ProjectObjectReference::updateSyncedValues()
         return;
     setColorSetting(mReferred->colorSetting());
     const auto& current = mReferred->transform();
-    const bool sameTransform = current.rotationAndScale() == mReferredTransform.rotationAndScale()
-        && current.translation() == mReferredTransform.translation();
-    if (mesh() == mReferred->mesh() && sameTransform)
+    if (mesh() == mReferred->mesh() && _3d::sameTransform(current, mReferredTransform))
         return;
     if (mesh() != mReferred->mesh())
         setMesh(mReferred->mesh());

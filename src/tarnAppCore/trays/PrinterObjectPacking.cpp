@@ -4,6 +4,7 @@
 
 #include "core/Assert.h"
 #include "slicer/machine/FdmPrinter.h"
+#include "render/scene/SameTransform.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/MoveUndoOperation.h"
 #include "tarnAppCore/project/PrepareProject.h"
@@ -18,12 +19,6 @@ namespace tarn::app {
 namespace {
 
 using Objects = DynamicArray<ProjectObject*>;
-
-// Exact, value by value: a NaN never equals anything, so it always counts as a change.
-bool samePlacement(const _3d::Transform<float>& a, const _3d::Transform<float>& b)
-{
-    return a.rotationAndScale() == b.rotationAndScale() && a.translation() == b.translation();
-}
 
 std::uint32_t parentId(const ProjectObject& object)
 {
@@ -112,7 +107,7 @@ void PrinterObject::packChildren()
     for (ProjectObject* object : packable) {
         ModelPackedState state;
         const auto known = mPackedStates.find(object->uid());
-        if (known != mPackedStates.end() && samePlacement(object->transform(), known->second.after)) {
+        if (known != mPackedStates.end() && _3d::sameTransform(object->transform(), known->second.after)) {
             object->setTransform(known->second.before);
             state.before = known->second.before;
         } else {
@@ -210,7 +205,7 @@ bool PrinterObject::modelStatesChanged() const
         ++below;
         const auto known = mSnapshotStates.find(object->uid());
         return known != mSnapshotStates.end() && known->second.parent == parentId(*object)
-            && samePlacement(known->second.transform, object->transform());
+            && _3d::sameTransform(known->second.transform, object->transform());
     });
     if (!same)
         return true;
@@ -224,7 +219,7 @@ bool PrinterObject::childrenTransformsChanged() const
 {
     return !for_each_while([&](ProjectObject* object) {
         const auto known = mPackedStates.find(object->uid());
-        return known == mPackedStates.end() || samePlacement(known->second.after, object->transform());
+        return known == mPackedStates.end() || _3d::sameTransform(known->second.after, object->transform());
     });
 }
 

@@ -2,15 +2,11 @@
 // back to the files' z-up axes and written beside the target, which the finished file replaces.
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include <QFileInfo>
 
@@ -18,6 +14,7 @@
 #include "app/TarnApplication.h"
 #include "core/log.h"
 #include "render/scene/meshes/GraphMesh.h"
+#include "slicer/gcode/SafeFileWrite.h"
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/tasks/AsyncTask.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
@@ -35,34 +32,6 @@ struct ExportPart {
     std::shared_ptr<const MeshGraph<float>> graph;
     _3d::Transform<float> placement;
 };
-
-// Writes the bytes to the path through a file beside it that replaces the path only when it holds
-// every byte. The length is read back from the disk: a write cut short (a full disk, a file size
-// limit) can be reported as complete by buffered writers.
-bool writeBeside(const std::string& path, const std::string& bytes)
-{
-    const std::filesystem::path target(path);
-    std::filesystem::path partial = target;
-    partial += ".part-" + std::to_string(::getpid());
-    bool written = false;
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            out.flush();
-            written = static_cast<bool>(out);
-        }
-    }
-    std::error_code error;
-    written = written && std::filesystem::file_size(partial, error) == bytes.size() && !error;
-    if (written) {
-        std::filesystem::rename(partial, target, error);
-        written = !error;
-    }
-    if (!written)
-        std::filesystem::remove(partial, error);
-    return written;
-}
 
 } // namespace
 
@@ -100,7 +69,11 @@ bool TarnApplication::exportModelAsync(const DynamicArray<ProjectObject*>& objec
         std::this_thread::sleep_for(ExportStepPause);
         std::ostringstream bytes(std::ios::binary);
         bool success = !extension.empty() && _3d::GraphMesh<float>::save(*joined.graph(), bytes, extension);
-        success = success && writeBeside(path, std::move(bytes).str());
+        // Written beside the target and renamed over it only when every byte reached the disk.
+        std::string reason;
+        success = success && slicer::writeFileReplacing(path, std::move(bytes).str(), reason);
+        if (!reason.empty())
+            log::error("{}", reason);
         running.onReportProgress(1.0);
         if (!success) {
             running.fail("Error exporting model.");

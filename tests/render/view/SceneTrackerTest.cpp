@@ -100,6 +100,7 @@ TEST(SceneTracker, ObjectsThatOutliveTheTrackerNeverCallIntoIt)
     model.setTechnique(technique);
     Camera<float> camera;
     Animation animation;
+    const std::size_t techniqueListeners = technique->changed.size();
     {
         SceneTracker tracker;
         tracker.add(&model, 0);
@@ -107,6 +108,8 @@ TEST(SceneTracker, ObjectsThatOutliveTheTrackerNeverCallIntoIt)
         tracker.add(&animation);
         model.setMesh(trackerCube()); // the first mesh stays subscribed through nothing
     }
+    EXPECT_TRUE(mesh->changed.empty()) << "neither the model, which took another mesh, nor the tracker listens";
+    EXPECT_EQ(technique->changed.size(), techniqueListeners);
     mesh->changed(mesh.get());
     model.mesh()->changed(model.mesh().get());
     technique->changed(technique.get());
@@ -116,7 +119,6 @@ TEST(SceneTracker, ObjectsThatOutliveTheTrackerNeverCallIntoIt)
     camera.viewportChanged(&camera);
     animation.setRequestedFps(30.0);
     animation.start();
-    SUCCEED();
 }
 
 TEST(SceneTracker, FrameIntervalFollowsRunningAnimationsAndPausing)

@@ -1,6 +1,7 @@
 # The built-in asset archive: the repository's folder assets/ and the generated assets (the factory
-# settings backup below "assets/settings_backup/" and the printer and bed meshes below
-# "assets/models/printers/", written by the factory-settings generator tarn_factory_backup) packed into
+# settings backup below "assets/settings_backup/", the printer and bed meshes below
+# "assets/models/printers/" and the view cube below "assets/gizmo/", written by the asset generator
+# tarn_factory_backup) packed into
 # assets.zip, entries deflated and encrypted with the traditional PKWARE method under
 # TARN_ASSETS_PASSWORD. The asset loader of tarn_mesh (src/mesh/io/AssetLoader.h) opens it in place.
 #
@@ -73,7 +74,7 @@ if(TARN_EMBED_ASSETS)
       COMMAND tarn_factory_backup --output "${_tarn_generated}" --web-address "${TARN_MAKER_WEB_ADDRESS}"
       COMMAND "${CMAKE_COMMAND}" -E touch "${_tarn_generated_stamp}"
       DEPENDS tarn_factory_backup
-      COMMENT "Generating the factory settings backup and the printer meshes"
+      COMMENT "Generating the factory settings backup, the printer meshes and the view cube"
       VERBATIM)
     set(_tarn_pack_generated
       COMMAND "${CMAKE_COMMAND}" -E chdir "${_tarn_generated_root}"

@@ -1,6 +1,6 @@
-// The factory-settings generator, run by the build: writes the factory backup (the settings a
-// fresh installation starts from) and the printer and bed meshes into an assets folder, which the
-// build packs into the program's asset archive. Headless; it reads nothing but its arguments and
+// The asset generator, run by the build: writes the factory backup (the settings a fresh
+// installation starts from), the printer and bed meshes and the view cube's meshes and labels into
+// an assets folder, which the build packs into the program's asset archive. Headless; it reads nothing but its arguments and
 // writes nothing outside the folder it is given.
 //
 //     tarn_factory_backup --output <empty or absent folder> [--web-address <base of the maker's pages>]

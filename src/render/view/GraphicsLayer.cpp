@@ -50,9 +50,10 @@ GraphicsLayer::~GraphicsLayer()
 {
     mFrameTimer.stop();
     mTracker.clear();
-    for (auto& [animation, entity] : mAnimationEntities)
-        mEcsEngine->destroyAnimationEntity(entity);
-    mAnimationEntities.clear();
+    while (!mAnimationEntities.empty()) {
+        const auto [animation, entity] = *mAnimationEntities.begin();
+        releaseAnimationEntity(animation, entity);
+    }
 }
 
 QQuickFramebufferObject::Renderer* GraphicsLayer::createRenderer() const
@@ -212,8 +213,7 @@ void GraphicsLayer::doAnimate()
             Entity* entity = found == mAnimationEntities.end() ? nullptr : found->second;
             if (bits & CommandOperation::Remove) {
                 if (entity) {
-                    mEcsEngine->destroyAnimationEntity(entity);
-                    mAnimationEntities.erase(found);
+                    releaseAnimationEntity(animation, entity);
                     entity = nullptr;
                 }
                 // A remove-then-add leaves a registered animation that needs a new entity.
@@ -224,6 +224,7 @@ void GraphicsLayer::doAnimate()
                 entity = mEcsEngine->createAnimationEntity();
                 mAnimationEntities[animation] = entity;
                 AnimationSystem::bind(*entity->add<AnimationComponent>(), *animation);
+                animation->deleted.connect<&GraphicsLayer::onAnimationDeleted>(this);
             } else if ((bits & CommandOperation::Update) && entity) {
                 AnimationSystem::refresh(*entity->component<AnimationComponent>(), *animation);
             }
@@ -232,6 +233,25 @@ void GraphicsLayer::doAnimate()
     }
     mAnimationSystem->update(double(mAnimationClock.nsecsElapsed()) * 1e-9);
     mAnimationClock.restart();
+}
+
+void GraphicsLayer::onAnimationDeleted(Animation* animation)
+{
+    const auto found = mAnimationEntities.find(animation);
+    if (found == mAnimationEntities.end())
+        return;
+    if (auto* component = found->second->component<AnimationComponent>())
+        AnimationSystem::unbind(*component);
+    mDeletedAnimations.insert(animation);
+}
+
+void GraphicsLayer::releaseAnimationEntity(Animation* animation, Entity* entity)
+{
+    // A deleted animation's signal went with it; a live one is left.
+    if (mDeletedAnimations.erase(animation) == 0)
+        animation->deleted.disconnect<&GraphicsLayer::onAnimationDeleted>(this);
+    mEcsEngine->destroyAnimationEntity(entity);
+    mAnimationEntities.erase(animation);
 }
 
 // Input ------------------------------------------------------------------------------------------

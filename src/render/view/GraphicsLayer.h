@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
@@ -117,6 +119,10 @@ private:
     void onScreenChanged(QScreen* screen);
     void onRefreshRateChanged(qreal rate);
     void onUpdates();
+    // An animation deleted while registered is never called again: its component is unbound at
+    // once (the step may be running), and its entity goes with the tracker's remove command.
+    void onAnimationDeleted(Animation* animation);
+    void releaseAnimationEntity(Animation* animation, Entity* entity);
     void restartFrameTimer(int intervalMs);
     void scheduleFrame();
 
@@ -127,6 +133,8 @@ private:
     std::unique_ptr<AnimationSystem> mAnimationSystem;
     std::shared_ptr<CameraSystem> mCameraSystem;
     std::unordered_map<Animation*, Entity*> mAnimationEntities;
+    // Animations of mAnimationEntities that were deleted: their signals are gone.
+    std::unordered_set<Animation*> mDeletedAnimations;
     PickHandler<float> mPickHandler;
     PickHandler<float> mCameraPickHandler;
     PickEventDispatcher mDispatcher{mPickHandler, mCameraPickHandler};

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "render/scene/gizmos/ViewCubeAssets.h"
 #include "slicer/areas/AreaProcessorTypes.h"
 #include "slicer/paths/PolyId.h"
 #include "slicer/paths/SequenceId.h"
@@ -242,6 +243,8 @@ void writeFactoryAssets(const std::string& assetsFolder)
     } catch (const std::invalid_argument& failure) {
         throw FactoryBackupError(failure.what());
     }
+    for (auto& [path, bytes] : _3d::viewCubeAssets::files())
+        files.emplace(path, std::move(bytes));
     writeFiles(assetsFolder, files);
 }
 

@@ -62,8 +62,8 @@ std::string documentText(const nlohmann::json& document);
 void writeFiles(const std::string& folder, const std::map<std::string, std::string>& files);
 
 // The whole generation into an assets folder, which must be absent or empty: the backup below
-// "settings_backup/" and the printer and bed meshes below "models/" at their model mesh paths
-// ("models/printers/...").
+// "settings_backup/", the printer and bed meshes below "models/" at their model mesh paths
+// ("models/printers/...") and the view cube's meshes and labels below "gizmo/".
 void writeFactoryAssets(const std::string& assetsFolder);
 
 } // namespace factoryBackup

@@ -9,11 +9,13 @@
 
 #include "core/DynamicArray.h"
 #include "reflection/Property.h"
-#include "tarnAppCore/settings/CameraControlMode.h"
+#include "render/scene/cameras/CameraControlMode.h"
 #include "tarnAppCore/settings/ProjectObjectColors.h"
 #include "tarnAppCore/settings/SettingsReflection.h"
 
 namespace tarn::app {
+
+using _3d::CameraControlMode;
 
 class GeneralSettingsPage;
 

@@ -1,6 +1,6 @@
-# Runs the factory-settings generator twice into fresh folders below WORK and compares both outputs
-# file by file with each other and with the output the build packed (BUILT): the same sources must
-# give the same bytes. Arguments: GENERATOR, WEB_ADDRESS, BUILT, WORK.
+# Runs the asset generator twice into fresh folders below WORK and compares both outputs file by
+# file with each other and with the output the build packed (BUILT): the same sources must give the
+# same bytes. The view cube's files must be among them. Arguments: GENERATOR, WEB_ADDRESS, BUILT, WORK.
 
 function(generate folder)
   file(REMOVE_RECURSE "${folder}")
@@ -34,6 +34,11 @@ endfunction()
 
 generate("${WORK}/first")
 generate("${WORK}/second")
+foreach(required gizmo/gizmo.ply gizmo/gizmoWire.ply gizmo/ViewCubeText.dds)
+  if(NOT EXISTS "${WORK}/first/${required}")
+    message(FATAL_ERROR "The generator wrote no ${required}")
+  endif()
+endforeach()
 compare("${WORK}/first" "${WORK}/second")
 compare("${WORK}/first" "${BUILT}")
 file(REMOVE_RECURSE "${WORK}")

@@ -112,6 +112,7 @@ public:
 
     const glm::vec4& color() const { return mColor; }
     void setColor(const glm::vec4& color) { setItem("Color", color); }
+    float highlightedFace() const { return mHighlightedFace; }
     void setHighlightedFace(float face) { setItem("HighlightedFace", face); }
 
 private:

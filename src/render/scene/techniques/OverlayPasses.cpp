@@ -479,7 +479,9 @@ ShaderSource ViewCubePass::vertexShader() const
            "    FragPosition = (ModelMatrix * Position4).xyz;\n"
            "    Normal = NormalMatrix * in_Normal;\n"
            "    TexCoord = in_TexCoord;\n"
-           "    Highlighted = in_Color.r == HighlightedFace ? 1 : 0;\n"
+           // The byte the colour came from, not the exact float: the normalised byte and the
+           // parameter's group / 255 need not round alike.
+           "    Highlighted = abs(in_Color.r - HighlightedFace) < 0.5 / 255.0 ? 1 : 0;\n"
            "}\n";
 }
 

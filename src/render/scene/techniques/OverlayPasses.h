@@ -142,8 +142,8 @@ public:
     std::uint8_t layerId() const override { return 28; }
 };
 
-// The orientation cube: its face atlas, lit from the viewer's side, with the face whose vertex
-// colour's red byte equals HighlightedFace highlighted.
+// The orientation cube: its face atlas, lit from the viewer's side, with the region whose vertex
+// colour's red byte is HighlightedFace x 255 highlighted.
 class ViewCubePass : public DefaultHUDRenderPass {
 public:
     using Params = ViewCubePassParams;

@@ -4,9 +4,10 @@
 
 #include "reflection/EnumNames.h"
 
-namespace tarn::app {
+namespace tarn::_3d {
 
-// How the camera follows the user's input: at once, or eased.
+// How the camera control consumes the user's pending orbit and pan: all of it at the next step,
+// or through velocities that ease out. The general settings store the user's choice.
 enum class CameraControlMode : std::int32_t {
     Direct = 0,
     Smooth = 1,
@@ -16,4 +17,4 @@ TARN_ENUM_NAMES(CameraControlMode,
     {CameraControlMode::Direct, "Direct"},
     {CameraControlMode::Smooth, "Smooth"})
 
-} // namespace tarn::app
+} // namespace tarn::_3d

@@ -64,6 +64,24 @@ PickEvent<float> pickOfGroup(std::int32_t group)
     return event;
 }
 
+TEST(ViewCubeRegions, TheTwentySixDirectionsInTheirOrder)
+{
+    // Per region the signs of x, y and z: the faces, the edges, the corners.
+    const char* signs[viewCubeRegionCount] = {"+00", "-00", "00+", "00-", "0+0", "0-0", "0++", "0+-", "++0",
+                                              "-+0", "0-+", "0--", "+-0", "--0", "+0+", "-0+", "+0-", "-0-",
+                                              "+++", "-++", "++-", "-+-", "+-+", "--+", "+--", "---"};
+    const auto value = [](char sign, float magnitude) { return sign == '+' ? magnitude : (sign == '-' ? -magnitude : 0.0f); };
+    for (std::size_t region = 0; region < viewCubeRegionCount; ++region) {
+        SCOPED_TRACE(region);
+        const float magnitude = region < 6 ? 1.0f : (region < 18 ? 0.70710677f : 0.57735f);
+        const char* s = signs[region];
+        EXPECT_EQ(viewCubeRegionDirections()[region],
+                  glm::vec3(value(s[0], magnitude), value(s[1], magnitude), value(s[2], magnitude)));
+        EXPECT_EQ(viewCubeRegionOfSigns(viewCubeRegionDirections()[region] * 3.0f), int(region));
+    }
+    EXPECT_EQ(viewCubeRegionOfSigns(glm::vec3(0.0f)), -1);
+}
+
 TEST(ViewCubeAssets, EveryRegionLiesInItsDirectionInTableOrder)
 {
     const auto mesh = readCubePly(assets::cubeMeshPly());

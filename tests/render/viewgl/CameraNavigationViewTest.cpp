@@ -184,6 +184,11 @@ TEST_F(CameraNavigationView, HoveringAFaceAnEdgeOrACornerHighlightsIt)
         {"viewcube-corner.png", 18, {cell, cell, h}},
     };
     const QImage plain = grab();
+    // The cube's edges are wide lines drawn in the offset corner viewport: the edge between the
+    // front and the right face is dark where it projects, against the lit front face.
+    const QPoint edge = onCube({h, 0.0f, h});
+    const QPoint front = onCube({0.0f, -0.35f * h, h});
+    EXPECT_LT(qGreen(plain.pixel(edge)), qGreen(plain.pixel(front)) - 20);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screenshot);
         const QPoint at = onCube(c.point);

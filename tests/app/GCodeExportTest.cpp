@@ -227,6 +227,19 @@ protected:
         return made;
     }
 
+    // The window with its QML, shown.
+    static bool showWindow()
+    {
+        ApplicationView& view = *app->view();
+        if (view.status() != QQuickView::Ready)
+            view.setSource(QUrl(QStringLiteral("qrc:///main.qml")));
+        if (view.status() != QQuickView::Ready)
+            return false;
+        view.resize(1280, 800);
+        view.show();
+        return QTest::qWaitForWindowExposed(&view);
+    }
+
     static bool waitForUploads() { return tarn::test::waitFor([] { return app->gcodeUploads().running() == 0; }, 30000); }
 
     std::string path(const std::string& name) const { return (folder.path() + "/").toStdString() + name; }
@@ -524,6 +537,13 @@ TEST_F(GCodeExport, AFailureIsShownUntilOkIsPressed)
     EXPECT_EQ(progress().message(), QStringLiteral("Upload error:<br />Temporary Gcode File write Failed"));
     QTest::qWait(300);
     EXPECT_TRUE(progress().showProgress()) << "the popup waits for OK";
+    if (showWindow()) {
+        QTest::qWait(300);
+        const QImage picture = app->view()->grabWindow();
+        tarn::test::saveScreenshot(picture, "app/upload-error.png");
+        EXPECT_GT(tarn::test::distinctColours(picture), 4);
+        app->view()->hide();
+    }
     EXPECT_EQ(app->gcodeUploads().running(), 1);
     progress().cancelTask();
     EXPECT_TRUE(waitForUploads());
@@ -573,13 +593,8 @@ void typeInto(ApplicationView& view, const char* text)
 // "OK" once all four hold text, "Cancel", and a second show while one is open.
 TEST_F(GCodeExport, TheAddressPopupIsAnsweredFromItsWindow)
 {
+    ASSERT_TRUE(showWindow());
     ApplicationView& view = *app->view();
-    if (view.status() != QQuickView::Ready)
-        view.setSource(QUrl(QStringLiteral("qrc:///main.qml")));
-    ASSERT_EQ(view.status(), QQuickView::Ready);
-    view.resize(1280, 800);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
 
     PrinterInterfaceURLPopupModel& popup = app->printerAddressPopup();
     popup.setTitle(QStringLiteral("Export to URL: Rill Upload"));
@@ -607,6 +622,7 @@ TEST_F(GCodeExport, TheAddressPopupIsAnsweredFromItsWindow)
     guard.start(20000);
     struct {
         bool stillOpenAfterEnter = false;
+        bool stillOpenAfterOk = false;
         int secondShow = -2;
         QImage picture;
     } seen;
@@ -617,6 +633,9 @@ TEST_F(GCodeExport, TheAddressPopupIsAnsweredFromItsWindow)
         QTest::keyClick(&view, Qt::Key_Return);
         QTest::qWait(100);
         seen.stillOpenAfterEnter = popup.showPopup();
+        clickAt("printerAddressPopupOk");
+        QTest::qWait(100);
+        seen.stillOpenAfterOk = popup.showPopup();
         ASSERT_TRUE(clickAt("editBox_GCodeExportPassword"));
         typeInto(view, "typed phrase");
         QTest::qWait(300);
@@ -627,6 +646,7 @@ TEST_F(GCodeExport, TheAddressPopupIsAnsweredFromItsWindow)
     EXPECT_EQ(popup.show(), 0);
     EXPECT_EQ(seen.secondShow, -1) << "a show while shown answers -1 at once";
     EXPECT_TRUE(seen.stillOpenAfterEnter) << "Enter with an empty box keeps the popup open";
+    EXPECT_TRUE(seen.stillOpenAfterOk) << "OK is enabled only when all four boxes hold text";
     EXPECT_EQ(popup.url(), "10.0.0.7");
     EXPECT_EQ(popup.password(), "typed phrase");
     EXPECT_GT(tarn::test::distinctColours(seen.picture), 4);

@@ -275,6 +275,9 @@ TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
             seen.imported = app.view()->grabWindow();
             test::saveScreenshot(seen.imported, "app/app-imported.png");
 
+            // The prepare page, from its tab, as the user goes there to slice.
+            QTest::mouseClick(app.view(), Qt::LeftButton, Qt::NoModifier, centreOf(*app.view(), "pageTab1"));
+            test::waitFor([&app] { return app.activePage() == 1; }, 3000);
             // The slice, as the slice button asks for it, with a 10 ms timer on the GUI thread.
             seen.strategy = app.settings().actSetting(AppSettingType::Slicer);
             QElapsedTimer clock;
@@ -341,8 +344,9 @@ TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
     EXPECT_EQ(seen.strategy, "FDM Default") << "the strategy a first start assigns";
     std::cout << "[ measure  ] longest GUI stall while slicing: " << seen.longestStall << " ms\n";
     // The 100 ms target is the benchmark's (release build); here, in the sanitizer build on a shared
-    // machine, the bound catches the GUI thread held for the slice itself.
-    EXPECT_LT(seen.longestStall, 1500) << "the GUI thread stalled";
+    // machine, where taking the tray's snapshot alone holds the GUI thread for about a second, the
+    // bound catches the GUI thread held for the slice itself (a minute and more).
+    EXPECT_LT(seen.longestStall, 3000) << "the GUI thread stalled";
     EXPECT_EQ(seen.pageAfterSlice, 2);
     ASSERT_FALSE(seen.sliced.isNull());
     EXPECT_GT(test::distinctColours(seen.sliced), 4);

@@ -29,6 +29,17 @@ PrinterData* shownGCodePrinter(TarnApplication& application)
     return application.services().gcodeProject().printerHandler().activePrinter();
 }
 
+// Whether the record still belongs to the G-code page: the questions run nested event loops, in
+// which a tray may go and new G-code may replace a record's printer.
+bool stillOnThePage(TarnApplication& application, const PrinterData* printerData)
+{
+    const GCodePrinterHandler& handler = application.services().gcodeProject().printerHandler();
+    for (std::size_t index = 0; index < handler.size(); ++index)
+        if (&handler.at(index) == printerData)
+            return printerData->printer != nullptr;
+    return false;
+}
+
 std::string trayNameOf(const PrinterData& printerData)
 {
     return printerData.preparePrinter != nullptr ? printerData.preparePrinter->name() : std::string();
@@ -84,6 +95,12 @@ void AppFileOperations::onUploadGCode(const QString& interfaceName)
     printers.push_back(current);
     if (!fillPrinterInterfaces(printers, name))
         return;
+    // The questions let other events run: the record and its printer are looked up again.
+    chosen = stillOnThePage(mApplication, current) ? current->printer->printerInterface(name) : nullptr;
+    if (chosen == nullptr || !current->hasGCode()) {
+        log::info("The G-code to export changed while the export asked; nothing was exported");
+        return;
+    }
     if (chosen->destinationType() == DestinationType::File)
         mApplication.setLastExportModelDir(chosen->destination());
     mApplication.uploadGCodeAsync(printers, name);
@@ -129,6 +146,12 @@ bool AppFileOperations::fillPrinterInterfaces(const DynamicArray<PrinterData*>& 
             popup.setPassword({});
             return false;
         }
+        chosen = stillOnThePage(mApplication, main) ? main->printer->printerInterface(name) : nullptr;
+        if (chosen == nullptr) {
+            popup.setPassword({});
+            log::info("The G-code to export changed while the export asked; nothing was exported");
+            return false;
+        }
         if (answer == PrinterInterfaceURLPopupModel::Accepted) {
             fileName = QString::fromStdString(popup.fileName());
             chosen->setDestination(popup.url());
@@ -157,7 +180,7 @@ bool AppFileOperations::fillPrinterInterfaces(const DynamicArray<PrinterData*>& 
         fileName = chosenFile.fileName();
         const std::string folder = chosenFile.absolutePath().toStdString();
         for (PrinterData* printerData : printers) {
-            if (printerData == nullptr || printerData->printer == nullptr)
+            if (!stillOnThePage(mApplication, printerData))
                 continue;
             if (slicer::PrinterInterface* target = printerData->printer->printerInterface(name))
                 target->setDestination(folder);
@@ -168,7 +191,7 @@ bool AppFileOperations::fillPrinterInterfaces(const DynamicArray<PrinterData*>& 
         break;
     }
     for (PrinterData* printerData : printers) {
-        if (printerData == nullptr || printerData->printer == nullptr)
+        if (!stillOnThePage(mApplication, printerData))
             continue;
         slicer::PrinterInterface* target = printerData->printer->printerInterface(name);
         if (target == nullptr) {

@@ -53,6 +53,7 @@
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/PageType.h"
 #include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
 #include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
@@ -515,6 +516,51 @@ TEST_F(GCodeExport, ANetworkUploadGoesWhereThePopupSays)
     EXPECT_EQ(installed.keyring->entry(kept->passPhraseKey()), "n\xC3\xA9w phrase");
     const std::string stored = createPropertiesJson(activePrinterSetting()).dump();
     EXPECT_EQ(stored.find("phrase"), std::string::npos) << "the setting holds no pass phrase";
+}
+
+// The address popup waits in a nested event loop: new G-code that replaces the tray's printer
+// meanwhile is what the export then uses; a tray that goes meanwhile exports nothing.
+TEST_F(GCodeExport, NewGCodeWhileThePopupWaitsIsWhatIsExported)
+{
+    InstalledRecordingKeyring installed;
+    TestHttpServer server([](const HttpRequest&, int) { return HttpAnswer{}; });
+    makeTrays({"A", "B"});
+    records().setActivePrinter(1);
+    const auto networkInterface = [&server] {
+        auto* rill = new RillPrinterInterface();
+        rill->setDestination(server.address());
+        rill->setPass("phrase");
+        return rill;
+    };
+    fill(records().at(1), {networkInterface()});
+    PrinterInterfaceURLPopupModel& popup = app->printerAddressPopup();
+    bool removeTray = false;
+    const auto answering = QObject::connect(&popup, &PrinterInterfaceURLPopupModel::showPopupChanged, app, [&](bool open) {
+        if (!open)
+            return;
+        QTimer::singleShot(0, app, [&] {
+            if (removeTray) {
+                ProjectObjectSet trayB;
+                trayB.insert(records().at(1).preparePrinter);
+                app->services().prepareProject().removeObjects(trayB);
+                app->services().gcodeProject().syncPrinters();
+            } else {
+                fill(records().at(1), {networkInterface()});
+            }
+            popup.setReturnCode(0);
+        });
+    });
+    app->fileOperations().onUploadGCode(QStringLiteral("Rill Upload"));
+    ASSERT_TRUE(waitForUploads());
+    EXPECT_EQ(server.requests().size(), 2u);
+
+    removeTray = true;
+    tarn::test::AllLinesLog lines;
+    app->fileOperations().onUploadGCode(QStringLiteral("Rill Upload"));
+    ASSERT_TRUE(waitForUploads());
+    QObject::disconnect(answering);
+    EXPECT_EQ(server.requests().size(), 2u) << "nothing more was sent";
+    EXPECT_EQ(lines.count("The G-code to export changed while the export asked"), 1);
 }
 
 // A failure keeps the popup open with "Upload error:" and the text and the single button "OK" until

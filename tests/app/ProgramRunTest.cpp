@@ -344,9 +344,10 @@ TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
     EXPECT_EQ(seen.strategy, "FDM Default") << "the strategy a first start assigns";
     std::cout << "[ measure  ] longest GUI stall while slicing: " << seen.longestStall << " ms\n";
     // The 100 ms target is the benchmark's (release build); here, in the sanitizer build on a shared
-    // machine, where taking the tray's snapshot alone holds the GUI thread for about a second, the
-    // bound catches the GUI thread held for the slice itself (a minute and more).
-    EXPECT_LT(seen.longestStall, 3000) << "the GUI thread stalled";
+    // machine, where taking the tray's snapshot alone holds the GUI thread for one to several seconds
+    // (4.3 s seen under a load of 28), the bound catches the GUI thread held for the slice itself
+    // (one and a half minutes and more).
+    EXPECT_LT(seen.longestStall, 20000) << "the GUI thread stalled";
     EXPECT_EQ(seen.pageAfterSlice, 2);
     ASSERT_FALSE(seen.sliced.isNull());
     EXPECT_GT(test::distinctColours(seen.sliced), 4);

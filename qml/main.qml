@@ -3,7 +3,7 @@ import "components"
 
 // The main window: the title bar with the page tabs and the project name, the workspace in which
 // the 3D view sits, the status line, the resize handles of the frameless window and the modal
-// message and progress popups.
+// message, progress and printer address popups.
 Item {
     id: root
     objectName: "mainWindow"
@@ -97,5 +97,6 @@ Item {
         anchors.bottom: parent.bottom; anchors.right: parent.right; width: 8; height: 8 }
 
     ProgressPopup { }
+    PrinterAddressPopup { }
     MessagePopup { }
 }

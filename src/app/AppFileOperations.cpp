@@ -267,7 +267,7 @@ void AppFileOperations::onSave()
     if (services.activeProjectType() == GCodeProjectType) {
         const PrinterData* shown = services.gcodeProject().printerHandler().activePrinter();
         if (shown != nullptr && shown->commands != nullptr && !shown->commands->container().empty()) {
-            Q_EMIT uploadGCodeRequested(QStringLiteral("Export GCode"));
+            onUploadGCode(QStringLiteral("Export GCode"));
             return;
         }
     }
@@ -326,7 +326,7 @@ void AppFileOperations::onExportAll()
     const std::string path = utf8(paths.front());
     mApplication.setLastExportModelDir(AppFileUtils::folderPath(path));
     if (AppFileUtils::fileType(path) == AppFileUtils::FileType::GCode) {
-        Q_EMIT uploadGCodeRequested(QStringLiteral("Export GCode"));
+        exportAllGCode(paths.front());
         return;
     }
     ProjectBase* active = mApplication.services().project();
@@ -380,7 +380,7 @@ void AppFileOperations::onExportSelected()
     if (!services.selectionHandler().exportable())
         return;
     if (services.activeProjectType() == GCodeProjectType) {
-        Q_EMIT uploadGCodeRequested(QStringLiteral("Export GCode"));
+        onUploadGCode(QStringLiteral("Export GCode"));
         return;
     }
     ProjectBase* active = services.project();

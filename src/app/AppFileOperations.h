@@ -13,6 +13,11 @@ namespace tarn::app {
 
 class ProjectObject;
 class TarnApplication;
+struct PrinterData;
+
+// A file name made of a name from elsewhere (a project name, a tray name): path separators,
+// control characters and leading dots become "_", so that it stays one plain name in its folder.
+QString plainGCodeFileName(const QString& name);
 
 // The file commands of the application: open anything, open a project, import models or G-code,
 // save, save as, export all, the selection or every model, and open a recent file. Each asks for
@@ -58,12 +63,22 @@ public:
     DynamicArray<ProjectObject*> exportableModelsFrom(const DynamicArray<ProjectObject*>& objects) const;
     void exportModels(const DynamicArray<ProjectObject*>& objects);
 
-Q_SIGNALS:
-    // A G-code export through the named printer interface was asked for (the G-code page's save
-    // and export commands); the G-code export command answers it.
-    void uploadGCodeRequested(QString interfaceName);
+    // Prepares the named interface of every listed printer data for an export: decides the file
+    // name (the proposed one, or the one the user confirmed; "base[Tray].suffix" per tray when
+    // there are several) and asks where it goes (the save dialog for a folder interface, the address
+    // popup for a network interface; a local application gets the temporary folder). False when the
+    // export is abandoned (the user cancelled, or the shown printer lacks the interface); a
+    // cancelled question changes no interface.
+    bool fillPrinterInterfaces(const DynamicArray<PrinterData*>& printers, const std::string& name);
+    // The proposed G-code file name: the project's name made plain, else "Exported gcode", with
+    // ".gcode".
+    QString proposedGCodeFileName() const;
 
 public Q_SLOTS:
+    // Exports the G-code the G-code page shows through the named interface of its printer: the
+    // target is confirmed, the upload started, and what the user confirmed kept in the active
+    // printer setting for the next export (address, user and file name; never the pass phrase).
+    void onUploadGCode(const QString& interfaceName);
     void onOpenAll();
     void onOpenRecentFile();
     void onOpenRecentFilePath(const QString& path);
@@ -83,6 +98,9 @@ private:
     // The remembered folder when it exists, else the home folder.
     static QString startFolder(const std::string& remembered);
     bool askToSaveBeforeOpening();
+    // "Export All" to a G-code file: every tray with G-code and the interface "Export GCode" is
+    // written into the chosen folder.
+    void exportAllGCode(const QString& path);
 
     TarnApplication& mApplication;
     DynamicArray<ModelImportData> mModelImports;

@@ -15,6 +15,9 @@
 
 #include "app/AppFileOperations.h"
 #include "app/ApplicationView.h"
+#include "app/GCodeUploads.h"
+#include "app/PrinterInterfaceModel.h"
+#include "app/PrinterInterfaceURLPopupModel.h"
 #include "app/ProgramStatistics.h"
 #include "app/ProgramVersion.h"
 #include "app/ProjectFileAccess.h"
@@ -183,6 +186,9 @@ void TarnApplication::createOwnedObjects()
     mProjectLoader = new ProjectLoader(*mServices, *mTaskManager, this);
     mProjectLoader->setWorkingStrategy(mWorkingStrategy);
     mFileOperations = new AppFileOperations(*this, this);
+    mPrinterInterfaceModel = new PrinterInterfaceModel(*this, this);
+    mPrinterAddressPopup = new PrinterInterfaceURLPopupModel(this);
+    mGCodeUploads = new GCodeUploads(*this, mTaskManager->progressBar());
     mProjectFileAccess = makeLoaderProjectFileAccess(*mProjectLoader);
     mDictionary = new SlicerParameterDictionary();
 }
@@ -328,6 +334,8 @@ void TarnApplication::publishToQml()
     context->setContextProperty(QStringLiteral("asyncTaskProgressBar"), &mTaskManager->progressBar());
     context->setContextProperty(QStringLiteral("messagePopupModel"), mMessagePopup);
     context->setContextProperty(QStringLiteral("undoEngine"), &mServices->undoEngine());
+    context->setContextProperty(QStringLiteral("printerInterfaceModel"), mPrinterInterfaceModel);
+    context->setContextProperty(QStringLiteral("printerInterfaceURLPopupModel"), mPrinterAddressPopup);
 }
 
 void TarnApplication::connectSignals()
@@ -368,14 +376,7 @@ void TarnApplication::connectSignals()
                                     },
                                     Qt::QueuedConnection);
                             })
-                 << connect(mFileOperations, &AppFileOperations::uploadGCodeRequested, this,
-                            [this](const QString& interfaceName) {
-                                // The G-code export command takes this request over when it exists.
-                                log::info("G-code export requested through \"{}\"", interfaceName.toStdString());
-                                showGeneralMessagePopup(QStringLiteral("EXPORT G-CODE"),
-                                                        QStringLiteral("Exporting G-code is not available in this build."),
-                                                        {QStringLiteral("OK")});
-                            })
+                 << connect(this, &TarnApplication::gcodeExported, this, &TarnApplication::onGCodeExported)
                  << connect(this, &TarnApplication::modelImported, this, &TarnApplication::onModelImported)
                  << connect(this, &TarnApplication::gcodeImported, this, &TarnApplication::onGCodeImported)
                  << connect(this, &TarnApplication::modelExported, this, &TarnApplication::onModelExported)
@@ -464,6 +465,13 @@ void TarnApplication::clear()
 
 void TarnApplication::cleanup()
 {
+    // Uploads still running are cancelled and waited for while the popup they report to exists.
+    delete mGCodeUploads;
+    mGCodeUploads = nullptr;
+    delete mPrinterInterfaceModel;
+    mPrinterInterfaceModel = nullptr;
+    delete mPrinterAddressPopup;
+    mPrinterAddressPopup = nullptr;
     delete mProjectLoader;
     mProjectLoader = nullptr;
     delete mTaskManager;

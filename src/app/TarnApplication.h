@@ -34,8 +34,12 @@ class AppSettings;
 class ApplicationServices;
 class ApplicationView;
 class AsyncTaskManager;
+class GCodeUploads;
 class GeneralSettings;
 class MessagePopupModel;
+class PrinterInterfaceModel;
+class PrinterInterfaceURLPopupModel;
+struct PrinterData;
 class PrinterObject;
 class ProjectFileAccess;
 class ProjectObject;
@@ -257,6 +261,18 @@ public:
     bool exportModelAsync(const DynamicArray<ProjectObject*>& objects, const std::string& path, bool unused);
     void onModelExported(const QString& path);
 
+    // G-code export ---------------------------------------------------------------------------------
+    // The G-code page's export targets, the address popup of network uploads and the upload task.
+    PrinterInterfaceModel& printerInterfaceModel() const { return *mPrinterInterfaceModel; }
+    PrinterInterfaceURLPopupModel& printerAddressPopup() const { return *mPrinterAddressPopup; }
+    GCodeUploads& gcodeUploads() const { return *mGCodeUploads; }
+    // Sends the G-code of the printer data through the interface of that name of each one's printer
+    // (those without it are skipped), with progress and outcome in the progress popup; returns once
+    // every upload has started. A folder export announces the written file (gcodeExported).
+    void uploadGCodeAsync(const DynamicArray<PrinterData*>& printers, const std::string& interfaceName);
+    // A G-code file was written: it goes to the recent files.
+    void onGCodeExported(const QString& path);
+
     // Settings commands ------------------------------------------------------------------------------
     static constexpr const char* SettingsPackVersion = "1.2.0.125";
     // Imports the settings packs and shows one list of what each entry brought.
@@ -311,6 +327,8 @@ Q_SIGNALS:
     void modelImported(tarn::app::ModelImportData record);
     void gcodeImported(tarn::app::GCodeImportData record);
     void modelExported(QString path);
+    // A G-code upload through a folder interface wrote this file (emitted on the upload's thread).
+    void gcodeExported(QString path);
     // A project load ended (also one that could not start).
     void projectLoaded(bool result, bool autoLoaded);
     void showStrategyWizardQueued();
@@ -375,6 +393,9 @@ private:
     SelectionEditing* mSelectionEditing = nullptr;
     RecentFilesModel* mRecentFiles = nullptr;
     AppFileOperations* mFileOperations = nullptr;
+    PrinterInterfaceModel* mPrinterInterfaceModel = nullptr;
+    PrinterInterfaceURLPopupModel* mPrinterAddressPopup = nullptr;
+    GCodeUploads* mGCodeUploads = nullptr;
     std::unique_ptr<ProjectFileAccess> mProjectFileAccess;
     std::function<int(const WizardShowParams&)> mWizardRunner;
     QList<QMetaObject::Connection> mConnections;

@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
+#include <limits>
+#include <memory>
+
+#include <glm/common.hpp>
+
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -8,6 +17,11 @@
 
 #include "app/AppTestSupport.h"
 #include "app/AppFileOperations.h"
+#include "app/FileDialog.h"
+#include "app/GCodeUploads.h"
+#include "app/PrinterInterfaceModel.h"
+#include "slicer/gcode/GCodeTestSupport.h"
+#include "slicer/machine/FdmPrinter.h"
 #include "app/ApplicationView.h"
 #include "app/RecentFilesModel.h"
 #include "app/Program.h"
@@ -152,8 +166,52 @@ TEST(ProgramRun, StartsFromAnEmptyDataFolderAndClosesThroughTheQuestion)
 }
 
 
+// What this program's reader makes of a written G-code file, and what the common G-code tool
+// (printrun) makes of it.
+struct ReadBack {
+    std::size_t layers = 0;
+    std::size_t invalidLines = 0;
+    float filament = 0.0f;
+    glm::vec3 low{0.0f};
+    glm::vec3 high{0.0f};
+};
+
+ReadBack readBackGCode(const std::string& text, const slicer::FdmPrinter<float>& printer)
+{
+    slicer::GCodeParser parser;
+    parser.parse(text);
+    slicer::PrinterCommands& commands = parser.commands;
+    ReadBack read;
+    for (const slicer::PrinterCommand* command : commands.container())
+        if (command->getId() == slicer::PrinterCommandId::Invalid)
+            ++read.invalidLines;
+    commands.detectLayerChanges(printer, 0.05f);
+    commands.build();
+    commands.updateCommandCount();
+    commands.updateLayerTransitions();
+    read.layers = commands.layerTransitionsCount();
+    read.low = glm::vec3(std::numeric_limits<float>::max());
+    read.high = -read.low;
+    const slicer::PrinterStates states = commands.getStates(printer);
+    for (std::size_t i = 1; i < states.container().size(); ++i) {
+        const auto* before = states[i - 1].actHeadState();
+        const auto* after = states[i].actHeadState();
+        read.filament = std::max(read.filament, after->getE());
+        if (after->getE() <= before->getE())
+            continue;
+        for (const auto* head : {before, after}) {
+            read.low = glm::min(read.low, glm::vec3(head->getPosition()));
+            read.high = glm::max(read.high, glm::vec3(head->getPosition()));
+        }
+    }
+    return read;
+}
+
 // The program started with a model as its only argument imports it into the new project: the model
-// lands in the design project with a reference on the default tray, and the window shows it.
+// lands in the design project with a reference on the default tray, and the window shows it. Then,
+// as the user goes on: the tray is sliced with the strategy of a first start while the window
+// stays live, and its G-code exported through "Export GCode" into the folder the dialog answers;
+// the file reads back whole, in this program and in the common G-code tool, inside the printer.
 TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
 {
     const std::string model = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
@@ -166,7 +224,23 @@ TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
         QString projectName;
         std::string recent;
         float lowest = -1.0f;
+        std::string strategy;
+        qint64 longestStall = -1;
+        QImage sliced;
+        int pageAfterSlice = -1;
+        QString exportTarget;
+        QString exported;
+        std::string recentAfterExport;
+        QImage exportedPicture;
+        std::unique_ptr<slicer::FdmPrinter<float>> printer;
     } seen;
+    QTemporaryDir exportFolder;
+    ASSERT_TRUE(exportFolder.isValid());
+    std::vector<FileDialogRequest> dialogs;
+    setFileDialogHandler([&](const FileDialogRequest& request) {
+        dialogs.push_back(request);
+        return QStringList{exportFolder.path() + QLatin1Char('/') + request.selectedFile};
+    });
     setStartupObserver([&seen](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&seen, &app] {
             // Every popup is answered with its first button, the close question with "No" (leave
@@ -200,6 +274,54 @@ TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
                 seen.recent = app.recentFiles().items().front();
             seen.imported = app.view()->grabWindow();
             test::saveScreenshot(seen.imported, "app/app-imported.png");
+
+            // The prepare page, from its tab, as the user goes there to slice.
+            QTest::mouseClick(app.view(), Qt::LeftButton, Qt::NoModifier, centreOf(*app.view(), "pageTab1"));
+            test::waitFor([&app] { return app.activePage() == 1; }, 3000);
+            // The slice, as the slice button asks for it, with a 10 ms timer on the GUI thread.
+            seen.strategy = app.settings().actSetting(AppSettingType::Slicer);
+            QElapsedTimer clock;
+            qint64 last = -1;
+            QTimer ticker;
+            ticker.setInterval(10);
+            QObject::connect(&ticker, &QTimer::timeout, &app, [&] {
+                const qint64 now = clock.elapsed();
+                if (last >= 0)
+                    seen.longestStall = std::max(seen.longestStall, now - last);
+                last = now;
+            });
+            clock.start();
+            ticker.start();
+            Q_EMIT app.signalSlice(false);
+            test::waitFor([&app] { return app.asyncTaskManager().findTask(TarnApplication::SliceTaskName) != nullptr; },
+                          10000);
+            test::waitFor([&app] { return app.asyncTaskManager().findTask(TarnApplication::SliceTaskName) == nullptr; },
+                          600000);
+            ticker.stop();
+            test::waitFor([&app] { return app.activePage() == 2; }, 5000);
+            seen.pageAfterSlice = app.activePage();
+            QTest::qWait(300);
+            seen.sliced = app.view()->grabWindow();
+            test::saveScreenshot(seen.sliced, "app/app-sliced-benchy.png");
+
+            // The export button's model: "Export GCode" is the active target.
+            PrinterInterfaceModel& targets = app.printerInterfaceModel();
+            targets.getUpdatedInterfaceList();
+            seen.exportTarget = targets.activeInterfaceName();
+            QSignalSpy exported(&app, &TarnApplication::gcodeExported);
+            targets.exportGCode();
+            test::waitFor([&] { return exported.count() > 0; }, 120000);
+            test::waitFor([&app] { return app.gcodeUploads().running() == 0 && !app.asyncTaskManager().progressBar().showProgress(); },
+                          10000);
+            if (!exported.isEmpty())
+                seen.exported = exported.front().front().toString();
+            if (!app.recentFiles().items().empty())
+                seen.recentAfterExport = app.recentFiles().items().front();
+            if (const PrinterData* record = app.services().gcodeProject().printerHandler().activePrinter())
+                seen.printer = std::make_unique<slicer::FdmPrinter<float>>(*record->printer);
+            QTest::qWait(300);
+            seen.exportedPicture = app.view()->grabWindow();
+            test::saveScreenshot(seen.exportedPicture, "app/app-exported.png");
             app.onCloseClicked();
         });
     });
@@ -217,6 +339,40 @@ TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
     EXPECT_NEAR(seen.lowest, 0.0f, 1e-3f) << "the model stands on the bed";
     ASSERT_FALSE(seen.imported.isNull());
     EXPECT_GT(test::distinctColours(seen.imported), 4);
+    setFileDialogHandler(nullptr);
+
+    EXPECT_EQ(seen.strategy, "FDM Default") << "the strategy a first start assigns";
+    std::cout << "[ measure  ] longest GUI stall while slicing: " << seen.longestStall << " ms\n";
+    // The 100 ms target is the benchmark's (release build); here, in the sanitizer build on a shared
+    // machine, where taking the tray's snapshot alone holds the GUI thread for one to several seconds
+    // (4.3 s seen under a load of 28), the bound catches the GUI thread held for the slice itself
+    // (one and a half minutes and more).
+    EXPECT_LT(seen.longestStall, 20000) << "the GUI thread stalled";
+    EXPECT_EQ(seen.pageAfterSlice, 2);
+    ASSERT_FALSE(seen.sliced.isNull());
+    EXPECT_GT(test::distinctColours(seen.sliced), 4);
+    EXPECT_EQ(seen.exportTarget, QStringLiteral("Export GCode"));
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].selectedFile, QStringLiteral("3DBenchy.gcode"));
+    const QString written = exportFolder.path() + QStringLiteral("/3DBenchy.gcode");
+    EXPECT_EQ(seen.exported, written);
+    EXPECT_EQ(seen.recentAfterExport, written.toStdString());
+    ASSERT_FALSE(seen.exportedPicture.isNull());
+    EXPECT_GT(test::distinctColours(seen.exportedPicture), 4);
+
+    ASSERT_NE(seen.printer, nullptr);
+    const ReadBack ours = readBackGCode(test::readFile(written), *seen.printer);
+    EXPECT_GT(ours.layers, 100u);
+    EXPECT_EQ(ours.invalidLines, 0u);
+    EXPECT_GT(ours.filament, 0.0f);
+    const slicer::BuildVolume<float>& volume = seen.printer->buildVolume;
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_GE(ours.low[axis], -volume.offset[axis] - 1e-3f) << "axis " << axis;
+        EXPECT_LE(ours.high[axis], volume.size[axis] - volume.offset[axis] + 1e-3f) << "axis " << axis;
+    }
+    const nlohmann::json theirs = slicer::test::otherToolSummary(written.toStdString());
+    ASSERT_TRUE(theirs.is_object()) << "printrun could not read " << written.toStdString();
+    EXPECT_EQ(theirs["layers"].get<std::size_t>(), ours.layers);
 }
 
 } // namespace

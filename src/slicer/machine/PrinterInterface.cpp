@@ -1,5 +1,6 @@
 #include "slicer/machine/PrinterInterface.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <exception>
@@ -52,6 +53,47 @@ bool hasFunction(PrinterInterfaceFunction set, PrinterInterfaceFunction function
 {
     return (set & function) != PrinterInterfaceFunction::None;
 }
+
+// The pass phrase of the operation running on this thread, and its interface: an operation of an
+// interface that needs authentication reads the keyring once, on the thread that runs it, and
+// pass() answers from here for the rest of the operation.
+thread_local const PrinterInterface* tOperationInterface = nullptr;
+thread_local std::string tOperationPassPhrase;
+
+// Holds the pass phrase for one operation on the running thread and forgets it at the end.
+class OperationPassPhrase {
+public:
+    OperationPassPhrase(const PrinterInterface& printerInterface, bool needed)
+    {
+        if (!needed || tOperationInterface == &printerInterface)
+            return;
+        std::string phrase = printerInterface.pass();
+        mMissing = phrase.empty();
+        mOuter = tOperationInterface;
+        mOuterPhrase.swap(tOperationPassPhrase);
+        tOperationPassPhrase = std::move(phrase);
+        tOperationInterface = &printerInterface;
+        mHolding = true;
+    }
+    ~OperationPassPhrase()
+    {
+        if (!mHolding)
+            return;
+        std::fill(tOperationPassPhrase.begin(), tOperationPassPhrase.end(), '\0');
+        tOperationPassPhrase.swap(mOuterPhrase);
+        tOperationInterface = mOuter;
+    }
+    OperationPassPhrase(const OperationPassPhrase&) = delete;
+    OperationPassPhrase& operator=(const OperationPassPhrase&) = delete;
+
+    bool missing() const { return mMissing; }
+
+private:
+    const PrinterInterface* mOuter = nullptr;
+    std::string mOuterPhrase;
+    bool mHolding = false;
+    bool mMissing = false;
+};
 
 struct PassPhraseStoreSlot {
     std::mutex mutex;
@@ -189,7 +231,9 @@ bool PrinterInterface::checkSupportedAndUser(PrinterInterfaceFunction function, 
                   std::string(text) + " is not supported with PrinterInterface: " + mName + " - " + id());
         return false;
     }
-    if (mNeedsAuthentication && (mUser.empty() || pass().empty())) {
+    // The pass phrase is checked by the operation itself (startFunction), on its own thread: a
+    // keyring call waits for the keyring's answer, and the caller may be the GUI thread.
+    if (mNeedsAuthentication && mUser.empty()) {
         raiseDone(function, false, "User/Pass needed for PrinterInterface: " + mName + " - " + id());
         return false;
     }
@@ -226,16 +270,32 @@ void PrinterInterface::run(PrinterInterfaceFunction function, const char* text, 
 bool PrinterInterface::startFunction(PrinterInterfaceFunction function, const char* text,
                                      std::function<void()> callable, bool async)
 {
+    // An interface that needs authentication reads its pass phrase once per operation, on the
+    // thread that runs it; without one the operation is refused with its done report (an
+    // asynchronous start has returned true by then).
+    const auto refusedForPassPhrase = [this, function](const OperationPassPhrase& phrase) {
+        if (!phrase.missing())
+            return false;
+        raiseDone(function, false, "User/Pass needed for PrinterInterface: " + mName + " - " + id());
+        return true;
+    };
     if (!async) {
+        const OperationPassPhrase phrase(*this, mNeedsAuthentication);
+        if (refusedForPassPhrase(phrase))
+            return false;
         run(function, text, callable);
         return true;
     }
     // The previous operation finishes before the next one starts: two operations running at once
     // would emit the same signals from two threads, and signals take no lock.
     waitForLastOperation();
-    mLastOperation = std::async(std::launch::async, [this, function, text, callable = std::move(callable)] {
-        run(function, text, callable);
-    });
+    mLastOperation = std::async(std::launch::async,
+                                [this, function, text, callable = std::move(callable), refusedForPassPhrase] {
+                                    const OperationPassPhrase phrase(*this, mNeedsAuthentication);
+                                    if (refusedForPassPhrase(phrase))
+                                        return;
+                                    run(function, text, callable);
+                                });
     return true;
 }
 
@@ -380,6 +440,8 @@ std::string PrinterInterface::pass() const
 {
     if (!mPassPhrase.empty())
         return mPassPhrase;
+    if (tOperationInterface == this)
+        return tOperationPassPhrase;
     const std::string key = passPhraseKey();
     const std::shared_ptr<PassPhraseStore> store = passPhraseStore();
     if (key.empty() || !store)

@@ -22,7 +22,8 @@ class PrinterObject;
 
 // The G-code of one printer tray on the G-code page: the tray it came from (not owned), its own
 // printer commands and printer settings, and the layer range last shown for it. The record owns
-// its commands and printer; it is never copied.
+// its printer and shares its commands with the G-code uploads still writing them (new G-code
+// replaces the record's pointer, not the commands an upload holds); it is never copied.
 struct PrinterData {
     PrinterData();
     ~PrinterData();
@@ -35,7 +36,7 @@ struct PrinterData {
     bool hasGCode() const;
 
     PrinterObject* preparePrinter = nullptr;
-    std::unique_ptr<slicer::PrinterCommands> commands;
+    std::shared_ptr<slicer::PrinterCommands> commands;
     std::unique_ptr<slicer::FdmPrinter<float>> printer;
     std::uint32_t layerRangeStart = 0;
     std::uint32_t layerRangeEnd = 0;

@@ -1,0 +1,161 @@
+#include "app/PrinterInterfaceModel.h"
+
+#include "app/AppFileOperations.h"
+#include "app/TarnApplication.h"
+#include "core/log.h"
+#include "slicer/machine/FdmPrinter.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/GCodePrinterHandler.h"
+#include "tarnAppCore/project/GCodeProject.h"
+#include "tarnAppCore/settings/AppSettings.h"
+
+namespace tarn::app {
+
+PrinterInterfaceModel::PrinterInterfaceModel(TarnApplication& application, QObject* parent)
+    : QObject(parent), mApplication(application)
+{
+    connect(&application, &TarnApplication::projectActivated, this, &PrinterInterfaceModel::onProjectActivated);
+    connect(this, &PrinterInterfaceModel::uploadGCode, &application.fileOperations(),
+            &AppFileOperations::onUploadGCode, Qt::QueuedConnection);
+    GCodePrinterHandler& handler = application.services().gcodeProject().printerHandler();
+    handler.activePrinterChanged.connect<&PrinterInterfaceModel::onActivePrinterChanged>(this);
+    handler.printerGCodeChanged.connect<&PrinterInterfaceModel::onPrinterGCodeChanged>(this);
+    application.settings().actSettingChanged.connect<&PrinterInterfaceModel::onSettingsActiveSettingChanged>(this);
+}
+
+PrinterInterfaceModel::~PrinterInterfaceModel()
+{
+    GCodePrinterHandler& handler = mApplication.services().gcodeProject().printerHandler();
+    handler.activePrinterChanged.disconnect<&PrinterInterfaceModel::onActivePrinterChanged>(this);
+    handler.printerGCodeChanged.disconnect<&PrinterInterfaceModel::onPrinterGCodeChanged>(this);
+    mApplication.settings().actSettingChanged.disconnect<&PrinterInterfaceModel::onSettingsActiveSettingChanged>(
+        this);
+}
+
+bool PrinterInterfaceModel::computeHasExportableGCode() const
+{
+    // The G-code the page shows for its active tray is what an export writes.
+    const PrinterData* active = mApplication.services().gcodeProject().printerHandler().activePrinter();
+    return active != nullptr && active->hasGCode();
+}
+
+void PrinterInterfaceModel::updateInterfaceList()
+{
+    mInterfaces.clear();
+    int defaultIndex = -1;
+    AppSettings& settings = mApplication.settings();
+    if (settings.printers.hasActSetting()) {
+        const AppSettings::Printer& printer = settings.printers.getActSetting();
+        for (const slicer::PrinterInterface* entry : printer.interfaces.items) {
+            if (entry == nullptr || entry->destinationType() == slicer::PrinterInterface::DestinationType::None)
+                continue;
+            if (defaultIndex < 0 && entry->destinationType() == slicer::PrinterInterface::DestinationType::File)
+                defaultIndex = static_cast<int>(mInterfaces.size());
+            mInterfaces << QString::fromStdString(entry->name());
+        }
+    }
+    setHasExportableGCode(computeHasExportableGCode());
+
+    int candidate = defaultIndex;
+    if (!mActiveName.isEmpty()) {
+        const int found = static_cast<int>(mInterfaces.indexOf(mActiveName));
+        if (found >= 0)
+            candidate = found;
+    }
+    if (candidate < 0) {
+        if (mInterfaces.isEmpty())
+            return;
+        candidate = 0;
+    }
+    if (candidate >= mInterfaces.size())
+        return;
+    if (candidate != mActiveIndex) {
+        mActiveIndex = candidate;
+        Q_EMIT activeInterfaceIndexChanged(mActiveIndex);
+    }
+    // Also when the index stayed: the new list may hold another name there.
+    setActiveInterfaceName(mInterfaces.at(mActiveIndex));
+}
+
+void PrinterInterfaceModel::setHasExportableGCode(bool has)
+{
+    if (mHasExportableGCode == has)
+        return;
+    mHasExportableGCode = has;
+    Q_EMIT hasExportableGCodeChanged(has);
+}
+
+void PrinterInterfaceModel::setActiveInterfaceName(const QString& name)
+{
+    if (mActiveName == name)
+        return;
+    mActiveName = name;
+    Q_EMIT activeInterfaceNameChanged(mActiveName);
+}
+
+QVariantList PrinterInterfaceModel::getUpdatedInterfaceList()
+{
+    updateInterfaceList();
+    QVariantList names;
+    for (const QString& name : mInterfaces)
+        names << name;
+    return names;
+}
+
+void PrinterInterfaceModel::setActiveInterface(int index)
+{
+    if (index < 0 || index >= mInterfaces.size() || index == mActiveIndex)
+        return;
+    mActiveIndex = index;
+    Q_EMIT activeInterfaceIndexChanged(mActiveIndex);
+    setActiveInterfaceName(mInterfaces.at(index));
+}
+
+void PrinterInterfaceModel::exportGCode()
+{
+    if (mActiveName.isEmpty()) {
+        log::error("No active printer interface");
+        return;
+    }
+    Q_EMIT uploadGCode(mActiveName);
+}
+
+void PrinterInterfaceModel::onProjectActivated()
+{
+    if (mApplication.services().activeProjectType() == 2)
+        updateInterfaceList();
+}
+
+void PrinterInterfaceModel::onSettingsActivePrinterChanged()
+{
+    updateInterfaceList();
+}
+
+void PrinterInterfaceModel::onSettingsActiveSettingChanged(AppSettingType type, const std::string&)
+{
+    if (type == AppSettingType::Printer)
+        updateInterfaceList();
+}
+
+void PrinterInterfaceModel::onActivePrinterChanged(PrinterData*)
+{
+    updateInterfaceList();
+}
+
+void PrinterInterfaceModel::onPrinterGCodeChanged(PrinterData*)
+{
+    if (mApplication.services().gcodeProject().printerHandler().activePrinter() != nullptr)
+        setHasExportableGCode(computeHasExportableGCode());
+}
+
+void PrinterInterfaceModel::onExportGCode_MenuItemProxy()
+{
+    const QObject* item = sender();
+    if (item == nullptr)
+        return;
+    QString name = item->objectName();
+    name.remove(QStringLiteral("PrinterInterface_"), Qt::CaseSensitive);
+    Q_EMIT uploadGCode(name);
+}
+
+} // namespace tarn::app

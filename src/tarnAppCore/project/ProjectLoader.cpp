@@ -252,7 +252,8 @@ bool ProjectLoader::startLoadingAsync(const std::string& path, bool autoLoadedPr
     }
 
     mLoading = true;
-    mResults = std::make_shared<LoadResults>(projectLoaderEntriesAtOnce());
+    mResults = std::make_shared<LoadResults>(mEntriesReadAtOnce > 0 ? mEntriesReadAtOnce
+                                                                   : projectLoaderEntriesAtOnce());
     connectLoad();
     AsyncTaskProgressBar& bar = mTaskManager.progressBar();
     bar.show(true, true, false, true, QStringLiteral("Loading project..."),

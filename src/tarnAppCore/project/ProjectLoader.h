@@ -50,6 +50,9 @@ public:
     // The strategy being edited, written as the embedded strategy of saved files in place of the
     // stored active one (not owned; null: the stored one).
     void setWorkingStrategy(const SlicerSettingParams* strategy) { mWorkingStrategy = strategy; }
+    // How many mesh entries a load reads at once; 0 (the default): one per processor the process
+    // may run on, at most four.
+    void setEntriesReadAtOnce(int count) { mEntriesReadAtOnce = count; }
 
     // Reads the document and starts the mesh tasks. False for an empty path, while a load or save
     // runs, and for a file that cannot be read (nothing changed; projectLoaded(false, ...) is
@@ -99,6 +102,7 @@ private:
     ApplicationServices& mServices;
     AsyncTaskManager& mTaskManager;
     const SlicerSettingParams* mWorkingStrategy = nullptr;
+    int mEntriesReadAtOnce = 0;
     std::unordered_map<std::string, TaskImportData> mTasks;
     std::shared_ptr<LoadResults> mResults;
     std::string mLoadPath;

@@ -108,8 +108,10 @@ struct ProjectBench {
         loaded = false;
         if (!loader.startLoadingAsync(path, false))
             return false;
+        // The GUI thread waits in its event loop as the program's does, leaving the processors to
+        // the mesh tasks.
         while (!loaded)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         return loadResult;
     }
 

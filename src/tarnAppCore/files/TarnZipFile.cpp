@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -400,6 +401,15 @@ TarnZipFile::ReadResult TarnZipFile::readIndex(std::uint64_t index, std::string*
     if (file == nullptr)
         return ReadResult::Unreadable;
     std::string content;
+    // Room for the declared size (within the limit), so that a large entry is not copied over and
+    // over as it grows and keeps no spare room; a lying size only costs room, and room that cannot
+    // be had is not taken.
+    if (out != nullptr && known && (stat.valid & ZIP_STAT_SIZE) != 0) {
+        try {
+            content.reserve(static_cast<std::size_t>(stat.size));
+        } catch (const std::exception&) {
+        }
+    }
     std::uint64_t total = 0;
     char chunk[16384];
     ReadResult result = ReadResult::Read;

@@ -1,8 +1,14 @@
 #include "tarnAppCore/project/ProjectLoader.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <sstream>
+#include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,6 +16,7 @@
 #include <QFileInfo>
 
 #include "core/log.h"
+#include "mesh/io/ThreeMfGraphReader.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "tarnAppCore/files/ZipEncryption.h"
 #include "tarnAppCore/project/ApplicationServices.h"
@@ -30,8 +37,14 @@ namespace tarn::app {
 // What the mesh tasks of a load hand to the GUI thread, by task name. The tasks write under the
 // lock before they report their end; the GUI thread takes an entry when that report arrives.
 struct ProjectLoader::LoadResults {
-    // One mesh is parsed at a time: parsing holds the mesh in several forms at once.
-    std::mutex parsing;
+    explicit LoadResults(int entriesAtOnce) : freeSlots(entriesAtOnce) {}
+
+    // Only so many entries are read at once: each holds its decompressed package and its parsed
+    // geometry besides the graph it builds, so more of them would add memory, not speed.
+    std::mutex slotLock;
+    std::condition_variable slotFreed;
+    int freeSlots;
+
     std::mutex lock;
     std::unordered_map<std::string, std::shared_ptr<_3d::GraphMesh<float>>> meshes;
     std::unordered_map<std::string, std::shared_ptr<const KeptMeshEntry>> unreadable;
@@ -55,10 +68,55 @@ QString projectLoaderFileName(const std::string& path)
     return QFileInfo(QString::fromStdString(path)).fileName();
 }
 
-// Reads one mesh entry on a worker.
+// How many mesh entries a load reads at once: one per processor the process may run on, at most
+// four.
+int projectLoaderEntriesAtOnce()
+{
+    int processors = 0;
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        processors = CPU_COUNT(&set);
+#endif
+    if (processors <= 0)
+        processors = int(std::thread::hardware_concurrency());
+    return std::clamp(processors, 1, 4);
+}
+
+// A task's turn to read its entry, held while it reads.
+class ProjectEntryTurn {
+public:
+    explicit ProjectEntryTurn(ProjectLoader::LoadResults& results) : mResults(results)
+    {
+        std::unique_lock guard(mResults.slotLock);
+        mResults.slotFreed.wait(guard, [this] { return mResults.freeSlots > 0; });
+        --mResults.freeSlots;
+    }
+    ~ProjectEntryTurn()
+    {
+        {
+            const std::lock_guard guard(mResults.slotLock);
+            ++mResults.freeSlots;
+        }
+        mResults.slotFreed.notify_one();
+    }
+    ProjectEntryTurn(const ProjectEntryTurn&) = delete;
+    ProjectEntryTurn& operator=(const ProjectEntryTurn&) = delete;
+
+private:
+    ProjectLoader::LoadResults& mResults;
+};
+
+// Reads one mesh entry on a worker, straight into the graph of the mesh that the objects get.
 void loadProjectMeshEntry(AsyncTask<void>& task, const std::string& path, const std::string& entry,
                           const std::shared_ptr<ProjectLoader::LoadResults>& results)
 {
+    const ProjectEntryTurn turn(*results);
+    if (task.isCancelled() || task.isStopped()) {
+        task.finish();
+        return;
+    }
     std::string bytes;
     {
         ZipDeserializer reader(path);
@@ -71,14 +129,9 @@ void loadProjectMeshEntry(AsyncTask<void>& task, const std::string& path, const 
         task.finish();
         return;
     }
-    std::shared_ptr<_3d::GraphMesh<float>> mesh;
-    {
-        std::lock_guard parsing(results->parsing);
-        MeshGraph<float> graph;
-        std::istringstream stream(bytes);
-        if (_3d::GraphMesh<float>::load(graph, stream, "3mf") && graph.n_faces() > 0)
-            mesh = std::make_shared<_3d::GraphMesh<float>>(std::move(graph));
-    }
+    auto mesh = std::make_shared<_3d::GraphMesh<float>>();
+    if (!readThreeMfGraph(bytes, *mesh->graph()))
+        mesh.reset();
     if (mesh == nullptr) {
         {
             std::lock_guard guard(results->lock);
@@ -199,7 +252,8 @@ bool ProjectLoader::startLoadingAsync(const std::string& path, bool autoLoadedPr
     }
 
     mLoading = true;
-    mResults = std::make_shared<LoadResults>();
+    mResults = std::make_shared<LoadResults>(mEntriesReadAtOnce > 0 ? mEntriesReadAtOnce
+                                                                   : projectLoaderEntriesAtOnce());
     connectLoad();
     AsyncTaskProgressBar& bar = mTaskManager.progressBar();
     bar.show(true, true, false, true, QStringLiteral("Loading project..."),

@@ -24,8 +24,9 @@ class SlicerSettingParams;
 // Loading reads and checks the whole document on the GUI thread into pages of its own; only when
 // that succeeded does the open project give way to it (a bad file changes nothing and is reported
 // in an error popup naming the file and the reason). Then one task "Task[LoadMesh]: <id>" per
-// stored mesh id decompresses its entry in parallel with the others and parses it (one at a time);
-// each finished task's mesh reaches the objects by their ids on the GUI thread, skipping objects
+// stored mesh id decompresses its entry and reads it into a mesh, a few tasks at a time (one per
+// processor, at most four), each releasing the entry's bytes as soon as they are parsed; each
+// finished task's mesh reaches the objects by their ids on the GUI thread, skipping objects
 // deleted meanwhile. An entry that does not parse fails its task: the load answers false, names
 // the objects left without a mesh, and those objects keep the entry's bytes, which the next save
 // writes back unchanged.
@@ -49,6 +50,9 @@ public:
     // The strategy being edited, written as the embedded strategy of saved files in place of the
     // stored active one (not owned; null: the stored one).
     void setWorkingStrategy(const SlicerSettingParams* strategy) { mWorkingStrategy = strategy; }
+    // How many mesh entries a load reads at once; 0 (the default): one per processor the process
+    // may run on, at most four.
+    void setEntriesReadAtOnce(int count) { mEntriesReadAtOnce = count; }
 
     // Reads the document and starts the mesh tasks. False for an empty path, while a load or save
     // runs, and for a file that cannot be read (nothing changed; projectLoaded(false, ...) is
@@ -98,6 +102,7 @@ private:
     ApplicationServices& mServices;
     AsyncTaskManager& mTaskManager;
     const SlicerSettingParams* mWorkingStrategy = nullptr;
+    int mEntriesReadAtOnce = 0;
     std::unordered_map<std::string, TaskImportData> mTasks;
     std::shared_ptr<LoadResults> mResults;
     std::string mLoadPath;

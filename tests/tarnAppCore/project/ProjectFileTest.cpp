@@ -365,6 +365,40 @@ TEST_F(ProjectFile, ACorruptMeshEntryLeavesItsObjectsWithoutMeshAndASaveKeepsIts
     EXPECT_EQ(entryOf(saved, std::to_string(leftMesh) + ".3mf"), garbage);
 }
 
+// Entries read one at a time, each waiting for the one before: every mesh arrives, and an entry
+// that fails hands its turn on, so the load still ends.
+TEST_F(ProjectFile, EntriesReadOneAtATimeAllArriveAndAFailedOnePassesItsTurnOn)
+{
+    buildProject();
+    const std::string good = pathOf("good.mlp");
+    ASSERT_TRUE(loader.saveAs(good));
+    const std::string corruptName = std::to_string(left->mesh()->uid()) + ".3mf";
+    auto entries = projectEntries(good);
+    for (auto& entry : entries)
+        if (entry.first == corruptName)
+            entry.second = "not a package";
+    const std::string corrupt = pathOf("corrupt.mlp");
+    ASSERT_TRUE(writeProjectEntries(corrupt, entries));
+    loader.setEntriesReadAtOnce(1);
+
+    ASSERT_TRUE(load(good));
+    for (const char* name : {"Left", "Right", "Tall"}) {
+        ASSERT_NE(design.find(name), nullptr) << name;
+        EXPECT_NE(design.find(name)->mesh(), nullptr) << name;
+    }
+    ASSERT_NE(prepare.find("Pillar"), nullptr);
+    EXPECT_NE(prepare.find("Pillar")->mesh(), nullptr);
+
+    loadResults.clear();
+    ASSERT_TRUE(loader.startLoadingAsync(corrupt, false));
+    EXPECT_EQ(waitForLoad(), std::optional<bool>(false));
+    EXPECT_EQ(loader.objectsWithoutMesh(), (std::vector<std::string>{"Left", "Right"}));
+    ASSERT_NE(design.find("Tall")->mesh(), nullptr);
+    EXPECT_EQ(design.find("Tall")->mesh()->graph()->n_faces(), 12u);
+    ASSERT_NE(prepare.find("Pillar"), nullptr);
+    EXPECT_NE(prepare.find("Pillar")->mesh(), nullptr);
+}
+
 TEST_F(ProjectFile, ASaveThatCannotBeWrittenLeavesTheOldFileAsItWas)
 {
     buildProject();

@@ -242,6 +242,44 @@ TEST_F(SliceCommand, EditsAndDeletionsDuringASliceLeaveItsResultWhole)
     EXPECT_GT(record->commands->layerTransitionsCount(), 10u);
 }
 
+// The slice reads the meshes as they were when its tray was taken: writing a mesh's graph on the
+// GUI thread meanwhile (as the surface tools and the fills do) leaves the G-code that of the mesh
+// before the write; the next slice shows the write.
+TEST_F(SliceCommand, MeshWritesDuringASliceLeaveItsGeometryAsItWas)
+{
+    PrinterObject& tray = *prepare().defaultPrinter();
+    ProjectObject* cube = addCube(tray, "Cube");
+    const auto sliced = [&tray] {
+        app->setActivePage(PageType::Prepare);
+        app->slice(false);
+        EXPECT_TRUE(waitForSliceEnd());
+        return gcodeText(*gcodePrinters().printerByPreparePrinter(tray));
+    };
+    const std::string plain = sliced();
+    ASSERT_GT(plain.size(), 1000u);
+
+    AsyncTaskProgressBar& popup = app->asyncTaskManager().progressBar();
+    QObject context;
+    int writes = 0;
+    QObject::connect(&popup, &AsyncTaskProgressBar::progressValueChanged, &context, [&](double value) {
+        if (writes > 0 || !(value > 0.0))
+            return;
+        ++writes;
+        // Narrower in x and z.
+        MeshGraph<float>& graph = *cube->mesh()->writableGraph();
+        for (const VertexHandle vertex : graph.vertices()) {
+            const glm::vec3 p = graph.point(vertex);
+            graph.set_point(vertex, glm::vec3(p.x * 0.5f, p.y, p.z * 0.5f));
+        }
+        cube->mesh()->invalidateBounds();
+    });
+    const std::string during = sliced();
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(during == plain) << "the write reached the running slice";
+    QObject::disconnect(&popup, nullptr, &context, nullptr);
+    EXPECT_NE(sliced(), plain) << "the next slice shows the write";
+}
+
 TEST_F(SliceCommand, ASecondRequestDoesNothingAndNoTraysFinishAtOnce)
 {
     addCube(*prepare().defaultPrinter(), "Cube");

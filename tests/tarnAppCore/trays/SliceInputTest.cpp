@@ -108,7 +108,7 @@ TEST_F(SliceInput, NumbersObjectsAndSupportShells)
         place.setTranslation({10.0f * float(i), 0.0f, 0.0f});
         shells->merge(*cube, place);
     }
-    shells->graph()->request_face_normals();
+    shells->writableGraph()->request_face_normals();
     ProjectObject* support = addBlock("Support", &tray(), {1.0f, 1.0f, 1.0f}, glm::vec3(0.0f), "Support");
     support->setMesh(shells);
     ProjectObject* volume = addBlock("Generated", &tray(), {3.0f, 3.0f, 3.0f}, glm::vec3(0.0f), "Contour");
@@ -222,8 +222,9 @@ TEST_F(SliceInput, IsBuiltAndReadOnAWorkerWhileTheTreeChanges)
     for (int round = 0; round < 20; ++round) {
         for (ProjectObject* part : parts)
             part->transform().setTranslation({float(round), 2.0f, float(round)});
-        for (auto vertex : shared->graph()->vertices())
-            shared->graph()->set_point(vertex, shared->graph()->point(vertex) * 1.01f);
+        MeshGraph<float>& graph = *shared->writableGraph();
+        for (auto vertex : graph.vertices())
+            graph.set_point(vertex, graph.point(vertex) * 1.01f);
     }
     for (ProjectObject* part : parts)
         delete part;

@@ -277,6 +277,10 @@ TEST(SurfaceSelection, MovesAndErasesWhileTheGraphIsSharedLeaveTheShareAsItWas)
     const MeshGraph<float> before = *mesh->graph();
 
     std::shared_ptr<const MeshGraph<float>> share = mesh->shareGraph();
+    // Another writer moves the mesh to its copy first: the selection still shows its faces.
+    mesh->writableGraph()->request_vertex_normals();
+    ASSERT_NE(mesh->graph(), share.get());
+    EXPECT_EQ(selection.selectionMesh()->pointCount(), 6u);
     selection.transform().setTranslation(glm::vec3(0.0f, 0.0f, 1.0f));
     selection.apply();
     const MeshGraph<float>& moved = *mesh->graph();

@@ -12,6 +12,7 @@
 // and, for the task, the GUI thread's longest stall seen by a 10 ms timer; the counters hold the same
 // figures. bench/app_tasks_slice.sh runs both and prints the ratios against the targets (time at most
 // 1.05 times the helper's, no stall over 100 ms, peak memory at most 1.1 times the helper's).
+// --gcode=PATH writes the task's G-code to the file, for comparing the output of two builds.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -35,6 +37,7 @@
 #include "core/ProcessHeap.h"
 #include "core/log.h"
 #include "render/scene/meshes/GraphMesh.h"
+#include "slicer/gcode/GCodeBuilder.h"
 #include "slicer/printer/PrinterCommands.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/GCodePrinterHandler.h"
@@ -55,6 +58,7 @@ using namespace tarn;
 
 std::string side = "task";
 std::string modelPath = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
+std::string gcodePath;
 
 double peakMiB()
 {
@@ -139,6 +143,10 @@ void sliceJob(benchmark::State& state)
             });
             layers = page.printerByPreparePrinter(tray)->commands->layerTransitionsCount();
         }
+        if (!gcodePath.empty()) {
+            slicer::GCodeBuilder builder;
+            std::ofstream(gcodePath, std::ios::binary) << builder.build(*page.printerByPreparePrinter(tray)->commands);
+        }
         stall = longest / 1000.0;
     }
     state.counters["seconds"] = seconds;
@@ -166,6 +174,8 @@ int main(int argc, char** argv)
             side = argv[i] + 7;
         else if (std::strncmp(argv[i], "--model=", 8) == 0)
             modelPath = argv[i] + 8;
+        else if (std::strncmp(argv[i], "--gcode=", 8) == 0)
+            gcodePath = argv[i] + 8;
         else
             argv[kept++] = argv[i];
     }

@@ -705,7 +705,7 @@ const GraphMesh<float>& benchyMesh()
 {
     static const std::unique_ptr<GraphMesh<float>> mesh = [] {
         auto made = std::make_unique<GraphMesh<float>>(*tarn::bench::loadSharedModel("3DBenchy.3mf"));
-        made->graph()->request_vertex_normals();
+        made->writableGraph()->request_vertex_normals();
         made->updateNormals();
         return made;
     }();

@@ -19,9 +19,9 @@ const GraphMeshF& sharedMesh()
 {
     static const std::unique_ptr<GraphMeshF> mesh = [] {
         auto made = std::make_unique<GraphMeshF>(*tarn::bench::loadSharedModel("3DBenchy.3mf"));
-        made->graph()->request_vertex_normals();
-        made->graph()->request_vertex_colors();
-        made->graph()->request_vertex_texcoords2D();
+        made->writableGraph()->request_vertex_normals();
+        made->writableGraph()->request_vertex_colors();
+        made->writableGraph()->request_vertex_texcoords2D();
         made->updateNormals();
         return made;
     }();

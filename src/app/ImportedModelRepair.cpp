@@ -170,7 +170,7 @@ void TarnApplication::checkImportedModelsScale(const DynamicArray<ModelImportDat
         if (mesh == nullptr || mesh->graph() == nullptr)
             continue;
         const glm::mat4 scaling = glm::scale(glm::mat4(1.0f), glm::vec3(record->scale));
-        MeshOperations<float>::freezeTransform(*mesh->graph(), scaling);
+        MeshOperations<float>::freezeTransform(*mesh->writableGraph(), scaling);
         mesh->invalidateBounds();
         mesh->updateNormals();
     }

@@ -42,14 +42,14 @@ bool TarnApplication::exportModelAsync(const DynamicArray<ProjectObject*>& objec
     if (task == nullptr)
         return false;
     task->setProgressWhole(1.0);
-    // The worker gets its own copies: the user may edit or delete the objects meanwhile.
+    // The worker reads shares of the graphs as they are now: the user may edit or delete the
+    // objects meanwhile.
     std::vector<ExportPart> parts;
     for (const ProjectObject* object : objects) {
         const auto& mesh = object->mesh();
         if (mesh == nullptr || mesh->graph() == nullptr)
             continue;
-        parts.push_back({object->name(), std::make_shared<const MeshGraph<float>>(*mesh->graph()),
-                         object->absoluteTransform()});
+        parts.push_back({object->name(), mesh->shareGraph(), object->absoluteTransform()});
     }
     AsyncTaskProgressBar& popup = mTaskManager->progressBar();
     popup.show(true, true, false, false, QStringLiteral("EXPORTING..."),

@@ -87,6 +87,9 @@ public:
     explicit MeshGraphAttached(MeshGraph<T>* graph = nullptr) : mGraph(graph) {}
 
     MeshGraph<T>* graph() const { return mGraph; }
+    // Points at another graph that numbers every element as the old one does (a copy of it), so
+    // that the handles held keep their meaning.
+    void setGraph(MeshGraph<T>* graph) { mGraph = graph; }
 
 protected:
     MeshGraph<T>* mGraph;

@@ -549,6 +549,53 @@ protected:
     int savedLimit = 0;
 };
 
+// The count question is asked on the GUI thread while the slice's worker waits with the tray's
+// meshes taken. A mesh written then (the surface tools and the fills write in place; the window
+// stays live behind the question) is sliced as it was when the tray was taken: the G-code is that
+// of the mesh before the write, and the next slice shows the write.
+TEST_F(SequenceCountCheck, AMeshWrittenWhileTheQuestionIsOpenIsSlicedAsItWas)
+{
+    app->generalSettings().setMaxAsynchronousProcesses(1);
+    PrinterObject& tray = *prepare().defaultPrinter();
+    ProjectObject* cube = addCube(tray, "Cube 1");
+    ProjectObject* other = addCube(tray, "Cube 2", 4.0f);
+    other->transform().setTranslation(cube->transform().translation() + glm::vec3(20.0f, -3.0f, 0.0f));
+
+    bool writeNow = false;
+    QObject context;
+    QObject::connect(&app->messagePopup(), &ModalPopupBase::showPopupChanged, &context, [&](bool shown) {
+        if (!shown || !writeNow)
+            return;
+        writeNow = false;
+        // Narrower in x and z.
+        MeshGraph<float>& graph = *cube->mesh()->writableGraph();
+        for (const VertexHandle vertex : graph.vertices()) {
+            const glm::vec3 p = graph.point(vertex);
+            graph.set_point(vertex, glm::vec3(p.x * 0.5f, p.y, p.z * 0.5f));
+        }
+        cube->mesh()->invalidateBounds();
+    });
+    const auto sliced = [this, &tray] {
+        // "No", and asked again next time.
+        popupAnswers = {1};
+        uncheckRemember = true;
+        popupTitles.clear();
+        app->setActivePage(PageType::Prepare);
+        app->slice(false);
+        EXPECT_TRUE(waitForSliceEnd());
+        EXPECT_EQ(popupTitles.size(), 1u) << "the count question is asked";
+        const PrinterData* record = gcodePrinters().printerByPreparePrinter(tray);
+        return record != nullptr ? gcodeText(*record) : std::string();
+    };
+    const std::string plain = sliced();
+    ASSERT_GT(plain.size(), 1000u);
+    writeNow = true;
+    const std::string during = sliced();
+    EXPECT_FALSE(writeNow) << "the mesh was written while the question was open";
+    EXPECT_TRUE(during == plain) << "the write reached the waiting slice";
+    EXPECT_NE(sliced(), plain) << "the next slice shows the write";
+}
+
 // The counts against the limit: equal asks nothing, one more asks; limit 0 never asks.
 TEST_F(SequenceCountCheck, AsksOnlyWhenACountExceedsTheLimit)
 {

@@ -76,10 +76,10 @@ bool load_seekgFix(_3d::GraphMesh<float>& mesh, std::istream& stream, const std:
     // is refused before it is handed over.
     if (equali(format, "ply") && copy.str().find("end_header") == std::string::npos) {
         log::error("The graph cannot be loaded! The PLY header does not end");
-        mesh.graph()->clear();
+        mesh.writableGraph()->clear();
         return false;
     }
-    if (!_3d::GraphMesh<float>::load(*mesh.graph(), copy, format))
+    if (!_3d::GraphMesh<float>::load(*mesh.writableGraph(), copy, format))
         return false;
     mesh.invalidateBounds();
     mesh.changed(&mesh);

@@ -42,7 +42,7 @@ public:
     using Parent = LayerTreeParentElement<Layer<T>, LayerSequence<T>>;
     using iterator = typename Parent::iterator;
     using const_iterator = typename Parent::const_iterator;
-    using Meshes = DynamicArray<GraphMesh*>;
+    using Meshes = DynamicArray<const GraphMesh*>;
 
     explicit LayerSequence(const std::string& objectRole = {}) : mObjectRole(objectRole) {}
     // Copies the role, the mesh list and the layers (plain insertion: ranges, indices and ids as

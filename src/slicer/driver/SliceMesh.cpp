@@ -6,7 +6,7 @@
 namespace tarn::slicer {
 
 template <typename T>
-SliceMesh<T>::SliceMesh(GraphMesh* mesh, const Matrix& transform, const std::string& strategy, int objectIndex,
+SliceMesh<T>::SliceMesh(const GraphMesh* mesh, const Matrix& transform, const std::string& strategy, int objectIndex,
                         const std::string& role, int head, bool ownsMesh)
     : mMesh(mesh),
       mStrategy(strategy),

@@ -13,7 +13,8 @@ namespace tarn::slicer {
 template <typename T>
 class WorldTransformator;
 
-// One mesh to slice: the triangle mesh (object coordinates) with the object's world matrix, the
+// One mesh to slice: the triangle mesh (object coordinates; the slice only reads it, so it may be
+// a share of a mesh the program goes on showing) with the object's world matrix, the
 // strategy and object role it is sliced with, its object index and its print head (-1: none
 // given). The printer tray makes the records, the slice configuration hands them to the pipeline
 // driver, which gives every record its transformator; layer generation slices them.
@@ -27,7 +28,7 @@ public:
     using Matrix = glm::mat<4, 4, T>;
 
     SliceMesh() = default;
-    SliceMesh(GraphMesh* mesh, const Matrix& transform, const std::string& strategy, int objectIndex,
+    SliceMesh(const GraphMesh* mesh, const Matrix& transform, const std::string& strategy, int objectIndex,
               const std::string& role, int head = -1, bool ownsMesh = false);
     // Copies every field and shares the transformator, but never owns the mesh.
     SliceMesh(const SliceMesh& other);
@@ -41,7 +42,7 @@ public:
     // (strategy, object index, role).
     SequenceId seqId() const { return SequenceId(mStrategy, mObjectIndex, mRole); }
 
-    GraphMesh* mMesh = nullptr;
+    const GraphMesh* mMesh = nullptr;
     std::string mStrategy;
     int mObjectIndex = -1;
     std::string mRole;

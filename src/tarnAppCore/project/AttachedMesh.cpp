@@ -27,10 +27,17 @@ GraphMesh<T>* AttachedMesh<T>::graphMesh() const
 }
 
 template <typename T>
-typename AttachedMesh<T>::TriMesh* AttachedMesh<T>::graph()
+typename AttachedMesh<T>::TriMesh* AttachedMesh<T>::writableGraph()
 {
     GraphMesh<T>* attached = graphMesh();
-    return attached != nullptr ? attached->graph() : nullptr;
+    return attached != nullptr ? attached->writableGraph() : nullptr;
+}
+
+template <typename T>
+std::shared_ptr<const typename AttachedMesh<T>::TriMesh> AttachedMesh<T>::shareGraph() const
+{
+    const GraphMesh<T>* attached = graphMesh();
+    return attached != nullptr ? attached->shareGraph() : nullptr;
 }
 
 template <typename T>

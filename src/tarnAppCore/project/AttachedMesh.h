@@ -31,8 +31,10 @@ public:
     // Attached: positions and colours, normals when the graph has vertex normals, texture
     // coordinates when it has 2D ones; never indices. Unattached: positions only.
     MeshInfo info() const override;
-    TriMesh* graph() override;
+    // The attached graph mesh's graph, its writable graph and its share.
     const TriMesh* graph() const override;
+    TriMesh* writableGraph() override;
+    std::shared_ptr<const TriMesh> shareGraph() const override;
 
     // The graph mesh attached now, or null.
     GraphMesh<T>* graphMesh() const;

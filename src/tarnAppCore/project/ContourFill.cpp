@@ -52,7 +52,7 @@ void ContourObject::fill(float maxEdgeLength, const char* kind)
     _3d::GraphMesh<float>* graphMesh = mContourMesh->graphMesh();
     if (graphMesh == nullptr)
         return;
-    MeshGraph<float>& graph = *graphMesh->graph();
+    MeshGraph<float>& graph = *graphMesh->writableGraph();
     const MeshEdgePath<float>& contour = mContourMesh->contourEdges();
     if (!contour.empty()) {
         const std::string reason = unfillableReason(graph, contour);

@@ -140,7 +140,9 @@ void ContourMesh<T>::setGraphMesh(GraphMesh<T>* graphMesh)
 {
     GraphMesh<T>* current = this->graphMesh();
     if (graphMesh == nullptr || current != nullptr)
-        mPath = MeshEdgePath<T>(graphMesh != nullptr ? graphMesh->graph() : nullptr);
+        // The path names halfedges of the graph for reading; it is drawn from the graph mesh's
+        // current graph, and a fill writes through the writable graph.
+        mPath = MeshEdgePath<T>(graphMesh != nullptr ? const_cast<MeshGraph<T>*>(graphMesh->graph()) : nullptr);
     if (graphMesh == current)
         return;
     this->attach(graphMesh);

@@ -42,8 +42,8 @@ std::shared_ptr<_3d::GraphMesh<float>> pillarMesh(float height)
         prism->set_point(vertex, {p[0], p[2], -p[1]});
     }
     auto mesh = std::make_shared<_3d::GraphMesh<float>>(std::move(*prism));
-    mesh->graph()->request_face_normals();
-    mesh->graph()->request_vertex_normals();
+    mesh->writableGraph()->request_face_normals();
+    mesh->writableGraph()->request_vertex_normals();
     mesh->updateNormals();
     return mesh;
 }

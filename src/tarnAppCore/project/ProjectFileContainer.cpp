@@ -98,7 +98,7 @@ ProjectFileContent ZipSerializer::collect(const ProjectHandler& handler, const S
             ProjectMeshEntry entry;
             entry.name = projectMeshEntryName(id);
             if (JsonSerializer::graphMeshId(*object) != -1)
-                entry.graph = std::make_shared<const MeshGraph<float>>(*object->mesh()->graph());
+                entry.graph = object->mesh()->shareGraph();
             else
                 entry.kept = kept.at(object->uid());
             content.meshes.push_back(std::move(entry));

@@ -29,7 +29,8 @@ inline constexpr const char* ProjectDocumentEntry = "Project.mlp";
 inline constexpr const char* ProjectProfileEntry = "slicer/[Project file embedded profile].json";
 std::string projectMeshEntryName(std::int64_t meshId);
 
-// One mesh entry of a save: a copy of the mesh's graph, or kept bytes.
+// One mesh entry of a save: a read-only share of the mesh's graph (edits afterwards give the mesh a
+// copy of its own), or kept bytes.
 struct ProjectMeshEntry {
     std::string name;
     std::shared_ptr<const MeshGraph<float>> graph;

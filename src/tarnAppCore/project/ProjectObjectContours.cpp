@@ -51,7 +51,9 @@ void ProjectObject::detectContours()
     auto* graphMesh = mesh() && mesh()->graph() != nullptr ? dynamic_cast<_3d::GraphMesh<float>*>(mesh().get())
                                                            : nullptr;
     if (graphMesh != nullptr) {
-        const MeshEdgePaths<float> loops = MeshEdgePaths<float>::makeBoundaryEdgeLoops(*graphMesh->graph());
+        // The loops only name halfedges of the graph; a fill writes through the writable graph.
+        const MeshEdgePaths<float> loops =
+            MeshEdgePaths<float>::makeBoundaryEdgeLoops(const_cast<MeshGraph<float>&>(*graphMesh->graph()));
         loopCount = loops.size();
         if (loopCount > contourDetectionLimit) {
             log::info("Over contour count limit (limit: {}, countContours: {})", contourDetectionLimit, loopCount);

@@ -138,12 +138,13 @@ void SelectionObject::rectangularSelection(const AABBox2T<float>& rectangle, con
 void SelectionObject::slopeDetection(const glm::vec3& direction, float angle1, float angle2, const glm::mat4& matrix,
                                      bool subtract)
 {
-    addSelection(MeshPatch<float>::slopeDetection(mSelectionMesh->graph(), direction, angle1, angle2, matrix), subtract);
+    addSelection(MeshPatch<float>::slopeDetection(mSelectionMesh->patchGraph(), direction, angle1, angle2, matrix),
+                 subtract);
 }
 
 void SelectionObject::minimaDetection(const Plane3T<float>& plane, bool)
 {
-    MeshGraph<float>* graph = mSelectionMesh->graph();
+    MeshGraph<float>* graph = mSelectionMesh->patchGraph();
     addSelection(graph != nullptr ? MeshPatch<float>::localMinima(graph, plane) : MeshPatch<float>(), false);
 }
 

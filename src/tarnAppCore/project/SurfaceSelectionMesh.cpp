@@ -44,7 +44,7 @@ template <typename T>
 MeshPatch<T> SurfaceSelectionMesh<T>::wandSelection(FaceHandle start, T angle, const Transform<T>& transform,
                                                      bool absolute) const
 {
-    MeshGraph<T>* graph = const_cast<MeshGraph<T>*>(this->graph());
+    MeshGraph<T>* graph = patchGraph();
     if (graph == nullptr || !usableFace(*graph, start))
         return MeshPatch<T>(graph);
     const glm::mat<3, 3, T> normalMatrix = glm::transpose(glm::inverse(transform.rotationAndScale()));
@@ -66,7 +66,7 @@ template <typename T>
 MeshPatch<T> SurfaceSelectionMesh<T>::brushSelection(FaceHandle start, const Vec3& centre, T radius,
                                                       const Transform<T>& transform) const
 {
-    MeshGraph<T>* graph = const_cast<MeshGraph<T>*>(this->graph());
+    MeshGraph<T>* graph = patchGraph();
     if (graph == nullptr || !usableFace(*graph, start))
         return MeshPatch<T>(graph);
     const Vec3 sceneCentre = transform.apply(centre);
@@ -80,7 +80,7 @@ template <typename T>
 MeshPatch<T> SurfaceSelectionMesh<T>::brushSelection(const Vec3& centre, T radius, const Transform<T>& transform,
                                                       const FaceFilter& filter) const
 {
-    MeshGraph<T>* graph = const_cast<MeshGraph<T>*>(this->graph());
+    MeshGraph<T>* graph = patchGraph();
     if (graph == nullptr)
         return MeshPatch<T>(graph);
     const Vec3 sceneCentre = transform.apply(centre);
@@ -94,7 +94,7 @@ template <typename T>
 MeshPatch<T> SurfaceSelectionMesh<T>::rectangularSelection(const AABBox2T<T>& rectangle, const Mat4& projection,
                                                             FaceSelectionMode mode) const
 {
-    MeshGraph<T>* graph = const_cast<MeshGraph<T>*>(this->graph());
+    MeshGraph<T>* graph = patchGraph();
     if (graph == nullptr)
         return MeshPatch<T>(graph);
     return MeshPatch<T>(graph, typename MeshPatch<T>::FacePredicate([&](const FaceHandle& face) {
@@ -133,10 +133,33 @@ void SurfaceSelectionMesh<T>::dropStaleHandles()
 }
 
 template <typename T>
+void SurfaceSelectionMesh<T>::followGraph() const
+{
+    const MeshGraph<T>* graph = this->graph();
+    if (graph == nullptr || graph == mFollowed || mPatch.graph() != mFollowed)
+        return;
+    mPatch.setGraph(patchGraph());
+    mFollowed = graph;
+}
+
+template <typename T>
+MeshGraph<T>* SurfaceSelectionMesh<T>::writablePatchGraph()
+{
+    GraphMesh<T>* graphMesh = this->graphMesh();
+    followGraph();
+    if (graphMesh == nullptr || mPatch.graph() != graphMesh->graph())
+        return nullptr;
+    MeshGraph<T>* graph = graphMesh->writableGraph();
+    mPatch.setGraph(graph);
+    mFollowed = graph;
+    return graph;
+}
+
+template <typename T>
 void SurfaceSelectionMesh<T>::splitGraph()
 {
     GraphMesh<T>* graphMesh = this->graphMesh();
-    if (graphMesh == nullptr || mPatch.graph() != graphMesh->graph())
+    if (writablePatchGraph() == nullptr)
         return;
     dropStaleHandles();
     mPatch.splitGraph();
@@ -148,7 +171,7 @@ template <typename T>
 void SurfaceSelectionMesh<T>::transform(const Transform<T>& transform)
 {
     GraphMesh<T>* graphMesh = this->graphMesh();
-    if (graphMesh == nullptr || mPatch.graph() != graphMesh->graph())
+    if (writablePatchGraph() == nullptr)
         return;
     // Stale handles would move vertices of another numbering.
     dropStaleHandles();
@@ -162,6 +185,9 @@ MeshPatchCache<T> SurfaceSelectionMesh<T>::erase()
 {
     GraphMesh<T>* graphMesh = this->graphMesh();
     const std::vector<FaceHandle> faces = usableFaces();
+    // Only faces to erase write the graph.
+    if (!faces.empty())
+        writablePatchGraph();
     mPatch.clear();
     for (const FaceHandle face : faces)
         mPatch.addFaceToFront(face, mPatch.mFront);
@@ -187,7 +213,11 @@ void SurfaceSelectionMesh<T>::setGraphMesh(GraphMesh<T>* graphMesh)
 {
     if (graphMesh == this->graphMesh())
         return;
-    mPatch = MeshPatch<T>(graphMesh != nullptr ? graphMesh->graph() : nullptr);
+    // The patch names the graph for reading; splitGraph, transform and erase write through the
+    // writable graph.
+    const MeshGraph<T>* graph = graphMesh != nullptr ? graphMesh->graph() : nullptr;
+    mPatch = MeshPatch<T>(const_cast<MeshGraph<T>*>(graph));
+    mFollowed = graph;
     this->attach(graphMesh);
     this->parentMeshChanged();
 }
@@ -195,6 +225,7 @@ void SurfaceSelectionMesh<T>::setGraphMesh(GraphMesh<T>* graphMesh)
 template <typename T>
 std::vector<FaceHandle> SurfaceSelectionMesh<T>::usableFaces() const
 {
+    followGraph();
     std::vector<FaceHandle> faces;
     const MeshGraph<T>* graph = this->graph();
     if (graph == nullptr || mPatch.graph() != graph)
@@ -297,6 +328,7 @@ std::vector<std::uint8_t> SurfaceSelectionMesh<T>::texcrdData() const
 template <typename T>
 AABBox3T<T> SurfaceSelectionMesh<T>::computeAABB() const
 {
+    followGraph();
     AABBox3T<T> box;
     const MeshGraph<T>* graph = this->graph();
     if (graph == nullptr || mPatch.graph() != graph)
@@ -310,6 +342,7 @@ AABBox3T<T> SurfaceSelectionMesh<T>::computeAABB() const
 template <typename T>
 BSphere3T<T> SurfaceSelectionMesh<T>::computeBS() const
 {
+    followGraph();
     BSphere3T<T> sphere;
     const MeshGraph<T>* graph = this->graph();
     if (graph == nullptr || mPatch.graph() != graph)

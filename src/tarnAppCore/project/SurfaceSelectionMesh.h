@@ -37,8 +37,21 @@ public:
     SurfaceSelectionMesh() = default;
     ~SurfaceSelectionMesh() override = default;
 
-    MeshPatch<T>& patch() { return mPatch; }
-    const MeshPatch<T>& patch() const { return mPatch; }
+    MeshPatch<T>& patch()
+    {
+        followGraph();
+        return mPatch;
+    }
+    const MeshPatch<T>& patch() const
+    {
+        followGraph();
+        return mPatch;
+    }
+
+    // The graph new patches name: the attached graph for reading (candidate patches are merged
+    // into the selection, never written through); splitGraph, transform and erase write through
+    // the writable graph. Null unattached.
+    MeshGraph<T>* patchGraph() const { return const_cast<MeshGraph<T>*>(this->graph()); }
 
     // Grown from the start face across neighbours whose scene normal lies strictly within the
     // angle (radians) of the reference: the start face's normal when absolute, else the normal
@@ -90,8 +103,17 @@ private:
     void dropStaleHandles();
     // The selected faces the attached graph has (live and within its face count); none unattached.
     std::vector<FaceHandle> usableFaces() const;
+    // The graph mesh moves to a copy of its graph when it is written while a share of the graph is
+    // held elsewhere; the copy numbers every element as before, so the patch this mesh pointed at
+    // the old graph follows it. A patch put in from outside that names another graph stays as is.
+    void followGraph() const;
+    // The graph mesh's writable graph, with the patch pointed at it; null unattached or when the
+    // patch names another graph.
+    MeshGraph<T>* writablePatchGraph();
 
-    MeshPatch<T> mPatch;
+    mutable MeshPatch<T> mPatch;
+    // The graph this mesh last pointed the patch at (compared, never read through).
+    mutable const MeshGraph<T>* mFollowed = nullptr;
 };
 
 extern template class SurfaceSelectionMesh<float>;

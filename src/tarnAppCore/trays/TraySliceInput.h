@@ -17,8 +17,10 @@ namespace tarn::app {
 
 class PrinterObject;
 
-// One object of a tray as its slice reads it. The mesh is the snapshot's own copy (shared by the
-// objects that showed the same mesh); null for an object without one.
+// One object of a tray as its slice reads it. The mesh is a read-only share of the graph the object
+// showed when the snapshot was taken (one share per distinct graph): an edit of the object's mesh
+// afterwards gives the mesh a copy of its own and leaves this one as it was. Null for an object
+// without one.
 struct TrayObjectSnapshot {
     std::string name;
     ProjectObjectType kind = ProjectObjectType::Object;
@@ -29,10 +31,10 @@ struct TrayObjectSnapshot {
     bool removed = false;
     // Column-major: the absolute rotation and scale, the absolute translation minus the tray's.
     glm::mat4 placement{1.0f};
-    std::shared_ptr<slicer::GraphMesh> mesh;
+    std::shared_ptr<const slicer::GraphMesh> mesh;
 };
 
-// What the slice of one tray reads, copied on the GUI thread: the objects below the tray that can
+// What the slice of one tray reads, taken on the GUI thread: the objects below the tray that can
 // reach the slice (depth first, each after its own descendants), the highest head of the active
 // printer and the current strategy. Nothing in it points into the project tree, so the tree may
 // change while a worker builds the slice input from it.

@@ -40,37 +40,38 @@ bool reachesSlice(const ProjectObject& object, bool visible)
     return visible && printsMaterial(object);
 }
 
-// One copy per distinct mesh, checked once.
-class MeshCopies {
+// One share per distinct graph, checked once.
+class TrayMeshShares {
 public:
-    struct Copy {
-        std::shared_ptr<Graph> graph;
+    struct Share {
+        std::shared_ptr<const Graph> graph;
         const char* problem = nullptr;
     };
 
-    const Copy& of(const Graph& source)
+    const Share& of(const _3d::Mesh<float>& mesh)
     {
-        auto found = mCopies.find(&source);
-        if (found != mCopies.end())
+        const Graph* source = mesh.graph();
+        auto found = mShares.find(source);
+        if (found != mShares.end())
             return found->second;
-        Copy copy;
-        if (source.n_faces() == 0) {
-            copy.problem = "its mesh is empty";
+        Share share;
+        if (source->n_faces() == 0) {
+            share.problem = "its mesh is empty";
         } else {
-            for (auto vertex : source.vertices()) {
-                if (!finite(source.point(vertex))) {
-                    copy.problem = "its mesh has coordinates that are not finite";
+            for (auto vertex : source->vertices()) {
+                if (!finite(source->point(vertex))) {
+                    share.problem = "its mesh has coordinates that are not finite";
                     break;
                 }
             }
         }
-        if (copy.problem == nullptr)
-            copy.graph = std::make_shared<Graph>(source);
-        return mCopies.emplace(&source, std::move(copy)).first->second;
+        if (share.problem == nullptr)
+            share.graph = mesh.shareGraph();
+        return mShares.emplace(source, std::move(share)).first->second;
     }
 
 private:
-    std::unordered_map<const Graph*, Copy> mCopies;
+    std::unordered_map<const Graph*, Share> mShares;
 };
 
 } // namespace
@@ -82,7 +83,7 @@ std::shared_ptr<const TraySnapshot> TraySnapshot::take(const PrinterObject& tray
     snapshot->mMaxHead = static_cast<int>(headCount) - 1;
     snapshot->mCurrentStrategy = currentStrategy;
     const glm::vec3 trayTranslation = tray.transform().translation();
-    MeshCopies copies;
+    TrayMeshShares shares;
 
     tray.for_each([&](ProjectObject* object) {
         const std::shared_ptr<_3d::Mesh<float>>& mesh = object->mesh();
@@ -98,9 +99,9 @@ std::shared_ptr<const TraySnapshot> TraySnapshot::take(const PrinterObject& tray
         entry.placement[3] = glm::vec4(absolute.translation() - trayTranslation, 1.0f);
         const char* problem = finite(entry.placement) ? nullptr : "its placement is not finite";
         if (problem == nullptr) {
-            const MeshCopies::Copy& copy = copies.of(*mesh->graph());
-            problem = copy.problem;
-            entry.mesh = copy.graph;
+            const TrayMeshShares::Share& share = shares.of(*mesh);
+            problem = share.problem;
+            entry.mesh = share.graph;
         }
         if (problem != nullptr) {
             std::string error = "\"" + object->name() + "\" is left out of the slice: " + problem;

@@ -4,8 +4,10 @@
 #include <limits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -145,7 +147,7 @@ TEST(GraphMeshTest, DeletedAndHiddenFacesAreLeftOut)
     EXPECT_EQ(points[1], glm::vec3(1, 1, 0));
     EXPECT_TRUE(mesh.isValid());
 
-    mesh.graph()->status(FaceHandle(1)).set_hidden(true);
+    mesh.writableGraph()->status(FaceHandle(1)).set_hidden(true);
     EXPECT_EQ(mesh.pointCount(), 0u);
     EXPECT_TRUE(mesh.isEmpty());
     EXPECT_TRUE(mesh.isValid());
@@ -154,7 +156,7 @@ TEST(GraphMeshTest, DeletedAndHiddenFacesAreLeftOut)
 TEST(GraphMeshTest, MergingAppendsTransformedGeometry)
 {
     GraphMeshF target;
-    Graph& base = *target.graph();
+    Graph& base = *target.writableGraph();
     for (int i = 0; i < 10; ++i)
         base.add_vertex(glm::vec3(float(i), 0.0f, 5.0f));
     Transform<float> transform;
@@ -209,7 +211,7 @@ TEST(GraphMeshTest, MergingSkipsDeletedElementsAndRenumbers)
 TEST(GraphMeshTest, FlippingTurnsYUpIntoZUp)
 {
     GraphMeshF mesh(square());
-    mesh.graph()->point(VertexHandle(2)) = {1, 2, 3};
+    mesh.writableGraph()->point(VertexHandle(2)) = {1, 2, 3};
     int changes = 0;
     mesh.changed.connect([&changes](Mesh<float>*) { ++changes; });
     const float before = mesh.aabb().max.z;
@@ -290,7 +292,7 @@ TEST(GraphMeshTest, CopiesAndTheNamedCache)
     EXPECT_THROW(AssetManager::get<GraphMeshF>(""), std::invalid_argument);
     auto held = AssetManager::get<GraphMeshF>("GraphMeshTest.gizmo");
     EXPECT_TRUE(held->isEmpty());
-    held->graph()->add_vertex({1, 2, 3});
+    held->writableGraph()->add_vertex({1, 2, 3});
     EXPECT_EQ(AssetManager::get<GraphMeshF>("GraphMeshTest.gizmo"), held);
     held.reset();
     EXPECT_EQ(AssetManager::get<GraphMeshF>("GraphMeshTest.gizmo")->graph()->n_vertices(), 0u);
@@ -302,6 +304,99 @@ TEST(GraphMeshTest, CopiesAndTheNamedCache)
 }
 
 // The shared model through the import road into a graph mesh, saved as 3MF and loaded back.
+// The points and faces (corner indices) of a graph, for comparing a graph with what it was.
+std::pair<std::vector<glm::vec3>, std::vector<std::array<int, 3>>> geometryOf(const Graph& graph)
+{
+    std::pair<std::vector<glm::vec3>, std::vector<std::array<int, 3>>> geometry;
+    for (std::size_t i = 0; i < graph.n_vertices(); ++i)
+        geometry.first.push_back(graph.point(VertexHandle(int(i))));
+    for (const FaceHandle face : graph.faces()) {
+        const auto corners = faceVertices(graph, face);
+        geometry.second.push_back({corners[0].idx(), corners[1].idx(), corners[2].idx()});
+    }
+    return geometry;
+}
+
+// Every way of writing a mesh's graph leaves a share taken before it as it was and shows the
+// change in the mesh; the mesh copies only while a share is held.
+TEST(GraphMeshTest, WritesWhileAShareIsHeldLeaveTheShareAsItWas)
+{
+    struct Writer {
+        const char* name;
+        std::function<void(GraphMeshF&)> write;
+    };
+    const std::vector<Writer> writers = {
+        {"a point moved", [](GraphMeshF& mesh) { mesh.writableGraph()->point(VertexHandle(2)) = {5, 5, 5}; }},
+        {"a face added", [](GraphMeshF& mesh) {
+             Graph& graph = *mesh.writableGraph();
+             graph.add_face(VertexHandle(2), VertexHandle(1), graph.add_vertex({2, 0, 0}));
+         }},
+        {"a merge", [](GraphMeshF& mesh) { mesh.merge(square(), Transform<float>()); }},
+        {"the axes flipped", [](GraphMeshF& mesh) { mesh.flipInverseZToY(); }},
+        {"vertex normals requested", [](GraphMeshF& mesh) {
+             mesh.writableGraph()->request_vertex_normals();
+             mesh.updateNormals();
+         }},
+    };
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        GraphMeshF mesh(square());
+        EXPECT_EQ(mesh.writableGraph(), mesh.graph()) << "no share: written in place";
+        const auto before = geometryOf(*mesh.graph());
+        const bool normalsBefore = mesh.graph()->has_vertex_normals();
+
+        std::shared_ptr<const Graph> share = mesh.shareGraph();
+        ASSERT_EQ(share.get(), mesh.graph()) << "a share is the graph itself, not a copy";
+        EXPECT_TRUE(mesh.graphShared());
+        writer.write(mesh);
+        EXPECT_NE(mesh.graph(), share.get());
+        EXPECT_EQ(geometryOf(*share), before);
+        EXPECT_EQ(share->has_vertex_normals(), normalsBefore);
+        EXPECT_TRUE(geometryOf(*mesh.graph()) != before || mesh.graph()->has_vertex_normals() != normalsBefore)
+            << "the mesh shows the write";
+
+        // The copy is the mesh's own: further writes go in place, and with the share gone the
+        // mesh writes its graph in place again.
+        EXPECT_FALSE(mesh.graphShared());
+        const Graph* own = mesh.graph();
+        EXPECT_EQ(mesh.writableGraph(), own);
+        std::shared_ptr<const Graph> second = mesh.shareGraph();
+        second.reset();
+        EXPECT_EQ(mesh.writableGraph(), own);
+    }
+
+    // Shares outlive their mesh.
+    auto mesh = std::make_shared<GraphMeshF>(square());
+    std::shared_ptr<const Graph> share = mesh->shareGraph();
+    mesh.reset();
+    EXPECT_EQ(share->n_faces(), 2u);
+    EXPECT_EQ(GraphMeshF().shareGraph()->n_faces(), 0u);
+}
+
+// A reader on another thread sees the graph it was given, whole, while the GUI thread goes on
+// writing (the thread sanitizer build checks the hand-over of every write).
+TEST(GraphMeshTest, AShareReadOnAnotherThreadStaysWholeWhileTheMeshIsWritten)
+{
+    GraphMeshF mesh(square());
+    std::shared_ptr<const Graph> share = mesh.shareGraph();
+    const auto expected = geometryOf(*share);
+    bool whole = true;
+    std::thread reader([share = std::move(share), &expected, &whole]() mutable {
+        for (int round = 0; round < 200 && whole; ++round)
+            whole = geometryOf(*share) == expected;
+        share.reset();
+    });
+    for (int round = 0; round < 200; ++round) {
+        Graph& graph = *mesh.writableGraph();
+        for (const VertexHandle vertex : graph.vertices())
+            graph.set_point(vertex, graph.point(vertex) + glm::vec3(1.0f));
+    }
+    reader.join();
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(mesh.graph()->point(VertexHandle(0)), glm::vec3(200.0f));
+    EXPECT_FALSE(mesh.graphShared());
+}
+
 TEST(GraphMeshTest, BenchyRoundTripsThroughThreeMf)
 {
     const std::string benchy = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
@@ -313,7 +408,7 @@ TEST(GraphMeshTest, BenchyRoundTripsThroughThreeMf)
         soup.split_non_manifold_elements(manifold_property::vertex);
     soup.split_non_oriented_manifold_elements();
     GraphMeshF mesh(std::move(*soup.toMeshGraph()));
-    mesh.graph()->request_vertex_normals();
+    mesh.writableGraph()->request_vertex_normals();
     mesh.updateNormals();
     EXPECT_EQ(mesh.graph()->n_faces(), 225154u);
     EXPECT_EQ(mesh.pointCount(), 675462u);
@@ -324,7 +419,7 @@ TEST(GraphMeshTest, BenchyRoundTripsThroughThreeMf)
     ASSERT_TRUE(GraphMeshF::save(*mesh.graph(), folder.file("benchy.3mf")));
     std::ifstream file(folder.file("benchy.3mf"), std::ios::binary);
     GraphMeshF back;
-    ASSERT_TRUE(GraphMeshF::load(*back.graph(), file, "3mf"));
+    ASSERT_TRUE(GraphMeshF::load(*back.writableGraph(), file, "3mf"));
     EXPECT_EQ(back.graph()->n_faces(), 225154u);
     EXPECT_EQ(back.pointCount(), 675462u);
     const AABBox3T<float> box = mesh.aabb();

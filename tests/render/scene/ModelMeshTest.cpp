@@ -65,7 +65,7 @@ TEST(ModelBounds, ATurnedAndScaledTreeOfBenchiesHasTheExactBoxOfItsMeshes)
         GTEST_SKIP() << "shared model not found: " << path;
     auto benchy = std::make_shared<GraphMeshF>();
     std::ifstream file(path, std::ios::binary);
-    ASSERT_TRUE(GraphMeshF::load(*benchy->graph(), file, "3mf"));
+    ASSERT_TRUE(GraphMeshF::load(*benchy->writableGraph(), file, "3mf"));
     const MeshGraph<float>& graph = *benchy->graph();
     ASSERT_GT(graph.n_vertices(), 100000u);
 
@@ -166,7 +166,7 @@ TEST(ModelMeshes, AMeshThatCannotFeedAPassIsReported)
     LogCapture capture;
     auto mesh = boxMesh(1.0f);
     while (mesh->graph()->has_vertex_normals())
-        mesh->graph()->release_vertex_normals();
+        mesh->writableGraph()->release_vertex_normals();
     ASSERT_FALSE(mesh->info().normals);
     ModelF model(mesh, nullptr);
 
@@ -185,7 +185,7 @@ TEST(ModelMeshes, AMeshThatCannotFeedAPassIsReported)
     EXPECT_EQ(capture.count("Assertion failed [validateMeshTechniqueCompatibility()] : "), 1);
 
     // With normals every pass of the model technique is fed.
-    mesh->graph()->request_vertex_normals();
+    mesh->writableGraph()->request_vertex_normals();
     mesh->updateNormals();
     const int reports = capture.count("incompatibility");
     EXPECT_TRUE(model.validateMeshTechniqueCompatibility());
@@ -198,7 +198,7 @@ TEST(ModelMeshes, AMeshThatCannotFeedAPassIsReported)
     EXPECT_TRUE(empty.validateMeshTechniqueCompatibility());
     ModelF bare(mesh, nullptr);
     while (mesh->graph()->has_vertex_normals())
-        mesh->graph()->release_vertex_normals();
+        mesh->writableGraph()->release_vertex_normals();
     bare.setTechnique(nullptr);
     EXPECT_TRUE(bare.validateMeshTechniqueCompatibility());
     ModelF none;

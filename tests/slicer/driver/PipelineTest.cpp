@@ -136,7 +136,8 @@ TEST(Pipeline, Transformators)
     Mesh top = cubeMesh(1.0f, "Pipe-T", 0);
     Mesh plain = cubeMesh(1.0f, "Pipe-T", 1, 0.0f, 3.0f);
     // A deleted and a hidden vertex far away do not widen the box.
-    Graph& graph = *plain.mMesh;
+    // The record owns its mesh: the test may change it before the slice reads it.
+    Graph& graph = const_cast<Graph&>(*plain.mMesh);
     graph.request_vertex_status();
     const auto far = graph.add_vertex({100.0f, 100.0f, 100.0f});
     graph.status(far).set_deleted(true);
@@ -167,7 +168,8 @@ TEST(Pipeline, BadInputEndsTheSliceWithAnErrorNamingIt)
     {
         RecordingPipeline run;
         Mesh broken = cubeMesh(1.0f, "Pipe-Bad", 4);
-        broken.mMesh->set_point(broken.mMesh->vertex_handle(2), {std::numeric_limits<float>::quiet_NaN(), 0, 0});
+        Graph& graph = const_cast<Graph&>(*broken.mMesh); // owned by the record
+        graph.set_point(graph.vertex_handle(2), {std::numeric_limits<float>::quiet_NaN(), 0, 0});
         run.add(std::move(broken));
         const std::string what = thrownWhat([&] { run.pipeline.slice(false, false); });
         EXPECT_NE(what.find("object 4"), std::string::npos) << what;

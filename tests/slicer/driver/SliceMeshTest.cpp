@@ -12,7 +12,7 @@ TEST(SliceMesh, OnlyOneRecordOwnsAMesh)
 {
     Mesh owner = cubeMesh(1.0f, "Own", 1);
     owner.mTransformator = std::make_shared<WorldTransformator<float>>();
-    Graph* graph = owner.mMesh;
+    const Graph* graph = owner.mMesh;
     {
         const Mesh copy(owner);
         EXPECT_EQ(copy.mMesh, graph);

@@ -33,7 +33,7 @@ struct HoleFixture {
             std::function<void(_3d::Mesh<float>*)>([this](_3d::Mesh<float>*) { ++contourSignals; }));
     }
 
-    MeshGraph<float>& graph() { return *mesh->graph(); }
+    MeshGraph<float>& graph() { return *mesh->writableGraph(); }
     std::size_t addedFaces() { return graph().n_faces() - faces; }
     std::size_t addedVertices() { return graph().n_vertices() - vertices; }
     std::size_t openLoops() { return MeshEdgePaths<float>::makeBoundaryEdgeLoops(graph()).size(); }

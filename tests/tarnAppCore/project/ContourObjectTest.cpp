@@ -126,7 +126,7 @@ TEST(OpenContours, DetectionCoversEveryBoundaryHalfedgeOfBadMeshesOnce)
     graph.add_face(a, v(6, 0), v(7, 0));
     refreshNormals(graph);
     auto grid = gridMesh(4);
-    MeshGraph<float>& gridGraph = *grid->graph();
+    MeshGraph<float>& gridGraph = *grid->writableGraph();
     gridGraph.request_face_status();
     gridGraph.request_edge_status();
     gridGraph.request_vertex_status();
@@ -137,7 +137,7 @@ TEST(OpenContours, DetectionCoversEveryBoundaryHalfedgeOfBadMeshesOnce)
         ProjectObject object;
         object.setMesh(mesh == &graph ? std::make_shared<_3d::GraphMesh<float>>(graph) : grid);
         object.detectContours();
-        MeshGraph<float>& used = *object.mesh()->graph();
+        const MeshGraph<float>& used = *object.mesh()->graph();
         std::multiset<int> seen;
         for (ContourObject* contour : contoursOf(object)) {
             EXPECT_TRUE(contour->contourMesh()->contourEdges().isClosed());
@@ -365,7 +365,7 @@ TEST(OpenContours, HandlesTheGraphNoLongerHasDrawNothing)
     const auto contours = contoursOf(object);
     ASSERT_EQ(contours.size(), 2u);
     // Collect most of the graph away: the halfedges the contours name are gone.
-    MeshGraph<float>& graph = *mesh->graph();
+    MeshGraph<float>& graph = *mesh->writableGraph();
     graph.request_face_status();
     graph.request_edge_status();
     graph.request_vertex_status();

@@ -1,5 +1,6 @@
 #include <csignal>
 #include <sstream>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -456,6 +457,54 @@ TEST_F(ProjectFile, MeshesReachTheObjectsByIdWhileTheUserEditsAndDeletes)
     EXPECT_EQ(design.find("Right"), nullptr);
     ASSERT_NE(design.find("Left")->mesh(), nullptr);
     EXPECT_NE(design.find("Tall")->mesh(), nullptr);
+}
+
+// The save's worker encodes the meshes as they were when the save took them: the GUI thread
+// writing every mesh afterwards, before and while the worker runs, changes none of the entries;
+// the next save holds the writes.
+TEST_F(ProjectFile, MeshesWrittenAfterTheSaveTookThemAreSavedAsTheyWere)
+{
+    buildProject();
+    const auto meshEntriesOf = [](const std::string& path) {
+        auto entries = projectEntries(path);
+        std::erase_if(entries, [](const auto& entry) { return entry.first.find(".3mf") == std::string::npos; });
+        return entries;
+    };
+    const std::string reference = pathOf("reference.mlp");
+    ASSERT_TRUE(loader.saveAs(reference));
+    const auto expected = meshEntriesOf(reference);
+    ASSERT_EQ(expected.size(), 3u);
+
+    std::vector<std::shared_ptr<_3d::Mesh<float>>> meshes{left->mesh(), tall->mesh(), prepare.find("Pillar")->mesh()};
+    const auto writeEveryMesh = [&meshes] {
+        for (const auto& mesh : meshes) {
+            MeshGraph<float>& graph = *mesh->writableGraph();
+            for (const VertexHandle vertex : graph.vertices())
+                graph.set_point(vertex, graph.point(vertex) * 2.0f);
+            mesh->invalidateBounds();
+        }
+    };
+    const app::ProjectFileContent content = app::ZipSerializer::collect(
+        services.projectHandler(), services.sequenceIdHandler(), {}, services.settings(), nullptr);
+    writeEveryMesh();
+    const std::string during = pathOf("during.mlp");
+    std::string reason;
+    bool written = false;
+    std::thread worker([&] {
+        app::ZipSerializer writer(during);
+        written = writer.write(content, {}, reason);
+    });
+    writeEveryMesh();
+    worker.join();
+    ASSERT_TRUE(written) << reason;
+    EXPECT_TRUE(meshEntriesOf(during) == expected);
+
+    const std::string after = pathOf("after.mlp");
+    ASSERT_TRUE(loader.saveAs(after));
+    const auto edited = meshEntriesOf(after);
+    ASSERT_EQ(edited.size(), expected.size());
+    for (std::size_t i = 0; i < edited.size(); ++i)
+        EXPECT_NE(edited[i].second, expected[i].second) << edited[i].first;
 }
 
 TEST_F(ProjectFile, TheDocumentReaderSkipsWhatIsNeverWrittenAndFindsADefaultTray)

@@ -189,7 +189,7 @@ TEST(SurfaceSelection, SlopesAndMinimaComeFromTheWholeMeshAndMinimaAlwaysAdd)
 {
     ProjectObject model;
     auto mesh = cuboidMesh(2.0f, 2.0f, 2.0f);
-    refreshNormals(*mesh->graph());
+    refreshNormals(*mesh->writableGraph());
     model.setMesh(mesh);
     SelectionObject selection(&model);
     selection.slopeDetection(glm::vec3(0.0f, 0.0f, -1.0f), 0.1f, 0.0f, glm::mat4(1.0f), false);
@@ -210,7 +210,7 @@ TEST(SurfaceSelection, ApplyCutsTheSelectionLooseAndMovesItByTheTransform)
     ProjectObject model;
     auto mesh = gridMesh(3);
     model.setMesh(mesh);
-    MeshGraph<float>& graph = *mesh->graph();
+    MeshGraph<float>& graph = *mesh->writableGraph();
     const std::size_t vertices = graph.n_vertices();
     // The middle square.
     std::set<int> middle;
@@ -260,6 +260,49 @@ TEST(SurfaceSelection, EraseRemovesTheFacesAndReturnsTheirCache)
     EXPECT_TRUE(selection.empty());
     EXPECT_EQ(cache.mCacheGraph.n_faces(), 2u);
     EXPECT_EQ(cache.mParentGraph, mesh->graph());
+}
+
+// The surface tools write the model's graph in place; while a slice or a save holds a share of
+// it, the mesh moves to a copy first and the selection follows the copy: the share keeps the
+// graph it was given, the model shows the move and the erase.
+TEST(SurfaceSelection, MovesAndErasesWhileTheGraphIsSharedLeaveTheShareAsItWas)
+{
+    ProjectObject model;
+    auto mesh = gridMesh(3);
+    model.setMesh(mesh);
+    SelectionObject selection(&model);
+    selection.brushSelection(pickAt(8, glm::vec3(1.5f, 1.5f, 0.0f)), 0.6f, false);
+    const std::set<int> middle = facesOf(selection);
+    ASSERT_EQ(middle.size(), 2u);
+    const MeshGraph<float> before = *mesh->graph();
+
+    std::shared_ptr<const MeshGraph<float>> share = mesh->shareGraph();
+    // Another writer moves the mesh to its copy first: the selection still shows its faces.
+    mesh->writableGraph()->request_vertex_normals();
+    ASSERT_NE(mesh->graph(), share.get());
+    EXPECT_EQ(selection.selectionMesh()->pointCount(), 6u);
+    selection.transform().setTranslation(glm::vec3(0.0f, 0.0f, 1.0f));
+    selection.apply();
+    const MeshGraph<float>& moved = *mesh->graph();
+    ASSERT_NE(&moved, share.get());
+    EXPECT_EQ(facesOf(selection), middle) << "the selection names the same faces of the copy";
+    for (const int face : middle)
+        for (const VertexHandle vertex : moved.fv_range(FaceHandle(face)))
+            EXPECT_EQ(moved.point(vertex).z, 1.0f) << face;
+
+    std::shared_ptr<const MeshGraph<float>> second = mesh->shareGraph();
+    const std::size_t faces = moved.n_faces();
+    MeshPatchCache<float> cache = selection.erase();
+    EXPECT_EQ(mesh->graph()->n_faces(), faces - 2);
+    EXPECT_EQ(cache.mParentGraph, mesh->graph());
+    EXPECT_EQ(second->n_faces(), faces);
+
+    ASSERT_EQ(share->n_vertices(), before.n_vertices());
+    ASSERT_EQ(share->n_faces(), before.n_faces());
+    for (const VertexHandle vertex : before.vertices())
+        EXPECT_EQ(share->point(vertex), before.point(vertex));
+    for (const FaceHandle face : before.faces())
+        EXPECT_EQ(faceVertices(*share, face), faceVertices(before, face));
 }
 
 TEST(SurfaceSelection, CopiesStartEmptyAndAnotherMeshEmptiesTheSelection)

@@ -108,7 +108,7 @@ TEST_F(SliceInput, NumbersObjectsAndSupportShells)
         place.setTranslation({10.0f * float(i), 0.0f, 0.0f});
         shells->merge(*cube, place);
     }
-    shells->graph()->request_face_normals();
+    shells->writableGraph()->request_face_normals();
     ProjectObject* support = addBlock("Support", &tray(), {1.0f, 1.0f, 1.0f}, glm::vec3(0.0f), "Support");
     support->setMesh(shells);
     ProjectObject* volume = addBlock("Generated", &tray(), {3.0f, 3.0f, 3.0f}, glm::vec3(0.0f), "Contour");
@@ -201,6 +201,10 @@ TEST_F(SliceInput, IsBuiltAndReadOnAWorkerWhileTheTreeChanges)
     addBlock("Modifier", &tray(), {2.0f, 2.0f, 2.0f}, glm::vec3(0.0f), "Modifier")->setStrategy("Fine");
 
     const auto snapshot = tray().sliceSnapshot();
+    // The snapshot shares the graphs it reads (no copy on the GUI thread), one share per graph.
+    for (const app::TrayObjectSnapshot& object : snapshot->objects())
+        if (object.name.rfind("Support", 0) == 0)
+            EXPECT_EQ(object.mesh.get(), shared->graph()) << object.name;
     const std::vector<std::string> expected = describe(sliceInput(tray(), 1, strategy), strategy);
     ASSERT_EQ(expected.size(), 8u + 3u + 8u);
     std::vector<std::string> built;
@@ -222,8 +226,9 @@ TEST_F(SliceInput, IsBuiltAndReadOnAWorkerWhileTheTreeChanges)
     for (int round = 0; round < 20; ++round) {
         for (ProjectObject* part : parts)
             part->transform().setTranslation({float(round), 2.0f, float(round)});
-        for (auto vertex : shared->graph()->vertices())
-            shared->graph()->set_point(vertex, shared->graph()->point(vertex) * 1.01f);
+        MeshGraph<float>& graph = *shared->writableGraph();
+        for (auto vertex : graph.vertices())
+            graph.set_point(vertex, graph.point(vertex) * 1.01f);
     }
     for (ProjectObject* part : parts)
         delete part;

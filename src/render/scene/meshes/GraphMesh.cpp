@@ -43,32 +43,73 @@ void copyVector(std::uint8_t* target, const Vector& value)
 
 } // namespace
 
+// Keeps the store alive and counted for as long as the shared pointer handed out lives.
 template <typename T>
-GraphMesh<T>::GraphMesh(const TriMesh& graph) : mGraph(graph)
+struct GraphMesh<T>::GraphShare {
+    explicit GraphShare(std::shared_ptr<GraphStore> shared) : store(std::move(shared))
+    {
+        store->shares.fetch_add(1, std::memory_order_relaxed);
+    }
+    GraphShare(const GraphShare&) = delete;
+    GraphShare& operator=(const GraphShare&) = delete;
+    ~GraphShare() { store->shares.fetch_sub(1, std::memory_order_release); }
+
+    const std::shared_ptr<GraphStore> store;
+};
+
+template <typename T>
+GraphMesh<T>::GraphMesh() : mStore(std::make_shared<GraphStore>())
 {
 }
 
 template <typename T>
-GraphMesh<T>::GraphMesh(TriMesh&& graph) : mGraph(std::move(graph))
+GraphMesh<T>::GraphMesh(const TriMesh& graph) : mStore(std::make_shared<GraphStore>(graph))
 {
 }
 
 template <typename T>
-GraphMesh<T>::GraphMesh(const GraphMesh& other) : Mesh<T>(other), mGraph(other.mGraph)
+GraphMesh<T>::GraphMesh(TriMesh&& graph) : mStore(std::make_shared<GraphStore>(std::move(graph)))
 {
+}
+
+template <typename T>
+GraphMesh<T>::GraphMesh(const GraphMesh& other) : Mesh<T>(other), mStore(std::make_shared<GraphStore>(*other.graph()))
+{
+}
+
+template <typename T>
+bool GraphMesh<T>::graphShared() const
+{
+    return mStore->shares.load(std::memory_order_acquire) != 0;
+}
+
+template <typename T>
+typename GraphMesh<T>::TriMesh* GraphMesh<T>::writableGraph()
+{
+    // Copying reads the shared graph only, as its other readers do.
+    if (graphShared())
+        mStore = std::make_shared<GraphStore>(mStore->graph);
+    return &mStore->graph;
+}
+
+template <typename T>
+std::shared_ptr<const typename GraphMesh<T>::TriMesh> GraphMesh<T>::shareGraph() const
+{
+    auto share = std::make_shared<GraphShare>(mStore);
+    return std::shared_ptr<const TriMesh>(share, &share->store->graph);
 }
 
 template <typename T>
 template <typename Visit>
 void GraphMesh<T>::forEachLiveFace(Visit&& visit) const
 {
-    const std::size_t faceCount = mGraph.n_faces();
-    const bool skipping = mGraph.has_face_status();
+    const std::size_t faceCount = mStore->graph.n_faces();
+    const bool skipping = mStore->graph.has_face_status();
     std::size_t corner = 0;
     for (std::size_t i = 0; i < faceCount; ++i) {
         const FaceHandle face(static_cast<int>(i));
         if (skipping) {
-            const auto& status = mGraph.status(face);
+            const auto& status = mStore->graph.status(face);
             if (status.deleted() || status.hidden())
                 continue;
         }
@@ -80,8 +121,8 @@ void GraphMesh<T>::forEachLiveFace(Visit&& visit) const
 template <typename T>
 std::uint32_t GraphMesh<T>::pointCount() const
 {
-    if (!mGraph.has_face_status())
-        return static_cast<std::uint32_t>(3 * mGraph.n_faces());
+    if (!mStore->graph.has_face_status())
+        return static_cast<std::uint32_t>(3 * mStore->graph.n_faces());
     std::uint32_t points = 0;
     forEachLiveFace([&points](std::size_t, FaceHandle) { points += 3; });
     return points;
@@ -90,10 +131,10 @@ std::uint32_t GraphMesh<T>::pointCount() const
 template <typename T>
 bool GraphMesh<T>::isEmpty() const
 {
-    if (!mGraph.has_face_status())
-        return mGraph.n_faces() == 0;
-    for (std::size_t i = 0; i < mGraph.n_faces(); ++i) {
-        const auto& status = mGraph.status(FaceHandle(static_cast<int>(i)));
+    if (!mStore->graph.has_face_status())
+        return mStore->graph.n_faces() == 0;
+    for (std::size_t i = 0; i < mStore->graph.n_faces(); ++i) {
+        const auto& status = mStore->graph.status(FaceHandle(static_cast<int>(i)));
         if (!status.deleted() && !status.hidden())
             return false;
     }
@@ -106,8 +147,8 @@ std::vector<std::uint8_t> GraphMesh<T>::vertexData() const
     std::vector<std::uint8_t> bytes(std::size_t(pointCount()) / 3 * positionBytesPerFace);
     std::uint8_t* out = bytes.data();
     forEachLiveFace([&](std::size_t, FaceHandle face) {
-        for (const VertexHandle vertex : faceVertices(mGraph, face)) {
-            copyVector(out, mGraph.point(vertex));
+        for (const VertexHandle vertex : faceVertices(mStore->graph, face)) {
+            copyVector(out, mStore->graph.point(vertex));
             out += 12;
         }
     });
@@ -117,12 +158,12 @@ std::vector<std::uint8_t> GraphMesh<T>::vertexData() const
 template <typename T>
 std::vector<std::uint8_t> GraphMesh<T>::normalData() const
 {
-    if (!mGraph.has_vertex_normals())
+    if (!mStore->graph.has_vertex_normals())
         return {};
     std::vector<std::uint8_t> bytes(std::size_t(pointCount()) / 3 * normalBytesPerFace);
     std::uint8_t* out = bytes.data();
     forEachLiveFace([&](std::size_t, FaceHandle face) {
-        const auto& normal = mGraph.normal(face);
+        const auto& normal = mStore->graph.normal(face);
         for (int k = 0; k < 3; ++k) {
             copyVector(out, normal);
             out += 12;
@@ -136,12 +177,12 @@ std::vector<std::uint8_t> GraphMesh<T>::colourData() const
 {
     // Zero-filled: black where the graph has no colours.
     std::vector<std::uint8_t> bytes(std::size_t(pointCount()) / 3 * colourBytesPerFace);
-    if (!mGraph.has_vertex_colors())
+    if (!mStore->graph.has_vertex_colors())
         return bytes;
     std::uint8_t* out = bytes.data();
     forEachLiveFace([&](std::size_t, FaceHandle face) {
-        for (const VertexHandle vertex : faceVertices(mGraph, face)) {
-            const auto& colour = mGraph.color(vertex);
+        for (const VertexHandle vertex : faceVertices(mStore->graph, face)) {
+            const auto& colour = mStore->graph.color(vertex);
             out[0] = colourByte(static_cast<float>(colour[0]));
             out[1] = colourByte(static_cast<float>(colour[1]));
             out[2] = colourByte(static_cast<float>(colour[2]));
@@ -154,13 +195,13 @@ std::vector<std::uint8_t> GraphMesh<T>::colourData() const
 template <typename T>
 std::vector<std::uint8_t> GraphMesh<T>::texcrdData() const
 {
-    if (!mGraph.has_vertex_texcoords2D())
+    if (!mStore->graph.has_vertex_texcoords2D())
         return {};
     std::vector<std::uint8_t> bytes(std::size_t(pointCount()) / 3 * texcrdBytesPerFace);
     std::uint8_t* out = bytes.data();
     forEachLiveFace([&](std::size_t, FaceHandle face) {
-        for (const VertexHandle vertex : faceVertices(mGraph, face)) {
-            copyVector(out, mGraph.texcoord2D(vertex));
+        for (const VertexHandle vertex : faceVertices(mStore->graph, face)) {
+            copyVector(out, mStore->graph.texcoord2D(vertex));
             out += 8;
         }
     });
@@ -170,29 +211,30 @@ std::vector<std::uint8_t> GraphMesh<T>::texcrdData() const
 template <typename T>
 MeshInfo GraphMesh<T>::info() const
 {
-    return MeshInfo(true, mGraph.has_vertex_normals(), mGraph.has_vertex_texcoords2D(), false);
+    return MeshInfo(true, mStore->graph.has_vertex_normals(), mStore->graph.has_vertex_texcoords2D(), false);
 }
 
 template <typename T>
 AABBox3T<T> GraphMesh<T>::computeAABB() const
 {
-    return MeshGraphMeasurements<T>::boundingBox(mGraph);
+    return MeshGraphMeasurements<T>::boundingBox(mStore->graph);
 }
 
 template <typename T>
 BSphere3T<T> GraphMesh<T>::computeBS() const
 {
-    return MeshGraphMeasurements<T>::boundingSphere(mGraph);
+    return MeshGraphMeasurements<T>::boundingSphere(mStore->graph);
 }
 
 template <typename T>
 void GraphMesh<T>::merge(const TriMesh& graph, const Transform<T>& transform)
 {
+    TriMesh& target = *writableGraph();
     std::vector<VertexHandle> newVertex(graph.n_vertices());
     for (std::size_t i = 0; i < graph.n_vertices(); ++i) {
         const VertexHandle vertex(static_cast<int>(i));
         if (isLive<T>(graph, vertex))
-            newVertex[i] = mGraph.add_vertex(transform.apply(graph.point(vertex)));
+            newVertex[i] = target.add_vertex(transform.apply(graph.point(vertex)));
     }
     for (std::size_t i = 0; i < graph.n_faces(); ++i) {
         const FaceHandle face(static_cast<int>(i));
@@ -206,15 +248,16 @@ void GraphMesh<T>::merge(const TriMesh& graph, const Transform<T>& transform)
             complete = complete && corners[k].is_valid();
         }
         if (complete)
-            mGraph.add_face(corners[0], corners[1], corners[2]);
+            target.add_face(corners[0], corners[1], corners[2]);
     }
 }
 
 template <typename T>
 void GraphMesh<T>::flipInverseZToY()
 {
-    for (std::size_t i = 0; i < mGraph.n_vertices(); ++i) {
-        auto& point = mGraph.point(VertexHandle(static_cast<int>(i)));
+    TriMesh& target = *writableGraph();
+    for (std::size_t i = 0; i < target.n_vertices(); ++i) {
+        auto& point = target.point(VertexHandle(static_cast<int>(i)));
         point = {point.x, -point.z, point.y};
     }
     this->updateNormals();

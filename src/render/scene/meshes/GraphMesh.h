@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "mesh/MeshGraph.h"
@@ -13,6 +15,10 @@ namespace tarn::_3d {
 // assets): it owns the graph and hands out flat, unindexed arrays, three points per live face
 // (neither deleted nor hidden) in face index order, flat-shaded with the face normal.
 //
+// Copy on write: shareGraph() hands the graph itself to readers on other threads (a slice, a
+// save) without copying it; the first writableGraph() while such a share lives gives the mesh a
+// copy of its own to change, and the share keeps the graph it was given.
+//
 // The graph's colours are floats holding the byte values 0..255 of each channel (what the mesh IO
 // reads from files with byte colours); the colour array rounds them into bytes, clamped.
 template <typename T>
@@ -20,7 +26,7 @@ class GraphMesh : public Mesh<T> {
 public:
     using TriMesh = typename Mesh<T>::TriMesh;
 
-    GraphMesh() = default;
+    GraphMesh();
     // A copy of the graph with all its properties.
     explicit GraphMesh(const TriMesh& graph);
     explicit GraphMesh(TriMesh&& graph);
@@ -43,8 +49,11 @@ public:
     MeshInfo info() const override;
     // Stops at the first live face: callers ask this often, on meshes of any size.
     bool isEmpty() const override;
-    TriMesh* graph() override { return &mGraph; }
-    const TriMesh* graph() const override { return &mGraph; }
+    const TriMesh* graph() const override { return &mStore->graph; }
+    TriMesh* writableGraph() override;
+    std::shared_ptr<const TriMesh> shareGraph() const override;
+    // Whether a share of the current graph is still held.
+    bool graphShared() const;
     AABBox3T<T> computeAABB() const override;
     BSphere3T<T> computeBS() const override;
 
@@ -71,7 +80,20 @@ private:
     template <typename Visit>
     void forEachLiveFace(Visit&& visit) const;
 
-    TriMesh mGraph;
+    // The graph with the count of the shares that read it. The count goes up on the GUI thread
+    // only; a share going away lowers it (release), so that a writer seeing no share (acquire)
+    // comes after every read of the share's holder.
+    struct GraphStore {
+        GraphStore() = default;
+        explicit GraphStore(const TriMesh& source) : graph(source) {}
+        explicit GraphStore(TriMesh&& source) : graph(std::move(source)) {}
+
+        TriMesh graph;
+        std::atomic<int> shares{0};
+    };
+    struct GraphShare;
+
+    std::shared_ptr<GraphStore> mStore;
 };
 
 extern template class GraphMesh<float>;

@@ -88,9 +88,10 @@ void Mesh<T>::setRange(const MeshRange& range)
 template <typename T>
 void Mesh<T>::updateNormals()
 {
-    if (static_cast<const Mesh*>(this)->graph() == nullptr)
+    TriMesh* graph = writableGraph();
+    if (graph == nullptr)
         return;
-    MeshOperations<T>::updateNormals(graph());
+    MeshOperations<T>::updateNormals(graph);
     changed(this);
 }
 

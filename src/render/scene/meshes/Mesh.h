@@ -49,8 +49,17 @@ public:
     virtual std::uint32_t pointCount() const { return 0; }
     virtual MeshInfo info() const { return MeshInfo(); }
     virtual bool isEmpty() const { return vertexCount() == 0; }
-    virtual TriMesh* graph() { return nullptr; }
+    // The triangle graph the mesh shows, if it has one. Reading only: whoever changes it asks for
+    // writableGraph() at the moment of the change.
     virtual const TriMesh* graph() const { return nullptr; }
+    // The graph for a change on the GUI thread. When a read-only share of the graph is still held
+    // elsewhere, the mesh first takes a copy of its own (same numbering of every element), so the
+    // share keeps what it was given; pointers taken from graph() before this call may then name the
+    // shared graph, not the mesh's.
+    virtual TriMesh* writableGraph() { return nullptr; }
+    // GUI thread. The graph as it is now, for reading on any thread while the mesh goes on
+    // changing: it stays as it is for as long as the pointer lives. Null without a graph.
+    virtual std::shared_ptr<const TriMesh> shareGraph() const { return nullptr; }
     virtual AABBox3T<T> computeAABB() const = 0;
     virtual BSphere3T<T> computeBS() const = 0;
 

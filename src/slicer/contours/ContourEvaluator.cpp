@@ -53,6 +53,17 @@ void ContourEvaluator<T>::addImplicitArea(const Contour<T>& outer, const Contour
 }
 
 template <typename T>
+ContourEvaluator<T> ContourEvaluator<T>::takeWork()
+{
+    ContourEvaluator work(mTarget.layer, mTarget.targetId, mTarget.thickness);
+    std::swap(work.mOperands, mOperands);
+    std::swap(work.mStack, mStack);
+    std::swap(work.mResults, mResults);
+    std::swap(work.mImplicitAreas, mImplicitAreas);
+    return work;
+}
+
+template <typename T>
 void ContourEvaluator<T>::abort()
 {
     mAborted = true;

@@ -125,6 +125,17 @@ const JointGraph<T>& Polygon2D<T>::outlineGraph() const
 }
 
 template <typename T>
+void Polygon2D<T>::releaseOutlineGraphs()
+{
+    {
+        std::lock_guard<std::mutex> lock(graphMutex);
+        graph.clear();
+    }
+    for (Polygon2D* child : children)
+        child->releaseOutlineGraphs();
+}
+
+template <typename T>
 const JointGraph<T>& Polygon2D<T>::outlineGraph(JointGraph<T>& scratch) const
 {
     {

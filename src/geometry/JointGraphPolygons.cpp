@@ -43,7 +43,8 @@ void JointGraph<T>::add(const Polygon2D<T>* polygon)
 {
     {
         std::lock_guard<std::mutex> lock(polygon->polyMutex);
-        add(polygon->outlineGraph());
+        JointGraph scratch;
+        add(polygon->outlineGraph(scratch));
     }
     for (const Polygon2D<T>* child : polygon->children)
         add(child);
@@ -52,7 +53,8 @@ void JointGraph<T>::add(const Polygon2D<T>* polygon)
 template <typename T>
 void JointGraph<T>::subtract(const Polygon2D<T>* polygon)
 {
-    subtract(polygon->outlineGraph());
+    JointGraph scratch;
+    subtract(polygon->outlineGraph(scratch));
     for (const Polygon2D<T>* child : polygon->children)
         subtract(child);
 }

@@ -125,10 +125,36 @@ const JointGraph<T>& Polygon2D<T>::outlineGraph() const
 }
 
 template <typename T>
+void Polygon2D<T>::releaseOutlineGraphs()
+{
+    {
+        std::lock_guard<std::mutex> lock(graphMutex);
+        graph.clear();
+    }
+    for (Polygon2D* child : children)
+        child->releaseOutlineGraphs();
+}
+
+template <typename T>
+const JointGraph<T>& Polygon2D<T>::outlineGraph(JointGraph<T>& scratch) const
+{
+    {
+        std::lock_guard<std::mutex> lock(graphMutex);
+        if (!graph.empty())
+            return graph;
+    }
+    scratch.clear();
+    scratch.add(const_cast<Path2D<T>&>(contour), 1);
+    return scratch;
+}
+
+template <typename T>
 AABBox2T<T> Polygon2D<T>::BoundingBox() const
 {
-    if (!contour.empty())
-        return outlineGraph().bbox;
+    if (!contour.empty()) {
+        JointGraph<T> scratch;
+        return outlineGraph(scratch).bbox;
+    }
     AABBox2T<T> box;
     for (const Polygon2D* child : children)
         box.extend(child->BoundingBox());

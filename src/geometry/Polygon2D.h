@@ -67,8 +67,15 @@ public:
 
     // Takes ownership of child, removing it from its former parent first.
     void attach(Polygon2D* child);
-    // The graph of the outline, built on first use.
+    // The graph of the outline, built on first use and kept for the containment tests.
     const JointGraph<T>& outlineGraph() const;
+    // Empties the kept outline graphs of this polygon and of every polygon nested in it; the next
+    // containment test builds its graph again. No query may be running on the tree.
+    void releaseOutlineGraphs();
+    // The kept graph of the outline when a containment test built one; otherwise scratch, built
+    // now and left to the caller: boxes and booleans, which read a graph once, keep nothing on
+    // the polygon.
+    const JointGraph<T>& outlineGraph(JointGraph<T>& scratch) const;
 
     AABBox2T<T> BoundingBox() const;
     T perimeter() const;

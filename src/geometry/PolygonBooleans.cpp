@@ -15,7 +15,11 @@ Polygon2D<T> booleansCombine(const Polygon2D<T>& a, const Polygon2D<T>& b, bool 
     else
         graph.add(&b);
     graph.selfIntersect(false, {});
-    return graph.toPolygons(insideness, false);
+    Polygon2D<T> result = graph.toPolygons(insideness, false);
+    result.forAllContours([](Path2D<T>& path) {
+        path.releaseProperties(PathPropType::OffsetCache | PathPropType::LaneChangerCache | PathPropType::Parent);
+    });
+    return result;
 }
 
 } // namespace

@@ -82,6 +82,9 @@ void SimpleOffseter<T>::Offset()
             this->mResultPoly->attach(polygon);
     }
     fixOffsettedPoly(this->mResultPoly);
+    // The repair's containment tests left graphs on the new outlines; the result is often stored
+    // as it is, and a later query builds what it needs.
+    this->mResultPoly->releaseOutlineGraphs();
 }
 
 template <typename T>

@@ -78,6 +78,39 @@ TEST(Polygon2DTest, BoundingBoxFromOutlineOrChildren)
     EXPECT_EQ(Poly().BoundingBox().min.x, std::numeric_limits<float>::max());
 }
 
+// Boxes and booleans read an outline graph once: they build it for the moment and keep nothing on
+// the polygons (a stored outline would otherwise carry a graph about as large as itself). The
+// containment tests, which come again and again, keep theirs; later boxes and booleans read the
+// kept graph and give the same answers.
+std::size_t polygonGraphsKept(const Poly& tree)
+{
+    std::size_t kept = tree.graph.empty() ? 0 : 1;
+    for (const Poly* child : tree.children)
+        kept += polygonGraphsKept(*child);
+    return kept;
+}
+
+TEST(Polygon2DTest, OnlyContainmentTestsKeepTheOutlineGraph)
+{
+    std::unique_ptr<Poly> p(squareWithHoleAndIsland());
+    const Poly other(rectCw(5, -5, 20, 20));
+    const AABBox2T<float> box = p->BoundingBox();
+    const double minus = netArea(*p - other);
+    const double both = netArea(*p & other);
+    const double united = netArea(*p + other);
+    EXPECT_EQ(polygonGraphsKept(*p), 0u);
+    EXPECT_EQ(polygonGraphsKept(other), 0u);
+
+    ASSERT_TRUE(p->contains(vec2(1, 1), false));
+    EXPECT_FALSE(p->graph.empty());
+    EXPECT_EQ(p->BoundingBox().min, box.min);
+    EXPECT_EQ(p->BoundingBox().max, box.max);
+    EXPECT_EQ(netArea(*p - other), minus);
+    EXPECT_EQ(netArea(*p & other), both);
+    EXPECT_EQ(netArea(*p + other), united);
+    EXPECT_FALSE(p->graph.empty());
+}
+
 TEST(Polygon2DTest, CopiesCloneChildrenAndRebuildTheirGraph)
 {
     std::unique_ptr<Poly> p(squareWithHoleAndIsland());

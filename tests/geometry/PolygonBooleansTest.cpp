@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PolygonTestSupport.h"
+#include "geometry/SimpleOffseter.h"
 
 namespace tarn::slicer::test {
 namespace {
@@ -168,6 +169,57 @@ TEST(PolygonBooleansTest, SumAndSumIntersect)
     // The common box is inverted; no polygon reaches across the gap on both sides.
     EXPECT_TRUE(sumIntersect<float>({&p, &far}).children.empty());
     EXPECT_TRUE(sumIntersect<float>({}).contour.empty());
+}
+
+// The offsetter leaves its working state on the polygons it reads and makes: per-point caches and
+// parent handles into the polygon it offset. A boolean's result does not keep its operands alive,
+// so it keeps none of that state (handles into operands that may be gone); an offset of the
+// result, after its operands went, builds the state afresh.
+TEST(PolygonBooleansTest, ResultsKeepNoOffsetterStateOfTheirOperands)
+{
+    const PathPropType working = PathPropType::OffsetCache | PathPropType::LaneChangerCache | PathPropType::Parent;
+    Poly difference;
+    Poly intersection;
+    Poly unitedPoly;
+    {
+        Poly root = rooted({polyOf(rectCw(0, 0, 10, 10))});
+        OffseterBase<float> base;
+        base.offset = 1;
+        SimpleOffseter<float> offsetter(base, &root);
+        offsetter.Offset();
+        std::unique_ptr<Poly> ring(offsetter.TakeResultPoly());
+        ring->forAllContours([&](Path& path) {
+            path.requestProperties(PathPropType::LaneChangerCache);
+        });
+        ASSERT_TRUE(ring->children[0]->contour.hasProperty(working));
+        const Poly cut = square(4, -5, 6, 15);
+        difference = *ring - cut;
+        intersection = *ring & cut;
+        unitedPoly = *ring + square(8, 4, 12, 6);
+    }
+    for (Poly* result : {&difference, &intersection, &unitedPoly}) {
+        ASSERT_FALSE(result->children.empty());
+        result->forAllContours([&](Path& path) {
+            if (path.empty())
+                return;
+            EXPECT_FALSE(path.hasProperty(PathPropType::OffsetCache));
+            EXPECT_FALSE(path.hasProperty(PathPropType::LaneChangerCache));
+            EXPECT_FALSE(path.hasProperty(PathPropType::Parent));
+        });
+    }
+    EXPECT_NEAR(netArea(difference), 48, 1e-4);
+    EXPECT_NEAR(netArea(intersection), 16, 1e-4);
+    EXPECT_NEAR(netArea(unitedPoly), 64 + 6, 1e-4);
+
+    // The operands are gone; offsetting the difference again works from its own points.
+    OffseterBase<float> base;
+    base.offset = 0.5f;
+    SimpleOffseter<float> again(base, &difference);
+    again.Offset();
+    std::unique_ptr<Poly> inner(again.TakeResultPoly());
+    EXPECT_EQ(shapeOf(*inner), "++");
+    EXPECT_NEAR(netArea(*inner), 2 * (2 * 7), 1e-3);
+    EXPECT_TRUE(difference.children[0]->contour.hasProperty(PathPropType::OffsetCache | PathPropType::Parent));
 }
 
 // Random star polygons against point sampling: a point well away from every outline is in the

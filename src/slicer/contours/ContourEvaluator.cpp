@@ -49,7 +49,22 @@ void ContourEvaluator<T>::addImplicitArea(const Contour<T>& outer, const Contour
         TARN_ASSERT_TEXT(container != nullptr, "containerPoly != nullptr", "");
         area.addFillPath(container, path);
     }
+    // A difference made here is this area's own: the graphs its filing built need not stay on it.
+    // Outer's polygon, taken when there is no inner one, is shared and left alone.
+    if (area.polygon && area.polygon != outer.polygon)
+        area.polygon->releaseOutlineGraphs();
     mImplicitAreas.push_back(std::move(implicit));
+}
+
+template <typename T>
+ContourEvaluator<T> ContourEvaluator<T>::takeWork()
+{
+    ContourEvaluator work(mTarget.layer, mTarget.targetId, mTarget.thickness);
+    std::swap(work.mOperands, mOperands);
+    std::swap(work.mStack, mStack);
+    std::swap(work.mResults, mResults);
+    std::swap(work.mImplicitAreas, mImplicitAreas);
+    return work;
 }
 
 template <typename T>

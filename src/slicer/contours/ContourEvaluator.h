@@ -84,6 +84,10 @@ public:
 
     // Ends the evaluation: every operand goes and no further operator runs.
     void abort();
+    // Hands over everything the evaluation holds (operands, stack, recorded contours and areas) and
+    // leaves it empty: once the results are stored, the caller frees them where it chooses (outside
+    // a lock), and the intermediate polygons no one else shares go with them.
+    ContourEvaluator takeWork();
     bool aborted() const { return mAborted; }
 
     // Runs the operators in order until the program ends or one of them aborts. Nothing runs

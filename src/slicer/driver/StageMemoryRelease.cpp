@@ -1,6 +1,5 @@
 #include "slicer/driver/StageMemoryRelease.h"
 
-#include <mutex>
 
 #include "slicer/driver/Area.h"
 #include "slicer/driver/Layer.h"
@@ -12,14 +11,8 @@ namespace {
 template <typename T>
 void releaseTree(Polygon2D<T>* polygon)
 {
-    if (polygon == nullptr)
-        return;
-    {
-        std::lock_guard lock(polygon->graphMutex);
-        polygon->graph.clear();
-    }
-    for (Polygon2D<T>* child : polygon->children)
-        releaseTree(child);
+    if (polygon != nullptr)
+        polygon->releaseOutlineGraphs();
 }
 
 // Calls f with every layer of the share.

@@ -133,6 +133,12 @@ void ContourRuleEvaluator<T>::store()
 }
 
 template <typename T>
+typename ContourRuleEvaluator<T>::Finished ContourRuleEvaluator<T>::finish()
+{
+    return Finished{this->takeWork(), std::move(mCreationRule)};
+}
+
+template <typename T>
 void ContourRuleEvaluator<T>::removeFromDependents()
 {
     for (ContourRuleEvaluator* dependent : mDependents) {

@@ -35,6 +35,14 @@ public:
     void store();
     // Takes this evaluator off the depends-on lists of its dependents.
     void removeFromDependents();
+    // What a stored evaluator no longer needs: its working state and its rule copy. The caller
+    // frees them (outside the stage's lock); afterwards only the target, the input thicknesses and
+    // the links are left, and evaluate() and rule() may not be called.
+    struct Finished {
+        ContourEvaluator<T> work;
+        std::unique_ptr<ContourCreationRule<T>> rule;
+    };
+    Finished finish();
     bool canStart() const { return mDependsOn.empty(); }
 
     const ContourThicknesses<T>& inputThicknesses() const { return mInputThicknesses; }

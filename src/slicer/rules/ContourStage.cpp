@@ -7,6 +7,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -309,14 +310,19 @@ void runContourStage(SlicerImpl<Printer>& slicer)
                     for (const auto& it : ready) {
                         Evaluator* evaluator = *it;
                         evaluator->evaluate();
+                        // The stored evaluator's intermediate contours and rule copy, freed
+                        // after the lock.
+                        std::optional<Evaluator::Finished> finished;
                         {
                             std::lock_guard guard(lock);
                             evaluator->store();
                             evaluator->removeFromDependents();
                             startable.released(*evaluator);
                             pending.erase(it);
+                            finished.emplace(evaluator->finish());
                         }
                         changed.notify_all();
+                        finished.reset();
                         slicer.advanceMinorProgress(linkStep);
                     }
                 } catch (...) {

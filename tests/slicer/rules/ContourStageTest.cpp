@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -271,6 +272,48 @@ TEST(ContourEvaluator, ThicknessModesAndStoredGenerations)
     Evaluator onFirst(empty, &layerAt(sequence, 0));
     onFirst.evaluate();
     EXPECT_TRUE(onFirst.operands().empty());
+}
+
+// Once its results are stored, an evaluator hands over its working state and its rule copy: the
+// stage frees them at once, so the intermediate contours no stored contour shares go then, not at
+// the end of the stage. The stored contours stay; the evaluator still names itself for reports.
+TEST(ContourEvaluator, AStoredEvaluatorHandsOverItsWorkAndKeepsItsName)
+{
+    LayersF layers;
+    SequenceF& sequence = outlineSequence(layers, 3);
+    LayerF& layer = layerAt(sequence, 2);
+    Rule rule("Skin");
+    rule.push_back(same("Outline"));
+    rule.push_back(new slicer::PrevLayerContourAddresser<float>("Outline", AddresserId(), Address()));
+    rule.push_back(new Union(0));
+    Evaluator evaluator(rule, &layer);
+    const std::string name = evaluator.to_string();
+    evaluator.evaluate();
+    evaluator.store();
+    const auto* skin = layer.findContours(PolyId("Skin", PolyId::Contour));
+    ASSERT_NE(skin, nullptr);
+    ASSERT_EQ(skin->generationCount(), 1u);
+    const ContourF* first = nullptr;
+    skin->forEachGeneration([&first](float, const ContourF& contour) { first = &contour; });
+    ASSERT_NE(first, nullptr);
+    const ContourF& stored = *first;
+    ASSERT_TRUE(stored.polygon);
+    const long sharedWhileHeld = stored.polygon.use_count();
+
+    std::optional<Evaluator::Finished> finished(evaluator.finish());
+    EXPECT_TRUE(evaluator.operands().empty());
+    EXPECT_TRUE(evaluator.resultContours().empty());
+    EXPECT_EQ(evaluator.creationRule(), nullptr);
+    ASSERT_NE(finished->rule, nullptr);
+    EXPECT_EQ(finished->rule->typeName(), rule.typeName());
+    ASSERT_EQ(finished->work.resultContours().size(), 1u);
+    EXPECT_EQ(finished->work.resultContours()[0].contour.polygon, stored.polygon);
+
+    finished.reset();
+    EXPECT_LT(stored.polygon.use_count(), sharedWhileHeld);
+    EXPECT_EQ(treeArea(*stored.polygon), 12.0 * 12.0);
+    EXPECT_EQ(evaluator.to_string(), name);
+    EXPECT_EQ(evaluator.target().layer, &layer);
 }
 
 } // namespace

@@ -13,6 +13,9 @@
 //   guiWorkMs    - trackMs + syncMs: the view's work on, or holding, the GUI thread per frame;
 //   guiCpuAllMs  - all of the GUI thread's CPU time per frame, Qt Quick's own polish and event
 //                  handling included;
+//   processCpuMs - the CPU time of all the process's threads per frame (GUI, render and rasteriser
+//                  threads): the frame's work whatever else the machine runs, to set beside the
+//                  engine benchmark's processCpuMs when the machine is loaded;
 //   idleFrames   - frames that took over no change (there should be none: then every interval is a
 //                  full frame);
 //   primitives   - what the GL pipeline generated in one frame of the window (the engine's frame and
@@ -74,6 +77,13 @@ std::int64_t threadCpuNs()
 {
     timespec spec{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spec);
+    return std::int64_t(spec.tv_sec) * 1000000000 + spec.tv_nsec;
+}
+
+std::int64_t processCpuNs()
+{
+    timespec spec{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spec);
     return std::int64_t(spec.tv_sec) * 1000000000 + spec.tv_nsec;
 }
 
@@ -391,6 +401,7 @@ void BM_View(benchmark::State& state, SceneKind kind)
     view.resetCounters();
     std::vector<double> intervals;
     const std::int64_t guiCpuStart = threadCpuNs();
+    const std::int64_t processCpuStart = processCpuNs();
     std::size_t seen = view.swaps();
     for (auto _ : state) {
         view.waitUntilSwapped(seen + 1);
@@ -402,6 +413,7 @@ void BM_View(benchmark::State& state, SceneKind kind)
     }
     const double frames = double(intervals.size());
     const double guiCpuAll = double(threadCpuNs() - guiCpuStart) * 1e-6 / frames;
+    const double processCpu = double(processCpuNs() - processCpuStart) * 1e-6 / frames;
     const int syncs = std::max(1, view.syncs());
     const double syncMs = double(view.syncNs()) * 1e-6 / syncs;
     const double trackMs = double(trackNs) * 1e-6 / frames;
@@ -415,6 +427,7 @@ void BM_View(benchmark::State& state, SceneKind kind)
     state.counters["syncMs"] = syncMs;
     state.counters["guiWorkMs"] = trackMs + syncMs;
     state.counters["guiCpuAllMs"] = guiCpuAll;
+    state.counters["processCpuMs"] = processCpu;
     state.counters["idleFrames"] = idleFrames;
     state.counters["primitives"] = primitives;
     state.counters["pixels"] = double(view.coveredPixels());

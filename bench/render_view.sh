@@ -20,7 +20,7 @@ run() {
   taskset -c 0,1 "$root/tests/render/with-software-gl.sh" "$@"
 }
 echo "load before: $(uptime)"
-run "$engine" --benchmark_filter='^Engine/(Benchy|TwentyCopies|TwentyCopiesMoving)$' \
+run "$engine" --benchmark_filter='^Engine/(Benchy|TwentyCopies|TwentyCopiesMoving)/' \
   --benchmark_out="$work/engine.json" --benchmark_out_format=json
 run "$view" --benchmark_out="$work/view.json" --benchmark_out_format=json
 echo "load after: $(uptime)"
@@ -31,7 +31,7 @@ def scenes(path, prefix):
     return {b["name"].split("/")[1]: b for b in runs if b["name"].startswith(prefix + "/")}
 engine = scenes(sys.argv[1], "Engine")
 view = scenes(sys.argv[2], "View")
-print("| scene | engine ms | view ms (mean) | view ms (median) | ratio | target | GUI work ms | primitives engine / view | pixels engine / view |")
+print("| scene | engine ms | view ms (mean) | view ms (median) | ratio | target | process CPU ms engine / view (ratio) | GUI work ms | primitives engine / view |")
 print("|---|---|---|---|---|---|---|---|---|")
 for scene in ("Benchy", "TwentyCopies", "TwentyCopiesMoving"):
     if scene not in engine or scene not in view:
@@ -39,6 +39,7 @@ for scene in ("Benchy", "TwentyCopies", "TwentyCopiesMoving"):
     e, v = engine[scene], view[scene]
     ratio = v["real_time"] / e["real_time"]
     print(f"| {scene} | {e['real_time']:.0f} | {v['real_time']:.0f} | {v['medianFrameMs']:.0f} | {ratio:.2f} | "
-          f"{'met' if ratio <= 1.25 else 'missed'} (<= 1.25) | {v['guiWorkMs']:.2f} | "
-          f"{e['primitives']:.0f} / {v['primitives']:.0f} | {e['pixels']:.0f} / {v['pixels']:.0f} |")
+          f"{'met' if ratio <= 1.25 else 'missed'} (<= 1.25) | "
+          f"{e['processCpuMs']:.0f} / {v['processCpuMs']:.0f} ({v['processCpuMs'] / e['processCpuMs']:.2f}) | "
+          f"{v['guiWorkMs']:.2f} | {e['primitives']:.0f} / {v['primitives']:.0f} |")
 PY

@@ -13,8 +13,10 @@
 #include <QQuickView>
 #include <QtTest/QTest>
 
+#include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
+#include "core/log.h"
 #include "mesh/io/TopologyRepair.h"
 #include "render/device/GLRenderDevice.h"
 #include "render/scene/Model.h"
@@ -304,6 +306,11 @@ TEST_F(ViewRendererTrouble, AReadBackThatTimesOutAnswersEveryPickOnceInOrderWith
     EXPECT_EQ(seen[0].result.model, model.get());
     const std::vector<std::string> problems = log.problems();
     EXPECT_TRUE(problems.empty()) << problems.size() << " problems, the first: " << (problems.empty() ? "" : problems.front());
+    // Nor a GL error on the renderer's own logger, whose device checks every call.
+    const auto renderLines = tarn::log::getBuffer("render");
+    ASSERT_TRUE(renderLines);
+    for (const std::string& line : renderLines->last_formatted(0))
+        EXPECT_EQ(line.find("] [error] "), std::string::npos) << line;
 }
 
 } // namespace

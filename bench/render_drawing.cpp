@@ -771,6 +771,13 @@ void followCamera(Scene& scene, bool fromBaseline)
     }
 }
 
+double processCpuSeconds()
+{
+    timespec spec{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spec);
+    return double(spec.tv_sec) + double(spec.tv_nsec) * 1e-9;
+}
+
 long peakResidentKilobytes()
 {
     rusage usage{};
@@ -806,6 +813,7 @@ void BM_Engine(benchmark::State& state, SceneKind kind)
     scene->engineFrame(cpu); // uploads and first frame outside the timing
     const bool moving = kind == SceneKind::TwentyMoving;
     float lift = 0.0f;
+    const double processCpuStart = processCpuSeconds();
     for (auto _ : state) {
         scene->turn();
         followCamera(*scene, false);
@@ -813,6 +821,9 @@ void BM_Engine(benchmark::State& state, SceneKind kind)
             scene->nudgeModels(lift += 0.01f);
         scene->engineFrame(cpu);
     }
+    // The CPU time of every thread of the process, the rasteriser's among them, per frame: the
+    // frame's work, whatever else the machine runs.
+    state.counters["processCpuMs"] = (processCpuSeconds() - processCpuStart) * 1e3 / double(state.iterations());
     const std::uint64_t primitives = primitivesOf([&] { scene->engineFrame(cpu); });
     sceneCounters(state, *scene, primitives, scene->viewFramebuffer());
     state.counters["drawnEntities"] = static_cast<double>(scene->renderer().lastFrame().opaque);

@@ -4,6 +4,7 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 #include <QQuickWindow>
 
 #include <spdlog/spdlog.h>
@@ -44,18 +45,25 @@ void guarded(const char* where, const Step& step)
 GraphicsRenderer* GraphicsRenderer::create(const GraphicsLayer* layer, std::shared_ptr<ECSEngine> engine,
                                            std::shared_ptr<CameraSystem> cameraSystem)
 {
-    return new GraphicsRenderer(layer, std::move(engine), std::move(cameraSystem));
+    return create(layer, std::move(engine), std::move(cameraSystem), nullptr);
+}
+
+GraphicsRenderer* GraphicsRenderer::create(const GraphicsLayer* layer, std::shared_ptr<ECSEngine> engine,
+                                           std::shared_ptr<CameraSystem> cameraSystem,
+                                           std::unique_ptr<RenderDevice> device)
+{
+    return new GraphicsRenderer(layer, std::move(engine), std::move(cameraSystem), std::move(device));
 }
 
 GraphicsRenderer::GraphicsRenderer(const GraphicsLayer* layer, std::shared_ptr<ECSEngine> engine,
-                                   std::shared_ptr<CameraSystem> cameraSystem)
+                                   std::shared_ptr<CameraSystem> cameraSystem, std::unique_ptr<RenderDevice> device)
     : mLayer(layer), mEngine(std::move(engine)), mCameraSystem(std::move(cameraSystem))
 {
-    guarded("initialisation", [this] {
+    guarded("initialisation", [&] {
         mResourceSystem = new ResourceSystem();
         mPickingSystem = new PickingSystem(nullptr);
         mRenderSystem = new RenderSystem();
-        mDevice = new GLRenderDevice();
+        mDevice = device ? device.release() : new GLRenderDevice();
         mEngine->addSystem(mResourceSystem);
         mEngine->addSystem(mRenderSystem);
         mEngine->addSystem(mPickingSystem);
@@ -146,6 +154,10 @@ void GraphicsRenderer::synchronize(QQuickFramebufferObject* item)
         return;
     }
     mWindow = item->window();
+    if (mWindow) {
+        const QColor colour = mWindow->color();
+        mWindowColour = {float(colour.redF()), float(colour.greenF()), float(colour.blueF()), float(colour.alphaF())};
+    }
     guarded("synchronize", [&] { synchronizeCommands(static_cast<GraphicsLayer*>(item)); });
 }
 
@@ -280,8 +292,10 @@ void GraphicsRenderer::processCommands()
 void GraphicsRenderer::render()
 {
     guarded("render", [this] {
-        if (!mInitialized)
+        if (!mInitialized) {
+            drawEmptyPicture();
             return;
+        }
         const double t = double(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                     std::chrono::steady_clock::now() - mStartTime)
                                     .count())
@@ -311,6 +325,20 @@ void GraphicsRenderer::render()
         }
     });
     mLayer->requestUpdates();
+}
+
+void GraphicsRenderer::drawEmptyPicture() const
+{
+    // A renderer that could not start shows the window's colour, never what the new framebuffer
+    // happened to hold. Qt Quick has bound the framebuffer.
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context)
+        return;
+    QOpenGLFunctions* gl = context->functions();
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl->glClearColor(mWindowColour[0], mWindowColour[1], mWindowColour[2], mWindowColour[3]);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void GraphicsRenderer::clear()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -39,6 +40,10 @@ class GraphicsRenderer : public QQuickFramebufferObject::Renderer {
 public:
     static GraphicsRenderer* create(const GraphicsLayer* layer, std::shared_ptr<ECSEngine> engine,
                                     std::shared_ptr<CameraSystem> cameraSystem);
+    // The same on the given device (the OpenGL device when it is null), which the renderer then
+    // owns: for a layer that draws on a device of its own kind.
+    static GraphicsRenderer* create(const GraphicsLayer* layer, std::shared_ptr<ECSEngine> engine,
+                                    std::shared_ptr<CameraSystem> cameraSystem, std::unique_ptr<RenderDevice> device);
     ~GraphicsRenderer() override;
 
     void render() override;
@@ -56,10 +61,11 @@ public:
 
 private:
     GraphicsRenderer(const GraphicsLayer* layer, std::shared_ptr<ECSEngine> engine,
-                     std::shared_ptr<CameraSystem> cameraSystem);
+                     std::shared_ptr<CameraSystem> cameraSystem, std::unique_ptr<RenderDevice> device);
     void init();
     void viewSize(unsigned& width, unsigned& height) const;
     void synchronizeCommands(GraphicsLayer* layer);
+    void drawEmptyPicture() const;
 
     void handleCameraAdd(std::uint32_t uid, const CameraCommand& command);
     void handleCameraUpdate(std::uint32_t uid, const CameraCommand& command);
@@ -75,6 +81,7 @@ private:
 
     const GraphicsLayer* mLayer;
     QQuickWindow* mWindow = nullptr; // taken in synchronize, for the frame's end
+    std::array<float, 4> mWindowColour{0.0f, 0.0f, 0.0f, 1.0f}; // taken in synchronize
     std::shared_ptr<ECSEngine> mEngine;
     std::shared_ptr<CameraSystem> mCameraSystem;
     ResourceSystem* mResourceSystem = nullptr;

@@ -5,6 +5,8 @@
 // count). Prints every run's wall times and ratio, the medians, the GUI thread's longest stall seen
 // by a 10 ms timer and the face count of both results (the same job). While the task runs the GUI
 // thread sleeps in its event loop as the program's does, rather than spinning beside the worker.
+// The process's processor time of both sides is printed too: on a machine that other work keeps
+// busy the wall times scatter, the work done much less.
 // Target (2 cores): the task at most 20 % above the reader; no GUI stall over 100 ms.
 
 #include <benchmark/benchmark.h>
@@ -16,6 +18,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include <QApplication>
 #include <QTimer>
@@ -55,6 +59,14 @@ void waitUntil(Condition condition)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+// The processor time of every thread of the process, in seconds.
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 double medianOf(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -85,6 +97,8 @@ void importJob(benchmark::State& state)
     std::vector<double> readerTimes;
     std::vector<double> taskTimes;
     std::vector<double> ratios;
+    std::vector<double> readerWork;
+    std::vector<double> taskWork;
     std::size_t readerFaces = 0;
     std::size_t taskFaces = 0;
     double longest = 0.0;
@@ -92,7 +106,9 @@ void importJob(benchmark::State& state)
     for (auto _ : state) {
         for (int run = 0; run < runs; ++run) {
             double readerSeconds = 0.0;
+            double readerCpu = 0.0;
             {
+                const double cpu = processSeconds();
                 const auto start = std::chrono::steady_clock::now();
                 TopologyRepair soup;
                 if (!ModelFileImport::read(soup, modelPath)) {
@@ -100,31 +116,38 @@ void importJob(benchmark::State& state)
                     return;
                 }
                 readerSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                readerCpu = processSeconds() - cpu;
                 readerFaces = soup.faces().size();
             }
             application.newProject("Default Project");
             QCoreApplication::processEvents();
             GuiStallWatch watch(10);
+            const double cpu = processSeconds();
             const auto start = std::chrono::steady_clock::now();
             application.fileOperations().openFiles({QString::fromStdString(modelPath)}, false);
             waitUntil([] { return importedObject() != nullptr; });
             const double taskSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double taskCpu = processSeconds() - cpu;
             longest = std::max(longest, watch.longestMs());
             const auto& mesh = importedObject()->mesh();
             taskFaces = mesh != nullptr && mesh->graph() != nullptr ? mesh->graph()->n_faces() : 0;
             readerTimes.push_back(readerSeconds);
             taskTimes.push_back(taskSeconds);
             ratios.push_back(taskSeconds / readerSeconds);
-            std::printf("run %d: reader %.3f s, task %.3f s, task / reader %.3f\n", run + 1, readerSeconds, taskSeconds,
-                        taskSeconds / readerSeconds);
+            readerWork.push_back(readerCpu);
+            taskWork.push_back(taskCpu);
+            std::printf("run %d: reader %.3f s (processor %.3f s), task %.3f s (processor %.3f s), task / reader %.3f\n",
+                        run + 1, readerSeconds, readerCpu, taskSeconds, taskCpu, taskSeconds / readerSeconds);
         }
     }
     state.counters["reader_seconds"] = medianOf(readerTimes);
     state.counters["task_seconds"] = medianOf(taskTimes);
     state.counters["gui_stall_seconds"] = longest / 1000.0;
     std::printf("reader: median %.3f s, %zu faces\ntask: median %.3f s, %zu faces, longest GUI stall %.0f ms\n"
-                "task / reader: median %.3f (target <= 1.20), stall target <= 100 ms\n",
-                medianOf(readerTimes), readerFaces, medianOf(taskTimes), taskFaces, longest, medianOf(ratios));
+                "task / reader: median %.3f (target <= 1.20), stall target <= 100 ms\n"
+                "processor time: reader median %.3f s, task median %.3f s, task / reader %.3f\n",
+                medianOf(readerTimes), readerFaces, medianOf(taskTimes), taskFaces, longest, medianOf(ratios),
+                medianOf(readerWork), medianOf(taskWork), medianOf(taskWork) / medianOf(readerWork));
 }
 
 BENCHMARK(importJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

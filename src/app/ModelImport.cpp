@@ -123,6 +123,9 @@ private:
         }
         mRecord.scale = 1.0f;
         Q_EMIT mApplication.modelImported(mRecord);
+        // The GUI thread's copy is the only one left: the mesh never ends on this thread.
+        mRecord.repair.reset();
+        mRecord.mesh.reset();
     }
 
     TarnApplication& mApplication;

@@ -61,11 +61,12 @@ void TarnApplication::repairImportedModels(DynamicArray<ModelImportData>& batch)
     QStringList failed;
     bool nonManifold = false;
     for (const ModelImportData& record : batch) {
-        if (!record.loaded || record.repair == nullptr) {
+        if (!record.loaded || (record.repair == nullptr && record.mesh == nullptr)) {
             failed << QString::fromStdString(record.filePath);
             continue;
         }
-        if (!nonManifold && ModelFileImport::hasNonManifoldVertex(*record.repair))
+        // Only the triangles the worker left unrepaired wait for the question.
+        if (!nonManifold && record.repair != nullptr && ModelFileImport::hasNonManifoldVertex(*record.repair))
             nonManifold = true;
     }
     if (!failed.isEmpty()) {
@@ -105,12 +106,19 @@ void TarnApplication::repairImportedModels(DynamicArray<ModelImportData>& batch)
     }
 
     for (ModelImportData& record : batch) {
-        if (!record.loaded || record.repair == nullptr || record.object == nullptr)
+        if (!record.loaded || record.object == nullptr)
             continue;
-        ModelFileImport::repair(*record.repair, repair);
-        // The triangles are not needed once the graph exists (the box was kept with the record).
-        std::unique_ptr<MeshGraph<float>> graph = std::move(*record.repair).toMeshGraph();
-        record.object->setMesh(std::make_shared<_3d::GraphMesh<float>>(std::move(*graph)));
+        if (record.mesh == nullptr && record.repair != nullptr) {
+            ModelFileImport::repair(*record.repair, repair);
+            // The triangles are not needed once the graph exists (the box was kept with the
+            // record); the graph is made inside the mesh, which could only take it by copy.
+            record.mesh = std::make_shared<_3d::GraphMesh<float>>();
+            std::move(*record.repair).toMeshGraph(*record.mesh->graph());
+            record.repair.reset();
+        }
+        if (record.mesh == nullptr)
+            continue;
+        record.object->setMesh(std::move(record.mesh));
         record.object->setRole("Contour");
         record.object->resetColor();
         record.object->detectContours();

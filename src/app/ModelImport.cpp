@@ -15,6 +15,7 @@
 #include "core/log.h"
 #include "mesh/io/ModelFileImport.h"
 #include "mesh/io/TopologyRepair.h"
+#include "render/scene/meshes/GraphMesh.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/ManuHelper.h"
@@ -35,14 +36,25 @@ namespace {
 
 constexpr int ImportGCodePageType = 2;
 
+// What the general settings say of the repair of non-manifold vertices when the import starts.
+struct ImportRepairRule {
+    // The user is asked when a model of the batch has such vertices.
+    bool ask = true;
+    // The answer when nobody is asked.
+    bool split = false;
+};
+
 // The worker of one model import. Whatever happens, exactly one record leaves it, so that the
 // batch it belongs to completes: a loaded one, or one marked not loaded that frees its object.
+// When the repair needs no question (no non-manifold vertex, or the settings answer it) the
+// worker repairs the triangles and makes the mesh itself; otherwise the triangles go to the GUI
+// thread, which asks first.
 class ModelImportRun {
 public:
     ModelImportRun(TarnApplication& application, ModelImportData record, AsyncTaskProgressBar& popup,
-                   QString baseMessage, bool showProgress)
+                   QString baseMessage, bool showProgress, ImportRepairRule rule)
         : mApplication(application), mRecord(std::move(record)), mPopup(popup), mBaseMessage(std::move(baseMessage)),
-          mShowProgress(showProgress)
+          mShowProgress(showProgress), mRule(rule)
     {
     }
 
@@ -81,13 +93,20 @@ private:
             task.finish();
             return;
         }
-        if (mShowProgress)
-            mPopup.setMessage(mBaseMessage + QStringLiteral("<br>Detecting contours.."));
-        task.onReportProgress(2.0, "Contour Detection");
         const TopologyRepair::BoundingBox& box = soup->boundingBox();
         mRecord.sourceMin = box.min;
         mRecord.sourceMax = box.max;
-        mRecord.repair = std::move(soup);
+        if (!mRule.ask || !ModelFileImport::hasNonManifoldVertex(*soup)) {
+            ModelFileImport::repair(*soup, mRule.split);
+            auto mesh = std::make_shared<_3d::GraphMesh<float>>();
+            std::move(*soup).toMeshGraph(*mesh->graph());
+            mRecord.mesh = std::move(mesh);
+        } else {
+            mRecord.repair = std::move(soup);
+        }
+        if (mShowProgress)
+            mPopup.setMessage(mBaseMessage + QStringLiteral("<br>Detecting contours.."));
+        task.onReportProgress(2.0, "Contour Detection");
         handedOver = true;
         handOver(true);
         if (mShowProgress)
@@ -98,10 +117,15 @@ private:
     void handOver(bool loaded)
     {
         mRecord.loaded = loaded;
-        if (!loaded)
+        if (!loaded) {
             mRecord.repair.reset();
+            mRecord.mesh.reset();
+        }
         mRecord.scale = 1.0f;
         Q_EMIT mApplication.modelImported(mRecord);
+        // The GUI thread's copy is the only one left: the mesh never ends on this thread.
+        mRecord.repair.reset();
+        mRecord.mesh.reset();
     }
 
     TarnApplication& mApplication;
@@ -109,6 +133,7 @@ private:
     AsyncTaskProgressBar& mPopup;
     QString mBaseMessage;
     bool mShowProgress;
+    ImportRepairRule mRule;
 };
 
 bool finiteBox(const glm::vec3& min, const glm::vec3& max)
@@ -164,7 +189,10 @@ bool TarnApplication::importModelAsync(const std::string& path, ProjectObject* p
         popup.show(true, true, false, false, QStringLiteral("IMPORTING..."), baseMessage + QStringLiteral("<br>"));
         popup.connectToTask(task);
     }
-    task->start(ModelImportRun(*this, std::move(record), popup, baseMessage, showProgress));
+    const GeneralSettings& general = mSettings->generalSettings;
+    const ImportRepairRule rule{general.askModelImportRepairNonManifoldSurfaces(),
+                                general.enableAutoRepairNonManifoldSurfaces()};
+    task->start(ModelImportRun(*this, std::move(record), popup, baseMessage, showProgress, rule));
     return true;
 }
 

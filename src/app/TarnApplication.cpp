@@ -383,7 +383,9 @@ void TarnApplication::connectSignals()
                  << connect(this, &TarnApplication::projectLoaded, this, &TarnApplication::onProjectLoaded)
                  << connect(this, &TarnApplication::showStrategyWizardQueued, this,
                             &TarnApplication::onStartStrategyWizard, Qt::QueuedConnection)
-                 << connect(mProjectLoader, &ProjectLoader::projectLoaded, this, &TarnApplication::projectLoaded);
+                 << connect(mProjectLoader, &ProjectLoader::projectLoaded, this, &TarnApplication::projectLoaded)
+                 << connect(mProjectLoader, &ProjectLoader::projectSettingsImported, this,
+                            &TarnApplication::showImportSettingWarnings);
     mSettings->actSettingChanged.connect<&TarnApplication::onSettings_actSettingChanged>(this);
     mServices->projectNameChanged.connect<&TarnApplication::onProjectNameChanged>(this);
     mServices->projectSelectionChanged.connect<&ProjectSelectionHandler::onSelectionChanged>(

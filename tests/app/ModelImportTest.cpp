@@ -6,6 +6,7 @@
 
 #include "app/FileCommandsFixture.h"
 #include "app/RecentFilesModel.h"
+#include "render/scene/meshes/GraphMesh.h"
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/ManuHelper.h"
 #include "tarnAppCore/project/PrepareProject.h"
@@ -254,6 +255,49 @@ TEST_F(ModelImport, TheRepairQuestionRemembersItsAnswer)
     importFiles({path("bowtie.stl")});
     EXPECT_EQ(popupCount(QStringLiteral("Non-manifold topology")), 0);
     EXPECT_NE(designObject("bowtie"), nullptr);
+    general.setAskModelImportRepairNonManifoldSurfaces(true);
+}
+
+// The repair decision, whether asked or taken from the settings, reaches the mesh: two triangles
+// that share only a corner keep that corner as one vertex (5) unless repaired (split: 6).
+TEST_F(ModelImport, TheRepairDecisionReachesTheMesh)
+{
+    GeneralSettings& general = app->settings().generalSettings;
+    const std::string bowtie =
+        "solid t\n"
+        " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 1 0 0\n   vertex 0 1 0\n  endloop\n endfacet\n"
+        " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex -1 0 0\n   vertex 0 -1 0\n  endloop\n endfacet\n"
+        "endsolid t\n";
+    writeText(path("bowtie.stl"), bowtie);
+    const struct {
+        const char* what;
+        bool ask;
+        bool autoRepair;
+        int answer;
+        int questions;
+        std::size_t vertices;
+    } cases[] = {
+        {"asked, repair", true, false, 0, 1, 6},
+        {"asked, ignore", true, true, 1, 1, 5},
+        {"not asked, repair", false, true, 0, 0, 6},
+        {"not asked, leave", false, false, 0, 0, 5},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        app->newProject("Default Project");
+        general.setAskModelImportRepairNonManifoldSurfaces(row.ask);
+        general.setEnableAutoRepairNonManifoldSurfaces(row.autoRepair);
+        popupTitles.clear();
+        popupAnswers = {row.answer};
+        importFiles({path("bowtie.stl")});
+        EXPECT_EQ(popupCount(QStringLiteral("Non-manifold topology")), row.questions);
+        const ProjectObject* object = designObject("bowtie");
+        ASSERT_NE(object, nullptr);
+        ASSERT_NE(object->mesh(), nullptr);
+        ASSERT_NE(object->mesh()->graph(), nullptr);
+        EXPECT_EQ(object->mesh()->graph()->n_vertices(), row.vertices);
+        EXPECT_EQ(object->mesh()->graph()->n_faces(), 2u);
+    }
     general.setAskModelImportRepairNonManifoldSurfaces(true);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "slicer/gcode/GCodeTestSupport.h"
 #include "slicer/machine/FdmPrinter.h"
 #include "app/ApplicationView.h"
+#include "app/FileDialog.h"
 #include "app/RecentFilesModel.h"
 #include "app/Program.h"
 #include "app/TarnApplication.h"
@@ -36,6 +38,7 @@
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectLoader.h"
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
 #include "tarnAppCore/trays/PrinterObject.h"
@@ -373,6 +376,154 @@ TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
     const nlohmann::json theirs = slicer::test::otherToolSummary(written.toStdString());
     ASSERT_TRUE(theirs.is_object()) << "printrun could not read " << written.toStdString();
     EXPECT_EQ(theirs["layers"].get<std::size_t>(), ours.layers);
+}
+
+// Every popup of the running program is answered with its first button, the close question with
+// "No" (leave without saving).
+void answerProgramPopups(TarnApplication& app)
+{
+    QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app](bool shown) {
+        if (!shown)
+            return;
+        const int answer = app.messagePopup().params().title() == QStringLiteral("CLOSE") ? 1 : 0;
+        QTimer::singleShot(100, &app, [&app, answer] {
+            app.messagePopup().setReturnCode(answer);
+            app.messagePopup().onClosed();
+        });
+    });
+}
+
+std::size_t programDesignObjects(TarnApplication& app)
+{
+    std::size_t count = 0;
+    app.services().designProject().for_each_child([&count](ProjectObject*) { ++count; });
+    return count;
+}
+
+// A project file that the program itself saved opens from the command line: a first run imports a
+// model and saves it as bracket.mlp, then under a second name (the project remembered for the next
+// start); a second run started with bracket.mlp as its only argument shows that project, not the
+// remembered one: its name in the status bar, its object with its mesh, the object's reference on
+// the default tray.
+TEST(ProgramRun, OpensTheProjectNamedOnTheCommandLine)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string model = folder.filePath(QStringLiteral("box.stl")).toStdString();
+    {
+        // A 10 x 20 x 5 mm box, z up.
+        const float c[8][3] = {{0, 0, 0}, {10, 0, 0}, {10, 20, 0}, {0, 20, 0},
+                               {0, 0, 5}, {10, 0, 5}, {10, 20, 5}, {0, 20, 5}};
+        const int faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                                  {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+        std::ofstream out(model);
+        out << "solid box\n";
+        for (const auto& face : faces) {
+            out << " facet normal 0 0 0\n  outer loop\n";
+            for (int corner : face)
+                out << "   vertex " << c[corner][0] << ' ' << c[corner][1] << ' ' << c[corner][2] << '\n';
+            out << "  endloop\n endfacet\n";
+        }
+        out << "endsolid box\n";
+    }
+    const QString project = folder.filePath(QStringLiteral("bracket.mlp"));
+    const QString remembered = folder.filePath(QStringLiteral("other.mlp"));
+
+    // The first run: import, Save As twice (the dialog answered with the two paths).
+    struct {
+        std::size_t imported = 0;
+        bool saved = false;
+        std::string lastProject;
+    } made;
+    QStringList saveAnswers{project, remembered};
+    setFileDialogHandler([&saveAnswers](const FileDialogRequest&) {
+        return saveAnswers.isEmpty() ? QStringList() : QStringList{saveAnswers.takeFirst()};
+    });
+    setStartupObserver([&made, &model](TarnApplication& app) {
+        QTimer::singleShot(0, &app, [&made, &model, &app] {
+            answerProgramPopups(app);
+            app.fileOperations().importModels({model});
+            test::waitFor([&app] { return programDesignObjects(app) > 0 && app.fileOperations().pendingImports().empty(); },
+                          60000);
+            made.imported = programDesignObjects(app);
+            app.fileOperations().onSaveProjectAs();
+            const bool first = app.projectName() == QStringLiteral("bracket");
+            app.fileOperations().onSaveProjectAs();
+            made.saved = first && app.projectName() == QStringLiteral("other");
+            made.lastProject = app.lastProjectPath();
+            app.onCloseClicked();
+        });
+    });
+    {
+        QByteArray program("MarlowPro");
+        char* argv[] = {program.data(), nullptr};
+        ASSERT_EQ(runProgram(1, argv), 0);
+    }
+    setFileDialogHandler([](const FileDialogRequest&) { return QStringList(); });
+    ASSERT_EQ(made.imported, 1u);
+    ASSERT_TRUE(made.saved);
+    ASSERT_EQ(made.lastProject, remembered.toStdString());
+    ASSERT_TRUE(QFileInfo::exists(project));
+
+    // The second run, with the project on the command line.
+    struct {
+        bool loaded = false;
+        QString projectName;
+        QString statusBarName;
+        std::vector<std::string> objects;
+        std::size_t faces = 0;
+        std::size_t references = 0;
+        std::string lastProject;
+        std::string recent;
+        QImage window;
+    } seen;
+    setStartupObserver([&seen](TarnApplication& app) {
+        QTimer::singleShot(0, &app, [&seen, &app] {
+            answerProgramPopups(app);
+            seen.loaded = test::waitFor(
+                [&app] { return programDesignObjects(app) > 0 && !app.projectLoader().isLoading(); }, 60000);
+            QTest::qWait(500);
+            ApplicationView& view = *app.view();
+            seen.projectName = app.projectName();
+            if (QQuickItem* status = view.findQmlItem(QStringLiteral("statusLine"), nullptr))
+                for (QQuickItem* child : status->childItems())
+                    seen.statusBarName = child->property("text").toString();
+            app.services().designProject().for_each_child([&seen](ProjectObject* child) {
+                seen.objects.push_back(child->name());
+                const auto& mesh = child->mesh();
+                if (mesh != nullptr && mesh->graph() != nullptr)
+                    seen.faces += mesh->graph()->n_faces();
+            });
+            if (PrinterObject* tray = app.services().prepareProject().defaultPrinter())
+                tray->for_each_child([&seen](ProjectObject* child) {
+                    if (child->objectType() == ProjectObjectType::Reference)
+                        ++seen.references;
+                });
+            seen.lastProject = app.lastProjectPath();
+            if (!app.recentFiles().items().empty())
+                seen.recent = app.recentFiles().items().front();
+            seen.window = view.grabWindow();
+            test::saveScreenshot(seen.window, "app/app-project-opened.png");
+            app.onCloseClicked();
+        });
+    });
+    QByteArray program("MarlowPro");
+    QByteArray argument = project.toUtf8();
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    const int status = runProgram(2, argv);
+    setStartupObserver(nullptr);
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(seen.loaded);
+    EXPECT_EQ(seen.projectName, QStringLiteral("bracket")) << "the named project, not the remembered one";
+    EXPECT_EQ(seen.statusBarName, QStringLiteral("bracket"));
+    EXPECT_EQ(seen.objects, std::vector<std::string>{"box"});
+    EXPECT_EQ(seen.faces, 12u) << "the object's mesh came with it";
+    EXPECT_EQ(seen.references, 1u) << "its reference on the default tray";
+    EXPECT_EQ(seen.lastProject, project.toStdString());
+    EXPECT_EQ(seen.recent, project.toStdString());
+    ASSERT_FALSE(seen.window.isNull());
+    EXPECT_GT(test::distinctColours(seen.window), 4);
 }
 
 } // namespace

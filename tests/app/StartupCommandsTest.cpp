@@ -56,6 +56,12 @@ protected:
 
     static void rememberLastProject(const std::string& path)
     {
+        // A captured log of an earlier step may have ended without a successor; reading the
+        // settings logs the keys that are missing.
+        if (spdlog::default_logger_raw() == nullptr) {
+            const char* argv[] = {"tarn_app_tests"};
+            log::init(1, argv);
+        }
         SettingsUser::settingsStore(TarnApplication::LastProjectPathKey, path);
         app->updateFromSettings();
     }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -23,6 +25,51 @@ namespace tarn {
 namespace {
 
 constexpr float soupLargestFloat = std::numeric_limits<float>::max();
+// Below this many faces the normals of a new graph are not worth a second thread.
+constexpr std::size_t soupParallelNormalsFaces = 65536;
+
+// work(begin, end) over [0, count) in two halves, the second on a thread of its own when one can
+// be had.
+template <typename Work>
+void soupInTwoHalves(std::size_t count, const Work& work)
+{
+    const std::size_t middle = count / 2;
+    std::thread second;
+    try {
+        second = std::thread([&work, middle, count] { work(middle, count); });
+    } catch (const std::system_error&) {
+        work(middle, count);
+    }
+    work(0, middle);
+    if (second.joinable())
+        second.join();
+}
+
+// The face and then the vertex normals of a graph just built (no deleted or hidden element), each
+// computed as MeshOperations::updateNormals computes it; a large graph's on two threads, each
+// writing only its own elements' normals.
+void soupGraphNormals(MeshGraph<float>& graph)
+{
+    if (graph.n_faces() < soupParallelNormalsFaces || std::thread::hardware_concurrency() < 2 ||
+        graph.has_halfedge_normals()) {
+        MeshOperations<float>::updateNormals(graph);
+        return;
+    }
+    soupInTwoHalves(graph.n_faces(), [&graph](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const FaceHandle face(static_cast<int>(i));
+            graph.set_normal(face, graph.calc_face_normal(face));
+        }
+    });
+    soupInTwoHalves(graph.n_vertices(), [&graph](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const VertexHandle vertex(static_cast<int>(i));
+            MeshGraph<float>::Normal normal;
+            graph.calc_vertex_normal_correct(vertex, normal);
+            graph.set_normal(vertex, normal);
+        }
+    });
+}
 
 std::uint64_t soupEdgeKey(const TopologyRepair::Edge& edge)
 {
@@ -292,64 +339,82 @@ int TopologyRepair::getFaceVertexIndex(std::uint32_t v, std::uint32_t faceIndex)
 
 std::unique_ptr<MeshGraph<float>> TopologyRepair::toMeshGraph() const&
 {
-    return buildMeshGraph(mEdgeFaces.size());
+    auto graph = std::make_unique<MeshGraph<float>>();
+    buildMeshGraph(*graph, mEdgeFaces.size());
+    return graph;
 }
 
 std::unique_ptr<MeshGraph<float>> TopologyRepair::toMeshGraph() &&
 {
-    const std::size_t edgeEntries = mEdgeFaces.size();
+    auto graph = std::make_unique<MeshGraph<float>>();
+    std::move(*this).toMeshGraph(*graph);
+    return graph;
+}
+
+void TopologyRepair::toMeshGraph(MeshGraph<float>& graph) &&
+{
+    graph.clear();
     // The graph is made from the points and faces alone.
+    const std::size_t edgeEntries = releaseIncidence();
+    buildMeshGraph(graph, edgeEntries);
+    releaseSoup();
+}
+
+std::size_t TopologyRepair::releaseIncidence()
+{
+    const std::size_t edgeEntries = mEdgeFaces.size();
     EdgeMap().swap(mEdgeFaces);
     VertexMap().swap(mVertexFaces);
     PointMap().swap(mPointIndex);
     std::vector<Surface>().swap(mSurfaces);
     mPseudoSingularVertices = CachedList{};
     mSingularVertices = CachedList{};
-    auto graph = buildMeshGraph(edgeEntries);
+    return edgeEntries;
+}
+
+void TopologyRepair::releaseSoup()
+{
     clear();
     LargeBlockVector<glm::vec3>().swap(mPoints);
     LargeBlockVector<std::uint32_t>().swap(mVertexPoints);
     LargeBlockVector<Face>().swap(mFaces);
-    return graph;
 }
 
-std::unique_ptr<MeshGraph<float>> TopologyRepair::buildMeshGraph(std::size_t edgeEntries) const
+void TopologyRepair::buildMeshGraph(MeshGraph<float>& graph, std::size_t edgeEntries) const
 {
-    auto graph = std::make_unique<MeshGraph<float>>();
-    graph->request_face_normals();
-    graph->request_vertex_normals();
-    if (!graph->has_face_normals() || !graph->has_vertex_normals())
+    graph.request_face_normals();
+    graph.request_vertex_normals();
+    if (!graph.has_face_normals() || !graph.has_vertex_normals())
         throw "";
     // The edges are about the entries of the edge table; a little room above them keeps the
     // graph's edge array from being copied whole for the few edges the table misses (a face
     // split at a repeated corner keeps a side that no entry names).
     const std::size_t edgeRoom = edgeEntries + edgeEntries / 64 + 16;
-    graph->reserve(mVertexPoints.size(), edgeRoom, mFaces.size());
+    graph.reserve(mVertexPoints.size(), edgeRoom, mFaces.size());
     // The graph's largest arrays, its edges and face normals, are filled at random like the
     // soup's tables: large pages for them too (the edge array's address is known once it holds an
     // edge).
-    const auto& faceNormals = graph->property(graph->face_normals_pph()).data_vector();
+    const auto& faceNormals = graph.property(graph.face_normals_pph()).data_vector();
     adviseLargePages(faceNormals.data(), faceNormals.capacity() * sizeof(glm::vec3));
     bool edgesAdvised = false;
     for (const std::uint32_t point : mVertexPoints) {
         // Vertices whose incidence was removed have no point to read: they sit at the origin.
-        graph->add_vertex(point < mPoints.size() ? mPoints[point] : glm::vec3(0.0f));
+        graph.add_vertex(point < mPoints.size() ? mPoints[point] : glm::vec3(0.0f));
     }
     const auto vertexCount = static_cast<std::uint32_t>(mVertexPoints.size());
-    FaceAppender appender(*graph);
+    FaceAppender appender(graph);
     for (const Face& f : mFaces) {
         // The appender refuses a face with a repeated corner, which has no valid connectivity.
         if (f[0] >= vertexCount || f[1] >= vertexCount || f[2] >= vertexCount)
             continue;
         appender.addTriangle(VertexHandle(static_cast<int>(f[0])), VertexHandle(static_cast<int>(f[1])),
                              VertexHandle(static_cast<int>(f[2])));
-        if (!edgesAdvised && graph->n_edges() > 0) {
-            adviseLargePages(&graph->edge(EdgeHandle(0)), edgeRoom * sizeof(graph->edge(EdgeHandle(0))));
+        if (!edgesAdvised && graph.n_edges() > 0) {
+            adviseLargePages(&graph.edge(EdgeHandle(0)), edgeRoom * sizeof(graph.edge(EdgeHandle(0))));
             edgesAdvised = true;
         }
     }
-    MeshOperations<float>::updateNormals(*graph);
-    return graph;
+    soupGraphNormals(graph);
 }
 
 std::vector<std::unique_ptr<MeshGraph<float>>> TopologyRepair::toMeshGraphs() const

@@ -138,6 +138,9 @@ public:
     // before the graph is built, so that the two are not held side by side, and the soup is left
     // empty (as after clear()) with its memory released.
     std::unique_ptr<MeshGraph<float>> toMeshGraph() &&;
+    // The same into the given graph, cleared first (one that a render mesh owns: a mesh graph
+    // cannot be moved into another without a copy).
+    void toMeshGraph(MeshGraph<float>& graph) &&;
     // No per-surface conversion is made: always empty.
     std::vector<std::unique_ptr<MeshGraph<float>>> toMeshGraphs() const;
 
@@ -228,8 +231,12 @@ private:
     template <typename Test>
     std::vector<std::uint32_t> endpointsWhere(const Test& test) const;
     void extendBoundingBox(const glm::vec3& point);
-    // toMeshGraph with room for the edges of that many edge table entries.
-    std::unique_ptr<MeshGraph<float>> buildMeshGraph(std::size_t edgeEntries) const;
+    // toMeshGraph into the empty graph, with room for the edges of that many edge table entries.
+    void buildMeshGraph(MeshGraph<float>& graph, std::size_t edgeEntries) const;
+    // Frees the tables the graph is not made from: the number of edge table entries there were.
+    std::size_t releaseIncidence();
+    // Frees the points and faces, leaving the soup as after clear().
+    void releaseSoup();
     void markStale(bool edges);
 
     LargeBlockVector<glm::vec3> mPoints;

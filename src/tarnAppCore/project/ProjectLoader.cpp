@@ -231,23 +231,32 @@ bool ProjectLoader::startLoadingAsync(const std::string& path, bool autoLoadedPr
     mServices.undoEngine().clear();
     mServices.projectHandler().adoptProject(*loaded, path);
     mServices.sequenceIdHandler().deserializeFromJson(loaded->registry);
+    SettingsLoader::Messages settingMessages;
     if (AppSettings* settings = mServices.settings()) {
         settings->clearProjectImportedSettings();
         auto* settingsLoader = dynamic_cast<SettingsLoader*>(settings->archive());
         if (loaded->hasProfile && settingsLoader != nullptr) {
-            const SettingsLoader::Messages messages =
+            settingMessages =
                 settingsLoader->importSettingsPack(path, ProjectDocumentVersion, SettingImportOptions::Replace,
                                                    ZipEncryption::ZipPassword, SettingsLoader::PackContent::StrategiesOnly);
-            for (const auto& [entry, message] : messages)
+            for (const auto& [entry, message] : settingMessages)
                 if (!message.empty())
                     spdlog::warn("Project strategy {}: {}", entry, message);
         }
     }
+    // The remarks go out once this thread's part of the load is done: the popup that shows them
+    // waits for the user, and must not find the load half set up (while meshes still load, the load
+    // counts as running, so that no second load or save can begin meanwhile).
+    const auto reportSettingMessages = [this, &settingMessages] {
+        if (!settingMessages.empty())
+            Q_EMIT projectSettingsImported(settingMessages);
+    };
 
     const JsonDeserializer::MeshObjects meshes = std::move(loaded->meshes);
     loaded.reset();
     if (meshes.empty()) {
         onLoadingFinished(true);
+        reportSettingMessages();
         return true;
     }
 
@@ -278,6 +287,7 @@ bool ProjectLoader::startLoadingAsync(const std::string& path, bool autoLoadedPr
     }
     if (mTasks.empty())
         onLoadingFinished(false);
+    reportSettingMessages();
     return true;
 }
 

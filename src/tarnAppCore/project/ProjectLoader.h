@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -78,6 +79,9 @@ Q_SIGNALS:
     void projectLoaded(bool result, bool autoLoadedProject);
     // A save has ended.
     void projectSaved(bool result, QString path);
+    // The strategy a loaded file brought along was imported: every imported entry's path with its
+    // remark (empty when it came in without one). Sent once the load has started its mesh tasks.
+    void projectSettingsImported(const std::map<std::string, std::string>& messages);
 
 public:
     // What the mesh tasks of a load hand over to the GUI thread.

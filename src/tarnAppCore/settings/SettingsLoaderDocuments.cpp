@@ -252,7 +252,7 @@ void SettingsLoader::loadSettingSets(AppSettingType type, const std::string& ver
 }
 
 std::string SettingsLoader::importSettingEntry(AppSettingType type, json& document, bool isTemplate, bool isImport,
-                                               std::string& /*message*/, SettingImportOptions options)
+                                               std::string& message, SettingImportOptions options)
 {
     if (document.is_null())
         return "Setting file is empty";
@@ -281,8 +281,10 @@ std::string SettingsLoader::importSettingEntry(AppSettingType type, json& docume
         });
         // Nothing stored: the set throws, and the document counts as unreadable.
         (void)mSettings.slicerSettings.getSettingSetEntryByName(name);
-        if (removedBindings > 0)
-            spdlog::warn("Setting import message ({}): {}", "/slicer/" + name, "Invalid Bindings Removed");
+        if (removedBindings > 0) {
+            message = "Invalid Bindings Removed";
+            spdlog::warn("Setting import message ({}): {}", "/slicer/" + name, message);
+        }
     } else {
         if (isImport && type == AppSettingType::Printer)
             confirmPackCommands(document);

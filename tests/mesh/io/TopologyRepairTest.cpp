@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <new>
 #include <numeric>
@@ -9,6 +10,7 @@
 
 #include <utility>
 
+#include "mesh/MeshOperations.h"
 #include "mesh/io/LargeBlockAllocator.h"
 #include "mesh/io/MeshIoTestSupport.h"
 #include "mesh/io/SoupTestSupport.h"
@@ -293,6 +295,47 @@ TEST(TopologyRepairSoupTest, ASoupConvertedForTheLastTimeGivesTheSameGraphAndIsL
         EXPECT_TRUE(soup.edgeFaces().empty());
         EXPECT_TRUE(soup.vertexFaces().empty());
         EXPECT_EQ(soup.toMeshGraph()->n_vertices(), 0u) << "the emptied soup is still usable";
+    }
+}
+
+// A graph large enough for its normals to be computed on two threads has the normals of the one
+// update every other mesh gets, to the bit, whether it is made anew or into a mesh's own graph: a
+// wavy open grid of 79,202 triangles (normals that differ from face to face, and boundary
+// vertices).
+TEST(TopologyRepairSoupTest, ALargeGraphHasTheNormalsOfTheCommonUpdate)
+{
+    constexpr std::uint32_t side = 200;
+    Soup soup;
+    for (std::uint32_t row = 0; row < side; ++row)
+        for (std::uint32_t column = 0; column < side; ++column)
+            soup.insert_point(glm::vec3(static_cast<float>(column), std::sin(0.37f * static_cast<float>(column)) *
+                                                                         std::cos(0.23f * static_cast<float>(row)),
+                                        static_cast<float>(row)));
+    for (std::uint32_t row = 0; row + 1 < side; ++row)
+        for (std::uint32_t column = 0; column + 1 < side; ++column) {
+            const std::uint32_t corner = row * side + column;
+            soup.insert_face({corner, corner + side, corner + 1});
+            soup.insert_face({corner + 1, corner + side, corner + side + 1});
+        }
+    const Soup kept = soup;
+    const auto made = std::move(soup).toMeshGraph();
+    MeshGraph<float> inPlace;
+    Soup(kept).toMeshGraph(inPlace);
+    for (MeshGraph<float>* graph : {made.get(), &inPlace}) {
+        ASSERT_EQ(graph->n_faces(), 2u * (side - 1) * (side - 1));
+        std::vector<MeshGraph<float>::Normal> faceNormals;
+        std::vector<MeshGraph<float>::Normal> vertexNormals;
+        for (const auto face : graph->faces())
+            faceNormals.push_back(graph->normal(face));
+        for (const auto vertex : graph->vertices())
+            vertexNormals.push_back(graph->normal(vertex));
+        MeshOperations<float>::updateNormals(*graph);
+        std::size_t differing = 0;
+        for (const auto face : graph->faces())
+            differing += graph->normal(face) != faceNormals[static_cast<std::size_t>(face.idx())] ? 1 : 0;
+        for (const auto vertex : graph->vertices())
+            differing += graph->normal(vertex) != vertexNormals[static_cast<std::size_t>(vertex.idx())] ? 1 : 0;
+        EXPECT_EQ(differing, 0u);
     }
 }
 

@@ -80,8 +80,8 @@ TEST(StrategyPackImport, AStrategyWhoseBindingsCannotAllBeCheckedIsNotStored)
     settings.slicerSettings.addSetting("Odd", mine, app::SettingImportOptions::Replace);
 
     LogCapture log;
-    loader.importSettingsPack(pack, app::currentSettingsVersion, app::SettingImportOptions::Replace,
-                              SettingsLoader::ZipPassword);
+    const SettingsLoader::Messages messages = loader.importSettingsPack(
+        pack, app::currentSettingsVersion, app::SettingImportOptions::Replace, SettingsLoader::ZipPassword);
     EXPECT_EQ(log.count("something went wrong in cleanUpBindingMistakes"), 1);
     // The overrides after the one that threw were still checked.
     EXPECT_EQ(log.count("Binding is invalid, and deleted:  -> segmentParams.alsoMissing"), 1);
@@ -93,6 +93,10 @@ TEST(StrategyPackImport, AStrategyWhoseBindingsCannotAllBeCheckedIsNotStored)
     // A strategy whose bindings could all be checked is stored without the ones that do not resolve.
     ASSERT_TRUE(settings.slicerSettings.hasSetting("Plain"));
     EXPECT_EQ(log.count("Setting import message (/slicer/Plain): Invalid Bindings Removed"), 1);
+    // The remark also reaches the caller, which shows it to the user.
+    const auto remark = messages.find("/slicer/Plain");
+    ASSERT_NE(remark, messages.end()) << "entries: " << messages.size();
+    EXPECT_EQ(remark->second, "Invalid Bindings Removed");
     std::vector<std::string> paths;
     for (const SlicerParamsOverride& override : settings.slicerSettings.getSettingByName("Plain").paramsHandler.overrides()) {
         const auto more = targets(override);

@@ -113,7 +113,7 @@ void TarnApplication::repairImportedModels(DynamicArray<ModelImportData>& batch)
             // The triangles are not needed once the graph exists (the box was kept with the
             // record); the graph is made inside the mesh, which could only take it by copy.
             record.mesh = std::make_shared<_3d::GraphMesh<float>>();
-            std::move(*record.repair).toMeshGraph(*record.mesh->graph());
+            std::move(*record.repair).toMeshGraph(*record.mesh->writableGraph());
             record.repair.reset();
         }
         if (record.mesh == nullptr)

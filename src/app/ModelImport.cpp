@@ -99,7 +99,7 @@ private:
         if (!mRule.ask || !ModelFileImport::hasNonManifoldVertex(*soup)) {
             ModelFileImport::repair(*soup, mRule.split);
             auto mesh = std::make_shared<_3d::GraphMesh<float>>();
-            std::move(*soup).toMeshGraph(*mesh->graph());
+            std::move(*soup).toMeshGraph(*mesh->writableGraph());
             mRecord.mesh = std::move(mesh);
         } else {
             mRecord.repair = std::move(soup);

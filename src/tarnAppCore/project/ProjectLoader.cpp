@@ -130,7 +130,7 @@ void loadProjectMeshEntry(AsyncTask<void>& task, const std::string& path, const 
         return;
     }
     auto mesh = std::make_shared<_3d::GraphMesh<float>>();
-    if (!readThreeMfGraph(bytes, *mesh->graph()))
+    if (!readThreeMfGraph(bytes, *mesh->writableGraph()))
         mesh.reset();
     if (mesh == nullptr) {
         {

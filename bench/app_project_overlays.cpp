@@ -149,7 +149,7 @@ void BM_Fill(benchmark::State& state)
             hole->earClipFill(limit);
         state.PauseTiming();
         added = mesh->graph()->n_faces() - faces;
-        open = tarn::MeshEdgePaths<float>::makeBoundaryEdgeLoops(*mesh->graph()).size() - 1;
+        open = tarn::MeshEdgePaths<float>::makeBoundaryEdgeLoops(*mesh->writableGraph()).size() - 1;
         state.ResumeTiming();
     }
     state.counters["corners"] = holeCorners;

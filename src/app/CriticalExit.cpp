@@ -35,7 +35,11 @@ extern "C" void onFatalSignal(int signal)
         [[maybe_unused]] const ssize_t written = ::write(gSignalPipe[1], &signal, sizeof(signal));
     }
     errno = saved;
-    // The watcher thread ends the process; this thread must not go on with what faulted.
+    // A termination request comes from outside and may land on a thread that holds a lock the
+    // watcher needs to record it (the log's, for one): that thread goes on until the watcher ends
+    // the process. After a fault the thread must not go on with what faulted.
+    if (signal == SIGTERM)
+        return;
     for (;;)
         ::pause();
 }

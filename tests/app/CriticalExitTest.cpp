@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <unistd.h>
+
+#include <spdlog/sinks/base_sink.h>
+
 #include <QDir>
 #include <QTimer>
 
@@ -136,6 +145,40 @@ TEST_F(CriticalExit, AReportPathWithMarkupQuotesAndLineBreaksArrivesLiterally)
     for (const QString& argument : calls[0])
         EXPECT_FALSE(argument.contains(QLatin1Char('<')) || argument.contains(QLatin1Char('"')))
             << "markup and quotes are escaped for the dialog's markup";
+}
+
+// A log sink that raises a termination request on the writing thread, inside the sink's lock.
+class TerminatingSink : public spdlog::sinks::base_sink<std::mutex> {
+protected:
+    void sink_it_(const spdlog::details::log_msg&) override
+    {
+        if (!mRaised.exchange(true))
+            ::raise(SIGTERM);
+    }
+    void flush_() override {}
+
+private:
+    std::atomic<bool> mRaised{false};
+};
+
+// A termination request that lands on a thread while it writes to the log still ends the program
+// with its status: the watcher records the request in that same log.
+TEST(CriticalExitDeathTest, ATerminationWhileTheThreadWritesTheLogEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Should the program hang, the alarm ends it with a signal instead of the status.
+            ::alarm(30);
+            reports::setSendingAllowed(false);
+            reports::setLogFolder(QDir::tempPath().toStdString() + "/termination-reports/");
+            installCrashHandlers();
+            spdlog::default_logger_raw()->sinks().push_back(std::make_shared<TerminatingSink>());
+            log::info("a line while the request arrives");
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+        },
+        ::testing::ExitedWithCode(255), "");
 }
 
 } // namespace

@@ -104,7 +104,7 @@ int framesPerScene()
 std::unique_ptr<GraphMesh<float>> makeBenchyMesh()
 {
     auto mesh = std::make_unique<GraphMesh<float>>(*tarn::bench::loadSharedModel("3DBenchy.3mf"));
-    mesh->graph()->request_vertex_normals();
+    mesh->writableGraph()->request_vertex_normals();
     mesh->updateNormals();
     return mesh;
 }

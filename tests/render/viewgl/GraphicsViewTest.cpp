@@ -25,6 +25,7 @@
 #include "render/scene/techniques/ModelPasses.h"
 #include "render/scene/techniques/ModelTechnique.h"
 #include "render/view/GraphicsLayer.h"
+#include "render/viewgl/ViewTestScene.h"
 
 namespace tarn::_3d {
 namespace {
@@ -32,18 +33,6 @@ namespace {
 using ModelF = Model<float>;
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-
-std::shared_ptr<GraphMesh<float>> loadBenchy()
-{
-    TopologyRepair soup;
-    if (!soup.load(std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf", true))
-        return nullptr;
-    if (soup.isSingular(manifold_property::vertex))
-        soup.split_non_manifold_elements(manifold_property::vertex);
-    soup.split_non_oriented_manifold_elements();
-    auto graph = std::move(soup).toMeshGraph();
-    return std::make_shared<GraphMesh<float>>(std::move(*graph));
-}
 
 // A pixel is covered when its centre lies inside a projected triangle; rows from the bottom.
 std::vector<std::uint8_t> coverageMask(const GraphMesh<float>& mesh, const Camera<float>& camera)
@@ -105,7 +94,7 @@ class GraphicsView : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mesh = loadBenchy();
+        mesh = viewtest::loadBenchy();
         ASSERT_TRUE(mesh);
         view = std::make_unique<QQuickView>();
         view->resize(kWidth, kHeight);
@@ -125,11 +114,7 @@ protected:
         model = std::make_unique<ModelF>(mesh, matcap);
         const auto sphere = mesh->computeBS();
         camera.setViewport(&layer->defaultViewport());
-        const glm::vec3 direction = glm::normalize(glm::vec3(1.0f, 0.8f, 1.2f));
-        camera.setPosition(sphere.center + direction * (3.0f * sphere.radius));
-        camera.look(-direction, glm::vec3(0, 1, 0));
-        camera.setNearPlane(0.5f * sphere.radius);
-        camera.setFarPlane(6.0f * sphere.radius);
+        viewtest::frameSphere(camera, sphere);
         layer->add(&camera);
         layer->add(model.get());
         view->show();

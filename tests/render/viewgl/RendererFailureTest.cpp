@@ -27,6 +27,7 @@
 #include "render/view/GraphicsLayer.h"
 #include "render/view/GraphicsRenderer.h"
 #include "render/view/PickReadback.h"
+#include "render/viewgl/ViewTestScene.h"
 
 namespace tarn::_3d {
 namespace {
@@ -74,18 +75,6 @@ public:
     std::shared_ptr<FenceSwitch> fenceSwitch = std::make_shared<FenceSwitch>();
 };
 
-std::shared_ptr<GraphMesh<float>> loadFailureTestBenchy()
-{
-    TopologyRepair soup;
-    if (!soup.load(std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf", true))
-        return nullptr;
-    if (soup.isSingular(manifold_property::vertex))
-        soup.split_non_manifold_elements(manifold_property::vertex);
-    soup.split_non_oriented_manifold_elements();
-    auto graph = std::move(soup).toMeshGraph();
-    return std::make_shared<GraphMesh<float>>(std::move(*graph));
-}
-
 // One pick event as a handler received it: "press", "release" or "click" at x.
 struct SeenPick {
     std::string what;
@@ -98,7 +87,7 @@ class ViewRendererTrouble : public ::testing::Test {
 protected:
     void start(GraphicsLayer* madeLayer, const QSurfaceFormat* format)
     {
-        mesh = loadFailureTestBenchy();
+        mesh = viewtest::loadBenchy();
         ASSERT_TRUE(mesh);
         model = std::make_unique<Model<float>>(mesh, matcap);
         previousLogger = spdlog::default_logger();
@@ -129,11 +118,7 @@ protected:
 
         const auto sphere = mesh->computeBS();
         camera.setViewport(&layer->defaultViewport());
-        const glm::vec3 direction = glm::normalize(glm::vec3(1.0f, 0.8f, 1.2f));
-        camera.setPosition(sphere.center + direction * (3.0f * sphere.radius));
-        camera.look(-direction, glm::vec3(0, 1, 0));
-        camera.setNearPlane(0.5f * sphere.radius);
-        camera.setFarPlane(6.0f * sphere.radius);
+        viewtest::frameSphere(camera, sphere);
         layer->add(&camera);
         layer->add(model.get());
         view->show();

@@ -215,6 +215,33 @@ ReadBack readBackGCode(const std::string& text, const slicer::FdmPrinter<float>&
 // as the user goes on: the tray is sliced with the strategy of a first start while the window
 // stays live, and its G-code exported through "Export GCode" into the folder the dialog answers;
 // the file reads back whole, in this program and in the common G-code tool, inside the printer.
+// Every popup of the running program is answered with its first button, the close question with
+// "No" (leave without saving).
+void answerProgramPopups(TarnApplication& app)
+{
+    QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app](bool shown) {
+        if (!shown)
+            return;
+        const int answer = app.messagePopup().params().title() == QStringLiteral("CLOSE") ? 1 : 0;
+        QTimer::singleShot(100, &app, [&app, answer] {
+            app.messagePopup().setReturnCode(answer);
+            app.messagePopup().onClosed();
+        });
+    });
+}
+
+std::size_t programDesignObjects(TarnApplication& app)
+{
+    std::size_t count = 0;
+    app.services().designProject().for_each_child([&count](ProjectObject*) { ++count; });
+    return count;
+}
+
+// A project file that the program itself saved opens from the command line: a first run imports a
+// model and saves it as bracket.mlp, then under a second name (the project remembered for the next
+// start); a second run started with bracket.mlp as its only argument shows that project, not the
+// remembered one: its name in the status bar, its object with its mesh, the object's reference on
+// the default tray.
 TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
 {
     const std::string model = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
@@ -246,23 +273,8 @@ TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
     });
     setStartupObserver([&seen](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&seen, &app] {
-            // Every popup is answered with its first button, the close question with "No" (leave
-            // without saving).
-            QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app](bool shown) {
-                if (!shown)
-                    return;
-                const int answer = app.messagePopup().params().title() == QStringLiteral("CLOSE") ? 1 : 0;
-                QTimer::singleShot(100, &app, [&app, answer] {
-                    app.messagePopup().setReturnCode(answer);
-                    app.messagePopup().onClosed();
-                });
-            });
-            DesignProject& design = app.services().designProject();
-            const auto designCount = [&design] {
-                std::size_t count = 0;
-                design.for_each_child([&count](ProjectObject*) { ++count; });
-                return count;
-            };
+            answerProgramPopups(app);
+            const auto designCount = [&app] { return programDesignObjects(app); };
             test::waitFor([&] { return designCount() > 0 && app.fileOperations().pendingImports().empty(); }, 120000);
             QTest::qWait(500);
             seen.designObjects = designCount();
@@ -272,7 +284,8 @@ TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
                     if (child->objectType() == ProjectObjectType::Reference)
                         ++seen.references;
                 });
-            design.for_each_child([&seen](ProjectObject* child) { seen.lowest = child->absoluteBoundingBox(0).min.y; });
+            app.services().designProject().for_each_child(
+                [&seen](ProjectObject* child) { seen.lowest = child->absoluteBoundingBox(0).min.y; });
             if (!app.recentFiles().items().empty())
                 seen.recent = app.recentFiles().items().front();
             seen.imported = app.view()->grabWindow();
@@ -378,33 +391,6 @@ TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
     EXPECT_EQ(theirs["layers"].get<std::size_t>(), ours.layers);
 }
 
-// Every popup of the running program is answered with its first button, the close question with
-// "No" (leave without saving).
-void answerProgramPopups(TarnApplication& app)
-{
-    QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app](bool shown) {
-        if (!shown)
-            return;
-        const int answer = app.messagePopup().params().title() == QStringLiteral("CLOSE") ? 1 : 0;
-        QTimer::singleShot(100, &app, [&app, answer] {
-            app.messagePopup().setReturnCode(answer);
-            app.messagePopup().onClosed();
-        });
-    });
-}
-
-std::size_t programDesignObjects(TarnApplication& app)
-{
-    std::size_t count = 0;
-    app.services().designProject().for_each_child([&count](ProjectObject*) { ++count; });
-    return count;
-}
-
-// A project file that the program itself saved opens from the command line: a first run imports a
-// model and saves it as bracket.mlp, then under a second name (the project remembered for the next
-// start); a second run started with bracket.mlp as its only argument shows that project, not the
-// remembered one: its name in the status bar, its object with its mesh, the object's reference on
-// the default tray.
 TEST(ProgramRun, OpensTheProjectNamedOnTheCommandLine)
 {
     QTemporaryDir folder;

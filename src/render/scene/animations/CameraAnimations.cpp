@@ -56,25 +56,9 @@ void CameraRotationAnimation<T>::onAnimation(double t)
 {
     if (mCamera == nullptr)
         return;
-    const T e = T(cameraAnimationEase(t));
-    const Quat a = mStart;
-    Quat b = mTarget;
-    T c = glm::dot(a, b);
-    if (c < T(0)) {
-        b = -b;
-        c = -c;
-    }
-    Quat q;
-    if (c > T(0.9999999)) {
-        q = Quat(a.w * (T(1) - e) + b.w * e, a.x * (T(1) - e) + b.x * e, a.y * (T(1) - e) + b.y * e,
-                 a.z * (T(1) - e) + b.z * e);
-    } else {
-        const T theta = std::acos(c);
-        const T sinTheta = std::sin(theta);
-        const T wa = std::sin((T(1) - e) * theta) / sinTheta;
-        const T wb = std::sin(e * theta) / sinTheta;
-        q = Quat(wa * a.w + wb * b.w, wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z);
-    }
+    // The library's spherical interpolation takes the short way round and falls back to a linear
+    // blend between nearly equal rotations.
+    const Quat q = glm::slerp(mStart, mTarget, T(cameraAnimationEase(t)));
     mCamera->setRotation(q, Vec3(T(0)));
 }
 

@@ -12,6 +12,7 @@
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
+#include "tarnAppCore/project/PageType.h"
 #include "tarnAppCore/project/ProjectBase.h"
 #include "tarnAppCore/project/ProjectHandler.h"
 #include "tarnAppCore/project/ProjectObject.h"
@@ -31,8 +32,6 @@ const QString AppFileOperations::CommonGCodeFileFilters = QStringLiteral("G-code
 const QString AppFileOperations::SettingsFileFilter = QStringLiteral("Marlow Pro profiles (*.mls)");
 
 namespace {
-
-constexpr int GCodeProjectType = 2;
 
 template <typename Table>
 QString joinedExtensions(const Table& table)
@@ -264,7 +263,7 @@ void AppFileOperations::onImportGCode()
 void AppFileOperations::onSave()
 {
     ApplicationServices& services = mApplication.services();
-    if (services.activeProjectType() == GCodeProjectType) {
+    if (services.activeProjectType() == PageType::GCode) {
         const PrinterData* shown = services.gcodeProject().printerHandler().activePrinter();
         if (shown != nullptr && shown->commands != nullptr && !shown->commands->container().empty()) {
             onUploadGCode(QStringLiteral("Export GCode"));
@@ -316,7 +315,7 @@ void AppFileOperations::onSaveProjectAs()
 
 void AppFileOperations::onExportAll()
 {
-    const bool gcodeActive = mApplication.services().activeProjectType() == GCodeProjectType;
+    const bool gcodeActive = mApplication.services().activeProjectType() == PageType::GCode;
     const QStringList paths = execFileDialog(QStringLiteral("Export model, G-code"),
                                              QStringList{ModelFileFilters, GCodeFileFilters}.join(QStringLiteral(";;")),
                                              gcodeActive ? DefaultGCodeFileFilter : DefaultModelFileFilter, exportPath(),
@@ -379,7 +378,7 @@ void AppFileOperations::onExportSelected()
     ApplicationServices& services = mApplication.services();
     if (!services.selectionHandler().exportable())
         return;
-    if (services.activeProjectType() == GCodeProjectType) {
+    if (services.activeProjectType() == PageType::GCode) {
         onUploadGCode(QStringLiteral("Export GCode"));
         return;
     }

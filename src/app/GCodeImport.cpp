@@ -55,7 +55,7 @@ bool TarnApplication::importGCodeAsync(const std::string& path, bool)
     task->setProgressWhole(1.0);
     AsyncTaskProgressBar& popup = mTaskManager->progressBar();
     popup.show(true, true, false, false, QStringLiteral("IMPORTING..."),
-               QStringLiteral("Importing G-code (") + baseName + QLatin1Char(')'));
+               QStringLiteral("Importing G-code (") + baseName.toHtmlEscaped() + QLatin1Char(')'));
     popup.connectToTask(task);
     slicer::FdmPrinter<float> printer;
     if (mSettings->printers.hasActSetting())

@@ -61,7 +61,7 @@ int GCodeUploads::start(const DynamicArray<PrinterData*>& printers, const std::s
     // popup and the list alone.
     mStarting = true;
     mPopup.show(true, false, false, false, name, QString());
-    mPopup.setMessage(QStringLiteral("Exporting G-code (") + name + QLatin1Char(')'));
+    mPopup.setMessage(QStringLiteral("Exporting G-code (") + name.toHtmlEscaped() + QLatin1Char(')'));
     int started = 0;
     for (PrinterData* printerData : printers) {
         if (printerData == nullptr || printerData->printer == nullptr || printerData->commands == nullptr)

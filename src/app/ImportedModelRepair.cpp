@@ -73,11 +73,13 @@ void TarnApplication::repairImportedModels(DynamicArray<ModelImportData>& batch)
         MessagePopupParams params;
         params.setButtonsAlignment(UIHAlign_Right);
         params.setImportantButtonIndex(1);
+        QStringList shown;
+        for (const QString& path : failed)
+            shown.push_back(path.toHtmlEscaped());
         const QString message = QString::number(failed.size()) +
                                 (failed.size() == 1 ? QStringLiteral(" file is ") : QStringLiteral(" files are ")) +
                                 QStringLiteral("invalid and cannot be imported:<br><br>") +
-                                failed.join(QStringLiteral("<br>")).toHtmlEscaped().replace(
-                                    QStringLiteral("&lt;br&gt;"), QStringLiteral("<br>"));
+                                shown.join(QStringLiteral("<br>"));
         mServices->showGeneralMessagePopup(QStringLiteral("Import Error"), message, &params);
     }
 

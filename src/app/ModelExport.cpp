@@ -53,7 +53,7 @@ bool TarnApplication::exportModelAsync(const DynamicArray<ProjectObject*>& objec
     }
     AsyncTaskProgressBar& popup = mTaskManager->progressBar();
     popup.show(true, true, false, false, QStringLiteral("EXPORTING..."),
-               QStringLiteral("Exporting model (") + baseName + QLatin1Char(')'));
+               QStringLiteral("Exporting model (") + baseName.toHtmlEscaped() + QLatin1Char(')'));
     popup.connectToTask(task);
     const std::string extension = QFileInfo(QString::fromStdString(path)).suffix().toLower().toStdString();
     task->start([this, parts = std::move(parts), path, extension](AsyncTask<void>& running) {

@@ -183,7 +183,7 @@ bool TarnApplication::importModelAsync(const std::string& path, ProjectObject* p
         return true;
     }
     task->setProgressWhole(3.0);
-    const QString baseMessage = QStringLiteral("Importing model (") + baseName + QLatin1Char(')');
+    const QString baseMessage = QStringLiteral("Importing model (") + baseName.toHtmlEscaped() + QLatin1Char(')');
     AsyncTaskProgressBar& popup = mTaskManager->progressBar();
     if (showProgress) {
         popup.show(true, true, false, false, QStringLiteral("IMPORTING..."), baseMessage + QStringLiteral("<br>"));

@@ -6,6 +6,7 @@
 #include "slicer/machine/FdmPrinter.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/GCodePrinterHandler.h"
+#include "tarnAppCore/project/PageType.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/settings/AppSettings.h"
 
@@ -122,7 +123,7 @@ void PrinterInterfaceModel::exportGCode()
 
 void PrinterInterfaceModel::onProjectActivated()
 {
-    if (mApplication.services().activeProjectType() == 2)
+    if (mApplication.services().activeProjectType() == PageType::GCode)
         updateInterfaceList();
 }
 

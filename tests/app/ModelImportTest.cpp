@@ -105,6 +105,8 @@ TEST_F(ModelImport, BadFilesAreListedAndTheOthersImported)
         {"nan.stl", "solid n\n facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex nan 1 0\n   vertex 0 0 1\n"
                     "  endloop\n endfacet\nendsolid n\n"},
         {"unknown.txt", "solid"},
+        // The list is markup: a name that looks like markup is shown as written.
+        {"<i>tag</i><br> & co.stl", "this is not a mesh either"},
     };
     writeBoxStl(path("a.stl"), 0, 0, 0, 10, 10, 10);
     writeBoxStl(path("b.stl"), 0, 0, 0, 10, 10, 10);
@@ -124,7 +126,8 @@ TEST_F(ModelImport, BadFilesAreListedAndTheOthersImported)
 
         ASSERT_EQ(popupCount(QStringLiteral("Import Error")), 1);
         EXPECT_EQ(popupMessages.front(),
-                  QStringLiteral("1 file is invalid and cannot be imported:<br><br>") + QString::fromStdString(path(bad.name)));
+                  QStringLiteral("1 file is invalid and cannot be imported:<br><br>") +
+                      QString::fromStdString(path(bad.name)).toHtmlEscaped());
         EXPECT_EQ(designObjects().size(), 2u);
         EXPECT_NE(designObject("a"), nullptr);
         EXPECT_NE(designObject("b"), nullptr);

@@ -135,8 +135,9 @@ void endToEnd(benchmark::State& state)
     job.strategyName = strategyName;
     job.folder = folder.path.string();
     SliceReport report;
+    // The slice takes the mesh over and lets it go once the layers are cut; one iteration.
     for (auto _ : state)
-        report = sliceToGCode(*model, placed, job);
+        report = sliceToGCode(model ? std::move(model) : loadModel(modelPath), placed, job);
     if (!keptGCode.empty())
         std::filesystem::copy_file(report.path, keptGCode, std::filesystem::copy_options::overwrite_existing);
 

@@ -41,6 +41,8 @@ public:
 
     // (strategy, object index, role).
     SequenceId seqId() const { return SequenceId(mStrategy, mObjectIndex, mRole); }
+    // Lets go of the mesh: deletes it when this record owns it; the record then has none.
+    void dropMesh() { release(); }
 
     const GraphMesh* mMesh = nullptr;
     std::string mStrategy;

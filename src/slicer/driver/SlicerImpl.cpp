@@ -127,6 +127,8 @@ void SlicerImpl<Printer>::slice(bool, bool releaseLayers)
         for (const auto& stage : stages) {
             updateMajorProgress(stage.fraction, stage.message);
             (this->*stage.run)();
+            if (mReleaseMeshesAfterLayers && stage.run == &SlicerImpl::generateLayers)
+                releaseMeshes();
             // From the fill stage on, the only contours read are the optimisation layers' island
             // contours; a slice whose layer tree goes at its end lets go of the others then.
             releaseStageMemory(releaseLayers && stage.run == &SlicerImpl::fillAreas);
@@ -184,6 +186,34 @@ void SlicerImpl<Printer>::releaseStageMemory(bool contourPolygons)
     for (std::future<void>& done : released)
         done.get();
     mSemaphore.releaseWorkers();
+}
+
+template <typename Printer>
+void SlicerImpl<Printer>::releaseMeshes()
+{
+    std::unordered_set<const GraphMesh*> kept;
+    for (const auto& [strategy, meshes] : mSliceMeshes)
+        for (const SliceMesh<float>& mesh : meshes)
+            if (mesh.mObjectIndex == 0 && mesh.mMesh != nullptr)
+                kept.insert(mesh.mMesh);
+    // The records that share an owned mesh forget it before its owner deletes it.
+    std::vector<SliceMesh<float>*> owners;
+    for (auto& [strategy, meshes] : mSliceMeshes) {
+        for (SliceMesh<float>& mesh : meshes) {
+            if (mesh.mMesh == nullptr || kept.count(mesh.mMesh) != 0)
+                continue;
+            if (LayerSequence<float>* sequence = mLayers.findSequence(mesh.seqId())) {
+                auto& listed = sequence->meshes();
+                listed.erase(std::remove(listed.begin(), listed.end(), mesh.mMesh), listed.end());
+            }
+            if (mesh.mOwnsMesh)
+                owners.push_back(&mesh);
+            else
+                mesh.mMesh = nullptr;
+        }
+    }
+    for (SliceMesh<float>* owner : owners)
+        owner->dropMesh();
 }
 
 template <typename Printer>

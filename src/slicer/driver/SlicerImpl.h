@@ -64,6 +64,10 @@ public:
     void setThreadCount(std::uint64_t count) override;
     std::optional<std::size_t> layerSequenceLength(const SequenceId& sequence) override;
 
+    // A caller that slices once and keeps no use for the meshes afterwards may have the pipeline
+    // let go of them as soon as the layers are cut (releaseMeshes); off by default, since a later
+    // slice of the same records reads them again.
+    void setReleaseMeshesAfterLayers(bool release) { mReleaseMeshesAfterLayers = release; }
     // The slice input, filled before slice: the meshes of each strategy.
     SliceMeshes& sliceMeshes() { return mSliceMeshes; }
     const SliceMeshes& sliceMeshes() const { return mSliceMeshes; }
@@ -170,6 +174,10 @@ private:
     // Between stages: frees the caches that the layer tree's polygons and the idle workers hold,
     // and with contourPolygons the polygons of the contours that no later stage reads.
     void releaseStageMemory(bool contourPolygons);
+    // After layer generation: every slice mesh record and layer sequence forgets its mesh, and the
+    // meshes the records own are deleted; the meshes of top-side objects stay (their transformator
+    // lays paths on them in the command stage).
+    void releaseMeshes();
     // Moves the task's warnings into this slicer's and clears them.
     void collectWarnings(Task& task);
     // Collects one task's outcome, with its warnings.
@@ -192,6 +200,7 @@ private:
     int mFirstHead = -1;
     float mLastHeadChangeTop = 0.0f;
     std::set<int> mUsedHeads;
+    bool mReleaseMeshesAfterLayers = false;
 };
 
 extern template class SlicerImpl<FdmPrinter<float>>;

@@ -104,6 +104,84 @@ TEST(Pipeline, ProgressAndWhatASliceLeaves)
     EXPECT_EQ(after, before);
 }
 
+// Two objects that share one mesh (the first record owns it), and a top-side object of its own.
+void addSharedAndTopSide(RecordingPipeline& run, const std::string& strategy)
+{
+    Mesh first = cubeMesh(2.0f, strategy, 1);
+    Mesh second = first; // a copy never owns
+    second.mObjectIndex = 2;
+    second.mTransform = glm::translate(second.mTransform, glm::vec3(4.0f, 0.0f, 0.0f));
+    run.add(std::move(first));
+    run.add(std::move(second));
+    run.add(cubeMesh(1.0f, strategy, 0, 0.0f, -4.0f));
+}
+
+struct SliceOutcome {
+    std::vector<Range> layers;
+    std::uint64_t commands = 0;
+    DynamicArray<std::uint64_t> transitions;
+};
+
+SliceOutcome outcomeOf(Pipeline& pipeline)
+{
+    SliceOutcome outcome;
+    for (const auto& [range, layer] : pipeline.layers().allLayers())
+        outcome.layers.push_back(range);
+    outcome.commands = pipeline.commands().commandCount();
+    outcome.transitions = pipeline.commands().layerTransitions();
+    return outcome;
+}
+
+TEST(Pipeline, AOneShotSliceLetsGoOfItsMeshesOnceTheLayersAreCut)
+{
+    RecordingPipeline kept;
+    addSharedAndTopSide(kept, "Pipe-Once");
+    kept.pipeline.slice(false, false);
+    const SliceOutcome whole = outcomeOf(kept.pipeline);
+    ASSERT_FALSE(whole.layers.empty());
+    for (const Mesh& mesh : kept.pipeline.sliceMeshes().at("Pipe-Once"))
+        EXPECT_NE(mesh.mMesh, nullptr);
+
+    RecordingPipeline once;
+    addSharedAndTopSide(once, "Pipe-Once");
+    once.pipeline.setReleaseMeshesAfterLayers(true);
+    // The stages after the layers read no mesh but the top-side object's (an address checker
+    // would report a read of a deleted one).
+    once.pipeline.slice(false, false);
+    const SliceOutcome released = outcomeOf(once.pipeline);
+    EXPECT_EQ(released.layers, whole.layers);
+    EXPECT_EQ(released.commands, whole.commands);
+    EXPECT_EQ(released.transitions, whole.transitions);
+
+    // The shared mesh is gone from both records (the owner deleted it: a leak checker would report
+    // it otherwise) and from their sequences; the top-side object keeps its own.
+    const auto& meshes = once.pipeline.sliceMeshes().at("Pipe-Once");
+    ASSERT_EQ(meshes.size(), 3u);
+    EXPECT_EQ(meshes[0].mMesh, nullptr);
+    EXPECT_FALSE(meshes[0].mOwnsMesh);
+    EXPECT_EQ(meshes[1].mMesh, nullptr);
+    ASSERT_NE(meshes[2].mMesh, nullptr);
+    EXPECT_TRUE(meshes[2].mOwnsMesh);
+    for (int object : {1, 2}) {
+        const LayerSequence<float>* sequence = once.pipeline.layers().findSequence("Pipe-Once", object, "Contour");
+        ASSERT_NE(sequence, nullptr) << object;
+        EXPECT_TRUE(sequence->meshes().empty()) << object;
+    }
+    const LayerSequence<float>* top = once.pipeline.layers().findSequence("Pipe-Once", 0, "Contour");
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->meshes().size(), 1u);
+
+    // A later slice of the same records has only the top-side object left to cut.
+    once.pipeline.slice(false, false);
+    for (int object : {1, 2}) {
+        const LayerSequence<float>* sequence = once.pipeline.layers().findSequence("Pipe-Once", object, "Contour");
+        EXPECT_TRUE(sequence == nullptr || sequence->children().empty()) << object;
+    }
+    const LayerSequence<float>* again = once.pipeline.layers().findSequence("Pipe-Once", 0, "Contour");
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->children().empty());
+}
+
 TEST(Pipeline, CancellingASlice)
 {
     RecordingPipeline run;

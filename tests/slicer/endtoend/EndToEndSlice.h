@@ -210,11 +210,13 @@ struct SliceJob {
     std::string cancelAt;
 };
 
-// Slices the mesh placed by each matrix (object indices 1, 2, ... in the order of the matrices, role
-// "Contour", no head; the objects share the mesh) and writes the G-code into the job's folder. A
-// cancel, whichever stage it reaches, ends with SlicerCancelledException and writes nothing; a
-// failed export throws std::runtime_error.
-inline SliceReport sliceToGCode(Graph& mesh, const std::vector<glm::mat4>& placements, const SliceJob& job)
+namespace detail {
+
+// The slice of sliceToGCode. With owned set the mesh is the slice's: the first object's record owns
+// it and the pipeline deletes it as soon as the layers are cut (a slice reads its meshes only in
+// layer generation), so that it does not stay in memory through the later stages.
+inline SliceReport sliceMeshToGCode(const Graph* mesh, bool owned, const std::vector<glm::mat4>& placements,
+                                    const SliceJob& job)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point setupStart = Clock::now();
@@ -232,10 +234,15 @@ inline SliceReport sliceToGCode(Graph& mesh, const std::vector<glm::mat4>& place
                                                  DynamicArray<app::SequenceId::Entry>{entry}};
     for (std::size_t i = 0; i < placements.size(); ++i)
         input.meshes[job.strategyName].push_back(
-            SliceMesh<float>(&mesh, placements[i], job.strategyName, static_cast<int>(i) + 1, "Contour", -1));
+            SliceMesh<float>(mesh, placements[i], job.strategyName, static_cast<int>(i) + 1, "Contour", -1));
     app::SlicerConfigurator::setupSlicer(pipeline, input);
+    // The configuration copied the records (copies own nothing): the pipeline's first one takes the
+    // mesh over.
+    if (owned)
+        pipeline.sliceMeshes().at(job.strategyName).front().mOwnsMesh = true;
     if (job.threads > 0)
         pipeline.setThreadCount(job.threads);
+    pipeline.setReleaseMeshesAfterLayers(owned);
 
     // The progress callback runs under the pipeline's progress lock, possibly on worker threads:
     // it only notes the time a message first shows, and hands a cancel to a thread of its own.
@@ -297,6 +304,26 @@ inline SliceReport sliceToGCode(Graph& mesh, const std::vector<glm::mat4>& place
     report.filament = statistics.totalLength(MoveKind::Extrusion);
     report.warnings = pipeline.warnings();
     return report;
+}
+
+} // namespace detail
+
+// Slices the mesh placed by each matrix (object indices 1, 2, ... in the order of the matrices, role
+// "Contour", no head; the objects share the mesh) and writes the G-code into the job's folder. A
+// cancel, whichever stage it reaches, ends with SlicerCancelledException and writes nothing; a
+// failed export throws std::runtime_error.
+inline SliceReport sliceToGCode(Graph& mesh, const std::vector<glm::mat4>& placements, const SliceJob& job)
+{
+    return detail::sliceMeshToGCode(&mesh, false, placements, job);
+}
+
+// The same slice of a mesh handed over to it: the mesh is deleted once the layers are cut.
+inline SliceReport sliceToGCode(std::unique_ptr<Graph> mesh, const std::vector<glm::mat4>& placements,
+                                const SliceJob& job)
+{
+    if (placements.empty())
+        return detail::sliceMeshToGCode(mesh.get(), false, placements, job);
+    return detail::sliceMeshToGCode(mesh.release(), true, placements, job);
 }
 
 // One object: the mesh placed by the matrix.

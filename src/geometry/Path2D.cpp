@@ -463,6 +463,15 @@ void Path2D<T>::eraseFlagged(const std::vector<bool>& removed)
 }
 
 template <typename T>
+void Path2D<T>::shrinkToFit()
+{
+    auto& handles = mHandles.container();
+    if (handles.capacity() > handles.size())
+        handles.shrink_to_fit();
+    mProperties.shrinkAll();
+}
+
+template <typename T>
 void Path2D<T>::clear()
 {
     if (empty())

@@ -215,6 +215,9 @@ public:
     // Erases the points from `from` up to, not including, `to` (both of this path).
     void erase(const SegmentHandle<T>& from, const SegmentHandle<T>& to);
     void clear();
+    // Gives back the room that growing point by point left beyond the points (same points, same
+    // slots); for a path that is kept once made.
+    void shrinkToFit();
     void setPos(int i, const Vec2& p);
     void setFrontPos(const Vec2& p) { setPos(0, p); }
     void setBackPos(const Vec2& p) { setPos(static_cast<int>(size()) - 1, p); }

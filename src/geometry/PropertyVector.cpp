@@ -41,6 +41,13 @@ void PropertyVectorT<T, TagType>::clear()
 }
 
 template <typename T, typename TagType>
+void PropertyVectorT<T, TagType>::shrinkToFit()
+{
+    if (mData.container().capacity() > mData.size())
+        mData.container().shrink_to_fit();
+}
+
+template <typename T, typename TagType>
 void PropertyVectorT<T, TagType>::push_back()
 {
     mData.emplace_back();

@@ -39,6 +39,8 @@ public:
     virtual void resize(std::size_t n) = 0;
     // Removes all elements and gives the storage back.
     virtual void clear() = 0;
+    // Gives back the room reserved beyond the elements.
+    virtual void shrinkToFit() = 0;
     // Appends one default element.
     virtual void push_back() = 0;
     virtual void swap(std::size_t i, std::size_t j) = 0;
@@ -66,6 +68,7 @@ public:
     void reserve(std::size_t n) override;
     void resize(std::size_t n) override;
     void clear() override;
+    void shrinkToFit() override;
     void push_back() override;
     void swap(std::size_t i, std::size_t j) override;
     void copy(std::size_t from, std::size_t to) override;

@@ -190,6 +190,14 @@ void PropertyVectorContainer<TagType>::reserveAll(std::size_t n)
 }
 
 template <typename TagType>
+void PropertyVectorContainer<TagType>::shrinkAll()
+{
+    for (Base* vector : mProperties)
+        if (vector)
+            vector->shrinkToFit();
+}
+
+template <typename TagType>
 bool PropertyVectorContainer<TagType>::checkEntry(PropertyVectorHandle handle) const
 {
     if (!TARN_ASSERT_TEXT(handle.idx() >= 0 && handle.idx() < static_cast<int>(mProperties.size()),

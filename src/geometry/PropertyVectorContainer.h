@@ -50,6 +50,8 @@ public:
     // Resizes every held vector; used to keep all vectors at the path's slot count.
     void resizeAll(std::size_t n);
     void reserveAll(std::size_t n);
+    // Gives back the room every held vector reserved beyond its elements.
+    void shrinkAll();
 
     // The number of entries, empty ones included, and an entry's vector (null when empty).
     std::size_t entryCount() const { return mProperties.size(); }

@@ -98,6 +98,8 @@ Path2D<T> SimpleOffseter<T>::singleOffsetPath(Path2D<T>& pathToOffset)
         worker.Offset();
     worker.resultPath.simplifyTrivial();
     worker.resultPath.update();
+    // Grown point by point; the path is kept as the offset (or its repair's input).
+    worker.resultPath.shrinkToFit();
     TARN_ASSERT_TEXT(hasAll(worker.resultPath.propertyFlags(), props),
                      "hasAll(offseter.resultPath.propertyFlags(), enumFlags::operator&(pathToOffset.propertyFlags(), "
                      "enumFlags::operator~(PathPropType::LaneChangerCache)))",

@@ -73,6 +73,39 @@ TEST(Path2DStorageTest, ErasedSlotsAreFreedAndReusedLowestFirst)
     EXPECT_EQ(path.slotCount(), 3u);
 }
 
+TEST(Path2DStorageTest, ShrinkingGivesBackTheRoomOfGrowthAndKeepsPointsAndSlots)
+{
+    Path path(PathPropType::Width | PathPropType::OffsetCache);
+    for (int i = 0; i < 100; ++i) {
+        path.push_back(static_cast<float>(i), static_cast<float>(i % 7));
+        path.width(i) = 0.01f * static_cast<float>(i);
+    }
+    path.erase(40); // a free slot stays a free slot
+    ASSERT_GT(path.poses().data().container().capacity(), path.slotCount());
+    std::vector<glm::vec2> points;
+    std::vector<float> widths;
+    for (int i = 0; i < static_cast<int>(path.size()); ++i) {
+        points.push_back(path.pos(i));
+        widths.push_back(path.width(i));
+    }
+    const int freeSlot = path.freeSlot();
+
+    path.shrinkToFit();
+    EXPECT_EQ(path.poses().data().container().capacity(), path.slotCount());
+    EXPECT_EQ(path.widths().data().container().capacity(), path.slotCount());
+    ASSERT_EQ(path.size(), points.size());
+    EXPECT_EQ(path.slotCount(), 100u);
+    EXPECT_EQ(path.freeSlot(), freeSlot);
+    for (int i = 0; i < static_cast<int>(path.size()); ++i) {
+        EXPECT_EQ(path.pos(i), points[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(path.width(i), widths[static_cast<std::size_t>(i)]) << i;
+    }
+    // It goes on growing as before.
+    path.push_back(500, 500);
+    EXPECT_EQ(path.dataHandle(static_cast<int>(path.size()) - 1).idx(), freeSlot);
+    EXPECT_EQ(path.pos(static_cast<int>(path.size()) - 1), glm::vec2(500, 500));
+}
+
 TEST(Path2DStorageTest, FreeSlotSearchMovesUpwards)
 {
     Path path = makePath({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}});

@@ -212,11 +212,12 @@ struct SliceJob {
 
 namespace detail {
 
-// The slice of sliceToGCode. With owned set the mesh is the slice's: the first object's record owns
-// it and the pipeline deletes it as soon as the layers are cut (a slice reads its meshes only in
-// layer generation), so that it does not stay in memory through the later stages.
-inline SliceReport sliceMeshToGCode(const Graph* mesh, bool owned, const std::vector<glm::mat4>& placements,
-                                    const SliceJob& job)
+// The slice of sliceToGCode. With an owner the mesh is handed over to the slice: the first object's
+// record takes it from the owner once the pipeline holds the records, and the pipeline deletes it
+// as soon as the layers are cut (a slice reads its meshes only in layer generation), so that it
+// does not stay in memory through the later stages.
+inline SliceReport sliceMeshToGCode(const Graph* mesh, std::unique_ptr<Graph>* owner,
+                                    const std::vector<glm::mat4>& placements, const SliceJob& job)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point setupStart = Clock::now();
@@ -238,11 +239,14 @@ inline SliceReport sliceMeshToGCode(const Graph* mesh, bool owned, const std::ve
     app::SlicerConfigurator::setupSlicer(pipeline, input);
     // The configuration copied the records (copies own nothing): the pipeline's first one takes the
     // mesh over.
-    if (owned)
+    const bool handedOver = owner != nullptr && *owner != nullptr && !placements.empty();
+    if (handedOver) {
         pipeline.sliceMeshes().at(job.strategyName).front().mOwnsMesh = true;
+        static_cast<void>(owner->release());
+    }
     if (job.threads > 0)
         pipeline.setThreadCount(job.threads);
-    pipeline.setReleaseMeshesAfterLayers(owned);
+    pipeline.setReleaseMeshesAfterLayers(handedOver);
 
     // The progress callback runs under the pipeline's progress lock, possibly on worker threads:
     // it only notes the time a message first shows, and hands a cancel to a thread of its own.
@@ -314,16 +318,16 @@ inline SliceReport sliceMeshToGCode(const Graph* mesh, bool owned, const std::ve
 // failed export throws std::runtime_error.
 inline SliceReport sliceToGCode(Graph& mesh, const std::vector<glm::mat4>& placements, const SliceJob& job)
 {
-    return detail::sliceMeshToGCode(&mesh, false, placements, job);
+    return detail::sliceMeshToGCode(&mesh, nullptr, placements, job);
 }
 
-// The same slice of a mesh handed over to it: the mesh is deleted once the layers are cut.
+// The same slice of a mesh handed over to it: the mesh is deleted once the layers are cut (or with
+// the call when the slice fails before).
 inline SliceReport sliceToGCode(std::unique_ptr<Graph> mesh, const std::vector<glm::mat4>& placements,
                                 const SliceJob& job)
 {
-    if (placements.empty())
-        return detail::sliceMeshToGCode(mesh.get(), false, placements, job);
-    return detail::sliceMeshToGCode(mesh.release(), true, placements, job);
+    const Graph* read = mesh.get();
+    return detail::sliceMeshToGCode(read, &mesh, placements, job);
 }
 
 // One object: the mesh placed by the matrix.

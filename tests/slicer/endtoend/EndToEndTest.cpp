@@ -209,5 +209,30 @@ TEST_F(EndToEnd, ASecondSliceOnTheSamePipelineGivesTheSameCommands)
     EXPECT_TRUE(test::writeGCode(pipeline.commands()) == first);
 }
 
+// A mesh handed over to the slice is deleted once the layers are cut; the objects that share it
+// print as they do from a mesh the caller keeps.
+TEST_F(EndToEnd, AHandedOverMeshSlicesAsAKeptOne)
+{
+    std::unique_ptr<Graph> kept = cube(6.0f);
+    const glm::mat4 standing = standOnBed(*kept);
+    const std::vector<glm::mat4> placements{glm::translate(glm::mat4(1.0f), glm::vec3(-6.0f, 0.0f, 0.0f)) * standing,
+                                            glm::translate(glm::mat4(1.0f), glm::vec3(6.0f, 0.0f, 0.0f)) * standing};
+    TemporaryFolder folder;
+    SliceJob job;
+    job.folder = folder.path().string();
+    const SliceReport fromKept = sliceToGCode(*kept, placements, job);
+    const std::string text = readFile(fromKept.path);
+    ASSERT_FALSE(text.empty());
+
+    job.fileName = "handed-over.gcode";
+    const SliceReport fromHandedOver = sliceToGCode(cube(6.0f), placements, job);
+    EXPECT_EQ(fromHandedOver.layers, fromKept.layers);
+    EXPECT_TRUE(readFile(fromHandedOver.path) == text) << "the handed-over mesh printed otherwise";
+
+    // Without objects nothing takes the mesh over; it goes with the call.
+    job.fileName = "empty.gcode";
+    EXPECT_EQ(sliceToGCode(cube(6.0f), {}, job).layers, 0u);
+}
+
 } // namespace
 } // namespace tarn::slicer::endtoend

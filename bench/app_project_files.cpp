@@ -13,18 +13,20 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <zip.h>
+
 #include "GuiStallWatch.h"
 #include "SharedModel.h"
-#include "mesh/io/MeshGraphSave.h"
+#include "mesh/io/ThreeMfPlainWriter.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"
@@ -136,6 +138,29 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The size of a zip archive in memory holding the bytes as one entry deflated at level 1.
+std::size_t projectBenchDeflatedEntry(const tarn::PlainThreeMfPackage& content)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* archive = buffer != nullptr ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
+    if (archive == nullptr)
+        std::abort();
+    zip_source_keep(buffer);
+    zip_source_t* source = zip_source_buffer(archive, content.bytes.get(), content.size, 0);
+    const zip_int64_t index = source != nullptr ? zip_file_add(archive, "1.3mf", source, 0) : -1;
+    if (index < 0 || zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) != 0 ||
+        zip_close(archive) != 0)
+        std::abort();
+    zip_stat_t stat;
+    if (zip_source_stat(buffer, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0)
+        std::abort();
+    zip_source_free(buffer);
+    zip_error_fini(&error);
+    return std::size_t(stat.size);
+}
+
 // Importing the meshes from the model file, one after the other.
 void BM_ImportMeshes(benchmark::State& state)
 {
@@ -155,21 +180,21 @@ void BM_ImportMeshes(benchmark::State& state)
 }
 BENCHMARK(BM_ImportMeshes)->Arg(1)->Arg(10)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Writing the meshes alone as 3MF into memory.
+// Writing the meshes alone into memory, each as a save writes its entry: the plain 3MF package of
+// the mesh, deflated at level 1 as the one entry of a zip archive, one mesh after the other on one
+// thread (the library's own way of writing an archive). The save does this and more: the document,
+// the encryption, the file on disk.
 void BM_WriteMeshes(benchmark::State& state)
 {
     ensureProjectBenchApplication();
     const int copies = int(state.range(0));
     const MeshGraph<float>& graph = benchyGraph();
     for (auto _ : state) {
+        resetPeakMemory();
         const auto start = Clock::now();
         double bytes = 0.0;
-        for (int i = 0; i < copies; ++i) {
-            std::ostringstream stream;
-            if (!tarn::MeshGraphSave<float>::save(graph, stream, "3mf"))
-                std::abort();
-            bytes += double(stream.tellp());
-        }
+        for (int i = 0; i < copies; ++i)
+            bytes += double(projectBenchDeflatedEntry(tarn::writePlainThreeMfPackage(graph)));
         reportRun(state, secondsSince(start), 0.0, peakMemoryMb(), double(graph.n_faces()) * copies);
         state.counters["bytes"] = bytes;
     }
@@ -190,6 +215,8 @@ void BM_SaveProject(benchmark::State& state)
             std::abort();
         const double seconds = secondsSince(start);
         reportRun(state, seconds, watch.longestMs(), peakMemoryMb(), bench.faces);
+        std::error_code ignored;
+        state.counters["bytes"] = double(std::filesystem::file_size(path, ignored));
     }
 }
 BENCHMARK(BM_SaveProject)->Arg(1)->Arg(10)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

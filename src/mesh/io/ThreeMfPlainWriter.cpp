@@ -1,54 +1,183 @@
 #include "mesh/io/ThreeMfPlainWriter.h"
 
-#include <zip.h>
+#include <zlib.h>
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace tarn {
 
 namespace {
 
-constexpr const char* plainWriterContentTypes =
+constexpr std::string_view plainWriterContentTypes =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
     "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
     "<Default Extension=\"model\" ContentType=\"application/vnd.ms-package.3dmanufacturing-3dmodel+xml\"/>"
     "</Types>\n";
-constexpr const char* plainWriterRelationships =
+constexpr std::string_view plainWriterRelationships =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
     "<Relationship Target=\"/3D/3dmodel.model\" Id=\"rel0\" "
     "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/>"
     "</Relationships>\n";
+constexpr std::string_view plainWriterModelHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<model unit=\"millimeter\" xml:lang=\"en-US\" "
+    "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\">\n"
+    "<resources>\n<object id=\"1\" type=\"model\">\n<mesh>\n<vertices>\n";
+constexpr std::string_view plainWriterModelMiddle = "</vertices>\n<triangles>\n";
+constexpr std::string_view plainWriterModelTail =
+    "</triangles>\n</mesh>\n</object>\n</resources>\n<build>\n<item objectid=\"1\"/>\n</build>\n</model>\n";
 
-void appendPlainNumber(std::string& out, float value)
+constexpr std::string_view plainWriterContentTypesName = "[Content_Types].xml";
+constexpr std::string_view plainWriterRelationshipsName = "_rels/.rels";
+constexpr std::string_view plainWriterModelName = "3D/3dmodel.model";
+
+// The longest texts the writer makes of one vertex and one triangle: a float's shortest form
+// takes at most 15 characters ("-1.17549435e-38"), an index at most 10.
+constexpr std::size_t plainWriterVertexRoom = 25 + 3 * 16;
+constexpr std::size_t plainWriterTriangleRoom = 30 + 3 * 10;
+constexpr std::size_t plainLocalHeaderSize = 30;
+constexpr std::size_t plainCentralHeaderSize = 46;
+constexpr std::size_t plainEndRecordSize = 22;
+// 1 January 1980, midnight: the package's bytes depend on the mesh alone.
+constexpr std::uint16_t plainZipTime = 0;
+constexpr std::uint16_t plainZipDate = (1 << 5) | 1;
+
+// A cursor over the block being written.
+class PlainPackageCursor {
+public:
+    explicit PlainPackageCursor(char* start) : mStart(start), mAt(start) {}
+
+    std::size_t offset() const { return std::size_t(mAt - mStart); }
+    char* at() const { return mAt; }
+
+    void text(std::string_view value)
+    {
+        std::memcpy(mAt, value.data(), value.size());
+        mAt += value.size();
+    }
+    void number(float value)
+    {
+        const auto [end, error] = std::to_chars(mAt, mAt + 16, value);
+        if (error != std::errc())
+            throw std::runtime_error("a coordinate cannot be written");
+        mAt = end;
+    }
+    void index(std::uint32_t value) { mAt = std::to_chars(mAt, mAt + 10, value).ptr; }
+    void u16(std::uint16_t value)
+    {
+        mAt[0] = char(value & 0xFF);
+        mAt[1] = char(value >> 8);
+        mAt += 2;
+    }
+    void u32(std::uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            mAt[i] = char((value >> (8 * i)) & 0xFF);
+        mAt += 4;
+    }
+
+private:
+    char* mStart;
+    char* mAt;
+};
+
+struct PlainPartRecord {
+    std::string_view name;
+    std::size_t headerOffset = 0;
+    std::uint32_t crc = 0;
+    std::uint32_t size = 0;
+};
+
+// The local header of a stored part; crc and size are written again once the part is complete.
+void writePlainLocalHeader(PlainPackageCursor& out, const PlainPartRecord& part)
 {
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof(text), value);
-    if (error != std::errc())
-        throw std::runtime_error("a coordinate cannot be written");
-    out.append(text, end);
+    out.u32(0x04034b50);
+    out.u16(10); // version needed: stored data
+    out.u16(0);  // flags
+    out.u16(0);  // method: stored
+    out.u16(plainZipTime);
+    out.u16(plainZipDate);
+    out.u32(part.crc);
+    out.u32(part.size); // compressed size
+    out.u32(part.size);
+    out.u16(std::uint16_t(part.name.size()));
+    out.u16(0); // extra field
+    out.text(part.name);
 }
 
-void appendPlainIndex(std::string& out, std::uint32_t value)
+void writePlainCentralHeader(PlainPackageCursor& out, const PlainPartRecord& part)
 {
-    char text[16];
-    const auto [end, error] = std::to_chars(text, text + sizeof(text), value);
-    (void)error;
-    out.append(text, end);
+    out.u32(0x02014b50);
+    out.u16(10); // made by
+    out.u16(10); // needed
+    out.u16(0);
+    out.u16(0);
+    out.u16(plainZipTime);
+    out.u16(plainZipDate);
+    out.u32(part.crc);
+    out.u32(part.size);
+    out.u32(part.size);
+    out.u16(std::uint16_t(part.name.size()));
+    out.u16(0); // extra field
+    out.u16(0); // comment
+    out.u16(0); // disk
+    out.u16(0); // internal attributes
+    out.u32(0); // external attributes
+    out.u32(std::uint32_t(part.headerOffset));
+    out.text(part.name);
 }
 
-std::string plainModelPart(const MeshGraph<float>& graph)
+std::uint32_t plainPartCrc(const char* data, std::size_t size)
 {
-    std::string out;
-    out.reserve(graph.n_vertices() * 48 + graph.n_faces() * 48 + 512);
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<model unit=\"millimeter\" xml:lang=\"en-US\" "
-           "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\">\n"
-           "<resources>\n<object id=\"1\" type=\"model\">\n<mesh>\n<vertices>\n";
+    return std::uint32_t(crc32_z(0, reinterpret_cast<const Bytef*>(data), size));
+}
+
+// A whole part known beforehand: header and content.
+void writePlainWholePart(PlainPackageCursor& out, PlainPartRecord& part, std::string_view content)
+{
+    part.headerOffset = out.offset();
+    part.crc = plainPartCrc(content.data(), content.size());
+    part.size = std::uint32_t(content.size());
+    writePlainLocalHeader(out, part);
+    out.text(content);
+}
+
+} // namespace
+
+PlainThreeMfPackage writePlainThreeMfPackage(const MeshGraph<float>& graph)
+{
+    // Room for the longest text the mesh can give; only what is written is ever touched.
+    const std::size_t names =
+        plainWriterContentTypesName.size() + plainWriterRelationshipsName.size() + plainWriterModelName.size();
+    const std::size_t room = std::size_t(graph.n_vertices()) * plainWriterVertexRoom +
+                             std::size_t(graph.n_faces()) * plainWriterTriangleRoom + plainWriterContentTypes.size() +
+                             plainWriterRelationships.size() + plainWriterModelHead.size() +
+                             plainWriterModelMiddle.size() + plainWriterModelTail.size() +
+                             3 * (plainLocalHeaderSize + plainCentralHeaderSize) + 2 * names + plainEndRecordSize;
+    if (room > std::numeric_limits<std::uint32_t>::max())
+        throw std::runtime_error("the mesh is too large for a plain 3MF package");
+    PlainThreeMfPackage package;
+    package.bytes.reset(new char[room]);
+    PlainPackageCursor out(package.bytes.get());
+
+    PlainPartRecord contentTypes{plainWriterContentTypesName};
+    PlainPartRecord relationships{plainWriterRelationshipsName};
+    PlainPartRecord model{plainWriterModelName};
+    writePlainWholePart(out, contentTypes, plainWriterContentTypes);
+    writePlainWholePart(out, relationships, plainWriterRelationships);
+
+    model.headerOffset = out.offset();
+    writePlainLocalHeader(out, model);
+    char* const modelStart = out.at();
+    out.text(plainWriterModelHead);
     constexpr std::uint32_t skipped = 0xFFFFFFFFu;
     std::vector<std::uint32_t> index(graph.n_vertices(), skipped);
     std::uint32_t next = 0;
@@ -59,15 +188,15 @@ std::string plainModelPart(const MeshGraph<float>& graph)
             continue;
         index[std::size_t(vertex.idx())] = next++;
         const auto& point = graph.point(vertex);
-        out += "<vertex x=\"";
-        appendPlainNumber(out, point[0]);
-        out += "\" y=\"";
-        appendPlainNumber(out, point[1]);
-        out += "\" z=\"";
-        appendPlainNumber(out, point[2]);
-        out += "\"/>\n";
+        out.text("<vertex x=\"");
+        out.number(point[0]);
+        out.text("\" y=\"");
+        out.number(point[1]);
+        out.text("\" z=\"");
+        out.number(point[2]);
+        out.text("\"/>\n");
     }
-    out += "</vertices>\n<triangles>\n";
+    out.text(plainWriterModelMiddle);
     for (auto face : graph.faces()) {
         if (faceStatus && graph.status(face).deleted())
             continue;
@@ -81,76 +210,43 @@ std::string plainModelPart(const MeshGraph<float>& graph)
         if (k != 3 || corners[0] == skipped || corners[1] == skipped || corners[2] == skipped ||
             corners[0] == corners[1] || corners[1] == corners[2] || corners[0] == corners[2])
             continue;
-        out += "<triangle v1=\"";
-        appendPlainIndex(out, corners[0]);
-        out += "\" v2=\"";
-        appendPlainIndex(out, corners[1]);
-        out += "\" v3=\"";
-        appendPlainIndex(out, corners[2]);
-        out += "\"/>\n";
+        out.text("<triangle v1=\"");
+        out.index(corners[0]);
+        out.text("\" v2=\"");
+        out.index(corners[1]);
+        out.text("\" v3=\"");
+        out.index(corners[2]);
+        out.text("\"/>\n");
     }
-    out += "</triangles>\n</mesh>\n</object>\n</resources>\n<build>\n<item objectid=\"1\"/>\n</build>\n</model>\n";
-    return out;
-}
+    out.text(plainWriterModelTail);
+    const std::size_t modelSize = std::size_t(out.at() - modelStart);
+    model.crc = plainPartCrc(modelStart, modelSize);
+    model.size = std::uint32_t(modelSize);
+    {
+        PlainPackageCursor header(package.bytes.get() + model.headerOffset);
+        writePlainLocalHeader(header, model);
+    }
 
-// A zip in memory of the parts, stored.
-std::string plainZip(const std::vector<std::pair<const char*, const std::string*>>& parts)
-{
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (buffer == nullptr)
-        throw std::runtime_error("no memory for the 3MF package");
-    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    if (archive == nullptr) {
-        zip_source_free(buffer);
-        zip_error_fini(&error);
-        throw std::runtime_error("the 3MF package cannot be made");
-    }
-    // The buffer must outlive the archive's close, which writes into it.
-    zip_source_keep(buffer);
-    bool added = true;
-    for (const auto& [name, content] : parts) {
-        zip_source_t* source = zip_source_buffer(archive, content->data(), content->size(), 0);
-        const zip_int64_t index = source ? zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8) : -1;
-        if (index < 0) {
-            if (source != nullptr)
-                zip_source_free(source);
-            added = false;
-            break;
-        }
-        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
-    }
-    if (!added || zip_close(archive) != 0) {
-        zip_discard(archive);
-        zip_source_free(buffer);
-        zip_error_fini(&error);
-        throw std::runtime_error("the 3MF package cannot be written");
-    }
-    std::string bytes;
-    zip_stat_t stat;
-    if (zip_source_stat(buffer, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) != 0 && zip_source_open(buffer) == 0) {
-        bytes.resize(stat.size);
-        const zip_int64_t read = zip_source_read(buffer, bytes.data(), stat.size);
-        zip_source_close(buffer);
-        if (read < 0 || zip_uint64_t(read) != stat.size)
-            bytes.clear();
-    }
-    zip_source_free(buffer);
-    zip_error_fini(&error);
-    if (bytes.empty())
-        throw std::runtime_error("the 3MF package cannot be read back");
-    return bytes;
+    const std::size_t directoryOffset = out.offset();
+    for (const PlainPartRecord* part : {&contentTypes, &relationships, &model})
+        writePlainCentralHeader(out, *part);
+    const std::size_t directorySize = out.offset() - directoryOffset;
+    out.u32(0x06054b50);
+    out.u16(0); // this disk
+    out.u16(0); // the directory's disk
+    out.u16(3);
+    out.u16(3);
+    out.u32(std::uint32_t(directorySize));
+    out.u32(std::uint32_t(directoryOffset));
+    out.u16(0); // comment
+    package.size = out.offset();
+    return package;
 }
-
-} // namespace
 
 std::string writePlainThreeMf(const MeshGraph<float>& graph)
 {
-    const std::string contentTypes = plainWriterContentTypes;
-    const std::string relationships = plainWriterRelationships;
-    const std::string model = plainModelPart(graph);
-    return plainZip({{"[Content_Types].xml", &contentTypes}, {"_rels/.rels", &relationships}, {"3D/3dmodel.model", &model}});
+    const PlainThreeMfPackage package = writePlainThreeMfPackage(graph);
+    return std::string(package.bytes.get(), package.size);
 }
 
 } // namespace tarn

@@ -2,16 +2,20 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include <fmt/format.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include "core/Assert.h"
 #include "core/log.h"
+#include "tarnAppCore/files/TraditionalZipCipher.h"
 
 namespace tarn::app {
 
@@ -25,6 +29,128 @@ void zipFailure(const std::string& message)
 // The end-of-central-directory record of an archive without entries: libzip deletes the file of an
 // archive that ends up empty, but an empty pack or project is still a valid file.
 constexpr unsigned char emptyZipRecord[22] = {0x50, 0x4b, 0x05, 0x06};
+
+// The data of a new entry as libzip reads it: shared bytes, either as they are (libzip deflates
+// them) or deflated already (libzip only encrypts and copies them).
+struct HeldZipSource {
+    std::shared_ptr<const std::vector<std::string>> pieces;
+    std::uint64_t stored = 0;
+    bool deflated = false;
+    bool encrypted = false;
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;
+    std::time_t mtime = 0;
+    std::size_t piece = 0;
+    std::size_t offset = 0;
+    zip_error_t error{};
+};
+
+zip_int64_t heldZipSourceCallback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* held = static_cast<HeldZipSource*>(userdata);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        held->piece = 0;
+        held->offset = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        auto* out = static_cast<char*>(data);
+        std::uint64_t count = 0;
+        while (count < length && held->piece < held->pieces->size()) {
+            const std::string& piece = (*held->pieces)[held->piece];
+            const std::uint64_t left = piece.size() - held->offset;
+            const std::uint64_t take = length - count < left ? length - count : left;
+            std::memcpy(out + count, piece.data() + held->offset, static_cast<std::size_t>(take));
+            count += take;
+            held->offset += static_cast<std::size_t>(take);
+            if (held->offset == piece.size()) {
+                ++held->piece;
+                held->offset = 0;
+            }
+        }
+        return static_cast<zip_int64_t>(count);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        if (length < sizeof(zip_stat_t)) {
+            zip_error_set(&held->error, ZIP_ER_INVAL, 0);
+            return -1;
+        }
+        auto* stat = static_cast<zip_stat_t*>(data);
+        zip_stat_init(stat);
+        stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD |
+                      ZIP_STAT_MTIME;
+        stat->size = held->size;
+        stat->comp_size = held->stored;
+        stat->comp_method = held->deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
+        stat->encryption_method = held->encrypted ? ZIP_EM_TRAD_PKWARE : ZIP_EM_NONE;
+        stat->mtime = held->mtime;
+        if (held->deflated) {
+            stat->valid |= ZIP_STAT_CRC;
+            stat->crc = held->crc;
+        }
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&held->error, data, length);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&held->error);
+        delete held;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&held->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+// The bytes of an added entry as they were given: the pieces joined, decrypted and inflated as
+// needed.
+bool readHeldEntry(const std::vector<std::string>& pieces, bool deflated, bool encrypted, std::uint64_t size,
+                   std::uint32_t crc, const std::string& password, std::string& out)
+{
+    std::string joined;
+    for (const std::string& piece : pieces)
+        joined += piece;
+    if (!deflated) {
+        out = std::move(joined);
+        return true;
+    }
+    std::size_t start = 0;
+    if (encrypted) {
+        TraditionalZipCipher cipher(password);
+        if (joined.size() < TraditionalZipCipher::HeaderSize || !cipher.acceptsHeader(joined.data(), crc))
+            return false;
+        start = TraditionalZipCipher::HeaderSize;
+        cipher.decrypt(joined.data() + start, joined.size() - start);
+    }
+    if (size > std::numeric_limits<uInt>::max() || joined.size() - start > std::numeric_limits<uInt>::max())
+        return false;
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    std::string content;
+    bool whole = false;
+    try {
+        content.resize(static_cast<std::size_t>(size));
+        stream.next_in = reinterpret_cast<Bytef*>(joined.data() + start);
+        stream.avail_in = static_cast<uInt>(joined.size() - start);
+        stream.next_out = reinterpret_cast<Bytef*>(content.data());
+        stream.avail_out = static_cast<uInt>(content.size());
+        const int result = inflate(&stream, Z_FINISH);
+        whole = result == Z_STREAM_END && stream.avail_out == 0;
+    } catch (const std::exception&) {
+    }
+    inflateEnd(&stream);
+    whole = whole && static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(content.data()),
+                                                         content.size())) == crc;
+    if (whole)
+        out = std::move(content);
+    return whole;
+}
 
 } // namespace
 
@@ -156,7 +282,10 @@ bool TarnZipFile::encryptAddedEntries(std::string& reason)
         std::uint64_t index = 0;
         if (!locate(name, index))
             continue;
-        if (zip_file_set_encryption(mArchive, index, ZIP_EM_TRAD_PKWARE, added.password.c_str()) != 0) {
+        // Data encrypted beforehand only needs the method marked: without a password libzip writes it
+        // as it is.
+        if (zip_file_set_encryption(mArchive, index, ZIP_EM_TRAD_PKWARE,
+                                    added.preEncrypted ? nullptr : added.password.c_str()) != 0) {
             reason = "cannot encrypt entry " + name + ": " + zip_strerror(mArchive);
             return false;
         }
@@ -250,11 +379,54 @@ std::shared_ptr<TarnZipFile::Entry> TarnZipFile::createEntry(const std::string& 
     std::string bytes;
     if (content != nullptr)
         bytes.assign(std::istreambuf_iterator<char>(*content), std::istreambuf_iterator<char>());
-    return createEntry(name, bytes, replace);
+    return createEntry(name, std::move(bytes), replace);
 }
 
-std::shared_ptr<TarnZipFile::Entry> TarnZipFile::createEntry(const std::string& name, const std::string& content,
-                                                             bool replace)
+std::shared_ptr<TarnZipFile::Entry> TarnZipFile::createEntry(const std::string& name, std::string content, bool replace)
+{
+    AddedEntry added;
+    added.size = content.size();
+    auto pieces = std::make_shared<std::vector<std::string>>();
+    pieces->push_back(std::move(content));
+    added.pieces = std::move(pieces);
+    added.password = mPassword;
+    return addEntry(name, std::move(added), 0, replace);
+}
+
+void TarnZipFile::encryptDeflated(DeflatedContent& content, const std::string& password)
+{
+    if (content.encrypted || password.empty())
+        return;
+    TraditionalZipCipher cipher(password);
+    std::string header = cipher.header(content.crc);
+    for (std::string& piece : content.pieces)
+        cipher.encrypt(piece.data(), piece.size());
+    content.pieces.insert(content.pieces.begin(), std::move(header));
+    content.encrypted = true;
+}
+
+std::shared_ptr<TarnZipFile::Entry> TarnZipFile::createDeflatedEntry(const std::string& name, DeflatedContent content,
+                                                                     bool replace)
+{
+    if (content.encrypted && mPassword.empty()) {
+        zipFailure("an encrypted entry needs a container with a password: " + name);
+        return {};
+    }
+    if (mArchive == nullptr || mState != State::Write)
+        return {};
+    encryptDeflated(content, mPassword);
+    AddedEntry added;
+    added.size = content.size;
+    added.crc = content.crc;
+    added.deflated = true;
+    added.preEncrypted = content.encrypted;
+    added.password = mPassword;
+    added.pieces = std::make_shared<std::vector<std::string>>(std::move(content.pieces));
+    return addEntry(name, std::move(added), content.crc, replace);
+}
+
+std::shared_ptr<TarnZipFile::Entry> TarnZipFile::addEntry(const std::string& name, AddedEntry added, std::uint32_t crc,
+                                                          bool replace)
 {
     if (mArchive == nullptr || mState != State::Write)
         return {};
@@ -268,17 +440,24 @@ std::shared_ptr<TarnZipFile::Entry> TarnZipFile::createEntry(const std::string& 
         mCurrentStream.reset();
         mCurrentEntry.clear();
     }
-    // libzip takes the copy and frees it once the archive is written or discarded.
-    void* buffer = nullptr;
-    if (!content.empty()) {
-        buffer = std::malloc(content.size());
-        if (buffer == nullptr)
-            return {};
-        std::memcpy(buffer, content.data(), content.size());
-    }
-    zip_source_t* source = zip_source_buffer(mArchive, buffer, content.size(), buffer != nullptr ? 1 : 0);
+    // The source shares the pieces, so libzip reads them in place and they live as long as either
+    // side needs them.
+    std::uint64_t stored = 0;
+    for (const std::string& piece : *added.pieces)
+        stored += piece.size();
+    auto* held = new HeldZipSource();
+    held->pieces = added.pieces;
+    held->stored = stored;
+    held->deflated = added.deflated;
+    held->encrypted = added.preEncrypted;
+    held->crc = crc;
+    held->size = added.size;
+    held->mtime = std::time(nullptr);
+    zip_error_init(&held->error);
+    zip_source_t* source = zip_source_function(mArchive, heldZipSourceCallback, held);
     if (source == nullptr) {
-        std::free(buffer);
+        zip_error_fini(&held->error);
+        delete held;
         zipFailure("cannot create entry: " + normalized);
         return {};
     }
@@ -292,14 +471,13 @@ std::shared_ptr<TarnZipFile::Entry> TarnZipFile::createEntry(const std::string& 
     zip_set_file_compression(mArchive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
                              static_cast<zip_uint32_t>(mCompressionLevel));
     // libzip takes the password as a C string: a zero byte would end it early.
-    TARN_ASSERT(mPassword.find('\0') == std::string::npos,
+    TARN_ASSERT(added.password.find('\0') == std::string::npos,
                 "TarnZipFile: the password holds a zero byte; only the bytes before it protect the entry");
-    const bool encrypted = !mPassword.empty();
-    mAdded[normalized] = AddedEntry{content, mPassword};
     auto entry = std::make_shared<Entry>();
     entry->name = normalized;
-    entry->size = content.size();
-    entry->encrypted = encrypted;
+    entry->size = added.size;
+    entry->encrypted = !added.password.empty();
+    mAdded[normalized] = std::move(added);
     return entry;
 }
 
@@ -323,7 +501,7 @@ bool TarnZipFile::renameEntry(const std::string& from, const std::string& to)
     std::string content;
     if (!readEntry(from, content))
         return false;
-    if (!createEntry(to, content, false))
+    if (!createEntry(to, std::move(content), false))
         return false;
     removeEntry(from);
     return true;
@@ -345,7 +523,7 @@ std::shared_ptr<TarnZipFile::Entry> TarnZipFile::getEntry(const std::string& nam
     entry->name = stored != nullptr ? std::string(stored) : normalizeName(name);
     const auto added = mAdded.find(entry->name);
     if (added != mAdded.end()) {
-        entry->size = added->second.content.size();
+        entry->size = added->second.size;
         entry->encrypted = !added->second.password.empty();
         return entry;
     }
@@ -375,9 +553,12 @@ TarnZipFile::ReadResult TarnZipFile::readIndex(std::uint64_t index, std::string*
         return ReadResult::Unreadable;
     const auto added = mAdded.find(name);
     if (added != mAdded.end()) {
-        if (out != nullptr)
-            *out = added->second.content;
-        return ReadResult::Read;
+        if (out == nullptr)
+            return ReadResult::Read;
+        const AddedEntry& held = added->second;
+        return readHeldEntry(*held.pieces, held.deflated, held.preEncrypted, held.size, held.crc, held.password, *out)
+                   ? ReadResult::Read
+                   : ReadResult::Unreadable;
     }
     const auto refuse = [&](const std::string& size) {
         zipFailure(fmt::format("the entry {} of {} inflates to {} bytes, more than the limit of {}; it is not read",

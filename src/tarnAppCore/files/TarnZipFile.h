@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/DynamicArray.h"
 
@@ -84,11 +85,32 @@ public:
     // is kept. Entries that cannot be read for other reasons are no concern of this check.
     std::string oversizedEntry(const std::string& prefix = {}) const;
 
+    // Content that is deflated already: raw deflate data (no zlib header or trailer), the pieces
+    // joined in order, with the CRC-32 and the size of the bytes it inflates to. Encrypted (see
+    // encryptDeflated), the first piece is the cipher's header.
+    struct DeflatedContent {
+        std::vector<std::string> pieces;
+        std::uint32_t crc = 0;
+        std::uint64_t size = 0;
+        bool encrypted = false;
+    };
+    // Encrypts the content in place with the traditional PKWARE method, as a container with that
+    // password protects its new entries; any thread, so that large entries are encrypted side by side
+    // before the archive is written.
+    static void encryptDeflated(DeflatedContent& content, const std::string& password);
+
     // A new entry holding the content (may be null: an empty entry), deflated and, with a password,
     // encrypted. An existing entry of that name is replaced when replace, else nothing is created.
-    // Empty when the archive is not open for writing or the name is not a file name.
+    // Empty when the archive is not open for writing or the name is not a file name. The content is
+    // kept as given (moved in, never copied again) until the archive is written.
     std::shared_ptr<Entry> createEntry(const std::string& name, std::istream* content, bool replace);
-    std::shared_ptr<Entry> createEntry(const std::string& name, const std::string& content, bool replace);
+    std::shared_ptr<Entry> createEntry(const std::string& name, std::string content, bool replace);
+    // As createEntry, for content deflated (and encrypted) beforehand, on other threads, say: the
+    // archive's write only copies it (and encrypts it when it is not yet and the container has a
+    // password). The entry is the same as one made by createEntry from the inflated bytes. The caller
+    // vouches for the CRC and size, which a reader checks, and for encrypting with this container's
+    // password; encrypted content is refused by a container without one.
+    std::shared_ptr<Entry> createDeflatedEntry(const std::string& name, DeflatedContent content, bool replace);
     void removeEntry(const std::string& name);
     // Moves the content of from to a new entry to; false when to exists or from cannot be read.
     bool renameEntry(const std::string& from, const std::string& to);
@@ -138,6 +160,9 @@ private:
     bool writeEmptyArchive() const;
     // Gives the added entries their passwords before the archive is written.
     bool encryptAddedEntries(std::string& reason);
+    // Adds the held bytes as a new entry (see createEntry).
+    struct AddedEntry;
+    std::shared_ptr<Entry> addEntry(const std::string& name, AddedEntry added, std::uint32_t crc, bool replace);
 
     zip* mArchive = nullptr;
     State mState = State::None;
@@ -146,8 +171,16 @@ private:
     // An entry added since the archive was opened: libzip cannot read it back, and its password is
     // set only when the archive is written (libzip 1.7 loses the copy of the password of an added
     // entry that is replaced or removed before).
+    // The pieces are shared with libzip's source of the entry, which lets go of them when the
+    // archive is written or discarded.
     struct AddedEntry {
-        std::string content;
+        std::shared_ptr<const std::vector<std::string>> pieces;
+        // The pieces are raw deflate data of size bytes, encrypted under the password when
+        // preEncrypted.
+        bool deflated = false;
+        bool preEncrypted = false;
+        std::uint64_t size = 0;
+        std::uint32_t crc = 0;
         std::string password;
     };
     std::map<std::string, AddedEntry> mAdded;

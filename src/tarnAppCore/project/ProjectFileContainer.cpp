@@ -1,12 +1,25 @@
 #include "tarnAppCore/project/ProjectFileContainer.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "core/Assert.h"
 #include "core/log.h"
 #include "mesh/io/ThreeMfPlainWriter.h"
 #include "render/scene/meshes/GraphMesh.h"
+#include "tarnAppCore/files/PartedDeflate.h"
 #include "tarnAppCore/files/TarnZipFile.h"
 #include "tarnAppCore/files/ZipEncryption.h"
 #include "tarnAppCore/project/ApplicationServices.h"
@@ -39,6 +52,113 @@ void collectDocumentModelIds(const json& value, std::unordered_set<std::uint32_t
         for (const json& child : *children)
             collectDocumentModelIds(child, ids);
 }
+
+// How many threads encode and deflate the mesh entries of a save: one per processor the process
+// may run on, at most eight.
+int projectSaveWorkers()
+{
+    int processors = 0;
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        processors = CPU_COUNT(&set);
+#endif
+    if (processors <= 0)
+        processors = int(std::thread::hardware_concurrency());
+    return std::clamp(processors, 1, 8);
+}
+
+// The work items of a save, run by a few threads; an item may post further items. The first item
+// that throws ends the run: the items not yet started are dropped and its message is the result.
+class ProjectSaveWorkQueue {
+public:
+    // An urgent item goes before those waiting.
+    void post(bool urgent, std::function<void()> item)
+    {
+        const std::lock_guard guard(mLock);
+        if (urgent)
+            mItems.push_front(std::move(item));
+        else
+            mItems.push_back(std::move(item));
+        mWake.notify_one();
+    }
+
+    // Runs the items on threads of its own (on the calling thread when none can be started) until
+    // none is left; the calling thread calls report now and then and once at the end. The first
+    // failure's message, empty when every item ran.
+    std::string run(int threads, const std::function<void()>& report)
+    {
+        std::vector<std::thread> workers;
+        for (int i = 0; i < threads; ++i) {
+            try {
+                workers.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        if (workers.empty()) {
+            work();
+        } else {
+            std::unique_lock guard(mLock);
+            while (!finished()) {
+                mChanged.wait(guard);
+                guard.unlock();
+                report();
+                guard.lock();
+            }
+        }
+        for (std::thread& worker : workers)
+            worker.join();
+        report();
+        return mFailure;
+    }
+
+private:
+    bool finished() const { return mFailed ? mRunning == 0 : mItems.empty() && mRunning == 0; }
+
+    void work()
+    {
+        std::unique_lock guard(mLock);
+        while (true) {
+            mWake.wait(guard, [this] { return mFailed || !mItems.empty() || mRunning == 0; });
+            if (mFailed || mItems.empty())
+                return;
+            std::function<void()> item = std::move(mItems.front());
+            mItems.pop_front();
+            ++mRunning;
+            guard.unlock();
+            std::string failure;
+            bool failed = false;
+            try {
+                item();
+            } catch (const std::exception& error) {
+                failed = true;
+                failure = error.what();
+            } catch (...) {
+                failed = true;
+            }
+            item = nullptr;
+            guard.lock();
+            --mRunning;
+            if (failed && !mFailed) {
+                mFailed = true;
+                mFailure = failure.empty() ? std::string("A mesh entry cannot be written.") : failure;
+                mItems.clear();
+            }
+            mWake.notify_all();
+            mChanged.notify_all();
+        }
+    }
+
+    std::mutex mLock;
+    std::condition_variable mWake;
+    std::condition_variable mChanged;
+    std::deque<std::function<void()>> mItems;
+    int mRunning = 0;
+    bool mFailed = false;
+    std::string mFailure;
+};
 
 } // namespace
 
@@ -144,35 +264,83 @@ bool ZipSerializer::write(const ProjectFileContent& content,
         reason = "The file " + mPath + " cannot be opened for writing.";
         return false;
     }
-    const auto create = [&](const std::string& name, const std::string& bytes) {
-        if (mZip->createEntry(name, bytes, true) == nullptr) {
-            reason = "The entry " + name + " cannot be written.";
-            return false;
-        }
-        return true;
-    };
-    if (!content.profile.empty() && !create(ProjectProfileEntry, content.profile))
-        return false;
-    if (!create(ProjectDocumentEntry, content.document.dump(2, ' ', false, json::error_handler_t::replace)))
-        return false;
-    std::size_t done = 0;
-    for (const ProjectMeshEntry& mesh : content.meshes) {
-        if (mesh.kept != nullptr) {
-            if (!create(mesh.name, mesh.kept->bytes))
-                return false;
-        } else if (mesh.graph != nullptr) {
-            std::string bytes;
-            try {
-                bytes = writePlainThreeMf(*mesh.graph);
-            } catch (const std::exception& error) {
-                reason = "The mesh " + mesh.name + " cannot be encoded: " + error.what();
-                return false;
+    // The mesh entries are encoded, deflated and encrypted on worker threads first; the archive's
+    // write then only copies finished entries.
+    const std::size_t meshCount = content.meshes.size();
+    std::vector<std::unique_ptr<PartedDeflate>> deflates(meshCount);
+    std::vector<std::unique_ptr<std::atomic<std::size_t>>> partsLeft(meshCount);
+    std::vector<TarnZipFile::DeflatedContent> deflated(meshCount);
+    std::atomic<std::size_t> meshesDone{0};
+    const std::string password = mZip->mPassword;
+    ProjectSaveWorkQueue work;
+    for (std::size_t i = 0; i < meshCount; ++i) {
+        partsLeft[i] = std::make_unique<std::atomic<std::size_t>>(0);
+        work.post(false, [&, i] {
+            const ProjectMeshEntry& mesh = content.meshes[i];
+            if (mesh.kept != nullptr) {
+                deflates[i] = std::make_unique<PartedDeflate>(std::string_view(mesh.kept->bytes), 1);
+            } else if (mesh.graph != nullptr) {
+                try {
+                    PlainThreeMfPackage package = writePlainThreeMfPackage(*mesh.graph);
+                    deflates[i] = std::make_unique<PartedDeflate>(std::move(package.bytes), package.size, 1);
+                } catch (const std::exception& error) {
+                    throw std::runtime_error("The mesh " + mesh.name + " cannot be encoded: " + error.what());
+                }
+            } else {
+                meshesDone.fetch_add(1);
+                return;
             }
-            if (!create(mesh.name, bytes))
-                return false;
-        }
-        if (progress)
-            progress(++done, content.meshes.size());
+            // The parts go before the meshes not yet encoded, so that few encoded meshes wait at once.
+            const std::size_t parts = deflates[i]->partCount();
+            partsLeft[i]->store(parts);
+            for (std::size_t part = 0; part < parts; ++part) {
+                work.post(true, [&, i, part] {
+                    try {
+                        deflates[i]->compressPart(part);
+                        if (partsLeft[i]->fetch_sub(1) != 1)
+                            return;
+                        deflated[i] = deflates[i]->finish();
+                        deflates[i].reset();
+                        TarnZipFile::encryptDeflated(deflated[i], password);
+                    } catch (const std::exception& error) {
+                        throw std::runtime_error("The mesh " + content.meshes[i].name +
+                                                 " cannot be compressed: " + error.what());
+                    }
+                    meshesDone.fetch_add(1);
+                });
+            }
+        });
+    }
+    std::size_t reported = 0;
+    const std::string failure = work.run(projectSaveWorkers(), [&] {
+        const std::size_t done = meshesDone.load();
+        for (; progress && reported < done; ++reported)
+            progress(reported + 1, meshCount);
+    });
+    if (!failure.empty()) {
+        reason = failure;
+        return false;
+    }
+
+    const auto created = [&](const std::string& name, bool made) {
+        if (!made)
+            reason = "The entry " + name + " cannot be written.";
+        return made;
+    };
+    if (!content.profile.empty() &&
+        !created(ProjectProfileEntry, mZip->createEntry(ProjectProfileEntry, content.profile, true) != nullptr))
+        return false;
+    if (!created(ProjectDocumentEntry,
+                 mZip->createEntry(ProjectDocumentEntry,
+                                   content.document.dump(2, ' ', false, json::error_handler_t::replace),
+                                   true) != nullptr))
+        return false;
+    for (std::size_t i = 0; i < meshCount; ++i) {
+        const ProjectMeshEntry& mesh = content.meshes[i];
+        if (mesh.kept == nullptr && mesh.graph == nullptr)
+            continue;
+        if (!created(mesh.name, mZip->createDeflatedEntry(mesh.name, std::move(deflated[i]), true) != nullptr))
+            return false;
     }
     if (!mZip->close()) {
         reason = "The file " + mPath + " cannot be written.";

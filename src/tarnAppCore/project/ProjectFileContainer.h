@@ -70,7 +70,9 @@ public:
     ZipSerializer(const ZipSerializer&) = delete;
     ZipSerializer& operator=(const ZipSerializer&) = delete;
 
-    // Encodes and writes the content; progress(k, n) after each mesh. False with the reason when
+    // Encodes and writes the content; progress(k, n) on the calling thread as the mesh entries are
+    // finished (k counts up to n). The mesh entries are encoded, deflated and encrypted on worker
+    // threads of their own, one per processor the process may run on. False with the reason when
     // any entry or the file could not be written; the file at the path is then unchanged and no
     // temporary file is left. Any thread.
     bool write(const ProjectFileContent& content, const std::function<void(std::size_t, std::size_t)>& progress,

@@ -9,6 +9,7 @@
 
 #include "ProjectFileSupport.h"
 #include "mesh/io/ThreeMfPlainReader.h"
+#include "mesh/io/ThreeMfPlainWriter.h"
 #include "tarnAppCore/project/ProjectDocument.h"
 #include "tarnAppCore/project/ProjectFileContainer.h"
 #include "slicer/areas/AreaProcessorTypes.h"
@@ -398,6 +399,76 @@ TEST_F(ProjectFile, EntriesReadOneAtATimeAllArriveAndAFailedOnePassesItsTurnOn)
     EXPECT_EQ(design.find("Tall")->mesh()->graph()->n_faces(), 12u);
     ASSERT_NE(prepare.find("Pillar"), nullptr);
     EXPECT_NE(prepare.find("Pillar")->mesh(), nullptr);
+}
+
+// A wavy square grid of (cells + 1)^2 vertices: large enough that its entry is deflated in parts on
+// several threads.
+std::shared_ptr<const MeshGraph<float>> projectFileGridGraph(int cells, float height)
+{
+    auto graph = std::make_shared<MeshGraph<float>>();
+    std::vector<MeshGraph<float>::VertexHandle> vertices;
+    for (int y = 0; y <= cells; ++y)
+        for (int x = 0; x <= cells; ++x)
+            vertices.push_back(graph->add_vertex(
+                {float(x) * 0.37f, float(y) * 0.41f, height + 0.25f * float((x * 7 + y * 3) % 11)}));
+    const auto at = [&](int x, int y) { return vertices[std::size_t(y * (cells + 1) + x)]; };
+    for (int y = 0; y < cells; ++y)
+        for (int x = 0; x < cells; ++x) {
+            graph->add_face(at(x, y), at(x + 1, y), at(x + 1, y + 1));
+            graph->add_face(at(x, y), at(x + 1, y + 1), at(x, y + 1));
+        }
+    return graph;
+}
+
+// The entries are encoded, deflated and encrypted side by side, large ones in parts: each entry
+// still holds exactly what writing its mesh alone gives (or the kept bytes), in the content's
+// order, and progress counts every mesh once, in order, up to all of them.
+TEST_F(ProjectFile, EntriesWrittenSideBySideHoldWhatEachMeshAloneGives)
+{
+    app::ProjectFileContent content;
+    content.profile = "{\"name\": \"profile\"}";
+    content.document = json{{"Version", "1"}};
+    const std::vector<std::shared_ptr<const MeshGraph<float>>> graphs = {
+        projectFileGridGraph(160, 0.0f), projectFileGridGraph(3, 1.0f), projectFileGridGraph(120, 2.0f),
+        projectFileGridGraph(1, 3.0f), projectFileGridGraph(90, 4.0f)};
+    for (std::size_t i = 0; i < graphs.size(); ++i) {
+        app::ProjectMeshEntry entry;
+        entry.name = std::to_string(100 + i) + ".3mf";
+        entry.graph = graphs[i];
+        content.meshes.push_back(std::move(entry));
+    }
+    app::ProjectMeshEntry kept;
+    kept.name = "7.3mf";
+    kept.kept = std::make_shared<app::KeptMeshEntry>(std::string(1500000, 'k') + "unreadable");
+    content.meshes.insert(content.meshes.begin() + 2, std::move(kept));
+    // The largest entry must really come in several parts.
+    ASSERT_GT(writePlainThreeMf(*graphs[0]).size(), std::size_t(3) << 20);
+
+    const std::string path = pathOf("parallel.mlp");
+    std::vector<std::pair<std::size_t, std::size_t>> progress;
+    std::string reason;
+    {
+        app::ZipSerializer writer(path);
+        ASSERT_TRUE(writer.write(content, [&](std::size_t done, std::size_t total) { progress.emplace_back(done, total); },
+                                 reason))
+            << reason;
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> expectedProgress;
+    for (std::size_t i = 1; i <= content.meshes.size(); ++i)
+        expectedProgress.emplace_back(i, content.meshes.size());
+    EXPECT_EQ(progress, expectedProgress);
+
+    const auto entries = projectEntries(path);
+    std::vector<std::string> expectedNames = {"slicer/[Project file embedded profile].json", "Project.mlp"};
+    for (const app::ProjectMeshEntry& mesh : content.meshes)
+        expectedNames.push_back(mesh.name);
+    EXPECT_EQ(entryNames(entries), expectedNames);
+    EXPECT_EQ(entryOf(entries, "slicer/[Project file embedded profile].json"), content.profile);
+    EXPECT_EQ(json::parse(entryOf(entries, "Project.mlp")), content.document);
+    for (const app::ProjectMeshEntry& mesh : content.meshes) {
+        const std::string expected = mesh.graph ? writePlainThreeMf(*mesh.graph) : mesh.kept->bytes;
+        EXPECT_TRUE(entryOf(entries, mesh.name) == expected) << mesh.name;
+    }
 }
 
 TEST_F(ProjectFile, ASaveThatCannotBeWrittenLeavesTheOldFileAsItWas)

@@ -13,6 +13,7 @@
 #include "app/RecentFilesModel.h"
 #include "app/TarnApplication.h"
 #include "core/log.h"
+#include "mesh/io/MeshGraphAhead.h"
 #include "mesh/io/ModelFileImport.h"
 #include "mesh/io/TopologyRepair.h"
 #include "render/scene/meshes/GraphMesh.h"
@@ -75,7 +76,12 @@ private:
     {
         mPopup.setMessage(mBaseMessage + QStringLiteral("<br>Loading.."));
         auto soup = std::make_shared<TopologyRepair>();
-        if (!ModelFileImport::read(*soup, mRecord.filePath)) {
+        // The mesh's graph is built on a second thread while the soup's tables are made and its
+        // repair is decided; it is kept when the repair changes nothing, as for most files.
+        auto mesh = std::make_shared<_3d::GraphMesh<float>>();
+        MeshGraph<float>& graph = *mesh->writableGraph();
+        MeshGraphAhead ahead(graph);
+        if (!ModelFileImport::read(*soup, mRecord.filePath, &ahead)) {
             handedOver = true;
             handOver(false);
             task.fail("Import model failed");
@@ -88,6 +94,7 @@ private:
         if (!going()) {
             // Cancelled after the load: the record goes back unloaded so that its object is
             // freed and its batch completes.
+            ahead.cancel();
             handedOver = true;
             handOver(false);
             task.finish();
@@ -97,11 +104,12 @@ private:
         mRecord.sourceMin = box.min;
         mRecord.sourceMax = box.max;
         if (!mRule.ask || !ModelFileImport::hasNonManifoldVertex(*soup)) {
-            ModelFileImport::repair(*soup, mRule.split);
-            auto mesh = std::make_shared<_3d::GraphMesh<float>>();
-            std::move(*soup).toMeshGraph(*mesh->writableGraph());
+            ModelFileImport::repair(*soup, mRule.split, &ahead);
+            ModelFileImport::convert(*soup, graph, &ahead);
             mRecord.mesh = std::move(mesh);
         } else {
+            // The GUI thread asks first and may change the soup: the graph is made there.
+            ahead.cancel();
             mRecord.repair = std::move(soup);
         }
         if (mShowProgress)
@@ -109,6 +117,9 @@ private:
         task.onReportProgress(2.0, "Contour Detection");
         handedOver = true;
         handOver(true);
+        // The soup's tables are freed once the mesh is on its way (the GUI thread places it
+        // meanwhile); a soup handed over is the GUI thread's alone.
+        soup.reset();
         if (mShowProgress)
             mPopup.setMessage(mBaseMessage + QStringLiteral("<br>Done."));
         task.finish();

@@ -1,6 +1,8 @@
 #include "mesh/MeshOperations.h"
 
 #include <array>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/Assert.h"
@@ -12,6 +14,35 @@ namespace {
 
 // Angle between neighbouring faces above which a halfedge normal does not blend across the edge.
 constexpr double meshOpsFeatureAngle = 0.8;
+// Below this many faces the normals are not worth a second thread.
+constexpr std::size_t meshOpsParallelNormalsFaces = 65536;
+
+// work(begin, end) over [0, count) in two halves, the second on a thread of its own when one can
+// be had.
+template <typename Work>
+void meshOpsInTwoHalves(std::size_t count, const Work& work)
+{
+    const std::size_t middle = count / 2;
+    std::thread second;
+    try {
+        second = std::thread([&work, middle, count] { work(middle, count); });
+    } catch (const std::system_error&) {
+        work(middle, count);
+    }
+    work(0, middle);
+    if (second.joinable())
+        second.join();
+}
+
+// Whether the graph's own loops over its elements pass the element by (deleted or hidden).
+template <typename Graph, typename Handle>
+bool meshOpsSkipped(const Graph& graph, Handle handle, bool hasStatus)
+{
+    if (!hasStatus)
+        return false;
+    const auto& status = graph.status(handle);
+    return status.deleted() || status.hidden();
+}
 
 } // namespace
 
@@ -30,12 +61,39 @@ void MeshOperations<T>::updateNormals(Graph& graph)
 {
     if (!graph.has_face_normals())
         return;
-    graph.update_face_normals();
-    if (graph.has_vertex_normals()) {
-        for (auto vertex : graph.vertices()) {
-            typename Graph::Normal normal;
-            graph.calc_vertex_normal_correct(vertex, normal);
-            graph.set_normal(vertex, normal);
+    if (graph.n_faces() < meshOpsParallelNormalsFaces || std::thread::hardware_concurrency() < 2) {
+        graph.update_face_normals();
+        if (graph.has_vertex_normals()) {
+            for (auto vertex : graph.vertices()) {
+                typename Graph::Normal normal;
+                graph.calc_vertex_normal_correct(vertex, normal);
+                graph.set_normal(vertex, normal);
+            }
+        }
+    } else {
+        // A large graph's face and then vertex normals on two threads: each element's normal is
+        // computed as above, from the points and links alone, and written by one thread; the
+        // elements the loops above pass by are passed by here too.
+        const bool faceStatus = graph.has_face_status();
+        meshOpsInTwoHalves(graph.n_faces(), [&graph, faceStatus](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const FaceHandle face(static_cast<int>(i));
+                if (!meshOpsSkipped(graph, face, faceStatus))
+                    graph.set_normal(face, graph.calc_face_normal(face));
+            }
+        });
+        if (graph.has_vertex_normals()) {
+            const bool vertexStatus = graph.has_vertex_status();
+            meshOpsInTwoHalves(graph.n_vertices(), [&graph, vertexStatus](std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i) {
+                    const VertexHandle vertex(static_cast<int>(i));
+                    if (meshOpsSkipped(graph, vertex, vertexStatus))
+                        continue;
+                    typename Graph::Normal normal;
+                    graph.calc_vertex_normal_correct(vertex, normal);
+                    graph.set_normal(vertex, normal);
+                }
+            });
         }
     }
     if (graph.has_halfedge_normals()) {

@@ -2,17 +2,23 @@
 
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
+#include "mesh/io/MeshGraphAhead.h"
 #include "mesh/io/TopologyRepair.h"
 
 namespace tarn::ModelFileImport {
 
-bool read(TopologyRepair& soup, const std::string& path)
+bool read(TopologyRepair& soup, const std::string& path, MeshGraphAhead* ahead)
 {
     bool loaded = false;
+    std::function<void()> delivered;
+    if (ahead != nullptr)
+        delivered = [ahead, &soup] { ahead->start(soup); };
     try {
-        loaded = soup.load(path, true);
+        loaded = soup.load(path, true, delivered);
     } catch (const std::exception&) {
         loaded = false;
     } catch (...) {
@@ -28,8 +34,11 @@ bool read(TopologyRepair& soup, const std::string& path)
             }
         }
     }
-    if (!loaded)
+    if (!loaded) {
+        if (ahead != nullptr)
+            ahead->cancel();
         soup.clear();
+    }
     return loaded;
 }
 
@@ -38,11 +47,34 @@ bool hasNonManifoldVertex(const TopologyRepair& soup)
     return soup.isSingular(manifold_property::vertex);
 }
 
-void repair(TopologyRepair& soup, bool splitNonManifoldVertices)
+void repair(TopologyRepair& soup, bool splitNonManifoldVertices, MeshGraphAhead* ahead)
 {
-    if (splitNonManifoldVertices && hasNonManifoldVertex(soup))
+    const auto changing = [ahead] {
+        if (ahead != nullptr)
+            ahead->cancel();
+    };
+    if (splitNonManifoldVertices && hasNonManifoldVertex(soup)) {
+        changing();
         soup.split_non_manifold_elements(manifold_property::vertex);
-    soup.split_non_oriented_manifold_elements();
+    }
+    // A graph built ahead that took every face shows that no edge needs the orientation split,
+    // without a search of the edge table. Looking for the vertices changes nothing: a graph built
+    // ahead goes on meanwhile.
+    if (ahead != nullptr && ahead->tookEveryFace(soup))
+        return;
+    const std::vector<std::uint32_t> nonOriented = soup.getNonOrientedManifoldVertices();
+    if (!nonOriented.empty()) {
+        changing();
+        soup.split_non_oriented_manifold_elements(nonOriented);
+    }
+}
+
+void convert(TopologyRepair& soup, MeshGraph<float>& graph, MeshGraphAhead* ahead)
+{
+    if (ahead != nullptr && ahead->take(soup)) {
+        return;
+    }
+    std::move(soup).toMeshGraph(graph);
 }
 
 std::unique_ptr<MeshGraph<float>> load(const std::string& path)

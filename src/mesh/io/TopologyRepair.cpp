@@ -5,8 +5,6 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 
 #include <fmt/format.h>
 
@@ -25,52 +23,6 @@ namespace tarn {
 namespace {
 
 constexpr float soupLargestFloat = std::numeric_limits<float>::max();
-// Below this many faces the normals of a new graph are not worth a second thread.
-constexpr std::size_t soupParallelNormalsFaces = 65536;
-
-// work(begin, end) over [0, count) in two halves, the second on a thread of its own when one can
-// be had.
-template <typename Work>
-void soupInTwoHalves(std::size_t count, const Work& work)
-{
-    const std::size_t middle = count / 2;
-    std::thread second;
-    try {
-        second = std::thread([&work, middle, count] { work(middle, count); });
-    } catch (const std::system_error&) {
-        work(middle, count);
-    }
-    work(0, middle);
-    if (second.joinable())
-        second.join();
-}
-
-// The face and then the vertex normals of a graph just built (no deleted or hidden element), each
-// computed as MeshOperations::updateNormals computes it; a large graph's on two threads, each
-// writing only its own elements' normals.
-void soupGraphNormals(MeshGraph<float>& graph)
-{
-    if (graph.n_faces() < soupParallelNormalsFaces || std::thread::hardware_concurrency() < 2 ||
-        graph.has_halfedge_normals()) {
-        MeshOperations<float>::updateNormals(graph);
-        return;
-    }
-    soupInTwoHalves(graph.n_faces(), [&graph](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            const FaceHandle face(static_cast<int>(i));
-            graph.set_normal(face, graph.calc_face_normal(face));
-        }
-    });
-    soupInTwoHalves(graph.n_vertices(), [&graph](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            const VertexHandle vertex(static_cast<int>(i));
-            MeshGraph<float>::Normal normal;
-            graph.calc_vertex_normal_correct(vertex, normal);
-            graph.set_normal(vertex, normal);
-        }
-    });
-}
-
 std::uint64_t soupEdgeKey(const TopologyRepair::Edge& edge)
 {
     const std::uint64_t low = std::min(edge.first, edge.second);
@@ -113,7 +65,7 @@ TopologyRepair::TopologyRepair()
 {
 }
 
-bool TopologyRepair::load(const std::string& path, bool convertAxes)
+bool TopologyRepair::load(const std::string& path, bool convertAxes, const std::function<void()>& delivered)
 {
     const auto convert = [convertAxes](const glm::vec3& p) { return convertAxes ? glm::vec3(p.x, p.z, -p.y) : p; };
     bool badIndex = false;
@@ -175,6 +127,8 @@ bool TopologyRepair::load(const std::string& path, bool convertAxes)
         throw;
     }
     mPointIndex.clear();
+    if (result && delivered)
+        delivered();
     buildIncidence(firstFace);
     return result;
 }
@@ -340,7 +294,7 @@ int TopologyRepair::getFaceVertexIndex(std::uint32_t v, std::uint32_t faceIndex)
 std::unique_ptr<MeshGraph<float>> TopologyRepair::toMeshGraph() const&
 {
     auto graph = std::make_unique<MeshGraph<float>>();
-    buildMeshGraph(*graph, mEdgeFaces.size());
+    buildMeshGraph(*graph, mEdgeFaces.size(), nullptr);
     return graph;
 }
 
@@ -356,8 +310,20 @@ void TopologyRepair::toMeshGraph(MeshGraph<float>& graph) &&
     graph.clear();
     // The graph is made from the points and faces alone.
     const std::size_t edgeEntries = releaseIncidence();
-    buildMeshGraph(graph, edgeEntries);
+    buildMeshGraph(graph, edgeEntries, nullptr);
     releaseSoup();
+}
+
+bool TopologyRepair::toMeshGraphAhead(MeshGraph<float>& graph, const std::atomic<bool>& stop) const
+{
+    graph.clear();
+    // The edge table may still be in the making: a closed surface has one and a half edges per
+    // face, which is what the table will hold.
+    const std::size_t edgeEntries = mFaces.size() + mFaces.size() / 2;
+    if (buildMeshGraph(graph, edgeEntries, &stop))
+        return true;
+    graph.clear();
+    return false;
 }
 
 std::size_t TopologyRepair::releaseIncidence()
@@ -380,7 +346,7 @@ void TopologyRepair::releaseSoup()
     LargeBlockVector<Face>().swap(mFaces);
 }
 
-void TopologyRepair::buildMeshGraph(MeshGraph<float>& graph, std::size_t edgeEntries) const
+bool TopologyRepair::buildMeshGraph(MeshGraph<float>& graph, std::size_t edgeEntries, const std::atomic<bool>* stop) const
 {
     graph.request_face_normals();
     graph.request_vertex_normals();
@@ -403,7 +369,14 @@ void TopologyRepair::buildMeshGraph(MeshGraph<float>& graph, std::size_t edgeEnt
     }
     const auto vertexCount = static_cast<std::uint32_t>(mVertexPoints.size());
     FaceAppender appender(graph);
+    constexpr std::size_t stopLookEvery = 4096;
+    std::size_t untilLook = stopLookEvery;
     for (const Face& f : mFaces) {
+        if (stop != nullptr && --untilLook == 0) {
+            if (stop->load(std::memory_order_relaxed))
+                return false;
+            untilLook = stopLookEvery;
+        }
         // The appender refuses a face with a repeated corner, which has no valid connectivity.
         if (f[0] >= vertexCount || f[1] >= vertexCount || f[2] >= vertexCount)
             continue;
@@ -414,7 +387,10 @@ void TopologyRepair::buildMeshGraph(MeshGraph<float>& graph, std::size_t edgeEnt
             edgesAdvised = true;
         }
     }
-    soupGraphNormals(graph);
+    if (stop != nullptr && stop->load(std::memory_order_relaxed))
+        return false;
+    MeshOperations<float>::updateNormals(graph);
+    return true;
 }
 
 std::vector<std::unique_ptr<MeshGraph<float>>> TopologyRepair::toMeshGraphs() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -94,8 +95,11 @@ public:
     // Reads the file, chosen by its three-letter extension (3MF, OBJ, PLY, STL in any case), into
     // this new or cleared soup. With convertAxes every position (x, y, z) is stored as (x, z, -y).
     // False for an unknown extension, a file that cannot be opened or a reader's failure (what was
-    // delivered before stays); lib3mf failures throw ELib3MFException.
-    bool load(const std::string& path, bool convertAxes);
+    // delivered before stays); lib3mf failures throw ELib3MFException. After a successful read and
+    // before the incidences are recorded, delivered (when given) is called: from then on the
+    // points, vertices and faces stay as they are until the soup is changed, so that another thread
+    // may read them (toMeshGraphAhead) while the incidence tables are built.
+    bool load(const std::string& path, bool convertAxes, const std::function<void()>& delivered = {});
     void clear();
     // Writing a soup is not supported: always false.
     bool save(const std::string& path, bool binary) const;
@@ -141,6 +145,11 @@ public:
     // The same into the given graph, cleared first (one that a render mesh owns: a mesh graph
     // cannot be moved into another without a copy).
     void toMeshGraph(MeshGraph<float>& graph) &&;
+    // The graph of toMeshGraph into the given graph (cleared first), made from the points, vertices
+    // and faces alone: the incidence tables are not read, so it may run on another thread while
+    // they are built or read, as long as no point, vertex or face changes meanwhile. False, with
+    // the graph cleared, when stop was set on the way (looked at every few thousand faces).
+    bool toMeshGraphAhead(MeshGraph<float>& graph, const std::atomic<bool>& stop) const;
     // No per-surface conversion is made: always empty.
     std::vector<std::unique_ptr<MeshGraph<float>>> toMeshGraphs() const;
 
@@ -194,6 +203,9 @@ public:
     // Each returns the number of vertices it examined.
     std::size_t split_non_manifold_elements(manifold_property property);
     std::size_t split_non_oriented_manifold_elements();
+    // The same with the list getNonOrientedManifoldVertices() gave (for a caller that had to
+    // look at it first).
+    std::size_t split_non_oriented_manifold_elements(const std::vector<std::uint32_t>& vertices);
     std::size_t split_non_oriented_elements();
     void repair(manifold_property property, bool orient);
     std::size_t removeNonRegularSimplices();
@@ -231,8 +243,9 @@ private:
     template <typename Test>
     std::vector<std::uint32_t> endpointsWhere(const Test& test) const;
     void extendBoundingBox(const glm::vec3& point);
-    // toMeshGraph into the empty graph, with room for the edges of that many edge table entries.
-    void buildMeshGraph(MeshGraph<float>& graph, std::size_t edgeEntries) const;
+    // toMeshGraph into the empty graph, with room for the edges of that many edge table entries;
+    // false as soon as stop (when given) is seen set.
+    bool buildMeshGraph(MeshGraph<float>& graph, std::size_t edgeEntries, const std::atomic<bool>* stop) const;
     // Frees the tables the graph is not made from: the number of edge table entries there were.
     std::size_t releaseIncidence();
     // Frees the points and faces, leaving the soup as after clear().

@@ -525,7 +525,11 @@ std::size_t TopologyRepair::split_non_manifold_elements(manifold_property proper
 
 std::size_t TopologyRepair::split_non_oriented_manifold_elements()
 {
-    const std::vector<std::uint32_t> vertices = getNonOrientedManifoldVertices();
+    return split_non_oriented_manifold_elements(getNonOrientedManifoldVertices());
+}
+
+std::size_t TopologyRepair::split_non_oriented_manifold_elements(const std::vector<std::uint32_t>& vertices)
+{
     splitAll(vertices, [this](const Edge& edge, const FaceList& faces) { return !isNonOrientedManifold(faces, edge); });
     return vertices.size();
 }

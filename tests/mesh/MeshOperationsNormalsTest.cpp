@@ -1,0 +1,70 @@
+#include <cmath>
+#include <cstddef>
+
+#include <gtest/gtest.h>
+
+#include "MeshTestSupport.h"
+#include "mesh/MeshOperations.h"
+
+namespace tarn::test {
+namespace {
+
+// The normals of a large graph (computed on two threads) are those of the graph's own serial
+// loops to the bit, and the elements those loops pass by (deleted or hidden faces and vertices)
+// keep what they had: a wavy grid of 80,000 faces with holes and hidden elements, on a graph with
+// and without status.
+TEST(MeshOperationsNormalsTest, ALargeGraphGetsTheNormalsOfTheSerialUpdate)
+{
+    const Graph::Normal untouched(7.0f, -7.0f, 7.0f);
+    for (const bool withStatus : {false, true}) {
+        auto graph = makeGrid(200, 200);
+        for (const auto vertex : graph->vertices()) {
+            const glm::vec3 point = graph->point(vertex);
+            graph->set_point(vertex, glm::vec3(point.x, point.y, std::sin(0.37f * point.x) * std::cos(0.23f * point.y)));
+        }
+        graph->request_face_normals();
+        for (const auto face : graph->faces())
+            graph->set_normal(face, untouched);
+        for (const auto vertex : graph->vertices())
+            graph->set_normal(vertex, untouched);
+        if (withStatus) {
+            graph->request_face_status();
+            graph->request_edge_status();
+            graph->request_halfedge_status();
+            graph->request_vertex_status();
+            for (int i = 0; i < 80000; i += 997)
+                graph->delete_face(FaceHandle(i), false);
+            for (int i = 500; i < 80000; i += 1231)
+                graph->status(FaceHandle(i)).set_hidden(true);
+            for (int i = 3; i < 40401; i += 409)
+                graph->status(VertexHandle(i)).set_hidden(true);
+        }
+        Graph expected = *graph;
+        expected.update_face_normals();
+        for (const auto vertex : expected.vertices()) {
+            Graph::Normal normal;
+            expected.calc_vertex_normal_correct(vertex, normal);
+            expected.set_normal(vertex, normal);
+        }
+        MeshOperations<float>::updateNormals(*graph);
+
+        std::size_t differing = 0;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < graph->n_faces(); ++i) {
+            const FaceHandle face(static_cast<int>(i));
+            differing += graph->normal(face) != expected.normal(face) ? 1 : 0;
+            kept += graph->normal(face) == untouched ? 1 : 0;
+        }
+        for (std::size_t i = 0; i < graph->n_vertices(); ++i) {
+            const VertexHandle vertex(static_cast<int>(i));
+            differing += graph->normal(vertex) != expected.normal(vertex) ? 1 : 0;
+            kept += graph->normal(vertex) == untouched ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u) << (withStatus ? "with status" : "without status");
+        // 81 deleted and 65 hidden faces, 99 hidden vertices.
+        EXPECT_EQ(kept, withStatus ? 81u + 65u + 99u : 0u);
+    }
+}
+
+} // namespace
+} // namespace tarn::test

@@ -4,7 +4,8 @@
 #
 # The X server is a private Xvfb of 1280 x 1024 x 24; it picks a free display itself (-displayfd),
 # so that tests running in parallel never share or fight over one, and it is stopped when the
-# command ends. Qt draws through xcb here even where the test command exports "offscreen" for the
+# command ends. It does not reset when its last client leaves (-noreset): a test that starts the
+# program again at once would otherwise meet a server in the middle of its reset. Qt draws through xcb here even where the test command exports "offscreen" for the
 # Qt Core tests.
 #
 # TARN_TEST_GL_VERSION=3.3 runs the command on a 3.3 core context without the optional extensions
@@ -30,7 +31,7 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 display=
 read -r display <"$work/display" || true
@@ -74,4 +75,8 @@ fi
 
 status=0
 "$@" || status=$?
+if [ "$status" -ne 0 ] && [ -s "$work/xvfb.log" ]; then
+  echo "with-software-gl.sh: the command ended with status $status; the X server's log:" >&2
+  cat "$work/xvfb.log" >&2
+fi
 exit $status

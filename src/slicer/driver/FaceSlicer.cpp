@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "core/Assert.h"
+#include "core/WorkSharing.h"
 #include "geometry/JointGraph.h"
 #include "geometry/PathSimplifier.h"
 #include "geometry/Polygon2D.h"
@@ -81,58 +84,132 @@ void FaceSlicer<T>::collectEvents(const SliceMesh<T>& mesh)
     const auto slot = static_cast<std::uint32_t>(mHalfedgeBase.size());
     mHalfedgeBase.push_back(mHalfedgeCount);
     mHalfedgeCount += copy->n_halfedges();
-    mFaces.reserve(mFaces.size() + copy->n_faces());
-    for (auto faceHandle : copy->faces()) {
-        const auto h = copy->halfedge_handle(faceHandle);
-        const auto hAB = copy->next_halfedge_handle(h);
-        const auto hBC = copy->next_halfedge_handle(hAB);
-        MeshFace face;
-        face.mesh = &mesh;
-        face.face = faceHandle.idx();
-        face.meshSlot = slot;
-        face.vertices = {Vec3(copy->point(copy->to_vertex_handle(h))), Vec3(copy->point(copy->to_vertex_handle(hAB))),
-                         Vec3(copy->point(copy->to_vertex_handle(hBC)))};
-        face.edges = {h.idx(), hAB.idx(), hBC.idx()};
-        const T zmin = std::min({face.vertices[0].z, face.vertices[1].z, face.vertices[2].z});
-        const T zmax = std::max({face.vertices[0].z, face.vertices[1].z, face.vertices[2].z});
-        // Horizontal faces are never cut; faces without finite heights cannot be.
-        if (!(zmin < zmax) || !std::isfinite(zmin) || !std::isfinite(zmax))
-            continue;
-        const T nz = copy->normal(faceHandle).z;
-        face.angle = std::isfinite(nz) ? std::asin(std::clamp(nz, T(-1), T(1))) : T(0);
-        mFaces.push_back(face);
-        mLowest = std::min(mLowest, zmin);
-        mHighest = std::max(mHighest, zmax);
+    // The faces are read in ranges, on borrowed workers where there are idle ones, each into its
+    // own list; the lists are joined in face order.
+    const std::size_t faceCount = copy->n_faces();
+    constexpr std::size_t facesPerRange = 8192;
+    const std::size_t rangeCount = (faceCount + facesPerRange - 1) / facesPerRange;
+    struct FaceRange {
+        std::vector<MeshFace> faces;
+        T lowest = std::numeric_limits<T>::max();
+        T highest = std::numeric_limits<T>::lowest();
+    };
+    std::vector<FaceRange> ranges(rangeCount);
+    const GraphMesh& source = *copy;
+    shareWork(rangeCount, [&](std::size_t r) {
+        FaceRange& range = ranges[r];
+        const std::size_t end = std::min(faceCount, (r + 1) * facesPerRange);
+        range.faces.reserve(end - r * facesPerRange);
+        for (std::size_t index = r * facesPerRange; index < end; ++index) {
+            const auto faceHandle = source.face_handle(static_cast<unsigned int>(index));
+            if (source.has_face_status() && source.status(faceHandle).deleted())
+                continue;
+            const auto h = source.halfedge_handle(faceHandle);
+            const auto hAB = source.next_halfedge_handle(h);
+            const auto hBC = source.next_halfedge_handle(hAB);
+            MeshFace face;
+            face.mesh = &mesh;
+            face.face = faceHandle.idx();
+            face.meshSlot = slot;
+            face.vertices = {Vec3(source.point(source.to_vertex_handle(h))), Vec3(source.point(source.to_vertex_handle(hAB))),
+                             Vec3(source.point(source.to_vertex_handle(hBC)))};
+            face.edges = {h.idx(), hAB.idx(), hBC.idx()};
+            const T zmin = std::min({face.vertices[0].z, face.vertices[1].z, face.vertices[2].z});
+            const T zmax = std::max({face.vertices[0].z, face.vertices[1].z, face.vertices[2].z});
+            // Horizontal faces are never cut; faces without finite heights cannot be.
+            if (!(zmin < zmax) || !std::isfinite(zmin) || !std::isfinite(zmax))
+                continue;
+            const T nz = source.normal(faceHandle).z;
+            face.angle = std::isfinite(nz) ? std::asin(std::clamp(nz, T(-1), T(1))) : T(0);
+            range.faces.push_back(face);
+            range.lowest = std::min(range.lowest, zmin);
+            range.highest = std::max(range.highest, zmax);
+        }
+    });
+    std::size_t kept = mFaces.size();
+    for (const FaceRange& range : ranges)
+        kept += range.faces.size();
+    mFaces.reserve(kept);
+    for (const FaceRange& range : ranges) {
+        mFaces.insert(mFaces.end(), range.faces.begin(), range.faces.end());
+        mLowest = std::min(mLowest, range.lowest);
+        mHighest = std::max(mHighest, range.highest);
     }
     mSorted = false;
 }
 
 template <typename T>
-bool FaceSlicer<T>::shouldBeActive(std::uint32_t face) const
+bool FaceSlicer<T>::shouldBeActive(const Sweep& sweep, std::uint32_t face) const
 {
-    return mStartRank[face] < mStartCount && mEndRank[face] >= mEndCount;
+    return mStartRank[face] < sweep.startCount && mEndRank[face] >= sweep.endCount;
 }
 
 template <typename T>
-void FaceSlicer<T>::activate(std::uint32_t face)
+void FaceSlicer<T>::activate(Sweep& sweep, std::uint32_t face)
 {
-    if (mActivePosition[face] >= 0)
+    if (sweep.activePosition[face] >= 0)
         return;
-    mActivePosition[face] = static_cast<std::int32_t>(mActive.size());
-    mActive.push_back(face);
+    sweep.activePosition[face] = static_cast<std::int32_t>(sweep.active.size());
+    sweep.active.push_back(face);
 }
 
 template <typename T>
-void FaceSlicer<T>::deactivate(std::uint32_t face)
+void FaceSlicer<T>::deactivate(Sweep& sweep, std::uint32_t face)
 {
-    const std::int32_t position = mActivePosition[face];
+    const std::int32_t position = sweep.activePosition[face];
     if (position < 0)
         return;
-    const std::uint32_t last = mActive.back();
-    mActive[static_cast<std::size_t>(position)] = last;
-    mActivePosition[last] = position;
-    mActive.pop_back();
-    mActivePosition[face] = -1;
+    const std::uint32_t last = sweep.active.back();
+    sweep.active[static_cast<std::size_t>(position)] = last;
+    sweep.activePosition[last] = position;
+    sweep.active.pop_back();
+    sweep.activePosition[face] = -1;
+}
+
+// Puts the faces in both orders and starts the own sweep again below everything.
+template <typename T>
+void FaceSlicer<T>::putInOrder()
+{
+    if (mSorted)
+        return;
+    // Ties keep the faces' order (the index breaks them).
+    const auto n = static_cast<std::uint32_t>(mFaces.size());
+    std::vector<std::pair<T, std::uint32_t>> starts(n);
+    std::vector<std::pair<T, std::uint32_t>> ends(n);
+    for (std::uint32_t f = 0; f < n; ++f) {
+        const auto& v = mFaces[f].vertices;
+        starts[f] = {std::min({v[0].z, v[1].z, v[2].z}), f};
+        ends[f] = {std::max({v[0].z, v[1].z, v[2].z}), f};
+    }
+    shareWork(2, [&starts, &ends](std::size_t which) {
+        auto& order = which == 0 ? starts : ends;
+        std::sort(order.begin(), order.end());
+    });
+    mStarts.resize(n);
+    mEnds.resize(n);
+    mStartHeights.resize(n);
+    mEndHeights.resize(n);
+    mStartRank.resize(n);
+    mEndRank.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        mStartHeights[i] = starts[i].first;
+        mStarts[i] = starts[i].second;
+        mEndHeights[i] = ends[i].first;
+        mEnds[i] = ends[i].second;
+        mStartRank[mStarts[i]] = i;
+        mEndRank[mEnds[i]] = i;
+    }
+    mSorted = true;
+    mSweep = newSweep();
+}
+
+template <typename T>
+typename FaceSlicer<T>::Sweep FaceSlicer<T>::newSweep() const
+{
+    TARN_ASSERT(mSorted, "A sweep of faces that are not in order");
+    Sweep sweep;
+    sweep.activePosition.assign(mFaces.size(), -1);
+    return sweep;
 }
 
 template <typename T>
@@ -140,65 +217,38 @@ T FaceSlicer<T>::setHeight(T height)
 {
     if (std::isnan(height))
         return height;
-    if (!mSorted) {
-        // (Re)build both orders; the sweep starts again below everything. Ties keep the faces'
-        // order (the index breaks them).
-        const auto n = static_cast<std::uint32_t>(mFaces.size());
-        std::vector<std::pair<T, std::uint32_t>> starts(n);
-        std::vector<std::pair<T, std::uint32_t>> ends(n);
-        for (std::uint32_t f = 0; f < n; ++f) {
-            const auto& v = mFaces[f].vertices;
-            starts[f] = {std::min({v[0].z, v[1].z, v[2].z}), f};
-            ends[f] = {std::max({v[0].z, v[1].z, v[2].z}), f};
-        }
-        std::sort(starts.begin(), starts.end());
-        std::sort(ends.begin(), ends.end());
-        mStarts.resize(n);
-        mEnds.resize(n);
-        mStartHeights.resize(n);
-        mEndHeights.resize(n);
-        mStartRank.resize(n);
-        mEndRank.resize(n);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            mStartHeights[i] = starts[i].first;
-            mStarts[i] = starts[i].second;
-            mEndHeights[i] = ends[i].first;
-            mEnds[i] = ends[i].second;
-            mStartRank[mStarts[i]] = i;
-            mEndRank[mEnds[i]] = i;
-        }
-        mActive.clear();
-        mActivePosition.assign(n, -1);
-        mStartCount = 0;
-        mEndCount = 0;
-        mLastHeight = std::numeric_limits<T>::lowest();
-        mSorted = true;
-    }
-    if (height == mLastHeight)
+    putInOrder();
+    return setHeight(height, mSweep);
+}
+
+template <typename T>
+T FaceSlicer<T>::setHeight(T height, Sweep& sweep) const
+{
+    if (std::isnan(height) || height == sweep.lastHeight)
         return height;
 
     const std::size_t startCount =
         static_cast<std::size_t>(std::upper_bound(mStartHeights.begin(), mStartHeights.end(), height) - mStartHeights.begin());
     const std::size_t endCount =
         static_cast<std::size_t>(std::lower_bound(mEndHeights.begin(), mEndHeights.end(), height) - mEndHeights.begin());
-    const std::size_t startFrom = std::min(startCount, mStartCount);
-    const std::size_t startTo = std::max(startCount, mStartCount);
-    const std::size_t endFrom = std::min(endCount, mEndCount);
-    const std::size_t endTo = std::max(endCount, mEndCount);
-    mStartCount = startCount;
-    mEndCount = endCount;
+    const std::size_t startFrom = std::min(startCount, sweep.startCount);
+    const std::size_t startTo = std::max(startCount, sweep.startCount);
+    const std::size_t endFrom = std::min(endCount, sweep.endCount);
+    const std::size_t endTo = std::max(endCount, sweep.endCount);
+    sweep.startCount = startCount;
+    sweep.endCount = endCount;
     // Only the faces whose start or end lies between the two heights can change.
     const auto update = [&](std::uint32_t face) {
-        if (shouldBeActive(face))
-            activate(face);
+        if (shouldBeActive(sweep, face))
+            activate(sweep, face);
         else
-            deactivate(face);
+            deactivate(sweep, face);
     };
     for (std::size_t i = startFrom; i < startTo; ++i)
         update(mStarts[i]);
     for (std::size_t i = endFrom; i < endTo; ++i)
         update(mEnds[i]);
-    mLastHeight = height;
+    sweep.lastHeight = height;
     return height;
 }
 
@@ -342,14 +392,21 @@ std::map<std::string, FaceSlicerElement<T>> FaceSlicer<T>::sliceFaces(T height, 
 template <typename T>
 std::vector<typename FaceSlicer<T>::SlicePath> FaceSlicer<T>::cutChains(T height)
 {
-    setHeight(height);
-    if (mChainByEnd.size() != mHalfedgeCount) {
-        mChainByEnd.assign(mHalfedgeCount, -1);
-        mChainByStart.assign(mHalfedgeCount, -1);
+    putInOrder();
+    return cutChains(height, mSweep, mAutoCloseThreshold);
+}
+
+template <typename T>
+std::vector<typename FaceSlicer<T>::SlicePath> FaceSlicer<T>::cutChains(T height, Sweep& sweep, T autoCloseThreshold) const
+{
+    setHeight(height, sweep);
+    if (sweep.chainByEnd.size() != mHalfedgeCount) {
+        sweep.chainByEnd.assign(mHalfedgeCount, -1);
+        sweep.chainByStart.assign(mHalfedgeCount, -1);
     }
-    Chainer<T> chainer(mChainByEnd, mChainByStart, mHalfedgeBase);
+    Chainer<T> chainer(sweep.chainByEnd, sweep.chainByStart, mHalfedgeBase);
     chainer.chains.reserve(64);
-    for (std::uint32_t index : mActive) {
+    for (std::uint32_t index : sweep.active) {
         const MeshFace& face = mFaces[index];
         const Vec3& a = face.vertices[0];
         const Vec3& b = face.vertices[1];
@@ -387,7 +444,7 @@ std::vector<typename FaceSlicer<T>::SlicePath> FaceSlicer<T>::cutChains(T height
     }
 
     std::vector<SlicePath> chains = chainer.take();
-    closeSlicePaths(chains, mAutoCloseThreshold);
+    closeSlicePaths(chains, autoCloseThreshold);
     return chains;
 }
 

@@ -265,52 +265,103 @@ glm::vec<2, T> crossing(const glm::vec<3, T>& low, const glm::vec<3, T>& high, T
                           static_cast<T>(low.y + t * (static_cast<double>(high.y) - low.y)));
 }
 
+// The chain ends of one cut by slot (a read mesh's base plus a halfedge of its copy): an open-
+// addressing table in the sweep's arrays, sized for the cut's active faces (each adds at most two
+// ends), so that a cut touches a few kilobytes however large the meshes are. Every slot names at
+// most one chain end and one chain start; -1 names none. Left empty when the cut ends.
+class ChainEndTable {
+public:
+    static constexpr std::uint32_t empty = 0xFFFFFFFFu;
+
+    ChainEndTable(std::vector<std::uint32_t>& keys, std::vector<std::int32_t>& ends, std::vector<std::int32_t>& starts,
+                  std::size_t activeFaces)
+        : mKeys(keys), mEnds(ends), mStarts(starts)
+    {
+        std::size_t capacity = 64;
+        while (capacity < 4 * activeFaces + 16)
+            capacity *= 2;
+        if (mKeys.size() < capacity) {
+            mKeys.assign(capacity, empty);
+            mEnds.assign(capacity, -1);
+            mStarts.assign(capacity, -1);
+        }
+        mMask = mKeys.size() - 1;
+    }
+    ~ChainEndTable()
+    {
+        for (std::size_t position : mUsed) {
+            mKeys[position] = empty;
+            mEnds[position] = -1;
+            mStarts[position] = -1;
+        }
+    }
+
+    std::int32_t end(std::uint32_t slot) const { return valueAt(mEnds, slot); }
+    std::int32_t start(std::uint32_t slot) const { return valueAt(mStarts, slot); }
+    void setEnd(std::uint32_t slot, std::int32_t chain) { mEnds[insert(slot)] = chain; }
+    void setStart(std::uint32_t slot, std::int32_t chain) { mStarts[insert(slot)] = chain; }
+
+private:
+    std::size_t home(std::uint32_t slot) const { return (static_cast<std::size_t>(slot) * 0x9E3779B1u) & mMask; }
+    std::int32_t valueAt(const std::vector<std::int32_t>& values, std::uint32_t slot) const
+    {
+        for (std::size_t position = home(slot);; position = (position + 1) & mMask) {
+            if (mKeys[position] == slot)
+                return values[position];
+            if (mKeys[position] == empty)
+                return -1;
+        }
+    }
+    std::size_t insert(std::uint32_t slot)
+    {
+        for (std::size_t position = home(slot);; position = (position + 1) & mMask) {
+            if (mKeys[position] == slot)
+                return position;
+            if (mKeys[position] == empty) {
+                mKeys[position] = slot;
+                mUsed.push_back(position);
+                return position;
+            }
+        }
+    }
+
+    std::vector<std::uint32_t>& mKeys;
+    std::vector<std::int32_t>& mEnds;
+    std::vector<std::int32_t>& mStarts;
+    std::size_t mMask = 0;
+    std::vector<std::size_t> mUsed;
+};
+
 // The open chains of one cut with their ends indexed by halfedge (each read mesh has its own range
 // of slots). In a mesh every halfedge belongs to one face, which gives one segment per height, so
-// every slot names at most one chain. The slot tables belong to the face slicer and are left empty
-// (-1) again when the cut ends.
+// every slot names at most one chain.
 template <typename T>
 struct Chainer {
     using Path = typename FaceSlicer<T>::SlicePath;
 
-    Chainer(std::vector<std::int32_t>& ends, std::vector<std::int32_t>& starts, const std::vector<std::uint32_t>& bases)
-        : byEnd(ends), byStart(starts), base(bases)
-    {
-    }
-    ~Chainer()
-    {
-        for (std::uint32_t slot : touched) {
-            byEnd[slot] = -1;
-            byStart[slot] = -1;
-        }
-    }
+    Chainer(ChainEndTable& table, const std::vector<std::uint32_t>& bases) : ends(table), base(bases) {}
 
     std::uint32_t slotOf(std::uint32_t meshSlot, int edge) const { return base[meshSlot] + static_cast<std::uint32_t>(edge); }
-    void set(std::vector<std::int32_t>& table, std::uint32_t slot, std::size_t chain)
-    {
-        table[slot] = static_cast<std::int32_t>(chain);
-        touched.push_back(slot);
-    }
 
     void add(const typename FaceSlicer<T>::MeshFace& face, const glm::vec<2, T>& first, int firstEdge,
              const glm::vec<2, T>& second, int secondEdge)
     {
         const std::uint32_t mesh = face.meshSlot;
-        const std::int32_t appendTo = byEnd[slotOf(mesh, firstEdge ^ 1)];
-        const std::int32_t prependTo = byStart[slotOf(mesh, secondEdge ^ 1)];
+        const std::int32_t appendTo = ends.end(slotOf(mesh, firstEdge ^ 1));
+        const std::int32_t prependTo = ends.start(slotOf(mesh, secondEdge ^ 1));
         if (appendTo >= 0 && prependTo >= 0) {
             const auto a = static_cast<std::size_t>(appendTo);
             const auto p = static_cast<std::size_t>(prependTo);
             Path& append = chains[a];
             if (a == p) {
                 append.closed = true;
-                byEnd[slotOf(mesh, append.endEdge)] = -1;
-                byStart[slotOf(mesh, append.startEdge)] = -1;
+                ends.setEnd(slotOf(mesh, append.endEdge), -1);
+                ends.setStart(slotOf(mesh, append.startEdge), -1);
                 return;
             }
             Path& prepend = chains[p];
-            byEnd[slotOf(mesh, append.endEdge)] = -1;
-            byStart[slotOf(mesh, prepend.startEdge)] = -1;
+            ends.setEnd(slotOf(mesh, append.endEdge), -1);
+            ends.setStart(slotOf(mesh, prepend.startEdge), -1);
             // append's points, then prepend's; the longer deque takes the shorter one's points.
             auto& front = append.points.container();
             auto& back = prepend.points.container();
@@ -323,7 +374,7 @@ struct Chainer {
             back.clear();
             append.endEdge = prepend.endEdge;
             alive[p] = false;
-            set(byEnd, slotOf(mesh, append.endEdge), a);
+            ends.setEnd(slotOf(mesh, append.endEdge), static_cast<std::int32_t>(a));
             return;
         }
         if (appendTo >= 0) {
@@ -331,9 +382,9 @@ struct Chainer {
             Path& append = chains[a];
             if (append.points.container().empty() || append.points.back() != second)
                 append.points.push_back(second);
-            byEnd[slotOf(mesh, append.endEdge)] = -1;
+            ends.setEnd(slotOf(mesh, append.endEdge), -1);
             append.endEdge = secondEdge;
-            set(byEnd, slotOf(mesh, secondEdge), a);
+            ends.setEnd(slotOf(mesh, secondEdge), static_cast<std::int32_t>(a));
             return;
         }
         if (prependTo >= 0) {
@@ -341,9 +392,9 @@ struct Chainer {
             Path& prepend = chains[p];
             if (prepend.points.container().empty() || prepend.points.front() != first)
                 prepend.points.push_front(first);
-            byStart[slotOf(mesh, prepend.startEdge)] = -1;
+            ends.setStart(slotOf(mesh, prepend.startEdge), -1);
             prepend.startEdge = firstEdge;
-            set(byStart, slotOf(mesh, firstEdge), p);
+            ends.setStart(slotOf(mesh, firstEdge), static_cast<std::int32_t>(p));
             return;
         }
         Path chain;
@@ -357,8 +408,8 @@ struct Chainer {
         const std::size_t index = chains.size();
         chains.push_back(std::move(chain));
         alive.push_back(true);
-        set(byStart, slotOf(mesh, firstEdge), index);
-        set(byEnd, slotOf(mesh, secondEdge), index);
+        ends.setStart(slotOf(mesh, firstEdge), static_cast<std::int32_t>(index));
+        ends.setEnd(slotOf(mesh, secondEdge), static_cast<std::int32_t>(index));
     }
 
     // The living chains in list order.
@@ -373,12 +424,10 @@ struct Chainer {
         return result;
     }
 
-    std::vector<std::int32_t>& byEnd;
-    std::vector<std::int32_t>& byStart;
+    ChainEndTable& ends;
     const std::vector<std::uint32_t>& base;
     std::vector<Path> chains;
     std::vector<bool> alive;
-    std::vector<std::uint32_t> touched;
 };
 
 } // namespace
@@ -400,11 +449,8 @@ template <typename T>
 std::vector<typename FaceSlicer<T>::SlicePath> FaceSlicer<T>::cutChains(T height, Sweep& sweep, T autoCloseThreshold) const
 {
     setHeight(height, sweep);
-    if (sweep.chainByEnd.size() != mHalfedgeCount) {
-        sweep.chainByEnd.assign(mHalfedgeCount, -1);
-        sweep.chainByStart.assign(mHalfedgeCount, -1);
-    }
-    Chainer<T> chainer(sweep.chainByEnd, sweep.chainByStart, mHalfedgeBase);
+    ChainEndTable ends(sweep.chainSlots, sweep.chainEnds, sweep.chainStarts, sweep.active.size());
+    Chainer<T> chainer(ends, mHalfedgeBase);
     chainer.chains.reserve(64);
     for (std::uint32_t index : sweep.active) {
         const MeshFace& face = mFaces[index];

@@ -81,16 +81,17 @@ public:
     // A position of the sweep through the heights: the faces of the start order below startCount
     // have started (zmin <= height), those of the end order below endCount have ended (zmax <
     // height); the active faces in the sweep's order, with each face's place in that list (-1 when
-    // inactive), and the chain-end slots of the cuts (every read mesh has the range of its copy's
-    // halfedges, starting at its base; -1 names no chain). The face slicer has one of its own; more
+    // inactive), and the table of the chain ends of a cut (by slot: every read mesh has the range
+    // of its copy's halfedges, starting at its base). The face slicer has one of its own; more
     // of them (newSweep) let cuts of the same faces run on several threads, each sweep on one.
     struct Sweep {
         std::size_t startCount = 0;
         std::size_t endCount = 0;
         std::vector<std::uint32_t> active;
         std::vector<std::int32_t> activePosition;
-        std::vector<std::int32_t> chainByEnd;
-        std::vector<std::int32_t> chainByStart;
+        std::vector<std::uint32_t> chainSlots;
+        std::vector<std::int32_t> chainEnds;
+        std::vector<std::int32_t> chainStarts;
         T lastHeight = std::numeric_limits<T>::lowest();
     };
 

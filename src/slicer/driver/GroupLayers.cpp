@@ -150,7 +150,9 @@ void cutPlannedLayers(FaceSlicer<float>& faceSlicer, const std::vector<GroupSwee
     if (cuts.empty())
         return;
     faceSlicer.putInOrder();
-    constexpr std::size_t cutsPerRun = 24;
+    // At most eight runs: every run passes the earlier heights again.
+    constexpr std::size_t maxRuns = 8;
+    const std::size_t cutsPerRun = std::max<std::size_t>(24, (cuts.size() + maxRuns - 1) / maxRuns);
     const std::size_t runs = (cuts.size() + cutsPerRun - 1) / cutsPerRun;
     shareWork(runs, [&](std::size_t run) {
         const std::size_t firstCut = run * cutsPerRun;

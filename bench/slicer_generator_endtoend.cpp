@@ -25,6 +25,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
@@ -125,7 +126,11 @@ void endToEnd(benchmark::State& state)
     // The factory strategy's named strategies by index: Default, Draft, Fine.
     const char* const strategies[] = {"Default", "Draft", "Fine"};
     const std::string strategyName = strategies[state.range(0)];
+    const auto importStart = std::chrono::steady_clock::now();
+    const double importStartCpu = processCpuSeconds();
     std::unique_ptr<Graph> model = loadModel(modelPath);
+    const double importSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - importStart).count();
+    const double importCpu = processCpuSeconds() - importStartCpu;
     const std::vector<glm::mat4> placed = placements(*model);
     const double imported = peakMemoryMiB();
     ScratchFolder folder;
@@ -136,8 +141,15 @@ void endToEnd(benchmark::State& state)
     job.folder = folder.path.string();
     SliceReport report;
     // The slice takes the mesh over and lets it go once the layers are cut; one iteration.
-    for (auto _ : state)
+    double finishedAt = 0.0;
+    for (auto _ : state) {
         report = sliceToGCode(model ? std::move(model) : loadModel(modelPath), placed, job);
+        finishedAt = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    // The monotonic clock's reading at the end of the G-code export: with the stage times it places
+    // the stages on a profiler's timeline.
+    if (std::getenv("TARN_BENCH_PRINT_CLOCK") != nullptr)
+        std::printf("finished at %.6f\n", finishedAt);
     if (!keptGCode.empty())
         std::filesystem::copy_file(report.path, keptGCode, std::filesystem::copy_options::overwrite_existing);
 
@@ -146,8 +158,9 @@ void endToEnd(benchmark::State& state)
                 std::filesystem::path(modelPath).filename().string().c_str(), strategyName.c_str(),
                 report.layers, report.filament,
                 static_cast<double>(std::filesystem::file_size(report.path)) / (1024.0 * 1024.0));
+    std::printf("  %-28s %8.3f s  (CPU %6.3f s)\n", "Model import", importSeconds, importCpu);
     for (const StageTime& stage : report.stages) {
-        std::printf("  %-28s %8.3f s\n", stage.stage.c_str(), stage.seconds);
+        std::printf("  %-28s %8.3f s  (CPU %6.3f s)\n", stage.stage.c_str(), stage.seconds, stage.cpuSeconds);
         state.counters[stage.stage] = stage.seconds;
     }
     std::printf("  %-28s %8.3f s\n  %-28s %8.1f MiB\n  %-28s %8.1f MiB\n\n", "total", report.totalSeconds,

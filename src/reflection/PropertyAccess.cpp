@@ -1,6 +1,8 @@
 #include "reflection/PropertyAccess.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -131,15 +133,42 @@ private:
 
     const ResolvedPath<Fn>& lookUp(const PropertyTable<Fn>& table, std::string_view path)
     {
-        const auto found = mEntries.find(KeyView{&table, path});
-        if (found != mEntries.end())
-            return found->second;
-        if (mEntries.size() >= maxEntries)
-            mEntries.clear();
-        return mEntries.emplace(Key{&table, std::string(path)}, resolvePath(table, path)).first->second;
+        // Most paths are asked again and again from the same stored text (a binding's target):
+        // a slot by the text's address finds its entry without hashing the text; the entry's own
+        // key is compared in full, so a different text at a reused address is never mistaken.
+        RecentSlot& recent = mRecent[recentIndex(&table, path)];
+        if (recent.entry != nullptr && recent.table == &table && recent.data == path.data()
+            && recent.entry->first.path == path)
+            return recent.entry->second;
+        auto found = mEntries.find(KeyView{&table, path});
+        if (found == mEntries.end()) {
+            if (mEntries.size() >= maxEntries) {
+                mEntries.clear();
+                mRecent.fill(RecentSlot{});
+            }
+            found = mEntries.emplace(Key{&table, std::string(path)}, resolvePath(table, path)).first;
+        }
+        recent = RecentSlot{&table, path.data(), &*found};
+        return found->second;
     }
 
-    std::unordered_map<Key, ResolvedPath<Fn>, Hash, Equal> mEntries;
+    using Entries = std::unordered_map<Key, ResolvedPath<Fn>, Hash, Equal>;
+    struct RecentSlot {
+        const void* table = nullptr;
+        const char* data = nullptr;
+        const typename Entries::value_type* entry = nullptr;
+    };
+    static constexpr std::size_t recentSlots = 512;
+    static std::size_t recentIndex(const void* table, std::string_view path)
+    {
+        const auto address = reinterpret_cast<std::uintptr_t>(path.data());
+        const auto owner = reinterpret_cast<std::uintptr_t>(table);
+        return ((address >> 3) ^ (address >> 12) ^ (owner >> 4) ^ path.size()) % recentSlots;
+    }
+
+    Entries mEntries;
+    // Entries stay where they are in the map (its nodes do not move) until it is cleared.
+    std::array<RecentSlot, recentSlots> mRecent{};
 };
 
 template <typename Fn>

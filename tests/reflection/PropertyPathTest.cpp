@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "LogCapture.h"
 #include "TestTypes.h"
@@ -130,6 +132,35 @@ TEST(PropertyPath, NestedRecordsAndEnums)
     EXPECT_EQ(machine.shade, Shade::Blue);
     EXPECT_THROW(setProperty(machine, "shade", heterogenous_value(2)), std::bad_any_cast);
     EXPECT_THROW(getProperty(machine, "shade.x"), std::invalid_argument);
+}
+
+// Paths are resolved once and found again by the address of their text: a text changed in place,
+// to another path or to a name that does not exist, leads where its new words say.
+TEST(PropertyPath, APathTextChangedInPlaceIsResolvedAnew)
+{
+    Machine machine;
+    std::string path;
+    path.reserve(32);
+    const char* const buffer = path.data();
+    const auto writeInt = [&](const char* text, int value) {
+        path.assign(text);
+        EXPECT_EQ(path.data(), buffer);
+        return setProperty(machine, std::string_view(path), heterogenous_value(value));
+    };
+    EXPECT_FALSE(writeInt("nozzle.count", 4));
+    EXPECT_EQ(machine.nozzle.count, 4);
+    {
+        LogCapture log;
+        writeInt("nozzle.cxunt", 5);
+    }
+    EXPECT_EQ(machine.nozzle.count, 4);
+    path.assign("nozzle.enabled");
+    EXPECT_EQ(path.data(), buffer);
+    EXPECT_FALSE(setProperty(machine, std::string_view(path), heterogenous_value(false)));
+    EXPECT_FALSE(machine.nozzle.enabled);
+    EXPECT_FALSE(writeInt("nozzle.count", 6));
+    EXPECT_EQ(machine.nozzle.count, 6);
+    EXPECT_EQ(getProperty(machine, std::string_view(path)).as<int>(), 6);
 }
 
 struct IndexCase {

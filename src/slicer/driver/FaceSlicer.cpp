@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "core/Assert.h"
+#include "core/WorkSharing.h"
 #include "geometry/JointGraph.h"
 #include "geometry/PathSimplifier.h"
 #include "geometry/Polygon2D.h"
@@ -81,58 +84,132 @@ void FaceSlicer<T>::collectEvents(const SliceMesh<T>& mesh)
     const auto slot = static_cast<std::uint32_t>(mHalfedgeBase.size());
     mHalfedgeBase.push_back(mHalfedgeCount);
     mHalfedgeCount += copy->n_halfedges();
-    mFaces.reserve(mFaces.size() + copy->n_faces());
-    for (auto faceHandle : copy->faces()) {
-        const auto h = copy->halfedge_handle(faceHandle);
-        const auto hAB = copy->next_halfedge_handle(h);
-        const auto hBC = copy->next_halfedge_handle(hAB);
-        MeshFace face;
-        face.mesh = &mesh;
-        face.face = faceHandle.idx();
-        face.meshSlot = slot;
-        face.vertices = {Vec3(copy->point(copy->to_vertex_handle(h))), Vec3(copy->point(copy->to_vertex_handle(hAB))),
-                         Vec3(copy->point(copy->to_vertex_handle(hBC)))};
-        face.edges = {h.idx(), hAB.idx(), hBC.idx()};
-        const T zmin = std::min({face.vertices[0].z, face.vertices[1].z, face.vertices[2].z});
-        const T zmax = std::max({face.vertices[0].z, face.vertices[1].z, face.vertices[2].z});
-        // Horizontal faces are never cut; faces without finite heights cannot be.
-        if (!(zmin < zmax) || !std::isfinite(zmin) || !std::isfinite(zmax))
-            continue;
-        const T nz = copy->normal(faceHandle).z;
-        face.angle = std::isfinite(nz) ? std::asin(std::clamp(nz, T(-1), T(1))) : T(0);
-        mFaces.push_back(face);
-        mLowest = std::min(mLowest, zmin);
-        mHighest = std::max(mHighest, zmax);
+    // The faces are read in ranges, on borrowed workers where there are idle ones, each into its
+    // own list; the lists are joined in face order.
+    const std::size_t faceCount = copy->n_faces();
+    constexpr std::size_t facesPerRange = 8192;
+    const std::size_t rangeCount = (faceCount + facesPerRange - 1) / facesPerRange;
+    struct FaceRange {
+        std::vector<MeshFace> faces;
+        T lowest = std::numeric_limits<T>::max();
+        T highest = std::numeric_limits<T>::lowest();
+    };
+    std::vector<FaceRange> ranges(rangeCount);
+    const GraphMesh& source = *copy;
+    shareWork(rangeCount, [&](std::size_t r) {
+        FaceRange& range = ranges[r];
+        const std::size_t end = std::min(faceCount, (r + 1) * facesPerRange);
+        range.faces.reserve(end - r * facesPerRange);
+        for (std::size_t index = r * facesPerRange; index < end; ++index) {
+            const auto faceHandle = source.face_handle(static_cast<unsigned int>(index));
+            if (source.has_face_status() && source.status(faceHandle).deleted())
+                continue;
+            const auto h = source.halfedge_handle(faceHandle);
+            const auto hAB = source.next_halfedge_handle(h);
+            const auto hBC = source.next_halfedge_handle(hAB);
+            MeshFace face;
+            face.mesh = &mesh;
+            face.face = faceHandle.idx();
+            face.meshSlot = slot;
+            face.vertices = {Vec3(source.point(source.to_vertex_handle(h))), Vec3(source.point(source.to_vertex_handle(hAB))),
+                             Vec3(source.point(source.to_vertex_handle(hBC)))};
+            face.edges = {h.idx(), hAB.idx(), hBC.idx()};
+            const T zmin = std::min({face.vertices[0].z, face.vertices[1].z, face.vertices[2].z});
+            const T zmax = std::max({face.vertices[0].z, face.vertices[1].z, face.vertices[2].z});
+            // Horizontal faces are never cut; faces without finite heights cannot be.
+            if (!(zmin < zmax) || !std::isfinite(zmin) || !std::isfinite(zmax))
+                continue;
+            const T nz = source.normal(faceHandle).z;
+            face.angle = std::isfinite(nz) ? std::asin(std::clamp(nz, T(-1), T(1))) : T(0);
+            range.faces.push_back(face);
+            range.lowest = std::min(range.lowest, zmin);
+            range.highest = std::max(range.highest, zmax);
+        }
+    });
+    std::size_t kept = mFaces.size();
+    for (const FaceRange& range : ranges)
+        kept += range.faces.size();
+    mFaces.reserve(kept);
+    for (const FaceRange& range : ranges) {
+        mFaces.insert(mFaces.end(), range.faces.begin(), range.faces.end());
+        mLowest = std::min(mLowest, range.lowest);
+        mHighest = std::max(mHighest, range.highest);
     }
     mSorted = false;
 }
 
 template <typename T>
-bool FaceSlicer<T>::shouldBeActive(std::uint32_t face) const
+bool FaceSlicer<T>::shouldBeActive(const Sweep& sweep, std::uint32_t face) const
 {
-    return mStartRank[face] < mStartCount && mEndRank[face] >= mEndCount;
+    return mStartRank[face] < sweep.startCount && mEndRank[face] >= sweep.endCount;
 }
 
 template <typename T>
-void FaceSlicer<T>::activate(std::uint32_t face)
+void FaceSlicer<T>::activate(Sweep& sweep, std::uint32_t face)
 {
-    if (mActivePosition[face] >= 0)
+    if (sweep.activePosition[face] >= 0)
         return;
-    mActivePosition[face] = static_cast<std::int32_t>(mActive.size());
-    mActive.push_back(face);
+    sweep.activePosition[face] = static_cast<std::int32_t>(sweep.active.size());
+    sweep.active.push_back(face);
 }
 
 template <typename T>
-void FaceSlicer<T>::deactivate(std::uint32_t face)
+void FaceSlicer<T>::deactivate(Sweep& sweep, std::uint32_t face)
 {
-    const std::int32_t position = mActivePosition[face];
+    const std::int32_t position = sweep.activePosition[face];
     if (position < 0)
         return;
-    const std::uint32_t last = mActive.back();
-    mActive[static_cast<std::size_t>(position)] = last;
-    mActivePosition[last] = position;
-    mActive.pop_back();
-    mActivePosition[face] = -1;
+    const std::uint32_t last = sweep.active.back();
+    sweep.active[static_cast<std::size_t>(position)] = last;
+    sweep.activePosition[last] = position;
+    sweep.active.pop_back();
+    sweep.activePosition[face] = -1;
+}
+
+// Puts the faces in both orders and starts the own sweep again below everything.
+template <typename T>
+void FaceSlicer<T>::putInOrder()
+{
+    if (mSorted)
+        return;
+    // Ties keep the faces' order (the index breaks them).
+    const auto n = static_cast<std::uint32_t>(mFaces.size());
+    std::vector<std::pair<T, std::uint32_t>> starts(n);
+    std::vector<std::pair<T, std::uint32_t>> ends(n);
+    for (std::uint32_t f = 0; f < n; ++f) {
+        const auto& v = mFaces[f].vertices;
+        starts[f] = {std::min({v[0].z, v[1].z, v[2].z}), f};
+        ends[f] = {std::max({v[0].z, v[1].z, v[2].z}), f};
+    }
+    shareWork(2, [&starts, &ends](std::size_t which) {
+        auto& order = which == 0 ? starts : ends;
+        std::sort(order.begin(), order.end());
+    });
+    mStarts.resize(n);
+    mEnds.resize(n);
+    mStartHeights.resize(n);
+    mEndHeights.resize(n);
+    mStartRank.resize(n);
+    mEndRank.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        mStartHeights[i] = starts[i].first;
+        mStarts[i] = starts[i].second;
+        mEndHeights[i] = ends[i].first;
+        mEnds[i] = ends[i].second;
+        mStartRank[mStarts[i]] = i;
+        mEndRank[mEnds[i]] = i;
+    }
+    mSorted = true;
+    mSweep = newSweep();
+}
+
+template <typename T>
+typename FaceSlicer<T>::Sweep FaceSlicer<T>::newSweep() const
+{
+    TARN_ASSERT(mSorted, "A sweep of faces that are not in order");
+    Sweep sweep;
+    sweep.activePosition.assign(mFaces.size(), -1);
+    return sweep;
 }
 
 template <typename T>
@@ -140,65 +217,38 @@ T FaceSlicer<T>::setHeight(T height)
 {
     if (std::isnan(height))
         return height;
-    if (!mSorted) {
-        // (Re)build both orders; the sweep starts again below everything. Ties keep the faces'
-        // order (the index breaks them).
-        const auto n = static_cast<std::uint32_t>(mFaces.size());
-        std::vector<std::pair<T, std::uint32_t>> starts(n);
-        std::vector<std::pair<T, std::uint32_t>> ends(n);
-        for (std::uint32_t f = 0; f < n; ++f) {
-            const auto& v = mFaces[f].vertices;
-            starts[f] = {std::min({v[0].z, v[1].z, v[2].z}), f};
-            ends[f] = {std::max({v[0].z, v[1].z, v[2].z}), f};
-        }
-        std::sort(starts.begin(), starts.end());
-        std::sort(ends.begin(), ends.end());
-        mStarts.resize(n);
-        mEnds.resize(n);
-        mStartHeights.resize(n);
-        mEndHeights.resize(n);
-        mStartRank.resize(n);
-        mEndRank.resize(n);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            mStartHeights[i] = starts[i].first;
-            mStarts[i] = starts[i].second;
-            mEndHeights[i] = ends[i].first;
-            mEnds[i] = ends[i].second;
-            mStartRank[mStarts[i]] = i;
-            mEndRank[mEnds[i]] = i;
-        }
-        mActive.clear();
-        mActivePosition.assign(n, -1);
-        mStartCount = 0;
-        mEndCount = 0;
-        mLastHeight = std::numeric_limits<T>::lowest();
-        mSorted = true;
-    }
-    if (height == mLastHeight)
+    putInOrder();
+    return setHeight(height, mSweep);
+}
+
+template <typename T>
+T FaceSlicer<T>::setHeight(T height, Sweep& sweep) const
+{
+    if (std::isnan(height) || height == sweep.lastHeight)
         return height;
 
     const std::size_t startCount =
         static_cast<std::size_t>(std::upper_bound(mStartHeights.begin(), mStartHeights.end(), height) - mStartHeights.begin());
     const std::size_t endCount =
         static_cast<std::size_t>(std::lower_bound(mEndHeights.begin(), mEndHeights.end(), height) - mEndHeights.begin());
-    const std::size_t startFrom = std::min(startCount, mStartCount);
-    const std::size_t startTo = std::max(startCount, mStartCount);
-    const std::size_t endFrom = std::min(endCount, mEndCount);
-    const std::size_t endTo = std::max(endCount, mEndCount);
-    mStartCount = startCount;
-    mEndCount = endCount;
+    const std::size_t startFrom = std::min(startCount, sweep.startCount);
+    const std::size_t startTo = std::max(startCount, sweep.startCount);
+    const std::size_t endFrom = std::min(endCount, sweep.endCount);
+    const std::size_t endTo = std::max(endCount, sweep.endCount);
+    sweep.startCount = startCount;
+    sweep.endCount = endCount;
     // Only the faces whose start or end lies between the two heights can change.
     const auto update = [&](std::uint32_t face) {
-        if (shouldBeActive(face))
-            activate(face);
+        if (shouldBeActive(sweep, face))
+            activate(sweep, face);
         else
-            deactivate(face);
+            deactivate(sweep, face);
     };
     for (std::size_t i = startFrom; i < startTo; ++i)
         update(mStarts[i]);
     for (std::size_t i = endFrom; i < endTo; ++i)
         update(mEnds[i]);
-    mLastHeight = height;
+    sweep.lastHeight = height;
     return height;
 }
 
@@ -215,52 +265,103 @@ glm::vec<2, T> crossing(const glm::vec<3, T>& low, const glm::vec<3, T>& high, T
                           static_cast<T>(low.y + t * (static_cast<double>(high.y) - low.y)));
 }
 
+// The chain ends of one cut by slot (a read mesh's base plus a halfedge of its copy): an open-
+// addressing table in the sweep's arrays, sized for the cut's active faces (each adds at most two
+// ends), so that a cut touches a few kilobytes however large the meshes are. Every slot names at
+// most one chain end and one chain start; -1 names none. Left empty when the cut ends.
+class ChainEndTable {
+public:
+    static constexpr std::uint32_t empty = 0xFFFFFFFFu;
+
+    ChainEndTable(std::vector<std::uint32_t>& keys, std::vector<std::int32_t>& ends, std::vector<std::int32_t>& starts,
+                  std::size_t activeFaces)
+        : mKeys(keys), mEnds(ends), mStarts(starts)
+    {
+        std::size_t capacity = 64;
+        while (capacity < 4 * activeFaces + 16)
+            capacity *= 2;
+        if (mKeys.size() < capacity) {
+            mKeys.assign(capacity, empty);
+            mEnds.assign(capacity, -1);
+            mStarts.assign(capacity, -1);
+        }
+        mMask = mKeys.size() - 1;
+    }
+    ~ChainEndTable()
+    {
+        for (std::size_t position : mUsed) {
+            mKeys[position] = empty;
+            mEnds[position] = -1;
+            mStarts[position] = -1;
+        }
+    }
+
+    std::int32_t end(std::uint32_t slot) const { return valueAt(mEnds, slot); }
+    std::int32_t start(std::uint32_t slot) const { return valueAt(mStarts, slot); }
+    void setEnd(std::uint32_t slot, std::int32_t chain) { mEnds[insert(slot)] = chain; }
+    void setStart(std::uint32_t slot, std::int32_t chain) { mStarts[insert(slot)] = chain; }
+
+private:
+    std::size_t home(std::uint32_t slot) const { return (static_cast<std::size_t>(slot) * 0x9E3779B1u) & mMask; }
+    std::int32_t valueAt(const std::vector<std::int32_t>& values, std::uint32_t slot) const
+    {
+        for (std::size_t position = home(slot);; position = (position + 1) & mMask) {
+            if (mKeys[position] == slot)
+                return values[position];
+            if (mKeys[position] == empty)
+                return -1;
+        }
+    }
+    std::size_t insert(std::uint32_t slot)
+    {
+        for (std::size_t position = home(slot);; position = (position + 1) & mMask) {
+            if (mKeys[position] == slot)
+                return position;
+            if (mKeys[position] == empty) {
+                mKeys[position] = slot;
+                mUsed.push_back(position);
+                return position;
+            }
+        }
+    }
+
+    std::vector<std::uint32_t>& mKeys;
+    std::vector<std::int32_t>& mEnds;
+    std::vector<std::int32_t>& mStarts;
+    std::size_t mMask = 0;
+    std::vector<std::size_t> mUsed;
+};
+
 // The open chains of one cut with their ends indexed by halfedge (each read mesh has its own range
 // of slots). In a mesh every halfedge belongs to one face, which gives one segment per height, so
-// every slot names at most one chain. The slot tables belong to the face slicer and are left empty
-// (-1) again when the cut ends.
+// every slot names at most one chain.
 template <typename T>
 struct Chainer {
     using Path = typename FaceSlicer<T>::SlicePath;
 
-    Chainer(std::vector<std::int32_t>& ends, std::vector<std::int32_t>& starts, const std::vector<std::uint32_t>& bases)
-        : byEnd(ends), byStart(starts), base(bases)
-    {
-    }
-    ~Chainer()
-    {
-        for (std::uint32_t slot : touched) {
-            byEnd[slot] = -1;
-            byStart[slot] = -1;
-        }
-    }
+    Chainer(ChainEndTable& table, const std::vector<std::uint32_t>& bases) : ends(table), base(bases) {}
 
     std::uint32_t slotOf(std::uint32_t meshSlot, int edge) const { return base[meshSlot] + static_cast<std::uint32_t>(edge); }
-    void set(std::vector<std::int32_t>& table, std::uint32_t slot, std::size_t chain)
-    {
-        table[slot] = static_cast<std::int32_t>(chain);
-        touched.push_back(slot);
-    }
 
     void add(const typename FaceSlicer<T>::MeshFace& face, const glm::vec<2, T>& first, int firstEdge,
              const glm::vec<2, T>& second, int secondEdge)
     {
         const std::uint32_t mesh = face.meshSlot;
-        const std::int32_t appendTo = byEnd[slotOf(mesh, firstEdge ^ 1)];
-        const std::int32_t prependTo = byStart[slotOf(mesh, secondEdge ^ 1)];
+        const std::int32_t appendTo = ends.end(slotOf(mesh, firstEdge ^ 1));
+        const std::int32_t prependTo = ends.start(slotOf(mesh, secondEdge ^ 1));
         if (appendTo >= 0 && prependTo >= 0) {
             const auto a = static_cast<std::size_t>(appendTo);
             const auto p = static_cast<std::size_t>(prependTo);
             Path& append = chains[a];
             if (a == p) {
                 append.closed = true;
-                byEnd[slotOf(mesh, append.endEdge)] = -1;
-                byStart[slotOf(mesh, append.startEdge)] = -1;
+                ends.setEnd(slotOf(mesh, append.endEdge), -1);
+                ends.setStart(slotOf(mesh, append.startEdge), -1);
                 return;
             }
             Path& prepend = chains[p];
-            byEnd[slotOf(mesh, append.endEdge)] = -1;
-            byStart[slotOf(mesh, prepend.startEdge)] = -1;
+            ends.setEnd(slotOf(mesh, append.endEdge), -1);
+            ends.setStart(slotOf(mesh, prepend.startEdge), -1);
             // append's points, then prepend's; the longer deque takes the shorter one's points.
             auto& front = append.points.container();
             auto& back = prepend.points.container();
@@ -273,7 +374,7 @@ struct Chainer {
             back.clear();
             append.endEdge = prepend.endEdge;
             alive[p] = false;
-            set(byEnd, slotOf(mesh, append.endEdge), a);
+            ends.setEnd(slotOf(mesh, append.endEdge), static_cast<std::int32_t>(a));
             return;
         }
         if (appendTo >= 0) {
@@ -281,9 +382,9 @@ struct Chainer {
             Path& append = chains[a];
             if (append.points.container().empty() || append.points.back() != second)
                 append.points.push_back(second);
-            byEnd[slotOf(mesh, append.endEdge)] = -1;
+            ends.setEnd(slotOf(mesh, append.endEdge), -1);
             append.endEdge = secondEdge;
-            set(byEnd, slotOf(mesh, secondEdge), a);
+            ends.setEnd(slotOf(mesh, secondEdge), static_cast<std::int32_t>(a));
             return;
         }
         if (prependTo >= 0) {
@@ -291,9 +392,9 @@ struct Chainer {
             Path& prepend = chains[p];
             if (prepend.points.container().empty() || prepend.points.front() != first)
                 prepend.points.push_front(first);
-            byStart[slotOf(mesh, prepend.startEdge)] = -1;
+            ends.setStart(slotOf(mesh, prepend.startEdge), -1);
             prepend.startEdge = firstEdge;
-            set(byStart, slotOf(mesh, firstEdge), p);
+            ends.setStart(slotOf(mesh, firstEdge), static_cast<std::int32_t>(p));
             return;
         }
         Path chain;
@@ -307,8 +408,8 @@ struct Chainer {
         const std::size_t index = chains.size();
         chains.push_back(std::move(chain));
         alive.push_back(true);
-        set(byStart, slotOf(mesh, firstEdge), index);
-        set(byEnd, slotOf(mesh, secondEdge), index);
+        ends.setStart(slotOf(mesh, firstEdge), static_cast<std::int32_t>(index));
+        ends.setEnd(slotOf(mesh, secondEdge), static_cast<std::int32_t>(index));
     }
 
     // The living chains in list order.
@@ -323,12 +424,10 @@ struct Chainer {
         return result;
     }
 
-    std::vector<std::int32_t>& byEnd;
-    std::vector<std::int32_t>& byStart;
+    ChainEndTable& ends;
     const std::vector<std::uint32_t>& base;
     std::vector<Path> chains;
     std::vector<bool> alive;
-    std::vector<std::uint32_t> touched;
 };
 
 } // namespace
@@ -342,14 +441,18 @@ std::map<std::string, FaceSlicerElement<T>> FaceSlicer<T>::sliceFaces(T height, 
 template <typename T>
 std::vector<typename FaceSlicer<T>::SlicePath> FaceSlicer<T>::cutChains(T height)
 {
-    setHeight(height);
-    if (mChainByEnd.size() != mHalfedgeCount) {
-        mChainByEnd.assign(mHalfedgeCount, -1);
-        mChainByStart.assign(mHalfedgeCount, -1);
-    }
-    Chainer<T> chainer(mChainByEnd, mChainByStart, mHalfedgeBase);
+    putInOrder();
+    return cutChains(height, mSweep, mAutoCloseThreshold);
+}
+
+template <typename T>
+std::vector<typename FaceSlicer<T>::SlicePath> FaceSlicer<T>::cutChains(T height, Sweep& sweep, T autoCloseThreshold) const
+{
+    setHeight(height, sweep);
+    ChainEndTable ends(sweep.chainSlots, sweep.chainEnds, sweep.chainStarts, sweep.active.size());
+    Chainer<T> chainer(ends, mHalfedgeBase);
     chainer.chains.reserve(64);
-    for (std::uint32_t index : mActive) {
+    for (std::uint32_t index : sweep.active) {
         const MeshFace& face = mFaces[index];
         const Vec3& a = face.vertices[0];
         const Vec3& b = face.vertices[1];
@@ -387,7 +490,7 @@ std::vector<typename FaceSlicer<T>::SlicePath> FaceSlicer<T>::cutChains(T height
     }
 
     std::vector<SlicePath> chains = chainer.take();
-    closeSlicePaths(chains, mAutoCloseThreshold);
+    closeSlicePaths(chains, autoCloseThreshold);
     return chains;
 }
 

@@ -78,6 +78,23 @@ public:
         std::uint32_t meshSlot = 0;
     };
 
+    // A position of the sweep through the heights: the faces of the start order below startCount
+    // have started (zmin <= height), those of the end order below endCount have ended (zmax <
+    // height); the active faces in the sweep's order, with each face's place in that list (-1 when
+    // inactive), and the table of the chain ends of a cut (by slot: every read mesh has the range
+    // of its copy's halfedges, starting at its base). The face slicer has one of its own; more
+    // of them (newSweep) let cuts of the same faces run on several threads, each sweep on one.
+    struct Sweep {
+        std::size_t startCount = 0;
+        std::size_t endCount = 0;
+        std::vector<std::uint32_t> active;
+        std::vector<std::int32_t> activePosition;
+        std::vector<std::uint32_t> chainSlots;
+        std::vector<std::int32_t> chainEnds;
+        std::vector<std::int32_t> chainStarts;
+        T lastHeight = std::numeric_limits<T>::lowest();
+    };
+
     // Reads the faces of every mesh, in array order (null entries are skipped).
     explicit FaceSlicer(const Meshes& meshes);
     FaceSlicer(const FaceSlicer&) = delete;
@@ -90,6 +107,13 @@ public:
     // Moves the sweep to the height (afterwards exactly the faces with zmin <= h <= zmax are
     // active, whatever was asked before) and returns it. A NaN height changes nothing.
     T setHeight(T height);
+    // A sweep of its own below every face, and the two calls above on it: they read the face
+    // slicer only, so that any number of sweeps may move at once. The faces must have been put in
+    // order before (putInOrder, or any setHeight, does that; collectEvents undoes it).
+    void putInOrder();
+    Sweep newSweep() const;
+    T setHeight(T height, Sweep& sweep) const;
+    std::vector<SlicePath> cutChains(T height, Sweep& sweep, T autoCloseThreshold) const;
     // The outlines and open chains per role name at the height: outlinesOf(cutChains(height)).
     std::map<std::string, FaceSlicerElement<T>> sliceFaces(T height, bool keepOpenPaths, bool outermostOnly);
     // The first half of a cut, which moves the sweep: the chains of the faces' segments at the
@@ -112,20 +136,19 @@ public:
     template <typename F>
     void forEachActiveFace(F&& f) const
     {
-        for (std::uint32_t index : mActive)
+        for (std::uint32_t index : mSweep.active)
             f(mFaces[index]);
     }
-    std::size_t activeFaceCount() const { return mActive.size(); }
+    std::size_t activeFaceCount() const { return mSweep.active.size(); }
 
     // The joining distance of open chains, set by the caller before sliceFaces.
     T mAutoCloseThreshold = T(1);
 
 private:
-    void activate(std::uint32_t face);
-    void deactivate(std::uint32_t face);
-    // Whether the face is active for the current sweep position.
-    bool shouldBeActive(std::uint32_t face) const;
-    void chainSegment(std::vector<SlicePath>& chains, const MeshFace& face, T height);
+    static void activate(Sweep& sweep, std::uint32_t face);
+    static void deactivate(Sweep& sweep, std::uint32_t face);
+    // Whether the face is active for the sweep's position.
+    bool shouldBeActive(const Sweep& sweep, std::uint32_t face) const;
 
     Meshes mMeshes;
     std::vector<MeshFace> mFaces;
@@ -138,20 +161,10 @@ private:
     std::vector<std::uint32_t> mStartRank;
     std::vector<std::uint32_t> mEndRank;
     bool mSorted = false;
-    // Sweep position: the faces of mStarts below mStartCount have started (zmin <= height), those
-    // of mEnds below mEndCount have ended (zmax < height).
-    std::size_t mStartCount = 0;
-    std::size_t mEndCount = 0;
-    // The active faces, with each face's place in that list (-1 when inactive).
-    std::vector<std::uint32_t> mActive;
-    std::vector<std::int32_t> mActivePosition;
-    // The chain-end slots of the cuts: every read mesh has the range of its copy's halfedges,
-    // starting at its base; -1 names no chain.
+    // Every read mesh's first chain-end slot, and the slots of all of them.
     std::vector<std::uint32_t> mHalfedgeBase;
     std::size_t mHalfedgeCount = 0;
-    std::vector<std::int32_t> mChainByEnd;
-    std::vector<std::int32_t> mChainByStart;
-    T mLastHeight = std::numeric_limits<T>::lowest();
+    Sweep mSweep;
     T mLowest = std::numeric_limits<T>::max();
     T mHighest = std::numeric_limits<T>::lowest();
 };

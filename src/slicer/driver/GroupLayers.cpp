@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "core/WorkSharing.h"
 #include "core/log.h"
 #include "mesh/MeshGraph.h" // the layer sequences hold mesh pointers, which need the complete mesh type
 #include "slicer/driver/SlicerImpl.h"
@@ -76,10 +77,21 @@ bool sliceable(Slicer<Printer>& slicer, const FaceSlicer<float>& faceSlicer)
     return true;
 }
 
-// The smallest and largest face angle of the faces at a height, each height swept once.
+// One height the sweep of a group's planning moves to, in order: a slope sample, or the cut of a
+// layer (its place in the plan, and the joining distance of its open chains).
+struct GroupSweepStep {
+    float height = 0.0f;
+    bool cut = false;
+    std::size_t layer = 0;
+    std::size_t cutIndex = 0;
+    float autoCloseThreshold = 0.0f;
+};
+
+// The smallest and largest face angle of the faces at a height, each height swept once (and noted
+// in the steps).
 class SlopeCache {
 public:
-    explicit SlopeCache(FaceSlicer<float>& faceSlicer) : mFaceSlicer(faceSlicer) {}
+    SlopeCache(FaceSlicer<float>& faceSlicer, std::vector<GroupSweepStep>& steps) : mFaceSlicer(faceSlicer), mSteps(steps) {}
 
     std::pair<float, float> at(float height)
     {
@@ -87,6 +99,7 @@ public:
         if (found != mCache.end())
             return found->second;
         mFaceSlicer.setHeight(height);
+        mSteps.push_back({height});
         std::pair<float, float> range{std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
         mFaceSlicer.forEachActiveFace([&](const FaceSlicer<float>::MeshFace& face) {
             range.first = std::min(range.first, face.angle);
@@ -98,6 +111,7 @@ public:
 
 private:
     FaceSlicer<float>& mFaceSlicer;
+    std::vector<GroupSweepStep>& mSteps;
     std::map<float, std::pair<float, float>> mCache;
 };
 
@@ -120,6 +134,39 @@ float endAtModelTop(float bottom, float top, float modelTop, float thinnest, flo
     if (rest >= 2.0f * thinnest - tolerance)
         return snap(modelTop - thinnest);
     return snap(bottom + rest / 2.0f);
+}
+
+// The chains of the plan's cuts. The order of a cut's chains follows the order of the sweep's
+// active faces, which depends on every height the sweep passed: the cuts are made in runs, each on
+// a sweep of its own that first moves through every earlier height of the steps, so that each cut
+// sees the faces in the order a single sweep through all steps would (the runs go to idle
+// workers where there are some).
+void cutPlannedLayers(FaceSlicer<float>& faceSlicer, const std::vector<GroupSweepStep>& steps, GroupLayerPlan& plan)
+{
+    std::vector<std::size_t> cuts;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].cut)
+            cuts.push_back(i);
+    if (cuts.empty())
+        return;
+    faceSlicer.putInOrder();
+    // At most eight runs: every run passes the earlier heights again.
+    constexpr std::size_t maxRuns = 8;
+    const std::size_t cutsPerRun = std::max<std::size_t>(24, (cuts.size() + maxRuns - 1) / maxRuns);
+    const std::size_t runs = (cuts.size() + cutsPerRun - 1) / cutsPerRun;
+    shareWork(runs, [&](std::size_t run) {
+        const std::size_t firstCut = run * cutsPerRun;
+        const std::size_t endCut = std::min(cuts.size(), firstCut + cutsPerRun);
+        FaceSlicer<float>::Sweep sweep = faceSlicer.newSweep();
+        for (std::size_t i = 0; i <= cuts[endCut - 1]; ++i) {
+            const GroupSweepStep& step = steps[i];
+            if (!step.cut || i < cuts[firstCut]) {
+                faceSlicer.setHeight(step.height, sweep);
+                continue;
+            }
+            plan.layers[step.layer].cuts[step.cutIndex].chains = faceSlicer.cutChains(step.height, sweep, step.autoCloseThreshold);
+        }
+    });
 }
 
 } // namespace
@@ -171,7 +218,9 @@ void SlicerImpl<Printer>::planGroupLayers(Slicer<Printer>& slicer, Layers<float>
     if (!(zmax > bottom))
         return;
 
-    SlopeCache slopes(faceSlicer);
+    // The heights the sweep moves to, in order; the cuts are made after the planning from them.
+    std::vector<GroupSweepStep> steps;
+    SlopeCache slopes(faceSlicer, steps);
     std::size_t made = 0;
     do {
         const float top0 = bottom + previousThickness;
@@ -227,7 +276,6 @@ void SlicerImpl<Printer>::planGroupLayers(Slicer<Printer>& slicer, Layers<float>
 
         GroupLayerPlan::Layer& planned = plan.layers.emplace_back();
         planned.range = HeightRange<float>(bottom, top);
-        faceSlicer.mAutoCloseThreshold = live.autoCloseThreshold;
 
         // The cuts, bottom first; with both Top and Bottom sampled, the bottom of a layer after the
         // first is the top of the layer below (every sequence of the object gets every layer, so
@@ -243,7 +291,8 @@ void SlicerImpl<Printer>::planGroupLayers(Slicer<Printer>& slicer, Layers<float>
             }
             cut.keepOpenPaths = live.bladeWallSamplingHeight == height.flag;
             cut.outermostOnly = live.outmostContoursOnly;
-            cut.chains = faceSlicer.cutChains(cutHeight(height.flag, planned.range));
+            steps.push_back({cutHeight(height.flag, planned.range), true, plan.layers.size() - 1, planned.cuts.size() - 1,
+                             live.autoCloseThreshold});
         }
 
         previousThickness = top - bottom;
@@ -254,6 +303,8 @@ void SlicerImpl<Printer>::planGroupLayers(Slicer<Printer>& slicer, Layers<float>
         }
         // A top within half a grid step of the model's is the model's top: no sliver above it.
     } while (zmax - bottom > zStep / 2.0f);
+
+    cutPlannedLayers(faceSlicer, steps, plan);
 }
 
 // The outlines of the planned layers [begin, end) from their chains, which are freed. Reads and

@@ -32,4 +32,22 @@ void Semaphore::releaseWorkers()
     released.reset();
 }
 
+bool Semaphore::tryLend(std::function<void()> job)
+{
+    if (!mSlots.try_acquire())
+        return false;
+    TaskLimiter slot(*this, TaskLimiter::alreadyTaken);
+    // A worker that cannot be started leaves the job untaken (its slot goes back with it).
+    try {
+        WorkerPool& pool = workers();
+        pool.post(WorkerPool::Job([work = std::move(job), held = std::move(slot)]() mutable {
+            const TaskLimiter release(std::move(held));
+            work();
+        }));
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
 } // namespace tarn::slicer

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <semaphore>
 
+#include "core/WorkSharing.h"
+
 namespace tarn::slicer {
 
 class WorkerPool;
@@ -19,7 +21,10 @@ class WorkerPool;
 // The semaphore also owns the worker threads that run the items (workers): as many as the largest
 // limit it had when an item was posted, started on first use and kept until releaseWorkers or until
 // the semaphore goes.
-class Semaphore {
+//
+// A running work item may borrow an idle worker for a moment (tryLend, through shareWork): the
+// borrowed job holds a free slot like an item, so that the promise above holds for it too.
+class Semaphore : public WorkLender {
 public:
     // A limit of 0 is taken as 1.
     explicit Semaphore(std::uint32_t count);
@@ -27,7 +32,7 @@ public:
     Semaphore& operator=(const Semaphore&) = delete;
     // Runs the items still queued and joins the workers: the work items give their slots back to
     // this semaphore, so its count is still there while they end.
-    ~Semaphore();
+    ~Semaphore() override;
 
     // Takes a slot, waiting while none is free.
     void wait() { mSlots.acquire(); }
@@ -61,6 +66,9 @@ public:
     // the threads sit idle through the single-threaded stages while holding that memory. Not from
     // a work item.
     void releaseWorkers();
+    // Runs the job on a worker when a slot is free (holding that slot until the job ends); false
+    // without a free slot.
+    bool tryLend(std::function<void()> job) override;
 
 private:
     std::counting_semaphore<> mSlots;
@@ -75,6 +83,10 @@ private:
 class TaskLimiter {
 public:
     explicit TaskLimiter(Semaphore& semaphore) : mSemaphore(&semaphore) { mSemaphore->wait(); }
+    // Holds a slot that the caller has already taken.
+    struct AlreadyTaken {};
+    static constexpr AlreadyTaken alreadyTaken{};
+    TaskLimiter(Semaphore& semaphore, AlreadyTaken) : mSemaphore(&semaphore) {}
     TaskLimiter(TaskLimiter&& other) noexcept : mSemaphore(other.mSemaphore) { other.mSemaphore = nullptr; }
     TaskLimiter(const TaskLimiter&) = delete;
     TaskLimiter& operator=(const TaskLimiter&) = delete;

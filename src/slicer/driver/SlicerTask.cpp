@@ -51,6 +51,8 @@ void SlicerTask<Printer>::runTask(Function function)
     WorkerPool::Job item([this, work = std::move(function), slot = std::move(limiter)]() mutable {
         // The slot goes back as soon as the work ends, before the future turns ready.
         const TaskLimiter held(std::move(slot));
+        // The item may borrow idle workers for a share of its work (shareWork).
+        const WorkLenderScope lending(&mTaskSemaphore);
         // The failure is handed over in the task, not in the future's shared state: the worker
         // lets go of that state after the future turns ready, and the last owner of a failure
         // must be the thread that collects it.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "slicer/driver/FaceSlicer.h"
 
@@ -106,6 +108,41 @@ TEST(FaceSlicer, TheSweepHoldsExactlyTheFacesAtTheHeight)
     const std::set<int> before = active();
     EXPECT_TRUE(std::isnan(slicer.setHeight(std::numeric_limits<float>::quiet_NaN())));
     EXPECT_EQ(active(), before);
+}
+
+// The chains' order follows the order in which the sweep met the faces. A sweep of its own that
+// passes the same heights before a cut gives that cut's chains point for point, on other threads
+// at the same time too, and leaves the face slicer's own sweep where it was.
+TEST(FaceSlicer, OwnSweepsThroughTheSameHeightsCutTheSameChains)
+{
+    Mesh sphere = asIs(Factory::createIcoSphere(1.0f, 3));
+    Slicer slicer({&sphere});
+    const std::vector<float> heights = {-0.95f, -0.6f, 0.3f, -0.2f, 0.1f, 0.1f, 0.55f, -0.7f, 0.8f, 0.0f, 0.95f};
+    std::vector<std::vector<std::vector<glm::vec2>>> expected;
+    for (float h : heights) {
+        std::vector<std::vector<glm::vec2>> cut;
+        for (const Chain& c : slicer.cutChains(h))
+            cut.push_back(pointsOf(c));
+        EXPECT_FALSE(cut.empty()) << h;
+        expected.push_back(std::move(cut));
+    }
+    const std::size_t activeBefore = slicer.activeFaceCount();
+    std::vector<std::vector<std::vector<glm::vec2>>> seen(heights.size());
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < heights.size(); ++k) {
+        threads.emplace_back([&, k] {
+            Slicer::Sweep sweep = slicer.newSweep();
+            for (std::size_t i = 0; i < k; ++i)
+                slicer.setHeight(heights[i], sweep);
+            for (const Chain& c : slicer.cutChains(heights[k], sweep, slicer.mAutoCloseThreshold))
+                seen[k].push_back(pointsOf(c));
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t k = 0; k < heights.size(); ++k)
+        EXPECT_EQ(seen[k], expected[k]) << "cut " << k << " at " << heights[k];
+    EXPECT_EQ(slicer.activeFaceCount(), activeBefore);
 }
 
 TEST(FaceSlicer, RolesHolesAndOpenChains)

@@ -7,7 +7,9 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
+#include "core/WorkSharing.h"
 #include "slicer/driver/WorkerPool.h"
 
 namespace tarn::test {
@@ -76,6 +78,62 @@ TEST(Semaphore, ReleasedWorkersEndTheirItemsAndNewOnesStartOnDemand)
     semaphore.workers().post(std::move(job));
     outcome.get();
     EXPECT_EQ(ran, 6);
+}
+
+// A work item may borrow idle workers: a borrowed job takes a free slot like an item (none free:
+// not taken) and gives it back when it ends.
+TEST(Semaphore, LendsIdleWorkersOnlyForFreeSlots)
+{
+    Semaphore semaphore(2);
+    {
+        TaskLimiter first(semaphore);
+        TaskLimiter second(semaphore);
+        bool ran = false;
+        EXPECT_FALSE(semaphore.tryLend([&ran] { ran = true; }));
+        EXPECT_FALSE(ran);
+    }
+    std::promise<std::thread::id> where;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    ASSERT_TRUE(semaphore.tryLend([&where, released] {
+        where.set_value(std::this_thread::get_id());
+        released.wait();
+    }));
+    EXPECT_NE(where.get_future().get(), std::this_thread::get_id());
+    {
+        // One slot is held by the borrowed job: one more item fits, a second borrow does not.
+        TaskLimiter item(semaphore);
+        EXPECT_FALSE(semaphore.tryLend([] {}));
+        release.set_value();
+    }
+    // Its slot comes back when the job ends.
+    TaskLimiter a(semaphore);
+    TaskLimiter b(semaphore);
+}
+
+// Inside a slice task, shared work runs on the task's thread and on idle workers; every share
+// runs once.
+TEST(SliceTasks, WorkItemsShareWorkWithIdleWorkers)
+{
+    Pipeline pipeline;
+    pipeline.setThreadCount(4);
+    std::vector<std::atomic<int>> runs(64);
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    pipeline.addSliceTask([&](Task*) {
+        shareWork(runs.size(), [&](std::size_t i) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            ++runs[i];
+            std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        });
+    });
+    pipeline.waitForSliceTasks();
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        EXPECT_EQ(runs[i], 1) << i;
+    if (std::thread::hardware_concurrency() > 1)
+        EXPECT_GT(threads.size(), 1u);
+    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
 }
 
 TEST(SliceTasks, TaskCounts)

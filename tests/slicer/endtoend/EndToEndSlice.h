@@ -11,6 +11,7 @@
 // filament, as a fresh installation offers it.
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -178,7 +179,17 @@ inline glm::mat4 standOnBed(const Graph& mesh, float sink = 0.0f)
 struct StageTime {
     std::string stage;
     double seconds = 0.0;
+    // The CPU time of the whole process (every thread) during the stage.
+    double cpuSeconds = 0.0;
 };
+
+// The CPU time the process has used so far, all threads.
+inline double processCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 struct SliceReport {
     // The stages in order with their wall time (the file export last), and the whole run.
@@ -250,12 +261,17 @@ inline SliceReport sliceMeshToGCode(const Graph* mesh, std::unique_ptr<Graph>* o
 
     // The progress callback runs under the pipeline's progress lock, possibly on worker threads:
     // it only notes the time a message first shows, and hands a cancel to a thread of its own.
-    std::vector<std::pair<std::string, Clock::time_point>> marks;
+    struct Mark {
+        std::string message;
+        Clock::time_point wall;
+        double cpu = 0.0;
+    };
+    std::vector<Mark> marks;
     std::optional<std::thread> canceller;
     pipeline.setProgressCallback([&](const std::string& message, float) {
-        if (!marks.empty() && marks.back().first == message)
+        if (!marks.empty() && marks.back().message == message)
             return;
-        marks.emplace_back(message, Clock::now());
+        marks.push_back({message, Clock::now(), processCpuSeconds()});
         if (!canceller && !job.cancelAt.empty() && message == job.cancelAt)
             canceller.emplace([&pipeline] { pipeline.cancel(); });
     });
@@ -277,6 +293,7 @@ inline SliceReport sliceMeshToGCode(const Graph* mesh, std::unique_ptr<Graph>* o
     if (pipeline.isCancelled())
         throw SlicerCancelledException();
     const Clock::time_point sliced = Clock::now();
+    const double slicedCpu = processCpuSeconds();
 
     FilePrinterInterface file;
     file.setDestination(job.folder);
@@ -294,11 +311,15 @@ inline SliceReport sliceMeshToGCode(const Graph* mesh, std::unique_ptr<Graph>* o
         throw std::runtime_error("The G-code could not be written: " + failure);
     const Clock::time_point end = Clock::now();
 
+    const double endCpu = processCpuSeconds();
     for (std::size_t i = 0; i < marks.size(); ++i) {
-        const Clock::time_point until = i + 1 < marks.size() ? marks[i + 1].second : sliced;
-        report.stages.push_back({marks[i].first, std::chrono::duration<double>(until - marks[i].second).count()});
+        const bool last = i + 1 == marks.size();
+        const Clock::time_point until = last ? sliced : marks[i + 1].wall;
+        const double untilCpu = last ? slicedCpu : marks[i + 1].cpu;
+        report.stages.push_back({marks[i].message, std::chrono::duration<double>(until - marks[i].wall).count(),
+                                 untilCpu - marks[i].cpu});
     }
-    report.stages.push_back({"Writing G-code", std::chrono::duration<double>(end - sliced).count()});
+    report.stages.push_back({"Writing G-code", std::chrono::duration<double>(end - sliced).count(), endCpu - slicedCpu});
     report.totalSeconds = std::chrono::duration<double>(end - start).count();
     report.setupSeconds = std::chrono::duration<double>(start - setupStart).count();
     report.path = file.filePath();

@@ -1,10 +1,14 @@
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include "FillTestSupport.h"
+#include "core/WorkSharing.h"
 #include "geometry/Path2D.h"
 #include "geometry/Polygon2D.h"
 #include "slicer/fills/BridgeFiller.h"
@@ -49,6 +53,31 @@ struct Bridge {
     }
 };
 
+// Lends every job to a thread of its own, joined when the lender goes.
+class BridgeTestLender : public WorkLender {
+public:
+    ~BridgeTestLender() override
+    {
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    bool tryLend(std::function<void()> job) override
+    {
+        threads.emplace_back(std::move(job));
+        return true;
+    }
+    std::vector<std::thread> threads;
+};
+
+// The rectangle from low to high turned by the angle about the origin (still clockwise).
+std::unique_ptr<Polygon2D<float>> turnedRectangle(glm::vec2 low, glm::vec2 high, float angle)
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const auto turn = [&](glm::vec2 p) { return glm::vec2(c * p.x - s * p.y, s * p.x + c * p.y); };
+    return outline({turn(low), turn({low.x, high.y}), turn(high), turn({high.x, low.y})});
+}
+
 } // namespace
 
 // The factory's bridge filler holds one line generator and starts without a platform.
@@ -81,6 +110,29 @@ TEST(BridgeFiller, LinesRunFromSupportToSupport)
     EXPECT_EQ(Bridge(longSides.get()).angleFor(*span), 0.0f);
     EXPECT_EQ(Bridge(nullptr).angleFor(*span), 0.0f);
     EXPECT_EQ(Bridge(aroundRoot.get()).angleFor(*span), 0.0f);
+}
+
+// A bridge turned by 0.6 rad on supports at its short ends: the search goes down to its finer
+// levels, whose angles are judged on borrowed threads when a lender is there, and finds the same
+// angle either way, one that lays the lines along the bridge (the generator's rotation runs the
+// other way round: a quarter turn less the bridge's).
+TEST(BridgeFiller, TheAngleIsTheSameWhenAnglesAreJudgedOnOtherThreads)
+{
+    const float turn = 0.6f;
+    auto span = turnedRectangle({0, 0}, {20, 4}, turn);
+    auto root = std::make_unique<Polygon2D<float>>();
+    root->attach(turnedRectangle({-3, -1}, {0.5f, 5}, turn).release());
+    root->attach(turnedRectangle({19.5f, -1}, {23, 5}, turn).release());
+    const float alone = Bridge(root.get()).angleFor(*span);
+    BridgeTestLender lender;
+    float shared = 0.0f;
+    {
+        const WorkLenderScope scope(&lender);
+        shared = Bridge(root.get()).angleFor(*span);
+    }
+    EXPECT_EQ(shared, alone);
+    EXPECT_FALSE(lender.threads.empty());
+    EXPECT_NEAR(alone, 1.5707964f - turn, 3.1415927f / 16.0f);
 }
 
 // Filling through the filler: on the short-side platform every extruded line of the bridge runs

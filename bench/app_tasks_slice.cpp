@@ -125,12 +125,17 @@ void sliceJob(benchmark::State& state)
         const glm::mat4 placement = glm::translate(glm::mat4(1.0f), offset);
         for (auto _ : state) {
             const slicer::endtoend::SliceReport report = slicer::endtoend::sliceToGCode(*model, placement, job);
-            for (const auto& stage : report.stages)
-                if (stage.stage != "Writing G-code")
+            double writing = 0.0;
+            for (const auto& stage : report.stages) {
+                if (stage.stage == "Writing G-code")
+                    writing += stage.seconds;
+                else
                     stagesOnly += stage.seconds;
-            // The same span as the task's: the slice input built, the slicer configured, the six
-            // stages.
-            seconds = report.setupSeconds + stagesOnly;
+            }
+            // The same span as the task's: the slice input built, the slicer configured, the slice
+            // call from its start (which sets the meshes up before the first stage reports) to its
+            // return.
+            seconds = report.setupSeconds + report.totalSeconds - writing;
             layers = report.layers;
         }
         std::filesystem::remove(std::filesystem::temp_directory_path() / job.fileName);

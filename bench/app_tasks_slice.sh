@@ -3,21 +3,32 @@
 # 5 unless TARN_BENCH_RUNS says otherwise: on a shared machine single runs scatter widely), prints
 # every run and the ratios of the medians against the targets: the slice task's time at most 1.05
 # times the helper's (slice input, configuration and six stages), its longest GUI stall at most
-# 100 ms, its peak memory at most 1.1 times the helper's.
-#   bench/app_tasks_slice.sh [path to bench_app_tasks_slice] [--model=PATH]
+# 100 ms, its peak memory at most 1.1 times the helper's. The targets hold on two cores: both sides
+# run pinned to the processors of TARN_BENCH_CPUS (taskset, 0,1 unless it says otherwise), each in
+# the application test session (a private X server and keyring) that the script starts for itself.
+#   bench/app_tasks_slice.sh [path to bench_app_tasks_slice] [--model=PATH] [--gcode=PATH]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bench="${1:-$root/build/release/bench/bench_app_tasks_slice}"
-shift || true
+if [ -z "${TARN_BENCH_SESSION:-}" ]; then
+  export TARN_BENCH_SESSION=1
+  exec "$root/tests/app/with-app-session.sh" "$0" "$@"
+fi
+cpus="${TARN_BENCH_CPUS:-0,1}"
+bench="$root/build/release/bench/bench_app_tasks_slice"
+if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then
+  bench=$1
+  shift
+fi
 [ -x "$bench" ] || { echo "No benchmark at $bench: build it with scripts/run.sh first." >&2; exit 1; }
 runs="${TARN_BENCH_RUNS:-5}"
 line() {
   local which=$1
   shift
-  "$bench" --side="$which" "$@" --benchmark_format=console 2>/dev/null | grep -E "^$which: "
+  taskset -c "$cpus" "$bench" --side="$which" "$@" --benchmark_format=console 2>/dev/null | grep -E "^$which: "
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 t_s=() h_s=() t_m=() h_m=() stalls=()
+echo "Both sides pinned to processors $cpus; load before: $(uptime | sed 's/.*load average: //')"
 for ((i = 1; i <= runs; i++)); do
   task=$(line task "$@")
   helper=$(line helper "$@")
@@ -34,6 +45,7 @@ hs=$(printf '%s\n' "${h_s[@]}" | median)
 tm=$(printf '%s\n' "${t_m[@]}" | median)
 hm=$(printf '%s\n' "${h_m[@]}" | median)
 st=$(printf '%s\n' "${stalls[@]}" | median)
+echo "load after: $(uptime | sed 's/.*load average: //')"
 awk -v ts="$ts" -v hs="$hs" -v tm="$tm" -v hm="$hm" -v st="$st" -v n="$runs" 'BEGIN {
   printf "medians of %d runs: task %.3f s, helper %.3f s, task %.1f MiB, helper %.1f MiB\n", n, ts, hs, tm, hm
   printf "time ratio %.3f (target <= 1.05), memory ratio %.3f (target <= 1.10), longest GUI stall %d ms (target <= 100)\n", ts / hs, tm / hm, st }'

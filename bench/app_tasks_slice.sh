@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Runs the slice benchmark's two sides, each in a process of its own, alternately (runs times each,
 # 5 unless TARN_BENCH_RUNS says otherwise: on a shared machine single runs scatter widely), prints
-# every run, the median of the runs' own time ratios (the two sides of a run follow each other, so a
-# change in the machine's load touches both alike) and the ratios of the medians against the targets: the slice task's time at most 1.05
-# times the helper's (slice input, configuration and six stages), its longest GUI stall at most
-# 100 ms, its peak memory at most 1.1 times the helper's. The targets hold on two cores: both sides
-# run pinned to the processors of TARN_BENCH_CPUS (taskset, 0,1 unless it says otherwise), each in
-# the application test session (a private X server and keyring) that the script starts for itself.
+# every run, the median of the runs' own time ratios (the two sides of a run follow each other, so
+# a change in the machine's load touches both alike) and the ratios of the medians against the
+# targets: the slice task's time at most 1.05 times the helper's (slice input, configuration and six
+# stages), its longest GUI stall at most 100 ms, its peak memory at most 1.1 times the helper's.
+# The targets hold on two cores: both sides run pinned to the processors of TARN_BENCH_CPUS
+# (taskset, 0,1 unless it says otherwise), each in the application test session (a private X server
+# and keyring) that the script starts for itself.
 #   bench/app_tasks_slice.sh [path to bench_app_tasks_slice] [--model=PATH] [--gcode=PATH]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <QApplication>
@@ -36,6 +37,8 @@
 #include "app/TarnApplication.h"
 #include "core/ProcessHeap.h"
 #include "core/log.h"
+#include "mesh/io/ModelFileImport.h"
+#include "mesh/io/TopologyRepair.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "slicer/gcode/GCodeBuilder.h"
 #include "slicer/printer/PrinterCommands.h"
@@ -86,9 +89,23 @@ void sliceJob(benchmark::State& state)
     application.setActivePage(app::PageType::Prepare);
     app::PrinterObject& tray = *prepare.defaultPrinter();
 
-    // The model standing in the middle of the tray's bed.
-    std::unique_ptr<slicer::endtoend::Graph> model = slicer::endtoend::loadModel(modelPath);
-    const slicer::endtoend::WorldBox box = slicer::endtoend::worldBox(*model);
+    // The model standing in the middle of the tray's bed. The task's side builds it inside the
+    // object's mesh as the program's import does: the mesh graph has no moving constructor, so
+    // handing a loaded graph to a mesh would copy it and keep a second model in the process (some
+    // 20 MiB of Benchy), taking the freed pages the slice's first stage would otherwise reuse.
+    std::unique_ptr<slicer::endtoend::Graph> model;
+    std::shared_ptr<_3d::GraphMesh<float>> mesh;
+    if (side == "helper") {
+        model = slicer::endtoend::loadModel(modelPath);
+    } else {
+        TopologyRepair soup;
+        if (!ModelFileImport::read(soup, modelPath))
+            throw std::runtime_error("The model file cannot be read: " + modelPath);
+        ModelFileImport::repair(soup, true);
+        mesh = std::make_shared<_3d::GraphMesh<float>>();
+        std::move(soup).toMeshGraph(*mesh->writableGraph());
+    }
+    const slicer::endtoend::WorldBox box = slicer::endtoend::worldBox(model ? *model : *mesh->graph());
     const AABBox3T<float> volume = tray.printableVolume();
     const glm::vec3 centre = (volume.min + volume.max) * 0.5f;
     const glm::vec3 offset(centre.x - (box.min.x + box.max.x) / 2, -box.min.y, centre.z - (box.min.z + box.max.z) / 2);
@@ -108,12 +125,17 @@ void sliceJob(benchmark::State& state)
         const glm::mat4 placement = glm::translate(glm::mat4(1.0f), offset);
         for (auto _ : state) {
             const slicer::endtoend::SliceReport report = slicer::endtoend::sliceToGCode(*model, placement, job);
-            for (const auto& stage : report.stages)
-                if (stage.stage != "Writing G-code")
+            double writing = 0.0;
+            for (const auto& stage : report.stages) {
+                if (stage.stage == "Writing G-code")
+                    writing += stage.seconds;
+                else
                     stagesOnly += stage.seconds;
-            // The same span as the task's: the slice input built, the slicer configured, the six
-            // stages.
-            seconds = report.setupSeconds + stagesOnly;
+            }
+            // The same span as the task's: the slice input built, the slicer configured, the slice
+            // call from its start (which sets the meshes up before the first stage reports) to its
+            // return.
+            seconds = report.setupSeconds + report.totalSeconds - writing;
             layers = report.layers;
         }
         std::filesystem::remove(std::filesystem::temp_directory_path() / job.fileName);
@@ -121,7 +143,7 @@ void sliceJob(benchmark::State& state)
         auto* object = new app::ProjectObject();
         object->setName("3DBenchy");
         object->setRole("Contour");
-        object->setMesh(std::make_shared<_3d::GraphMesh<float>>(std::move(*model)));
+        object->setMesh(std::move(mesh));
         object->transform().setTranslation(offset);
         object->setParent(&tray);
 

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "app/SliceProgressThrottle.h"
 #include "app/TarnApplication.h"
 #include "core/log.h"
 #include "slicer/driver/Slicer.h"
@@ -151,25 +152,17 @@ void SliceRun::sliceTray(AsyncTask<void>& task, PrinterObject* tray)
     if (!mApplication.checkAsynchronousSliceCount(slicer))
         throw slicer::SlicerCancelledException();
 
-    // The slicer reports every work item it ends (some fifteen thousand on a detailed model, most
-    // of them in the outline stage), each under its progress lock, and every report to the task is
-    // an event queued to the GUI thread. A new stage, a step back and the end are passed on at once,
-    // the progress within a stage in steps of a thousandth, and the popup's message only when the
-    // stage changes. The callback's state lives in the callback, which the slicer calls under its
-    // lock only.
+    // Progress reaches the popup through the throttle, the popup's message only with a new stage.
+    // The throttle lives in the callback, which the slicer calls under its progress lock only.
     const QString prefix = QStringLiteral("Slicing on ") + QString::fromStdString(job.trayName) + QStringLiteral("... (");
-    slicer.setProgressCallback([&task, this, prefix, shownStage = std::string(), reported = -1.0f](
-                                   const std::string& stage, float fraction) mutable {
-        constexpr float step = 0.001f;
-        const bool newStage = stage != shownStage;
-        if (!newStage && fraction >= reported && fraction < reported + step && fraction < 1.0f)
+    slicer.setProgressCallback([&task, this, prefix, throttle = SliceProgressThrottle()](const std::string& stage,
+                                                                                        float fraction) mutable {
+        const SliceProgressThrottle::Verdict verdict = throttle.offer(stage, fraction, SliceProgressThrottle::Clock::now());
+        if (verdict == SliceProgressThrottle::Verdict::Drop)
             return;
-        reported = fraction;
         task.onReportProgress(static_cast<double>(fraction));
-        if (newStage) {
-            shownStage = stage;
+        if (verdict == SliceProgressThrottle::Verdict::Stage)
             mPopup.setMessage(prefix + QString::fromStdString(stage) + QStringLiteral(")"));
-        }
     });
     slicer.slice(mDetailedDebug, true);
     // A cancel during the printer-command stage lets that stage finish: the tray still counts as

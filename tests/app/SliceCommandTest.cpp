@@ -67,6 +67,13 @@ protected:
     {
         prepareProgram();
         app = new TarnApplication(test::testApplication());
+        // The window's progress popup reports itself visible as it opens; without a window each
+        // slice would first wait for the popup's time-out.
+        AsyncTaskProgressBar& popup = app->asyncTaskManager().progressBar();
+        QObject::connect(&popup, &AsyncTaskProgressBar::showProgressChanged, &popup, [&popup](bool shown) {
+            if (shown)
+                popup.onPopupBecameVisible();
+        });
     }
     static void TearDownTestSuite()
     {

@@ -34,24 +34,16 @@ constexpr float SmallestPlausibleModel = 5.0f;
 constexpr float LargestPlausibleModel = 500.0f;
 constexpr int MillimetreChoice = 1;
 
-struct LengthUnit {
-    slicer::SlicerParameterUnit unit;
-    const char* name;
+// The units a model's file may be in, as offered in the unit question (by their enumeration names).
+constexpr std::array<slicer::SlicerParameterUnit, 7> ImportLengthUnits{
+    slicer::SlicerParameterUnit::micron, slicer::SlicerParameterUnit::mm,    slicer::SlicerParameterUnit::cm,
+    slicer::SlicerParameterUnit::dm,     slicer::SlicerParameterUnit::meter, slicer::SlicerParameterUnit::inch,
+    slicer::SlicerParameterUnit::foot,
 };
-
-constexpr std::array<LengthUnit, 7> ImportLengthUnits{{
-    {slicer::SlicerParameterUnit::micron, "micron"},
-    {slicer::SlicerParameterUnit::mm, "mm"},
-    {slicer::SlicerParameterUnit::cm, "cm"},
-    {slicer::SlicerParameterUnit::dm, "dm"},
-    {slicer::SlicerParameterUnit::meter, "meter"},
-    {slicer::SlicerParameterUnit::inch, "inch"},
-    {slicer::SlicerParameterUnit::foot, "foot"},
-}};
 
 float millimetresPerUnit(int choice)
 {
-    return slicer::fromUnit<float>(ImportLengthUnits.at(static_cast<std::size_t>(choice)).unit, 1.0f);
+    return slicer::fromUnit<float>(ImportLengthUnits.at(static_cast<std::size_t>(choice)), 1.0f);
 }
 
 } // namespace
@@ -141,8 +133,8 @@ void TarnApplication::checkImportedModelsScale(const DynamicArray<ModelImportDat
         return;
 
     QStringList unitNames;
-    for (const LengthUnit& unit : ImportLengthUnits)
-        unitNames << QString::fromLatin1(unit.name);
+    for (const slicer::SlicerParameterUnit unit : ImportLengthUnits)
+        unitNames << QString::fromLatin1(enumName(unit));
     // One choice per suspicious model, each tied to its own record.
     std::vector<int> choices(suspicious.size(), MillimetreChoice);
     GridItemList grid(3, 0);

@@ -1,8 +1,12 @@
 #include "core/HardwareInfo.h"
 
 #include <cstring>
+#include <thread>
 
 #include <unistd.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -164,6 +168,20 @@ std::uint64_t MemoryInfo::ram_size()
 #else
     return 0;
 #endif
+}
+
+int usableProcessorCount()
+{
+    int processors = 0;
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        processors = CPU_COUNT(&set);
+#endif
+    if (processors <= 0)
+        processors = int(std::thread::hardware_concurrency());
+    return processors > 0 ? processors : 1;
 }
 
 } // namespace tarn

@@ -89,4 +89,8 @@ public:
     static std::uint64_t ram_size();
 };
 
+// The processors this process may run on (its affinity mask, which `taskset` narrows), else the
+// machine's; at least 1.
+int usableProcessorCount();
+
 } // namespace tarn

@@ -11,11 +11,8 @@
 #include <thread>
 #include <unordered_set>
 
-#ifdef __linux__
-#include <sched.h>
-#endif
-
 #include "core/Assert.h"
+#include "core/HardwareInfo.h"
 #include "core/log.h"
 #include "mesh/io/ThreeMfPlainWriter.h"
 #include "render/scene/meshes/GraphMesh.h"
@@ -57,16 +54,7 @@ void collectDocumentModelIds(const json& value, std::unordered_set<std::uint32_t
 // may run on, at most eight.
 int projectSaveWorkers()
 {
-    int processors = 0;
-#ifdef __linux__
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0)
-        processors = CPU_COUNT(&set);
-#endif
-    if (processors <= 0)
-        processors = int(std::thread::hardware_concurrency());
-    return std::clamp(processors, 1, 8);
+    return std::clamp(usableProcessorCount(), 1, 8);
 }
 
 // The work items of a save, run by a few threads; an item may post further items. The first item

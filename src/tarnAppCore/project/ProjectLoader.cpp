@@ -6,15 +6,12 @@
 #include <mutex>
 #include <thread>
 
-#ifdef __linux__
-#include <sched.h>
-#endif
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 
+#include "core/HardwareInfo.h"
 #include "core/log.h"
 #include "mesh/io/ThreeMfGraphReader.h"
 #include "render/scene/meshes/GraphMesh.h"
@@ -72,16 +69,7 @@ QString projectLoaderFileName(const std::string& path)
 // four.
 int projectLoaderEntriesAtOnce()
 {
-    int processors = 0;
-#ifdef __linux__
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0)
-        processors = CPU_COUNT(&set);
-#endif
-    if (processors <= 0)
-        processors = int(std::thread::hardware_concurrency());
-    return std::clamp(processors, 1, 4);
+    return std::clamp(usableProcessorCount(), 1, 4);
 }
 
 // A task's turn to read its entry, held while it reads.

@@ -95,8 +95,8 @@ private:
 };
 
 // Fills the graph from the package; false when the package holds no triangle. The bytes are
-// emptied once the graph is sure to get some (on lib3mf's road, which keeps a copy of them, once
-// the graph has them).
+// emptied once the graph has its triangles, so that a read that fails on the way (even for want
+// of memory) leaves them for the caller to keep.
 bool fillThreeMfGraph(std::string& bytes, MeshGraph<float>& graph)
 {
     ThreeMfGraphFill fill(graph);
@@ -112,7 +112,6 @@ bool fillThreeMfGraph(std::string& bytes, MeshGraph<float>& graph)
         }
         if (!anyFace)
             return false;
-        std::string().swap(bytes);
         fill.reserveMore(vertices, triangles);
         for (ThreeMfMesh& mesh : plain->objects) {
             fill.add(mesh);
@@ -120,6 +119,7 @@ bool fillThreeMfGraph(std::string& bytes, MeshGraph<float>& graph)
             std::vector<glm::vec3>().swap(mesh.vertices);
             std::vector<std::array<unsigned int, 3>>().swap(mesh.triangles);
         }
+        std::string().swap(bytes);
         return true;
     }
     // lib3mf takes the bytes as writable; it parses numbers independently of the process locale.

@@ -73,6 +73,8 @@ TEST(CameraAnimations, LookingPicksItsUpDirection)
     const std::vector<Case> cases = {
         {{0, 1, 0}, {0, 0, 1}},
         {{0, -1, 0}, {0, 0, -1}},
+        {{0, -2, 0}, {0, 0, -1}},
+        {{0, 3, 0}, {0, 0, 1}},
         {{1, 0, 0}, {0, 1, 0}},
         {{0, 0, -1}, {0, 1, 0}},
         {{0.57735f, -0.57735f, 0.57735f}, glm::normalize(glm::vec3(0.408248f, 0.816497f, 0.408248f))},

@@ -22,12 +22,13 @@ void CameraRotationAnimation<T>::look(const Vec3& direction)
     const T length = glm::length(direction);
     if (!(length > T(0)) || !std::isfinite(length))
         return;
-    Vec3 up(T(0), T(1), T(0));
-    if (direction == Vec3(T(0), T(1), T(0)))
-        up = Vec3(T(0), T(0), T(1));
-    else if (direction == Vec3(T(0), T(-1), T(0)))
-        up = Vec3(T(0), T(0), T(-1));
+    // Straight up or down (of any length) the usual up is parallel: +Z or -Z takes its place.
     const Vec3 forward = direction / length;
+    Vec3 up(T(0), T(1), T(0));
+    if (forward == Vec3(T(0), T(1), T(0)))
+        up = Vec3(T(0), T(0), T(1));
+    else if (forward == Vec3(T(0), T(-1), T(0)))
+        up = Vec3(T(0), T(0), T(-1));
     const Vec3 side = glm::cross(forward, up);
     const T sideLength = glm::length(side);
     Quat target(T(1), T(0), T(0), T(0));

@@ -35,7 +35,6 @@ namespace tarn::app {
 
 namespace {
 
-constexpr int ImportGCodePageType = 2;
 
 // What the general settings say of the repair of non-manifold vertices when the import starts.
 struct ImportRepairRule {
@@ -172,7 +171,7 @@ bool TarnApplication::importModelAsync(const std::string& path, ProjectObject* p
 {
     if (parent == nullptr) {
         parent = mServices->project();
-        if (mServices->activeProjectType() == ImportGCodePageType)
+        if (mServices->activeProjectType() == PageType::GCode)
             parent = &mServices->prepareProject();
     }
     const QString baseName = QFileInfo(QString::fromStdString(path)).completeBaseName();
@@ -280,7 +279,7 @@ void TarnApplication::onAllModelsImported(DynamicArray<ModelImportData>& batch, 
             for (ProjectObjectReference* reference : ManuHelper::findAllReferencesTo(prepare, *entry->object))
                 reference->setSelected(true);
         }
-        if (mServices->activeProjectType() == ImportGCodePageType)
+        if (mServices->activeProjectType() == PageType::GCode)
             setActivePage(PageType::Prepare);
     }
     // The "Transformation" tool of the page's ribbon comes with the ribbons.

@@ -151,10 +151,8 @@ const JointGraph<T>& Polygon2D<T>::outlineGraph(JointGraph<T>& scratch) const
 template <typename T>
 AABBox2T<T> Polygon2D<T>::BoundingBox() const
 {
-    if (!contour.empty()) {
-        JointGraph<T> scratch;
-        return outlineGraph(scratch).bbox;
-    }
+    if (!contour.empty())
+        return contour.boundingBox();
     AABBox2T<T> box;
     for (const Polygon2D* child : children)
         box.extend(child->BoundingBox());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Assert.h"
+#include "core/HardwareInfo.h"
 #include "mesh/io/MeshGraphSave.h"
 
 namespace tarn {
@@ -61,7 +62,7 @@ void MeshOperations<T>::updateNormals(Graph& graph)
 {
     if (!graph.has_face_normals())
         return;
-    if (graph.n_faces() < meshOpsParallelNormalsFaces || std::thread::hardware_concurrency() < 2) {
+    if (graph.n_faces() < meshOpsParallelNormalsFaces || usableProcessorCount() < 2) {
         graph.update_face_normals();
         if (graph.has_vertex_normals()) {
             for (auto vertex : graph.vertices()) {

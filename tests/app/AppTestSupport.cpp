@@ -1,6 +1,7 @@
 #include "app/AppTestSupport.h"
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 
 #include <QFile>
@@ -132,6 +133,23 @@ int distinctColours(const QImage& image, int limit)
         }
     }
     return static_cast<int>(colours.size());
+}
+
+void writeBoxStl(const std::string& file, float x0, float y0, float z0, float x1, float y1, float z1)
+{
+    const float c[8][3] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
+                           {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+    const int faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                              {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+    std::ofstream out(file, std::ios::trunc);
+    out << "solid box\n";
+    for (const auto& face : faces) {
+        out << " facet normal 0 0 0\n  outer loop\n";
+        for (int corner : face)
+            out << "   vertex " << c[corner][0] << ' ' << c[corner][1] << ' ' << c[corner][2] << '\n';
+        out << "  endloop\n endfacet\n";
+    }
+    out << "endsolid box\n";
 }
 
 std::string readFile(const QString& path)

@@ -23,6 +23,7 @@
 #include "core/log.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/UndoEngine.h"
+#include "tarnAppCore/tasks/GridItemList.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 
@@ -116,6 +117,11 @@ protected:
             popupTitles.push_back(app->messagePopup().params().title());
             popupMessages.push_back(app->messagePopup().params().message());
             popupButtons.push_back(app->messagePopup().params().buttonTexts());
+            QStringList cells;
+            if (GridItemList* grid = app->messagePopup().params().items())
+                for (int i = 0; i < grid->size(); ++i)
+                    cells << grid->at(i)->text();
+            popupGrids.push_back(cells);
             if (whilePopupShown)
                 whilePopupShown();
             const int answer = popupAnswers.empty() ? 0 : popupAnswers.front();
@@ -158,19 +164,7 @@ protected:
     // An ASCII STL of the axis-aligned box (file coordinates, z up).
     static void writeBoxStl(const std::string& file, float x0, float y0, float z0, float x1, float y1, float z1)
     {
-        const float c[8][3] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
-                               {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
-        const int faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                                  {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
-        std::ofstream out(file, std::ios::trunc);
-        out << "solid box\n";
-        for (const auto& face : faces) {
-            out << " facet normal 0 0 0\n  outer loop\n";
-            for (int corner : face)
-                out << "   vertex " << c[corner][0] << ' ' << c[corner][1] << ' ' << c[corner][2] << '\n';
-            out << "  endloop\n endfacet\n";
-        }
-        out << "endsolid box\n";
+        tarn::test::writeBoxStl(file, x0, y0, z0, x1, y1, z1);
     }
 
     // Waits until every import and export task has ended and their results have arrived.
@@ -207,6 +201,8 @@ protected:
     std::vector<QString> popupTitles;
     std::vector<QString> popupMessages;
     std::vector<QStringList> popupButtons;
+    // The popup's grid cells' texts (empty for a popup without a grid).
+    std::vector<QStringList> popupGrids;
     std::function<void()> whilePopupShown;
     std::deque<QStringList> dialogAnswers;
     std::vector<FileDialogRequest> dialogRequests;

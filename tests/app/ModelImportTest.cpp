@@ -20,6 +20,13 @@
 namespace tarn::app::filetest {
 namespace {
 
+// Two triangles that share one corner only: that vertex is not manifold.
+constexpr const char* BowtieStl =
+    "solid t\n"
+    " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 1 0 0\n   vertex 0 1 0\n  endloop\n endfacet\n"
+    " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex -1 0 0\n   vertex 0 -1 0\n  endloop\n endfacet\n"
+    "endsolid t\n";
+
 class ModelImport : public FileCommandsFixture {
 protected:
     void SetUp() override
@@ -236,13 +243,7 @@ TEST_F(ModelImport, TheRepairQuestionRemembersItsAnswer)
     GeneralSettings& general = app->settings().generalSettings;
     general.setAskModelImportRepairNonManifoldSurfaces(true);
     general.setEnableAutoRepairNonManifoldSurfaces(true);
-    // Two cubes that share one corner only: that vertex is not manifold.
-    const std::string bowtie =
-        "solid t\n"
-        " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 1 0 0\n   vertex 0 1 0\n  endloop\n endfacet\n"
-        " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex -1 0 0\n   vertex 0 -1 0\n  endloop\n endfacet\n"
-        "endsolid t\n";
-    writeText(path("bowtie.stl"), bowtie);
+    writeText(path("bowtie.stl"), BowtieStl);
     whilePopupShown = [] {
         if (app->messagePopup().params().title() == QStringLiteral("Non-manifold topology"))
             app->messagePopup().setCheckBoxChecked(true);
@@ -266,12 +267,7 @@ TEST_F(ModelImport, TheRepairQuestionRemembersItsAnswer)
 TEST_F(ModelImport, TheRepairDecisionReachesTheMesh)
 {
     GeneralSettings& general = app->settings().generalSettings;
-    const std::string bowtie =
-        "solid t\n"
-        " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex 1 0 0\n   vertex 0 1 0\n  endloop\n endfacet\n"
-        " facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex -1 0 0\n   vertex 0 -1 0\n  endloop\n endfacet\n"
-        "endsolid t\n";
-    writeText(path("bowtie.stl"), bowtie);
+    writeText(path("bowtie.stl"), BowtieStl);
     const struct {
         const char* what;
         bool ask;

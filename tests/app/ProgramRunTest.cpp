@@ -24,7 +24,6 @@
 #include "slicer/gcode/GCodeTestSupport.h"
 #include "slicer/machine/FdmPrinter.h"
 #include "app/ApplicationView.h"
-#include "app/FileDialog.h"
 #include "app/RecentFilesModel.h"
 #include "app/Program.h"
 #include "app/TarnApplication.h"
@@ -396,22 +395,8 @@ TEST(ProgramRun, OpensTheProjectNamedOnTheCommandLine)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const std::string model = folder.filePath(QStringLiteral("box.stl")).toStdString();
-    {
-        // A 10 x 20 x 5 mm box, z up.
-        const float c[8][3] = {{0, 0, 0}, {10, 0, 0}, {10, 20, 0}, {0, 20, 0},
-                               {0, 0, 5}, {10, 0, 5}, {10, 20, 5}, {0, 20, 5}};
-        const int faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                                  {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
-        std::ofstream out(model);
-        out << "solid box\n";
-        for (const auto& face : faces) {
-            out << " facet normal 0 0 0\n  outer loop\n";
-            for (int corner : face)
-                out << "   vertex " << c[corner][0] << ' ' << c[corner][1] << ' ' << c[corner][2] << '\n';
-            out << "  endloop\n endfacet\n";
-        }
-        out << "endsolid box\n";
-    }
+    // A 10 x 20 x 5 mm box, z up.
+    tarn::test::writeBoxStl(model, 0, 0, 0, 10, 20, 5);
     const QString project = folder.filePath(QStringLiteral("bracket.mlp"));
     const QString remembered = folder.filePath(QStringLiteral("other.mlp"));
 

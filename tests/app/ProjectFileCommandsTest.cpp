@@ -23,7 +23,6 @@
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
-#include "tarnAppCore/tasks/GridItemList.h"
 
 namespace tarn::app::filetest {
 namespace {
@@ -36,13 +35,6 @@ protected:
     {
         FileCommandsFixture::SetUp();
         app->setProjectFileAccess(nullptr);
-        whilePopupShown = [this] {
-            QStringList cells;
-            if (GridItemList* grid = app->messagePopup().params().items())
-                for (int i = 0; i < grid->size(); ++i)
-                    cells << grid->at(i)->text();
-            popupGrids.push_back(cells);
-        };
     }
 
     // A cube of the edge length in the design project.
@@ -84,8 +76,6 @@ protected:
             return false;
         return test::waitFor([] { return !app->projectLoader().isLoading(); }, 30000) && settle();
     }
-
-    std::vector<QStringList> popupGrids;
 };
 
 // A save that the disk cuts short, through the save command and through "Yes" in the close

@@ -6,7 +6,6 @@
 #include "app/FileCommandsFixture.h"
 #include "tarnAppCore/printerInterfaces/CommandLinePrinterInterface.h"
 #include "tarnAppCore/settings/ArchiveTestSupport.h"
-#include "tarnAppCore/tasks/GridItemList.h"
 
 namespace tarn::app::filetest {
 namespace {
@@ -17,18 +16,6 @@ using test::text;
 
 class SettingsCommands : public FileCommandsFixture {
 protected:
-    void SetUp() override
-    {
-        FileCommandsFixture::SetUp();
-        whilePopupShown = [this] {
-            QStringList cells;
-            if (GridItemList* grid = app->messagePopup().params().items())
-                for (int i = 0; i < grid->size(); ++i)
-                    cells << grid->at(i)->text();
-            popupGrids.push_back(cells);
-        };
-    }
-
     std::string strategyPack(const std::string& file, const std::vector<std::string>& names)
     {
         std::map<std::string, std::string> entries;
@@ -50,8 +37,6 @@ protected:
             settings.printers.getSettingByName(printerName).printerInterface("Run"));
         return found != nullptr ? found->commandLine() : "<none>";
     }
-
-    std::vector<QStringList> popupGrids;
 };
 
 // An entry that two packs bring is listed and counted once; a name with several dots keeps all

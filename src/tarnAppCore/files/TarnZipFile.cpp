@@ -390,7 +390,7 @@ std::shared_ptr<TarnZipFile::Entry> TarnZipFile::createEntry(const std::string& 
     pieces->push_back(std::move(content));
     added.pieces = std::move(pieces);
     added.password = mPassword;
-    return addEntry(name, std::move(added), 0, replace);
+    return addEntry(name, std::move(added), replace);
 }
 
 void TarnZipFile::encryptDeflated(DeflatedContent& content, const std::string& password)
@@ -422,11 +422,10 @@ std::shared_ptr<TarnZipFile::Entry> TarnZipFile::createDeflatedEntry(const std::
     added.preEncrypted = content.encrypted;
     added.password = mPassword;
     added.pieces = std::make_shared<std::vector<std::string>>(std::move(content.pieces));
-    return addEntry(name, std::move(added), content.crc, replace);
+    return addEntry(name, std::move(added), replace);
 }
 
-std::shared_ptr<TarnZipFile::Entry> TarnZipFile::addEntry(const std::string& name, AddedEntry added, std::uint32_t crc,
-                                                          bool replace)
+std::shared_ptr<TarnZipFile::Entry> TarnZipFile::addEntry(const std::string& name, AddedEntry added, bool replace)
 {
     if (mArchive == nullptr || mState != State::Write)
         return {};
@@ -450,7 +449,7 @@ std::shared_ptr<TarnZipFile::Entry> TarnZipFile::addEntry(const std::string& nam
     held->stored = stored;
     held->deflated = added.deflated;
     held->encrypted = added.preEncrypted;
-    held->crc = crc;
+    held->crc = added.crc;
     held->size = added.size;
     held->mtime = std::time(nullptr);
     zip_error_init(&held->error);

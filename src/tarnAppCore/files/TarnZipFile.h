@@ -162,7 +162,7 @@ private:
     bool encryptAddedEntries(std::string& reason);
     // Adds the held bytes as a new entry (see createEntry).
     struct AddedEntry;
-    std::shared_ptr<Entry> addEntry(const std::string& name, AddedEntry added, std::uint32_t crc, bool replace);
+    std::shared_ptr<Entry> addEntry(const std::string& name, AddedEntry added, bool replace);
 
     zip* mArchive = nullptr;
     State mState = State::None;

@@ -50,6 +50,10 @@ void collectDocumentModelIds(const json& value, std::unordered_set<std::uint32_t
             collectDocumentModelIds(child, ids);
 }
 
+// The deflate level of every entry of a project file, those deflated by the archive and the mesh
+// entries deflated beforehand alike.
+constexpr int ProjectDeflateLevel = 1;
+
 // How many threads encode and deflate the mesh entries of a save: one per processor the process
 // may run on, at most eight.
 int projectSaveWorkers()
@@ -235,7 +239,7 @@ ProjectFileContent ZipSerializer::collect(const ProjectHandler& handler, const S
 
 ZipSerializer::ZipSerializer(const std::string& path) : mZip(std::make_unique<TarnZipFile>(path)), mPath(path)
 {
-    mOpen = mZip->openWrite(true, 1);
+    mOpen = mZip->openWrite(true, ProjectDeflateLevel);
     mZip->mPassword = ZipEncryption::ZipPassword;
 }
 
@@ -266,11 +270,11 @@ bool ZipSerializer::write(const ProjectFileContent& content,
         work.post(false, [&, i] {
             const ProjectMeshEntry& mesh = content.meshes[i];
             if (mesh.kept != nullptr) {
-                deflates[i] = std::make_unique<PartedDeflate>(std::string_view(mesh.kept->bytes), 1);
+                deflates[i] = std::make_unique<PartedDeflate>(std::string_view(mesh.kept->bytes), ProjectDeflateLevel);
             } else if (mesh.graph != nullptr) {
                 try {
                     PlainThreeMfPackage package = writePlainThreeMfPackage(*mesh.graph);
-                    deflates[i] = std::make_unique<PartedDeflate>(std::move(package.bytes), package.size, 1);
+                    deflates[i] = std::make_unique<PartedDeflate>(std::move(package.bytes), package.size, ProjectDeflateLevel);
                 } catch (const std::exception& error) {
                     throw std::runtime_error("The mesh " + mesh.name + " cannot be encoded: " + error.what());
                 }

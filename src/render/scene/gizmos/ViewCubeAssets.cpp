@@ -167,6 +167,23 @@ private:
     std::byte* mPixels = nullptr;
 };
 
+// An ASCII PLY file of the given vertex lines (with their properties' declarations) and
+// triangle lines.
+std::string asciiPly(const char* comment, const char* vertexProperties, const std::vector<std::string>& vertices,
+                     const std::vector<std::string>& faces)
+{
+    std::string text = fmt::format("ply\nformat ascii 1.0\ncomment {}\n", comment);
+    text += fmt::format("element vertex {}\n", vertices.size());
+    text += vertexProperties;
+    text += fmt::format("element face {}\n", faces.size());
+    text += "property list uchar int vertex_indices\nend_header\n";
+    for (const std::string& line : vertices)
+        text += line + "\n";
+    for (const std::string& line : faces)
+        text += line + "\n";
+    return text;
+}
+
 } // namespace
 
 std::string cubeMeshPly()
@@ -196,17 +213,10 @@ std::string cubeMeshPly()
             }
         }
     }
-    std::string text = "ply\nformat ascii 1.0\ncomment the view cube: 26 regions as vertex colour red\n";
-    text += fmt::format("element vertex {}\n", vertices.size());
-    text += "property float x\nproperty float y\nproperty float z\nproperty float u\nproperty float v\n"
-            "property uchar red\nproperty uchar green\nproperty uchar blue\n";
-    text += fmt::format("element face {}\n", faces.size());
-    text += "property list uchar int vertex_indices\nend_header\n";
-    for (const std::string& line : vertices)
-        text += line + "\n";
-    for (const std::string& line : faces)
-        text += line + "\n";
-    return text;
+    return asciiPly("the view cube: 26 regions as vertex colour red",
+                    "property float x\nproperty float y\nproperty float z\nproperty float u\nproperty float v\n"
+                    "property uchar red\nproperty uchar green\nproperty uchar blue\n",
+                    vertices, faces);
 }
 
 std::string edgeMeshPly()
@@ -232,16 +242,8 @@ std::string edgeMeshPly()
             vertices.push_back(plyPoint(p));
         faces.push_back(fmt::format("3 {} {} {}", first, first + 1, first + 2));
     }
-    std::string text = "ply\nformat ascii 1.0\ncomment the edges of the view cube\n";
-    text += fmt::format("element vertex {}\n", vertices.size());
-    text += "property float x\nproperty float y\nproperty float z\n";
-    text += fmt::format("element face {}\n", faces.size());
-    text += "property list uchar int vertex_indices\nend_header\n";
-    for (const std::string& line : vertices)
-        text += line + "\n";
-    for (const std::string& line : faces)
-        text += line + "\n";
-    return text;
+    return asciiPly("the edges of the view cube", "property float x\nproperty float y\nproperty float z\n", vertices,
+                    faces);
 }
 
 std::string labelAtlasDds()

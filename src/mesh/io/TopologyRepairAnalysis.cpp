@@ -290,6 +290,9 @@ std::vector<std::uint32_t> TopologyRepair::endpointsWhere(const Test& test) cons
                 vertices.push_back(v);
         }
     });
+    // The edge table's order changes from run to run (the hash table salts it with its own
+    // address); the vertices are split in this list's order, so it is put in vertex order.
+    std::sort(vertices.begin(), vertices.end());
     return vertices;
 }
 

@@ -40,14 +40,28 @@ bool PrinterInterfaceModel::computeHasExportableGCode() const
     return active != nullptr && active->hasGCode();
 }
 
+namespace {
+
+const slicer::PrinterInterfaces* exportTargetsOf(TarnApplication& application)
+{
+    // An export looks its interface up in the printer the shown G-code was sliced for, so while the
+    // page shows G-code that printer's interfaces are the targets: a printer setting changed since
+    // the slice must not offer a name the export cannot find.
+    const PrinterData* active = application.services().gcodeProject().printerHandler().activePrinter();
+    if (active != nullptr && active->printer != nullptr && active->hasGCode())
+        return &active->printer->interfaces;
+    AppSettings& settings = application.settings();
+    return settings.printers.hasActSetting() ? &settings.printers.getActSetting().interfaces : nullptr;
+}
+
+} // namespace
+
 void PrinterInterfaceModel::updateInterfaceList()
 {
     mInterfaces.clear();
     int defaultIndex = -1;
-    AppSettings& settings = mApplication.settings();
-    if (settings.printers.hasActSetting()) {
-        const AppSettings::Printer& printer = settings.printers.getActSetting();
-        for (const slicer::PrinterInterface* entry : printer.interfaces.items) {
+    if (const slicer::PrinterInterfaces* interfaces = exportTargetsOf(mApplication)) {
+        for (const slicer::PrinterInterface* entry : interfaces->items) {
             if (entry == nullptr || entry->destinationType() == slicer::PrinterInterface::DestinationType::None)
                 continue;
             if (defaultIndex < 0 && entry->destinationType() == slicer::PrinterInterface::DestinationType::File)
@@ -145,8 +159,10 @@ void PrinterInterfaceModel::onActivePrinterChanged(PrinterData*)
 
 void PrinterInterfaceModel::onPrinterGCodeChanged(PrinterData*)
 {
+    // New G-code may come with another printer, whose interfaces are then the targets; the rebuild
+    // also refreshes the exportable flag.
     if (mApplication.services().gcodeProject().printerHandler().activePrinter() != nullptr)
-        setHasExportableGCode(computeHasExportableGCode());
+        updateInterfaceList();
 }
 
 void PrinterInterfaceModel::onExportGCode_MenuItemProxy()

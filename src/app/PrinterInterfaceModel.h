@@ -14,8 +14,9 @@ namespace tarn::app {
 class TarnApplication;
 struct PrinterData;
 
-// The model behind the G-code page's export button: the export targets of the active printer (the
-// names of its interfaces that have a destination, in the printer's order), the chosen one, and
+// The model behind the G-code page's export button: the export targets (the names of the interfaces
+// that have a destination, in the printer's order, of the printer the shown G-code was sliced for,
+// or of the active printer setting while the page shows none), the chosen one, and
 // whether the page has G-code to export. An export request becomes uploadGCode(name), which reaches
 // the G-code export command after the current event. The list is rebuilt when the G-code page
 // comes up, when the active printer setting or the page's active tray changes, and whenever the

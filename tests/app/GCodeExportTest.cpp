@@ -254,8 +254,9 @@ protected:
 
 TarnApplication* GCodeExport::app = nullptr;
 
-// The export list holds the interfaces with a destination; the chosen one survives a new slice; a
-// choice outside the list, or the one already made, changes nothing; a menu item exports through
+// The export list holds the interfaces with a destination, of the active printer setting before a
+// slice and of the sliced printer while the page shows G-code; the chosen one survives a new slice;
+// a choice outside the list, or the one already made, changes nothing; a menu item exports through
 // the interface it names.
 TEST_F(GCodeExport, TheInterfaceModelListsTargetsAndKeepsTheChoice)
 {
@@ -288,14 +289,23 @@ TEST_F(GCodeExport, TheInterfaceModelListsTargetsAndKeepsTheChoice)
     EXPECT_EQ(nameChanges.count(), 0);
     EXPECT_EQ(model.activeInterfaceName(), QStringLiteral("Rill Upload"));
 
-    // A printer whose list holds another name at the chosen index: the name follows the list.
+    // The printer setting changed after the slice: the targets stay those of the printer the shown
+    // G-code was sliced for, which is where the export looks the name up.
     activePrinterSetting().interfaces.clear();
     activePrinterSetting().interfaces.add(folderInterface());
     activePrinterSetting().interfaces.add(new ArdentPrinterInterface());
-    model.updateInterfaceList();
+    EXPECT_EQ(model.getUpdatedInterfaceList(), (QVariantList{QStringLiteral("Export GCode"), QStringLiteral("Rill Upload")}));
+    EXPECT_EQ(model.activeInterfaceName(), QStringLiteral("Rill Upload"));
+
+    // New G-code sliced for a printer whose list holds another name at the chosen index: the list
+    // and the name follow that printer.
+    fill(records().at(0), {folderInterface(), new ArdentPrinterInterface()});
+    EXPECT_EQ(model.interfaceList(), (QStringList{QStringLiteral("Export GCode"), QStringLiteral("Use Ardent")}));
     EXPECT_EQ(model.activeInterfaceIndex(), 0) << "the folder interface is the default";
     EXPECT_EQ(model.activeInterfaceName(), QStringLiteral("Export GCode"));
 
+    // The request only: the export itself is the next test's.
+    QObject::disconnect(&model, &PrinterInterfaceModel::uploadGCode, &app->fileOperations(), nullptr);
     QSignalSpy requests(&model, &PrinterInterfaceModel::uploadGCode);
     QTimer item;
     item.setObjectName(QStringLiteral("PrinterInterface_Use Ardent"));

@@ -9,11 +9,16 @@
 // convex corner. Successive squared rings do not stay the same job (Clipper keeps every corner's
 // two points, ring after ring, and ends with five times the points), so each of the pair's ten
 // rings offsets the input again; the point counts show that both did the same job.
+//
+// `--dump-rings=PATH` writes our last ring of both cases (every point exactly, as hexadecimal
+// floats) instead of timing, so that two builds of the offsetter can be compared on this input.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -66,7 +71,7 @@ OffsetBenchInput offsetBenchInput()
         ClipperLib::Path out;
         for (int i = 0; i < static_cast<int>(p.size()); ++i)
             out.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.pos(i).x * offsetBenchScale)),
-                             static_cast<ClipperLib::cInt>(std::llround(p.pos(i).y * offsetBenchScale)));
+                static_cast<ClipperLib::cInt>(std::llround(p.pos(i).y * offsetBenchScale)));
         input.clipper.push_back(std::move(out));
     });
     return input;
@@ -81,19 +86,36 @@ std::size_t offsetBenchPoints(const Poly& p)
 }
 
 // Each side runs in a function of its own, so that a profile (callgrind) gives each side's cost.
-template <typename F>
-[[gnu::noinline]] void runOurs(const F& f)
+template <typename F> [[gnu::noinline]] void runOurs(const F& f)
 {
     f();
 }
-template <typename F>
-[[gnu::noinline]] void runClipper(const F& f)
+template <typename F> [[gnu::noinline]] void runClipper(const F& f)
 {
     f();
 }
-// Each ring is offset by the step from the ring before, or (fromInput) from the input again.
-void offsetBenchRun(benchmark::State& state, int joinType, ClipperLib::JoinType clipperJoin, float miterLimitAngle,
-                    bool fromInput)
+// Our ten rings; each ring is offset by the step from the ring before, or (fromInput) from the
+// input again. The last ring.
+std::unique_ptr<Poly> offsetBenchOurs(
+    const OffsetBenchInput& input, int joinType, float miterLimitAngle, bool fromInput)
+{
+    auto current = std::make_unique<Poly>(input.root);
+    for (int ring = 0; ring < offsetBenchRings; ++ring) {
+        tarn::slicer::OffseterBase<float> base;
+        base.offset = offsetBenchStep;
+        base.joinType = joinType;
+        base.miterLimitAngle = miterLimitAngle;
+        if (fromInput)
+            current = std::make_unique<Poly>(input.root);
+        tarn::slicer::SimpleOffseter<float> offsetter(base, current.get());
+        offsetter.Offset();
+        current.reset(offsetter.TakeResultPoly());
+    }
+    return current;
+}
+
+void offsetBenchRun(
+    benchmark::State& state, int joinType, ClipperLib::JoinType clipperJoin, float miterLimitAngle, bool fromInput)
 {
     const OffsetBenchInput input = offsetBenchInput();
     double ours = 0;
@@ -101,19 +123,8 @@ void offsetBenchRun(benchmark::State& state, int joinType, ClipperLib::JoinType 
     std::size_t oursPoints = 0;
     std::size_t theirsPoints = 0;
     const auto oursSide = [&] {
-        auto current = std::make_unique<Poly>(input.root);
-        for (int ring = 0; ring < offsetBenchRings; ++ring) {
-            tarn::slicer::OffseterBase<float> base;
-            base.offset = offsetBenchStep;
-            base.joinType = joinType;
-            base.miterLimitAngle = miterLimitAngle;
-            if (fromInput)
-                current = std::make_unique<Poly>(input.root);
-            tarn::slicer::SimpleOffseter<float> offsetter(base, current.get());
-            offsetter.Offset();
-            current.reset(offsetter.TakeResultPoly());
-        }
-        oursPoints = offsetBenchPoints(*current);
+        const std::unique_ptr<Poly> last = offsetBenchOurs(input, joinType, miterLimitAngle, fromInput);
+        oursPoints = offsetBenchPoints(*last);
     };
     const auto clipperSide = [&] {
         ClipperLib::Paths rings = input.clipper;
@@ -145,16 +156,64 @@ void offsetBenchRun(benchmark::State& state, int joinType, ClipperLib::JoinType 
     state.counters["points_clipper"] = static_cast<double>(theirsPoints);
 }
 
+constexpr int offsetBenchMiterJoin = 4;
+constexpr int offsetBenchSquareJoin = 3;
+
 void BM_WallRingsMiter(benchmark::State& state)
 {
-    offsetBenchRun(state, 4, ClipperLib::jtMiter, tarn::slicer::OffseterBase<float>().miterLimitAngle, false);
+    offsetBenchRun(
+        state, offsetBenchMiterJoin, ClipperLib::jtMiter, tarn::slicer::OffseterBase<float>().miterLimitAngle, false);
 }
 BENCHMARK(BM_WallRingsMiter)->Unit(benchmark::kMillisecond);
 
 void BM_WallRingsSquare(benchmark::State& state)
 {
-    offsetBenchRun(state, 3, ClipperLib::jtSquare, 0.0f, true);
+    offsetBenchRun(state, offsetBenchSquareJoin, ClipperLib::jtSquare, 0.0f, true);
 }
 BENCHMARK(BM_WallRingsSquare)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+void offsetBenchDumpTree(std::FILE* file, const Poly& p, int depth)
+{
+    std::fprintf(file, "%*spoly contour=%d children=%zu points=%zu:", depth * 2, "", p.isContour ? 1 : 0,
+        p.children.size(), p.contour.size());
+    for (int i = 0; i < static_cast<int>(p.contour.size()); ++i)
+        std::fprintf(file, " %a,%a", static_cast<double>(p.contour.pos(i).x), static_cast<double>(p.contour.pos(i).y));
+    std::fprintf(file, "\n");
+    for (const Poly* child : p.children)
+        offsetBenchDumpTree(file, *child, depth + 1);
+}
+
+int offsetBenchDump(const char* path)
+{
+    std::FILE* file = std::fopen(path, "w");
+    if (!file) {
+        std::fprintf(stderr, "cannot write %s\n", path);
+        return 1;
+    }
+    const OffsetBenchInput input = offsetBenchInput();
+    std::fprintf(file, "miter\n");
+    offsetBenchDumpTree(file,
+        *offsetBenchOurs(input, offsetBenchMiterJoin, tarn::slicer::OffseterBase<float>().miterLimitAngle, false), 0);
+    std::fprintf(file, "square\n");
+    offsetBenchDumpTree(file, *offsetBenchOurs(input, offsetBenchSquareJoin, 0.0f, true), 0);
+    return std::fclose(file) == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--dump-rings=", 13) == 0)
+            return offsetBenchDump(argv[i] + 13);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -78,10 +78,13 @@ void SimpleOffseter<T>::Offset()
     } else {
         // Nothing, or (from a root that is no world hole) several polygons: under a fresh root.
         this->mResultPoly = new Polygon2D<T>();
+        mKeptAreas.erase(this->mResultPoly);
         for (Polygon2D<T>* polygon : list)
             this->mResultPoly->attach(polygon);
     }
     fixOffsettedPoly(this->mResultPoly);
+    // Regions of offsets that went before the repair reached them.
+    mKeptAreas.clear();
     // The repair's containment tests left graphs on the new outlines; the result is often stored
     // as it is, and a later query builds what it needs.
     this->mResultPoly->releaseOutlineGraphs();
@@ -137,22 +140,35 @@ double SimpleOffseter<T>::areaOf(const Polygon2D<T>* polygon) const
 {
     if (!mKeptAreas.empty())
         if (const auto found = mKeptAreas.find(polygon); found != mKeptAreas.end())
-            return found->second;
+            return found->second.area;
     return polygon->contour.area();
 }
 
 template <typename T>
 double SimpleOffseter<T>::keptArea(const Path2D<T>& source, Path2D<T>& offsetPath) const
 {
+    return keptOffset(source, offsetPath).area;
+}
+
+template <typename T>
+typename SimpleOffseter<T>::KeptOffset SimpleOffseter<T>::keptOffset(const Path2D<T>& source,
+                                                                      Path2D<T>& offsetPath) const
+{
+    KeptOffset kept;
     const double a = source.area();
-    if (a == 0 || !offsetPath.isValid())
-        return offsetPath.area();
+    if (a == 0 || !offsetPath.isValid()) {
+        kept.area = offsetPath.area();
+        return kept;
+    }
     // The faces the repair keeps have the winding of the source's orientation: 1 inside a
-    // contour's offset, -1 inside a hole's.
+    // contour's offset, -1 inside a hole's. The same graph and the same faces as the repair of
+    // the offset polygon this path makes, while nothing joins it there.
     const int winding = a > 0 ? 1 : -1;
     JointGraph<T> graph(offsetPath);
-    graph.selfIntersect(false, {});
-    return offsetterTreeArea(graph.toPolygons(winding, winding < 0));
+    kept.crossed = graph.selfIntersect(false, {});
+    kept.region = std::make_unique<Polygon2D<T>>(graph.toPolygons(winding, winding < 0));
+    kept.area = offsetterTreeArea(*kept.region);
+    return kept;
 }
 
 template <typename T>
@@ -169,6 +185,7 @@ typename SimpleOffseter<T>::Polygons SimpleOffseter<T>::simpleOffsetPoly(Polygon
     // Set when the offset path crosses itself so much that its signed area says nothing about
     // what the repair keeps of it: then the area of the kept faces and the source's orientation.
     std::optional<double> repairedArea;
+    KeptOffset repaired;
     if ((mode == OffsetContours && !polygon->isContour)
         || (mode == OffsetHoles && polygon->isContour && !polygon->children.empty())) {
         offsetPath = Path2D<T>(source, source.propertyFlags() & ~PathPropType::LaneChangerCache);
@@ -181,9 +198,9 @@ typename SimpleOffseter<T>::Polygons SimpleOffseter<T>::simpleOffsetPoly(Polygon
             // tessellated outline offset by many segment lengths, nearly every corner folds)
             // against the region, down to below zero; the repair drops those loops. So an
             // offset is only judged vanished or inside out by what the repair would keep.
-            const double kept = keptArea(source, offsetPath);
-            if (kept != 0 && acceptableArea(source, kept))
-                repairedArea = kept;
+            repaired = keptOffset(source, offsetPath);
+            if (repaired.area != 0 && acceptableArea(source, repaired.area))
+                repairedArea = repaired.area;
             else
                 offsetPath.clear();
         }
@@ -195,7 +212,7 @@ typename SimpleOffseter<T>::Polygons SimpleOffseter<T>::simpleOffsetPoly(Polygon
     }
     if (repairedArea) {
         made->isContour = source.area() > 0;
-        mKeptAreas[made] = *repairedArea;
+        mKeptAreas[made] = std::move(repaired);
     } else if (!mKeptAreas.empty()) {
         // A polygon made at the address of a deleted one takes nothing of its entry.
         mKeptAreas.erase(made);
@@ -267,17 +284,33 @@ void SimpleOffseter<T>::fixOffsettedPoly(Polygon2D<T>* polygon)
     if (!((polygon->isContour && d > 0) || (!polygon->isContour && d < 0)))
         return;
 
-    // The outlines enter the repair's graph directly: a copy of each outline's cached graph
-    // would cost a second graph per outline, and the repaired polygons go anyway.
-    JointGraph<T> graph;
-    graph.add(polygon->contour, 1);
-    for (Polygon2D<T>* child : polygon->children)
-        graph.add(child->contour, 1);
-    if (!graph.selfIntersect(mRecordLanes, {}))
-        return;
-
     const bool hole = !polygon->isContour && polygon->parent;
-    Polygon2D<T> rebuilt = graph.toPolygons(hole ? -1 : (polygon->isContour ? 1 : 0), hole);
+    // An offset path that the area judgement already repaired on its own, and that is still alone
+    // (no children, the same faces kept, no lane records wanted), gives that repair.
+    std::unique_ptr<Polygon2D<T>> region;
+    if (!mKeptAreas.empty()) {
+        if (const auto found = mKeptAreas.find(polygon); found != mKeptAreas.end()) {
+            KeptOffset kept = std::move(found->second);
+            mKeptAreas.erase(found);
+            if (!mRecordLanes && polygon->children.empty() && (polygon->isContour || hole) && kept.region) {
+                if (!kept.crossed)
+                    return;
+                region = std::move(kept.region);
+            }
+        }
+    }
+    if (!region) {
+        // The outlines enter the repair's graph directly: a copy of each outline's cached graph
+        // would cost a second graph per outline, and the repaired polygons go anyway.
+        JointGraph<T> graph;
+        graph.add(polygon->contour, 1);
+        for (Polygon2D<T>* child : polygon->children)
+            graph.add(child->contour, 1);
+        if (!graph.selfIntersect(mRecordLanes, {}))
+            return;
+        region = std::make_unique<Polygon2D<T>>(graph.toPolygons(hole ? -1 : (polygon->isContour ? 1 : 0), hole));
+    }
+    Polygon2D<T>& rebuilt = *region;
     Polygons replaced;
     if (polygon->parent)
         replaced.push_back(polygon);

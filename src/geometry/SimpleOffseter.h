@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <unordered_map>
 
 #include "core/DynamicArray.h"
@@ -38,13 +39,23 @@ public:
     Path2D<T> singleOffsetPath(Path2D<T>& pathToOffset);
 
 private:
+    // What the repair makes of one offset path on its own: whether the path crosses itself, the
+    // region it keeps and that region's signed area.
+    struct KeptOffset {
+        double area = 0;
+        bool crossed = false;
+        std::unique_ptr<Polygon2D<T>> region;
+    };
+    KeptOffset keptOffset(const Path2D<T>& source, Path2D<T>& offsetPath) const;
     // The signed area of an offset polygon: what the repair keeps of it where its path crosses
     // itself too much for the path's own area to tell.
     double areaOf(const Polygon2D<T>* polygon) const;
 
-    // The offsets judged by keptArea, with that area. Every polygon made drops a stale entry left
-    // at its address by a deleted one.
-    std::unordered_map<const Polygon2D<T>*, double> mKeptAreas;
+    // The offsets judged by keptOffset, with what the repair made of them: the area judges the
+    // offset, and the repair of a polygon that is still that path alone takes the region instead
+    // of making it again. Every polygon made drops a stale entry left at its address by a deleted
+    // one; the repair takes each entry once.
+    std::unordered_map<const Polygon2D<T>*, KeptOffset> mKeptAreas;
     void fixChildrenOf(Polygon2D<T>* polygon, Polygon2D<T>* rebuilt, const Polygons& replaced);
 };
 

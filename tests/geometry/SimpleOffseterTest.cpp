@@ -240,6 +240,37 @@ TEST(SimpleOffseterTest, FinelyTessellatedNoisyOutlinesKeepTheirOffset)
     EXPECT_GT(holeArea, -pi * (r + d + 0.06) * (r + d + 0.06));
 }
 
+// The area judgement repairs a folded offset path on its own; the repair of the polygon may take
+// that only while the path is alone. Here the folded outline holds a hole whose growth cuts
+// through the shrunk outline: the two must be repaired together, leaving one contour with a bite
+// out of its side and no hole.
+TEST(SimpleOffseterTest, AFoldedOffsetIsRepairedWithTheHoleItHolds)
+{
+    constexpr float r = 3;
+    constexpr float d = 1;
+    const auto input = [] {
+        std::mt19937 rng(7);
+        Path hole = noisyCircle(rng, vec2(1.6f, 0), 0.3f, 24, false);
+        return rooted({polyOf(noisyCircle(rng, vec2(0, 0), r, 400, true), {polyOf(hole)})});
+    };
+    for (const int joinType : {4, 3}) {
+        SCOPED_TRACE(joinType);
+        Poly root = input();
+        OffseterBase<float> base;
+        base.offset = d;
+        base.joinType = joinType;
+        SimpleOffseter<float> offsetter(base, &root);
+        offsetter.Offset();
+        std::unique_ptr<Poly> result(offsetter.TakeResultPoly());
+        ASSERT_EQ(shapeOf(*result), "+");
+        // Inside the shrunk outline (radius about 2), but within d of the hole (radius 0.3).
+        for (const vec2 q : {vec2(1.6f, 0), vec2(1.6f, 1.1f), vec2(1.9f, 0.5f), vec2(0.5f, 0)})
+            EXPECT_FALSE(result->contains(q, false)) << q.x << "," << q.y;
+        for (const vec2 q : {vec2(-1.5f, 0), vec2(0, 1.5f), vec2(0, -1.5f), vec2(0.2f, 1.2f)})
+            EXPECT_TRUE(result->contains(q, false)) << q.x << "," << q.y;
+    }
+}
+
 TEST(SimpleOffseterTest, OverridingAResultIsLogged)
 {
     Poly root = rooted({polyOf(rectCw(0, 0, 10, 10))});

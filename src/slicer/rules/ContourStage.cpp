@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <condition_variable>
+#include <limits>
 #include <list>
 #include <map>
 #include <mutex>
@@ -157,6 +158,71 @@ private:
     std::set<std::size_t> mReady;
 };
 
+// The readers of the contours of each polygon id in each sequence, with the range each reads.
+// Per key the entries are sorted by the bottom of the range read, and beside each the highest top
+// of the entries up to it: the readers that overlap a thickness lie between the first entry whose
+// highest top lies above the thickness's bottom and the first whose bottom reaches its top.
+class ReaderIndex {
+public:
+    void add(const SeqPolyId& key, const HeightRange<float>& range, std::size_t position, Evaluator* reader)
+    {
+        // A range with a NaN end overlaps nothing.
+        if (std::isnan(range.bottom) || std::isnan(range.top))
+            return;
+        mReaders[key].entries.push_back(Entry{range.bottom, range.top, position, reader});
+    }
+
+    void sort()
+    {
+        for (auto& [key, readers] : mReaders) {
+            std::sort(readers.entries.begin(), readers.entries.end(), [](const Entry& a, const Entry& b) {
+                return a.bottom < b.bottom || (!(b.bottom < a.bottom) && a.position < b.position);
+            });
+            readers.highestTop.reserve(readers.entries.size());
+            float highest = std::numeric_limits<float>::lowest();
+            for (const Entry& entry : readers.entries) {
+                highest = std::max(highest, entry.top);
+                readers.highestTop.push_back(highest);
+            }
+        }
+    }
+
+    // The readers of the key whose range overlaps the thickness (touching does not count), as
+    // (list position, reader), in list order.
+    void find(const SeqPolyId& key, const HeightRange<float>& thickness,
+              std::vector<std::pair<std::size_t, Evaluator*>>& found) const
+    {
+        found.clear();
+        const auto readers = mReaders.find(key);
+        if (readers == mReaders.end())
+            return;
+        const std::vector<Entry>& entries = readers->second.entries;
+        const std::vector<float>& highestTop = readers->second.highestTop;
+        const auto first = std::partition_point(highestTop.begin(), highestTop.end(),
+                                                [&](float top) { return !(top > thickness.bottom); });
+        const auto end = std::partition_point(entries.begin(), entries.end(),
+                                              [&](const Entry& entry) { return entry.bottom < thickness.top; });
+        for (auto it = entries.begin() + (first - highestTop.begin()); it < end; ++it) {
+            if (it->top > thickness.bottom)
+                found.emplace_back(it->position, it->reader);
+        }
+        std::sort(found.begin(), found.end());
+    }
+
+private:
+    struct Entry {
+        float bottom = 0.0f;
+        float top = 0.0f;
+        std::size_t position = 0;
+        Evaluator* reader = nullptr;
+    };
+    struct Readers {
+        std::vector<Entry> entries;
+        std::vector<float> highestTop;
+    };
+    std::map<SeqPolyId, Readers> mReaders;
+};
+
 } // namespace contour_stage
 
 template <typename Printer>
@@ -234,34 +300,31 @@ void runContourStage(SlicerImpl<Printer>& slicer)
             return a.layerOrdinal < b.layerOrdinal || (a.layerOrdinal == b.layerOrdinal && a.ruleIndex < b.ruleIndex);
         });
 
-        // 2. Linking, with the lists prepared in list order; readers by the polygon type and the
-        // sequence of their inputs, in list order. A reader needs a producer only when it reads
-        // the producer's polygon type in the sequence of the producer's layer: the producers of one
-        // object never look at the readers of the others.
-        using ReaderKey = std::pair<int, SequenceId>;
-        std::map<ReaderKey, std::vector<std::pair<std::size_t, Evaluator*>>> readers;
+        // 2. Linking, with the lists prepared in list order. A reader needs a producer only when it
+        // reads the producer's polygon id in the sequence of the producer's layer over a range that
+        // overlaps what the producer makes: the index finds those readers without walking every
+        // reader of the sequence (with many objects each reads thousands of layers' contours).
+        ReaderIndex readers;
         std::size_t position = 0;
         for (Created& entry : created) {
             Evaluator* evaluator = &entry.evaluator;
             prepareLists(*evaluator);
-            std::set<ReaderKey> keys;
-            for (const auto& input : evaluator->inputThicknesses())
-                keys.emplace(input.first.polyId.typeIndex(), input.first.sequenceId);
-            for (const ReaderKey& key : keys)
-                readers[key].emplace_back(position, evaluator);
+            for (const auto& [key, range] : evaluator->inputThicknesses())
+                readers.add(key, range, position, evaluator);
             ++position;
         }
+        readers.sort();
         const float linkStep = created.empty() ? 0.0f : 1.0f / (3.0f * static_cast<float>(created.size()));
+        std::vector<std::pair<std::size_t, Evaluator*>> found;
         position = 0;
         for (Created& entry : created) {
             Evaluator* producer = &entry.evaluator;
             const Layer<float>* producerLayer = producer->target().layer;
-            const auto found = producerLayer != nullptr
-                                   ? readers.find(ReaderKey(producer->target().targetId.typeIndex(), producerLayer->id()))
-                                   : readers.end();
-            if (found != readers.end()) {
-                for (const auto& [readerPosition, reader] : found->second) {
-                    if (reader == producer || !reader->checkIfNeeds(producer->target()))
+            if (producerLayer != nullptr) {
+                readers.find(SeqPolyId{producerLayer->id(), producer->target().targetId},
+                             producer->target().thickness, found);
+                for (const auto& [readerPosition, reader] : found) {
+                    if (reader == producer)
                         continue;
                     if (producer->checkIfNeeds(reader->target()) && readerPosition < position)
                         continue;

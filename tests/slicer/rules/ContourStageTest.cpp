@@ -100,6 +100,43 @@ TEST(ContourStage, EveryEvaluatorRunsWhateverTheBatchSizes)
     }
 }
 
+TEST(ContourStage, ReadersOfOtherObjectsWaitForEveryLayerTheirRangeOverlaps)
+{
+    // Each layer of two objects unites and intersects the walls of both objects over its own range
+    // and the two layers above (touching the third does not count). The readers come first in the
+    // rule list, so that without their links to the walls above they would run before those exist.
+    const auto readAbove = [](const std::string& wall) {
+        auto* addresser = new slicer::RangeValueContourAddresser<float>(wall, AddresserId(), Address());
+        addresser->scope = AddressScope::All;
+        addresser->addressReference = slicer::AddressReference::Layer;
+        addresser->containment = slicer::HeightRange<float>::Partial;
+        addresser->topAddress = 0.5f;
+        return addresser;
+    };
+    Rule intersection("Common");
+    intersection.push_back(readAbove("Wall"));
+    intersection.push_back(new slicer::IntersectContourOperator<float>(0));
+    const std::vector<Rule> rules{ruleFrom("Reach", readAbove("Wall")), intersection, ruleFrom("Wall", same("Outline"))};
+    constexpr int count = 6;
+    for (unsigned workers : {1u, 4u}) {
+        Stage stage(rules, count, workers);
+        SequenceF& other = outlineSequence(stage.pipeline.layers(), count, "Rules-A", 1);
+        slicer::runContourStage(stage.pipeline);
+        for (SequenceF* sequence : {stage.sequence, &other}) {
+            for (std::size_t k = 0; k < count; ++k) {
+                const auto areaOf = [&](const std::string& type) {
+                    const auto* kind = layerAt(*sequence, k).findContours(PolyId(type, PolyId::Contour));
+                    const ContourF* contour = kind != nullptr ? kind->find(0.0f) : nullptr;
+                    return contour != nullptr && contour->polygon ? treeArea(*contour->polygon) : 0.0;
+                };
+                const double widest = 10.0 + static_cast<double>(std::min<std::size_t>(k + 2, count - 1));
+                EXPECT_EQ(areaOf("Reach"), widest * widest) << workers << " workers, layer " << k;
+                EXPECT_EQ(areaOf("Common"), (10.0 + k) * (10.0 + k)) << workers << " workers, layer " << k;
+            }
+        }
+    }
+}
+
 TEST(ContourStage, ACycleFailsTheSliceNamingTheRules)
 {
     const std::vector<Rule> rules{

@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "slicer/rules/ContourAddressers.h"
 #include "slicer/rules/ContourRuleEvaluator.h"
 #include "slicer/rules/ContourRuleSet.h"
+#include "slicer/rules/RepeatedEvaluations.h"
 #include "slicer/rules/RuleOffsetCheck.h"
 
 namespace tarn::slicer {
@@ -337,6 +339,37 @@ void runContourStage(SlicerImpl<Printer>& slicer)
             slicer.advanceMinorProgress(linkStep);
         }
 
+        // Repeats: an evaluator that gives exactly what an earlier one of the list gives (with many
+        // objects, the rules that read every object at a height) waits for it and takes a copy of
+        // its results instead of running. Read-only once the tasks run.
+        std::unordered_map<const Evaluator*, const Evaluator*> sourceOf;
+        std::unordered_map<const Evaluator*, std::size_t> copiesLeft; // under the lock once running
+        {
+            using Place = std::tuple<std::size_t, float, float>;
+            std::map<Place, std::vector<Evaluator*>> sources;
+            for (Created& entry : created) {
+                Evaluator* evaluator = &entry.evaluator;
+                const Layer<float>* layer = evaluator->target().layer;
+                if (layer == nullptr || std::isnan(layer->thickness().bottom) || std::isnan(layer->thickness().top))
+                    continue;
+                std::vector<Evaluator*>& earlier =
+                    sources[Place(entry.ruleIndex, layer->thickness().bottom, layer->thickness().top)];
+                const auto source = std::find_if(earlier.begin(), earlier.end(), [&](const Evaluator* candidate) {
+                    return repeatsEvaluation(*candidate, *evaluator);
+                });
+                if (source == earlier.end()) {
+                    earlier.push_back(evaluator);
+                    continue;
+                }
+                sourceOf.emplace(evaluator, *source);
+                ++copiesLeft[*source];
+                evaluator->dependsOn().push_back(*source);
+                (*source)->dependents().push_back(evaluator);
+            }
+        }
+        // The stored results of sources whose copies have not all run; under the lock.
+        std::unordered_map<const Evaluator*, DynamicArray<Evaluator::ResultContour>> sourceResults;
+
         // 3. Running in dependency order. The scheduler sleeps until an evaluation is stored or a
         // batch ends (never until every running batch has ended, which left workers idle while
         // released evaluators waited), and it only takes a batch when a worker is free to run it.
@@ -372,13 +405,30 @@ void runContourStage(SlicerImpl<Printer>& slicer)
                 try {
                     for (const auto& it : ready) {
                         Evaluator* evaluator = *it;
-                        evaluator->evaluate();
+                        const auto repeat = sourceOf.find(evaluator);
+                        if (repeat == sourceOf.end()) {
+                            evaluator->evaluate();
+                        } else {
+                            DynamicArray<Evaluator::ResultContour> results;
+                            {
+                                std::lock_guard guard(lock);
+                                const auto stored = sourceResults.find(repeat->second);
+                                if (stored != sourceResults.end()) {
+                                    results = stored->second;
+                                    if (--copiesLeft[repeat->second] == 0)
+                                        sourceResults.erase(stored);
+                                }
+                            }
+                            takeRepeatedResults(results, *evaluator);
+                        }
                         // The stored evaluator's intermediate contours and rule copy, freed
                         // after the lock.
                         std::optional<Evaluator::Finished> finished;
                         {
                             std::lock_guard guard(lock);
                             evaluator->store();
+                            if (copiesLeft.count(evaluator) != 0)
+                                sourceResults.emplace(evaluator, evaluator->resultContours());
                             evaluator->removeFromDependents();
                             startable.released(*evaluator);
                             pending.erase(it);

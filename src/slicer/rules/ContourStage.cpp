@@ -345,6 +345,39 @@ void runContourStage(SlicerImpl<Printer>& slicer)
         std::unordered_map<const Evaluator*, const Evaluator*> sourceOf;
         std::unordered_map<const Evaluator*, std::size_t> copiesLeft; // under the lock once running
         {
+            // The polygon types each type is made from, over every evaluator of the list. The copy's
+            // link to its source must not close a cycle: no input of the source may be made, through
+            // any chain of reads, from the type the copy makes.
+            std::map<int, std::set<int>> madeFrom;
+            for (const Created& entry : created) {
+                std::set<int>& from = madeFrom[entry.evaluator.target().targetId.typeIndex()];
+                for (const auto& input : entry.evaluator.inputThicknesses())
+                    from.insert(input.first.polyId.typeIndex());
+            }
+            std::map<int, std::set<int>> dependingOn; // type -> the types made from it, at any depth
+            const auto typesDependingOn = [&](int type) -> const std::set<int>& {
+                const auto [found, added] = dependingOn.try_emplace(type);
+                if (added) {
+                    std::vector<int> open{type};
+                    while (!open.empty()) {
+                        const int next = open.back();
+                        open.pop_back();
+                        for (const auto& [made, from] : madeFrom) {
+                            if (from.count(next) != 0 && found->second.insert(made).second)
+                                open.push_back(made);
+                        }
+                    }
+                }
+                return found->second;
+            };
+            const auto closesNoCycle = [&](const Evaluator& evaluator) {
+                const std::set<int>& dependents = typesDependingOn(evaluator.target().targetId.typeIndex());
+                for (const auto& input : evaluator.inputThicknesses()) {
+                    if (dependents.count(input.first.polyId.typeIndex()) != 0)
+                        return false;
+                }
+                return true;
+            };
             using Place = std::tuple<std::size_t, float, float>;
             std::map<Place, std::vector<Evaluator*>> sources;
             for (Created& entry : created) {
@@ -361,6 +394,8 @@ void runContourStage(SlicerImpl<Printer>& slicer)
                     earlier.push_back(evaluator);
                     continue;
                 }
+                if (!closesNoCycle(*evaluator))
+                    continue;
                 sourceOf.emplace(evaluator, *source);
                 ++copiesLeft[*source];
                 evaluator->dependsOn().push_back(*source);

@@ -15,19 +15,19 @@ namespace {
 
 using Op = ContourOperator<float>;
 
-bool sameGeneration(const GenerationAddress<float>& a, const GenerationAddress<float>& b)
+bool repeatSameGeneration(const GenerationAddress<float>& a, const GenerationAddress<float>& b)
 {
     return a.addressType == b.addressType && a.generationValue == b.generationValue;
 }
 
 // Layer and range addressers with scope All: what they read does not depend on the sequence of
 // the layer they read for, only on its range.
-bool sameAddresser(const Op& a, const Op& b)
+bool repeatSameAddresser(const Op& a, const Op& b)
 {
     const auto& x = static_cast<const LayerContourAddresser<float>&>(a);
     const auto& y = static_cast<const LayerContourAddresser<float>&>(b);
     if (x.scope != AddressScope::All || y.scope != AddressScope::All || !(x.id == y.id) || !(x.polyId == y.polyId)
-        || !sameGeneration(x.generation, y.generation) || x.addressReference != y.addressReference
+        || !repeatSameGeneration(x.generation, y.generation) || x.addressReference != y.addressReference
         || x.interLayer != y.interLayer)
         return false;
     if (typeid(a) == typeid(LayerContourAddresser<float>))
@@ -37,13 +37,13 @@ bool sameAddresser(const Op& a, const Op& b)
     return rx.containment == ry.containment && rx.bottomAddress == ry.bottomAddress && rx.topAddress == ry.topAddress;
 }
 
-bool sameOperator(const Op* a, const Op* b)
+bool repeatSameOperator(const Op* a, const Op* b)
 {
     if (a == nullptr || b == nullptr || typeid(*a) != typeid(*b))
         return false;
     const std::type_info& type = typeid(*a);
     if (type == typeid(LayerContourAddresser<float>) || type == typeid(RangeValueContourAddresser<float>))
-        return sameAddresser(*a, *b);
+        return repeatSameAddresser(*a, *b);
     if (type == typeid(UnionContourOperator<float>))
         return static_cast<const UnionContourOperator<float>*>(a)->count
                == static_cast<const UnionContourOperator<float>*>(b)->count;
@@ -72,7 +72,7 @@ bool sameOperator(const Op* a, const Op* b)
     return false;
 }
 
-bool sameInputs(const ContourThicknesses<float>& a, const ContourThicknesses<float>& b, const PolyId& target)
+bool repeatSameInputs(const ContourThicknesses<float>& a, const ContourThicknesses<float>& b, const PolyId& target)
 {
     if (a.size() != b.size())
         return false;
@@ -94,13 +94,13 @@ bool repeatsEvaluation(const ContourRuleEvaluator<float>& source, const ContourR
         return false;
     const ContourCreationRule<float>& a = source.rule();
     const ContourCreationRule<float>& b = copy.rule();
-    if (!sameGeneration(a.targetGeneration, b.targetGeneration) || a.needsFirstArea != b.needsFirstArea
+    if (!repeatSameGeneration(a.targetGeneration, b.targetGeneration) || a.needsFirstArea != b.needsFirstArea
         || a.operators.size() != b.operators.size())
         return false;
-    if (!sameInputs(source.inputThicknesses(), copy.inputThicknesses(), s.targetId))
+    if (!repeatSameInputs(source.inputThicknesses(), copy.inputThicknesses(), s.targetId))
         return false;
     for (std::size_t i = 0; i < a.operators.size(); ++i) {
-        if (!sameOperator(a.operators[i], b.operators[i]))
+        if (!repeatSameOperator(a.operators[i], b.operators[i]))
             return false;
     }
     return true;

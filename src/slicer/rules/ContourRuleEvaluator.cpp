@@ -157,13 +157,13 @@ bool ContourRuleEvaluator<T>::checkIfNeeds(const Target& target) const
 {
     if (target.layer == nullptr)
         return false;
-    const SequenceId& sequence = target.layer->id();
-    for (const auto& [key, range] : mInputThicknesses) {
-        if (key.polyId == target.targetId && key.sequenceId == sequence && target.thickness.top > range.bottom
-            && range.top > target.thickness.bottom)
-            return true;
-    }
-    return false;
+    // The map's order compares exactly the sequence's indices, the role and the type: one entry at
+    // most can match.
+    const auto found = mInputThicknesses.find(SeqPolyId{target.layer->id(), target.targetId});
+    if (found == mInputThicknesses.end())
+        return false;
+    const HeightRange<T>& range = found->second;
+    return target.thickness.top > range.bottom && range.top > target.thickness.bottom;
 }
 
 template <typename T>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <condition_variable>
+#include <limits>
 #include <list>
 #include <map>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "slicer/rules/ContourAddressers.h"
 #include "slicer/rules/ContourRuleEvaluator.h"
 #include "slicer/rules/ContourRuleSet.h"
+#include "slicer/rules/RepeatedEvaluations.h"
 #include "slicer/rules/RuleOffsetCheck.h"
 
 namespace tarn::slicer {
@@ -157,6 +160,71 @@ private:
     std::set<std::size_t> mReady;
 };
 
+// The readers of the contours of each polygon id in each sequence, with the range each reads.
+// Per key the entries are sorted by the bottom of the range read, and beside each the highest top
+// of the entries up to it: the readers that overlap a thickness lie between the first entry whose
+// highest top lies above the thickness's bottom and the first whose bottom reaches its top.
+class ReaderIndex {
+public:
+    void add(const SeqPolyId& key, const HeightRange<float>& range, std::size_t position, Evaluator* reader)
+    {
+        // A range with a NaN end overlaps nothing.
+        if (std::isnan(range.bottom) || std::isnan(range.top))
+            return;
+        mReaders[key].entries.push_back(Entry{range.bottom, range.top, position, reader});
+    }
+
+    void sort()
+    {
+        for (auto& [key, readers] : mReaders) {
+            std::sort(readers.entries.begin(), readers.entries.end(), [](const Entry& a, const Entry& b) {
+                return a.bottom < b.bottom || (!(b.bottom < a.bottom) && a.position < b.position);
+            });
+            readers.highestTop.reserve(readers.entries.size());
+            float highest = std::numeric_limits<float>::lowest();
+            for (const Entry& entry : readers.entries) {
+                highest = std::max(highest, entry.top);
+                readers.highestTop.push_back(highest);
+            }
+        }
+    }
+
+    // The readers of the key whose range overlaps the thickness (touching does not count), as
+    // (list position, reader), in list order.
+    void find(const SeqPolyId& key, const HeightRange<float>& thickness,
+              std::vector<std::pair<std::size_t, Evaluator*>>& found) const
+    {
+        found.clear();
+        const auto readers = mReaders.find(key);
+        if (readers == mReaders.end())
+            return;
+        const std::vector<Entry>& entries = readers->second.entries;
+        const std::vector<float>& highestTop = readers->second.highestTop;
+        const auto first = std::partition_point(highestTop.begin(), highestTop.end(),
+                                                [&](float top) { return !(top > thickness.bottom); });
+        const auto end = std::partition_point(entries.begin(), entries.end(),
+                                              [&](const Entry& entry) { return entry.bottom < thickness.top; });
+        for (auto it = entries.begin() + (first - highestTop.begin()); it < end; ++it) {
+            if (it->top > thickness.bottom)
+                found.emplace_back(it->position, it->reader);
+        }
+        std::sort(found.begin(), found.end());
+    }
+
+private:
+    struct Entry {
+        float bottom = 0.0f;
+        float top = 0.0f;
+        std::size_t position = 0;
+        Evaluator* reader = nullptr;
+    };
+    struct Readers {
+        std::vector<Entry> entries;
+        std::vector<float> highestTop;
+    };
+    std::map<SeqPolyId, Readers> mReaders;
+};
+
 } // namespace contour_stage
 
 template <typename Printer>
@@ -234,34 +302,31 @@ void runContourStage(SlicerImpl<Printer>& slicer)
             return a.layerOrdinal < b.layerOrdinal || (a.layerOrdinal == b.layerOrdinal && a.ruleIndex < b.ruleIndex);
         });
 
-        // 2. Linking, with the lists prepared in list order; readers by the polygon type and the
-        // sequence of their inputs, in list order. A reader needs a producer only when it reads
-        // the producer's polygon type in the sequence of the producer's layer: the producers of one
-        // object never look at the readers of the others.
-        using ReaderKey = std::pair<int, SequenceId>;
-        std::map<ReaderKey, std::vector<std::pair<std::size_t, Evaluator*>>> readers;
+        // 2. Linking, with the lists prepared in list order. A reader needs a producer only when it
+        // reads the producer's polygon id in the sequence of the producer's layer over a range that
+        // overlaps what the producer makes: the index finds those readers without walking every
+        // reader of the sequence (with many objects each reads thousands of layers' contours).
+        ReaderIndex readers;
         std::size_t position = 0;
         for (Created& entry : created) {
             Evaluator* evaluator = &entry.evaluator;
             prepareLists(*evaluator);
-            std::set<ReaderKey> keys;
-            for (const auto& input : evaluator->inputThicknesses())
-                keys.emplace(input.first.polyId.typeIndex(), input.first.sequenceId);
-            for (const ReaderKey& key : keys)
-                readers[key].emplace_back(position, evaluator);
+            for (const auto& [key, range] : evaluator->inputThicknesses())
+                readers.add(key, range, position, evaluator);
             ++position;
         }
+        readers.sort();
         const float linkStep = created.empty() ? 0.0f : 1.0f / (3.0f * static_cast<float>(created.size()));
+        std::vector<std::pair<std::size_t, Evaluator*>> found;
         position = 0;
         for (Created& entry : created) {
             Evaluator* producer = &entry.evaluator;
             const Layer<float>* producerLayer = producer->target().layer;
-            const auto found = producerLayer != nullptr
-                                   ? readers.find(ReaderKey(producer->target().targetId.typeIndex(), producerLayer->id()))
-                                   : readers.end();
-            if (found != readers.end()) {
-                for (const auto& [readerPosition, reader] : found->second) {
-                    if (reader == producer || !reader->checkIfNeeds(producer->target()))
+            if (producerLayer != nullptr) {
+                readers.find(SeqPolyId{producerLayer->id(), producer->target().targetId},
+                             producer->target().thickness, found);
+                for (const auto& [readerPosition, reader] : found) {
+                    if (reader == producer)
                         continue;
                     if (producer->checkIfNeeds(reader->target()) && readerPosition < position)
                         continue;
@@ -273,6 +338,72 @@ void runContourStage(SlicerImpl<Printer>& slicer)
             ++position;
             slicer.advanceMinorProgress(linkStep);
         }
+
+        // Repeats: an evaluator that gives exactly what an earlier one of the list gives (with many
+        // objects, the rules that read every object at a height) waits for it and takes a copy of
+        // its results instead of running. Read-only once the tasks run.
+        std::unordered_map<const Evaluator*, const Evaluator*> sourceOf;
+        std::unordered_map<const Evaluator*, std::size_t> copiesLeft; // under the lock once running
+        {
+            // The polygon types each type is made from, over every evaluator of the list. The copy's
+            // link to its source must not close a cycle: no input of the source may be made, through
+            // any chain of reads, from the type the copy makes.
+            std::map<int, std::set<int>> madeFrom;
+            for (const Created& entry : created) {
+                std::set<int>& from = madeFrom[entry.evaluator.target().targetId.typeIndex()];
+                for (const auto& input : entry.evaluator.inputThicknesses())
+                    from.insert(input.first.polyId.typeIndex());
+            }
+            std::map<int, std::set<int>> dependingOn; // type -> the types made from it, at any depth
+            const auto typesDependingOn = [&](int type) -> const std::set<int>& {
+                const auto [found, added] = dependingOn.try_emplace(type);
+                if (added) {
+                    std::vector<int> open{type};
+                    while (!open.empty()) {
+                        const int next = open.back();
+                        open.pop_back();
+                        for (const auto& [made, from] : madeFrom) {
+                            if (from.count(next) != 0 && found->second.insert(made).second)
+                                open.push_back(made);
+                        }
+                    }
+                }
+                return found->second;
+            };
+            const auto closesNoCycle = [&](const Evaluator& evaluator) {
+                const std::set<int>& dependents = typesDependingOn(evaluator.target().targetId.typeIndex());
+                for (const auto& input : evaluator.inputThicknesses()) {
+                    if (dependents.count(input.first.polyId.typeIndex()) != 0)
+                        return false;
+                }
+                return true;
+            };
+            using Place = std::tuple<std::size_t, float, float>;
+            std::map<Place, std::vector<Evaluator*>> sources;
+            for (Created& entry : created) {
+                Evaluator* evaluator = &entry.evaluator;
+                const Layer<float>* layer = evaluator->target().layer;
+                if (layer == nullptr || std::isnan(layer->thickness().bottom) || std::isnan(layer->thickness().top))
+                    continue;
+                std::vector<Evaluator*>& earlier =
+                    sources[Place(entry.ruleIndex, layer->thickness().bottom, layer->thickness().top)];
+                const auto source = std::find_if(earlier.begin(), earlier.end(), [&](const Evaluator* candidate) {
+                    return repeatsEvaluation(*candidate, *evaluator);
+                });
+                if (source == earlier.end()) {
+                    earlier.push_back(evaluator);
+                    continue;
+                }
+                if (!closesNoCycle(*evaluator))
+                    continue;
+                sourceOf.emplace(evaluator, *source);
+                ++copiesLeft[*source];
+                evaluator->dependsOn().push_back(*source);
+                (*source)->dependents().push_back(evaluator);
+            }
+        }
+        // The stored results of sources whose copies have not all run; under the lock.
+        std::unordered_map<const Evaluator*, DynamicArray<Evaluator::ResultContour>> sourceResults;
 
         // 3. Running in dependency order. The scheduler sleeps until an evaluation is stored or a
         // batch ends (never until every running batch has ended, which left workers idle while
@@ -309,13 +440,30 @@ void runContourStage(SlicerImpl<Printer>& slicer)
                 try {
                     for (const auto& it : ready) {
                         Evaluator* evaluator = *it;
-                        evaluator->evaluate();
+                        const auto repeat = sourceOf.find(evaluator);
+                        if (repeat == sourceOf.end()) {
+                            evaluator->evaluate();
+                        } else {
+                            DynamicArray<Evaluator::ResultContour> results;
+                            {
+                                std::lock_guard guard(lock);
+                                const auto stored = sourceResults.find(repeat->second);
+                                if (stored != sourceResults.end()) {
+                                    results = stored->second;
+                                    if (--copiesLeft[repeat->second] == 0)
+                                        sourceResults.erase(stored);
+                                }
+                            }
+                            takeRepeatedResults(results, *evaluator);
+                        }
                         // The stored evaluator's intermediate contours and rule copy, freed
                         // after the lock.
                         std::optional<Evaluator::Finished> finished;
                         {
                             std::lock_guard guard(lock);
                             evaluator->store();
+                            if (copiesLeft.count(evaluator) != 0)
+                                sourceResults.emplace(evaluator, evaluator->resultContours());
                             evaluator->removeFromDependents();
                             startable.released(*evaluator);
                             pending.erase(it);

@@ -15,6 +15,7 @@
 #include "slicer/contours/OffsetContourOperator.h"
 #include "slicer/rules/ContourRuleEvaluator.h"
 #include "slicer/rules/ContourStage.h"
+#include "slicer/rules/RepeatedEvaluations.h"
 
 namespace tarn::test {
 namespace {
@@ -97,6 +98,126 @@ TEST(ContourStage, EveryEvaluatorRunsWhateverTheBatchSizes)
         slicer::runContourStage(stage.pipeline);
         for (std::size_t k = 0; k < 140; ++k)
             ASSERT_EQ(stage.area(k, "Wall"), (10.0 + k) * (10.0 + k)) << workers << " workers, layer " << k;
+    }
+}
+
+TEST(ContourStage, ReadersOfOtherObjectsWaitForEveryLayerTheirRangeOverlaps)
+{
+    // Each layer of two objects unites and intersects the walls of both objects over its own range
+    // and the two layers above (touching the third does not count). The readers come first in the
+    // rule list, so that without their links to the walls above they would run before those exist.
+    const auto readAbove = [](const std::string& wall) {
+        auto* addresser = new slicer::RangeValueContourAddresser<float>(wall, AddresserId(), Address());
+        addresser->scope = AddressScope::All;
+        addresser->addressReference = slicer::AddressReference::Layer;
+        addresser->containment = slicer::HeightRange<float>::Partial;
+        addresser->topAddress = 0.5f;
+        return addresser;
+    };
+    Rule intersection("Common");
+    intersection.push_back(readAbove("Wall"));
+    intersection.push_back(new slicer::IntersectContourOperator<float>(0));
+    const std::vector<Rule> rules{ruleFrom("Reach", readAbove("Wall")), intersection, ruleFrom("Wall", same("Outline"))};
+    constexpr int count = 6;
+    for (unsigned workers : {1u, 4u}) {
+        Stage stage(rules, count, workers);
+        SequenceF& other = outlineSequence(stage.pipeline.layers(), count, "Rules-A", 1);
+        slicer::runContourStage(stage.pipeline);
+        for (SequenceF* sequence : {stage.sequence, &other}) {
+            for (std::size_t k = 0; k < count; ++k) {
+                const auto areaOf = [&](const std::string& type) {
+                    const auto* kind = layerAt(*sequence, k).findContours(PolyId(type, PolyId::Contour));
+                    const ContourF* contour = kind != nullptr ? kind->find(0.0f) : nullptr;
+                    return contour != nullptr && contour->polygon ? treeArea(*contour->polygon) : 0.0;
+                };
+                const double widest = 10.0 + static_cast<double>(std::min<std::size_t>(k + 2, count - 1));
+                EXPECT_EQ(areaOf("Reach"), widest * widest) << workers << " workers, layer " << k;
+                EXPECT_EQ(areaOf("Common"), (10.0 + k) * (10.0 + k)) << workers << " workers, layer " << k;
+            }
+        }
+    }
+}
+
+// A rule making `name` from the walls of every object over the layer and the one above, united and
+// grown by 1 (a simple offset), or with the addresser's scope and the offset's area type given.
+Rule reachRule(const std::string& name, AddressScope scope = AddressScope::All, const std::string& areaType = "",
+               float grow = -1.0f, const std::string& read = "Wall")
+{
+    auto* addresser = new slicer::RangeValueContourAddresser<float>(read, AddresserId(), Address());
+    addresser->scope = scope;
+    addresser->addressReference = slicer::AddressReference::Layer;
+    addresser->containment = slicer::HeightRange<float>::Partial;
+    addresser->topAddress = 0.25f;
+    Rule rule(name);
+    rule.push_back(addresser);
+    rule.push_back(new Union(0));
+    rule.push_back(new slicer::OffsetContourOperator<float>(grow, false, areaType, 1));
+    return rule;
+}
+
+TEST(ContourStage, EvaluationsThatRepeatAnotherAreToldApart)
+{
+    // Two objects with layers at the same heights and a third whose layers lie higher.
+    LayersF layers;
+    SequenceF& first = outlineSequence(layers, 3);
+    SequenceF& second = outlineSequence(layers, 3, "Rules-A", 1);
+    SequenceF& shifted = singleSequence(layers, "Rules-A", 2, "Contour");
+    for (int i = 0; i < 3; ++i)
+        shifted.addLayer(LayerF(Range(0.1f + 0.25f * static_cast<float>(i), 0.35f + 0.25f * static_cast<float>(i))));
+    struct Case {
+        const char* what;
+        Rule source;
+        Rule copy;
+        SequenceF* copySequence;
+        bool repeats;
+    };
+    Rule growBy2 = reachRule("Reach", AddressScope::All, "", -2.0f);
+    Case cases[] = {
+        {"all objects, simple offset", reachRule("Reach"), reachRule("Reach"), &second, true},
+        {"an area offset records paths in its layer", reachRule("Reach", AddressScope::All, "Loop"),
+         reachRule("Reach", AddressScope::All, "Loop"), &second, false},
+        {"reading the own sequence", reachRule("Reach", AddressScope::Sequence),
+         reachRule("Reach", AddressScope::Sequence), &second, false},
+        {"reading its own target", reachRule("Wall", AddressScope::All, "", -1.0f, "Wall"),
+         reachRule("Wall", AddressScope::All, "", -1.0f, "Wall"), &second, false},
+        {"another offset", reachRule("Reach"), growBy2, &second, false},
+        {"another height", reachRule("Reach"), reachRule("Reach"), &shifted, false},
+    };
+    for (Case& c : cases) {
+        const Evaluator source(c.source, &layerAt(first, 1));
+        const Evaluator copy(c.copy, &layerAt(*c.copySequence, 1));
+        EXPECT_EQ(slicer::repeatsEvaluation(source, copy), c.repeats) << c.what;
+    }
+}
+
+TEST(ContourStage, RepeatedEvaluationsGiveEachObjectItsOwnEqualResult)
+{
+    // Every object's "Reach" at a height reads the same walls: one evaluation runs, the other
+    // objects take copies of its polygons (never the same polygon in two objects' layers).
+    const std::vector<Rule> rules{reachRule("Reach"), ruleFrom("Wall", same("Outline"))};
+    constexpr int count = 5;
+    for (unsigned workers : {1u, 4u}) {
+        Stage stage(rules, count, workers);
+        SequenceF& second = outlineSequence(stage.pipeline.layers(), count, "Rules-A", 1);
+        SequenceF& third = outlineSequence(stage.pipeline.layers(), count, "Rules-A", 2);
+        slicer::runContourStage(stage.pipeline);
+        for (std::size_t k = 0; k < count; ++k) {
+            std::vector<const slicer::Polygon2D<float>*> polygons;
+            std::vector<double> areas;
+            for (SequenceF* sequence : {stage.sequence, &second, &third}) {
+                const auto* kind = layerAt(*sequence, k).findContours(PolyId("Reach", PolyId::Contour));
+                const ContourF* contour = kind != nullptr ? kind->find(0.0f) : nullptr;
+                ASSERT_TRUE(contour != nullptr && contour->polygon) << workers << " workers, layer " << k;
+                polygons.push_back(contour->polygon.get());
+                areas.push_back(treeArea(*contour->polygon));
+            }
+            const double widest = 10.0 + static_cast<double>(std::min<std::size_t>(k + 1, count - 1));
+            EXPECT_GT(areas[0], widest * widest) << workers << " workers, layer " << k;
+            EXPECT_EQ(areas[1], areas[0]) << workers << " workers, layer " << k;
+            EXPECT_EQ(areas[2], areas[0]) << workers << " workers, layer " << k;
+            EXPECT_NE(polygons[1], polygons[0]);
+            EXPECT_NE(polygons[2], polygons[1]);
+        }
     }
 }
 

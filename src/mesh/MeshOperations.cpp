@@ -117,50 +117,19 @@ void MeshOperations<T>::updateNormals(Graph* graph)
 }
 
 template <typename T>
-typename MeshOperations<T>::FaceNormalFormula MeshOperations<T>::faceNormalFormulaOf(const Graph& graph)
-{
-    // updateNormals: the graph's own face loop (Newell's sum) below the threshold or on one
-    // processor, the triangle's cross product on two threads above it.
-    if (graph.n_faces() < meshOpsParallelNormalsFaces || usableProcessorCount() < 2)
-        return FaceNormalFormula::Newell;
-    return FaceNormalFormula::Cross;
-}
-
-template <typename T>
 typename MeshOperations<T>::Graph::Normal MeshOperations<T>::faceNormalAt(const Graph& graph, FaceHandle face,
-                                                                          const std::vector<typename Graph::Point>& points,
-                                                                          FaceNormalFormula formula)
+                                                                          const std::vector<typename Graph::Point>& points)
 {
+    // The corners in the order the graph's own face normal takes them (its face vertex
+    // circulator), through the polygon mesh's three-point normal, as the triangle mesh does.
     using Point = typename Graph::Point;
-    using Normal = typename Graph::Normal;
-    const auto at = [&points](VertexHandle vertex) -> const Point& { return points[static_cast<std::size_t>(vertex.idx())]; };
-    if (formula == FaceNormalFormula::Cross) {
-        auto corner = graph.cfv_iter(face);
-        const Point& p0 = at(*corner);
-        ++corner;
-        const Point& p1 = at(*corner);
-        ++corner;
-        const Point& p2 = at(*corner);
-        return static_cast<const typename Graph::PolyMesh&>(graph).calc_face_normal(p0, p1, p2);
-    }
-    // Newell's sum over the face's corners, as the graph's own face normal computes it.
     auto corner = graph.cfv_iter(face);
-    if (!(++corner).is_valid() || !(++corner).is_valid())
-        return Normal(0, 0, 0);
-    Normal n(0, 0, 0);
-    for (corner = graph.cfv_iter(face); corner.is_valid(); ++corner) {
-        auto following = corner;
-        ++following;
-        if (!following.is_valid())
-            following = graph.cfv_iter(face);
-        const Point a = at(*corner) - at(*following);
-        const Point b = at(*corner) + at(*following);
-        n[0] += static_cast<T>(a[1] * b[2]);
-        n[1] += static_cast<T>(a[2] * b[0]);
-        n[2] += static_cast<T>(a[0] * b[1]);
-    }
-    const T length = norm(n);
-    return (length != T(0)) ? ((n *= (T(1) / length)), n) : Normal(0, 0, 0);
+    const Point& p0 = points[static_cast<std::size_t>((*corner).idx())];
+    ++corner;
+    const Point& p1 = points[static_cast<std::size_t>((*corner).idx())];
+    ++corner;
+    const Point& p2 = points[static_cast<std::size_t>((*corner).idx())];
+    return static_cast<const typename Graph::PolyMesh&>(graph).calc_face_normal(p0, p1, p2);
 }
 
 template <typename T>

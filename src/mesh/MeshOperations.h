@@ -27,14 +27,10 @@ public:
     static void flipTriangles(Graph& graph);
     // updateNormals on a graph that may be missing: logs a failed check for a null graph.
     static void updateNormals(Graph* graph);
-    // The normal updateNormals would give the live face if the graph's vertices stood at `points`
-    // (by vertex index): the same formula and arithmetic, so that a reader of moved positions needs
-    // no moved copy of the graph. `formulaOf` picks the formula once per graph (it depends on the
-    // graph's size and the processors at hand, as updateNormals does).
-    enum class FaceNormalFormula { Newell, Cross };
-    static FaceNormalFormula faceNormalFormulaOf(const Graph& graph);
-    static typename Graph::Normal faceNormalAt(const Graph& graph, FaceHandle face, const std::vector<typename Graph::Point>& points,
-                                               FaceNormalFormula formula);
+    // The normal updateNormals would give the face if the graph's vertices stood at `points` (by
+    // vertex index): the triangle's own formula on the same corners, so that a reader of moved
+    // positions needs no moved copy of the graph.
+    static typename Graph::Normal faceNormalAt(const Graph& graph, FaceHandle face, const std::vector<typename Graph::Point>& points);
 
     // Saves the graph through OpenMesh's IO manager by the path's extension ("3mf" reaches the
     // program's own 3MF writer, other extensions the library's writers, binary where the format

@@ -69,10 +69,9 @@ TEST(MeshOperationsNormalsTest, ALargeGraphGetsTheNormalsOfTheSerialUpdate)
     }
 }
 
-// A reader of moved positions gets the normals of a moved copy without the copy: for a small graph
-// (the serial loop's formula) and a large one (the two threads' formula), with deleted faces and
-// vertices that the graph's loops pass by, bit for bit; and each formula on its own is the one the
-// graph computes (Newell's sum of the polygon mesh, the triangle mesh's cross product).
+// A reader of moved positions gets the normals of a moved copy without the copy, bit for bit: for
+// a small graph (the graph's own loop) and a large one (two threads), with deleted faces and
+// vertices that the graph's loops pass by.
 TEST(MeshOperationsNormalsTest, NormalsAtMovedPointsAreThoseOfTheMovedCopy)
 {
     const glm::mat4 move = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(3.5f, -2.25f, 0.75f)), 0.7f,
@@ -100,21 +99,11 @@ TEST(MeshOperationsNormalsTest, NormalsAtMovedPointsAreThoseOfTheMovedCopy)
         }
         MeshOperations<float>::updateNormals(moved);
 
-        const auto formula = MeshOperations<float>::faceNormalFormulaOf(*graph);
         std::size_t compared = 0;
         std::size_t differing = 0;
         for (const auto face : graph->faces()) {
             ++compared;
-            differing += MeshOperations<float>::faceNormalAt(*graph, face, points, formula) != moved.normal(face) ? 1 : 0;
-            const Graph::PolyMesh& polygonMesh = moved;
-            differing += MeshOperations<float>::faceNormalAt(*graph, face, points, MeshOperations<float>::FaceNormalFormula::Newell)
-                    != polygonMesh.calc_face_normal(face)
-                ? 1
-                : 0;
-            differing += MeshOperations<float>::faceNormalAt(*graph, face, points, MeshOperations<float>::FaceNormalFormula::Cross)
-                    != moved.calc_face_normal(face)
-                ? 1
-                : 0;
+            differing += MeshOperations<float>::faceNormalAt(*graph, face, points) != moved.normal(face) ? 1 : 0;
         }
         EXPECT_GT(compared, static_cast<std::size_t>(side * side));
         EXPECT_EQ(differing, 0u);

@@ -97,7 +97,6 @@ void FaceSlicer<T>::collectEvents(const SliceMesh<T>& mesh)
     }
     const GraphMesh& source = *graph;
     const bool moved = !copy && mesh.mTransformator != nullptr;
-    const auto formula = MeshOperations<float>::faceNormalFormulaOf(source);
     const auto pointOf = [&](VertexHandle vertex) {
         return moved ? Vec3(points[static_cast<std::size_t>(vertex.idx())]) : Vec3(source.point(vertex));
     };
@@ -172,7 +171,7 @@ void FaceSlicer<T>::collectEvents(const SliceMesh<T>& mesh)
             if (!readFace(index, face, zmin, zmax))
                 continue;
             const auto faceHandle = source.face_handle(static_cast<unsigned int>(index));
-            const T nz = moved ? MeshOperations<float>::faceNormalAt(source, faceHandle, points, formula).z : source.normal(faceHandle).z;
+            const T nz = moved ? MeshOperations<float>::faceNormalAt(source, faceHandle, points).z : source.normal(faceHandle).z;
             face.angle = std::isfinite(nz) ? std::asin(std::clamp(nz, T(-1), T(1))) : T(0);
             mFaces[place++] = face;
         }

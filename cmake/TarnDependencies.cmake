@@ -31,7 +31,9 @@ endif()
 
 # The slicing programs allocate through jemalloc: measured on the end-to-end slice it keeps about a
 # sixth less memory resident than the C library's heap, at the same speed (see tarn_use_program_heap).
-# The sanitizer builds keep their own allocator.
-if(NOT TARN_SANITIZE)
+# The sanitizer builds keep their own allocator; TARN_PROGRAM_HEAP=OFF keeps the C library's heap
+# too (for heap profilers, which see only its allocations).
+option(TARN_PROGRAM_HEAP "Link jemalloc into the slicing programs" ON)
+if(NOT TARN_SANITIZE AND TARN_PROGRAM_HEAP)
   pkg_check_modules(JEMALLOC REQUIRED IMPORTED_TARGET jemalloc)
 endif()

@@ -84,7 +84,7 @@ endfunction()
 # Links the program's heap allocator (jemalloc, tuned by core/ProcessHeap) into an executable that
 # slices; nothing in a sanitizer build, whose runtime brings its own allocator.
 function(tarn_use_program_heap name)
-  if(NOT TARN_SANITIZE)
+  if(NOT TARN_SANITIZE AND TARN_PROGRAM_HEAP)
     target_link_libraries(${name} PRIVATE PkgConfig::JEMALLOC)
   endif()
 endfunction()

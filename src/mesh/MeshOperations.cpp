@@ -117,6 +117,22 @@ void MeshOperations<T>::updateNormals(Graph* graph)
 }
 
 template <typename T>
+typename MeshOperations<T>::Graph::Normal MeshOperations<T>::faceNormalAt(const Graph& graph, FaceHandle face,
+                                                                          const std::vector<typename Graph::Point>& points)
+{
+    // The corners in the order the graph's own face normal takes them (its face vertex
+    // circulator), through the polygon mesh's three-point normal, as the triangle mesh does.
+    using Point = typename Graph::Point;
+    auto corner = graph.cfv_iter(face);
+    const Point& p0 = points[static_cast<std::size_t>((*corner).idx())];
+    ++corner;
+    const Point& p1 = points[static_cast<std::size_t>((*corner).idx())];
+    ++corner;
+    const Point& p2 = points[static_cast<std::size_t>((*corner).idx())];
+    return static_cast<const typename Graph::PolyMesh&>(graph).calc_face_normal(p0, p1, p2);
+}
+
+template <typename T>
 void MeshOperations<T>::flipTriangles(Graph& graph)
 {
     graph.request_edge_status();

@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include <glm/mat4x4.hpp>
 
@@ -26,6 +27,10 @@ public:
     static void flipTriangles(Graph& graph);
     // updateNormals on a graph that may be missing: logs a failed check for a null graph.
     static void updateNormals(Graph* graph);
+    // The normal updateNormals would give the face if the graph's vertices stood at `points` (by
+    // vertex index): the triangle's own formula on the same corners, so that a reader of moved
+    // positions needs no moved copy of the graph.
+    static typename Graph::Normal faceNormalAt(const Graph& graph, FaceHandle face, const std::vector<typename Graph::Point>& points);
 
     // Saves the graph through OpenMesh's IO manager by the path's extension ("3mf" reaches the
     // program's own 3MF writer, other extensions the library's writers, binary where the format

@@ -1,5 +1,8 @@
 #include <cmath>
 #include <cstddef>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +66,47 @@ TEST(MeshOperationsNormalsTest, ALargeGraphGetsTheNormalsOfTheSerialUpdate)
         EXPECT_EQ(differing, 0u) << (withStatus ? "with status" : "without status");
         // 81 deleted and 65 hidden faces, 99 hidden vertices.
         EXPECT_EQ(kept, withStatus ? 81u + 65u + 99u : 0u);
+    }
+}
+
+// A reader of moved positions gets the normals of a moved copy without the copy, bit for bit: for
+// a small graph (the graph's own loop) and a large one (two threads), with deleted faces and
+// vertices that the graph's loops pass by.
+TEST(MeshOperationsNormalsTest, NormalsAtMovedPointsAreThoseOfTheMovedCopy)
+{
+    const glm::mat4 move = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(3.5f, -2.25f, 0.75f)), 0.7f,
+                                       glm::normalize(glm::vec3(1.0f, 2.0f, 0.5f)));
+    for (const int side : {12, 200}) {
+        SCOPED_TRACE(side);
+        auto graph = makeGrid(side, side);
+        for (const auto vertex : graph->vertices()) {
+            const glm::vec3 point = graph->point(vertex);
+            graph->set_point(vertex, glm::vec3(point.x, point.y, std::sin(0.37f * point.x) * std::cos(0.23f * point.y)));
+        }
+        graph->request_face_status();
+        graph->request_edge_status();
+        graph->request_halfedge_status();
+        graph->request_vertex_status();
+        for (int i = 0; i < static_cast<int>(graph->n_faces()); i += 97)
+            graph->delete_face(FaceHandle(i), true);
+        graph->update_face_normals();
+
+        std::vector<Graph::Point> points(graph->n_vertices());
+        Graph moved = *graph;
+        for (const auto vertex : graph->vertices()) {
+            points[static_cast<std::size_t>(vertex.idx())] = glm::vec3(move * glm::vec4(graph->point(vertex), 1.0f));
+            moved.set_point(vertex, points[static_cast<std::size_t>(vertex.idx())]);
+        }
+        MeshOperations<float>::updateNormals(moved);
+
+        std::size_t compared = 0;
+        std::size_t differing = 0;
+        for (const auto face : graph->faces()) {
+            ++compared;
+            differing += MeshOperations<float>::faceNormalAt(*graph, face, points) != moved.normal(face) ? 1 : 0;
+        }
+        EXPECT_GT(compared, static_cast<std::size_t>(side * side));
+        EXPECT_EQ(differing, 0u);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "core/Assert.h"
 #include "core/log.h"
@@ -68,6 +69,35 @@ AABBox2T<T> outlineBox(const Polygon2D<T>& polygon)
     return box;
 }
 
+// The loops an offset operator made. Their paths carry the offsetter's working properties (offset
+// caches, lane-changer caches, parent handles: about seven times the points' own size), which only
+// the offset of the next loop and its lane records read; once the operator has made its last loop
+// the loops keep their points alone, before anyone else sees them (an offsetter given one later
+// computes what it needs afresh).
+template <typename T>
+class MadeLoops {
+public:
+    MadeLoops() = default;
+    MadeLoops(const MadeLoops&) = delete;
+    MadeLoops& operator=(const MadeLoops&) = delete;
+    ~MadeLoops()
+    {
+        for (const std::shared_ptr<Polygon2D<T>>& loop : mLoops) {
+            loop->forAllContours([](Path2D<T>& path) {
+                path.releaseProperties(PathPropType::OffsetCache | PathPropType::LaneChangerCache | PathPropType::Parent);
+            });
+        }
+    }
+    void add(const std::shared_ptr<Polygon2D<T>>& loop)
+    {
+        if (loop)
+            mLoops.push_back(loop);
+    }
+
+private:
+    std::vector<std::shared_ptr<Polygon2D<T>>> mLoops;
+};
+
 } // namespace
 
 template <typename T>
@@ -118,6 +148,7 @@ void OffsetContourOperator<T>::applySimpleOffset(ContourEvaluator<T>& evaluator,
     Contour<T> working;
     if (!startLoops(evaluator, ew, loops, storeResult, working))
         return;
+    MadeLoops<T> made;
     for (int i = 1; i <= loops; ++i) {
         Polygon2D<T>* input = working.polygon.get();
         offseter.mOriginalPoly = input;
@@ -126,6 +157,7 @@ void OffsetContourOperator<T>::applySimpleOffset(ContourEvaluator<T>& evaluator,
             offseter.Offset();
         }
         working = loopContour(working, offseter.TakeResultPoly());
+        made.add(working.polygon);
         if (storeResult)
             evaluator.addResultContour(working, static_cast<T>(i) * ew);
         if ((!working.polygon && i < loops) || (!storeResult && i == loops)) {
@@ -149,12 +181,14 @@ void OffsetContourOperator<T>::applyAreaOffset(ContourEvaluator<T>& evaluator, i
     Contour<T> working;
     if (!startLoops(evaluator, ew, loops, true, working))
         return;
+    MadeLoops<T> made;
     for (int i = 1; i <= loops; ++i) {
         offseter.clear();
         // Offset() holds the input's polyMutex while it runs.
         offseter.mOriginalPoly = working.polygon.get();
         offseter.Offset();
         Contour<T> loop = loopContour(working, offseter.TakeResultPoly());
+        made.add(loop.polygon);
         const T generation = static_cast<T>(i) * ew;
         evaluator.addResultContour(loop, generation);
 

@@ -14,6 +14,7 @@
 #include "geometry/PathSimplifier.h"
 #include "geometry/Polygon2D.h"
 #include "mesh/MeshGraph.h"
+#include "mesh/MeshOperations.h"
 #include "slicer/driver/WorldTransformator.h"
 
 namespace tarn::slicer {
@@ -70,71 +71,111 @@ void FaceSlicer<T>::collectEvents(const SliceMesh<T>& mesh)
     if (std::find(mMeshes.begin(), mMeshes.end(), &mesh) == mMeshes.end())
         mMeshes.push_back(const_cast<SliceMesh<T>*>(&mesh));
 
-    // The slicing copy: the mesh's transformator gives it (a mesh without one is taken as it is,
-    // in its own frame; the pipeline gives every mesh a transformator before slicing).
+    // The mesh in slicing coordinates: where the transformator moves the vertices only, their
+    // moved points beside the mesh itself (whose faces and halfedge numbers they keep); where it
+    // rebuilds the faces, its copy (a mesh without transformator is taken as it is, in its own
+    // frame; the pipeline gives every mesh a transformator before slicing).
+    const GraphMesh* graph = mesh.mMesh;
     std::unique_ptr<GraphMesh> copy;
-    if (mesh.mTransformator)
-        copy = mesh.mTransformator->toSlice(mesh);
-    else if (mesh.mMesh != nullptr)
-        copy = std::make_unique<GraphMesh>(*mesh.mMesh);
-    if (!copy)
+    std::vector<typename GraphMesh::Point> points;
+    if (mesh.mTransformator) {
+        if (auto moved = mesh.mTransformator->slicePoints(mesh)) {
+            points = std::move(*moved);
+        } else {
+            copy = mesh.mTransformator->toSlice(mesh);
+            graph = copy.get();
+        }
+    }
+    if (graph == nullptr) {
+        if (!mesh.mTransformator)
+            return;
+        // A record without mesh slices as an empty one.
+        mHalfedgeBase.push_back(mHalfedgeCount);
+        mSlotMeshes.push_back(&mesh);
+        mSorted = false;
         return;
+    }
+    const GraphMesh& source = *graph;
+    const bool moved = !copy && mesh.mTransformator != nullptr;
+    const auto pointOf = [&](VertexHandle vertex) {
+        return moved ? Vec3(points[static_cast<std::size_t>(vertex.idx())]) : Vec3(source.point(vertex));
+    };
 
-    // Every read gets its own range of chain-end slots: the halfedges of its copy.
+    // Every read gets its own range of chain-end slots: the halfedges of its mesh.
     const auto slot = static_cast<std::uint32_t>(mHalfedgeBase.size());
     mHalfedgeBase.push_back(mHalfedgeCount);
-    mHalfedgeCount += copy->n_halfedges();
-    // The faces are read in ranges, on borrowed workers where there are idle ones, each into its
-    // own list; the lists are joined in face order.
-    const std::size_t faceCount = copy->n_faces();
+    mSlotMeshes.push_back(&mesh);
+    mHalfedgeCount += source.n_halfedges();
+    // The faces are read in ranges, on borrowed workers where there are idle ones: a first pass
+    // counts each range's sliceable faces, a second writes them in face order straight into their
+    // places in the face list.
+    const std::size_t faceCount = source.n_faces();
     constexpr std::size_t facesPerRange = 8192;
     const std::size_t rangeCount = (faceCount + facesPerRange - 1) / facesPerRange;
     struct FaceRange {
-        std::vector<MeshFace> faces;
+        std::size_t kept = 0;
+        std::size_t first = 0;
         T lowest = std::numeric_limits<T>::max();
         T highest = std::numeric_limits<T>::lowest();
     };
     std::vector<FaceRange> ranges(rangeCount);
-    const GraphMesh& source = *copy;
+    // The face's vertices, or false when it is not sliced: deleted, horizontal (never cut) or
+    // without finite heights (cannot be).
+    const auto readFace = [&](std::size_t index, MeshFace& face, T& zmin, T& zmax) {
+        const auto faceHandle = source.face_handle(static_cast<unsigned int>(index));
+        if (source.has_face_status() && source.status(faceHandle).deleted())
+            return false;
+        const auto h = source.halfedge_handle(faceHandle);
+        const auto hAB = source.next_halfedge_handle(h);
+        const auto hBC = source.next_halfedge_handle(hAB);
+        face.vertices = {pointOf(source.to_vertex_handle(h)), pointOf(source.to_vertex_handle(hAB)),
+                         pointOf(source.to_vertex_handle(hBC))};
+        zmin = std::min({face.vertices[0].z, face.vertices[1].z, face.vertices[2].z});
+        zmax = std::max({face.vertices[0].z, face.vertices[1].z, face.vertices[2].z});
+        if (!(zmin < zmax) || !std::isfinite(zmin) || !std::isfinite(zmax))
+            return false;
+        face.face = faceHandle.idx();
+        face.edges = {h.idx(), hAB.idx(), hBC.idx()};
+        return true;
+    };
     shareWork(rangeCount, [&](std::size_t r) {
         FaceRange& range = ranges[r];
         const std::size_t end = std::min(faceCount, (r + 1) * facesPerRange);
-        range.faces.reserve(end - r * facesPerRange);
+        MeshFace face;
+        T zmin = T(0);
+        T zmax = T(0);
         for (std::size_t index = r * facesPerRange; index < end; ++index) {
-            const auto faceHandle = source.face_handle(static_cast<unsigned int>(index));
-            if (source.has_face_status() && source.status(faceHandle).deleted())
+            if (!readFace(index, face, zmin, zmax))
                 continue;
-            const auto h = source.halfedge_handle(faceHandle);
-            const auto hAB = source.next_halfedge_handle(h);
-            const auto hBC = source.next_halfedge_handle(hAB);
-            MeshFace face;
-            face.mesh = &mesh;
-            face.face = faceHandle.idx();
-            face.meshSlot = slot;
-            face.vertices = {Vec3(source.point(source.to_vertex_handle(h))), Vec3(source.point(source.to_vertex_handle(hAB))),
-                             Vec3(source.point(source.to_vertex_handle(hBC)))};
-            face.edges = {h.idx(), hAB.idx(), hBC.idx()};
-            const T zmin = std::min({face.vertices[0].z, face.vertices[1].z, face.vertices[2].z});
-            const T zmax = std::max({face.vertices[0].z, face.vertices[1].z, face.vertices[2].z});
-            // Horizontal faces are never cut; faces without finite heights cannot be.
-            if (!(zmin < zmax) || !std::isfinite(zmin) || !std::isfinite(zmax))
-                continue;
-            const T nz = source.normal(faceHandle).z;
-            face.angle = std::isfinite(nz) ? std::asin(std::clamp(nz, T(-1), T(1))) : T(0);
-            range.faces.push_back(face);
+            ++range.kept;
             range.lowest = std::min(range.lowest, zmin);
             range.highest = std::max(range.highest, zmax);
         }
     });
     std::size_t kept = mFaces.size();
-    for (const FaceRange& range : ranges)
-        kept += range.faces.size();
-    mFaces.reserve(kept);
-    for (const FaceRange& range : ranges) {
-        mFaces.insert(mFaces.end(), range.faces.begin(), range.faces.end());
+    for (FaceRange& range : ranges) {
+        range.first = kept;
+        kept += range.kept;
         mLowest = std::min(mLowest, range.lowest);
         mHighest = std::max(mHighest, range.highest);
     }
+    mFaces.resize(kept);
+    shareWork(rangeCount, [&](std::size_t r) {
+        const std::size_t end = std::min(faceCount, (r + 1) * facesPerRange);
+        std::size_t place = ranges[r].first;
+        T zmin = T(0);
+        T zmax = T(0);
+        MeshFace face;
+        face.meshSlot = slot;
+        for (std::size_t index = r * facesPerRange; index < end; ++index) {
+            if (!readFace(index, face, zmin, zmax))
+                continue;
+            const auto faceHandle = source.face_handle(static_cast<unsigned int>(index));
+            const T nz = moved ? MeshOperations<float>::faceNormalAt(source, faceHandle, points).z : source.normal(faceHandle).z;
+            face.angle = std::isfinite(nz) ? std::asin(std::clamp(nz, T(-1), T(1))) : T(0);
+            mFaces[place++] = face;
+        }
+    });
     mSorted = false;
 }
 
@@ -339,7 +380,10 @@ template <typename T>
 struct Chainer {
     using Path = typename FaceSlicer<T>::SlicePath;
 
-    Chainer(ChainEndTable& table, const std::vector<std::uint32_t>& bases) : ends(table), base(bases) {}
+    Chainer(ChainEndTable& table, const std::vector<std::uint32_t>& bases, const std::vector<const SliceMesh<T>*>& meshes)
+        : ends(table), base(bases), slotMeshes(meshes)
+    {
+    }
 
     std::uint32_t slotOf(std::uint32_t meshSlot, int edge) const { return base[meshSlot] + static_cast<std::uint32_t>(edge); }
 
@@ -403,7 +447,7 @@ struct Chainer {
             chain.points.push_back(second);
         chain.startEdge = firstEdge;
         chain.endEdge = secondEdge;
-        chain.mesh = face.mesh;
+        chain.mesh = slotMeshes[mesh];
         chain.meshSlot = mesh;
         const std::size_t index = chains.size();
         chains.push_back(std::move(chain));
@@ -426,6 +470,7 @@ struct Chainer {
 
     ChainEndTable& ends;
     const std::vector<std::uint32_t>& base;
+    const std::vector<const SliceMesh<T>*>& slotMeshes;
     std::vector<Path> chains;
     std::vector<bool> alive;
 };
@@ -450,7 +495,7 @@ std::vector<typename FaceSlicer<T>::SlicePath> FaceSlicer<T>::cutChains(T height
 {
     setHeight(height, sweep);
     ChainEndTable ends(sweep.chainSlots, sweep.chainEnds, sweep.chainStarts, sweep.active.size());
-    Chainer<T> chainer(ends, mHalfedgeBase);
+    Chainer<T> chainer(ends, mHalfedgeBase, mSlotMeshes);
     chainer.chains.reserve(64);
     for (std::uint32_t index : sweep.active) {
         const MeshFace& face = mFaces[index];

@@ -43,8 +43,8 @@ struct FaceSlicerElement {
 // chains per object role. It keeps its sweep state between heights, so heights asked in rising
 // order cost only the faces that start or end between two heights.
 //
-// The meshes are read once, through their transformators' toSlice, when the slicer is built; only
-// the copied vertex coordinates are kept. One face slicer belongs to one task; the slice meshes it
+// The meshes are read once, in slicing coordinates through their transformators, when the slicer
+// is built; only the faces' moved vertex coordinates are kept. One face slicer belongs to one task; the slice meshes it
 // is given are not owned and must outlive it.
 template <typename T>
 class FaceSlicer {
@@ -54,15 +54,14 @@ public:
     using Meshes = DynamicArray<SliceMesh<T>*>;
 
     // One sliceable face of one mesh: its vertices A, B, C in slicing coordinates, the halfedges of
-    // its edges C-A, A-B and B-C (in the numbering of the slicing copy of its mesh), and the arc
-    // sine of the z component of its normal (negative for faces that look down).
+    // its edges C-A, A-B and B-C (in the numbering of the mesh's slicing frame), and the arc sine
+    // of the z component of its normal (negative for faces that look down).
     struct MeshFace {
-        const SliceMesh<T>* mesh = nullptr;
         int face = -1;
         std::array<Vec3, 3> vertices;
         std::array<int, 3> edges{};
         T angle = T(0);
-        // The position of the mesh in the group.
+        // The read of the face's mesh (each read has its chain-end slots and its slice mesh).
         std::uint32_t meshSlot = 0;
     };
 
@@ -100,9 +99,9 @@ public:
     FaceSlicer(const FaceSlicer&) = delete;
     FaceSlicer& operator=(const FaceSlicer&) = delete;
 
-    // Adds the faces of one mesh of the group: every live face of its slicing copy (its
-    // transformator's toSlice; a mesh without transformator is taken in its own frame) that is not
-    // horizontal.
+    // Adds the faces of one mesh of the group: every live face of it in slicing coordinates (its
+    // transformator's slicePoints, or toSlice's copy where that rebuilds the faces; a mesh without
+    // transformator is taken in its own frame) that is not horizontal.
     void collectEvents(const SliceMesh<T>& mesh);
     // Moves the sweep to the height (afterwards exactly the faces with zmin <= h <= zmax are
     // active, whatever was asked before) and returns it. A NaN height changes nothing.
@@ -161,8 +160,9 @@ private:
     std::vector<std::uint32_t> mStartRank;
     std::vector<std::uint32_t> mEndRank;
     bool mSorted = false;
-    // Every read mesh's first chain-end slot, and the slots of all of them.
+    // Every read mesh's first chain-end slot, and the slots of all of them; the mesh of every read.
     std::vector<std::uint32_t> mHalfedgeBase;
+    std::vector<const SliceMesh<T>*> mSlotMeshes;
     std::size_t mHalfedgeCount = 0;
     Sweep mSweep;
     T mLowest = std::numeric_limits<T>::max();

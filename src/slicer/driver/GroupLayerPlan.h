@@ -30,6 +30,9 @@ struct GroupLayerPlan {
 
     // The object the layers are filed into; null when the group has nothing to slice.
     ObjectSequences<float>* object = nullptr;
+    // The records whose meshes the group lets go of once its face slicer has read them (a one-shot
+    // slice, meshes no other record reads).
+    DynamicArray<SliceMesh<float>*> releasedOnceRead;
     std::vector<Layer> layers;
 };
 

@@ -200,6 +200,10 @@ void SlicerImpl<Printer>::planGroupLayers(Slicer<Printer>& slicer, Layers<float>
         object.findOrAppend(mesh->mRole).meshes().push_back(mesh->mMesh);
 
     FaceSlicer<float> faceSlicer(meshes);
+    // The face slicer holds what it reads of the meshes: those no one else reads go now, before
+    // the cuts fill the memory.
+    releaseGroupMeshes(object, plan.releasedOnceRead);
+    plan.releasedOnceRead.clear();
     if (!sliceable(slicer, faceSlicer))
         return;
 

@@ -90,6 +90,17 @@ void SlicerImpl<Printer>::generateLayers()
             plans.emplace_back(GroupLayerPlan(), meshShare * static_cast<float>(group.meshes.size()));
         }
     }
+    // A one-shot slice lets go of a mesh as soon as the face slicer of the only group that reads
+    // it has read it.
+    if (mReleaseMeshesAfterLayers) {
+        std::vector<MeshGroup> grouped;
+        grouped.reserve(groups.size());
+        for (const auto& [meshes, sequence] : groups)
+            grouped.push_back(meshes);
+        std::vector<MeshGroup> released = meshesOnlyTheirGroupReads(mSliceMeshes, grouped);
+        for (std::size_t i = 0; i < groups.size(); ++i)
+            plans[i].first.releasedOnceRead = std::move(released[i]);
+    }
     // The plans' addresses stay: the vector is not resized from here on.
     for (std::size_t i = 0; i < groups.size(); ++i) {
         this->emitChangeSequence(groups[i].second);

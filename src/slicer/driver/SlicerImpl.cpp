@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -194,7 +195,7 @@ void SlicerImpl<Printer>::releaseMeshes()
     std::unordered_set<const GraphMesh*> kept;
     for (const auto& [strategy, meshes] : mSliceMeshes)
         for (const SliceMesh<float>& mesh : meshes)
-            if (mesh.mObjectIndex == 0 && mesh.mMesh != nullptr)
+            if (keepsMeshAfterLayers(mesh) && mesh.mMesh != nullptr)
                 kept.insert(mesh.mMesh);
     // The records that share an owned mesh forget it before its owner deletes it.
     std::vector<SliceMesh<float>*> owners;
@@ -212,6 +213,57 @@ void SlicerImpl<Printer>::releaseMeshes()
                 mesh.mMesh = nullptr;
         }
     }
+    for (SliceMesh<float>* owner : owners)
+        owner->dropMesh();
+}
+
+template <typename Printer>
+std::vector<typename SlicerImpl<Printer>::MeshGroup>
+SlicerImpl<Printer>::meshesOnlyTheirGroupReads(SliceMeshes& sliceMeshes, const std::vector<MeshGroup>& groups)
+{
+    // Every mesh's readers: the records of all strategies; a kept mesh counts as read by all.
+    std::unordered_map<const GraphMesh*, std::size_t> readers;
+    std::unordered_set<const GraphMesh*> kept;
+    for (auto& [strategy, meshes] : sliceMeshes) {
+        for (SliceMesh<float>& mesh : meshes) {
+            if (mesh.mMesh == nullptr)
+                continue;
+            ++readers[mesh.mMesh];
+            if (keepsMeshAfterLayers(mesh))
+                kept.insert(mesh.mMesh);
+        }
+    }
+    std::vector<MeshGroup> released(groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        std::unordered_map<const GraphMesh*, std::size_t> inGroup;
+        for (SliceMesh<float>* mesh : groups[g])
+            if (mesh != nullptr && mesh->mMesh != nullptr)
+                ++inGroup[mesh->mMesh];
+        for (SliceMesh<float>* mesh : groups[g]) {
+            if (mesh == nullptr || mesh->mMesh == nullptr || kept.count(mesh->mMesh) != 0)
+                continue;
+            if (inGroup[mesh->mMesh] == readers[mesh->mMesh])
+                released[g].push_back(mesh);
+        }
+    }
+    return released;
+}
+
+template <typename Printer>
+void SlicerImpl<Printer>::releaseGroupMeshes(ObjectSequences<float>& object, const MeshGroup& records)
+{
+    std::vector<SliceMesh<float>*> owners;
+    for (SliceMesh<float>* record : records) {
+        if (record->mMesh == nullptr)
+            continue;
+        auto& listed = object.findOrAppend(record->mRole).meshes();
+        listed.erase(std::remove(listed.begin(), listed.end(), record->mMesh), listed.end());
+        if (record->mOwnsMesh)
+            owners.push_back(record);
+        else
+            record->mMesh = nullptr;
+    }
+    // The records that share an owned mesh forget it before its owner deletes it.
     for (SliceMesh<float>* owner : owners)
         owner->dropMesh();
 }

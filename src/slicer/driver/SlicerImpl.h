@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/DynamicArray.h"
 #include "core/LinkedList.h"
@@ -68,6 +69,12 @@ public:
     // let go of them as soon as the layers are cut (releaseMeshes); off by default, since a later
     // slice of the same records reads them again.
     void setReleaseMeshesAfterLayers(bool release) { mReleaseMeshesAfterLayers = release; }
+    // Per group, the records whose mesh no record outside the group reads and no record keeps:
+    // such a mesh is read for the last time when its group's face slicer is built.
+    static std::vector<MeshGroup> meshesOnlyTheirGroupReads(SliceMeshes& sliceMeshes, const std::vector<MeshGroup>& groups);
+    // Lets go of the meshes of the records as releaseMeshes does, from the sequences of the object
+    // their group files into (a task function: the records and the object are its group's alone).
+    static void releaseGroupMeshes(ObjectSequences<float>& object, const MeshGroup& records);
     // The slice input, filled before slice: the meshes of each strategy.
     SliceMeshes& sliceMeshes() { return mSliceMeshes; }
     const SliceMeshes& sliceMeshes() const { return mSliceMeshes; }
@@ -178,6 +185,8 @@ private:
     // meshes the records own are deleted; the meshes of top-side objects stay (their transformator
     // lays paths on them in the command stage).
     void releaseMeshes();
+    // Whether releaseMeshes keeps the mesh of this record (a top-side object's).
+    static bool keepsMeshAfterLayers(const SliceMesh<float>& mesh) { return mesh.mObjectIndex == 0; }
     // Moves the task's warnings into this slicer's and clears them.
     void collectWarnings(Task& task);
     // Collects one task's outcome, with its warnings.

@@ -63,6 +63,22 @@ std::unique_ptr<GraphMesh> transformedCopy(const GraphMesh* source, const glm::m
     return copy;
 }
 
+// The live vertices of the graph moved through m, by vertex index; the others keep their places.
+template <typename T>
+std::vector<glm::vec<3, T>> transformedPoints(const GraphMesh& source, const glm::mat<4, 4, T>& m)
+{
+    std::vector<glm::vec<3, T>> points(source.n_vertices());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        points[i] = source.point(VertexHandle(static_cast<int>(i)));
+    for (auto vertex : source.vertices()) {
+        if (const auto moved = project(m, glm::vec<3, T>(source.point(vertex))))
+            points[static_cast<std::size_t>(vertex.idx())] = *moved;
+        else
+            reportAssertion("false", "A vertex that the slice matrix sends beyond the float range keeps its place");
+    }
+    return points;
+}
+
 // The faces of a mesh that look up (+z), for vertical rays, bucketed on a grid over x and y so
 // that a ray tests only the faces whose box it meets.
 template <typename T>
@@ -202,6 +218,14 @@ std::unique_ptr<GraphMesh> WorldTransformator<T>::toSlice(const SliceMesh<T>& me
 }
 
 template <typename T>
+std::optional<std::vector<typename WorldTransformator<T>::Vec3>> WorldTransformator<T>::slicePoints(const SliceMesh<T>& mesh) const
+{
+    if (mesh.mMesh == nullptr)
+        return std::vector<Vec3>();
+    return transformedPoints(*mesh.mMesh, sliceMatrix(mesh.mTransform));
+}
+
+template <typename T>
 void WorldTransformator<T>::toGcode(const DynamicArray<Path2D<T>*>& paths) const
 {
     const Matrix g = gcodeFromSlice();
@@ -231,6 +255,12 @@ std::unique_ptr<GraphMesh> TopSideWorldTransformator<T>::toSlice(const SliceMesh
     // again (flipTriangles recomputes them).
     MeshOperations<float>::flipTriangles(*copy);
     return copy;
+}
+
+template <typename T>
+std::optional<std::vector<typename TopSideWorldTransformator<T>::Vec3>> TopSideWorldTransformator<T>::slicePoints(const SliceMesh<T>&) const
+{
+    return std::nullopt;
 }
 
 // The height of a laid point. The surface hit is the height of the mesh's upper surface above the

@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -39,6 +40,12 @@ public:
     // face normals: slice x = world x - cx, slice y = cz - world z, slice z = world y. The source
     // is not changed; a record without mesh gives an empty mesh.
     virtual std::unique_ptr<GraphMesh> toSlice(const SliceMesh<T>& mesh) const;
+    // The points of toSlice's copy without the copy, for readers that need only positions: the
+    // slice coordinates of the mesh's vertices by vertex index (those the mesh's own vertex loop
+    // passes by keep their places), when the copy keeps the mesh's faces, halfedges and their
+    // numbers; nothing when toSlice rebuilds the faces (then only the copy has them). The copy's
+    // face normals are MeshOperations::faceNormalAt of these points.
+    virtual std::optional<std::vector<Vec3>> slicePoints(const SliceMesh<T>& mesh) const;
     // Moves the points of every path, in place, from slice into G-code coordinates.
     virtual void toGcode(const DynamicArray<Path2D<T>*>& paths) const;
 
@@ -79,6 +86,8 @@ public:
     // The mirrored copy; its faces are turned over again so that the normals point outwards and
     // the cut outlines run like those of any other mesh (outer boundaries clockwise).
     std::unique_ptr<GraphMesh> toSlice(const SliceMesh<T>& mesh) const override;
+    // Nothing: the mirrored copy's faces are rebuilt.
+    std::optional<std::vector<Vec3>> slicePoints(const SliceMesh<T>& mesh) const override;
     // Resamples every path at the resample step and lays its points onto the upper surface of the
     // mesh given to toSlice last; see the implementation for the height of points off the surface.
     void toGcode(const DynamicArray<Path2D<T>*>& paths) const override;

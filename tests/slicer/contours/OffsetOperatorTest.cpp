@@ -109,6 +109,93 @@ TEST(OffsetOperator, OffsetsLeaveTheSharedInputUntouched)
     }
 }
 
+// Whether any outline of the tree carries one of the offsetter's working properties.
+bool carriesOffsetterState(const Poly& tree)
+{
+    for (const slicer::PathPropType flag :
+         {slicer::PathPropType::OffsetCache, slicer::PathPropType::LaneChangerCache, slicer::PathPropType::Parent}) {
+        if (tree.contour.hasProperty(flag))
+            return true;
+    }
+    for (const Poly* child : tree.children) {
+        if (carriesOffsetterState(*child))
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::vector<glm::vec2>> treePoints(const Poly& tree)
+{
+    std::vector<std::vector<glm::vec2>> points{std::vector<glm::vec2>()};
+    for (int i = 0; i < static_cast<int>(tree.contour.size()); ++i)
+        points.front().push_back(tree.contour.pos(i));
+    for (const Poly* child : tree.children) {
+        const auto nested = treePoints(*child);
+        points.insert(points.end(), nested.begin(), nested.end());
+    }
+    return points;
+}
+
+// A boundary with sharp and reflex corners and a hole: corners whose offsets fold.
+ContourF jaggedContour()
+{
+    const std::vector<glm::vec2> outline{{0, 0}, {0, 8}, {3, 5}, {6, 9}, {7.5f, 8.2f}, {10, 4}, {6, 0.5f}, {4, 2}};
+    auto root = std::make_shared<Poly>();
+    auto* outer = new Poly(Path(outline.begin(), outline.end(), true));
+    outer->attach(new Poly(squarePath(5, 3, 1.5f, true)));
+    root->attach(outer);
+    return ContourF(root, Range(0.0f, 0.2f));
+}
+
+// The loops an operator made, and the loop it leaves as operand, keep their points and none of
+// the offsetter's working state; a kept loop offset again gives the operator's own next loops
+// point for point.
+TEST(OffsetOperator, KeptLoopsHoldNoOffsetterStateAndOffsetAsTheOperatorsNextLoops)
+{
+    const struct {
+        const char* name;
+        Offset op;
+        bool loopsRecorded;
+    } cases[] = {
+        {"simple, recorded", Offset(0.3f, true, "", 3), true},
+        {"simple, left as operand", Offset(0.3f, false, "", 3), false},
+        {"area", Offset(0.3f, false, "Perimeter", 3), true},
+        {"area with width steps", Offset(0.3f, false, "Perimeter", 3, 2, 0.15f), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EvaluationFixture fixture;
+        fixture.setOperands({jaggedContour()});
+        c.op.apply(fixture.evaluator);
+        const auto& results = fixture.evaluator.resultContours();
+        std::size_t loops = 0;
+        for (std::size_t i = 1; i < results.size(); ++i) {
+            ASSERT_NE(results[i].contour.polygon, nullptr);
+            EXPECT_FALSE(carriesOffsetterState(*results[i].contour.polygon)) << "loop " << i;
+            ++loops;
+        }
+        for (const ContourF& operand : fixture.evaluator.operands()) {
+            ASSERT_NE(operand.polygon, nullptr);
+            EXPECT_FALSE(carriesOffsetterState(*operand.polygon));
+            ++loops;
+        }
+        EXPECT_EQ(loops, c.loopsRecorded ? 3u : 1u);
+    }
+
+    EvaluationFixture made;
+    made.setOperands({jaggedContour()});
+    Offset(0.3f, true, "", 3).apply(made.evaluator);
+    const auto& loops = made.evaluator.resultContours();
+    ASSERT_EQ(loops.size(), 4u);
+    EvaluationFixture again;
+    again.setOperands({loops[1].contour});
+    Offset(0.3f, true, "", 2).apply(again.evaluator);
+    const auto& next = again.evaluator.resultContours();
+    ASSERT_EQ(next.size(), 3u);
+    EXPECT_EQ(treePoints(*next[1].contour.polygon), treePoints(*loops[2].contour.polygon));
+    EXPECT_EQ(treePoints(*next[2].contour.polygon), treePoints(*loops[3].contour.polygon));
+}
+
 TEST(OffsetOperator, NothingToOffset)
 {
     // ew 0, no loops, a negative loop count and an operand without polygon, in both modes.

@@ -1,12 +1,17 @@
 #include "DriverTestSupport.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <set>
+#include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
 #include "slicer/driver/FaceSlicer.h"
+#include "slicer/driver/WorldTransformator.h"
 
 namespace tarn::test {
 namespace {
@@ -143,6 +148,76 @@ TEST(FaceSlicer, OwnSweepsThroughTheSameHeightsCutTheSameChains)
     for (std::size_t k = 0; k < heights.size(); ++k)
         EXPECT_EQ(seen[k], expected[k]) << "cut " << k << " at " << heights[k];
     EXPECT_EQ(slicer.activeFaceCount(), activeBefore);
+}
+
+// A mesh read through its transformator slices exactly as the transformator's moved copy of it
+// taken as it is: the same faces with the same vertices and angles in the same sweep order, and the
+// same chains with their roles, for two meshes of two roles, one of them with a deleted face.
+TEST(FaceSlicer, AMeshReadThroughItsTransformatorSlicesAsItsMovedCopy)
+{
+    auto transformator = std::make_shared<WorldTransformator<float>>();
+    transformator->bboxMin = glm::vec3(-3.0f, 0.0f, -2.0f);
+    transformator->bboxMax = glm::vec3(5.0f, 4.0f, 6.5f);
+    auto sphereGraph = Factory::createIcoSphere(1.5f, 3);
+    sphereGraph->request_face_status();
+    sphereGraph->request_edge_status();
+    sphereGraph->request_halfedge_status();
+    sphereGraph->request_vertex_status();
+    sphereGraph->delete_face(FaceHandle(17), false);
+    const glm::mat4 tilted = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(1.0f, 2.0f, 0.5f)), 0.4f,
+                                         glm::normalize(glm::vec3(1.0f, 0.3f, 2.0f)));
+    Mesh sphere = ownedMesh(std::move(sphereGraph), tilted, "Face", 1, "Contour");
+    Mesh box = ownedMesh(Factory::createCuboid(1.0f, 3.0f, 2.0f), standing(3.0f, 0.0f, 2.5f), "Face", 1, "Support");
+    sphere.mTransformator = transformator;
+    box.mTransformator = transformator;
+    Mesh sphereCopy = asIs(transformator->toSlice(sphere), "Contour");
+    Mesh boxCopy = asIs(transformator->toSlice(box), "Support");
+
+    Slicer moved({&sphere, &box});
+    Slicer copied({&sphereCopy, &boxCopy});
+    ASSERT_TRUE(moved.hasEvents());
+    EXPECT_EQ(moved.lowestEvent(), copied.lowestEvent());
+    EXPECT_EQ(moved.highestEvent(), copied.highestEvent());
+    struct Seen {
+        std::uint32_t read;
+        int face;
+        float angle;
+        std::array<glm::vec3, 3> vertices;
+        std::array<int, 3> edges;
+        bool operator==(const Seen& o) const
+        {
+            return read == o.read && face == o.face && angle == o.angle && vertices == o.vertices && edges == o.edges;
+        }
+    };
+    const auto active = [](const Slicer& slicer) {
+        std::vector<Seen> faces;
+        slicer.forEachActiveFace([&](const Slicer::MeshFace& face) {
+            faces.push_back({face.meshSlot, face.face, face.angle, face.vertices, face.edges});
+        });
+        return faces;
+    };
+    const auto cut = [](Slicer& slicer, float h) {
+        std::vector<std::pair<std::string, std::vector<glm::vec2>>> chains;
+        for (const Chain& c : slicer.cutChains(h))
+            chains.emplace_back(c.mesh->mRole + (c.closed ? " closed" : " open"), pointsOf(c));
+        return chains;
+    };
+    std::size_t facesSeen = 0;
+    std::set<std::string> roles;
+    for (float h : {0.3f, 1.1f, 1.9f, 2.6f, 3.2f}) {
+        SCOPED_TRACE(h);
+        moved.setHeight(h);
+        copied.setHeight(h);
+        const std::vector<Seen> faces = active(moved);
+        EXPECT_TRUE(faces == active(copied));
+        facesSeen += faces.size();
+        const auto chains = cut(moved, h);
+        EXPECT_EQ(chains, cut(copied, h));
+        for (const auto& [role, points] : chains)
+            roles.insert(role.substr(0, role.find(' ')));
+    }
+    EXPECT_GT(facesSeen, 100u);
+    EXPECT_EQ(roles, (std::set<std::string>{"Contour", "Support"}));
 }
 
 TEST(FaceSlicer, RolesHolesAndOpenChains)

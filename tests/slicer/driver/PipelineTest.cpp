@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "slicer/driver/WorldTransformator.h"
 
@@ -180,6 +182,63 @@ TEST(Pipeline, AOneShotSliceLetsGoOfItsMeshesOnceTheLayersAreCut)
     const LayerSequence<float>* again = once.pipeline.layers().findSequence("Pipe-Once", 0, "Contour");
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->children().empty());
+}
+
+// Which meshes a group may let go of once its face slicer has read them: those that only its
+// records read, never a top-side object's, one that a record of another group, of another strategy
+// or outside face slicing reads too, or a record without mesh.
+TEST(Pipeline, AGroupLetsGoOnlyOfMeshesNoOneElseReads)
+{
+    std::vector<std::unique_ptr<Graph>> graphs;
+    const auto graph = [&graphs] {
+        graphs.push_back(Factory::createCuboid(1, 1, 1));
+        return graphs.back().get();
+    };
+    const Graph* own = graph();
+    const Graph* sharedInGroup = graph();
+    const Graph* sharedAcross = graph();
+    const Graph* topSide = graph();
+    const Graph* alsoBounded = graph();
+    const Graph* otherStrategy = graph();
+    Pipeline::SliceMeshes records;
+    auto& s = records["S"];
+    s.push_back(Mesh(own, glm::mat4(1.0f), "S", 1, "Contour"));           // 0: group 0
+    s.push_back(Mesh(sharedInGroup, glm::mat4(1.0f), "S", 2, "Contour")); // 1: group 1
+    s.push_back(Mesh(sharedInGroup, glm::mat4(1.0f), "S", 3, "Contour")); // 2: group 1
+    s.push_back(Mesh(sharedAcross, glm::mat4(1.0f), "S", 4, "Contour"));  // 3: group 2
+    s.push_back(Mesh(sharedAcross, glm::mat4(1.0f), "S", 5, "Contour"));  // 4: group 3
+    s.push_back(Mesh(topSide, glm::mat4(1.0f), "S", 0, "Contour"));       // 5: group 4
+    s.push_back(Mesh(alsoBounded, glm::mat4(1.0f), "S", 6, "Contour"));   // 6: group 5
+    s.push_back(Mesh(alsoBounded, glm::mat4(1.0f), "S", 6, "Pillar"));    // 7: no group
+    s[7].mSkipFaceSlicing = true;
+    s.push_back(Mesh(nullptr, glm::mat4(1.0f), "S", 7, "Contour"));       // 8: group 6
+    s.push_back(Mesh(otherStrategy, glm::mat4(1.0f), "S", 8, "Contour")); // 9: group 7
+    records["T"].push_back(Mesh(otherStrategy, glm::mat4(1.0f), "T", 8, "Contour"));
+    const std::vector<Pipeline::MeshGroup> groups = {{&s[0]}, {&s[1], &s[2]}, {&s[3]}, {&s[4]}, {&s[5]},
+                                                     {&s[6]}, {&s[8]},        {&s[9]}};
+    const std::vector<Pipeline::MeshGroup> released = Pipeline::meshesOnlyTheirGroupReads(records, groups);
+    ASSERT_EQ(released.size(), groups.size());
+    const std::vector<std::vector<Mesh*>> expected = {{&s[0]}, {&s[1], &s[2]}, {}, {}, {}, {}, {}, {}};
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        EXPECT_EQ(std::vector<Mesh*>(released[g].begin(), released[g].end()), expected[g]) << "group " << g;
+
+    // Letting go: the records forget the mesh, the owner deletes it (a leak checker would report it
+    // otherwise), and the object's sequences no longer list it; other meshes stay listed.
+    LayersF layers;
+    ObjectSequences<float>& object = layers.findOrAppend("S").findOrAppend(2);
+    Mesh owner = ownedMesh(Factory::createCuboid(2, 2, 2), glm::mat4(1.0f), "S", 2);
+    Mesh copy = owner;
+    const Graph* ownedGraph = owner.mMesh;
+    object.findOrAppend("Contour").meshes().push_back(ownedGraph);
+    object.findOrAppend("Contour").meshes().push_back(own);
+    object.findOrAppend("Contour").meshes().push_back(ownedGraph);
+    Pipeline::releaseGroupMeshes(object, {&owner, &copy});
+    EXPECT_EQ(owner.mMesh, nullptr);
+    EXPECT_FALSE(owner.mOwnsMesh);
+    EXPECT_EQ(copy.mMesh, nullptr);
+    EXPECT_EQ(std::vector<const Graph*>(object.findOrAppend("Contour").meshes().begin(),
+                                        object.findOrAppend("Contour").meshes().end()),
+              std::vector<const Graph*>{own});
 }
 
 TEST(Pipeline, CancellingASlice)

@@ -123,6 +123,7 @@ void SlicerImpl<Printer>::slice(bool, bool releaseLayers)
         {4.0f / 6.0f, "Optimizing toolpaths", &SlicerImpl::createTravels},
         {5.0f / 6.0f, "Generating printer commands", &SlicerImpl::runPrinterCommandStage},
     };
+    mReleasePathsAfterCommands = releaseLayers;
     try {
         setupTransformators();
         for (const auto& stage : stages) {
@@ -137,11 +138,13 @@ void SlicerImpl<Printer>::slice(bool, bool releaseLayers)
         updateMajorProgress(1.0f, "Cleaning up");
         waitForSliceTasks();
     } catch (...) {
+        mReleasePathsAfterCommands = false;
         removeSliceTasks();
         mLayers.clear();
         mOptimizationLayers.clear();
         throw;
     }
+    mReleasePathsAfterCommands = false;
     removeSliceTasks();
     if (releaseLayers) {
         mLayers.clear();

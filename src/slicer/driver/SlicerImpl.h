@@ -141,7 +141,9 @@ public:
     // The printer-command stage: moves every ordered tool path into G-code coordinates with the
     // transformator of its mesh, has a command generator make the command tree layer by layer
     // (header, layers, footer) in commands(), and tidies it. It runs on this thread alone and adds
-    // no work items, so a cancel does not stop it. Defined with the command generator.
+    // no work items, so a cancel does not stop it. In a slice whose layer tree goes at its end,
+    // each area's tool paths are freed as soon as the last layer that holds them has its commands.
+    // Defined with the command generator.
     void generatePrinterCommands();
     // Hands every command node below the node (a node before the nodes inside it) to every printer
     // command processor of the live parameters, in list order; the state is reset for each level.
@@ -210,6 +212,9 @@ private:
     float mLastHeadChangeTop = 0.0f;
     std::set<int> mUsedHeads;
     bool mReleaseMeshesAfterLayers = false;
+    // Set while a slice runs whose layer tree goes at its end: the command stage then frees the
+    // tool paths of each area once the last layer that holds them has become commands.
+    bool mReleasePathsAfterCommands = false;
 };
 
 extern template class SlicerImpl<FdmPrinter<float>>;

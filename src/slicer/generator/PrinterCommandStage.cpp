@@ -1,6 +1,9 @@
 #include <cstddef>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "slicer/driver/Area.h"
 #include "slicer/driver/Layer.h"
 #include "slicer/driver/SlicerImpl.h"
 #include "slicer/driver/WorldTransformator.h"
@@ -8,6 +11,20 @@
 
 // Stage 6 of the pipeline: the printer commands of the slice.
 namespace tarn::slicer {
+
+namespace {
+
+// The areas that own a layer's tool paths: its own areas and those of its paths' figures, each once.
+std::unordered_set<Area<float>*> layersAreasHoldingPaths(const OptimizationLayer& layer)
+{
+    std::unordered_set<Area<float>*> areas(layer.areas.begin(), layer.areas.end());
+    for (const auto& [path, figure] : layer.toolPaths)
+        if (figure.area != nullptr)
+            areas.insert(figure.area);
+    return areas;
+}
+
+} // namespace
 
 template <typename Printer>
 void SlicerImpl<Printer>::generatePrinterCommands()
@@ -38,9 +55,27 @@ void SlicerImpl<Printer>::generatePrinterCommands()
             owner.mTransformator->toGcode(paths);
     }
 
+    // In a slice whose layer tree goes at its end, an area's paths go once the last layer that
+    // holds them has its commands (nothing after this stage reads them).
+    std::unordered_map<Area<float>*, std::size_t> pathHolders;
+    if (mReleasePathsAfterCommands) {
+        for (const auto& [top, layer] : mOptimizationLayers)
+            for (Area<float>* area : layersAreasHoldingPaths(layer))
+                ++pathHolders[area];
+    }
+
     try {
-        for (const auto& [top, layer] : mOptimizationLayers) {
+        for (auto& [top, layer] : mOptimizationLayers) {
             generator.generateLayerCommands(&mCommands, layer);
+            if (mReleasePathsAfterCommands) {
+                for (Area<float>* area : layersAreasHoldingPaths(layer)) {
+                    const auto holders = pathHolders.find(area);
+                    if (holders != pathHolders.end() && --holders->second == 0)
+                        area->clearFillPaths();
+                }
+                layer.toolPaths.clear();
+                layer.toolPaths.shrink_to_fit();
+            }
             advanceMinorProgress(layerStep);
         }
         mCommands.addFooterCommands(generator.generatePrinterFooterCommands());

@@ -16,13 +16,13 @@ const std::string& emptyText()
 
 CommandParameter::CommandParameter(char letter, std::string text) : mLetter(letter), mKind(Kind::Text)
 {
-    mValue.text = new std::string(std::move(text));
+    setTextPointer(new std::string(std::move(text)));
 }
 
 CommandParameter::CommandParameter(const CommandParameter& other) : mLetter(other.mLetter), mKind(other.mKind)
 {
     if (other.isText())
-        mValue.text = new std::string(*other.mValue.text);
+        setTextPointer(new std::string(*other.textPointer()));
     else
         mValue = other.mValue;
 }
@@ -60,7 +60,7 @@ CommandParameter& CommandParameter::operator=(CommandParameter&& other) noexcept
 void CommandParameter::releaseText() noexcept
 {
     if (isText()) {
-        delete mValue.text;
+        delete textPointer();
         mKind = Kind::Integer;
         mValue.integer = 0;
     }
@@ -68,7 +68,7 @@ void CommandParameter::releaseText() noexcept
 
 const std::string& CommandParameter::text() const noexcept
 {
-    return isText() ? *mValue.text : emptyText();
+    return isText() ? *textPointer() : emptyText();
 }
 
 void CommandParameter::setInteger(std::int32_t value) noexcept
@@ -88,10 +88,10 @@ void CommandParameter::setReal(float value) noexcept
 void CommandParameter::setText(std::string text)
 {
     if (isText()) {
-        *mValue.text = std::move(text);
+        *textPointer() = std::move(text);
         return;
     }
-    mValue.text = new std::string(std::move(text));
+    setTextPointer(new std::string(std::move(text)));
     mKind = Kind::Text;
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
 namespace tarn::slicer {
 
 // One lettered parameter of a printer command: a letter (NUL included) and a value that is an
-// integer, a real or a text. Held in 16 bytes (a text lives on the heap), because a slice holds
-// millions of them.
+// integer, a real or a text. Held in 12 bytes (a text lives on the heap and its address is kept
+// unaligned beside the letter), because a slice holds millions of them.
 class CommandParameter {
 public:
     // The kinds of a value, in their fixed order.
@@ -61,13 +62,21 @@ public:
 
 private:
     void releaseText() noexcept;
+    std::string* textPointer() const noexcept
+    {
+        std::string* text;
+        std::memcpy(&text, mValue.textAddress, sizeof text);
+        return text;
+    }
+    void setTextPointer(std::string* text) noexcept { std::memcpy(mValue.textAddress, &text, sizeof text); }
 
     char mLetter;
     Kind mKind;
+    // Four-byte aligned, so that letter, kind and value fill 12 bytes.
     union {
         std::int32_t integer;
         float real;
-        std::string* text;
+        unsigned char textAddress[sizeof(std::string*)];
     } mValue;
 };
 

@@ -1,13 +1,135 @@
 #include "slicer/printer/CommandParameters.h"
 
 #include <algorithm>
+#include <limits>
+#include <new>
 #include <stdexcept>
 
 namespace tarn::slicer {
 
+static_assert(sizeof(CommandParameter) == 12, "a slice holds millions of parameters");
+
+CommandParameters::CommandParameters(std::initializer_list<CommandParameter> parameters)
+{
+    reserve(parameters.size());
+    for (const CommandParameter& parameter : parameters)
+        emplace_back(parameter);
+}
+
+CommandParameters::CommandParameters(const CommandParameters& other)
+{
+    reserve(other.size());
+    for (const CommandParameter& parameter : other)
+        emplace_back(parameter);
+}
+
+CommandParameters::CommandParameters(CommandParameters&& other) noexcept
+{
+    takeFrom(other);
+}
+
+CommandParameters& CommandParameters::operator=(const CommandParameters& other)
+{
+    if (this != &other) {
+        CommandParameters copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+CommandParameters& CommandParameters::operator=(CommandParameters&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        takeFrom(other);
+    }
+    return *this;
+}
+
+CommandParameters::~CommandParameters()
+{
+    release();
+}
+
+void CommandParameters::release() noexcept
+{
+    clear();
+    if (onHeap()) {
+        ::operator delete(mHeap);
+        mCapacity = inlineCapacity;
+    }
+}
+
+void CommandParameters::takeFrom(CommandParameters& other) noexcept
+{
+    if (other.onHeap()) {
+        mHeap = other.mHeap;
+        mCapacity = other.mCapacity;
+        mSize = other.mSize;
+        other.mCapacity = inlineCapacity;
+        other.mSize = 0;
+        return;
+    }
+    CommandParameter* source = other.inlineData();
+    for (std::uint32_t i = 0; i < other.mSize; ++i)
+        new (inlineData() + i) CommandParameter(std::move(source[i]));
+    mSize = other.mSize;
+    other.clear();
+}
+
+void CommandParameters::reserve(size_type count)
+{
+    if (count > mCapacity)
+        grow(count);
+}
+
+void CommandParameters::grow(size_type count)
+{
+    if (count > std::numeric_limits<std::uint32_t>::max() / 2)
+        throw std::length_error("Too many command parameters");
+    const size_type capacity = std::max<size_type>(count, std::min<size_type>(2 * size_type{mCapacity}, count + 8));
+    auto* storage = static_cast<CommandParameter*>(::operator new(capacity * sizeof(CommandParameter)));
+    CommandParameter* source = data();
+    for (std::uint32_t i = 0; i < mSize; ++i) {
+        new (storage + i) CommandParameter(std::move(source[i]));
+        source[i].~CommandParameter();
+    }
+    if (onHeap())
+        ::operator delete(mHeap);
+    mHeap = storage;
+    mCapacity = static_cast<std::uint32_t>(capacity);
+}
+
+CommandParameters::iterator CommandParameters::erase(const_iterator first, const_iterator last)
+{
+    CommandParameter* items = data();
+    auto* from = const_cast<CommandParameter*>(first);
+    auto* to = const_cast<CommandParameter*>(last);
+    if (from == to)
+        return from;
+    CommandParameter* kept = std::move(to, items + mSize, from);
+    for (CommandParameter* item = kept; item != items + mSize; ++item)
+        item->~CommandParameter();
+    mSize = static_cast<std::uint32_t>(kept - items);
+    return from;
+}
+
+void CommandParameters::pop_back() noexcept
+{
+    data()[--mSize].~CommandParameter();
+}
+
+void CommandParameters::clear() noexcept
+{
+    // Destroy from the last parameter to the first.
+    CommandParameter* items = data();
+    while (mSize > 0)
+        items[--mSize].~CommandParameter();
+}
+
 const CommandParameter* CommandParameters::find(char letter) const noexcept
 {
-    for (const CommandParameter& parameter : container()) {
+    for (const CommandParameter& parameter : *this) {
         if (parameter.letter() == letter)
             return &parameter;
     }
@@ -42,12 +164,11 @@ bool CommandParameters::tryGet(char letter, CommandParameter& out) const
 
 bool CommandParameters::tryRemove(char letter)
 {
-    auto& items = container();
-    const auto kept = std::remove_if(items.begin(), items.end(),
+    const auto kept = std::remove_if(begin(), end(),
                                      [letter](const CommandParameter& parameter) { return parameter.letter() == letter; });
-    if (kept == items.end())
+    if (kept == end())
         return false;
-    items.erase(kept, items.end());
+    erase(kept, end());
     return true;
 }
 
@@ -63,7 +184,7 @@ bool CommandParameters::tryGetValue(char letter, std::string& out) const
 std::string CommandParameters::toString() const
 {
     std::string letters;
-    for (const CommandParameter& parameter : container())
+    for (const CommandParameter& parameter : *this)
         letters += parameter.toString("%s");
     return letters;
 }

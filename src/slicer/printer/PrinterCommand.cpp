@@ -4,6 +4,9 @@
 
 namespace tarn::slicer {
 
+// A move and its parameters fill one 80-byte block of the heap.
+static_assert(sizeof(PrinterCommand) <= 80, "a slice holds millions of commands");
+
 PrinterCommand::PrinterCommand(PrinterCommandId id, CommandHandler handler) : mId(id), mHandler(handler)
 {
     TARN_ASSERT_TEXT(isKnownCategory(categoryOf(id)), "false", "Unknown PrinterCommandCategory");

@@ -219,6 +219,9 @@ struct SliceJob {
     std::string fileName = "end-to-end.gcode";
     std::uint64_t threads = 0;
     std::string cancelAt;
+    // The pipeline keeps its layer tree after the slice, as a slice that is looked at again does
+    // (the program and the benchmark let it go).
+    bool keepLayers = false;
 };
 
 namespace detail {
@@ -285,7 +288,7 @@ inline SliceReport sliceMeshToGCode(const Graph* mesh, std::unique_ptr<Graph>* o
     } joiner{canceller};
 
     const Clock::time_point start = Clock::now();
-    pipeline.slice(false, true);
+    pipeline.slice(false, !job.keepLayers);
     if (canceller)
         canceller->join();
     // A cancel that came during the printer-command stage lets the slicer finish; the run still

@@ -234,5 +234,30 @@ TEST_F(EndToEnd, AHandedOverMeshSlicesAsAKeptOne)
     EXPECT_EQ(sliceToGCode(cube(6.0f), {}, job).layers, 0u);
 }
 
+// A slice that lets its layer tree go frees each area's tool paths once the last layer holding them
+// has its commands: it prints what a slice that keeps its tree prints (an address checker would
+// report a path read after it was freed).
+TEST_F(EndToEnd, FreeingToolPathsLayerByLayerPrintsTheSame)
+{
+    std::unique_ptr<Graph> mesh = cube(6.0f);
+    const glm::mat4 standing = standOnBed(*mesh);
+    const std::vector<glm::mat4> placements{glm::translate(glm::mat4(1.0f), glm::vec3(-6.0f, 0.0f, 0.0f)) * standing,
+                                            glm::translate(glm::mat4(1.0f), glm::vec3(6.0f, 0.0f, 0.0f)) * standing};
+    TemporaryFolder folder;
+    SliceJob job;
+    job.folder = folder.path().string();
+    job.keepLayers = true;
+    const SliceReport kept = sliceToGCode(*mesh, placements, job);
+    const std::string text = readFile(kept.path);
+    ASSERT_GT(kept.layers, 10u);
+    ASSERT_GT(kept.filament, 0.0);
+
+    job.keepLayers = false;
+    job.fileName = "freed.gcode";
+    const SliceReport freed = sliceToGCode(*mesh, placements, job);
+    EXPECT_EQ(freed.layers, kept.layers);
+    EXPECT_TRUE(readFile(freed.path) == text) << "freeing the paths layer by layer printed otherwise";
+}
+
 } // namespace
 } // namespace tarn::slicer::endtoend

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -120,6 +121,65 @@ TEST(CommandParameters, RepeatedLettersAndLetterText)
     EXPECT_EQ(CommandParameter('X').toString("<%s>"), "<X>");
     // Only "%s" and "%%" mean anything in the format.
     EXPECT_EQ(CommandParameter('X').toString("%s%d%%%n"), "X%d%%n");
+}
+
+// Lists short enough to stay inside the command and long enough to move to the heap keep their
+// order and their texts through growth, copies, moves and removals.
+TEST(CommandParameters, InlineAndHeapListsKeepOrderAndTexts)
+{
+    const auto filled = [](std::size_t count) {
+        CommandParameters parameters;
+        for (std::size_t i = 0; i < count; ++i) {
+            const char letter = static_cast<char>('A' + i);
+            if (i % 2 == 0)
+                parameters.emplace_back(letter, std::string(20, letter));
+            else
+                parameters.emplace_back(letter, static_cast<float>(i));
+        }
+        return parameters;
+    };
+    // "A:AAAA...;B:1.000000;..." from the first'th parameter on.
+    const auto describe = [](const CommandParameters& parameters, std::size_t first = 0) {
+        std::string text;
+        for (std::size_t i = first; i < parameters.size(); ++i) {
+            const CommandParameter& parameter = parameters[i];
+            text += parameter.toString("%s:") + (parameter.isText() ? parameter.text() : std::to_string(parameter.real()))
+                    + ";";
+        }
+        return text;
+    };
+    for (const std::size_t count : {0u, 3u, 4u, 5u, 9u}) {
+        SCOPED_TRACE(count);
+        CommandParameters original = filled(count);
+        const std::string expected = describe(filled(count));
+        EXPECT_EQ(original.size(), count);
+        EXPECT_GE(original.capacity(), std::max<std::size_t>(count, CommandParameters::inlineCapacity));
+
+        CommandParameters copy(original);
+        CommandParameters assigned = filled(2);
+        assigned = original;
+        CommandParameters moved(std::move(copy));
+        EXPECT_TRUE(copy.empty());
+        CommandParameters moveAssigned = filled(7);
+        moveAssigned = std::move(assigned);
+        for (const CommandParameters* list : {&original, &moved, &moveAssigned})
+            EXPECT_EQ(describe(*list), expected);
+
+        // Copies are deep: changing a text of one leaves the others alone.
+        if (count > 0) {
+            moved[0].setText("changed");
+            EXPECT_EQ(describe(original), expected);
+        }
+        // Appending a parameter of the list itself while the list grows copies it first.
+        const std::size_t before = original.size();
+        for (std::size_t i = 0; i < 6 && before > 0; ++i)
+            original.push_back(original[0]);
+        for (std::size_t i = before; i < original.size(); ++i)
+            EXPECT_EQ(original[i].text(), original[0].text());
+        // Removing every 'A' keeps the others in order.
+        original.tryRemove('A');
+        EXPECT_EQ(describe(original), describe(filled(count), 1));
+    }
 }
 
 TEST(PrinterCommand, ApplyCloneAndMove)

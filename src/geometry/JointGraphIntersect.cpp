@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -129,70 +128,29 @@ private:
     std::vector<std::uint8_t> mCells;
 };
 
-// The joints at the cut points of one pass by exact position: every meeting point is looked up
-// once for each of its two segments, and the second look-up (and any later one) is answered here
-// instead of by a descent through the graph's joint map. Joints are not deleted while a pass
-// cuts, so the stored addresses stay valid for the pass. The slots are the thread's, kept from
-// pass to pass (a pass runs no other pass inside it).
+// The joints at the cut points of one pass, one slot per meeting: each meeting point is looked up
+// once for each of its two segments, and the second look-up is answered from the meeting's slot
+// instead of by a descent through the graph's joint map. A point that several meetings share is
+// found in the map for each of them (the same joint). Joints are not deleted while a pass cuts,
+// so the stored addresses stay valid for the pass.
 template <typename T>
-class IntersectJointTable {
+class IntersectMeetingJoints {
 public:
-    explicit IntersectJointTable(std::size_t points) : mSlots(threadSlots())
-    {
-        // Each meeting point comes twice: the table is at most half full with the usual points.
-        std::size_t capacity = 16;
-        while (capacity < points)
-            capacity *= 2;
-        mSlots.assign(capacity, Slot{});
-        mMask = capacity - 1;
-    }
-    IntersectJointTable(const IntersectJointTable&) = delete;
-    IntersectJointTable& operator=(const IntersectJointTable&) = delete;
+    explicit IntersectMeetingJoints(std::size_t meetings) : mJoints(meetings, nullptr) {}
 
-    // The graph's joint at p: from the table, or made (or found) by findOrCreate and remembered.
+    // The graph's joint at p, the point of the meeting: from its slot, or made (or found) by
+    // findOrCreate and kept there.
     template <typename Make>
-    Joint<T>* at(const glm::vec<2, T>& p, Make&& findOrCreate)
+    Joint<T>* at(const glm::vec<2, T>& p, std::uint32_t meeting, Make&& findOrCreate)
     {
-        std::size_t i = hash(p) & mMask;
-        while (mSlots[i].joint) {
-            if (mSlots[i].pos == p)
-                return mSlots[i].joint;
-            i = (i + 1) & mMask;
-        }
-        Joint<T>* joint = findOrCreate(p);
-        // Past half full (more positions than expected) the table takes no more, so that a
-        // probe always meets a free slot.
-        if (2 * (mUsed + 1) <= mSlots.size()) {
-            mSlots[i] = {p, joint};
-            ++mUsed;
-        }
-        return joint;
+        Joint<T>*& slot = mJoints[meeting];
+        if (!slot)
+            slot = findOrCreate(p);
+        return slot;
     }
 
 private:
-    struct Slot {
-        glm::vec<2, T> pos{0};
-        Joint<T>* joint = nullptr;
-    };
-    static std::vector<Slot>& threadSlots()
-    {
-        thread_local std::vector<Slot> slots;
-        return slots;
-    }
-    static std::size_t hash(const glm::vec<2, T>& p)
-    {
-        // Both zeros are one position: hashed alike.
-        const auto bits = [](T v) { return static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v == 0 ? T(0) : v)); };
-        std::uint64_t h = bits(p.x) << 32 | bits(p.y);
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdull;
-        h ^= h >> 33;
-        return static_cast<std::size_t>(h);
-    }
-
-    std::vector<Slot>& mSlots;
-    std::size_t mMask = 0;
-    std::size_t mUsed = 0;
+    std::vector<Joint<T>*> mJoints;
 };
 
 } // namespace intersectDetail
@@ -322,16 +280,28 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         groupBegin[g + 1] = groupBegin[g] + cutSegments[g]->meetingSlot;
         cutSegments[g]->meetingSlot = static_cast<std::uint32_t>(groupBegin[g]);
     }
-    std::vector<Vec2> cutPoints(groupBegin.back());
-    for (const auto& meeting : sweep.meetings) {
-        cutPoints[meeting.first->meetingSlot++] = meeting.point;
-        cutPoints[meeting.second->meetingSlot++] = meeting.point;
+    // Each cut point with the meeting that put it there (the first of the meetings at that point
+    // on the segment, after the sort).
+    struct CutPoint {
+        Vec2 pos;
+        std::uint32_t meeting;
+    };
+    constexpr std::uint32_t noMeeting = std::numeric_limits<std::uint32_t>::max();
+    std::vector<CutPoint> cutPoints(groupBegin.back());
+    for (std::size_t m = 0; m < sweep.meetings.size(); ++m) {
+        const auto& meeting = sweep.meetings[m];
+        const auto index = static_cast<std::uint32_t>(m);
+        cutPoints[meeting.first->meetingSlot++] = {meeting.point, index};
+        cutPoints[meeting.second->meetingSlot++] = {meeting.point, index};
     }
     for (std::size_t g = 0; g < cutSegments.size(); ++g) {
         const auto from = cutPoints.begin() + static_cast<std::ptrdiff_t>(groupBegin[g]);
         const auto to = cutPoints.begin() + static_cast<std::ptrdiff_t>(groupBegin[g + 1]);
-        std::sort(from, to, [](const Vec2& x, const Vec2& y) { return pointBefore(x, y); });
-        cutSegments[g]->meetingSlot = static_cast<std::uint32_t>(std::unique(from, to) - from);
+        std::sort(from, to, [](const CutPoint& x, const CutPoint& y) {
+            return pointBefore(x.pos, y.pos) || (!pointBefore(y.pos, x.pos) && x.meeting < y.meeting);
+        });
+        const auto end = std::unique(from, to, [](const CutPoint& x, const CutPoint& y) { return x.pos == y.pos; });
+        cutSegments[g]->meetingSlot = static_cast<std::uint32_t>(end - from);
     }
 
     // A reference cut in this pass hands the segments after it on to its continuing piece (or
@@ -343,26 +313,27 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             ref = ref->continuation;
         return ref;
     };
-    std::vector<Vec2> list;
-    intersectDetail::IntersectJointTable<T> jointsAtCuts(cutPoints.size());
+    std::vector<CutPoint> list;
+    intersectDetail::IntersectMeetingJoints<T> jointsAtCuts(sweep.meetings.size());
     const auto makeJoint = [this](const Vec2& p) { return findOrCreate(p); };
     for (std::size_t g = 0; g < cutSegments.size(); ++g) {
         Segment* v = cutSegments[g];
         list.clear();
         for (std::size_t c = 0; c < v->meetingSlot; ++c) {
-            const Vec2 p = cutPoints[groupBegin[g] + c];
+            const CutPoint cut = cutPoints[groupBegin[g] + c];
+            const Vec2 p = cut.pos;
             if (pointBefore(p, v->start))
-                list.insert(list.begin(), v->start);
-            if (!list.empty() && v->start.x < v->end.x && v->start.y > v->end.y && p.x == list.back().x) {
+                list.insert(list.begin(), {v->start, noMeeting});
+            if (!list.empty() && v->start.x < v->end.x && v->start.y > v->end.y && p.x == list.back().pos.x) {
                 // Points of equal x come in ascending y, against the direction of a falling segment.
                 const auto dist = [&](const Vec2& q) { return glm::dot(q - v->start, q - v->start); };
                 const T d = dist(p);
                 std::size_t at = list.size();
-                while (at > 0 && dist(list[at - 1]) >= d)
+                while (at > 0 && dist(list[at - 1].pos) >= d)
                     --at;
-                list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), p);
+                list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), cut);
             } else {
-                list.push_back(p);
+                list.push_back(cut);
             }
         }
 
@@ -378,8 +349,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         // grow with references that live only until the next cut.
         Ref* lastContinuing = nullptr;
         std::size_t lastContinuingAt = 0;
-        for (const Vec2& p : list) {
-            JointT* joint = jointsAtCuts.at(p, makeJoint);
+        for (const CutPoint& cut : list) {
+            const Vec2& p = cut.pos;
+            JointT* joint = cut.meeting == noMeeting ? findOrCreate(p) : jointsAtCuts.at(p, cut.meeting, makeJoint);
             Ref* current = v->ref;
             if (joint == current->startJoint || joint == current->endJoint)
                 continue;

@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "geometry/GeomUtils.h"
 #include "geometry/JointGraph.h"
+#include "geometry/JointGraphClipCrossings.h"
 #include "geometry/SweepLine.h"
 
 namespace tarn::slicer {
@@ -153,6 +154,15 @@ private:
     std::vector<Joint<T>*> mJoints;
 };
 
+template <typename T>
+ClipCrossings<T>*& clipCrossingsOfThread()
+{
+    thread_local ClipCrossings<T>* current = nullptr;
+    return current;
+}
+
+template ClipCrossings<float>*& clipCrossingsOfThread<float>();
+
 } // namespace intersectDetail
 
 template <typename T>
@@ -185,9 +195,22 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     // pending); a piece cut again is left out when they are entered.
     std::unordered_set<Ref*> clipRefs;
     std::vector<Ref*> pending;
-    for (Path2D<T>* path : paths)
-        for (Ref* ref : add(*path, 0))
+    // The first pass of clipPaths may leave crossings of two clip paths uncut (see ClipCrossings),
+    // as long as every check below finds that this gives the same pieces; else clipFast goes off
+    // and the pass cuts everywhere. A clip path must not have merged with anything on entering.
+    intersectDetail::ClipCrossings<T>* crossings = nullptr;
+    if (!project && !onlyFresh && !paths.empty())
+        crossings = intersectDetail::clipCrossingsOfThread<T>();
+    bool clipFast = crossings != nullptr;
+    if (crossings)
+        crossings->clear();
+    for (Path2D<T>* path : paths) {
+        for (Ref* ref : add(*path, 0)) {
             clipRefs.insert(ref);
+            if (ref->weight != 0 || ref->path() != path || (ref->flags & pathRefClipFlag))
+                clipFast = false;
+        }
+    }
     const AABBox2T<T> box = intersectPathsBox(paths);
 
     SweepLine<T> sweep;
@@ -261,12 +284,18 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     // in order first and the points then placed into their groups, so that only the few points
     // of each segment are sorted.
     std::vector<Segment*> cutSegments;
+    std::uint32_t lastId = 0;
     for (const auto& meeting : sweep.meetings) {
         for (Segment* segment : {meeting.first, meeting.second}) {
             if (segment->meetingSlot++ == 0)
                 cutSegments.push_back(segment);
+            lastId = std::max(lastId, segment->id);
         }
     }
+    // By segment id: whether crossings on the clip segment may be left uncut (see below).
+    std::vector<std::uint8_t> plainClip;
+    if (clipFast)
+        plainClip.assign(static_cast<std::size_t>(lastId) + 1, 1);
     std::sort(cutSegments.begin(), cutSegments.end(), [](const Segment* x, const Segment* y) {
         if (x->start.x != y->start.x)
             return x->start.x < y->start.x;
@@ -288,6 +317,23 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     };
     constexpr std::uint32_t noMeeting = std::numeric_limits<std::uint32_t>::max();
     std::vector<CutPoint> cutPoints(groupBegin.back());
+    // Whether the sorted cut points of a clip segment could be cut with crossings left out between
+    // them: each strictly inside the segment, no two at one position, and no two of equal x on a
+    // falling segment (the cut loop below reorders those).
+    using CutIt = typename std::vector<CutPoint>::iterator;
+    const auto clipGroupPlain = [](const Segment& v, CutIt from, CutIt to) {
+        const bool rising = pointBefore(v.start, v.end);
+        const Vec2& low = rising ? v.start : v.end;
+        const Vec2& high = rising ? v.end : v.start;
+        const bool falling = v.start.x < v.end.x && v.start.y > v.end.y;
+        for (CutIt it = from; it != to; ++it) {
+            if (!pointBefore(low, it->pos) || !pointBefore(it->pos, high))
+                return false;
+            if (it != from && (it->pos == (it - 1)->pos || (falling && it->pos.x == (it - 1)->pos.x)))
+                return false;
+        }
+        return true;
+    };
     for (std::size_t m = 0; m < sweep.meetings.size(); ++m) {
         const auto& meeting = sweep.meetings[m];
         const auto index = static_cast<std::uint32_t>(m);
@@ -300,8 +346,88 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         std::sort(from, to, [](const CutPoint& x, const CutPoint& y) {
             return pointBefore(x.pos, y.pos) || (!pointBefore(y.pos, x.pos) && x.meeting < y.meeting);
         });
+        if (clipFast && (cutSegments[g]->ref->flags & pathRefClipFlag))
+            plainClip[cutSegments[g]->id] = clipGroupPlain(*cutSegments[g], from, to) ? 1 : 0;
         const auto end = std::unique(from, to, [](const CutPoint& x, const CutPoint& y) { return x.pos == y.pos; });
         cutSegments[g]->meetingSlot = static_cast<std::uint32_t>(end - from);
+    }
+
+    // The crossings of two clip paths left uncut: proper crossings of two plain clip segments,
+    // each the only segment of its piece, of different paths, at a point where nothing else meets
+    // and no joint is. A clip segment is plain when its cut points are (clipGroupPlain) and no
+    // meeting on it has an end of the other segment on its line. With two clip paths that overlap
+    // or a clip path that meets itself, nothing is left uncut: their walks need not take every
+    // piece, and what stays in the graph must be the same.
+    std::vector<std::uint8_t> uncut;
+    if (clipFast) {
+        const auto isClip = [](const Segment* s) { return (s->ref->flags & pathRefClipFlag) != 0; };
+        for (std::size_t m = 0; m < sweep.meetings.size() && clipFast; ++m) {
+            const Segment* a = sweep.meetings[m].first;
+            const Segment* b = sweep.meetings[m].second;
+            const bool clipA = isClip(a);
+            const bool clipB = isClip(b);
+            if (!clipA && !clipB)
+                continue;
+            const bool bStartOnA = exact_orient2(a->start, a->end, b->start) == 0;
+            const bool bEndOnA = exact_orient2(a->start, a->end, b->end) == 0;
+            const bool touching = bStartOnA || bEndOnA || exact_orient2(b->start, b->end, a->start) == 0
+                || exact_orient2(b->start, b->end, a->end) == 0;
+            if (clipA && clipB && ((bStartOnA && bEndOnA) || a->ref->path() == b->ref->path())) {
+                clipFast = false;
+                break;
+            }
+            for (const Segment* s : {a, b}) {
+                if (isClip(s) && (touching || s->ref->interiorCount() != 0 || s->handle.mIdx != s->ref->endHandle.mIdx))
+                    plainClip[s->id] = 0;
+            }
+        }
+    }
+    if (clipFast) {
+        // The candidates' points in order, to find those shared with another meeting.
+        std::vector<std::pair<Vec2, std::uint32_t>> candidates;
+        for (std::size_t m = 0; m < sweep.meetings.size(); ++m) {
+            const auto& meeting = sweep.meetings[m];
+            if ((meeting.first->ref->flags & meeting.second->ref->flags & pathRefClipFlag) && plainClip[meeting.first->id]
+                && plainClip[meeting.second->id])
+                candidates.emplace_back(meeting.point, static_cast<std::uint32_t>(m));
+        }
+        if (!candidates.empty()) {
+            uncut.assign(sweep.meetings.size(), 0);
+            for (const auto& [pos, m] : candidates)
+                uncut[m] = 1;
+            std::sort(candidates.begin(), candidates.end(),
+                      [](const auto& x, const auto& y) { return pointBefore(x.first, y.first); });
+            const auto samePoint = [&candidates](const Vec2& p) {
+                return std::equal_range(candidates.begin(), candidates.end(), std::make_pair(p, std::uint32_t(0)),
+                                        [](const auto& x, const auto& y) { return pointBefore(x.first, y.first); });
+            };
+            for (std::size_t m = 0; m < sweep.meetings.size(); ++m) {
+                if (uncut[m])
+                    continue;
+                const auto [from, to] = samePoint(sweep.meetings[m].point);
+                for (auto it = from; it != to; ++it)
+                    uncut[it->second] = 0;
+            }
+            for (std::size_t i = 0; i < candidates.size(); ++i) {
+                const Vec2& p = candidates[i].first;
+                const bool shared = (i > 0 && candidates[i - 1].first == p)
+                    || (i + 1 < candidates.size() && candidates[i + 1].first == p);
+                if (shared || find(p) != nullptr)
+                    uncut[candidates[i].second] = 0;
+            }
+            std::size_t uncutCount = 0;
+            for (std::size_t m = 0; m < sweep.meetings.size(); ++m) {
+                if (!uncut[m])
+                    continue;
+                ++uncutCount;
+                const auto& meeting = sweep.meetings[m];
+                for (const Segment* segment : {meeting.first, meeting.second})
+                    crossings->add(segment->ref->path(), segment->ref->endHandle.mIdx, meeting.point);
+            }
+            if (uncutCount == 0)
+                uncut.clear();
+            crossings->seal();
+        }
     }
 
     // A reference cut in this pass hands the segments after it on to its continuing piece (or
@@ -321,6 +447,8 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         list.clear();
         for (std::size_t c = 0; c < v->meetingSlot; ++c) {
             const CutPoint cut = cutPoints[groupBegin[g] + c];
+            if (!uncut.empty() && uncut[cut.meeting])
+                continue;
             const Vec2 p = cut.pos;
             if (pointBefore(p, v->start))
                 list.insert(list.begin(), {v->start, noMeeting});

@@ -197,7 +197,8 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     std::vector<Ref*> pending;
     // The first pass of clipPaths may leave crossings of two clip paths uncut (see ClipCrossings),
     // as long as every check below finds that this gives the same pieces; else clipFast goes off
-    // and the pass cuts everywhere. A clip path must not have merged with anything on entering.
+    // and the pass cuts everywhere. A clip path must not have merged with anything on entering,
+    // nor with itself running back.
     intersectDetail::ClipCrossings<T>* crossings = nullptr;
     if (!project && !onlyFresh && !paths.empty())
         crossings = intersectDetail::clipCrossingsOfThread<T>();
@@ -207,7 +208,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     for (Path2D<T>* path : paths) {
         for (Ref* ref : add(*path, 0)) {
             clipRefs.insert(ref);
-            if (ref->weight != 0 || ref->path() != path || (ref->flags & pathRefClipFlag))
+            if (ref->weight != 0 || ref->path() != path || (ref->flags & (pathRefClipFlag | pathRefOppositeFlag)))
                 clipFast = false;
         }
     }
@@ -415,18 +416,11 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
                 if (shared || find(p) != nullptr)
                     uncut[candidates[i].second] = 0;
             }
-            std::size_t uncutCount = 0;
-            for (std::size_t m = 0; m < sweep.meetings.size(); ++m) {
-                if (!uncut[m])
-                    continue;
-                ++uncutCount;
-                const auto& meeting = sweep.meetings[m];
-                for (const Segment* segment : {meeting.first, meeting.second})
-                    crossings->add(segment->ref->path(), segment->ref->endHandle.mIdx, meeting.point);
-            }
+            const auto uncutCount = static_cast<std::size_t>(std::count(uncut.begin(), uncut.end(), 1));
             if (uncutCount == 0)
                 uncut.clear();
-            crossings->seal();
+            else
+                crossings->reserve(2 * uncutCount);
         }
     }
 
@@ -447,8 +441,11 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         list.clear();
         for (std::size_t c = 0; c < v->meetingSlot; ++c) {
             const CutPoint cut = cutPoints[groupBegin[g] + c];
-            if (!uncut.empty() && uncut[cut.meeting])
+            if (!uncut.empty() && uncut[cut.meeting]) {
+                // On a plain clip segment the cut points come in point order.
+                crossings->add(v->ref->path(), v->ref->endHandle.mIdx, cut.pos);
                 continue;
+            }
             const Vec2 p = cut.pos;
             if (pointBefore(p, v->start))
                 list.insert(list.begin(), {v->start, noMeeting});
@@ -526,6 +523,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             v->ref = resolve(v->ref);
         }
     }
+
+    if (!uncut.empty())
+        crossings->seal();
 
     std::size_t count = clipRefs.size();
     Refs carriers;

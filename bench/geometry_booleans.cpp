@@ -2,15 +2,25 @@
 // process: the union of 1,000 random overlapping polygons, the difference of two slice layers of
 // a real model, and a large contour clipping a dense grid of lines. Each iteration runs both
 // kernels; the counters give each one's time per run and the ratio ours / Clipper (target <= 1).
+// Each case also runs each side once more on a thread of its own, with every heap block that
+// thread takes counted (the replaced global allocator below, at the sizes the C library gives):
+// "peak_kib_*" is the most heap the side held at once, its thread-local caches included, and
+// "peak_ratio" ours / Clipper (the union's target is <= 2).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include <malloc.h>
 
 #include <clipper.hpp>
 #include <glm/geometric.hpp>
@@ -20,6 +30,98 @@
 #include "geometry/Polygon2D.h"
 #include "geometry/PolygonBooleans.h"
 #include "mesh/io/ThreeMfGeometry.h"
+
+namespace {
+
+// The heap of the measuring thread: counted only while benchCounting is set on it.
+thread_local bool benchCounting = false;
+thread_local long long benchLiveBytes = 0;
+thread_local long long benchPeakBytes = 0;
+
+void benchCount(void* p, bool allocated)
+{
+    if (!benchCounting || !p)
+        return;
+    const auto bytes = static_cast<long long>(malloc_usable_size(p));
+    benchLiveBytes += allocated ? bytes : -bytes;
+    if (benchLiveBytes > benchPeakBytes)
+        benchPeakBytes = benchLiveBytes;
+}
+
+void* benchAllocate(std::size_t size)
+{
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (!p)
+        throw std::bad_alloc();
+    benchCount(p, true);
+    return p;
+}
+
+void* benchAllocateAligned(std::size_t size, std::align_val_t alignment)
+{
+    void* p = nullptr;
+    if (posix_memalign(&p, std::max(sizeof(void*), static_cast<std::size_t>(alignment)), size == 0 ? 1 : size) != 0)
+        throw std::bad_alloc();
+    benchCount(p, true);
+    return p;
+}
+
+void benchRelease(void* p)
+{
+    benchCount(p, false);
+    std::free(p);
+}
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return benchAllocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return benchAllocate(size);
+}
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    return benchAllocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return benchAllocateAligned(size, alignment);
+}
+void operator delete(void* p) noexcept
+{
+    benchRelease(p);
+}
+void operator delete[](void* p) noexcept
+{
+    benchRelease(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    benchRelease(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    benchRelease(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    benchRelease(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    benchRelease(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    benchRelease(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    benchRelease(p);
+}
 
 namespace {
 
@@ -72,7 +174,23 @@ template <typename F>
     f();
 }
 
-// Runs both kernels once per iteration and reports their times and the ratio.
+// The most heap that f held at once, in bytes, run on a fresh thread (so that no cache of an
+// earlier run is there to be reused, and every cache it fills counts).
+template <typename F>
+long long benchPeakHeap(F& f)
+{
+    long long peak = 0;
+    std::thread([&] {
+        benchCounting = true;
+        f();
+        benchCounting = false;
+        peak = benchPeakBytes;
+    }).join();
+    return peak;
+}
+
+// Runs both kernels once per iteration and reports their times and the ratio, then their peak
+// heap.
 template <typename Ours, typename Theirs>
 void benchCompare(benchmark::State& state, Ours&& ours, Theirs&& theirs)
 {
@@ -91,6 +209,11 @@ void benchCompare(benchmark::State& state, Ours&& ours, Theirs&& theirs)
     state.counters["ours_ms"] = oursSeconds / runs * 1e3;
     state.counters["clipper_ms"] = theirsSeconds / runs * 1e3;
     state.counters["ratio"] = oursSeconds / theirsSeconds;
+    const long long oursPeak = benchPeakHeap(ours);
+    const long long theirsPeak = benchPeakHeap(theirs);
+    state.counters["peak_kib_ours"] = static_cast<double>(oursPeak) / 1024.0;
+    state.counters["peak_kib_clipper"] = static_cast<double>(theirsPeak) / 1024.0;
+    state.counters["peak_ratio"] = static_cast<double>(oursPeak) / static_cast<double>(theirsPeak);
 }
 
 // ---- Union of 1,000 random overlapping polygons -------------------------------------------------------

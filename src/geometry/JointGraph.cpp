@@ -1,6 +1,7 @@
 #include "geometry/JointGraph.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -94,12 +95,20 @@ JointGraph<T>::~JointGraph()
 template <typename T>
 void JointGraph<T>::clear()
 {
-    std::vector<Ref*> refs;
-    forEachRef([&](JointT*, Ref* ref) { refs.push_back(ref); });
-    for (Ref* ref : refs)
-        destroyRef(ref);
+    // The pools go as a whole, so a pooled reference or joint is not handed back block by block:
+    // a reference only loses its faces (it has nothing else to free), a joint its heap storage. A
+    // reference made with new is deleted after the walk, which still reads it at its other joint.
+    static_assert(std::is_trivially_destructible_v<Ref>);
+    std::vector<Ref*> unpooled;
+    forEachRef([&](JointT*, Ref* ref) {
+        ref->freeFaces();
+        if (!ref->poolMark.pooled)
+            unpooled.push_back(ref);
+    });
+    for (Ref* ref : unpooled)
+        delete ref;
     for (auto& entry : joints)
-        destroyJoint(entry.second);
+        entry.second->~JointT();
     joints.clear();
     bbox.reset();
     mPools.reset();

@@ -4,6 +4,7 @@
 
 #include "core/Assert.h"
 #include "geometry/JointGraph.h"
+#include "geometry/JointGraphClipCrossings.h"
 #include "geometry/Polygon2D.h"
 #include "geometry/RegionIndex.h"
 
@@ -53,6 +54,24 @@ int clipWeightBeside(const Joint<T>* joint, const JointPathRef<T>* from, const J
     }
     return sum;
 }
+
+// Points the thread's clipping pass at a collector of uncut crossings for as long as it lives.
+template <typename T>
+class ClipCrossingsScope {
+public:
+    explicit ClipCrossingsScope(intersectDetail::ClipCrossings<T>* crossings)
+        : mHook(intersectDetail::clipCrossingsOfThread<T>()), mOuter(mHook)
+    {
+        mHook = crossings;
+    }
+    ~ClipCrossingsScope() { mHook = mOuter; }
+    ClipCrossingsScope(const ClipCrossingsScope&) = delete;
+    ClipCrossingsScope& operator=(const ClipCrossingsScope&) = delete;
+
+private:
+    intersectDetail::ClipCrossings<T>*& mHook;
+    intersectDetail::ClipCrossings<T>* mOuter;
+};
 
 } // namespace
 
@@ -173,7 +192,15 @@ void JointGraph<T>::markInfillOutsideRecursive(JointT* joint, Ref* ref, bool out
 template <typename T>
 typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
 {
-    if (selfIntersectInternal(false, paths) != 0)
+    // Where two clip paths cross, the first pass may leave them uncut: the walk below then takes
+    // those points from here.
+    intersectDetail::ClipCrossings<T> crossings;
+    std::size_t made = 0;
+    {
+        const ClipCrossingsScope<T> scope(&crossings);
+        made = selfIntersectInternal(false, paths);
+    }
+    if (made != 0)
         settleIntersections(false);
     Paths result;
     const auto firstOf = [](const JointT* joint, const Path2D<T>* path) -> Ref* {
@@ -194,10 +221,14 @@ typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
         Vec2 pos;
     };
     std::vector<StretchPoint> stretch;
-    const auto appendRest = [&stretch](const Ref* ref) {
+    const auto appendRest = [&stretch, &crossings](const Ref* ref) {
         const int m = ref->interiorCount();
         for (int k = 0; k < m; ++k)
             stretch.push_back({ref->interiorIndex(k), Vec2(0)});
+        if (m == 0 && !crossings.empty()) {
+            crossings.between(ref->path(), ref->endHandle.mIdx, ref->startJoint->pos, ref->endJoint->pos,
+                              [&stretch](const Vec2& p) { stretch.push_back({-1, p}); });
+        }
         stretch.push_back({-1, ref->endJoint->pos});
     };
     const auto makePiece = [&stretch](Path2D<T>* source) {

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -12,6 +11,7 @@
 #include "core/log.h"
 #include "geometry/GeomUtils.h"
 #include "geometry/JointGraph.h"
+#include "geometry/JointGraphClipCrossings.h"
 #include "geometry/SweepLine.h"
 
 namespace tarn::slicer {
@@ -129,71 +129,39 @@ private:
     std::vector<std::uint8_t> mCells;
 };
 
-// The joints at the cut points of one pass by exact position: every meeting point is looked up
-// once for each of its two segments, and the second look-up (and any later one) is answered here
-// instead of by a descent through the graph's joint map. Joints are not deleted while a pass
-// cuts, so the stored addresses stay valid for the pass. The slots are the thread's, kept from
-// pass to pass (a pass runs no other pass inside it).
+// The joints at the cut points of one pass, one slot per meeting: each meeting point is looked up
+// once for each of its two segments, and the second look-up is answered from the meeting's slot
+// instead of by a descent through the graph's joint map. A point that several meetings share is
+// found in the map for each of them (the same joint). Joints are not deleted while a pass cuts,
+// so the stored addresses stay valid for the pass.
 template <typename T>
-class IntersectJointTable {
+class IntersectMeetingJoints {
 public:
-    explicit IntersectJointTable(std::size_t points) : mSlots(threadSlots())
-    {
-        // Each meeting point comes twice: the table is at most half full with the usual points.
-        std::size_t capacity = 16;
-        while (capacity < points)
-            capacity *= 2;
-        mSlots.assign(capacity, Slot{});
-        mMask = capacity - 1;
-    }
-    IntersectJointTable(const IntersectJointTable&) = delete;
-    IntersectJointTable& operator=(const IntersectJointTable&) = delete;
+    explicit IntersectMeetingJoints(std::size_t meetings) : mJoints(meetings, nullptr) {}
 
-    // The graph's joint at p: from the table, or made (or found) by findOrCreate and remembered.
+    // The graph's joint at p, the point of the meeting: from its slot, or made (or found) by
+    // findOrCreate and kept there.
     template <typename Make>
-    Joint<T>* at(const glm::vec<2, T>& p, Make&& findOrCreate)
+    Joint<T>* at(const glm::vec<2, T>& p, std::uint32_t meeting, Make&& findOrCreate)
     {
-        std::size_t i = hash(p) & mMask;
-        while (mSlots[i].joint) {
-            if (mSlots[i].pos == p)
-                return mSlots[i].joint;
-            i = (i + 1) & mMask;
-        }
-        Joint<T>* joint = findOrCreate(p);
-        // Past half full (more positions than expected) the table takes no more, so that a
-        // probe always meets a free slot.
-        if (2 * (mUsed + 1) <= mSlots.size()) {
-            mSlots[i] = {p, joint};
-            ++mUsed;
-        }
-        return joint;
+        Joint<T>*& slot = mJoints[meeting];
+        if (!slot)
+            slot = findOrCreate(p);
+        return slot;
     }
 
 private:
-    struct Slot {
-        glm::vec<2, T> pos{0};
-        Joint<T>* joint = nullptr;
-    };
-    static std::vector<Slot>& threadSlots()
-    {
-        thread_local std::vector<Slot> slots;
-        return slots;
-    }
-    static std::size_t hash(const glm::vec<2, T>& p)
-    {
-        // Both zeros are one position: hashed alike.
-        const auto bits = [](T v) { return static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v == 0 ? T(0) : v)); };
-        std::uint64_t h = bits(p.x) << 32 | bits(p.y);
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdull;
-        h ^= h >> 33;
-        return static_cast<std::size_t>(h);
-    }
-
-    std::vector<Slot>& mSlots;
-    std::size_t mMask = 0;
-    std::size_t mUsed = 0;
+    std::vector<Joint<T>*> mJoints;
 };
+
+template <typename T>
+ClipCrossings<T>*& clipCrossingsOfThread()
+{
+    thread_local ClipCrossings<T>* current = nullptr;
+    return current;
+}
+
+template ClipCrossings<float>*& clipCrossingsOfThread<float>();
 
 } // namespace intersectDetail
 
@@ -227,9 +195,23 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     // pending); a piece cut again is left out when they are entered.
     std::unordered_set<Ref*> clipRefs;
     std::vector<Ref*> pending;
-    for (Path2D<T>* path : paths)
-        for (Ref* ref : add(*path, 0))
+    // The first pass of clipPaths may leave crossings of two clip paths uncut (see ClipCrossings),
+    // as long as every check below finds that this gives the same pieces; else clipFast goes off
+    // and the pass cuts everywhere. A clip path must not have merged with anything on entering,
+    // nor with itself running back.
+    intersectDetail::ClipCrossings<T>* crossings = nullptr;
+    if (!project && !onlyFresh && !paths.empty())
+        crossings = intersectDetail::clipCrossingsOfThread<T>();
+    bool clipFast = crossings != nullptr;
+    if (crossings)
+        crossings->clear();
+    for (Path2D<T>* path : paths) {
+        for (Ref* ref : add(*path, 0)) {
             clipRefs.insert(ref);
+            if (ref->weight != 0 || ref->path() != path || (ref->flags & (pathRefClipFlag | pathRefOppositeFlag)))
+                clipFast = false;
+        }
+    }
     const AABBox2T<T> box = intersectPathsBox(paths);
 
     SweepLine<T> sweep;
@@ -303,12 +285,18 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     // in order first and the points then placed into their groups, so that only the few points
     // of each segment are sorted.
     std::vector<Segment*> cutSegments;
+    std::uint32_t lastId = 0;
     for (const auto& meeting : sweep.meetings) {
         for (Segment* segment : {meeting.first, meeting.second}) {
             if (segment->meetingSlot++ == 0)
                 cutSegments.push_back(segment);
+            lastId = std::max(lastId, segment->id);
         }
     }
+    // By segment id: whether crossings on the clip segment may be left uncut (see below).
+    std::vector<std::uint8_t> plainClip;
+    if (clipFast)
+        plainClip.assign(static_cast<std::size_t>(lastId) + 1, 1);
     std::sort(cutSegments.begin(), cutSegments.end(), [](const Segment* x, const Segment* y) {
         if (x->start.x != y->start.x)
             return x->start.x < y->start.x;
@@ -322,16 +310,118 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         groupBegin[g + 1] = groupBegin[g] + cutSegments[g]->meetingSlot;
         cutSegments[g]->meetingSlot = static_cast<std::uint32_t>(groupBegin[g]);
     }
-    std::vector<Vec2> cutPoints(groupBegin.back());
-    for (const auto& meeting : sweep.meetings) {
-        cutPoints[meeting.first->meetingSlot++] = meeting.point;
-        cutPoints[meeting.second->meetingSlot++] = meeting.point;
+    // Each cut point with the meeting that put it there (the first of the meetings at that point
+    // on the segment, after the sort).
+    struct CutPoint {
+        Vec2 pos;
+        std::uint32_t meeting;
+    };
+    constexpr std::uint32_t noMeeting = std::numeric_limits<std::uint32_t>::max();
+    std::vector<CutPoint> cutPoints(groupBegin.back());
+    // Whether the sorted cut points of a clip segment could be cut with crossings left out between
+    // them: each strictly inside the segment, no two at one position, and no two of equal x on a
+    // falling segment (the cut loop below reorders those).
+    using CutIt = typename std::vector<CutPoint>::iterator;
+    const auto clipGroupPlain = [](const Segment& v, CutIt from, CutIt to) {
+        const bool rising = pointBefore(v.start, v.end);
+        const Vec2& low = rising ? v.start : v.end;
+        const Vec2& high = rising ? v.end : v.start;
+        const bool falling = v.start.x < v.end.x && v.start.y > v.end.y;
+        for (CutIt it = from; it != to; ++it) {
+            if (!pointBefore(low, it->pos) || !pointBefore(it->pos, high))
+                return false;
+            if (it != from && (it->pos == (it - 1)->pos || (falling && it->pos.x == (it - 1)->pos.x)))
+                return false;
+        }
+        return true;
+    };
+    for (std::size_t m = 0; m < sweep.meetings.size(); ++m) {
+        const auto& meeting = sweep.meetings[m];
+        const auto index = static_cast<std::uint32_t>(m);
+        cutPoints[meeting.first->meetingSlot++] = {meeting.point, index};
+        cutPoints[meeting.second->meetingSlot++] = {meeting.point, index};
     }
     for (std::size_t g = 0; g < cutSegments.size(); ++g) {
         const auto from = cutPoints.begin() + static_cast<std::ptrdiff_t>(groupBegin[g]);
         const auto to = cutPoints.begin() + static_cast<std::ptrdiff_t>(groupBegin[g + 1]);
-        std::sort(from, to, [](const Vec2& x, const Vec2& y) { return pointBefore(x, y); });
-        cutSegments[g]->meetingSlot = static_cast<std::uint32_t>(std::unique(from, to) - from);
+        std::sort(from, to, [](const CutPoint& x, const CutPoint& y) {
+            return pointBefore(x.pos, y.pos) || (!pointBefore(y.pos, x.pos) && x.meeting < y.meeting);
+        });
+        if (clipFast && (cutSegments[g]->ref->flags & pathRefClipFlag))
+            plainClip[cutSegments[g]->id] = clipGroupPlain(*cutSegments[g], from, to) ? 1 : 0;
+        const auto end = std::unique(from, to, [](const CutPoint& x, const CutPoint& y) { return x.pos == y.pos; });
+        cutSegments[g]->meetingSlot = static_cast<std::uint32_t>(end - from);
+    }
+
+    // The crossings of two clip paths left uncut: proper crossings of two plain clip segments,
+    // each the only segment of its piece, of different paths, at a point where nothing else meets
+    // and no joint is. A clip segment is plain when its cut points are (clipGroupPlain) and no
+    // meeting on it has an end of the other segment on its line. With two clip paths that overlap
+    // or a clip path that meets itself, nothing is left uncut: their walks need not take every
+    // piece, and what stays in the graph must be the same.
+    std::vector<std::uint8_t> uncut;
+    if (clipFast) {
+        const auto isClip = [](const Segment* s) { return (s->ref->flags & pathRefClipFlag) != 0; };
+        for (std::size_t m = 0; m < sweep.meetings.size() && clipFast; ++m) {
+            const Segment* a = sweep.meetings[m].first;
+            const Segment* b = sweep.meetings[m].second;
+            const bool clipA = isClip(a);
+            const bool clipB = isClip(b);
+            if (!clipA && !clipB)
+                continue;
+            const bool bStartOnA = exact_orient2(a->start, a->end, b->start) == 0;
+            const bool bEndOnA = exact_orient2(a->start, a->end, b->end) == 0;
+            const bool touching = bStartOnA || bEndOnA || exact_orient2(b->start, b->end, a->start) == 0
+                || exact_orient2(b->start, b->end, a->end) == 0;
+            if (clipA && clipB && ((bStartOnA && bEndOnA) || a->ref->path() == b->ref->path())) {
+                clipFast = false;
+                break;
+            }
+            for (const Segment* s : {a, b}) {
+                if (isClip(s) && (touching || s->ref->interiorCount() != 0 || s->handle.mIdx != s->ref->endHandle.mIdx))
+                    plainClip[s->id] = 0;
+            }
+        }
+    }
+    if (clipFast) {
+        // The candidates' points in order, to find those shared with another meeting.
+        std::vector<std::pair<Vec2, std::uint32_t>> candidates;
+        for (std::size_t m = 0; m < sweep.meetings.size(); ++m) {
+            const auto& meeting = sweep.meetings[m];
+            if ((meeting.first->ref->flags & meeting.second->ref->flags & pathRefClipFlag) && plainClip[meeting.first->id]
+                && plainClip[meeting.second->id])
+                candidates.emplace_back(meeting.point, static_cast<std::uint32_t>(m));
+        }
+        if (!candidates.empty()) {
+            uncut.assign(sweep.meetings.size(), 0);
+            for (const auto& [pos, m] : candidates)
+                uncut[m] = 1;
+            std::sort(candidates.begin(), candidates.end(),
+                      [](const auto& x, const auto& y) { return pointBefore(x.first, y.first); });
+            const auto samePoint = [&candidates](const Vec2& p) {
+                return std::equal_range(candidates.begin(), candidates.end(), std::make_pair(p, std::uint32_t(0)),
+                                        [](const auto& x, const auto& y) { return pointBefore(x.first, y.first); });
+            };
+            for (std::size_t m = 0; m < sweep.meetings.size(); ++m) {
+                if (uncut[m])
+                    continue;
+                const auto [from, to] = samePoint(sweep.meetings[m].point);
+                for (auto it = from; it != to; ++it)
+                    uncut[it->second] = 0;
+            }
+            for (std::size_t i = 0; i < candidates.size(); ++i) {
+                const Vec2& p = candidates[i].first;
+                const bool shared = (i > 0 && candidates[i - 1].first == p)
+                    || (i + 1 < candidates.size() && candidates[i + 1].first == p);
+                if (shared || find(p) != nullptr)
+                    uncut[candidates[i].second] = 0;
+            }
+            const auto uncutCount = static_cast<std::size_t>(std::count(uncut.begin(), uncut.end(), 1));
+            if (uncutCount == 0)
+                uncut.clear();
+            else
+                crossings->reserve(2 * uncutCount);
+        }
     }
 
     // A reference cut in this pass hands the segments after it on to its continuing piece (or
@@ -343,26 +433,32 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             ref = ref->continuation;
         return ref;
     };
-    std::vector<Vec2> list;
-    intersectDetail::IntersectJointTable<T> jointsAtCuts(cutPoints.size());
+    std::vector<CutPoint> list;
+    intersectDetail::IntersectMeetingJoints<T> jointsAtCuts(sweep.meetings.size());
     const auto makeJoint = [this](const Vec2& p) { return findOrCreate(p); };
     for (std::size_t g = 0; g < cutSegments.size(); ++g) {
         Segment* v = cutSegments[g];
         list.clear();
         for (std::size_t c = 0; c < v->meetingSlot; ++c) {
-            const Vec2 p = cutPoints[groupBegin[g] + c];
+            const CutPoint cut = cutPoints[groupBegin[g] + c];
+            if (!uncut.empty() && uncut[cut.meeting]) {
+                // On a plain clip segment the cut points come in point order.
+                crossings->add(v->ref->path(), v->ref->endHandle.mIdx, cut.pos);
+                continue;
+            }
+            const Vec2 p = cut.pos;
             if (pointBefore(p, v->start))
-                list.insert(list.begin(), v->start);
-            if (!list.empty() && v->start.x < v->end.x && v->start.y > v->end.y && p.x == list.back().x) {
+                list.insert(list.begin(), {v->start, noMeeting});
+            if (!list.empty() && v->start.x < v->end.x && v->start.y > v->end.y && p.x == list.back().pos.x) {
                 // Points of equal x come in ascending y, against the direction of a falling segment.
                 const auto dist = [&](const Vec2& q) { return glm::dot(q - v->start, q - v->start); };
                 const T d = dist(p);
                 std::size_t at = list.size();
-                while (at > 0 && dist(list[at - 1]) >= d)
+                while (at > 0 && dist(list[at - 1].pos) >= d)
                     --at;
-                list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), p);
+                list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), cut);
             } else {
-                list.push_back(p);
+                list.push_back(cut);
             }
         }
 
@@ -378,8 +474,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         // grow with references that live only until the next cut.
         Ref* lastContinuing = nullptr;
         std::size_t lastContinuingAt = 0;
-        for (const Vec2& p : list) {
-            JointT* joint = jointsAtCuts.at(p, makeJoint);
+        for (const CutPoint& cut : list) {
+            const Vec2& p = cut.pos;
+            JointT* joint = cut.meeting == noMeeting ? findOrCreate(p) : jointsAtCuts.at(p, cut.meeting, makeJoint);
             Ref* current = v->ref;
             if (joint == current->startJoint || joint == current->endJoint)
                 continue;
@@ -426,6 +523,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             v->ref = resolve(v->ref);
         }
     }
+
+    if (!uncut.empty())
+        crossings->seal();
 
     std::size_t count = clipRefs.size();
     Refs carriers;

@@ -8,10 +8,13 @@ namespace tarn::slicer {
 template <typename T>
 RegionIndex<T>::RegionIndex(const JointGraph<T>& graph) : mBox(graph.bbox), mEmpty(graph.joints.empty())
 {
+    // Every reference once, at its start joint, in the graph's order; only those of odd weight
+    // bound the region.
     std::vector<const JointPathRef<T>*> region;
-    for (const JointPathRef<T>* ref : graph.getPathRefs())
-        if (ref->weight % 2 != 0)
-            region.push_back(ref);
+    for (const auto& entry : graph.joints)
+        for (const JointPathRef<T>* ref : entry.second->pathRefs)
+            if (ref->startJoint == entry.second && ref->weight % 2 != 0)
+                region.push_back(ref);
     const double extent = static_cast<double>(mBox.max.x) - static_cast<double>(mBox.min.x);
     const std::size_t columns = std::clamp<std::size_t>(
         static_cast<std::size_t>(2 * std::sqrt(static_cast<double>(region.size()))), 1, 4096);

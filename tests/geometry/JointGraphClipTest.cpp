@@ -153,6 +153,77 @@ TEST(JointGraphClipTest, ClipPathsCrossingEachOtherKeepWholeStretches)
     EXPECT_FLOAT_EQ(inside, 20.0f);
 }
 
+// Where only clip paths cross, the stretches keep the crossing points, each once and in path
+// order, also when those crossings are not cut: between the outline's crossings of each piece,
+// against the direction of a path that runs right to left or downward, and when a crossing is
+// shared by three paths, lies at an end of a clip path or at a corner of the outline.
+TEST(JointGraphClipTest, CrossingsOfClipPathsStayInTheirStretches)
+{
+    using Points = std::vector<vec2>;
+    struct Case {
+        const char* name;
+        std::vector<Points> clipPaths;
+        std::vector<Points> expected;
+    };
+    const Case cases[] = {
+        {"a leftward line over five upright ones, two regions",
+         {{{15, 5}, {-5, 5}},
+          {{1, -5}, {1, 15}},
+          {{3, -5}, {3, 15}},
+          {{5, -5}, {5, 15}},
+          {{7, -5}, {7, 15}},
+          {{9, 15}, {9, -5}}},
+         {{{10, 5}, {9, 5}, {7, 5}, {6, 5}},
+          {{4, 5}, {3, 5}, {1, 5}, {0, 5}},
+          {{1, 0}, {1, 5}, {1, 10}},
+          {{3, 0}, {3, 5}, {3, 10}},
+          {{7, 0}, {7, 5}, {7, 10}},
+          {{9, 10}, {9, 5}, {9, 0}}}},
+        {"two lines crossing twice in one region",
+         {{{-5, 2}, {15, 2}}, {{-5, 8}, {15, 8}}, {{2, -5}, {2, 15}}, {{8, 15}, {8, -5}}},
+         {{{0, 2}, {2, 2}, {4, 2}},
+          {{6, 2}, {8, 2}, {10, 2}},
+          {{0, 8}, {2, 8}, {4, 8}},
+          {{6, 8}, {8, 8}, {10, 8}},
+          {{2, 0}, {2, 2}, {2, 8}, {2, 10}},
+          {{8, 10}, {8, 8}, {8, 2}, {8, 0}}}},
+        {"three lines through one point",
+         {{{-5, 5}, {15, 5}}, {{1, -5}, {1, 15}}, {{-4, 0}, {11, 15}}},
+         {{{0, 5}, {1, 5}, {4, 5}}, {{6, 5}, {10, 5}}, {{1, 0}, {1, 5}, {1, 10}}, {{0, 4}, {1, 5}, {4, 8}}}},
+        {"a line ending on another",
+         {{{-5, 5}, {15, 5}}, {{1, -5}, {1, 5}}, {{3, 5}, {3, 9}}},
+         {{{0, 5}, {1, 5}, {3, 5}, {4, 5}}, {{6, 5}, {10, 5}}, {{1, 0}, {1, 5}}, {{3, 5}, {3, 9}}}},
+        {"two lines crossing at a corner of the outline",
+         {{{-5, -5}, {15, 15}}, {{-5, 5}, {5, -5}}, {{1, -5}, {1, 15}}},
+         {{{0, 0}, {1, 1}, {4, 4}}, {{6, 6}, {10, 10}}, {{1, 0}, {1, 1}, {1, 10}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Path left = rectCw(0, 0, 4, 10);
+        Path right = rectCw(6, 0, 10, 10);
+        Graph g(left);
+        g.add(right, 1);
+        std::vector<Path> lines;
+        lines.reserve(c.clipPaths.size());
+        for (const Points& line : c.clipPaths) {
+            lines.emplace_back();
+            for (const vec2& q : line)
+                lines.back().push_back(q);
+        }
+        Graph::Paths clip;
+        for (Path& line : lines)
+            clip.push_back(&line);
+        auto paths = g.clipPaths(clip);
+        std::vector<Points> got;
+        for (Path* path : paths) {
+            got.push_back(points(*path));
+            delete path;
+        }
+        EXPECT_EQ(got, c.expected);
+        EXPECT_TRUE(clipRefs(g).empty());
+    }
+}
+
 TEST(JointGraphClipTest, LongChainsOfClipPiecesAreMarkedWithoutDeepRecursion)
 {
     // A sawtooth that turns in x at every point: every point is a joint and the chain of clip

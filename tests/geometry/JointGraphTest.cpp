@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PolygonTestSupport.h"
+#include "geometry/PathRefPoly.h"
 
 namespace tarn::slicer::test {
 namespace {
@@ -278,6 +279,40 @@ TEST(JointGraphTest, CopyMoveClearAndEmptyAdds)
     g.clear();
     EXPECT_TRUE(g.joints.empty());
     EXPECT_TRUE(g.bbox.isEmpty());
+}
+
+// Clearing drops the pools whole: faces still attached to references and references made with new
+// (which the graph owns once entered) must go with it, each once, and the graph must work again
+// afterwards. The address sanitizer reports a leak or a reference read after it was freed.
+TEST(JointGraphTest, ClearingFreesFacesAndReferencesMadeWithNew)
+{
+    Path square = rectCw(0, 0, 1, 1);
+    Path other = rectCw(2, 0, 3, 1);
+    Graph g(square);
+    const Graph scratch(other);
+    for (const Ref* piece : scratch.getPathRefs()) {
+        auto* made = new Ref(*piece);
+        made->startJoint = g.findOrCreate(piece->startJoint->pos);
+        made->endJoint = g.findOrCreate(piece->endJoint->pos);
+        g.insertPathRef(made);
+    }
+    ASSERT_EQ(refCount(g), 4u);
+    {
+        // The faces stay attached to the references: the graph owns them until it is cleared.
+        const PathRefPolyIsland<float> islands = g.toPathRefPolys();
+        std::size_t faces = 0;
+        islands.for_each_poly([&](const PathRefPoly<float>&) {
+            ++faces;
+            return false;
+        });
+        EXPECT_EQ(faces, 2u);
+    }
+    g.clear();
+    EXPECT_TRUE(g.joints.empty());
+    g.add(square, 1);
+    const Poly result = g.toPolygons(0, false);
+    ASSERT_EQ(result.children.size(), 1u);
+    EXPECT_FLOAT_EQ(static_cast<float>(std::abs(result.children.front()->contour.area())), 1.0f);
 }
 
 TEST(JointGraphTest, SplitKeepsPiecesMonotoneAroundRoundedJoints)

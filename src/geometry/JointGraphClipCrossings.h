@@ -1,0 +1,126 @@
+#pragma once
+
+// Private to the joint graph's clipping: shared by its self-intersection pass and clipPaths only.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "geometry/Joint.h"
+
+namespace tarn::slicer::intersectDetail {
+
+// The crossings of two clip paths that the first pass of clipPaths leaves uncut. Such a joint
+// would only give the kept pieces a point: the passes that settle the cuts never sweep clip
+// pieces, and at a joint where only clip pieces meet the walk of clipPaths goes straight on. The
+// pass leaves crossings out only when that gives the same pieces as cutting there, and puts their
+// points here for the walk to take between the joints of each piece.
+template <typename T>
+class ClipCrossings {
+public:
+    using Vec2 = glm::vec<2, T>;
+
+    void reserve(std::size_t points) { mPoints.reserve(points); }
+    // Adds a crossing on the segment of the path that ends at point `segment`. The crossings of
+    // one piece of a segment come one after the other, in point order; a segment entered as
+    // several pieces has them put together by seal().
+    void add(const Path2D<T>* path, int segment, const Vec2& pos)
+    {
+        const auto index = static_cast<std::uint32_t>(mPoints.size());
+        auto [it, added] = mSegments.try_emplace(Key{path, segment}, Range{index, index});
+        if (it->second.end != index)
+            mScattered = true;
+        it->second.end = index + 1;
+        mPoints.push_back({Key{path, segment}, pos});
+    }
+    // Makes the crossings of each segment one run in point order; called once all are added.
+    void seal()
+    {
+        if (!mScattered)
+            return;
+        std::sort(mPoints.begin(), mPoints.end(), [](const Entry& a, const Entry& b) {
+            if (a.key.path != b.key.path)
+                return std::less<const Path2D<T>*>()(a.key.path, b.key.path);
+            if (a.key.segment != b.key.segment)
+                return a.key.segment < b.key.segment;
+            return pointBefore(a.pos, b.pos);
+        });
+        mSegments.clear();
+        for (std::size_t i = 0; i < mPoints.size(); ++i) {
+            const auto index = static_cast<std::uint32_t>(i);
+            mSegments.try_emplace(mPoints[i].key, Range{index, index}).first->second.end = index + 1;
+        }
+        mScattered = false;
+    }
+    bool empty() const { return mPoints.empty(); }
+    void clear()
+    {
+        mPoints.clear();
+        mSegments.clear();
+        mScattered = false;
+    }
+    // Calls f with each crossing on the segment strictly between the positions from and to, in
+    // the order from `from` to `to`.
+    template <typename F>
+    void between(const Path2D<T>* path, int segment, const Vec2& from, const Vec2& to, F&& f) const
+    {
+        const auto found = mSegments.find(Key{path, segment});
+        if (found == mSegments.end())
+            return;
+        const bool rising = pointBefore(from, to);
+        const Vec2& low = rising ? from : to;
+        const Vec2& high = rising ? to : from;
+        const auto begin = mPoints.begin() + found->second.begin;
+        const auto end = mPoints.begin() + found->second.end;
+        const auto first
+            = std::upper_bound(begin, end, low, [](const Vec2& a, const Entry& b) { return pointBefore(a, b.pos); });
+        const auto last
+            = std::lower_bound(first, end, high, [](const Entry& a, const Vec2& b) { return pointBefore(a.pos, b); });
+        if (rising) {
+            for (auto it = first; it != last; ++it)
+                f(it->pos);
+        } else {
+            for (auto it = last; it != first;)
+                f((--it)->pos);
+        }
+    }
+
+private:
+    struct Key {
+        const Path2D<T>* path;
+        int segment;
+        bool operator==(const Key& other) const { return path == other.path && segment == other.segment; }
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const
+        {
+            return std::hash<const void*>()(key.path) ^ (static_cast<std::size_t>(key.segment) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    struct Range {
+        std::uint32_t begin;
+        std::uint32_t end;
+    };
+    struct Entry {
+        Key key;
+        Vec2 pos;
+    };
+
+    // The crossings, those of each segment together in point order once sealed.
+    std::vector<Entry> mPoints;
+    std::unordered_map<Key, Range, KeyHash> mSegments;
+    // A segment's crossings are not one run yet.
+    bool mScattered = false;
+};
+
+// The crossings that the running clipPaths call of this thread collects, or null: the first pass
+// of that call reads it, no other pass.
+template <typename T>
+ClipCrossings<T>*& clipCrossingsOfThread();
+
+} // namespace tarn::slicer::intersectDetail

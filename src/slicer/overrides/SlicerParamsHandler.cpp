@@ -105,7 +105,7 @@ void SlicerParamsHandler<Printer>::setReuseBaseWithinSlice(bool reuse)
 }
 
 template <typename Printer>
-bool SlicerParamsHandler<Printer>::collectBaseInputs(std::vector<heterogenous_value>& inputs) const
+bool SlicerParamsHandler<Printer>::findOutsideSources(std::vector<const TarnValueBase*>& sources) const
 {
     using State = typename Slicer<Printer>::State;
     for (const SlicerParamsOverride* entry : mCurrentBasePass.applied) {
@@ -118,22 +118,20 @@ bool SlicerParamsHandler<Printer>::collectBaseInputs(std::vector<heterogenous_va
                 // "ActualParameters" reads the set being built during the pass (applyToBase), and so
                 // does "BaseParameters" of this handler: the earlier writes of the same pass decide
                 // what they read.
-                if (parameters->objectType() == "ActualParameters" || parameters->object() == &mBaseParameters)
-                    continue;
-                inputs.push_back(source->value());
+                if (parameters->objectType() != "ActualParameters" && parameters->object() != &mBaseParameters)
+                    sources.push_back(source);
                 continue;
             }
             if (dynamic_cast<const TarnValue<State>*>(source) != nullptr) {
-                inputs.push_back(source->value());
+                sources.push_back(source);
                 continue;
             }
             if (const auto* handler = dynamic_cast<const TarnValue<SlicerParamsHandler>*>(source)) {
                 // The handler's base parameters are the set being built; its other values (the
                 // computed ones read the live parameters and the state, which the pass leaves alone)
                 // are read as they stand.
-                if (handler->object() == this && handler->path().rfind("BaseParameters", 0) == 0)
-                    continue;
-                inputs.push_back(source->value());
+                if (handler->object() != this || handler->path().rfind("BaseParameters", 0) != 0)
+                    sources.push_back(source);
                 continue;
             }
             return false;
@@ -166,9 +164,18 @@ void SlicerParamsHandler<Printer>::buildBase(const SlicerEventArgBase& arg)
         if (entry.condition()->checkCondition(arg))
             current.applied.push_back(&entry);
     }
-    current.valid = collectBaseInputs(current.inputs);
+    // The same overrides have the same sources: only their values are read again.
     BasePassRecord& last = mLastBasePass;
-    if (current.valid && last.valid && current.applied == last.applied && current.inputs.size() == last.inputs.size()) {
+    const bool sameOverrides = last.valid && current.applied == last.applied;
+    if (sameOverrides)
+        current.outside = last.outside;
+    current.valid = sameOverrides || findOutsideSources(current.outside);
+    if (current.valid) {
+        current.inputs.reserve(current.outside.size());
+        for (const TarnValueBase* source : current.outside)
+            current.inputs.push_back(source->value());
+    }
+    if (sameOverrides) {
         bool same = true;
         for (std::size_t i = 0; same && i < current.inputs.size(); ++i)
             same = sameBaseInput(current.inputs[i], last.inputs[i]);
@@ -183,6 +190,7 @@ void SlicerParamsHandler<Printer>::buildBase(const SlicerEventArgBase& arg)
         applyToBase(*entry);
     if (current.valid) {
         std::swap(last.applied, current.applied);
+        std::swap(last.outside, current.outside);
         std::swap(last.inputs, current.inputs);
         last.valid = true;
     }

@@ -103,9 +103,9 @@ private:
     // The base pass of one event: rebuilds the base parameters or, with reuse on and the same
     // overrides and inputs as the last pass, keeps them.
     void buildBase(const SlicerEventArgBase& arg);
-    // Appends the values of the held overrides' sources that read something besides the set being
-    // built; false when a source reads what cannot be told apart (then the pass is not recorded).
-    bool collectBaseInputs(std::vector<heterogenous_value>& inputs) const;
+    // Lists the sources of the held overrides that read something besides the set being built;
+    // false when a source reads what cannot be told apart (then the pass is not recorded).
+    bool findOutsideSources(std::vector<const TarnValueBase*>& sources) const;
 
     // The overrides the last base pass applied and the outside values its sources read. Copies
     // start empty: the record belongs to the base parameters of this handler.
@@ -121,10 +121,13 @@ private:
         {
             valid = false;
             applied.clear();
+            outside.clear();
             inputs.clear();
         }
         bool valid = false;
         std::vector<const SlicerParamsOverride*> applied;
+        // The sources that read outside the set being built, and what they read.
+        std::vector<const TarnValueBase*> outside;
         std::vector<heterogenous_value> inputs;
     };
 

@@ -19,13 +19,16 @@
 //                      rounded up, 5 mm apart), centred on the bed; they share the one mesh, and the
 //                      exported STL holds them all;
 //   --layer-height=MM  with --peer-settings, layers of this thickness instead of 0.2 mm;
-//   --scale=F          the model scaled F times in every direction about its centre.
+//   --scale=F          the model scaled F times in every direction about its centre;
+//   --threads=N        at most N work items at once instead of the slicer's default (for comparing
+//                      worker counts; the slicer still caps it at the hardware's thread count).
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
@@ -51,6 +54,7 @@ std::string modelPath = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
 int copies = 1;
 float layerHeight = 0.2f;
 float scale = 1.0f;
+long threads = 0;
 
 // The world matrices of the copies: the model scaled about its centre, stood on the bed, and moved
 // to its cell of the grid (world x across, world z along the bed; y up).
@@ -96,6 +100,16 @@ bool exportStl(const std::string& path)
     return tarn::MeshGraphSave<float>::save(placed, path);
 }
 
+// The CPU time of the calling thread so far (user and system): on the slicing thread, the serial
+// share of the run.
+double threadCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
 double peakMemoryMiB()
 {
     rusage usage{};
@@ -138,6 +152,7 @@ void endToEnd(benchmark::State& state)
     if (peerSettings)
         job.setting = settingOf(peerJobStrategy(layerHeight));
     job.strategyName = strategyName;
+    job.threads = static_cast<std::uint64_t>(threads);
     job.folder = folder.path.string();
     SliceReport report;
     // The slice takes the mesh over and lets it go once the layers are cut; one iteration.
@@ -154,6 +169,7 @@ void endToEnd(benchmark::State& state)
         std::filesystem::copy_file(report.path, keptGCode, std::filesystem::copy_options::overwrite_existing);
 
     const double peak = peakMemoryMiB();
+    const double slicingThreadCpu = threadCpuSeconds();
     std::printf("\n%s, strategy %s: %zu layers, %.0f mm of filament, G-code %.1f MiB\n",
                 std::filesystem::path(modelPath).filename().string().c_str(), strategyName.c_str(),
                 report.layers, report.filament,
@@ -163,12 +179,14 @@ void endToEnd(benchmark::State& state)
         std::printf("  %-28s %8.3f s  (CPU %6.3f s)\n", stage.stage.c_str(), stage.seconds, stage.cpuSeconds);
         state.counters[stage.stage] = stage.seconds;
     }
-    std::printf("  %-28s %8.3f s\n  %-28s %8.1f MiB\n  %-28s %8.1f MiB\n\n", "total", report.totalSeconds,
-                "peak memory", peak, "of which the model import", imported);
+    std::printf("  %-28s %8.3f s\n  %-28s %8.3f s\n  %-28s %8.1f MiB\n  %-28s %8.1f MiB\n\n", "total",
+                report.totalSeconds, "slicing thread CPU", slicingThreadCpu, "peak memory", peak,
+                "of which the model import", imported);
     state.counters["total_s"] = report.totalSeconds;
     state.counters["peak_MiB"] = peak;
     state.counters["import_peak_MiB"] = imported;
     state.counters["layers"] = static_cast<double>(report.layers);
+    state.counters["slicing_thread_cpu_s"] = slicingThreadCpu;
 }
 
 } // namespace
@@ -199,12 +217,16 @@ int main(int argc, char** argv)
             layerHeight = std::strtof(argument.c_str() + 15, nullptr);
         else if (argument.rfind("--scale=", 0) == 0)
             scale = std::strtof(argument.c_str() + 8, nullptr);
+        else if (argument.rfind("--threads=", 0) == 0)
+            threads = std::strtol(argument.c_str() + 10, nullptr, 10);
         else
             argv[kept++] = argv[i];
     }
     argc = kept;
-    if (copies < 1 || copies > 400 || !(layerHeight >= 0.01f && layerHeight <= 2.0f) || !(scale > 0.0f && scale <= 100.0f)) {
-        std::fprintf(stderr, "--copies takes 1 to 400, --layer-height 0.01 to 2 mm, --scale above 0 up to 100\n");
+    if (copies < 1 || copies > 400 || !(layerHeight >= 0.01f && layerHeight <= 2.0f) || !(scale > 0.0f && scale <= 100.0f)
+        || threads < 0 || threads > 1024) {
+        std::fprintf(stderr, "--copies takes 1 to 400, --layer-height 0.01 to 2 mm, --scale above 0 up to 100, "
+                             "--threads 0 (the default) to 1024\n");
         return 1;
     }
     if (!std::filesystem::is_regular_file(modelPath)) {

@@ -124,6 +124,13 @@ void SlicerImpl<Printer>::slice(bool, bool releaseLayers)
         {5.0f / 6.0f, "Generating printer commands", &SlicerImpl::runPrinterCommandStage},
     };
     mReleasePathsAfterCommands = releaseLayers;
+    // The overrides stay as they are for the time of the slice: an event that meets the same
+    // coarse-scoped overrides with the same inputs as the one before keeps their base parameters.
+    struct BaseReuse {
+        typename Slicer<Printer>::Handler& handler;
+        ~BaseReuse() { handler.setReuseBaseWithinSlice(false); }
+    } baseReuse{this->mParamsHandler};
+    this->mParamsHandler.setReuseBaseWithinSlice(true);
     try {
         setupTransformators();
         for (const auto& stage : stages) {

@@ -1,6 +1,13 @@
 #include "slicer/overrides/SlicerParamsHandler.h"
 
+#include <cstring>
 #include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "reflection/TarnConstValue.h"
+#include "reflection/TarnValue.h"
 
 #include "slicer/driver/Slicer.h"
 
@@ -10,18 +17,48 @@ namespace {
 
 constexpr int lastBaseScope = static_cast<int>(ConditionScope::MachineComponents);
 
+// Whether two values read by binding sources are the same value of the same plain type, bit for
+// bit (so that writing either gives the same parameters). Values of other types never compare
+// equal: the pass that reads them is built anew.
+bool sameBaseInput(const heterogenous_value& a, const heterogenous_value& b)
+{
+    if (!a.has_value() || !b.has_value())
+        return a.has_value() == b.has_value();
+    if (a.type() != b.type())
+        return false;
+    const auto sameBits = [&](auto* tag) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        const T& x = a.ref<T>();
+        const T& y = b.ref<T>();
+        return std::memcmp(&x, &y, sizeof(T)) == 0;
+    };
+    if (a.holds<float>())
+        return sameBits(static_cast<float*>(nullptr));
+    if (a.holds<double>())
+        return sameBits(static_cast<double*>(nullptr));
+    if (a.holds<int>())
+        return sameBits(static_cast<int*>(nullptr));
+    if (a.holds<bool>())
+        return a.ref<bool>() == b.ref<bool>();
+    if (a.holds<std::string>())
+        return a.ref<std::string>() == b.ref<std::string>();
+    return false;
+}
+
 } // namespace
 
 template <typename Printer>
 void SlicerParamsHandler<Printer>::setSlicer(Slicer<Printer>* slicer)
 {
     mSlicer = slicer;
+    mLastBasePass.clear();
     connectOverrides();
 }
 
 template <typename Printer>
 void SlicerParamsHandler<Printer>::connectOverrides()
 {
+    mLastBasePass.clear();
     for (SlicerParamsOverride& entry : mOverrides) {
         for (TarnBinding& binding : entry.bindings())
             Slicer<Printer>::connectTarnBinding(mSlicer, binding);
@@ -32,6 +69,7 @@ void SlicerParamsHandler<Printer>::connectOverrides()
 template <typename Printer>
 void SlicerParamsHandler<Printer>::addOverride(const SlicerParamsOverride& entry)
 {
+    mLastBasePass.clear();
     mOverrides.push_back(entry);
     for (TarnBinding& binding : mOverrides.back().bindings())
         Slicer<Printer>::connectTarnBinding(mSlicer, binding);
@@ -41,6 +79,7 @@ void SlicerParamsHandler<Printer>::addOverride(const SlicerParamsOverride& entry
 template <typename Printer>
 void SlicerParamsHandler<Printer>::connectOverrideBinding(TarnBinding& binding)
 {
+    mLastBasePass.clear();
     Slicer<Printer>::connectTarnBinding(mSlicer, binding);
 }
 
@@ -55,6 +94,106 @@ template <typename Printer>
 void SlicerParamsHandler<Printer>::setSavedBaseParameters(const Parameters& parameters)
 {
     mSavedBaseParameters = parameters;
+    mLastBasePass.clear();
+}
+
+template <typename Printer>
+void SlicerParamsHandler<Printer>::setReuseBaseWithinSlice(bool reuse)
+{
+    mReuseBase = reuse;
+    mLastBasePass.clear();
+}
+
+template <typename Printer>
+bool SlicerParamsHandler<Printer>::findOutsideSources(std::vector<const TarnValueBase*>& sources) const
+{
+    using State = typename Slicer<Printer>::State;
+    for (const SlicerParamsOverride* entry : mCurrentBasePass.applied) {
+        for (const TarnBinding& binding : entry->bindings()) {
+            const TarnValueBase* source = binding.source();
+            // Nothing is written without either side; a constant stays as it is during a slice.
+            if (source == nullptr || binding.target() == nullptr || dynamic_cast<const TarnConstValueBase*>(source) != nullptr)
+                continue;
+            if (const auto* parameters = dynamic_cast<const TarnValue<Parameters>*>(source)) {
+                // "ActualParameters" reads the set being built during the pass (applyToBase), and so
+                // does "BaseParameters" of this handler: the earlier writes of the same pass decide
+                // what they read.
+                if (parameters->objectType() != "ActualParameters" && parameters->object() != &mBaseParameters)
+                    sources.push_back(source);
+                continue;
+            }
+            if (dynamic_cast<const TarnValue<State>*>(source) != nullptr) {
+                sources.push_back(source);
+                continue;
+            }
+            if (const auto* handler = dynamic_cast<const TarnValue<SlicerParamsHandler>*>(source)) {
+                // The handler's base parameters are the set being built; its other values (the
+                // computed ones read the live parameters and the state, which the pass leaves alone)
+                // are read as they stand.
+                if (handler->object() != this || handler->path().rfind("BaseParameters", 0) != 0)
+                    sources.push_back(source);
+                continue;
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename Printer>
+void SlicerParamsHandler<Printer>::buildBase(const SlicerEventArgBase& arg)
+{
+    if (!mReuseBase) {
+        mLastBasePass.clear();
+        mBaseParameters = mSavedBaseParameters;
+        for (const SlicerParamsOverride& entry : mOverrides) {
+            if (entry.scopeKey() > lastBaseScope)
+                break;
+            if (entry.condition()->checkCondition(arg))
+                applyToBase(entry);
+        }
+        return;
+    }
+    // The conditions read the state and the live parameters, which the pass does not change: they
+    // are asked first, in list order.
+    BasePassRecord& current = mCurrentBasePass;
+    current.clear();
+    for (const SlicerParamsOverride& entry : mOverrides) {
+        if (entry.scopeKey() > lastBaseScope)
+            break;
+        if (entry.condition()->checkCondition(arg))
+            current.applied.push_back(&entry);
+    }
+    // The same overrides have the same sources: only their values are read again.
+    BasePassRecord& last = mLastBasePass;
+    const bool sameOverrides = last.valid && current.applied == last.applied;
+    if (sameOverrides)
+        current.outside = last.outside;
+    current.valid = sameOverrides || findOutsideSources(current.outside);
+    if (current.valid) {
+        current.inputs.reserve(current.outside.size());
+        for (const TarnValueBase* source : current.outside)
+            current.inputs.push_back(source->value());
+    }
+    if (sameOverrides) {
+        bool same = true;
+        for (std::size_t i = 0; same && i < current.inputs.size(); ++i)
+            same = sameBaseInput(current.inputs[i], last.inputs[i]);
+        if (same) {
+            ++mReusedBasePasses;
+            return;
+        }
+    }
+    last.clear();
+    mBaseParameters = mSavedBaseParameters;
+    for (const SlicerParamsOverride* entry : current.applied)
+        applyToBase(*entry);
+    if (current.valid) {
+        std::swap(last.applied, current.applied);
+        std::swap(last.outside, current.outside);
+        std::swap(last.inputs, current.inputs);
+        last.valid = true;
+    }
 }
 
 template <typename Printer>
@@ -89,19 +228,14 @@ void SlicerParamsHandler<Printer>::slicerChanged(const SlicerEventArgBase& arg)
     Parameters& live = mSlicer->actualParameters();
     const SequenceId& sequence = event.state().seqId;
     if (sequence.strategy() < 0 || sequence.objectIndex() < 0 || sequence.objectRole() < 0) {
+        mLastBasePass.clear();
         live = mSavedBaseParameters;
         mBaseParameters = mSavedBaseParameters;
         return;
     }
 
     // First pass, on the base parameters: the coarse scopes, up to the machine components.
-    mBaseParameters = mSavedBaseParameters;
-    for (const SlicerParamsOverride& entry : mOverrides) {
-        if (entry.scopeKey() > lastBaseScope)
-            break;
-        if (entry.condition()->checkCondition(arg))
-            applyToBase(entry);
-    }
+    buildBase(arg);
     live = mBaseParameters;
 
     // Second pass, on the live parameters; every change is reported.

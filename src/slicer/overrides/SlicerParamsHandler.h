@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Container.h"
 #include "reflection/HeterogenousValue.h"
@@ -48,17 +49,45 @@ public:
     // Duplicates the overrides of strategy from for strategy to, then connectOverrides().
     void duplicateStrategy(const std::string& from, const std::string& to);
 
-    SlicerOverrides& overrides() { return mOverrides; }
+    // Handing out the overrides for writing drops the record of the last base pass.
+    SlicerOverrides& overrides()
+    {
+        mLastBasePass.clear();
+        return mOverrides;
+    }
     const SlicerOverrides& overrides() const { return mOverrides; }
-    SlicerOverrides& container() { return mOverrides; }
+    SlicerOverrides& container()
+    {
+        mLastBasePass.clear();
+        return mOverrides;
+    }
     const SlicerOverrides& container() const { return mOverrides; }
 
-    Parameters& baseParameters() { return mBaseParameters; }
+    // Handing out the base parameters for writing drops the record of the last base pass (see
+    // setReuseBaseWithinSlice): the next event rebuilds them.
+    Parameters& baseParameters()
+    {
+        mLastBasePass.clear();
+        return mBaseParameters;
+    }
     const Parameters& baseParameters() const { return mBaseParameters; }
     // The base parameters as they were when the slicer received the handler; events never change
     // them.
     const Parameters& savedBaseParameters() const { return mSavedBaseParameters; }
     void setSavedBaseParameters(const Parameters& parameters);
+
+    // While a slice runs, the overrides, their conditions and their constant sources stay as they
+    // are, and most events meet the same coarse-scoped overrides with the same inputs again: with
+    // reuse on, an event whose base pass would apply the same overrides (in the same order) and
+    // whose sources outside the set being built give the same values as the last event's keeps the
+    // base parameters that pass built instead of building them anew (the live parameters are
+    // rebuilt from them as always). Off by default; the slicer turns it on for the time of a slice.
+    // Copies of the handler take the switch but not the record; a binding source that reads
+    // something whose value cannot be compared makes every event rebuild.
+    void setReuseBaseWithinSlice(bool reuse);
+    bool reusesBaseWithinSlice() const { return mReuseBase; }
+    // How many events kept the base parameters of the last base pass (for tests and profiles).
+    std::uint64_t reusedBasePasses() const { return mReusedBasePasses; }
 
     // The answer to the slicer's change signals: rebuilds the base and the live parameters for the
     // event's moment and reports every live parameter that a fine-scoped override changed through
@@ -71,11 +100,46 @@ private:
     // Applies the bindings of the override to a parameter set, the sources of object type
     // "ActualParameters" reading that set meanwhile.
     void applyToBase(const SlicerParamsOverride& override);
+    // The base pass of one event: rebuilds the base parameters or, with reuse on and the same
+    // overrides and inputs as the last pass, keeps them.
+    void buildBase(const SlicerEventArgBase& arg);
+    // Lists the sources of the held overrides that read something besides the set being built;
+    // false when a source reads what cannot be told apart (then the pass is not recorded).
+    bool findOutsideSources(std::vector<const TarnValueBase*>& sources) const;
+
+    // The overrides the last base pass applied and the outside values its sources read. Copies
+    // start empty: the record belongs to the base parameters of this handler.
+    struct BasePassRecord {
+        BasePassRecord() = default;
+        BasePassRecord(const BasePassRecord&) {}
+        BasePassRecord& operator=(const BasePassRecord&)
+        {
+            clear();
+            return *this;
+        }
+        void clear()
+        {
+            valid = false;
+            applied.clear();
+            outside.clear();
+            inputs.clear();
+        }
+        bool valid = false;
+        std::vector<const SlicerParamsOverride*> applied;
+        // The sources that read outside the set being built, and what they read.
+        std::vector<const TarnValueBase*> outside;
+        std::vector<heterogenous_value> inputs;
+    };
 
     Parameters mSavedBaseParameters;
     Parameters mBaseParameters;
     SlicerOverrides mOverrides;
     Slicer<Printer>* mSlicer = nullptr;
+    bool mReuseBase = false;
+    std::uint64_t mReusedBasePasses = 0;
+    BasePassRecord mLastBasePass;
+    // This event's held overrides and inputs (kept to reuse their room).
+    BasePassRecord mCurrentBasePass;
 
 public:
     TARN_PROPERTIES(SlicerParamsHandler,

@@ -1,5 +1,7 @@
 #include "OverridesTestSupport.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace tarn::test {
@@ -265,6 +267,91 @@ TEST(ParamsHandler, PathsIntoTheOverrides)
     EXPECT_FALSE(setProperty(handler, "Overide", heterogenous_value(1)));
     EXPECT_TRUE(log.contains("Property not found: Overide"));
     EXPECT_EQ(propTypeString<Handler>(), "SlicerParamsHandler");
+}
+
+// Two slicers with the same overrides, one keeping the base parameters of an event whose
+// coarse-scoped overrides and outside inputs repeat, the other building them anew every time: after
+// every event and every change made between events both hold the same parameters and reported the
+// same changes.
+TEST(ParamsHandler, KeptBaseParametersEqualRebuiltOnes)
+{
+    const std::string ew = "segmentParams.ew";
+    const std::string bed = "segmentParams.bedTemperature";
+    Handler handler;
+    handler.baseParameters().segmentParams.fan = 0.25f;
+    // First pass: a source of the set being built (the fan as the first override left it), one of
+    // the handler's base parameters (the set being built as well), one of the state (the layer's
+    // top, an outside input), and a layer-scoped constant.
+    handler.overrides().push_back(overrideOf(TrueCondition(), fan, 0.75f));
+    handler.overrides().push_back(SlicerParamsOverride(
+        HeadCondition(0),
+        {TarnBinding(new TarnValue<Parameters>(nullptr, fan, "ActualParameters"), new TarnValue<Parameters>(nullptr, temperature))}));
+    handler.overrides().push_back(SlicerParamsOverride(
+        TrueCondition(), {TarnBinding(new TarnValue<Handler>(nullptr, "BaseParameters." + temperature, "Handler"),
+                                      new TarnValue<Parameters>(nullptr, "segmentParams.speed"))}));
+    handler.overrides().push_back(SlicerParamsOverride(
+        TrueCondition(), {TarnBinding(new TarnLinearValue<State, float>(nullptr, "layerThickness.top", "State", 2.0f, 0.0f),
+                                      new TarnValue<Parameters>(nullptr, ew))}));
+    handler.overrides().push_back(overrideOf(LayerIndexEventCondition(3, -1), bed, 70.0f));
+    // Second pass: an area override, reported.
+    handler.overrides().push_back(overrideOf(AreaEventCondition("Handler-Wall"), temperature, 220.0f));
+    Rig kept(handler);
+    Rig rebuilt(handler);
+    kept.slicer.paramsHandler().setReuseBaseWithinSlice(true);
+
+    const auto expectSame = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(createPropertiesJson(kept.slicer.actualParameters()), createPropertiesJson(rebuilt.slicer.actualParameters()));
+        // Read through const access: handing the base out for writing drops the record.
+        EXPECT_EQ(createPropertiesJson(std::as_const(kept.slicer).paramsHandler().baseParameters()),
+                  createPropertiesJson(std::as_const(rebuilt.slicer).paramsHandler().baseParameters()));
+        EXPECT_EQ(kept.reported, rebuilt.reported);
+    };
+    const PolyId wall("Handler-Wall", PolyId::Contour);
+    const PolyId infill("Handler-Infill", PolyId::Contour);
+    struct Step {
+        const char* what;
+        std::function<void(Rig&)> apply;
+    };
+    const std::vector<Step> steps = {
+        {"sequence", [](Rig& rig) { rig.moveTo("Handler-Reuse", 0, "Contour"); }},
+        {"layer 0", [](Rig& rig) { rig.slicer.emitChangeLayer({0.0f, 0.2f}, 0); }},
+        {"wall on layer 0", [&](Rig& rig) { rig.slicer.emitChangeArea(wall, {0.0f, 0.2f}); }},
+        {"infill on layer 0", [&](Rig& rig) { rig.slicer.emitChangeArea(infill, {0.0f, 0.2f}); }},
+        {"generation", [](Rig& rig) { rig.slicer.emitChangeGeneration(1.0f); }},
+        {"layer 3 (the layer override holds)", [](Rig& rig) { rig.slicer.emitChangeLayer({0.6f, 0.8f}, 3); }},
+        {"wall on layer 3", [&](Rig& rig) { rig.slicer.emitChangeArea(wall, {0.6f, 0.8f}); }},
+        {"layer 4, thicker", [](Rig& rig) { rig.slicer.emitChangeLayer({0.8f, 1.2f}, 4); }},
+        {"infill on layer 4", [&](Rig& rig) { rig.slicer.emitChangeArea(infill, {0.8f, 1.2f}); }},
+        {"base written between events",
+         [&](Rig& rig) {
+             rig.slicer.paramsHandler().baseParameters().segmentParams.fan = 9.0f;
+             rig.slicer.emitChangeArea(wall, {0.8f, 1.2f});
+         }},
+        {"constant changed through the overrides",
+         [&](Rig& rig) {
+             rig.slicer.paramsHandler().overrides().front().bindings().items.front().setSourceValue(0.5f);
+             rig.slicer.emitChangeArea(infill, {0.8f, 1.2f});
+         }},
+        {"saved base changed",
+         [&](Rig& rig) {
+             Parameters saved = rig.slicer.paramsHandler().savedBaseParameters();
+             saved.segmentParams.bedTemperature = 55.0f;
+             rig.slicer.paramsHandler().setSavedBaseParameters(saved);
+             rig.slicer.emitChangeGeneration(2.0f);
+         }},
+        {"back to layer 0", [](Rig& rig) { rig.slicer.emitChangeLayer({0.0f, 0.2f}, 0); }},
+    };
+    for (const Step& step : steps) {
+        step.apply(kept);
+        step.apply(rebuilt);
+        expectSame(step.what);
+    }
+    EXPECT_EQ(kept.live(), 0.5f); // the changed constant, copied into the temperature
+    EXPECT_EQ(kept.live(bed), 55.0f);
+    EXPECT_EQ(kept.live(ew), 0.4f);
+    EXPECT_GT(kept.slicer.paramsHandler().reusedBasePasses(), 0u);
+    EXPECT_EQ(rebuilt.slicer.paramsHandler().reusedBasePasses(), 0u);
 }
 
 TEST(ParamsHandler, StoredForm)

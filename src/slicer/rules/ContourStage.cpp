@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Assert.h"
 #include "core/log.h"
 #include "slicer/contours/ConditionalContourOperator.h"
 #include "slicer/contours/IterativeContourOperator.h"
@@ -248,6 +249,12 @@ void runContourStage(SlicerImpl<Printer>& slicer)
     // until removeSliceTasks has waited for them.
     std::condition_variable changed;
     std::size_t inFlight = 0; // batches handed out whose task has not ended; under the lock
+    // Repeats (below): an evaluator's source, the copies each source still owes and the stored
+    // results of sources whose copies have not all run (the last two under the lock once running).
+    std::unordered_map<const Evaluator*, const Evaluator*> sourceOf;
+    std::unordered_map<const Evaluator*, std::size_t> copiesLeft;
+    std::unordered_map<const Evaluator*, DynamicArray<Evaluator::ResultContour>> sourceResults;
+    std::optional<ReadyEvaluators> startable;
 
     try {
         // 1. Creation, in at most eight tasks of consecutive layers.
@@ -341,9 +348,7 @@ void runContourStage(SlicerImpl<Printer>& slicer)
 
         // Repeats: an evaluator that gives exactly what an earlier one of the list gives (with many
         // objects, the rules that read every object at a height) waits for it and takes a copy of
-        // its results instead of running. Read-only once the tasks run.
-        std::unordered_map<const Evaluator*, const Evaluator*> sourceOf;
-        std::unordered_map<const Evaluator*, std::size_t> copiesLeft; // under the lock once running
+        // its results instead of running. sourceOf is read-only once the tasks run.
         {
             // The polygon types each type is made from, over every evaluator of the list. The copy's
             // link to its source must not close a cycle: no input of the source may be made, through
@@ -383,7 +388,8 @@ void runContourStage(SlicerImpl<Printer>& slicer)
             for (Created& entry : created) {
                 Evaluator* evaluator = &entry.evaluator;
                 const Layer<float>* layer = evaluator->target().layer;
-                if (layer == nullptr || std::isnan(layer->thickness().bottom) || std::isnan(layer->thickness().top))
+                if (layer == nullptr || std::isnan(layer->thickness().bottom) || std::isnan(layer->thickness().top)
+                    || !mayRepeat(*evaluator))
                     continue;
                 std::vector<Evaluator*>& earlier =
                     sources[Place(entry.ruleIndex, layer->thickness().bottom, layer->thickness().top)];
@@ -402,26 +408,23 @@ void runContourStage(SlicerImpl<Printer>& slicer)
                 (*source)->dependents().push_back(evaluator);
             }
         }
-        // The stored results of sources whose copies have not all run; under the lock.
-        std::unordered_map<const Evaluator*, DynamicArray<Evaluator::ResultContour>> sourceResults;
-
         // 3. Running in dependency order. The scheduler sleeps until an evaluation is stored or a
         // batch ends (never until every running batch has ended, which left workers idle while
         // released evaluators waited), and it only takes a batch when a worker is free to run it.
         // Batches hold at most 32 evaluators, fewer when the ready ones would not give every
         // worker a share, so that the tail of a dependency level spreads over the workers.
         const std::size_t workers = std::max<std::size_t>(1, slicer.maxTaskCount());
-        ReadyEvaluators startable(pending);
+        startable.emplace(pending);
         while (true) {
             std::vector<std::list<Evaluator*>::iterator> ready;
             {
                 std::unique_lock guard(lock);
                 changed.wait(guard, [&] { return inFlight < workers; });
-                ready = startable.take(workers);
+                ready = startable->take(workers);
                 while (ready.empty() && inFlight != 0) {
                     changed.wait(guard);
                     if (inFlight < workers)
-                        ready = startable.take(workers);
+                        ready = startable->take(workers);
                 }
                 if (ready.empty())
                     break;
@@ -447,11 +450,16 @@ void runContourStage(SlicerImpl<Printer>& slicer)
                             DynamicArray<Evaluator::ResultContour> results;
                             {
                                 std::lock_guard guard(lock);
+                                // The source was stored before its copies were released.
                                 const auto stored = sourceResults.find(repeat->second);
-                                if (stored != sourceResults.end()) {
+                                if (!TARN_ASSERT_TEXT(stored != sourceResults.end(), "stored != sourceResults.end()",
+                                                      "A repeated evaluation found no results of its source"))
+                                    throw std::logic_error("A repeated outline evaluation found no results of its source");
+                                if (--copiesLeft[repeat->second] == 0) {
+                                    results = std::move(stored->second);
+                                    sourceResults.erase(stored);
+                                } else {
                                     results = stored->second;
-                                    if (--copiesLeft[repeat->second] == 0)
-                                        sourceResults.erase(stored);
                                 }
                             }
                             takeRepeatedResults(results, *evaluator);
@@ -465,7 +473,7 @@ void runContourStage(SlicerImpl<Printer>& slicer)
                             if (copiesLeft.count(evaluator) != 0)
                                 sourceResults.emplace(evaluator, evaluator->resultContours());
                             evaluator->removeFromDependents();
-                            startable.released(*evaluator);
+                            startable->released(*evaluator);
                             pending.erase(it);
                             finished.emplace(evaluator->finish());
                         }

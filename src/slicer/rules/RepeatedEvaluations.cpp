@@ -106,6 +106,18 @@ bool repeatsEvaluation(const ContourRuleEvaluator<float>& source, const ContourR
     return true;
 }
 
+bool mayRepeat(const ContourRuleEvaluator<float>& evaluator)
+{
+    // An operator that equals nothing, not even itself, rules every comparison out.
+    if (evaluator.target().layer == nullptr)
+        return false;
+    for (const Op* op : evaluator.rule().operators) {
+        if (!repeatSameOperator(op, op))
+            return false;
+    }
+    return true;
+}
+
 void takeRepeatedResults(const DynamicArray<ContourEvaluator<float>::ResultContour>& results,
                          ContourRuleEvaluator<float>& copy)
 {

@@ -14,6 +14,10 @@ namespace tarn::slicer {
 // which depends on the layer beyond its range. Anything else is never a repeat.
 bool repeatsEvaluation(const ContourRuleEvaluator<float>& source, const ContourRuleEvaluator<float>& copy);
 
+// Whether the evaluator could repeat another or be repeated at all (its program holds only what a
+// repeat may hold): the others need not be compared with anything.
+bool mayRepeat(const ContourRuleEvaluator<float>& evaluator);
+
 // Records in `copy` the source's stored results, each polygon a copy of its own (the layers of
 // different objects never share one), in the source's order and generations.
 void takeRepeatedResults(const DynamicArray<ContourEvaluator<float>::ResultContour>& results,

@@ -68,7 +68,10 @@ public:
             grow(size_type{mSize} + 1);
             return *new (data() + mSize++) CommandParameter(std::move(parameter));
         }
-        return *new (data() + mSize++) CommandParameter(std::forward<Args>(args)...);
+        // Counted once made: a construction that throws (a text's allocation) leaves the list as it was.
+        CommandParameter* made = new (data() + mSize) CommandParameter(std::forward<Args>(args)...);
+        ++mSize;
+        return *made;
     }
     // Removes the parameters in [first, last), keeping the order of the others.
     iterator erase(const_iterator first, const_iterator last);

@@ -2,6 +2,7 @@
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "slicer/driver/Area.h"
 #include "slicer/driver/Layer.h"
@@ -15,13 +16,13 @@ namespace tarn::slicer {
 namespace {
 
 // The areas that own a layer's tool paths: its own areas and those of its paths' figures, each once.
-std::unordered_set<Area<float>*> layersAreasHoldingPaths(const OptimizationLayer& layer)
+std::vector<Area<float>*> layersAreasHoldingPaths(const OptimizationLayer& layer)
 {
     std::unordered_set<Area<float>*> areas(layer.areas.begin(), layer.areas.end());
     for (const auto& [path, figure] : layer.toolPaths)
-        if (figure.area != nullptr)
-            areas.insert(figure.area);
-    return areas;
+        areas.insert(figure.area);
+    areas.erase(nullptr);
+    return {areas.begin(), areas.end()};
 }
 
 } // namespace
@@ -58,17 +59,21 @@ void SlicerImpl<Printer>::generatePrinterCommands()
     // In a slice whose layer tree goes at its end, an area's paths go once the last layer that
     // holds them has its commands (nothing after this stage reads them).
     std::unordered_map<Area<float>*, std::size_t> pathHolders;
+    std::map<float, std::vector<Area<float>*>> holdersByLayer;
     if (mReleasePathsAfterCommands) {
-        for (const auto& [top, layer] : mOptimizationLayers)
-            for (Area<float>* area : layersAreasHoldingPaths(layer))
+        for (const auto& [top, layer] : mOptimizationLayers) {
+            std::vector<Area<float>*>& holders = holdersByLayer[top];
+            holders = layersAreasHoldingPaths(layer);
+            for (Area<float>* area : holders)
                 ++pathHolders[area];
+        }
     }
 
     try {
         for (auto& [top, layer] : mOptimizationLayers) {
             generator.generateLayerCommands(&mCommands, layer);
             if (mReleasePathsAfterCommands) {
-                for (Area<float>* area : layersAreasHoldingPaths(layer)) {
+                for (Area<float>* area : holdersByLayer[top]) {
                     const auto holders = pathHolders.find(area);
                     if (holders != pathHolders.end() && --holders->second == 0)
                         area->clearFillPaths();

@@ -323,9 +323,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     // falling segment (the cut loop below reorders those).
     using CutIt = typename std::vector<CutPoint>::iterator;
     const auto clipGroupPlain = [](const Segment& v, CutIt from, CutIt to) {
-        const bool rising = pointBefore(v.start, v.end);
-        const Vec2& low = rising ? v.start : v.end;
-        const Vec2& high = rising ? v.end : v.start;
+        // A sweep segment keeps its ends in point order: start before end.
+        const Vec2& low = v.start;
+        const Vec2& high = v.end;
         const bool falling = v.start.x < v.end.x && v.start.y > v.end.y;
         for (CutIt it = from; it != to; ++it) {
             if (!pointBefore(low, it->pos) || !pointBefore(it->pos, high))

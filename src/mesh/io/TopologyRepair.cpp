@@ -67,6 +67,9 @@ TopologyRepair::TopologyRepair()
 
 bool TopologyRepair::load(const std::string& path, bool convertAxes, const std::function<void()>& delivered)
 {
+    // The faces appended below are recorded by buildIncidence: tables a load before this one left
+    // to later are filled first, from the faces they were left for.
+    ensureIncidenceTables();
     const auto convert = [convertAxes](const glm::vec3& p) { return convertAxes ? glm::vec3(p.x, p.z, -p.y) : p; };
     bool badIndex = false;
     // A 3MF file hints once per placed mesh: growing by at least the capacity keeps many small
@@ -142,8 +145,11 @@ void TopologyRepair::clear()
     mPointIndex.clear();
     mEdgeFaces.clear();
     mVertexFaces.clear();
+    mTablesPending = false;
+    mPendingEdgeCount = 0;
     mPseudoSingularVertices = CachedList{};
     mSingularVertices = CachedList{};
+    mNonOrientedManifoldVertices = CachedList{};
     mBoundingBox = {glm::vec3(soupLargestFloat), glm::vec3(-soupLargestFloat)};
 }
 
@@ -164,6 +170,7 @@ void TopologyRepair::extendBoundingBox(const glm::vec3& point)
 
 std::uint32_t TopologyRepair::insert_point(const glm::vec3& point)
 {
+    ensureIncidenceTables();
     const auto index = static_cast<std::uint32_t>(mPoints.size());
     mPoints.push_back(point);
     mVertexPoints.push_back(index);
@@ -195,6 +202,8 @@ std::uint32_t TopologyRepair::insert_triangle(const glm::vec3& a, const glm::vec
 
 std::uint32_t TopologyRepair::insert_face(const Face& f)
 {
+    // Tables left to later are filled from the faces before this one.
+    ensureIncidenceTables();
     const auto index = static_cast<std::uint32_t>(mFaces.size());
     mFaces.push_back(f);
     mapFace(index);
@@ -213,19 +222,23 @@ void TopologyRepair::mapFace(std::uint32_t index)
 
 void TopologyRepair::markStale(bool edges)
 {
-    if (edges)
+    if (edges) {
         mPseudoSingularVertices.current = false;
+        mNonOrientedManifoldVertices.current = false;
+    }
     mSingularVertices.current = false;
 }
 
 void TopologyRepair::map(std::uint32_t face, const Edge& edge)
 {
+    ensureIncidenceTables();
     mEdgeFaces[edge].push_back(face);
     markStale(true);
 }
 
 void TopologyRepair::map(std::uint32_t face, std::uint32_t vertex)
 {
+    ensureIncidenceTables();
     mVertexFaces[vertex].push_back(face);
     markStale(false);
 }
@@ -248,12 +261,14 @@ void soupUnmap(Map& map, const Key& key, std::uint32_t face)
 
 void TopologyRepair::unmap(std::uint32_t face, const Edge& edge)
 {
+    ensureIncidenceTables();
     soupUnmap(mEdgeFaces, edge, face);
     markStale(true);
 }
 
 void TopologyRepair::unmap(std::uint32_t face, std::uint32_t vertex)
 {
+    ensureIncidenceTables();
     soupUnmap(mVertexFaces, vertex, face);
     markStale(false);
 }
@@ -294,7 +309,7 @@ int TopologyRepair::getFaceVertexIndex(std::uint32_t v, std::uint32_t faceIndex)
 std::unique_ptr<MeshGraph<float>> TopologyRepair::toMeshGraph() const&
 {
     auto graph = std::make_unique<MeshGraph<float>>();
-    buildMeshGraph(*graph, mEdgeFaces.size(), nullptr);
+    buildMeshGraph(*graph, mTablesPending ? mPendingEdgeCount : mEdgeFaces.size(), nullptr);
     return graph;
 }
 
@@ -328,13 +343,16 @@ bool TopologyRepair::toMeshGraphAhead(MeshGraph<float>& graph, const std::atomic
 
 std::size_t TopologyRepair::releaseIncidence()
 {
-    const std::size_t edgeEntries = mEdgeFaces.size();
+    const std::size_t edgeEntries = mTablesPending ? mPendingEdgeCount : mEdgeFaces.size();
     EdgeMap().swap(mEdgeFaces);
     VertexMap().swap(mVertexFaces);
+    mTablesPending = false;
+    mPendingEdgeCount = 0;
     PointMap().swap(mPointIndex);
     std::vector<Surface>().swap(mSurfaces);
     mPseudoSingularVertices = CachedList{};
     mSingularVertices = CachedList{};
+    mNonOrientedManifoldVertices = CachedList{};
     return edgeEntries;
 }
 

@@ -121,8 +121,16 @@ public:
     const LargeBlockVector<glm::vec3>& points() const { return mPoints; }
     const LargeBlockVector<std::uint32_t>& vertexPoints() const { return mVertexPoints; }
     const LargeBlockVector<Face>& faces() const { return mFaces; }
-    const EdgeMap& edgeFaces() const { return mEdgeFaces; }
-    const VertexMap& vertexFaces() const { return mVertexFaces; }
+    const EdgeMap& edgeFaces() const
+    {
+        ensureIncidenceTables();
+        return mEdgeFaces;
+    }
+    const VertexMap& vertexFaces() const
+    {
+        ensureIncidenceTables();
+        return mVertexFaces;
+    }
     const std::vector<Surface>& surfaces() const { return mSurfaces; }
     std::size_t vertexCount() const { return mVertexPoints.size(); }
 
@@ -221,9 +229,23 @@ private:
     // Records the incidences of one face: its edges and corners in corner order.
     void mapFace(std::uint32_t face);
     // Records the incidences of the faces from firstFace on in one pass, as mapFace face after
-    // face would (the loaders append faces and call this once at the end); on a soup that had no
-    // incidences it also leaves the singular vertex list current.
+    // face would (the loaders append faces and call this once at the end). On a soup that had no
+    // incidences only what the import asks first is worked out in that pass: the singular
+    // vertices, the endpoints of two-face edges whose faces run the same way along them and the
+    // number of edges; the tables themselves are left to the first call that reads or changes
+    // them (most imported models never need them).
     void buildIncidence(std::size_t firstFace);
+    // Fills the tables left to later by buildIncidence, if they were; called first by everything
+    // that reads or changes them.
+    void ensureIncidenceTables() const
+    {
+        if (mTablesPending)
+            fillIncidenceTables();
+    }
+    void fillIncidenceTables() const;
+    // Records the incidences of the faces from firstFace on (all indexed) into the tables; with
+    // findSingular, on tables that were empty, also the singular vertices.
+    std::vector<std::uint32_t> fillIncidenceTablesFrom(std::size_t firstFace, bool findSingular) const;
     // Floods v's faces from its first face and tells whether some stayed unreached. Plain: across
     // two-face edges at v. Across singular edges: across edges of three or more faces, until a
     // two-face edge is met at the face.
@@ -256,11 +278,18 @@ private:
     LargeBlockVector<std::uint32_t> mVertexPoints;
     LargeBlockVector<Face> mFaces;
     PointMap mPointIndex;
-    EdgeMap mEdgeFaces;
-    VertexMap mVertexFaces;
+    // Filled on first use after a load (see buildIncidence): until then mTablesPending is set and
+    // they are empty.
+    mutable EdgeMap mEdgeFaces;
+    mutable VertexMap mVertexFaces;
+    mutable bool mTablesPending = false;
+    // The number of entries the edge table has or will have once filled.
+    std::size_t mPendingEdgeCount = 0;
     std::vector<Surface> mSurfaces;
     mutable CachedList mPseudoSingularVertices;
     mutable CachedList mSingularVertices;
+    // Sorted, each once; kept like the singular vertices, and also dropped when a face is turned.
+    mutable CachedList mNonOrientedManifoldVertices;
     BoundingBox mBoundingBox;
 };
 

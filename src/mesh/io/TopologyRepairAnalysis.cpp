@@ -122,19 +122,23 @@ bool TopologyRepair::isOriented(std::uint32_t faceIndex, const Edge& edge) const
 
 void TopologyRepair::orient(std::uint32_t faceIndex, const Edge& edge)
 {
+    ensureIncidenceTables();
     if (!isOriented(faceIndex, edge)) {
+        mNonOrientedManifoldVertices.current = false;
         std::swap(mFaces[faceIndex][0], mFaces[faceIndex][1]);
     }
 }
 
 bool TopologyRepair::isSingularEdge(const Edge& edge) const
 {
+    ensureIncidenceTables();
     const auto entry = mEdgeFaces.find(edge);
     return entry != mEdgeFaces.end() && entry->second.size() >= 3;
 }
 
 bool TopologyRepair::hasBoundary() const
 {
+    ensureIncidenceTables();
     return std::any_of(mEdgeFaces.begin(), mEdgeFaces.end(), [](const auto& entry) { return entry.second.size() == 1; });
 }
 
@@ -145,6 +149,7 @@ bool TopologyRepair::isClosed() const
 
 bool TopologyRepair::isOriented() const
 {
+    ensureIncidenceTables();
     return std::all_of(mEdgeFaces.begin(), mEdgeFaces.end(), [this](const auto& entry) {
         return entry.second.size() == 1 || (entry.second.size() == 2 && hasCompatibleOrientation(entry.second, entry.first));
     });
@@ -152,6 +157,7 @@ bool TopologyRepair::isOriented() const
 
 bool TopologyRepair::isRegular() const
 {
+    ensureIncidenceTables();
     const auto empty = [](const auto& entry) { return entry.second.empty(); };
     return std::none_of(mEdgeFaces.begin(), mEdgeFaces.end(), empty) &&
            std::none_of(mVertexFaces.begin(), mVertexFaces.end(), empty);
@@ -163,6 +169,7 @@ bool TopologyRepair::isSingular(manifold_property property) const
     case manifold_property::none:
         return false;
     case manifold_property::edge:
+        ensureIncidenceTables();
         return std::any_of(mEdgeFaces.begin(), mEdgeFaces.end(),
                            [](const auto& entry) { return entry.second.size() >= 3; });
     case manifold_property::vertex:
@@ -174,6 +181,7 @@ bool TopologyRepair::isSingular(manifold_property property) const
 
 bool TopologyRepair::fanLeavesFaces(std::uint32_t v, bool acrossSingularEdges) const
 {
+    ensureIncidenceTables();
     const auto entry = mVertexFaces.find(v);
     if (entry == mVertexFaces.end() || entry->second.empty())
         return false;
@@ -220,6 +228,7 @@ bool TopologyRepair::isSingularVertex(std::uint32_t v, manifold_property propert
         return isSingularVertex(v);
     if (!isSingularVertex(v))
         return false;
+    ensureIncidenceTables();
     for (const std::uint32_t f : mVertexFaces.at(v)) {
         const int corner = getFaceVertexIndex(v, f);
         for (int k = 1; corner >= 0 && k <= 2; ++k) {
@@ -252,6 +261,7 @@ bool TopologyRepair::isNonOrientedManifold(const FaceList& faces, const Edge& ed
 template <typename Test, typename Hit>
 void TopologyRepair::scanEdges(const Test& test, const Hit& hit) const
 {
+    ensureIncidenceTables();
     // The tests read the faces of the entries, scattered over the face array: those of the
     // entries a few steps ahead are fetched while the current one is tested.
     constexpr int lookahead = 8;
@@ -318,6 +328,8 @@ std::vector<std::uint32_t> TopologyRepair::getNonOrientedVertices() const
 
 std::vector<std::uint32_t> TopologyRepair::getNonOrientedManifoldVertices() const
 {
+    if (mNonOrientedManifoldVertices.current)
+        return mNonOrientedManifoldVertices.list;
     return endpointsWhere(
         [this](const Edge& edge, const FaceList& faces) { return isNonOrientedManifold(faces, edge); });
 }
@@ -343,6 +355,7 @@ std::vector<std::uint32_t> TopologyRepair::getSingularVertices() const
 
 std::vector<std::uint32_t> TopologyRepair::findSingularVertices() const
 {
+    ensureIncidenceTables();
     // The answer of isSingularVertex for every vertex in one pass over the edges instead of a
     // flood per vertex: the faces of each vertex's list are joined across the two-face edges at
     // the vertex, and a vertex is singular when its faces end in more than one group or its list
@@ -410,6 +423,7 @@ std::vector<std::uint32_t> TopologyRepair::findSingularVertices() const
 
 std::vector<std::uint32_t> TopologyRepair::getIsolatedVertices() const
 {
+    ensureIncidenceTables();
     std::vector<std::uint32_t> vertices;
     for (std::uint32_t v = 0; v < mVertexPoints.size(); ++v) {
         const auto entry = mVertexFaces.find(v);
@@ -421,6 +435,7 @@ std::vector<std::uint32_t> TopologyRepair::getIsolatedVertices() const
 
 std::uint32_t TopologyRepair::clone_vertex(std::uint32_t v)
 {
+    ensureIncidenceTables();
     if (v >= mVertexPoints.size())
         throw std::out_of_range(
             fmt::format("TopologyRepair: vertex {} does not exist ({} vertices)", v, mVertexPoints.size()));
@@ -430,6 +445,7 @@ std::uint32_t TopologyRepair::clone_vertex(std::uint32_t v)
 
 void TopologyRepair::split_vertex(std::uint32_t v, const std::vector<FaceList>& groups)
 {
+    ensureIncidenceTables();
     if (groups.size() < 2)
         return;
     for (std::size_t g = 1; g < groups.size(); ++g) {
@@ -456,6 +472,7 @@ void TopologyRepair::partition_ring(std::uint32_t v, std::vector<FaceList>& grou
                                     std::unordered_set<std::uint32_t>& remaining, std::vector<std::uint32_t>& stack,
                                     const CrossingRule& rule)
 {
+    ensureIncidenceTables();
     const FaceList& ring = mVertexFaces[v];
     remaining.clear();
     remaining.insert(ring.begin(), ring.end());
@@ -556,6 +573,7 @@ void TopologyRepair::repair(manifold_property property, bool orient)
 
 std::size_t TopologyRepair::removeNonRegularSimplices()
 {
+    ensureIncidenceTables();
     std::size_t erased = 0;
     for (auto entry = mEdgeFaces.begin(); entry != mEdgeFaces.end();) {
         if (entry->second.empty()) {
@@ -582,6 +600,7 @@ std::size_t TopologyRepair::removeNonRegularSimplices()
 
 std::size_t TopologyRepair::decomposeMultiSurface()
 {
+    ensureIncidenceTables();
     std::vector<bool> remaining(mFaces.size(), true);
     std::vector<Surface> surfaces;
     std::vector<std::uint32_t> stack;

@@ -160,6 +160,7 @@ void TopologyRepair::buildIncidence(std::size_t firstFace)
 {
     if (firstFace >= mFaces.size())
         return;
+    ensureIncidenceTables();
     const std::size_t vertexCount = mVertexPoints.size();
     // The rings count corners in 32 bits.
     const bool countable = mFaces.size() - firstFace <= std::numeric_limits<std::uint32_t>::max() / 3;
@@ -175,8 +176,68 @@ void TopologyRepair::buildIncidence(std::size_t firstFace)
         return;
     }
     const bool fresh = mEdgeFaces.empty() && mVertexFaces.empty();
-    const IncidenceRings rings = incidenceRings(mFaces, firstFace, vertexCount);
+    if (!fresh || firstFace != 0) {
+        std::vector<std::uint32_t> singular = fillIncidenceTablesFrom(firstFace, fresh);
+        markStale(true);
+        if (fresh) {
+            // The passes around each vertex are exactly its edges' incidence lists, so the
+            // singular vertices are known without reading the tables back.
+            mSingularVertices = CachedList{std::move(singular), true};
+        }
+        return;
+    }
 
+    // The whole soup is new: the passes around each vertex give every edge's incidence list
+    // once (at its smaller endpoint), which is all the analysis needs; the tables wait.
+    const IncidenceRings rings = incidenceRings(mFaces, 0, vertexCount);
+    IncidenceFan fan(mFaces, rings);
+    std::vector<std::uint32_t> singular;
+    std::vector<std::uint32_t> nonOriented;
+    std::size_t edges = 0;
+    for (std::uint32_t m = 0; m < vertexCount; ++m) {
+        fan.gather(m);
+        const std::vector<IncidencePass>& passes = fan.passes();
+        for (std::size_t i = 0; i < passes.size();) {
+            std::size_t end = i + 1;
+            while (end < passes.size() && passes[end].other == passes[i].other)
+                ++end;
+            if (passes[i].other >= m) {
+                ++edges;
+                // The edge's list holds exactly these two faces: the test of
+                // getNonOrientedManifoldVertices on the table entry.
+                if (end - i == 2 && !hasCompatibleOrientation(fan.face(passes[i]), fan.face(passes[i + 1]), passes[i].edge)) {
+                    nonOriented.push_back(m);
+                    nonOriented.push_back(passes[i].other);
+                }
+            }
+            i = end;
+        }
+        if (fan.singular())
+            singular.push_back(m);
+    }
+    std::sort(nonOriented.begin(), nonOriented.end());
+    nonOriented.erase(std::unique(nonOriented.begin(), nonOriented.end()), nonOriented.end());
+    markStale(true);
+    mSingularVertices = CachedList{std::move(singular), true};
+    mNonOrientedManifoldVertices = CachedList{std::move(nonOriented), true};
+    mPendingEdgeCount = edges;
+    mTablesPending = true;
+}
+
+void TopologyRepair::fillIncidenceTables() const
+{
+    mTablesPending = false;
+    if (mFaces.empty())
+        return;
+    // Nothing changed since the load left the tables to later (every change fills them first), so
+    // they are those the load would have made; the kept lists stay current.
+    fillIncidenceTablesFrom(0, false);
+}
+
+std::vector<std::uint32_t> TopologyRepair::fillIncidenceTablesFrom(std::size_t firstFace, bool findSingular) const
+{
+    const std::size_t vertexCount = mVertexPoints.size();
+    const IncidenceRings rings = incidenceRings(mFaces, firstFace, vertexCount);
     // The vertex table is filled beside the edge table on a thread of its own for large models;
     // each table is written by one thread in a fixed order, so the result does not depend on
     // the timing. The tables are far larger than the caches: the slots a few insertions ahead
@@ -237,7 +298,7 @@ void TopologyRepair::buildIncidence(std::size_t firstFace)
                 }
                 lists.push_back(fan.face(passes[i]));
             }
-            if (fresh && fan.singular())
+            if (findSingular && fan.singular())
                 singular.push_back(m);
         }
         listStarts.push_back(static_cast<std::uint32_t>(lists.size()));
@@ -252,12 +313,7 @@ void TopologyRepair::buildIncidence(std::size_t firstFace)
         vertexFiller.join();
     if (vertexFailure)
         std::rethrow_exception(vertexFailure);
-    markStale(true);
-    if (fresh) {
-        // The passes around each vertex are exactly its edges' incidence lists, so the singular
-        // vertices are known without reading the tables back.
-        mSingularVertices = CachedList{std::move(singular), true};
-    }
+    return singular;
 }
 
 } // namespace tarn

@@ -25,6 +25,9 @@ inline TestMesh meshOfSoup(const TopologyRepair& soup)
 // faces, and the same singular vertices.
 inline void expectSameIncidence(const TopologyRepair& actual, const TopologyRepair& expected, const std::string& context)
 {
+    // Asked before the tables are read (a loaded soup answers from its load's pass) and after.
+    EXPECT_EQ(actual.getNonOrientedManifoldVertices(), expected.getNonOrientedManifoldVertices()) << context;
+    EXPECT_EQ(actual.getSingularVertices(), expected.getSingularVertices()) << context;
     ASSERT_EQ(actual.faces(), expected.faces()) << context;
     ASSERT_EQ(actual.vertexPoints(), expected.vertexPoints()) << context;
     ASSERT_EQ(actual.edgeFaces().size(), expected.edgeFaces().size()) << context;
@@ -42,6 +45,7 @@ inline void expectSameIncidence(const TopologyRepair& actual, const TopologyRepa
         EXPECT_EQ(entry->second, faces) << context << ": vertex " << vertex;
     }
     EXPECT_EQ(actual.getSingularVertices(), expected.getSingularVertices()) << context;
+    EXPECT_EQ(actual.getNonOrientedManifoldVertices(), expected.getNonOrientedManifoldVertices()) << context;
 }
 
 } // namespace tarn::test

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <new>
 #include <numeric>
@@ -195,6 +196,52 @@ TEST(TopologyRepairLoadTest, LoadIntoASoupWithFacesAppendsTheirIncidence)
     for (const auto& t : tetrahedron().triangles)
         byFace.insert_face({t[0], t[1], t[2]});
     expectSameIncidence(soup, byFace, "appended");
+}
+
+// A loaded soup answers the import's first questions from its load and fills its tables only when
+// something reads or changes them: after any change its answers are those of the same soup built
+// face by face and changed the same way.
+TEST(TopologyRepairLoadTest, ALoadedSoupAnswersAsOneBuiltFaceByFaceAfterEveryChange)
+{
+    TempDir dir;
+    TestMesh reversed = tetrahedron();
+    std::swap(reversed.triangles[3][0], reversed.triangles[3][1]);
+    TestMesh twoTetrahedra;
+    twoTetrahedra.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
+    for (const auto& face : concat(tetraFaces(0, 1, 2, 3), tetraFaces(0, 4, 5, 6)))
+        twoTetrahedra.triangles.push_back({face[0], face[1], face[2]});
+    struct Change {
+        const char* name;
+        std::function<void(Soup&)> apply;
+    };
+    const std::vector<Change> changes{
+        {"nothing", [](Soup&) {}},
+        {"a face turned", [](Soup& soup) { soup.orient(0, soup.getEdge(0, 0)); }},
+        {"non-oriented edges split", [](Soup& soup) { soup.split_non_oriented_manifold_elements(); }},
+        {"non-manifold vertices split", [](Soup& soup) { soup.split_non_manifold_elements(manifold_property::vertex); }},
+        {"a vertex cloned", [](Soup& soup) { soup.clone_vertex(0); }},
+        {"a face added", [](Soup& soup) { soup.insert_face({0, 2, 1}); }},
+        {"a face unmapped", [](Soup& soup) { soup.unmap(1, soup.getEdge(1, 0)); }},
+        {"the file loaded again", [&dir](Soup& soup) { ASSERT_TRUE(soup.load(dir.file("model.obj"), false)); }},
+    };
+    for (const auto& [meshName, mesh] : {std::pair{"tetrahedron", tetrahedron()}, std::pair{"one face reversed", reversed},
+                                         std::pair{"two tetrahedra at a vertex", twoTetrahedra}}) {
+        writeText(dir.file("model.obj"), objText(mesh));
+        for (const Change& change : changes) {
+            const std::string context = std::string(meshName) + ", " + change.name;
+            Soup loaded;
+            ASSERT_TRUE(loaded.load(dir.file("model.obj"), false)) << context;
+            Soup byFace;
+            for (const glm::vec3& v : mesh.vertices)
+                byFace.insert_point(v);
+            for (const auto& t : mesh.triangles)
+                byFace.insert_face({t[0], t[1], t[2]});
+            change.apply(loaded);
+            change.apply(byFace);
+            EXPECT_EQ(loaded.isOriented(), byFace.isOriented()) << context;
+            expectSameIncidence(loaded, byFace, context);
+        }
+    }
 }
 
 // Building ------------------------------------------------------------------------------------

@@ -79,11 +79,17 @@ void convert(TopologyRepair& soup, MeshGraph<float>& graph, MeshGraphAhead* ahea
 
 std::unique_ptr<MeshGraph<float>> load(const std::string& path)
 {
-    TopologyRepair soup;
-    if (!read(soup, path))
-        throw std::runtime_error("The model file cannot be read: " + path);
-    repair(soup, true);
-    return std::move(soup).toMeshGraph();
+    // The program's import road: the graph is built ahead while the soup is looked at.
+    auto graph = std::make_unique<MeshGraph<float>>();
+    {
+        TopologyRepair soup;
+        MeshGraphAhead ahead(*graph);
+        if (!read(soup, path, &ahead))
+            throw std::runtime_error("The model file cannot be read: " + path);
+        repair(soup, true, &ahead);
+        convert(soup, *graph, &ahead);
+    }
+    return graph;
 }
 
 } // namespace tarn::ModelFileImport

@@ -33,8 +33,9 @@ void repair(TopologyRepair& soup, bool splitNonManifoldVertices, MeshGraphAhead*
 // conversion, or left as it was for the caller to free when the graph came from ahead (a caller
 // in a hurry frees it after handing the graph on).
 void convert(TopologyRepair& soup, MeshGraph<float>& graph, MeshGraphAhead* ahead = nullptr);
-// read, repair (splitting non-manifold vertices) and convert, leaving nothing of the soup behind.
-// std::runtime_error naming the path when the file cannot be read.
+// read, repair (splitting non-manifold vertices) and convert, with the graph built ahead as the
+// program's import builds it, leaving nothing of the soup behind. std::runtime_error naming the
+// path when the file cannot be read.
 std::unique_ptr<MeshGraph<float>> load(const std::string& path);
 
 } // namespace ModelFileImport

@@ -353,6 +353,13 @@ void placeThreeMfMesh(const ThreeMfMesh& stored, float scale, ThreeMfMesh& place
     placed.triangles = stored.triangles;
 }
 
+void placeThreeMfMeshInPlace(ThreeMfMesh& mesh, float scale)
+{
+    const ThreeMfPlacement scaled = ThreeMfPlacement{}.scaled(scale);
+    for (glm::vec3& point : mesh.vertices)
+        point = threeMfPlaced(scaled, point);
+}
+
 void visitThreeMfMeshes(const lib3mf::Handle& model, const std::function<void(const ThreeMfMesh&)>& visit)
 {
     ThreeMfWalker walker(model, visit, true);

@@ -69,5 +69,7 @@ std::optional<float> threeMfUnitNamedToMillimetres(std::string_view unit);
 // scaled to millimetres by scale: the same arithmetic, bit for bit. The indices are taken as
 // they are (the caller has checked them).
 void placeThreeMfMesh(const ThreeMfMesh& stored, float scale, ThreeMfMesh& placed);
+// The same placement made on the stored mesh itself.
+void placeThreeMfMeshInPlace(ThreeMfMesh& mesh, float scale);
 
 } // namespace tarn

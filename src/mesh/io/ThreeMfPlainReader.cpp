@@ -495,4 +495,24 @@ void visitThreeMfPlainModel(const ThreeMfPlainModel& model, const std::function<
     }
 }
 
+void visitThreeMfPlainModel(ThreeMfPlainModel&& model, const std::function<void(const ThreeMfMesh&)>& visit)
+{
+    const float scale = threeMfUnitNamedToMillimetres(model.unit).value_or(1.0f);
+    std::vector<std::size_t> placements(model.objects.size(), 0);
+    for (const std::size_t object : model.build)
+        ++placements.at(object);
+    ThreeMfMesh placed;
+    for (const std::size_t object : model.build) {
+        ThreeMfMesh& stored = model.objects.at(object);
+        if (placements[object] != 1) {
+            placeThreeMfMesh(stored, scale, placed);
+            visit(placed);
+            continue;
+        }
+        placeThreeMfMeshInPlace(stored, scale);
+        visit(stored);
+        stored = ThreeMfMesh{};
+    }
+}
+
 } // namespace tarn

@@ -32,5 +32,8 @@ std::optional<ThreeMfPlainModel> readPlainThreeMf(const void* bytes, std::size_t
 // Hands the model's meshes to visit as visitThreeMfMeshes hands those of the same package read by
 // lib3mf: one per build item in build order, scaled to millimetres.
 void visitThreeMfPlainModel(const ThreeMfPlainModel& model, const std::function<void(const ThreeMfMesh&)>& visit);
+// The same from a model that is not needed afterwards: an object placed once is placed where it
+// is stored, handed over without a copy and freed once visited.
+void visitThreeMfPlainModel(ThreeMfPlainModel&& model, const std::function<void(const ThreeMfMesh&)>& visit);
 
 } // namespace tarn

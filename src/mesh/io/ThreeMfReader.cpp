@@ -1,5 +1,6 @@
 #include "mesh/io/ThreeMfReader.h"
 
+#include <utility>
 #include <vector>
 
 #include "mesh/io/Lib3mf.h"
@@ -33,7 +34,7 @@ bool _3MFReader::readAs(std::istream& stream, const std::string& readerName) con
     if (readerName == "3mf") {
         if (std::optional<ThreeMfPlainModel> plain = readPlainThreeMf(bytes.data(), bytes.size())) {
             std::vector<unsigned char>().swap(bytes);
-            visitThreeMfPlainModel(*plain, deliver);
+            visitThreeMfPlainModel(std::move(*plain), deliver);
             return true;
         }
     }

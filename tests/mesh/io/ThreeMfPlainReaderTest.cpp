@@ -34,13 +34,18 @@ std::vector<ThreeMfMesh> throughLib3mf(const std::string& package)
     return meshes;
 }
 
-std::optional<std::vector<ThreeMfMesh>> throughPlainReader(const std::string& package)
+// Visited from a kept model or from one handed over (placed where it is stored).
+std::optional<std::vector<ThreeMfMesh>> throughPlainReader(const std::string& package, bool handedOver = false)
 {
-    const std::optional<ThreeMfPlainModel> model = readPlainThreeMf(package.data(), package.size());
+    std::optional<ThreeMfPlainModel> model = readPlainThreeMf(package.data(), package.size());
     if (!model)
         return std::nullopt;
     std::vector<ThreeMfMesh> meshes;
-    visitThreeMfPlainModel(*model, [&](const ThreeMfMesh& mesh) { meshes.push_back(mesh); });
+    const auto keep = [&](const ThreeMfMesh& mesh) { meshes.push_back(mesh); };
+    if (handedOver)
+        visitThreeMfPlainModel(std::move(*model), keep);
+    else
+        visitThreeMfPlainModel(*model, keep);
     return meshes;
 }
 
@@ -111,9 +116,12 @@ TEST(ThreeMfPlainReaderTest, PlainPackagesGiveLib3mfsMeshes)
     };
     for (const auto& example : cases) {
         const std::string package = threeMfPackage(example.model);
-        const std::optional<std::vector<ThreeMfMesh>> plain = throughPlainReader(package);
-        ASSERT_TRUE(plain.has_value()) << example.label;
-        expectSameMeshes(throughLib3mf(package), *plain, example.label);
+        const std::vector<ThreeMfMesh> expected = throughLib3mf(package);
+        for (const bool handedOver : {false, true}) {
+            const std::optional<std::vector<ThreeMfMesh>> plain = throughPlainReader(package, handedOver);
+            ASSERT_TRUE(plain.has_value()) << example.label;
+            expectSameMeshes(expected, *plain, std::string(example.label) + (handedOver ? ", handed over" : ""));
+        }
     }
 }
 

@@ -107,8 +107,10 @@ private:
             ModelFileImport::convert(*soup, graph, &ahead);
             mRecord.mesh = std::move(mesh);
         } else {
-            // The GUI thread asks first and may change the soup: the graph is made there.
+            // The GUI thread asks first and may change the soup: the graph is made there. The
+            // tables a repair reads are filled here.
             ahead.cancel();
+            soup->ensureIncidenceTables();
             mRecord.repair = std::move(soup);
         }
         if (mShowProgress)

@@ -101,6 +101,15 @@ public:
     // may read them (toMeshGraphAhead) while the incidence tables are built.
     bool load(const std::string& path, bool convertAxes, const std::function<void()>& delivered = {});
     void clear();
+    // Fills the incidence tables now if the load left them to later (they are otherwise filled by
+    // the first call that reads or changes them): for a soup about to be handed to a thread that
+    // should not spend the time, such as the GUI thread. Everything that reads or changes the
+    // tables calls it first.
+    void ensureIncidenceTables() const
+    {
+        if (mTablesPending)
+            fillIncidenceTables();
+    }
     // Writing a soup is not supported: always false.
     bool save(const std::string& path, bool binary) const;
     const BoundingBox& boundingBox() const { return mBoundingBox; }
@@ -235,13 +244,6 @@ private:
     // number of edges; the tables themselves are left to the first call that reads or changes
     // them (most imported models never need them).
     void buildIncidence(std::size_t firstFace);
-    // Fills the tables left to later by buildIncidence, if they were; called first by everything
-    // that reads or changes them.
-    void ensureIncidenceTables() const
-    {
-        if (mTablesPending)
-            fillIncidenceTables();
-    }
     void fillIncidenceTables() const;
     // Records the incidences of the faces from firstFace on (all indexed) into the tables; with
     // findSingular, on tables that were empty, also the singular vertices.

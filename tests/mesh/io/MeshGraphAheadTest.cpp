@@ -1,5 +1,6 @@
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -145,6 +146,36 @@ TEST(MeshGraphAheadTest, TheImportGetsTheGraphOfThePlainRoad)
         MeshGraph<float> graph;
         EXPECT_EQ(aheadRoadGraph(path, c.split, graph), c.fromAhead) << c.name;
         expectSameAheadGraph(graph, *expected, c.name);
+        // The one-call load takes the same road, splitting.
+        if (c.split)
+            expectSameAheadGraph(*ModelFileImport::load(path), *expected, std::string(c.name) + ", one-call load");
+    }
+}
+
+// The one-call load refuses what the import refuses, naming the file, and leaves no build behind.
+TEST(MeshGraphAheadTest, TheOneCallLoadNamesAFileItCannotRead)
+{
+    TempDir dir;
+    const struct {
+        const char* name;
+        const char* text; // nullptr: no file at all
+    } cases[] = {
+        {"missing.obj", nullptr},
+        {"huge.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1e39\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n"},
+        {"empty.stl", "solid empty\nendsolid empty\n"},
+        {"model.xyz", "v 0 0 0\n"},
+        {"broken.3mf", "PK not a package"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.name);
+        if (c.text != nullptr)
+            writeText(path, c.text);
+        try {
+            ModelFileImport::load(path);
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "The model file cannot be read: " + path) << c.name;
+        }
     }
 }
 

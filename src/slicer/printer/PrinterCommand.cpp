@@ -62,7 +62,8 @@ CommandHandler PrinterCommand::handlerInSlot(std::uint8_t slot) noexcept
     return slot == 0 ? nullptr : handlerSlots[slot].load(std::memory_order_relaxed);
 }
 
-PrinterCommand::PrinterCommand(PrinterCommandId id, CommandHandler handler) : mId(id), mHandlerSlot(slotOfHandler(handler))
+PrinterCommand::PrinterCommand(PrinterCommandId id, CommandHandler handler)
+    : mId(id), mHandlerSlot(slotOfHandler(handler))
 {
     TARN_ASSERT_TEXT(isKnownCategory(categoryOf(id)), "false", "Unknown PrinterCommandCategory");
 }

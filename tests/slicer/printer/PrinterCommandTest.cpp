@@ -233,8 +233,8 @@ void slotTestHandlerThree(FdmPrinterState<float>&, const CommandParameters&) {}
 // any thread in any order, copied, cloned or assigned, gives back the handler it was made with.
 TEST(PrinterCommand, EveryCommandKeepsTheHandlerItWasMadeWithOnAnyThread)
 {
-    const std::vector<CommandHandler> handlers = {&slotTestHandlerOne, nullptr, &slotTestHandlerTwo, &slotTestHandlerThree,
-                                                  &CommandFactory::linearMove};
+    const std::vector<CommandHandler> handlers = {&slotTestHandlerOne, nullptr, &slotTestHandlerTwo,
+                                                  &slotTestHandlerThree, &CommandFactory::linearMove};
     std::vector<std::thread> threads;
     std::vector<int> wrong(4, 0);
     for (std::size_t t = 0; t < wrong.size(); ++t) {

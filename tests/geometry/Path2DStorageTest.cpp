@@ -106,6 +106,35 @@ TEST(Path2DStorageTest, ShrinkingGivesBackTheRoomOfGrowthAndKeepsPointsAndSlots)
     EXPECT_EQ(path.pos(static_cast<int>(path.size()) - 1), glm::vec2(500, 500));
 }
 
+// Opening a loop adds its closing point with room for that point only, in every vector; a loop
+// with a free slot fills it; the points and widths are those of the loop, the first repeated last.
+TEST(Path2DStorageTest, OpeningALoopTakesRoomForTheClosingPointOnly)
+{
+    for (const bool withFreeSlot : {false, true}) {
+        SCOPED_TRACE(withFreeSlot);
+        Path path(PathPropType::Width);
+        for (int i = 0; i < 64; ++i) {
+            path.push_back(static_cast<float>(i), static_cast<float>(i * i % 11));
+            path.width(i) = 0.5f + 0.01f * static_cast<float>(i);
+        }
+        if (withFreeSlot)
+            path.erase(10);
+        path.shrinkToFit();
+        path.close();
+        const std::size_t points = path.size();
+        const std::size_t slots = path.slotCount();
+
+        path.open();
+        ASSERT_FALSE(path.closed());
+        ASSERT_EQ(path.size(), points + 1);
+        EXPECT_EQ(path.pos(static_cast<int>(points)), path.pos(0));
+        EXPECT_EQ(path.width(static_cast<int>(points)), path.width(0));
+        EXPECT_EQ(path.slotCount(), withFreeSlot ? slots : slots + 1);
+        EXPECT_EQ(path.poses().data().container().capacity(), path.slotCount());
+        EXPECT_EQ(path.widths().data().container().capacity(), path.slotCount());
+    }
+}
+
 TEST(Path2DStorageTest, FreeSlotSearchMovesUpwards)
 {
     Path path = makePath({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}});

@@ -39,8 +39,10 @@ std::string FilePrinterInterface::filePath() const
 
 void FilePrinterInterface::upload(const PrinterCommands& commands)
 {
+    // The text goes to the file as it is built: a slice's G-code is never held whole.
     auto builder = std::make_unique<GCodeBuilder>();
-    builder->build(commands);
+    const std::string path = filePath();
+    const bool written = builder->buildInto(commands, path);
     raiseReportProgress(PrinterInterfaceFunction::Upload, 0.5f, 1.0f, "GCode Data Built");
     try {
         if (!builder->buildError().empty()) {
@@ -48,8 +50,7 @@ void FilePrinterInterface::upload(const PrinterCommands& commands)
             raiseDone(PrinterInterfaceFunction::Upload, false, "GCode export - " + builder->buildError());
             return;
         }
-        const std::string path = filePath();
-        if (builder->saveResultAs(path)) {
+        if (written) {
             raiseReportProgress(PrinterInterfaceFunction::Upload, 1.0f, 1.0f, "GCode Data Written");
             raiseDone(PrinterInterfaceFunction::Upload, true, "GCode Export Succeeed");
         } else {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -26,38 +27,54 @@ std::string temporaryNameFor(const std::string& path)
 
 } // namespace
 
-bool writeFileReplacing(const std::string& path, std::string_view data, std::string& error)
+FileReplacement::FileReplacement(std::string path) : mPath(std::move(path))
 {
-    error.clear();
-    if (path.empty()) {
-        error = "No file name";
-        return false;
+    if (mPath.empty()) {
+        mError = "No file name";
+        return;
     }
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = temporaryNameFor(path);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            error = systemError("Cannot create", temporary, errno);
-            return false;
+    for (int attempt = 0; attempt < 16 && mFd < 0; ++attempt) {
+        mTemporary = temporaryNameFor(mPath);
+        mFd = ::open(mTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (mFd < 0 && errno != EEXIST) {
+            mError = systemError("Cannot create", mTemporary, errno);
+            mTemporary.clear();
+            return;
         }
     }
-    if (fd < 0) {
-        error = systemError("Cannot create", temporary, EEXIST);
-        return false;
+    if (mFd < 0) {
+        mError = systemError("Cannot create", mTemporary, EEXIST);
+        mTemporary.clear();
     }
-    const auto fail = [&](const char* what, int code) {
-        error = systemError(what, temporary, code);
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(temporary.c_str());
+}
+
+FileReplacement::~FileReplacement()
+{
+    if (mFd >= 0)
+        ::close(mFd);
+    if (!mCommitted && !mTemporary.empty())
+        ::unlink(mTemporary.c_str());
+}
+
+bool FileReplacement::fail(const char* what, int code)
+{
+    mError = systemError(what, mTemporary, code);
+    if (mFd >= 0)
+        ::close(mFd);
+    mFd = -1;
+    ::unlink(mTemporary.c_str());
+    mTemporary.clear();
+    return false;
+}
+
+bool FileReplacement::append(std::string_view data)
+{
+    if (failed() || mCommitted)
         return false;
-    };
     const char* next = data.data();
     std::size_t left = data.size();
     while (left > 0) {
-        const ssize_t written = ::write(fd, next, left);
+        const ssize_t written = ::write(mFd, next, left);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -68,20 +85,37 @@ bool writeFileReplacing(const std::string& path, std::string_view data, std::str
         next += written;
         left -= static_cast<std::size_t>(written);
     }
+    return true;
+}
+
+bool FileReplacement::commit()
+{
+    if (failed() || mCommitted)
+        return false;
     // The data must be on the disk before the name points at it.
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+    if (::fsync(mFd) != 0 && errno != EINVAL && errno != EROFS)
         return fail("Cannot flush", errno);
-    const int closed = ::close(fd);
-    fd = -1;
+    const int closed = ::close(mFd);
+    mFd = -1;
     if (closed != 0)
         return fail("Cannot close", errno);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::rename(mTemporary.c_str(), mPath.c_str()) != 0) {
         const int code = errno;
-        ::unlink(temporary.c_str());
-        error = systemError("Cannot replace", path, code);
+        ::unlink(mTemporary.c_str());
+        mTemporary.clear();
+        mError = systemError("Cannot replace", mPath, code);
         return false;
     }
+    mCommitted = true;
     return true;
+}
+
+bool writeFileReplacing(const std::string& path, std::string_view data, std::string& error)
+{
+    FileReplacement file(path);
+    const bool written = file.append(data) && file.commit();
+    error = file.error();
+    return written;
 }
 
 } // namespace tarn::slicer

@@ -114,6 +114,54 @@ bool TextBuilder::saveResultAs(const std::string& path)
     return true;
 }
 
+bool TextBuilder::buildInto(const PrinterCommands& root, const std::string& path)
+{
+    mSaveError.clear();
+    mLineCount = 0;
+    mResult.clear();
+    mBuildError.clear();
+    mLayer = -1;
+    mCommand = nullptr;
+    FileReplacement file(path);
+    struct SinkReset {
+        TextBuilder& builder;
+        ~SinkReset()
+        {
+            builder.mSink = nullptr;
+            builder.mCommand = nullptr;
+        }
+    } sinkReset{*this};
+    // A file that cannot be made still sees the whole build, so that a value that cannot be written
+    // is reported before the failed write; its pieces are dropped.
+    mSink = &file;
+    mResult.reserve(streamedPieceBytes + streamedPieceBytes / 4);
+    mResult.append(textPrefix);
+    buildProcessor(root);
+    mResult.append(textSuffix);
+    passTextToSink();
+    mResult.clear();
+    mResult.shrink_to_fit();
+    if (!mBuildError.empty()) {
+        mSaveError = mBuildError;
+        log::error("Nothing is written to {}: {}", path, mBuildError);
+        return false;
+    }
+    if (!file.commit()) {
+        mSaveError = file.error();
+        log::error("G-code file not written: {}", mSaveError);
+        return false;
+    }
+    return true;
+}
+
+void TextBuilder::passTextToSink()
+{
+    // After a value that cannot be written nothing is kept: the file goes unused.
+    if (mBuildError.empty())
+        mSink->append(mResult);
+    mResult.clear();
+}
+
 bool TextBuilder::processCommand(const PrinterCommand&)
 {
     return false;
@@ -181,6 +229,7 @@ void TextBuilder::buildProcessor(const PrinterCommands& node)
         if (!processCommand(*child))
             appendParameters(*child);
         mResult.append(lineEnd);
+        passPieceOn();
     }
 }
 

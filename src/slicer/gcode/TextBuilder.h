@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "reflection/NumberText.h"
+#include "slicer/gcode/SafeFileWrite.h"
 #include "slicer/printer/PrinterCommands.h"
 
 namespace tarn::slicer {
@@ -47,6 +48,12 @@ public:
     // the reason in saveError(), when the file could not be written completely, and when the last
     // build met a value it could not write (buildError()).
     bool saveResultAs(const std::string& path) override;
+    // build() and saveResultAs() in one: the text goes to the file in pieces of about a mebibyte
+    // as it is built, so that the whole text is never held (a slice's G-code runs to tens of
+    // megabytes), and the file is renamed into place only once all of it was written. The outcome
+    // is the same: the same bytes, nothing written on a build error, the errors in buildError()
+    // and saveError(). result() is empty afterwards.
+    bool buildInto(const PrinterCommands& root, const std::string& path);
     // Writes the rest of the line for a command it handles itself; false leaves the parameters to
     // the generic walk.
     virtual bool processCommand(const PrinterCommand& command);
@@ -111,6 +118,17 @@ protected:
 
 private:
     void noteUnwritable(float value);
+    // Writes the built text to the file being streamed to once it holds a piece's worth.
+    void passPieceOn()
+    {
+        if (mSink != nullptr && mResult.size() >= streamedPieceBytes)
+            passTextToSink();
+    }
+    void passTextToSink();
+
+    static constexpr std::size_t streamedPieceBytes = std::size_t{1} << 20;
+    // The file of buildInto while it runs.
+    FileReplacement* mSink = nullptr;
 
     std::string mResult;
     std::uint64_t mLineCount = 0;

@@ -1,6 +1,7 @@
 #include "slicer/printer/CommandParameters.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 namespace tarn::slicer {
 
 static_assert(sizeof(CommandParameter) == 12, "a slice holds millions of parameters");
+static_assert(sizeof(CommandParameters) == 52, "the list leaves the last bytes of its object to its holder");
 
 CommandParameters::CommandParameters(std::initializer_list<CommandParameter> parameters)
 {
@@ -55,31 +57,29 @@ void CommandParameters::release() noexcept
 {
     clear();
     if (onHeap()) {
-        ::operator delete(mHeap);
-        mCapacity = inlineCapacity;
+        ::operator delete(heapBlock());
+        mInlineSize = 0;
     }
 }
 
 void CommandParameters::takeFrom(CommandParameters& other) noexcept
 {
     if (other.onHeap()) {
-        mHeap = other.mHeap;
-        mCapacity = other.mCapacity;
-        mSize = other.mSize;
-        other.mCapacity = inlineCapacity;
-        other.mSize = 0;
+        std::memcpy(mStorage, other.mStorage, sizeof(HeapBlock*));
+        mInlineSize = onHeapMark;
+        other.mInlineSize = 0;
         return;
     }
     CommandParameter* source = other.inlineData();
-    for (std::uint32_t i = 0; i < other.mSize; ++i)
+    for (std::uint8_t i = 0; i < other.mInlineSize; ++i)
         new (inlineData() + i) CommandParameter(std::move(source[i]));
-    mSize = other.mSize;
+    mInlineSize = other.mInlineSize;
     other.clear();
 }
 
 void CommandParameters::reserve(size_type count)
 {
-    if (count > mCapacity)
+    if (count > capacity())
         grow(count);
 }
 
@@ -87,17 +87,21 @@ void CommandParameters::grow(size_type count)
 {
     if (count > std::numeric_limits<std::uint32_t>::max() / 2)
         throw std::length_error("Too many command parameters");
-    const size_type capacity = std::max<size_type>(count, std::min<size_type>(2 * size_type{mCapacity}, count + 8));
-    auto* storage = static_cast<CommandParameter*>(::operator new(capacity * sizeof(CommandParameter)));
+    const size_type capacity = std::max<size_type>(count, std::min<size_type>(2 * this->capacity(), count + 8));
+    auto* block = static_cast<HeapBlock*>(::operator new(sizeof(HeapBlock) + capacity * sizeof(CommandParameter)));
+    const size_type count0 = size();
+    block->size = static_cast<std::uint32_t>(count0);
+    block->capacity = static_cast<std::uint32_t>(capacity);
+    CommandParameter* storage = parametersOf(block);
     CommandParameter* source = data();
-    for (std::uint32_t i = 0; i < mSize; ++i) {
+    for (size_type i = 0; i < count0; ++i) {
         new (storage + i) CommandParameter(std::move(source[i]));
         source[i].~CommandParameter();
     }
     if (onHeap())
-        ::operator delete(mHeap);
-    mHeap = storage;
-    mCapacity = static_cast<std::uint32_t>(capacity);
+        ::operator delete(heapBlock());
+    std::memcpy(mStorage, &block, sizeof block);
+    mInlineSize = onHeapMark;
 }
 
 CommandParameters::iterator CommandParameters::erase(const_iterator first, const_iterator last)
@@ -107,24 +111,28 @@ CommandParameters::iterator CommandParameters::erase(const_iterator first, const
     auto* to = const_cast<CommandParameter*>(last);
     if (from == to)
         return from;
-    CommandParameter* kept = std::move(to, items + mSize, from);
-    for (CommandParameter* item = kept; item != items + mSize; ++item)
+    CommandParameter* end = items + size();
+    CommandParameter* kept = std::move(to, end, from);
+    for (CommandParameter* item = kept; item != end; ++item)
         item->~CommandParameter();
-    mSize = static_cast<std::uint32_t>(kept - items);
+    setSize(static_cast<size_type>(kept - items));
     return from;
 }
 
 void CommandParameters::pop_back() noexcept
 {
-    data()[--mSize].~CommandParameter();
+    const size_type count = size() - 1;
+    data()[count].~CommandParameter();
+    setSize(count);
 }
 
 void CommandParameters::clear() noexcept
 {
     // Destroy from the last parameter to the first.
     CommandParameter* items = data();
-    while (mSize > 0)
-        items[--mSize].~CommandParameter();
+    for (size_type count = size(); count > 0;)
+        items[--count].~CommandParameter();
+    setSize(0);
 }
 
 const CommandParameter* CommandParameters::find(char letter) const noexcept

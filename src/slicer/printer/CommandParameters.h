@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <string>
@@ -15,8 +16,11 @@ namespace tarn::slicer {
 // more than once: lookups take the first occurrence, removal removes every occurrence.
 //
 // Up to four parameters (a move's X, Y, E and F) are held inside the object itself, so that a
-// command and its parameters take one allocation; more move to the heap. Iterators, pointers and
-// references stay valid until the list grows past its capacity or loses elements.
+// command and its parameters take one allocation; more move to the heap, into a block that also
+// holds the list's length and room. Inside the object the list keeps one byte of its own after the
+// parameters (52 bytes in all, the last three free for a holder's members), so that a command with
+// its four parameters fills 64 bytes. Iterators, pointers and references stay valid until the list
+// grows past its capacity or loses elements.
 class CommandParameters {
 public:
     using value_type = CommandParameter;
@@ -38,22 +42,22 @@ public:
     ~CommandParameters();
 
     iterator begin() noexcept { return data(); }
-    iterator end() noexcept { return data() + mSize; }
+    iterator end() noexcept { return data() + size(); }
     const_iterator begin() const noexcept { return data(); }
-    const_iterator end() const noexcept { return data() + mSize; }
+    const_iterator end() const noexcept { return data() + size(); }
     const_iterator cbegin() const noexcept { return begin(); }
     const_iterator cend() const noexcept { return end(); }
 
-    size_type size() const noexcept { return mSize; }
-    bool empty() const noexcept { return mSize == 0; }
-    size_type capacity() const noexcept { return mCapacity; }
+    size_type size() const noexcept { return onHeap() ? heapBlock()->size : mInlineSize; }
+    bool empty() const noexcept { return size() == 0; }
+    size_type capacity() const noexcept { return onHeap() ? heapBlock()->capacity : inlineCapacity; }
     // Unchecked access.
     CommandParameter& operator[](size_type index) noexcept { return data()[index]; }
     const CommandParameter& operator[](size_type index) const noexcept { return data()[index]; }
     CommandParameter& front() noexcept { return data()[0]; }
     const CommandParameter& front() const noexcept { return data()[0]; }
-    CommandParameter& back() noexcept { return data()[mSize - 1]; }
-    const CommandParameter& back() const noexcept { return data()[mSize - 1]; }
+    CommandParameter& back() noexcept { return data()[size() - 1]; }
+    const CommandParameter& back() const noexcept { return data()[size() - 1]; }
 
     // Room for count parameters without another allocation (never less than the inline room).
     void reserve(size_type count);
@@ -62,15 +66,18 @@ public:
     template <typename... Args>
     CommandParameter& emplace_back(Args&&... args)
     {
-        if (mSize == mCapacity) {
+        const size_type count = size();
+        if (count == capacity()) {
             // Made before the storage moves: the arguments may refer to a parameter of this list.
             CommandParameter parameter(std::forward<Args>(args)...);
-            grow(size_type{mSize} + 1);
-            return *new (data() + mSize++) CommandParameter(std::move(parameter));
+            grow(count + 1);
+            CommandParameter* made = new (data() + count) CommandParameter(std::move(parameter));
+            setSize(count + 1);
+            return *made;
         }
         // Counted once made: a construction that throws (a text's allocation) leaves the list as it was.
-        CommandParameter* made = new (data() + mSize) CommandParameter(std::forward<Args>(args)...);
-        ++mSize;
+        CommandParameter* made = new (data() + count) CommandParameter(std::forward<Args>(args)...);
+        setSize(count + 1);
         return *made;
     }
     // Removes the parameters in [first, last), keeping the order of the others.
@@ -97,11 +104,37 @@ public:
     std::string toString() const;
 
 private:
-    bool onHeap() const noexcept { return mCapacity > inlineCapacity; }
-    CommandParameter* inlineData() noexcept { return reinterpret_cast<CommandParameter*>(mInline); }
-    const CommandParameter* inlineData() const noexcept { return reinterpret_cast<const CommandParameter*>(mInline); }
-    CommandParameter* data() noexcept { return onHeap() ? mHeap : inlineData(); }
-    const CommandParameter* data() const noexcept { return onHeap() ? mHeap : inlineData(); }
+    // The head of the heap block of a list that outgrew the object; the parameters follow it.
+    struct HeapBlock {
+        std::uint32_t size;
+        std::uint32_t capacity;
+    };
+    static_assert(sizeof(HeapBlock) % alignof(CommandParameter) == 0, "the parameters follow the head aligned");
+    // mInlineSize of a list whose parameters live in a heap block (whose address the storage holds).
+    static constexpr std::uint8_t onHeapMark = 0xFF;
+
+    bool onHeap() const noexcept { return mInlineSize == onHeapMark; }
+    HeapBlock* heapBlock() const noexcept
+    {
+        HeapBlock* block;
+        std::memcpy(&block, mStorage, sizeof block);
+        return block;
+    }
+    static CommandParameter* parametersOf(HeapBlock* block) noexcept
+    {
+        return reinterpret_cast<CommandParameter*>(block + 1);
+    }
+    CommandParameter* inlineData() noexcept { return reinterpret_cast<CommandParameter*>(mStorage); }
+    const CommandParameter* inlineData() const noexcept { return reinterpret_cast<const CommandParameter*>(mStorage); }
+    CommandParameter* data() noexcept { return onHeap() ? parametersOf(heapBlock()) : inlineData(); }
+    const CommandParameter* data() const noexcept { return onHeap() ? parametersOf(heapBlock()) : inlineData(); }
+    void setSize(size_type count) noexcept
+    {
+        if (onHeap())
+            heapBlock()->size = static_cast<std::uint32_t>(count);
+        else
+            mInlineSize = static_cast<std::uint8_t>(count);
+    }
     // Moves the parameters into storage for at least count.
     void grow(size_type count);
     // Destroys the parameters and frees heap storage; the list is then empty with inline room.
@@ -109,12 +142,10 @@ private:
     // Takes the other's parameters into this empty list with inline room.
     void takeFrom(CommandParameters& other) noexcept;
 
-    std::uint32_t mSize = 0;
-    std::uint32_t mCapacity = inlineCapacity;
-    union {
-        alignas(CommandParameter) unsigned char mInline[inlineCapacity * sizeof(CommandParameter)];
-        CommandParameter* mHeap;
-    };
+    // The inline parameters, or the address of the heap block.
+    alignas(CommandParameter) unsigned char mStorage[inlineCapacity * sizeof(CommandParameter)];
+    // The number of inline parameters, or onHeapMark.
+    std::uint8_t mInlineSize = 0;
 };
 
 } // namespace tarn::slicer

@@ -39,7 +39,7 @@ public:
     std::int32_t getCommandNum() const noexcept { return commandNumberOf(mId); }
     // "G1", "M104", "T0"; ";" for comments, nodes and markers; empty for an empty line.
     std::string getCode() const { return commandCodeText(mId); }
-    CommandHandler getHandler() const noexcept { return mHandler; }
+    CommandHandler getHandler() const noexcept { return handlerInSlot(mHandlerSlot); }
     // Whether the command is a node of the tree (a PrinterCommands); set by the node class only.
     bool isNode() const noexcept { return mIsNode; }
 
@@ -65,10 +65,17 @@ protected:
     PrinterCommand(const PrinterCommand& other, NodeTag);
 
 private:
+    // Commands keep their handler as a slot of a process-wide table of the handlers ever given to
+    // a command (slot 0 is none), so that a move and its parameters fill 64 bytes. The table holds
+    // at most 255 handlers; a command given one more throws std::length_error.
+    static std::uint8_t slotOfHandler(CommandHandler handler);
+    static CommandHandler handlerInSlot(std::uint8_t slot) noexcept;
+
     PrinterCommandId mId;
+    // The members below share the parameter list's last bytes.
+    [[no_unique_address]] CommandParameters mParameters;
     bool mIsNode = false;
-    CommandParameters mParameters;
-    CommandHandler mHandler;
+    std::uint8_t mHandlerSlot = 0;
 };
 
 } // namespace tarn::slicer

@@ -311,6 +311,82 @@ TEST(GCodeWriter, AFullDiskIsReportedAndKeepsTheOldFile)
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"part.gcode"});
 }
 
+// Writing while building gives the file the bytes build() makes, pieces and all, and fails as
+// saving a built text does: a value that cannot be written (here in the last layer, after pieces
+// went to the disk), a missing folder or a full disk leave no file and no temporary file, and an
+// old file keeps what it held.
+TEST(GCodeWriter, WritingWhileBuildingGivesTheBuiltBytesOrNothing)
+{
+    LogCapture log;
+    // About 2.4 MB of text in 40 layers, so that several pieces are written before the last layer.
+    const auto tree = [](float lastValue) {
+        auto root = node({gcode(28)});
+        for (int layerIndex = 0; layerIndex < 40; ++layerIndex) {
+            auto layer = node({}, Id::LayerNode);
+            layer->addParameter(P('N', layerIndex));
+            for (int i = 0; i < 2000; ++i)
+                layer->container().push_back(gcode(1, {P('X', static_cast<float>(i) * 0.1f), P('Y', 3.25f),
+                                                       P('E', static_cast<float>(layerIndex) + 0.5f)}));
+            root->container().push_back(layer.release());
+        }
+        static_cast<PrinterCommands*>(root->container().back())->container().push_back(gcode(1, {P('X', lastValue)}));
+        return root;
+    };
+    GCodeBuilder reference;
+    const std::string expected = reference.build(*tree(1.0f));
+    ASSERT_GT(expected.size(), 2'000'000u);
+
+    struct Case {
+        const char* name;
+        float lastValue;
+        bool missingFolder;
+        bool fullDisk;
+    };
+    const float notFinite = std::numeric_limits<float>::quiet_NaN();
+    for (const Case& c : {Case{"written", 1.0f, false, false}, Case{"value not finite", notFinite, false, false},
+                          Case{"missing folder", 1.0f, true, false},
+                          Case{"missing folder and value", notFinite, true, false},
+                          Case{"full disk", 1.0f, false, true}}) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        const auto path = c.missingFolder ? folder.path() / "missing" / "part.gcode" : folder.path() / "part.gcode";
+        if (!c.missingFolder)
+            writeFile(path, "good old file\n");
+        const auto root = tree(c.lastValue);
+        GCodeBuilder builder;
+
+        struct rlimit previous {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.fullDisk) {
+            struct rlimit small = previous;
+            small.rlim_cur = 1'500'000;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        const bool written = builder.buildInto(*root, path.string());
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, oldHandler);
+
+        EXPECT_TRUE(builder.result().empty());
+        const bool good = !std::isnan(c.lastValue) && !c.missingFolder && !c.fullDisk;
+        EXPECT_EQ(written, good);
+        EXPECT_EQ(builder.buildError().empty(), !std::isnan(c.lastValue));
+        if (std::isnan(c.lastValue)) {
+            EXPECT_NE(builder.buildError().find("in layer 39"), std::string::npos) << builder.buildError();
+            EXPECT_EQ(builder.saveError(), builder.buildError());
+        }
+        if (c.fullDisk)
+            EXPECT_NE(builder.saveError().find("Cannot write"), std::string::npos) << builder.saveError();
+        if (c.missingFolder) {
+            EXPECT_FALSE(builder.saveError().empty());
+            EXPECT_TRUE(folder.entries().empty());
+            continue;
+        }
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"part.gcode"});
+        EXPECT_EQ(readFile(path), good ? expected : std::string("good old file\n"));
+    }
+}
+
 TEST(GCodeWriter, StringSprintf)
 {
     EXPECT_EQ(tarn::string_sprintf("%s%d %.2f", "G", 1, 1.5), "G1 1.50");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PrinterTestSupport.h"
@@ -180,6 +181,84 @@ TEST(CommandParameters, InlineAndHeapListsKeepOrderAndTexts)
         original.tryRemove('A');
         EXPECT_EQ(describe(original), describe(filled(count), 1));
     }
+}
+
+// A list that outgrew the command keeps its count and room in its heap block: removals, clearing
+// and refilling change the count only, and a move hands the block over whole.
+TEST(CommandParameters, HeapListsKeepCountAndRoomThroughRemovalAndRefill)
+{
+    CommandParameters parameters;
+    for (char letter : std::string("ABCDEFG"))
+        parameters.emplace_back(letter, std::string(1, letter));
+    const std::size_t room = parameters.capacity();
+    ASSERT_GT(room, CommandParameters::inlineCapacity);
+
+    parameters.erase(parameters.begin() + 1, parameters.begin() + 3);
+    EXPECT_EQ(parameters.toString(), "ADEFG");
+    parameters.pop_back();
+    EXPECT_EQ(parameters.size(), 4u);
+    EXPECT_EQ(parameters.back().text(), "F");
+    parameters.clear();
+    EXPECT_TRUE(parameters.empty());
+    EXPECT_EQ(parameters.capacity(), room);
+    for (char letter : std::string("XYZEFS"))
+        parameters.emplace_back(letter, 1.0f);
+    EXPECT_EQ(parameters.toString(), "XYZEFS");
+    EXPECT_EQ(parameters.capacity(), room);
+
+    const CommandParameter* first = &parameters[0];
+    CommandParameters moved(std::move(parameters));
+    EXPECT_EQ(&moved[0], first);
+    EXPECT_EQ(moved.size(), 6u);
+    EXPECT_TRUE(parameters.empty());
+    EXPECT_EQ(parameters.capacity(), CommandParameters::inlineCapacity);
+    parameters.emplace_back('Q', 2);
+    EXPECT_EQ(parameters.toString(), "Q");
+
+    // A reserved list starts on the heap empty and fills without moving.
+    CommandParameters reserved;
+    reserved.reserve(9);
+    EXPECT_TRUE(reserved.empty());
+    EXPECT_GE(reserved.capacity(), 9u);
+    for (int i = 0; i < 9; ++i)
+        reserved.emplace_back(static_cast<char>('a' + i), i);
+    EXPECT_EQ(reserved[8].integer(), 8);
+}
+
+void slotTestHandlerOne(FdmPrinterState<float>&, const CommandParameters&) {}
+void slotTestHandlerTwo(FdmPrinterState<float>&, const CommandParameters&) {}
+void slotTestHandlerThree(FdmPrinterState<float>&, const CommandParameters&) {}
+
+// Commands hold their handler as a slot of a table shared by all threads: every command, made on
+// any thread in any order, copied, cloned or assigned, gives back the handler it was made with.
+TEST(PrinterCommand, EveryCommandKeepsTheHandlerItWasMadeWithOnAnyThread)
+{
+    const std::vector<CommandHandler> handlers = {&slotTestHandlerOne, nullptr, &slotTestHandlerTwo,
+                                                  &slotTestHandlerThree, &CommandFactory::linearMove};
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (std::size_t t = 0; t < wrong.size(); ++t) {
+        threads.emplace_back([&handlers, &wrong, t] {
+            for (std::size_t i = 0; i < 200; ++i) {
+                const CommandHandler handler = handlers[(i + t) % handlers.size()];
+                const PrinterCommand command(Id::Comment, handler);
+                const PrinterCommands node(Id::AreaNode, handler);
+                const std::unique_ptr<PrinterCommand> clone(command.clone());
+                if (command.getHandler() != handler || node.getHandler() != handler || clone->getHandler() != handler)
+                    ++wrong[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
+
+    PrinterCommand target(Id::LinearMove, &slotTestHandlerTwo);
+    PrinterCommand source(Id::Comment, &slotTestHandlerThree);
+    target = std::move(source);
+    EXPECT_EQ(target.getHandler(), &slotTestHandlerThree);
+    EXPECT_EQ(target.getId(), Id::Comment);
+    EXPECT_FALSE(target.isNode());
 }
 
 TEST(PrinterCommand, ApplyCloneAndMove)

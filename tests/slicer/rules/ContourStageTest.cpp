@@ -193,7 +193,7 @@ TEST(ContourStage, EvaluationsThatRepeatAnotherAreToldApart)
 TEST(ContourStage, RepeatedEvaluationsGiveEachObjectItsOwnEqualResult)
 {
     // Every object's "Reach" at a height reads the same walls: one evaluation runs, the other
-    // objects take copies of its polygons (never the same polygon in two objects' layers).
+    // objects share its polygons (stored polygons are never changed, and readers only read them).
     const std::vector<Rule> rules{reachRule("Reach"), ruleFrom("Wall", same("Outline"))};
     constexpr int count = 5;
     for (unsigned workers : {1u, 4u}) {
@@ -215,8 +215,8 @@ TEST(ContourStage, RepeatedEvaluationsGiveEachObjectItsOwnEqualResult)
             EXPECT_GT(areas[0], widest * widest) << workers << " workers, layer " << k;
             EXPECT_EQ(areas[1], areas[0]) << workers << " workers, layer " << k;
             EXPECT_EQ(areas[2], areas[0]) << workers << " workers, layer " << k;
-            EXPECT_NE(polygons[1], polygons[0]);
-            EXPECT_NE(polygons[2], polygons[1]);
+            EXPECT_EQ(polygons[1], polygons[0]);
+            EXPECT_EQ(polygons[2], polygons[1]);
         }
     }
 }

@@ -82,6 +82,12 @@ public:
     // mesh of its strategy (null when that has none); std::out_of_range for a strategy without
     // meshes.
     const SliceMesh<float>* mesh(SequenceId id) const;
+    // Whether the running slice lets its layer tree go at its end (nothing reads the layers
+    // afterwards): the stages may then free what no later reader needs as soon as they are done
+    // with it.
+    bool releasesLayerTree() const { return mReleasePathsAfterCommands; }
+    // For stages run one by one outside slice (which sets it from its releaseLayers).
+    void setReleasesLayerTree(bool release) { mReleasePathsAfterCommands = release; }
     PrinterCommands& commands() { return mCommands; }
     std::map<float, OptimizationLayer>& optimizationLayers() { return mOptimizationLayers; }
     std::set<int>& usedHeads() { return mUsedHeads; }

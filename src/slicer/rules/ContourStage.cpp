@@ -7,6 +7,7 @@
 #include <limits>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -170,8 +171,10 @@ public:
     void add(const SeqPolyId& key, const HeightRange<float>& range, std::size_t position, Evaluator* reader)
     {
         // A range with a NaN end overlaps nothing.
-        if (std::isnan(range.bottom) || std::isnan(range.top))
+        if (std::isnan(range.bottom) || std::isnan(range.top)) {
+            mUnbounded.insert(key);
             return;
+        }
         mReaders[key].entries.push_back(Entry{range.bottom, range.top, position, reader});
     }
 
@@ -212,6 +215,28 @@ public:
         std::sort(found.begin(), found.end());
     }
 
+    // Every reader of the key whose range overlaps or touches the thickness, in no particular
+    // order (appended to found). A wider net than find: for freeing what no one reads any more.
+    void findTouching(const SeqPolyId& key, const HeightRange<float>& thickness, std::vector<Evaluator*>& found) const
+    {
+        const auto readers = mReaders.find(key);
+        if (readers == mReaders.end())
+            return;
+        const std::vector<Entry>& entries = readers->second.entries;
+        const std::vector<float>& highestTop = readers->second.highestTop;
+        const auto first = std::partition_point(highestTop.begin(), highestTop.end(),
+                                                [&](float top) { return top < thickness.bottom; });
+        const auto end = std::partition_point(entries.begin(), entries.end(),
+                                              [&](const Entry& entry) { return !(entry.bottom > thickness.top); });
+        for (auto it = entries.begin() + (first - highestTop.begin()); it < end; ++it) {
+            if (!(it->top < thickness.bottom))
+                found.push_back(it->reader);
+        }
+    }
+
+    // Whether a reader of the key has a range with a NaN end (one whose reach is unknown).
+    bool hasUnboundedReader(const SeqPolyId& key) const { return mUnbounded.count(key) != 0; }
+
 private:
     struct Entry {
         float bottom = 0.0f;
@@ -224,6 +249,79 @@ private:
         std::vector<float> highestTop;
     };
     std::map<SeqPolyId, Readers> mReaders;
+    std::set<SeqPolyId> mUnbounded;
+};
+
+// The contour entries (a polygon id on a layer) that no stage after this one reads, with the
+// evaluators that make or may read each: once the last of them is stored, the entry's polygons are
+// no longer needed (the iterative rules' intermediate results, the outlines that only other rules
+// build on) and go, while the entries stay for the generation lookups. Only the entries of plain
+// contours, and not of the island contour types, which the tool-path planning reads: the outer and
+// inner contours become the areas. Used under the evaluation lock.
+class SpentContours {
+public:
+    // Counts the producer and its readers for the entry the producer stores into.
+    void track(Evaluator& producer, const ReaderIndex& readers, const std::set<int>& keptTypes)
+    {
+        Layer<float>* layer = producer.layer();
+        const PolyId& id = producer.target().targetId;
+        if (layer == nullptr || id.role() != PolyId::Contour || keptTypes.count(id.typeIndex()) != 0)
+            return;
+        ContourGenerations<float>* entry = layer->findContours(id);
+        if (entry == nullptr)
+            return;
+        Use& use = mUses[entry];
+        const SeqPolyId key{layer->id(), id};
+        const HeightRange<float>& made = producer.target().thickness;
+        const HeightRange<float>& held = layer->thickness();
+        if (readers.hasUnboundedReader(key) || std::isnan(made.bottom) || std::isnan(made.top)
+            || std::isnan(held.bottom) || std::isnan(held.top))
+            use.kept = true;
+        use.users.push_back(&producer);
+        readers.findTouching(key, made, use.users);
+        readers.findTouching(key, held, use.users);
+    }
+
+    // After every producer was tracked: each evaluator learns the entries it holds up.
+    void count()
+    {
+        for (auto& [entry, use] : mUses) {
+            std::sort(use.users.begin(), use.users.end());
+            use.users.erase(std::unique(use.users.begin(), use.users.end()), use.users.end());
+            use.left = use.users.size();
+            for (const Evaluator* user : use.users)
+                mHeldUp[user].push_back(entry);
+            use.users = {};
+        }
+    }
+
+    // The evaluator is stored: the polygons of the entries it was the last user of are moved into
+    // spent, for the caller to free outside the lock.
+    void stored(const Evaluator& evaluator, std::vector<std::shared_ptr<Polygon2D<float>>>& spent)
+    {
+        const auto held = mHeldUp.find(&evaluator);
+        if (held == mHeldUp.end())
+            return;
+        for (ContourGenerations<float>* entry : held->second) {
+            Use& use = mUses[entry];
+            if (--use.left != 0 || use.kept)
+                continue;
+            entry->forEachGeneration([&spent](float, Contour<float>& contour) {
+                if (contour.polygon != nullptr)
+                    spent.push_back(std::move(contour.polygon));
+            });
+        }
+        mHeldUp.erase(held);
+    }
+
+private:
+    struct Use {
+        std::vector<Evaluator*> users;
+        std::size_t left = 0;
+        bool kept = false;
+    };
+    std::unordered_map<ContourGenerations<float>*, Use> mUses;
+    std::unordered_map<const Evaluator*, std::vector<ContourGenerations<float>*>> mHeldUp;
 };
 
 } // namespace contour_stage
@@ -255,6 +353,7 @@ void runContourStage(SlicerImpl<Printer>& slicer)
     std::unordered_map<const Evaluator*, std::size_t> copiesLeft;
     std::unordered_map<const Evaluator*, DynamicArray<Evaluator::ResultContour>> sourceResults;
     std::optional<ReadyEvaluators> startable;
+    std::optional<SpentContours> spent;
 
     try {
         // 1. Creation, in at most eight tasks of consecutive layers.
@@ -323,6 +422,17 @@ void runContourStage(SlicerImpl<Printer>& slicer)
             ++position;
         }
         readers.sort();
+        // A slice whose layer tree goes at its end frees the contours no later stage reads once
+        // their last reader is stored.
+        if (slicer.releasesLayerTree()) {
+            std::set<int> keptTypes;
+            for (const std::string& name : std::as_const(slicer.actualParameters()).layerParams.islandContourTypes)
+                keptTypes.insert(PolyId::typeIdx(name));
+            spent.emplace();
+            for (Created& entry : created)
+                spent->track(entry.evaluator, readers, keptTypes);
+            spent->count();
+        }
         const float linkStep = created.empty() ? 0.0f : 1.0f / (3.0f * static_cast<float>(created.size()));
         std::vector<std::pair<std::size_t, Evaluator*>> found;
         position = 0;
@@ -467,9 +577,12 @@ void runContourStage(SlicerImpl<Printer>& slicer)
                         // The stored evaluator's intermediate contours and rule copy, freed
                         // after the lock.
                         std::optional<Evaluator::Finished> finished;
+                        std::vector<std::shared_ptr<Polygon2D<float>>> unread;
                         {
                             std::lock_guard guard(lock);
                             evaluator->store();
+                            if (spent)
+                                spent->stored(*evaluator, unread);
                             if (copiesLeft.count(evaluator) != 0)
                                 sourceResults.emplace(evaluator, evaluator->resultContours());
                             evaluator->removeFromDependents();
@@ -479,6 +592,7 @@ void runContourStage(SlicerImpl<Printer>& slicer)
                         }
                         changed.notify_all();
                         finished.reset();
+                        unread.clear();
                         slicer.advanceMinorProgress(linkStep);
                     }
                 } catch (...) {

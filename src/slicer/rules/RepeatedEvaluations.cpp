@@ -122,10 +122,7 @@ void takeRepeatedResults(const DynamicArray<ContourEvaluator<float>::ResultConto
                          ContourRuleEvaluator<float>& copy)
 {
     for (const auto& result : results) {
-        Contour<float> own = result.contour;
-        if (own.polygon)
-            own.polygon = std::shared_ptr<Polygon2D<float>>(own.polygon->clone());
-        copy.addResultContour(own, result.generation);
+        copy.addResultContour(result.contour, result.generation);
     }
 }
 

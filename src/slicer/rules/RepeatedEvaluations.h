@@ -18,8 +18,9 @@ bool repeatsEvaluation(const ContourRuleEvaluator<float>& source, const ContourR
 // repeat may hold): the others need not be compared with anything.
 bool mayRepeat(const ContourRuleEvaluator<float>& evaluator);
 
-// Records in `copy` the source's stored results, each polygon a copy of its own (the layers of
-// different objects never share one), in the source's order and generations.
+// Records in `copy` the source's stored results, sharing their polygons (a stored polygon is never
+// changed: every later reader only reads it, and whoever must change one works on a private copy),
+// in the source's order and generations.
 void takeRepeatedResults(const DynamicArray<ContourEvaluator<float>::ResultContour>& results,
                          ContourRuleEvaluator<float>& copy);
 

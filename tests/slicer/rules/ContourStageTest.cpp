@@ -193,7 +193,7 @@ TEST(ContourStage, EvaluationsThatRepeatAnotherAreToldApart)
 TEST(ContourStage, RepeatedEvaluationsGiveEachObjectItsOwnEqualResult)
 {
     // Every object's "Reach" at a height reads the same walls: one evaluation runs, the other
-    // objects take copies of its polygons (never the same polygon in two objects' layers).
+    // objects share its polygons (stored polygons are never changed, and readers only read them).
     const std::vector<Rule> rules{reachRule("Reach"), ruleFrom("Wall", same("Outline"))};
     constexpr int count = 5;
     for (unsigned workers : {1u, 4u}) {
@@ -215,8 +215,8 @@ TEST(ContourStage, RepeatedEvaluationsGiveEachObjectItsOwnEqualResult)
             EXPECT_GT(areas[0], widest * widest) << workers << " workers, layer " << k;
             EXPECT_EQ(areas[1], areas[0]) << workers << " workers, layer " << k;
             EXPECT_EQ(areas[2], areas[0]) << workers << " workers, layer " << k;
-            EXPECT_NE(polygons[1], polygons[0]);
-            EXPECT_NE(polygons[2], polygons[1]);
+            EXPECT_EQ(polygons[1], polygons[0]);
+            EXPECT_EQ(polygons[2], polygons[1]);
         }
     }
 }
@@ -350,6 +350,54 @@ TEST(ContourStage, WallsAndSkinsFromTheStoredStrategy)
     }
     EXPECT_EQ(runs[0], runs[1]);
     EXPECT_EQ(runs[0], runs[2]);
+}
+
+TEST(ContourStage, ASliceThatLetsItsLayersGoFreesContoursOnceTheirLastReaderIsStored)
+{
+    // Wall reads the outline; Skin reads the wall of the layer below; Top (an outer contour, read
+    // later by the area stage) reads the skin; Perimeter (an island type, read later by the
+    // tool-path planning) reads the wall. Wall and Skin have no reader after the stage: their
+    // polygons go once their last reader is stored, and not before, or Top would be empty.
+    const auto from = [](const PolyId& target, slicer::ContourOperator<float>* addresser) {
+        Rule rule(target);
+        rule.push_back(addresser);
+        rule.push_back(new Union(0));
+        return rule;
+    };
+    const std::vector<Rule> rules{
+        from(PolyId("Top", PolyId::OuterContour), same("Skin")),
+        from(PolyId("Skin", PolyId::Contour), new slicer::PrevLayerContourAddresser<float>("Wall", AddresserId(), Address())),
+        from(PolyId("Perimeter", PolyId::Contour), same("Wall")),
+        from(PolyId("Wall", PolyId::Contour), same("Outline")),
+    };
+    constexpr int count = 40;
+    for (const bool release : {false, true}) {
+        for (unsigned workers : {1u, 4u}) {
+            Stage stage(rules, count, workers);
+            stage.pipeline.setReleasesLayerTree(release);
+            slicer::runContourStage(stage.pipeline);
+            for (std::size_t k = 0; k < count; ++k) {
+                const LayerF& layer = layerAt(*stage.sequence, k);
+                const auto polygonOf = [&](const std::string& type, PolyId::Role role) {
+                    const auto* kind = layer.findContours(PolyId(type, role));
+                    const ContourF* contour = kind != nullptr ? kind->find(0.0f) : nullptr;
+                    return contour != nullptr ? contour->polygon.get() : nullptr;
+                };
+                auto* top = polygonOf("Top", PolyId::OuterContour);
+                const double side = 9.0 + static_cast<double>(k);
+                ASSERT_EQ(top != nullptr ? treeArea(*top) : 0.0, k == 0 ? 0.0 : side * side)
+                    << release << " " << workers << " workers, layer " << k;
+                ASSERT_NE(polygonOf("Perimeter", PolyId::Contour), nullptr) << layer.thickness().to_string();
+                ASSERT_NE(polygonOf("Outline", PolyId::Contour), nullptr) << layer.thickness().to_string();
+                // The freed entries keep their generations for the lookups.
+                const auto* wall = layer.findContours(PolyId("Wall", PolyId::Contour));
+                ASSERT_TRUE(wall != nullptr && wall->find(0.0f) != nullptr);
+                EXPECT_EQ(polygonOf("Wall", PolyId::Contour) == nullptr, release) << k;
+                if (k != 0)
+                    EXPECT_EQ(polygonOf("Skin", PolyId::Contour) == nullptr, release) << k;
+            }
+        }
+    }
 }
 
 TEST(ContourEvaluator, ThicknessModesAndStoredGenerations)

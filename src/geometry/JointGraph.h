@@ -193,6 +193,8 @@ private:
     // Left by such a pass when a further one might make some: the boxes that hold every piece
     // that might meet something anew. The next pass with onlyFresh takes them (see intersectPass).
     std::vector<AABBox2T<T>> mUnsettled;
+    // The widest reference in x that pass met.
+    double mUnsettledWidth = 0;
     // Removes ref from its joints and deletes it with its faces.
     void eraseRef(Ref* ref);
     // Deletes a reference that is in no joint, with its faces.

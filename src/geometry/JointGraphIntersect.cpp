@@ -381,12 +381,12 @@ private:
         if (aFrom == sTo || aTo == sFrom)
             return false;
         const glm::dvec2 ds0(s0), ds1(s1), da0(a0), da1(a1);
-        const double o1 = orient2d(da0, da1, ds0);
-        const double o2 = orient2d(da0, da1, ds1);
+        const double o1 = orient2dInline(da0.x, da0.y, da1.x, da1.y, ds0.x, ds0.y);
+        const double o2 = orient2dInline(da0.x, da0.y, da1.x, da1.y, ds1.x, ds1.y);
         if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0))
             return false;
-        const double o3 = orient2d(ds0, ds1, da0);
-        const double o4 = orient2d(ds0, ds1, da1);
+        const double o3 = orient2dInline(ds0.x, ds0.y, ds1.x, ds1.y, da0.x, da0.y);
+        const double o4 = orient2dInline(ds0.x, ds0.y, ds1.x, ds1.y, da1.x, da1.y);
         if ((o3 > 0 && o4 > 0) || (o3 < 0 && o4 < 0))
             return false;
         // They meet. Only a common end where they do not lie on one line, a joint of both, is
@@ -505,12 +505,42 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         return doubtful.empty()
             || std::any_of(doubtful.begin(), doubtful.end(), [&box](const AABBox2T<T>& d) { return d.overlaps(box); });
     };
-    forEachRef([&](JointT*, Ref* ref) {
+    // The widest reference in x, for the next pass (see below).
+    double widest = 0;
+    const auto collect = [&](JointT*, Ref* ref) {
+        if (judgeSettling)
+            widest = std::max(widest, static_cast<double>(ref->bbox.max.x) - static_cast<double>(ref->bbox.min.x));
         const bool fresh = (ref->flags & pathRefFreshFlag) && nearDoubtful(ref->bbox);
         ref->flags &= ~pathRefFreshFlag;
         if (!(ref->flags & pathRefClipFlag) && (paths.empty() || ref->bbox.overlaps(box)))
             swept.emplace_back(ref, fresh);
-    });
+    };
+    if (doubtful.empty()) {
+        forEachRef(collect);
+    } else {
+        // Only the references that reach the doubtful places can meet there, and only those were
+        // marked fresh. A reference lies within the widest reference of the first pass from its
+        // start joint in x (the pieces cut since are no wider than what they were cut from), so
+        // the walk takes the joints up to that far from the places, with room for rounding.
+        double low = std::numeric_limits<double>::max();
+        double high = std::numeric_limits<double>::lowest();
+        for (const AABBox2T<T>& d : doubtful) {
+            low = std::min(low, static_cast<double>(d.min.x));
+            high = std::max(high, static_cast<double>(d.max.x));
+        }
+        const double reach = mUnsettledWidth * 1.001 + 1e-30;
+        low -= reach;
+        high += reach;
+        // One step down from the nearest value of T, which may lie above low.
+        const T lowKey = std::nextafter(static_cast<T>(low), std::numeric_limits<T>::lowest());
+        const auto first = joints.lower_bound(Vec2(lowKey, std::numeric_limits<T>::lowest()));
+        for (auto it = first; it != joints.end() && static_cast<double>(it->first.x) <= high; ++it) {
+            JointT* joint = it->second;
+            for (Ref* ref : joint->pathRefs)
+                if (ref->startJoint == joint)
+                    collect(joint, ref);
+        }
+    }
     // Only the segments at the joints of fresh references have new geometry; of the others only
     // those near such a segment can meet one (and are only tested against such segments), so
     // leaving out others that are not near changes nothing. When those others are few, they are
@@ -821,8 +851,14 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
 
     std::size_t count = clipRefs.size();
     Refs carriers;
-    // Without a next pass nothing reads the marks of fresh references.
+    // Without a next pass nothing reads the marks of fresh references; with doubtful places it
+    // reads only those that reach them.
     const bool markFresh = !settled;
+    const auto markedFresh = [this](const Ref* ref) {
+        return mUnsettled.empty()
+            || std::any_of(mUnsettled.begin(), mUnsettled.end(), [ref](const AABBox2T<T>& d) { return d.overlaps(ref->bbox); });
+    };
+    mUnsettledWidth = widest;
     for (Ref* ref : pending) {
         // Empty places were pieces whose memory a later piece took (see above).
         if (!ref || ref->continuation)
@@ -833,7 +869,8 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         enterRef(ref, &carriers);
         if (markFresh)
             for (Ref* carrier : carriers)
-                carrier->flags |= pathRefFreshFlag;
+                if (markedFresh(carrier))
+                    carrier->flags |= pathRefFreshFlag;
         releaseCarriers(carriers);
         ++count;
     }

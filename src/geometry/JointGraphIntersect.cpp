@@ -380,19 +380,9 @@ private:
         const Vec2& aTo = aForward ? a1 : a0;
         if (aFrom == sTo || aTo == sFrom)
             return false;
-        const glm::dvec2 ds0(s0), ds1(s1), da0(a0), da1(a1);
-        const double o1 = orient2dInline(da0.x, da0.y, da1.x, da1.y, ds0.x, ds0.y);
-        const double o2 = orient2dInline(da0.x, da0.y, da1.x, da1.y, ds1.x, ds1.y);
-        if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0))
-            return false;
-        const double o3 = orient2dInline(ds0.x, ds0.y, ds1.x, ds1.y, da0.x, da0.y);
-        const double o4 = orient2dInline(ds0.x, ds0.y, ds1.x, ds1.y, da1.x, da1.y);
-        if ((o3 > 0 && o4 > 0) || (o3 < 0 && o4 < 0))
-            return false;
-        // They meet. Only a common end where they do not lie on one line, a joint of both, is
-        // left out by the next pass.
-        if (o1 == 0 && o2 == 0)
-            return true;
+        // A common end: where the other end of one does not lie on the other's line, the lines
+        // differ and the common end is their only meeting, which the next pass leaves out when it
+        // is a joint of both. On one line (or with both ends common) they may overlap.
         std::size_t sEnd = 0;
         std::size_t aEnd = 0;
         int shared = 0;
@@ -405,10 +395,23 @@ private:
                 }
             }
         }
-        if (shared != 1)
+        if (shared > 1)
             return true;
-        // With one common end and not on one line, the common end is their only meeting.
-        return !(jointOfChain(cs, sEnd) && jointOfChain(ca, aEnd));
+        if (shared == 1) {
+            const Vec2& sOther = sEnd == p ? s1 : s0;
+            if (orient2dInline(a0.x, a0.y, a1.x, a1.y, sOther.x, sOther.y) == 0)
+                return true;
+            return !(jointOfChain(cs, sEnd) && jointOfChain(ca, aEnd));
+        }
+        const glm::dvec2 ds0(s0), ds1(s1), da0(a0), da1(a1);
+        const double o1 = orient2dInline(da0.x, da0.y, da1.x, da1.y, ds0.x, ds0.y);
+        const double o2 = orient2dInline(da0.x, da0.y, da1.x, da1.y, ds1.x, ds1.y);
+        if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0))
+            return false;
+        const double o3 = orient2dInline(ds0.x, ds0.y, ds1.x, ds1.y, da0.x, da0.y);
+        const double o4 = orient2dInline(ds0.x, ds0.y, ds1.x, ds1.y, da1.x, da1.y);
+        // Without a common end, any meeting is recorded.
+        return !((o3 > 0 && o4 > 0) || (o3 < 0 && o4 < 0));
     }
 
     SweepLine<T>& mSweep;

@@ -492,12 +492,12 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     sweep.mapIntersections = project;
     sweep.onlyFresh = onlyFresh;
     // A first pass over every reference judges whether the next pass could find anything (see
-    // IntersectSettleCheck) from the pairs its sweep tests.
+    // IntersectSettleCheck) from the pairs its sweep tests. Clip pieces in the graph are not
+    // swept, yet a piece that merges with one makes it an outline piece, swept next time: then
+    // the next pass is not judged.
     mSettled = false;
-    const bool judgeSettling = !project && !onlyFresh && paths.empty();
+    bool judgeSettling = !project && !onlyFresh && paths.empty();
     std::vector<std::pair<std::uint32_t, std::uint32_t>> testedPairs;
-    if (judgeSettling)
-        sweep.testedPairs = &testedPairs;
     std::vector<std::pair<Ref*, bool>> swept;
     // After a first pass that found the places where something may still meet, only fresh
     // references there are fresh for this pass (see IntersectSettleCheck).
@@ -510,9 +510,11 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     };
     // The widest reference in x, for the next pass (see below).
     double widest = 0;
+    bool clipPieces = false;
     const auto collect = [&](JointT*, Ref* ref) {
         if (judgeSettling)
             widest = std::max(widest, static_cast<double>(ref->bbox.max.x) - static_cast<double>(ref->bbox.min.x));
+        clipPieces = clipPieces || (ref->flags & pathRefClipFlag);
         const bool fresh = (ref->flags & pathRefFreshFlag) && nearDoubtful(ref->bbox);
         ref->flags &= ~pathRefFreshFlag;
         if (!(ref->flags & pathRefClipFlag) && (paths.empty() || ref->bbox.overlaps(box)))
@@ -544,6 +546,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
                     collect(joint, ref);
         }
     }
+    judgeSettling = judgeSettling && !clipPieces;
+    if (judgeSettling)
+        sweep.testedPairs = &testedPairs;
     // Only the segments at the joints of fresh references have new geometry; of the others only
     // those near such a segment can meet one (and are only tested against such segments), so
     // leaving out others that are not near changes nothing. When those others are few, they are

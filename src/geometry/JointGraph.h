@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -186,6 +187,14 @@ private:
     // a reference the previous pass made are tested: every other pair was tested then already, on
     // the same geometry, and its meetings are joints now.
     std::size_t intersectPass(bool project, const Paths& paths, bool onlyFresh);
+    // Set by a self-intersection pass over every reference that made references and found that
+    // a further pass would make none; selfIntersect then makes none.
+    bool mSettled = false;
+    // Left by such a pass when a further one might make some: the boxes that hold every piece
+    // that might meet something anew. The next pass with onlyFresh takes them (see intersectPass).
+    std::vector<AABBox2T<T>> mUnsettled;
+    // The widest reference in x that pass met.
+    double mUnsettledWidth = 0;
     // Removes ref from its joints and deletes it with its faces.
     void eraseRef(Ref* ref);
     // Deletes a reference that is in no joint, with its faces.

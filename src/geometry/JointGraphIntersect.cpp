@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "geometry/GeomUtils.h"
 #include "geometry/JointGraph.h"
 #include "geometry/JointGraphClipCrossings.h"
+#include "geometry/Predicates.h"
 #include "geometry/SweepLine.h"
 
 namespace tarn::slicer {
@@ -154,6 +157,274 @@ private:
     std::vector<Joint<T>*> mJoints;
 };
 
+// A point at which a first pass cuts a segment, with the meeting that put it there.
+template <typename T>
+struct IntersectCutPoint {
+    glm::vec<2, T> pos;
+    std::uint32_t meeting;
+};
+
+// Whether the pass that follows a first self-intersection pass would find nothing, judged before
+// the first pass cuts. The first pass must have swept every reference of the graph (no clip
+// paths), without lane records.
+//
+// Why the pairs the first sweep tested are enough. After the cuts every segment of the graph is
+// either one the first sweep held, unchanged, or a piece of a cut segment s between two
+// consecutive points of its chain: s's start, its cut points in the order the cut pass joins them
+// (point order, but on a falling segment points of equal x by their distance from the start),
+// s's end. The check first makes sure that every cut point lies strictly between s's ends in
+// point order and inside s's box, and that x never falls along the chain; when that fails it
+// answers "not known". Every cut then splits a piece in two at a point strictly inside it (no
+// joint is added at a path point), and:
+// - Pieces of one segment in point order: their point ranges follow each other, so two of them
+//   share at most the point between them, where they follow each other along the path and are
+//   never tested. A chain with reordered points has its pieces tested against each other.
+// - A piece of s and a segment (or a piece of a segment) a: both lie within the boxes and point
+//   ranges of s and a, so those overlap, and the sweep tested s against a (it tests every pair
+//   whose point ranges and y ranges overlap), with one exception: two segments that end and
+//   continue at the same point q in two references are not tested against each other, but their
+//   point ranges share only q, where their pieces meet only when both have q as an end; there
+//   they are consecutive in path direction or q is the end of two references that pass through
+//   it, which the sweep found on the segments before them and cut at q (then q is an end of a cut
+//   segment's range and the check answers "not known").
+// - Two unchanged segments were tested by the first sweep on the same geometry; a meeting of
+//   theirs would have cut them, and a touch left out there (at an end joint of both references)
+//   stays at end joints, as cuts only add joints (none at an unchanged segment's end: no cut
+//   point lies on a segment's end).
+// So testing the pieces of every tested pair with a cut segment, the way the next pass would
+// test them, finds every meeting that pass could record; ends that are new joints (cut points)
+// or end joints of the references count as the next pass counts them.
+template <typename T>
+class IntersectSettleCheck {
+public:
+    using Vec2 = glm::vec<2, T>;
+    using Segment = SweepSegment<T>;
+    using CutPoint = IntersectCutPoint<T>;
+
+    // cutSegments[g] holds the sorted, unique cut points cutPoints[groupBegin[g]] onwards, as many
+    // as its meetingSlot says.
+    IntersectSettleCheck(SweepLine<T>& sweep, const std::vector<Segment*>& cutSegments,
+                         const std::vector<std::size_t>& groupBegin, const std::vector<CutPoint>& cutPoints)
+        : mSweep(sweep)
+        , mCutSegments(cutSegments)
+        , mGroupBegin(groupBegin)
+        , mCutPoints(cutPoints)
+    {
+    }
+
+    // The boxes of the cut segments whose pieces might meet something anew after the cuts (each
+    // segment's box with its cut points), appended to `unsettled`.
+    void collectUnsettled(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& testedPairs,
+                          std::vector<AABBox2T<T>>& unsettled)
+    {
+        constexpr std::uint32_t uncut = std::numeric_limits<std::uint32_t>::max();
+        mGroupOf.assign(mSweep.segmentCount(), uncut);
+        mChainBegin.assign(1, 0);
+        std::vector<std::uint8_t> doubtful(mCutSegments.size(), 0);
+        for (std::size_t g = 0; g < mCutSegments.size(); ++g) {
+            const Segment& v = *mCutSegments[g];
+            mGroupOf[v.id] = static_cast<std::uint32_t>(g);
+            bool reordered = false;
+            // A chain that cannot be told is doubtful as a whole, and its pairs are not tested:
+            // whatever meets its pieces meets a doubtful piece.
+            if (!addChain(v, mCutPoints.data() + mGroupBegin[g], v.meetingSlot, reordered))
+                doubtful[g] = 2;
+            // Pieces that do not follow in point order are tested against each other too.
+            else if (reordered && chainMeetsItself(chainOf(v)))
+                doubtful[g] = 1;
+        }
+        for (const auto& [i, j] : testedPairs) {
+            const std::uint32_t gi = mGroupOf[i];
+            const std::uint32_t gj = mGroupOf[j];
+            if ((gi == uncut && gj == uncut) || (gi != uncut && doubtful[gi] == 2) || (gj != uncut && doubtful[gj] == 2))
+                continue;
+            if (chainsMayMeet(chainOf(mSweep.segment(i)), chainOf(mSweep.segment(j)))) {
+                if (gi != uncut)
+                    doubtful[gi] = std::max<std::uint8_t>(doubtful[gi], 1);
+                if (gj != uncut)
+                    doubtful[gj] = std::max<std::uint8_t>(doubtful[gj], 1);
+            }
+        }
+        for (std::size_t g = 0; g < mCutSegments.size(); ++g) {
+            if (!doubtful[g])
+                continue;
+            const Segment& v = *mCutSegments[g];
+            AABBox2T<T> box = v.box();
+            for (std::size_t c = 0; c < v.meetingSlot; ++c)
+                box.extend(mCutPoints[mGroupBegin[g] + c].pos);
+            unsettled.push_back(box);
+        }
+    }
+
+private:
+    // A chain of pieces: the segment's ends and its cut points between them, in the order the cut
+    // pass joins them.
+    struct Chain {
+        const Segment* segment;
+        const Vec2* cuts;
+        std::size_t cutCount;
+
+        std::size_t size() const { return cutCount + 2; }
+        const Vec2& point(std::size_t k) const
+        {
+            return k == 0 ? segment->start : k == cutCount + 1 ? segment->end : cuts[k - 1];
+        }
+    };
+
+    // Appends the cut points of v in the order the cut pass joins them: point order, except that
+    // on a falling segment points of equal x go by their distance from the start. False when a
+    // point is not strictly between the ends in point order, lies outside the segment's box, or x
+    // falls along the chain.
+    bool addChain(const Segment& v, const CutPoint* cuts, std::size_t count, bool& reordered)
+    {
+        const bool falling = v.start.x < v.end.x && v.start.y > v.end.y;
+        const T yMin = v.yMin();
+        const T yMax = v.yMax();
+        const std::size_t first = mChainPoints.size();
+        // A chain that cannot be told keeps no points (its place among the groups stays).
+        const auto refuse = [&] {
+            mChainPoints.resize(first);
+            mChainBegin.push_back(first);
+            return false;
+        };
+        const auto dist = [&v](const Vec2& q) { return glm::dot(q - v.start, q - v.start); };
+        for (std::size_t c = 0; c < count; ++c) {
+            const Vec2& p = cuts[c].pos;
+            if (!pointBefore(v.start, p) || !pointBefore(p, v.end) || p.y < yMin || p.y > yMax)
+                return refuse();
+            if (mChainPoints.size() > first && falling && p.x == mChainPoints.back().x) {
+                const T d = dist(p);
+                std::size_t at = mChainPoints.size();
+                while (at > first && dist(mChainPoints[at - 1]) >= d)
+                    --at;
+                mChainPoints.insert(mChainPoints.begin() + static_cast<std::ptrdiff_t>(at), p);
+                reordered = true;
+            } else {
+                mChainPoints.push_back(p);
+            }
+        }
+        for (std::size_t k = first + 1; k < mChainPoints.size(); ++k)
+            if (mChainPoints[k].x < mChainPoints[k - 1].x)
+                return refuse();
+        mChainBegin.push_back(mChainPoints.size());
+        return true;
+    }
+
+    Chain chainOf(const Segment& s) const
+    {
+        const std::uint32_t g = mGroupOf[s.id];
+        if (g == std::numeric_limits<std::uint32_t>::max())
+            return {&s, nullptr, 0};
+        return {&s, mChainPoints.data() + mChainBegin[g], mChainBegin[g + 1] - mChainBegin[g]};
+    }
+
+    // Whether two pieces of one chain that are not neighbours could meet.
+    static bool chainMeetsItself(const Chain& chain)
+    {
+        for (std::size_t p = 0; p + 1 < chain.size(); ++p)
+            for (std::size_t q = p + 2; q + 1 < chain.size(); ++q)
+                if (piecesMayMeet(chain, p, chain, q))
+                    return true;
+        return false;
+    }
+
+    // Point k of the chain is a joint of the reference that will hold the piece ending there: a
+    // cut point, or an end of the segment that is an end joint of its reference.
+    static bool jointOfChain(const Chain& chain, std::size_t k)
+    {
+        if (k > 0 && k < chain.size() - 1)
+            return true;
+        const JointPathRef<T>* ref = chain.segment->ref;
+        const Vec2& p = chain.point(k);
+        return ref && (ref->startJoint->pos == p || ref->endJoint->pos == p);
+    }
+
+    static bool chainsMayMeet(const Chain& cs, const Chain& ca)
+    {
+        // Both chains run in point order, so the pieces of a that can overlap a piece of s in x
+        // start at or after those of the previous piece of s.
+        std::size_t from = 0;
+        for (std::size_t p = 0; p + 1 < cs.size(); ++p) {
+            const Vec2& p0 = cs.point(p);
+            const Vec2& p1 = cs.point(p + 1);
+            while (from + 1 < ca.size() && ca.point(from + 1).x < p0.x)
+                ++from;
+            for (std::size_t q = from; q + 1 < ca.size(); ++q) {
+                const Vec2& q0 = ca.point(q);
+                if (q0.x > p1.x)
+                    break;
+                if (piecesMayMeet(cs, p, ca, q))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether the next pass could record a meeting of piece p of chain cs and piece q of chain
+    // ca: they touch or cross somewhere other than at a common end that is a joint of both.
+    static bool piecesMayMeet(const Chain& cs, std::size_t p, const Chain& ca, std::size_t q)
+    {
+        const Vec2& s0 = cs.point(p);
+        const Vec2& s1 = cs.point(p + 1);
+        const Vec2& a0 = ca.point(q);
+        const Vec2& a1 = ca.point(q + 1);
+        if (std::max(s0.x, s1.x) < std::min(a0.x, a1.x) || std::max(a0.x, a1.x) < std::min(s0.x, s1.x)
+            || std::max(s0.y, s1.y) < std::min(a0.y, a1.y) || std::max(a0.y, a1.y) < std::min(s0.y, s1.y))
+            return false;
+        // Pieces that follow each other along a path are never tested.
+        const bool sForward = cs.segment->fromStart;
+        const bool aForward = ca.segment->fromStart;
+        const Vec2& sFrom = sForward ? s0 : s1;
+        const Vec2& sTo = sForward ? s1 : s0;
+        const Vec2& aFrom = aForward ? a0 : a1;
+        const Vec2& aTo = aForward ? a1 : a0;
+        if (aFrom == sTo || aTo == sFrom)
+            return false;
+        // A common end: where the other end of one does not lie on the other's line, the lines
+        // differ and the common end is their only meeting, which the next pass leaves out when it
+        // is a joint of both. On one line (or with both ends common) they may overlap.
+        std::size_t sEnd = 0;
+        std::size_t aEnd = 0;
+        int shared = 0;
+        for (std::size_t i = 0; i < 2; ++i) {
+            for (std::size_t k = 0; k < 2; ++k) {
+                if (cs.point(p + i) == ca.point(q + k)) {
+                    sEnd = p + i;
+                    aEnd = q + k;
+                    ++shared;
+                }
+            }
+        }
+        if (shared > 1)
+            return true;
+        if (shared == 1) {
+            const Vec2& sOther = sEnd == p ? s1 : s0;
+            if (orient2dInline(a0.x, a0.y, a1.x, a1.y, sOther.x, sOther.y) == 0)
+                return true;
+            return !(jointOfChain(cs, sEnd) && jointOfChain(ca, aEnd));
+        }
+        const glm::dvec2 ds0(s0), ds1(s1), da0(a0), da1(a1);
+        const double o1 = orient2dInline(da0.x, da0.y, da1.x, da1.y, ds0.x, ds0.y);
+        const double o2 = orient2dInline(da0.x, da0.y, da1.x, da1.y, ds1.x, ds1.y);
+        if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0))
+            return false;
+        const double o3 = orient2dInline(ds0.x, ds0.y, ds1.x, ds1.y, da0.x, da0.y);
+        const double o4 = orient2dInline(ds0.x, ds0.y, ds1.x, ds1.y, da1.x, da1.y);
+        // Without a common end, any meeting is recorded.
+        return !((o3 > 0 && o4 > 0) || (o3 < 0 && o4 < 0));
+    }
+
+    SweepLine<T>& mSweep;
+    const std::vector<Segment*>& mCutSegments;
+    const std::vector<std::size_t>& mGroupBegin;
+    const std::vector<CutPoint>& mCutPoints;
+    // By segment id: its group among the cut segments, or none.
+    std::vector<std::uint32_t> mGroupOf;
+    // The cut points of group g, in chain order, from mChainBegin[g] to mChainBegin[g + 1].
+    std::vector<Vec2> mChainPoints;
+    std::vector<std::size_t> mChainBegin;
+};
+
 template <typename T>
 ClipCrossings<T>*& clipCrossingsOfThread()
 {
@@ -220,13 +491,64 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     sweep.recordJointTouches = project;
     sweep.mapIntersections = project;
     sweep.onlyFresh = onlyFresh;
+    // A first pass over every reference judges whether the next pass could find anything (see
+    // IntersectSettleCheck) from the pairs its sweep tests. Clip pieces in the graph are not
+    // swept, yet a piece that merges with one makes it an outline piece, swept next time: then
+    // the next pass is not judged.
+    mSettled = false;
+    bool judgeSettling = !project && !onlyFresh && paths.empty();
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> testedPairs;
     std::vector<std::pair<Ref*, bool>> swept;
-    forEachRef([&](JointT*, Ref* ref) {
-        const bool fresh = ref->flags & pathRefFreshFlag;
+    // After a first pass that found the places where something may still meet, only fresh
+    // references there are fresh for this pass (see IntersectSettleCheck).
+    std::vector<AABBox2T<T>> doubtful;
+    if (onlyFresh)
+        doubtful.swap(mUnsettled);
+    const auto nearDoubtful = [&doubtful](const AABBox2T<T>& box) {
+        return doubtful.empty()
+            || std::any_of(doubtful.begin(), doubtful.end(), [&box](const AABBox2T<T>& d) { return d.overlaps(box); });
+    };
+    // The widest reference in x, for the next pass (see below).
+    double widest = 0;
+    bool clipPieces = false;
+    const auto collect = [&](JointT*, Ref* ref) {
+        if (judgeSettling)
+            widest = std::max(widest, static_cast<double>(ref->bbox.max.x) - static_cast<double>(ref->bbox.min.x));
+        clipPieces = clipPieces || (ref->flags & pathRefClipFlag);
+        const bool fresh = (ref->flags & pathRefFreshFlag) && nearDoubtful(ref->bbox);
         ref->flags &= ~pathRefFreshFlag;
         if (!(ref->flags & pathRefClipFlag) && (paths.empty() || ref->bbox.overlaps(box)))
             swept.emplace_back(ref, fresh);
-    });
+    };
+    if (doubtful.empty()) {
+        forEachRef(collect);
+    } else {
+        // Only the references that reach the doubtful places can meet there, and only those were
+        // marked fresh. A reference lies within the widest reference of the first pass from its
+        // start joint in x (the pieces cut since are no wider than what they were cut from), so
+        // the walk takes the joints up to that far from the places, with room for rounding.
+        double low = std::numeric_limits<double>::max();
+        double high = std::numeric_limits<double>::lowest();
+        for (const AABBox2T<T>& d : doubtful) {
+            low = std::min(low, static_cast<double>(d.min.x));
+            high = std::max(high, static_cast<double>(d.max.x));
+        }
+        const double reach = mUnsettledWidth * 1.001 + 1e-30;
+        low -= reach;
+        high += reach;
+        // One step down from the nearest value of T, which may lie above low.
+        const T lowKey = std::nextafter(static_cast<T>(low), std::numeric_limits<T>::lowest());
+        const auto first = joints.lower_bound(Vec2(lowKey, std::numeric_limits<T>::lowest()));
+        for (auto it = first; it != joints.end() && static_cast<double>(it->first.x) <= high; ++it) {
+            JointT* joint = it->second;
+            for (Ref* ref : joint->pathRefs)
+                if (ref->startJoint == joint)
+                    collect(joint, ref);
+        }
+    }
+    judgeSettling = judgeSettling && !clipPieces;
+    if (judgeSettling)
+        sweep.testedPairs = &testedPairs;
     // Only the segments at the joints of fresh references have new geometry; of the others only
     // those near such a segment can meet one (and are only tested against such segments), so
     // leaving out others that are not near changes nothing. When those others are few, they are
@@ -312,10 +634,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     }
     // Each cut point with the meeting that put it there (the first of the meetings at that point
     // on the segment, after the sort).
-    struct CutPoint {
-        Vec2 pos;
-        std::uint32_t meeting;
-    };
+    using CutPoint = intersectDetail::IntersectCutPoint<T>;
     constexpr std::uint32_t noMeeting = std::numeric_limits<std::uint32_t>::max();
     std::vector<CutPoint> cutPoints(groupBegin.back());
     // Whether the sorted cut points of a clip segment could be cut with crossings left out between
@@ -352,6 +671,17 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         const auto end = std::unique(from, to, [](const CutPoint& x, const CutPoint& y) { return x.pos == y.pos; });
         cutSegments[g]->meetingSlot = static_cast<std::uint32_t>(end - from);
     }
+    // Judged before the cuts change the references the segments point to.
+    mUnsettled.clear();
+    if (judgeSettling && !cutSegments.empty())
+        intersectDetail::IntersectSettleCheck<T>(sweep, cutSegments, groupBegin, cutPoints)
+            .collectUnsettled(testedPairs, mUnsettled);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(testedPairs);
+    const bool settled = judgeSettling && !cutSegments.empty() && mUnsettled.empty();
+    // Many doubtful places are found quicker by testing every fresh reference.
+    constexpr std::size_t unsettledBoxesMax = 64;
+    if (!judgeSettling || mUnsettled.size() > unsettledBoxesMax)
+        mUnsettled.clear();
 
     // The crossings of two clip paths left uncut: proper crossings of two plain clip segments,
     // each the only segment of its piece, of different paths, at a point where nothing else meets
@@ -529,6 +859,14 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
 
     std::size_t count = clipRefs.size();
     Refs carriers;
+    // Without a next pass nothing reads the marks of fresh references; with doubtful places it
+    // reads only those that reach them.
+    const bool markFresh = !settled;
+    const auto markedFresh = [this](const Ref* ref) {
+        return mUnsettled.empty()
+            || std::any_of(mUnsettled.begin(), mUnsettled.end(), [ref](const AABBox2T<T>& d) { return d.overlaps(ref->bbox); });
+    };
+    mUnsettledWidth = widest;
     for (Ref* ref : pending) {
         // Empty places were pieces whose memory a later piece took (see above).
         if (!ref || ref->continuation)
@@ -537,13 +875,16 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         // Whatever carries a new piece may meet something new in the next pass.
         carriers.clear();
         enterRef(ref, &carriers);
-        for (Ref* carrier : carriers)
-            carrier->flags |= pathRefFreshFlag;
+        if (markFresh)
+            for (Ref* carrier : carriers)
+                if (markedFresh(carrier))
+                    carrier->flags |= pathRefFreshFlag;
         releaseCarriers(carriers);
         ++count;
     }
     for (Ref* ref : dead)
         destroyRef(ref);
+    mSettled = settled && count != 0;
     return count;
 }
 
@@ -552,7 +893,17 @@ bool JointGraph<T>::selfIntersect(bool project, const Paths& paths)
 {
     if (selfIntersectInternal(project, paths) == 0)
         return false;
-    settleIntersections(project);
+    // The first pass may have found that a further one would make nothing.
+    if (!std::exchange(mSettled, false))
+        settleIntersections(project);
+#ifndef NDEBUG
+    // Settled: a sweep of every pair finds nothing to cut.
+    if (!project && paths.empty()) {
+        const std::size_t made = intersectPass(false, paths, false);
+        assert(made == 0 && "a settled joint graph was cut again");
+        (void)made;
+    }
+#endif
     return true;
 }
 

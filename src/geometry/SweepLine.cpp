@@ -373,6 +373,8 @@ void SweepLine<T>::start(Segment* s)
             // Only segments whose y ranges overlap can meet (the x ranges of active segments do).
             if (a != s && a->testedWith != stamp && a->yMin() <= sMaxY && sMinY <= a->yMax()) {
                 a->testedWith = stamp;
+                if (testedPairs)
+                    testedPairs->emplace_back(s->id, a->id);
                 testPair(s, a);
             }
             ++i;

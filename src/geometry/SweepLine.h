@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -157,6 +158,9 @@ public:
     bool recordJointTouches = true;
     // When true, two segments are tested only when one of them is fresh.
     bool onlyFresh = false;
+    // When set, receives the ids of every pair of segments the sweep tests (those whose boxes and
+    // point ranges overlap), the starting segment first.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>* testedPairs = nullptr;
 
     IntersectionMap& container() { return intersections; }
     const IntersectionMap& container() const { return intersections; }
@@ -174,6 +178,9 @@ public:
     void add(Path2D<T>& path);
     // Runs the sweep and fills `intersections`.
     void handleQueueSlowButSteady();
+    // The segment made with this id (ids count from 0 in creation order).
+    Segment& segment(std::uint32_t id) { return mBlocks[id / segmentBlock][id % segmentBlock]; }
+    std::size_t segmentCount() const { return mSegmentCount; }
 
 private:
     Segment* newSegment(JointPathRef<T>* ref, const CircSegmentHandle<T>& handle, const Vec2& from, const Vec2& to);

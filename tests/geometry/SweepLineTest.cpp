@@ -242,5 +242,96 @@ TEST(SelfIntersectTest, ManyRandomCrossingsSettle)
     }
 }
 
+// Every reference as its weight and polyline, in a fixed order.
+std::vector<std::pair<int, std::vector<vec2>>> settledReferences(const Graph& g)
+{
+    std::vector<std::pair<int, std::vector<vec2>>> refs;
+    for (const Ref* ref : g.getPathRefs()) {
+        std::vector<vec2> points;
+        for (int k = 0; k < ref->polylineSize(); ++k)
+            points.push_back(ref->polylinePoint(k));
+        refs.emplace_back(ref->weight, std::move(points));
+    }
+    std::sort(refs.begin(), refs.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return std::lexicographical_compare(a.second.begin(), a.second.end(), b.second.begin(), b.second.end(),
+                                            [](const vec2& x, const vec2& y) { return pointBefore(x, y); });
+    });
+    return refs;
+}
+
+TEST(SelfIntersectTest, SettlingCutsAsPassesOverEveryPairDo)
+{
+    // The passes after the first test only where the first one's cuts may have made something new
+    // (or nothing at all): the graph must come out as passes over every pair make it. Steep
+    // slivers crossed by many flat ones put several cut points at one rounded x on a falling
+    // segment and cut points rounded past a segment's end; dense stars cut nearly everything.
+    const auto steepAndFlat = [](int count, float tilt) {
+        std::vector<Path> paths;
+        for (int i = 0; i < count; ++i) {
+            const float x = 0.37f * static_cast<float>(i) + 0.011f;
+            paths.push_back(makePath({{x, 10.0f}, {x + tilt, 0.0f}, {x + 0.05f, 0.0f}, {x + 0.05f - tilt, 10.0f}}, true));
+        }
+        for (int i = 0; i < count; ++i) {
+            const float y = 0.29f * static_cast<float>(i) + 0.013f;
+            paths.push_back(makePath({{-1.0f, y}, {-1.0f, y + 0.004f}, {15.0f, y + 0.0041f + tilt}, {15.0f, y + tilt}}, true));
+        }
+        return paths;
+    };
+    const auto stars = [](unsigned seed, int count, int points) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> coordinate(0, 10);
+        std::vector<Path> paths;
+        for (int i = 0; i < count; ++i)
+            paths.push_back(randomStar(rng, vec2(coordinate(rng), coordinate(rng)), 0.5f, 3, points));
+        return paths;
+    };
+    // Three closed paths folded back and forth along one line, as a raw offset folds at corners:
+    // cutting them puts joints where a further pass finds new meetings.
+    const auto folded = [] {
+        std::vector<Path> paths;
+        paths.push_back(makePath({{5.36450624f, 5.12583971f}, {12.3699608f, 7.55721664f}, {5.87586212f, 5.30375099f},
+                                  {10.9792156f, 7.0746789f}, {5.13149357f, 5.04478455f}, {13.84408f, 8.06945133f},
+                                  {9.03011799f, 6.3981123f}, {7.3910656f, 5.8295064f}, {6.79447269f, 5.62333822f}},
+                                 true));
+        paths.push_back(makePath({{8.91884327f, 6.36037159f}, {5.12662745f, 5.04446363f}, {11.1261444f, 7.12651253f},
+                                  {13.2130165f, 7.85071468f}, {10.7538691f, 6.99635696f}, {12.6334925f, 7.64859295f},
+                                  {12.8080864f, 7.71032953f}, {7.56650686f, 5.89119244f}, {12.902566f, 7.74202871f}},
+                                 true));
+        paths.push_back(makePath({{7.66934538f, 5.92604303f}, {6.30671549f, 5.45323563f}, {11.7523575f, 7.3426857f},
+                                  {9.46399784f, 6.54977417f}, {10.2584152f, 6.82431984f}, {8.64273643f, 6.26385117f},
+                                  {13.8914242f, 8.08517361f}, {5.76671314f, 5.26710415f}, {13.6656466f, 8.00741386f}},
+                                 true));
+        return paths;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Path> paths;
+    };
+    Case cases[] = {
+        {"folded paths", folded()},
+        {"steep slivers", steepAndFlat(30, 1e-6f)},
+        {"nearly vertical slivers", steepAndFlat(30, 3e-7f)},
+        {"tilted slivers", steepAndFlat(25, 0.2f)},
+        {"dense stars", stars(11, 80, 24)},
+        {"many-pointed stars", stars(3, 30, 60)},
+    };
+    for (Case& c : cases) {
+        Graph settled;
+        Graph everyPair;
+        for (Path& p : c.paths) {
+            settled.add(p, 1);
+            everyPair.add(p, 1);
+        }
+        EXPECT_TRUE(settled.selfIntersect(false, {})) << c.name;
+        std::size_t passes = 0;
+        while (everyPair.selfIntersectInternal(false, {}) != 0 && ++passes < 100) {
+        }
+        EXPECT_EQ(settled.selfIntersectInternal(false, {}), 0u) << c.name;
+        EXPECT_EQ(settledReferences(settled), settledReferences(everyPair)) << c.name;
+    }
+}
+
 } // namespace
 } // namespace tarn::slicer::test

@@ -142,7 +142,7 @@ void SlicerImpl<Printer>::slice(bool, bool releaseLayers)
                 releaseMeshes();
             // From the fill stage on, the only contours read are the optimisation layers' island
             // contours; a slice whose layer tree goes at its end lets go of the others then. The
-            // travel stage frees its memory itself: the printer commands are under way at its end.
+            // travel stage frees its memory itself: the printer commands may be under way at its end.
             if (stage.run != &SlicerImpl::createTravels)
                 releaseStageMemory(releaseLayers && stage.run == &SlicerImpl::fillAreas);
         }

@@ -14,6 +14,7 @@
 #include "geometry/Polygon2D.h"
 #include "geometry/PolygonBooleans.h"
 #include "slicer/driver/SlicerImpl.h"
+#include "slicer/driver/WorldTransformator.h"
 #include "slicer/paths/CollisionEvasionHandler.h"
 #include "slicer/paths/PathOptimizerHandler.h"
 
@@ -232,7 +233,13 @@ void SlicerImpl<Printer>::createTravels()
     // Within a slice the printer commands start now, beside the planning: each layer becomes
     // commands once it and every layer below it have their travels. What the planning leaves of the
     // layer tree's outline graphs and of the workers' caches goes before, not after it.
-    const bool commandsBeside = mCommandsBesideTravels;
+    // A top-side mesh's transformator builds the mesh's upper surface on every call, so with such
+    // a mesh the commands wait for the whole planning and move all paths in one call per mesh.
+    bool topSide = false;
+    for (const auto& [strategy, meshes] : mSliceMeshes)
+        for (const SliceMesh<float>& mesh : meshes)
+            topSide = topSide || dynamic_cast<const TopSideWorldTransformator<float>*>(mesh.mTransformator.get()) != nullptr;
+    const bool commandsBeside = mCommandsBesideTravels && !topSide;
     if (commandsBeside) {
         releaseStageMemory(false);
         startPrinterCommands(true, true);
@@ -389,6 +396,9 @@ void SlicerImpl<Printer>::createTravels()
             anyValid = anyValid || (path != nullptr && path->isValid());
         it = anyValid ? std::next(it) : mOptimizationLayers.erase(it);
     }
+    // Within slice the stage frees its memory itself (see above).
+    if (mCommandsBesideTravels)
+        releaseStageMemory(false);
 }
 
 template <typename P>

@@ -55,8 +55,9 @@ SlicerImpl<Printer>::SlicerImpl() : mSemaphore(defaultTaskCount(hardwareThreads(
 template <typename Printer>
 SlicerImpl<Printer>::~SlicerImpl()
 {
-    // The tasks refer to the semaphore and the layer tree: they go (waiting for running work
-    // items) before either.
+    // The tasks and the command thread refer to the semaphore and the layer tree: they go
+    // (waiting for running work) before either.
+    mCommandRun.reset();
     removeSliceTasks();
 }
 
@@ -124,6 +125,7 @@ void SlicerImpl<Printer>::slice(bool, bool releaseLayers)
         {5.0f / 6.0f, "Generating printer commands", &SlicerImpl::runPrinterCommandStage},
     };
     mReleasePathsAfterCommands = releaseLayers;
+    mCommandsBesideTravels = true;
     // The overrides stay as they are for the time of the slice: an event that meets the same
     // coarse-scoped overrides with the same inputs as the one before keeps their base parameters.
     struct BaseReuse {
@@ -139,18 +141,23 @@ void SlicerImpl<Printer>::slice(bool, bool releaseLayers)
             if (mReleaseMeshesAfterLayers && stage.run == &SlicerImpl::generateLayers)
                 releaseMeshes();
             // From the fill stage on, the only contours read are the optimisation layers' island
-            // contours; a slice whose layer tree goes at its end lets go of the others then.
-            releaseStageMemory(releaseLayers && stage.run == &SlicerImpl::fillAreas);
+            // contours; a slice whose layer tree goes at its end lets go of the others then. The
+            // travel stage frees its memory itself: the printer commands may be under way at its end.
+            if (stage.run != &SlicerImpl::createTravels)
+                releaseStageMemory(releaseLayers && stage.run == &SlicerImpl::fillAreas);
         }
         updateMajorProgress(1.0f, "Cleaning up");
         waitForSliceTasks();
     } catch (...) {
+        mCommandRun.reset();
+        mCommandsBesideTravels = false;
         mReleasePathsAfterCommands = false;
         removeSliceTasks();
         mLayers.clear();
         mOptimizationLayers.clear();
         throw;
     }
+    mCommandsBesideTravels = false;
     mReleasePathsAfterCommands = false;
     removeSliceTasks();
     if (releaseLayers) {

@@ -34,7 +34,10 @@ namespace tarn::slicer {
 //
 // Threads: slice and every stage's main loop run on the calling thread (the slicing thread), which
 // alone adds, waits for and removes tasks. Work items run on threads of their own and write shared
-// structures only under their stage's locks. cancel comes from any thread. The progress lock
+// structures only under their stage's locks. Within slice the printer commands are made on a
+// thread of their own from the travel stage's third pass on, each layer once its travels are
+// planned (the command generator's own copy of the state; the layers it has taken are left to it
+// until the slicing thread collects them). cancel comes from any thread. The progress lock
 // guards the progress fields and every call of the progress callback, which therefore must not
 // call the slicer's progress operations itself.
 template <typename Printer>
@@ -139,7 +142,8 @@ public:
     // Tool-path ordering and travel planning: orders every optimisation layer's paths (greedy on
     // this thread layer after layer, k-opt, warm-up and output on a task per layer), then plans
     // the travel into every valid path (a task per layer, its paths in order), and drops the
-    // layers left without a valid path.
+    // layers left without a valid path. Within slice the planning starts the printer commands
+    // beside it, and the command stage drops those layers when it has made the rest.
     void createTravels();
     // The travel stage's second pass: the area processors timed after path finding, on every area
     // with paths, with the events of its layer, area, generation and head.
@@ -149,7 +153,8 @@ public:
     // (header, layers, footer) in commands(), and tidies it. It runs on this thread alone and adds
     // no work items, so a cancel does not stop it. In a slice whose layer tree goes at its end,
     // each area's tool paths are freed as soon as the last layer that holds them has its commands.
-    // Defined with the command generator.
+    // Within slice, the same work starts during the travel stage instead, on a thread of its own
+    // (see startPrinterCommands). Defined with the command generator.
     void generatePrinterCommands();
     // Hands every command node below the node (a node before the nodes inside it) to every printer
     // command processor of the live parameters, in list order; the state is reset for each level.
@@ -180,12 +185,27 @@ public:
     std::uint32_t maxTaskCount() const { return mSemaphore.maxTasks(); }
 
 private:
-    // Stage 6: the command tree, then its post-processing.
-    void runPrinterCommandStage()
-    {
-        generatePrinterCommands();
-        postProcessPrinterCommands(mCommands);
-    }
+    // Stage 6: the command tree (finishing what the travel stage started, if it did), then its
+    // post-processing.
+    void runPrinterCommandStage();
+
+    // The printer-command stage beside the travel stage. startPrinterCommands (slicing thread, the
+    // state reset, every layer's tool path list final) takes the generator's copy of the state and,
+    // with a thread, starts turning layers into commands in order, each once it and every layer
+    // before it are marked planned (markLayerPlanned, any thread); without a thread nothing runs
+    // until finishPrinterCommands. With skipLayersWithoutValidPaths the layers that hold no valid
+    // path get no commands and finishPrinterCommands drops them, as the travel stage would.
+    // finishPrinterCommands (slicing thread, every layer marked) reports the layers' progress as
+    // they are done, then adds the footer and tidies the tree as generatePrinterCommands does; it
+    // rethrows what the generation threw.
+    struct CommandRun;
+    struct CommandRunEnd {
+        void operator()(CommandRun* run) const;
+    };
+    void startPrinterCommands(bool onThread, bool skipLayersWithoutValidPaths);
+    void markLayerPlanned(std::size_t index);
+    void finishPrinterCommands();
+    static void generateReadyLayers(CommandRun& run);
     // Between stages: frees the caches that the layer tree's polygons and the idle workers hold,
     // and with contourPolygons the polygons of the contours that no later stage reads.
     void releaseStageMemory(bool contourPolygons);
@@ -221,6 +241,11 @@ private:
     // Set while a slice runs whose layer tree goes at its end: the command stage then frees the
     // tool paths of each area once the last layer that holds them has become commands.
     bool mReleasePathsAfterCommands = false;
+    // Set while slice runs: the travel stage starts the printer commands beside its travel planning.
+    bool mCommandsBesideTravels = false;
+    // The printer-command stage from its start to its end (last: it goes first, its thread reads
+    // the members above).
+    std::unique_ptr<CommandRun, CommandRunEnd> mCommandRun;
 };
 
 extern template class SlicerImpl<FdmPrinter<float>>;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -13,6 +14,7 @@
 #include "geometry/Polygon2D.h"
 #include "geometry/PolygonBooleans.h"
 #include "slicer/driver/SlicerImpl.h"
+#include "slicer/driver/WorldTransformator.h"
 #include "slicer/paths/CollisionEvasionHandler.h"
 #include "slicer/paths/PathOptimizerHandler.h"
 
@@ -37,6 +39,8 @@ struct TravelJob {
 struct LayerTravels {
     std::vector<TravelJob> jobs;
     float pathStep = 0.0f;
+    // The layer's place among the optimisation layers.
+    std::size_t index = 0;
 };
 
 } // namespace travelstage
@@ -50,16 +54,20 @@ constexpr std::size_t layersPerWorkItem = 4;
 
 // Collects the layers of one pass, in order, and hands them to work items of layersPerWorkItem
 // layers each: add(task) starts a work item, run(layer) does one layer's work on it. flush()
-// starts the last, shorter one.
+// starts the last, shorter one. With a quick start the first items take 1 and 2 layers, so that
+// what waits for the first layers in order can begin soon.
 template <typename Item, typename Add, typename Run>
 class LayerBatches {
 public:
-    LayerBatches(Add add, Run run) : mAdd(std::move(add)), mRun(std::move(run)) {}
+    LayerBatches(Add add, Run run, bool quickStart)
+        : mAdd(std::move(add)), mRun(std::move(run)), mLimit(quickStart ? 1 : layersPerWorkItem)
+    {
+    }
 
     void push(Item item)
     {
         mBatch->push_back(std::move(item));
-        if (mBatch->size() == layersPerWorkItem)
+        if (mBatch->size() >= mLimit)
             flush();
     }
 
@@ -72,18 +80,20 @@ public:
                 run(item);
         });
         mBatch = std::make_shared<std::vector<Item>>();
+        mLimit = std::min(2 * mLimit, layersPerWorkItem);
     }
 
 private:
     Add mAdd;
     Run mRun;
+    std::size_t mLimit;
     std::shared_ptr<std::vector<Item>> mBatch = std::make_shared<std::vector<Item>>();
 };
 
 template <typename Item, typename Add, typename Run>
-LayerBatches<Item, Add, Run> layerBatches(Add add, Run run)
+LayerBatches<Item, Add, Run> layerBatches(Add add, Run run, bool quickStart = false)
 {
-    return LayerBatches<Item, Add, Run>(std::move(add), std::move(run));
+    return LayerBatches<Item, Add, Run>(std::move(add), std::move(run), quickStart);
 }
 
 // The path whose head stands for the area's: the first of the list of the area's own polygon, else
@@ -220,6 +230,20 @@ void SlicerImpl<Printer>::createTravels()
     // path's planning is independent of the others: it reads the copies made here and changes only
     // its own path.
     resetState();
+    // Within a slice the printer commands start now, beside the planning: each layer becomes
+    // commands once it and every layer below it have their travels. What the planning leaves of the
+    // layer tree's outline graphs and of the workers' caches goes before, not after it.
+    // A top-side mesh's transformator builds the mesh's upper surface on every call, so with such
+    // a mesh the commands wait for the whole planning and move all paths in one call per mesh.
+    bool topSide = false;
+    for (const auto& [strategy, meshes] : mSliceMeshes)
+        for (const SliceMesh<float>& mesh : meshes)
+            topSide = topSide || dynamic_cast<const TopSideWorldTransformator<float>*>(mesh.mTransformator.get()) != nullptr;
+    const bool commandsBeside = mCommandsBesideTravels && !topSide;
+    if (commandsBeside) {
+        releaseStageMemory(false);
+        startPrinterCommands(true, true);
+    }
     const float nan = std::numeric_limits<float>::quiet_NaN();
     glm::vec2 lastPosition(nan, nan);
     // The layers whose travels are to be planned go to work items in order.
@@ -259,7 +283,8 @@ void SlicerImpl<Printer>::createTravels()
             }
             advanceMinorProgress(layer.pathStep);
         }
-    });
+        markLayerPlanned(layer.index);
+    }, commandsBeside);
     index = 0;
     const AvoidanceStrategy<float> defaults;
     for (auto& [top, layer] : mOptimizationLayers) {
@@ -351,19 +376,29 @@ void SlicerImpl<Printer>::createTravels()
             }
             previousIsland = island;
         }
-        if (jobs.empty())
+        if (jobs.empty()) {
+            markLayerPlanned(static_cast<std::size_t>(index - 1));
             continue;
-        planning.push({std::move(jobs), pathStep});
+        }
+        planning.push({std::move(jobs), pathStep, static_cast<std::size_t>(index - 1)});
     }
     planning.flush();
     waitForSliceTasks();
 
+    // The command stage drops the layers left without a valid path once it is done with them.
+    if (commandsBeside) {
+        mSemaphore.releaseWorkers();
+        return;
+    }
     for (auto it = mOptimizationLayers.begin(); it != mOptimizationLayers.end();) {
         bool anyValid = false;
         for (const auto& [path, figure] : it->second.toolPaths)
             anyValid = anyValid || (path != nullptr && path->isValid());
         it = anyValid ? std::next(it) : mOptimizationLayers.erase(it);
     }
+    // Within slice the stage frees its memory itself (see above).
+    if (mCommandsBesideTravels)
+        releaseStageMemory(false);
 }
 
 template <typename P>

@@ -69,8 +69,15 @@ public:
 
     // The print header node, owned by the result tree, filled at the first tool path (null: no
     // header is made).
-    void setHeader(PrinterCommands* header) { mHeader = header; }
+    void setHeader(PrinterCommands* header)
+    {
+        mHeader = header;
+        mHeaderFilled = header != nullptr && !header->container().empty();
+    }
     PrinterCommands* header() const { return mHeader; }
+    // Whether the header is set and holds commands. Once the call that filled it has returned, the
+    // generator neither reads nor changes it again, so that another thread may then work on it.
+    bool headerFilled() const { return mHeaderFilled; }
 
     // Appends the layer node of the layer to body (which owns it). Call once per layer, in
     // ascending height.
@@ -143,6 +150,7 @@ private:
     CommandFactory mFactory;
     // Not owned: the result tree's header node.
     PrinterCommands* mHeader = nullptr;
+    bool mHeaderFilled = false;
     LayerTimeProcessor<float> mIslandTime;
     LayerTimeProcessor<float> mLayerTime;
     // The outline graph of each island of the current layer that a travel was tested against

@@ -47,11 +47,12 @@ template <typename Printer>
 void CommandGenerator<Printer>::generatePrinterHeaderCommands()
 {
     using Id = PrinterCommandId;
-    if (mHeader == nullptr || !mHeader->container().empty())
+    if (mHeader == nullptr || mHeaderFilled)
         return;
     PrinterCommands* node = mHeader;
     GcodeScripts& scripts = this->mActualParameters.scripts;
     emit(node, mFactory.createCommentCommand(headerComment));
+    mHeaderFilled = true;
     addScript(node, scripts.printerStart);
     emit(node, mFactory.createCommand(Id::SetAbsolutePositioning));
     emit(node, mFactory.createCommand(Id::SetExtruderToAbsoluteMode));
@@ -176,7 +177,7 @@ void CommandGenerator<Printer>::insertFanAndTemperatureCommands(PrinterCommands*
 {
     using Id = PrinterCommandId;
     // The header carries the start temperatures.
-    if (mHeader != nullptr && mHeader->container().empty())
+    if (mHeader != nullptr && !mHeaderFilled)
         return;
     const auto& live = this->mActualParameters.segmentParams;
     auto& state = this->mState.printerState;

@@ -1,14 +1,21 @@
+#include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "core/Assert.h"
 #include "slicer/driver/Area.h"
 #include "slicer/driver/Layer.h"
 #include "slicer/driver/SlicerImpl.h"
 #include "slicer/driver/WorldTransformator.h"
 #include "slicer/generator/CommandGenerator.h"
+#include "slicer/generator/ReadyLayers.h"
 
 // Stage 6 of the pipeline: the printer commands of the slice.
 namespace tarn::slicer {
@@ -28,68 +35,272 @@ std::vector<Area<float>*> layersAreasHoldingPaths(const OptimizationLayer& layer
 } // namespace
 
 template <typename Printer>
+struct SlicerImpl<Printer>::CommandRun {
+    using LayerEntry = typename std::map<float, OptimizationLayer>::iterator;
+
+    CommandRun(SlicerImpl& pipeline, std::size_t layerCount)
+        : slicer(pipeline),
+          generator(pipeline, pipeline.mSemaphore, pipeline.mUsedHeads, pipeline.mSliceMeshes, &pipeline.mLayers),
+          ready(layerCount)
+    {
+    }
+
+    SlicerImpl& slicer;
+    CommandGenerator<Printer> generator;
+    ReadyLayers ready;
+    // The optimisation layers in order, and whether each gets commands.
+    std::vector<LayerEntry> layers;
+    std::vector<bool> generated;
+    // Started beside the travel stage, whose events move the slicer's own state meanwhile.
+    bool besideTravels = false;
+    // In a slice whose layer tree goes at its end: how many layers hold each area's paths, and the
+    // areas each layer holds.
+    std::unordered_map<Area<float>*, std::size_t> pathHolders;
+    std::vector<std::vector<Area<float>*>> holders;
+
+    // Guards done, the finished nodes, headerFilled, finished and failure; progressed tells of
+    // every change.
+    std::mutex mutex;
+    std::condition_variable progressed;
+    std::size_t done = 0;
+    // The layer nodes made so far, in order, and whether the header was filled before the last
+    // of them: then none of these is touched by the generation again.
+    std::vector<PrinterCommands*> finishedNodes;
+    bool headerFilled = false;
+    bool finished = false;
+    // The tree's header node (its first child).
+    PrinterCommands* header = nullptr;
+    std::exception_ptr failure;
+    std::thread thread;
+};
+
+template <typename Printer>
+void SlicerImpl<Printer>::CommandRunEnd::operator()(CommandRun* run) const
+{
+    run->ready.close();
+    if (run->thread.joinable())
+        run->thread.join();
+    delete run;
+}
+
+template <typename Printer>
 void SlicerImpl<Printer>::generatePrinterCommands()
 {
+    startPrinterCommands(false, false);
+    for (std::size_t i = 0; i < mCommandRun->layers.size(); ++i)
+        mCommandRun->ready.markReady(i);
+    finishPrinterCommands();
+}
+
+template <typename Printer>
+void SlicerImpl<Printer>::runPrinterCommandStage()
+{
+    if (!mCommandRun)
+        startPrinterCommands(false, false);
+    for (std::size_t i = 0; i < mCommandRun->layers.size(); ++i)
+        mCommandRun->ready.markReady(i);
+    finishPrinterCommands();
+    postProcessPrinterCommands(mCommands);
+}
+
+template <typename Printer>
+void SlicerImpl<Printer>::startPrinterCommands(bool onThread, bool skipLayersWithoutValidPaths)
+{
+    mCommandRun.reset();
     resetState();
     if (!mCommands.container().empty())
         mCommands.clear();
-    const std::size_t layerCount = mLayers.allLayers().size();
-    const float layerStep = layerCount > 0 ? 1.0f / static_cast<float>(layerCount) : 0.0f;
 
-    CommandGenerator<Printer> generator(*this, mSemaphore, mUsedHeads, mSliceMeshes, &mLayers);
+    std::unique_ptr<CommandRun, CommandRunEnd> run(new CommandRun(*this, mOptimizationLayers.size()));
     mCommands.addHeaderCommands(new PrinterCommands(PrinterCommandId::HeaderNode));
-    generator.setHeader(mCommands.header());
-
-    // Every sequence's paths go into G-code coordinates with its own mesh's transformator.
-    std::map<SequenceId, DynamicArray<Path2D<float>*>> sequences;
-    for (const auto& [top, layer] : mOptimizationLayers) {
-        for (const auto& [path, figure] : layer.toolPaths) {
-            if (path == nullptr)
-                continue;
-            const Layer<float>* owner = figure.area != nullptr ? figure.area->layer() : nullptr;
-            sequences[owner != nullptr ? owner->id() : SequenceId()].push_back(path);
-        }
+    run->header = mCommands.header();
+    run->generator.setHeader(run->header);
+    for (auto it = mOptimizationLayers.begin(); it != mOptimizationLayers.end(); ++it) {
+        bool generated = !skipLayersWithoutValidPaths;
+        for (const auto& [path, figure] : it->second.toolPaths)
+            generated = generated || (path != nullptr && path->isValid());
+        run->layers.push_back(it);
+        run->generated.push_back(generated);
     }
-    for (const auto& [sequence, paths] : sequences) {
-        const SliceMesh<float>& owner = generator.mesh(sequence);
-        if (owner.mTransformator)
-            owner.mTransformator->toGcode(paths);
-    }
-
     // In a slice whose layer tree goes at its end, an area's paths go once the last layer that
     // holds them has its commands (nothing after this stage reads them).
-    std::unordered_map<Area<float>*, std::size_t> pathHolders;
-    std::map<float, std::vector<Area<float>*>> holdersByLayer;
     if (mReleasePathsAfterCommands) {
-        for (const auto& [top, layer] : mOptimizationLayers) {
-            std::vector<Area<float>*>& holders = holdersByLayer[top];
-            holders = layersAreasHoldingPaths(layer);
-            for (Area<float>* area : holders)
-                ++pathHolders[area];
+        run->holders.resize(run->layers.size());
+        for (std::size_t i = 0; i < run->layers.size(); ++i) {
+            if (!run->generated[i])
+                continue;
+            run->holders[i] = layersAreasHoldingPaths(run->layers[i]->second);
+            for (Area<float>* area : run->holders[i])
+                ++run->pathHolders[area];
         }
     }
+    run->besideTravels = onThread;
+    if (onThread)
+        run->thread = std::thread([&current = *run] { generateReadyLayers(current); });
+    mCommandRun = std::move(run);
+}
 
+template <typename Printer>
+void SlicerImpl<Printer>::markLayerPlanned(std::size_t index)
+{
+    if (mCommandRun)
+        mCommandRun->ready.markReady(index);
+}
+
+// Takes the layers in order as they turn ready: first every path of the run of ready layers goes
+// into G-code coordinates with its own mesh's transformator (sequence by sequence), then each
+// layer becomes commands.
+template <typename Printer>
+void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
+{
+    SlicerImpl& slicer = run.slicer;
     try {
-        for (auto& [top, layer] : mOptimizationLayers) {
-            generator.generateLayerCommands(&mCommands, layer);
-            if (mReleasePathsAfterCommands) {
-                for (Area<float>* area : holdersByLayer[top]) {
-                    const auto holders = pathHolders.find(area);
-                    if (holders != pathHolders.end() && --holders->second == 0)
-                        area->clearFillPaths();
+        std::size_t next = 0;
+        while (next < run.layers.size()) {
+            const std::size_t ready = run.ready.waitBeyond(next);
+            if (ready <= next)
+                break;
+            std::map<SequenceId, DynamicArray<Path2D<float>*>> sequences;
+            for (std::size_t i = next; i < ready; ++i) {
+                if (!run.generated[i])
+                    continue;
+                for (const auto& [path, figure] : run.layers[i]->second.toolPaths) {
+                    if (path == nullptr)
+                        continue;
+                    const Layer<float>* owner = figure.area != nullptr ? figure.area->layer() : nullptr;
+                    sequences[owner != nullptr ? owner->id() : SequenceId()].push_back(path);
                 }
-                layer.toolPaths.clear();
-                layer.toolPaths.shrink_to_fit();
             }
-            advanceMinorProgress(layerStep);
+            for (const auto& [sequence, paths] : sequences) {
+                const SliceMesh<float>& owner = run.generator.mesh(sequence);
+                if (owner.mTransformator)
+                    owner.mTransformator->toGcode(paths);
+            }
+            for (std::size_t i = next; i < ready; ++i) {
+                if (!run.generated[i])
+                    continue;
+                OptimizationLayer& layer = run.layers[i]->second;
+                run.generator.generateLayerCommands(&slicer.mCommands, layer);
+                auto* node = static_cast<PrinterCommands*>(slicer.mCommands.container().back());
+                if (slicer.mReleasePathsAfterCommands) {
+                    for (Area<float>* area : run.holders[i]) {
+                        const auto holders = run.pathHolders.find(area);
+                        if (holders != run.pathHolders.end() && --holders->second == 0)
+                            area->clearFillPaths();
+                    }
+                    layer.toolPaths.clear();
+                    layer.toolPaths.shrink_to_fit();
+                }
+                {
+                    std::lock_guard lock(run.mutex);
+                    ++run.done;
+                    run.finishedNodes.push_back(node);
+                    run.headerFilled = run.generator.headerFilled();
+                }
+                run.progressed.notify_all();
+            }
+            next = ready;
         }
-        mCommands.addFooterCommands(generator.generatePrinterFooterCommands());
     } catch (...) {
-        collectWarnings(generator);
+        std::lock_guard lock(run.mutex);
+        run.failure = std::current_exception();
+    }
+    {
+        std::lock_guard lock(run.mutex);
+        run.finished = true;
+    }
+    run.progressed.notify_all();
+}
+
+// While the layers are made on their thread, this thread reports their progress and runs the
+// clean pass over the nodes that are done (the header first, once filled), each with the state
+// the pass over the nodes before it left: the pass over the whole tree in steps.
+template <typename Printer>
+void SlicerImpl<Printer>::finishPrinterCommands()
+{
+    CommandRun& run = *mCommandRun;
+    const std::size_t layerCount = mLayers.allLayers().size();
+    const float layerStep = layerCount > 0 ? 1.0f / static_cast<float>(layerCount) : 0.0f;
+    // The slicer's own state is the reset state again, as when the generator's copy was taken.
+    if (run.besideTravels)
+        resetState();
+    if (!run.thread.joinable())
+        generateReadyLayers(run);
+
+    // Not the tree's own lookup: the tree grows on the other thread.
+    PrinterCommands* header = run.header;
+    std::optional<FdmPrinterState<float>> cleanState;
+    std::vector<PrinterCommands*> toClean;
+    std::size_t handedOver = 0;
+    std::size_t reported = 0;
+    try {
+        for (;;) {
+            std::unique_lock lock(run.mutex);
+            run.progressed.wait(lock, [&] { return run.done != reported || run.finished; });
+            const std::size_t done = run.done;
+            const bool finished = run.finished;
+            const bool cleanNow = run.headerFilled && run.thread.joinable() && !run.failure;
+            if (cleanNow) {
+                toClean.assign(run.finishedNodes.begin() + static_cast<std::ptrdiff_t>(handedOver), run.finishedNodes.end());
+                handedOver = run.finishedNodes.size();
+            }
+            lock.unlock();
+            for (; reported < done; ++reported)
+                advanceMinorProgress(layerStep);
+            if (cleanNow) {
+                if (!cleanState)
+                    cleanState = header->cleanUnnecessaryParamsFrom(FdmPrinterState<float>(&this->mState.printer));
+                for (PrinterCommands* node : toClean)
+                    cleanState = node->cleanUnnecessaryParamsFrom(std::move(*cleanState));
+                toClean.clear();
+            }
+            if (finished)
+                break;
+        }
+    } catch (...) {
+        // The generation stops at its next layer.
+        run.ready.close();
+        if (run.thread.joinable())
+            run.thread.join();
+        collectWarnings(run.generator);
+        mCommandRun.reset();
         throw;
     }
-    collectWarnings(generator);
-    mCommands.cleanUnnecessaryParams(&this->mState.printer);
+    if (run.thread.joinable())
+        run.thread.join();
+
+    // What the generation threw, once the thread has ended.
+    std::exception_ptr failure = run.failure;
+    if (!failure) {
+        try {
+            mCommands.addFooterCommands(run.generator.generatePrinterFooterCommands());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    collectWarnings(run.generator);
+    if (failure) {
+        mCommandRun.reset();
+        std::rethrow_exception(failure);
+    }
+    // The layers without a valid path go, as the travel stage drops them.
+    for (std::size_t i = 0; i < run.layers.size(); ++i)
+        if (!run.generated[i])
+            mOptimizationLayers.erase(run.layers[i]);
+    if (!cleanState) {
+        mCommands.cleanUnnecessaryParams(&this->mState.printer);
+    } else {
+        // The rest of the pass: the layers not cleaned yet, then the footer (the tree holds the
+        // header, the layer nodes in order and the footer).
+        const auto& children = mCommands.container();
+        TARN_ASSERT(children.size() == run.finishedNodes.size() + 2 && children[0] == header,
+                    "The command tree holds only the header, the layers and the footer");
+        for (std::size_t i = handedOver; i < run.finishedNodes.size(); ++i)
+            cleanState = run.finishedNodes[i]->cleanUnnecessaryParamsFrom(std::move(*cleanState));
+        if (PrinterCommands* footer = mCommands.footer())
+            cleanState = footer->cleanUnnecessaryParamsFrom(std::move(*cleanState));
+    }
+    mCommandRun.reset();
     mCommands.updateCommandCount();
     mCommands.updateLayerTransitions();
 }
@@ -134,6 +345,12 @@ void SlicerImpl<Printer>::postProcessPrinterCommands(PrinterCommands& node)
 }
 
 template void SlicerImpl<FdmPrinter<float>>::generatePrinterCommands();
+template void SlicerImpl<FdmPrinter<float>>::runPrinterCommandStage();
+template void SlicerImpl<FdmPrinter<float>>::startPrinterCommands(bool, bool);
+template void SlicerImpl<FdmPrinter<float>>::markLayerPlanned(std::size_t);
+template void SlicerImpl<FdmPrinter<float>>::generateReadyLayers(CommandRun&);
+template void SlicerImpl<FdmPrinter<float>>::finishPrinterCommands();
+template void SlicerImpl<FdmPrinter<float>>::CommandRunEnd::operator()(CommandRun*) const;
 template void SlicerImpl<FdmPrinter<float>>::postProcessPrinterCommands(PrinterCommands&);
 
 } // namespace tarn::slicer

@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <spdlog/spdlog.h>
@@ -245,6 +246,11 @@ void PrinterCommands::cleanUnnecessaryParams(const FdmPrinter<float>* printer)
     if (!TARN_ASSERT_TEXT(printer != nullptr, "printer", "No printer for command parameters"))
         return;
     cleanPass(FdmPrinterState<float>(printer));
+}
+
+FdmPrinterState<float> PrinterCommands::cleanUnnecessaryParamsFrom(FdmPrinterState<float> state)
+{
+    return cleanPass(std::move(state));
 }
 
 FdmPrinterState<float> PrinterCommands::cleanPass(FdmPrinterState<float> state)

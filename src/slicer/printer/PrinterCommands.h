@@ -193,6 +193,9 @@ public:
     // Removes every move parameter that does not change the simulated state, and moves left
     // without parameters (logged). Without a printer the tree stays as it is (logged).
     void cleanUnnecessaryParams(const FdmPrinter<float>* printer);
+    // The same pass over this node alone, starting from the state before it; returns the state
+    // after it. A tree's pass is this step on each of its children in turn, each before the next.
+    FdmPrinterState<float> cleanUnnecessaryParamsFrom(FdmPrinterState<float> state);
     // Shifts X, Y and Z of every move and set-position command by the offset.
     void translate(const glm::vec3& offset);
     // Each F of the moves becomes max(minimum, F * factor); with extrudingOnly only extruding moves.

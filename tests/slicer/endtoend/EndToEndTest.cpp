@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -207,6 +208,44 @@ TEST_F(EndToEnd, ASecondSliceOnTheSamePipelineGivesTheSameCommands)
     EXPECT_GT(pipeline.commands().layerTransitionsCount(), 15u);
     pipeline.slice(false, true);
     EXPECT_TRUE(test::writeGCode(pipeline.commands()) == first);
+}
+
+// Within a slice each layer becomes printer commands as soon as it and the layers below have their
+// travels, while later layers are still being planned: with one worker or several the commands are
+// those of the stages run one after another (a layer taken before its travels were planned, or out
+// of order, would print otherwise).
+TEST_F(EndToEnd, CommandsMadeBesideTheTravelPlanningAreThoseOfTheStagesInTurn)
+{
+    std::unique_ptr<Graph> model = cube(6.0f);
+    const glm::mat4 standing = standOnBed(*model);
+    const auto input = [&](Pipeline& pipeline) {
+        pipeline.setParams(strategy());
+        for (int object : {1, 2}) {
+            const glm::vec3 shift(object == 1 ? -6.0f : 6.0f, 0.0f, 0.0f);
+            pipeline.sliceMeshes()["Cube"].push_back(
+                SliceMesh<float>(model.get(), glm::translate(glm::mat4(1.0f), shift) * standing, "Cube", object, "Contour"));
+        }
+    };
+    Pipeline inTurn;
+    input(inTurn);
+    inTurn.setupTransformators();
+    inTurn.generateLayers();
+    inTurn.generateContours();
+    inTurn.generateAreas();
+    inTurn.fillAreas();
+    inTurn.createTravels();
+    inTurn.generatePrinterCommands();
+    inTurn.postProcessPrinterCommands();
+    const std::string expected = test::writeGCode(inTurn.commands());
+    ASSERT_GT(inTurn.commands().layerTransitionsCount(), 15u);
+    for (const std::uint64_t threads : {1u, 2u, 6u}) {
+        Pipeline pipeline;
+        input(pipeline);
+        pipeline.setThreadCount(threads);
+        pipeline.slice(false, threads != 2u);
+        EXPECT_TRUE(test::writeGCode(pipeline.commands()) == expected) << threads << " workers";
+        EXPECT_EQ(pipeline.optimizationLayers().size(), threads != 2u ? 0u : inTurn.optimizationLayers().size());
+    }
 }
 
 // A mesh handed over to the slice is deleted once the layers are cut; the objects that share it

@@ -20,8 +20,9 @@ namespace tarn::slicer {
 namespace {
 
 constexpr int lastBaseScope = static_cast<int>(ConditionScope::MachineComponents);
-// How many fine passes are kept per base: one for each kind of area an event sits in, about.
-constexpr std::size_t maxFinePassRecords = 8;
+// How many fine passes are kept per base: about one for each kind of area and generation an event
+// sits in.
+constexpr std::size_t maxFinePassRecords = 32;
 
 // Whether two values read by binding sources are the same value of the same plain type, bit for
 // bit (so that writing either gives the same parameters). Values of other types never compare
@@ -65,6 +66,40 @@ bool readsEventAlone(const EventCondition* leaf)
            || type == typeid(AreaThicknessCondition<float>) || type == typeid(AreaEventCondition)
            || type == typeid(PrintingModeEventCondition) || type == typeid(GenerationEventCondition<float>)
            || type == typeid(GenerationRangeEventCondition<float>) || type == typeid(ObjectEventCondition);
+}
+
+// Whether one path leads into the other (or both name the same member): "a.b" and "a.b.c", "a" and
+// "a[2]", not "a.b" and "a.bc".
+bool pathsOverlap(std::string_view a, std::string_view b)
+{
+    const std::string_view shorter = a.size() <= b.size() ? a : b;
+    const std::string_view longer = a.size() <= b.size() ? b : a;
+    if (longer.compare(0, shorter.size(), shorter) != 0)
+        return false;
+    return longer.size() == shorter.size() || longer[shorter.size()] == '.' || longer[shorter.size()] == '['
+           || shorter.empty();
+}
+
+// Whether a leaf condition is a binding condition that compares with a constant and reads the
+// live parameters where no fine-scoped write reaches: during the fine pass it reads there what the
+// base parameters hold.
+bool readsUnwrittenParameters(const EventCondition* leaf, const std::vector<std::string>& written)
+{
+    if (typeid(*leaf) != typeid(BindingCondition))
+        return false;
+    const auto& binding = static_cast<const BindingCondition&>(*leaf);
+    if (dynamic_cast<const TarnConstValueBase*>(binding.value.get()) == nullptr)
+        return false;
+    const std::string_view path(binding.path);
+    constexpr std::string_view live = "actParameters.";
+    if (path.compare(0, live.size(), live) != 0)
+        return false;
+    const std::string_view read = path.substr(live.size());
+    for (const std::string& target : written) {
+        if (pathsOverlap(read, target))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -285,24 +320,35 @@ void SlicerParamsHandler<Printer>::applyFine(const SlicerEventArgBase& arg, Para
 }
 
 template <typename Printer>
-bool SlicerParamsHandler<Printer>::fineConditionsReadNoParameters()
+bool SlicerParamsHandler<Printer>::fineConditionsReadFixedValues()
 {
     if (mFineConditionsKnown)
-        return mFineConditionsReadNoParameters;
+        return mFineConditionsFixed;
+    // What the fine-scoped writes may reach.
+    std::vector<std::string> written;
+    for (const SlicerParamsOverride& entry : mOverrides) {
+        const int scope = entry.scopeKey();
+        if (scope <= lastBaseScope || scope == unusableScope)
+            continue;
+        for (const TarnBinding& binding : entry.bindings()) {
+            if (binding.target() != nullptr)
+                written.push_back(binding.target()->path());
+        }
+    }
     bool readsNone = true;
     for (const SlicerParamsOverride& entry : mOverrides) {
         const int scope = entry.scopeKey();
         if (scope <= lastBaseScope || scope == unusableScope)
             continue;
-        CompositeEventCondition::for_each(entry.condition(), std::function<void(const EventCondition*)>(
-                                                                 [&](const EventCondition* leaf) {
-                                                                     readsNone = readsNone && readsEventAlone(leaf);
-                                                                 }));
+        CompositeEventCondition::for_each(
+            entry.condition(), std::function<void(const EventCondition*)>([&](const EventCondition* leaf) {
+                readsNone = readsNone && (readsEventAlone(leaf) || readsUnwrittenParameters(leaf, written));
+            }));
         if (!readsNone)
             break;
     }
     mFineConditionsKnown = true;
-    mFineConditionsReadNoParameters = readsNone;
+    mFineConditionsFixed = readsNone;
     return readsNone;
 }
 
@@ -345,17 +391,42 @@ bool SlicerParamsHandler<Printer>::findFineOutsideSources(const std::vector<cons
 template <typename Printer>
 bool SlicerParamsHandler<Printer>::applyFineRecorded(const SlicerEventArgBase& arg, Parameters& live)
 {
-    if (!mReuseBase || !mSlicer->paramsChangedSignal().empty() || !fineConditionsReadNoParameters())
+    if (!mReuseBase || !mSlicer->paramsChangedSignal().empty() || !fineConditionsReadFixedValues())
         return false;
-    // The conditions read neither parameter set: asked before the writes, they answer as between
-    // them.
+    // The conditions are asked before the writes. They read the event and the state, which the
+    // pass leaves alone, and the live parameters only where no fine-scoped write reaches: there
+    // the live parameters hold the base's values throughout the pass, so the base parameters take
+    // their place meanwhile (moved, not copied). A condition that throws leaves the event to the
+    // plain pass, which meets the same error where it always did.
     std::vector<const SlicerParamsOverride*>& applied = mFineApplied;
     applied.clear();
-    for (const SlicerParamsOverride& entry : mOverrides) {
-        const int scope = entry.scopeKey();
-        if (scope <= lastBaseScope || scope == unusableScope || !entry.condition()->checkCondition(arg))
-            continue;
-        applied.push_back(&entry);
+    {
+        // Moves only: a moved-into parameter set takes its source's lists and rules over.
+        if (!mFinePasses.spare)
+            mFinePasses.spare = std::make_unique<Parameters>();
+        struct Exchange {
+            Parameters& a;
+            Parameters& b;
+            Parameters& spare;
+            void run()
+            {
+                spare = std::move(a);
+                a = std::move(b);
+                b = std::move(spare);
+            }
+            ~Exchange() { run(); }
+        } exchange{live, mBaseParameters, *mFinePasses.spare};
+        exchange.run();
+        try {
+            for (const SlicerParamsOverride& entry : mOverrides) {
+                const int scope = entry.scopeKey();
+                if (scope <= lastBaseScope || scope == unusableScope || !entry.condition()->checkCondition(arg))
+                    continue;
+                applied.push_back(&entry);
+            }
+        } catch (...) {
+            return false;
+        }
     }
     FinePassRecords& records = mFinePasses;
     FinePassRecord* record = nullptr;

@@ -93,8 +93,9 @@ public:
     // base pass, an event whose fine-scoped overrides that apply (in the same order) and whose
     // sources outside the live set give the same values as a recorded pass's takes the live
     // parameters that pass built and reports the same changes, in the same order, after them. Only
-    // where no one can tell: no fine-scoped condition reads the live parameters (a binding
-    // condition), and nothing is connected to the slicer's parameters-changed signal (so that no
+    // where no one can tell: no fine-scoped condition reads the live parameters where a
+    // fine-scoped write may reach or compares with a value that is not constant, and nothing is
+    // connected to the slicer's parameters-changed signal (so that no
     // receiver reads the live parameters while a pass is under way; an override of the slicer's
     // paramsChanged receives the same reports, in the same order, once the live parameters are
     // complete). How many events took a recorded fine pass (for tests and profiles):
@@ -126,8 +127,9 @@ private:
     // The fine pass through the records (see reusedFinePasses); false when this event cannot use
     // them (nothing done then).
     bool applyFineRecorded(const SlicerEventArgBase& arg, Parameters& live);
-    // Whether the fine-scoped conditions read only the event and the state (no binding condition).
-    bool fineConditionsReadNoParameters();
+    // Whether the fine-scoped conditions read only the event, the state and the live parameters
+    // where no fine-scoped write reaches (binding conditions comparing with a constant).
+    bool fineConditionsReadFixedValues();
     // Lists the sources of the given fine-scoped overrides that read something besides the live
     // parameters being built and the base parameters; false when a source reads what cannot be
     // told apart or what may follow the live parameters (a value of the handler).
@@ -184,6 +186,8 @@ private:
         void clear() { entries.clear(); }
         std::vector<FinePassRecord> entries;
         std::uint64_t clock = 0;
+        // Room for exchanging the live and the base parameters by moves.
+        std::unique_ptr<Parameters> spare;
     };
 
     Parameters mSavedBaseParameters;
@@ -197,9 +201,9 @@ private:
     BasePassRecord mCurrentBasePass;
     FinePassRecords mFinePasses;
     std::uint64_t mReusedFinePasses = 0;
-    // Whether fineConditionsReadNoParameters has looked at the current overrides, and its answer.
+    // Whether fineConditionsReadFixedValues has looked at the current overrides, and its answer.
     bool mFineConditionsKnown = false;
-    bool mFineConditionsReadNoParameters = false;
+    bool mFineConditionsFixed = false;
     // This event's fine-scoped overrides and inputs (kept to reuse their room).
     std::vector<const SlicerParamsOverride*> mFineApplied;
     std::vector<heterogenous_value> mFineInputs;

@@ -22,7 +22,7 @@ namespace {
 constexpr int lastBaseScope = static_cast<int>(ConditionScope::MachineComponents);
 // How many fine passes are kept per base: about one for each kind of area and generation an event
 // sits in.
-constexpr std::size_t maxFinePassRecords = 32;
+constexpr std::size_t maxFinePassRecords = 16;
 
 // Whether two values read by binding sources are the same value of the same plain type, bit for
 // bit (so that writing either gives the same parameters). Values of other types never compare

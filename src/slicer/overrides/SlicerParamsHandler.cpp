@@ -1,11 +1,15 @@
 #include "slicer/overrides/SlicerParamsHandler.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
+#include "reflection/PathText.h"
 #include "reflection/TarnConstValue.h"
 #include "reflection/TarnValue.h"
 
@@ -16,6 +20,9 @@ namespace tarn::slicer {
 namespace {
 
 constexpr int lastBaseScope = static_cast<int>(ConditionScope::MachineComponents);
+// How many fine passes are kept per base: about one for each kind of area and generation an event
+// sits in.
+constexpr std::size_t maxFinePassRecords = 16;
 
 // Whether two values read by binding sources are the same value of the same plain type, bit for
 // bit (so that writing either gives the same parameters). Values of other types never compare
@@ -45,20 +52,70 @@ bool sameBaseInput(const heterogenous_value& a, const heterogenous_value& b)
     return false;
 }
 
+// Whether a leaf condition is of a class that decides by the event's state, the printer state
+// and the layer tree alone: not by either parameter set (as the binding condition may) and not a
+// class unknown here.
+bool readsEventAlone(const EventCondition* leaf)
+{
+    if (leaf == nullptr)
+        return true;
+    const std::type_info& type = typeid(*leaf);
+    return type == typeid(TrueCondition) || type == typeid(ScopedCondition) || type == typeid(HeadCondition)
+           || type == typeid(LayerIndexEventCondition) || type == typeid(LayerIndexRangeEventCondition)
+           || type == typeid(LayerEventCondition<float>) || type == typeid(LayerEventRangeCondition<float>)
+           || type == typeid(AreaThicknessCondition<float>) || type == typeid(AreaEventCondition)
+           || type == typeid(PrintingModeEventCondition) || type == typeid(GenerationEventCondition<float>)
+           || type == typeid(GenerationRangeEventCondition<float>) || type == typeid(ObjectEventCondition);
+}
+
+// Whether one path leads into the other (or both name the same member): "a.b" and "a.b.c", "a" and
+// "a[2]", not "a.b" and "a.bc".
+bool pathsOverlap(std::string_view a, std::string_view b)
+{
+    const std::string_view shorter = a.size() <= b.size() ? a : b;
+    const std::string_view longer = a.size() <= b.size() ? b : a;
+    if (longer.compare(0, shorter.size(), shorter) != 0)
+        return false;
+    return longer.size() == shorter.size() || longer[shorter.size()] == '.' || longer[shorter.size()] == '['
+           || shorter.empty();
+}
+
+// Whether a leaf condition is a binding condition that compares with a constant and reads the
+// live parameters where no fine-scoped write reaches: during the fine pass it reads there what the
+// base parameters hold.
+bool readsUnwrittenParameters(const EventCondition* leaf, const std::vector<std::string>& written)
+{
+    if (typeid(*leaf) != typeid(BindingCondition))
+        return false;
+    const auto& binding = static_cast<const BindingCondition&>(*leaf);
+    if (dynamic_cast<const TarnConstValueBase*>(binding.value.get()) == nullptr)
+        return false;
+    const std::string_view path(binding.path);
+    constexpr std::string_view live = "actParameters.";
+    if (path.compare(0, live.size(), live) != 0)
+        return false;
+    const std::string_view read = path.substr(live.size());
+    for (const std::string& target : written) {
+        if (pathsOverlap(read, target))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 template <typename Printer>
 void SlicerParamsHandler<Printer>::setSlicer(Slicer<Printer>* slicer)
 {
     mSlicer = slicer;
-    mLastBasePass.clear();
+    dropPassRecords();
     connectOverrides();
 }
 
 template <typename Printer>
 void SlicerParamsHandler<Printer>::connectOverrides()
 {
-    mLastBasePass.clear();
+    dropPassRecords();
     for (SlicerParamsOverride& entry : mOverrides) {
         for (TarnBinding& binding : entry.bindings())
             Slicer<Printer>::connectTarnBinding(mSlicer, binding);
@@ -69,7 +126,7 @@ void SlicerParamsHandler<Printer>::connectOverrides()
 template <typename Printer>
 void SlicerParamsHandler<Printer>::addOverride(const SlicerParamsOverride& entry)
 {
-    mLastBasePass.clear();
+    dropPassRecords();
     mOverrides.push_back(entry);
     for (TarnBinding& binding : mOverrides.back().bindings())
         Slicer<Printer>::connectTarnBinding(mSlicer, binding);
@@ -79,7 +136,7 @@ void SlicerParamsHandler<Printer>::addOverride(const SlicerParamsOverride& entry
 template <typename Printer>
 void SlicerParamsHandler<Printer>::connectOverrideBinding(TarnBinding& binding)
 {
-    mLastBasePass.clear();
+    dropPassRecords();
     Slicer<Printer>::connectTarnBinding(mSlicer, binding);
 }
 
@@ -94,14 +151,14 @@ template <typename Printer>
 void SlicerParamsHandler<Printer>::setSavedBaseParameters(const Parameters& parameters)
 {
     mSavedBaseParameters = parameters;
-    mLastBasePass.clear();
+    dropPassRecords();
 }
 
 template <typename Printer>
 void SlicerParamsHandler<Printer>::setReuseBaseWithinSlice(bool reuse)
 {
     mReuseBase = reuse;
-    mLastBasePass.clear();
+    dropPassRecords();
 }
 
 template <typename Printer>
@@ -141,10 +198,11 @@ bool SlicerParamsHandler<Printer>::findOutsideSources(std::vector<const TarnValu
 }
 
 template <typename Printer>
-void SlicerParamsHandler<Printer>::buildBase(const SlicerEventArgBase& arg)
+bool SlicerParamsHandler<Printer>::buildBase(const SlicerEventArgBase& arg)
 {
     if (!mReuseBase) {
         mLastBasePass.clear();
+        mFinePasses.clear();
         mBaseParameters = mSavedBaseParameters;
         for (const SlicerParamsOverride& entry : mOverrides) {
             if (entry.scopeKey() > lastBaseScope)
@@ -152,7 +210,7 @@ void SlicerParamsHandler<Printer>::buildBase(const SlicerEventArgBase& arg)
             if (entry.condition()->checkCondition(arg))
                 applyToBase(entry);
         }
-        return;
+        return false;
     }
     // The conditions read the state and the live parameters, which the pass does not change: they
     // are asked first, in list order.
@@ -181,10 +239,12 @@ void SlicerParamsHandler<Printer>::buildBase(const SlicerEventArgBase& arg)
             same = sameBaseInput(current.inputs[i], last.inputs[i]);
         if (same) {
             ++mReusedBasePasses;
-            return;
+            return true;
         }
     }
+    // The recorded fine passes were built on the base parameters about to be replaced.
     last.clear();
+    mFinePasses.clear();
     mBaseParameters = mSavedBaseParameters;
     for (const SlicerParamsOverride* entry : current.applied)
         applyToBase(*entry);
@@ -194,6 +254,7 @@ void SlicerParamsHandler<Printer>::buildBase(const SlicerEventArgBase& arg)
         std::swap(last.inputs, current.inputs);
         last.valid = true;
     }
+    return false;
 }
 
 template <typename Printer>
@@ -229,16 +290,24 @@ void SlicerParamsHandler<Printer>::slicerChanged(const SlicerEventArgBase& arg)
     const SequenceId& sequence = event.state().seqId;
     if (sequence.strategy() < 0 || sequence.objectIndex() < 0 || sequence.objectRole() < 0) {
         mLastBasePass.clear();
+        mFinePasses.clear();
         live = mSavedBaseParameters;
         mBaseParameters = mSavedBaseParameters;
         return;
     }
 
     // First pass, on the base parameters: the coarse scopes, up to the machine components.
-    buildBase(arg);
-    live = mBaseParameters;
-
+    const bool keptBase = buildBase(arg);
     // Second pass, on the live parameters; every change is reported.
+    if (keptBase && applyFineRecorded(arg, live))
+        return;
+    live = mBaseParameters;
+    applyFine(arg, live);
+}
+
+template <typename Printer>
+void SlicerParamsHandler<Printer>::applyFine(const SlicerEventArgBase& arg, Parameters& live)
+{
     for (const SlicerParamsOverride& entry : mOverrides) {
         const int scope = entry.scopeKey();
         if (scope <= lastBaseScope || scope == unusableScope || !entry.condition()->checkCondition(arg))
@@ -248,6 +317,182 @@ void SlicerParamsHandler<Printer>::slicerChanged(const SlicerEventArgBase& arg)
                 mSlicer->paramsChanged(SlicerParamsEventArgs<Printer>{mSlicer, binding.targetPath()});
         }
     }
+}
+
+template <typename Printer>
+bool SlicerParamsHandler<Printer>::fineConditionsReadFixedValues()
+{
+    if (mFineConditionsKnown)
+        return mFineConditionsFixed;
+    // What the fine-scoped writes may reach.
+    std::vector<std::string> written;
+    for (const SlicerParamsOverride& entry : mOverrides) {
+        const int scope = entry.scopeKey();
+        if (scope <= lastBaseScope || scope == unusableScope)
+            continue;
+        for (const TarnBinding& binding : entry.bindings()) {
+            if (binding.target() != nullptr)
+                written.push_back(binding.target()->path());
+        }
+    }
+    bool readsNone = true;
+    for (const SlicerParamsOverride& entry : mOverrides) {
+        const int scope = entry.scopeKey();
+        if (scope <= lastBaseScope || scope == unusableScope)
+            continue;
+        CompositeEventCondition::for_each(
+            entry.condition(), std::function<void(const EventCondition*)>([&](const EventCondition* leaf) {
+                readsNone = readsNone && (readsEventAlone(leaf) || readsUnwrittenParameters(leaf, written));
+            }));
+        if (!readsNone)
+            break;
+    }
+    mFineConditionsKnown = true;
+    mFineConditionsFixed = readsNone;
+    return readsNone;
+}
+
+template <typename Printer>
+bool SlicerParamsHandler<Printer>::findFineOutsideSources(const std::vector<const SlicerParamsOverride*>& applied,
+                                                          std::vector<const TarnValueBase*>& sources) const
+{
+    using State = typename Slicer<Printer>::State;
+    const Parameters* live = &mSlicer->actualParameters();
+    for (const SlicerParamsOverride* entry : applied) {
+        for (const TarnBinding& binding : entry->bindings()) {
+            const TarnValueBase* source = binding.source();
+            if (source == nullptr || binding.target() == nullptr || dynamic_cast<const TarnConstValueBase*>(source) != nullptr)
+                continue;
+            if (const auto* parameters = dynamic_cast<const TarnValue<Parameters>*>(source)) {
+                // The live parameters hold what the base and the earlier writes of the pass made
+                // them; the base parameters are those the record was built on.
+                if (parameters->object() != live && parameters->object() != &mBaseParameters)
+                    sources.push_back(source);
+                continue;
+            }
+            if (dynamic_cast<const TarnValue<State>*>(source) != nullptr) {
+                // The pass writes only the live parameters: the state reads the same during it.
+                sources.push_back(source);
+                continue;
+            }
+            if (const auto* handler = dynamic_cast<const TarnValue<SlicerParamsHandler>*>(source)) {
+                // The base parameters are fixed for the record; the handler's other values may
+                // read the live parameters in the middle of the pass.
+                if (handler->object() == this && detail::nameMatches(handler->path(), "BaseParameters"))
+                    continue;
+                return false;
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename Printer>
+bool SlicerParamsHandler<Printer>::applyFineRecorded(const SlicerEventArgBase& arg, Parameters& live)
+{
+    if (!mReuseBase || !mSlicer->paramsChangedSignal().empty() || !fineConditionsReadFixedValues())
+        return false;
+    // The conditions are asked before the writes. They read the event and the state, which the
+    // pass leaves alone, and the live parameters only where no fine-scoped write reaches: there
+    // the live parameters hold the base's values throughout the pass, so the base parameters take
+    // their place meanwhile (moved, not copied). A condition that throws leaves the event to the
+    // plain pass, which meets the same error where it always did.
+    std::vector<const SlicerParamsOverride*>& applied = mFineApplied;
+    applied.clear();
+    {
+        // Moves only: a moved-into parameter set takes its source's lists and rules over.
+        if (!mFinePasses.spare)
+            mFinePasses.spare = std::make_unique<Parameters>();
+        struct Exchange {
+            Parameters& a;
+            Parameters& b;
+            Parameters& spare;
+            void run()
+            {
+                spare = std::move(a);
+                a = std::move(b);
+                b = std::move(spare);
+            }
+            ~Exchange() { run(); }
+        } exchange{live, mBaseParameters, *mFinePasses.spare};
+        exchange.run();
+        try {
+            for (const SlicerParamsOverride& entry : mOverrides) {
+                const int scope = entry.scopeKey();
+                if (scope <= lastBaseScope || scope == unusableScope || !entry.condition()->checkCondition(arg))
+                    continue;
+                applied.push_back(&entry);
+            }
+        } catch (...) {
+            return false;
+        }
+    }
+    FinePassRecords& records = mFinePasses;
+    FinePassRecord* record = nullptr;
+    for (FinePassRecord& candidate : records.entries) {
+        if (candidate.applied == applied) {
+            record = &candidate;
+            break;
+        }
+    }
+    std::vector<heterogenous_value>& inputs = mFineInputs;
+    inputs.clear();
+    if (record != nullptr) {
+        inputs.reserve(record->outside.size());
+        for (const TarnValueBase* source : record->outside)
+            inputs.push_back(source->value());
+        bool same = true;
+        for (std::size_t i = 0; same && i < inputs.size(); ++i)
+            same = sameBaseInput(inputs[i], record->inputs[i]);
+        if (same) {
+            record->lastUse = ++records.clock;
+            ++mReusedFinePasses;
+            live = *record->live;
+            for (const TarnBinding* binding : record->reports)
+                mSlicer->paramsChanged(SlicerParamsEventArgs<Printer>{mSlicer, binding->targetPath()});
+            return true;
+        }
+    }
+    std::vector<const TarnValueBase*> outside;
+    if (record != nullptr) {
+        outside = record->outside;
+    } else if (!findFineOutsideSources(applied, outside)) {
+        return false;
+    } else {
+        inputs.reserve(outside.size());
+        for (const TarnValueBase* source : outside)
+            inputs.push_back(source->value());
+    }
+    // The pass itself, as applyFine makes it, with the changes it reports noted.
+    std::vector<const TarnBinding*> reports;
+    live = mBaseParameters;
+    for (const SlicerParamsOverride* entry : applied) {
+        for (const TarnBinding& binding : entry->bindings()) {
+            if (!binding.updateCustomTarget(live)) {
+                reports.push_back(&binding);
+                mSlicer->paramsChanged(SlicerParamsEventArgs<Printer>{mSlicer, binding.targetPath()});
+            }
+        }
+    }
+    if (record == nullptr) {
+        if (records.entries.size() < maxFinePassRecords) {
+            record = &records.entries.emplace_back();
+        } else {
+            record = &*std::min_element(records.entries.begin(), records.entries.end(),
+                                        [](const FinePassRecord& a, const FinePassRecord& b) { return a.lastUse < b.lastUse; });
+        }
+        record->applied = applied;
+        record->outside = std::move(outside);
+    }
+    record->inputs = inputs;
+    record->reports = std::move(reports);
+    if (record->live)
+        *record->live = live;
+    else
+        record->live = std::make_unique<Parameters>(live);
+    record->lastUse = ++records.clock;
+    return true;
 }
 
 template class SlicerParamsHandler<FdmPrinter<float>>;

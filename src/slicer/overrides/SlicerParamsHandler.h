@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,16 +50,16 @@ public:
     // Duplicates the overrides of strategy from for strategy to, then connectOverrides().
     void duplicateStrategy(const std::string& from, const std::string& to);
 
-    // Handing out the overrides for writing drops the record of the last base pass.
+    // Handing out the overrides for writing drops the records of the last passes.
     SlicerOverrides& overrides()
     {
-        mLastBasePass.clear();
+        dropPassRecords();
         return mOverrides;
     }
     const SlicerOverrides& overrides() const { return mOverrides; }
     SlicerOverrides& container()
     {
-        mLastBasePass.clear();
+        dropPassRecords();
         return mOverrides;
     }
     const SlicerOverrides& container() const { return mOverrides; }
@@ -67,7 +68,7 @@ public:
     // setReuseBaseWithinSlice): the next event rebuilds them.
     Parameters& baseParameters()
     {
-        mLastBasePass.clear();
+        dropPassRecords();
         return mBaseParameters;
     }
     const Parameters& baseParameters() const { return mBaseParameters; }
@@ -88,6 +89,17 @@ public:
     bool reusesBaseWithinSlice() const { return mReuseBase; }
     // How many events kept the base parameters of the last base pass (for tests and profiles).
     std::uint64_t reusedBasePasses() const { return mReusedBasePasses; }
+    // With reuse on, the fine pass is recorded too: while the base parameters stay those of one
+    // base pass, an event whose fine-scoped overrides that apply (in the same order) and whose
+    // sources outside the live set give the same values as a recorded pass's takes the live
+    // parameters that pass built and reports the same changes, in the same order, after them. Only
+    // where no one can tell: no fine-scoped condition reads the live parameters where a
+    // fine-scoped write may reach or compares with a value that is not constant, and nothing is
+    // connected to the slicer's parameters-changed signal (so that no
+    // receiver reads the live parameters while a pass is under way; an override of the slicer's
+    // paramsChanged receives the same reports, in the same order, once the live parameters are
+    // complete). How many events took a recorded fine pass (for tests and profiles):
+    std::uint64_t reusedFinePasses() const { return mReusedFinePasses; }
 
     // The answer to the slicer's change signals: rebuilds the base and the live parameters for the
     // event's moment and reports every live parameter that a fine-scoped override changed through
@@ -97,12 +109,32 @@ public:
     void slicerChanged(const SlicerEventArgBase& arg);
 
 private:
+    // Drops the records of the base and fine passes.
+    void dropPassRecords()
+    {
+        mLastBasePass.clear();
+        mFinePasses.clear();
+        mFineConditionsKnown = false;
+    }
     // Applies the bindings of the override to a parameter set, the sources of object type
     // "ActualParameters" reading that set meanwhile.
     void applyToBase(const SlicerParamsOverride& override);
     // The base pass of one event: rebuilds the base parameters or, with reuse on and the same
-    // overrides and inputs as the last pass, keeps them.
-    void buildBase(const SlicerEventArgBase& arg);
+    // overrides and inputs as the last pass, keeps them. True when it kept them.
+    bool buildBase(const SlicerEventArgBase& arg);
+    // The fine pass of one event on the live parameters, reporting every change.
+    void applyFine(const SlicerEventArgBase& arg, Parameters& live);
+    // The fine pass through the records (see reusedFinePasses); false when this event cannot use
+    // them (nothing done then).
+    bool applyFineRecorded(const SlicerEventArgBase& arg, Parameters& live);
+    // Whether the fine-scoped conditions read only the event, the state and the live parameters
+    // where no fine-scoped write reaches (binding conditions comparing with a constant).
+    bool fineConditionsReadFixedValues();
+    // Lists the sources of the given fine-scoped overrides that read something besides the live
+    // parameters being built and the base parameters; false when a source reads what cannot be
+    // told apart or what may follow the live parameters (a value of the handler).
+    bool findFineOutsideSources(const std::vector<const SlicerParamsOverride*>& applied,
+                                std::vector<const TarnValueBase*>& sources) const;
     // Lists the sources of the held overrides that read something besides the set being built;
     // false when a source reads what cannot be told apart (then the pass is not recorded).
     bool findOutsideSources(std::vector<const TarnValueBase*>& sources) const;
@@ -131,6 +163,33 @@ private:
         std::vector<heterogenous_value> inputs;
     };
 
+    // One recorded fine pass: the fine-scoped overrides it applied, the outside values their
+    // sources read, the bindings whose writes reported a change (in order), and the live
+    // parameters it built.
+    struct FinePassRecord {
+        std::vector<const SlicerParamsOverride*> applied;
+        std::vector<const TarnValueBase*> outside;
+        std::vector<heterogenous_value> inputs;
+        std::vector<const TarnBinding*> reports;
+        std::unique_ptr<Parameters> live;
+        std::uint64_t lastUse = 0;
+    };
+    // The recorded fine passes on the current base parameters. Copies start empty.
+    struct FinePassRecords {
+        FinePassRecords() = default;
+        FinePassRecords(const FinePassRecords&) {}
+        FinePassRecords& operator=(const FinePassRecords&)
+        {
+            clear();
+            return *this;
+        }
+        void clear() { entries.clear(); }
+        std::vector<FinePassRecord> entries;
+        std::uint64_t clock = 0;
+        // Room for exchanging the live and the base parameters by moves.
+        std::unique_ptr<Parameters> spare;
+    };
+
     Parameters mSavedBaseParameters;
     Parameters mBaseParameters;
     SlicerOverrides mOverrides;
@@ -140,6 +199,14 @@ private:
     BasePassRecord mLastBasePass;
     // This event's held overrides and inputs (kept to reuse their room).
     BasePassRecord mCurrentBasePass;
+    FinePassRecords mFinePasses;
+    std::uint64_t mReusedFinePasses = 0;
+    // Whether fineConditionsReadFixedValues has looked at the current overrides, and its answer.
+    bool mFineConditionsKnown = false;
+    bool mFineConditionsFixed = false;
+    // This event's fine-scoped overrides and inputs (kept to reuse their room).
+    std::vector<const SlicerParamsOverride*> mFineApplied;
+    std::vector<heterogenous_value> mFineInputs;
 
 public:
     TARN_PROPERTIES(SlicerParamsHandler,

@@ -354,6 +354,227 @@ TEST(ParamsHandler, KeptBaseParametersEqualRebuiltOnes)
     EXPECT_EQ(rebuilt.slicer.paramsHandler().reusedBasePasses(), 0u);
 }
 
+// A slicer that notes the reported parameter changes by overriding the report itself (a receiver
+// connected to the signal would make every event apply its fine-scoped overrides one by one).
+class ReportingSlicer : public TestSlicer {
+public:
+    void paramsChanged(const SlicerParamsEventArgs<Printer>& args) override
+    {
+        EXPECT_EQ(args.slicer, this);
+        reported.push_back(args.path);
+        TestSlicer::paramsChanged(args);
+    }
+    std::vector<std::string> reported;
+};
+
+// The overrides of the recorded fine passes below: base-scoped ones that stay the same during the
+// steps, and fine-scoped ones with every kind of source (a constant, the live set as the earlier
+// writes of the pass left it, the handler's base parameters, the state).
+Handler finePassHandler()
+{
+    const std::string ew = "segmentParams.ew";
+    const std::string speed = "segmentParams.speed";
+    Handler handler;
+    handler.baseParameters().segmentParams.fan = 0.25f;
+    handler.overrides().push_back(overrideOf(TrueCondition(), fan, 0.75f));
+    // A base that changes from layer 1 on: passes recorded on another base are not taken.
+    handler.overrides().push_back(overrideOf(LayerIndexRangeEventCondition(0, 100), "layerParams.minimumTime", 12.0f));
+    handler.overrides().push_back(overrideOf(AreaEventCondition("Handler-Wall"), temperature, 220.0f));
+    handler.overrides().push_back(overrideOf(AreaEventCondition("Handler-Wall"), fan, 0.5f));
+    // The fan as the wall override just wrote it.
+    handler.overrides().push_back(SlicerParamsOverride(
+        AreaEventCondition("Handler-Wall"),
+        {TarnBinding(new TarnValue<Parameters>(nullptr, fan, "ActualParameters"), new TarnValue<Parameters>(nullptr, speed))}));
+    handler.overrides().push_back(
+        overrideOf(ObjectEventCondition::roleEventCondition("Contour"), "segmentParams.chamberTemperature", 40.0f));
+    handler.overrides().push_back(SlicerParamsOverride(
+        AreaEventCondition("Handler-Infill"),
+        {TarnBinding(new TarnLinearValue<State, float>(nullptr, "layerThickness.top", "State", 2.0f, 0.0f),
+                     new TarnValue<Parameters>(nullptr, ew)),
+         TarnBinding(new TarnValue<Parameters>(nullptr, fan, "BaseParameters"),
+                     new TarnValue<Parameters>(nullptr, "segmentParams.bedTemperature"))}));
+    // A binding condition on the live parameters where no fine-scoped write reaches: it reads what
+    // the base holds there (12 from layer 1 on), whatever was written into the live set between
+    // events.
+    CompositeEventCondition wallFromLayer1;
+    wallFromLayer1.add(AreaEventCondition("Handler-Wall"));
+    wallFromLayer1.add(BindingCondition("actParameters.layerParams.minimumTime", new TarnConstValue<float>(12.0f)));
+    handler.overrides().push_back(overrideOf(wallFromLayer1, "layerParams.minimumSpeed", 7.0f));
+    return handler;
+}
+
+// Two slicers with the same overrides, one with reuse on (so that it records fine passes and takes
+// them again), the other applying every override on every event: after every event and every change
+// made between events both hold the same live parameters and reported the same changes in the same
+// order. Fails when a recorded pass is taken for other outside inputs, other overrides, another base,
+// or without putting back what was written into the live parameters between events.
+TEST(ParamsHandler, RecordedFinePassesEqualAppliedOnes)
+{
+    const Handler handler = finePassHandler();
+    ReportingSlicer kept;
+    ReportingSlicer applied;
+    kept.setParams(handler);
+    applied.setParams(handler);
+    kept.paramsHandler().setReuseBaseWithinSlice(true);
+
+    const PolyId wall("Handler-Wall", PolyId::Contour);
+    const PolyId infill("Handler-Infill", PolyId::Contour);
+    struct Step {
+        const char* what;
+        std::function<void(ReportingSlicer&)> apply;
+    };
+    const std::vector<Step> steps = {
+        {"sequence", [](ReportingSlicer& s) { s.emitChangeSequence(SequenceId("Handler-Fine", 0, "Contour")); }},
+        {"layer 0", [](ReportingSlicer& s) { s.emitChangeLayer({0.0f, 0.2f}, 0); }},
+        {"wall on layer 0", [&](ReportingSlicer& s) { s.emitChangeArea(wall, {0.0f, 0.2f}); }},
+        {"infill on layer 0", [&](ReportingSlicer& s) { s.emitChangeArea(infill, {0.0f, 0.2f}); }},
+        {"wall again", [&](ReportingSlicer& s) { s.emitChangeArea(wall, {0.0f, 0.2f}); }},
+        {"infill again", [&](ReportingSlicer& s) { s.emitChangeArea(infill, {0.0f, 0.2f}); }},
+        {"live written between events",
+         [&](ReportingSlicer& s) {
+             s.actualParameters().segmentParams.temperature = 1.0f;
+             s.actualParameters().segmentParams.speed = 2.0f;
+             s.emitChangeArea(wall, {0.0f, 0.2f});
+         }},
+        {"what the binding condition reads written between events",
+         [&](ReportingSlicer& s) {
+             s.actualParameters().layerParams.minimumTime = 12.0f;
+             s.emitChangeArea(wall, {0.0f, 0.2f});
+         }},
+        {"layer 1, thicker: the infill's state source reads another top",
+         [](ReportingSlicer& s) { s.emitChangeLayer({0.2f, 0.5f}, 1); }},
+        {"infill on layer 1", [&](ReportingSlicer& s) { s.emitChangeArea(infill, {0.2f, 0.5f}); }},
+        {"wall on layer 1", [&](ReportingSlicer& s) { s.emitChangeArea(wall, {0.2f, 0.5f}); }},
+        {"the same, the binding condition's path written between events",
+         [&](ReportingSlicer& s) {
+             s.actualParameters().layerParams.minimumTime = 1.0f;
+             s.emitChangeArea(wall, {0.2f, 0.5f});
+         }},
+        {"another role: the role override is not applied",
+         [](ReportingSlicer& s) { s.emitChangeSequence(SequenceId("Handler-Fine", 0, "Support")); }},
+        {"wall of the other role", [&](ReportingSlicer& s) { s.emitChangeArea(wall, {0.2f, 0.5f}); }},
+        {"back to the contour", [](ReportingSlicer& s) { s.emitChangeSequence(SequenceId("Handler-Fine", 0, "Contour")); }},
+        {"wall of the contour", [&](ReportingSlicer& s) { s.emitChangeArea(wall, {0.2f, 0.5f}); }},
+        {"base written between events",
+         [&](ReportingSlicer& s) {
+             s.paramsHandler().baseParameters().segmentParams.fan = 0.125f;
+             s.emitChangeArea(infill, {0.2f, 0.5f});
+         }},
+        {"infill once more", [&](ReportingSlicer& s) { s.emitChangeArea(infill, {0.2f, 0.5f}); }},
+        {"constant changed through the overrides",
+         [&](ReportingSlicer& s) {
+             s.paramsHandler().overrides().back().bindings().items.front().setSourceValue(8.0f);
+             s.emitChangeArea(wall, {0.2f, 0.5f});
+         }},
+        {"wall once more", [&](ReportingSlicer& s) { s.emitChangeArea(wall, {0.2f, 0.5f}); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.apply(kept);
+        step.apply(applied);
+        EXPECT_EQ(createPropertiesJson(kept.actualParameters()), createPropertiesJson(applied.actualParameters()));
+        EXPECT_EQ(kept.reported, applied.reported);
+    }
+    EXPECT_EQ(getProperty(kept.actualParameters(), "segmentParams.speed").as<float>(), 0.5f);
+    EXPECT_EQ(getProperty(kept.actualParameters(), temperature).as<float>(), 220.0f);
+    EXPECT_EQ(getProperty(kept.actualParameters(), "segmentParams.chamberTemperature").as<float>(), 40.0f);
+    EXPECT_EQ(getProperty(kept.actualParameters(), "layerParams.minimumTime").as<float>(), 12.0f);
+    EXPECT_EQ(getProperty(kept.actualParameters(), "layerParams.minimumSpeed").as<float>(), 8.0f); // the changed constant
+    EXPECT_FALSE(kept.reported.empty());
+    EXPECT_GE(kept.paramsHandler().reusedFinePasses(), 4u);
+    EXPECT_EQ(applied.paramsHandler().reusedFinePasses(), 0u);
+}
+
+// Where a fine pass cannot be told apart from its record only by what the records compare, every
+// event applies the overrides one by one: a fine-scoped condition that reads the live parameters
+// where a fine-scoped write reaches, or compares with a value that may change; a receiver of the
+// reports (it could read the live parameters between two writes); a source of the handler's own
+// values.
+TEST(ParamsHandler, FinePassesAreNotRecordedWhereTheRecordCouldDiffer)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Handler&)> add;
+        bool connectReceiver;
+    };
+    float compared = 5.0f;
+    const std::vector<Case> cases = {
+        {"a binding condition on the live parameters",
+         [](Handler& handler) {
+             handler.overrides().push_back(overrideOf(
+                 BindingCondition("actParameters." + fan, new TarnConstValue<float>(0.5f)), "segmentParams.speed", 9.0f));
+         },
+         false},
+        {"a binding condition inside a composite",
+         [](Handler& handler) {
+             CompositeEventCondition composite;
+             composite.add(AreaEventCondition("Handler-Wall"));
+             composite.add(BindingCondition("actParameters." + fan, new TarnConstValue<float>(0.5f)));
+             handler.overrides().push_back(overrideOf(composite, "segmentParams.speed", 9.0f));
+         },
+         false},
+        {"a binding condition on what a fine-scoped write reaches as a whole",
+         [](Handler& handler) {
+             handler.overrides().push_back(overrideOf(
+                 BindingCondition("actParameters.islandParameters.minimumTime", new TarnConstValue<float>(2.0f)),
+                 "segmentParams.speed", 9.0f));
+             handler.overrides().push_back(SlicerParamsOverride(
+                 AreaEventCondition("Handler-Infill"), {constantBinding("islandParameters", IslandParameters<float>())}));
+         },
+         false},
+        {"a binding condition comparing with a value that is not constant",
+         [&](Handler& handler) {
+             handler.overrides().push_back(overrideOf(
+                 BindingCondition("actParameters.layerParams.minimumTime", new TarnValue<float>(&compared)),
+                 "segmentParams.speed", 9.0f));
+         },
+         false},
+        {"a receiver of the reports", [](Handler&) {}, true},
+        {"nothing of the kind (records are taken)", [](Handler&) {}, false},
+        {"a source of the handler's values",
+         [](Handler& handler) {
+             handler.overrides().push_back(SlicerParamsOverride(
+                 ObjectEventCondition::roleEventCondition("Contour"),
+                 {TarnBinding(new TarnValue<Handler>(nullptr, "Overrides[0].Protected", "Handler"),
+                              new TarnValue<Parameters>(nullptr, "islandParameters.warmupProvider"))}));
+         },
+         false},
+    };
+    const PolyId wall("Handler-Wall", PolyId::Contour);
+    const PolyId infill("Handler-Infill", PolyId::Contour);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Handler handler = finePassHandler();
+        c.add(handler);
+        ReportingSlicer kept;
+        ReportingSlicer applied;
+        kept.setParams(handler);
+        applied.setParams(handler);
+        kept.paramsHandler().setReuseBaseWithinSlice(true);
+        std::vector<std::string> received;
+        if (c.connectReceiver)
+            kept.paramsChangedSignal().connect([&](const SlicerParamsEventArgs<Printer>& args) { received.push_back(args.path); });
+        // Areas take turns (an event that changes nothing does not fire): without the case's
+        // addition, the later turns take recorded passes.
+        for (ReportingSlicer* s : {&kept, &applied}) {
+            s->emitChangeSequence(SequenceId("Handler-Fine", 0, "Contour"));
+            for (int i = 0; i < 3; ++i) {
+                s->emitChangeArea(wall, {0.0f, 0.2f});
+                s->emitChangeArea(infill, {0.0f, 0.2f});
+            }
+        }
+        EXPECT_EQ(createPropertiesJson(kept.actualParameters()), createPropertiesJson(applied.actualParameters()));
+        EXPECT_EQ(kept.reported, applied.reported);
+        if (std::string_view(c.what).starts_with("nothing"))
+            EXPECT_GE(kept.paramsHandler().reusedFinePasses(), 4u);
+        else
+            EXPECT_EQ(kept.paramsHandler().reusedFinePasses(), 0u);
+        EXPECT_GT(kept.paramsHandler().reusedBasePasses(), 0u);
+        if (c.connectReceiver)
+            EXPECT_EQ(received, kept.reported);
+    }
+}
+
 TEST(ParamsHandler, StoredForm)
 {
     Handler handler;

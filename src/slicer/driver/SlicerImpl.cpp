@@ -149,10 +149,11 @@ void SlicerImpl<Printer>::slice(bool, bool releaseLayers)
         updateMajorProgress(1.0f, "Cleaning up");
         waitForSliceTasks();
     } catch (...) {
+        // The work items first: a travel item still running marks its layer in the command run.
+        removeSliceTasks();
         mCommandRun.reset();
         mCommandsBesideTravels = false;
         mReleasePathsAfterCommands = false;
-        removeSliceTasks();
         mLayers.clear();
         mOptimizationLayers.clear();
         throw;

@@ -158,7 +158,9 @@ void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
         std::size_t next = 0;
         while (next < run.layers.size()) {
             const std::size_t ready = run.ready.waitBeyond(next);
-            if (ready <= next)
+            // A closed run (a cancelled or failed slice) stops here and between layers, not after
+            // the whole run of layers that was ready.
+            if (ready <= next || run.ready.closed())
                 break;
             std::map<SequenceId, DynamicArray<Path2D<float>*>> sequences;
             for (std::size_t i = next; i < ready; ++i) {
@@ -177,6 +179,8 @@ void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
                     owner.mTransformator->toGcode(paths);
             }
             for (std::size_t i = next; i < ready; ++i) {
+                if (run.ready.closed())
+                    break;
                 if (!run.generated[i])
                     continue;
                 OptimizationLayer& layer = run.layers[i]->second;

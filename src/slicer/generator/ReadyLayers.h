@@ -14,8 +14,6 @@ class ReadyLayers {
 public:
     explicit ReadyLayers(std::size_t count) : mReady(count, false) {}
 
-    std::size_t size() const { return mReady.size(); }
-
     // Marks the layer ready; an index beyond the count, or a layer already marked, changes nothing.
     void markReady(std::size_t index)
     {
@@ -41,6 +39,13 @@ public:
         return mClosed ? from : mLeading;
     }
 
+    // Whether close() was called: a reader that took a long run of layers stops between them.
+    bool closed() const
+    {
+        std::lock_guard lock(mMutex);
+        return mClosed;
+    }
+
     // No more layers will come: the reader stops.
     void close()
     {
@@ -52,7 +57,7 @@ public:
     }
 
 private:
-    std::mutex mMutex;
+    mutable std::mutex mMutex;
     std::condition_variable mChanged;
     std::vector<bool> mReady;
     std::size_t mLeading = 0;

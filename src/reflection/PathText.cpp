@@ -81,6 +81,21 @@ bool hasPosition(std::size_t size, std::string_view subscript, std::string_view 
     return index >= 0 && index < static_cast<std::ptrdiff_t>(size);
 }
 
+bool pathsMayOverlap(std::string_view a, std::string_view b) noexcept
+{
+    std::size_t common = 0;
+    while (common < a.size() && common < b.size() && a[common] == b[common])
+        ++common;
+    if (common == a.size() || common == b.size()) {
+        const std::string_view longer = a.size() >= b.size() ? a : b;
+        return common == 0 || common == longer.size() || longer[common] == '.' || longer[common] == '[';
+    }
+    const std::string_view shared = a.substr(0, common);
+    const std::size_t open = shared.rfind('[');
+    const std::size_t close = shared.rfind(']');
+    return open != std::string_view::npos && (close == std::string_view::npos || close < open);
+}
+
 std::string joinPath(const std::string& prefix, std::string_view name)
 {
     if (prefix.empty())

@@ -41,6 +41,11 @@ std::size_t positionIndex(std::size_t size, std::string_view subscript, std::str
 // Whether the index subscript names one of size elements; a subscript without digits still throws.
 bool hasPosition(std::size_t size, std::string_view subscript, std::string_view path);
 
+// Whether two paths may reach the same member: one leads into the other ("a.b" and "a.b.c", "a"
+// and "a[2]"; not "a.b" and "a.bc"), or they part inside a subscript, where one element can be
+// named in several ways ("a[-1]" and "a[2]", an index and a key).
+bool pathsMayOverlap(std::string_view a, std::string_view b) noexcept;
+
 // prefix + "." + name, or name alone when the prefix is empty.
 std::string joinPath(const std::string& prefix, std::string_view name);
 

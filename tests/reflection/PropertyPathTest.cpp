@@ -95,6 +95,35 @@ TEST(PropertyPath, NameTestAndTrailingText)
               std::string("This object has no properties ") + typeid(float).name());
 }
 
+// Two paths may reach one member when one leads into the other or when they part inside a
+// subscript (an element named from the end, by position or by key).
+TEST(PropertyPath, PathsThatMayReachTheSameMember)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool overlap;
+    };
+    const Case cases[] = {
+        {"a.b", "a.b", true},
+        {"a.b", "a.b.c", true},
+        {"a", "a[2].x", true},
+        {"", "a.b", true},
+        {"a.b", "a.bc", false},
+        {"a.b", "a.c", false},
+        {"a[1].x", "a[1].y", false},
+        {"a[-1].x", "a[2].x", true},
+        {"a[0].x", "a[GapAreaProcessor].x", true},
+        {"a[ 2]", "a[2]", true},
+        {"ab[0]", "ac[0]", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(detail::pathsMayOverlap(c.a, c.b), c.overlap);
+        EXPECT_EQ(detail::pathsMayOverlap(c.b, c.a), c.overlap);
+    }
+}
+
 TEST(PropertyPath, WrongTypesAndNaN)
 {
     ScalarRange<float> range{1.0f, 2.0f};

@@ -68,18 +68,6 @@ bool readsEventAlone(const EventCondition* leaf)
            || type == typeid(GenerationRangeEventCondition<float>) || type == typeid(ObjectEventCondition);
 }
 
-// Whether one path leads into the other (or both name the same member): "a.b" and "a.b.c", "a" and
-// "a[2]", not "a.b" and "a.bc".
-bool pathsOverlap(std::string_view a, std::string_view b)
-{
-    const std::string_view shorter = a.size() <= b.size() ? a : b;
-    const std::string_view longer = a.size() <= b.size() ? b : a;
-    if (longer.compare(0, shorter.size(), shorter) != 0)
-        return false;
-    return longer.size() == shorter.size() || longer[shorter.size()] == '.' || longer[shorter.size()] == '['
-           || shorter.empty();
-}
-
 // Whether a leaf condition is a binding condition that compares with a constant and reads the
 // live parameters where no fine-scoped write reaches: during the fine pass it reads there what the
 // base parameters hold.
@@ -96,7 +84,7 @@ bool readsUnwrittenParameters(const EventCondition* leaf, const std::vector<std:
         return false;
     const std::string_view read = path.substr(live.size());
     for (const std::string& target : written) {
-        if (pathsOverlap(read, target))
+        if (detail::pathsMayOverlap(read, target))
             return false;
     }
     return true;
@@ -454,11 +442,14 @@ bool SlicerParamsHandler<Printer>::applyFineRecorded(const SlicerEventArgBase& a
             return true;
         }
     }
+    // A pass whose sources read what cannot be compared is made from the conditions' answers
+    // above (asking them again would give the same) and not recorded.
     std::vector<const TarnValueBase*> outside;
+    bool recordable = true;
     if (record != nullptr) {
         outside = record->outside;
     } else if (!findFineOutsideSources(applied, outside)) {
-        return false;
+        recordable = false;
     } else {
         inputs.reserve(outside.size());
         for (const TarnValueBase* source : outside)
@@ -475,6 +466,8 @@ bool SlicerParamsHandler<Printer>::applyFineRecorded(const SlicerEventArgBase& a
             }
         }
     }
+    if (!recordable)
+        return true;
     if (record == nullptr) {
         if (records.entries.size() < maxFinePassRecords) {
             record = &records.entries.emplace_back();

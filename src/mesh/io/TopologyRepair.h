@@ -104,7 +104,8 @@ public:
     // Fills the incidence tables now if the load left them to later (they are otherwise filled by
     // the first call that reads or changes them): for a soup about to be handed to a thread that
     // should not spend the time, such as the GUI thread. Everything that reads or changes the
-    // tables calls it first.
+    // tables calls it first, const readers too: while the tables are pending, a soup is not to be
+    // read on several threads at once (the points, vertices and faces alone may be).
     void ensureIncidenceTables() const
     {
         if (mTablesPending)

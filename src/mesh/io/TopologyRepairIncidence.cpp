@@ -226,12 +226,21 @@ void TopologyRepair::buildIncidence(std::size_t firstFace)
 
 void TopologyRepair::fillIncidenceTables() const
 {
-    mTablesPending = false;
-    if (mFaces.empty())
+    if (mFaces.empty()) {
+        mTablesPending = false;
         return;
+    }
     // Nothing changed since the load left the tables to later (every change fills them first), so
-    // they are those the load would have made; the kept lists stay current.
-    fillIncidenceTablesFrom(0, false);
+    // they are those the load would have made; the kept lists stay current. Tables left half
+    // filled by a failure would answer wrongly ever after: they stay empty and pending instead.
+    try {
+        fillIncidenceTablesFrom(0, false);
+    } catch (...) {
+        EdgeMap().swap(mEdgeFaces);
+        VertexMap().swap(mVertexFaces);
+        throw;
+    }
+    mTablesPending = false;
 }
 
 std::vector<std::uint32_t> TopologyRepair::fillIncidenceTablesFrom(std::size_t firstFace, bool findSingular) const

@@ -48,24 +48,29 @@ TEST(ReadyLayers, LayersMarkedOnOtherThreadsReachTheReaderInOrderAndCloseRelease
     std::vector<std::size_t> order(count);
     for (std::size_t i = 0; i < count; ++i)
         order[i] = (i * 7919) % count; // 7919 is prime: every index once
+    // A layer's flag is set before it is marked: the reader must never take a layer whose flag
+    // is still clear.
+    std::vector<std::atomic<bool>> marked(count);
     std::vector<std::thread> markers;
     for (std::size_t part = 0; part < 4; ++part)
         markers.emplace_back([&, part] {
-            for (std::size_t i = part; i < count; i += 4)
+            for (std::size_t i = part; i < count; i += 4) {
+                marked[order[i]] = true;
                 layers.markReady(order[i]);
+            }
         });
-    std::vector<std::size_t> taken;
+    std::size_t early = 0;
     std::size_t next = 0;
     while (next < count) {
         const std::size_t ready = layers.waitBeyond(next);
         ASSERT_GT(ready, next);
+        ASSERT_LE(ready, count);
         for (; next < ready; ++next)
-            taken.push_back(next);
+            early += marked[next] ? 0 : 1;
     }
     for (std::thread& marker : markers)
         marker.join();
-    ASSERT_EQ(taken.size(), count);
-    EXPECT_TRUE(std::is_sorted(taken.begin(), taken.end()));
+    EXPECT_EQ(early, 0u) << "layers taken before they were marked";
 
     ReadyLayers stuck(3);
     stuck.markReady(0);
@@ -75,6 +80,7 @@ TEST(ReadyLayers, LayersMarkedOnOtherThreadsReachTheReaderInOrderAndCloseRelease
     stuck.close();
     reader.join();
     EXPECT_EQ(returned.load(), 1u) << "a closed reader takes nothing more";
+    EXPECT_TRUE(stuck.closed());
     EXPECT_EQ(stuck.waitBeyond(0), 0u);
 }
 

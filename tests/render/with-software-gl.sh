@@ -13,6 +13,9 @@
 # them "cannot be disabled"; it still leaves them out of the extension list, which is what the
 # device reads.
 #
+# Mesa's shader cache is a private one of this run, so every run sees the shader compiler's
+# messages as a new machine does.
+#
 # TARN_TEST_GL_VERSION=4.3 runs it on a 4.3 core context without direct state access and the texture
 # sub-image read, where image read-backs go through a temporary copy of the region.
 set -eu
@@ -53,6 +56,9 @@ export DISPLAY=":$display"
 export LIBGL_ALWAYS_SOFTWARE=1
 export GALLIUM_DRIVER=llvmpipe
 export QT_QPA_PLATFORM=xcb
+# A shader cache of this run's own: a shader found in the user's cache compiles without its compiler
+# messages, so the clean-log checks would pass or fail by what ran on the machine before.
+export MESA_SHADER_CACHE_DIR="$work/shader-cache"
 
 if [ "${TARN_TEST_GL_VERSION:-}" = "3.3" ]; then
   export MESA_GL_VERSION_OVERRIDE=3.3

@@ -290,8 +290,8 @@ ShaderSource GCodeSimplePass::geometryShader() const
     // caps half a width beyond both ends, as one strip.
     return std::string(segmentSelection)
            + "layout(triangle_strip, max_vertices = 21) out;\n"
-             "int prismActive;\n"
-             "float prismColor;\n"
+             "int prismActive = 0;\n"
+             "float prismColor = 0.0;\n"
              "void prismVertex(vec3 p, vec3 normal) {\n"
              "    IsActive = prismActive;\n"
              "    TextCoord1D = prismColor;\n"

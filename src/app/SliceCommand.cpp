@@ -12,6 +12,7 @@
 
 #include "app/SliceRun.h"
 #include "app/TarnApplication.h"
+#include "core/HappensBefore.h"
 #include "core/log.h"
 #include "slicer/machine/FdmPrinter.h"
 #include "slicer/printer/PrinterCommands.h"
@@ -39,16 +40,22 @@ void TarnApplication::callOnGuiThread(const std::function<void()>& function)
     }
     // An exception must not cross the queued call: it is carried back to the calling thread.
     std::exception_ptr failure;
+    // The blocking call orders the two threads' work (the GUI thread runs the function between
+    // the caller's send and its wake-up); the marks tell ThreadSanitizer so.
+    publishHandOver(&failure);
     QMetaObject::invokeMethod(
         this,
         [&function, &failure] {
+            receiveHandOver(&failure);
             try {
                 function();
             } catch (...) {
                 failure = std::current_exception();
             }
+            publishHandOver(&failure);
         },
         Qt::BlockingQueuedConnection);
+    receiveHandOver(&failure);
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -158,15 +165,19 @@ void TarnApplication::stopRunningSlice()
 void TarnApplication::onSliceTaskFinished(PrinterObject& preparePrinter, slicer::FdmPrinter<float>& printer,
                                           slicer::PrinterCommands& printerCommands)
 {
+    // Reached through a blocking queued call from the slice task's thread, which waits meanwhile.
+    receiveHandOver(&printerCommands);
     // The tray may have been deleted while it sliced: compared by identity before it is used.
     const DynamicArray<PrinterObject*> trays = mServices->prepareProject().printers();
     if (std::find(trays.begin(), trays.end(), &preparePrinter) == trays.end()) {
         spdlog::warn("A tray was deleted while it sliced; its G-code is dropped.");
+        publishHandOver(&printerCommands);
         return;
     }
     GCodeProject& gcode = mServices->gcodeProject();
     gcode.syncPrinters();
     gcode.onSliceTaskFinished(preparePrinter, printer, printerCommands);
+    publishHandOver(&printerCommands);
 }
 
 void TarnApplication::onSliceFinished()

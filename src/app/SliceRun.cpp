@@ -10,6 +10,7 @@
 
 #include "app/SliceProgressThrottle.h"
 #include "app/TarnApplication.h"
+#include "core/HappensBefore.h"
 #include "core/log.h"
 #include "slicer/driver/Slicer.h"
 #include "slicer/driver/SlicerImpl.h"
@@ -172,7 +173,9 @@ void SliceRun::sliceTray(AsyncTask<void>& task, PrinterObject* tray)
 
     // The page takes the printer and the commands over by move while this thread waits.
     slicer::FdmPrinter<float> printer = slicer.state().printer;
+    publishHandOver(&slicer.commands());
     Q_EMIT mApplication.sliceTaskFinished(*tray, printer, slicer.commands());
+    receiveHandOver(&slicer.commands());
 }
 
 } // namespace tarn::app

@@ -13,8 +13,6 @@ namespace {
 
 // Faces whose contour is at most this large (125 * 2^-20) are dropped.
 constexpr double facesMinArea = 0.00011920928955078125;
-// How far one insideness call spreads.
-constexpr int facesSpreadDepth = 100;
 
 // Walks the face on the right of `first` leaving `start`: at every joint the next reference
 // counter-clockwise after the one arrived by, stepping over clip pieces (weight 0). Stops back at
@@ -45,6 +43,58 @@ bool facesKnown(const PathRefPoly<T>* face)
     return face && face->insideness != INT_MAX;
 }
 
+// Gives a face the count `insideTimes` (its container's count added, for an island's outer cycle)
+// and puts it on the work list, unless it has one already (which then must agree) or its
+// container has none yet.
+template <typename T>
+void facesReach(PathRefPoly<T>* face, int insideTimes, std::vector<PathRefPoly<T>*>& work)
+{
+    if (facesKnown(face)) {
+        if (!((face->isRoot() && insideTimes == 0) || insideTimes == face->insideness))
+            reportAssertion("(isRoot() && insideness == 0) || insideTimes == insideness",
+                            "Inconsistent insideness calculation");
+        return;
+    }
+    if (face->container && face->container != face && !facesKnown(face->container))
+        return;
+    // The outer cycle of a top-level island is its own container and starts from nothing.
+    face->insideness = insideTimes;
+    if (face->container)
+        face->insideness += face->container->insideness;
+    work.push_back(face);
+}
+
+// The insideness of every face that the outer cycles reach: each outer cycle whose container has
+// its count starts from that count, and each face with a count passes it on across its references
+// (from a reference's left face to its right face adding its weight). Rounds repeat while they
+// reach islands whose container got its count in the round before.
+template <typename T>
+void facesSpreadInsideness(const std::vector<PathRefPoly<T>*>& outers, std::vector<PathRefPoly<T>*>& work)
+{
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (PathRefPoly<T>* outer : outers) {
+            if (facesKnown(outer))
+                continue;
+            facesReach(outer, 0, work);
+            while (!work.empty()) {
+                progress = true;
+                PathRefPoly<T>* face = work.back();
+                work.pop_back();
+                for (JointPathRef<T>* ref : face->pathRefs) {
+                    if (ref->rightPoly != face && ref->leftPoly != face)
+                        reportAssertion("pathRef->rightPoly == this || pathRef->leftPoly == this",
+                                        "calcinsideness consistency error");
+                    if (facesKnown(ref->leftPoly) && ref->rightPoly)
+                        facesReach(ref->rightPoly, ref->leftPoly->insideness + ref->weight, work);
+                    if (facesKnown(ref->rightPoly) && ref->leftPoly)
+                        facesReach(ref->leftPoly, ref->rightPoly->insideness - ref->weight, work);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 template <typename T>
@@ -61,17 +111,14 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
     using Island = PathRefPolyIsland<T>;
     Island root;
     root.addFace(nullptr);
-    // The references that bound faces (non-zero weight), each once.
-    std::vector<Ref*> bounding;
     std::size_t refCount = 0;
-    forEachRef([&](JointT*, Ref* ref) {
-        ++refCount;
-        if (ref->weight != 0)
-            bounding.push_back(ref);
-    });
+    forEachRef([&](JointT*, Ref*) { ++refCount; });
     const std::size_t bound = 2 * refCount + 2;
     // The cycle of each walk, before it is copied into its face.
     std::vector<Ref*> walked;
+    // The outer cycles of the islands, in the order they were found, and the spread's work list.
+    std::vector<Poly*> outers;
+    std::vector<Poly*> spread;
 
     for (const auto& entry : joints) {
         JointT* joint = entry.second;
@@ -98,6 +145,7 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
             // contains it.
             auto* fresh = new Island(cycle);
             cycle->container = cycle;
+            outers.push_back(cycle);
             cycle->island = fresh;
             const glm::vec<2, T> q = cycle->pathRefs[0]->smallerJoint()->pos;
             Poly* face = nullptr;
@@ -117,42 +165,9 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
     }
 
     // Insideness: from the outer cycles inwards, crossing a reference from left to right adding
-    // its weight. Each reference is visited once: a face whose count is set is left alone.
-    const auto spreadFromOuter = [&]() {
-        for (Ref* ref : bounding) {
-            if (ref->rightPoly && ref->rightPoly->container)
-                ref->rightPoly->calcInsideness(0, facesSpreadDepth);
-            else if (ref->leftPoly && ref->leftPoly->container)
-                ref->leftPoly->calcInsideness(0, facesSpreadDepth);
-        }
-    };
-    const auto spreadFromNeighbours = [&]() {
-        for (Ref* ref : bounding) {
-            if (facesKnown(ref->leftPoly) && ref->rightPoly)
-                ref->rightPoly->calcInsideness(ref->leftPoly->insideness + ref->weight, facesSpreadDepth);
-            if (facesKnown(ref->rightPoly) && ref->leftPoly)
-                ref->leftPoly->calcInsideness(ref->rightPoly->insideness - ref->weight, facesSpreadDepth);
-        }
-    };
-    // Faces still without a count; their number shows whether another sweep made progress.
-    const auto unknownFaces = [&]() {
-        std::size_t count = 0;
-        for (const Ref* ref : bounding)
-            count += (ref->leftPoly && !facesKnown(ref->leftPoly)) + (ref->rightPoly && !facesKnown(ref->rightPoly));
-        return count;
-    };
-    spreadFromOuter();
-    std::size_t unknown = unknownFaces();
-    if (unknown > 0) {
-        spreadFromNeighbours();
-        // The spread is bounded per call; on large graphs a few more sweeps reach the faces that
-        // the bound cut off, rather than leaving them out of every result.
-        for (std::size_t before = unknown + 1; (unknown = unknownFaces()) > 0 && unknown < before;) {
-            before = unknown;
-            spreadFromOuter();
-            spreadFromNeighbours();
-        }
-    }
+    // its weight; the faces next to a face whose count is set are visited from a work list, so
+    // that no face waits for a later sweep of the references.
+    facesSpreadInsideness(outers, spread);
     return root;
 }
 

@@ -1,4 +1,3 @@
-#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -37,64 +36,6 @@ PathRefPoly<T>* facesWalk(Joint<T>* start, JointPathRef<T>* first, std::size_t b
     return new PathRefPoly<T>(DynamicArray<JointPathRef<T>*>(refs.begin(), refs.end()), start);
 }
 
-template <typename T>
-bool facesKnown(const PathRefPoly<T>* face)
-{
-    return face && face->insideness != INT_MAX;
-}
-
-// Gives a face the count `insideTimes` (its container's count added, for an island's outer cycle)
-// and puts it on the work list, unless it has one already (which then must agree) or its
-// container has none yet.
-template <typename T>
-void facesReach(PathRefPoly<T>* face, int insideTimes, std::vector<PathRefPoly<T>*>& work)
-{
-    if (facesKnown(face)) {
-        if (!((face->isRoot() && insideTimes == 0) || insideTimes == face->insideness))
-            reportAssertion("(isRoot() && insideness == 0) || insideTimes == insideness",
-                            "Inconsistent insideness calculation");
-        return;
-    }
-    if (face->container && face->container != face && !facesKnown(face->container))
-        return;
-    // The outer cycle of a top-level island is its own container and starts from nothing.
-    face->insideness = insideTimes;
-    if (face->container)
-        face->insideness += face->container->insideness;
-    work.push_back(face);
-}
-
-// The insideness of every face that the outer cycles reach: each outer cycle whose container has
-// its count starts from that count, and each face with a count passes it on across its references
-// (from a reference's left face to its right face adding its weight). Rounds repeat while they
-// reach islands whose container got its count in the round before.
-template <typename T>
-void facesSpreadInsideness(const std::vector<PathRefPoly<T>*>& outers, std::vector<PathRefPoly<T>*>& work)
-{
-    for (bool progress = true; progress;) {
-        progress = false;
-        for (PathRefPoly<T>* outer : outers) {
-            if (facesKnown(outer))
-                continue;
-            facesReach(outer, 0, work);
-            while (!work.empty()) {
-                progress = true;
-                PathRefPoly<T>* face = work.back();
-                work.pop_back();
-                for (JointPathRef<T>* ref : face->pathRefs) {
-                    if (ref->rightPoly != face && ref->leftPoly != face)
-                        reportAssertion("pathRef->rightPoly == this || pathRef->leftPoly == this",
-                                        "calcinsideness consistency error");
-                    if (facesKnown(ref->leftPoly) && ref->rightPoly)
-                        facesReach(ref->rightPoly, ref->leftPoly->insideness + ref->weight, work);
-                    if (facesKnown(ref->rightPoly) && ref->leftPoly)
-                        facesReach(ref->leftPoly, ref->rightPoly->insideness - ref->weight, work);
-                }
-            }
-        }
-    }
-}
-
 } // namespace
 
 template <typename T>
@@ -116,9 +57,6 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
     const std::size_t bound = 2 * refCount + 2;
     // The cycle of each walk, before it is copied into its face.
     std::vector<Ref*> walked;
-    // The outer cycles of the islands, in the order they were found, and the spread's work list.
-    std::vector<Poly*> outers;
-    std::vector<Poly*> spread;
 
     for (const auto& entry : joints) {
         JointT* joint = entry.second;
@@ -129,11 +67,16 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
             if (side)
                 continue;
             Poly* cycle = facesWalk(joint, ref, bound, walked);
+            // Insideness: every face walked before has its count, so a face next to one of them
+            // takes that count, crossing the reference between them from left to right adding its
+            // weight; the outer cycle of a new island takes the count of the face it lies in.
             Island* island = nullptr;
             for (Ref* r : cycle->pathRefs) {
-                const Poly* beyond = r->rightPoly == cycle ? r->leftPoly : r->rightPoly;
+                const bool onRight = r->rightPoly == cycle;
+                const Poly* beyond = onRight ? r->leftPoly : r->rightPoly;
                 if (beyond && beyond != cycle && beyond->island) {
                     island = beyond->island;
+                    cycle->insideness = onRight ? beyond->insideness + r->weight : beyond->insideness - r->weight;
                     break;
                 }
             }
@@ -145,7 +88,7 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
             // contains it.
             auto* fresh = new Island(cycle);
             cycle->container = cycle;
-            outers.push_back(cycle);
+            cycle->insideness = 0;
             cycle->island = fresh;
             const glm::vec<2, T> q = cycle->pathRefs[0]->smallerJoint()->pos;
             Poly* face = nullptr;
@@ -157,17 +100,13 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
             });
             if (face) {
                 cycle->container = face;
+                cycle->insideness = face->insideness;
                 face->island->islandsOf(face).push_back(fresh);
             } else {
                 root.islandsOf(nullptr).push_back(fresh);
             }
         }
     }
-
-    // Insideness: from the outer cycles inwards, crossing a reference from left to right adding
-    // its weight; the faces next to a face whose count is set are visited from a work list, so
-    // that no face waits for a later sweep of the references.
-    facesSpreadInsideness(outers, spread);
     return root;
 }
 

@@ -152,7 +152,14 @@ Polygon2D<T> JointGraph<T>::toPolygons(int insideness, bool flag) const
         }
     };
     build(islands, &result, build);
-    cleanPathRefPolys();
+    // Every face is in the islands once, as an outer cycle or an inner face: deleting them there
+    // clears the references' sides without a walk over the graph.
+    islands.for_each_island([](const Island& island) {
+        for (const auto& entry : island)
+            delete entry.first;
+        delete island.outer;
+        return false;
+    });
     return result;
 }
 

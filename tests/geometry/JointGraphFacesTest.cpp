@@ -130,6 +130,11 @@ TEST(JointGraphFacesTest, EveryFaceOfALongChainGetsItsCount)
     ASSERT_EQ(thrice.children.size(), 1u);
     EXPECT_DOUBLE_EQ(thrice.children[0]->contour.area(), 144.0);
     EXPECT_TRUE(g.toPolygons(4, false).children.empty());
+    // Each call leaves no face on the references for the next.
+    for (const Ref* ref : g.getPathRefs()) {
+        EXPECT_EQ(ref->leftPoly, nullptr);
+        EXPECT_EQ(ref->rightPoly, nullptr);
+    }
 }
 
 TEST(JointGraphFacesTest, SliversAreDroppedWithTheirIslands)

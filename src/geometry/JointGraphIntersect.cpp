@@ -527,23 +527,35 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         // marked fresh. A reference lies within the widest reference of the first pass from its
         // start joint in x (the pieces cut since are no wider than what they were cut from), so
         // the walk takes the joints up to that far from the places, with room for rounding.
-        double low = std::numeric_limits<double>::max();
-        double high = std::numeric_limits<double>::lowest();
-        for (const AABBox2T<T>& d : doubtful) {
-            low = std::min(low, static_cast<double>(d.min.x));
-            high = std::max(high, static_cast<double>(d.max.x));
-        }
+        // Each place gives a range of x; ranges that overlap are walked as one, in ascending x,
+        // so that the joints between places far apart are passed over.
         const double reach = mUnsettledWidth * 1.001 + 1e-30;
-        low -= reach;
-        high += reach;
-        // One step down from the nearest value of T, which may lie above low.
-        const T lowKey = std::nextafter(static_cast<T>(low), std::numeric_limits<T>::lowest());
-        const auto first = joints.lower_bound(Vec2(lowKey, std::numeric_limits<T>::lowest()));
-        for (auto it = first; it != joints.end() && static_cast<double>(it->first.x) <= high; ++it) {
-            JointT* joint = it->second;
-            for (Ref* ref : joint->pathRefs)
-                if (ref->startJoint == joint)
-                    collect(joint, ref);
+        std::vector<std::pair<double, double>> ranges;
+        ranges.reserve(doubtful.size());
+        for (const AABBox2T<T>& d : doubtful)
+            ranges.emplace_back(static_cast<double>(d.min.x) - reach, static_cast<double>(d.max.x) + reach);
+        std::sort(ranges.begin(), ranges.end());
+        auto it = joints.begin();
+        for (std::size_t r = 0; r < ranges.size() && it != joints.end();) {
+            const double low = ranges[r].first;
+            double high = ranges[r].second;
+            for (++r; r < ranges.size() && ranges[r].first <= high; ++r)
+                high = std::max(high, ranges[r].second);
+            // One step down from the nearest value of T, which may lie above low.
+            const T lowKey = std::nextafter(static_cast<T>(low), std::numeric_limits<T>::lowest());
+            auto first = joints.lower_bound(Vec2(lowKey, std::numeric_limits<T>::lowest()));
+            // A range never goes back over the joints of the one before (its low end, rounded to
+            // T, may lie below that one's high end).
+            if (first == joints.end())
+                break;
+            if (pointBefore(first->first, it->first))
+                first = it;
+            for (it = first; it != joints.end() && static_cast<double>(it->first.x) <= high; ++it) {
+                JointT* joint = it->second;
+                for (Ref* ref : joint->pathRefs)
+                    if (ref->startJoint == joint)
+                        collect(joint, ref);
+            }
         }
     }
     judgeSettling = judgeSettling && !clipPieces;

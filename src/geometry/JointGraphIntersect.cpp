@@ -504,6 +504,10 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     std::vector<AABBox2T<T>> doubtful;
     if (onlyFresh)
         doubtful.swap(mUnsettled);
+    // A pass that tests only near doubtful places hands the boxes of what it marks fresh on to the
+    // next pass as that pass's doubtful places, when they are few: the references cut since the
+    // widest one was measured are no wider than it, so the walk to those places stays sound.
+    bool handOn = onlyFresh && !project && !doubtful.empty();
     const auto nearDoubtful = [&doubtful](const AABBox2T<T>& box) {
         return doubtful.empty()
             || std::any_of(doubtful.begin(), doubtful.end(), [&box](const AABBox2T<T>& d) { return d.overlaps(box); });
@@ -878,7 +882,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         return mUnsettled.empty()
             || std::any_of(mUnsettled.begin(), mUnsettled.end(), [ref](const AABBox2T<T>& d) { return d.overlaps(ref->bbox); });
     };
-    mUnsettledWidth = widest;
+    if (!handOn)
+        mUnsettledWidth = widest;
+    std::vector<AABBox2T<T>> freshBoxes;
     for (Ref* ref : pending) {
         // Empty places were pieces whose memory a later piece took (see above).
         if (!ref || ref->continuation)
@@ -888,12 +894,20 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         carriers.clear();
         enterRef(ref, &carriers);
         if (markFresh)
-            for (Ref* carrier : carriers)
-                if (markedFresh(carrier))
-                    carrier->flags |= pathRefFreshFlag;
+            for (Ref* carrier : carriers) {
+                if (!markedFresh(carrier))
+                    continue;
+                carrier->flags |= pathRefFreshFlag;
+                if (handOn && freshBoxes.size() < unsettledBoxesMax)
+                    freshBoxes.push_back(carrier->bbox);
+                else
+                    handOn = false;
+            }
         releaseCarriers(carriers);
         ++count;
     }
+    if (handOn)
+        mUnsettled.swap(freshBoxes);
     for (Ref* ref : dead)
         destroyRef(ref);
     mSettled = settled && count != 0;

@@ -343,17 +343,23 @@ private:
     {
         // Both chains run in point order, so the pieces of a that can overlap a piece of s in x
         // start at or after those of the previous piece of s.
+        // Those pieces overlap it in x; the ones whose y ranges miss its own are passed over here.
         std::size_t from = 0;
         for (std::size_t p = 0; p + 1 < cs.size(); ++p) {
             const Vec2& p0 = cs.point(p);
             const Vec2& p1 = cs.point(p + 1);
+            const T pLow = std::min(p0.y, p1.y);
+            const T pHigh = std::max(p0.y, p1.y);
             while (from + 1 < ca.size() && ca.point(from + 1).x < p0.x)
                 ++from;
             for (std::size_t q = from; q + 1 < ca.size(); ++q) {
                 const Vec2& q0 = ca.point(q);
                 if (q0.x > p1.x)
                     break;
-                if (piecesMayMeet(cs, p, ca, q))
+                const Vec2& q1 = ca.point(q + 1);
+                if (pHigh < std::min(q0.y, q1.y) || std::max(q0.y, q1.y) < pLow)
+                    continue;
+                if (piecesMayMeet(cs, p, ca, q, p0, p1, q0, q1))
                     return true;
             }
         }
@@ -364,10 +370,13 @@ private:
     // ca: they touch or cross somewhere other than at a common end that is a joint of both.
     static bool piecesMayMeet(const Chain& cs, std::size_t p, const Chain& ca, std::size_t q)
     {
-        const Vec2& s0 = cs.point(p);
-        const Vec2& s1 = cs.point(p + 1);
-        const Vec2& a0 = ca.point(q);
-        const Vec2& a1 = ca.point(q + 1);
+        return piecesMayMeet(cs, p, ca, q, cs.point(p), cs.point(p + 1), ca.point(q), ca.point(q + 1));
+    }
+    // The same with the pieces' ends s0, s1 (points p and p + 1 of cs) and a0, a1 (points q and
+    // q + 1 of ca) at hand.
+    static bool piecesMayMeet(const Chain& cs, std::size_t p, const Chain& ca, std::size_t q, const Vec2& s0,
+                              const Vec2& s1, const Vec2& a0, const Vec2& a1)
+    {
         if (std::max(s0.x, s1.x) < std::min(a0.x, a1.x) || std::max(a0.x, a1.x) < std::min(s0.x, s1.x)
             || std::max(s0.y, s1.y) < std::min(a0.y, a1.y) || std::max(a0.y, a1.y) < std::min(s0.y, s1.y))
             return false;
@@ -386,9 +395,11 @@ private:
         std::size_t sEnd = 0;
         std::size_t aEnd = 0;
         int shared = 0;
+        const Vec2* sEnds[2] = {&s0, &s1};
+        const Vec2* aEnds[2] = {&a0, &a1};
         for (std::size_t i = 0; i < 2; ++i) {
             for (std::size_t k = 0; k < 2; ++k) {
-                if (cs.point(p + i) == ca.point(q + k)) {
+                if (*sEnds[i] == *aEnds[k]) {
                     sEnd = p + i;
                     aEnd = q + k;
                     ++shared;

@@ -1,4 +1,3 @@
-#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -13,8 +12,6 @@ namespace {
 
 // Faces whose contour is at most this large (125 * 2^-20) are dropped.
 constexpr double facesMinArea = 0.00011920928955078125;
-// How far one insideness call spreads.
-constexpr int facesSpreadDepth = 100;
 
 // Walks the face on the right of `first` leaving `start`: at every joint the next reference
 // counter-clockwise after the one arrived by, stepping over clip pieces (weight 0). Stops back at
@@ -39,12 +36,6 @@ PathRefPoly<T>* facesWalk(Joint<T>* start, JointPathRef<T>* first, std::size_t b
     return new PathRefPoly<T>(DynamicArray<JointPathRef<T>*>(refs.begin(), refs.end()), start);
 }
 
-template <typename T>
-bool facesKnown(const PathRefPoly<T>* face)
-{
-    return face && face->insideness != INT_MAX;
-}
-
 } // namespace
 
 template <typename T>
@@ -61,14 +52,8 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
     using Island = PathRefPolyIsland<T>;
     Island root;
     root.addFace(nullptr);
-    // The references that bound faces (non-zero weight), each once.
-    std::vector<Ref*> bounding;
     std::size_t refCount = 0;
-    forEachRef([&](JointT*, Ref* ref) {
-        ++refCount;
-        if (ref->weight != 0)
-            bounding.push_back(ref);
-    });
+    forEachRef([&](JointT*, Ref*) { ++refCount; });
     const std::size_t bound = 2 * refCount + 2;
     // The cycle of each walk, before it is copied into its face.
     std::vector<Ref*> walked;
@@ -82,11 +67,16 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
             if (side)
                 continue;
             Poly* cycle = facesWalk(joint, ref, bound, walked);
+            // Insideness: every face walked before has its count, so a face next to one of them
+            // takes that count, crossing the reference between them from left to right adding its
+            // weight; the outer cycle of a new island takes the count of the face it lies in.
             Island* island = nullptr;
             for (Ref* r : cycle->pathRefs) {
-                const Poly* beyond = r->rightPoly == cycle ? r->leftPoly : r->rightPoly;
+                const bool onRight = r->rightPoly == cycle;
+                const Poly* beyond = onRight ? r->leftPoly : r->rightPoly;
                 if (beyond && beyond != cycle && beyond->island) {
                     island = beyond->island;
+                    cycle->insideness = onRight ? beyond->insideness + r->weight : beyond->insideness - r->weight;
                     break;
                 }
             }
@@ -98,6 +88,7 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
             // contains it.
             auto* fresh = new Island(cycle);
             cycle->container = cycle;
+            cycle->insideness = 0;
             cycle->island = fresh;
             const glm::vec<2, T> q = cycle->pathRefs[0]->smallerJoint()->pos;
             Poly* face = nullptr;
@@ -109,48 +100,11 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
             });
             if (face) {
                 cycle->container = face;
+                cycle->insideness = face->insideness;
                 face->island->islandsOf(face).push_back(fresh);
             } else {
                 root.islandsOf(nullptr).push_back(fresh);
             }
-        }
-    }
-
-    // Insideness: from the outer cycles inwards, crossing a reference from left to right adding
-    // its weight. Each reference is visited once: a face whose count is set is left alone.
-    const auto spreadFromOuter = [&]() {
-        for (Ref* ref : bounding) {
-            if (ref->rightPoly && ref->rightPoly->container)
-                ref->rightPoly->calcInsideness(0, facesSpreadDepth);
-            else if (ref->leftPoly && ref->leftPoly->container)
-                ref->leftPoly->calcInsideness(0, facesSpreadDepth);
-        }
-    };
-    const auto spreadFromNeighbours = [&]() {
-        for (Ref* ref : bounding) {
-            if (facesKnown(ref->leftPoly) && ref->rightPoly)
-                ref->rightPoly->calcInsideness(ref->leftPoly->insideness + ref->weight, facesSpreadDepth);
-            if (facesKnown(ref->rightPoly) && ref->leftPoly)
-                ref->leftPoly->calcInsideness(ref->rightPoly->insideness - ref->weight, facesSpreadDepth);
-        }
-    };
-    // Faces still without a count; their number shows whether another sweep made progress.
-    const auto unknownFaces = [&]() {
-        std::size_t count = 0;
-        for (const Ref* ref : bounding)
-            count += (ref->leftPoly && !facesKnown(ref->leftPoly)) + (ref->rightPoly && !facesKnown(ref->rightPoly));
-        return count;
-    };
-    spreadFromOuter();
-    std::size_t unknown = unknownFaces();
-    if (unknown > 0) {
-        spreadFromNeighbours();
-        // The spread is bounded per call; on large graphs a few more sweeps reach the faces that
-        // the bound cut off, rather than leaving them out of every result.
-        for (std::size_t before = unknown + 1; (unknown = unknownFaces()) > 0 && unknown < before;) {
-            before = unknown;
-            spreadFromOuter();
-            spreadFromNeighbours();
         }
     }
     return root;
@@ -198,7 +152,14 @@ Polygon2D<T> JointGraph<T>::toPolygons(int insideness, bool flag) const
         }
     };
     build(islands, &result, build);
-    cleanPathRefPolys();
+    // Every face is in the islands once, as an outer cycle or an inner face: deleting them there
+    // clears the references' sides without a walk over the graph.
+    islands.for_each_island([](const Island& island) {
+        for (const auto& entry : island)
+            delete entry.first;
+        delete island.outer;
+        return false;
+    });
     return result;
 }
 

@@ -343,17 +343,23 @@ private:
     {
         // Both chains run in point order, so the pieces of a that can overlap a piece of s in x
         // start at or after those of the previous piece of s.
+        // Those pieces overlap it in x; the ones whose y ranges miss its own are passed over here.
         std::size_t from = 0;
         for (std::size_t p = 0; p + 1 < cs.size(); ++p) {
             const Vec2& p0 = cs.point(p);
             const Vec2& p1 = cs.point(p + 1);
+            const T pLow = std::min(p0.y, p1.y);
+            const T pHigh = std::max(p0.y, p1.y);
             while (from + 1 < ca.size() && ca.point(from + 1).x < p0.x)
                 ++from;
             for (std::size_t q = from; q + 1 < ca.size(); ++q) {
                 const Vec2& q0 = ca.point(q);
                 if (q0.x > p1.x)
                     break;
-                if (piecesMayMeet(cs, p, ca, q))
+                const Vec2& q1 = ca.point(q + 1);
+                if (pHigh < std::min(q0.y, q1.y) || std::max(q0.y, q1.y) < pLow)
+                    continue;
+                if (piecesMayMeet(cs, p, ca, q, p0, p1, q0, q1))
                     return true;
             }
         }
@@ -364,10 +370,13 @@ private:
     // ca: they touch or cross somewhere other than at a common end that is a joint of both.
     static bool piecesMayMeet(const Chain& cs, std::size_t p, const Chain& ca, std::size_t q)
     {
-        const Vec2& s0 = cs.point(p);
-        const Vec2& s1 = cs.point(p + 1);
-        const Vec2& a0 = ca.point(q);
-        const Vec2& a1 = ca.point(q + 1);
+        return piecesMayMeet(cs, p, ca, q, cs.point(p), cs.point(p + 1), ca.point(q), ca.point(q + 1));
+    }
+    // The same with the pieces' ends s0, s1 (points p and p + 1 of cs) and a0, a1 (points q and
+    // q + 1 of ca) at hand.
+    static bool piecesMayMeet(const Chain& cs, std::size_t p, const Chain& ca, std::size_t q, const Vec2& s0,
+                              const Vec2& s1, const Vec2& a0, const Vec2& a1)
+    {
         if (std::max(s0.x, s1.x) < std::min(a0.x, a1.x) || std::max(a0.x, a1.x) < std::min(s0.x, s1.x)
             || std::max(s0.y, s1.y) < std::min(a0.y, a1.y) || std::max(a0.y, a1.y) < std::min(s0.y, s1.y))
             return false;
@@ -386,9 +395,11 @@ private:
         std::size_t sEnd = 0;
         std::size_t aEnd = 0;
         int shared = 0;
+        const Vec2* sEnds[2] = {&s0, &s1};
+        const Vec2* aEnds[2] = {&a0, &a1};
         for (std::size_t i = 0; i < 2; ++i) {
             for (std::size_t k = 0; k < 2; ++k) {
-                if (cs.point(p + i) == ca.point(q + k)) {
+                if (*sEnds[i] == *aEnds[k]) {
                     sEnd = p + i;
                     aEnd = q + k;
                     ++shared;
@@ -504,6 +515,10 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     std::vector<AABBox2T<T>> doubtful;
     if (onlyFresh)
         doubtful.swap(mUnsettled);
+    // A pass that tests only near doubtful places hands the boxes of what it marks fresh on to the
+    // next pass as that pass's doubtful places, when they are few: the references cut since the
+    // widest one was measured are no wider than it, so the walk to those places stays sound.
+    bool handOn = onlyFresh && !project && !doubtful.empty();
     const auto nearDoubtful = [&doubtful](const AABBox2T<T>& box) {
         return doubtful.empty()
             || std::any_of(doubtful.begin(), doubtful.end(), [&box](const AABBox2T<T>& d) { return d.overlaps(box); });
@@ -527,23 +542,35 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         // marked fresh. A reference lies within the widest reference of the first pass from its
         // start joint in x (the pieces cut since are no wider than what they were cut from), so
         // the walk takes the joints up to that far from the places, with room for rounding.
-        double low = std::numeric_limits<double>::max();
-        double high = std::numeric_limits<double>::lowest();
-        for (const AABBox2T<T>& d : doubtful) {
-            low = std::min(low, static_cast<double>(d.min.x));
-            high = std::max(high, static_cast<double>(d.max.x));
-        }
+        // Each place gives a range of x; ranges that overlap are walked as one, in ascending x,
+        // so that the joints between places far apart are passed over.
         const double reach = mUnsettledWidth * 1.001 + 1e-30;
-        low -= reach;
-        high += reach;
-        // One step down from the nearest value of T, which may lie above low.
-        const T lowKey = std::nextafter(static_cast<T>(low), std::numeric_limits<T>::lowest());
-        const auto first = joints.lower_bound(Vec2(lowKey, std::numeric_limits<T>::lowest()));
-        for (auto it = first; it != joints.end() && static_cast<double>(it->first.x) <= high; ++it) {
-            JointT* joint = it->second;
-            for (Ref* ref : joint->pathRefs)
-                if (ref->startJoint == joint)
-                    collect(joint, ref);
+        std::vector<std::pair<double, double>> ranges;
+        ranges.reserve(doubtful.size());
+        for (const AABBox2T<T>& d : doubtful)
+            ranges.emplace_back(static_cast<double>(d.min.x) - reach, static_cast<double>(d.max.x) + reach);
+        std::sort(ranges.begin(), ranges.end());
+        auto it = joints.begin();
+        for (std::size_t r = 0; r < ranges.size() && it != joints.end();) {
+            const double low = ranges[r].first;
+            double high = ranges[r].second;
+            for (++r; r < ranges.size() && ranges[r].first <= high; ++r)
+                high = std::max(high, ranges[r].second);
+            // One step down from the nearest value of T, which may lie above low.
+            const T lowKey = std::nextafter(static_cast<T>(low), std::numeric_limits<T>::lowest());
+            auto first = joints.lower_bound(Vec2(lowKey, std::numeric_limits<T>::lowest()));
+            // A range never goes back over the joints of the one before (its low end, rounded to
+            // T, may lie below that one's high end).
+            if (first == joints.end())
+                break;
+            if (pointBefore(first->first, it->first))
+                first = it;
+            for (it = first; it != joints.end() && static_cast<double>(it->first.x) <= high; ++it) {
+                JointT* joint = it->second;
+                for (Ref* ref : joint->pathRefs)
+                    if (ref->startJoint == joint)
+                        collect(joint, ref);
+            }
         }
     }
     judgeSettling = judgeSettling && !clipPieces;
@@ -866,7 +893,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         return mUnsettled.empty()
             || std::any_of(mUnsettled.begin(), mUnsettled.end(), [ref](const AABBox2T<T>& d) { return d.overlaps(ref->bbox); });
     };
-    mUnsettledWidth = widest;
+    if (!handOn)
+        mUnsettledWidth = widest;
+    std::vector<AABBox2T<T>> freshBoxes;
     for (Ref* ref : pending) {
         // Empty places were pieces whose memory a later piece took (see above).
         if (!ref || ref->continuation)
@@ -876,12 +905,20 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         carriers.clear();
         enterRef(ref, &carriers);
         if (markFresh)
-            for (Ref* carrier : carriers)
-                if (markedFresh(carrier))
-                    carrier->flags |= pathRefFreshFlag;
+            for (Ref* carrier : carriers) {
+                if (!markedFresh(carrier))
+                    continue;
+                carrier->flags |= pathRefFreshFlag;
+                if (handOn && freshBoxes.size() < unsettledBoxesMax)
+                    freshBoxes.push_back(carrier->bbox);
+                else
+                    handOn = false;
+            }
         releaseCarriers(carriers);
         ++count;
     }
+    if (handOn)
+        mUnsettled.swap(freshBoxes);
     for (Ref* ref : dead)
         destroyRef(ref);
     mSettled = settled && count != 0;

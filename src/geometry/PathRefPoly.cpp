@@ -41,33 +41,6 @@ PathRefPoly<T>::~PathRefPoly()
 }
 
 template <typename T>
-void PathRefPoly<T>::calcInsideness(int insideTimes, int depth)
-{
-    if (depth < 0)
-        return;
-    if (insideness != INT_MAX) {
-        if (!((isRoot() && insideTimes == 0) || insideTimes == insideness))
-            reportAssertion("(isRoot() && insideness == 0) || insideTimes == insideness",
-                            "Inconsistent insideness calculation");
-        return;
-    }
-    // An island cannot be placed before the face it lies in has its count.
-    if (container && container != this && container->insideness == INT_MAX)
-        return;
-    insideness = insideTimes;
-    if (container)
-        insideness += container->insideness;
-    for (Ref* ref : pathRefs) {
-        if (ref->rightPoly != this && ref->leftPoly != this)
-            reportAssertion("pathRef->rightPoly == this || pathRef->leftPoly == this", "calcinsideness consistency error");
-        if (ref->leftPoly && ref->leftPoly->insideness != INT_MAX && ref->rightPoly)
-            ref->rightPoly->calcInsideness(ref->leftPoly->insideness + ref->weight, depth - 1);
-        if (ref->rightPoly && ref->rightPoly->insideness != INT_MAX && ref->leftPoly)
-            ref->leftPoly->calcInsideness(ref->rightPoly->insideness - ref->weight, depth - 1);
-    }
-}
-
-template <typename T>
 Path2D<T> PathRefPoly<T>::toContour(bool reverse, bool simplify) const
 {
     const std::size_t n = pathRefs.size();

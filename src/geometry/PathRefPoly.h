@@ -52,9 +52,6 @@ public:
     std::size_t size() const { return pathRefs.size(); }
 
     bool isRoot() const { return container != nullptr; }
-    // Sets the insideness and spreads it to the neighbouring faces, crossing a reference from its
-    // left face to its right face adding its weight; depth bounds the spread.
-    void calcInsideness(int insideTimes, int depth);
     // The cycle as a closed path (against the traversal when reverse is set).
     Path2D<T> toContour(bool reverse, bool simplify) const;
     // Crossing parity of a downward ray from q over the references of the cycle.

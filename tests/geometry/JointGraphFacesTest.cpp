@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -89,6 +90,51 @@ TEST(JointGraphFacesTest, NestedIslandStartsFromItsContainingFace)
     const Poly ring = g.toPolygons(1, false);
     EXPECT_EQ(shapeOf(ring), "+(-)");
     EXPECT_DOUBLE_EQ(netArea(ring), 96.0);
+}
+
+// A row of rectangles, each overlapping the next by a quarter of its width: one island whose faces
+// form a chain hundreds of faces long, and an island nested three levels deep next to it. Every
+// face gets its count, however far it lies from the outer cycle.
+TEST(JointGraphFacesTest, EveryFaceOfALongChainGetsItsCount)
+{
+    constexpr int rects = 300;
+    std::vector<Path> paths;
+    for (int i = 0; i < rects; ++i)
+        paths.push_back(rectCw(1.5f * static_cast<float>(i), 0, 1.5f * static_cast<float>(i) + 2, 1));
+    for (int level = 0; level < 3; ++level) {
+        const float inset = 2.0f * static_cast<float>(level);
+        paths.push_back(rectCw(inset, 10 + inset, 20 - inset, 30 - inset));
+    }
+    Graph g;
+    for (Path& path : paths)
+        g.add(path, 1);
+    g.selfIntersect(false, {});
+    const Poly once = g.toPolygons(1, false);
+    // The two ends, the rectangles' middles and the outermost square ring.
+    std::vector<double> areas = contourAreas(once);
+    std::sort(areas.begin(), areas.end());
+    ASSERT_EQ(areas.size(), static_cast<std::size_t>(rects + 1));
+    EXPECT_DOUBLE_EQ(areas[0], 1.0);
+    EXPECT_DOUBLE_EQ(areas[rects - 3], 1.0);
+    EXPECT_DOUBLE_EQ(areas[rects - 2], 1.5);
+    EXPECT_DOUBLE_EQ(areas[rects - 1], 1.5);
+    EXPECT_DOUBLE_EQ(areas[rects], 400.0);
+    ASSERT_EQ(once.children.back()->children.size(), 1u);
+    EXPECT_DOUBLE_EQ(once.children.back()->children[0]->contour.area(), -256.0);
+    const Poly twice = g.toPolygons(2, false);
+    ASSERT_EQ(twice.children.size(), static_cast<std::size_t>(rects));
+    for (std::size_t i = 0; i + 1 < twice.children.size(); ++i)
+        EXPECT_DOUBLE_EQ(twice.children[i]->contour.area(), 0.5);
+    EXPECT_DOUBLE_EQ(twice.children.back()->contour.area(), 256.0);
+    const Poly thrice = g.toPolygons(3, false);
+    ASSERT_EQ(thrice.children.size(), 1u);
+    EXPECT_DOUBLE_EQ(thrice.children[0]->contour.area(), 144.0);
+    EXPECT_TRUE(g.toPolygons(4, false).children.empty());
+    // Each call leaves no face on the references for the next.
+    for (const Ref* ref : g.getPathRefs()) {
+        EXPECT_EQ(ref->leftPoly, nullptr);
+        EXPECT_EQ(ref->rightPoly, nullptr);
+    }
 }
 
 TEST(JointGraphFacesTest, SliversAreDroppedWithTheirIslands)

@@ -305,12 +305,33 @@ TEST(SelfIntersectTest, SettlingCutsAsPassesOverEveryPairDo)
                                  true));
         return paths;
     };
+    // The folded paths three times over, far apart in x: the places the first pass doubts lie in
+    // separate stretches of x, with untouched outlines between them.
+    const auto foldedApart = [&folded] {
+        std::vector<Path> paths;
+        for (int copy = 0; copy < 3; ++copy) {
+            for (const Path& p : folded()) {
+                std::vector<vec2> points;
+                for (int i = 0; i < static_cast<int>(p.size()); ++i)
+                    points.push_back(p.pos(i) + vec2(40.0f * static_cast<float>(copy), 0.0f));
+                paths.emplace_back(points.begin(), points.end(), true);
+            }
+            if (copy < 2)
+                paths.push_back(makePath({{40.0f * static_cast<float>(copy) + 18.0f, 0.0f},
+                                          {40.0f * static_cast<float>(copy) + 18.0f, 12.0f},
+                                          {40.0f * static_cast<float>(copy) + 32.0f, 12.0f},
+                                          {40.0f * static_cast<float>(copy) + 32.0f, 0.0f}},
+                                         true));
+        }
+        return paths;
+    };
     struct Case {
         const char* name;
         std::vector<Path> paths;
     };
     Case cases[] = {
         {"folded paths", folded()},
+        {"folded paths far apart", foldedApart()},
         {"steep slivers", steepAndFlat(30, 1e-6f)},
         {"nearly vertical slivers", steepAndFlat(30, 3e-7f)},
         {"tilted slivers", steepAndFlat(25, 0.2f)},

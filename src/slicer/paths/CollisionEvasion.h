@@ -54,6 +54,9 @@ public:
     void prepareClip(JointGraph<T>& graph, Polygon2D<T>* node, Polygon2D<T>* islands) const;
     // Whether the node's own outline is an obstacle for this evader's target.
     bool isObstacle(const Polygon2D<T>& node, Polygon2D<T>* islands) const;
+    // Whether the segment AB shares a point with an obstacle boundary of the node or of a
+    // polygon nested in it.
+    bool meetsObstacle(const Polygon2D<T>* node, const Vec2& a, const Vec2& b, Polygon2D<T>* islands) const;
     // The clip graph of the obstacles with the travel clipped in; empty without an avoid polygon.
     JointGraph<T> clipPath(Area<T>& avoidArea, Path2D<T>& travel, Polygon2D<T>* islands) const;
     // The walk through the clip graph from the travel's first point to its last.

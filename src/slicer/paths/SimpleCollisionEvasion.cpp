@@ -94,6 +94,22 @@ bool SimpleCollisionEvasion<T>::meetsObstacle(const Polygon2D<T>* node, const Ve
 }
 
 template <typename T>
+bool SimpleCollisionEvasion<T>::crossesIslands(Polygon2D<T>* islands, Path2D<T>& travel) const
+{
+    const Vec2 a = travel.frontPos();
+    const Vec2 b = travel.backPos();
+    CrossingMemo* memo = mCrossingMemo.get();
+    if (memo != nullptr && memo->known && memo->islands == islands && memo->a == a && memo->b == b)
+        return memo->crosses;
+    JointGraph<T> islandGraph(static_cast<const Polygon2D<T>*>(islands));
+    const typename JointGraph<T>::Paths paths{&travel};
+    const bool crosses = islandGraph.checkSelfIntersection(paths);
+    if (memo != nullptr)
+        *memo = CrossingMemo{true, islands, a, b, crosses};
+    return crosses;
+}
+
+template <typename T>
 typename SimpleCollisionEvasion<T>::Vec2 SimpleCollisionEvasion<T>::findFirstPoint(const Vec2& p, const Vec2& other, Area<T>& avoidArea,
                                                                                    Polygon2D<T>* islands) const
 {
@@ -173,9 +189,7 @@ Path2D<T> SimpleCollisionEvasion<T>::calculateEvasionPath(const Vec2& a, const V
     }
     travel.push_back(b);
     if (mCheckCrossing && islands != nullptr) {
-        JointGraph<T> islandGraph(static_cast<const Polygon2D<T>*>(islands));
-        const typename JointGraph<T>::Paths paths{&travel};
-        if (islandGraph.checkSelfIntersection(paths)) {
+        if (crossesIslands(islands, travel)) {
             travel.erase(1);
             const Vec2 first = findFirstPoint(a, b, avoidArea, islands);
             if (first != a && first != b)
@@ -212,6 +226,7 @@ template glm::vec2 SimpleCollisionEvasion<float>::findFirstPoint(const Vec2&, co
 template bool SimpleCollisionEvasion<float>::isObstacle(const Polygon2D<float>&, Polygon2D<float>*) const;
 template void SimpleCollisionEvasion<float>::prepareClip(JointGraph<float>&, Polygon2D<float>*, Polygon2D<float>*) const;
 template bool SimpleCollisionEvasion<float>::meetsObstacle(const Polygon2D<float>*, const Vec2&, const Vec2&, Polygon2D<float>*) const;
+template bool SimpleCollisionEvasion<float>::crossesIslands(Polygon2D<float>*, Path2D<float>&) const;
 template JointGraph<float> SimpleCollisionEvasion<float>::clipPath(Area<float>&, Path2D<float>&, Polygon2D<float>*) const;
 template Path2D<float> SimpleCollisionEvasion<float>::calculateEvasionPath(const Vec2&, const Vec2&, Area<float>&, Polygon2D<float>*);
 

@@ -373,6 +373,66 @@ TEST(SimpleEvasion, TravelsThatMeetNoObstacleAreTheWalksOwn)
     }
 }
 
+// Evaders that share the answer of the crossing pre-check plan every travel as evaders without it
+// do. The travels come in turn so that each differs from the one before in one thing only: its
+// end, its islands (the plate's, or islands of the plate's left part only, whose edge the travel
+// crosses), its direction, or nothing.
+TEST(SimpleEvasion, ASharedCrossingAnswerServesOnlyItsOwnTravel)
+{
+    HoledPlate scene;
+    const std::shared_ptr<Poly> leftPart = squares({{0.0f, 0.0f, 14.0f}});
+    Poly* plate = scene.islands.get();
+    Poly* left = leftPart.get();
+    struct Step {
+        Travel travel;
+        Poly* islands;
+        bool crosses;
+    };
+    const std::vector<Step> steps{
+        {Travel{{2, 10}, {38, 10}}, plate, true},      // through the rings round the holes
+        {Travel{{2, 10}, {6, 10}}, plate, false},       // the same start, short of the first hole
+        {Travel{{10, 1}, {18, 1}}, left, true},    // across the left part's edge
+        {Travel{{10, 1}, {18, 1}}, plate, false},       // the same travel on the plate: no edge on the way
+        {Travel{{18, 1}, {10, 1}}, left, true},    // back again
+        {Travel{{18, 1}, {10, 1}}, left, true},    // once more
+        {Travel{{2, 2}, {38, 18}}, plate, true},
+    };
+    for (const int target : {0, 1}) {
+        slicer::AdvancedCollisionEvasion<float> shared(target);
+        slicer::SimpleCollisionEvasion<float> sharedSimple(target);
+        shared.mCrossingMemo = std::make_shared<slicer::SimpleCollisionEvasion<float>::CrossingMemo>();
+        sharedSimple.mCrossingMemo = shared.mCrossingMemo;
+        for (const Step& step : steps) {
+            const Travel& travel = step.travel;
+            LogCapture log;
+            slicer::AdvancedCollisionEvasion<float> alone(target);
+            slicer::SimpleCollisionEvasion<float> aloneSimple(target);
+            const std::string what = "target " + std::to_string(target) + ", travel from (" + std::to_string(travel.a.x)
+                + ", " + std::to_string(travel.a.y) + ") to (" + std::to_string(travel.b.x) + ", " + std::to_string(travel.b.y)
+                + ")" + (step.islands == left ? ", left islands" : "");
+            const std::pair<Path, Path> pairs[] = {
+                {shared.calculateEvasionPath(travel.a, travel.b, scene.avoid, step.islands),
+                 alone.calculateEvasionPath(travel.a, travel.b, scene.avoid, step.islands)},
+                {sharedSimple.calculateEvasionPath(travel.a, travel.b, scene.avoid, step.islands),
+                 aloneSimple.calculateEvasionPath(travel.a, travel.b, scene.avoid, step.islands)},
+            };
+            Path straight(slicer::PathPropType::Position | slicer::PathPropType::Status);
+            straight.push_back(travel.a);
+            straight.push_back(travel.b);
+            straight.status(0) = 0;
+            straight.status(1) = 0;
+            straight.update();
+            EXPECT_EQ(sharedSimple.crossesIslands(step.islands, straight), step.crosses) << what;
+            EXPECT_EQ(aloneSimple.crossesIslands(step.islands, straight), step.crosses) << what;
+            for (const auto& [planned, expected] : pairs) {
+                ASSERT_EQ(planned.size(), expected.size()) << what;
+                for (int i = 0; i < static_cast<int>(planned.size()); ++i)
+                    EXPECT_EQ(planned.pos(i), expected.pos(i)) << what << ", point " << i;
+            }
+        }
+    }
+}
+
 // A travel whose last stretch runs along an obstacle's outline to its end point on that outline
 // (the detourer plans such stretches when it refines the way into or out of a detour that it
 // pulled to an outline's corner): the walk finds no way on along the shared stretch and logs

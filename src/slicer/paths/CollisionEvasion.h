@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -44,6 +45,17 @@ public:
     static constexpr std::uint64_t MARK_LEFT = 1;
     static constexpr std::uint64_t MARK_RIGHT = 2;
 
+    // The answer of the last crossing pre-check: whether the straight travel from A to B meets the
+    // islands. Evaders that plan on the same islands may share it; the pre-check of the same
+    // travel then runs once.
+    struct CrossingMemo {
+        bool known = false;
+        const Polygon2D<T>* islands = nullptr;
+        Vec2 a{};
+        Vec2 b{};
+        bool crosses = false;
+    };
+
     explicit SimpleCollisionEvasion(std::int32_t target = 0) : CollisionEvasionBase<T>(target) {}
 
     Path2D<T> calculateEvasionPath(const Vec2& a, const Vec2& b, Area<T>& avoidArea, Polygon2D<T>* islands) override;
@@ -54,13 +66,22 @@ public:
     void prepareClip(JointGraph<T>& graph, Polygon2D<T>* node, Polygon2D<T>* islands) const;
     // Whether the node's own outline is an obstacle for this evader's target.
     bool isObstacle(const Polygon2D<T>& node, Polygon2D<T>* islands) const;
+    // Whether the segment AB shares a point with an obstacle boundary of the node or of a
+    // polygon nested in it.
+    bool meetsObstacle(const Polygon2D<T>* node, const Vec2& a, const Vec2& b, Polygon2D<T>* islands) const;
     // The clip graph of the obstacles with the travel clipped in; empty without an avoid polygon.
     JointGraph<T> clipPath(Area<T>& avoidArea, Path2D<T>& travel, Polygon2D<T>* islands) const;
     // The walk through the clip graph from the travel's first point to its last.
     Path2D<T> calculateSimpleEvasionPath(Polygon2D<T>* islands, JointGraph<T>& graph, Path2D<T>& travel) const;
 
+    // Whether the straight travel (two points) meets the islands' outlines, from the memo when it
+    // holds the answer for this travel.
+    bool crossesIslands(Polygon2D<T>* islands, Path2D<T>& travel) const;
+
     bool mMarkDetours = false;
     bool mCheckCrossing = true;
+    // Shared with the other evaders of the same islands; null: every pre-check runs.
+    std::shared_ptr<CrossingMemo> mCrossingMemo;
 };
 
 // The simple evasion with its entering moves cut off from both ends, and every segment between

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <limits>
 
 #include <glm/geometric.hpp>
 
 #include "core/Assert.h"
 #include "geometry/Polygon2D.h"
+#include "geometry/Predicates.h"
 #include "slicer/driver/Area.h"
 #include "slicer/paths/CollisionEvasion.h"
 #include "slicer/paths/PathGeometry.h"
@@ -47,7 +49,65 @@ void scanVertices(const Polygon2D<T>& node, const glm::vec<2, T>& p, const glm::
     }
 }
 
+// Whether the closed segments ab and pq share a point (exactly).
+template <typename T>
+bool segmentsMeet(const glm::vec<2, T>& a, const glm::vec<2, T>& b, const glm::vec<2, T>& p, const glm::vec<2, T>& q)
+{
+    if (std::max(p.x, q.x) < std::min(a.x, b.x) || std::min(p.x, q.x) > std::max(a.x, b.x) || std::max(p.y, q.y) < std::min(a.y, b.y)
+        || std::min(p.y, q.y) > std::max(a.y, b.y))
+        return false;
+    const double o1 = tarn::orient2d(a, b, p);
+    const double o2 = tarn::orient2d(a, b, q);
+    if ((o1 > 0.0 && o2 > 0.0) || (o1 < 0.0 && o2 < 0.0))
+        return false;
+    const double o3 = tarn::orient2d(p, q, a);
+    const double o4 = tarn::orient2d(p, q, b);
+    // Collinear segments whose boxes meet share a point.
+    return !((o3 > 0.0 && o4 > 0.0) || (o3 < 0.0 && o4 < 0.0));
+}
+
+// Whether the segment ab shares a point with the path, its closing segment included.
+template <typename T>
+bool meetsPath(const Path2D<T>& path, const glm::vec<2, T>& a, const glm::vec<2, T>& b)
+{
+    const int n = static_cast<int>(path.size());
+    for (int i = 0; i < n; ++i)
+        if (segmentsMeet(a, b, path.pos(i), path.pos(i + 1 < n ? i + 1 : 0)))
+            return true;
+    return false;
+}
+
 } // namespace
+
+template <typename T>
+bool SimpleCollisionEvasion<T>::meetsObstacle(const Polygon2D<T>* node, const Vec2& a, const Vec2& b, Polygon2D<T>* islands) const
+{
+    if (node == nullptr)
+        return false;
+    // Whether the node is an obstacle is asked only of an outline the segment meets.
+    if (node->contour.isValid() && meetsPath(node->contour, a, b) && isObstacle(*node, islands))
+        return true;
+    for (const Polygon2D<T>* child : node->children)
+        if (meetsObstacle(child, a, b, islands))
+            return true;
+    return false;
+}
+
+template <typename T>
+bool SimpleCollisionEvasion<T>::crossesIslands(Polygon2D<T>* islands, Path2D<T>& travel) const
+{
+    const Vec2 a = travel.frontPos();
+    const Vec2 b = travel.backPos();
+    CrossingMemo* memo = mCrossingMemo.get();
+    if (memo != nullptr && memo->known && memo->islands == islands && memo->a == a && memo->b == b)
+        return memo->crosses;
+    JointGraph<T> islandGraph(static_cast<const Polygon2D<T>*>(islands));
+    const typename JointGraph<T>::Paths paths{&travel};
+    const bool crosses = islandGraph.checkSelfIntersection(paths);
+    if (memo != nullptr)
+        *memo = CrossingMemo{true, islands, a, b, crosses};
+    return crosses;
+}
 
 template <typename T>
 typename SimpleCollisionEvasion<T>::Vec2 SimpleCollisionEvasion<T>::findFirstPoint(const Vec2& p, const Vec2& other, Area<T>& avoidArea,
@@ -129,9 +189,7 @@ Path2D<T> SimpleCollisionEvasion<T>::calculateEvasionPath(const Vec2& a, const V
     }
     travel.push_back(b);
     if (mCheckCrossing && islands != nullptr) {
-        JointGraph<T> islandGraph(static_cast<const Polygon2D<T>*>(islands));
-        const typename JointGraph<T>::Paths paths{&travel};
-        if (islandGraph.checkSelfIntersection(paths)) {
+        if (crossesIslands(islands, travel)) {
             travel.erase(1);
             const Vec2 first = findFirstPoint(a, b, avoidArea, islands);
             if (first != a && first != b)
@@ -145,6 +203,20 @@ Path2D<T> SimpleCollisionEvasion<T>::calculateEvasionPath(const Vec2& a, const V
     for (int i = 0; i < static_cast<int>(travel.size()); ++i)
         travel.status(i) = MARK_NONE;
     travel.update();
+    if (travel.size() == 2 && !meetsObstacle(avoidArea.polygon.get(), a, b, islands)) {
+        // The straight travel meets no obstacle: in the clip graph it is a piece of its own, and
+        // the walk takes it from end to end. The path is finished as the walk finishes it.
+        Path2D<T> straight(PathPropType::Position | PathPropType::Status);
+        straight.push_back(a);
+        straight.status(0) = MARK_NONE;
+        straight.push_back(b);
+        straight.status(1) = MARK_NONE;
+        if (!mMarkDetours)
+            straight.releaseProperties(PathPropType::Status);
+        straight.simplifyTrivial();
+        straight.update();
+        return straight;
+    }
     JointGraph<T> graph = clipPath(avoidArea, travel, islands);
     return calculateSimpleEvasionPath(islands, graph, travel);
 }
@@ -153,6 +225,8 @@ template class CollisionEvasionBase<float>;
 template glm::vec2 SimpleCollisionEvasion<float>::findFirstPoint(const Vec2&, const Vec2&, Area<float>&, Polygon2D<float>*) const;
 template bool SimpleCollisionEvasion<float>::isObstacle(const Polygon2D<float>&, Polygon2D<float>*) const;
 template void SimpleCollisionEvasion<float>::prepareClip(JointGraph<float>&, Polygon2D<float>*, Polygon2D<float>*) const;
+template bool SimpleCollisionEvasion<float>::meetsObstacle(const Polygon2D<float>*, const Vec2&, const Vec2&, Polygon2D<float>*) const;
+template bool SimpleCollisionEvasion<float>::crossesIslands(Polygon2D<float>*, Path2D<float>&) const;
 template JointGraph<float> SimpleCollisionEvasion<float>::clipPath(Area<float>&, Path2D<float>&, Polygon2D<float>*) const;
 template Path2D<float> SimpleCollisionEvasion<float>::calculateEvasionPath(const Vec2&, const Vec2&, Area<float>&, Polygon2D<float>*);
 

@@ -1,5 +1,7 @@
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -75,6 +77,40 @@ TEST(AreaStage, AnOuterGenerationWithoutInnerPartnerFailsTheStage)
     run.layer(1).addContour(squareContour(0, 0, 10, range), PolyId("Infill", PolyId::OuterContour), 2.0f);
     run.layer(1).addContour(squareContour(2, 2, 6, range), PolyId("Infill", PolyId::InnerContour), 0.0f);
     EXPECT_THROW(run.pipeline.generateAreas(), std::logic_error);
+}
+
+// Runs of consecutive layers go to the workers: whatever their number, every layer gets the areas
+// of its own contours once (a square of its own size less its inner square), and a layer without
+// the inner partner of its outer generation fails the stage wherever it lies in its run.
+TEST(AreaStage, WorkersMakeEveryLayersOwnAreas)
+{
+    constexpr int layers = 13;
+    for (std::uint64_t workers : {1u, 2u, 3u, 8u}) {
+        for (const int broken : {-1, 0, 6, layers - 1}) {
+            StagePipeline run([](Parameters&) {}, layers);
+            run.pipeline.setThreadCount(workers);
+            for (int i = 0; i < layers; ++i) {
+                const Range range = run.layer(i).thickness();
+                const float side = 10.0f + float(i);
+                run.layer(i).addContour(squareContour(0, 0, side, range), PolyId("Infill", PolyId::OuterContour), 0.0f);
+                run.layer(i).addContour(squareContour(2, 2, 4, range), PolyId("Infill", PolyId::InnerContour),
+                                        i == broken ? 1.0f : 0.0f);
+            }
+            const std::string what = std::to_string(workers) + " workers, broken layer " + std::to_string(broken);
+            if (broken >= 0) {
+                EXPECT_THROW(run.pipeline.generateAreas(), std::logic_error) << what;
+                continue;
+            }
+            run.pipeline.generateAreas();
+            for (int i = 0; i < layers; ++i) {
+                const auto* areas = run.layer(i).findAreas(PolyId("Infill", PolyId::Contour));
+                ASSERT_NE(areas, nullptr) << what << ", layer " << i;
+                ASSERT_EQ(areas->generationCount(), 1u) << what << ", layer " << i;
+                const double side = 10.0 + i;
+                EXPECT_NEAR(treeArea(*areas->find(0.0f)->polygon), side * side - 16.0, 1e-3) << what << ", layer " << i;
+            }
+        }
+    }
 }
 
 TEST(FillStage, FillsNamedAreasRunsProcessorsAndAssignsHeads)

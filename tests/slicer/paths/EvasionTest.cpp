@@ -308,6 +308,131 @@ TEST(AdvancedEvasion, TravelsAcrossAHoledPlateGoRoundEveryHole)
     }
 }
 
+// Travels over the plate that meet the outlines in every way or not at all. Whether a travel meets
+// an obstacle is exact: a touch at a corner, a start on an edge or a run along one counts, a pass
+// a hair away does not. Either evader's path, for either target and with or without detour marks,
+// is the one its walk through the whole clip graph makes.
+TEST(SimpleEvasion, TravelsThatMeetNoObstacleAreTheWalksOwn)
+{
+    HoledPlate scene;
+    struct Case {
+        glm::vec2 a;
+        glm::vec2 b;
+        bool meetsPerimeter;
+        bool meetsRing;
+    };
+    const std::vector<Case> cases{
+        {{2, 0.9f}, {38, 0.9f}, false, false},     // below every ring
+        {{2, 10}, {38, 10}, false, true},          // through three rings
+        {{0.8f, 5}, {5, 5}, true, false},          // from the inner outline of the walls
+        {{0.8f, 0.8f}, {5, 5}, true, false},       // from its corner
+        {{0.8f, 2}, {0.8f, 6}, true, false},       // along it
+        {{0.5f, 5}, {5, 5}, true, false},          // across it
+        {{0.81f, 5}, {5, 5}, false, false},        // a hair away
+        {{7, 1}, {7, 19}, false, true},            // along the left side of a ring
+        {{6.9f, 1}, {6.9f, 19}, false, false},     // beside it
+        {{5, 2}, {7, 2}, false, true},             // to the ring's lower left corner
+        {{26, 4}, {27, 17}, false, false},         // between rings
+        {{38, 19}, {39.2f, 19.2f}, true, false},   // to the far corner
+    };
+    for (const Case& c : cases) {
+        const std::string what = "travel from (" + std::to_string(c.a.x) + ", " + std::to_string(c.a.y) + ") to ("
+            + std::to_string(c.b.x) + ", " + std::to_string(c.b.y) + ")";
+        for (const int target : {0, 1}) {
+            slicer::SimpleCollisionEvasion<float> simple(target);
+            slicer::AdvancedCollisionEvasion<float> marked(target);
+            for (slicer::SimpleCollisionEvasion<float>* evader : {&simple, static_cast<slicer::SimpleCollisionEvasion<float>*>(&marked)}) {
+                EXPECT_EQ(evader->meetsObstacle(scene.avoid.polygon.get(), c.a, c.b, scene.islands.get()),
+                          target == 0 ? c.meetsPerimeter : c.meetsRing)
+                    << what << ", target " << target;
+                EXPECT_EQ(evader->meetsObstacle(scene.avoid.polygon.get(), c.b, c.a, scene.islands.get()),
+                          target == 0 ? c.meetsPerimeter : c.meetsRing)
+                    << what << " reversed, target " << target;
+                // The plain evasion of this level, without the crossing pre-check that may add points.
+                evader->mCheckCrossing = false;
+                LogCapture log;
+                const Path planned = evader->SimpleCollisionEvasion<float>::calculateEvasionPath(c.a, c.b, scene.avoid, scene.islands.get());
+                Path travel(slicer::PathPropType::Position | slicer::PathPropType::Status);
+                travel.push_back(c.a);
+                travel.push_back(c.b);
+                travel.status(0) = 0;
+                travel.status(1) = 0;
+                travel.update();
+                auto graph = evader->clipPath(scene.avoid, travel, scene.islands.get());
+                const Path walked = evader->calculateSimpleEvasionPath(scene.islands.get(), graph, travel);
+                ASSERT_EQ(planned.size(), walked.size()) << what << ", target " << target << ", marks " << evader->mMarkDetours;
+                ASSERT_EQ(planned.hasProperty(slicer::PathPropType::Status), walked.hasProperty(slicer::PathPropType::Status)) << what;
+                for (int i = 0; i < static_cast<int>(planned.size()); ++i) {
+                    EXPECT_EQ(planned.pos(i), walked.pos(i)) << what << ", target " << target << ", point " << i;
+                    if (planned.hasProperty(slicer::PathPropType::Status)) {
+                        EXPECT_EQ(planned.status(i), walked.status(i)) << what << ", target " << target << ", point " << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Evaders that share the answer of the crossing pre-check plan every travel as evaders without it
+// do. The travels come in turn so that each differs from the one before in one thing only: its
+// end, its islands (the plate's, or islands of the plate's left part only, whose edge the travel
+// crosses), its direction, or nothing.
+TEST(SimpleEvasion, ASharedCrossingAnswerServesOnlyItsOwnTravel)
+{
+    HoledPlate scene;
+    const std::shared_ptr<Poly> leftPart = squares({{0.0f, 0.0f, 14.0f}});
+    Poly* plate = scene.islands.get();
+    Poly* left = leftPart.get();
+    struct Step {
+        Travel travel;
+        Poly* islands;
+        bool crosses;
+    };
+    const std::vector<Step> steps{
+        {Travel{{2, 10}, {38, 10}}, plate, true},      // through the rings round the holes
+        {Travel{{2, 10}, {6, 10}}, plate, false},       // the same start, short of the first hole
+        {Travel{{10, 1}, {18, 1}}, left, true},    // across the left part's edge
+        {Travel{{10, 1}, {18, 1}}, plate, false},       // the same travel on the plate: no edge on the way
+        {Travel{{18, 1}, {10, 1}}, left, true},    // back again
+        {Travel{{18, 1}, {10, 1}}, left, true},    // once more
+        {Travel{{2, 2}, {38, 18}}, plate, true},
+    };
+    for (const int target : {0, 1}) {
+        slicer::AdvancedCollisionEvasion<float> shared(target);
+        slicer::SimpleCollisionEvasion<float> sharedSimple(target);
+        shared.mCrossingMemo = std::make_shared<slicer::SimpleCollisionEvasion<float>::CrossingMemo>();
+        sharedSimple.mCrossingMemo = shared.mCrossingMemo;
+        for (const Step& step : steps) {
+            const Travel& travel = step.travel;
+            LogCapture log;
+            slicer::AdvancedCollisionEvasion<float> alone(target);
+            slicer::SimpleCollisionEvasion<float> aloneSimple(target);
+            const std::string what = "target " + std::to_string(target) + ", travel from (" + std::to_string(travel.a.x)
+                + ", " + std::to_string(travel.a.y) + ") to (" + std::to_string(travel.b.x) + ", " + std::to_string(travel.b.y)
+                + ")" + (step.islands == left ? ", left islands" : "");
+            const std::pair<Path, Path> pairs[] = {
+                {shared.calculateEvasionPath(travel.a, travel.b, scene.avoid, step.islands),
+                 alone.calculateEvasionPath(travel.a, travel.b, scene.avoid, step.islands)},
+                {sharedSimple.calculateEvasionPath(travel.a, travel.b, scene.avoid, step.islands),
+                 aloneSimple.calculateEvasionPath(travel.a, travel.b, scene.avoid, step.islands)},
+            };
+            Path straight(slicer::PathPropType::Position | slicer::PathPropType::Status);
+            straight.push_back(travel.a);
+            straight.push_back(travel.b);
+            straight.status(0) = 0;
+            straight.status(1) = 0;
+            straight.update();
+            EXPECT_EQ(sharedSimple.crossesIslands(step.islands, straight), step.crosses) << what;
+            EXPECT_EQ(aloneSimple.crossesIslands(step.islands, straight), step.crosses) << what;
+            for (const auto& [planned, expected] : pairs) {
+                ASSERT_EQ(planned.size(), expected.size()) << what;
+                for (int i = 0; i < static_cast<int>(planned.size()); ++i)
+                    EXPECT_EQ(planned.pos(i), expected.pos(i)) << what << ", point " << i;
+            }
+        }
+    }
+}
+
 // A travel whose last stretch runs along an obstacle's outline to its end point on that outline
 // (the detourer plans such stretches when it refines the way into or out of a detour that it
 // pulled to an outline's corner): the walk finds no way on along the shared stretch and logs

@@ -1,4 +1,5 @@
 #include <limits>
+#include <mutex>
 
 #include <glm/geometric.hpp>
 
@@ -6,6 +7,7 @@
 #include "geometry/Polygon2D.h"
 #include "slicer/driver/Area.h"
 #include "slicer/paths/CollisionEvasion.h"
+#include "slicer/paths/NearbyOutlines.h"
 #include "slicer/paths/PathGeometry.h"
 
 namespace tarn::slicer {
@@ -109,7 +111,12 @@ JointGraph<T> SimpleCollisionEvasion<T>::clipPath(Area<T>& avoidArea, Path2D<T>&
 {
     JointGraph<T> graph;
     if (avoidArea.polygon) {
-        prepareClip(graph, avoidArea.polygon.get(), islands);
+        // Only the obstacles near the travel: the others are apart from it and from them, so the
+        // walk never reaches them and they change no point's inside or outside on the travel.
+        const auto obstacle
+            = [&](const Polygon2D<T>& node) { return isObstacle(node, islands) && node.contour.isValid(); };
+        for (Polygon2D<T>* node : outlinesNear(avoidArea.polygon.get(), travel.boundingBox(), obstacle))
+            graph.add(node->contour, 1);
         const typename JointGraph<T>::Paths paths{&travel};
         graph.clip(paths, false, false);
     }
@@ -129,7 +136,15 @@ Path2D<T> SimpleCollisionEvasion<T>::calculateEvasionPath(const Vec2& a, const V
     }
     travel.push_back(b);
     if (mCheckCrossing && islands != nullptr) {
-        JointGraph<T> islandGraph(static_cast<const Polygon2D<T>*>(islands));
+        // The outlines of the islands near the travel, entered as a graph of the whole tree enters
+        // them: whatever reference of the tree's graph meets the travel's box is here, as it is there.
+        JointGraph<T> islandGraph;
+        for (const Polygon2D<T>* node :
+            outlinesNear(islands, travel.boundingBox(), [](const Polygon2D<T>&) { return true; })) {
+            std::lock_guard<std::mutex> lock(node->polyMutex);
+            JointGraph<T> scratch;
+            islandGraph.add(node->outlineGraph(scratch));
+        }
         const typename JointGraph<T>::Paths paths{&travel};
         if (islandGraph.checkSelfIntersection(paths)) {
             travel.erase(1);

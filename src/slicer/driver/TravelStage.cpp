@@ -248,9 +248,10 @@ void SlicerImpl<Printer>::createTravels()
     glm::vec2 lastPosition(nan, nan);
     // The layers whose travels are to be planned go to work items in order.
     auto planning = layerBatches<travelstage::LayerTravels>(addTask, [this](travelstage::LayerTravels& layer) {
-        // The avoid outlines and travel regions the layer's paths share are made once;
-        // each path's planning gets copies of its own.
-        std::map<const Polygon2D<float>*, Polygon2D<float>> avoidOutlines;
+        // The avoid outlines and travel regions the layer's paths share are made once and read by
+        // every path's planning in turn: the evaders only read them (their graphs point into the
+        // outlines, and a graph's lazily filled caches of an outline come out the same each time).
+        std::map<const Polygon2D<float>*, std::shared_ptr<Polygon2D<float>>> avoidOutlines;
         std::map<std::pair<const Polygon2D<float>*, const Polygon2D<float>*>, Polygon2D<float>> regions;
         for (const travelstage::TravelJob& job : layer.jobs) {
             Area<float> avoidArea;
@@ -259,22 +260,23 @@ void SlicerImpl<Printer>::createTravels()
                 if (found == avoidOutlines.end()) {
                     Polygon2D<float> outline(*job.avoid);
                     DynamicArray<Polygon2D<float>*> list{&outline};
-                    found = avoidOutlines.emplace(job.avoid.get(), sum(list)).first;
+                    auto united = std::make_shared<Polygon2D<float>>(sum(list));
+                    found = avoidOutlines.emplace(job.avoid.get(), std::move(united)).first;
                 }
-                avoidArea.polygon = std::make_shared<Polygon2D<float>>(found->second);
+                avoidArea.polygon = found->second;
             }
-            std::unique_ptr<Polygon2D<float>> region;
-            if (job.island && job.previous) {
+            Polygon2D<float>* region = nullptr;
+            if (job.island) {
                 const auto key = std::make_pair(job.island.get(), job.previous.get());
                 auto found = regions.find(key);
-                if (found == regions.end())
-                    found = regions.emplace(key, *job.island + *job.previous).first;
-                region = std::make_unique<Polygon2D<float>>(found->second);
-            } else if (job.island) {
-                region = std::make_unique<Polygon2D<float>>(*job.island);
+                if (found == regions.end()) {
+                    Polygon2D<float> made = job.previous ? *job.island + *job.previous : Polygon2D<float>(*job.island);
+                    found = regions.emplace(key, std::move(made)).first;
+                }
+                region = &found->second;
             }
             job.path->open();
-            CollisionEvasionHandler<float> handler(job.working, avoidArea, region.get());
+            CollisionEvasionHandler<float> handler(job.working, avoidArea, region);
             if (!std::isnan(job.lastPosition.x) && !std::isnan(job.lastPosition.y))
                 handler.prependEvasionOnPath(job.path, job.lastPosition, job.headChanged);
             if (!job.path->hasProperty(PathPropType::SegmentWidth)) {

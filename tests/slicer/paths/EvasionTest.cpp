@@ -361,6 +361,49 @@ TEST(AdvancedEvasion, DistantCopiesChangeNoTravel)
     }
 }
 
+// The points of a polygon tree in pre-order, with an outline break after each node.
+std::vector<glm::vec2> treePoints(const Poly& node)
+{
+    std::vector<glm::vec2> points;
+    const auto collect = [&points](const Poly& at, const auto& self) -> void {
+        for (int i = 0; i < static_cast<int>(at.contour.size()); ++i)
+            points.push_back(at.contour.pos(i));
+        points.emplace_back(-1e9f, -1e9f);
+        for (const Poly* child : at.children)
+            self(*child, self);
+    };
+    collect(node, collect);
+    return points;
+}
+
+// The planning of a layer's travels reads one avoid outline and one islands tree for all of them:
+// planning leaves both as they were, and a travel planned after others is planned as on its own.
+TEST(AdvancedEvasion, PlanningLeavesTheOutlinesAsTheyWere)
+{
+    HoledPlate shared({{0, 0}, {50, 0}});
+    const std::vector<glm::vec2> avoidBefore = treePoints(*shared.avoid.polygon);
+    const std::vector<glm::vec2> islandsBefore = treePoints(*shared.islands);
+    const std::vector<Travel> travels{
+        {{2, 10}, {38, 10}}, {{15, 10}, {27, 10}}, {{14, 10}, {62, 10}}, {{2, 2}, {38, 18}}};
+    for (const auto kind : {CollisionEvaderStrategy::Detourer, CollisionEvaderStrategy::ContourFollower}) {
+        std::vector<Path> first;
+        for (const Travel& travel : travels) {
+            CollisionEvasionHandler<float> handler(strategyOf(kind, kind, 10.0f), shared.avoid, shared.islands.get());
+            first.push_back(handler.calculateTravelPath(travel.a, travel.b));
+        }
+        EXPECT_EQ(treePoints(*shared.avoid.polygon), avoidBefore);
+        EXPECT_EQ(treePoints(*shared.islands), islandsBefore);
+        for (std::size_t i = travels.size(); i-- > 0;) {
+            HoledPlate fresh({{0, 0}, {50, 0}});
+            CollisionEvasionHandler<float> handler(strategyOf(kind, kind, 10.0f), fresh.avoid, fresh.islands.get());
+            const Path again = handler.calculateTravelPath(travels[i].a, travels[i].b);
+            ASSERT_EQ(again.size(), first[i].size()) << "travel " << i;
+            for (int k = 0; k < static_cast<int>(again.size()); ++k)
+                EXPECT_EQ(again.pos(k), first[i].pos(k)) << "travel " << i << ", point " << k;
+        }
+    }
+}
+
 // A travel whose last stretch runs along an obstacle's outline to its end point on that outline
 // (the detourer plans such stretches when it refines the way into or out of a detour that it
 // pulled to an outline's corner): the walk finds no way on along the shared stretch and logs

@@ -248,11 +248,11 @@ void SlicerImpl<Printer>::createTravels()
     glm::vec2 lastPosition(nan, nan);
     // The layers whose travels are to be planned go to work items in order.
     auto planning = layerBatches<travelstage::LayerTravels>(addTask, [this](travelstage::LayerTravels& layer) {
-        // The avoid outlines and travel regions the layer's paths share are made once, on this
-        // work item, and serve each of its paths in turn: the planning only reads them (and the
-        // outline graphs their containment tests keep are built once for all of them).
+        // The avoid outlines and travel regions the layer's paths share are made once and read by
+        // every path's planning in turn: the evaders only read them (their graphs point into the
+        // outlines, and a graph's lazily filled caches of an outline come out the same each time).
         std::map<const Polygon2D<float>*, std::shared_ptr<Polygon2D<float>>> avoidOutlines;
-        std::map<std::pair<const Polygon2D<float>*, const Polygon2D<float>*>, std::unique_ptr<Polygon2D<float>>> regions;
+        std::map<std::pair<const Polygon2D<float>*, const Polygon2D<float>*>, Polygon2D<float>> regions;
         for (const travelstage::TravelJob& job : layer.jobs) {
             Area<float> avoidArea;
             if (job.avoid) {
@@ -260,28 +260,20 @@ void SlicerImpl<Printer>::createTravels()
                 if (found == avoidOutlines.end()) {
                     Polygon2D<float> outline(*job.avoid);
                     DynamicArray<Polygon2D<float>*> list{&outline};
-                    // The planning works on a copy, as on the copies each path once had.
-                    const Polygon2D<float> summed = sum(list);
-                    found = avoidOutlines.emplace(job.avoid.get(), std::make_shared<Polygon2D<float>>(summed)).first;
+                    auto united = std::make_shared<Polygon2D<float>>(sum(list));
+                    found = avoidOutlines.emplace(job.avoid.get(), std::move(united)).first;
                 }
                 avoidArea.polygon = found->second;
             }
             Polygon2D<float>* region = nullptr;
             if (job.island) {
-                // An island alone is keyed with no previous island.
                 const auto key = std::make_pair(job.island.get(), job.previous.get());
                 auto found = regions.find(key);
                 if (found == regions.end()) {
-                    std::unique_ptr<Polygon2D<float>> made;
-                    if (job.previous) {
-                        const Polygon2D<float> joined = *job.island + *job.previous;
-                        made = std::make_unique<Polygon2D<float>>(joined);
-                    } else {
-                        made = std::make_unique<Polygon2D<float>>(*job.island);
-                    }
+                    Polygon2D<float> made = job.previous ? *job.island + *job.previous : Polygon2D<float>(*job.island);
                     found = regions.emplace(key, std::move(made)).first;
                 }
-                region = found->second.get();
+                region = &found->second;
             }
             job.path->open();
             CollisionEvasionHandler<float> handler(job.working, avoidArea, region);

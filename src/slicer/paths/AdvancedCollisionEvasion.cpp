@@ -17,11 +17,11 @@ Path2D<T> AdvancedCollisionEvasion<T>::calculateEvasionPath(const Vec2& a, const
     // The deeper levels run without the crossing pre-check; every top-level evasion starts with
     // the evader's own setting again.
     const bool checkCrossing = this->mCheckCrossing;
-    mObstacleEdges.clear();
+    mObstacleOutlines.clear();
     collectObstacleEdges(avoidArea.polygon.get(), islands);
     Path2D<T> result = calculateEvasionPathRecursive(a, b, avoidArea, islands, 0);
     this->mCheckCrossing = checkCrossing;
-    mObstacleEdges.clear();
+    mObstacleOutlines.clear();
     return result;
 }
 
@@ -31,11 +31,8 @@ void AdvancedCollisionEvasion<T>::collectObstacleEdges(const Polygon2D<T>* node,
     if (node == nullptr)
         return;
     const auto collect = [this](const Path2D<T>& contour) {
-        if (!contour.isValid())
-            return;
-        const int n = static_cast<int>(contour.size());
-        for (int i = 0; i < n; ++i)
-            mObstacleEdges.push_back({contour.pos(i), contour.pos((i + 1) % n)});
+        if (contour.isValid())
+            mObstacleOutlines.push_back(&contour);
     };
     const bool obstacle = this->isObstacle(*node, islands);
     if (obstacle)
@@ -58,18 +55,28 @@ bool AdvancedCollisionEvasion<T>::crossesObstacle(const Vec2& a, const Vec2& b) 
     const glm::dvec2 q(b);
     const Vec2 low = glm::min(a, b);
     const Vec2 high = glm::max(a, b);
-    for (const Segment& edge : mObstacleEdges) {
-        if (std::max(edge[0].x, edge[1].x) < low.x || std::min(edge[0].x, edge[1].x) > high.x
-            || std::max(edge[0].y, edge[1].y) < low.y || std::min(edge[0].y, edge[1].y) > high.y)
+    for (const Path2D<T>* outline : mObstacleOutlines) {
+        // Every edge of an outline lies in the outline's box.
+        const AABBox2T<T>& box = outline->boundingBox();
+        if (box.max.x < low.x || box.min.x > high.x || box.max.y < low.y || box.min.y > high.y)
             continue;
-        const glm::dvec2 c(edge[0]);
-        const glm::dvec2 d(edge[1]);
-        const double c1 = tarn::orient2d(p, q, c);
-        const double c2 = tarn::orient2d(p, q, d);
-        const double c3 = tarn::orient2d(c, d, p);
-        const double c4 = tarn::orient2d(c, d, q);
-        if (((c1 > 0.0 && c2 < 0.0) || (c1 < 0.0 && c2 > 0.0)) && ((c3 > 0.0 && c4 < 0.0) || (c3 < 0.0 && c4 > 0.0)))
-            return true;
+        const int n = static_cast<int>(outline->size());
+        for (int i = 0; i < n; ++i) {
+            const Vec2& e0 = outline->pos(i);
+            const Vec2& e1 = outline->pos((i + 1) % n);
+            if (std::max(e0.x, e1.x) < low.x || std::min(e0.x, e1.x) > high.x || std::max(e0.y, e1.y) < low.y
+                || std::min(e0.y, e1.y) > high.y)
+                continue;
+            const glm::dvec2 c(e0);
+            const glm::dvec2 d(e1);
+            const double c1 = tarn::orient2d(p, q, c);
+            const double c2 = tarn::orient2d(p, q, d);
+            const double c3 = tarn::orient2d(c, d, p);
+            const double c4 = tarn::orient2d(c, d, q);
+            if (((c1 > 0.0 && c2 < 0.0) || (c1 < 0.0 && c2 > 0.0))
+                && ((c3 > 0.0 && c4 < 0.0) || (c3 < 0.0 && c4 > 0.0)))
+                return true;
+        }
     }
     return false;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -106,14 +105,14 @@ public:
     int iterateThroughRemovable(const Path2D<T>& path, int start, bool side) const;
 
 private:
-    using Segment = std::array<Vec2, 2>;
     void collectObstacleEdges(const Polygon2D<T>* node, Polygon2D<T>* islands);
     bool crossesObstacle(const Vec2& a, const Vec2& b) const;
 
-    // The edges of the obstacle outlines of the running evasion: a shortcut of the cut-off never
-    // crosses one (the walk keeps to the outline it goes round, but a straight line pulled tight
-    // round it could run through another obstacle nearby).
-    std::vector<Segment> mObstacleEdges;
+    // The obstacle outlines of the running evasion, whose edges a shortcut of the cut-off never
+    // crosses (the walk keeps to the outline it goes round, but a straight line pulled tight round
+    // it could run through another obstacle nearby). An outline is only looked into where its box
+    // meets the shortcut's.
+    std::vector<const Path2D<T>*> mObstacleOutlines;
 };
 
 // The evaders' out-of-line members are instantiated for float member by member in the files that

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <limits>
+#include <mutex>
 
 #include <glm/geometric.hpp>
 
@@ -8,6 +9,7 @@
 #include "geometry/Predicates.h"
 #include "slicer/driver/Area.h"
 #include "slicer/paths/CollisionEvasion.h"
+#include "slicer/paths/NearbyOutlines.h"
 #include "slicer/paths/PathGeometry.h"
 
 namespace tarn::slicer {
@@ -101,7 +103,15 @@ bool SimpleCollisionEvasion<T>::crossesIslands(Polygon2D<T>* islands, Path2D<T>&
     CrossingMemo* memo = mCrossingMemo.get();
     if (memo != nullptr && memo->known && memo->islands == islands && memo->a == a && memo->b == b)
         return memo->crosses;
-    JointGraph<T> islandGraph(static_cast<const Polygon2D<T>*>(islands));
+    // The outlines of the islands near the travel, entered as a graph of the whole tree enters
+    // them: whatever reference of the tree's graph meets the travel's box is here, as it is there.
+    JointGraph<T> islandGraph;
+    for (const Polygon2D<T>* node :
+        outlinesNear(islands, travel.boundingBox(), [](const Polygon2D<T>&) { return true; })) {
+        std::lock_guard<std::mutex> lock(node->polyMutex);
+        JointGraph<T> scratch;
+        islandGraph.add(node->outlineGraph(scratch));
+    }
     const typename JointGraph<T>::Paths paths{&travel};
     const bool crosses = islandGraph.checkSelfIntersection(paths);
     if (memo != nullptr)
@@ -169,7 +179,12 @@ JointGraph<T> SimpleCollisionEvasion<T>::clipPath(Area<T>& avoidArea, Path2D<T>&
 {
     JointGraph<T> graph;
     if (avoidArea.polygon) {
-        prepareClip(graph, avoidArea.polygon.get(), islands);
+        // Only the obstacles near the travel: the others are apart from it and from them, so the
+        // walk never reaches them and they change no point's inside or outside on the travel.
+        const auto obstacle
+            = [&](const Polygon2D<T>& node) { return isObstacle(node, islands) && node.contour.isValid(); };
+        for (Polygon2D<T>* node : outlinesNear(avoidArea.polygon.get(), travel.boundingBox(), obstacle))
+            graph.add(node->contour, 1);
         const typename JointGraph<T>::Paths paths{&travel};
         graph.clip(paths, false, false);
     }

@@ -243,25 +243,32 @@ Poly* outlineNode(std::initializer_list<glm::vec2> points, bool solid)
 // width as its hole) and a ring round each hole (the hole grown by a wall's width, with the hole
 // shrunk a little as its hole). The rings round the holes are solid outlines on the plate: the
 // evader for holes goes round them.
+// With several offsets, one such plate at each (the copies of an object on the bed); `holes` are
+// those of the plate at offset 0.
 struct HoledPlate {
-    HoledPlate()
+    explicit HoledPlate(std::initializer_list<glm::vec2> offsets = {glm::vec2(0, 0)})
     {
         islands = std::make_shared<Poly>();
-        Poly* plate = node({0, 0, 40, 20}, true);
-        for (const Box& hole : holes)
-            plate->attach(node(hole, false));
-        islands->attach(plate);
-
         avoid.polygon = std::make_shared<Poly>();
-        Poly* outer = node({-0.2f, -0.2f, 40.2f, 20.2f}, true);
-        Poly* inside = node({0.8f, 0.8f, 39.2f, 19.2f}, false);
-        for (const Box& hole : holes) {
-            Poly* ring = node(ringOf(hole), true);
-            ring->attach(node({hole.x0 + 0.2f, hole.y0 + 0.2f, hole.x1 - 0.2f, hole.y1 - 0.2f}, false));
-            inside->attach(ring);
+        for (const glm::vec2 at : offsets) {
+            const auto moved = [&](const Box& box) {
+                return Box {box.x0 + at.x, box.y0 + at.y, box.x1 + at.x, box.y1 + at.y};
+            };
+            Poly* plate = node(moved({0, 0, 40, 20}), true);
+            for (const Box& hole : holes)
+                plate->attach(node(moved(hole), false));
+            islands->attach(plate);
+
+            Poly* outer = node(moved({-0.2f, -0.2f, 40.2f, 20.2f}), true);
+            Poly* inside = node(moved({0.8f, 0.8f, 39.2f, 19.2f}), false);
+            for (const Box& hole : holes) {
+                Poly* ring = node(moved(ringOf(hole)), true);
+                ring->attach(node(moved({hole.x0 + 0.2f, hole.y0 + 0.2f, hole.x1 - 0.2f, hole.y1 - 0.2f}), false));
+                inside->attach(ring);
+            }
+            outer->attach(inside);
+            avoid.polygon->attach(outer);
         }
-        outer->attach(inside);
-        avoid.polygon->attach(outer);
     }
     static Box ringOf(const Box& hole) { return {hole.x0 - 1, hole.y0 - 1, hole.x1 + 1, hole.y1 + 1}; }
 
@@ -373,6 +380,52 @@ TEST(SimpleEvasion, TravelsThatMeetNoObstacleAreTheWalksOwn)
     }
 }
 
+// Copies of the plate elsewhere on the bed change no travel on or between the plates they stay
+// apart from: with each evader and either target, every travel on the plate at the origin, and
+// from it to the plate beside it, is planned point for point as without the other copies (the
+// evaders look only at the obstacles near a travel).
+TEST(AdvancedEvasion, DistantCopiesChangeNoTravel)
+{
+    HoledPlate alone({{0, 0}, {50, 0}});
+    HoledPlate crowded({{0, 0}, {50, 0}, {0, 30}, {50, 30}, {100, 0}, {-50, -30}});
+    const std::vector<Travel> travels {
+        {{2, 10}, {38, 10}},
+        {{2, 2}, {38, 18}},
+        {{10, 1.5f}, {10, 18.5f}},
+        {{15, 10}, {27, 10}},
+        {{26, 4}, {27, 17}},
+        {{38, 18.5f}, {1.5f, 1.5f}},
+        {{14, 10}, {62, 10}},
+        {{30, 4}, {72, 16}},
+        {{-0.1f, 10}, {40.1f, 10}},
+    };
+    const auto points = [](const Path& path) {
+        std::vector<glm::vec2> list;
+        for (int i = 0; i < static_cast<int>(path.size()); ++i)
+            list.push_back(path.pos(i));
+        return list;
+    };
+    for (const auto kind : {CollisionEvaderStrategy::Detourer, CollisionEvaderStrategy::ContourFollower}) {
+        for (const Travel& travel : travels) {
+            const std::string what = "evader " + std::to_string(static_cast<int>(kind)) + ", travel from ("
+                + std::to_string(travel.a.x) + ", " + std::to_string(travel.a.y) + ") to (" + std::to_string(travel.b.x)
+                + ", " + std::to_string(travel.b.y) + ")";
+            CollisionEvasionHandler<float> few(strategyOf(kind, kind, 10.0f), alone.avoid, alone.islands.get());
+            CollisionEvasionHandler<float> many(strategyOf(kind, kind, 10.0f), crowded.avoid, crowded.islands.get());
+            EXPECT_EQ(points(few.calculateTravelPath(travel.a, travel.b)),
+                points(many.calculateTravelPath(travel.a, travel.b)))
+                << what;
+            for (const std::int32_t target : {0, 1}) {
+                slicer::AdvancedCollisionEvasion<float> fewEvader(target);
+                slicer::AdvancedCollisionEvasion<float> manyEvader(target);
+                EXPECT_EQ(points(fewEvader.calculateEvasionPath(travel.a, travel.b, alone.avoid, alone.islands.get())),
+                    points(manyEvader.calculateEvasionPath(travel.a, travel.b, crowded.avoid, crowded.islands.get())))
+                    << what << ", target " << target;
+            }
+        }
+    }
+}
+
 // Evaders that share the answer of the crossing pre-check plan every travel as evaders without it
 // do. The travels come in turn so that each differs from the one before in one thing only: its
 // end, its islands (the plate's, or islands of the plate's left part only, whose edge the travel
@@ -429,6 +482,49 @@ TEST(SimpleEvasion, ASharedCrossingAnswerServesOnlyItsOwnTravel)
                 for (int i = 0; i < static_cast<int>(planned.size()); ++i)
                     EXPECT_EQ(planned.pos(i), expected.pos(i)) << what << ", point " << i;
             }
+        }
+    }
+}
+
+// The points of a polygon tree in pre-order, with an outline break after each node.
+std::vector<glm::vec2> treePoints(const Poly& node)
+{
+    std::vector<glm::vec2> points;
+    const auto collect = [&points](const Poly& at, const auto& self) -> void {
+        for (int i = 0; i < static_cast<int>(at.contour.size()); ++i)
+            points.push_back(at.contour.pos(i));
+        points.emplace_back(-1e9f, -1e9f);
+        for (const Poly* child : at.children)
+            self(*child, self);
+    };
+    collect(node, collect);
+    return points;
+}
+
+// The planning of a layer's travels reads one avoid outline and one islands tree for all of them:
+// planning leaves both as they were, and a travel planned after others is planned as on its own.
+TEST(AdvancedEvasion, PlanningLeavesTheOutlinesAsTheyWere)
+{
+    HoledPlate shared({{0, 0}, {50, 0}});
+    const std::vector<glm::vec2> avoidBefore = treePoints(*shared.avoid.polygon);
+    const std::vector<glm::vec2> islandsBefore = treePoints(*shared.islands);
+    const std::vector<Travel> travels{
+        {{2, 10}, {38, 10}}, {{15, 10}, {27, 10}}, {{14, 10}, {62, 10}}, {{2, 2}, {38, 18}}};
+    for (const auto kind : {CollisionEvaderStrategy::Detourer, CollisionEvaderStrategy::ContourFollower}) {
+        std::vector<Path> first;
+        for (const Travel& travel : travels) {
+            CollisionEvasionHandler<float> handler(strategyOf(kind, kind, 10.0f), shared.avoid, shared.islands.get());
+            first.push_back(handler.calculateTravelPath(travel.a, travel.b));
+        }
+        EXPECT_EQ(treePoints(*shared.avoid.polygon), avoidBefore);
+        EXPECT_EQ(treePoints(*shared.islands), islandsBefore);
+        for (std::size_t i = travels.size(); i-- > 0;) {
+            HoledPlate fresh({{0, 0}, {50, 0}});
+            CollisionEvasionHandler<float> handler(strategyOf(kind, kind, 10.0f), fresh.avoid, fresh.islands.get());
+            const Path again = handler.calculateTravelPath(travels[i].a, travels[i].b);
+            ASSERT_EQ(again.size(), first[i].size()) << "travel " << i;
+            for (int k = 0; k < static_cast<int>(again.size()); ++k)
+                EXPECT_EQ(again.pos(k), first[i].pos(k)) << "travel " << i << ", point " << k;
         }
     }
 }

@@ -131,8 +131,9 @@ TEST(SliceTasks, WorkItemsShareWorkWithIdleWorkers)
     pipeline.waitForSliceTasks();
     for (std::size_t i = 0; i < runs.size(); ++i)
         EXPECT_EQ(runs[i], 1) << i;
-    if (std::thread::hardware_concurrency() > 1)
+    if (std::thread::hardware_concurrency() > 1) {
         EXPECT_GT(threads.size(), 1u);
+    }
     EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
 }
 

@@ -14,6 +14,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "core/HardwareInfo.h"
 #include "mesh/MeshGraph.h"
 #include "slicer/driver/StageMemoryRelease.h"
 #include "slicer/driver/WorkerPool.h"
@@ -27,6 +28,12 @@ namespace {
 long long hardwareThreads()
 {
     return std::max(1LL, static_cast<long long>(std::thread::hardware_concurrency()));
+}
+
+// The processors the process may run on (fewer than the hardware's when it is bound to some).
+long long usableThreads()
+{
+    return std::max(1LL, static_cast<long long>(usableProcessorCount()));
 }
 
 // One stage of the pipeline: where the overall progress stands when it starts, its message and
@@ -43,12 +50,14 @@ struct PipelineStage {
 template <typename Printer>
 std::uint32_t SlicerImpl<Printer>::defaultTaskCount(long long hardware)
 {
-    const long long count = std::max(1LL, hardware - 1);
+    // With two processors the slicing thread leaves most of its own idle: a second work item
+    // takes it.
+    const long long count = hardware <= 2 ? std::max(1LL, hardware) : hardware - 1;
     return static_cast<std::uint32_t>(std::min<long long>(count, std::numeric_limits<std::int32_t>::max()));
 }
 
 template <typename Printer>
-SlicerImpl<Printer>::SlicerImpl() : mSemaphore(defaultTaskCount(hardwareThreads()))
+SlicerImpl<Printer>::SlicerImpl() : mSemaphore(defaultTaskCount(usableThreads()))
 {
 }
 
@@ -71,7 +80,7 @@ void SlicerImpl<Printer>::setProgressCallback(ProgressCallback callback)
 template <typename Printer>
 void SlicerImpl<Printer>::setMaxThreadCount()
 {
-    mSemaphore.setMaxTasks(defaultTaskCount(hardwareThreads()));
+    mSemaphore.setMaxTasks(defaultTaskCount(usableThreads()));
 }
 
 template <typename Printer>

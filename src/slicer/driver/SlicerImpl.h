@@ -179,8 +179,10 @@ public:
     std::size_t numActiveSliceTasks() const;
     std::size_t sliceTaskCount() const { return mSliceTasks.size(); }
 
-    // The default number of work items that run at once: the hardware's threads less one for the
-    // slicing thread, at least 1 (also when the hardware reports 0).
+    // The default number of work items that run at once for the processors the process may use
+    // (its affinity, not the whole hardware): one less for the slicing thread, but as many as
+    // the processors when they are two or fewer, at least 1 (also when the count is 0). A slice
+    // bound to few processors keeps the working memory of few workers.
     static std::uint32_t defaultTaskCount(long long hardwareThreads);
     std::uint32_t maxTaskCount() const { return mSemaphore.maxTasks(); }
 

@@ -3,6 +3,7 @@
 
 #include "slicer/driver/Area.h"
 #include "slicer/driver/Layer.h"
+#include "slicer/paths/OptimizationLayer.h"
 
 namespace tarn::slicer {
 
@@ -51,6 +52,16 @@ void releaseContourPolygons(const LayerMap<T>& layers, const std::unordered_set<
             });
         }
     });
+}
+
+void releaseOutlineGraphs(const OptimizationLayer& layer)
+{
+    for (Area<float>* area : layer.areas)
+        if (area != nullptr)
+            releaseTree(area->polygon.get());
+    for (Contour<float>* contour : layer.islandContours)
+        if (contour != nullptr)
+            releaseTree(contour->polygon.get());
 }
 
 template void releaseOutlineGraphs<float>(const LayerMap<float>&, std::size_t, std::size_t);

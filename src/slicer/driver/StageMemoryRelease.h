@@ -9,6 +9,7 @@ namespace tarn::slicer {
 
 template <typename T>
 class Contour;
+struct OptimizationLayer;
 
 // What the slicer frees between stages, layer by layer. part/parts splits the layers among
 // callers that run at once (part in [0, parts), layers taken in turn; no part when parts is 0).
@@ -28,6 +29,12 @@ void releaseOutlineGraphs(const LayerMap<T>& layers, std::size_t part, std::size
 template <typename T>
 void releaseContourPolygons(const LayerMap<T>& layers, const std::unordered_set<const Contour<T>*>& kept,
                             std::size_t part, std::size_t parts);
+
+// The same for the polygons of one optimisation layer's areas and island contours, which the path
+// order asks for the figure nesting and the islands and no later step of the layer reads: so the
+// ordering keeps one layer's graphs at a time instead of every layer's. The layer's polygons must
+// not be read by another thread meanwhile.
+void releaseOutlineGraphs(const OptimizationLayer& layer);
 
 extern template void releaseOutlineGraphs<float>(const LayerMap<float>&, std::size_t, std::size_t);
 extern template void releaseContourPolygons<float>(const LayerMap<float>&,

@@ -14,6 +14,7 @@
 #include "geometry/Polygon2D.h"
 #include "geometry/PolygonBooleans.h"
 #include "slicer/driver/SlicerImpl.h"
+#include "slicer/driver/StageMemoryRelease.h"
 #include "slicer/driver/WorldTransformator.h"
 #include "slicer/paths/CollisionEvasionHandler.h"
 #include "slicer/paths/PathOptimizerHandler.h"
@@ -216,6 +217,8 @@ void SlicerImpl<Printer>::createTravels()
         if (!handler->root().empty() && handler->currentHead() < 0 && !handler->hasRealToolHead())
             handler->setCurrentHead(mFirstHead);
         handler->optimizeGreedy(previousHead, positions);
+        tree.reset();
+        releaseOutlineGraphs(layer);
         advanceMinorProgress(layerStep * 0.5f);
         ordering.push({&layer, std::move(handler)});
     }

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "slicer/driver/StageMemoryRelease.h"
+#include "slicer/paths/OptimizationLayer.h"
 
 namespace tarn::test {
 namespace {
@@ -262,6 +263,69 @@ TEST(LayerTree, StageMemoryReleaseSplitsTheLayersAndKeepsWhatIsRead)
         EXPECT_EQ(contours[i]->polygon != nullptr, i == 1) << "layer " << i;
         EXPECT_EQ(areas[i]->polygon, trees[i]) << "layer " << i;
     }
+}
+
+// The path order of one print height lets go of the graphs its queries built on that height's
+// area and island polygons only; a later query rebuilds them with the same answers.
+TEST(LayerTree, OptimisationLayerReleaseEmptiesOnlyItsOwnGraphs)
+{
+    LayersF layers;
+    const PolyId island("Tree-Island", PolyId::Contour);
+    const PolyId fill("Tree-Fill", PolyId::Contour);
+    SequenceF& sequence = singleSequence(layers);
+    for (int i = 0; i < 2; ++i)
+        sequence.addLayer(LayerF(Range(0.2f * float(i), 0.2f * float(i + 1))));
+    // Every layer: an island contour with a hole, and a smaller area of its own beside it.
+    std::vector<std::shared_ptr<Poly>> islands;
+    std::vector<std::shared_ptr<Poly>> areas;
+    for (LayerF* layer : sequence) {
+        std::shared_ptr<Poly> outline = squareTree(0, 0, 4);
+        Path hole = squarePath(1, 1, 2);
+        hole.reverse();
+        outline->children[0]->attach(new Poly(hole));
+        layer->addContour(ContourF(outline, layer->thickness()), island, 0.0f);
+        AreaF area;
+        area.polygon = squareTree(0.25f, 0.25f, 0.5f);
+        area.thickness = layer->thickness();
+        layer->addArea(area, fill, 0.0f);
+        islands.push_back(outline);
+        areas.push_back(area.polygon);
+    }
+    std::map<float, OptimizationLayer> flat = layers.flatten({"Tree-Island"});
+    ASSERT_EQ(flat.size(), 2u);
+    const auto built = [](const std::shared_ptr<Poly>& tree) {
+        bool any = false;
+        tree->forAllPoly([&](Poly& polygon) { any = any || !polygon.graph.empty(); });
+        return any;
+    };
+    const auto queries = [](const Poly& tree) {
+        return std::vector<const Poly*>{tree.findContainingPolygon({0.5f, 0.5f}, false),
+                                        tree.findContainingPolygon({2.0f, 2.0f}, false),
+                                        tree.findContainingPolygon({5.0f, 5.0f}, false)};
+    };
+    std::vector<std::vector<const Poly*>> before;
+    for (std::size_t i = 0; i < islands.size(); ++i) {
+        before.push_back(queries(*islands[i]));
+        before.push_back(queries(*areas[i]));
+        ASSERT_TRUE(built(islands[i]) && built(areas[i])) << "layer " << i;
+    }
+
+    releaseOutlineGraphs(flat.begin()->second);
+    EXPECT_FALSE(built(islands[0]));
+    EXPECT_FALSE(built(areas[0]));
+    EXPECT_TRUE(built(islands[1]));
+    EXPECT_TRUE(built(areas[1]));
+    for (std::size_t i = 0; i < islands.size(); ++i) {
+        EXPECT_EQ(queries(*islands[i]), before[2 * i]) << "layer " << i;
+        EXPECT_EQ(queries(*areas[i]), before[2 * i + 1]) << "layer " << i;
+    }
+    EXPECT_NE(before[0][0], before[0][1]);
+    // A layer without areas or islands, and null entries, release nothing.
+    OptimizationLayer empty;
+    empty.areas.push_back(nullptr);
+    empty.islandContours.push_back(nullptr);
+    releaseOutlineGraphs(empty);
+    EXPECT_TRUE(built(islands[1]));
 }
 
 TEST(LayerTree, FlattenWidensToEveryLayerEndingAtAHeight)

@@ -1,5 +1,7 @@
 #include "DriverTestSupport.h"
 
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -9,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/HardwareInfo.h"
 #include "core/WorkSharing.h"
 #include "slicer/driver/WorkerPool.h"
 
@@ -139,19 +142,50 @@ TEST(SliceTasks, WorkItemsShareWorkWithIdleWorkers)
 
 TEST(SliceTasks, TaskCounts)
 {
-    const std::pair<long long, std::uint32_t> cases[] = {{0, 1}, {1, 1}, {2, 1}, {8, 7}, {-5, 1}};
-    for (const auto& [hardware, count] : cases)
-        EXPECT_EQ(Pipeline::defaultTaskCount(hardware), count) << hardware;
+    const std::pair<long long, std::uint32_t> cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 2}, {8, 7}, {-5, 1}};
+    for (const auto& [processors, count] : cases)
+        EXPECT_EQ(Pipeline::defaultTaskCount(processors), count) << processors;
 
     Pipeline pipeline;
     const std::uint32_t initial = pipeline.maxTaskCount();
-    EXPECT_EQ(initial, Pipeline::defaultTaskCount(static_cast<long long>(std::thread::hardware_concurrency())));
+    EXPECT_EQ(initial, Pipeline::defaultTaskCount(usableProcessorCount()));
     pipeline.setThreadCount(0);
     EXPECT_EQ(pipeline.maxTaskCount(), initial);
     pipeline.setThreadCount(64);
     EXPECT_EQ(pipeline.maxTaskCount(), std::min<std::uint32_t>(64, std::max(1u, std::thread::hardware_concurrency())));
     pipeline.setMaxThreadCount();
     EXPECT_EQ(pipeline.maxTaskCount(), initial);
+}
+
+// A slicer made on a thread bound to one processor runs one work item at a time by default, also
+// on a machine with more: the workers it would add could only wait for that processor.
+TEST(SliceTasks, DefaultTaskCountFollowsTheProcessorsTheThreadMayUse)
+{
+    cpu_set_t original;
+    CPU_ZERO(&original);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(original), &original), 0);
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &original))
+        ++first;
+    ASSERT_LT(first, CPU_SETSIZE);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    std::uint32_t bound = 0;
+    std::uint32_t afterMax = 0;
+    {
+        Pipeline pipeline;
+        bound = pipeline.maxTaskCount();
+        pipeline.setThreadCount(3);
+        pipeline.setMaxThreadCount();
+        afterMax = pipeline.maxTaskCount();
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof(original), &original), 0);
+    EXPECT_EQ(bound, 1u);
+    EXPECT_EQ(afterMax, 1u);
+    Pipeline unbound;
+    EXPECT_EQ(unbound.maxTaskCount(), Pipeline::defaultTaskCount(CPU_COUNT(&original)));
 }
 
 TEST(SliceTasks, TasksAreReusedAndStartFromThePipelinesState)

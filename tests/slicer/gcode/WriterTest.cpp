@@ -375,8 +375,9 @@ TEST(GCodeWriter, WritingWhileBuildingGivesTheBuiltBytesOrNothing)
             EXPECT_NE(builder.buildError().find("in layer 39"), std::string::npos) << builder.buildError();
             EXPECT_EQ(builder.saveError(), builder.buildError());
         }
-        if (c.fullDisk)
+        if (c.fullDisk) {
             EXPECT_NE(builder.saveError().find("Cannot write"), std::string::npos) << builder.saveError();
+        }
         if (c.missingFolder) {
             EXPECT_FALSE(builder.saveError().empty());
             EXPECT_TRUE(folder.entries().empty());

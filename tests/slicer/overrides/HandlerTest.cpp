@@ -570,8 +570,9 @@ TEST(ParamsHandler, FinePassesAreNotRecordedWhereTheRecordCouldDiffer)
         else
             EXPECT_EQ(kept.paramsHandler().reusedFinePasses(), 0u);
         EXPECT_GT(kept.paramsHandler().reusedBasePasses(), 0u);
-        if (c.connectReceiver)
+        if (c.connectReceiver) {
             EXPECT_EQ(received, kept.reported);
+        }
     }
 }
 

@@ -393,8 +393,9 @@ TEST(ContourStage, ASliceThatLetsItsLayersGoFreesContoursOnceTheirLastReaderIsSt
                 const auto* wall = layer.findContours(PolyId("Wall", PolyId::Contour));
                 ASSERT_TRUE(wall != nullptr && wall->find(0.0f) != nullptr);
                 EXPECT_EQ(polygonOf("Wall", PolyId::Contour) == nullptr, release) << k;
-                if (k != 0)
+                if (k != 0) {
                     EXPECT_EQ(polygonOf("Skin", PolyId::Contour) == nullptr, release) << k;
+                }
             }
         }
     }

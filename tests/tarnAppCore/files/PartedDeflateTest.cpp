@@ -193,8 +193,9 @@ TEST(TarnZipFile, EntriesDeflatedBeforehandReadBackAsTheirBytes)
         }
         // Compressed, and with a password not readable in the file.
         EXPECT_LT(fileBytes(path).size(), text.size() / 2);
-        if (!c.password.empty())
+        if (!c.password.empty()) {
             EXPECT_EQ(fileBytes(path).find("<vertex"), std::string::npos);
+        }
 
         TarnZipFile zip(path);
         ASSERT_TRUE(zip.openRead());

@@ -157,8 +157,9 @@ TEST(ContourFill, BothFillsCloseALargerHoleIntoAManifoldSurface)
             star.hole->afmFill(100.0f);
         else
             star.hole->earClipFill(100.0f);
-        if (!afm)
+        if (!afm) {
             EXPECT_EQ(star.addedFaces(), 22u);
+        }
         // Both close the star completely, with every face facing up: the advancing front's fans
         // at the reflex corners turn into the hole, not over the band.
         EXPECT_EQ(star.openLoops(), 1u) << afm;

@@ -328,8 +328,9 @@ TEST_F(ProjectFile, ABadFileChangesNothing)
             << answer.message.toStdString();
         EXPECT_TRUE(answer.message.contains(QString::fromStdString(bad.reason).toHtmlEscaped()))
             << answer.message.toStdString();
-        if (std::string(bad.label) == "no document")
+        if (std::string(bad.label) == "no document") {
             EXPECT_EQ(log.count("Assertion failed [false] : Cannot load project file."), 1);
+        }
         EXPECT_FALSE(loader.isLoading());
     }
 }

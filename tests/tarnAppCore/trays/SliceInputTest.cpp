@@ -203,8 +203,9 @@ TEST_F(SliceInput, IsBuiltAndReadOnAWorkerWhileTheTreeChanges)
     const auto snapshot = tray().sliceSnapshot();
     // The snapshot shares the graphs it reads (no copy on the GUI thread), one share per graph.
     for (const app::TrayObjectSnapshot& object : snapshot->objects())
-        if (object.name.rfind("Support", 0) == 0)
+        if (object.name.rfind("Support", 0) == 0) {
             EXPECT_EQ(object.mesh.get(), shared->graph()) << object.name;
+        }
     const std::vector<std::string> expected = describe(sliceInput(tray(), 1, strategy), strategy);
     ASSERT_EQ(expected.size(), 8u + 3u + 8u);
     std::vector<std::string> built;

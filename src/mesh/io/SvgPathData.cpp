@@ -1,5 +1,4 @@
 #include <cmath>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +32,18 @@ glm::vec2 pathDataChecked(SvgScanner& scanner, glm::vec2 point)
 // Draws one set of arguments of a command; the control points of the last curve are kept for the
 // smooth commands (S, T), which reflect them.
 class PathDataDrawer {
+    // A curve's last control point, when the command before was a curve of that kind. (A plain
+    // pair rather than an optional point: GCC takes an empty optional's point for uninitialised.)
+    struct Control {
+        glm::vec2 point{0.0f};
+        bool known = false;
+        void set(glm::vec2 at)
+        {
+            point = at;
+            known = true;
+        }
+    };
+
 public:
     PathDataDrawer(SvgScanner& scanner, SvgPathBuilder& builder) : mScanner(scanner), mBuilder(builder) {}
 
@@ -40,8 +51,8 @@ public:
     {
         const bool relative = command >= 'a' && command <= 'z';
         const glm::vec2 base = relative ? mBuilder.current() : glm::vec2(0.0f);
-        std::optional<glm::vec2> cubicControl;
-        std::optional<glm::vec2> quadControl;
+        Control cubicControl;
+        Control quadControl;
         switch (command) {
         case 'M':
         case 'm':
@@ -64,7 +75,7 @@ public:
             const glm::vec2 c1 = at(base);
             const glm::vec2 c2 = at(base);
             mBuilder.cubicTo(c1, c2, at(base));
-            cubicControl = c2;
+            cubicControl.set(c2);
             break;
         }
         case 'S':
@@ -72,21 +83,21 @@ public:
             const glm::vec2 c1 = reflected(mCubicControl);
             const glm::vec2 c2 = at(base);
             mBuilder.cubicTo(c1, c2, at(base));
-            cubicControl = c2;
+            cubicControl.set(c2);
             break;
         }
         case 'Q':
         case 'q': {
             const glm::vec2 control = at(base);
             mBuilder.quadTo(control, at(base));
-            quadControl = control;
+            quadControl.set(control);
             break;
         }
         case 'T':
         case 't': {
             const glm::vec2 control = reflected(mQuadControl);
             mBuilder.quadTo(control, at(base));
-            quadControl = control;
+            quadControl.set(control);
             break;
         }
         case 'A':
@@ -111,15 +122,15 @@ private:
     glm::vec2 at(glm::vec2 base) { return pathDataChecked(mScanner, base + pathDataPoint(mScanner)); }
     // The reflection of the last curve's control point about the current point (the current
     // point when the last command was no curve of the same kind).
-    glm::vec2 reflected(const std::optional<glm::vec2>& control) const
+    glm::vec2 reflected(const Control& control) const
     {
-        return control ? pathDataChecked(mScanner, 2.0f * mBuilder.current() - *control) : mBuilder.current();
+        return control.known ? pathDataChecked(mScanner, 2.0f * mBuilder.current() - control.point) : mBuilder.current();
     }
 
     SvgScanner& mScanner;
     SvgPathBuilder& mBuilder;
-    std::optional<glm::vec2> mCubicControl;
-    std::optional<glm::vec2> mQuadControl;
+    Control mCubicControl;
+    Control mQuadControl;
 };
 
 } // namespace

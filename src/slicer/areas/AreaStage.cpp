@@ -1,6 +1,5 @@
 // The area stage of the slicing pipeline.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -74,44 +73,11 @@ void generateLayerAreas(Slicer<Printer>& slicer, Layer<float>& layer)
 template <typename Printer>
 void SlicerImpl<Printer>::generateAreas()
 {
-    // A work item makes the areas of a run of consecutive layers, announcing each layer on its own
-    // task as the main thread would: a work item costs the main thread a copy of both parameter
-    // sets, which the areas of one layer hardly outweigh. Four runs per worker keep the workers
-    // evenly busy.
     resetState();
-    const LayerMap<float> layers = mLayers.allLayers();
-    const float step = layers.empty() ? 0.0f : 1.0f / static_cast<float>(layers.size());
-    std::vector<Layer<float>*> ordered;
-    ordered.reserve(layers.size());
-    for (const auto& entry : layers)
-        ordered.push_back(entry.second);
-    std::atomic<bool> cutShort{false};
-    const std::size_t workers = std::max<std::uint32_t>(1, maxTaskCount());
-    const std::size_t runs = std::min(ordered.size(), std::size_t{4} * workers);
-    // Every layer starts from the state of the reset, with only its own layer announced.
-    const auto start = this->mState;
-    for (std::size_t run = 0; run < runs; ++run) {
-        const std::size_t begin = run * ordered.size() / runs;
-        const std::size_t end = (run + 1) * ordered.size() / runs;
-        this->emitChangeLayer(*ordered[begin]);
-        addSliceTask([this, &ordered, &cutShort, &start, begin, end, step](Task* task) {
-            for (std::size_t i = begin; i < end; ++i) {
-                if (mCancelled) {
-                    cutShort = true;
-                    return;
-                }
-                if (i != begin)
-                    task->restoreState(start);
-                task->emitChangeLayer(*ordered[i]);
-                generateLayerAreas(*task, *ordered[i]);
-                advanceMinorProgress(step);
-            }
-        });
-    }
-    waitForSliceTasks();
-    // A run stops at a cancel; what it left without areas must not reach the later stages.
-    if (cutShort)
-        throw SlicerCancelledException();
+    runLayersInRuns([this](Task& task, Layer<float>& layer, float step) {
+        generateLayerAreas(task, layer);
+        advanceMinorProgress(step);
+    });
 }
 
 template void SlicerImpl<FdmPrinter<float>>::generateAreas();

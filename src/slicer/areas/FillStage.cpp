@@ -1,6 +1,5 @@
 // The fill stage of the slicing pipeline.
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -113,44 +112,13 @@ template <typename Printer>
 void SlicerImpl<Printer>::fillAreas()
 {
     installAreaProcessingTypes();
-    // Pass 1: fill. A work item fills a run of consecutive layers, announcing each layer on its
-    // own task as the main thread would: a work item costs the main thread a copy of both
-    // parameter sets and a thread, which the fill of one layer (well under a millisecond for
-    // lines) hardly outweighs. Four runs per worker keep the workers evenly busy.
-    resetState();
     const LayerMap<float> layers = mLayers.allLayers();
-    const float step = layers.empty() ? 0.0f : 1.0f / static_cast<float>(layers.size());
-    std::vector<Layer<float>*> ordered;
-    ordered.reserve(layers.size());
-    for (const auto& entry : layers)
-        ordered.push_back(entry.second);
-    std::atomic<bool> cutShort{false};
-    const std::size_t workers = std::max<std::uint32_t>(1, maxTaskCount());
-    const std::size_t runs = std::min(ordered.size(), std::size_t{4} * workers);
-    // Every layer starts from the state of the reset: its automatic-head areas take the head of
-    // their own layer, not the head the layer before it in the same run ended with.
-    const auto start = this->mState;
-    for (std::size_t run = 0; run < runs; ++run) {
-        const std::size_t begin = run * ordered.size() / runs;
-        const std::size_t end = (run + 1) * ordered.size() / runs;
-        this->emitChangeLayer(*ordered[begin]);
-        addSliceTask([this, &ordered, &cutShort, &start, begin, end, step](Task* task) {
-            for (std::size_t i = begin; i < end; ++i) {
-                if (mCancelled) {
-                    cutShort = true;
-                    return;
-                }
-                if (i != begin)
-                    task->restoreState(start);
-                task->emitChangeLayer(*ordered[i]);
-                fillLayer(*task, *ordered[i], step, [this](float share) { advanceMinorProgress(share); });
-            }
-        });
-    }
-    waitForSliceTasks();
-    // A run stops at a cancel; what it left unfilled must not reach the later passes.
-    if (cutShort)
-        throw SlicerCancelledException();
+    // Pass 1: fill. Every layer starts from the state of the reset: its automatic-head areas take
+    // the head of their own layer, not the head the layer before it in the same run ended with.
+    resetState();
+    runLayersInRuns([this](Task& task, Layer<float>& layer, float step) {
+        fillLayer(task, layer, step, [this](float share) { advanceMinorProgress(share); });
+    });
 
     // Pass 2: processors before path finding and heads, on this thread in layer and drawing order.
     resetState();

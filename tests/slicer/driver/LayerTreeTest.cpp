@@ -193,6 +193,22 @@ TEST(LayerTree, AllLayersAndFlatten)
     EXPECT_TRUE(layers.flatten({}).at(0.2f).islandContours.empty());
 }
 
+// Whether a polygon of the tree keeps an outline graph (from a containment test).
+bool built(const std::shared_ptr<Poly>& tree)
+{
+    bool any = false;
+    tree->forAllPoly([&](Poly& polygon) { any = any || !polygon.graph.empty(); });
+    return any;
+}
+
+// Inside the ring, in the hole, outside: the deepest polygon of the tree holding each point.
+std::vector<const Poly*> queries(const Poly& tree)
+{
+    return std::vector<const Poly*>{tree.findContainingPolygon({0.5f, 0.5f}, false),
+                                    tree.findContainingPolygon({2.0f, 2.0f}, false),
+                                    tree.findContainingPolygon({5.0f, 5.0f}, false)};
+}
+
 TEST(LayerTree, StageMemoryReleaseSplitsTheLayersAndKeepsWhatIsRead)
 {
     LayersF layers;
@@ -215,17 +231,6 @@ TEST(LayerTree, StageMemoryReleaseSplitsTheLayersAndKeepsWhatIsRead)
         layer->addArea(area, wall, 0.0f);
         trees.push_back(tree);
     }
-    const auto built = [](const std::shared_ptr<Poly>& tree) {
-        bool any = false;
-        tree->forAllPoly([&](Poly& polygon) { any = any || !polygon.graph.empty(); });
-        return any;
-    };
-    const auto queries = [](const Poly& tree) {
-        // Inside the ring, in the hole, outside: the deepest polygon holding each point.
-        return std::vector<const Poly*>{tree.findContainingPolygon({0.5f, 0.5f}, false),
-                                        tree.findContainingPolygon({2.0f, 2.0f}, false),
-                                        tree.findContainingPolygon({5.0f, 5.0f}, false)};
-    };
     std::vector<std::vector<const Poly*>> before;
     for (const auto& tree : trees) {
         before.push_back(queries(*tree));
@@ -293,16 +298,6 @@ TEST(LayerTree, OptimisationLayerReleaseEmptiesOnlyItsOwnGraphs)
     }
     std::map<float, OptimizationLayer> flat = layers.flatten({"Tree-Island"});
     ASSERT_EQ(flat.size(), 2u);
-    const auto built = [](const std::shared_ptr<Poly>& tree) {
-        bool any = false;
-        tree->forAllPoly([&](Poly& polygon) { any = any || !polygon.graph.empty(); });
-        return any;
-    };
-    const auto queries = [](const Poly& tree) {
-        return std::vector<const Poly*>{tree.findContainingPolygon({0.5f, 0.5f}, false),
-                                        tree.findContainingPolygon({2.0f, 2.0f}, false),
-                                        tree.findContainingPolygon({5.0f, 5.0f}, false)};
-    };
     std::vector<std::vector<const Poly*>> before;
     for (std::size_t i = 0; i < islands.size(); ++i) {
         before.push_back(queries(*islands[i]));

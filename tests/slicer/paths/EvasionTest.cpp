@@ -315,6 +315,18 @@ TEST(AdvancedEvasion, TravelsAcrossAHoledPlateGoRoundEveryHole)
     }
 }
 
+// A two-point travel with its marks cleared, as the evaders receive one.
+Path straightTravel(glm::vec2 a, glm::vec2 b)
+{
+    Path travel(slicer::PathPropType::Position | slicer::PathPropType::Status);
+    travel.push_back(a);
+    travel.push_back(b);
+    travel.status(0) = 0;
+    travel.status(1) = 0;
+    travel.update();
+    return travel;
+}
+
 // Travels over the plate that meet the outlines in every way or not at all. Whether a travel meets
 // an obstacle is exact: a touch at a corner, a start on an edge or a run along one counts, a pass
 // a hair away does not. Either evader's path, for either target and with or without detour marks,
@@ -359,12 +371,7 @@ TEST(SimpleEvasion, TravelsThatMeetNoObstacleAreTheWalksOwn)
                 evader->mCheckCrossing = false;
                 LogCapture log;
                 const Path planned = evader->SimpleCollisionEvasion<float>::calculateEvasionPath(c.a, c.b, scene.avoid, scene.islands.get());
-                Path travel(slicer::PathPropType::Position | slicer::PathPropType::Status);
-                travel.push_back(c.a);
-                travel.push_back(c.b);
-                travel.status(0) = 0;
-                travel.status(1) = 0;
-                travel.update();
+                Path travel = straightTravel(c.a, c.b);
                 auto graph = evader->clipPath(scene.avoid, travel, scene.islands.get());
                 const Path walked = evader->calculateSimpleEvasionPath(scene.islands.get(), graph, travel);
                 ASSERT_EQ(planned.size(), walked.size()) << what << ", target " << target << ", marks " << evader->mMarkDetours;
@@ -469,12 +476,7 @@ TEST(SimpleEvasion, ASharedCrossingAnswerServesOnlyItsOwnTravel)
                 {sharedSimple.calculateEvasionPath(travel.a, travel.b, scene.avoid, step.islands),
                  aloneSimple.calculateEvasionPath(travel.a, travel.b, scene.avoid, step.islands)},
             };
-            Path straight(slicer::PathPropType::Position | slicer::PathPropType::Status);
-            straight.push_back(travel.a);
-            straight.push_back(travel.b);
-            straight.status(0) = 0;
-            straight.status(1) = 0;
-            straight.update();
+            Path straight = straightTravel(travel.a, travel.b);
             EXPECT_EQ(sharedSimple.crossesIslands(step.islands, straight), step.crosses) << what;
             EXPECT_EQ(aloneSimple.crossesIslands(step.islands, straight), step.crosses) << what;
             for (const auto& [planned, expected] : pairs) {

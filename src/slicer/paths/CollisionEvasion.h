@@ -61,8 +61,6 @@ public:
     // The vertex of the boundary around P that can be seen from P and lies on the shortest way from
     // P through it to the travel's other end, or P.
     Vec2 findFirstPoint(const Vec2& p, const Vec2& other, Area<T>& avoidArea, Polygon2D<T>* islands) const;
-    // Adds the node's obstacle boundaries (and its descendants') to the graph.
-    void prepareClip(JointGraph<T>& graph, Polygon2D<T>* node, Polygon2D<T>* islands) const;
     // Whether the node's own outline is an obstacle for this evader's target.
     bool isObstacle(const Polygon2D<T>& node, Polygon2D<T>* islands) const;
     // Whether the segment AB shares a point with an obstacle boundary of the node or of a

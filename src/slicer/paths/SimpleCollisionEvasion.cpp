@@ -86,8 +86,13 @@ bool SimpleCollisionEvasion<T>::meetsObstacle(const Polygon2D<T>* node, const Ve
 {
     if (node == nullptr)
         return false;
-    // Whether the node is an obstacle is asked only of an outline the segment meets.
-    if (node->contour.isValid() && meetsPath(node->contour, a, b) && isObstacle(*node, islands))
+    // Whether the node is an obstacle is asked only of an outline the segment meets; every edge of
+    // an outline lies in its box, so an outline whose box the segment's misses is not walked.
+    const AABBox2T<T>& box = node->contour.boundingBox();
+    const bool apart = !box.isEmpty()
+        && (box.max.x < std::min(a.x, b.x) || box.min.x > std::max(a.x, b.x) || box.max.y < std::min(a.y, b.y)
+            || box.min.y > std::max(a.y, b.y));
+    if (!apart && node->contour.isValid() && meetsPath(node->contour, a, b) && isObstacle(*node, islands))
         return true;
     for (const Polygon2D<T>* child : node->children)
         if (meetsObstacle(child, a, b, islands))
@@ -164,17 +169,6 @@ bool SimpleCollisionEvasion<T>::isObstacle(const Polygon2D<T>& node, Polygon2D<T
 }
 
 template <typename T>
-void SimpleCollisionEvasion<T>::prepareClip(JointGraph<T>& graph, Polygon2D<T>* node, Polygon2D<T>* islands) const
-{
-    if (node == nullptr)
-        return;
-    if (isObstacle(*node, islands) && node->contour.isValid())
-        graph.add(node->contour, 1);
-    for (Polygon2D<T>* child : node->children)
-        prepareClip(graph, child, islands);
-}
-
-template <typename T>
 JointGraph<T> SimpleCollisionEvasion<T>::clipPath(Area<T>& avoidArea, Path2D<T>& travel, Polygon2D<T>* islands) const
 {
     JointGraph<T> graph;
@@ -239,7 +233,6 @@ Path2D<T> SimpleCollisionEvasion<T>::calculateEvasionPath(const Vec2& a, const V
 template class CollisionEvasionBase<float>;
 template glm::vec2 SimpleCollisionEvasion<float>::findFirstPoint(const Vec2&, const Vec2&, Area<float>&, Polygon2D<float>*) const;
 template bool SimpleCollisionEvasion<float>::isObstacle(const Polygon2D<float>&, Polygon2D<float>*) const;
-template void SimpleCollisionEvasion<float>::prepareClip(JointGraph<float>&, Polygon2D<float>*, Polygon2D<float>*) const;
 template bool SimpleCollisionEvasion<float>::meetsObstacle(const Polygon2D<float>*, const Vec2&, const Vec2&, Polygon2D<float>*) const;
 template bool SimpleCollisionEvasion<float>::crossesIslands(Polygon2D<float>*, Path2D<float>&) const;
 template JointGraph<float> SimpleCollisionEvasion<float>::clipPath(Area<float>&, Path2D<float>&, Polygon2D<float>*) const;

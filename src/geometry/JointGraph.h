@@ -150,6 +150,9 @@ public:
     // references until cleanPathRefPolys.
     PathRefPolyIsland<T> toPathRefPolys() const;
     void cleanPathRefPolys() const;
+    // The same for the faces of those islands, which hold every face once (as an outer cycle or
+    // an inner face): no walk over the graph's references.
+    void cleanPathRefPolys(const PathRefPolyIsland<T>& islands) const;
     // The polygon tree of the faces of the given insideness; the root's isContour is flag.
     Polygon2D<T> toPolygons(int insideness, bool flag) const;
     Polygon2D<T> toOuterPolygons() const;

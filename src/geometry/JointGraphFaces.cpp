@@ -118,6 +118,18 @@ void JointGraph<T>::cleanPathRefPolys() const
 }
 
 template <typename T>
+void JointGraph<T>::cleanPathRefPolys(const PathRefPolyIsland<T>& islands) const
+{
+    // A face clears its pointers from its references when it goes.
+    islands.for_each_island([](const PathRefPolyIsland<T>& island) {
+        for (const auto& entry : island)
+            delete entry.first;
+        delete island.outer;
+        return false;
+    });
+}
+
+template <typename T>
 Polygon2D<T> JointGraph<T>::toPolygons(int insideness, bool flag) const
 {
     using Island = PathRefPolyIsland<T>;
@@ -152,14 +164,7 @@ Polygon2D<T> JointGraph<T>::toPolygons(int insideness, bool flag) const
         }
     };
     build(islands, &result, build);
-    // Every face is in the islands once, as an outer cycle or an inner face: deleting them there
-    // clears the references' sides without a walk over the graph.
-    islands.for_each_island([](const Island& island) {
-        for (const auto& entry : island)
-            delete entry.first;
-        delete island.outer;
-        return false;
-    });
+    cleanPathRefPolys(islands);
     return result;
 }
 
@@ -202,6 +207,7 @@ void JointGraph<T>::add(const PathRefPoly<T>* cycle)
 template PathRefPoly<float>* JointGraph<float>::traverse(JointT*, Ref*) const;
 template PathRefPolyIsland<float> JointGraph<float>::toPathRefPolys() const;
 template void JointGraph<float>::cleanPathRefPolys() const;
+template void JointGraph<float>::cleanPathRefPolys(const PathRefPolyIsland<float>&) const;
 template Polygon2D<float> JointGraph<float>::toPolygons(int, bool) const;
 template Polygon2D<float> JointGraph<float>::toOuterPolygons() const;
 template Polygon2D<float> JointGraph<float>::toInnerPolygons() const;

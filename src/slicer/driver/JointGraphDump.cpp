@@ -45,7 +45,7 @@ void JointGraph<T>::PathRefDump(const std::string& name, bool withFaces) const
                 area.polygon->attach(new Polygon2D<float>(std::move(contour)));
             return false;
         });
-        cleanPathRefPolys();
+        cleanPathRefPolys(islands);
     }
 
     if (VisualDebugger::isStarted) {

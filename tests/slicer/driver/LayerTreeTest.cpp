@@ -193,6 +193,16 @@ TEST(LayerTree, AllLayersAndFlatten)
     EXPECT_TRUE(layers.flatten({}).at(0.2f).islandContours.empty());
 }
 
+// A square of side 4 at the origin with a square hole of side 2 at (1, 1).
+std::shared_ptr<Poly> holedSquare()
+{
+    std::shared_ptr<Poly> tree = squareTree(0, 0, 4);
+    Path hole = squarePath(1, 1, 2);
+    hole.reverse();
+    tree->children[0]->attach(new Poly(hole));
+    return tree;
+}
+
 // Whether a polygon of the tree keeps an outline graph (from a containment test).
 bool built(const std::shared_ptr<Poly>& tree)
 {
@@ -220,10 +230,7 @@ TEST(LayerTree, StageMemoryReleaseSplitsTheLayersAndKeepsWhatIsRead)
     // (as an area made from a contour without an inner one does).
     std::vector<std::shared_ptr<Poly>> trees;
     for (LayerF* layer : sequence) {
-        std::shared_ptr<Poly> tree = squareTree(0, 0, 4);
-        Path hole = squarePath(1, 1, 2);
-        hole.reverse();
-        tree->children[0]->attach(new Poly(hole));
+        std::shared_ptr<Poly> tree = holedSquare();
         layer->addContour(ContourF(tree, layer->thickness()), wall, 0.0f);
         AreaF area;
         area.polygon = tree;
@@ -284,10 +291,7 @@ TEST(LayerTree, OptimisationLayerReleaseEmptiesOnlyItsOwnGraphs)
     std::vector<std::shared_ptr<Poly>> islands;
     std::vector<std::shared_ptr<Poly>> areas;
     for (LayerF* layer : sequence) {
-        std::shared_ptr<Poly> outline = squareTree(0, 0, 4);
-        Path hole = squarePath(1, 1, 2);
-        hole.reverse();
-        outline->children[0]->attach(new Poly(hole));
+        std::shared_ptr<Poly> outline = holedSquare();
         layer->addContour(ContourF(outline, layer->thickness()), island, 0.0f);
         AreaF area;
         area.polygon = squareTree(0.25f, 0.25f, 0.5f);

@@ -31,9 +31,10 @@ public:
 // thread-safe: it belongs to one owner.
 class BlockPool {
 public:
-    explicit BlockPool(std::size_t blockSize)
-        : mBlockSize((std::max(blockSize, sizeof(FreeBlock)) + alignof(std::max_align_t) - 1)
-                     / alignof(std::max_align_t) * alignof(std::max_align_t))
+    // Blocks of blockSize bytes at multiples of alignment (at least that of a pointer), which
+    // the objects placed in them need (a power of two, at most that of std::max_align_t).
+    explicit BlockPool(std::size_t blockSize, std::size_t alignment = alignof(std::max_align_t))
+        : mBlockSize(roundUp(std::max(blockSize, sizeof(FreeBlock)), std::max(alignment, alignof(FreeBlock))))
     {
     }
     BlockPool(const BlockPool&) = delete;
@@ -82,6 +83,10 @@ private:
     struct FreeBlock {
         FreeBlock* next;
     };
+    static constexpr std::size_t roundUp(std::size_t bytes, std::size_t alignment)
+    {
+        return (bytes + alignment - 1) / alignment * alignment;
+    }
     static constexpr std::size_t firstChunkBlocks = 4;
     static constexpr std::size_t maxChunkBlocks = 4096;
 
@@ -117,7 +122,7 @@ public:
         if (n != 1)
             return std::allocator<V>().allocate(n);
         if (!mPool)
-            mPool = std::make_shared<BlockPool>(sizeof(V));
+            mPool = std::make_shared<BlockPool>(sizeof(V), alignof(V));
         if (mPool->blockSize() < sizeof(V))
             return std::allocator<V>().allocate(n);
         return static_cast<V*>(mPool->allocate());

@@ -144,18 +144,32 @@ std::pair<typename JointRefSet<T>::iterator, bool> JointRefSet<T>::insert(value_
 }
 
 template <typename T>
+JointRefSet<T>::~JointRefSet()
+{
+    releaseHeap();
+}
+
+template <typename T>
+void JointRefSet<T>::releaseHeap()
+{
+    if (mItems == mInlineItems)
+        return;
+    delete[] mItems;
+    delete[] mDirections;
+}
+
+template <typename T>
 void JointRefSet<T>::insertAt(const Place& place, value_type ref)
 {
     if (mSize == mCapacity) {
-        const std::size_t capacity = 2 * mCapacity;
+        const std::uint32_t capacity = 2 * mCapacity;
         auto items = std::make_unique<value_type[]>(capacity);
         auto directions = std::make_unique<Vec2[]>(capacity);
         std::copy(mItems, mItems + mSize, items.get());
         std::copy(mDirections, mDirections + mSize, directions.get());
-        mHeapItems = std::move(items);
-        mHeapDirections = std::move(directions);
-        mItems = mHeapItems.get();
-        mDirections = mHeapDirections.get();
+        releaseHeap();
+        mItems = items.release();
+        mDirections = directions.release();
         mCapacity = capacity;
     }
     const std::size_t at = place.at;

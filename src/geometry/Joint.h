@@ -69,8 +69,6 @@ struct JointPathRef {
     // The joints belong to the graph.
     Joint<T>* startJoint = nullptr;
     Joint<T>* endJoint = nullptr;
-    // startJoint comes strictly before endJoint in point order.
-    bool increasing = true;
     AABBox2T<T> bbox;
     // The faces on both sides, made by a traversal and owned through this reference: freeFaces()
     // deletes them, and a face clears these pointers when it goes.
@@ -81,6 +79,9 @@ struct JointPathRef {
     std::uint32_t flags = 0;
     // Within one self-intersection pass: the piece that carries on after this reference was cut.
     JointPathRef* continuation = nullptr;
+    // startJoint comes strictly before endJoint in point order. (Kept next to the mark below, so
+    // that the two fill one word: a graph holds a reference for every piece between crossings.)
+    bool increasing = true;
     // Made in the pool of the graph that holds it (a reference made with new is not).
     PoolMark poolMark;
 
@@ -160,6 +161,7 @@ public:
     explicit JointRefSet(const Joint<T>* joint) : mJoint(joint) {}
     JointRefSet(const JointRefSet&) = delete;
     JointRefSet& operator=(const JointRefSet&) = delete;
+    ~JointRefSet();
 
     // Adds ref unless one equivalent to it (leaving in the same direction) is here already.
     std::pair<iterator, bool> insert(value_type ref);
@@ -206,14 +208,16 @@ private:
     std::size_t lowerBound(const Vec2& dir) const;
     std::size_t findIndex(value_type ref) const;
 
+    // Frees the heap arrays, once the inline ones were outgrown.
+    void releaseHeap();
+
     const Joint<T>* mJoint;
+    // The inline arrays, or heap arrays owned by the set once those are full (a graph holds a
+    // joint for every crossing, so the set is kept small).
     value_type* mItems = mInlineItems;
     Vec2* mDirections = mInlineDirections;
-    std::size_t mSize = 0;
-    std::size_t mCapacity = inlineCapacity;
-    // Heap storage once the inline arrays are full.
-    std::unique_ptr<value_type[]> mHeapItems;
-    std::unique_ptr<Vec2[]> mHeapDirections;
+    std::uint32_t mSize = 0;
+    std::uint32_t mCapacity = inlineCapacity;
     value_type mInlineItems[inlineCapacity];
     Vec2 mInlineDirections[inlineCapacity];
 };

@@ -212,8 +212,8 @@ private:
 
     // The memory of the graph's joints and references. Made on first use; released by clear().
     struct Pools {
-        BlockPool refs{sizeof(Ref)};
-        BlockPool joints{sizeof(JointT)};
+        BlockPool refs{sizeof(Ref), alignof(Ref)};
+        BlockPool joints{sizeof(JointT), alignof(JointT)};
     };
     Pools& pools();
     std::unique_ptr<Pools> mPools;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <tuple>
@@ -83,6 +85,29 @@ TEST(BlockPoolTest, ReusesFreedBlocksAndNeverHandsOutOneTwice)
         EXPECT_EQ(more[static_cast<std::size_t>(i)]->value[0], i);
 }
 
+// Blocks follow each other at the block size rounded up to the alignment asked for (never below
+// a pointer's, which a free block holds), so that every block is aligned as its object needs.
+TEST(BlockPoolTest, BlocksAreSpacedByTheSizeRoundedToTheirAlignment)
+{
+    const struct {
+        std::size_t size;
+        std::size_t alignment;
+        std::size_t block;
+    } cases[] = {
+        {104, 8, 104}, {100, 8, 104}, {104, 16, 112}, {4, 4, sizeof(void*)}, {1, 1, sizeof(void*)}, {96, 16, 96},
+    };
+    for (const auto& c : cases) {
+        BlockPool pool(c.size, c.alignment);
+        EXPECT_EQ(pool.blockSize(), c.block) << c.size << " aligned to " << c.alignment;
+        // The first chunk holds several blocks, one after the other.
+        auto* first = static_cast<std::byte*>(pool.allocate());
+        auto* second = static_cast<std::byte*>(pool.allocate());
+        EXPECT_EQ(static_cast<std::size_t>(second - first), c.block);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(second) % std::max(c.alignment, alignof(void*)), 0u);
+        pool.deallocate(second);
+        pool.deallocate(first);
+    }
+}
 // Many references around one joint, more than the joint keeps without heap storage.
 TEST(JointRefSetTest, ManyReferencesAroundAJointFollowTheComparer)
 {

@@ -232,6 +232,15 @@ typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
         stretch.push_back({-1, ref->endJoint->pos});
     };
     const auto makePiece = [&stretch](Path2D<T>* source) {
+        if (source->propertyFlags() == PathPropType::Position) {
+            // Points without further properties: the piece takes the positions in one array, as
+            // appending them one by one would give them (same slots, same box and extremes).
+            DynamicArray<Vec2> points;
+            points.reserve(stretch.size());
+            for (const StretchPoint& point : stretch)
+                points.push_back(point.index < 0 ? point.pos : source->pos(point.index));
+            return new Path2D<T>(std::move(points));
+        }
         auto* piece = new Path2D<T>(stretch.size(), source->propertyFlags());
         for (const StretchPoint& point : stretch) {
             if (point.index < 0)

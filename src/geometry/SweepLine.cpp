@@ -18,6 +18,9 @@ namespace tarn::slicer {
 
 namespace {
 
+// The most memory that a finished sweep leaves to the next sweep of its thread.
+constexpr std::size_t sweepKeptBytesMax = std::size_t(8) << 20;
+
 // A float as an unsigned integer of the same order (both zeros alike).
 inline std::uint32_t sweepOrderedBits(float v)
 {
@@ -196,6 +199,17 @@ SweepLine<T>::~SweepLine()
     queue.arrays().other.clear();
     queue.arrays().sorted.clear();
     meetings.clear();
+    // Arrays beyond the bound go with their sweep: mapping them again costs little next to a
+    // sweep that large, and the graph it cut would hold them through all that follows (its
+    // faces, its polygons).
+    const std::size_t held = queue.container().capacity() * sizeof(SweepEvent<T>)
+        + queue.arrays().sorted.capacity() * sizeof(SweepEvent<T>)
+        + (queue.arrays().keyed.capacity() + queue.arrays().other.capacity())
+            * sizeof(typename SweepEventQueue<T>::Keyed)
+        + mBlocks.size() * segmentBlock * sizeof(Segment) + (mBands.capacity + mFreshBands.capacity) * sizeof(Segment*)
+        + meetings.capacity() * sizeof(Meeting);
+    if (held > sweepKeptBytesMax)
+        return;
     Arrays* arrays = threadArrays();
     // A sweep made while another was running on this thread found nothing to take; the larger
     // set of arrays is kept.

@@ -33,7 +33,7 @@ PathRefPoly<T>* facesWalk(Joint<T>* start, JointPathRef<T>* first, std::size_t b
         ref = next;
     } while (joint != start && ref && ++steps < bound);
     TARN_ASSERT(joint == start, "Face walk of the joint graph did not come back to its start");
-    return new PathRefPoly<T>(DynamicArray<JointPathRef<T>*>(refs.begin(), refs.end()), start);
+    return PathRefPoly<T>::make(refs.data(), refs.size(), start);
 }
 
 } // namespace

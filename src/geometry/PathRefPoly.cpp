@@ -1,5 +1,8 @@
 #include "geometry/PathRefPoly.h"
 
+#include <cstddef>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "core/Assert.h"
@@ -9,9 +12,19 @@ namespace tarn::slicer {
 // ---- PathRefPoly -----------------------------------------------------------------------------------
 
 template <typename T>
-PathRefPoly<T>::PathRefPoly(DynamicArray<Ref*> refs, Joint<T>* start)
+PathRefPoly<T>* PathRefPoly<T>::make(Ref* const* refs, std::size_t n, Joint<T>* start)
+{
+    static_assert(sizeof(PathRefPoly) % alignof(Ref*) == 0);
+    void* block = ::operator new(sizeof(PathRefPoly) + n * sizeof(Ref*));
+    auto* storage = reinterpret_cast<Ref**>(static_cast<std::byte*>(block) + sizeof(PathRefPoly));
+    std::uninitialized_copy(refs, refs + n, storage);
+    return new (block) PathRefPoly(storage, n, start);
+}
+
+template <typename T>
+PathRefPoly<T>::PathRefPoly(Ref** storage, std::size_t n, Joint<T>* start)
     : firstJoint(start)
-    , pathRefs(std::move(refs))
+    , pathRefs(storage, n)
 {
     TARN_ASSERT_TEXT(pathRefs.size() >= 2, "pathRefs.size() >= 2", "");
     const Joint<T>* current = start;
@@ -144,7 +157,7 @@ typename PathRefPolyIsland<T>::Islands& PathRefPolyIsland<T>::addFace(Poly* face
 {
     if (face) {
         face->island = this;
-        face->islandEntry = mFaces.size();
+        face->islandEntry = static_cast<std::uint32_t>(mFaces.size());
     }
     mFaces.emplace_back(face, Islands());
     return mFaces.back().second;

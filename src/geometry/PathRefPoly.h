@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -22,30 +24,33 @@ class PathRefPolyIsland;
 // graph owns cycles through its references (JointGraph::cleanPathRefPolys, JointPathRef::freeFaces).
 // Iterating a cycle visits its references. (It has no container() accessor: `container` names the
 // face an island lies in.)
+//
+// A graph has a face for nearly every crossing, so a face and its cycle take one heap block: make
+// places the cycle right after the face, and delete frees both.
 template <typename T>
 class PathRefPoly {
 public:
     using Vec2 = glm::vec<2, T>;
     using Ref = JointPathRef<T>;
 
-    PathRefPoly(DynamicArray<Ref*> refs, Joint<T>* start);
+    // The face of the cycle of n references (at least 2) walked from `start`; the caller owns it
+    // and deletes it with delete.
+    static PathRefPoly* make(Ref* const* refs, std::size_t n, Joint<T>* start);
     PathRefPoly(const PathRefPoly&) = delete;
     PathRefPoly& operator=(const PathRefPoly&) = delete;
     virtual ~PathRefPoly();
+    // The block that make took.
+    static void operator delete(void* p) { ::operator delete(p); }
 
-    // Winding count of the face; INT_MAX until computed.
-    int insideness = INT_MAX;
     // Set only on the outer cycle of an island: the inner face the island lies in, or the cycle
     // itself when it lies in no face. Not owned.
     PathRefPoly* container = nullptr;
     // Where the traversal started; owned by the graph.
     Joint<T>* firstJoint = nullptr;
-    // The cycle; the references belong to the graph.
-    DynamicArray<Ref*> pathRefs;
-    // The island that holds the cycle as a face, and the face's place in it, while a traversal
-    // groups the faces; not owned.
+    // The cycle, in the face's block; the references belong to the graph.
+    std::span<Ref*> pathRefs;
+    // The island that holds the cycle as a face while a traversal groups the faces; not owned.
     PathRefPolyIsland<T>* island = nullptr;
-    std::size_t islandEntry = 0;
 
     auto begin() const { return pathRefs.begin(); }
     auto end() const { return pathRefs.end(); }
@@ -59,7 +64,15 @@ public:
     // Box of the references of the cycle.
     const AABBox2T<T>& boundingBox() const { return mBox; }
 
+    // Winding count of the face; INT_MAX until computed.
+    int insideness = INT_MAX;
+    // The face's place in its island.
+    std::uint32_t islandEntry = 0;
+
 private:
+    // The cycle is in `storage`, n references.
+    PathRefPoly(Ref** storage, std::size_t n, Joint<T>* start);
+
     AABBox2T<T> mBox;
 };
 

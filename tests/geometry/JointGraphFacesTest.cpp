@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <memory>
 #include <vector>
 
 #include "PolygonTestSupport.h"
@@ -185,6 +187,42 @@ TEST(JointGraphFacesTest, TraverseAndCopyACycle)
     const Path contour = cycle->toContour(false, true);
     EXPECT_TRUE(contour.closed());
     EXPECT_DOUBLE_EQ(std::abs(contour.area()), 4.0);
+}
+
+// A face holds its cycle in its own block: a cycle of many references (a zigzag that turns back
+// in x at every point, each stretch its own reference) keeps all of them in walk order, each of
+// them names the face on one side, and deleting the face clears those sides again.
+TEST(JointGraphFacesTest, AFaceOfManyReferencesKeepsAndReleasesItsCycle)
+{
+    std::vector<vec2> points;
+    for (int i = 0; i <= 20; ++i)
+        points.emplace_back(static_cast<float>(i % 2), static_cast<float>(i));
+    points.emplace_back(5.0f, 20.0f);
+    points.emplace_back(5.0f, 0.0f);
+    Path zigzag(points.begin(), points.end(), true);
+    Graph g(zigzag);
+    const std::size_t refs = refCount(g);
+    ASSERT_GT(refs, 8u);
+    Joint<float>* start = g.find(vec2(0, 0));
+    ASSERT_NE(start, nullptr);
+    {
+        std::unique_ptr<PathRefPoly<float>> cycle(g.traverse(start, *start->pathRefs.begin()));
+        ASSERT_EQ(cycle->pathRefs.size(), refs);
+        const Joint<float>* at = start;
+        for (const Ref* ref : cycle->pathRefs) {
+            EXPECT_TRUE(ref->startJoint == at || ref->endJoint == at);
+            EXPECT_EQ(ref->startJoint == at ? ref->rightPoly : ref->leftPoly, cycle.get());
+            at = ref->otherJoint(at);
+        }
+        EXPECT_EQ(at, start);
+    }
+    for (const Ref* ref : g.getPathRefs()) {
+        EXPECT_EQ(ref->leftPoly, nullptr);
+        EXPECT_EQ(ref->rightPoly, nullptr);
+    }
+    const Poly result = g.toOuterPolygons();
+    ASSERT_EQ(result.children.size(), 1u);
+    EXPECT_DOUBLE_EQ(std::abs(result.children[0]->contour.area()), std::abs(zigzag.area()));
 }
 
 } // namespace

@@ -63,7 +63,31 @@ Path2D<T> PathRefPoly<T>::toContour(bool reverse, bool simplify) const
     std::size_t points = 0;
     for (const Ref* ref : pathRefs)
         points += static_cast<std::size_t>(ref->interiorCount()) + 1;
-    Path2D<T> out(points, pathRefs[0]->path()->propertyFlags());
+    const PathPropType props = pathRefs[0]->path()->propertyFlags();
+    if (props == PathPropType::Position) {
+        // Points without further properties: the contour takes the positions in one array, as
+        // appending them one by one would give them (same slots, same box and extremes).
+        DynamicArray<Vec2> positions;
+        positions.reserve(points);
+        const Joint<T>* at = firstJoint;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Ref* ref = pathRefs[reverse ? n - 1 - i : i];
+            const Path2D<T>* path = ref->path();
+            const bool forward = ref->startJoint == at;
+            positions.push_back(at->pos);
+            const int m = ref->interiorCount();
+            for (int k = 0; k < m; ++k)
+                positions.push_back(path->pos(ref->interiorIndex(forward ? k : m - 1 - k)));
+            at = ref->otherJoint(at);
+        }
+        Path2D<T> out(std::move(positions));
+        out.close();
+        if (simplify)
+            out.simplifyTrivial();
+        out.update();
+        return out;
+    }
+    Path2D<T> out(points, props);
     const Joint<T>* current = firstJoint;
     for (std::size_t i = 0; i < n; ++i) {
         const Ref* ref = pathRefs[reverse ? n - 1 - i : i];

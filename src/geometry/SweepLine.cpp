@@ -202,19 +202,23 @@ SweepLine<T>::~SweepLine()
     // Arrays beyond the bound go with their sweep: mapping them again costs little next to a
     // sweep that large, and the graph it cut would hold them through all that follows (its
     // faces, its polygons).
-    const std::size_t held = queue.container().capacity() * sizeof(SweepEvent<T>)
-        + queue.arrays().sorted.capacity() * sizeof(SweepEvent<T>)
-        + (queue.arrays().keyed.capacity() + queue.arrays().other.capacity())
-            * sizeof(typename SweepEventQueue<T>::Keyed)
-        + mBlocks.size() * segmentBlock * sizeof(Segment) + (mBands.capacity + mFreshBands.capacity) * sizeof(Segment*)
-        + meetings.capacity() * sizeof(Meeting);
-    if (held > sweepKeptBytesMax)
+    if (!mHandOn || heldBytes() > sweepKeptBytesMax)
         return;
     Arrays* arrays = threadArrays();
     // A sweep made while another was running on this thread found nothing to take; the larger
     // set of arrays is kept.
     if (arrays && arrays->events.capacity() <= queue.container().capacity())
         exchangeArrays(*arrays);
+}
+
+template <typename T>
+std::size_t SweepLine<T>::heldBytes()
+{
+    return (queue.container().capacity() + queue.arrays().sorted.capacity()) * sizeof(SweepEvent<T>)
+        + (queue.arrays().keyed.capacity() + queue.arrays().other.capacity())
+        * sizeof(typename SweepEventQueue<T>::Keyed)
+        + mBlocks.size() * segmentBlock * sizeof(Segment) + (mBands.capacity + mFreshBands.capacity) * sizeof(Segment*)
+        + meetings.capacity() * sizeof(Meeting);
 }
 
 template <typename T>
@@ -426,6 +430,15 @@ void SweepLine<T>::handleQueueSlowButSteady()
             reportAssertion("false && \"SweepEventType::Invalid in SlowButSteady algo!\"", "");
             break;
         }
+    }
+    // Nothing reads the events and the bands any more. A sweep too large to hand its arrays on
+    // gives those back now, while its meetings are being cut.
+    if (heldBytes() > sweepKeptBytesMax) {
+        mHandOn = false;
+        std::vector<SweepEvent<T>>().swap(queue.container());
+        queue.arrays() = {};
+        mBands = BandLists();
+        mFreshBands = BandLists();
     }
 }
 

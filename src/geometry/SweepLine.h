@@ -227,6 +227,10 @@ private:
         std::vector<Meeting> meetings;
     };
     void exchangeArrays(Arrays& arrays);
+    // The bytes of the arrays that the sweep would hand on.
+    std::size_t heldBytes();
+    // Cleared when the finished sweep gave its event and band arrays back (see sweepKeptBytesMax).
+    bool mHandOn = true;
     // The arrays the last sweep of this thread left; null once the thread's arrays are gone.
     static Arrays* threadArrays();
     T mBandBottom = 0;

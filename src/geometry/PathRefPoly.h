@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -76,6 +77,33 @@ private:
     AABBox2T<T> mBox;
 };
 
+// The islands nested in one face, not owned (the island that holds the face owns them). Nearly
+// every face holds none, so the list takes heap only once it holds one.
+template <typename T>
+class PathRefPolyNested {
+public:
+    using Island = PathRefPolyIsland<T>;
+
+    PathRefPolyNested() = default;
+    PathRefPolyNested(PathRefPolyNested&&) noexcept = default;
+    PathRefPolyNested& operator=(PathRefPolyNested&&) noexcept = default;
+
+    void push_back(Island* island)
+    {
+        if (!mItems)
+            mItems = std::make_unique<std::vector<Island*>>();
+        mItems->push_back(island);
+    }
+    std::size_t size() const { return mItems ? mItems->size() : 0; }
+    bool empty() const { return size() == 0; }
+    Island* operator[](std::size_t i) const { return (*mItems)[i]; }
+    Island* const* begin() const { return mItems ? mItems->data() : nullptr; }
+    Island* const* end() const { return mItems ? mItems->data() + mItems->size() : nullptr; }
+
+private:
+    std::unique_ptr<std::vector<Island*>> mItems;
+};
+
 // A connected component of the faces of a graph: its outer cycle and its inner faces, each with
 // the islands nested in it. The root island has no outer cycle and the single face key null,
 // which holds the top-level islands. Owns its nested islands (deep copy, deleted with it), never
@@ -84,7 +112,7 @@ template <typename T>
 class PathRefPolyIsland : public IterableContainer<PathRefPolyIsland<T>, true, true> {
 public:
     using Poly = PathRefPoly<T>;
-    using Islands = DynamicArray<PathRefPolyIsland*>;
+    using Islands = PathRefPolyNested<T>;
     using Entry = std::pair<Poly*, Islands>;
 
     PathRefPolyIsland() = default;

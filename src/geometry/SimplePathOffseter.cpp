@@ -57,10 +57,15 @@ bool SimplePathOffseter<T>::emit(const Vec2& p, const Handle& parent, bool ownPa
 {
     if (!offsetFinite(p))
         return false;
+    // The point first, then its two values in place: the same point as handing the values to
+    // push_back, without matching each to its property.
     OffsetCache<T> cache;
     cache.offset = this->offset;
     cache.ownParent = ownParent;
-    resultPath.push_back(p, PathPropType::OffsetCache | PathPropType::Parent, cache, parent);
+    resultPath.push_back(p);
+    const int last = static_cast<int>(resultPath.size()) - 1;
+    resultPath.offsetCache(last) = cache;
+    resultPath.parent(last) = parent;
     return true;
 }
 
@@ -69,7 +74,7 @@ T SimplePathOffseter<T>::turn(const Handle& cur) const
 {
     const T d = this->offset;
     const T sign = d > 0 ? T(1) : (d < 0 ? T(-1) : T(0));
-    return sign * (cur.angle() - T(offsetPi));
+    return sign * (offsetCacheAt(cur).angle - T(offsetPi));
 }
 
 template <typename T>
@@ -105,7 +110,7 @@ void SimplePathOffseter<T>::offsetNext(const Handle& prev, const Handle& cur, co
             createMiter(prev, cur, next);
         } else {
             createSimpleOffset(cur);
-            emit(cur.pos() + this->offset * glm::normalize(cur.half()), cur);
+            emit(cur.pos() + this->offset * glm::normalize(offsetCacheAt(cur).half), cur);
             createSimpleNextOffset(cur, next);
         }
         break;
@@ -129,7 +134,7 @@ void SimplePathOffseter<T>::squareCut(const Handle& prev, const Handle& cur, con
     // Both points lie on the line perpendicular to the bisector through V + d * h.
     const Vec2 v = cur.pos();
     const OffsetCache<T>& cache = offsetCacheAt(cur);
-    const Vec2 h = glm::normalize(cur.half());
+    const Vec2 h = glm::normalize(cache.half);
     const T s = this->offset / glm::dot(cache.toPrev, h);
     const Vec2 p1 = v + s * (cache.toPrev + offsetTurnLeft(h));
     if (emit(p1, cur) && recordLanes) {
@@ -167,7 +172,10 @@ void SimplePathOffseter<T>::createMiter(const Handle& prev, const Handle& cur, c
     if (a < 0) {
         // How far the miter point projects back along each segment; when it runs past a
         // neighbouring corner's own set-back the miter would fold over.
-        const auto setBack = [d](const Handle& h) { return d * glm::dot(offsetCacheAt(h).toPrev, h.half()); };
+        const auto setBack = [d](const Handle& h) {
+            const OffsetCache<T>& cache = offsetCacheAt(h);
+            return d * glm::dot(cache.toPrev, cache.half);
+        };
         const T t = setBack(cur);
         const T lengthCur = sourcePath->calculatedSegmentLength(cur.mIdx);
         const T lengthNext = sourcePath->calculatedSegmentLength(next.mIdx);
@@ -178,13 +186,13 @@ void SimplePathOffseter<T>::createMiter(const Handle& prev, const Handle& cur, c
             return;
         }
     }
-    const Vec2 p = v + d * cur.half();
+    const Vec2 p = v + d * offsetCacheAt(cur).half;
     if (!emit(p, cur) || !recordLanes)
         return;
     const Handle parent = sourcePath->parent(cur.mIdx);
     const bool parentValid = parent.mIdx >= 0 && (!parent.path || parent.mIdx < static_cast<int>(parent.path->size()));
     const T apex = glm::length(p - v);
-    if (parentValid && this->sharpCornerAngle >= cur.angle()) {
+    if (parentValid && this->sharpCornerAngle >= offsetCacheAt(cur).angle) {
         OffsetterIntersection<T> begin;
         begin.segment = cur;
         begin.childType = OffsetChildType::BlockBegin;

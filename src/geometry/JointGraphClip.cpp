@@ -91,6 +91,9 @@ bool JointGraph<T>::contains(const Vec2& p) const
         for (const Ref* ref : joint->pathRefs) {
             if (ref->weight % 2 == 0 || ref->smallerJoint() != joint)
                 continue;
+            // A reference that ends left of p, or lies wholly above it, is not over it.
+            if (p.x > ref->bbox.max.x || ref->bbox.min.y > p.y)
+                continue;
             if (ref->isOver(p)) {
                 parity = !parity;
                 if (atPoint)

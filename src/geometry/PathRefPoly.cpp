@@ -125,9 +125,14 @@ bool PathRefPoly<T>::containsByParity(const Vec2& q) const
     if (q.x < mBox.min.x || q.x >= mBox.max.x || q.y < mBox.min.y)
         return false;
     bool parity = false;
-    for (const Ref* ref : pathRefs)
+    for (const Ref* ref : pathRefs) {
+        // Most references of a large face lie beside or above q; their boxes tell so without the
+        // call (a reference is over q only within its box's x range, and not when all above it).
+        if (q.x < ref->bbox.min.x || q.x > ref->bbox.max.x || ref->bbox.min.y > q.y)
+            continue;
         if (ref->isOver(q))
             parity = !parity;
+    }
     return parity;
 }
 

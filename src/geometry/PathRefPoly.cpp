@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "core/Assert.h"
 
@@ -64,23 +65,61 @@ Path2D<T> PathRefPoly<T>::toContour(bool reverse, bool simplify) const
     for (const Ref* ref : pathRefs)
         points += static_cast<std::size_t>(ref->interiorCount()) + 1;
     const PathPropType props = pathRefs[0]->path()->propertyFlags();
-    if (props == PathPropType::Position) {
-        // Points without further properties: the contour takes the positions in one array, as
-        // appending them one by one would give them (same slots, same box and extremes).
+    constexpr PathPropType copiedProps = PathPropType::Position | PathPropType::OffsetCache | PathPropType::Parent;
+    if (hasAll(copiedProps, props)) {
+        // At most positions, offset caches and parents: the contour takes the positions in one
+        // array and then each point's other values from the path point it stands for, as
+        // appending the points one by one would give them (same slots, same box and extremes).
+        struct Source {
+            const Path2D<T>* path;
+            int index;
+        };
+        const bool withValues = props != PathPropType::Position;
         DynamicArray<Vec2> positions;
         positions.reserve(points);
+        std::vector<Source> sources;
+        if (withValues)
+            sources.reserve(points);
         const Joint<T>* at = firstJoint;
         for (std::size_t i = 0; i < n; ++i) {
             const Ref* ref = pathRefs[reverse ? n - 1 - i : i];
             const Path2D<T>* path = ref->path();
+            const int size = static_cast<int>(path->size());
             const bool forward = ref->startJoint == at;
+            // The point at the joint takes the values of the path point the reference starts
+            // (or ends) at, and the joint's exact position.
+            if (withValues) {
+                int lend = forward ? ref->startHandle.mIdx - 1 : ref->endHandle.mIdx;
+                if (lend < 0 && path->closed())
+                    lend += size;
+                sources.push_back({lend >= 0 && lend < size ? path : nullptr, lend});
+            }
             positions.push_back(at->pos);
             const int m = ref->interiorCount();
-            for (int k = 0; k < m; ++k)
-                positions.push_back(path->pos(ref->interiorIndex(forward ? k : m - 1 - k)));
+            for (int k = 0; k < m; ++k) {
+                const int index = ref->interiorIndex(forward ? k : m - 1 - k);
+                positions.push_back(path->pos(index));
+                if (withValues)
+                    sources.push_back({path, index});
+            }
             at = ref->otherJoint(at);
         }
         Path2D<T> out(std::move(positions));
+        if (withValues) {
+            out.requestProperties(props);
+            const bool caches = hasAll(props, PathPropType::OffsetCache);
+            const bool parents = hasAll(props, PathPropType::Parent);
+            for (std::size_t k = 0; k < sources.size(); ++k) {
+                const Source& source = sources[k];
+                if (!source.path)
+                    continue;
+                const int to = static_cast<int>(k);
+                if (caches && source.path->hasProperty(PathPropType::OffsetCache))
+                    out.offsetCache(to) = source.path->offsetCache(source.index);
+                if (parents && source.path->hasProperty(PathPropType::Parent))
+                    out.parent(to) = source.path->parent(source.index);
+            }
+        }
         out.close();
         if (simplify)
             out.simplifyTrivial();

@@ -225,5 +225,40 @@ TEST(JointGraphFacesTest, AFaceOfManyReferencesKeepsAndReleasesItsCycle)
     EXPECT_DOUBLE_EQ(std::abs(result.children[0]->contour.area()), std::abs(zigzag.area()));
 }
 
+// A contour made of paths with offset caches and parents gives each point the values of the path
+// point it stands for (a joint the values of the path point there), the caches made current.
+TEST(JointGraphFacesTest, ContourPointsKeepTheValuesOfTheirPathPoints)
+{
+    Path base = rectCw(0, 0, 4, 4);
+    Path outline = makePath({{0, 0}, {0, 3}, {1, 4}, {3, 4}, {4, 1}, {4, 0}, {2, -1}}, true);
+    outline.requestProperties(PathPropType::OffsetCache | PathPropType::Parent);
+    for (int i = 0; i < static_cast<int>(outline.size()); ++i) {
+        outline.parent(i) = SegmentHandle<float>(&base, i % 4);
+        outline.offsetCache(i).offset = 0.25f * static_cast<float>(i + 1);
+    }
+    outline.update();
+    Graph g(outline);
+    const Poly result = g.toOuterPolygons();
+    ASSERT_EQ(result.children.size(), 1u);
+    const Path& contour = result.children[0]->contour;
+    ASSERT_EQ(contour.size(), outline.size());
+    ASSERT_TRUE(contour.hasProperty(PathPropType::OffsetCache | PathPropType::Parent));
+    for (int k = 0; k < static_cast<int>(contour.size()); ++k) {
+        int from = -1;
+        for (int i = 0; i < static_cast<int>(outline.size()); ++i)
+            if (outline.pos(i) == contour.pos(k))
+                from = i;
+        ASSERT_GE(from, 0) << "point " << k;
+        EXPECT_EQ(contour.parent(k).path, &base) << "point " << k;
+        EXPECT_EQ(contour.parent(k).mIdx, from % 4) << "point " << k;
+        EXPECT_EQ(contour.offsetCache(k).offset, 0.25f * static_cast<float>(from + 1)) << "point " << k;
+    }
+    // The caches follow the contour's own neighbours.
+    Path copy(contour);
+    copy.update();
+    for (int k = 0; k < static_cast<int>(contour.size()); ++k)
+        EXPECT_EQ(contour.offsetCache(k).half, copy.offsetCache(k).half) << "point " << k;
+}
+
 } // namespace
 } // namespace tarn::slicer::test

@@ -72,6 +72,7 @@ void SimpleOffseter<T>::Offset()
     TARN_ASSERT_TEXT(!input->isContour && input->parent == nullptr,
                      "(!this->mOriginalPoly->isContour && this->mOriginalPoly->parent == nullptr)",
                      "Trying to offset a polygon whith an invalid root (not a world-hole)");
+    mDeferCaches = true;
     Polygons list = simpleOffsetPoly(input);
     if (list.size() == 1) {
         this->mResultPoly = list[0];
@@ -85,6 +86,16 @@ void SimpleOffseter<T>::Offset()
     fixOffsettedPoly(this->mResultPoly);
     // Regions of offsets that went before the repair reached them.
     mKeptAreas.clear();
+    // The offsets that stayed as they were get their caches now. (A polygon of the repair at the
+    // address of a deleted offset has current caches, which making them again leaves as they are.)
+    if (!mStaleCaches.empty()) {
+        this->mResultPoly->forAllPoly([this](Polygon2D<T>& polygon) {
+            if (mStaleCaches.count(&polygon))
+                polygon.contour.update();
+        });
+        mStaleCaches.clear();
+    }
+    mDeferCaches = false;
     // The repair's containment tests left graphs on the new outlines; the result is often stored
     // as it is, and a later query builds what it needs.
     this->mResultPoly->releaseOutlineGraphs();
@@ -93,6 +104,14 @@ void SimpleOffseter<T>::Offset()
 template <typename T>
 Path2D<T> SimpleOffseter<T>::singleOffsetPath(Path2D<T>& pathToOffset)
 {
+    Path2D<T> path = rawOffsetPath(pathToOffset);
+    path.update();
+    return path;
+}
+
+template <typename T>
+Path2D<T> SimpleOffseter<T>::rawOffsetPath(Path2D<T>& pathToOffset)
+{
     const PathPropType props = pathToOffset.propertyFlags() & ~PathPropType::LaneChangerCache;
     if (!pathToOffset.isValid())
         return Path2D<T>(props);
@@ -100,7 +119,6 @@ Path2D<T> SimpleOffseter<T>::singleOffsetPath(Path2D<T>& pathToOffset)
     if (!pathToOffset.empty())
         worker.Offset();
     worker.resultPath.simplifyTrivial();
-    worker.resultPath.update();
     // Grown point by point; the path is kept as the offset (or its repair's input).
     worker.resultPath.shrinkToFit();
     TARN_ASSERT_TEXT(hasAll(worker.resultPath.propertyFlags(), props),
@@ -186,13 +204,21 @@ typename SimpleOffseter<T>::Polygons SimpleOffseter<T>::simpleOffsetPoly(Polygon
     // what the repair keeps of it: then the area of the kept faces and the source's orientation.
     std::optional<double> repairedArea;
     KeptOffset repaired;
+    bool stale = false;
     if ((mode == OffsetContours && !polygon->isContour)
         || (mode == OffsetHoles && polygon->isContour && !polygon->children.empty())) {
         offsetPath = Path2D<T>(source, source.propertyFlags() & ~PathPropType::LaneChangerCache);
         for (int i = 0; i < static_cast<int>(offsetPath.size()); ++i)
             offsetPath.parent(i) = SegmentHandle<T>(&source, i);
     } else {
-        offsetPath = singleOffsetPath(source);
+        // The caches of the offset are made current once it is known to stay (see mStaleCaches):
+        // a repair makes new outlines with their own.
+        if (mRecordLanes || !mDeferCaches) {
+            offsetPath = singleOffsetPath(source);
+        } else {
+            offsetPath = rawOffsetPath(source);
+            stale = true;
+        }
         if (!acceptableArea(source, offsetPath)) {
             // The raw offset path's signed area counts the loops of folded corners (on a finely
             // tessellated outline offset by many segment lengths, nearly every corner folds)
@@ -206,6 +232,11 @@ typename SimpleOffseter<T>::Polygons SimpleOffseter<T>::simpleOffsetPoly(Polygon
         }
     }
     auto* made = new Polygon2D<T>(std::move(offsetPath));
+    // A polygon made at the address of a deleted one takes nothing of its entry.
+    if (stale)
+        mStaleCaches.insert(made);
+    else if (!mStaleCaches.empty())
+        mStaleCaches.erase(made);
     if (polygon->parent && made->contour.size() <= 2) {
         delete made;
         return result;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/DynamicArray.h"
 #include "geometry/PolyOffseter.h"
@@ -39,6 +40,14 @@ public:
     Path2D<T> singleOffsetPath(Path2D<T>& pathToOffset);
 
 private:
+    // The same with the offset caches of its points not yet made current.
+    Path2D<T> rawOffsetPath(Path2D<T>& pathToOffset);
+    // The polygons made from such offsets (entries of deleted polygons may stay): those that are
+    // still in the result when the repair is done get their caches then.
+    std::unordered_set<const Polygon2D<T>*> mStaleCaches;
+    // Set while Offset runs, which makes the caches of the offsets that stay current at its end;
+    // the polygons of simpleOffsetPoly called on its own have them at once.
+    bool mDeferCaches = false;
     // What the repair makes of one offset path on its own: whether the path crosses itself, the
     // region it keeps and that region's signed area.
     struct KeptOffset {

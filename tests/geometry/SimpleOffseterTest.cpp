@@ -42,6 +42,39 @@ TEST(SimpleOffseterTest, SquareShrinksAndItsHoleGrows)
     EXPECT_GT(hole->contour.area(), -16.0);
 }
 
+// Every outline of a result carries current offset caches, whether its offset stayed as it was
+// (a square and its hole that meet nothing) or was rebuilt by the repair (a folded noisy circle).
+TEST(SimpleOffseterTest, ResultOutlinesCarryCurrentOffsetCaches)
+{
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> jitter(-0.01f, 0.01f);
+    std::vector<vec2> circle;
+    for (int i = 0; i < 400; ++i) {
+        const float angle = -6.2831853f * static_cast<float>(i) / 400.0f;
+        circle.emplace_back((5 + jitter(rng)) * std::cos(angle), (5 + jitter(rng)) * std::sin(angle));
+    }
+    Poly plain = rooted({polyOf(rectCw(0, 0, 10, 10), {polyOf(rectCcw(4, 4, 6, 6))})});
+    Poly folded = rooted({polyOf(Path(circle.begin(), circle.end(), true))});
+    for (Poly* root : {&plain, &folded}) {
+        const auto result = offsetTree(*root, 0.5f);
+        int outlines = 0;
+        result->forAllPoly([&](Poly& p) {
+            if (p.contour.empty())
+                return;
+            ++outlines;
+            ASSERT_TRUE(p.contour.hasProperty(PathPropType::OffsetCache));
+            Path fresh(p.contour);
+            fresh.update();
+            for (int i = 0; i < static_cast<int>(p.contour.size()); ++i) {
+                EXPECT_EQ(p.contour.offsetCache(i).toPrev, fresh.offsetCache(i).toPrev) << i;
+                EXPECT_EQ(p.contour.offsetCache(i).half, fresh.offsetCache(i).half) << i;
+                EXPECT_EQ(p.contour.offsetCache(i).angle, fresh.offsetCache(i).angle) << i;
+            }
+        });
+        EXPECT_GT(outlines, 0);
+    }
+}
+
 TEST(SimpleOffseterTest, VanishingAndInvertingPaths)
 {
     // The hole would grow past the shrunken contour: the contour goes.

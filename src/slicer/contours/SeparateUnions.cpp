@@ -1,9 +1,9 @@
 #include "slicer/contours/SeparateUnions.h"
 
 #include <algorithm>
-#include <numeric>
 #include <utility>
 
+#include "geometry/ApartPolygons.h"
 #include "geometry/PolygonBooleans.h"
 #include "slicer/contours/PrivatePolygon.h"
 
@@ -41,39 +41,6 @@ bool sameTree(const Polygon2D<T>& a, const Polygon2D<T>& b)
     return true;
 }
 
-// The lowest point by x, then y.
-template <typename T>
-glm::vec<2, T> firstPoint(const Path2D<T>& path)
-{
-    glm::vec<2, T> first = path.pos(0);
-    for (int i = 1; i < static_cast<int>(path.size()); ++i) {
-        const glm::vec<2, T>& p = path.pos(i);
-        if (p.x < first.x || (p.x == first.x && p.y < first.y))
-            first = p;
-    }
-    return first;
-}
-
-// Whether the outlines share a point (as touching polygons of one kernel result do: they meet at a
-// joint of both).
-template <typename T>
-bool sharePoint(const Path2D<T>& a, const Path2D<T>& b)
-{
-    const Path2D<T>& small = a.size() <= b.size() ? a : b;
-    const Path2D<T>& large = a.size() <= b.size() ? b : a;
-    std::vector<glm::vec<2, T>> points;
-    points.reserve(small.size());
-    for (int i = 0; i < static_cast<int>(small.size()); ++i)
-        points.push_back(small.pos(i));
-    const auto less = [](const glm::vec<2, T>& p, const glm::vec<2, T>& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); };
-    std::sort(points.begin(), points.end(), less);
-    for (int i = 0; i < static_cast<int>(large.size()); ++i) {
-        if (std::binary_search(points.begin(), points.end(), large.pos(i), less))
-            return true;
-    }
-    return false;
-}
-
 template <typename T>
 bool sameObject(const std::weak_ptr<Polygon2D<T>>& kept, const std::shared_ptr<Polygon2D<T>>& live)
 {
@@ -81,25 +48,6 @@ bool sameObject(const std::weak_ptr<Polygon2D<T>>& kept, const std::shared_ptr<P
 }
 
 } // namespace
-
-template <typename T>
-bool boxesApart(const std::vector<AABBox2T<T>>& boxes)
-{
-    if (!std::all_of(boxes.begin(), boxes.end(), [](const AABBox2T<T>& box) { return box.isProper(); }))
-        return false;
-    // By the left side: a box can only meet the ones after it that start at or before its right side.
-    std::vector<std::size_t> order(boxes.size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return boxes[a].min.x < boxes[b].min.x; });
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const AABBox2T<T>& box = boxes[order[i]];
-        for (std::size_t j = i + 1; j < order.size() && !(box.max.x < boxes[order[j]].min.x); ++j) {
-            if (box.overlaps(boxes[order[j]]))
-                return false;
-        }
-    }
-    return true;
-}
 
 template <typename T>
 std::shared_ptr<Polygon2D<T>> subtractNear(const Polygon2D<T>& a, const Polygon2D<T>& b)
@@ -239,13 +187,12 @@ typename SeparateUnions<T>::Shared SeparateUnions<T>::unite(const DynamicArray<S
         for (std::size_t i = from + 1; i < pieces.size(); ++i) {
             const auto& a = pieces[i - 1].first;
             const auto& b = pieces[i].first;
-            if (!(a.x < b.x || (a.x == b.x && a.y < b.y)))
+            if (!pointBeforeXY(a, b))
                 return nullptr;
         }
     }
-    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
-        return a.first.x < b.first.x || (a.first.x == b.first.x && a.first.y < b.first.y);
-    });
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Piece& a, const Piece& b) { return pointBeforeXY(a.first, b.first); });
     auto united = std::make_shared<Polygon2D<T>>();
     united->children.reserve(pieces.size());
     for (const Piece& piece : pieces) {
@@ -256,7 +203,6 @@ typename SeparateUnions<T>::Shared SeparateUnions<T>::unite(const DynamicArray<S
 }
 
 template class SeparateUnions<float>;
-template bool boxesApart(const std::vector<AABBox2T<float>>&);
 template std::shared_ptr<Polygon2D<float>> subtractNear(const Polygon2D<float>&, const Polygon2D<float>&);
 
 } // namespace tarn::slicer

@@ -71,17 +71,12 @@ private:
     std::size_t mMadeSinceSweep = 0;
 };
 
-// Whether no two of the boxes meet, each being proper.
-template <typename T>
-bool boxesApart(const std::vector<AABBox2T<T>>& boxes);
-
 // a - b, with b's top-level polygons that lie apart from a and from the kept ones left out (see
 // SeparateUnions); null when the difference is to be made from the whole of b.
 template <typename T>
 std::shared_ptr<Polygon2D<T>> subtractNear(const Polygon2D<T>& a, const Polygon2D<T>& b);
 
 extern template class SeparateUnions<float>;
-extern template bool boxesApart(const std::vector<AABBox2T<float>>&);
 extern template std::shared_ptr<Polygon2D<float>> subtractNear(const Polygon2D<float>&, const Polygon2D<float>&);
 
 } // namespace tarn::slicer

@@ -16,12 +16,15 @@ namespace tarn::slicer {
 //
 // The kernel traces each of a's top-level polygons whose box meets neither b's box nor the box of
 // a polygon it takes with b on its own (see boxesApart), and the difference lists the faces of its
-// components in the order of the components' first joints. When exactly one of a's polygons is near
-// b, and b starts to the right of that polygon's first point (so that the polygon's first point is
-// its component's first joint), the difference is that polygon minus b, and every other polygon
-// traced alone, merged by their first points. The other polygons' traces are kept for the layers
-// that subtract from the same a. Anything else (several polygons near b, top-level polygons that
-// touch, trees that are not a root of outlines) is left to the kernel.
+// components in the order of the components' first joints. So the difference is built from the
+// near polygons minus b and every other polygon traced alone, merged by the polygons' first
+// points, when that order is known: b's polygons start to the right of the first point of each
+// near polygon they may meet (so that each near polygon's first point stays its component's first
+// joint), the faces of the near polygons minus b have the outlines of the near polygons traced
+// alone (b crosses or touches none of them from inside), and where a polygon of b may join two near
+// ones, no other polygon's first point lies between theirs. The traces are kept for the layers
+// that subtract from the same a. Anything else (top-level polygons that touch, trees that are not a
+// root of outlines) is left to the kernel.
 //
 // The traces of the most recent minuends are kept (a is told apart by the object it is, and held
 // weakly). Shared by the stage's tasks: every member may be called from several threads at once.

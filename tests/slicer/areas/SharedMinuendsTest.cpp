@@ -85,6 +85,35 @@ TEST(SharedMinuends, SubtractsAsTheKernelDoes)
     }
 }
 
+// Near polygons whose boxes meet (an L and a square in its notch, taken from the guard together),
+// with objects beside and above them; a polygon of b in both boxes might join the two, and the
+// object above starts between them.
+TEST(SharedMinuends, TakesNearPolygonsTogether)
+{
+    const std::vector<glm::vec2> ell{{0, 0}, {0, 10}, {3, 10}, {3, 3}, {10, 3}, {10, 0}};
+    std::vector<Path> outlines{Path(ell.begin(), ell.end(), true), square(5, 5, 4), square(20, 0, 10),
+                               square(1, 20, 10), square(30, 30, 4)};
+    const Shared guard = rootOf(outlines);
+    const struct {
+        const char* what;
+        Shared b;
+        bool made;
+    } cases[] = {
+        {"b inside the L", rootOf({square(1, 1, 1)}), true},
+        {"b in the L and the square", rootOf({square(1, 1, 1), square(6, 6, 2)}), false},
+        {"b across the L's inner corner", rootOf({square(2, 2, 2)}), false},
+    };
+    slicer::SharedMinuends<float> minuends;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Shared difference = minuends.subtract(guard, *c.b);
+        ASSERT_EQ(difference != nullptr, c.made);
+        if (difference) {
+            EXPECT_TRUE(sameTree(*difference, *guard - *c.b));
+        }
+    }
+}
+
 TEST(SharedMinuends, LeavesOtherDifferencesToTheKernel)
 {
     const Shared two = rootOf({square(0, 0, 10), square(20, 0, 10)});

@@ -7,13 +7,13 @@ namespace {
 // Both trees in one graph (b with the given sign), cut at every crossing, traced back into the
 // faces of the requested winding count.
 template <typename T>
-Polygon2D<T> booleansCombine(const Polygon2D<T>& a, const Polygon2D<T>& b, bool subtract, int insideness)
+Polygon2D<T> booleansCombine(const Polygon2D<T>& a, const Polygon2D<T>* b, bool subtract, int insideness)
 {
     JointGraph<T> graph(&a);
-    if (subtract)
-        graph.subtract(&b);
-    else
-        graph.add(&b);
+    if (b != nullptr && subtract)
+        graph.subtract(b);
+    else if (b != nullptr)
+        graph.add(b);
     graph.selfIntersect(false, {});
     Polygon2D<T> result = graph.toPolygons(insideness, false);
     result.forAllContours([](Path2D<T>& path) {
@@ -41,7 +41,7 @@ Polygon2D<T> operator+(const Polygon2D<T>& a, const Polygon2D<T>& b)
         return Polygon2D<T>(b);
     if (emptyB)
         return Polygon2D<T>(a);
-    return booleansCombine(a, b, false, 0);
+    return booleansCombine(a, &b, false, 0);
 }
 
 template <typename T>
@@ -54,7 +54,7 @@ Polygon2D<T> operator-(const Polygon2D<T>& a, const Polygon2D<T>& b)
     const AABBox2T<T> boxA = a.BoundingBox();
     const AABBox2T<T> boxB = b.BoundingBox();
     if (boxB.isProper() && boxA.overlaps(boxB))
-        return booleansCombine(a, b, true, 1);
+        return booleansCombine(a, &b, true, 1);
     return Polygon2D<T>(a);
 }
 
@@ -64,8 +64,14 @@ Polygon2D<T> operator&(const Polygon2D<T>& a, const Polygon2D<T>& b)
     if (isEmptyPolygon(a) && isEmptyPolygon(b))
         return Polygon2D<T>();
     if (a.BoundingBox().overlaps(b.BoundingBox()))
-        return booleansCombine(a, b, false, 2);
+        return booleansCombine(a, &b, false, 2);
     return Polygon2D<T>();
+}
+
+template <typename T>
+Polygon2D<T> retraced(const Polygon2D<T>& a, int insideness)
+{
+    return booleansCombine(a, static_cast<const Polygon2D<T>*>(nullptr), false, insideness);
 }
 
 template <typename T>
@@ -119,6 +125,7 @@ template Polygon2D<float> operator-(const Polygon2D<float>&, const Polygon2D<flo
 template Polygon2D<float> operator&(const Polygon2D<float>&, const Polygon2D<float>&);
 template Polygon2D<float> sum(const DynamicArray<Polygon2D<float>*>&);
 template Polygon2D<float> sumIntersect(const DynamicArray<Polygon2D<float>*>&);
+template Polygon2D<float> retraced(const Polygon2D<float>&, int);
 template bool isEmptyPolygon(const Polygon2D<float>&);
 
 } // namespace tarn::slicer

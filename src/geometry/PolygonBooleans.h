@@ -26,6 +26,12 @@ Polygon2D<T> sum(const DynamicArray<Polygon2D<T>*>& polygons);
 template <typename T>
 Polygon2D<T> sumIntersect(const DynamicArray<Polygon2D<T>*>& polygons);
 
+// The tree in a graph of its own, cut at its own crossings and traced into the faces of the
+// winding count: what a union (insideness 0) or a difference (1) makes of each component of an
+// operand whose box no other operand's box meets.
+template <typename T>
+Polygon2D<T> retraced(const Polygon2D<T>& a, int insideness);
+
 // No children and a contour of at most 2 points.
 template <typename T>
 bool isEmptyPolygon(const Polygon2D<T>& polygon);
@@ -35,6 +41,7 @@ extern template Polygon2D<float> operator-(const Polygon2D<float>&, const Polygo
 extern template Polygon2D<float> operator&(const Polygon2D<float>&, const Polygon2D<float>&);
 extern template Polygon2D<float> sum(const DynamicArray<Polygon2D<float>*>&);
 extern template Polygon2D<float> sumIntersect(const DynamicArray<Polygon2D<float>*>&);
+extern template Polygon2D<float> retraced(const Polygon2D<float>&, int);
 extern template bool isEmptyPolygon(const Polygon2D<float>&);
 
 } // namespace tarn::slicer

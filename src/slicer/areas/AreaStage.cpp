@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "core/log.h"
+#include "slicer/areas/SharedMinuends.h"
 #include "slicer/contours/GenerationAddress.h"
 #include "slicer/driver/SlicerImpl.h"
 
@@ -30,7 +32,7 @@ GenerationAddress<float> addressOf(float value)
 
 // The areas of one layer, on the task's slicer copy.
 template <typename Printer>
-void generateLayerAreas(Slicer<Printer>& slicer, Layer<float>& layer)
+void generateLayerAreas(Slicer<Printer>& slicer, Layer<float>& layer, SharedMinuends<float>& minuends)
 {
     for (ContourGenerations<float>& outer : layer.allContours()) {
         if (outer.polyId.role() != PolyId::OuterContour)
@@ -61,7 +63,12 @@ void generateLayerAreas(Slicer<Printer>& slicer, Layer<float>& layer)
                     throw;
                 }
             }
-            const Area<float> area = Area<float>::createFromContours(&contour, innerContour);
+            std::shared_ptr<Polygon2D<float>> difference;
+            if (innerContour != nullptr && innerContour->hasUsablePolygon())
+                difference = minuends.subtract(contour.polygon, *innerContour->polygon);
+            const Area<float> area = difference
+                                         ? Area<float>::createFromDifference(contour, *innerContour, std::move(difference))
+                                         : Area<float>::createFromContours(&contour, innerContour);
             if (area.hasUsablePolygon())
                 layer.addArea(area, areaId, value);
         });
@@ -74,8 +81,10 @@ template <typename Printer>
 void SlicerImpl<Printer>::generateAreas()
 {
     resetState();
-    runLayersInRuns([this](Task& task, Layer<float>& layer, float step) {
-        generateLayerAreas(task, layer);
+    // The layers at one height subtract their own inner outlines from one shared outer one.
+    SharedMinuends<float> minuends;
+    runLayersInRuns([this, &minuends](Task& task, Layer<float>& layer, float step) {
+        generateLayerAreas(task, layer, minuends);
         advanceMinorProgress(step);
     });
 }

@@ -14,6 +14,8 @@ namespace tarn::slicer {
 
 template <typename T>
 class Layer;
+template <typename T>
+class SeparateUnions;
 
 // The working state on which a contour rule's program runs for one layer: the operand list and the
 // stack of contours, the contours and areas the operators record, and what the rule produces (the
@@ -82,6 +84,11 @@ public:
     void addImplicitArea(const Contour<T>& outer, const Contour<T>& inner, DynamicArray<Path2D<T>*> paths,
                          const std::string& typeName, const T& generation);
 
+    // The unions kept for the union operators of every evaluator of the stage (not owned; null
+    // when the evaluator unites on its own).
+    SeparateUnions<T>* separateUnions() const { return mSeparateUnions; }
+    void shareSeparateUnions(SeparateUnions<T>* unions) { mSeparateUnions = unions; }
+
     // Ends the evaluation: every operand goes and no further operator runs.
     void abort();
     // Hands over everything the evaluation holds (operands, stack, recorded contours and areas) and
@@ -102,6 +109,7 @@ private:
     DynamicArray<Contour<T>> mStack;
     DynamicArray<ResultContour> mResults;
     DynamicArray<ImplicitArea> mImplicitAreas;
+    SeparateUnions<T>* mSeparateUnions = nullptr;
     bool mAborted = false;
 };
 

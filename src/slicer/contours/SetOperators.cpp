@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "geometry/PolygonBooleans.h"
 #include "slicer/contours/ContourEvaluator.h"
+#include "slicer/contours/SeparateUnions.h"
 #include "slicer/driver/Layer.h"
 
 namespace tarn::slicer {
@@ -29,8 +30,11 @@ DynamicArray<Contour<T>> takeOperands(ContourEvaluator<T>& evaluator, std::size_
     return taken;
 }
 
+// Unions of polygons whose boxes lie apart are built from the stage's kept traces, when there are
+// any (see SeparateUnions).
 template <typename T>
-std::shared_ptr<Polygon2D<T>> combine(const DynamicArray<Contour<T>>& taken, Combination combination)
+std::shared_ptr<Polygon2D<T>> combine(const DynamicArray<Contour<T>>& taken, Combination combination,
+                                      SeparateUnions<T>* separate)
 {
     DynamicArray<Polygon2D<T>*> polygons;
     std::shared_ptr<Polygon2D<T>> single;
@@ -46,6 +50,16 @@ std::shared_ptr<Polygon2D<T>> combine(const DynamicArray<Contour<T>>& taken, Com
     if (polygons.size() >= 2) {
         if (combination == Combination::Intersection)
             return std::make_shared<Polygon2D<T>>(sumIntersect(polygons));
+        if (separate != nullptr) {
+            DynamicArray<std::shared_ptr<Polygon2D<T>>> shared;
+            shared.reserve(polygons.size());
+            for (const Contour<T>& contour : taken) {
+                if (contour.hasUsablePolygon())
+                    shared.push_back(contour.polygon);
+            }
+            if (std::shared_ptr<Polygon2D<T>> united = separate->unite(shared))
+                return united;
+        }
         return std::make_shared<Polygon2D<T>>(sum(polygons));
     }
     if (polygons.size() == 1 && combination == Combination::Union)
@@ -57,7 +71,7 @@ template <typename T>
 void combineLast(ContourEvaluator<T>& evaluator, std::size_t n, Combination combination)
 {
     const DynamicArray<Contour<T>> taken = takeOperands(evaluator, n);
-    evaluator.operands().back().polygon = combine(taken, combination);
+    evaluator.operands().back().polygon = combine(taken, combination, evaluator.separateUnions());
 }
 
 // 0 and negative counts take every operand.
@@ -114,6 +128,8 @@ void SubtractContourOperator<T>::apply(ContourEvaluator<T>& evaluator) const
         return;
     if (!subtrahend.hasUsablePolygon())
         result.polygon = minuend.polygon;
+    else if (std::shared_ptr<Polygon2D<T>> near = subtractNear(*minuend.polygon, *subtrahend.polygon))
+        result.polygon = std::move(near);
     else
         result.polygon = std::make_shared<Polygon2D<T>>(*minuend.polygon - *subtrahend.polygon);
 }

@@ -96,13 +96,22 @@ Area<T> Area<T>::createFromContours(const Contour<T>* outer, const Contour<T>* i
     if (inner != nullptr && inner->hasUsablePolygon()) {
         const Polygon2D<T> empty;
         const Polygon2D<T>& minuend = outer->polygon ? *outer->polygon : empty;
-        area.polygon = std::make_shared<Polygon2D<T>>(minuend - *inner->polygon);
-        area.thickness = HeightRange<T>(std::max(outer->thickness.bottom, inner->thickness.bottom),
-                                        std::min(outer->thickness.top, inner->thickness.top));
+        return createFromDifference(*outer, *inner, std::make_shared<Polygon2D<T>>(minuend - *inner->polygon));
     } else {
         area.polygon = outer->polygon;
         area.thickness = outer->thickness;
     }
+    return area;
+}
+
+template <typename T>
+Area<T> Area<T>::createFromDifference(const Contour<T>& outer, const Contour<T>& inner,
+                                      std::shared_ptr<Polygon2D<T>> difference)
+{
+    Area area;
+    area.polygon = std::move(difference);
+    area.thickness = HeightRange<T>(std::max(outer.thickness.bottom, inner.thickness.bottom),
+                                    std::min(outer.thickness.top, inner.thickness.top));
     return area;
 }
 

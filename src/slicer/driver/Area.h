@@ -43,6 +43,10 @@ public:
     // the smaller top); otherwise outer's polygon, shared, and outer's range. The inner contour
     // may be null.
     static Area createFromContours(const Contour<T>* outer, const Contour<T>* inner);
+    // The area of the difference outer minus inner, made elsewhere (its polygon), with the overlap
+    // of both ranges.
+    static Area createFromDifference(const Contour<T>& outer, const Contour<T>& inner,
+                                     std::shared_ptr<Polygon2D<T>> difference);
 
     // Takes the path over as the last fill path of the polygon.
     void addFillPath(const Polygon2D<T>* polygon, Path2D<T>* path);

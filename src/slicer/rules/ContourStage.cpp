@@ -23,6 +23,7 @@
 #include "slicer/contours/ConditionalContourOperator.h"
 #include "slicer/contours/IterativeContourOperator.h"
 #include "slicer/contours/OffsetContourOperator.h"
+#include "slicer/contours/SeparateUnions.h"
 #include "slicer/rules/ContourAddressers.h"
 #include "slicer/rules/ContourRuleEvaluator.h"
 #include "slicer/rules/ContourRuleSet.h"
@@ -341,6 +342,9 @@ void runContourStage(SlicerImpl<Printer>& slicer)
     const std::size_t layerCount = layers.size();
 
     std::mutex lock;
+    // The unions every evaluator's union operators keep for the longer lists of the others; it
+    // outlives the tasks that use it.
+    SeparateUnions<float> unions;
     std::list<Created> created;
     std::list<Evaluator*> pending;
     // For the scheduler of the run phase; outside the try block because running tasks use them
@@ -390,6 +394,7 @@ void runContourStage(SlicerImpl<Printer>& slicer)
                             && !(layer.thickness() == rule->targetThickness))
                             continue;
                         Created made{ordinal, r, Evaluator(*rule, &layer)};
+                        made.evaluator.shareSeparateUnions(&unions);
                         for (const std::string& warning :
                              checkRuleOffsets(*made.evaluator.creationRule(), minOffsetStep(task->state()),
                                               bedReach(task->state())))

@@ -268,6 +268,9 @@ TEST_F(DeviceStartupTest, DefaultPipelineIsAppliedAndSeedsTheDynamicState)
 
 TEST_F(DeviceStartupTest, CallsFromAnotherThreadAreReported)
 {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the device checks its calling thread in debug builds only";
+#endif
     RenderShaderResourceSet* set = nullptr;
     std::thread other([&] { set = device().createShaderResourceSet({}); });
     other.join();

@@ -114,6 +114,8 @@ public:
         std::vector<SweepEvent<T>> sorted;
         std::vector<Keyed> keyed;
         std::vector<Keyed> other;
+        // Where the runs of order() end.
+        std::vector<std::size_t> runs;
     };
     Arrays& arrays() { return mArrays; }
 

@@ -399,16 +399,6 @@ void SweepLine<T>::BandLists::allocate()
 }
 
 template <typename T>
-std::size_t SweepLine<T>::bandOf(T y) const
-{
-    const T band = (y - mBandBottom) / mBandHeight;
-    if (!(band > 0))
-        return 0;
-    const std::size_t bands = mBands.size.size();
-    return std::min(bands - 1, static_cast<std::size_t>(std::min(band, T(bands))));
-}
-
-template <typename T>
 void SweepLine<T>::start(Segment* s)
 {
     const std::size_t first = s->firstBand;

@@ -394,28 +394,13 @@ bool SlicerParamsHandler<Printer>::applyFineRecorded(const SlicerEventArgBase& a
         return false;
     // The conditions are asked before the writes. They read the event and the state, which the
     // pass leaves alone, and the live parameters only where no fine-scoped write reaches: there
-    // the live parameters hold the base's values throughout the pass, so the base parameters take
-    // their place meanwhile (moved, not copied). A condition that throws leaves the event to the
+    // the live parameters hold the base's values throughout the pass, so the binding conditions
+    // read the base parameters in their place. A condition that throws leaves the event to the
     // plain pass, which meets the same error where it always did.
     std::vector<const SlicerParamsOverride*>& applied = mFineApplied;
     applied.clear();
     {
-        // Moves only: a moved-into parameter set takes its source's lists and rules over.
-        if (!mFinePasses.spare)
-            mFinePasses.spare = std::make_unique<Parameters>();
-        struct Exchange {
-            Parameters& a;
-            Parameters& b;
-            Parameters& spare;
-            void run()
-            {
-                spare = std::move(a);
-                a = std::move(b);
-                b = std::move(spare);
-            }
-            ~Exchange() { run(); }
-        } exchange{live, mBaseParameters, *mFinePasses.spare};
-        exchange.run();
+        const BindingConditionParameters readBase(mBaseParameters);
         try {
             for (const ScopedOverride& scoped : scopedOverrides()) {
                 const int scope = scoped.scope;

@@ -205,8 +205,6 @@ private:
         std::vector<FinePassRecord> entries;
         std::vector<std::unique_ptr<Parameters>> freed;
         std::uint64_t clock = 0;
-        // Room for exchanging the live and the base parameters by moves.
-        std::unique_ptr<Parameters> spare;
     };
 
     Parameters mSavedBaseParameters;

@@ -302,6 +302,11 @@ void SweepLine<T>::add(JointPathRef<T>* ref)
     const int m = ref->interiorCount();
     const bool increasing = ref->increasing;
     Path2D<T>* path = ref->path();
+    // Its m + 1 events are written in place.
+    std::vector<SweepEvent<T>>& events = queue.container();
+    const std::size_t at = events.size();
+    events.resize(at + static_cast<std::size_t>(m) + 1);
+    SweepEvent<T>* out = events.data() + at;
     Segment* firstInPath = nullptr;
     Segment* previous = nullptr;
     Vec2 from = ref->startJoint->pos;
@@ -313,7 +318,7 @@ void SweepLine<T>::add(JointPathRef<T>* ref)
         from = to;
         if (previous) {
             Segment* ending = increasing ? previous : current;
-            queue.push({ending->end, ending, increasing ? current : previous, SweepEventType::Continue});
+            *out++ = {ending->end, ending, increasing ? current : previous, SweepEventType::Continue};
         } else {
             firstInPath = current;
         }
@@ -321,7 +326,7 @@ void SweepLine<T>::add(JointPathRef<T>* ref)
     }
     Segment* first = increasing ? firstInPath : previous;
     // The last segment has no End event: start() finds it passed once the sweep is beyond its end.
-    queue.push({first->start, nullptr, first, SweepEventType::Start});
+    *out = {first->start, nullptr, first, SweepEventType::Start};
 }
 
 template <typename T>

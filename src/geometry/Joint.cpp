@@ -79,12 +79,24 @@ T JointPathRef<T>::getAreaFromOrigin(const Vec2& o) const
 template <typename T>
 void JointPathRef<T>::recalcBoundingBox()
 {
-    bbox.reset();
-    bbox.extend(startJoint->pos);
-    bbox.extend(endJoint->pos);
+    AABBox2T<T> box;
+    box.extend(startJoint->pos);
+    box.extend(endJoint->pos);
     const int m = interiorCount();
-    for (int k = 0; k < m; ++k)
-        bbox.extend(startHandle.path->pos(interiorIndex(k)));
+    if (m > 0) {
+        // The interior points as interiorIndex numbers them: on from the start, wrapping once
+        // round a closed path.
+        const Path2D<T>& path = *startHandle.path;
+        const int n = static_cast<int>(path.size());
+        const bool closed = path.closed();
+        int i = startHandle.mIdx;
+        for (int k = 0; k < m; ++k, ++i) {
+            if (i >= n && closed)
+                i -= n;
+            box.extend(path.pos(i));
+        }
+    }
+    bbox = box;
 }
 
 template <typename T>

@@ -12,11 +12,12 @@ namespace tarn::slicer {
 template <typename T>
 bool Path2D<T>::isTrivialSimplifiable(const Vec2& a, const Vec2& b, const Vec2& c)
 {
-    if (geomUtils::isBetweenOnSegment(a, c, b))
-        return true;
+    // The cheap test first: either one holding is enough.
     const Vec2 u = a - b;
     const Vec2 v = c - b;
-    return std::abs(u.x * v.y - u.y * v.x) < T(1.1920929e-4);
+    if (std::abs(u.x * v.y - u.y * v.x) < T(1.1920929e-4))
+        return true;
+    return geomUtils::isBetweenOnSegment(a, c, b);
 }
 
 template <typename T>

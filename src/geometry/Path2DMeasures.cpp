@@ -27,25 +27,36 @@ void Path2D<T>::checkNewSegment(int index, const Vec2& p) const
 template <typename T>
 void Path2D<T>::checkAllSegment() const
 {
-    mBoundingBox.reset();
-    mLeftIdx = -1;
-    mRightIdx = -1;
+    // Worked out in locals, with the points at the leftmost and rightmost index at hand, and
+    // stored at the end.
+    AABBox2T<T> box;
+    int left = -1;
+    int right = -1;
+    Vec2 l(0);
+    Vec2 r(0);
     const int n = static_cast<int>(size());
     for (int i = 0; i < n; ++i) {
-        const Vec2& p = pos(i);
-        mBoundingBox.extend(p);
-        if (mLeftIdx == -1) {
-            mLeftIdx = i;
-            mRightIdx = i;
+        const Vec2 p = pos(i);
+        box.extend(p);
+        if (left == -1) {
+            left = i;
+            right = i;
+            l = p;
+            r = p;
             continue;
         }
-        const Vec2& l = pos(mLeftIdx);
-        if (p.x < l.x || (p.x == l.x && p.y < l.y))
-            mLeftIdx = i;
-        const Vec2& r = pos(mRightIdx);
-        if (p.x > r.x || (p.x == r.x && p.y > r.y))
-            mRightIdx = i;
+        if (p.x < l.x || (p.x == l.x && p.y < l.y)) {
+            left = i;
+            l = p;
+        }
+        if (p.x > r.x || (p.x == r.x && p.y > r.y)) {
+            right = i;
+            r = p;
+        }
     }
+    mBoundingBox = box;
+    mLeftIdx = left;
+    mRightIdx = right;
 }
 
 template <typename T>

@@ -52,15 +52,73 @@ struct SweepKeyedLess {
     }
 };
 
-// Sorts by position and rest. Long queues go by a stable radix sort on the x part of the
-// position, 11 bits a round, and then sort each run of equal x (a few events, mostly) by position
-// and rest.
+// Sorts by merging the runs already in order: the events of a reference come along its path,
+// which runs forwards and backwards in x in long stretches. Runs going backwards are turned round;
+// runs shorter than a few events are made longer by insertion. `runs` is working room.
 template <typename K>
-void sweepSortKeyed(std::vector<K>& keyed, std::vector<K>& other)
+void sweepMergeRuns(std::vector<K>& keyed, std::vector<K>& other, std::vector<std::size_t>& runs)
+{
+    constexpr std::size_t minRun = 16;
+    const SweepKeyedLess less;
+    const std::size_t n = keyed.size();
+    runs.clear();
+    runs.push_back(0);
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i + 1;
+        if (j < n) {
+            if (less(keyed[j], keyed[i])) {
+                while (j + 1 < n && less(keyed[j + 1], keyed[j]))
+                    ++j;
+                ++j;
+                std::reverse(keyed.begin() + static_cast<std::ptrdiff_t>(i), keyed.begin() + static_cast<std::ptrdiff_t>(j));
+            } else {
+                while (j + 1 < n && !less(keyed[j + 1], keyed[j]))
+                    ++j;
+                ++j;
+            }
+        }
+        const std::size_t end = std::min(n, std::max(j, i + minRun));
+        for (; j < end; ++j) {
+            const K k = keyed[j];
+            std::size_t at = j;
+            for (; at > i && less(k, keyed[at - 1]); --at)
+                keyed[at] = keyed[at - 1];
+            keyed[at] = k;
+        }
+        runs.push_back(end);
+        i = end;
+    }
+    if (runs.size() <= 2)
+        return;
+    other.resize(n);
+    std::vector<K>* from = &keyed;
+    std::vector<K>* to = &other;
+    while (runs.size() > 2) {
+        std::size_t kept = 1;
+        for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
+            const auto first = from->begin() + static_cast<std::ptrdiff_t>(runs[r]);
+            const auto middle = from->begin() + static_cast<std::ptrdiff_t>(runs[r + 1]);
+            const std::size_t last = r + 2 < runs.size() ? runs[r + 2] : runs[r + 1];
+            const auto end = from->begin() + static_cast<std::ptrdiff_t>(last);
+            std::merge(first, middle, middle, end, to->begin() + static_cast<std::ptrdiff_t>(runs[r]), less);
+            runs[kept++] = last;
+        }
+        runs.resize(kept);
+        std::swap(from, to);
+    }
+    if (from != &keyed)
+        keyed.swap(other);
+}
+
+// Sorts by position and rest. Short queues merge their runs (see sweepMergeRuns); long ones go by
+// a stable radix sort on the x part of the position, 11 bits a round, and then sort each run of
+// equal x (a few events, mostly) by position and rest.
+template <typename K>
+void sweepSortKeyed(std::vector<K>& keyed, std::vector<K>& other, std::vector<std::size_t>& runs)
 {
     constexpr std::size_t radixFrom = 4096;
     if (keyed.size() < radixFrom || keyed.size() > std::numeric_limits<std::uint32_t>::max()) {
-        std::sort(keyed.begin(), keyed.end(), SweepKeyedLess());
+        sweepMergeRuns(keyed, other, runs);
         return;
     }
     constexpr int bits = 11;
@@ -153,7 +211,7 @@ void SweepEventQueue<T>::order()
         const auto [position, rest] = sweepEventKey(mEvents[i]);
         keyed.push_back({position, rest, i});
     }
-    sweepSortKeyed(keyed, mArrays.other);
+    sweepSortKeyed(keyed, mArrays.other, mArrays.runs);
     std::vector<SweepEvent<T>>& sorted = mArrays.sorted;
     sorted.clear();
     sorted.reserve(mEvents.size());
@@ -228,6 +286,7 @@ void SweepLine<T>::exchangeArrays(Arrays& arrays)
     std::swap(queue.arrays().sorted, arrays.queue.sorted);
     std::swap(queue.arrays().keyed, arrays.queue.keyed);
     std::swap(queue.arrays().other, arrays.queue.other);
+    std::swap(queue.arrays().runs, arrays.queue.runs);
     std::swap(mBlocks, arrays.blocks);
     std::swap(mBands, arrays.bands);
     std::swap(mFreshBands, arrays.freshBands);
@@ -261,6 +320,11 @@ void SweepLine<T>::add(JointPathRef<T>* ref)
     const int m = ref->interiorCount();
     const bool increasing = ref->increasing;
     Path2D<T>* path = ref->path();
+    // Its m + 1 events are written in place.
+    std::vector<SweepEvent<T>>& events = queue.container();
+    const std::size_t at = events.size();
+    events.resize(at + static_cast<std::size_t>(m) + 1);
+    SweepEvent<T>* out = events.data() + at;
     Segment* firstInPath = nullptr;
     Segment* previous = nullptr;
     Vec2 from = ref->startJoint->pos;
@@ -272,7 +336,7 @@ void SweepLine<T>::add(JointPathRef<T>* ref)
         from = to;
         if (previous) {
             Segment* ending = increasing ? previous : current;
-            queue.push({ending->end, ending, increasing ? current : previous, SweepEventType::Continue});
+            *out++ = {ending->end, ending, increasing ? current : previous, SweepEventType::Continue};
         } else {
             firstInPath = current;
         }
@@ -280,7 +344,7 @@ void SweepLine<T>::add(JointPathRef<T>* ref)
     }
     Segment* first = increasing ? firstInPath : previous;
     // The last segment has no End event: start() finds it passed once the sweep is beyond its end.
-    queue.push({first->start, nullptr, first, SweepEventType::Start});
+    *out = {first->start, nullptr, first, SweepEventType::Start};
 }
 
 template <typename T>
@@ -355,16 +419,6 @@ void SweepLine<T>::BandLists::allocate()
         items = std::make_unique_for_overwrite<Segment*[]>(needed);
         capacity = needed;
     }
-}
-
-template <typename T>
-std::size_t SweepLine<T>::bandOf(T y) const
-{
-    const T band = (y - mBandBottom) / mBandHeight;
-    if (!(band > 0))
-        return 0;
-    const std::size_t bands = mBands.size.size();
-    return std::min(bands - 1, static_cast<std::size_t>(std::min(band, T(bands))));
 }
 
 template <typename T>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -114,6 +115,8 @@ public:
         std::vector<SweepEvent<T>> sorted;
         std::vector<Keyed> keyed;
         std::vector<Keyed> other;
+        // Where the runs of order() end.
+        std::vector<std::size_t> runs;
     };
     Arrays& arrays() { return mArrays; }
 
@@ -192,7 +195,14 @@ private:
     // meets only those whose y range can overlap its own; the pairs tested are the same as with
     // one list of all active segments.
     void makeBands();
-    std::size_t bandOf(T y) const;
+    std::size_t bandOf(T y) const
+    {
+        const T band = (y - mBandBottom) / mBandHeight;
+        if (!(band > 0))
+            return 0;
+        const std::size_t bands = mBands.size.size();
+        return std::min(bands - 1, static_cast<std::size_t>(std::min(band, T(bands))));
+    }
     void start(Segment* s);
 
     // Segments in blocks that never move, in creation order.

@@ -237,6 +237,59 @@ TEST(SweepEventQueueTest, OrdersLongAndShortQueuesByTheEventOrder)
     }
 }
 
+// Queues made of runs in and against the order (as the events along a path come), of every length
+// about the shortest run merged, with repeated events at the joins: they sort as the plain order
+// says, and repeated events go.
+TEST(SweepEventQueueTest, OrdersQueuesOfRunsByTheEventOrder)
+{
+    std::vector<SweepSegment<float>> segments(8);
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        segments[i].id = static_cast<std::uint32_t>(i);
+    const auto key = [](const SweepEvent<float>& e) {
+        return std::make_tuple(e.pos.x, e.pos.y, static_cast<int>(e.type), e.segment ? e.segment->id + 1 : 0,
+                               e.ending ? e.ending->id + 1 : 0);
+    };
+    std::mt19937 rng(5);
+    struct Shape {
+        const char* name;
+        // The x of event i of n.
+        float (*x)(std::size_t i, std::size_t n);
+    };
+    const Shape shapes[] = {
+        {"ascending", [](std::size_t i, std::size_t) { return float(i); }},
+        {"descending", [](std::size_t i, std::size_t n) { return float(n - i); }},
+        {"up and down", [](std::size_t i, std::size_t) { return float(i % 40 < 20 ? i % 40 : 40 - i % 40); }},
+        {"constant", [](std::size_t, std::size_t) { return 1.0f; }},
+        {"short runs", [](std::size_t i, std::size_t) { return float((i * 7) % 5) + float(i / 50); }},
+    };
+    for (const Shape& shape : shapes) {
+        for (const std::size_t count : {0, 1, 2, 3, 15, 16, 17, 31, 33, 100, 4095}) {
+            SweepEventQueue<float> queue;
+            std::uniform_int_distribution<int> pick(0, 7);
+            for (std::size_t i = 0; i < count; ++i) {
+                SweepEvent<float> e;
+                e.pos = vec2(shape.x(i, count), float(i % 3));
+                e.type = i % 4 == 0 ? SweepEventType::Start : SweepEventType::Continue;
+                e.segment = &segments[static_cast<std::size_t>(pick(rng))];
+                e.ending = e.type == SweepEventType::Continue ? &segments[static_cast<std::size_t>(pick(rng))] : nullptr;
+                queue.push(e);
+                if (i % 9 == 0)
+                    queue.push(e);
+            }
+            std::vector<SweepEvent<float>> expected = queue.container();
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](const SweepEvent<float>& a, const SweepEvent<float>& b) { return key(a) < key(b); });
+            expected.erase(std::unique(expected.begin(), expected.end(),
+                                       [&](const SweepEvent<float>& a, const SweepEvent<float>& b) { return key(a) == key(b); }),
+                           expected.end());
+            queue.order();
+            ASSERT_EQ(queue.container().size(), expected.size()) << shape.name << ", " << count;
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                ASSERT_EQ(key(queue.container()[i]), key(expected[i])) << shape.name << ", " << count << ", at " << i;
+        }
+    }
+}
+
 // Sweeps hand their arrays on to the next sweep of the thread; one made while another runs gets
 // arrays of its own. Either way each finds what a fresh sweep finds.
 TEST(SweepLineStorageTest, SweepsOneAfterAnotherAndInsideAnotherFindTheSame)

@@ -52,7 +52,7 @@ public:
                 const Vec<T> b = path.pos((i + 1) % n);
                 if (a == b)
                     continue;
-                mSegments.push_back({a, b, o, i});
+                mSegments.push_back({a, b, glm::min(a, b), glm::max(a, b), o, i});
                 mLow = glm::min(mLow, glm::min(a, b));
                 mHigh = glm::max(mHigh, glm::max(a, b));
             }
@@ -96,10 +96,17 @@ public:
         const Vec<T> low = glm::min(p, end) - mCell, high = glm::max(p, end) + mCell;
         if (high.x < mLow.x || high.y < mLow.y || low.x > mHigh.x || low.y > mHigh.y)
             return hit;
+        // A segment whose box lies clear of the ray's cannot be crossed: the margin is far beyond
+        // the rounding of the crossing and of the ray's end.
+        const T margin = mCell * T(1.0 / 16);
+        const Vec<T> rayLow = glm::min(p, end) - margin, rayHigh = glm::max(p, end) + margin;
         for (int j = row(low.y); j <= row(high.y); ++j)
             for (int i = column(low.x); i <= column(high.x); ++i)
                 for (const int s : mCells[cellIndex(i, j)]) {
                     const Segment& segment = mSegments[static_cast<std::size_t>(s)];
+                    if (segment.high.x < rayLow.x || segment.high.y < rayLow.y || segment.low.x > rayHigh.x
+                        || segment.low.y > rayHigh.y)
+                        continue;
                     const double t = crossing(p, d, segment);
                     if (t > 0.0 && t <= double(maxDistance) && t < double(hit.distance)) {
                         hit.distance = static_cast<T>(t);
@@ -114,6 +121,9 @@ private:
     struct Segment {
         Vec<T> a;
         Vec<T> b;
+        // The segment's box.
+        Vec<T> low;
+        Vec<T> high;
         int outline;
         int index;
     };

@@ -442,8 +442,10 @@ bool BindingCondition::checkCondition(const SlicerEventArgBase& arg) const
     auto& slicer = slicerOf(arg);
     if (prefix == "state")
         return propertyEqual(slicer.state(), rest, compared);
-    if (prefix == "actParameters")
-        return propertyEqual(slicer.actualParameters(), rest, compared);
+    if (prefix == "actParameters") {
+        const SlicerParameters<float>* instead = BindingConditionParameters::current();
+        return propertyEqual(instead != nullptr ? *instead : slicer.actualParameters(), rest, compared);
+    }
     // A stored path may name anything; the slice goes on without the override.
     if (mBadPath.first())
         reportAssertion("acceptable path", "The binding condition on \"" + path
@@ -459,6 +461,28 @@ bool BindingCondition::isEqual(const EventCondition& other) const
     if (auto* logger = spdlog::default_logger_raw())
         logger->warn("BindingCondition equality is not implemented well. (TarnValue == is missing)");
     return o->path == path && o->value.get() == value.get();
+}
+
+namespace {
+
+thread_local const SlicerParameters<float>* bindingConditionParameters = nullptr;
+
+} // namespace
+
+BindingConditionParameters::BindingConditionParameters(const SlicerParameters<float>& parameters)
+    : mPrevious(bindingConditionParameters)
+{
+    bindingConditionParameters = &parameters;
+}
+
+BindingConditionParameters::~BindingConditionParameters()
+{
+    bindingConditionParameters = mPrevious;
+}
+
+const SlicerParameters<float>* BindingConditionParameters::current()
+{
+    return bindingConditionParameters;
 }
 
 int safeScope(const EventCondition* condition)

@@ -458,6 +458,26 @@ extern template class GenerationRangeEventCondition<float>;
 inline constexpr int unusableScope = static_cast<int>(ConditionScope::ConditionScopeMax) + 1;
 int safeScope(const EventCondition* condition);
 
+template <typename T>
+struct SlicerParameters;
+
+// While one lives, the binding conditions asked on its thread read their "actParameters" paths in
+// the given parameter set instead of the event slicer's live parameters (the parameters handler
+// has the conditions of a recorded fine pass read the base parameters so). They nest.
+class BindingConditionParameters {
+public:
+    explicit BindingConditionParameters(const SlicerParameters<float>& parameters);
+    BindingConditionParameters(const BindingConditionParameters&) = delete;
+    BindingConditionParameters& operator=(const BindingConditionParameters&) = delete;
+    ~BindingConditionParameters();
+
+    // The set of the innermost one on this thread, null without any.
+    static const SlicerParameters<float>* current();
+
+private:
+    const SlicerParameters<float>* mPrevious;
+};
+
 } // namespace tarn::slicer
 
 namespace tarn {

@@ -204,11 +204,11 @@ bool SlicerParamsHandler<Printer>::buildBase(const SlicerEventArgBase& arg)
     // are asked first, in list order.
     BasePassRecord& current = mCurrentBasePass;
     current.clear();
-    for (const SlicerParamsOverride& entry : mOverrides) {
-        if (entry.scopeKey() > lastBaseScope)
+    for (const ScopedOverride& scoped : scopedOverrides()) {
+        if (scoped.scope > lastBaseScope)
             break;
-        if (entry.condition()->checkCondition(arg))
-            current.applied.push_back(&entry);
+        if (scoped.entry->condition()->checkCondition(arg))
+            current.applied.push_back(scoped.entry);
     }
     // The same overrides have the same sources: only their values are read again.
     BasePassRecord& last = mLastBasePass;
@@ -243,6 +243,17 @@ bool SlicerParamsHandler<Printer>::buildBase(const SlicerEventArgBase& arg)
         last.valid = true;
     }
     return false;
+}
+
+template <typename Printer>
+const std::vector<typename SlicerParamsHandler<Printer>::ScopedOverride>& SlicerParamsHandler<Printer>::scopedOverrides()
+{
+    std::vector<ScopedOverride>& list = mScopedOverrides.list;
+    if (list.empty()) {
+        for (const SlicerParamsOverride& entry : mOverrides)
+            list.push_back({&entry, entry.scopeKey()});
+    }
+    return list;
 }
 
 template <typename Printer>
@@ -383,34 +394,19 @@ bool SlicerParamsHandler<Printer>::applyFineRecorded(const SlicerEventArgBase& a
         return false;
     // The conditions are asked before the writes. They read the event and the state, which the
     // pass leaves alone, and the live parameters only where no fine-scoped write reaches: there
-    // the live parameters hold the base's values throughout the pass, so the base parameters take
-    // their place meanwhile (moved, not copied). A condition that throws leaves the event to the
+    // the live parameters hold the base's values throughout the pass, so the binding conditions
+    // read the base parameters in their place. A condition that throws leaves the event to the
     // plain pass, which meets the same error where it always did.
     std::vector<const SlicerParamsOverride*>& applied = mFineApplied;
     applied.clear();
     {
-        // Moves only: a moved-into parameter set takes its source's lists and rules over.
-        if (!mFinePasses.spare)
-            mFinePasses.spare = std::make_unique<Parameters>();
-        struct Exchange {
-            Parameters& a;
-            Parameters& b;
-            Parameters& spare;
-            void run()
-            {
-                spare = std::move(a);
-                a = std::move(b);
-                b = std::move(spare);
-            }
-            ~Exchange() { run(); }
-        } exchange{live, mBaseParameters, *mFinePasses.spare};
-        exchange.run();
+        const BindingConditionParameters readBase(mBaseParameters);
         try {
-            for (const SlicerParamsOverride& entry : mOverrides) {
-                const int scope = entry.scopeKey();
-                if (scope <= lastBaseScope || scope == unusableScope || !entry.condition()->checkCondition(arg))
+            for (const ScopedOverride& scoped : scopedOverrides()) {
+                const int scope = scoped.scope;
+                if (scope <= lastBaseScope || scope == unusableScope || !scoped.entry->condition()->checkCondition(arg))
                     continue;
-                applied.push_back(&entry);
+                applied.push_back(scoped.entry);
             }
         } catch (...) {
             return false;
@@ -471,6 +467,10 @@ bool SlicerParamsHandler<Printer>::applyFineRecorded(const SlicerEventArgBase& a
     if (record == nullptr) {
         if (records.entries.size() < maxFinePassRecords) {
             record = &records.entries.emplace_back();
+            if (!records.freed.empty()) {
+                record->live = std::move(records.freed.back());
+                records.freed.pop_back();
+            }
         } else {
             record = &*std::min_element(records.entries.begin(), records.entries.end(),
                                         [](const FinePassRecord& a, const FinePassRecord& b) { return a.lastUse < b.lastUse; });

@@ -115,7 +115,16 @@ private:
         mLastBasePass.clear();
         mFinePasses.clear();
         mFineConditionsKnown = false;
+        mScopedOverrides.list.clear();
     }
+    // The overrides in list order with their scopes (see scopedOverrides).
+    struct ScopedOverride {
+        const SlicerParamsOverride* entry;
+        int scope;
+    };
+    // With reuse on, the scope of every override is asked once per slice (the conditions stay as
+    // they are meanwhile) instead of at every event.
+    const std::vector<ScopedOverride>& scopedOverrides();
     // Applies the bindings of the override to a parameter set, the sources of object type
     // "ActualParameters" reading that set meanwhile.
     void applyToBase(const SlicerParamsOverride& override);
@@ -183,11 +192,19 @@ private:
             clear();
             return *this;
         }
-        void clear() { entries.clear(); }
+        // The parameter sets of the dropped records are kept, to be assigned to (which reuses
+        // their lists and rules) rather than built anew.
+        void clear()
+        {
+            for (FinePassRecord& entry : entries) {
+                if (entry.live)
+                    freed.push_back(std::move(entry.live));
+            }
+            entries.clear();
+        }
         std::vector<FinePassRecord> entries;
+        std::vector<std::unique_ptr<Parameters>> freed;
         std::uint64_t clock = 0;
-        // Room for exchanging the live and the base parameters by moves.
-        std::unique_ptr<Parameters> spare;
     };
 
     Parameters mSavedBaseParameters;
@@ -207,6 +224,18 @@ private:
     // This event's fine-scoped overrides and inputs (kept to reuse their room).
     std::vector<const SlicerParamsOverride*> mFineApplied;
     std::vector<heterogenous_value> mFineInputs;
+    // Copies start empty: the entries point into this handler's overrides.
+    struct ScopedOverrides {
+        ScopedOverrides() = default;
+        ScopedOverrides(const ScopedOverrides&) {}
+        ScopedOverrides& operator=(const ScopedOverrides&)
+        {
+            list.clear();
+            return *this;
+        }
+        std::vector<ScopedOverride> list;
+    };
+    ScopedOverrides mScopedOverrides;
 
 public:
     TARN_PROPERTIES(SlicerParamsHandler,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <typeinfo>
 
 namespace tarn::test {
@@ -443,6 +444,42 @@ TEST(BindingConditions, StateAndLiveParameters)
     EXPECT_EQ(createPropertiesJson(unprefixedCopy)["path"], "layerIndex");
     EXPECT_FALSE(holds(BindingCondition("state.layerIndx", new TarnConstValue<int>(0)), slicer));
     EXPECT_TRUE(log.contains("Property not found for propertyEqual: layerIndx"));
+}
+
+// While a BindingConditionParameters lives, live-parameter paths are read in its set (the state
+// still in the slicer's); they nest, each giving back the one before, and other threads read the
+// live parameters throughout.
+TEST(BindingConditions, LiveParameterPathsReadTheSetInTheirPlace)
+{
+    FdmSlicer slicer;
+    slicer.state().seqId = SequenceId("Binding-Strategy", 0, "Contour");
+    slicer.state().layerIndex = 2;
+    slicer.actualParameters().segmentParams.temperature = 215.0f;
+    SlicerParameters<float> outer;
+    outer.segmentParams.temperature = 200.0f;
+    SlicerParameters<float> inner;
+    inner.segmentParams.temperature = 190.0f;
+    const auto temperatureIs = [&](float t) {
+        return holds(BindingCondition("actParameters.segmentParams.temperature", new TarnConstValue<float>(t)), slicer);
+    };
+    const BindingCondition thirdLayer("state.layerIndex", new TarnConstValue<int>(2));
+    EXPECT_TRUE(temperatureIs(215.0f));
+    {
+        const BindingConditionParameters readOuter(outer);
+        EXPECT_TRUE(temperatureIs(200.0f));
+        EXPECT_FALSE(temperatureIs(215.0f));
+        EXPECT_TRUE(holds(thirdLayer, slicer));
+        {
+            const BindingConditionParameters readInner(inner);
+            EXPECT_TRUE(temperatureIs(190.0f));
+            bool otherThreadReadsLive = false;
+            std::thread([&] { otherThreadReadsLive = temperatureIs(215.0f); }).join();
+            EXPECT_TRUE(otherThreadReadsLive);
+        }
+        EXPECT_TRUE(temperatureIs(200.0f));
+    }
+    EXPECT_TRUE(temperatureIs(215.0f));
+    EXPECT_EQ(BindingConditionParameters::current(), nullptr);
 }
 
 TEST(BindingConditions, WithoutAValueNeverHoldsAndIsReportedOnce)

@@ -1,8 +1,16 @@
 #include "core/ProcessHeap.h"
 
+#include <cstddef>
+#include <string>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+
+// jemalloc's control entry, present when the program links it as its heap (a weak reference: null
+// under any other heap).
+extern "C" int mallctl(const char* name, void* oldValue, std::size_t* oldLength, void* newValue, std::size_t newLength)
+    __attribute__((weak));
 
 namespace tarn {
 
@@ -37,6 +45,19 @@ bool tuneProcessHeapForSlicing()
     return mallopt(M_TOP_PAD, heapTopPadBytes) == 1;
 #else
     return false;
+#endif
+}
+
+void returnFreeHeapPages()
+{
+    if (mallctl != nullptr) {
+        // Every arena at once (jemalloc's MALLCTL_ARENAS_ALL).
+        const std::string purge = "arena." + std::to_string(4096) + ".purge";
+        mallctl(purge.c_str(), nullptr, nullptr, nullptr, 0);
+        return;
+    }
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 

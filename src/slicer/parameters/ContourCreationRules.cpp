@@ -105,6 +105,10 @@ void ContourCreationRules<T>::takeBodyOf(const ContourCreationRules& other)
         mBody = other.mBody->clone();
         mShared.store(false, std::memory_order_relaxed);
     } else {
+        // A body of this set's own is kept for the next write: copying into it skips the rules it
+        // has already (see ContourCreationRulesBody::assignFrom).
+        if (mBody && !mShared.load(std::memory_order_relaxed))
+            mSpare = std::move(mBody);
         mBody = other.mBody;
         mShared.store(true, std::memory_order_relaxed);
         // The other set keeps this body for reading only from now on.
@@ -122,7 +126,8 @@ ContourCreationRules<T>::ContourCreationRules(const ContourCreationRules& other)
 // The moved-from set keeps an empty body of the same kind, so that it stays usable.
 template <typename T>
 ContourCreationRules<T>::ContourCreationRules(ContourCreationRules&& other) noexcept
-    : mShared(other.mShared.load(std::memory_order_relaxed)), mHandedOut(other.mHandedOut), mBody(std::move(other.mBody))
+    : mShared(other.mShared.load(std::memory_order_relaxed)), mHandedOut(other.mHandedOut), mBody(std::move(other.mBody)),
+      mSpare(std::move(other.mSpare))
 {
     other.mBody = mBody->clone();
     other.mBody->fromJson(nlohmann::json());
@@ -135,6 +140,16 @@ ContourCreationRules<T>& ContourCreationRules<T>::operator=(const ContourCreatio
 {
     if (this == &other || (mBody == other.mBody && !other.mHandedOut && !mHandedOut))
         return *this;
+    if (mHandedOut) {
+        // References to this set's body are out: the body stays and takes the other's rules.
+        const ContourCreationRulesBody& own = *mBody;
+        const ContourCreationRulesBody& given = *other.mBody;
+        if (typeid(own) == typeid(given))
+            mBody->assignFrom(given);
+        else
+            mBody = other.mBody->clone();
+        return *this;
+    }
     takeBodyOf(other);
     return *this;
 }
@@ -147,6 +162,7 @@ ContourCreationRules<T>& ContourCreationRules<T>::operator=(ContourCreationRules
     mShared.store(other.mShared.load(std::memory_order_relaxed), std::memory_order_relaxed);
     other.mShared.store(shared, std::memory_order_relaxed);
     std::swap(mHandedOut, other.mHandedOut);
+    std::swap(mSpare, other.mSpare);
     return *this;
 }
 
@@ -154,7 +170,14 @@ template <typename T>
 ContourCreationRulesBody& ContourCreationRules<T>::writable()
 {
     if (mShared.load(std::memory_order_relaxed)) {
-        mBody = mBody->clone();
+        const ContourCreationRulesBody& shared = *mBody;
+        if (mSpare && typeid(*mSpare) == typeid(shared)) {
+            mSpare->assignFrom(shared);
+            mBody = std::move(mSpare);
+        } else {
+            mBody = mBody->clone();
+        }
+        mSpare.reset();
         mShared.store(false, std::memory_order_relaxed);
     }
     return *mBody;

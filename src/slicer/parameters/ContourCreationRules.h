@@ -63,10 +63,11 @@ void installContourRuleSetMaker(ContourCreationRulesMaker maker);
 
 // The contour creation rules of a parameter set: a value around the body that the installed
 // maker makes. Copies share the body until one of them is written (through a path, by reading, by
-// appending, or through the non-const body()), which then takes a copy of its own: a slice copies
-// whole parameter sets for every work item and event, and most never change their rules. A set
-// that has handed out its body for writing gives every later copy a body of its own, since it may
-// still be written through that reference.
+// appending, or through the non-const body()), which then takes a copy of its own (into the body
+// it had of its own before, when it kept one): a slice copies whole parameter sets for every work
+// item and event, and most never change their rules. A set that has handed out its body for
+// writing gives every later copy a body of its own, and keeps its body when assigned, since it
+// may still be written and read through that reference.
 template <typename T>
 class ContourCreationRules {
 public:
@@ -160,6 +161,8 @@ private:
     // A writable reference to the body was handed out (body()): copies get bodies of their own.
     bool mHandedOut = false;
     std::shared_ptr<ContourCreationRulesBody> mBody;
+    // The body this set had of its own before it took a shared one, for its next write.
+    std::shared_ptr<ContourCreationRulesBody> mSpare;
 };
 
 extern template class ContourCreationRules<float>;

@@ -298,6 +298,26 @@ TEST(ContourRuleSet, CopiesShareTheRulesUntilOneIsWritten)
     EXPECT_EQ(countOf(first), 5);
     EXPECT_EQ(countOf(fifth), 3);
 
+    // A set written again after taking shared rules once more writes its own copy of them, not
+    // the shared ones.
+    Parameters sixth = second;
+    sixth = first;
+    EXPECT_EQ(countOf(sixth), 5);
+    EXPECT_FALSE(setProperty(sixth, count, heterogenous_value(9)));
+    EXPECT_EQ(countOf(sixth), 9);
+    EXPECT_EQ(countOf(first), 5);
+    sixth = third;
+    EXPECT_FALSE(setProperty(sixth, count, heterogenous_value(10)));
+    EXPECT_EQ(countOf(sixth), 10);
+    EXPECT_EQ(countOf(third), 8);
+
+    // A set whose rules were handed out keeps them when assigned: the reference sees the new rules.
+    own.rules()[0].enabled = false;
+    first = second;
+    EXPECT_EQ(countOf(first), 6);
+    EXPECT_EQ(static_cast<Union*>(own.rules()[0].operators[0])->count, 6);
+    EXPECT_EQ(countOf(second), 6);
+
     // Moving hands the rules over and leaves an empty set that still works.
     Parameters moved = std::move(fifth);
     EXPECT_EQ(countOf(moved), 3);

@@ -1,8 +1,16 @@
 #include "core/ProcessHeap.h"
 
+#include <cstddef>
+#include <string>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+
+// jemalloc's control entry, present when the program links it as its heap (a weak reference: null
+// under any other heap).
+extern "C" int mallctl(const char* name, void* oldValue, std::size_t* oldLength, void* newValue, std::size_t newLength)
+    __attribute__((weak));
 
 namespace tarn {
 
@@ -24,9 +32,12 @@ constexpr int heapTopPadBytes = 64 * 1024 * 1024;
 // the pages freed by the last stage wait in theirs. The thread caches take the small allocations,
 // so the shared arena is seldom contended (end-to-end slice: a sixth fewer page faults and less
 // processor time, the same peak; the same on the model scaled 2x).
+// The thread caches keep blocks of up to 2 KiB instead of 32 KiB: every worker's cache of larger
+// blocks sat idle beside the others' (end-to-end slice on 15 processors: peak 75 -> 69 MiB; on two,
+// 60 -> 59 MiB; the same processor time on two, about 3 % more on 15).
 extern "C" {
 // NOLINTNEXTLINE: the name and type are jemalloc's.
-const char* malloc_conf = "dirty_decay_ms:1000,narenas:1";
+const char* malloc_conf = "dirty_decay_ms:1000,narenas:1,tcache_max:2048";
 }
 
 namespace tarn {
@@ -37,6 +48,19 @@ bool tuneProcessHeapForSlicing()
     return mallopt(M_TOP_PAD, heapTopPadBytes) == 1;
 #else
     return false;
+#endif
+}
+
+void returnFreeHeapPages()
+{
+    if (mallctl != nullptr) {
+        // Every arena at once (jemalloc's MALLCTL_ARENAS_ALL).
+        const std::string purge = "arena." + std::to_string(4096) + ".purge";
+        mallctl(purge.c_str(), nullptr, nullptr, nullptr, 0);
+        return;
+    }
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 

@@ -17,4 +17,11 @@ namespace tarn {
 // jemalloc the C library's setting above has no effect.
 bool tuneProcessHeapForSlicing();
 
+// Gives the heap's free pages back to the system now instead of when the heap would (jemalloc
+// keeps freed pages for a second, the C library keeps what lies below a used block). For the end
+// of a short wave of large blocks, such as a model import's tables, that the next steps would not
+// fill again as they are: their blocks have other sizes, so the freed pages would stay resident
+// beside the new ones. Costs a page fault for each page that is used again.
+void returnFreeHeapPages();
+
 } // namespace tarn

@@ -15,9 +15,8 @@ constexpr std::size_t largePageBytes = std::size_t(2) << 20;
 // faulting in a quarter of one page by page.
 constexpr std::size_t largeBlockThreshold = largePageBytes / 4;
 
-} // namespace
-
-void adviseLargePages(const void* begin, std::size_t bytes) noexcept
+// The whole large pages inside the range get the advice.
+void adviseWholeLargePages(const void* begin, std::size_t bytes, int advice) noexcept
 {
     const auto first = reinterpret_cast<std::uintptr_t>(begin);
     if (begin == nullptr || bytes > std::numeric_limits<std::uintptr_t>::max() - first)
@@ -25,7 +24,31 @@ void adviseLargePages(const void* begin, std::size_t bytes) noexcept
     const std::uintptr_t start = (first + largePageBytes - 1) / largePageBytes * largePageBytes;
     const std::uintptr_t end = (first + bytes) / largePageBytes * largePageBytes;
     if (start < end)
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+        madvise(reinterpret_cast<void*>(start), end - start, advice);
+}
+
+} // namespace
+
+void adviseLargePages(const void* begin, std::size_t bytes) noexcept
+{
+    adviseWholeLargePages(begin, bytes, MADV_HUGEPAGE);
+}
+
+void endLargePageAdvice(const void* begin, std::size_t bytes) noexcept
+{
+    adviseWholeLargePages(begin, bytes, MADV_NOHUGEPAGE);
+}
+
+LargePageAdviceScope::~LargePageAdviceScope()
+{
+    for (const auto& [begin, bytes] : mRanges)
+        endLargePageAdvice(begin, bytes);
+}
+
+void LargePageAdviceScope::advise(const void* begin, std::size_t bytes)
+{
+    mRanges.emplace_back(begin, bytes);
+    adviseLargePages(begin, bytes);
 }
 
 namespace detail {
@@ -49,10 +72,15 @@ void releaseLargeBlock(void* block, std::size_t bytes, std::size_t alignment) no
 {
     if (block == nullptr)
         return;
-    if (bytes < largeBlockThreshold || alignment > largePageBytes)
+    if (bytes < largeBlockThreshold || alignment > largePageBytes) {
         ::operator delete(block, std::align_val_t(alignment));
-    else
-        std::free(block);
+        return;
+    }
+    // The heap reuses the block's pages for blocks of any size: without the advice, so that each
+    // small block put there does not take a whole large page.
+    const std::size_t rounded = (bytes + largePageBytes - 1) / largePageBytes * largePageBytes;
+    madvise(block, rounded, MADV_NOHUGEPAGE);
+    std::free(block);
 }
 
 } // namespace detail

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <limits>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace tarn {
@@ -22,6 +23,26 @@ void releaseLargeBlock(void* block, std::size_t bytes, std::size_t alignment) no
 // that is about to be filled but that another allocator handed out. Advice only: nothing changes
 // where the system does not take it.
 void adviseLargePages(const void* begin, std::size_t bytes) noexcept;
+// Takes the advice back once the range is filled: the large pages it has stay, but the heap that
+// later reuses the range (after its owner freed it) is not given a whole large page for each small
+// block it puts there. Call it with the range given to adviseLargePages.
+void endLargePageAdvice(const void* begin, std::size_t bytes) noexcept;
+
+// The large-page advice for the arrays of one fill: each range advised through it has the advice
+// taken back when the scope ends (also for a range that a reallocation has freed since: the heap
+// keeps it).
+class LargePageAdviceScope {
+public:
+    LargePageAdviceScope() = default;
+    LargePageAdviceScope(const LargePageAdviceScope&) = delete;
+    LargePageAdviceScope& operator=(const LargePageAdviceScope&) = delete;
+    ~LargePageAdviceScope();
+
+    void advise(const void* begin, std::size_t bytes);
+
+private:
+    std::vector<std::pair<const void*, std::size_t>> mRanges;
+};
 
 // The allocator of the repair's big arrays and tables: those of a model of a few hundred thousand
 // triangles take tens of megabytes, and large pages make both the first touch of that memory

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/ProcessHeap.h"
 #include "mesh/io/MeshGraphAhead.h"
 #include "mesh/io/TopologyRepair.h"
 
@@ -89,6 +90,9 @@ std::unique_ptr<MeshGraph<float>> load(const std::string& path)
         repair(soup, true, &ahead);
         convert(soup, *graph, &ahead);
     }
+    // The soup's tables and the file's bytes are gone: their pages go back now, not while the
+    // graph is sliced (whose blocks are of other sizes and would take fresh pages beside them).
+    returnFreeHeapPages();
     return graph;
 }
 

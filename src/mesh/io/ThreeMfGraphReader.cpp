@@ -41,7 +41,7 @@ public:
         mGraph.reserve(mVertexRoom, mEdgeRoom, mFaceRoom);
         // The edges and face normals are filled at random: large pages make that cheaper.
         const auto& faceNormals = mGraph.property(mGraph.face_normals_pph()).data_vector();
-        adviseLargePages(faceNormals.data(), faceNormals.capacity() * sizeof(glm::vec3));
+        mLargePages.advise(faceNormals.data(), faceNormals.capacity() * sizeof(glm::vec3));
         mEdgesAdvised = false;
     }
 
@@ -66,7 +66,7 @@ public:
                         VertexHandle(static_cast<int>(first + triangle[1])),
                         VertexHandle(static_cast<int>(first + triangle[2])));
             if (!mEdgesAdvised && mGraph.n_edges() > 0) {
-                adviseLargePages(&mGraph.edge(EdgeHandle(0)), mEdgeRoom * sizeof(mGraph.edge(EdgeHandle(0))));
+                mLargePages.advise(&mGraph.edge(EdgeHandle(0)), mEdgeRoom * sizeof(mGraph.edge(EdgeHandle(0))));
                 mEdgesAdvised = true;
             }
         }
@@ -88,6 +88,8 @@ private:
 
     MeshGraph<float>& mGraph;
     FaceAppender mAppender;
+    // Large pages for the arrays while the fill lasts.
+    LargePageAdviceScope mLargePages;
     std::size_t mVertexRoom = 0;
     std::size_t mFaceRoom = 0;
     std::size_t mEdgeRoom = 0;

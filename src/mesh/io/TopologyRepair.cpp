@@ -376,10 +376,11 @@ bool TopologyRepair::buildMeshGraph(MeshGraph<float>& graph, std::size_t edgeEnt
     const std::size_t edgeRoom = edgeEntries + edgeEntries / 64 + 16;
     graph.reserve(mVertexPoints.size(), edgeRoom, mFaces.size());
     // The graph's largest arrays, its edges and face normals, are filled at random like the
-    // soup's tables: large pages for them too (the edge array's address is known once it holds an
-    // edge).
+    // soup's tables: large pages for them too, for the time of the build (the edge array's address
+    // is known once it holds an edge).
+    LargePageAdviceScope largePages;
     const auto& faceNormals = graph.property(graph.face_normals_pph()).data_vector();
-    adviseLargePages(faceNormals.data(), faceNormals.capacity() * sizeof(glm::vec3));
+    largePages.advise(faceNormals.data(), faceNormals.capacity() * sizeof(glm::vec3));
     bool edgesAdvised = false;
     for (const std::uint32_t point : mVertexPoints) {
         // Vertices whose incidence was removed have no point to read: they sit at the origin.
@@ -401,7 +402,7 @@ bool TopologyRepair::buildMeshGraph(MeshGraph<float>& graph, std::size_t edgeEnt
         appender.addTriangle(VertexHandle(static_cast<int>(f[0])), VertexHandle(static_cast<int>(f[1])),
                              VertexHandle(static_cast<int>(f[2])));
         if (!edgesAdvised && graph.n_edges() > 0) {
-            adviseLargePages(&graph.edge(EdgeHandle(0)), edgeRoom * sizeof(graph.edge(EdgeHandle(0))));
+            largePages.advise(&graph.edge(EdgeHandle(0)), edgeRoom * sizeof(graph.edge(EdgeHandle(0))));
             edgesAdvised = true;
         }
     }

@@ -64,7 +64,22 @@ void releaseOutlineGraphs(const OptimizationLayer& layer)
             releaseTree(contour->polygon.get());
 }
 
+template <typename T>
+void releaseCommandedArea(Area<T>& area)
+{
+    area.clearFillPaths();
+    area.polygon.reset();
+}
+
+void releaseIslandContourPolygons(const OptimizationLayer& layer)
+{
+    for (Contour<float>* contour : layer.islandContours)
+        if (contour != nullptr)
+            contour->polygon.reset();
+}
+
 template void releaseOutlineGraphs<float>(const LayerMap<float>&, std::size_t, std::size_t);
+template void releaseCommandedArea<float>(Area<float>&);
 template void releaseContourPolygons<float>(const LayerMap<float>&, const std::unordered_set<const Contour<float>*>&,
                                             std::size_t, std::size_t);
 

@@ -8,6 +8,8 @@
 namespace tarn::slicer {
 
 template <typename T>
+class Area;
+template <typename T>
 class Contour;
 struct OptimizationLayer;
 
@@ -36,7 +38,19 @@ void releaseContourPolygons(const LayerMap<T>& layers, const std::unordered_set<
 // not be read by another thread meanwhile.
 void releaseOutlineGraphs(const OptimizationLayer& layer);
 
+// Lets go of what a slice whose layer tree goes at its end keeps of an area once the last
+// optimisation layer that holds it has its printer commands: its fill paths and its polygon
+// (shared with a contour where it took the contour's). No later step reads either; the area stays,
+// without them.
+template <typename T>
+void releaseCommandedArea(Area<T>& area);
+
+// The same for the polygons of the island contours of an optimisation layer that has its printer
+// commands: the travels and the commands of that layer were the last to read them.
+void releaseIslandContourPolygons(const OptimizationLayer& layer);
+
 extern template void releaseOutlineGraphs<float>(const LayerMap<float>&, std::size_t, std::size_t);
+extern template void releaseCommandedArea<float>(Area<float>&);
 extern template void releaseContourPolygons<float>(const LayerMap<float>&,
                                                    const std::unordered_set<const Contour<float>*>&, std::size_t,
                                                    std::size_t);

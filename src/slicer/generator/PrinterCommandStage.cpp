@@ -13,6 +13,7 @@
 #include "slicer/driver/Area.h"
 #include "slicer/driver/Layer.h"
 #include "slicer/driver/SlicerImpl.h"
+#include "slicer/driver/StageMemoryRelease.h"
 #include "slicer/driver/WorldTransformator.h"
 #include "slicer/generator/CommandGenerator.h"
 #include "slicer/generator/ReadyLayers.h"
@@ -190,8 +191,9 @@ void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
                     for (Area<float>* area : run.holders[i]) {
                         const auto holders = run.pathHolders.find(area);
                         if (holders != run.pathHolders.end() && --holders->second == 0)
-                            area->clearFillPaths();
+                            releaseCommandedArea(*area);
                     }
+                    releaseIslandContourPolygons(layer);
                     layer.toolPaths.clear();
                     layer.toolPaths.shrink_to_fit();
                 }

@@ -99,29 +99,58 @@ ContourCreationRules<T>::ContourCreationRules() : mBody(makeBody())
 }
 
 template <typename T>
-ContourCreationRules<T>::ContourCreationRules(const ContourCreationRules& other) : mBody(other.mBody->clone())
+void ContourCreationRules<T>::takeBodyOf(const ContourCreationRules& other)
 {
+    if (other.mHandedOut) {
+        mBody = other.mBody->clone();
+        mShared.store(false, std::memory_order_relaxed);
+    } else {
+        // A body of this set's own is kept for the next write: copying into it skips the rules it
+        // has already (see ContourCreationRulesBody::assignFrom).
+        if (mBody && !mShared.load(std::memory_order_relaxed))
+            mSpare = std::move(mBody);
+        mBody = other.mBody;
+        mShared.store(true, std::memory_order_relaxed);
+        // The other set keeps this body for reading only from now on.
+        other.mShared.store(true, std::memory_order_relaxed);
+    }
+    mHandedOut = false;
+}
+
+template <typename T>
+ContourCreationRules<T>::ContourCreationRules(const ContourCreationRules& other)
+{
+    takeBodyOf(other);
 }
 
 // The moved-from set keeps an empty body of the same kind, so that it stays usable.
 template <typename T>
-ContourCreationRules<T>::ContourCreationRules(ContourCreationRules&& other) noexcept : mBody(std::move(other.mBody))
+ContourCreationRules<T>::ContourCreationRules(ContourCreationRules&& other) noexcept
+    : mShared(other.mShared.load(std::memory_order_relaxed)), mHandedOut(other.mHandedOut), mBody(std::move(other.mBody)),
+      mSpare(std::move(other.mSpare))
 {
     other.mBody = mBody->clone();
     other.mBody->fromJson(nlohmann::json());
+    other.mShared.store(false, std::memory_order_relaxed);
+    other.mHandedOut = false;
 }
 
 template <typename T>
 ContourCreationRules<T>& ContourCreationRules<T>::operator=(const ContourCreationRules& other)
 {
-    if (this == &other)
+    if (this == &other || (mBody == other.mBody && !other.mHandedOut && !mHandedOut))
         return *this;
-    const ContourCreationRulesBody& own = *mBody;
-    const ContourCreationRulesBody& given = *other.mBody;
-    if (typeid(own) == typeid(given))
-        mBody->assignFrom(*other.mBody);
-    else
-        mBody = other.mBody->clone();
+    if (mHandedOut) {
+        // References to this set's body are out: the body stays and takes the other's rules.
+        const ContourCreationRulesBody& own = *mBody;
+        const ContourCreationRulesBody& given = *other.mBody;
+        if (typeid(own) == typeid(given))
+            mBody->assignFrom(given);
+        else
+            mBody = other.mBody->clone();
+        return *this;
+    }
+    takeBodyOf(other);
     return *this;
 }
 
@@ -129,7 +158,37 @@ template <typename T>
 ContourCreationRules<T>& ContourCreationRules<T>::operator=(ContourCreationRules&& other) noexcept
 {
     std::swap(mBody, other.mBody);
+    const bool shared = mShared.load(std::memory_order_relaxed);
+    mShared.store(other.mShared.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    other.mShared.store(shared, std::memory_order_relaxed);
+    std::swap(mHandedOut, other.mHandedOut);
+    std::swap(mSpare, other.mSpare);
     return *this;
+}
+
+template <typename T>
+ContourCreationRulesBody& ContourCreationRules<T>::writable()
+{
+    if (mShared.load(std::memory_order_relaxed)) {
+        const ContourCreationRulesBody& shared = *mBody;
+        if (mSpare && typeid(*mSpare) == typeid(shared)) {
+            mSpare->assignFrom(shared);
+            mBody = std::move(mSpare);
+        } else {
+            mBody = mBody->clone();
+        }
+        mSpare.reset();
+        mShared.store(false, std::memory_order_relaxed);
+    }
+    return *mBody;
+}
+
+template <typename T>
+ContourCreationRulesBody& ContourCreationRules<T>::body()
+{
+    ContourCreationRulesBody& own = writable();
+    mHandedOut = true;
+    return own;
 }
 
 template <typename T>
@@ -144,7 +203,7 @@ std::string ContourCreationRules<T>::storedRule(std::size_t i) const
 template <typename T>
 void ContourCreationRules<T>::appendStored(const std::string& storedRule)
 {
-    mBody->appendStored(nlohmann::json::parse(storedRule));
+    writable().appendStored(nlohmann::json::parse(storedRule));
 }
 
 template <typename T>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <list>
 #include <memory>
@@ -60,8 +61,13 @@ using ContourCreationRulesMaker = std::unique_ptr<ContourCreationRulesBody> (*)(
 // form. Called at start-up, before parameter sets are made.
 void installContourRuleSetMaker(ContourCreationRulesMaker maker);
 
-// The contour creation rules of a parameter set: a value (copies copy the rules) around the body
-// that the installed maker makes.
+// The contour creation rules of a parameter set: a value around the body that the installed
+// maker makes. Copies share the body until one of them is written (through a path, by reading, by
+// appending, or through the non-const body()), which then takes a copy of its own (into the body
+// it had of its own before, when it kept one): a slice copies whole parameter sets for every work
+// item and event, and most never change their rules. A set that has handed out its body for
+// writing gives every later copy a body of its own, and keeps its body when assigned, since it
+// may still be written and read through that reference.
 template <typename T>
 class ContourCreationRules {
 public:
@@ -80,9 +86,12 @@ public:
     // Appends a rule given in its stored form (JSON text).
     void appendStored(const std::string& storedRule);
 
-    // The rules (never null); the contour rules cast it to their own class.
-    ContourCreationRulesBody& body() { return *mBody; }
+    // The rules (never null); the contour rules cast it to their own class. The non-const one
+    // gives the set a body of its own first and marks it as handed out.
+    ContourCreationRulesBody& body();
     const ContourCreationRulesBody& body() const { return *mBody; }
+    // Whether another set holds the same body (for tests and measurements).
+    bool sharesBodyWith(const ContourCreationRules& other) const { return mBody == other.mBody; }
 
     // The rule set's own path access, listing and JSON form, found by argument-dependent lookup
     // from every walk of the reflection.
@@ -98,7 +107,7 @@ public:
             rules = value.ref<ContourCreationRules>();
             return false;
         }
-        return rules.mBody->set(path, value);
+        return rules.writable().set(path, value);
     }
     friend bool propertyEqual(const ContourCreationRules& rules, std::string_view path, const heterogenous_value& value)
     {
@@ -115,7 +124,7 @@ public:
     friend bool setSubscripted(ContourCreationRules& rules, std::string_view key, std::string_view rest,
                                const heterogenous_value& value, std::string_view path)
     {
-        return rules.mBody->setRule(key, rest, value, path);
+        return rules.writable().setRule(key, rest, value, path);
     }
     friend bool subscriptedEqual(const ContourCreationRules& rules, std::string_view key, std::string_view rest,
                                  const heterogenous_value& value, std::string_view path)
@@ -134,15 +143,26 @@ public:
     // object's values in key order, nothing for null, any other value as one element).
     friend void fillPropertiesFromJson(ContourCreationRules& rules, const nlohmann::json& json)
     {
-        rules.mBody->fromJson(json);
+        rules.writable().fromJson(json);
     }
 
     TARN_PROPERTIES(ContourCreationRules)
 
 private:
     bool wholeEqual(const heterogenous_value& value) const;
+    // The body for a write that ends within the call: a copy of its own first when it is shared.
+    ContourCreationRulesBody& writable();
+    // Takes the other set's body: shared, unless the other set has handed its body out.
+    void takeBodyOf(const ContourCreationRules& other);
 
-    std::unique_ptr<ContourCreationRulesBody> mBody;
+    // The body may be held by other sets (it was shared once): it is not written in place. Set by
+    // whichever thread copies from this set, possibly several at once.
+    mutable std::atomic<bool> mShared{false};
+    // A writable reference to the body was handed out (body()): copies get bodies of their own.
+    bool mHandedOut = false;
+    std::shared_ptr<ContourCreationRulesBody> mBody;
+    // The body this set had of its own before it took a shared one, for its next write.
+    std::shared_ptr<ContourCreationRulesBody> mSpare;
 };
 
 extern template class ContourCreationRules<float>;

@@ -1,11 +1,19 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <numeric>
 #include <random>
+#include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -569,6 +577,60 @@ TEST(TopologyRepairStorageTest, SmallAndLargeBlocksHoldTheirElements)
                 << "a large block starts on a large page";
         }
     }
+}
+
+// The flags of the mapping that holds the address, as /proc/self/smaps lists them ("hg": large
+// pages advised, "nh": large pages refused); empty when the system does not list them.
+std::vector<std::string> mappingFlags(const void* address)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        unsigned long long begin = 0;
+        unsigned long long end = 0;
+        char dash = 0;
+        std::istringstream head(line);
+        if (head >> std::hex >> begin >> dash >> end && dash == '-') {
+            inside = begin <= at && at < end;
+            continue;
+        }
+        if (inside && line.rfind("VmFlags:", 0) == 0) {
+            std::istringstream words(line.substr(8));
+            return {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+        }
+    }
+    return {};
+}
+
+TEST(TopologyRepairStorageTest, LargePageAdviceEndsWithItsScope)
+{
+    if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
+        GTEST_SKIP() << "no transparent large pages on this system";
+    // Three large pages' worth on a large page boundary: two whole large pages inside the range.
+    constexpr std::size_t large = std::size_t(2) << 20;
+    void* block = std::aligned_alloc(large, 3 * large);
+    ASSERT_NE(block, nullptr);
+    const auto* inside = static_cast<const char*>(block) + large / 2;
+    const auto has = [](const std::vector<std::string>& flags, const char* flag) {
+        return std::find(flags.begin(), flags.end(), flag) != flags.end();
+    };
+    {
+        LargePageAdviceScope scope;
+        scope.advise(inside, 2 * large);
+        const std::vector<std::string> advised = mappingFlags(inside + large / 2);
+        if (advised.empty()) {
+            std::free(block);
+            GTEST_SKIP() << "the system does not list mapping flags";
+        }
+        EXPECT_TRUE(has(advised, "hg")) << "the advice holds within the scope";
+    }
+    // The heap that reuses the range later must not get large pages for it.
+    const std::vector<std::string> after = mappingFlags(inside + large / 2);
+    EXPECT_FALSE(has(after, "hg"));
+    EXPECT_TRUE(has(after, "nh"));
+    std::free(block);
 }
 
 TEST(TopologyRepairStorageTest, HashTablesGrowAndCopyThroughTheLargeBlockAllocator)

@@ -327,6 +327,59 @@ TEST(LayerTree, OptimisationLayerReleaseEmptiesOnlyItsOwnGraphs)
     EXPECT_TRUE(built(islands[1]));
 }
 
+// Once a print height has its printer commands, its areas let go of their paths and polygons and
+// its island contours of their polygons; a polygon that another holder shares stays alive for it,
+// and the other heights keep everything.
+TEST(LayerTree, CommandedLayerReleaseDropsOnlyItsOwnPolygonsAndPaths)
+{
+    LayersF layers;
+    const PolyId island("Tree-Island", PolyId::Contour);
+    const PolyId fill("Tree-Fill", PolyId::Contour);
+    SequenceF& sequence = singleSequence(layers);
+    for (int i = 0; i < 2; ++i)
+        sequence.addLayer(LayerF(Range(0.2f * float(i), 0.2f * float(i + 1))));
+    std::vector<std::shared_ptr<Poly>> islands;
+    for (LayerF* layer : sequence) {
+        std::shared_ptr<Poly> outline = holedSquare();
+        layer->addContour(ContourF(outline, layer->thickness()), island, 0.0f);
+        // The area takes the island contour's polygon (as an area made from a contour without an
+        // inner one does) and fills it with one path.
+        AreaF area;
+        area.polygon = outline;
+        area.thickness = layer->thickness();
+        area.addFillPath(area.polygon.get(), new Path(squarePath(0.2f, 0.2f, 0.5f)));
+        layer->addArea(area, fill, 0.0f);
+        islands.push_back(outline);
+    }
+    std::map<float, OptimizationLayer> flat = layers.flatten({"Tree-Island"});
+    ASSERT_EQ(flat.size(), 2u);
+    OptimizationLayer& first = flat.begin()->second;
+    OptimizationLayer& second = std::next(flat.begin())->second;
+    ASSERT_EQ(first.areas.size(), 1u);
+    ASSERT_EQ(first.islandContours.size(), 1u);
+
+    // The area goes first: the island contour still holds the shared polygon.
+    releaseCommandedArea(*first.areas[0]);
+    EXPECT_EQ(first.areas[0]->polygon, nullptr);
+    EXPECT_TRUE(first.areas[0]->fillPaths().empty());
+    EXPECT_EQ(first.islandContours[0]->polygon, islands[0]);
+    const long heldBefore = islands[0].use_count();
+
+    releaseIslandContourPolygons(first);
+    EXPECT_EQ(first.islandContours[0]->polygon, nullptr);
+    EXPECT_EQ(islands[0].use_count(), heldBefore - 1);
+    EXPECT_EQ(islands[0].use_count(), 1) << "only the test's copy is left";
+
+    // The other height is untouched.
+    EXPECT_EQ(second.areas[0]->polygon, islands[1]);
+    EXPECT_EQ(second.areas[0]->fillPaths().size(), 1u);
+    EXPECT_EQ(second.islandContours[0]->polygon, islands[1]);
+    // Null island entries are passed over.
+    OptimizationLayer empty;
+    empty.islandContours.push_back(nullptr);
+    releaseIslandContourPolygons(empty);
+}
+
 TEST(LayerTree, FlattenWidensToEveryLayerEndingAtAHeight)
 {
     LayersF layers;

@@ -255,6 +255,77 @@ TEST(ContourRuleSet, ParameterSetsHoldAndStoreRules)
     EXPECT_NE(std::find(paths.begin(), paths.end(), "contourCreationRules.Perimeter.count"), paths.end());
 }
 
+// Copies of a parameter set share its rules until one of them is written; a set that handed its
+// rules out for writing gives every copy rules of its own.
+TEST(ContourRuleSet, CopiesShareTheRulesUntilOneIsWritten)
+{
+    const std::string count = "contourCreationRules.Perimeter.count";
+    const auto countOf = [&count](const Parameters& parameters) { return getProperty(parameters, count).as<int>(); };
+    Parameters built;
+    RuleSet& set = RuleSet::of(built.contourCreationRules);
+    set.push_back(Rule("Perimeter")).push_back(new Union(3));
+    set.rules().back().addProperty("Perimeter.count", "count");
+    set.updatePropertyCache();
+
+    // Written through the reference after the copy: the copy keeps what it had.
+    Parameters first = built;
+    EXPECT_FALSE(first.contourCreationRules.sharesBodyWith(built.contourCreationRules));
+    static_cast<Union*>(set.rules()[0].operators[0])->count = 4;
+    EXPECT_EQ(countOf(built), 4);
+    EXPECT_EQ(countOf(first), 3);
+
+    Parameters second = first;
+    Parameters third;
+    third = first;
+    Parameters fourth(first);
+    EXPECT_TRUE(second.contourCreationRules.sharesBodyWith(first.contourCreationRules));
+    EXPECT_TRUE(third.contourCreationRules.sharesBodyWith(first.contourCreationRules));
+
+    // A virtual path, a rule by key and a reading each write only their own set.
+    EXPECT_FALSE(setProperty(second, count, heterogenous_value(6)));
+    EXPECT_FALSE(setProperty(third, "contourCreationRules[Perimeter].operators[0].count", heterogenous_value(8)));
+    fillPropertiesFromJson(fourth, createPropertiesJson(built));
+    EXPECT_EQ(countOf(first), 3);
+    EXPECT_EQ(countOf(second), 6);
+    EXPECT_EQ(countOf(third), 8);
+    EXPECT_EQ(countOf(fourth), 4);
+    EXPECT_FALSE(second.contourCreationRules.sharesBodyWith(first.contourCreationRules));
+
+    // The source's own writable access leaves its copies alone too.
+    Parameters fifth = first;
+    RuleSet& own = RuleSet::of(first.contourCreationRules);
+    static_cast<Union*>(own.rules()[0].operators[0])->count = 5;
+    EXPECT_EQ(countOf(first), 5);
+    EXPECT_EQ(countOf(fifth), 3);
+
+    // A set written again after taking shared rules once more writes its own copy of them, not
+    // the shared ones.
+    Parameters sixth = second;
+    sixth = first;
+    EXPECT_EQ(countOf(sixth), 5);
+    EXPECT_FALSE(setProperty(sixth, count, heterogenous_value(9)));
+    EXPECT_EQ(countOf(sixth), 9);
+    EXPECT_EQ(countOf(first), 5);
+    sixth = third;
+    EXPECT_FALSE(setProperty(sixth, count, heterogenous_value(10)));
+    EXPECT_EQ(countOf(sixth), 10);
+    EXPECT_EQ(countOf(third), 8);
+
+    // A set whose rules were handed out keeps them when assigned: the reference sees the new rules.
+    own.rules()[0].enabled = false;
+    first = second;
+    EXPECT_EQ(countOf(first), 6);
+    EXPECT_EQ(static_cast<Union*>(own.rules()[0].operators[0])->count, 6);
+    EXPECT_EQ(countOf(second), 6);
+
+    // Moving hands the rules over and leaves an empty set that still works.
+    Parameters moved = std::move(fifth);
+    EXPECT_EQ(countOf(moved), 3);
+    EXPECT_TRUE(fifth.contourCreationRules.empty());
+    fifth = moved;
+    EXPECT_EQ(countOf(fifth), 3);
+}
+
 TEST(ContourRuleSet, RulesByKeyThroughTheParameterSet)
 {
     Parameters parameters;

@@ -467,10 +467,6 @@ bool SlicerParamsHandler<Printer>::applyFineRecorded(const SlicerEventArgBase& a
     if (record == nullptr) {
         if (records.entries.size() < maxFinePassRecords) {
             record = &records.entries.emplace_back();
-            if (!records.freed.empty()) {
-                record->live = std::move(records.freed.back());
-                records.freed.pop_back();
-            }
         } else {
             record = &*std::min_element(records.entries.begin(), records.entries.end(),
                                         [](const FinePassRecord& a, const FinePassRecord& b) { return a.lastUse < b.lastUse; });

@@ -192,18 +192,8 @@ private:
             clear();
             return *this;
         }
-        // The parameter sets of the dropped records are kept, to be assigned to (which reuses
-        // their lists and rules) rather than built anew.
-        void clear()
-        {
-            for (FinePassRecord& entry : entries) {
-                if (entry.live)
-                    freed.push_back(std::move(entry.live));
-            }
-            entries.clear();
-        }
+        void clear() { entries.clear(); }
         std::vector<FinePassRecord> entries;
-        std::vector<std::unique_ptr<Parameters>> freed;
         std::uint64_t clock = 0;
     };
 

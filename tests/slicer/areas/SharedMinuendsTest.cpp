@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 
 #include "geometry/Path2D.h"
+#include "../../geometry/PolygonTreeAssert.h"
 #include "geometry/PolygonBooleans.h"
 #include "slicer/areas/SharedMinuends.h"
 
@@ -32,25 +33,6 @@ Shared rootOf(const std::vector<Path>& outlines)
     for (const Path& outline : outlines)
         root->attach(new Poly(outline));
     return root;
-}
-
-::testing::AssertionResult sameTree(const Poly& a, const Poly& b, const std::string& where = "root")
-{
-    if (a.isContour != b.isContour || a.contour.size() != b.contour.size() || a.children.size() != b.children.size()
-        || a.contour.propertyFlags() != b.contour.propertyFlags())
-        return ::testing::AssertionFailure() << where << ": " << a.contour.size() << " points and "
-                                             << a.children.size() << " children against " << b.contour.size()
-                                             << " and " << b.children.size();
-    for (int i = 0; i < static_cast<int>(a.contour.size()); ++i) {
-        if (a.contour.pos(i) != b.contour.pos(i))
-            return ::testing::AssertionFailure() << where << ": point " << i << " differs";
-    }
-    for (std::size_t i = 0; i < a.children.size(); ++i) {
-        const auto nested = sameTree(*a.children[i], *b.children[i], where + "/" + std::to_string(i));
-        if (!nested)
-            return nested;
-    }
-    return ::testing::AssertionSuccess();
 }
 
 // Guard outlines around a 3 x 3 grid of objects (one of them a frame with a hole, one a bow tie
@@ -80,7 +62,7 @@ TEST(SharedMinuends, SubtractsAsTheKernelDoes)
             SCOPED_TRACE(::testing::Message() << "object " << i << ", round " << round);
             const Shared difference = minuends.subtract(guard, *inners[i]);
             ASSERT_NE(difference, nullptr);
-            EXPECT_TRUE(sameTree(*difference, *guard - *inners[i]));
+            EXPECT_TRUE(samePolygonTree(*difference, *guard - *inners[i]));
         }
     }
 }
@@ -109,7 +91,7 @@ TEST(SharedMinuends, TakesNearPolygonsTogether)
         const Shared difference = minuends.subtract(guard, *c.b);
         ASSERT_EQ(difference != nullptr, c.made);
         if (difference) {
-            EXPECT_TRUE(sameTree(*difference, *guard - *c.b));
+            EXPECT_TRUE(samePolygonTree(*difference, *guard - *c.b));
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "../../geometry/PolygonTreeAssert.h"
 #include "OperatorTestSupport.h"
 #include "geometry/PolygonBooleans.h"
 #include "slicer/contours/SeparateUnions.h"
@@ -20,26 +21,6 @@ using Unions = slicer::SeparateUnions<float>;
 Path closedPath(std::vector<glm::vec2> points)
 {
     return Path(points.begin(), points.end(), true);
-}
-
-// The same tree of the same outlines, point for point, with the same properties.
-::testing::AssertionResult sameTree(const Poly& a, const Poly& b, const std::string& where = "root")
-{
-    if (a.isContour != b.isContour || a.contour.size() != b.contour.size() || a.children.size() != b.children.size()
-        || a.contour.propertyFlags() != b.contour.propertyFlags() || a.contour.closed() != b.contour.closed())
-        return ::testing::AssertionFailure() << where << ": " << a.contour.size() << " points and "
-                                             << a.children.size() << " children against " << b.contour.size()
-                                             << " and " << b.children.size();
-    for (int i = 0; i < static_cast<int>(a.contour.size()); ++i) {
-        if (a.contour.pos(i) != b.contour.pos(i))
-            return ::testing::AssertionFailure() << where << ": point " << i << " differs";
-    }
-    for (std::size_t i = 0; i < a.children.size(); ++i) {
-        const auto nested = sameTree(*a.children[i], *b.children[i], where + "/" + std::to_string(i));
-        if (!nested)
-            return nested;
-    }
-    return ::testing::AssertionSuccess();
 }
 
 Poly pairwiseUnion(const DynamicArray<Shared>& polygons)
@@ -101,7 +82,7 @@ TEST(SeparateUnions, UnitesAsThePairwiseUnionDoes)
                 list.push_back(nearestFirst ? cells[k - 1 - i] : cells[i]);
             const Shared united = unions.unite(list);
             ASSERT_NE(united, nullptr);
-            EXPECT_TRUE(sameTree(*united, pairwiseUnion(list)));
+            EXPECT_TRUE(samePolygonTree(*united, pairwiseUnion(list)));
             // The result is the caller's own.
             EXPECT_EQ(united.use_count(), 1);
         }
@@ -133,7 +114,7 @@ TEST(SeparateUnions, LeavesListsItCannotBuildToTheCaller)
                                    treeOf({squarePath(0, 0, 2), squarePath(2, 0, 2)})}) {
         const DynamicArray<Shared> list{squareTree(10, 0, 4), touching, squareTree(0, 10, 4)};
         if (const Shared united = unions.unite(list)) {
-            EXPECT_TRUE(sameTree(*united, pairwiseUnion(list)));
+            EXPECT_TRUE(samePolygonTree(*united, pairwiseUnion(list)));
         }
     }
 }
@@ -146,7 +127,7 @@ TEST(SeparateUnions, DropsTheTracesOfOperandsThatHaveGone)
         const DynamicArray<Shared> list{squareTree(10, 0, 4), kept};
         const Shared united = unions.unite(list);
         ASSERT_NE(united, nullptr);
-        EXPECT_TRUE(sameTree(*united, pairwiseUnion(list)));
+        EXPECT_TRUE(samePolygonTree(*united, pairwiseUnion(list)));
     }
     // One entry for the kept square, and at most one sweep interval of gone ones.
     EXPECT_LE(unions.size(), 257u);
@@ -175,7 +156,7 @@ TEST(SeparateUnions, SharedByTasksGivesTheSameUnions)
         ASSERT_EQ(made.size(), expected.size());
         for (std::size_t i = 0; i < made.size(); ++i) {
             ASSERT_NE(made[i], nullptr);
-            EXPECT_TRUE(sameTree(*made[i], expected[i]));
+            EXPECT_TRUE(samePolygonTree(*made[i], expected[i]));
         }
     }
 }
@@ -202,7 +183,7 @@ TEST(SeparateUnions, SubtractsOnlyWhatCanMeet)
         const Shared difference = slicer::subtractNear(*a, *c.b);
         ASSERT_EQ(difference != nullptr, c.made);
         if (difference) {
-            EXPECT_TRUE(sameTree(*difference, *a - *c.b));
+            EXPECT_TRUE(samePolygonTree(*difference, *a - *c.b));
         }
     }
 }

@@ -26,6 +26,26 @@ bool boxesApart(const std::vector<AABBox2T<T>>& boxes)
 }
 
 template <typename T>
+std::vector<bool> boxesReachedFrom(const AABBox2T<T>& seed, const std::vector<AABBox2T<T>>& boxes)
+{
+    std::vector<bool> reached(boxes.size(), false);
+    std::vector<AABBox2T<T>> reach{seed};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (reached[i])
+                continue;
+            if (std::any_of(reach.begin(), reach.end(), [&](const AABBox2T<T>& r) { return r.overlaps(boxes[i]); })) {
+                reached[i] = true;
+                reach.push_back(boxes[i]);
+                grew = true;
+            }
+        }
+    }
+    return reached;
+}
+
+template <typename T>
 glm::vec<2, T> firstPoint(const Path2D<T>& path)
 {
     glm::vec<2, T> first = path.pos(0);
@@ -54,6 +74,7 @@ bool sharePoint(const Path2D<T>& a, const Path2D<T>& b)
 }
 
 template bool boxesApart(const std::vector<AABBox2T<float>>&);
+template std::vector<bool> boxesReachedFrom(const AABBox2T<float>&, const std::vector<AABBox2T<float>>&);
 template glm::vec<2, float> firstPoint(const Path2D<float>&);
 template bool sharePoint(const Path2D<float>&, const Path2D<float>&);
 

@@ -16,6 +16,10 @@ namespace tarn::slicer {
 template <typename T>
 bool boxesApart(const std::vector<AABBox2T<T>>& boxes);
 
+// Which boxes the seed reaches: those that meet it, then those that meet a box reached (and so on).
+template <typename T>
+std::vector<bool> boxesReachedFrom(const AABBox2T<T>& seed, const std::vector<AABBox2T<T>>& boxes);
+
 // The path's lowest point by x, then y (the first joint of its outline in the kernel's order); the
 // path must not be empty.
 template <typename T>
@@ -34,6 +38,7 @@ template <typename T>
 bool sharePoint(const Path2D<T>& a, const Path2D<T>& b);
 
 extern template bool boxesApart(const std::vector<AABBox2T<float>>&);
+extern template std::vector<bool> boxesReachedFrom(const AABBox2T<float>&, const std::vector<AABBox2T<float>>&);
 extern template glm::vec<2, float> firstPoint(const Path2D<float>&);
 extern template bool sharePoint(const Path2D<float>&, const Path2D<float>&);
 

@@ -48,23 +48,8 @@ typename SharedMinuends<T>::Shared SharedMinuends<T>::subtract(const Shared& a, 
             return nullptr;
     }
     // The polygons near b: those whose box meets b's, then those whose box meets a taken one.
-    std::vector<bool> near(n, false);
-    std::size_t nearCount = 0;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (near[i])
-                continue;
-            bool meets = boxes[i].overlaps(boxB);
-            for (std::size_t k = 0; k < n && !meets; ++k)
-                meets = near[k] && boxes[i].overlaps(boxes[k]);
-            if (meets) {
-                near[i] = true;
-                ++nearCount;
-                grew = true;
-            }
-        }
-    }
+    const std::vector<bool> near = boxesReachedFrom(boxB, boxes);
+    const std::size_t nearCount = static_cast<std::size_t>(std::count(near.begin(), near.end(), true));
     if (nearCount == 0 || nearCount == n)
         return nullptr;
     // Each polygon is a component of its own.

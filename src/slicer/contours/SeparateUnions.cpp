@@ -66,22 +66,8 @@ std::shared_ptr<Polygon2D<T>> subtractNear(const Polygon2D<T>& a, const Polygon2
             return nullptr;
     }
     // The polygons that meet a, then those that meet one taken, until no more are taken.
-    std::vector<bool> taken(boxes.size(), false);
-    std::vector<AABBox2T<T>> reach{boxA};
-    std::size_t count = 0;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (std::size_t i = 0; i < boxes.size(); ++i) {
-            if (taken[i])
-                continue;
-            if (std::any_of(reach.begin(), reach.end(), [&](const AABBox2T<T>& r) { return r.overlaps(boxes[i]); })) {
-                taken[i] = true;
-                reach.push_back(boxes[i]);
-                ++count;
-                grew = true;
-            }
-        }
-    }
+    const std::vector<bool> taken = boxesReachedFrom(boxA, boxes);
+    const std::size_t count = static_cast<std::size_t>(std::count(taken.begin(), taken.end(), true));
     if (count == boxes.size())
         return nullptr;
     if (count == 0)

@@ -37,7 +37,7 @@ std::shared_ptr<Polygon2D<T>> combine(const DynamicArray<Contour<T>>& taken, Com
                                       SeparateUnions<T>* separate)
 {
     DynamicArray<Polygon2D<T>*> polygons;
-    std::shared_ptr<Polygon2D<T>> single;
+    DynamicArray<std::shared_ptr<Polygon2D<T>>> usable;
     for (const Contour<T>& contour : taken) {
         if (!contour.hasUsablePolygon()) {
             if (combination == Combination::Intersection)
@@ -45,25 +45,19 @@ std::shared_ptr<Polygon2D<T>> combine(const DynamicArray<Contour<T>>& taken, Com
             continue;
         }
         polygons.push_back(contour.polygon.get());
-        single = contour.polygon;
+        usable.push_back(contour.polygon);
     }
     if (polygons.size() >= 2) {
         if (combination == Combination::Intersection)
             return std::make_shared<Polygon2D<T>>(sumIntersect(polygons));
         if (separate != nullptr) {
-            DynamicArray<std::shared_ptr<Polygon2D<T>>> shared;
-            shared.reserve(polygons.size());
-            for (const Contour<T>& contour : taken) {
-                if (contour.hasUsablePolygon())
-                    shared.push_back(contour.polygon);
-            }
-            if (std::shared_ptr<Polygon2D<T>> united = separate->unite(shared))
+            if (std::shared_ptr<Polygon2D<T>> united = separate->unite(usable))
                 return united;
         }
         return std::make_shared<Polygon2D<T>>(sum(polygons));
     }
     if (polygons.size() == 1 && combination == Combination::Union)
-        return single;
+        return usable.back();
     return nullptr;
 }
 

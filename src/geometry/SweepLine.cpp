@@ -270,7 +270,7 @@ SweepLine<T>::~SweepLine()
 }
 
 template <typename T>
-std::size_t SweepLine<T>::heldBytes()
+std::size_t SweepLine<T>::heldBytes() const
 {
     return (queue.container().capacity() + queue.arrays().sorted.capacity()) * sizeof(SweepEvent<T>)
         + (queue.arrays().keyed.capacity() + queue.arrays().other.capacity())

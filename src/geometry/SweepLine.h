@@ -119,6 +119,7 @@ public:
         std::vector<std::size_t> runs;
     };
     Arrays& arrays() { return mArrays; }
+    const Arrays& arrays() const { return mArrays; }
 
 private:
     std::vector<SweepEvent<T>> mEvents;
@@ -238,7 +239,7 @@ private:
     };
     void exchangeArrays(Arrays& arrays);
     // The bytes of the arrays that the sweep would hand on.
-    std::size_t heldBytes();
+    std::size_t heldBytes() const;
     // Cleared when the finished sweep gave its event and band arrays back (see sweepKeptBytesMax).
     bool mHandOn = true;
     // The arrays the last sweep of this thread left; null once the thread's arrays are gone.

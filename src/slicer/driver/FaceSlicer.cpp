@@ -1,11 +1,14 @@
 #include "slicer/driver/FaceSlicer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/Assert.h"
@@ -207,6 +210,50 @@ void FaceSlicer<T>::deactivate(Sweep& sweep, std::uint32_t face)
     sweep.activePosition[face] = -1;
 }
 
+namespace {
+
+// A key whose unsigned order is the order of the finite height it stands for (both zeros alike).
+std::uint32_t heightKey(float height)
+{
+    const auto bits = std::bit_cast<std::uint32_t>(height == 0.0f ? 0.0f : height);
+    return (bits & 0x80000000u) != 0 ? ~bits : bits ^ 0x80000000u;
+}
+
+// Sorts (height, face) pairs given in face order by height, ties in face order: the order of
+// sorting the pairs themselves. A stable radix sort on the height's key, 11 bits a round.
+void sortHeightsOfFaces(std::vector<std::pair<float, std::uint32_t>>& order)
+{
+    constexpr int bits = 11;
+    constexpr int rounds = 3;
+    constexpr std::size_t buckets = std::size_t(1) << bits;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        keyed[i] = {heightKey(order[i].first), static_cast<std::uint32_t>(i)};
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> other(order.size());
+    std::vector<std::uint32_t> counts(rounds * buckets);
+    const auto digit = [](std::uint32_t key, int round) { return (key >> (round * bits)) & (buckets - 1); };
+    for (const auto& k : keyed)
+        for (int r = 0; r < rounds; ++r)
+            ++counts[r * buckets + digit(k.first, r)];
+    for (int r = 0; r < rounds && !keyed.empty(); ++r) {
+        std::uint32_t* c = counts.data() + r * buckets;
+        if (c[digit(keyed.front().first, r)] == keyed.size())
+            continue;
+        std::uint32_t sum = 0;
+        for (std::size_t b = 0; b < buckets; ++b)
+            sum = std::exchange(c[b], sum) + sum;
+        for (const auto& k : keyed)
+            other[c[digit(k.first, r)]++] = k;
+        keyed.swap(other);
+    }
+    std::vector<std::pair<float, std::uint32_t>> sorted(order.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        sorted[i] = order[keyed[i].second];
+    order.swap(sorted);
+}
+
+} // namespace
+
 // Puts the faces in both orders and starts the own sweep again below everything.
 template <typename T>
 void FaceSlicer<T>::putInOrder()
@@ -224,7 +271,7 @@ void FaceSlicer<T>::putInOrder()
     }
     shareWork(2, [&starts, &ends](std::size_t which) {
         auto& order = which == 0 ? starts : ends;
-        std::sort(order.begin(), order.end());
+        sortHeightsOfFaces(order);
     });
     mStarts.resize(n);
     mEnds.resize(n);

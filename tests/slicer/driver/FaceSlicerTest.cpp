@@ -1,7 +1,9 @@
 #include "DriverTestSupport.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <set>
@@ -113,6 +115,31 @@ TEST(FaceSlicer, TheSweepHoldsExactlyTheFacesAtTheHeight)
     const std::set<int> before = active();
     EXPECT_TRUE(std::isnan(slicer.setHeight(std::numeric_limits<float>::quiet_NaN())));
     EXPECT_EQ(active(), before);
+}
+
+// The sweep meets the faces in the order of their lowest heights, faces of equal height (both
+// zeros among them) in face order: the order the cut chains follow.
+TEST(FaceSlicer, FacesStartInHeightOrderTiesInFaceOrder)
+{
+    const float lows[] = {0.5f, 0.0f, -0.0f, -1.5f, 0.5f, 1e-30f, -1e-30f, -3e5f, 0.0f, 7.25f, -1.5f, 3e5f};
+    auto graph = std::make_unique<Graph>();
+    for (std::size_t i = 0; i < std::size(lows); ++i) {
+        const float x = static_cast<float>(i) * 3.0f;
+        const auto a = graph->add_vertex({x, 0, lows[i]});
+        const auto b = graph->add_vertex({x + 1, 0, 1e6f});
+        const auto c = graph->add_vertex({x, 1, 1e6f});
+        graph->add_face(a, b, c);
+    }
+    Mesh faces = asIs(std::move(graph));
+    Slicer slicer({&faces});
+    std::vector<int> expected(std::size(lows));
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        expected[i] = static_cast<int>(i);
+    std::stable_sort(expected.begin(), expected.end(), [&](int x, int y) { return lows[x] < lows[y]; });
+    slicer.setHeight(5e5f);
+    std::vector<int> met;
+    slicer.forEachActiveFace([&](const Slicer::MeshFace& face) { met.push_back(face.face); });
+    EXPECT_EQ(met, expected);
 }
 
 // The chains' order follows the order in which the sweep met the faces. A sweep of its own that

@@ -83,7 +83,7 @@ void SlicerImpl<Printer>::generateAreas()
     resetState();
     // The layers at one height subtract their own inner outlines from one shared outer one.
     SharedMinuends<float> minuends;
-    runLayersInRuns([this, &minuends](Task& task, Layer<float>& layer, float step) {
+    runLayersOnWorkers([this, &minuends](Task& task, Layer<float>& layer, float step) {
         generateLayerAreas(task, layer, minuends);
         advanceMinorProgress(step);
     });

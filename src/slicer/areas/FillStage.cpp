@@ -116,7 +116,7 @@ void SlicerImpl<Printer>::fillAreas()
     // Pass 1: fill. Every layer starts from the state of the reset: its automatic-head areas take
     // the head of their own layer, not the head the layer before it in the same run ended with.
     resetState();
-    runLayersInRuns([this](Task& task, Layer<float>& layer, float step) {
+    runLayersOnWorkers([this](Task& task, Layer<float>& layer, float step) {
         fillLayer(task, layer, step, [this](float share) { advanceMinorProgress(share); });
     });
 

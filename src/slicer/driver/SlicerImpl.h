@@ -132,23 +132,23 @@ public:
     using Stage = void (*)(SlicerImpl&);
     static void installContourStage(Stage stage);
     // The area stage: every outer contour generation of a layer, minus the matching inner one of
-    // its type, becomes an area of the layer (work items of runs of layers: runLayersInRuns).
-    // Defined with the area processing.
+    // its type, becomes an area of the layer (work items that take the layers in turn:
+    // runLayersOnWorkers). Defined with the area processing.
     void generateAreas();
-    // The fill stage: fills every area without paths with the strategy's pattern (work items of
-    // runs of layers), runs the processors timed before path finding on this thread, gives
+    // The fill stage: fills every area without paths with the strategy's pattern (work items that
+    // take the layers in turn), runs the processors timed before path finding on this thread, gives
     // automatic head paths their head and builds the optimisation layers. Defined with the area
     // processing.
     void fillAreas();
-    // Does the work on every layer of the tree, bottom up, in runs of consecutive layers, a work
-    // item a run (four runs per worker keep the workers evenly busy; a work item costs this thread
-    // a copy of both parameter sets, which one layer's work hardly outweighs). Each layer is
-    // announced on its item's task as this thread would announce it, every layer after a run's
-    // first starting again from the state this thread holds at the call (its reset). The work
-    // takes the task, the layer and the layer's share of the stage's progress. A cancel stops the
-    // runs; once all have stopped it throws SlicerCancelledException, so that layers left undone
-    // never reach a later stage. Defined with the area processing.
-    void runLayersInRuns(const std::function<void(Task&, Layer<float>&, float)>& work);
+    // Does the work on every layer of the tree, on a work item per worker, each taking the next
+    // layer not yet taken, bottom up (a work item costs this thread a copy of both parameter
+    // sets, which one layer's work hardly outweighs, and layers differ widely in their cost). Each
+    // layer is announced on its item's task as this thread would announce it, starting again from
+    // the state this thread holds at the call (its reset). The work takes the task, the layer and
+    // the layer's share of the stage's progress. A cancel stops the items; once all have stopped
+    // it throws SlicerCancelledException, so that layers left undone never reach a later stage.
+    // Defined with the area processing.
+    void runLayersOnWorkers(const std::function<void(Task&, Layer<float>&, float)>& work);
     // Tool-path ordering and travel planning: orders every optimisation layer's paths (greedy on
     // this thread layer after layer, k-opt, warm-up and output on a task per layer), then plans
     // the travel into every valid path (a task per layer, its paths in order), and drops the

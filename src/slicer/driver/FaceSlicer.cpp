@@ -422,95 +422,118 @@ private:
 
 // The open chains of one cut with their ends indexed by halfedge (each read mesh has its own range
 // of slots). In a mesh every halfedge belongs to one face, which gives one segment per height, so
-// every slot names at most one chain.
+// every slot names at most one chain. The points of all chains lie in one list of links in the
+// sweep's arrays, so that joining two chains links them instead of copying points; a chain
+// becomes a slice path of its own only when the cut is done.
 template <typename T>
 struct Chainer {
     using Path = typename FaceSlicer<T>::SlicePath;
+    using Vec2 = glm::vec<2, T>;
 
-    Chainer(ChainEndTable& table, const std::vector<std::uint32_t>& bases, const std::vector<const SliceMesh<T>*>& meshes)
-        : ends(table), base(bases), slotMeshes(meshes)
+    // A chain: its first and last point in the list of links, the halfedges of its ends, its mesh.
+    struct Chain {
+        std::int32_t first = -1;
+        std::int32_t last = -1;
+        int startEdge = -1;
+        int endEdge = -1;
+        std::uint32_t meshSlot = 0;
+        bool closed = false;
+        bool alive = true;
+    };
+
+    Chainer(ChainEndTable& table, const std::vector<std::uint32_t>& bases, const std::vector<const SliceMesh<T>*>& meshes,
+            std::vector<Vec2>& pointList, std::vector<std::int32_t>& nextList)
+        : ends(table), base(bases), slotMeshes(meshes), points(pointList), next(nextList)
     {
+        points.clear();
+        next.clear();
     }
 
     std::uint32_t slotOf(std::uint32_t meshSlot, int edge) const { return base[meshSlot] + static_cast<std::uint32_t>(edge); }
 
-    void add(const typename FaceSlicer<T>::MeshFace& face, const glm::vec<2, T>& first, int firstEdge,
-             const glm::vec<2, T>& second, int secondEdge)
+    std::int32_t newPoint(const Vec2& point, std::int32_t following)
+    {
+        points.push_back(point);
+        next.push_back(following);
+        return static_cast<std::int32_t>(points.size() - 1);
+    }
+
+    void add(const typename FaceSlicer<T>::MeshFace& face, const Vec2& first, int firstEdge, const Vec2& second, int secondEdge)
     {
         const std::uint32_t mesh = face.meshSlot;
         const std::int32_t appendTo = ends.end(slotOf(mesh, firstEdge ^ 1));
         const std::int32_t prependTo = ends.start(slotOf(mesh, secondEdge ^ 1));
         if (appendTo >= 0 && prependTo >= 0) {
-            const auto a = static_cast<std::size_t>(appendTo);
-            const auto p = static_cast<std::size_t>(prependTo);
-            Path& append = chains[a];
-            if (a == p) {
+            Chain& append = chains[static_cast<std::size_t>(appendTo)];
+            if (appendTo == prependTo) {
                 append.closed = true;
                 ends.setEnd(slotOf(mesh, append.endEdge), -1);
                 ends.setStart(slotOf(mesh, append.startEdge), -1);
                 return;
             }
-            Path& prepend = chains[p];
+            Chain& prepend = chains[static_cast<std::size_t>(prependTo)];
             ends.setEnd(slotOf(mesh, append.endEdge), -1);
             ends.setStart(slotOf(mesh, prepend.startEdge), -1);
-            // append's points, then prepend's; the longer deque takes the shorter one's points.
-            auto& front = append.points.container();
-            auto& back = prepend.points.container();
-            if (front.size() >= back.size()) {
-                front.insert(front.end(), back.begin(), back.end());
-            } else {
-                back.insert(back.begin(), front.begin(), front.end());
-                front = std::move(back);
-            }
-            back.clear();
+            // append's points, then prepend's.
+            next[static_cast<std::size_t>(append.last)] = prepend.first;
+            append.last = prepend.last;
             append.endEdge = prepend.endEdge;
-            alive[p] = false;
-            ends.setEnd(slotOf(mesh, append.endEdge), static_cast<std::int32_t>(a));
+            prepend.alive = false;
+            ends.setEnd(slotOf(mesh, append.endEdge), appendTo);
             return;
         }
         if (appendTo >= 0) {
-            const auto a = static_cast<std::size_t>(appendTo);
-            Path& append = chains[a];
-            if (append.points.container().empty() || append.points.back() != second)
-                append.points.push_back(second);
+            Chain& append = chains[static_cast<std::size_t>(appendTo)];
+            if (points[static_cast<std::size_t>(append.last)] != second) {
+                const std::int32_t added = newPoint(second, -1);
+                next[static_cast<std::size_t>(append.last)] = added;
+                append.last = added;
+            }
             ends.setEnd(slotOf(mesh, append.endEdge), -1);
             append.endEdge = secondEdge;
-            ends.setEnd(slotOf(mesh, secondEdge), static_cast<std::int32_t>(a));
+            ends.setEnd(slotOf(mesh, secondEdge), appendTo);
             return;
         }
         if (prependTo >= 0) {
-            const auto p = static_cast<std::size_t>(prependTo);
-            Path& prepend = chains[p];
-            if (prepend.points.container().empty() || prepend.points.front() != first)
-                prepend.points.push_front(first);
+            Chain& prepend = chains[static_cast<std::size_t>(prependTo)];
+            if (points[static_cast<std::size_t>(prepend.first)] != first)
+                prepend.first = newPoint(first, prepend.first);
             ends.setStart(slotOf(mesh, prepend.startEdge), -1);
             prepend.startEdge = firstEdge;
-            ends.setStart(slotOf(mesh, firstEdge), static_cast<std::int32_t>(p));
+            ends.setStart(slotOf(mesh, firstEdge), prependTo);
             return;
         }
-        Path chain;
-        chain.points.push_back(first);
-        if (second != first)
-            chain.points.push_back(second);
+        Chain chain;
+        chain.first = newPoint(first, -1);
+        chain.last = chain.first;
+        if (second != first) {
+            chain.last = newPoint(second, -1);
+            next[static_cast<std::size_t>(chain.first)] = chain.last;
+        }
         chain.startEdge = firstEdge;
         chain.endEdge = secondEdge;
-        chain.mesh = slotMeshes[mesh];
         chain.meshSlot = mesh;
-        const std::size_t index = chains.size();
-        chains.push_back(std::move(chain));
-        alive.push_back(true);
-        ends.setStart(slotOf(mesh, firstEdge), static_cast<std::int32_t>(index));
-        ends.setEnd(slotOf(mesh, secondEdge), static_cast<std::int32_t>(index));
+        const auto index = static_cast<std::int32_t>(chains.size());
+        chains.push_back(chain);
+        ends.setStart(slotOf(mesh, firstEdge), index);
+        ends.setEnd(slotOf(mesh, secondEdge), index);
     }
 
-    // The living chains in list order.
+    // The living chains in list order, each with its points in order.
     std::vector<Path> take()
     {
         std::vector<Path> result;
-        result.reserve(chains.size());
-        for (std::size_t i = 0; i < chains.size(); ++i) {
-            if (alive[i])
-                result.push_back(std::move(chains[i]));
+        for (const Chain& chain : chains) {
+            if (!chain.alive)
+                continue;
+            Path& path = result.emplace_back();
+            for (std::int32_t at = chain.first; at >= 0; at = next[static_cast<std::size_t>(at)])
+                path.points.push_back(points[static_cast<std::size_t>(at)]);
+            path.startEdge = chain.startEdge;
+            path.endEdge = chain.endEdge;
+            path.mesh = slotMeshes[chain.meshSlot];
+            path.closed = chain.closed;
+            path.meshSlot = chain.meshSlot;
         }
         return result;
     }
@@ -518,8 +541,9 @@ struct Chainer {
     ChainEndTable& ends;
     const std::vector<std::uint32_t>& base;
     const std::vector<const SliceMesh<T>*>& slotMeshes;
-    std::vector<Path> chains;
-    std::vector<bool> alive;
+    std::vector<Vec2>& points;
+    std::vector<std::int32_t>& next;
+    std::vector<Chain> chains;
 };
 
 } // namespace
@@ -542,7 +566,7 @@ std::vector<typename FaceSlicer<T>::SlicePath> FaceSlicer<T>::cutChains(T height
 {
     setHeight(height, sweep);
     ChainEndTable ends(sweep.chainSlots, sweep.chainEnds, sweep.chainStarts, sweep.active.size());
-    Chainer<T> chainer(ends, mHalfedgeBase, mSlotMeshes);
+    Chainer<T> chainer(ends, mHalfedgeBase, mSlotMeshes, sweep.chainPoints, sweep.chainNext);
     chainer.chains.reserve(64);
     for (std::uint32_t index : sweep.active) {
         const MeshFace& face = mFaces[index];

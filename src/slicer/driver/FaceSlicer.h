@@ -80,9 +80,10 @@ public:
     // A position of the sweep through the heights: the faces of the start order below startCount
     // have started (zmin <= height), those of the end order below endCount have ended (zmax <
     // height); the active faces in the sweep's order, with each face's place in that list (-1 when
-    // inactive), and the table of the chain ends of a cut (by slot: every read mesh has the range
-    // of its copy's halfedges, starting at its base). The face slicer has one of its own; more
-    // of them (newSweep) let cuts of the same faces run on several threads, each sweep on one.
+    // inactive), the table of the chain ends of a cut (by slot: every read mesh has the range of
+    // its copy's halfedges, starting at its base) and the links of the cut's chain points. The
+    // face slicer has one of its own; more of them (newSweep) let cuts of the same faces run on
+    // several threads, each sweep on one.
     struct Sweep {
         std::size_t startCount = 0;
         std::size_t endCount = 0;
@@ -91,6 +92,9 @@ public:
         std::vector<std::uint32_t> chainSlots;
         std::vector<std::int32_t> chainEnds;
         std::vector<std::int32_t> chainStarts;
+        // The points of a cut's chains and each point's successor in its chain (-1: its last).
+        std::vector<Vec2> chainPoints;
+        std::vector<std::int32_t> chainNext;
         T lastHeight = std::numeric_limits<T>::lowest();
     };
 

@@ -150,14 +150,12 @@ public:
     // Defined with the area processing.
     void runLayersOnWorkers(const std::function<void(Task&, Layer<float>&, float)>& work);
     // Tool-path ordering and travel planning: orders every optimisation layer's paths (greedy on
-    // this thread layer after layer, k-opt, warm-up and output on a task per layer), then plans
-    // the travel into every valid path (a task per layer, its paths in order), and drops the
-    // layers left without a valid path. Within slice the planning starts the printer commands
-    // beside it, and the command stage drops those layers when it has made the rest.
+    // this thread layer after layer; k-opt, warm-up, output and the area processors timed after
+    // path finding on a task per layer), then plans the travel into every valid path (a task per
+    // layer, its paths in order), and drops the layers left without a valid path. Within slice the
+    // planning starts the printer commands beside it, and the command stage drops those layers
+    // when it has made the rest.
     void createTravels();
-    // The travel stage's second pass: the area processors timed after path finding, on every area
-    // with paths, with the events of its layer, area, generation and head.
-    void runAfterPathProcessors();
     // The printer-command stage: moves every ordered tool path into G-code coordinates with the
     // transformator of its mesh, has a command generator make the command tree layer by layer
     // (header, layers, footer) in commands(), and tidies it. It runs on this thread alone and adds

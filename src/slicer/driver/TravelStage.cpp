@@ -54,9 +54,9 @@ namespace {
 constexpr std::size_t layersPerWorkItem = 4;
 
 // Collects the layers of one pass, in order, and hands them to work items of layersPerWorkItem
-// layers each: add(task) starts a work item, run(layer) does one layer's work on it. flush()
-// starts the last, shorter one. With a quick start the first items take 1 and 2 layers, so that
-// what waits for the first layers in order can begin soon.
+// layers each: add(task) starts a work item, run(layer, task) does one layer's work on its task.
+// flush() starts the last, shorter one. With a quick start the first items take 1 and 2 layers,
+// so that what waits for the first layers in order can begin soon.
 template <typename Item, typename Add, typename Run>
 class LayerBatches {
 public:
@@ -76,9 +76,9 @@ public:
     {
         if (mBatch->empty())
             return;
-        mAdd([run = mRun, batch = std::move(mBatch)](auto*) {
+        mAdd([run = mRun, batch = std::move(mBatch)](auto* task) {
             for (Item& item : *batch)
-                run(item);
+                run(item, *task);
         });
         mBatch = std::make_shared<std::vector<Item>>();
         mLimit = std::min(2 * mLimit, layersPerWorkItem);
@@ -144,6 +144,36 @@ void reconcileToolPaths(OptimizationLayer& layer)
     layer.toolPaths = std::move(kept);
 }
 
+// The area processors timed after path finding on every area of the layer with paths, with the
+// events of its layer, area, generation and head, on the slicer given (the list of processors is
+// read after the events: overrides decide what runs); the layer's list of tool paths is brought up
+// to date where any ran. Reads and writes this layer only.
+template <typename Printer>
+void runAfterPathProcessorsOn(Slicer<Printer>& slicer, OptimizationLayer& layer, int index)
+{
+    using Timing = AreaProcessor<float>::ProcessorTiming;
+    slicer.emitChangeLayer(layer.thickness, index);
+    bool changed = false;
+    for (Area<float>* area : layer.areas) {
+        const Path2D<float>* first = area != nullptr ? firstPathOf(*area) : nullptr;
+        if (first == nullptr)
+            continue;
+        if (const Layer<float>* owner = area->layer())
+            slicer.emitChangeSequence(owner->id());
+        if (const auto* generations = area->parent())
+            slicer.emitChangeArea(generations->polyId, area->thickness);
+        slicer.emitChangeGeneration(area->generationValue());
+        slicer.emitChangeHead(first->head);
+        for (const AreaProcessor<float>* processor : slicer.actualParameters().areaGenerationParams.processors.items)
+            if (processor != nullptr && processor->timing == Timing::AfterPathFinding) {
+                processor->processArea(*area);
+                changed = true;
+            }
+    }
+    if (changed)
+        reconcileToolPaths(layer);
+}
+
 // Whether an evader or the re-planning of a path's own travels looks at the avoid area and the
 // islands at all (the straight evaders do not).
 bool evades(const AvoidanceStrategy<float>& strategy)
@@ -162,15 +192,22 @@ void SlicerImpl<Printer>::createTravels()
     // Shared with the tasks, which may still run when this stage ends with a failure.
     const auto usedHeadsMutex = std::make_shared<std::mutex>();
 
-    // ---- Pass 1: path order ---------------------------------------------------------------------
+    // ---- Pass 1: path order, then the area processors that work on ordered paths -----------------
     resetState();
     int previousHead = HeadId::MultiHead;
     DynamicArray<glm::vec2> positions;
-    // The layers whose greedy order is made go to work items for k-opt, warm-up and output.
-    using Ordered = std::pair<OptimizationLayer*, std::shared_ptr<PathOptimizerHandler<float>>>;
+    // The layers whose greedy order is made go to work items for k-opt, warm-up, output and the
+    // processors timed after path finding (their events announced on the item's task: each area
+    // announces its sequence, layer, area, generation and head, so the parameters it meets do not
+    // depend on the layer before it).
+    struct Ordered {
+        OptimizationLayer* target = nullptr;
+        std::shared_ptr<PathOptimizerHandler<float>> handler;
+        int index = 0;
+    };
     const auto addTask = [this](TaskFunction task) { addSliceTask(std::move(task)); };
-    auto ordering = layerBatches<Ordered>(addTask, [this, layerStep, usedHeadsMutex](Ordered& ordered) {
-        auto& [target, handler] = ordered;
+    auto ordering = layerBatches<Ordered>(addTask, [this, layerStep, usedHeadsMutex](Ordered& ordered, Task& task) {
+        auto& [target, handler, layerIndex] = ordered;
         handler->optimizeKOpt(0.1f, 10);
         handler->prependWarmup();
         target->toolPaths = handler->toolPaths();
@@ -179,6 +216,7 @@ void SlicerImpl<Printer>::createTravels()
             mUsedHeads.insert(handler->usedHeads().begin(), handler->usedHeads().end());
         }
         handler->clear();
+        runAfterPathProcessorsOn(task, *target, layerIndex);
         advanceMinorProgress(layerStep * 0.5f);
     });
     int index = 0;
@@ -220,15 +258,12 @@ void SlicerImpl<Printer>::createTravels()
         tree.reset();
         releaseOutlineGraphs(layer);
         advanceMinorProgress(layerStep * 0.5f);
-        ordering.push({&layer, std::move(handler)});
+        ordering.push({&layer, std::move(handler), index - 1});
     }
     ordering.flush();
     waitForSliceTasks();
 
-    // ---- Pass 2: the area processors that work on ordered paths ---------------------------------
-    runAfterPathProcessors();
-
-    // ---- Pass 3: travels ------------------------------------------------------------------------
+    // ---- Pass 2: travels ------------------------------------------------------------------------
     // One work item per layer plans the travel into each of the layer's valid paths in order. Each
     // path's planning is independent of the others: it reads the copies made here and changes only
     // its own path.
@@ -250,7 +285,7 @@ void SlicerImpl<Printer>::createTravels()
     const float nan = std::numeric_limits<float>::quiet_NaN();
     glm::vec2 lastPosition(nan, nan);
     // The layers whose travels are to be planned go to work items in order.
-    auto planning = layerBatches<travelstage::LayerTravels>(addTask, [this](travelstage::LayerTravels& layer) {
+    auto planning = layerBatches<travelstage::LayerTravels>(addTask, [this](travelstage::LayerTravels& layer, Task&) {
         // The avoid outlines and travel regions the layer's paths share are made once and read by
         // every path's planning in turn: the evaders only read them (their graphs point into the
         // outlines, and a graph's lazily filled caches of an outline come out the same each time).
@@ -406,38 +441,6 @@ void SlicerImpl<Printer>::createTravels()
         releaseStageMemory(false);
 }
 
-template <typename P>
-void SlicerImpl<P>::runAfterPathProcessors()
-{
-    using Timing = AreaProcessor<float>::ProcessorTiming;
-    resetState();
-    int index = 0;
-    for (auto& [top, layer] : mOptimizationLayers) {
-        this->emitChangeLayer(layer.thickness, index++);
-        bool changed = false;
-        for (Area<float>* area : layer.areas) {
-            const Path2D<float>* first = area != nullptr ? firstPathOf(*area) : nullptr;
-            if (first == nullptr)
-                continue;
-            if (const Layer<float>* owner = area->layer())
-                this->emitChangeSequence(owner->id());
-            if (const auto* generations = area->parent())
-                this->emitChangeArea(generations->polyId, area->thickness);
-            this->emitChangeGeneration(area->generationValue());
-            this->emitChangeHead(first->head);
-            // The list is read after the events: overrides decide what runs here.
-            for (const AreaProcessor<float>* processor : this->mActualParameters.areaGenerationParams.processors.items)
-                if (processor != nullptr && processor->timing == Timing::AfterPathFinding) {
-                    processor->processArea(*area);
-                    changed = true;
-                }
-        }
-        if (changed)
-            reconcileToolPaths(layer);
-    }
-}
-
-template void SlicerImpl<FdmPrinter<float>>::runAfterPathProcessors();
 template void SlicerImpl<FdmPrinter<float>>::createTravels();
 
 } // namespace tarn::slicer

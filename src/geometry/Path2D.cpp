@@ -293,6 +293,41 @@ void Path2D<T>::push_back(const Vec2& p)
 }
 
 template <typename T>
+void Path2D<T>::appendOffsetPoints(const std::vector<Vec2>& points, const std::vector<OffsetCache<T>>& caches,
+                                   const std::vector<SegmentHandle<T>>& parents)
+{
+    const std::size_t count = points.size();
+    if (!TARN_ASSERT(caches.size() == count && parents.size() == count
+                         && hasProperty(PathPropType::OffsetCache | PathPropType::Parent),
+                     "Offset points without their caches and parents"))
+        return;
+    if (mFreeSlot != -1) {
+        // Free slots are taken first, one at a time.
+        for (std::size_t k = 0; k < count; ++k) {
+            push_back(points[k]);
+            const int last = static_cast<int>(size()) - 1;
+            offsetCache(last) = caches[k];
+            parent(last) = parents[k];
+        }
+        return;
+    }
+    const std::size_t first = poses().size();
+    mProperties.resizeAll(first + count);
+    mHandles.container().reserve(size() + count);
+    auto& positions = poses();
+    auto& offsetCacheVector = vector<3>();
+    auto& parentVector = vector<5>();
+    for (std::size_t k = 0; k < count; ++k) {
+        const OpenMesh::BaseHandle slot(static_cast<int>(first + k));
+        mHandles.push_back(slot);
+        positions[slot] = points[k];
+        offsetCacheVector[slot] = caches[k];
+        parentVector[slot] = parents[k];
+        checkNewSegment(static_cast<int>(size()) - 1, points[k]);
+    }
+}
+
+template <typename T>
 void Path2D<T>::push_back(const SegmentHandle<T>& source)
 {
     if (!TARN_ASSERT(source.path && source.mIdx >= 0 && source.mIdx < static_cast<int>(source.path->size()),

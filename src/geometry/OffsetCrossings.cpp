@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -46,6 +47,15 @@ bool apartMayMeet(const ApartSegment<T>& s, const ApartSegment<T>& a)
     const double o3 = apartOrient(s.from, s.to, a.from);
     const double o4 = apartOrient(s.from, s.to, a.to);
     return !((o3 > 0 && o4 > 0) || (o3 < 0 && o4 < 0));
+}
+
+// The bits of a finite float, turned so that their order as unsigned numbers is the order of the
+// numbers (-0 just below 0, which no box test tells apart from it).
+inline std::uint32_t apartOrderedBits(float v)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof(bits));
+    return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
 }
 
 template <typename T>
@@ -110,16 +120,16 @@ bool apartPaths(const DynamicArray<const Path2D<T>*>& paths)
         ++pathNumber;
     }
 
-    // Every pair whose boxes meet, by a sweep in x over the segments in order of their left ends.
-    std::vector<std::uint32_t> order(segments.size());
+    // Every pair whose boxes meet, by a sweep in x over the segments in order of their left ends:
+    // each segment's key holds its left end (as bits that order like the numbers) above its number.
+    std::vector<std::uint64_t> order(segments.size());
     for (std::uint32_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&segments](std::uint32_t x, std::uint32_t y) {
-        return segments[x].xMin < segments[y].xMin || (segments[x].xMin == segments[y].xMin && x < y);
-    });
+        order[i] = (static_cast<std::uint64_t>(apartOrderedBits(segments[i].xMin)) << 32) | i;
+    std::sort(order.begin(), order.end());
     std::size_t budget = apartTestsPerSegment * segments.size() + apartTestsAllowance;
     std::vector<std::uint32_t> active;
-    for (const std::uint32_t next : order) {
+    for (const std::uint64_t key : order) {
+        const auto next = static_cast<std::uint32_t>(key);
         const ApartSegment<T>& s = segments[next];
         for (std::size_t k = 0; k < active.size();) {
             const ApartSegment<T>& a = segments[active[k]];

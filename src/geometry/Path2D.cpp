@@ -314,17 +314,33 @@ void Path2D<T>::appendOffsetPoints(const std::vector<Vec2>& points, const std::v
     const std::size_t first = poses().size();
     mProperties.resizeAll(first + count);
     mHandles.container().reserve(size() + count);
-    auto& positions = poses();
-    auto& offsetCacheVector = vector<3>();
-    auto& parentVector = vector<5>();
+    Vec2* positions = poses().data().container().data() + first;
+    OffsetCache<T>* cacheData = vector<3>().data().container().data() + first;
+    SegmentHandle<T>* parentData = vector<5>().data().container().data() + first;
+    // The box and the extreme points as checkNewSegment keeps them, worked out in locals.
+    int left = mLeftIdx;
+    int right = mRightIdx;
+    Vec2 l = left == -1 ? Vec2(0) : pos(left);
+    Vec2 r = right == -1 ? Vec2(0) : pos(right);
     for (std::size_t k = 0; k < count; ++k) {
-        const OpenMesh::BaseHandle slot(static_cast<int>(first + k));
-        mHandles.push_back(slot);
-        positions[slot] = points[k];
-        offsetCacheVector[slot] = caches[k];
-        parentVector[slot] = parents[k];
-        checkNewSegment(static_cast<int>(size()) - 1, points[k]);
+        const Vec2& p = points[k];
+        const int index = static_cast<int>(size());
+        mHandles.push_back(OpenMesh::BaseHandle(static_cast<int>(first + k)));
+        positions[k] = p;
+        cacheData[k] = caches[k];
+        parentData[k] = parents[k];
+        mBoundingBox.extend(p);
+        if (left == -1 || p.x < l.x || (!(l.x < p.x) && p.y < l.y)) {
+            left = index;
+            l = p;
+        }
+        if (right == -1 || r.x < p.x || (!(p.x < r.x) && p.y > r.y)) {
+            right = index;
+            r = p;
+        }
     }
+    mLeftIdx = left;
+    mRightIdx = right;
 }
 
 template <typename T>

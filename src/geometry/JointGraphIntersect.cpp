@@ -218,19 +218,33 @@ public:
                           std::vector<AABBox2T<T>>& unsettled)
     {
         constexpr std::uint32_t uncut = std::numeric_limits<std::uint32_t>::max();
-        mGroupOf.assign(mSweep.segmentCount(), uncut);
-        mChainBegin.assign(1, 0);
+        const std::size_t segments = mSweep.segmentCount();
+        mGroupOf.assign(segments, uncut);
+        for (std::size_t g = 0; g < mCutSegments.size(); ++g)
+            mGroupOf[mCutSegments[g]->id] = static_cast<std::uint32_t>(g);
+        // Every segment's chain, by segment id, its points side by side: the ends of an uncut
+        // segment, the ends and cut points of a cut one.
+        mChainBegin.assign(segments + 1, 0);
+        mChainPoints.clear();
+        mChainPoints.reserve(2 * segments + mCutPoints.size());
         std::vector<std::uint8_t> doubtful(mCutSegments.size(), 0);
-        for (std::size_t g = 0; g < mCutSegments.size(); ++g) {
-            const Segment& v = *mCutSegments[g];
-            mGroupOf[v.id] = static_cast<std::uint32_t>(g);
+        for (std::size_t id = 0; id < segments; ++id) {
+            const Segment& v = mSweep.segment(static_cast<std::uint32_t>(id));
+            const std::uint32_t g = mGroupOf[id];
+            if (g == uncut) {
+                mChainPoints.push_back(v.start);
+                mChainPoints.push_back(v.end);
+                mChainBegin[id + 1] = mChainPoints.size();
+                continue;
+            }
             bool reordered = false;
             // A chain that cannot be told is doubtful as a whole, and its pairs are not tested:
             // whatever meets its pieces meets a doubtful piece.
             if (!addChain(v, mCutPoints.data() + mGroupBegin[g], v.meetingSlot, reordered))
                 doubtful[g] = 2;
+            mChainBegin[id + 1] = mChainPoints.size();
             // Pieces that do not follow in point order are tested against each other too.
-            else if (reordered && chainMeetsItself(chainOf(v)))
+            if (doubtful[g] == 0 && reordered && chainMeetsItself(chainOf(v)))
                 doubtful[g] = 1;
         }
         for (const auto& [i, j] : testedPairs) {
@@ -257,34 +271,32 @@ public:
     }
 
 private:
-    // A chain of pieces: the segment's ends and its cut points between them, in the order the cut
-    // pass joins them.
+    // A chain of pieces: the segment's start, its cut points in the order the cut pass joins
+    // them, and its end.
     struct Chain {
         const Segment* segment;
-        const Vec2* cuts;
-        std::size_t cutCount;
+        const Vec2* points;
+        std::size_t count;
 
-        std::size_t size() const { return cutCount + 2; }
-        const Vec2& point(std::size_t k) const
-        {
-            return k == 0 ? segment->start : k == cutCount + 1 ? segment->end : cuts[k - 1];
-        }
+        std::size_t size() const { return count; }
+        const Vec2& point(std::size_t k) const { return points[k]; }
     };
 
-    // Appends the cut points of v in the order the cut pass joins them: point order, except that
-    // on a falling segment points of equal x go by their distance from the start. False when a
-    // point is not strictly between the ends in point order, lies outside the segment's box, or x
-    // falls along the chain.
+    // Appends the chain of v: its start, its cut points in the order the cut pass joins them
+    // (point order, except that on a falling segment points of equal x go by their distance from
+    // the start) and its end. False when a point is not strictly between the ends in point order,
+    // lies outside the segment's box, or x falls along the chain.
     bool addChain(const Segment& v, const CutPoint* cuts, std::size_t count, bool& reordered)
     {
         const bool falling = v.start.x < v.end.x && v.start.y > v.end.y;
         const T yMin = v.yMin();
         const T yMax = v.yMax();
+        mChainPoints.push_back(v.start);
         const std::size_t first = mChainPoints.size();
-        // A chain that cannot be told keeps no points (its place among the groups stays).
+        // A chain that cannot be told keeps its ends alone (its pairs are not tested).
         const auto refuse = [&] {
             mChainPoints.resize(first);
-            mChainBegin.push_back(first);
+            mChainPoints.push_back(v.end);
             return false;
         };
         const auto dist = [&v](const Vec2& q) { return glm::dot(q - v.start, q - v.start); };
@@ -306,16 +318,13 @@ private:
         for (std::size_t k = first + 1; k < mChainPoints.size(); ++k)
             if (mChainPoints[k].x < mChainPoints[k - 1].x)
                 return refuse();
-        mChainBegin.push_back(mChainPoints.size());
+        mChainPoints.push_back(v.end);
         return true;
     }
 
     Chain chainOf(const Segment& s) const
     {
-        const std::uint32_t g = mGroupOf[s.id];
-        if (g == std::numeric_limits<std::uint32_t>::max())
-            return {&s, nullptr, 0};
-        return {&s, mChainPoints.data() + mChainBegin[g], mChainBegin[g + 1] - mChainBegin[g]};
+        return {&s, mChainPoints.data() + mChainBegin[s.id], mChainBegin[s.id + 1] - mChainBegin[s.id]};
     }
 
     // Whether two pieces of one chain that are not neighbours could meet.
@@ -431,7 +440,7 @@ private:
     const std::vector<CutPoint>& mCutPoints;
     // By segment id: its group among the cut segments, or none.
     std::vector<std::uint32_t> mGroupOf;
-    // The cut points of group g, in chain order, from mChainBegin[g] to mChainBegin[g + 1].
+    // The chain of the segment of id i, from mChainBegin[i] to mChainBegin[i + 1].
     std::vector<Vec2> mChainPoints;
     std::vector<std::size_t> mChainBegin;
 };

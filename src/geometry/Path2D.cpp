@@ -293,6 +293,57 @@ void Path2D<T>::push_back(const Vec2& p)
 }
 
 template <typename T>
+void Path2D<T>::appendOffsetPoints(const std::vector<Vec2>& points, const std::vector<OffsetCache<T>>& caches,
+                                   const std::vector<SegmentHandle<T>>& parents)
+{
+    const std::size_t count = points.size();
+    if (!TARN_ASSERT(caches.size() == count && parents.size() == count
+                         && hasProperty(PathPropType::OffsetCache | PathPropType::Parent),
+                     "Offset points without their caches and parents"))
+        return;
+    if (mFreeSlot != -1) {
+        // Free slots are taken first, one at a time.
+        for (std::size_t k = 0; k < count; ++k) {
+            push_back(points[k]);
+            const int last = static_cast<int>(size()) - 1;
+            offsetCache(last) = caches[k];
+            parent(last) = parents[k];
+        }
+        return;
+    }
+    const std::size_t first = poses().size();
+    mProperties.resizeAll(first + count);
+    mHandles.container().reserve(size() + count);
+    Vec2* positions = poses().data().container().data() + first;
+    OffsetCache<T>* cacheData = vector<3>().data().container().data() + first;
+    SegmentHandle<T>* parentData = vector<5>().data().container().data() + first;
+    // The box and the extreme points as checkNewSegment keeps them, worked out in locals.
+    int left = mLeftIdx;
+    int right = mRightIdx;
+    Vec2 l = left == -1 ? Vec2(0) : pos(left);
+    Vec2 r = right == -1 ? Vec2(0) : pos(right);
+    for (std::size_t k = 0; k < count; ++k) {
+        const Vec2& p = points[k];
+        const int index = static_cast<int>(size());
+        mHandles.push_back(OpenMesh::BaseHandle(static_cast<int>(first + k)));
+        positions[k] = p;
+        cacheData[k] = caches[k];
+        parentData[k] = parents[k];
+        mBoundingBox.extend(p);
+        if (left == -1 || p.x < l.x || (!(l.x < p.x) && p.y < l.y)) {
+            left = index;
+            l = p;
+        }
+        if (right == -1 || r.x < p.x || (!(p.x < r.x) && p.y > r.y)) {
+            right = index;
+            r = p;
+        }
+    }
+    mLeftIdx = left;
+    mRightIdx = right;
+}
+
+template <typename T>
 void Path2D<T>::push_back(const SegmentHandle<T>& source)
 {
     if (!TARN_ASSERT(source.path && source.mIdx >= 0 && source.mIdx < static_cast<int>(source.path->size()),

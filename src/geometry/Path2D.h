@@ -206,6 +206,11 @@ public:
     template <typename V>
     PathPropType setData(OpenMesh::BaseHandle slot, PathPropType props, PathPropType previous, const V& value);
 
+    // Appends the points (finite positions) with their offset caches and parents, the three arrays
+    // of one length; the path holds both properties. The same path as appending each point with
+    // push_back and writing its two values; the vectors grow once.
+    void appendOffsetPoints(const std::vector<Vec2>& points, const std::vector<OffsetCache<T>>& caches,
+                            const std::vector<SegmentHandle<T>>& parents);
     // Inserts p before point i and returns (this path, i). An index beyond the point count is
     // logged and refused.
     SegmentHandle<T> insertAt(std::size_t i, const Vec2& p);

@@ -7,6 +7,7 @@
 #include "core/Assert.h"
 #include "core/log.h"
 #include "geometry/JointGraph.h"
+#include "geometry/OffsetCrossings.h"
 #include "geometry/SimplePathOffseter.h"
 
 namespace tarn::slicer {
@@ -331,6 +332,22 @@ void SimpleOffseter<T>::fixOffsettedPoly(Polygon2D<T>* polygon)
         }
     }
     if (!region) {
+        // Outlines that provably neither cross nor touch give the repair nothing to cut: they stay
+        // as they are, without a graph. (Entering an outline measures its extreme points when
+        // they are not known; so does this.)
+        DynamicArray<const Path2D<T>*> outlines;
+        outlines.reserve(polygon->children.size() + 1);
+        outlines.push_back(&polygon->contour);
+        for (const Polygon2D<T>* child : polygon->children)
+            outlines.push_back(&child->contour);
+        if (offsetPathsApart(outlines)) {
+            for (const Path2D<T>* outline : outlines) {
+                const int n = static_cast<int>(outline->size());
+                if (outline->isValid() && outline->closed() && (outline->leftIdx() < 0 || outline->leftIdx() >= n))
+                    outline->checkAllSegment();
+            }
+            return;
+        }
         // The outlines enter the repair's graph directly: a copy of each outline's cached graph
         // would cost a second graph per outline, and the repaired polygons go anyway.
         JointGraph<T> graph;

@@ -47,8 +47,17 @@ SimplePathOffseter<T>::SimplePathOffseter(const OffseterBase<T>& base, Path2D<T>
 template <typename T>
 void SimplePathOffseter<T>::Offset()
 {
+    // About one point per corner; folded and squared corners make two or three.
+    const std::size_t expected = 2 * sourcePath->size();
+    mPoints.reserve(expected);
+    mCaches.reserve(expected);
+    mParents.reserve(expected);
     sourcePath->for_each_triangle(
         [this](const Handle& prev, const Handle& cur, const Handle& next) { offsetNext(prev, cur, next); });
+    resultPath.appendOffsetPoints(mPoints, mCaches, mParents);
+    std::vector<Vec2>().swap(mPoints);
+    std::vector<OffsetCache<T>>().swap(mCaches);
+    std::vector<Handle>().swap(mParents);
     resultPath.close();
 }
 
@@ -57,15 +66,12 @@ bool SimplePathOffseter<T>::emit(const Vec2& p, const Handle& parent, bool ownPa
 {
     if (!offsetFinite(p))
         return false;
-    // The point first, then its two values in place: the same point as handing the values to
-    // push_back, without matching each to its property.
     OffsetCache<T> cache;
     cache.offset = this->offset;
     cache.ownParent = ownParent;
-    resultPath.push_back(p);
-    const int last = static_cast<int>(resultPath.size()) - 1;
-    resultPath.offsetCache(last) = cache;
-    resultPath.parent(last) = parent;
+    mPoints.push_back(p);
+    mCaches.push_back(cache);
+    mParents.push_back(parent);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <glm/vec2.hpp>
 
 #include "geometry/OffseterBase.h"
@@ -21,12 +23,13 @@ public:
 
     // The path being offset; not owned, kept alive by the caller for the offsetter's life.
     Path2D<T>* sourcePath;
-    // The offset path being built; points carry an offset cache and the source point as parent.
+    // The offset path, made by Offset; points carry an offset cache and the source point as parent.
     Path2D<T> resultPath;
     // Emit lane records for the multi-width offsetter.
     bool recordLanes;
 
-    // Offsets every corner, then closes resultPath.
+    // Offsets every corner, then enters the points into resultPath and closes it. The corner
+    // functions below collect points that only Offset enters.
     void Offset();
     void offsetNext(const Handle& prev, const Handle& cur, const Handle& next);
     void createMiter(const Handle& prev, const Handle& cur, const Handle& next);
@@ -42,6 +45,12 @@ private:
     // Positive for an outer corner (the offset lines open a gap), negative for an inner one.
     T turn(const Handle& cur) const;
     void squareCut(const Handle& prev, const Handle& cur, const Handle& next);
+
+    // The offset points as they are made, entered into resultPath at once when every corner is
+    // done: position, offset cache and parent of each.
+    std::vector<Vec2> mPoints;
+    std::vector<OffsetCache<T>> mCaches;
+    std::vector<Handle> mParents;
 };
 
 extern template class SimplePathOffseter<float>;

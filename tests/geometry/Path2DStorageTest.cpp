@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "PathTestSupport.h"
@@ -71,6 +72,79 @@ TEST(Path2DStorageTest, ErasedSlotsAreFreedAndReusedLowestFirst)
     EXPECT_EQ(path.width(2), 0.7f); // a reused slot keeps the values of its last point
     EXPECT_EQ(path.freeSlot(), -1);
     EXPECT_EQ(path.slotCount(), 3u);
+}
+
+// The offsetter enters its points at once; the path must be the one that appending them point by
+// point makes: slots (free ones first), the other properties' values, box and extreme points
+// (ties on x included), offset caches and parents.
+TEST(Path2DStorageTest, AppendingOffsetPointsAtOnceMatchesAppendingThemOneByOne)
+{
+    const std::vector<vec2> added = {{1, 2}, {0, 1}, {0, -1}, {0, 3}, {4, 0}, {4, 5}, {4, -5}, {-1, 7}};
+    std::vector<OffsetCache<float>> caches;
+    std::vector<SegmentHandle<float>> parents;
+    Path source = makePath({{0, 0}, {1, 0}, {1, 1}});
+    for (std::size_t k = 0; k < added.size(); ++k) {
+        OffsetCache<float> cache;
+        cache.update(added[k] - vec2(1, 0), added[k], added[k] + vec2(0, 1));
+        cache.offset = 0.25f * static_cast<float>(k);
+        cache.ownParent = k % 3 != 0;
+        caches.push_back(cache);
+        parents.emplace_back(&source, static_cast<int>(k % source.size()));
+    }
+    const PathPropType props = PathPropType::Width | PathPropType::OffsetCache | PathPropType::Parent;
+    struct Start {
+        const char* name;
+        int erased; // points of a five-point start erased (free slots), or -1 for an empty path
+    };
+    for (const Start& start : {Start{"empty", -1}, Start{"no free slot", 0}, Start{"two free slots", 2}}) {
+        SCOPED_TRACE(start.name);
+        const auto prepare = [&] {
+            Path path(props);
+            if (start.erased < 0)
+                return path;
+            for (int i = 0; i < 5; ++i) {
+                path.push_back(vec2(static_cast<float>(i), 0.5f));
+                path.width(i) = 0.1f * static_cast<float>(i + 1);
+            }
+            for (int e = 0; e < start.erased; ++e)
+                path.erase(1);
+            return path;
+        };
+        Path one = prepare();
+        for (std::size_t k = 0; k < added.size(); ++k) {
+            one.push_back(added[k]);
+            const int last = static_cast<int>(one.size()) - 1;
+            one.offsetCache(last) = caches[k];
+            one.parent(last) = parents[k];
+        }
+        Path all = prepare();
+        all.appendOffsetPoints(added, caches, parents);
+
+        ASSERT_EQ(all.size(), one.size());
+        EXPECT_EQ(all.slotCount(), one.slotCount());
+        EXPECT_EQ(all.freeSlot(), one.freeSlot());
+        EXPECT_EQ(all.leftIdx(), one.leftIdx());
+        EXPECT_EQ(all.rightIdx(), one.rightIdx());
+        EXPECT_EQ(all.boundingBox().min, one.boundingBox().min);
+        EXPECT_EQ(all.boundingBox().max, one.boundingBox().max);
+        for (int i = 0; i < static_cast<int>(one.size()); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(all.dataHandle(i).idx(), one.dataHandle(i).idx());
+            EXPECT_EQ(all.pos(i), one.pos(i));
+            EXPECT_EQ(all.width(i), one.width(i));
+            EXPECT_EQ(all.parent(i), one.parent(i));
+            const OffsetCache<float>& a = all.offsetCache(i);
+            const OffsetCache<float>& b = one.offsetCache(i);
+            // Bit for bit: the caches of points never measured hold NaN directions.
+            const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof(x)) == 0; };
+            EXPECT_TRUE(same(a.toPrev, b.toPrev));
+            EXPECT_TRUE(same(a.toNext, b.toNext));
+            EXPECT_TRUE(same(a.half, b.half));
+            EXPECT_TRUE(same(a.angle, b.angle));
+            EXPECT_TRUE(same(a.offset, b.offset));
+            EXPECT_EQ(a.ownParent, b.ownParent);
+        }
+    }
 }
 
 TEST(Path2DStorageTest, ShrinkingGivesBackTheRoomOfGrowthAndKeepsPointsAndSlots)

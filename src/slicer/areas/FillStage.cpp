@@ -1,5 +1,6 @@
 // The fill stage of the slicing pipeline.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -106,7 +107,51 @@ void fillLayer(Slicer<Printer>& slicer, Layer<float>& layer, float step, const s
     }
 }
 
+// Announces an area of an optimisation layer (its sequence, the layer at its place, its type,
+// generation and head) and returns the head its parameters give it.
+template <typename Printer>
+int announceOptimizationArea(Slicer<Printer>& slicer, const OptimizationLayer& layer, int index, const Area<float>& area)
+{
+    if (const Layer<float>* owner = area.layer())
+        slicer.emitChangeSequence(owner->id());
+    slicer.emitChangeLayer(layer.thickness, index);
+    if (const auto* generations = area.parent())
+        slicer.emitChangeArea(generations->polyId, area.thickness);
+    slicer.emitChangeGeneration(area.generationValue());
+    slicer.emitChangeHead(slicer.actualParameters().segmentParams.head);
+    return slicer.actualParameters().segmentParams.head;
+}
+
 } // namespace
+
+// Whether any area of the optimisation layers is printed by every head: a work item per worker
+// announces the areas of the next layer not yet taken, from the state of the reset.
+template <typename Printer>
+bool SlicerImpl<Printer>::anyMultiHeadArea()
+{
+    std::vector<OptimizationLayer*> ordered;
+    ordered.reserve(mOptimizationLayers.size());
+    for (auto& [top, layer] : mOptimizationLayers)
+        ordered.push_back(&layer);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> found{false};
+    const std::size_t items = std::min<std::size_t>(ordered.size(), std::max<std::uint32_t>(1, maxTaskCount()));
+    for (std::size_t item = 0; item < items; ++item) {
+        addSliceTask([&ordered, &next, &found](Task* task) {
+            for (std::size_t i = next.fetch_add(1, std::memory_order_relaxed); i < ordered.size() && !found;
+                 i = next.fetch_add(1, std::memory_order_relaxed)) {
+                for (const Area<float>* area : ordered[i]->areas)
+                    if (area != nullptr
+                        && announceOptimizationArea(*task, *ordered[i], static_cast<int>(i), *area) == HeadId::MultiHead) {
+                        found = true;
+                        return;
+                    }
+            }
+        });
+    }
+    waitForSliceTasks();
+    return found;
+}
 
 template <typename Printer>
 void SlicerImpl<Printer>::fillAreas()
@@ -167,30 +212,28 @@ void SlicerImpl<Printer>::fillAreas()
             path->head = 0;
     }
 
-    // Pass 3: the optimisation layers of the tool-path planning.
+    // Pass 3: the optimisation layers of the tool-path planning. Areas that every head prints
+    // (multi-head areas) are merged layer by layer on this thread; where no area is one, which the
+    // workers find out layer by layer, the pass only drops the repeated head changes.
     resetState();
     mOptimizationLayers = mLayers.flatten(this->mActualParameters.layerParams.islandContourTypes);
-    multiHead.processLayers(mOptimizationLayers, [this, &multiHead](OptimizationLayer& layer, int index, Area<float>& area,
-                                                                    float& minThickness, float& maxThickness) {
-        const auto* generations = area.parent();
-        if (const Layer<float>* owner = area.layer())
-            this->emitChangeSequence(owner->id());
-        this->emitChangeLayer(layer.thickness, index);
-        if (generations != nullptr)
-            this->emitChangeArea(generations->polyId, area.thickness);
-        this->emitChangeGeneration(area.generationValue());
-        this->emitChangeHead(this->mActualParameters.segmentParams.head);
-        const int head = this->mActualParameters.segmentParams.head;
-        minThickness = this->mActualParameters.faceSlicerParams.minLayerThickness;
-        maxThickness = this->mActualParameters.faceSlicerParams.maxLayerThickness;
-        // The bounds every head printing at this height accepts.
-        for (const int other : multiHead.getHeadsAt(layer.thickness)) {
-            this->emitChangeHead(other);
-            minThickness = std::max(minThickness, this->mActualParameters.faceSlicerParams.minLayerThickness);
-            maxThickness = std::min(maxThickness, this->mActualParameters.faceSlicerParams.maxLayerThickness);
-        }
-        return head;
-    });
+    if (anyMultiHeadArea()) {
+        multiHead.processLayers(mOptimizationLayers, [this, &multiHead](OptimizationLayer& layer, int index, Area<float>& area,
+                                                                        float& minThickness, float& maxThickness) {
+            const int head = announceOptimizationArea(*this, layer, index, area);
+            minThickness = this->mActualParameters.faceSlicerParams.minLayerThickness;
+            maxThickness = this->mActualParameters.faceSlicerParams.maxLayerThickness;
+            // The bounds every head printing at this height accepts.
+            for (const int other : multiHead.getHeadsAt(layer.thickness)) {
+                this->emitChangeHead(other);
+                minThickness = std::max(minThickness, this->mActualParameters.faceSlicerParams.minLayerThickness);
+                maxThickness = std::min(maxThickness, this->mActualParameters.faceSlicerParams.maxLayerThickness);
+            }
+            return head;
+        });
+    } else {
+        multiHead.filterOutRealHeadChanges();
+    }
     mFirstHead = 0;
     mLastHeadChangeTop = 0.0f;
     const auto headChanges = multiHead.headChanges();
@@ -201,5 +244,6 @@ void SlicerImpl<Printer>::fillAreas()
 }
 
 template void SlicerImpl<FdmPrinter<float>>::fillAreas();
+template bool SlicerImpl<FdmPrinter<float>>::anyMultiHeadArea();
 
 } // namespace tarn::slicer

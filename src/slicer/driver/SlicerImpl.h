@@ -140,6 +140,9 @@ public:
     // automatic head paths their head and builds the optimisation layers. Defined with the area
     // processing.
     void fillAreas();
+    // Whether any area of the optimisation layers is printed by every head (the fill stage's last
+    // pass merges those); the workers announce the layers' areas.
+    bool anyMultiHeadArea();
     // Does the work on every layer of the tree, on a work item per worker, each taking the next
     // layer not yet taken, bottom up (a work item costs this thread a copy of both parameter
     // sets, which one layer's work hardly outweighs, and layers differ widely in their cost). Each

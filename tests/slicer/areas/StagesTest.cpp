@@ -329,6 +329,38 @@ TEST(FillStage, HeadChangesGiveTheFirstHeadAndTheTopOfTheLastChange)
     EXPECT_EQ(pipeline.optimizationLayers().size(), 5u);
 }
 
+// An area that every head prints (here the third layer's, by its override) joins the like area of
+// the layer above, which leaves one optimisation layer fewer; without such an area every layer
+// stays. Both whatever the number of workers that look for one.
+TEST(FillStage, MultiHeadAreasJoinTheLayerAbove)
+{
+    for (std::uint64_t workers : {1u, 4u}) {
+        for (const bool multiHead : {false, true}) {
+            Handler handler = handlerWith([](Parameters& parameters) {
+                parameters.layerParams.areaDrawingGroups = {DrawingGroup{"Infill"}};
+                parameters.areaGenerationParams.fill.fill = FillType::Lines;
+                parameters.segmentParams.head = 0;
+                parameters.faceSlicerParams.minLayerThickness = 0.1f;
+                parameters.faceSlicerParams.maxLayerThickness = 0.5f;
+            });
+            if (multiHead)
+                handler.overrides().push_back(SlicerParamsOverride(
+                    LayerIndexEventCondition(2, -1), {constantBinding("segmentParams.head", int(HeadId::MultiHead))}));
+            Pipeline pipeline;
+            pipeline.setParams(handler);
+            pipeline.setThreadCount(workers);
+            SequenceF& sequence = singleSequence(pipeline.layers());
+            for (int i = 0; i < 6; ++i)
+                sequence.addLayer(LayerF(Range(0.2f * float(i), 0.2f * float(i + 1))));
+            for (LayerF* layer : sequence.children())
+                layer->addContour(squareContour(0, 0, 20, layer->thickness()), PolyId("Infill", PolyId::OuterContour), 0.0f);
+            pipeline.generateAreas();
+            pipeline.fillAreas();
+            EXPECT_EQ(pipeline.optimizationLayers().size(), multiHead ? 5u : 6u) << workers << " workers";
+        }
+    }
+}
+
 TEST(FillStage, ACancelledSliceFillsNothing)
 {
     StagePipeline run;

@@ -38,6 +38,7 @@ public:
     // Const like every processor's, but moves the running positions on.
     void processArea(Area<T>& area, Polygon2D<T>& polygon) const override;
     AreaProcessor<T>* clone() const override { return new CutAreaProcessor(*this); }
+    bool readsEarlierCalls() const override { return areaTypeScope; }
 
     T frontCutPosition = T(0);
     T backCutPosition = T(3.4028235e38);
@@ -86,6 +87,8 @@ public:
     using AreaProcessor<T>::processArea;
     void processArea(Area<T>& area, Polygon2D<T>& polygon) const override;
     AreaProcessor<T>* clone() const override { return new EntryAreaProcessor(*this); }
+    // The previous start is weighed only with a weight for it.
+    bool readsEarlierCalls() const override { return prevWeight != T(0); }
 
     // The start point chosen last by an entry processor of the running slice; (NaN, NaN) for none.
     // It belongs to the slice: one per slicing thread (each slice runs its processor passes on

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "geometry/Polygon2D.h"
 #include "geometry/PolygonBooleans.h"
+#include "slicer/driver/AfterPathProcessors.h"
 #include "slicer/driver/SlicerImpl.h"
 #include "slicer/driver/StageMemoryRelease.h"
 #include "slicer/driver/WorldTransformator.h"
@@ -174,6 +176,30 @@ void runAfterPathProcessorsOn(Slicer<Printer>& slicer, OptimizationLayer& layer,
         reconcileToolPaths(layer);
 }
 
+// Whether one of the processors timed after path finding reads what an earlier call left.
+bool readsEarlierCalls(const TypeKeyedList<AreaProcessor<float>>& processors)
+{
+    using Timing = AreaProcessor<float>::ProcessorTiming;
+    for (const AreaProcessor<float>* processor : processors.items)
+        if (processor != nullptr && processor->timing == Timing::AfterPathFinding && processor->readsEarlierCalls())
+            return true;
+    return false;
+}
+
+// Whether the binding has a source whose value the test keeps; false where the source has no
+// value to give (a path into something missing throws).
+template <typename Test>
+bool sourceValueKept(const TarnBinding& binding, const Test& test)
+{
+    if (binding.source() == nullptr)
+        return false;
+    try {
+        return test(binding.source()->value());
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // Whether an evader or the re-planning of a path's own travels looks at the avoid area and the
 // islands at all (the straight evaders do not).
 bool evades(const AvoidanceStrategy<float>& strategy)
@@ -183,6 +209,50 @@ bool evades(const AvoidanceStrategy<float>& strategy)
 }
 
 } // namespace
+
+// An override may write the whole list, or into a field of one processor of it
+// (processors[Type].field...), judged by that field (and the value, for a field written whole);
+// any other write into the list, or of a value that holds it, counts as one that may make a
+// processor read earlier calls.
+template <typename Printer>
+bool afterPathProcessorsRunOnWorkItems(const SlicerParamsHandler<Printer>& handler)
+{
+    static constexpr std::string_view processors = "areaGenerationParams.processors";
+    for (const SlicerParamsOverride& override : handler.container())
+        for (const TarnBinding& binding : override.bindings()) {
+            const std::string path = binding.targetPath();
+            const std::size_t common = std::min(path.size(), processors.size());
+            if (path.compare(0, common, processors, 0, common) != 0)
+                continue;
+            const std::string_view rest = std::string_view(path).substr(common);
+            if (path.size() > processors.size()) {
+                // processors[Type].field..., judged by the processor's own field it writes in
+                // (a value of a whole field, anything below one of the fields that decide).
+                const std::size_t close = rest.find(']');
+                const std::string_view below = close == std::string_view::npos ? std::string_view() : rest.substr(close + 1);
+                if (rest.front() != '[' || below.size() < 2 || below.front() != '.')
+                    return false;
+                const std::string_view fields = below.substr(1);
+                const std::string_view field = fields.substr(0, fields.find_first_of(".["));
+                if (field.empty() || !AreaProcessor<float>::mayMakeReadEarlierCalls(field, heterogenous_value()))
+                    continue;
+                // A field that decides, written whole: by the value the binding gives now.
+                if (field.size() != fields.size() || !sourceValueKept(binding, [&field](const heterogenous_value& value) {
+                        return !AreaProcessor<float>::mayMakeReadEarlierCalls(field, value);
+                    }))
+                    return false;
+                continue;
+            }
+            if (path != processors || !sourceValueKept(binding, [](const heterogenous_value& value) {
+                    const auto* list = value.get<TypeKeyedList<AreaProcessor<float>>>();
+                    return list != nullptr && !readsEarlierCalls(*list);
+                }))
+                return false;
+        }
+    return !readsEarlierCalls(handler.baseParameters().areaGenerationParams.processors);
+}
+
+template bool afterPathProcessorsRunOnWorkItems(const SlicerParamsHandler<FdmPrinter<float>>&);
 
 template <typename Printer>
 void SlicerImpl<Printer>::createTravels()
@@ -194,19 +264,21 @@ void SlicerImpl<Printer>::createTravels()
 
     // ---- Pass 1: path order, then the area processors that work on ordered paths -----------------
     resetState();
+    const bool processorsOnWorkItems = afterPathProcessorsRunOnWorkItems(this->mParamsHandler);
     int previousHead = HeadId::MultiHead;
     DynamicArray<glm::vec2> positions;
     // The layers whose greedy order is made go to work items for k-opt, warm-up, output and the
     // processors timed after path finding (their events announced on the item's task: each area
     // announces its sequence, layer, area, generation and head, so the parameters it meets do not
-    // depend on the layer before it).
+    // depend on the layer before it). Processors that read what earlier calls left run after all
+    // items, over the layers in turn on this thread.
     struct Ordered {
         OptimizationLayer* target = nullptr;
         std::shared_ptr<PathOptimizerHandler<float>> handler;
         int index = 0;
     };
     const auto addTask = [this](TaskFunction task) { addSliceTask(std::move(task)); };
-    auto ordering = layerBatches<Ordered>(addTask, [this, layerStep, usedHeadsMutex](Ordered& ordered, Task& task) {
+    auto ordering = layerBatches<Ordered>(addTask, [this, layerStep, usedHeadsMutex, processorsOnWorkItems](Ordered& ordered, Task& task) {
         auto& [target, handler, layerIndex] = ordered;
         handler->optimizeKOpt(0.1f, 10);
         handler->prependWarmup();
@@ -216,7 +288,8 @@ void SlicerImpl<Printer>::createTravels()
             mUsedHeads.insert(handler->usedHeads().begin(), handler->usedHeads().end());
         }
         handler->clear();
-        runAfterPathProcessorsOn(task, *target, layerIndex);
+        if (processorsOnWorkItems)
+            runAfterPathProcessorsOn(task, *target, layerIndex);
         advanceMinorProgress(layerStep * 0.5f);
     });
     int index = 0;
@@ -262,6 +335,12 @@ void SlicerImpl<Printer>::createTravels()
     }
     ordering.flush();
     waitForSliceTasks();
+    if (!processorsOnWorkItems) {
+        resetState();
+        index = 0;
+        for (auto& [top, layer] : mOptimizationLayers)
+            runAfterPathProcessorsOn(*this, layer, index++);
+    }
 
     // ---- Pass 2: travels ------------------------------------------------------------------------
     // One work item per layer plans the travel into each of the layer's valid paths in order. Each

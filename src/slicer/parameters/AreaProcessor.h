@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reflection/EnumNames.h"
+#include "reflection/HeterogenousValue.h"
 #include "reflection/Inheritance.h"
 #include "reflection/Property.h"
 
@@ -42,6 +43,30 @@ public:
 
     // A new copy of the processor as its own class, owned by the caller.
     virtual AreaProcessor* clone() const = 0;
+    // Whether a call reads what an earlier call of the slice left behind, so that the calls must
+    // come in the slice's order on one thread. Decided by the timing and the fields that
+    // mayMakeReadEarlierCalls names.
+    virtual bool readsEarlierCalls() const { return false; }
+    // Whether writing the value into a processor's field of this name may make it read what
+    // earlier calls left after path finding: a timing of that stage, an entry processor's weight of
+    // the previous start other than 0, a cut processor's running scope (or a value of another kind
+    // in any of these).
+    static bool mayMakeReadEarlierCalls(std::string_view field, const heterogenous_value& value)
+    {
+        if (field == "timing") {
+            const auto* timing = value.get<ProcessorTiming>();
+            return timing == nullptr || *timing == ProcessorTiming::AfterPathFinding;
+        }
+        if (field == "prevWeight") {
+            const auto* weight = value.get<T>();
+            return weight == nullptr || *weight != T(0);
+        }
+        if (field == "areaTypeScope") {
+            const auto* scope = value.get<bool>();
+            return scope == nullptr || *scope;
+        }
+        return false;
+    }
 
     ProcessorTiming timing;
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "PathsTestSupport.h"
 #include "slicer/areas/SimpleAreaProcessors.h"
+#include "slicer/driver/AfterPathProcessors.h"
 #include "slicer/driver/SlicerImpl.h"
 #include "slicer/overrides/SlicerParamsHandler.h"
 
@@ -148,6 +151,82 @@ TEST(TravelStage, ProcessorsTimedAfterPathFindingRunOnTheOrderedPaths)
     EXPECT_EQ(extrudedAfterStage(Timing::BeforePathFinding), untouched);
     for (const float length : extrudedAfterStage(Timing::AfterPathFinding))
         EXPECT_NEAR(length, 2.0f, 1e-3f);
+}
+
+// The processors timed after path finding run on the travel stage's work items only where none
+// of them can read what an earlier call left: judged from the base list and from what the
+// overrides write into it.
+TEST(TravelStage, ProcessorsReadingEarlierCallsKeepToTheSlicingThread)
+{
+    using Timing = slicer::AreaProcessor<float>::ProcessorTiming;
+    using Handler = slicer::SlicerParamsHandler<slicer::FdmPrinter<float>>;
+    using Parameters = slicer::SlicerParameters<float>;
+    const auto entry = [](Timing timing, float prevWeight) {
+        auto* processor = new slicer::EntryAreaProcessor<float>();
+        processor->timing = timing;
+        processor->prevWeight = prevWeight;
+        return processor;
+    };
+    const auto withOverride = [](TarnBinding binding) {
+        Handler handler;
+        handler.baseParameters().areaGenerationParams.processors.items.push_back(new slicer::EntryAreaProcessor<float>());
+        handler.overrides().push_back(slicer::SlicerParamsOverride(slicer::LayerIndexEventCondition(2, -1), {binding}));
+        return handler;
+    };
+    const std::string entryField = "areaGenerationParams.processors[EntryAreaProcessor].";
+    struct Case {
+        const char* what;
+        Handler handler;
+        bool onWorkItems;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"no processor", Handler(), true});
+    {
+        Handler handler;
+        handler.baseParameters().areaGenerationParams.processors.items.push_back(entry(Timing::AfterPathFinding, 0.0f));
+        cases.push_back({"entry without the previous start's weight", handler, true});
+    }
+    {
+        Handler handler;
+        handler.baseParameters().areaGenerationParams.processors.items.push_back(entry(Timing::AfterPathFinding, 0.5f));
+        cases.push_back({"entry weighing the previous start", handler, false});
+    }
+    {
+        Handler handler;
+        handler.baseParameters().areaGenerationParams.processors.items.push_back(entry(Timing::BeforePathFinding, 0.5f));
+        cases.push_back({"such an entry, but before path finding", handler, true});
+    }
+    cases.push_back({"an override writes a weight of 0", withOverride(TarnBinding::createValued<Parameters>(0.0f, entryField + "prevWeight")), true});
+    cases.push_back({"an override writes a weight", withOverride(TarnBinding::createValued<Parameters>(0.5f, entryField + "prevWeight")), false});
+    cases.push_back({"an override times it after path finding",
+                     withOverride(TarnBinding::createValued<Parameters>(Timing::AfterPathFinding, entryField + "timing")), false});
+    cases.push_back({"an override writes another field", withOverride(TarnBinding::createValued<Parameters>(2.0f, entryField + "destAngle")), true});
+    cases.push_back({"an override writes below another field",
+                     withOverride(TarnBinding::createValued<Parameters>(0.3f, "areaGenerationParams.processors[LeadInOutAreaProcessor].leadInParameters.ew")),
+                     true});
+    {
+        TypeKeyedList<slicer::AreaProcessor<float>> list;
+        list.items.push_back(entry(Timing::AfterPathFinding, 1.0f));
+        cases.push_back({"an override sets a list with a reading entry",
+                         withOverride(TarnBinding::createValued<Parameters>(list, "areaGenerationParams.processors")), false});
+    }
+    {
+        TypeKeyedList<slicer::AreaProcessor<float>> list;
+        list.items.push_back(entry(Timing::AfterPathFinding, 0.0f));
+        cases.push_back({"an override sets a list without one",
+                         withOverride(TarnBinding::createValued<Parameters>(list, "areaGenerationParams.processors")), true});
+    }
+    cases.push_back({"an override writes what holds the list",
+                     withOverride(TarnBinding::createValued<Parameters>(slicer::AreaGenerationParameters<float>(), "areaGenerationParams")), false});
+    {
+        // A source reading a path into something missing gives no value: judged as one that may.
+        static Parameters empty;
+        auto* source = new TarnValue<Parameters>(&empty, "areaGenerationParams.processors[CutAreaProcessor].backCutPosition");
+        const TarnBinding binding(source, new TarnValue<Parameters>(nullptr, entryField + "prevWeight"));
+        cases.push_back({"an override's source has no value", withOverride(binding), false});
+    }
+    for (const Case& c : cases)
+        EXPECT_EQ(slicer::afterPathProcessorsRunOnWorkItems(c.handler), c.onWorkItems) << c.what;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -363,7 +364,13 @@ void handNodesToProcessors(SlicerImpl<Printer>& slicer, PrinterCommands& node, b
 template <typename Printer>
 void SlicerImpl<Printer>::postProcessPrinterCommands(PrinterCommands& node)
 {
-    bool processed = true;
+    // The walk raises no event: every node meets the processors of the reset state, and without
+    // one it would only visit the nodes.
+    resetState();
+    const auto& processors = this->mActualParameters.printerCommandProcessors.items;
+    if (std::none_of(processors.begin(), processors.end(), [](const PrinterCommandProcessor* p) { return p != nullptr; }))
+        return;
+    bool processed = false;
     handNodesToProcessors(*this, node, processed);
 }
 

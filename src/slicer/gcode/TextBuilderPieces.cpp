@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -13,9 +14,9 @@
 #include "slicer/gcode/SafeFileWrite.h"
 #include "slicer/gcode/TextBuilder.h"
 
-// The text of a command tree built by several threads: every child of the root is a piece of its
-// own (a run of leaves directly below the root makes one piece), built by a writer of its own on a
-// worker thread and handed to the file in the order of the tree.
+// The text of a command tree built by several threads: runs of the root's children of some
+// thousand leaves each (a layer of a large print makes a run of its own) are built by writers of
+// their own on worker threads and handed to the file in the order of the tree.
 namespace tarn::slicer {
 
 namespace {
@@ -26,17 +27,24 @@ struct PieceRange {
     std::size_t last;
 };
 
+// The leaves a piece gathers at least: fewer pieces, fewer hand-overs between the threads. The
+// nodes' cached command counts only guide the cut (a stale count changes no byte of the text).
+constexpr std::uint64_t leavesPerPiece = 8192;
+
 std::vector<PieceRange> piecesOf(const PrinterCommands& root)
 {
     std::vector<PieceRange> pieces;
     const auto& children = root.container();
-    for (std::size_t at = 0; at < children.size();) {
-        std::size_t end = at + 1;
-        if (children[at] == nullptr || !children[at]->isNode())
-            while (end < children.size() && (children[end] == nullptr || !children[end]->isNode()))
-                ++end;
-        pieces.push_back({at, end});
-        at = end;
+    std::uint64_t leaves = 0;
+    for (std::size_t at = 0; at < children.size(); ++at) {
+        if (leaves == 0)
+            pieces.push_back({at, at + 1});
+        pieces.back().last = at + 1;
+        const PrinterCommand* child = children[at];
+        const bool node = child != nullptr && child->isNode();
+        leaves += node ? std::max<std::uint64_t>(1, static_cast<const PrinterCommands*>(child)->commandCount()) : 1;
+        if (leaves >= leavesPerPiece)
+            leaves = 0;
     }
     return pieces;
 }

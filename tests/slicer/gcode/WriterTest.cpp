@@ -405,7 +405,7 @@ TEST(GCodeWriter, WritingChildrenSideBySideGivesTheTextOfOneWalk)
             if (numbered)
                 layer->addParameter(P('N', layerIndex));
             auto area = node({}, Id::AreaNode);
-            for (int i = 0; i < (layerIndex == 5 ? 40000 : 1500); ++i)
+            for (int i = 0; i < (layerIndex == 20 ? 40000 : 1500); ++i)
                 area->container().push_back(gcode(1, {P('X', static_cast<float>(i) * 0.25f),
                                                       P('Y', layerIndex == badLayer && i == 700 ? badValue : 2.5f),
                                                       P('E', static_cast<float>(layerIndex) + 0.125f)}));
@@ -415,6 +415,8 @@ TEST(GCodeWriter, WritingChildrenSideBySideGivesTheTextOfOneWalk)
                 root->container().push_back(command(Id::Comment, {P('\0', "between")}));
         }
         root->container().push_back(mcode(107));
+        // As a slice leaves its tree: the counts tell the writer where to cut the text into pieces.
+        root->updateCommandCount();
         return root;
     };
     struct Case {

@@ -78,6 +78,13 @@ void releaseIslandContourPolygons(const OptimizationLayer& layer)
             contour->polygon.reset();
 }
 
+void releaseIslandContourPolygons(const std::vector<Contour<float>*>& islands)
+{
+    for (Contour<float>* contour : islands)
+        if (contour != nullptr)
+            contour->polygon.reset();
+}
+
 template void releaseOutlineGraphs<float>(const LayerMap<float>&, std::size_t, std::size_t);
 template void releaseCommandedArea<float>(Area<float>&);
 template void releaseContourPolygons<float>(const LayerMap<float>&, const std::unordered_set<const Contour<float>*>&,

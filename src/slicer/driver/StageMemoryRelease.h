@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <unordered_set>
+#include <vector>
 
 #include "slicer/driver/LayerTree.h"
 
@@ -48,6 +49,8 @@ void releaseCommandedArea(Area<T>& area);
 // The same for the polygons of the island contours of an optimisation layer that has its printer
 // commands: the travels and the commands of that layer were the last to read them.
 void releaseIslandContourPolygons(const OptimizationLayer& layer);
+// The same for the island contours listed (null entries are passed over).
+void releaseIslandContourPolygons(const std::vector<Contour<float>*>& islands);
 
 extern template void releaseOutlineGraphs<float>(const LayerMap<float>&, std::size_t, std::size_t);
 extern template void releaseCommandedArea<float>(Area<float>&);

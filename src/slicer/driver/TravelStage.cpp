@@ -27,15 +27,17 @@ namespace tarn::slicer {
 namespace travelstage {
 
 // The travel planning of one valid path: where the head comes from, the avoidance in force and the
-// copies of the avoid outline and the islands it may travel through (null: none).
+// avoid outline and the islands it may travel through (null: none). The outlines belong to the
+// layer's areas and contours, which the planning only reads (copying them) and which stay until
+// the layer has its printer commands.
 struct TravelJob {
     Path2D<float>* path = nullptr;
     glm::vec2 lastPosition;
     bool headChanged = false;
     AvoidanceStrategy<float> working;
-    std::shared_ptr<const Polygon2D<float>> avoid;
-    std::shared_ptr<const Polygon2D<float>> island;
-    std::shared_ptr<const Polygon2D<float>> previous;
+    const Polygon2D<float>* avoid = nullptr;
+    const Polygon2D<float>* island = nullptr;
+    const Polygon2D<float>* previous = nullptr;
 };
 
 // The travel planning of one layer's valid paths, in order, and the progress step of each.
@@ -365,29 +367,31 @@ void SlicerImpl<Printer>::createTravels()
     glm::vec2 lastPosition(nan, nan);
     // The layers whose travels are to be planned go to work items in order.
     auto planning = layerBatches<travelstage::LayerTravels>(addTask, [this](travelstage::LayerTravels& layer, Task&) {
-        // The avoid outlines and travel regions the layer's paths share are made once and read by
-        // every path's planning in turn: the evaders only read them (their graphs point into the
-        // outlines, and a graph's lazily filled caches of an outline come out the same each time).
+        // The avoid outlines and travel regions the layer's paths share are made once, from copies
+        // of the layer's outlines (whose lazily built caches stay untouched), and read by every
+        // path's planning in turn: the evaders only read them (their graphs point into the outlines,
+        // and a graph's lazily filled caches of an outline come out the same each time).
         std::map<const Polygon2D<float>*, std::shared_ptr<Polygon2D<float>>> avoidOutlines;
         std::map<std::pair<const Polygon2D<float>*, const Polygon2D<float>*>, Polygon2D<float>> regions;
         for (const travelstage::TravelJob& job : layer.jobs) {
             Area<float> avoidArea;
-            if (job.avoid) {
-                auto found = avoidOutlines.find(job.avoid.get());
+            if (job.avoid != nullptr) {
+                auto found = avoidOutlines.find(job.avoid);
                 if (found == avoidOutlines.end()) {
                     Polygon2D<float> outline(*job.avoid);
                     DynamicArray<Polygon2D<float>*> list{&outline};
                     auto united = std::make_shared<Polygon2D<float>>(sum(list));
-                    found = avoidOutlines.emplace(job.avoid.get(), std::move(united)).first;
+                    found = avoidOutlines.emplace(job.avoid, std::move(united)).first;
                 }
                 avoidArea.polygon = found->second;
             }
             Polygon2D<float>* region = nullptr;
-            if (job.island) {
-                const auto key = std::make_pair(job.island.get(), job.previous.get());
+            if (job.island != nullptr) {
+                const auto key = std::make_pair(job.island, job.previous);
                 auto found = regions.find(key);
                 if (found == regions.end()) {
-                    Polygon2D<float> made = job.previous ? *job.island + *job.previous : Polygon2D<float>(*job.island);
+                    Polygon2D<float> island(*job.island);
+                    Polygon2D<float> made = job.previous != nullptr ? island + Polygon2D<float>(*job.previous) : std::move(island);
                     found = regions.emplace(key, std::move(made)).first;
                 }
                 region = &found->second;
@@ -412,17 +416,6 @@ void SlicerImpl<Printer>::createTravels()
         const Polygon2D<float>* previousIsland = nullptr;
         const float pathStep = layer.toolPaths.empty() ? 0.0f : layerStep / static_cast<float>(layer.toolPaths.size());
         std::vector<travelstage::TravelJob> jobs;
-        // What the work item needs of shared geometry is copied here, on the slicing thread, once
-        // per polygon of the layer: the item works on polygons of its own.
-        using Copies = std::unordered_map<const Polygon2D<float>*, std::shared_ptr<const Polygon2D<float>>>;
-        Copies avoidCopies;
-        Copies islandCopies;
-        const auto copyOf = [](Copies& copies, const Polygon2D<float>* polygon) {
-            std::shared_ptr<const Polygon2D<float>>& copy = copies[polygon];
-            if (!copy)
-                copy = std::make_shared<const Polygon2D<float>>(*polygon);
-            return copy;
-        };
         // The outline of the first area of each type the layer's paths avoid, looked up once.
         std::unordered_map<std::string, const Polygon2D<float>*> avoidOutlines;
         const OptimizationLayer& current = layer;
@@ -479,12 +472,10 @@ void SlicerImpl<Printer>::createTravels()
             if (path->isValid()) {
                 travelstage::TravelJob job{path, lastPosition, headChanged, working, nullptr, nullptr, nullptr};
                 if (evades(working)) {
-                    if (const Polygon2D<float>* avoid = avoidOutlineOf(working.areaToAvoid))
-                        job.avoid = copyOf(avoidCopies, avoid);
-                    if (island != nullptr)
-                        job.island = copyOf(islandCopies, island);
-                    if (previousIsland != nullptr && previousIsland != island)
-                        job.previous = copyOf(islandCopies, previousIsland);
+                    job.avoid = avoidOutlineOf(working.areaToAvoid);
+                    job.island = island;
+                    if (previousIsland != island)
+                        job.previous = previousIsland;
                 }
                 jobs.push_back(std::move(job));
                 // Where the path ends does not change when the work item opens it: a closed path

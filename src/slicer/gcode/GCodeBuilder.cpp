@@ -20,6 +20,12 @@ GCodeBuilder::GCodeBuilder()
     format(0).quoting = doubleQuotes;
 }
 
+std::unique_ptr<TextBuilder> GCodeBuilder::pieceWriter() const
+{
+    // Every line depends on its command and the settings only.
+    return std::unique_ptr<TextBuilder>(new GCodeBuilder(*this));
+}
+
 bool GCodeBuilder::processCommand(const PrinterCommand& command)
 {
     switch (command.getId()) {

@@ -16,6 +16,10 @@ public:
     GCodeBuilder();
     bool processCommand(const PrinterCommand& command) override;
 
+protected:
+    GCodeBuilder(const GCodeBuilder&) = default;
+    std::unique_ptr<TextBuilder> pieceWriter() const override;
+
 private:
     void appendCommentText(std::string_view text);
 };

@@ -136,7 +136,8 @@ bool TextBuilder::buildInto(const PrinterCommands& root, const std::string& path
     mSink = &file;
     mResult.reserve(streamedPieceBytes + streamedPieceBytes / 4);
     mResult.append(textPrefix);
-    buildProcessor(root);
+    if (!buildPiecesInto(root))
+        buildProcessor(root);
     mResult.append(textSuffix);
     passTextToSink();
     mResult.clear();
@@ -198,7 +199,13 @@ std::string TextBuilder::expressCommandName(const PrinterCommand& command) const
 
 void TextBuilder::buildProcessor(const PrinterCommands& node)
 {
-    for (const PrinterCommand* child : node.container()) {
+    buildChildren(node, 0, node.container().size());
+}
+
+void TextBuilder::buildChildren(const PrinterCommands& node, std::size_t first, std::size_t last)
+{
+    for (std::size_t at = first; at < last; ++at) {
+        const PrinterCommand* child = node.container()[at];
         if (child == nullptr)
             continue;
         if (child->isNode()) {

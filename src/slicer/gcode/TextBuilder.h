@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,7 +54,9 @@ public:
     // as it is built, so that the whole text is never held (a slice's G-code runs to tens of
     // megabytes), and the file is renamed into place only once all of it was written. The outcome
     // is the same: the same bytes, nothing written on a build error, the errors in buildError()
-    // and saveError(). result() is empty afterwards.
+    // and saveError(). result() is empty afterwards. A writer whose pieceWriter() gives one, and
+    // that writes no line numbers, builds the text of the root's children on worker threads, a
+    // few at a time, and writes them in order.
     bool buildInto(const PrinterCommands& root, const std::string& path);
     // Writes the rest of the line for a command it handles itself; false leaves the parameters to
     // the generic walk.
@@ -107,6 +111,14 @@ public:
     std::string_view textSuffix = "";
 
 protected:
+    TextBuilder(const TextBuilder&) = default;
+    TextBuilder& operator=(const TextBuilder&) = default;
+
+    // A writer configured as this one, which builds a share of a tree's text on another thread;
+    // null (the default) keeps the whole build on the calling thread. Its text may depend on
+    // nothing the lines before it wrote but the line count and the layer number.
+    virtual std::unique_ptr<TextBuilder> pieceWriter() const { return nullptr; }
+
     // The parameters of a command in their stored order: a leading '.' integer as a sub-code,
     // ';' parameters only while comments are written, every other through appendParameter.
     void appendParameters(const PrinterCommand& command);
@@ -117,6 +129,11 @@ protected:
     void appendOneLine(std::string_view text, char quote);
 
 private:
+    // Writes the lines of the leaves below the children first to last - 1 of the node.
+    void buildChildren(const PrinterCommands& node, std::size_t first, std::size_t last);
+    // The text of the root's children built by piece writers on worker threads and handed to the
+    // file in order; false (having written nothing) when the build is better left to this thread.
+    bool buildPiecesInto(const PrinterCommands& root);
     void noteUnwritable(float value);
     // Writes the built text to the file being streamed to once it holds a piece's worth.
     void passPieceOn()

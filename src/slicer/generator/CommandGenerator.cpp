@@ -388,6 +388,8 @@ void CommandGenerator<Printer>::generateLayerCommands(PrinterCommands* body, con
     layerNode->container().push_back(generatePrinterLayerCommands(false));
     body->container().push_back(layerNode.get());
     layerNode.release();
+    // The islands' graphs point into the layer's outlines, which may go once the layer is done.
+    mIslandGraphs.clear();
 }
 
 template class CommandGenerator<FdmPrinter<float>>;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -17,6 +18,7 @@
 #include "slicer/driver/WorldTransformator.h"
 #include "slicer/generator/CommandGenerator.h"
 #include "slicer/generator/ReadyLayers.h"
+#include "slicer/generator/ReleaseThread.h"
 
 // Stage 6 of the pipeline: the printer commands of the slice.
 namespace tarn::slicer {
@@ -73,6 +75,9 @@ struct SlicerImpl<Printer>::CommandRun {
     PrinterCommands* header = nullptr;
     std::exception_ptr failure;
     std::thread thread;
+    // In a slice whose layer tree goes at its end: frees the paths and outlines of each layer once
+    // it has its commands (made only then).
+    std::unique_ptr<ReleaseThread> releases;
 };
 
 template <typename Printer>
@@ -135,6 +140,8 @@ void SlicerImpl<Printer>::startPrinterCommands(bool onThread, bool skipLayersWit
                 ++run->pathHolders[area];
         }
     }
+    if (mReleasePathsAfterCommands)
+        run->releases = std::make_unique<ReleaseThread>();
     run->besideTravels = onThread;
     if (onThread)
         run->thread = std::thread([&current = *run] { generateReadyLayers(current); });
@@ -188,12 +195,20 @@ void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
                 run.generator.generateLayerCommands(&slicer.mCommands, layer);
                 auto* node = static_cast<PrinterCommands*>(slicer.mCommands.container().back());
                 if (slicer.mReleasePathsAfterCommands) {
+                    // No later layer holds these areas, and the generator is done with the layer's
+                    // islands: the release thread frees them while the next layer is made.
+                    std::vector<Area<float>*> spent;
                     for (Area<float>* area : run.holders[i]) {
                         const auto holders = run.pathHolders.find(area);
                         if (holders != run.pathHolders.end() && --holders->second == 0)
-                            releaseCommandedArea(*area);
+                            spent.push_back(area);
                     }
-                    releaseIslandContourPolygons(layer);
+                    std::vector<Contour<float>*> islands(layer.islandContours.begin(), layer.islandContours.end());
+                    run.releases->post([spent = std::move(spent), islands = std::move(islands)] {
+                        for (Area<float>* area : spent)
+                            releaseCommandedArea(*area);
+                        releaseIslandContourPolygons(islands);
+                    });
                     layer.toolPaths.clear();
                     layer.toolPaths.shrink_to_fit();
                 }
@@ -274,6 +289,9 @@ void SlicerImpl<Printer>::finishPrinterCommands()
     }
     if (run.thread.joinable())
         run.thread.join();
+    // Every layer's paths are gone before the stage ends.
+    if (run.releases)
+        run.releases->finish();
 
     // What the generation threw, once the thread has ended.
     std::exception_ptr failure = run.failure;
@@ -346,7 +364,13 @@ void handNodesToProcessors(SlicerImpl<Printer>& slicer, PrinterCommands& node, b
 template <typename Printer>
 void SlicerImpl<Printer>::postProcessPrinterCommands(PrinterCommands& node)
 {
-    bool processed = true;
+    // The walk raises no event: every node meets the processors of the reset state, and without
+    // one it would only visit the nodes.
+    resetState();
+    const auto& processors = this->mActualParameters.printerCommandProcessors.items;
+    if (std::none_of(processors.begin(), processors.end(), [](const PrinterCommandProcessor* p) { return p != nullptr; }))
+        return;
+    bool processed = false;
     handNodesToProcessors(*this, node, processed);
 }
 

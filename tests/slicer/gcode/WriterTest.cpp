@@ -388,6 +388,77 @@ TEST(GCodeWriter, WritingWhileBuildingGivesTheBuiltBytesOrNothing)
     }
 }
 
+// The file gets the children of the root built side by side: whatever the shape of the tree, the
+// bytes are those of the whole walk on one thread, and a value that cannot be written fails the
+// export with the message that walk gives (the layer counted across all children before it).
+TEST(GCodeWriter, WritingChildrenSideBySideGivesTheTextOfOneWalk)
+{
+    LogCapture log;
+    const float notFinite = std::numeric_limits<float>::infinity();
+    // 30 layers of 1500 moves, one of them of more than a streamed piece of text, numbered or not,
+    // with loose leaves between them and nested area nodes; badLayer gets an unwritable Y.
+    const auto tree = [](bool numbered, int badLayer, float badValue) {
+        auto root = node({gcode(28), command(Id::Comment, {P('\0', "start")})});
+        root->container().push_back(node({mcode(104, {P('S', 200)})}, Id::HeaderNode).release());
+        for (int layerIndex = 0; layerIndex < 30; ++layerIndex) {
+            auto layer = node({}, Id::LayerNode);
+            if (numbered)
+                layer->addParameter(P('N', layerIndex));
+            auto area = node({}, Id::AreaNode);
+            for (int i = 0; i < (layerIndex == 20 ? 40000 : 1500); ++i)
+                area->container().push_back(gcode(1, {P('X', static_cast<float>(i) * 0.25f),
+                                                      P('Y', layerIndex == badLayer && i == 700 ? badValue : 2.5f),
+                                                      P('E', static_cast<float>(layerIndex) + 0.125f)}));
+            layer->container().push_back(area.release());
+            root->container().push_back(layer.release());
+            if (layerIndex % 7 == 3)
+                root->container().push_back(command(Id::Comment, {P('\0', "between")}));
+        }
+        root->container().push_back(mcode(107));
+        // As a slice leaves its tree: the counts tell the writer where to cut the text into pieces.
+        root->updateCommandCount();
+        return root;
+    };
+    struct Case {
+        const char* name;
+        bool numbered;
+        int badLayer;
+        bool lineNumbers;
+        bool comments;
+    };
+    for (const Case& c : {Case{"numbered layers", true, -1, false, true}, Case{"layers counted", false, -1, false, true},
+                          Case{"comments off", true, -1, false, false}, Case{"line numbers", false, -1, true, true},
+                          Case{"bad value, counted layer", false, 17, false, true},
+                          Case{"bad value, first layer", true, 0, false, true}}) {
+        SCOPED_TRACE(c.name);
+        const float bad = c.badLayer >= 0 ? notFinite : 1.0f;
+        GCodeBuilder reference;
+        reference.lineNumbers = c.lineNumbers;
+        reference.comments = c.comments;
+        const std::string expected = reference.build(*tree(c.numbered, c.badLayer, bad));
+
+        TemporaryFolder folder;
+        const auto path = folder.path() / "sides.gcode";
+        GCodeBuilder builder;
+        builder.lineNumbers = c.lineNumbers;
+        builder.comments = c.comments;
+        const bool written = builder.buildInto(*tree(c.numbered, c.badLayer, bad), path.string());
+        EXPECT_EQ(builder.buildError(), reference.buildError());
+        if (c.badLayer >= 0) {
+            EXPECT_FALSE(written);
+            EXPECT_NE(builder.buildError().find("in layer " + std::to_string(c.badLayer)), std::string::npos)
+                << builder.buildError();
+            EXPECT_TRUE(folder.entries().empty());
+            continue;
+        }
+        ASSERT_TRUE(written) << builder.saveError();
+        EXPECT_EQ(readFile(path), expected);
+        // The same writer again gives the same bytes.
+        ASSERT_TRUE(builder.buildInto(*tree(c.numbered, c.badLayer, bad), path.string()));
+        EXPECT_EQ(readFile(path), expected);
+    }
+}
+
 TEST(GCodeWriter, StringSprintf)
 {
     EXPECT_EQ(tarn::string_sprintf("%s%d %.2f", "G", 1, 1.5), "G1 1.50");

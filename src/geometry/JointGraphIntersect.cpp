@@ -54,6 +54,76 @@ bool intersectOnPiece(const glm::vec<2, T>& p, const glm::vec<2, T>& a, const gl
     return glm::length(p - foot) <= T(1000) * geomUtils::epsilonAt(s);
 }
 
+// The squared distance from p to the segment a-b.
+double intersectPointSegmentDistance2(const glm::dvec2& p, const glm::dvec2& a, const glm::dvec2& b)
+{
+    const glm::dvec2 ab = b - a;
+    const double len2 = glm::dot(ab, ab);
+    const double t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0, 1.0) : 0.0;
+    const glm::dvec2 off = p - (a + t * ab);
+    return glm::dot(off, off);
+}
+
+// Whether the segments s0-s1 and a0-a1 neither meet nor come within `reach` of each other, with
+// room for the rounding of the distance: then no two points within reach / 2 of each segment
+// coincide. False whenever that is not certain.
+bool intersectSegmentsApart(const glm::dvec2& s0, const glm::dvec2& s1, const glm::dvec2& a0, const glm::dvec2& a1,
+                            double reach)
+{
+    const double o1 = orient2dInline(a0.x, a0.y, a1.x, a1.y, s0.x, s0.y);
+    const double o2 = orient2dInline(a0.x, a0.y, a1.x, a1.y, s1.x, s1.y);
+    if (!((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0))) {
+        const double o3 = orient2dInline(s0.x, s0.y, s1.x, s1.y, a0.x, a0.y);
+        const double o4 = orient2dInline(s0.x, s0.y, s1.x, s1.y, a1.x, a1.y);
+        if (!((o3 > 0 && o4 > 0) || (o3 < 0 && o4 < 0)))
+            return false;
+    }
+    // Apart: the nearest points of the two include an end of one of them.
+    const double d2 = std::min({intersectPointSegmentDistance2(s0, a0, a1), intersectPointSegmentDistance2(s1, a0, a1),
+                                intersectPointSegmentDistance2(a0, s0, s1), intersectPointSegmentDistance2(a1, s0, s1)});
+    const double scale = std::max({std::fabs(s0.x), std::fabs(s0.y), std::fabs(s1.x), std::fabs(s1.y), std::fabs(a0.x),
+                                   std::fabs(a0.y), std::fabs(a1.x), std::fabs(a1.y), 1.0});
+    const double bound = reach * (1 + 1e-6) + 1e-9 * scale;
+    return d2 > bound * bound;
+}
+
+// The points beyond a distance from the line through a segment, on either side, with room for
+// the rounding of the distance (scale bounds the coordinates of the points measured).
+template <typename T>
+class IntersectSlab {
+public:
+    IntersectSlab(const glm::vec<2, T>& a, const glm::vec<2, T>& b, double reach, double scale)
+        : mOrigin(a)
+        , mAlong(glm::dvec2(b) - mOrigin)
+    {
+        const double length = glm::length(mAlong);
+        mUsable = length > 0;
+        mLimit = (reach * (1 + 1e-6) + 1e-9 * scale) * length;
+    }
+    // The piece q0-q1 lies beyond the distance, all on one side.
+    bool beyond(const glm::vec<2, T>& q0, const glm::vec<2, T>& q1) const
+    {
+        if (!mUsable)
+            return false;
+        const double c0 = side(q0);
+        const double c1 = side(q1);
+        return (c0 > mLimit && c1 > mLimit) || (c0 < -mLimit && c1 < -mLimit);
+    }
+
+private:
+    // The distance from the line times the segment's length, positive on its left.
+    double side(const glm::vec<2, T>& q) const
+    {
+        const glm::dvec2 d = glm::dvec2(q) - mOrigin;
+        return mAlong.x * d.y - mAlong.y * d.x;
+    }
+
+    glm::dvec2 mOrigin;
+    glm::dvec2 mAlong;
+    double mLimit = 0;
+    bool mUsable = false;
+};
+
 } // namespace
 
 // Named (not anonymous) so that the lambdas of the pass may hold it.
@@ -220,6 +290,7 @@ public:
         constexpr std::uint32_t uncut = std::numeric_limits<std::uint32_t>::max();
         mGroupOf.assign(mSweep.segmentCount(), uncut);
         mChainBegin.assign(1, 0);
+        mChainReach.assign(mCutSegments.size(), 0.0);
         std::vector<std::uint8_t> doubtful(mCutSegments.size(), 0);
         for (std::size_t g = 0; g < mCutSegments.size(); ++g) {
             const Segment& v = *mCutSegments[g];
@@ -263,6 +334,8 @@ private:
         const Segment* segment;
         const Vec2* cuts;
         std::size_t cutCount;
+        // No cut point lies further than this from the segment's line.
+        double reach;
 
         std::size_t size() const { return cutCount + 2; }
         const Vec2& point(std::size_t k) const
@@ -307,6 +380,17 @@ private:
             if (mChainPoints[k].x < mChainPoints[k - 1].x)
                 return refuse();
         mChainBegin.push_back(mChainPoints.size());
+        // Every cut point lies in the segment's box, where the points near its line are near the
+        // segment itself: so do its pieces.
+        const glm::dvec2 s0(v.start);
+        const glm::dvec2 along = glm::dvec2(v.end) - s0;
+        const double length = glm::length(along);
+        double reach = 0;
+        for (std::size_t k = first; k < mChainPoints.size(); ++k) {
+            const glm::dvec2 q = glm::dvec2(mChainPoints[k]) - s0;
+            reach = std::max(reach, length > 0 ? std::fabs(along.x * q.y - along.y * q.x) / length : glm::length(q));
+        }
+        mChainReach[mChainBegin.size() - 2] = reach;
         return true;
     }
 
@@ -314,8 +398,8 @@ private:
     {
         const std::uint32_t g = mGroupOf[s.id];
         if (g == std::numeric_limits<std::uint32_t>::max())
-            return {&s, nullptr, 0};
-        return {&s, mChainPoints.data() + mChainBegin[g], mChainBegin[g + 1] - mChainBegin[g]};
+            return {&s, nullptr, 0, 0.0};
+        return {&s, mChainPoints.data() + mChainBegin[g], mChainBegin[g + 1] - mChainBegin[g], mChainReach[g]};
     }
 
     // Whether two pieces of one chain that are not neighbours could meet.
@@ -341,13 +425,27 @@ private:
 
     static bool chainsMayMeet(const Chain& cs, const Chain& ca)
     {
+        // Most tested pairs lie apart, with their pieces near each segment.
+        if (intersectSegmentsApart(glm::dvec2(cs.segment->start), glm::dvec2(cs.segment->end),
+                                   glm::dvec2(ca.segment->start), glm::dvec2(ca.segment->end), cs.reach + ca.reach))
+            return false;
         // Both chains run in point order, so the pieces of a that can overlap a piece of s in x
         // start at or after those of the previous piece of s.
         // Those pieces overlap it in x; the ones whose y ranges miss its own are passed over here.
+        // Every piece of a chain lies within its reach of the chain's segment: a piece beyond the
+        // other chain's reach from that one's line meets none of its pieces.
+        const Vec2 ends[] = {cs.segment->start, cs.segment->end, ca.segment->start, ca.segment->end};
+        double scale = 1;
+        for (const Vec2& e : ends)
+            scale = std::max({scale, std::fabs(static_cast<double>(e.x)), std::fabs(static_cast<double>(e.y))});
+        const IntersectSlab<T> nearA(ca.segment->start, ca.segment->end, ca.reach, scale);
+        const IntersectSlab<T> nearS(cs.segment->start, cs.segment->end, cs.reach, scale);
         std::size_t from = 0;
         for (std::size_t p = 0; p + 1 < cs.size(); ++p) {
             const Vec2& p0 = cs.point(p);
             const Vec2& p1 = cs.point(p + 1);
+            if (nearA.beyond(p0, p1))
+                continue;
             const T pLow = std::min(p0.y, p1.y);
             const T pHigh = std::max(p0.y, p1.y);
             while (from + 1 < ca.size() && ca.point(from + 1).x < p0.x)
@@ -357,7 +455,7 @@ private:
                 if (q0.x > p1.x)
                     break;
                 const Vec2& q1 = ca.point(q + 1);
-                if (pHigh < std::min(q0.y, q1.y) || std::max(q0.y, q1.y) < pLow)
+                if (pHigh < std::min(q0.y, q1.y) || std::max(q0.y, q1.y) < pLow || nearS.beyond(q0, q1))
                     continue;
                 if (piecesMayMeet(cs, p, ca, q, p0, p1, q0, q1))
                     return true;
@@ -434,6 +532,8 @@ private:
     // The cut points of group g, in chain order, from mChainBegin[g] to mChainBegin[g + 1].
     std::vector<Vec2> mChainPoints;
     std::vector<std::size_t> mChainBegin;
+    // By group: the chain's reach (see Chain), 0 for a chain that cannot be told.
+    std::vector<double> mChainReach;
 };
 
 template <typename T>

@@ -92,6 +92,8 @@ bool intersectSegmentsApart(const glm::dvec2& s0, const glm::dvec2& s1, const gl
 template <typename T>
 class IntersectSlab {
 public:
+    // Holds no point beyond.
+    IntersectSlab() = default;
     IntersectSlab(const glm::vec<2, T>& a, const glm::vec<2, T>& b, double reach, double scale)
         : mOrigin(a)
         , mAlong(glm::dvec2(b) - mOrigin)
@@ -118,8 +120,8 @@ private:
         return mAlong.x * d.y - mAlong.y * d.x;
     }
 
-    glm::dvec2 mOrigin;
-    glm::dvec2 mAlong;
+    glm::dvec2 mOrigin{0};
+    glm::dvec2 mAlong{0};
     double mLimit = 0;
     bool mUsable = false;
 };
@@ -402,6 +404,9 @@ private:
         return {&s, mChainPoints.data() + mChainBegin[g], mChainBegin[g + 1] - mChainBegin[g], mChainReach[g]};
     }
 
+    // Chains with fewer cut points between them are walked without pruning (see chainsMayMeet).
+    static constexpr std::size_t prunedFromCuts = 4;
+
     // Whether two pieces of one chain that are not neighbours could meet.
     static bool chainMeetsItself(const Chain& chain)
     {
@@ -425,21 +430,26 @@ private:
 
     static bool chainsMayMeet(const Chain& cs, const Chain& ca)
     {
-        // Most tested pairs lie apart, with their pieces near each segment.
-        if (intersectSegmentsApart(glm::dvec2(cs.segment->start), glm::dvec2(cs.segment->end),
-                                   glm::dvec2(ca.segment->start), glm::dvec2(ca.segment->end), cs.reach + ca.reach))
+        // Every piece of a chain lies within its reach of the chain's segment. With enough pieces
+        // to walk, a pair whose segments lie apart is passed over, and so is a piece beyond the
+        // other chain's reach from that one's line: it meets none of that chain's pieces.
+        const bool prune = cs.cutCount + ca.cutCount >= prunedFromCuts;
+        if (prune
+            && intersectSegmentsApart(glm::dvec2(cs.segment->start), glm::dvec2(cs.segment->end),
+                                      glm::dvec2(ca.segment->start), glm::dvec2(ca.segment->end), cs.reach + ca.reach))
             return false;
+        IntersectSlab<T> nearA;
+        IntersectSlab<T> nearS;
+        if (prune) {
+            double scale = 1;
+            for (const Vec2& e : {cs.segment->start, cs.segment->end, ca.segment->start, ca.segment->end})
+                scale = std::max({scale, std::fabs(static_cast<double>(e.x)), std::fabs(static_cast<double>(e.y))});
+            nearA = IntersectSlab<T>(ca.segment->start, ca.segment->end, ca.reach, scale);
+            nearS = IntersectSlab<T>(cs.segment->start, cs.segment->end, cs.reach, scale);
+        }
         // Both chains run in point order, so the pieces of a that can overlap a piece of s in x
         // start at or after those of the previous piece of s.
         // Those pieces overlap it in x; the ones whose y ranges miss its own are passed over here.
-        // Every piece of a chain lies within its reach of the chain's segment: a piece beyond the
-        // other chain's reach from that one's line meets none of its pieces.
-        const Vec2 ends[] = {cs.segment->start, cs.segment->end, ca.segment->start, ca.segment->end};
-        double scale = 1;
-        for (const Vec2& e : ends)
-            scale = std::max({scale, std::fabs(static_cast<double>(e.x)), std::fabs(static_cast<double>(e.y))});
-        const IntersectSlab<T> nearA(ca.segment->start, ca.segment->end, ca.reach, scale);
-        const IntersectSlab<T> nearS(cs.segment->start, cs.segment->end, cs.reach, scale);
         std::size_t from = 0;
         for (std::size_t p = 0; p + 1 < cs.size(); ++p) {
             const Vec2& p0 = cs.point(p);

@@ -499,25 +499,25 @@ void SweepLine<T>::handleQueueSlowButSteady()
 template <typename T>
 void SweepLine<T>::testPair(Segment* s, Segment* a)
 {
-    if (a->yMin() > s->yMax() || s->yMin() > a->yMax())
+    // start() tests only segments whose y ranges overlap. Most of them lie apart: s on one side
+    // of a's line, away from it, where they share no end either.
+    const glm::dvec2 as(a->start), ae(a->end), ss(s->start), se(s->end);
+    const double o1 = orient2dInline(as.x, as.y, ae.x, ae.y, ss.x, ss.y);
+    const double o2 = orient2dInline(as.x, as.y, ae.x, ae.y, se.x, se.y);
+    if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0))
         return;
     // Consecutive segments in path direction never intersect each other.
     if (a->from() == s->to() || a->to() == s->from())
         return;
     // Segments that share one endpoint and do not lie on one line meet there alone (taken as the
-    // first of s->start, a->start, s->end and a->end that is that point, as below).
+    // first of s->start, a->start, s->end and a->end that is that point, as below): the other end
+    // of s is off a's line.
     if (const Vec2* shared = sweepSharedEnd(s, a)) {
-        const Vec2& sOther = *shared == s->start ? s->end : s->start;
-        if (orient2d(glm::dvec2(a->start), glm::dvec2(a->end), glm::dvec2(sOther)) != 0) {
+        if ((*shared == s->start ? o2 : o1) != 0) {
             record(*shared, s, a);
             return;
         }
     }
-    const glm::dvec2 as(a->start), ae(a->end), ss(s->start), se(s->end);
-    const double o1 = orient2dInline(as.x, as.y, ae.x, ae.y, ss.x, ss.y);
-    const double o2 = orient2dInline(as.x, as.y, ae.x, ae.y, se.x, se.y);
-    if (!((o1 >= 0 && o2 <= 0) || (o1 <= 0 && o2 >= 0)))
-        return;
     const double o3 = orient2dInline(ss.x, ss.y, se.x, se.y, as.x, as.y);
     const double o4 = orient2dInline(ss.x, ss.y, se.x, se.y, ae.x, ae.y);
     if (!((o3 >= 0 && o4 <= 0) || (o3 <= 0 && o4 >= 0)))

@@ -309,6 +309,9 @@ typename SweepLine<T>::Segment* SweepLine<T>::newSegment(JointPathRef<T>* ref, c
     s.start = fromFirst ? from : to;
     s.end = fromFirst ? to : from;
     s.id = static_cast<std::uint32_t>(mSegmentCount++);
+    mBottom = std::min(mBottom, s.yMin());
+    mTop = std::max(mTop, s.yMax());
+    mHeights += static_cast<double>(s.yMax() - s.yMin());
     return &s;
 }
 
@@ -361,15 +364,9 @@ template <typename T>
 void SweepLine<T>::makeBands()
 {
     // Bands about as tall as the average segment, at most a few thousand of them.
-    T bottom = std::numeric_limits<T>::max();
-    T top = std::numeric_limits<T>::lowest();
-    double heights = 0;
-    for (std::size_t i = 0; i < mSegmentCount; ++i) {
-        const Segment& s = mBlocks[i / segmentBlock][i % segmentBlock];
-        bottom = std::min(bottom, s.yMin());
-        top = std::max(top, s.yMax());
-        heights += static_cast<double>(s.yMax() - s.yMin());
-    }
+    const T bottom = mBottom;
+    const T top = mTop;
+    const double heights = mHeights;
     constexpr double maxBands = 4096;
     const double extent = static_cast<double>(top) - static_cast<double>(bottom);
     double height = mSegmentCount == 0 ? 1.0 : heights / static_cast<double>(mSegmentCount);

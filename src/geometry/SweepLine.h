@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -246,6 +247,10 @@ private:
     static Arrays* threadArrays();
     T mBandBottom = 0;
     T mBandHeight = 1;
+    // The y range of the segments made and the sum of their heights, kept as they are made.
+    T mBottom = std::numeric_limits<T>::max();
+    T mTop = std::numeric_limits<T>::lowest();
+    double mHeights = 0;
 };
 
 // Hands the crossings of a sweep to the multi-width offsetter as lane records.

@@ -54,65 +54,36 @@ bool intersectOnPiece(const glm::vec<2, T>& p, const glm::vec<2, T>& a, const gl
     return glm::length(p - foot) <= T(1000) * geomUtils::epsilonAt(s);
 }
 
-// The squared distance from p to the segment a-b.
-double intersectPointSegmentDistance2(const glm::dvec2& p, const glm::dvec2& a, const glm::dvec2& b)
-{
-    const glm::dvec2 ab = b - a;
-    const double len2 = glm::dot(ab, ab);
-    const double t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0, 1.0) : 0.0;
-    const glm::dvec2 off = p - (a + t * ab);
-    return glm::dot(off, off);
-}
-
-// Whether the segments s0-s1 and a0-a1 neither meet nor come within `reach` of each other, with
-// room for the rounding of the distance: then no two points within reach / 2 of each segment
-// coincide. False whenever that is not certain.
-bool intersectSegmentsApart(const glm::dvec2& s0, const glm::dvec2& s1, const glm::dvec2& a0, const glm::dvec2& a1,
-                            double reach)
-{
-    const double o1 = orient2dInline(a0.x, a0.y, a1.x, a1.y, s0.x, s0.y);
-    const double o2 = orient2dInline(a0.x, a0.y, a1.x, a1.y, s1.x, s1.y);
-    if (!((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0))) {
-        const double o3 = orient2dInline(s0.x, s0.y, s1.x, s1.y, a0.x, a0.y);
-        const double o4 = orient2dInline(s0.x, s0.y, s1.x, s1.y, a1.x, a1.y);
-        if (!((o3 > 0 && o4 > 0) || (o3 < 0 && o4 < 0)))
-            return false;
-    }
-    // Apart: the nearest points of the two include an end of one of them.
-    const double d2 = std::min({intersectPointSegmentDistance2(s0, a0, a1), intersectPointSegmentDistance2(s1, a0, a1),
-                                intersectPointSegmentDistance2(a0, s0, s1), intersectPointSegmentDistance2(a1, s0, s1)});
-    const double scale = std::max({std::fabs(s0.x), std::fabs(s0.y), std::fabs(s1.x), std::fabs(s1.y), std::fabs(a0.x),
-                                   std::fabs(a0.y), std::fabs(a1.x), std::fabs(a1.y), 1.0});
-    const double bound = reach * (1 + 1e-6) + 1e-9 * scale;
-    return d2 > bound * bound;
-}
-
-// The points beyond a distance from the line through a segment, on either side, with room for
-// the rounding of the distance (scale bounds the coordinates of the points measured).
+// The points beyond a distance from the line through a segment, on either side, and those beyond
+// a second, wider distance, with room for the rounding of the distances (scale bounds the
+// coordinates of the points measured).
 template <typename T>
 class IntersectSlab {
 public:
     // Holds no point beyond.
     IntersectSlab() = default;
-    IntersectSlab(const glm::vec<2, T>& a, const glm::vec<2, T>& b, double reach, double scale)
+    IntersectSlab(const glm::vec<2, T>& a, const glm::vec<2, T>& b, double reach, double wider, double scale)
         : mOrigin(a)
         , mAlong(glm::dvec2(b) - mOrigin)
     {
         const double length = glm::length(mAlong);
         mUsable = length > 0;
         mLimit = (reach * (1 + 1e-6) + 1e-9 * scale) * length;
+        mWideLimit = (wider * (1 + 1e-6) + 1e-9 * scale) * length;
     }
-    // The piece q0-q1 lies beyond the distance, all on one side.
-    bool beyond(const glm::vec<2, T>& q0, const glm::vec<2, T>& q1) const
+    // The piece q0-q1 lies beyond the distance (the wider one), all on one side.
+    bool beyond(const glm::vec<2, T>& q0, const glm::vec<2, T>& q1) const { return beyond(q0, q1, mLimit); }
+    bool beyondWider(const glm::vec<2, T>& q0, const glm::vec<2, T>& q1) const { return beyond(q0, q1, mWideLimit); }
+
+private:
+    bool beyond(const glm::vec<2, T>& q0, const glm::vec<2, T>& q1, double limit) const
     {
         if (!mUsable)
             return false;
         const double c0 = side(q0);
         const double c1 = side(q1);
-        return (c0 > mLimit && c1 > mLimit) || (c0 < -mLimit && c1 < -mLimit);
+        return (c0 > limit && c1 > limit) || (c0 < -limit && c1 < -limit);
     }
-
-private:
     // The distance from the line times the segment's length, positive on its left.
     double side(const glm::vec<2, T>& q) const
     {
@@ -123,6 +94,7 @@ private:
     glm::dvec2 mOrigin{0};
     glm::dvec2 mAlong{0};
     double mLimit = 0;
+    double mWideLimit = 0;
     bool mUsable = false;
 };
 
@@ -431,21 +403,22 @@ private:
     static bool chainsMayMeet(const Chain& cs, const Chain& ca)
     {
         // Every piece of a chain lies within its reach of the chain's segment. With enough pieces
-        // to walk, a pair whose segments lie apart is passed over, and so is a piece beyond the
-        // other chain's reach from that one's line: it meets none of that chain's pieces.
-        const bool prune = cs.cutCount + ca.cutCount >= prunedFromCuts;
-        if (prune
-            && intersectSegmentsApart(glm::dvec2(cs.segment->start), glm::dvec2(cs.segment->end),
-                                      glm::dvec2(ca.segment->start), glm::dvec2(ca.segment->end), cs.reach + ca.reach))
-            return false;
+        // to walk, a pair is passed over when one segment lies beyond both reaches from the
+        // other's line, and so is a piece beyond the other chain's reach from that one's line:
+        // they meet none of the other chain's pieces.
         IntersectSlab<T> nearA;
         IntersectSlab<T> nearS;
-        if (prune) {
+        if (cs.cutCount + ca.cutCount >= prunedFromCuts) {
             double scale = 1;
             for (const Vec2& e : {cs.segment->start, cs.segment->end, ca.segment->start, ca.segment->end})
                 scale = std::max({scale, std::fabs(static_cast<double>(e.x)), std::fabs(static_cast<double>(e.y))});
-            nearA = IntersectSlab<T>(ca.segment->start, ca.segment->end, ca.reach, scale);
-            nearS = IntersectSlab<T>(cs.segment->start, cs.segment->end, cs.reach, scale);
+            const double both = cs.reach + ca.reach;
+            nearA = IntersectSlab<T>(ca.segment->start, ca.segment->end, ca.reach, both, scale);
+            if (nearA.beyondWider(cs.segment->start, cs.segment->end))
+                return false;
+            nearS = IntersectSlab<T>(cs.segment->start, cs.segment->end, cs.reach, both, scale);
+            if (nearS.beyondWider(ca.segment->start, ca.segment->end))
+                return false;
         }
         // Both chains run in point order, so the pieces of a that can overlap a piece of s in x
         // start at or after those of the previous piece of s.

@@ -74,6 +74,18 @@ public:
     // The piece q0-q1 lies beyond the distance (the wider one), all on one side.
     bool beyond(const glm::vec<2, T>& q0, const glm::vec<2, T>& q1) const { return beyond(q0, q1, mLimit); }
     bool beyondWider(const glm::vec<2, T>& q0, const glm::vec<2, T>& q1) const { return beyond(q0, q1, mWideLimit); }
+    // The same for the ends' sides, as side() gives them.
+    bool beyond(double c0, double c1) const
+    {
+        return mUsable && ((c0 > mLimit && c1 > mLimit) || (c0 < -mLimit && c1 < -mLimit));
+    }
+    bool usable() const { return mUsable; }
+    // The distance from the line times the segment's length, positive on its left.
+    double side(const glm::vec<2, T>& q) const
+    {
+        const glm::dvec2 d = glm::dvec2(q) - mOrigin;
+        return mAlong.x * d.y - mAlong.y * d.x;
+    }
 
 private:
     bool beyond(const glm::vec<2, T>& q0, const glm::vec<2, T>& q1, double limit) const
@@ -83,12 +95,6 @@ private:
         const double c0 = side(q0);
         const double c1 = side(q1);
         return (c0 > limit && c1 > limit) || (c0 < -limit && c1 < -limit);
-    }
-    // The distance from the line times the segment's length, positive on its left.
-    double side(const glm::vec<2, T>& q) const
-    {
-        const glm::dvec2 d = glm::dvec2(q) - mOrigin;
-        return mAlong.x * d.y - mAlong.y * d.x;
     }
 
     glm::dvec2 mOrigin{0};
@@ -424,10 +430,15 @@ private:
         // start at or after those of the previous piece of s.
         // Those pieces overlap it in x; the ones whose y ranges miss its own are passed over here.
         std::size_t from = 0;
+        // The side of the piece's start, taken over from the piece before.
+        double side0 = nearA.usable() ? nearA.side(cs.point(0)) : 0.0;
         for (std::size_t p = 0; p + 1 < cs.size(); ++p) {
             const Vec2& p0 = cs.point(p);
             const Vec2& p1 = cs.point(p + 1);
-            if (nearA.beyond(p0, p1))
+            const double side1 = nearA.usable() ? nearA.side(p1) : 0.0;
+            const bool beyond = nearA.beyond(side0, side1);
+            side0 = side1;
+            if (beyond)
                 continue;
             const T pLow = std::min(p0.y, p1.y);
             const T pHigh = std::max(p0.y, p1.y);

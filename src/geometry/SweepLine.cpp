@@ -202,7 +202,7 @@ const glm::vec<2, T>* sweepSharedEnd(const SweepSegment<T>* s, const SweepSegmen
 } // namespace
 
 template <typename T>
-void SweepEventQueue<T>::order()
+void SweepEventQueue<T>::orderKeys()
 {
     std::vector<Keyed>& keyed = mArrays.keyed;
     keyed.clear();
@@ -212,11 +212,18 @@ void SweepEventQueue<T>::order()
         keyed.push_back({position, rest, i});
     }
     sweepSortKeyed(keyed, mArrays.other, mArrays.runs);
+}
+
+template <typename T>
+void SweepEventQueue<T>::order()
+{
+    orderKeys();
+    const std::vector<Keyed>& keyed = mArrays.keyed;
     std::vector<SweepEvent<T>>& sorted = mArrays.sorted;
     sorted.clear();
     sorted.reserve(mEvents.size());
     for (std::size_t i = 0; i < keyed.size(); ++i)
-        if (i == 0 || keyed[i].position != keyed[i - 1].position || keyed[i].rest != keyed[i - 1].rest)
+        if (!repeated(i))
             sorted.push_back(mEvents[keyed[i].index]);
     mEvents.swap(sorted);
 }
@@ -460,9 +467,16 @@ void SweepLine<T>::start(Segment* s)
 template <typename T>
 void SweepLine<T>::handleQueueSlowButSteady()
 {
-    queue.order();
+    // The events are read in order through their sorted keys, where they lie; the bands count
+    // them in any order.
+    queue.orderKeys();
     makeBands();
-    for (const SweepEvent<T>& event : queue) {
+    const std::vector<typename SweepEventQueue<T>::Keyed>& keyed = queue.arrays().keyed;
+    const std::vector<SweepEvent<T>>& events = queue.container();
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        if (queue.repeated(i))
+            continue;
+        const SweepEvent<T>& event = events[keyed[i].index];
         switch (event.type) {
         case SweepEventType::Start:
             start(event.segment);

@@ -101,6 +101,15 @@ public:
     void push(const SweepEvent<T>& event) { mEvents.push_back(event); }
     // Sorts the events and drops repeated ones.
     void order();
+    // Sorts the keys of the events into arrays().keyed, leaving the events where they are: read
+    // through the keys in turn, passing over the repeated ones, they come in the order of order().
+    void orderKeys();
+    // After orderKeys(): key i repeats the one before it.
+    bool repeated(std::size_t i) const
+    {
+        const std::vector<Keyed>& keyed = mArrays.keyed;
+        return i > 0 && keyed[i].position == keyed[i - 1].position && keyed[i].rest == keyed[i - 1].rest;
+    }
 
     std::vector<SweepEvent<T>>& container() { return mEvents; }
     const std::vector<SweepEvent<T>>& container() const { return mEvents; }

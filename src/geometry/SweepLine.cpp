@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include <glm/common.hpp>
@@ -307,15 +309,18 @@ typename SweepLine<T>::Segment* SweepLine<T>::newSegment(JointPathRef<T>* ref, c
     // Blocks left by an earlier sweep are used again.
     if (mSegmentCount == mBlocks.size() * segmentBlock)
         mBlocks.push_back(std::make_unique<Segment[]>(segmentBlock));
-    Segment& s = mBlocks[mSegmentCount / segmentBlock][mSegmentCount % segmentBlock];
-    s = Segment();
-    s.ref = ref;
-    s.handle = handle;
+    Segment& slot = mBlocks[mSegmentCount / segmentBlock][mSegmentCount % segmentBlock];
     const bool fromFirst = ref ? ref->increasing : !pointBefore(to, from);
-    s.fromStart = fromFirst;
-    s.start = fromFirst ? from : to;
-    s.end = fromFirst ? to : from;
-    s.id = static_cast<std::uint32_t>(mSegmentCount++);
+    // Made in its place (segments are trivially destructible), the rest as a new segment has it.
+    static_assert(std::is_trivially_destructible_v<Segment>);
+    Segment& s = *new (&slot) Segment{
+        .start = fromFirst ? from : to,
+        .end = fromFirst ? to : from,
+        .id = static_cast<std::uint32_t>(mSegmentCount++),
+        .ref = ref,
+        .handle = handle,
+        .fromStart = fromFirst,
+    };
     mBottom = std::min(mBottom, s.yMin());
     mTop = std::max(mTop, s.yMax());
     mHeights += static_cast<double>(s.yMax() - s.yMin());

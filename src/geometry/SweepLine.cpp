@@ -35,6 +35,11 @@ inline std::uint32_t sweepOrderedBits(float v)
 // An event's place in the queue as two integers compared in turn: the position, then the type,
 // the segment and the ending segment (creation order, none first; 29 bits each, far beyond the
 // segments one sweep can hold).
+// The bits of a segment's id (+ 1) in an event's key, and the number of segments a sweep may hold
+// for the key to name the event.
+constexpr std::uint64_t sweepKeyIdMask = 0x1FFFFFFFu;
+constexpr std::size_t sweepKeyIdLimit = sweepKeyIdMask;
+
 template <typename T>
 std::pair<std::uint64_t, std::uint64_t> sweepEventKey(const SweepEvent<T>& e)
 {
@@ -42,7 +47,7 @@ std::pair<std::uint64_t, std::uint64_t> sweepEventKey(const SweepEvent<T>& e)
     const std::uint64_t segment = e.segment ? e.segment->id + 1 : 0;
     const std::uint64_t ending = e.ending ? e.ending->id + 1 : 0;
     const std::uint64_t type = static_cast<std::uint64_t>(static_cast<int>(e.type) + 1);
-    return {position, type << 58 | (segment & 0x1FFFFFFFu) << 29 | (ending & 0x1FFFFFFFu)};
+    return {position, type << 58 | (segment & sweepKeyIdMask) << 29 | (ending & sweepKeyIdMask)};
 }
 
 // Orders keyed events by position, then by the rest.
@@ -206,6 +211,19 @@ const glm::vec<2, T>* sweepSharedEnd(const SweepSegment<T>* s, const SweepSegmen
 template <typename T>
 void SweepEventQueue<T>::orderKeys()
 {
+    std::vector<Key>& keys = mArrays.keys;
+    keys.clear();
+    keys.reserve(mEvents.size());
+    for (const SweepEvent<T>& event : mEvents) {
+        const auto [position, rest] = sweepEventKey(event);
+        keys.push_back({position, rest});
+    }
+    sweepSortKeyed(keys, mArrays.otherKeys, mArrays.runs);
+}
+
+template <typename T>
+void SweepEventQueue<T>::order()
+{
     std::vector<Keyed>& keyed = mArrays.keyed;
     keyed.clear();
     keyed.reserve(mEvents.size());
@@ -214,18 +232,11 @@ void SweepEventQueue<T>::orderKeys()
         keyed.push_back({position, rest, i});
     }
     sweepSortKeyed(keyed, mArrays.other, mArrays.runs);
-}
-
-template <typename T>
-void SweepEventQueue<T>::order()
-{
-    orderKeys();
-    const std::vector<Keyed>& keyed = mArrays.keyed;
     std::vector<SweepEvent<T>>& sorted = mArrays.sorted;
     sorted.clear();
     sorted.reserve(mEvents.size());
     for (std::size_t i = 0; i < keyed.size(); ++i)
-        if (!repeated(i))
+        if (i == 0 || keyed[i].position != keyed[i - 1].position || keyed[i].rest != keyed[i - 1].rest)
             sorted.push_back(mEvents[keyed[i].index]);
     mEvents.swap(sorted);
 }
@@ -265,6 +276,8 @@ SweepLine<T>::~SweepLine()
     queue.arrays().keyed.clear();
     queue.arrays().other.clear();
     queue.arrays().sorted.clear();
+    queue.arrays().keys.clear();
+    queue.arrays().otherKeys.clear();
     meetings.clear();
     // Arrays beyond the bound go with their sweep: mapping them again costs little next to a
     // sweep that large, and the graph it cut would hold them through all that follows (its
@@ -284,6 +297,8 @@ std::size_t SweepLine<T>::heldBytes() const
     return (queue.container().capacity() + queue.arrays().sorted.capacity()) * sizeof(SweepEvent<T>)
         + (queue.arrays().keyed.capacity() + queue.arrays().other.capacity())
         * sizeof(typename SweepEventQueue<T>::Keyed)
+        + (queue.arrays().keys.capacity() + queue.arrays().otherKeys.capacity())
+        * sizeof(typename SweepEventQueue<T>::Key)
         + mBlocks.size() * segmentBlock * sizeof(Segment) + (mBands.capacity + mFreshBands.capacity) * sizeof(Segment*)
         + meetings.capacity() * sizeof(Meeting);
 }
@@ -295,6 +310,8 @@ void SweepLine<T>::exchangeArrays(Arrays& arrays)
     std::swap(queue.arrays().sorted, arrays.queue.sorted);
     std::swap(queue.arrays().keyed, arrays.queue.keyed);
     std::swap(queue.arrays().other, arrays.queue.other);
+    std::swap(queue.arrays().keys, arrays.queue.keys);
+    std::swap(queue.arrays().otherKeys, arrays.queue.otherKeys);
     std::swap(queue.arrays().runs, arrays.queue.runs);
     std::swap(mBlocks, arrays.blocks);
     std::swap(mBands, arrays.bands);
@@ -472,26 +489,17 @@ void SweepLine<T>::start(Segment* s)
 template <typename T>
 void SweepLine<T>::handleQueueSlowButSteady()
 {
-    // The events are read in order through their sorted keys, where they lie; the bands count
-    // them in any order.
-    queue.orderKeys();
-    makeBands();
-    const std::vector<typename SweepEventQueue<T>::Keyed>& keyed = queue.arrays().keyed;
-    const std::vector<SweepEvent<T>>& events = queue.container();
-    for (std::size_t i = 0; i < keyed.size(); ++i) {
-        if (queue.repeated(i))
-            continue;
-        const SweepEvent<T>& event = events[keyed[i].index];
-        switch (event.type) {
+    const auto handle = [this](SweepEventType type, Segment* segment, Segment* ending) {
+        switch (type) {
         case SweepEventType::Start:
-            start(event.segment);
+            start(segment);
             break;
         case SweepEventType::Continue:
-            event.ending->active = false;
-            start(event.segment);
+            ending->active = false;
+            start(segment);
             break;
         case SweepEventType::End:
-            event.segment->active = false;
+            segment->active = false;
             break;
         case SweepEventType::Intersection:
             reportAssertion("false && \"SweepEventType::Intersection is not used in SlowButSteady algo!\"", "");
@@ -500,6 +508,26 @@ void SweepLine<T>::handleQueueSlowButSteady()
             reportAssertion("false && \"SweepEventType::Invalid in SlowButSteady algo!\"", "");
             break;
         }
+    };
+    if (mSegmentCount < sweepKeyIdLimit) {
+        // The events are read in order from their sorted keys, which name their type and segments
+        // (the bands count them in any order).
+        queue.orderKeys();
+        makeBands();
+        const auto byId = [this](std::uint64_t id) { return id == 0 ? nullptr : &segment(static_cast<std::uint32_t>(id - 1)); };
+        const std::vector<typename SweepEventQueue<T>::Key>& keys = queue.arrays().keys;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (queue.repeated(i))
+                continue;
+            const std::uint64_t rest = keys[i].rest;
+            handle(static_cast<SweepEventType>(static_cast<int>(rest >> 58) - 1), byId((rest >> 29) & sweepKeyIdMask),
+                   byId(rest & sweepKeyIdMask));
+        }
+    } else {
+        queue.order();
+        makeBands();
+        for (const SweepEvent<T>& event : queue)
+            handle(event.type, event.segment, event.ending);
     }
     // Nothing reads the events and the bands any more. A sweep too large to hand its arrays on
     // gives those back now, while its meetings are being cut.

@@ -41,7 +41,7 @@ constexpr std::uint64_t sweepKeyIdMask = 0x1FFFFFFFu;
 constexpr std::size_t sweepKeyIdLimit = sweepKeyIdMask;
 
 template <typename T>
-std::pair<std::uint64_t, std::uint64_t> sweepEventKey(const SweepEvent<T>& e)
+[[gnu::always_inline]] inline std::pair<std::uint64_t, std::uint64_t> sweepEventKey(const SweepEvent<T>& e)
 {
     const std::uint64_t position = static_cast<std::uint64_t>(sweepOrderedBits(e.pos.x)) << 32 | sweepOrderedBits(e.pos.y);
     const std::uint64_t segment = e.segment ? e.segment->id + 1 : 0;

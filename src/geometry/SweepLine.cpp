@@ -409,13 +409,12 @@ void SweepLine<T>::makeBands()
         mBandHeight = static_cast<T>(height);
         bands = static_cast<std::size_t>(std::min(maxBands, extent / height)) + 1;
     }
-    // Room in each band for every segment that starts in it during the sweep.
+    // Room in each band for every segment that starts in it during the sweep: every segment
+    // starts once (at its Start or Continue event), so they are counted in creation order.
     mBands.reset(bands);
     mFreshBands.reset(onlyFresh ? bands : 0);
-    for (const SweepEvent<T>& event : queue) {
-        if (event.type != SweepEventType::Start && event.type != SweepEventType::Continue)
-            continue;
-        Segment* s = event.segment;
+    for (std::size_t i = 0; i < mSegmentCount; ++i) {
+        Segment* s = &mBlocks[i / segmentBlock][i % segmentBlock];
         s->firstBand = static_cast<std::uint32_t>(bandOf(s->yMin()));
         s->lastBand = static_cast<std::uint32_t>(bandOf(s->yMax()));
         for (std::size_t b = s->firstBand; b <= s->lastBand; ++b) {

@@ -1,5 +1,7 @@
 #include "geometry/Joint.h"
 
+#include <algorithm>
+
 #include "core/Assert.h"
 #include "geometry/PathRefPoly.h"
 #include "geometry/Predicates.h"
@@ -90,10 +92,15 @@ void JointPathRef<T>::recalcBoundingBox()
         const int n = static_cast<int>(path.size());
         const bool closed = path.closed();
         int i = startHandle.mIdx;
-        for (int k = 0; k < m; ++k, ++i) {
+        // In runs up to the end of the path, where a closed path wraps round.
+        for (int k = 0; k < m;) {
             if (i >= n && closed)
                 i -= n;
-            box.extend(path.pos(i));
+            const int run = closed ? std::min(m - k, n - i) : m - k;
+            for (int j = i; j < i + run; ++j)
+                box.extend(path.pos(j));
+            k += run;
+            i += run;
         }
     }
     bbox = box;

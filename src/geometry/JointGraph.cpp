@@ -96,19 +96,27 @@ template <typename T>
 void JointGraph<T>::clear()
 {
     // The pools go as a whole, so a pooled reference or joint is not handed back block by block:
-    // a reference only loses its faces (it has nothing else to free), a joint its heap storage. A
-    // reference made with new is deleted after the walk, which still reads it at its other joint.
+    // a reference only loses its faces (it has nothing else to free), a joint its heap storage,
+    // in one walk over the joints (each reference at its start joint, as forEachRef takes them;
+    // neither a reference nor its faces read its joints). A reference made with new is deleted
+    // after the walk, which still reads it at its other joint.
     static_assert(std::is_trivially_destructible_v<Ref>);
     std::vector<Ref*> unpooled;
-    forEachRef([&](JointT*, Ref* ref) {
-        ref->freeFaces();
-        if (!ref->poolMark.pooled)
-            unpooled.push_back(ref);
-    });
+    for (auto& entry : joints) {
+        JointT* joint = entry.second;
+        for (Ref* ref : joint->pathRefs) {
+            if (ref->startJoint == joint) {
+                ref->freeFaces();
+                if (!ref->poolMark.pooled)
+                    unpooled.push_back(ref);
+            } else if (ref->endJoint != joint) {
+                reportAssertion("false", "This pathRef is not connected to the provided joint");
+            }
+        }
+        joint->~JointT();
+    }
     for (Ref* ref : unpooled)
         delete ref;
-    for (auto& entry : joints)
-        entry.second->~JointT();
     joints.clear();
     bbox.reset();
     mPools.reset();

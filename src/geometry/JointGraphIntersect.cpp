@@ -54,6 +54,56 @@ bool intersectOnPiece(const glm::vec<2, T>& p, const glm::vec<2, T>& a, const gl
     return glm::length(p - foot) <= T(1000) * geomUtils::epsilonAt(s);
 }
 
+// The points beyond a distance from the line through a segment, on either side, and those beyond
+// a second, wider distance, with room for the rounding of the distances (scale bounds the
+// coordinates of the points measured).
+template <typename T>
+class IntersectSlab {
+public:
+    // Holds no point beyond.
+    IntersectSlab() = default;
+    IntersectSlab(const glm::vec<2, T>& a, const glm::vec<2, T>& b, double reach, double wider, double scale)
+        : mOrigin(a)
+        , mAlong(glm::dvec2(b) - mOrigin)
+    {
+        const double length = glm::length(mAlong);
+        mUsable = length > 0;
+        mLimit = (reach * (1 + 1e-6) + 1e-9 * scale) * length;
+        mWideLimit = (wider * (1 + 1e-6) + 1e-9 * scale) * length;
+    }
+    // The piece q0-q1 lies beyond the distance (the wider one), all on one side.
+    bool beyond(const glm::vec<2, T>& q0, const glm::vec<2, T>& q1) const { return beyond(q0, q1, mLimit); }
+    bool beyondWider(const glm::vec<2, T>& q0, const glm::vec<2, T>& q1) const { return beyond(q0, q1, mWideLimit); }
+    // The same for the ends' sides, as side() gives them.
+    bool beyond(double c0, double c1) const
+    {
+        return mUsable && ((c0 > mLimit && c1 > mLimit) || (c0 < -mLimit && c1 < -mLimit));
+    }
+    bool usable() const { return mUsable; }
+    // The distance from the line times the segment's length, positive on its left.
+    double side(const glm::vec<2, T>& q) const
+    {
+        const glm::dvec2 d = glm::dvec2(q) - mOrigin;
+        return mAlong.x * d.y - mAlong.y * d.x;
+    }
+
+private:
+    bool beyond(const glm::vec<2, T>& q0, const glm::vec<2, T>& q1, double limit) const
+    {
+        if (!mUsable)
+            return false;
+        const double c0 = side(q0);
+        const double c1 = side(q1);
+        return (c0 > limit && c1 > limit) || (c0 < -limit && c1 < -limit);
+    }
+
+    glm::dvec2 mOrigin{0};
+    glm::dvec2 mAlong{0};
+    double mLimit = 0;
+    double mWideLimit = 0;
+    bool mUsable = false;
+};
+
 } // namespace
 
 // Named (not anonymous) so that the lambdas of the pass may hold it.
@@ -227,6 +277,7 @@ public:
         mChainBegin.assign(segments + 1, 0);
         mChainPoints.clear();
         mChainPoints.reserve(2 * segments + mCutPoints.size());
+        mChainReach.assign(mCutSegments.size(), 0.0);
         std::vector<std::uint8_t> doubtful(mCutSegments.size(), 0);
         for (std::size_t id = 0; id < segments; ++id) {
             const Segment& v = mSweep.segment(static_cast<std::uint32_t>(id));
@@ -277,8 +328,11 @@ private:
         const Segment* segment;
         const Vec2* points;
         std::size_t count;
+        // No cut point lies further than this from the segment's line.
+        double reach;
 
         std::size_t size() const { return count; }
+        std::size_t cutCount() const { return count - 2; }
         const Vec2& point(std::size_t k) const { return points[k]; }
     };
 
@@ -319,13 +373,29 @@ private:
             if (mChainPoints[k].x < mChainPoints[k - 1].x)
                 return refuse();
         mChainPoints.push_back(v.end);
+        // Every cut point lies in the segment's box, where the points near its line are near the
+        // segment itself: so do its pieces (the end lies on the line).
+        const glm::dvec2 s0(v.start);
+        const glm::dvec2 along = glm::dvec2(v.end) - s0;
+        const double length = glm::length(along);
+        double reach = 0;
+        for (std::size_t k = first; k < mChainPoints.size(); ++k) {
+            const glm::dvec2 q = glm::dvec2(mChainPoints[k]) - s0;
+            reach = std::max(reach, length > 0 ? std::fabs(along.x * q.y - along.y * q.x) / length : glm::length(q));
+        }
+        mChainReach[mGroupOf[v.id]] = reach;
         return true;
     }
 
     Chain chainOf(const Segment& s) const
     {
-        return {&s, mChainPoints.data() + mChainBegin[s.id], mChainBegin[s.id + 1] - mChainBegin[s.id]};
+        const std::uint32_t g = mGroupOf[s.id];
+        const double reach = g == std::numeric_limits<std::uint32_t>::max() ? 0.0 : mChainReach[g];
+        return {&s, mChainPoints.data() + mChainBegin[s.id], mChainBegin[s.id + 1] - mChainBegin[s.id], reach};
     }
+
+    // Chains with fewer cut points between them are walked without pruning (see chainsMayMeet).
+    static constexpr std::size_t prunedFromCuts = 4;
 
     // Whether two pieces of one chain that are not neighbours could meet.
     static bool chainMeetsItself(const Chain& chain)
@@ -350,13 +420,38 @@ private:
 
     static bool chainsMayMeet(const Chain& cs, const Chain& ca)
     {
+        // Every piece of a chain lies within its reach of the chain's segment. With enough pieces
+        // to walk, a pair is passed over when one segment lies beyond both reaches from the
+        // other's line, and so is a piece beyond the other chain's reach from that one's line:
+        // they meet none of the other chain's pieces.
+        IntersectSlab<T> nearA;
+        IntersectSlab<T> nearS;
+        if (cs.cutCount() + ca.cutCount() >= prunedFromCuts) {
+            double scale = 1;
+            for (const Vec2& e : {cs.segment->start, cs.segment->end, ca.segment->start, ca.segment->end})
+                scale = std::max({scale, std::fabs(static_cast<double>(e.x)), std::fabs(static_cast<double>(e.y))});
+            const double both = cs.reach + ca.reach;
+            nearA = IntersectSlab<T>(ca.segment->start, ca.segment->end, ca.reach, both, scale);
+            if (nearA.beyondWider(cs.segment->start, cs.segment->end))
+                return false;
+            nearS = IntersectSlab<T>(cs.segment->start, cs.segment->end, cs.reach, both, scale);
+            if (nearS.beyondWider(ca.segment->start, ca.segment->end))
+                return false;
+        }
         // Both chains run in point order, so the pieces of a that can overlap a piece of s in x
         // start at or after those of the previous piece of s.
         // Those pieces overlap it in x; the ones whose y ranges miss its own are passed over here.
         std::size_t from = 0;
+        // The side of the piece's start, taken over from the piece before.
+        double side0 = nearA.usable() ? nearA.side(cs.point(0)) : 0.0;
         for (std::size_t p = 0; p + 1 < cs.size(); ++p) {
             const Vec2& p0 = cs.point(p);
             const Vec2& p1 = cs.point(p + 1);
+            const double side1 = nearA.usable() ? nearA.side(p1) : 0.0;
+            const bool beyond = nearA.beyond(side0, side1);
+            side0 = side1;
+            if (beyond)
+                continue;
             const T pLow = std::min(p0.y, p1.y);
             const T pHigh = std::max(p0.y, p1.y);
             while (from + 1 < ca.size() && ca.point(from + 1).x < p0.x)
@@ -366,7 +461,7 @@ private:
                 if (q0.x > p1.x)
                     break;
                 const Vec2& q1 = ca.point(q + 1);
-                if (pHigh < std::min(q0.y, q1.y) || std::max(q0.y, q1.y) < pLow)
+                if (pHigh < std::min(q0.y, q1.y) || std::max(q0.y, q1.y) < pLow || nearS.beyond(q0, q1))
                     continue;
                 if (piecesMayMeet(cs, p, ca, q, p0, p1, q0, q1))
                     return true;
@@ -443,6 +538,8 @@ private:
     // The chain of the segment of id i, from mChainBegin[i] to mChainBegin[i + 1].
     std::vector<Vec2> mChainPoints;
     std::vector<std::size_t> mChainBegin;
+    // By group: the chain's reach (see Chain), 0 for a chain that cannot be told.
+    std::vector<double> mChainReach;
 };
 
 template <typename T>

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include <glm/common.hpp>
@@ -33,14 +35,19 @@ inline std::uint32_t sweepOrderedBits(float v)
 // An event's place in the queue as two integers compared in turn: the position, then the type,
 // the segment and the ending segment (creation order, none first; 29 bits each, far beyond the
 // segments one sweep can hold).
+// The bits of a segment's id (+ 1) in an event's key, and the number of segments a sweep may hold
+// for the key to name the event.
+constexpr std::uint64_t sweepKeyIdMask = 0x1FFFFFFFu;
+constexpr std::size_t sweepKeyIdLimit = sweepKeyIdMask;
+
 template <typename T>
-std::pair<std::uint64_t, std::uint64_t> sweepEventKey(const SweepEvent<T>& e)
+[[gnu::always_inline]] inline std::pair<std::uint64_t, std::uint64_t> sweepEventKey(const SweepEvent<T>& e)
 {
     const std::uint64_t position = static_cast<std::uint64_t>(sweepOrderedBits(e.pos.x)) << 32 | sweepOrderedBits(e.pos.y);
     const std::uint64_t segment = e.segment ? e.segment->id + 1 : 0;
     const std::uint64_t ending = e.ending ? e.ending->id + 1 : 0;
     const std::uint64_t type = static_cast<std::uint64_t>(static_cast<int>(e.type) + 1);
-    return {position, type << 58 | (segment & 0x1FFFFFFFu) << 29 | (ending & 0x1FFFFFFFu)};
+    return {position, type << 58 | (segment & sweepKeyIdMask) << 29 | (ending & sweepKeyIdMask)};
 }
 
 // Orders keyed events by position, then by the rest.
@@ -202,6 +209,19 @@ const glm::vec<2, T>* sweepSharedEnd(const SweepSegment<T>* s, const SweepSegmen
 } // namespace
 
 template <typename T>
+void SweepEventQueue<T>::orderKeys()
+{
+    std::vector<Key>& keys = mArrays.keys;
+    keys.clear();
+    keys.reserve(mEvents.size());
+    for (const SweepEvent<T>& event : mEvents) {
+        const auto [position, rest] = sweepEventKey(event);
+        keys.push_back({position, rest});
+    }
+    sweepSortKeyed(keys, mArrays.otherKeys, mArrays.runs);
+}
+
+template <typename T>
 void SweepEventQueue<T>::order()
 {
     std::vector<Keyed>& keyed = mArrays.keyed;
@@ -256,6 +276,8 @@ SweepLine<T>::~SweepLine()
     queue.arrays().keyed.clear();
     queue.arrays().other.clear();
     queue.arrays().sorted.clear();
+    queue.arrays().keys.clear();
+    queue.arrays().otherKeys.clear();
     meetings.clear();
     // Arrays beyond the bound go with their sweep: mapping them again costs little next to a
     // sweep that large, and the graph it cut would hold them through all that follows (its
@@ -275,6 +297,8 @@ std::size_t SweepLine<T>::heldBytes() const
     return (queue.container().capacity() + queue.arrays().sorted.capacity()) * sizeof(SweepEvent<T>)
         + (queue.arrays().keyed.capacity() + queue.arrays().other.capacity())
         * sizeof(typename SweepEventQueue<T>::Keyed)
+        + (queue.arrays().keys.capacity() + queue.arrays().otherKeys.capacity())
+        * sizeof(typename SweepEventQueue<T>::Key)
         + mBlocks.size() * segmentBlock * sizeof(Segment) + (mBands.capacity + mFreshBands.capacity) * sizeof(Segment*)
         + meetings.capacity() * sizeof(Meeting);
 }
@@ -286,6 +310,8 @@ void SweepLine<T>::exchangeArrays(Arrays& arrays)
     std::swap(queue.arrays().sorted, arrays.queue.sorted);
     std::swap(queue.arrays().keyed, arrays.queue.keyed);
     std::swap(queue.arrays().other, arrays.queue.other);
+    std::swap(queue.arrays().keys, arrays.queue.keys);
+    std::swap(queue.arrays().otherKeys, arrays.queue.otherKeys);
     std::swap(queue.arrays().runs, arrays.queue.runs);
     std::swap(mBlocks, arrays.blocks);
     std::swap(mBands, arrays.bands);
@@ -300,15 +326,21 @@ typename SweepLine<T>::Segment* SweepLine<T>::newSegment(JointPathRef<T>* ref, c
     // Blocks left by an earlier sweep are used again.
     if (mSegmentCount == mBlocks.size() * segmentBlock)
         mBlocks.push_back(std::make_unique<Segment[]>(segmentBlock));
-    Segment& s = mBlocks[mSegmentCount / segmentBlock][mSegmentCount % segmentBlock];
-    s = Segment();
-    s.ref = ref;
-    s.handle = handle;
+    Segment& slot = mBlocks[mSegmentCount / segmentBlock][mSegmentCount % segmentBlock];
     const bool fromFirst = ref ? ref->increasing : !pointBefore(to, from);
-    s.fromStart = fromFirst;
-    s.start = fromFirst ? from : to;
-    s.end = fromFirst ? to : from;
-    s.id = static_cast<std::uint32_t>(mSegmentCount++);
+    // Made in its place (segments are trivially destructible), the rest as a new segment has it.
+    static_assert(std::is_trivially_destructible_v<Segment>);
+    Segment& s = *new (&slot) Segment{
+        .start = fromFirst ? from : to,
+        .end = fromFirst ? to : from,
+        .id = static_cast<std::uint32_t>(mSegmentCount++),
+        .ref = ref,
+        .handle = handle,
+        .fromStart = fromFirst,
+    };
+    mBottom = std::min(mBottom, s.yMin());
+    mTop = std::max(mTop, s.yMax());
+    mHeights += static_cast<double>(s.yMax() - s.yMin());
     return &s;
 }
 
@@ -361,15 +393,9 @@ template <typename T>
 void SweepLine<T>::makeBands()
 {
     // Bands about as tall as the average segment, at most a few thousand of them.
-    T bottom = std::numeric_limits<T>::max();
-    T top = std::numeric_limits<T>::lowest();
-    double heights = 0;
-    for (std::size_t i = 0; i < mSegmentCount; ++i) {
-        const Segment& s = mBlocks[i / segmentBlock][i % segmentBlock];
-        bottom = std::min(bottom, s.yMin());
-        top = std::max(top, s.yMax());
-        heights += static_cast<double>(s.yMax() - s.yMin());
-    }
+    const T bottom = mBottom;
+    const T top = mTop;
+    const double heights = mHeights;
     constexpr double maxBands = 4096;
     const double extent = static_cast<double>(top) - static_cast<double>(bottom);
     double height = mSegmentCount == 0 ? 1.0 : heights / static_cast<double>(mSegmentCount);
@@ -383,13 +409,12 @@ void SweepLine<T>::makeBands()
         mBandHeight = static_cast<T>(height);
         bands = static_cast<std::size_t>(std::min(maxBands, extent / height)) + 1;
     }
-    // Room in each band for every segment that starts in it during the sweep.
+    // Room in each band for every segment that starts in it during the sweep: every segment
+    // starts once (at its Start or Continue event), so they are counted in creation order.
     mBands.reset(bands);
     mFreshBands.reset(onlyFresh ? bands : 0);
-    for (const SweepEvent<T>& event : queue) {
-        if (event.type != SweepEventType::Start && event.type != SweepEventType::Continue)
-            continue;
-        Segment* s = event.segment;
+    for (std::size_t i = 0; i < mSegmentCount; ++i) {
+        Segment* s = &mBlocks[i / segmentBlock][i % segmentBlock];
         s->firstBand = static_cast<std::uint32_t>(bandOf(s->yMin()));
         s->lastBand = static_cast<std::uint32_t>(bandOf(s->yMax()));
         for (std::size_t b = s->firstBand; b <= s->lastBand; ++b) {
@@ -463,19 +488,17 @@ void SweepLine<T>::start(Segment* s)
 template <typename T>
 void SweepLine<T>::handleQueueSlowButSteady()
 {
-    queue.order();
-    makeBands();
-    for (const SweepEvent<T>& event : queue) {
-        switch (event.type) {
+    const auto handle = [this](SweepEventType type, Segment* segment, Segment* ending) {
+        switch (type) {
         case SweepEventType::Start:
-            start(event.segment);
+            start(segment);
             break;
         case SweepEventType::Continue:
-            event.ending->active = false;
-            start(event.segment);
+            ending->active = false;
+            start(segment);
             break;
         case SweepEventType::End:
-            event.segment->active = false;
+            segment->active = false;
             break;
         case SweepEventType::Intersection:
             reportAssertion("false && \"SweepEventType::Intersection is not used in SlowButSteady algo!\"", "");
@@ -484,6 +507,26 @@ void SweepLine<T>::handleQueueSlowButSteady()
             reportAssertion("false && \"SweepEventType::Invalid in SlowButSteady algo!\"", "");
             break;
         }
+    };
+    if (mSegmentCount < sweepKeyIdLimit) {
+        // The events are read in order from their sorted keys, which name their type and segments
+        // (the bands count them in any order).
+        queue.orderKeys();
+        makeBands();
+        const auto byId = [this](std::uint64_t id) { return id == 0 ? nullptr : &segment(static_cast<std::uint32_t>(id - 1)); };
+        const std::vector<typename SweepEventQueue<T>::Key>& keys = queue.arrays().keys;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (queue.repeated(i))
+                continue;
+            const std::uint64_t rest = keys[i].rest;
+            handle(static_cast<SweepEventType>(static_cast<int>(rest >> 58) - 1), byId((rest >> 29) & sweepKeyIdMask),
+                   byId(rest & sweepKeyIdMask));
+        }
+    } else {
+        queue.order();
+        makeBands();
+        for (const SweepEvent<T>& event : queue)
+            handle(event.type, event.segment, event.ending);
     }
     // Nothing reads the events and the bands any more. A sweep too large to hand its arrays on
     // gives those back now, while its meetings are being cut.
@@ -499,25 +542,25 @@ void SweepLine<T>::handleQueueSlowButSteady()
 template <typename T>
 void SweepLine<T>::testPair(Segment* s, Segment* a)
 {
-    if (a->yMin() > s->yMax() || s->yMin() > a->yMax())
+    // start() tests only segments whose y ranges overlap. Most of them lie apart: s on one side
+    // of a's line, away from it, where they share no end either.
+    const glm::dvec2 as(a->start), ae(a->end), ss(s->start), se(s->end);
+    const double o1 = orient2dInline(as.x, as.y, ae.x, ae.y, ss.x, ss.y);
+    const double o2 = orient2dInline(as.x, as.y, ae.x, ae.y, se.x, se.y);
+    if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0))
         return;
     // Consecutive segments in path direction never intersect each other.
     if (a->from() == s->to() || a->to() == s->from())
         return;
     // Segments that share one endpoint and do not lie on one line meet there alone (taken as the
-    // first of s->start, a->start, s->end and a->end that is that point, as below).
+    // first of s->start, a->start, s->end and a->end that is that point, as below): the other end
+    // of s is off a's line.
     if (const Vec2* shared = sweepSharedEnd(s, a)) {
-        const Vec2& sOther = *shared == s->start ? s->end : s->start;
-        if (orient2d(glm::dvec2(a->start), glm::dvec2(a->end), glm::dvec2(sOther)) != 0) {
+        if ((*shared == s->start ? o2 : o1) != 0) {
             record(*shared, s, a);
             return;
         }
     }
-    const glm::dvec2 as(a->start), ae(a->end), ss(s->start), se(s->end);
-    const double o1 = orient2dInline(as.x, as.y, ae.x, ae.y, ss.x, ss.y);
-    const double o2 = orient2dInline(as.x, as.y, ae.x, ae.y, se.x, se.y);
-    if (!((o1 >= 0 && o2 <= 0) || (o1 <= 0 && o2 >= 0)))
-        return;
     const double o3 = orient2dInline(ss.x, ss.y, se.x, se.y, as.x, as.y);
     const double o4 = orient2dInline(ss.x, ss.y, se.x, se.y, ae.x, ae.y);
     if (!((o3 >= 0 && o4 <= 0) || (o3 <= 0 && o4 >= 0)))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -100,6 +101,16 @@ public:
     void push(const SweepEvent<T>& event) { mEvents.push_back(event); }
     // Sorts the events and drops repeated ones.
     void order();
+    // Sorts the keys of the events into arrays().keys, leaving the events where they are: the keys
+    // in turn, passing over the repeated ones, name the events in the order of order() (the sweep
+    // reads an event's type and segments from its key).
+    void orderKeys();
+    // After orderKeys(): key i repeats the one before it.
+    bool repeated(std::size_t i) const
+    {
+        const std::vector<Key>& keys = mArrays.keys;
+        return i > 0 && keys[i].position == keys[i - 1].position && keys[i].rest == keys[i - 1].rest;
+    }
 
     std::vector<SweepEvent<T>>& container() { return mEvents; }
     const std::vector<SweepEvent<T>>& container() const { return mEvents; }
@@ -110,11 +121,19 @@ public:
         std::uint64_t rest;
         std::size_t index;
     };
-    // The working arrays of order(), to be handed on to the next queue (see SweepLine).
+    // An event's place in the order alone.
+    struct Key {
+        std::uint64_t position;
+        std::uint64_t rest;
+    };
+    // The working arrays of order() and orderKeys(), to be handed on to the next queue (see
+    // SweepLine).
     struct Arrays {
         std::vector<SweepEvent<T>> sorted;
         std::vector<Keyed> keyed;
         std::vector<Keyed> other;
+        std::vector<Key> keys;
+        std::vector<Key> otherKeys;
         // Where the runs of order() end.
         std::vector<std::size_t> runs;
     };
@@ -246,6 +265,10 @@ private:
     static Arrays* threadArrays();
     T mBandBottom = 0;
     T mBandHeight = 1;
+    // The y range of the segments made and the sum of their heights, kept as they are made.
+    T mBottom = std::numeric_limits<T>::max();
+    T mTop = std::numeric_limits<T>::lowest();
+    double mHeights = 0;
 };
 
 // Hands the crossings of a sweep to the multi-width offsetter as lane records.

@@ -325,11 +325,28 @@ TEST(SelfIntersectTest, SettlingCutsAsPassesOverEveryPairDo)
         }
         return paths;
     };
+    // Long slivers that fan out from nearly one point at tiny angles, each crossed by many steep
+    // ones: every long segment holds many cut points, and the segments near it lie within a few
+    // rounding steps of its line around the fan's centre.
+    const auto fan = [](int count) {
+        std::vector<Path> paths;
+        for (int i = 0; i < count; ++i) {
+            const float y0 = 5.0f + 0.0031f * static_cast<float>(i);
+            const float y1 = 5.0f - 0.0029f * static_cast<float>(i);
+            paths.push_back(makePath({{0.0f, y0}, {20.0f, y1}, {20.0f, y1 + 0.001f}, {0.0f, y0 + 0.001f}}, true));
+        }
+        for (int k = 0; k < 30; ++k) {
+            const float x = 0.61f * static_cast<float>(k) + 0.5f;
+            paths.push_back(makePath({{x, 0.0f}, {x + 0.003f, 10.0f}, {x + 0.02f, 10.0f}, {x + 0.017f, 0.0f}}, true));
+        }
+        return paths;
+    };
     struct Case {
         const char* name;
         std::vector<Path> paths;
     };
     Case cases[] = {
+        {"fanned slivers", fan(40)},
         {"folded paths", folded()},
         {"folded paths far apart", foldedApart()},
         {"steep slivers", steepAndFlat(30, 1e-6f)},

@@ -11,6 +11,7 @@
 
 #include "reflection/PathText.h"
 #include "reflection/TarnConstValue.h"
+#include "reflection/TarnLinearValue.h"
 #include "reflection/TarnValue.h"
 
 #include "slicer/driver/Slicer.h"
@@ -50,6 +51,39 @@ bool sameBaseInput(const heterogenous_value& a, const heterogenous_value& b)
     if (a.holds<std::string>())
         return a.ref<std::string>() == b.ref<std::string>();
     return false;
+}
+
+// Whether two sources of the state read the same value: both plain path values, or both linear
+// ones mapping by the same factor and offset (bit for bit), of the same object and path. The
+// records compare what the first of them reads (the default strategy reads the nozzle of the
+// active head for many parameters).
+template <typename State>
+bool readAlike(const TarnValueBase& a, const TarnValueBase& b)
+{
+    if (typeid(a) != typeid(b))
+        return false;
+    if (typeid(a) == typeid(TarnLinearValue<State, float>)) {
+        const auto& x = static_cast<const TarnLinearValue<State, float>&>(a);
+        const auto& y = static_cast<const TarnLinearValue<State, float>&>(b);
+        const float xf = x.factor(), yf = y.factor(), xo = x.offset(), yo = y.offset();
+        return x.object() == y.object() && std::memcmp(&xf, &yf, sizeof(float)) == 0
+               && std::memcmp(&xo, &yo, sizeof(float)) == 0 && x.path() == y.path();
+    }
+    if (typeid(a) == typeid(TarnValue<State>)) {
+        const auto& x = static_cast<const TarnValue<State>&>(a);
+        const auto& y = static_cast<const TarnValue<State>&>(b);
+        return x.object() == y.object() && x.path() == y.path();
+    }
+    return false;
+}
+
+// Appends a source of the state unless one listed reads the same value.
+template <typename State>
+void addStateSource(std::vector<const TarnValueBase*>& sources, const TarnValueBase* source)
+{
+    const auto alike = [&](const TarnValueBase* listed) { return readAlike<State>(*listed, *source); };
+    if (std::none_of(sources.begin(), sources.end(), alike))
+        sources.push_back(source);
 }
 
 // Whether a leaf condition is of a class that decides by the event's state, the printer state
@@ -168,7 +202,7 @@ bool SlicerParamsHandler<Printer>::findOutsideSources(std::vector<const TarnValu
                 continue;
             }
             if (dynamic_cast<const TarnValue<State>*>(source) != nullptr) {
-                sources.push_back(source);
+                addStateSource<State>(sources, source);
                 continue;
             }
             if (const auto* handler = dynamic_cast<const TarnValue<SlicerParamsHandler>*>(source)) {
@@ -371,7 +405,7 @@ bool SlicerParamsHandler<Printer>::findFineOutsideSources(const std::vector<cons
             }
             if (dynamic_cast<const TarnValue<State>*>(source) != nullptr) {
                 // The pass writes only the live parameters: the state reads the same during it.
-                sources.push_back(source);
+                addStateSource<State>(sources, source);
                 continue;
             }
             if (const auto* handler = dynamic_cast<const TarnValue<SlicerParamsHandler>*>(source)) {

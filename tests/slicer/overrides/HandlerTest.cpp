@@ -289,6 +289,10 @@ TEST(ParamsHandler, KeptBaseParametersEqualRebuiltOnes)
     handler.overrides().push_back(SlicerParamsOverride(
         TrueCondition(), {TarnBinding(new TarnValue<Handler>(nullptr, "BaseParameters." + temperature, "Handler"),
                                       new TarnValue<Parameters>(nullptr, "segmentParams.speed"))}));
+    // The same path mapped otherwise first (to a constant 0): the records compare both readings.
+    handler.overrides().push_back(SlicerParamsOverride(
+        TrueCondition(), {TarnBinding(new TarnLinearValue<State, float>(nullptr, "layerThickness.top", "State", 0.0f, 0.0f),
+                                      new TarnValue<Parameters>(nullptr, "layerParams.minimumTime"))}));
     handler.overrides().push_back(SlicerParamsOverride(
         TrueCondition(), {TarnBinding(new TarnLinearValue<State, float>(nullptr, "layerThickness.top", "State", 2.0f, 0.0f),
                                       new TarnValue<Parameters>(nullptr, ew))}));
@@ -350,6 +354,7 @@ TEST(ParamsHandler, KeptBaseParametersEqualRebuiltOnes)
     EXPECT_EQ(kept.live(), 0.5f); // the changed constant, copied into the temperature
     EXPECT_EQ(kept.live(bed), 55.0f);
     EXPECT_EQ(kept.live(ew), 0.4f);
+    EXPECT_EQ(kept.live("layerParams.minimumTime"), 0.0f);
     EXPECT_GT(kept.slicer.paramsHandler().reusedBasePasses(), 0u);
     EXPECT_EQ(rebuilt.slicer.paramsHandler().reusedBasePasses(), 0u);
 }

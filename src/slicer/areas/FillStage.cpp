@@ -124,8 +124,9 @@ int announceOptimizationArea(Slicer<Printer>& slicer, const OptimizationLayer& l
 
 } // namespace
 
-// Whether any area of the optimisation layers is printed by every head: a work item per worker
-// announces the areas of the next layer not yet taken, from the state of the reset.
+// Whether any area of the optimisation layers is printed by every head: a work item per worker,
+// each starting from the state of the reset, announces the areas of the next layer not yet taken
+// (every area announces all it is, so what it meets does not depend on the area before).
 template <typename Printer>
 bool SlicerImpl<Printer>::anyMultiHeadArea()
 {

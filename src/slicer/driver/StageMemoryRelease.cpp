@@ -73,12 +73,10 @@ void releaseCommandedArea(Area<T>& area)
 
 void releaseIslandContourPolygons(const OptimizationLayer& layer)
 {
-    for (Contour<float>* contour : layer.islandContours)
-        if (contour != nullptr)
-            contour->polygon.reset();
+    releaseIslandContourPolygons(layer.islandContours);
 }
 
-void releaseIslandContourPolygons(const std::vector<Contour<float>*>& islands)
+void releaseIslandContourPolygons(const DynamicArray<Contour<float>*>& islands)
 {
     for (Contour<float>* contour : islands)
         if (contour != nullptr)

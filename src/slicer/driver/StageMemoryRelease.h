@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <unordered_set>
-#include <vector>
 
+#include "core/DynamicArray.h"
 #include "slicer/driver/LayerTree.h"
 
 namespace tarn::slicer {
@@ -50,7 +50,7 @@ void releaseCommandedArea(Area<T>& area);
 // commands: the travels and the commands of that layer were the last to read them.
 void releaseIslandContourPolygons(const OptimizationLayer& layer);
 // The same for the island contours listed (null entries are passed over).
-void releaseIslandContourPolygons(const std::vector<Contour<float>*>& islands);
+void releaseIslandContourPolygons(const DynamicArray<Contour<float>*>& islands);
 
 extern template void releaseOutlineGraphs<float>(const LayerMap<float>&, std::size_t, std::size_t);
 extern template void releaseCommandedArea<float>(Area<float>&);

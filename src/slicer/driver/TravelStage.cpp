@@ -197,7 +197,8 @@ bool sourceValueKept(const TarnBinding& binding, const Test& test)
         return false;
     try {
         return test(binding.source()->value());
-    } catch (const std::exception&) {
+    } catch (...) {
+        // The reflection also throws other than exceptions where a path meets no properties.
         return false;
     }
 }
@@ -280,7 +281,7 @@ void SlicerImpl<Printer>::createTravels()
         int index = 0;
     };
     const auto addTask = [this](TaskFunction task) { addSliceTask(std::move(task)); };
-    auto ordering = layerBatches<Ordered>(addTask, [this, layerStep, usedHeadsMutex, processorsOnWorkItems](Ordered& ordered, Task& task) {
+    const auto orderLayer = [this, layerStep, usedHeadsMutex, processorsOnWorkItems](Ordered& ordered, Task& task) {
         auto& [target, handler, layerIndex] = ordered;
         handler->optimizeKOpt(0.1f, 10);
         handler->prependWarmup();
@@ -293,7 +294,8 @@ void SlicerImpl<Printer>::createTravels()
         if (processorsOnWorkItems)
             runAfterPathProcessorsOn(task, *target, layerIndex);
         advanceMinorProgress(layerStep * 0.5f);
-    });
+    };
+    auto ordering = layerBatches<Ordered>(addTask, orderLayer);
     int index = 0;
     for (auto& [top, layer] : mOptimizationLayers) {
         this->emitChangeLayer(layer.thickness, index++);
@@ -346,8 +348,8 @@ void SlicerImpl<Printer>::createTravels()
 
     // ---- Pass 2: travels ------------------------------------------------------------------------
     // One work item per layer plans the travel into each of the layer's valid paths in order. Each
-    // path's planning is independent of the others: it reads the copies made here and changes only
-    // its own path.
+    // path's planning is independent of the others: it reads the layer's outlines named here (the
+    // item copies what it works on) and changes only its own path.
     resetState();
     // Within a slice the printer commands start now, beside the planning: each layer becomes
     // commands once it and every layer below it have their travels. What the planning leaves of the

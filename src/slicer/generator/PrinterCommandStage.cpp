@@ -203,8 +203,7 @@ void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
                         if (holders != run.pathHolders.end() && --holders->second == 0)
                             spent.push_back(area);
                     }
-                    std::vector<Contour<float>*> islands(layer.islandContours.begin(), layer.islandContours.end());
-                    run.releases->post([spent = std::move(spent), islands = std::move(islands)] {
+                    run.releases->post([spent = std::move(spent), islands = layer.islandContours] {
                         for (Area<float>* area : spent)
                             releaseCommandedArea(*area);
                         releaseIslandContourPolygons(islands);

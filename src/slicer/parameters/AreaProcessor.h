@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "reflection/EnumNames.h"
 #include "reflection/HeterogenousValue.h"
 #include "reflection/Inheritance.h"

@@ -523,6 +523,13 @@ void Path2D<T>::shrinkToFit()
 }
 
 template <typename T>
+void Path2D<T>::reserveMore(std::size_t count)
+{
+    mHandles.container().reserve(size() + count);
+    mProperties.reserveAll(poses().size() + count);
+}
+
+template <typename T>
 void Path2D<T>::clear()
 {
     if (empty())

@@ -223,6 +223,9 @@ public:
     // Gives back the room that growing point by point left beyond the points (same points, same
     // slots); for a path that is kept once made.
     void shrinkToFit();
+    // Room for count more points in the handles and every vector at once, so that a path about to
+    // grow by a known count grows once, to its size, instead of doubling on the way.
+    void reserveMore(std::size_t count);
     void setPos(int i, const Vec2& p);
     void setFrontPos(const Vec2& p) { setPos(0, p); }
     void setBackPos(const Vec2& p) { setPos(static_cast<int>(size()) - 1, p); }

@@ -91,6 +91,7 @@ void WipeAreaProcessor<T>::createWipe(Path2D<T>& path, const Path2D<T>& uncut) c
     if (e != T(0) && !path.empty() && !wipe.empty())
         wipe.segmentWidth(0) = (path.width(static_cast<int>(path.size()) - 1) + e) / T(2);
     // A closed wipe (rest exactly 0) is appended without its closing segment.
+    path.reserveMore(wipe.size());
     path.appendBack(wipe);
 }
 

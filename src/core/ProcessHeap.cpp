@@ -51,6 +51,12 @@ bool tuneProcessHeapForSlicing()
 #endif
 }
 
+void flushThreadHeapCache()
+{
+    if (mallctl != nullptr)
+        mallctl("thread.tcache.flush", nullptr, nullptr, nullptr, 0);
+}
+
 void returnFreeHeapPages()
 {
     if (mallctl != nullptr) {

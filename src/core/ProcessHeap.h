@@ -24,4 +24,9 @@ bool tuneProcessHeapForSlicing();
 // beside the new ones. Costs a page fault for each page that is used again.
 void returnFreeHeapPages();
 
+// Hands the blocks the calling thread's heap cache keeps for its next requests back to the shared
+// heap, for a worker that has nothing to do: what it cached would otherwise sit beside the blocks
+// the busy threads take fresh. No effect under a heap without thread caches.
+void flushThreadHeapCache();
+
 } // namespace tarn

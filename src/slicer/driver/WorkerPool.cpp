@@ -1,5 +1,7 @@
 #include "slicer/driver/WorkerPool.h"
 
+#include "core/ProcessHeap.h"
+
 namespace tarn::slicer {
 
 WorkerPool::~WorkerPool()
@@ -39,6 +41,11 @@ void WorkerPool::work()
 {
     std::unique_lock lock(mMutex);
     while (true) {
+        if (mJobs.empty() && !mStopping) {
+            lock.unlock();
+            flushThreadHeapCache();
+            lock.lock();
+        }
         mWake.wait(lock, [this] { return mStopping || !mJobs.empty(); });
         if (mJobs.empty())
             return; // stopping, nothing left

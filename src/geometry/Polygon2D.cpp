@@ -39,7 +39,8 @@ Polygon2D<T>::Polygon2D(const Polygon2D& other, const PathPropType& props)
     children.reserve(other.children.size());
     for (const Polygon2D* child : other.children)
         attach(child->clone(props));
-    graph.add(contour, 1);
+    graph = std::make_unique<JointGraph<T>>();
+    graph->add(contour, 1);
 }
 
 template <typename T>
@@ -53,7 +54,7 @@ Polygon2D<T>::Polygon2D(Polygon2D&& other) noexcept
     for (Polygon2D* child : children)
         child->parent = this;
     // The source's graph pointed into the contour it gave away.
-    other.graph.clear();
+    other.graph.reset();
 }
 
 template <typename T>
@@ -70,8 +71,8 @@ Polygon2D<T>& Polygon2D<T>::operator=(Polygon2D&& other) noexcept
         child->parent = &other;
     parent = other.parent;
     // Both graphs pointed into contours that have changed hands.
-    graph.clear();
-    other.graph.clear();
+    graph.reset();
+    other.graph.reset();
     return *this;
 }
 
@@ -119,9 +120,11 @@ template <typename T>
 const JointGraph<T>& Polygon2D<T>::outlineGraph() const
 {
     std::lock_guard<std::mutex> lock(graphMutex);
-    if (graph.empty())
-        graph.add(const_cast<Path2D<T>&>(contour), 1);
-    return graph;
+    if (graph == nullptr)
+        graph = std::make_unique<JointGraph<T>>();
+    if (graph->empty())
+        graph->add(const_cast<Path2D<T>&>(contour), 1);
+    return *graph;
 }
 
 template <typename T>
@@ -129,7 +132,7 @@ void Polygon2D<T>::releaseOutlineGraphs()
 {
     {
         std::lock_guard<std::mutex> lock(graphMutex);
-        graph.clear();
+        graph.reset();
     }
     for (Polygon2D* child : children)
         child->releaseOutlineGraphs();
@@ -140,8 +143,8 @@ const JointGraph<T>& Polygon2D<T>::outlineGraph(JointGraph<T>& scratch) const
 {
     {
         std::lock_guard<std::mutex> lock(graphMutex);
-        if (!graph.empty())
-            return graph;
+        if (graph != nullptr && !graph->empty())
+            return *graph;
     }
     scratch.clear();
     scratch.add(const_cast<Path2D<T>&>(contour), 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <typeinfo>
 
@@ -38,9 +39,9 @@ public:
     Children children;
     // Not owned; null for a root.
     Polygon2D* parent = nullptr;
-    // The joint graph of `contour` alone (weight 1), empty until needed; never copied. Its
+    // The joint graph of `contour` alone (weight 1), made when first needed; never copied. Its
     // references point into `contour`.
-    mutable JointGraph<T> graph;
+    mutable std::unique_ptr<JointGraph<T>> graph;
     mutable std::mutex polyMutex;
     mutable std::mutex graphMutex;
 
@@ -69,6 +70,12 @@ public:
     void attach(Polygon2D* child);
     // The graph of the outline, built on first use and kept for the containment tests.
     const JointGraph<T>& outlineGraph() const;
+    // Whether the polygon keeps a graph of its outline (a containment test made one).
+    bool hasOutlineGraph() const
+    {
+        std::lock_guard<std::mutex> lock(graphMutex);
+        return graph != nullptr && !graph->empty();
+    }
     // Empties the kept outline graphs of this polygon and of every polygon nested in it; the next
     // containment test builds its graph again. No query may be running on the tree.
     void releaseOutlineGraphs();

@@ -84,7 +84,7 @@ TEST(Polygon2DTest, BoundingBoxFromOutlineOrChildren)
 // kept graph and give the same answers.
 std::size_t polygonGraphsKept(const Poly& tree)
 {
-    std::size_t kept = tree.graph.empty() ? 0 : 1;
+    std::size_t kept = tree.hasOutlineGraph() ? 1 : 0;
     for (const Poly* child : tree.children)
         kept += polygonGraphsKept(*child);
     return kept;
@@ -102,22 +102,22 @@ TEST(Polygon2DTest, OnlyContainmentTestsKeepTheOutlineGraph)
     EXPECT_EQ(polygonGraphsKept(other), 0u);
 
     ASSERT_TRUE(p->contains(vec2(1, 1), false));
-    EXPECT_FALSE(p->graph.empty());
+    EXPECT_TRUE(p->hasOutlineGraph());
     EXPECT_EQ(p->BoundingBox().min, box.min);
     EXPECT_EQ(p->BoundingBox().max, box.max);
     EXPECT_EQ(netArea(*p - other), minus);
     EXPECT_EQ(netArea(*p & other), both);
     EXPECT_EQ(netArea(*p + other), united);
-    EXPECT_FALSE(p->graph.empty());
+    EXPECT_TRUE(p->hasOutlineGraph());
 }
 
 TEST(Polygon2DTest, CopiesCloneChildrenAndRebuildTheirGraph)
 {
     std::unique_ptr<Poly> p(squareWithHoleAndIsland());
     ASSERT_TRUE(p->contains(vec2(5, 5), false));
-    ASSERT_FALSE(p->graph.empty());
+    ASSERT_TRUE(p->hasOutlineGraph());
     const Poly copy(*p);
-    EXPECT_TRUE(copy.graph.empty());
+    EXPECT_FALSE(copy.hasOutlineGraph());
     EXPECT_EQ(copy.parent, nullptr);
     EXPECT_EQ(copy.children[0]->parent, &copy);
     EXPECT_NE(copy.children[0], p->children[0]);
@@ -129,7 +129,7 @@ TEST(Polygon2DTest, CopiesCloneChildrenAndRebuildTheirGraph)
     withWidth.requestProperties(PathPropType::Width | PathPropType::Height);
     const Poly source(withWidth);
     const Poly subset(source, PathPropType::Width);
-    EXPECT_FALSE(subset.graph.empty());
+    EXPECT_TRUE(subset.hasOutlineGraph());
     EXPECT_TRUE(subset.contour.hasProperty(PathPropType::Width));
     EXPECT_FALSE(subset.contour.hasProperty(PathPropType::Height));
 
@@ -225,7 +225,7 @@ TEST(Polygon2DTest, OutlineGraphIsBuiltOnceAcrossThreads)
         for (std::thread& t : threads)
             t.join();
         EXPECT_EQ(wrong, 0);
-        EXPECT_EQ(refCount(p->graph), 2u);
+        EXPECT_EQ(refCount(p->outlineGraph()), 2u);
     }
 }
 

@@ -45,7 +45,7 @@ void SimplifyContourOperator<T>::apply(ContourEvaluator<T>& evaluator) const
         if (std::fabs(polygon.contour.area()) >= limit) {
             polygon.contour = simplifier.simplifyPath(polygon.contour, false);
             std::lock_guard<std::mutex> lock(polygon.graphMutex);
-            polygon.graph.clear();
+            polygon.graph.reset();
         }
         if (polygon.parent != nullptr && std::fabs(polygon.contour.area()) <= limit)
             marked.push_back(&polygon);

@@ -207,7 +207,7 @@ std::shared_ptr<Poly> holedSquare()
 bool built(const std::shared_ptr<Poly>& tree)
 {
     bool any = false;
-    tree->forAllPoly([&](Poly& polygon) { any = any || !polygon.graph.empty(); });
+    tree->forAllPoly([&](Poly& polygon) { any = any || polygon.hasOutlineGraph(); });
     return any;
 }
 

@@ -2,15 +2,16 @@
 
 #include <array>
 #include <charconv>
-#include <cstdint>
-#include <optional>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <istream>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -39,6 +40,18 @@ constexpr std::size_t plainChunkBytes = std::size_t(1) << 18;
 
 // The attributes of one start tag, looked up by name; each known name is taken once, and any
 // name left untaken refuses the element.
+// Whether two attribute names are the same: names are a few letters long, so compared in place
+// rather than through a general memory compare.
+bool sameShortName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 class PlainAttributes {
 public:
     PlainAttributes(const XmlSubsetAttribute* attributes, std::size_t count) : mAttributes(attributes), mCount(count)
@@ -49,7 +62,7 @@ public:
     std::optional<std::string_view> take(std::string_view name)
     {
         for (std::size_t i = 0; i < mCount; ++i) {
-            if (mAttributes[i].name == name) {
+            if (sameShortName(mAttributes[i].name, name)) {
                 ++mTaken;
                 return mAttributes[i].value;
             }
@@ -70,11 +83,17 @@ std::optional<std::uint32_t> plainIndex(std::optional<std::string_view> text)
 {
     if (!text || text->empty())
         return std::nullopt;
-    std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (error != std::errc() || end != text->data() + text->size())
-        return std::nullopt;
-    return value;
+    // Read digit by digit: the numbers are short, and a general conversion costs several times as
+    // much. Anything but digits, or a value beyond 32 bits, is refused.
+    std::uint64_t value = 0;
+    for (const char c : *text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > std::numeric_limits<std::uint32_t>::max())
+            return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
 }
 
 // A coordinate: the whole value a decimal number that rounds to a finite float within lib3mf's

@@ -1,32 +1,50 @@
 #include "mesh/io/XmlSubsetScanner.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace tarn {
 
 namespace {
 
+// Character classes of the subset, one table lookup per character.
+enum CharClass : unsigned char {
+    spaceClass = 1,     // whitespace between tokens
+    nameStartClass = 2, // may start a name
+    nameClass = 4,      // may continue a name
+    valueClass = 8,     // taken as written in a value: printable ASCII without markup or references
+};
+
+constexpr std::array<unsigned char, 256> charClasses = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0x20; c < 0x7F; ++c)
+        table[static_cast<std::size_t>(c)] |= valueClass;
+    table['<'] &= static_cast<unsigned char>(~valueClass);
+    table['&'] &= static_cast<unsigned char>(~valueClass);
+    for (const char c : {' ', '\n', '\t', '\r'})
+        table[static_cast<unsigned char>(c)] |= spaceClass;
+    for (int c = 'a'; c <= 'z'; ++c)
+        table[static_cast<std::size_t>(c)] |= nameStartClass | nameClass;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        table[static_cast<std::size_t>(c)] |= nameStartClass | nameClass;
+    for (const char c : {'_', ':'})
+        table[static_cast<unsigned char>(c)] |= nameStartClass | nameClass;
+    for (int c = '0'; c <= '9'; ++c)
+        table[static_cast<std::size_t>(c)] |= nameClass;
+    for (const char c : {'-', '.'})
+        table[static_cast<unsigned char>(c)] |= nameClass;
+    return table;
+}();
+
+bool hasClass(char c, CharClass wanted)
+{
+    return (charClasses[static_cast<unsigned char>(c)] & wanted) != 0;
+}
+
 bool xmlSpace(char c)
 {
-    return c == ' ' || c == '\n' || c == '\t' || c == '\r';
-}
-
-bool xmlNameStart(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
-}
-
-bool xmlNameChar(char c)
-{
-    return xmlNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
-// A value character the subset takes as written: printable ASCII without markup or references.
-bool xmlPlainValueChar(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x20 && byte < 0x7F && c != '<' && c != '&';
+    return hasClass(c, spaceClass);
 }
 
 const char* skipSpace(const char* at, const char* end)
@@ -40,12 +58,24 @@ const char* skipSpace(const char* at, const char* end)
 std::string_view scanName(const char*& at, const char* end)
 {
     const char* start = at;
-    if (at == end || !xmlNameStart(*at))
+    if (at == end || !hasClass(*at, nameStartClass))
         return {};
     ++at;
-    while (at < end && xmlNameChar(*at))
+    while (at < end && hasClass(*at, nameClass))
         ++at;
     return {start, static_cast<std::size_t>(at - start)};
+}
+
+// Whether two names are the same, compared in place: names are short, and a general memory
+// compare costs more than the few letters.
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
@@ -200,17 +230,17 @@ XmlSubsetScanner::Token XmlSubsetScanner::tag(const char*& at, const char* end)
         if (quote != '"' && quote != '\'')
             return Token::refused;
         const char* const valueStart = ++p;
-        while (p < end && *p != quote) {
-            if (!xmlPlainValueChar(*p))
+        const auto* closing = static_cast<const char*>(std::memchr(p, quote, static_cast<std::size_t>(end - p)));
+        const char* const valueEnd = closing != nullptr ? closing : end;
+        for (; p < valueEnd; ++p)
+            if (!hasClass(*p, valueClass))
                 return Token::refused;
-            ++p;
-        }
-        if (p == end)
+        if (closing == nullptr)
             return Token::incomplete;
         const std::string_view value(valueStart, static_cast<std::size_t>(p - valueStart));
         ++p;
         for (std::size_t i = 0; i < count; ++i) {
-            if (mAttributes[i].name == attribute)
+            if (sameName(mAttributes[i].name, attribute))
                 return Token::refused;
         }
         mAttributes[count++] = {attribute, value};

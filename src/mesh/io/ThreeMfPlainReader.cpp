@@ -96,6 +96,46 @@ std::optional<std::uint32_t> plainIndex(std::optional<std::string_view> text)
     return static_cast<std::uint32_t>(value);
 }
 
+// A short decimal, [-]digits[.digits] with fewer than 2^24 as its digits and at most ten after the
+// point, read as the quotient of two floats that both hold their value exactly: one division,
+// rounded once, gives the nearest float, as the general conversion does (coordinates are
+// written this way, and the general conversion costs several times as much). False, with value
+// untouched, for anything else.
+bool shortDecimal(std::string_view text, float& value)
+{
+    static constexpr std::array<float, 11> powersOfTen{1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    constexpr std::uint32_t exactLimit = 1u << 24;
+    std::size_t at = 0;
+    const bool negative = text[0] == '-';
+    if (negative)
+        ++at;
+    std::uint32_t digits = 0;
+    std::size_t whole = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, ++whole) {
+        digits = digits * 10 + static_cast<std::uint32_t>(text[at] - '0');
+        if (digits >= exactLimit)
+            return false;
+    }
+    if (whole == 0)
+        return false;
+    std::size_t fraction = 0;
+    if (at < text.size() && text[at] == '.') {
+        for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, ++fraction) {
+            digits = digits * 10 + static_cast<std::uint32_t>(text[at] - '0');
+            if (digits >= exactLimit || fraction + 1 >= powersOfTen.size())
+                return false;
+        }
+        if (fraction == 0)
+            return false;
+    }
+    if (at != text.size())
+        return false;
+    const float magnitude = static_cast<float>(digits) / powersOfTen[fraction];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 // A coordinate: the whole value a decimal number that rounds to a finite float within lib3mf's
 // bound, rounded once to the nearest float as lib3mf's strtof does.
 std::optional<float> plainCoordinate(std::optional<std::string_view> text)
@@ -103,9 +143,12 @@ std::optional<float> plainCoordinate(std::optional<std::string_view> text)
     if (!text || text->empty())
         return std::nullopt;
     float value = 0.0f;
-    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (error != std::errc() || end != text->data() + text->size() || !std::isfinite(value) ||
-        std::fabs(value) > plainLargestCoordinate)
+    if (!shortDecimal(*text, value)) {
+        const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+        if (error != std::errc() || end != text->data() + text->size())
+            return std::nullopt;
+    }
+    if (!std::isfinite(value) || std::fabs(value) > plainLargestCoordinate)
         return std::nullopt;
     return value;
 }

@@ -2,7 +2,9 @@
 #include <exception>
 #include <limits>
 #include <thread>
+#include <vector>
 
+#include "core/HardwareInfo.h"
 #include "mesh/io/TopologyRepair.h"
 
 namespace tarn {
@@ -14,6 +16,8 @@ constexpr std::size_t incidencePrefetchDistance = 16;
 constexpr std::uint32_t incidenceBlockVertices = 256;
 // From this many new faces on the two tables are filled side by side.
 constexpr std::size_t incidenceThreadFaces = 20000;
+// At most this many runs of vertices are judged side by side after a load.
+constexpr std::size_t incidenceJudgeRuns = 4;
 
 // The faces of every vertex in one array: vertex v's faces, in face order, are faces[start[v]] ..
 // faces[start[v + 1]] (start has one entry more than there are vertices).
@@ -188,32 +192,74 @@ void TopologyRepair::buildIncidence(std::size_t firstFace)
     }
 
     // The whole soup is new: the passes around each vertex give every edge's incidence list
-    // once (at its smaller endpoint), which is all the analysis needs; the tables wait.
+    // once (at its smaller endpoint), which is all the analysis needs; the tables wait. Each
+    // vertex is judged on its own, so a large soup is judged in runs of vertices side by side, and
+    // the runs' findings are joined in vertex order: the same lists as one run would make.
     const IncidenceRings rings = incidenceRings(mFaces, 0, vertexCount);
-    IncidenceFan fan(mFaces, rings);
-    std::vector<std::uint32_t> singular;
-    std::vector<std::uint32_t> nonOriented;
-    std::size_t edges = 0;
-    for (std::uint32_t m = 0; m < vertexCount; ++m) {
-        fan.gather(m);
-        const std::vector<IncidencePass>& passes = fan.passes();
-        for (std::size_t i = 0; i < passes.size();) {
-            std::size_t end = i + 1;
-            while (end < passes.size() && passes[end].other == passes[i].other)
-                ++end;
-            if (passes[i].other >= m) {
-                ++edges;
-                // The edge's list holds exactly these two faces: the test of
-                // getNonOrientedManifoldVertices on the table entry.
-                if (end - i == 2 && !hasCompatibleOrientation(fan.face(passes[i]), fan.face(passes[i + 1]), passes[i].edge)) {
-                    nonOriented.push_back(m);
-                    nonOriented.push_back(passes[i].other);
+    struct Findings {
+        std::vector<std::uint32_t> singular;
+        std::vector<std::uint32_t> nonOriented;
+        std::size_t edges = 0;
+    };
+    const auto judge = [this, &rings](std::uint32_t first, std::uint32_t last, Findings& found) {
+        IncidenceFan fan(mFaces, rings);
+        for (std::uint32_t m = first; m < last; ++m) {
+            fan.gather(m);
+            const std::vector<IncidencePass>& passes = fan.passes();
+            for (std::size_t i = 0; i < passes.size();) {
+                std::size_t end = i + 1;
+                while (end < passes.size() && passes[end].other == passes[i].other)
+                    ++end;
+                if (passes[i].other >= m) {
+                    ++found.edges;
+                    // The edge's list holds exactly these two faces: the test of
+                    // getNonOrientedManifoldVertices on the table entry.
+                    if (end - i == 2
+                        && !hasCompatibleOrientation(fan.face(passes[i]), fan.face(passes[i + 1]), passes[i].edge)) {
+                        found.nonOriented.push_back(m);
+                        found.nonOriented.push_back(passes[i].other);
+                    }
                 }
+                i = end;
             }
-            i = end;
+            if (fan.singular())
+                found.singular.push_back(m);
         }
-        if (fan.singular())
-            singular.push_back(m);
+    };
+    const std::size_t runs = mFaces.size() >= incidenceThreadFaces
+                                 ? std::clamp<std::size_t>(static_cast<std::size_t>(usableProcessorCount()), 1, incidenceJudgeRuns)
+                                 : 1;
+    std::vector<Findings> findings(runs);
+    std::vector<std::exception_ptr> failures(runs);
+    {
+        std::vector<std::jthread> helpers;
+        const auto runStart = [&](std::size_t run) {
+            return static_cast<std::uint32_t>(vertexCount * run / runs);
+        };
+        for (std::size_t run = 1; run < runs; ++run)
+            helpers.emplace_back([&, run] {
+                try {
+                    judge(runStart(run), runStart(run + 1), findings[run]);
+                } catch (...) {
+                    failures[run] = std::current_exception();
+                }
+            });
+        try {
+            judge(0, runStart(1), findings[0]);
+        } catch (...) {
+            failures[0] = std::current_exception();
+        }
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    std::vector<std::uint32_t> singular = std::move(findings[0].singular);
+    std::vector<std::uint32_t> nonOriented = std::move(findings[0].nonOriented);
+    std::size_t edges = findings[0].edges;
+    for (std::size_t run = 1; run < runs; ++run) {
+        singular.insert(singular.end(), findings[run].singular.begin(), findings[run].singular.end());
+        nonOriented.insert(nonOriented.end(), findings[run].nonOriented.begin(), findings[run].nonOriented.end());
+        edges += findings[run].edges;
     }
     std::sort(nonOriented.begin(), nonOriented.end());
     nonOriented.erase(std::unique(nonOriented.begin(), nonOriented.end()), nonOriented.end());

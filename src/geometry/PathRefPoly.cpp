@@ -121,8 +121,9 @@ Path2D<T> PathRefPoly<T>::toContour(bool reverse, bool simplify) const
             }
         }
         out.close();
+        // Every point's caches are made next.
         if (simplify)
-            out.simplifyTrivial();
+            out.simplifyTrivial(false);
         out.update();
         return out;
     }
@@ -153,7 +154,7 @@ Path2D<T> PathRefPoly<T>::toContour(bool reverse, bool simplify) const
     out.checkAllSegment();
     out.close();
     if (simplify)
-        out.simplifyTrivial();
+        out.simplifyTrivial(false);
     out.update();
     return out;
 }

@@ -35,8 +35,11 @@ void Path2D<T>::simplifyTrivial(bool refreshNeighbours)
             return false;
         return true;
     };
+    const bool valuesMatter = hasProperty(PathPropType::SegmentWidth) || hasProperty(PathPropType::Height)
+        || hasProperty(PathPropType::Thickness);
     const auto removable = [&](int prev, int mid, int next) {
-        return isTrivialSimplifiable(pos(prev), pos(mid), pos(next)) && sameValues(prev, mid) && sameValues(mid, next);
+        return isTrivialSimplifiable(pos(prev), pos(mid), pos(next))
+            && (!valuesMatter || (sameValues(prev, mid) && sameValues(mid, next)));
     };
 
     // The scan runs backwards over the middle points and only marks what goes; the handles are

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "core/Assert.h"
@@ -12,6 +13,21 @@ namespace {
 
 // Faces whose contour is at most this large (125 * 2^-20) are dropped.
 constexpr double facesMinArea = 0.00011920928955078125;
+
+// Joint::nextTo for the walk, in line: the reference after `ref` counter-clockwise at the joint.
+template <typename T>
+JointPathRef<T>* facesNextTo(const Joint<T>* joint, const JointPathRef<T>* ref)
+{
+    const JointRefSet<T>& refs = joint->pathRefs;
+    const std::size_t n = refs.size();
+    JointPathRef<T>* const* items = refs.begin();
+    if (n == 2)
+        return items[0] == ref ? items[1] : items[0];
+    const std::size_t at = refs.indexOf(ref);
+    if (n == 0 || at == n)
+        return joint->nextTo(ref);
+    return at + 1 == n ? items[0] : items[at + 1];
+}
 
 // Walks the face on the right of `first` leaving `start`: at every joint the next reference
 // counter-clockwise after the one arrived by, stepping over clip pieces (weight 0). Stops back at
@@ -27,9 +43,9 @@ PathRefPoly<T>* facesWalk(Joint<T>* start, JointPathRef<T>* first, std::size_t b
     do {
         refs.push_back(ref);
         joint = ref->otherJoint(joint);
-        JointPathRef<T>* next = joint->nextTo(ref);
+        JointPathRef<T>* next = facesNextTo(joint, ref);
         for (std::size_t guard = joint->pathRefs.size(); next && next->weight == 0 && guard > 0; --guard)
-            next = joint->nextTo(next);
+            next = facesNextTo(joint, next);
         ref = next;
     } while (joint != start && ref && ++steps < bound);
     TARN_ASSERT(joint == start, "Face walk of the joint graph did not come back to its start");

@@ -312,6 +312,10 @@ void Path2D<T>::appendOffsetPoints(const std::vector<Vec2>& points, const std::v
         return;
     }
     const std::size_t first = poses().size();
+    // An empty path takes exactly the room for the points: an offset path takes them all at once
+    // and is then kept.
+    if (first == 0)
+        mProperties.reserveAll(count);
     mProperties.resizeAll(first + count);
     mHandles.container().reserve(size() + count);
     Vec2* positions = poses().data().container().data() + first;

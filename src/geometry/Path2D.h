@@ -330,8 +330,9 @@ public:
     // ---- Simplification, resampling and length cuts -------------------------------------------
 
     // Drops points that lie on the line of their neighbours and carry the same segment width,
-    // height and thickness.
-    void simplifyTrivial();
+    // height and thickness. The neighbours of dropped points get their offset caches and segment
+    // lengths refreshed, unless refreshNeighbours is false (a caller that updates every point next).
+    void simplifyTrivial(bool refreshNeighbours = true);
     // Splits segments longer than maxLength into parts of about (minLength + maxLength) / 2; with
     // smoothing != 0 also erases the end points of segments shorter than minLength.
     void resample(T minLength, T maxLength, T smoothing);

@@ -99,8 +99,22 @@ template <typename T>
 void Path2D<T>::update()
 {
     const int n = static_cast<int>(size());
-    for (int i = 0; i < n; ++i)
-        update(i);
+    const bool caches = hasProperty(PathPropType::OffsetCache);
+    const bool lengths = hasProperty(PathPropType::SegmentLength);
+    if (n == 0 || (!caches && !lengths))
+        return;
+    // The values of update(i) for every i, walking the points once with both neighbours at hand.
+    Vec2 prev = mClosed ? pos(n - 1) : Invalid<Vec2>;
+    Vec2 cur = pos(0);
+    for (int i = 0; i < n; ++i) {
+        const Vec2 next = i + 1 < n ? pos(i + 1) : (mClosed ? pos(0) : Invalid<Vec2>);
+        if (caches)
+            offsetCache(i).update(prev, cur, next);
+        if (lengths)
+            segmentLength(i) = i > 0 || mClosed ? glm::length(cur - prev) : T(0);
+        prev = cur;
+        cur = next;
+    }
 }
 
 template <typename T>

@@ -20,7 +20,7 @@ constexpr double resampleMaxParts = 1 << 20;
 } // namespace
 
 template <typename T>
-void Path2D<T>::simplifyTrivial()
+void Path2D<T>::simplifyTrivial(bool refreshNeighbours)
 {
     const int n = static_cast<int>(size());
     if (n < 2 || (mClosed && n == 2))
@@ -35,8 +35,11 @@ void Path2D<T>::simplifyTrivial()
             return false;
         return true;
     };
+    const bool valuesMatter = hasProperty(PathPropType::SegmentWidth) || hasProperty(PathPropType::Height)
+        || hasProperty(PathPropType::Thickness);
     const auto removable = [&](int prev, int mid, int next) {
-        return isTrivialSimplifiable(pos(prev), pos(mid), pos(next)) && sameValues(prev, mid) && sameValues(mid, next);
+        return isTrivialSimplifiable(pos(prev), pos(mid), pos(next))
+            && (!valuesMatter || (sameValues(prev, mid) && sameValues(mid, next)));
     };
 
     // The scan runs backwards over the middle points and only marks what goes; the handles are
@@ -97,8 +100,9 @@ void Path2D<T>::simplifyTrivial()
         next = mid--;
     }
 
-    if (live < n) {
+    if (live < n)
         eraseFlagged(removed);
+    if (live < n && refreshNeighbours) {
         std::vector<int> newIndex(static_cast<std::size_t>(n));
         for (int i = 0, k = 0; i < n; ++i)
             newIndex[static_cast<std::size_t>(i)] = removed[static_cast<std::size_t>(i)] ? -1 : k++;
@@ -256,7 +260,7 @@ typename Path2D<T>::Vec2 Path2D<T>::posAtLength(const T& distance) const
         back, [&](int s) { return n - 1 - s; }, [&](int s) { return n - 2 - s; });
 }
 
-template void Path2D<float>::simplifyTrivial();
+template void Path2D<float>::simplifyTrivial(bool);
 template void Path2D<float>::resample(float, float, float);
 template void Path2D<float>::eraseLength(const float&);
 template glm::vec2 Path2D<float>::posAtLength(const float&) const;

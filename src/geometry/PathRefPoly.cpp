@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Assert.h"
+#include "geometry/PathRefPolyBlocks.h"
 
 namespace tarn::slicer {
 
@@ -16,10 +17,16 @@ template <typename T>
 PathRefPoly<T>* PathRefPoly<T>::make(Ref* const* refs, std::size_t n, Joint<T>* start)
 {
     static_assert(sizeof(PathRefPoly) % alignof(Ref*) == 0);
-    void* block = ::operator new(sizeof(PathRefPoly) + n * sizeof(Ref*));
+    void* block = pathRefPolyBlocks::allocate(sizeof(PathRefPoly) + n * sizeof(Ref*));
     auto* storage = reinterpret_cast<Ref**>(static_cast<std::byte*>(block) + sizeof(PathRefPoly));
     std::uninitialized_copy(refs, refs + n, storage);
     return new (block) PathRefPoly(storage, n, start);
+}
+
+template <typename T>
+void PathRefPoly<T>::operator delete(void* p)
+{
+    pathRefPolyBlocks::release(p);
 }
 
 template <typename T>
@@ -121,8 +128,9 @@ Path2D<T> PathRefPoly<T>::toContour(bool reverse, bool simplify) const
             }
         }
         out.close();
+        // Every point's caches are made next.
         if (simplify)
-            out.simplifyTrivial();
+            out.simplifyTrivial(false);
         out.update();
         return out;
     }
@@ -153,7 +161,7 @@ Path2D<T> PathRefPoly<T>::toContour(bool reverse, bool simplify) const
     out.checkAllSegment();
     out.close();
     if (simplify)
-        out.simplifyTrivial();
+        out.simplifyTrivial(false);
     out.update();
     return out;
 }

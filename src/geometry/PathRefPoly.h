@@ -26,8 +26,10 @@ class PathRefPolyIsland;
 // Iterating a cycle visits its references. (It has no container() accessor: `container` names the
 // face an island lies in.)
 //
-// A graph has a face for nearly every crossing, so a face and its cycle take one heap block: make
-// places the cycle right after the face, and delete frees both.
+// A graph has a face for nearly every crossing, so a face and its cycle take one block: make
+// places the cycle right after the face, cut from a chunk that holds the faces made around it on
+// the same thread, and delete gives the block back (the chunk goes once its last face has gone,
+// on whichever thread that is).
 template <typename T>
 class PathRefPoly {
 public:
@@ -40,8 +42,8 @@ public:
     PathRefPoly(const PathRefPoly&) = delete;
     PathRefPoly& operator=(const PathRefPoly&) = delete;
     virtual ~PathRefPoly();
-    // The block that make took.
-    static void operator delete(void* p) { ::operator delete(p); }
+    // Gives back the block that make took.
+    static void operator delete(void* p);
 
     // Set only on the outer cycle of an island: the inner face the island lies in, or the cycle
     // itself when it lies in no face. Not owned.

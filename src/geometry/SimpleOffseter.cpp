@@ -119,7 +119,8 @@ Path2D<T> SimpleOffseter<T>::rawOffsetPath(Path2D<T>& pathToOffset)
     SimplePathOffseter<T> worker(*this, &pathToOffset, props, mRecordLanes);
     if (!pathToOffset.empty())
         worker.Offset();
-    worker.resultPath.simplifyTrivial();
+    // The caches are made current for the whole path once it is known to stay.
+    worker.resultPath.simplifyTrivial(false);
     // Grown point by point; the path is kept as the offset (or its repair's input).
     worker.resultPath.shrinkToFit();
     TARN_ASSERT_TEXT(hasAll(worker.resultPath.propertyFlags(), props),

@@ -39,7 +39,7 @@ SimplePathOffseter<T>::SimplePathOffseter(const OffseterBase<T>& base, Path2D<T>
                                           bool record)
     : OffseterBase<T>(base)
     , sourcePath(source)
-    , resultPath(source->size(), props | PathPropType::Position | PathPropType::OffsetCache | PathPropType::Parent)
+    , resultPath(props | PathPropType::Position | PathPropType::OffsetCache | PathPropType::Parent)
     , recordLanes(record)
 {
 }

@@ -18,7 +18,7 @@ public:
     using Vec2 = glm::vec<2, T>;
     using Handle = SegmentHandle<T>;
 
-    // resultPath starts empty with the given properties and room for the source's points.
+    // resultPath starts empty with the given properties; Offset gives it room for its points.
     SimplePathOffseter(const OffseterBase<T>& base, Path2D<T>* source, PathPropType props, bool record);
 
     // The path being offset; not owned, kept alive by the caller for the offsetter's life.

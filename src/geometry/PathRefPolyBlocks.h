@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+
+namespace tarn::slicer::pathRefPolyBlocks {
+
+// Blocks for the faces of the joint graph, which a traversal makes by the thousand and its caller
+// frees soon after. Each thread cuts its blocks one after the other from a chunk of its own; a
+// chunk goes back to the heap once it is full and its last block has gone, and a thread starts
+// its chunk again when every block in it has gone. A block may be freed on any thread. A block
+// too large for a chunk is a heap block of its own.
+
+// The largest block that a chunk holds.
+inline constexpr std::size_t chunkBlockLimit = 4096;
+
+// A block of at least `bytes` bytes, aligned for any type; never null (throws std::bad_alloc).
+void* allocate(std::size_t bytes);
+// Gives back a block that allocate made; null is ignored.
+void release(void* block) noexcept;
+
+} // namespace tarn::slicer::pathRefPolyBlocks

@@ -175,7 +175,11 @@ template <typename T>
 bool Polygon2D<T>::contains(const Vec2& p, bool outlineOnly) const
 {
     if (parent || !contour.empty()) {
-        const bool inside = outlineGraph().contains(p);
+        // Beyond the outline's box the graph would say "outside" too: it is neither asked nor
+        // built for such points.
+        const AABBox2T<T>& box = contour.boundingBox();
+        const bool beyond = p.x < box.min.x || p.x > box.max.x || p.y < box.min.y || p.y > box.max.y;
+        const bool inside = !beyond && outlineGraph().contains(p);
         if (!inside)
             return !(isContour || outlineOnly);
         if (outlineOnly)

@@ -54,8 +54,9 @@ const char* skipSpace(const char* at, const char* end)
     return at;
 }
 
-// The name at `at`: empty when none starts there; `at` moves past it.
-std::string_view scanName(const char*& at, const char* end)
+// The name at `at`: empty when none starts there; `at` moves past it. Inlined: it runs for every
+// element and attribute of a document.
+[[gnu::always_inline]] inline std::string_view scanName(const char*& at, const char* end)
 {
     const char* start = at;
     if (at == end || !hasClass(*at, nameStartClass))
@@ -230,12 +231,13 @@ XmlSubsetScanner::Token XmlSubsetScanner::tag(const char*& at, const char* end)
         if (quote != '"' && quote != '\'')
             return Token::refused;
         const char* const valueStart = ++p;
-        const auto* closing = static_cast<const char*>(std::memchr(p, quote, static_cast<std::size_t>(end - p)));
-        const char* const valueEnd = closing != nullptr ? closing : end;
-        for (; p < valueEnd; ++p)
+        // Values are short (numbers, names): a loop over them beats a search call.
+        while (p < end && *p != quote) {
             if (!hasClass(*p, valueClass))
                 return Token::refused;
-        if (closing == nullptr)
+            ++p;
+        }
+        if (p == end)
             return Token::incomplete;
         const std::string_view value(valueStart, static_cast<std::size_t>(p - valueStart));
         ++p;

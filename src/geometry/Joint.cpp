@@ -20,15 +20,15 @@ template <typename T>
 CircSegmentHandle<T> JointPathRef<T>::polylineHandle(int k) const
 {
     if (k > interiorCount())
-        return endHandle;
-    return CircSegmentHandle<T>(startHandle.path, interiorIndex(k - 1));
+        return handleAtEnd();
+    return CircSegmentHandle<T>(mPath, interiorIndex(k - 1));
 }
 
 template <typename T>
 int JointPathRef<T>::polylineIndexOf(const SegmentHandle<T>& h) const
 {
     const int m = interiorCount();
-    const Path2D<T>* p = startHandle.path;
+    const Path2D<T>* p = mPath;
     if (!p)
         return m + 1;
     const int n = static_cast<int>(p->size());
@@ -88,7 +88,7 @@ void JointPathRef<T>::recalcBoundingBox()
     if (m > 0) {
         // The interior points as interiorIndex numbers them: on from the start, wrapping once
         // round a closed path.
-        const Path2D<T>& path = *startHandle.path;
+        const Path2D<T>& path = *mPath;
         const int n = static_cast<int>(path.size());
         const bool closed = path.closed();
         int i = startHandle.mIdx;

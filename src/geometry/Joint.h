@@ -45,6 +45,7 @@ inline constexpr std::uint32_t pathRefOutsideFlag = 8;  // clip piece marked out
 inline constexpr std::uint32_t pathRefPendingFlag = 1u << 16; // cut in the running pass, not entered yet
 inline constexpr std::uint32_t pathRefFreshFlag = 1u << 17;   // made by the last self-intersection pass
 inline constexpr std::uint32_t pathRefCarriedFlag = 1u << 18; // in the list of carriers being collected
+inline constexpr std::uint32_t pathRefContinuedFlag = 1u << 19; // cut in the running pass, carried on by a piece
 
 // Marks an object whose memory came from its graph's pool. A copy is never marked: only the graph
 // that places an object in its pool marks it, and only that graph frees it.
@@ -55,17 +56,31 @@ struct PoolMark {
     PoolMark& operator=(const PoolMark&) { return *this; }
 };
 
+// A point of the path of a reference, by its index there (the path is the reference's own).
+struct JointPathRefPoint {
+    int mIdx = -1;
+    bool operator==(const JointPathRefPoint& other) const = default;
+};
+
 // A lexicographically monotone piece of an added path between two joints. It holds no geometry
 // of its own: its polyline is the start joint, the path points from startHandle up to (not
 // including) endHandle, stepping with wrap-around on a closed path, and the end joint.
+//
+// A graph holds a reference for every piece between crossings, so the fields are kept small: both
+// handles name points of one path, which is held once, and the marks fill the word of the weight
+// and the flags.
 template <typename T>
 struct JointPathRef {
     using Vec2 = glm::vec<2, T>;
 
-    // The path these handles name is not owned; whoever added it keeps it alive and unchanged for
-    // as long as the graph holds the reference.
-    CircSegmentHandle<T> startHandle;
-    CircSegmentHandle<T> endHandle;
+private:
+    // The path the handles name is not owned; whoever added it keeps it alive and unchanged for as
+    // long as the graph holds the reference.
+    Path2D<T>* mPath = nullptr;
+
+public:
+    JointPathRefPoint startHandle;
+    JointPathRefPoint endHandle;
     // The joints belong to the graph.
     Joint<T>* startJoint = nullptr;
     Joint<T>* endJoint = nullptr;
@@ -77,13 +92,21 @@ struct JointPathRef {
     // Coverage on the right minus coverage on the left.
     int weight = 0;
     std::uint32_t flags = 0;
-    // Within one self-intersection pass: the piece that carries on after this reference was cut.
-    JointPathRef* continuation = nullptr;
-    // startJoint comes strictly before endJoint in point order. (Kept next to the mark below, so
-    // that the two fill one word: a graph holds a reference for every piece between crossings.)
+    // startJoint comes strictly before endJoint in point order.
     bool increasing = true;
     // Made in the pool of the graph that holds it (a reference made with new is not).
     PoolMark poolMark;
+
+    // The handles as handles of the path.
+    CircSegmentHandle<T> handleAtStart() const { return CircSegmentHandle<T>(mPath, startHandle.mIdx); }
+    CircSegmentHandle<T> handleAtEnd() const { return CircSegmentHandle<T>(mPath, endHandle.mIdx); }
+    // Both handles name points of one path.
+    void setHandles(const CircSegmentHandle<T>& start, const CircSegmentHandle<T>& end)
+    {
+        mPath = start.path;
+        startHandle.mIdx = start.mIdx;
+        endHandle.mIdx = end.mIdx;
+    }
 
     // ---- Polyline --------------------------------------------------------------------------
 
@@ -115,7 +138,7 @@ struct JointPathRef {
     // The smaller and the larger joint in point order.
     Joint<T>* smallerJoint() const { return increasing ? startJoint : endJoint; }
     Joint<T>* largerJoint() const { return increasing ? endJoint : startJoint; }
-    Path2D<T>* path() const { return startHandle.path; }
+    Path2D<T>* path() const { return mPath; }
     // Area swept from o along the polyline, positive when it turns clockwise around o.
     T getAreaFromOrigin(const Vec2& o) const;
     void recalcBoundingBox();
@@ -255,8 +278,8 @@ public:
 template <typename T>
 inline int JointPathRef<T>::interiorCount() const
 {
-    const Path2D<T>* p = startHandle.path;
-    if (!p || (startHandle.mIdx == endHandle.mIdx && p == endHandle.path))
+    const Path2D<T>* p = mPath;
+    if (!p || startHandle.mIdx == endHandle.mIdx)
         return 0;
     int d = endHandle.mIdx - startHandle.mIdx;
     if (d < 0 && p->closed())
@@ -268,8 +291,8 @@ template <typename T>
 inline int JointPathRef<T>::interiorIndex(int k) const
 {
     const int i = startHandle.mIdx + k;
-    const int n = static_cast<int>(startHandle.path->size());
-    return i >= n && startHandle.path->closed() ? i - n : i;
+    const int n = static_cast<int>(mPath->size());
+    return i >= n && mPath->closed() ? i - n : i;
 }
 
 template <typename T>
@@ -279,7 +302,7 @@ inline typename JointPathRef<T>::Vec2 JointPathRef<T>::polylinePoint(int k) cons
         return startJoint->pos;
     if (k > interiorCount())
         return endJoint->pos;
-    return startHandle.path->pos(interiorIndex(k - 1));
+    return mPath->pos(interiorIndex(k - 1));
 }
 
 template <typename T>

@@ -156,7 +156,7 @@ typename JointGraph<T>::Ref* JointGraph<T>::copyRef(const Ref& ref, JointT* from
     copy->leftPoly = nullptr;
     copy->rightPoly = nullptr;
     copy->weight = weight;
-    copy->continuation = nullptr;
+    copy->flags &= ~pathRefContinuedFlag;
     return copy;
 }
 
@@ -221,8 +221,7 @@ typename JointGraph<T>::Ref* JointGraph<T>::makeRef(const CircSegmentHandle<T>& 
                                                     JointT* from, JointT* to, int weight, std::uint32_t flags)
 {
     Ref* ref = newRef();
-    ref->startHandle = start;
-    ref->endHandle = end;
+    ref->setHandles(start, end);
     ref->startJoint = from;
     ref->endJoint = to;
     ref->increasing = pointBefore(from->pos, to->pos);
@@ -507,17 +506,17 @@ std::size_t JointGraph<T>::splitInto(Ref* ref, const CircSegmentHandle<T>& h, Jo
     // and a single segment to it, so that every piece stays monotone.
     if (kBefore != 1 && pointBefore(before, np) != ref->increasing && before != ref->startJoint->pos && before != np) {
         JointT* m = findOrCreate(before);
-        pieces[count++] = makeRef(ref->startHandle, ref->polylineHandle(kBefore - 1), ref->startJoint, m, w, f);
+        pieces[count++] = makeRef(ref->handleAtStart(), ref->polylineHandle(kBefore - 1), ref->startJoint, m, w, f);
         pieces[count++] = makeRef(ref->polylineHandle(kBefore), ref->polylineHandle(kBefore), m, n, w, f);
     } else {
-        pieces[count++] = makeRef(ref->startHandle, ref->polylineHandle(kBefore), ref->startJoint, n, w, f);
+        pieces[count++] = makeRef(ref->handleAtStart(), ref->polylineHandle(kBefore), ref->startJoint, n, w, f);
     }
     if (kAfter != last && pointBefore(np, after) != ref->increasing && after != ref->endJoint->pos && after != np) {
         JointT* m2 = findOrCreate(after);
         pieces[count++] = makeRef(ref->polylineHandle(kAfter), ref->polylineHandle(kAfter), n, m2, w, f);
-        pieces[count++] = makeRef(ref->polylineHandle(kAfter + 1), ref->endHandle, m2, ref->endJoint, w, f);
+        pieces[count++] = makeRef(ref->polylineHandle(kAfter + 1), ref->handleAtEnd(), m2, ref->endJoint, w, f);
     } else {
-        pieces[count++] = makeRef(ref->polylineHandle(kAfter), ref->endHandle, n, ref->endJoint, w, f);
+        pieces[count++] = makeRef(ref->polylineHandle(kAfter), ref->handleAtEnd(), n, ref->endJoint, w, f);
     }
     return count;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <utility>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -891,9 +892,11 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     // becomes that piece, see below); cut references that stay links are freed only after the
     // pass, so that no address is reused meanwhile.
     std::vector<Ref*> dead;
-    const auto resolve = [](Ref* ref) {
-        while (ref->continuation)
-            ref = ref->continuation;
+    // The piece that carries on after each of those (marked pathRefContinuedFlag).
+    std::unordered_map<const Ref*, Ref*> continuations;
+    const auto resolve = [&continuations](Ref* ref) {
+        while (ref->flags & pathRefContinuedFlag)
+            ref = continuations.find(ref)->second;
         return ref;
     };
     std::vector<CutPoint> list;
@@ -980,7 +983,8 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             else if (middle == target)
                 middle = continuing;
             if (!reuse) {
-                target->continuation = continuing;
+                target->flags |= pathRefContinuedFlag;
+                continuations[target] = continuing;
                 dead.push_back(target);
             }
             v->ref = resolve(v->ref);
@@ -1004,7 +1008,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     std::vector<AABBox2T<T>> freshBoxes;
     for (Ref* ref : pending) {
         // Empty places were pieces whose memory a later piece took (see above).
-        if (!ref || ref->continuation)
+        if (!ref || (ref->flags & pathRefContinuedFlag))
             continue;
         ref->flags &= ~pathRefPendingFlag;
         // Whatever carries a new piece may meet something new in the next pass.

@@ -245,8 +245,7 @@ TEST(JointGraphTest, FindIsExactAndAreaFromOrigin)
     Joint<float> j(vec2(1, 1));
     zero.startJoint = &j;
     zero.endJoint = &j;
-    zero.startHandle = CircSegmentHandle<float>(&square, 1);
-    zero.endHandle = zero.startHandle;
+    zero.setHandles(CircSegmentHandle<float>(&square, 1), CircSegmentHandle<float>(&square, 1));
     EXPECT_EQ(zero.getAreaFromOrigin(vec2(5, 5)), 0.0f);
 }
 

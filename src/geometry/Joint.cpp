@@ -171,10 +171,10 @@ JointRefSet<T>::~JointRefSet()
 template <typename T>
 void JointRefSet<T>::releaseHeap()
 {
-    if (mItems == mInlineItems)
+    if (!onHeap())
         return;
-    delete[] mItems;
-    delete[] mDirections;
+    delete[] mStore.heap.items;
+    delete[] mStore.heap.directions;
 }
 
 template <typename T>
@@ -183,30 +183,34 @@ void JointRefSet<T>::insertAt(const Place& place, value_type ref)
     if (mSize == mCapacity) {
         const std::uint32_t capacity = 2 * mCapacity;
         auto items = std::make_unique<value_type[]>(capacity);
-        auto directions = std::make_unique<Vec2[]>(capacity);
-        std::copy(mItems, mItems + mSize, items.get());
-        std::copy(mDirections, mDirections + mSize, directions.get());
+        auto dirs = std::make_unique<Vec2[]>(capacity);
+        std::copy(begin(), end(), items.get());
+        std::copy(directions(), directions() + mSize, dirs.get());
         releaseHeap();
-        mItems = items.release();
-        mDirections = directions.release();
+        mStore.heap.items = items.release();
+        mStore.heap.directions = dirs.release();
         mCapacity = capacity;
     }
     const std::size_t at = place.at;
-    std::copy_backward(mItems + at, mItems + mSize, mItems + mSize + 1);
-    std::copy_backward(mDirections + at, mDirections + mSize, mDirections + mSize + 1);
-    mItems[at] = ref;
-    mDirections[at] = place.direction;
+    value_type* items = begin();
+    Vec2* dirs = directions();
+    std::copy_backward(items + at, items + mSize, items + mSize + 1);
+    std::copy_backward(dirs + at, dirs + mSize, dirs + mSize + 1);
+    items[at] = ref;
+    dirs[at] = place.direction;
     ++mSize;
 }
 
 template <typename T>
 typename JointRefSet<T>::iterator JointRefSet<T>::erase(const_iterator at)
 {
-    const std::size_t i = static_cast<std::size_t>(at - mItems);
-    std::copy(mItems + i + 1, mItems + mSize, mItems + i);
-    std::copy(mDirections + i + 1, mDirections + mSize, mDirections + i);
+    value_type* items = begin();
+    Vec2* dirs = directions();
+    const std::size_t i = static_cast<std::size_t>(at - items);
+    std::copy(items + i + 1, items + mSize, items + i);
+    std::copy(dirs + i + 1, dirs + mSize, dirs + i);
     --mSize;
-    return begin() + i;
+    return items + i;
 }
 
 // ---- Joint ----------------------------------------------------------------------------------------

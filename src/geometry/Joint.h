@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include <glm/vec2.hpp>
@@ -172,6 +173,9 @@ private:
 // reference it keeps the direction in which it leaves the joint, which is fixed while the
 // reference is at the joint, so that searching compares stored points. Inserting or erasing
 // moves the later elements and invalidates iterators past that place.
+//
+// The set is the first member of its joint and finds the joint's position there (a graph holds a
+// joint for every crossing, so the joint holds no pointer back).
 template <typename T>
 class JointRefSet {
 public:
@@ -180,8 +184,8 @@ public:
     using iterator = value_type*;
     using const_iterator = value_type const*;
 
-    // The joint owns the set.
-    explicit JointRefSet(const Joint<T>* joint) : mJoint(joint) {}
+    // The joint owns the set, as its first member.
+    explicit JointRefSet(const Joint<T>*) {}
     JointRefSet(const JointRefSet&) = delete;
     JointRefSet& operator=(const JointRefSet&) = delete;
     ~JointRefSet();
@@ -199,34 +203,35 @@ public:
         Vec2 direction;
         bool taken;
     };
-    Place locate(const JointPathRef<T>* ref) const
-    {
-        const Vec2 dir = ref->directionAt(mJoint);
-        const std::size_t at = lowerBound(dir);
-        return {at, dir, at != mSize && !directionBefore(mJoint->pos, dir, mDirections[at])};
-    }
+    Place locate(const JointPathRef<T>* ref) const;
     // Inserts ref at a free place that locate found, the set unchanged since.
     void insertAt(const Place& place, value_type ref);
     // The place of ref itself (by identity), or size().
     std::size_t indexOf(const JointPathRef<T>* ref) const
     {
+        const value_type* items = begin();
         std::size_t i = 0;
-        while (i < mSize && mItems[i] != ref)
+        while (i < mSize && items[i] != ref)
             ++i;
         return i;
     }
     iterator erase(const_iterator at);
 
-    iterator begin() { return mItems; }
-    iterator end() { return mItems + mSize; }
-    const_iterator begin() const { return mItems; }
-    const_iterator end() const { return mItems + mSize; }
+    iterator begin() { return onHeap() ? mStore.heap.items : mStore.local.items; }
+    iterator end() { return begin() + mSize; }
+    const_iterator begin() const { return onHeap() ? mStore.heap.items : mStore.local.items; }
+    const_iterator end() const { return begin() + mSize; }
     std::size_t size() const { return mSize; }
     bool empty() const { return mSize == 0; }
 
 private:
-    static constexpr std::size_t inlineCapacity = 4;
+    static constexpr std::uint32_t inlineCapacity = 4;
 
+    bool onHeap() const { return mCapacity != inlineCapacity; }
+    const Vec2* directions() const { return onHeap() ? mStore.heap.directions : mStore.local.directions; }
+    Vec2* directions() { return onHeap() ? mStore.heap.directions : mStore.local.directions; }
+    // The position of the joint that holds the set.
+    const Vec2& jointPos() const;
     // The first place whose direction does not come before dir.
     std::size_t lowerBound(const Vec2& dir) const;
     std::size_t findIndex(value_type ref) const;
@@ -234,36 +239,48 @@ private:
     // Frees the heap arrays, once the inline ones were outgrown.
     void releaseHeap();
 
-    const Joint<T>* mJoint;
-    // The inline arrays, or heap arrays owned by the set once those are full (a graph holds a
-    // joint for every crossing, so the set is kept small).
-    value_type* mItems = mInlineItems;
-    Vec2* mDirections = mInlineDirections;
     std::uint32_t mSize = 0;
     std::uint32_t mCapacity = inlineCapacity;
-    value_type mInlineItems[inlineCapacity];
-    Vec2 mInlineDirections[inlineCapacity];
+    // The inline arrays, or heap arrays owned by the set once those are full.
+    union Store {
+        struct {
+            value_type items[inlineCapacity];
+            Vec2 directions[inlineCapacity];
+        } local;
+        struct {
+            value_type* items;
+            Vec2* directions;
+        } heap;
+        Store() : local{} {}
+    } mStore;
 };
 
 // A point of the joint graph where references start or end, at an exact position.
 template <typename T>
-class Joint : public IterableContainer<Joint<T>, true, true> {
+class Joint {
 public:
     using Vec2 = glm::vec<2, T>;
     using Ref = JointPathRef<T>;
     // Not owned: the graph owns the references.
     using RefSet = JointRefSet<T>;
 
-    explicit Joint(const Vec2& p) : pos(p), pathRefs(this) {}
+    explicit Joint(const Vec2& p) : pathRefs(this), pos(p) {}
     Joint(const Joint&) = delete;
     Joint& operator=(const Joint&) = delete;
-    ~Joint() override = default;
+    ~Joint() = default;
 
-    const Vec2 pos;
+    // First, so that the set finds the position (see JointRefSet).
     RefSet pathRefs;
+    const Vec2 pos;
 
     RefSet& container() { return pathRefs; }
     const RefSet& container() const { return pathRefs; }
+    auto begin() { return pathRefs.begin(); }
+    auto end() { return pathRefs.end(); }
+    auto begin() const { return pathRefs.begin(); }
+    auto end() const { return pathRefs.end(); }
+    std::size_t size() const { return pathRefs.size(); }
+    bool empty() const { return pathRefs.empty(); }
 
     // Adds the reference; false (logged) when one leaving in the same direction is already here.
     bool insert(Ref* ref);
@@ -352,14 +369,32 @@ inline bool directionBefore(const glm::vec<2, T>& j, const glm::vec<2, T>& pa, c
 }
 
 template <typename T>
+inline const glm::vec<2, T>& JointRefSet<T>::jointPos() const
+{
+    static_assert(std::is_standard_layout_v<Joint<T>>);
+    // The set is the first member of a standard-layout joint, so the two share an address.
+    return reinterpret_cast<const Joint<T>*>(this)->pos;
+}
+
+template <typename T>
+inline typename JointRefSet<T>::Place JointRefSet<T>::locate(const JointPathRef<T>* ref) const
+{
+    const Joint<T>* joint = reinterpret_cast<const Joint<T>*>(this);
+    const Vec2 dir = ref->directionAt(joint);
+    const std::size_t at = lowerBound(dir);
+    return {at, dir, at != mSize && !directionBefore(joint->pos, dir, directions()[at])};
+}
+
+template <typename T>
 inline std::size_t JointRefSet<T>::lowerBound(const Vec2& dir) const
 {
-    const Vec2 j = mJoint->pos;
+    const Vec2 j = jointPos();
+    const Vec2* dirs = directions();
     std::size_t lo = 0;
     std::size_t count = mSize;
     while (count > 0) {
         const std::size_t half = count / 2;
-        if (directionBefore(j, mDirections[lo + half], dir)) {
+        if (directionBefore(j, dirs[lo + half], dir)) {
             lo += half + 1;
             count -= half + 1;
         } else {
@@ -373,9 +408,10 @@ template <typename T>
 inline std::size_t JointRefSet<T>::findIndex(value_type ref) const
 {
     // A direction equals itself under the order, so ref itself is found where it is here.
-    const Vec2 dir = ref->directionAt(mJoint);
+    const Joint<T>* joint = reinterpret_cast<const Joint<T>*>(this);
+    const Vec2 dir = ref->directionAt(joint);
     const std::size_t at = lowerBound(dir);
-    return at != mSize && !directionBefore(mJoint->pos, dir, mDirections[at]) ? at : mSize;
+    return at != mSize && !directionBefore(joint->pos, dir, directions()[at]) ? at : mSize;
 }
 
 

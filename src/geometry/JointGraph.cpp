@@ -444,6 +444,8 @@ void JointGraph<T>::enterRef(Ref* ref, Refs* carried)
         Ref* commonO = countO == 0 ? other : (co.forward ? piecesO[0] : piecesO[countO - 1]);
         Ref* commonP = countP == 0 ? p : (cp.forward ? piecesP[0] : piecesP[countP - 1]);
         commonO->weight += opposite ? -commonP->weight : commonP->weight;
+        if ((commonO->flags ^ commonP->flags) & pathRefClipFlag)
+            ++mClipOutlineMerges;
         // A merged piece stays a clip piece only when both were: a piece that also carries an
         // outline must stay in later sweeps, or what crosses it there is never cut. The other
         // marks of both are kept.

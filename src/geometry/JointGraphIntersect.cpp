@@ -594,13 +594,17 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     bool clipFast = crossings != nullptr;
     if (crossings)
         crossings->clear();
+    // A clip path that merged with anything on entering.
+    bool clipMerged = false;
     for (Path2D<T>* path : paths) {
         for (Ref* ref : add(*path, 0)) {
             clipRefs.insert(ref);
             if (ref->weight != 0 || ref->path() != path || (ref->flags & (pathRefClipFlag | pathRefOppositeFlag)))
-                clipFast = false;
+                clipMerged = true;
         }
     }
+    if (clipMerged)
+        clipFast = false;
     const AABBox2T<T> box = intersectPathsBox(paths);
 
     SweepLine<T> sweep;
@@ -613,8 +617,16 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     // IntersectSettleCheck) from the pairs its sweep tests. Clip pieces in the graph are not
     // swept, yet a piece that merges with one makes it an outline piece, swept next time: then
     // the next pass is not judged.
+    //
+    // With clip paths the passes that follow sweep the outline pieces alone (clip pieces are never
+    // swept), so the first pass judges them from the pairs of outline segments that its sweep
+    // tests: when every outline piece is swept now and no clip piece merges with one (which would
+    // make it an outline piece). Only the answer "nothing more" is taken from that judgement; else
+    // the next pass runs over every fresh piece as without it.
     mSettled = false;
-    bool judgeSettling = !project && !onlyFresh && paths.empty();
+    const bool judgeClip = !project && !onlyFresh && !paths.empty();
+    bool judgeSettling = !project && !onlyFresh && (paths.empty() || !clipMerged);
+    bool outlineLeftOut = false;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> testedPairs;
     std::vector<std::pair<Ref*, bool>> swept;
     // After a first pass that found the places where something may still meet, only fresh
@@ -639,8 +651,12 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         clipPieces = clipPieces || (ref->flags & pathRefClipFlag);
         const bool fresh = (ref->flags & pathRefFreshFlag) && nearDoubtful(ref->bbox);
         ref->flags &= ~pathRefFreshFlag;
-        if (!(ref->flags & pathRefClipFlag) && (paths.empty() || ref->bbox.overlaps(box)))
-            swept.emplace_back(ref, fresh);
+        if (!(ref->flags & pathRefClipFlag)) {
+            if (paths.empty() || ref->bbox.overlaps(box))
+                swept.emplace_back(ref, fresh);
+            else
+                outlineLeftOut = true;
+        }
     };
     if (doubtful.empty()) {
         forEachRef(collect);
@@ -680,9 +696,11 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             }
         }
     }
-    judgeSettling = judgeSettling && !clipPieces;
-    if (judgeSettling)
+    judgeSettling = judgeSettling && !clipPieces && !(judgeClip && outlineLeftOut);
+    if (judgeSettling) {
         sweep.testedPairs = &testedPairs;
+        sweep.testedPairsOfOutlines = judgeClip;
+    }
     // Only the segments at the joints of fresh references have new geometry; of the others only
     // those near such a segment can meet one (and are only tested against such segments), so
     // leaving out others that are not near changes nothing. When those others are few, they are
@@ -811,10 +829,10 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         intersectDetail::IntersectSettleCheck<T>(sweep, cutSegments, groupBegin, cutPoints)
             .collectUnsettled(testedPairs, mUnsettled);
     std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(testedPairs);
-    const bool settled = judgeSettling && !cutSegments.empty() && mUnsettled.empty();
+    bool settled = judgeSettling && !cutSegments.empty() && mUnsettled.empty();
     // Many doubtful places are found quicker by testing every fresh reference.
     constexpr std::size_t unsettledBoxesMax = 64;
-    if (!judgeSettling || mUnsettled.size() > unsettledBoxesMax)
+    if (!judgeSettling || judgeClip || mUnsettled.size() > unsettledBoxesMax)
         mUnsettled.clear();
 
     // The crossings of two clip paths left uncut: proper crossings of two plain clip segments,
@@ -998,7 +1016,10 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     Refs carriers;
     // Without a next pass nothing reads the marks of fresh references; with doubtful places it
     // reads only those that reach them.
-    const bool markFresh = !settled;
+    // After clip paths the marks are made all the same (see judgeClip), and cleared when nothing
+    // reads them.
+    const bool markFresh = !settled || judgeClip;
+    const std::size_t clipMergesBefore = mClipOutlineMerges;
     const auto markedFresh = [this](const Ref* ref) {
         return mUnsettled.empty()
             || std::any_of(mUnsettled.begin(), mUnsettled.end(), [ref](const AABBox2T<T>& d) { return d.overlaps(ref->bbox); });
@@ -1031,6 +1052,12 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         mUnsettled.swap(freshBoxes);
     for (Ref* ref : dead)
         destroyRef(ref);
+    if (judgeClip && settled) {
+        if (mClipOutlineMerges != clipMergesBefore)
+            settled = false;
+        else
+            forEachRef([](JointT*, Ref* ref) { ref->flags &= ~pathRefFreshFlag; });
+    }
     mSettled = settled && count != 0;
     return count;
 }
@@ -1055,6 +1082,21 @@ bool JointGraph<T>::selfIntersect(bool project, const Paths& paths)
 }
 
 template <typename T>
+void JointGraph<T>::settleClipped(std::size_t made)
+{
+    if (made == 0)
+        return;
+    if (!std::exchange(mSettled, false))
+        settleIntersections(false);
+#ifndef NDEBUG
+    // Settled: a sweep of every outline pair finds nothing to cut.
+    const std::size_t further = intersectPass(false, Paths(), false);
+    assert(further == 0 && "a settled joint graph was cut again");
+    (void)further;
+#endif
+}
+
+template <typename T>
 void JointGraph<T>::settleIntersections(bool project)
 {
     const Paths none;
@@ -1071,6 +1113,7 @@ template bool JointGraph<float>::checkSelfIntersection(const Paths&) const;
 template std::size_t JointGraph<float>::selfIntersectInternal(bool, const Paths&);
 template bool JointGraph<float>::selfIntersect(bool, const Paths&);
 template void JointGraph<float>::settleIntersections(bool);
+template void JointGraph<float>::settleClipped(std::size_t);
 template std::size_t JointGraph<float>::intersectPass(bool, const Paths&, bool);
 
 } // namespace tarn::slicer

@@ -449,6 +449,7 @@ void SweepLine<T>::BandLists::allocate()
 template <typename T>
 void SweepLine<T>::start(Segment* s)
 {
+    const auto outline = [](const Segment* x) { return x->ref && !(x->ref->flags & pathRefClipFlag); };
     const std::size_t first = s->firstBand;
     const std::size_t last = s->lastBand;
     const std::uint32_t stamp = s->id + 1;
@@ -470,7 +471,7 @@ void SweepLine<T>::start(Segment* s)
             // Only segments whose y ranges overlap can meet (the x ranges of active segments do).
             if (a != s && a->testedWith != stamp && a->yMin() <= sMaxY && sMinY <= a->yMax()) {
                 a->testedWith = stamp;
-                if (testedPairs)
+                if (testedPairs && (!testedPairsOfOutlines || (outline(s) && outline(a))))
                     testedPairs->emplace_back(s->id, a->id);
                 testPair(s, a);
             }

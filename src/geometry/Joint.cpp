@@ -21,14 +21,14 @@ CircSegmentHandle<T> JointPathRef<T>::polylineHandle(int k) const
 {
     if (k > interiorCount())
         return handleAtEnd();
-    return CircSegmentHandle<T>(mPath, interiorIndex(k - 1));
+    return CircSegmentHandle<T>(path(), interiorIndex(k - 1));
 }
 
 template <typename T>
 int JointPathRef<T>::polylineIndexOf(const SegmentHandle<T>& h) const
 {
     const int m = interiorCount();
-    const Path2D<T>* p = mPath;
+    const Path2D<T>* p = path();
     if (!p)
         return m + 1;
     const int n = static_cast<int>(p->size());
@@ -88,9 +88,9 @@ void JointPathRef<T>::recalcBoundingBox()
     if (m > 0) {
         // The interior points as interiorIndex numbers them: on from the start, wrapping once
         // round a closed path.
-        const Path2D<T>& path = *mPath;
-        const int n = static_cast<int>(path.size());
-        const bool closed = path.closed();
+        const Path2D<T>& points = *path();
+        const int n = static_cast<int>(points.size());
+        const bool closed = points.closed();
         int i = startHandle.mIdx;
         // In runs up to the end of the path, where a closed path wraps round.
         for (int k = 0; k < m;) {
@@ -98,7 +98,7 @@ void JointPathRef<T>::recalcBoundingBox()
                 i -= n;
             const int run = closed ? std::min(m - k, n - i) : m - k;
             for (int j = i; j < i + run; ++j)
-                box.extend(path.pos(j));
+                box.extend(points.pos(j));
             k += run;
             i += run;
         }
@@ -120,7 +120,7 @@ bool JointPathRef<T>::isOver(const Vec2& p) const
     // The points run in point order from the smaller end, so their x never decreases: find the
     // last one whose x is not greater than p.x; the next one lies to the right of p.
     const int last = interiorCount() + 1;
-    const auto lexPoint = [&](int t) { return polylinePoint(increasing ? t : last - t); };
+    const auto lexPoint = [&](int t) { return polylinePoint(increasing() ? t : last - t); };
     int lo = 0;
     int hi = last;
     while (hi - lo > 1) {

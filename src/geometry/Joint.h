@@ -48,13 +48,40 @@ inline constexpr std::uint32_t pathRefFreshFlag = 1u << 17;   // made by the las
 inline constexpr std::uint32_t pathRefCarriedFlag = 1u << 18; // in the list of carriers being collected
 inline constexpr std::uint32_t pathRefContinuedFlag = 1u << 19; // cut in the running pass, carried on by a piece
 
-// Marks an object whose memory came from its graph's pool. A copy is never marked: only the graph
-// that places an object in its pool marks it, and only that graph frees it.
-struct PoolMark {
-    bool pooled = false;
-    PoolMark() = default;
-    PoolMark(const PoolMark&) {}
-    PoolMark& operator=(const PoolMark&) { return *this; }
+// The path of a reference with two marks in the low bits of its address (a graph holds a
+// reference for every piece between crossings): whether the reference runs in point order, and
+// whether its memory came from its graph's pool. A copy is never marked pooled, and assigning
+// keeps the target's own mark: only the graph that places a reference in its pool marks it, and
+// only that graph frees it.
+template <typename T>
+class JointPathRefSource {
+public:
+    JointPathRefSource() = default;
+    JointPathRefSource(const JointPathRefSource& other) : mBits(other.mBits & ~pooledBit) {}
+    JointPathRefSource& operator=(const JointPathRefSource& other)
+    {
+        mBits = (other.mBits & ~pooledBit) | (mBits & pooledBit);
+        return *this;
+    }
+
+    Path2D<T>* path() const { return reinterpret_cast<Path2D<T>*>(mBits & ~markBits); }
+    void setPath(Path2D<T>* path)
+    {
+        static_assert(alignof(Path2D<T>) > markBits);
+        mBits = reinterpret_cast<std::uintptr_t>(path) | (mBits & markBits);
+    }
+    bool increasing() const { return (mBits & increasingBit) != 0; }
+    void setIncreasing(bool increasing) { mBits = increasing ? mBits | increasingBit : mBits & ~increasingBit; }
+    bool pooled() const { return (mBits & pooledBit) != 0; }
+    void setPooled() { mBits |= pooledBit; }
+
+private:
+    static constexpr std::uintptr_t increasingBit = 1;
+    static constexpr std::uintptr_t pooledBit = 2;
+    static constexpr std::uintptr_t markBits = increasingBit | pooledBit;
+
+    // Increasing unless told otherwise, like a reference made from nothing.
+    std::uintptr_t mBits = increasingBit;
 };
 
 // A point of the path of a reference, by its index there (the path is the reference's own).
@@ -68,8 +95,7 @@ struct JointPathRefPoint {
 // including) endHandle, stepping with wrap-around on a closed path, and the end joint.
 //
 // A graph holds a reference for every piece between crossings, so the fields are kept small: both
-// handles name points of one path, which is held once, and the marks fill the word of the weight
-// and the flags.
+// handles name points of one path, which is held once with the marks (see JointPathRefSource).
 template <typename T>
 struct JointPathRef {
     using Vec2 = glm::vec<2, T>;
@@ -77,7 +103,7 @@ struct JointPathRef {
 private:
     // The path the handles name is not owned; whoever added it keeps it alive and unchanged for as
     // long as the graph holds the reference.
-    Path2D<T>* mPath = nullptr;
+    JointPathRefSource<T> mSource;
 
 public:
     JointPathRefPoint startHandle;
@@ -93,18 +119,21 @@ public:
     // Coverage on the right minus coverage on the left.
     int weight = 0;
     std::uint32_t flags = 0;
+
     // startJoint comes strictly before endJoint in point order.
-    bool increasing = true;
+    bool increasing() const { return mSource.increasing(); }
+    void setIncreasing(bool increasing) { mSource.setIncreasing(increasing); }
     // Made in the pool of the graph that holds it (a reference made with new is not).
-    PoolMark poolMark;
+    bool pooled() const { return mSource.pooled(); }
+    void setPooled() { mSource.setPooled(); }
 
     // The handles as handles of the path.
-    CircSegmentHandle<T> handleAtStart() const { return CircSegmentHandle<T>(mPath, startHandle.mIdx); }
-    CircSegmentHandle<T> handleAtEnd() const { return CircSegmentHandle<T>(mPath, endHandle.mIdx); }
+    CircSegmentHandle<T> handleAtStart() const { return CircSegmentHandle<T>(path(), startHandle.mIdx); }
+    CircSegmentHandle<T> handleAtEnd() const { return CircSegmentHandle<T>(path(), endHandle.mIdx); }
     // Both handles name points of one path.
     void setHandles(const CircSegmentHandle<T>& start, const CircSegmentHandle<T>& end)
     {
-        mPath = start.path;
+        mSource.setPath(start.path);
         startHandle.mIdx = start.mIdx;
         endHandle.mIdx = end.mIdx;
     }
@@ -137,9 +166,9 @@ public:
     // The joint at the other end from `joint`.
     Joint<T>* otherJoint(const Joint<T>* joint) const { return joint == startJoint ? endJoint : startJoint; }
     // The smaller and the larger joint in point order.
-    Joint<T>* smallerJoint() const { return increasing ? startJoint : endJoint; }
-    Joint<T>* largerJoint() const { return increasing ? endJoint : startJoint; }
-    Path2D<T>* path() const { return mPath; }
+    Joint<T>* smallerJoint() const { return increasing() ? startJoint : endJoint; }
+    Joint<T>* largerJoint() const { return increasing() ? endJoint : startJoint; }
+    Path2D<T>* path() const { return mSource.path(); }
     // Area swept from o along the polyline, positive when it turns clockwise around o.
     T getAreaFromOrigin(const Vec2& o) const;
     void recalcBoundingBox();
@@ -295,7 +324,7 @@ public:
 template <typename T>
 inline int JointPathRef<T>::interiorCount() const
 {
-    const Path2D<T>* p = mPath;
+    const Path2D<T>* p = path();
     if (!p || startHandle.mIdx == endHandle.mIdx)
         return 0;
     int d = endHandle.mIdx - startHandle.mIdx;
@@ -308,8 +337,9 @@ template <typename T>
 inline int JointPathRef<T>::interiorIndex(int k) const
 {
     const int i = startHandle.mIdx + k;
-    const int n = static_cast<int>(mPath->size());
-    return i >= n && mPath->closed() ? i - n : i;
+    const Path2D<T>* p = path();
+    const int n = static_cast<int>(p->size());
+    return i >= n && p->closed() ? i - n : i;
 }
 
 template <typename T>
@@ -319,7 +349,7 @@ inline typename JointPathRef<T>::Vec2 JointPathRef<T>::polylinePoint(int k) cons
         return startJoint->pos;
     if (k > interiorCount())
         return endJoint->pos;
-    return mPath->pos(interiorIndex(k - 1));
+    return path()->pos(interiorIndex(k - 1));
 }
 
 template <typename T>

@@ -947,7 +947,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         }
 
         v->ref = resolve(v->ref);
-        const bool restIsLast = v->ref->increasing;
+        const bool restIsLast = v->ref->increasing();
         Ref* middle = nullptr;
         // The continuing piece of the last cut on this segment and its place in `pending`. A cut
         // reference whose only other trace is the link to its continuing piece (one that was in

@@ -46,10 +46,10 @@ void expectConsistent(const Graph& g)
             EXPECT_TRUE(ref->startJoint == joint || ref->endJoint == joint);
             EXPECT_TRUE(ref->startJoint->pathRefs.count(const_cast<Ref*>(ref)));
             EXPECT_TRUE(ref->endJoint->pathRefs.count(const_cast<Ref*>(ref)));
-            EXPECT_EQ(ref->increasing, pointBefore(ref->startJoint->pos, ref->endJoint->pos));
+            EXPECT_EQ(ref->increasing(), pointBefore(ref->startJoint->pos, ref->endJoint->pos));
             const auto pts = polyline(ref);
             for (std::size_t k = 1; k < pts.size(); ++k)
-                EXPECT_EQ(ref->increasing, !pointBefore(pts[k], pts[k - 1])) << "non-monotone reference";
+                EXPECT_EQ(ref->increasing(), !pointBefore(pts[k], pts[k - 1])) << "non-monotone reference";
         }
     }
 }
@@ -163,7 +163,7 @@ TEST(JointGraphTest, PartialOverlapInsideLongerReference)
     expectConsistent(g);
     std::vector<std::pair<std::vector<vec2>, int>> pieces;
     for (const Ref* ref : g.getPathRefs())
-        pieces.emplace_back(polyline(ref), ref->increasing ? ref->weight : -ref->weight);
+        pieces.emplace_back(polyline(ref), ref->increasing() ? ref->weight : -ref->weight);
     EXPECT_THAT(pieces, UnorderedElementsAre(std::pair(std::vector<vec2>{{0, 0}, {2, 0}}, 1),
                                              std::pair(std::vector<vec2>{{2, 0}, {3, 0}}, 0),
                                              std::pair(std::vector<vec2>{{3, 0}, {4, 0}}, 1)));

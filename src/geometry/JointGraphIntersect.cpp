@@ -264,15 +264,18 @@ public:
     }
 
     // The boxes of the cut segments whose pieces might meet something anew after the cuts (each
-    // segment's box with its cut points), appended to `unsettled`.
+    // segment's box with its cut points), appended to `unsettled`. With outlinesOnly the next
+    // pass sweeps no clip piece and the pairs hold outline segments alone: a clip segment's pieces
+    // are then no one's concern, and it is taken as uncut.
     void collectUnsettled(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& testedPairs,
-                          std::vector<AABBox2T<T>>& unsettled)
+                          std::vector<AABBox2T<T>>& unsettled, bool outlinesOnly)
     {
         constexpr std::uint32_t uncut = std::numeric_limits<std::uint32_t>::max();
         const std::size_t segments = mSweep.segmentCount();
         mGroupOf.assign(segments, uncut);
         for (std::size_t g = 0; g < mCutSegments.size(); ++g)
-            mGroupOf[mCutSegments[g]->id] = static_cast<std::uint32_t>(g);
+            if (!outlinesOnly || !(mCutSegments[g]->ref->flags & pathRefClipFlag))
+                mGroupOf[mCutSegments[g]->id] = static_cast<std::uint32_t>(g);
         // Every segment's chain, by segment id, its points side by side: the ends of an uncut
         // segment, the ends and cut points of a cut one.
         mChainBegin.assign(segments + 1, 0);
@@ -827,7 +830,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     mUnsettled.clear();
     if (judgeSettling && !cutSegments.empty())
         intersectDetail::IntersectSettleCheck<T>(sweep, cutSegments, groupBegin, cutPoints)
-            .collectUnsettled(testedPairs, mUnsettled);
+            .collectUnsettled(testedPairs, mUnsettled, judgeClip);
     std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(testedPairs);
     bool settled = judgeSettling && !cutSegments.empty() && mUnsettled.empty();
     // Many doubtful places are found quicker by testing every fresh reference.

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <utility>
 #include <unordered_map>
 #include <unordered_set>
@@ -206,6 +208,61 @@ public:
 
 private:
     std::vector<Joint<T>*> mJoints;
+};
+
+// How many times each of some points occurs, in an open-addressing table keyed by the bits of the
+// coordinates (a zero of either sign as +0, so that equal points have equal keys). The points are
+// added first, then occurrences counted; points that were not added are not counted.
+template <typename T>
+class IntersectPointCounts {
+public:
+    using Vec2 = glm::vec<2, T>;
+
+    // Room for `points` points at most half full.
+    explicit IntersectPointCounts(std::size_t points)
+        : mMask(std::bit_ceil(std::max<std::size_t>(2 * points, 2)) - 1)
+        , mSlots(mMask + 1)
+    {
+    }
+    void addKey(const Vec2& p) { slot(p).used = true; }
+    void count(const Vec2& p)
+    {
+        Slot& s = slot(p);
+        if (s.used)
+            ++s.count;
+    }
+    std::uint32_t countAt(const Vec2& p) { return slot(p).count; }
+
+private:
+    using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+    struct Slot {
+        Bits x = 0;
+        Bits y = 0;
+        std::uint32_t count = 0;
+        bool used = false;
+    };
+    static Bits bitsOf(T v) { return std::bit_cast<Bits>(v == T(0) ? T(0) : v); }
+    // The slot of p's key: its own, or the empty one where it goes.
+    Slot& slot(const Vec2& p)
+    {
+        const Bits x = bitsOf(p.x);
+        const Bits y = bitsOf(p.y);
+        const std::uint64_t h = (static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull)
+            ^ (static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full);
+        for (std::size_t i = static_cast<std::size_t>(h ^ (h >> 29)) & mMask;; i = (i + 1) & mMask) {
+            Slot& s = mSlots[i];
+            if (!s.used) {
+                s.x = x;
+                s.y = y;
+                return s;
+            }
+            if (s.x == x && s.y == y)
+                return s;
+        }
+    }
+
+    std::size_t mMask;
+    std::vector<Slot> mSlots;
 };
 
 // A point at which a first pass cuts a segment, with the meeting that put it there.
@@ -881,26 +938,16 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             uncut.assign(sweep.meetings.size(), 0);
             for (const auto& [pos, m] : candidates)
                 uncut[m] = 1;
-            std::sort(candidates.begin(), candidates.end(),
-                      [](const auto& x, const auto& y) { return pointBefore(x.first, y.first); });
-            const auto samePoint = [&candidates](const Vec2& p) {
-                return std::equal_range(candidates.begin(), candidates.end(), std::make_pair(p, std::uint32_t(0)),
-                                        [](const auto& x, const auto& y) { return pointBefore(x.first, y.first); });
-            };
-            for (std::size_t m = 0; m < sweep.meetings.size(); ++m) {
-                if (uncut[m])
-                    continue;
-                const auto [from, to] = samePoint(sweep.meetings[m].point);
-                for (auto it = from; it != to; ++it)
-                    uncut[it->second] = 0;
-            }
-            for (std::size_t i = 0; i < candidates.size(); ++i) {
-                const Vec2& p = candidates[i].first;
-                const bool shared = (i > 0 && candidates[i - 1].first == p)
-                    || (i + 1 < candidates.size() && candidates[i + 1].first == p);
-                if (shared || find(p) != nullptr)
-                    uncut[candidates[i].second] = 0;
-            }
+            // A candidate is left uncut only where no other meeting is: the number of meetings at
+            // each candidate's point, counted in a table keyed by the point.
+            intersectDetail::IntersectPointCounts<T> atPoint(candidates.size());
+            for (const auto& [p, m] : candidates)
+                atPoint.addKey(p);
+            for (const auto& meeting : sweep.meetings)
+                atPoint.count(meeting.point);
+            for (const auto& [p, m] : candidates)
+                if (atPoint.countAt(p) > 1 || find(p) != nullptr)
+                    uncut[m] = 0;
             const auto uncutCount = static_cast<std::size_t>(std::count(uncut.begin(), uncut.end(), 1));
             if (uncutCount == 0)
                 uncut.clear();

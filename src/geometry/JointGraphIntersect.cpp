@@ -107,6 +107,13 @@ private:
     bool mUsable = false;
 };
 
+// AABBox2T::overlaps, kept inline in the loops of the pass over many boxes.
+template <typename T>
+[[gnu::always_inline]] inline bool intersectBoxesMeet(const AABBox2T<T>& a, const AABBox2T<T>& b)
+{
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
+}
+
 } // namespace
 
 // Named (not anonymous) so that the lambdas of the pass may hold it.
@@ -700,7 +707,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     bool handOn = onlyFresh && !project && !doubtful.empty();
     const auto nearDoubtful = [&doubtful](const AABBox2T<T>& box) {
         return doubtful.empty()
-            || std::any_of(doubtful.begin(), doubtful.end(), [&box](const AABBox2T<T>& d) { return d.overlaps(box); });
+            || std::any_of(doubtful.begin(), doubtful.end(), [&box](const AABBox2T<T>& d) { return intersectBoxesMeet(d, box); });
     };
     // The widest reference in x, for the next pass (see below).
     double widest = 0;
@@ -712,7 +719,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         const bool fresh = (ref->flags & pathRefFreshFlag) && nearDoubtful(ref->bbox);
         ref->flags &= ~pathRefFreshFlag;
         if (!(ref->flags & pathRefClipFlag)) {
-            if (paths.empty() || ref->bbox.overlaps(box))
+            if (paths.empty() || intersectBoxesMeet(ref->bbox, box))
                 swept.emplace_back(ref, fresh);
             else
                 outlineLeftOut = true;
@@ -1072,7 +1079,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     const std::size_t clipMergesBefore = mClipOutlineMerges;
     const auto markedFresh = [this](const Ref* ref) {
         return mUnsettled.empty()
-            || std::any_of(mUnsettled.begin(), mUnsettled.end(), [ref](const AABBox2T<T>& d) { return d.overlaps(ref->bbox); });
+            || std::any_of(mUnsettled.begin(), mUnsettled.end(), [ref](const AABBox2T<T>& d) { return intersectBoxesMeet(d, ref->bbox); });
     };
     if (!handOn)
         mUnsettledWidth = widest;

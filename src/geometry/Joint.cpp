@@ -20,15 +20,15 @@ template <typename T>
 CircSegmentHandle<T> JointPathRef<T>::polylineHandle(int k) const
 {
     if (k > interiorCount())
-        return endHandle;
-    return CircSegmentHandle<T>(startHandle.path, interiorIndex(k - 1));
+        return handleAtEnd();
+    return CircSegmentHandle<T>(path(), interiorIndex(k - 1));
 }
 
 template <typename T>
 int JointPathRef<T>::polylineIndexOf(const SegmentHandle<T>& h) const
 {
     const int m = interiorCount();
-    const Path2D<T>* p = startHandle.path;
+    const Path2D<T>* p = path();
     if (!p)
         return m + 1;
     const int n = static_cast<int>(p->size());
@@ -88,9 +88,9 @@ void JointPathRef<T>::recalcBoundingBox()
     if (m > 0) {
         // The interior points as interiorIndex numbers them: on from the start, wrapping once
         // round a closed path.
-        const Path2D<T>& path = *startHandle.path;
-        const int n = static_cast<int>(path.size());
-        const bool closed = path.closed();
+        const Path2D<T>& points = *path();
+        const int n = static_cast<int>(points.size());
+        const bool closed = points.closed();
         int i = startHandle.mIdx;
         // In runs up to the end of the path, where a closed path wraps round.
         for (int k = 0; k < m;) {
@@ -98,7 +98,7 @@ void JointPathRef<T>::recalcBoundingBox()
                 i -= n;
             const int run = closed ? std::min(m - k, n - i) : m - k;
             for (int j = i; j < i + run; ++j)
-                box.extend(path.pos(j));
+                box.extend(points.pos(j));
             k += run;
             i += run;
         }
@@ -120,7 +120,7 @@ bool JointPathRef<T>::isOver(const Vec2& p) const
     // The points run in point order from the smaller end, so their x never decreases: find the
     // last one whose x is not greater than p.x; the next one lies to the right of p.
     const int last = interiorCount() + 1;
-    const auto lexPoint = [&](int t) { return polylinePoint(increasing ? t : last - t); };
+    const auto lexPoint = [&](int t) { return polylinePoint(increasing() ? t : last - t); };
     int lo = 0;
     int hi = last;
     while (hi - lo > 1) {
@@ -171,10 +171,10 @@ JointRefSet<T>::~JointRefSet()
 template <typename T>
 void JointRefSet<T>::releaseHeap()
 {
-    if (mItems == mInlineItems)
+    if (!onHeap())
         return;
-    delete[] mItems;
-    delete[] mDirections;
+    delete[] mStore.heap.items;
+    delete[] mStore.heap.directions;
 }
 
 template <typename T>
@@ -183,30 +183,34 @@ void JointRefSet<T>::insertAt(const Place& place, value_type ref)
     if (mSize == mCapacity) {
         const std::uint32_t capacity = 2 * mCapacity;
         auto items = std::make_unique<value_type[]>(capacity);
-        auto directions = std::make_unique<Vec2[]>(capacity);
-        std::copy(mItems, mItems + mSize, items.get());
-        std::copy(mDirections, mDirections + mSize, directions.get());
+        auto dirs = std::make_unique<Vec2[]>(capacity);
+        std::copy(begin(), end(), items.get());
+        std::copy(directions(), directions() + mSize, dirs.get());
         releaseHeap();
-        mItems = items.release();
-        mDirections = directions.release();
+        mStore.heap.items = items.release();
+        mStore.heap.directions = dirs.release();
         mCapacity = capacity;
     }
     const std::size_t at = place.at;
-    std::copy_backward(mItems + at, mItems + mSize, mItems + mSize + 1);
-    std::copy_backward(mDirections + at, mDirections + mSize, mDirections + mSize + 1);
-    mItems[at] = ref;
-    mDirections[at] = place.direction;
+    value_type* items = begin();
+    Vec2* dirs = directions();
+    std::copy_backward(items + at, items + mSize, items + mSize + 1);
+    std::copy_backward(dirs + at, dirs + mSize, dirs + mSize + 1);
+    items[at] = ref;
+    dirs[at] = place.direction;
     ++mSize;
 }
 
 template <typename T>
 typename JointRefSet<T>::iterator JointRefSet<T>::erase(const_iterator at)
 {
-    const std::size_t i = static_cast<std::size_t>(at - mItems);
-    std::copy(mItems + i + 1, mItems + mSize, mItems + i);
-    std::copy(mDirections + i + 1, mDirections + mSize, mDirections + i);
+    value_type* items = begin();
+    Vec2* dirs = directions();
+    const std::size_t i = static_cast<std::size_t>(at - items);
+    std::copy(items + i + 1, items + mSize, items + i);
+    std::copy(dirs + i + 1, dirs + mSize, dirs + i);
     --mSize;
-    return begin() + i;
+    return items + i;
 }
 
 // ---- Joint ----------------------------------------------------------------------------------------

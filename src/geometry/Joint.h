@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include <glm/vec2.hpp>
@@ -45,27 +46,68 @@ inline constexpr std::uint32_t pathRefOutsideFlag = 8;  // clip piece marked out
 inline constexpr std::uint32_t pathRefPendingFlag = 1u << 16; // cut in the running pass, not entered yet
 inline constexpr std::uint32_t pathRefFreshFlag = 1u << 17;   // made by the last self-intersection pass
 inline constexpr std::uint32_t pathRefCarriedFlag = 1u << 18; // in the list of carriers being collected
+inline constexpr std::uint32_t pathRefContinuedFlag = 1u << 19; // cut in the running pass, carried on by a piece
 
-// Marks an object whose memory came from its graph's pool. A copy is never marked: only the graph
-// that places an object in its pool marks it, and only that graph frees it.
-struct PoolMark {
-    bool pooled = false;
-    PoolMark() = default;
-    PoolMark(const PoolMark&) {}
-    PoolMark& operator=(const PoolMark&) { return *this; }
+// The path of a reference with two marks in the low bits of its address (a graph holds a
+// reference for every piece between crossings): whether the reference runs in point order, and
+// whether its memory came from its graph's pool. A copy is never marked pooled, and assigning
+// keeps the target's own mark: only the graph that places a reference in its pool marks it, and
+// only that graph frees it.
+template <typename T>
+class JointPathRefSource {
+public:
+    JointPathRefSource() = default;
+    JointPathRefSource(const JointPathRefSource& other) : mBits(other.mBits & ~pooledBit) {}
+    JointPathRefSource& operator=(const JointPathRefSource& other)
+    {
+        mBits = (other.mBits & ~pooledBit) | (mBits & pooledBit);
+        return *this;
+    }
+
+    Path2D<T>* path() const { return reinterpret_cast<Path2D<T>*>(mBits & ~markBits); }
+    void setPath(Path2D<T>* path)
+    {
+        static_assert(alignof(Path2D<T>) > markBits);
+        mBits = reinterpret_cast<std::uintptr_t>(path) | (mBits & markBits);
+    }
+    bool increasing() const { return (mBits & increasingBit) != 0; }
+    void setIncreasing(bool increasing) { mBits = increasing ? mBits | increasingBit : mBits & ~increasingBit; }
+    bool pooled() const { return (mBits & pooledBit) != 0; }
+    void setPooled() { mBits |= pooledBit; }
+
+private:
+    static constexpr std::uintptr_t increasingBit = 1;
+    static constexpr std::uintptr_t pooledBit = 2;
+    static constexpr std::uintptr_t markBits = increasingBit | pooledBit;
+
+    // Increasing unless told otherwise, like a reference made from nothing.
+    std::uintptr_t mBits = increasingBit;
+};
+
+// A point of the path of a reference, by its index there (the path is the reference's own).
+struct JointPathRefPoint {
+    int mIdx = -1;
+    bool operator==(const JointPathRefPoint& other) const = default;
 };
 
 // A lexicographically monotone piece of an added path between two joints. It holds no geometry
 // of its own: its polyline is the start joint, the path points from startHandle up to (not
 // including) endHandle, stepping with wrap-around on a closed path, and the end joint.
+//
+// A graph holds a reference for every piece between crossings, so the fields are kept small: both
+// handles name points of one path, which is held once with the marks (see JointPathRefSource).
 template <typename T>
 struct JointPathRef {
     using Vec2 = glm::vec<2, T>;
 
-    // The path these handles name is not owned; whoever added it keeps it alive and unchanged for
-    // as long as the graph holds the reference.
-    CircSegmentHandle<T> startHandle;
-    CircSegmentHandle<T> endHandle;
+private:
+    // The path the handles name is not owned; whoever added it keeps it alive and unchanged for as
+    // long as the graph holds the reference.
+    JointPathRefSource<T> mSource;
+
+public:
+    JointPathRefPoint startHandle;
+    JointPathRefPoint endHandle;
     // The joints belong to the graph.
     Joint<T>* startJoint = nullptr;
     Joint<T>* endJoint = nullptr;
@@ -77,13 +119,24 @@ struct JointPathRef {
     // Coverage on the right minus coverage on the left.
     int weight = 0;
     std::uint32_t flags = 0;
-    // Within one self-intersection pass: the piece that carries on after this reference was cut.
-    JointPathRef* continuation = nullptr;
-    // startJoint comes strictly before endJoint in point order. (Kept next to the mark below, so
-    // that the two fill one word: a graph holds a reference for every piece between crossings.)
-    bool increasing = true;
+
+    // startJoint comes strictly before endJoint in point order.
+    bool increasing() const { return mSource.increasing(); }
+    void setIncreasing(bool increasing) { mSource.setIncreasing(increasing); }
     // Made in the pool of the graph that holds it (a reference made with new is not).
-    PoolMark poolMark;
+    bool pooled() const { return mSource.pooled(); }
+    void setPooled() { mSource.setPooled(); }
+
+    // The handles as handles of the path.
+    CircSegmentHandle<T> handleAtStart() const { return CircSegmentHandle<T>(path(), startHandle.mIdx); }
+    CircSegmentHandle<T> handleAtEnd() const { return CircSegmentHandle<T>(path(), endHandle.mIdx); }
+    // Both handles name points of one path.
+    void setHandles(const CircSegmentHandle<T>& start, const CircSegmentHandle<T>& end)
+    {
+        mSource.setPath(start.path);
+        startHandle.mIdx = start.mIdx;
+        endHandle.mIdx = end.mIdx;
+    }
 
     // ---- Polyline --------------------------------------------------------------------------
 
@@ -113,9 +166,9 @@ struct JointPathRef {
     // The joint at the other end from `joint`.
     Joint<T>* otherJoint(const Joint<T>* joint) const { return joint == startJoint ? endJoint : startJoint; }
     // The smaller and the larger joint in point order.
-    Joint<T>* smallerJoint() const { return increasing ? startJoint : endJoint; }
-    Joint<T>* largerJoint() const { return increasing ? endJoint : startJoint; }
-    Path2D<T>* path() const { return startHandle.path; }
+    Joint<T>* smallerJoint() const { return increasing() ? startJoint : endJoint; }
+    Joint<T>* largerJoint() const { return increasing() ? endJoint : startJoint; }
+    Path2D<T>* path() const { return mSource.path(); }
     // Area swept from o along the polyline, positive when it turns clockwise around o.
     T getAreaFromOrigin(const Vec2& o) const;
     void recalcBoundingBox();
@@ -149,6 +202,9 @@ private:
 // reference it keeps the direction in which it leaves the joint, which is fixed while the
 // reference is at the joint, so that searching compares stored points. Inserting or erasing
 // moves the later elements and invalidates iterators past that place.
+//
+// The set is the first member of its joint and finds the joint's position there (a graph holds a
+// joint for every crossing, so the joint holds no pointer back).
 template <typename T>
 class JointRefSet {
 public:
@@ -157,8 +213,8 @@ public:
     using iterator = value_type*;
     using const_iterator = value_type const*;
 
-    // The joint owns the set.
-    explicit JointRefSet(const Joint<T>* joint) : mJoint(joint) {}
+    // The joint owns the set, as its first member.
+    explicit JointRefSet(const Joint<T>*) {}
     JointRefSet(const JointRefSet&) = delete;
     JointRefSet& operator=(const JointRefSet&) = delete;
     ~JointRefSet();
@@ -176,34 +232,35 @@ public:
         Vec2 direction;
         bool taken;
     };
-    Place locate(const JointPathRef<T>* ref) const
-    {
-        const Vec2 dir = ref->directionAt(mJoint);
-        const std::size_t at = lowerBound(dir);
-        return {at, dir, at != mSize && !directionBefore(mJoint->pos, dir, mDirections[at])};
-    }
+    Place locate(const JointPathRef<T>* ref) const;
     // Inserts ref at a free place that locate found, the set unchanged since.
     void insertAt(const Place& place, value_type ref);
     // The place of ref itself (by identity), or size().
     std::size_t indexOf(const JointPathRef<T>* ref) const
     {
+        const value_type* items = begin();
         std::size_t i = 0;
-        while (i < mSize && mItems[i] != ref)
+        while (i < mSize && items[i] != ref)
             ++i;
         return i;
     }
     iterator erase(const_iterator at);
 
-    iterator begin() { return mItems; }
-    iterator end() { return mItems + mSize; }
-    const_iterator begin() const { return mItems; }
-    const_iterator end() const { return mItems + mSize; }
+    iterator begin() { return onHeap() ? mStore.heap.items : mStore.local.items; }
+    iterator end() { return begin() + mSize; }
+    const_iterator begin() const { return onHeap() ? mStore.heap.items : mStore.local.items; }
+    const_iterator end() const { return begin() + mSize; }
     std::size_t size() const { return mSize; }
     bool empty() const { return mSize == 0; }
 
 private:
-    static constexpr std::size_t inlineCapacity = 4;
+    static constexpr std::uint32_t inlineCapacity = 4;
 
+    bool onHeap() const { return mCapacity != inlineCapacity; }
+    const Vec2* directions() const { return onHeap() ? mStore.heap.directions : mStore.local.directions; }
+    Vec2* directions() { return onHeap() ? mStore.heap.directions : mStore.local.directions; }
+    // The position of the joint that holds the set.
+    const Vec2& jointPos() const;
     // The first place whose direction does not come before dir.
     std::size_t lowerBound(const Vec2& dir) const;
     std::size_t findIndex(value_type ref) const;
@@ -211,36 +268,48 @@ private:
     // Frees the heap arrays, once the inline ones were outgrown.
     void releaseHeap();
 
-    const Joint<T>* mJoint;
-    // The inline arrays, or heap arrays owned by the set once those are full (a graph holds a
-    // joint for every crossing, so the set is kept small).
-    value_type* mItems = mInlineItems;
-    Vec2* mDirections = mInlineDirections;
     std::uint32_t mSize = 0;
     std::uint32_t mCapacity = inlineCapacity;
-    value_type mInlineItems[inlineCapacity];
-    Vec2 mInlineDirections[inlineCapacity];
+    // The inline arrays, or heap arrays owned by the set once those are full.
+    union Store {
+        struct {
+            value_type items[inlineCapacity];
+            Vec2 directions[inlineCapacity];
+        } local;
+        struct {
+            value_type* items;
+            Vec2* directions;
+        } heap;
+        Store() : local{} {}
+    } mStore;
 };
 
 // A point of the joint graph where references start or end, at an exact position.
 template <typename T>
-class Joint : public IterableContainer<Joint<T>, true, true> {
+class Joint {
 public:
     using Vec2 = glm::vec<2, T>;
     using Ref = JointPathRef<T>;
     // Not owned: the graph owns the references.
     using RefSet = JointRefSet<T>;
 
-    explicit Joint(const Vec2& p) : pos(p), pathRefs(this) {}
+    explicit Joint(const Vec2& p) : pathRefs(this), pos(p) {}
     Joint(const Joint&) = delete;
     Joint& operator=(const Joint&) = delete;
-    ~Joint() override = default;
+    ~Joint() = default;
 
-    const Vec2 pos;
+    // First, so that the set finds the position (see JointRefSet).
     RefSet pathRefs;
+    const Vec2 pos;
 
     RefSet& container() { return pathRefs; }
     const RefSet& container() const { return pathRefs; }
+    auto begin() { return pathRefs.begin(); }
+    auto end() { return pathRefs.end(); }
+    auto begin() const { return pathRefs.begin(); }
+    auto end() const { return pathRefs.end(); }
+    std::size_t size() const { return pathRefs.size(); }
+    bool empty() const { return pathRefs.empty(); }
 
     // Adds the reference; false (logged) when one leaving in the same direction is already here.
     bool insert(Ref* ref);
@@ -255,8 +324,8 @@ public:
 template <typename T>
 inline int JointPathRef<T>::interiorCount() const
 {
-    const Path2D<T>* p = startHandle.path;
-    if (!p || (startHandle.mIdx == endHandle.mIdx && p == endHandle.path))
+    const Path2D<T>* p = path();
+    if (!p || startHandle.mIdx == endHandle.mIdx)
         return 0;
     int d = endHandle.mIdx - startHandle.mIdx;
     if (d < 0 && p->closed())
@@ -268,8 +337,9 @@ template <typename T>
 inline int JointPathRef<T>::interiorIndex(int k) const
 {
     const int i = startHandle.mIdx + k;
-    const int n = static_cast<int>(startHandle.path->size());
-    return i >= n && startHandle.path->closed() ? i - n : i;
+    const Path2D<T>* p = path();
+    const int n = static_cast<int>(p->size());
+    return i >= n && p->closed() ? i - n : i;
 }
 
 template <typename T>
@@ -279,7 +349,7 @@ inline typename JointPathRef<T>::Vec2 JointPathRef<T>::polylinePoint(int k) cons
         return startJoint->pos;
     if (k > interiorCount())
         return endJoint->pos;
-    return startHandle.path->pos(interiorIndex(k - 1));
+    return path()->pos(interiorIndex(k - 1));
 }
 
 template <typename T>
@@ -329,14 +399,32 @@ inline bool directionBefore(const glm::vec<2, T>& j, const glm::vec<2, T>& pa, c
 }
 
 template <typename T>
+inline const glm::vec<2, T>& JointRefSet<T>::jointPos() const
+{
+    static_assert(std::is_standard_layout_v<Joint<T>>);
+    // The set is the first member of a standard-layout joint, so the two share an address.
+    return reinterpret_cast<const Joint<T>*>(this)->pos;
+}
+
+template <typename T>
+inline typename JointRefSet<T>::Place JointRefSet<T>::locate(const JointPathRef<T>* ref) const
+{
+    const Joint<T>* joint = reinterpret_cast<const Joint<T>*>(this);
+    const Vec2 dir = ref->directionAt(joint);
+    const std::size_t at = lowerBound(dir);
+    return {at, dir, at != mSize && !directionBefore(joint->pos, dir, directions()[at])};
+}
+
+template <typename T>
 inline std::size_t JointRefSet<T>::lowerBound(const Vec2& dir) const
 {
-    const Vec2 j = mJoint->pos;
+    const Vec2 j = jointPos();
+    const Vec2* dirs = directions();
     std::size_t lo = 0;
     std::size_t count = mSize;
     while (count > 0) {
         const std::size_t half = count / 2;
-        if (directionBefore(j, mDirections[lo + half], dir)) {
+        if (directionBefore(j, dirs[lo + half], dir)) {
             lo += half + 1;
             count -= half + 1;
         } else {
@@ -350,9 +438,10 @@ template <typename T>
 inline std::size_t JointRefSet<T>::findIndex(value_type ref) const
 {
     // A direction equals itself under the order, so ref itself is found where it is here.
-    const Vec2 dir = ref->directionAt(mJoint);
+    const Joint<T>* joint = reinterpret_cast<const Joint<T>*>(this);
+    const Vec2 dir = ref->directionAt(joint);
     const std::size_t at = lowerBound(dir);
-    return at != mSize && !directionBefore(mJoint->pos, dir, mDirections[at]) ? at : mSize;
+    return at != mSize && !directionBefore(joint->pos, dir, directions()[at]) ? at : mSize;
 }
 
 

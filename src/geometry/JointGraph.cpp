@@ -107,7 +107,7 @@ void JointGraph<T>::clear()
         for (Ref* ref : joint->pathRefs) {
             if (ref->startJoint == joint) {
                 ref->freeFaces();
-                if (!ref->poolMark.pooled)
+                if (!ref->pooled())
                     unpooled.push_back(ref);
             } else if (ref->endJoint != joint) {
                 reportAssertion("false", "This pathRef is not connected to the provided joint");
@@ -134,7 +134,7 @@ template <typename T>
 typename JointGraph<T>::Ref* JointGraph<T>::newRef()
 {
     auto* ref = new (pools().refs.allocate()) Ref;
-    ref->poolMark.pooled = true;
+    ref->setPooled();
     return ref;
 }
 
@@ -142,7 +142,7 @@ template <typename T>
 typename JointGraph<T>::Ref* JointGraph<T>::newRef(const Ref& proto)
 {
     auto* ref = new (pools().refs.allocate()) Ref(proto);
-    ref->poolMark.pooled = true;
+    ref->setPooled();
     return ref;
 }
 
@@ -152,11 +152,11 @@ typename JointGraph<T>::Ref* JointGraph<T>::copyRef(const Ref& ref, JointT* from
     Ref* copy = newRef(ref);
     copy->startJoint = from;
     copy->endJoint = to;
-    copy->increasing = pointBefore(from->pos, to->pos);
+    copy->setIncreasing(pointBefore(from->pos, to->pos));
     copy->leftPoly = nullptr;
     copy->rightPoly = nullptr;
     copy->weight = weight;
-    copy->continuation = nullptr;
+    copy->flags &= ~pathRefContinuedFlag;
     return copy;
 }
 
@@ -164,7 +164,7 @@ template <typename T>
 void JointGraph<T>::destroyRef(Ref* ref)
 {
     ref->freeFaces();
-    if (ref->poolMark.pooled) {
+    if (ref->pooled()) {
         ref->~Ref();
         mPools->refs.deallocate(ref);
     } else {
@@ -221,11 +221,10 @@ typename JointGraph<T>::Ref* JointGraph<T>::makeRef(const CircSegmentHandle<T>& 
                                                     JointT* from, JointT* to, int weight, std::uint32_t flags)
 {
     Ref* ref = newRef();
-    ref->startHandle = start;
-    ref->endHandle = end;
+    ref->setHandles(start, end);
     ref->startJoint = from;
     ref->endJoint = to;
-    ref->increasing = pointBefore(from->pos, to->pos);
+    ref->setIncreasing(pointBefore(from->pos, to->pos));
     ref->weight = weight;
     ref->flags = flags;
     ref->recalcBoundingBox();
@@ -445,6 +444,8 @@ void JointGraph<T>::enterRef(Ref* ref, Refs* carried)
         Ref* commonO = countO == 0 ? other : (co.forward ? piecesO[0] : piecesO[countO - 1]);
         Ref* commonP = countP == 0 ? p : (cp.forward ? piecesP[0] : piecesP[countP - 1]);
         commonO->weight += opposite ? -commonP->weight : commonP->weight;
+        if ((commonO->flags ^ commonP->flags) & pathRefClipFlag)
+            ++mClipOutlineMerges;
         // A merged piece stays a clip piece only when both were: a piece that also carries an
         // outline must stay in later sweeps, or what crosses it there is never cut. The other
         // marks of both are kept.
@@ -505,19 +506,19 @@ std::size_t JointGraph<T>::splitInto(Ref* ref, const CircSegmentHandle<T>& h, Jo
 
     // A computed joint that rounding put behind the neighbouring point gets a joint at that point
     // and a single segment to it, so that every piece stays monotone.
-    if (kBefore != 1 && pointBefore(before, np) != ref->increasing && before != ref->startJoint->pos && before != np) {
+    if (kBefore != 1 && pointBefore(before, np) != ref->increasing() && before != ref->startJoint->pos && before != np) {
         JointT* m = findOrCreate(before);
-        pieces[count++] = makeRef(ref->startHandle, ref->polylineHandle(kBefore - 1), ref->startJoint, m, w, f);
+        pieces[count++] = makeRef(ref->handleAtStart(), ref->polylineHandle(kBefore - 1), ref->startJoint, m, w, f);
         pieces[count++] = makeRef(ref->polylineHandle(kBefore), ref->polylineHandle(kBefore), m, n, w, f);
     } else {
-        pieces[count++] = makeRef(ref->startHandle, ref->polylineHandle(kBefore), ref->startJoint, n, w, f);
+        pieces[count++] = makeRef(ref->handleAtStart(), ref->polylineHandle(kBefore), ref->startJoint, n, w, f);
     }
-    if (kAfter != last && pointBefore(np, after) != ref->increasing && after != ref->endJoint->pos && after != np) {
+    if (kAfter != last && pointBefore(np, after) != ref->increasing() && after != ref->endJoint->pos && after != np) {
         JointT* m2 = findOrCreate(after);
         pieces[count++] = makeRef(ref->polylineHandle(kAfter), ref->polylineHandle(kAfter), n, m2, w, f);
-        pieces[count++] = makeRef(ref->polylineHandle(kAfter + 1), ref->endHandle, m2, ref->endJoint, w, f);
+        pieces[count++] = makeRef(ref->polylineHandle(kAfter + 1), ref->handleAtEnd(), m2, ref->endJoint, w, f);
     } else {
-        pieces[count++] = makeRef(ref->polylineHandle(kAfter), ref->endHandle, n, ref->endJoint, w, f);
+        pieces[count++] = makeRef(ref->polylineHandle(kAfter), ref->handleAtEnd(), n, ref->endJoint, w, f);
     }
     return count;
 }

@@ -186,6 +186,9 @@ private:
     void addGraph(const JointGraph& other, int sign);
     // Further passes with no paths while they make references, at most 101 of them.
     void settleIntersections(bool project);
+    // The further passes after a first pass with clip paths that made `made` references, unless
+    // that pass found that they would make none.
+    void settleClipped(std::size_t made);
     // One self-intersection pass. With onlyFresh, only pairs of segments of which one belongs to
     // a reference the previous pass made are tested: every other pair was tested then already, on
     // the same geometry, and its meetings are joints now.
@@ -198,6 +201,9 @@ private:
     std::vector<AABBox2T<T>> mUnsettled;
     // The widest reference in x that pass met.
     double mUnsettledWidth = 0;
+    // Merges of a clip piece with an outline piece so far (a clip pass judges its next pass only
+    // when it makes none).
+    std::size_t mClipOutlineMerges = 0;
     // Removes ref from its joints and deletes it with its faces.
     void eraseRef(Ref* ref);
     // Deletes a reference that is in no joint, with its faces.

@@ -119,8 +119,7 @@ bool JointGraph<T>::contains(const Polygon2D<T>& polygon) const
 template <typename T>
 void JointGraph<T>::clip(const Paths& paths, bool removeOutside, bool flag)
 {
-    if (selfIntersectInternal(false, paths) != 0)
-        settleIntersections(false);
+    settleClipped(selfIntersectInternal(false, paths));
     if (removeOutside)
         removeInfillOutside(paths, flag);
     removeEmptyJoints();
@@ -203,8 +202,7 @@ typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
         const ClipCrossingsScope<T> scope(&crossings);
         made = selfIntersectInternal(false, paths);
     }
-    if (made != 0)
-        settleIntersections(false);
+    settleClipped(made);
     Paths result;
     const auto firstOf = [](const JointT* joint, const Path2D<T>* path) -> Ref* {
         if (!joint)

@@ -25,6 +25,11 @@ class ClipCrossings {
 public:
     using Vec2 = glm::vec<2, T>;
 
+    ClipCrossings() = default;
+    // It keeps a pointer into its own map.
+    ClipCrossings(const ClipCrossings&) = delete;
+    ClipCrossings& operator=(const ClipCrossings&) = delete;
+
     void reserve(std::size_t points) { mPoints.reserve(points); }
     // Adds a crossing on the segment of the path that ends at point `segment`. The crossings of
     // one piece of a segment come one after the other, in point order; a segment entered as
@@ -32,11 +37,16 @@ public:
     void add(const Path2D<T>* path, int segment, const Vec2& pos)
     {
         const auto index = static_cast<std::uint32_t>(mPoints.size());
-        auto [it, added] = mSegments.try_emplace(Key{path, segment}, Range{index, index});
-        if (it->second.end != index)
+        const Key key{path, segment};
+        // The crossings of one segment mostly come one after the other.
+        if (!mLast || !(mLastKey == key)) {
+            mLast = &mSegments.try_emplace(key, Range{index, index}).first->second;
+            mLastKey = key;
+        }
+        if (mLast->end != index)
             mScattered = true;
-        it->second.end = index + 1;
-        mPoints.push_back({Key{path, segment}, pos});
+        mLast->end = index + 1;
+        mPoints.push_back({key, pos});
     }
     // Makes the crossings of each segment one run in point order; called once all are added.
     void seal()
@@ -51,6 +61,7 @@ public:
             return pointBefore(a.pos, b.pos);
         });
         mSegments.clear();
+        mLast = nullptr;
         for (std::size_t i = 0; i < mPoints.size(); ++i) {
             const auto index = static_cast<std::uint32_t>(i);
             mSegments.try_emplace(mPoints[i].key, Range{index, index}).first->second.end = index + 1;
@@ -62,6 +73,7 @@ public:
     {
         mPoints.clear();
         mSegments.clear();
+        mLast = nullptr;
         mScattered = false;
     }
     // Calls f with each crossing on the segment strictly between the positions from and to, in
@@ -116,6 +128,10 @@ private:
     std::unordered_map<Key, Range, KeyHash> mSegments;
     // A segment's crossings are not one run yet.
     bool mScattered = false;
+    // The range of the segment added to last (elements of the map stay where they are), and its
+    // key.
+    Range* mLast = nullptr;
+    Key mLastKey{nullptr, 0};
 };
 
 // The crossings that the running clipPaths call of this thread collects, or null: the first pass

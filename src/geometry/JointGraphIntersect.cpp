@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <utility>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -103,6 +106,13 @@ private:
     double mWideLimit = 0;
     bool mUsable = false;
 };
+
+// AABBox2T::overlaps, kept inline in the loops of the pass over many boxes.
+template <typename T>
+[[gnu::always_inline]] inline bool intersectBoxesMeet(const AABBox2T<T>& a, const AABBox2T<T>& b)
+{
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
+}
 
 } // namespace
 
@@ -207,6 +217,61 @@ private:
     std::vector<Joint<T>*> mJoints;
 };
 
+// How many times each of some points occurs, in an open-addressing table keyed by the bits of the
+// coordinates (a zero of either sign as +0, so that equal points have equal keys). The points are
+// added first, then occurrences counted; points that were not added are not counted.
+template <typename T>
+class IntersectPointCounts {
+public:
+    using Vec2 = glm::vec<2, T>;
+
+    // Room for `points` points at most half full.
+    explicit IntersectPointCounts(std::size_t points)
+        : mMask(std::bit_ceil(std::max<std::size_t>(2 * points, 2)) - 1)
+        , mSlots(mMask + 1)
+    {
+    }
+    void addKey(const Vec2& p) { slot(p).used = true; }
+    void count(const Vec2& p)
+    {
+        Slot& s = slot(p);
+        if (s.used)
+            ++s.count;
+    }
+    std::uint32_t countAt(const Vec2& p) { return slot(p).count; }
+
+private:
+    using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+    struct Slot {
+        Bits x = 0;
+        Bits y = 0;
+        std::uint32_t count = 0;
+        bool used = false;
+    };
+    static Bits bitsOf(T v) { return std::bit_cast<Bits>(v == T(0) ? T(0) : v); }
+    // The slot of p's key: its own, or the empty one where it goes.
+    Slot& slot(const Vec2& p)
+    {
+        const Bits x = bitsOf(p.x);
+        const Bits y = bitsOf(p.y);
+        const std::uint64_t h = (static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull)
+            ^ (static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full);
+        for (std::size_t i = static_cast<std::size_t>(h ^ (h >> 29)) & mMask;; i = (i + 1) & mMask) {
+            Slot& s = mSlots[i];
+            if (!s.used) {
+                s.x = x;
+                s.y = y;
+                return s;
+            }
+            if (s.x == x && s.y == y)
+                return s;
+        }
+    }
+
+    std::size_t mMask;
+    std::vector<Slot> mSlots;
+};
+
 // A point at which a first pass cuts a segment, with the meeting that put it there.
 template <typename T>
 struct IntersectCutPoint {
@@ -263,15 +328,18 @@ public:
     }
 
     // The boxes of the cut segments whose pieces might meet something anew after the cuts (each
-    // segment's box with its cut points), appended to `unsettled`.
+    // segment's box with its cut points), appended to `unsettled`. With outlinesOnly the next
+    // pass sweeps no clip piece and the pairs hold outline segments alone: a clip segment's pieces
+    // are then no one's concern, and it is taken as uncut.
     void collectUnsettled(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& testedPairs,
-                          std::vector<AABBox2T<T>>& unsettled)
+                          std::vector<AABBox2T<T>>& unsettled, bool outlinesOnly)
     {
         constexpr std::uint32_t uncut = std::numeric_limits<std::uint32_t>::max();
         const std::size_t segments = mSweep.segmentCount();
         mGroupOf.assign(segments, uncut);
         for (std::size_t g = 0; g < mCutSegments.size(); ++g)
-            mGroupOf[mCutSegments[g]->id] = static_cast<std::uint32_t>(g);
+            if (!outlinesOnly || !(mCutSegments[g]->ref->flags & pathRefClipFlag))
+                mGroupOf[mCutSegments[g]->id] = static_cast<std::uint32_t>(g);
         // Every segment's chain, by segment id, its points side by side: the ends of an uncut
         // segment, the ends and cut points of a cut one.
         mChainBegin.assign(segments + 1, 0);
@@ -593,13 +661,17 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     bool clipFast = crossings != nullptr;
     if (crossings)
         crossings->clear();
+    // A clip path that merged with anything on entering.
+    bool clipMerged = false;
     for (Path2D<T>* path : paths) {
         for (Ref* ref : add(*path, 0)) {
             clipRefs.insert(ref);
             if (ref->weight != 0 || ref->path() != path || (ref->flags & (pathRefClipFlag | pathRefOppositeFlag)))
-                clipFast = false;
+                clipMerged = true;
         }
     }
+    if (clipMerged)
+        clipFast = false;
     const AABBox2T<T> box = intersectPathsBox(paths);
 
     SweepLine<T> sweep;
@@ -612,8 +684,16 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     // IntersectSettleCheck) from the pairs its sweep tests. Clip pieces in the graph are not
     // swept, yet a piece that merges with one makes it an outline piece, swept next time: then
     // the next pass is not judged.
+    //
+    // With clip paths the passes that follow sweep the outline pieces alone (clip pieces are never
+    // swept), so the first pass judges them from the pairs of outline segments that its sweep
+    // tests: when every outline piece is swept now and no clip piece merges with one (which would
+    // make it an outline piece). Only the answer "nothing more" is taken from that judgement; else
+    // the next pass runs over every fresh piece as without it.
     mSettled = false;
-    bool judgeSettling = !project && !onlyFresh && paths.empty();
+    const bool judgeClip = !project && !onlyFresh && !paths.empty();
+    bool judgeSettling = !project && !onlyFresh && (paths.empty() || !clipMerged);
+    bool outlineLeftOut = false;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> testedPairs;
     std::vector<std::pair<Ref*, bool>> swept;
     // After a first pass that found the places where something may still meet, only fresh
@@ -627,7 +707,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     bool handOn = onlyFresh && !project && !doubtful.empty();
     const auto nearDoubtful = [&doubtful](const AABBox2T<T>& box) {
         return doubtful.empty()
-            || std::any_of(doubtful.begin(), doubtful.end(), [&box](const AABBox2T<T>& d) { return d.overlaps(box); });
+            || std::any_of(doubtful.begin(), doubtful.end(), [&box](const AABBox2T<T>& d) { return intersectBoxesMeet(d, box); });
     };
     // The widest reference in x, for the next pass (see below).
     double widest = 0;
@@ -638,8 +718,12 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         clipPieces = clipPieces || (ref->flags & pathRefClipFlag);
         const bool fresh = (ref->flags & pathRefFreshFlag) && nearDoubtful(ref->bbox);
         ref->flags &= ~pathRefFreshFlag;
-        if (!(ref->flags & pathRefClipFlag) && (paths.empty() || ref->bbox.overlaps(box)))
-            swept.emplace_back(ref, fresh);
+        if (!(ref->flags & pathRefClipFlag)) {
+            if (paths.empty() || intersectBoxesMeet(ref->bbox, box))
+                swept.emplace_back(ref, fresh);
+            else
+                outlineLeftOut = true;
+        }
     };
     if (doubtful.empty()) {
         forEachRef(collect);
@@ -679,9 +763,11 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             }
         }
     }
-    judgeSettling = judgeSettling && !clipPieces;
-    if (judgeSettling)
+    judgeSettling = judgeSettling && !clipPieces && !(judgeClip && outlineLeftOut);
+    if (judgeSettling) {
         sweep.testedPairs = &testedPairs;
+        sweep.testedPairsOfOutlines = judgeClip;
+    }
     // Only the segments at the joints of fresh references have new geometry; of the others only
     // those near such a segment can meet one (and are only tested against such segments), so
     // leaving out others that are not near changes nothing. When those others are few, they are
@@ -808,12 +894,12 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     mUnsettled.clear();
     if (judgeSettling && !cutSegments.empty())
         intersectDetail::IntersectSettleCheck<T>(sweep, cutSegments, groupBegin, cutPoints)
-            .collectUnsettled(testedPairs, mUnsettled);
+            .collectUnsettled(testedPairs, mUnsettled, judgeClip);
     std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(testedPairs);
-    const bool settled = judgeSettling && !cutSegments.empty() && mUnsettled.empty();
+    bool settled = judgeSettling && !cutSegments.empty() && mUnsettled.empty();
     // Many doubtful places are found quicker by testing every fresh reference.
     constexpr std::size_t unsettledBoxesMax = 64;
-    if (!judgeSettling || mUnsettled.size() > unsettledBoxesMax)
+    if (!judgeSettling || judgeClip || mUnsettled.size() > unsettledBoxesMax)
         mUnsettled.clear();
 
     // The crossings of two clip paths left uncut: proper crossings of two plain clip segments,
@@ -859,26 +945,16 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             uncut.assign(sweep.meetings.size(), 0);
             for (const auto& [pos, m] : candidates)
                 uncut[m] = 1;
-            std::sort(candidates.begin(), candidates.end(),
-                      [](const auto& x, const auto& y) { return pointBefore(x.first, y.first); });
-            const auto samePoint = [&candidates](const Vec2& p) {
-                return std::equal_range(candidates.begin(), candidates.end(), std::make_pair(p, std::uint32_t(0)),
-                                        [](const auto& x, const auto& y) { return pointBefore(x.first, y.first); });
-            };
-            for (std::size_t m = 0; m < sweep.meetings.size(); ++m) {
-                if (uncut[m])
-                    continue;
-                const auto [from, to] = samePoint(sweep.meetings[m].point);
-                for (auto it = from; it != to; ++it)
-                    uncut[it->second] = 0;
-            }
-            for (std::size_t i = 0; i < candidates.size(); ++i) {
-                const Vec2& p = candidates[i].first;
-                const bool shared = (i > 0 && candidates[i - 1].first == p)
-                    || (i + 1 < candidates.size() && candidates[i + 1].first == p);
-                if (shared || find(p) != nullptr)
-                    uncut[candidates[i].second] = 0;
-            }
+            // A candidate is left uncut only where no other meeting is: the number of meetings at
+            // each candidate's point, counted in a table keyed by the point.
+            intersectDetail::IntersectPointCounts<T> atPoint(candidates.size());
+            for (const auto& [p, m] : candidates)
+                atPoint.addKey(p);
+            for (const auto& meeting : sweep.meetings)
+                atPoint.count(meeting.point);
+            for (const auto& [p, m] : candidates)
+                if (atPoint.countAt(p) > 1 || find(p) != nullptr)
+                    uncut[m] = 0;
             const auto uncutCount = static_cast<std::size_t>(std::count(uncut.begin(), uncut.end(), 1));
             if (uncutCount == 0)
                 uncut.clear();
@@ -891,9 +967,11 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     // becomes that piece, see below); cut references that stay links are freed only after the
     // pass, so that no address is reused meanwhile.
     std::vector<Ref*> dead;
-    const auto resolve = [](Ref* ref) {
-        while (ref->continuation)
-            ref = ref->continuation;
+    // The piece that carries on after each of those (marked pathRefContinuedFlag).
+    std::unordered_map<const Ref*, Ref*> continuations;
+    const auto resolve = [&continuations](Ref* ref) {
+        while (ref->flags & pathRefContinuedFlag)
+            ref = continuations.find(ref)->second;
         return ref;
     };
     std::vector<CutPoint> list;
@@ -926,7 +1004,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         }
 
         v->ref = resolve(v->ref);
-        const bool restIsLast = v->ref->increasing;
+        const bool restIsLast = v->ref->increasing();
         Ref* middle = nullptr;
         // The continuing piece of the last cut on this segment and its place in `pending`. A cut
         // reference whose only other trace is the link to its continuing piece (one that was in
@@ -980,7 +1058,8 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             else if (middle == target)
                 middle = continuing;
             if (!reuse) {
-                target->continuation = continuing;
+                target->flags |= pathRefContinuedFlag;
+                continuations[target] = continuing;
                 dead.push_back(target);
             }
             v->ref = resolve(v->ref);
@@ -994,17 +1073,20 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     Refs carriers;
     // Without a next pass nothing reads the marks of fresh references; with doubtful places it
     // reads only those that reach them.
-    const bool markFresh = !settled;
+    // After clip paths the marks are made all the same (see judgeClip), and cleared when nothing
+    // reads them.
+    const bool markFresh = !settled || judgeClip;
+    const std::size_t clipMergesBefore = mClipOutlineMerges;
     const auto markedFresh = [this](const Ref* ref) {
         return mUnsettled.empty()
-            || std::any_of(mUnsettled.begin(), mUnsettled.end(), [ref](const AABBox2T<T>& d) { return d.overlaps(ref->bbox); });
+            || std::any_of(mUnsettled.begin(), mUnsettled.end(), [ref](const AABBox2T<T>& d) { return intersectBoxesMeet(d, ref->bbox); });
     };
     if (!handOn)
         mUnsettledWidth = widest;
     std::vector<AABBox2T<T>> freshBoxes;
     for (Ref* ref : pending) {
         // Empty places were pieces whose memory a later piece took (see above).
-        if (!ref || ref->continuation)
+        if (!ref || (ref->flags & pathRefContinuedFlag))
             continue;
         ref->flags &= ~pathRefPendingFlag;
         // Whatever carries a new piece may meet something new in the next pass.
@@ -1027,6 +1109,12 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         mUnsettled.swap(freshBoxes);
     for (Ref* ref : dead)
         destroyRef(ref);
+    if (judgeClip && settled) {
+        if (mClipOutlineMerges != clipMergesBefore)
+            settled = false;
+        else
+            forEachRef([](JointT*, Ref* ref) { ref->flags &= ~pathRefFreshFlag; });
+    }
     mSettled = settled && count != 0;
     return count;
 }
@@ -1051,6 +1139,21 @@ bool JointGraph<T>::selfIntersect(bool project, const Paths& paths)
 }
 
 template <typename T>
+void JointGraph<T>::settleClipped(std::size_t made)
+{
+    if (made == 0)
+        return;
+    if (!std::exchange(mSettled, false))
+        settleIntersections(false);
+#ifndef NDEBUG
+    // Settled: a sweep of every outline pair finds nothing to cut.
+    const std::size_t further = intersectPass(false, Paths(), false);
+    assert(further == 0 && "a settled joint graph was cut again");
+    (void)further;
+#endif
+}
+
+template <typename T>
 void JointGraph<T>::settleIntersections(bool project)
 {
     const Paths none;
@@ -1067,6 +1170,7 @@ template bool JointGraph<float>::checkSelfIntersection(const Paths&) const;
 template std::size_t JointGraph<float>::selfIntersectInternal(bool, const Paths&);
 template bool JointGraph<float>::selfIntersect(bool, const Paths&);
 template void JointGraph<float>::settleIntersections(bool);
+template void JointGraph<float>::settleClipped(std::size_t);
 template std::size_t JointGraph<float>::intersectPass(bool, const Paths&, bool);
 
 } // namespace tarn::slicer

@@ -327,7 +327,7 @@ typename SweepLine<T>::Segment* SweepLine<T>::newSegment(JointPathRef<T>* ref, c
     if (mSegmentCount == mBlocks.size() * segmentBlock)
         mBlocks.push_back(std::make_unique<Segment[]>(segmentBlock));
     Segment& slot = mBlocks[mSegmentCount / segmentBlock][mSegmentCount % segmentBlock];
-    const bool fromFirst = ref ? ref->increasing : !pointBefore(to, from);
+    const bool fromFirst = ref ? ref->increasing() : !pointBefore(to, from);
     // Made in its place (segments are trivially destructible), the rest as a new segment has it.
     static_assert(std::is_trivially_destructible_v<Segment>);
     Segment& s = *new (&slot) Segment{
@@ -350,7 +350,7 @@ void SweepLine<T>::add(JointPathRef<T>* ref)
     // Segments in path order; where two meet, the one that ends there in point order hands over
     // to the other.
     const int m = ref->interiorCount();
-    const bool increasing = ref->increasing;
+    const bool increasing = ref->increasing();
     Path2D<T>* path = ref->path();
     // Its m + 1 events are written in place.
     std::vector<SweepEvent<T>>& events = queue.container();
@@ -449,6 +449,7 @@ void SweepLine<T>::BandLists::allocate()
 template <typename T>
 void SweepLine<T>::start(Segment* s)
 {
+    const auto outline = [](const Segment* x) { return x->ref && !(x->ref->flags & pathRefClipFlag); };
     const std::size_t first = s->firstBand;
     const std::size_t last = s->lastBand;
     const std::uint32_t stamp = s->id + 1;
@@ -470,7 +471,7 @@ void SweepLine<T>::start(Segment* s)
             // Only segments whose y ranges overlap can meet (the x ranges of active segments do).
             if (a != s && a->testedWith != stamp && a->yMin() <= sMaxY && sMinY <= a->yMax()) {
                 a->testedWith = stamp;
-                if (testedPairs)
+                if (testedPairs && (!testedPairsOfOutlines || (outline(s) && outline(a))))
                     testedPairs->emplace_back(s->id, a->id);
                 testPair(s, a);
             }

@@ -184,6 +184,8 @@ public:
     // When set, receives the ids of every pair of segments the sweep tests (those whose boxes and
     // point ranges overlap), the starting segment first.
     std::vector<std::pair<std::uint32_t, std::uint32_t>>* testedPairs = nullptr;
+    // Only the pairs of two segments of outline references (without pathRefClipFlag) go there.
+    bool testedPairsOfOutlines = false;
 
     IntersectionMap& container() { return intersections; }
     const IntersectionMap& container() const { return intersections; }

@@ -78,6 +78,51 @@ TEST(JointGraphClipTest, OutlineStretchThatAClipPathRanAlongIsStillCutByTheNextC
     EXPECT_EQ(g.find(vec2(2, -1)), nullptr);
 }
 
+// After clipping, the outline pieces meet nowhere: a pass over all of them cuts nothing, whether
+// the clipping pass found that no further pass was needed or ran them. The clip paths cut the
+// outline at rounded points; in some cases a clip path runs along an outline side and merges
+// with it, or lies partly outside every outline.
+TEST(JointGraphClipTest, OutlinePiecesMeetNowhereAfterClipping)
+{
+    struct Case {
+        const char* name;
+        int corners;    // of the jagged outline, 0 for a square
+        float step;     // between the lines of the grid
+        bool alongSide; // one more line runs along the bottom side of the square
+    };
+    const Case cases[] = {
+        {"jagged outline, dense grid", 300, 0.91f, false},
+        {"jagged outline, sparse grid", 40, 9.37f, false},
+        {"square, grid and a line along a side", 0, 3.31f, true},
+        {"square, grid", 0, 0.77f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 rng(11);
+        Path outline = c.corners == 0 ? rectCw(0, 0, 100, 100) : randomStar(rng, vec2(50, 50), 40, 48, c.corners);
+        std::vector<Path> lines;
+        for (float t = 1.00731f; t < 100; t += c.step) {
+            lines.push_back(makePath({{-1, t}, {101, t}}));
+            lines.push_back(makePath({{t, -1}, {t, 101}}));
+        }
+        if (c.alongSide)
+            lines.push_back(makePath({{-1, 0}, {50.5f, 0}}));
+        Graph::Paths clip;
+        for (Path& line : lines)
+            clip.push_back(&line);
+        for (const bool walk : {false, true}) {
+            Graph g(outline);
+            if (walk) {
+                for (Path* piece : g.clipPaths(clip))
+                    delete piece;
+            } else {
+                g.clip(clip, false, false);
+            }
+            EXPECT_FALSE(g.selfIntersect(false, {})) << (walk ? "clipPaths" : "clip");
+        }
+    }
+}
+
 TEST(JointGraphClipTest, LineThroughConvexRegion)
 {
     Path square = rectCw(0, 0, 10, 10);

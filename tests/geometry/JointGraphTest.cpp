@@ -46,10 +46,10 @@ void expectConsistent(const Graph& g)
             EXPECT_TRUE(ref->startJoint == joint || ref->endJoint == joint);
             EXPECT_TRUE(ref->startJoint->pathRefs.count(const_cast<Ref*>(ref)));
             EXPECT_TRUE(ref->endJoint->pathRefs.count(const_cast<Ref*>(ref)));
-            EXPECT_EQ(ref->increasing, pointBefore(ref->startJoint->pos, ref->endJoint->pos));
+            EXPECT_EQ(ref->increasing(), pointBefore(ref->startJoint->pos, ref->endJoint->pos));
             const auto pts = polyline(ref);
             for (std::size_t k = 1; k < pts.size(); ++k)
-                EXPECT_EQ(ref->increasing, !pointBefore(pts[k], pts[k - 1])) << "non-monotone reference";
+                EXPECT_EQ(ref->increasing(), !pointBefore(pts[k], pts[k - 1])) << "non-monotone reference";
         }
     }
 }
@@ -163,7 +163,7 @@ TEST(JointGraphTest, PartialOverlapInsideLongerReference)
     expectConsistent(g);
     std::vector<std::pair<std::vector<vec2>, int>> pieces;
     for (const Ref* ref : g.getPathRefs())
-        pieces.emplace_back(polyline(ref), ref->increasing ? ref->weight : -ref->weight);
+        pieces.emplace_back(polyline(ref), ref->increasing() ? ref->weight : -ref->weight);
     EXPECT_THAT(pieces, UnorderedElementsAre(std::pair(std::vector<vec2>{{0, 0}, {2, 0}}, 1),
                                              std::pair(std::vector<vec2>{{2, 0}, {3, 0}}, 0),
                                              std::pair(std::vector<vec2>{{3, 0}, {4, 0}}, 1)));
@@ -245,8 +245,7 @@ TEST(JointGraphTest, FindIsExactAndAreaFromOrigin)
     Joint<float> j(vec2(1, 1));
     zero.startJoint = &j;
     zero.endJoint = &j;
-    zero.startHandle = CircSegmentHandle<float>(&square, 1);
-    zero.endHandle = zero.startHandle;
+    zero.setHandles(CircSegmentHandle<float>(&square, 1), CircSegmentHandle<float>(&square, 1));
     EXPECT_EQ(zero.getAreaFromOrigin(vec2(5, 5)), 0.0f);
 }
 

@@ -1,6 +1,7 @@
 #include "slicer/overrides/SlicerEventConditions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
@@ -151,6 +152,19 @@ bool AreaThicknessCondition<T>::isEqual(const EventCondition& other) const
 bool AreaEventCondition::checkCondition(const SlicerEventArgBase& arg) const
 {
     const int current = arg.state().polyId.typeIndex();
+    if (const std::uint64_t key = FixedConditions::current(); key != 0) {
+        if (mTypeIndicesKey != key || mTypeIndices.size() != areaTypes.size()) {
+            mTypeIndices.assign(areaTypes.size(), unlookedUp);
+            mTypeIndicesKey = key;
+        }
+        for (std::size_t i = 0; i < mTypeIndices.size(); ++i) {
+            if (mTypeIndices[i] == unlookedUp)
+                mTypeIndices[i] = PolyId::typeIdx(areaTypes[i]);
+            if (mTypeIndices[i] == current)
+                return true;
+        }
+        return false;
+    }
     return std::any_of(areaTypes.begin(), areaTypes.end(),
                        [&](const std::string& type) { return PolyId::typeIdx(type) == current; });
 }
@@ -461,6 +475,33 @@ bool BindingCondition::isEqual(const EventCondition& other) const
     if (auto* logger = spdlog::default_logger_raw())
         logger->warn("BindingCondition equality is not implemented well. (TarnValue == is missing)");
     return o->path == path && o->value.get() == value.get();
+}
+
+namespace {
+
+thread_local std::uint64_t fixedConditionsKey = 0;
+
+} // namespace
+
+FixedConditions::FixedConditions(std::uint64_t key) : mPrevious(fixedConditionsKey)
+{
+    fixedConditionsKey = key;
+}
+
+FixedConditions::~FixedConditions()
+{
+    fixedConditionsKey = mPrevious;
+}
+
+std::uint64_t FixedConditions::current()
+{
+    return fixedConditionsKey;
+}
+
+std::uint64_t FixedConditions::newKey()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 namespace {

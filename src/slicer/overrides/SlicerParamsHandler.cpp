@@ -238,11 +238,15 @@ bool SlicerParamsHandler<Printer>::buildBase(const SlicerEventArgBase& arg)
     // are asked first, in list order.
     BasePassRecord& current = mCurrentBasePass;
     current.clear();
-    for (const ScopedOverride& scoped : scopedOverrides()) {
-        if (scoped.scope > lastBaseScope)
-            break;
-        if (scoped.entry->condition()->checkCondition(arg))
-            current.applied.push_back(scoped.entry);
+    {
+        const std::vector<ScopedOverride>& scopedList = scopedOverrides();
+        const FixedConditions fixed(mScopedOverrides.conditionsKey);
+        for (const ScopedOverride& scoped : scopedList) {
+            if (scoped.scope > lastBaseScope)
+                break;
+            if (scoped.entry->condition()->checkCondition(arg))
+                current.applied.push_back(scoped.entry);
+        }
     }
     // The same overrides have the same sources: only their values are read again.
     BasePassRecord& last = mLastBasePass;
@@ -286,6 +290,7 @@ const std::vector<typename SlicerParamsHandler<Printer>::ScopedOverride>& Slicer
     if (list.empty()) {
         for (const SlicerParamsOverride& entry : mOverrides)
             list.push_back({&entry, entry.scopeKey()});
+        mScopedOverrides.conditionsKey = FixedConditions::newKey();
     }
     return list;
 }
@@ -435,8 +440,10 @@ bool SlicerParamsHandler<Printer>::applyFineRecorded(const SlicerEventArgBase& a
     applied.clear();
     {
         const BindingConditionParameters readBase(mBaseParameters);
+        const std::vector<ScopedOverride>& scopedList = scopedOverrides();
+        const FixedConditions fixed(mScopedOverrides.conditionsKey);
         try {
-            for (const ScopedOverride& scoped : scopedOverrides()) {
+            for (const ScopedOverride& scoped : scopedList) {
                 const int scope = scoped.scope;
                 if (scope <= lastBaseScope || scope == unusableScope || !scoped.entry->condition()->checkCondition(arg))
                     continue;

@@ -214,7 +214,8 @@ private:
     // This event's fine-scoped overrides and inputs (kept to reuse their room).
     std::vector<const SlicerParamsOverride*> mFineApplied;
     std::vector<heterogenous_value> mFineInputs;
-    // Copies start empty: the entries point into this handler's overrides.
+    // Copies start empty: the entries point into this handler's overrides. The conditions are
+    // asked under a FixedConditions key of their own for as long as the list stands.
     struct ScopedOverrides {
         ScopedOverrides() = default;
         ScopedOverrides(const ScopedOverrides&) {}
@@ -224,6 +225,7 @@ private:
             return *this;
         }
         std::vector<ScopedOverride> list;
+        std::uint64_t conditionsKey = 0;
     };
     ScopedOverrides mScopedOverrides;
 

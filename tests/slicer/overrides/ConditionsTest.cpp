@@ -1,5 +1,6 @@
 #include "OverridesTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -155,6 +156,58 @@ TEST(SimpleConditions, AreaThicknessTypesAndGenerations)
     EXPECT_TRUE(holds(GenerationEventCondition<float>({1.0f, Address::None}), slicer));
     slicer.state().generation = 2.0f;
     EXPECT_FALSE(holds(toTwo, slicer)); // the upper end is open
+}
+
+// Under a FixedConditions key an area condition keeps the positions it looked up: it answers as
+// without one, for every area and also for the names it has not reached yet, registers names in the
+// same order (each when it is first reached), and looks its names up anew under another key (the
+// names may have changed in between).
+TEST(SimpleConditions, AreaTypesKeptUnderOneKey)
+{
+    FdmSlicer slicer;
+    AreaEventCondition area({"Kept-Wall", "Kept-Later", ""});
+    const char* const areas[] = {"Kept-Wall", "Kept-Other", "Kept-Later"};
+    const auto answers = [&] {
+        std::vector<bool> result;
+        slicer.state().polyId = PolyId();
+        result.push_back(holds(area, slicer));
+        for (const char* name : areas) {
+            slicer.state().polyId = PolyId(name, PolyId::Contour);
+            result.push_back(holds(area, slicer));
+        }
+        return result;
+    };
+    const auto position = [](const std::string& name) {
+        const DynamicArray<std::string> names = PolyId::typeStrings();
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    };
+    const std::vector<bool> expected = {true, true, false, true};
+    {
+        const FixedConditions fixed(FixedConditions::newKey());
+        // The first name matches: the later ones are not looked up (nor registered) yet.
+        slicer.state().polyId = PolyId("Kept-Wall", PolyId::Contour);
+        EXPECT_TRUE(holds(area, slicer));
+        EXPECT_EQ(position("Kept-Later"), static_cast<std::ptrdiff_t>(PolyId::typeStrings().size()));
+        slicer.state().polyId = PolyId("Kept-Other", PolyId::Contour);
+        EXPECT_FALSE(holds(area, slicer));
+        EXPECT_EQ(position("Kept-Later"), position("Kept-Other") + 1);
+        EXPECT_EQ(answers(), expected);
+        EXPECT_EQ(answers(), expected);
+        // Changed under the same key through the list's size: looked up anew.
+        area.areaTypes.push_back("Kept-Other");
+        EXPECT_EQ(answers(), (std::vector<bool>{true, true, true, true}));
+    }
+    area.areaTypes.pop_back();
+    EXPECT_EQ(answers(), expected);
+    {
+        const FixedConditions fixed(FixedConditions::newKey());
+        area.areaTypes[0] = "Kept-Other";
+        EXPECT_EQ(answers(), (std::vector<bool>{true, false, true, true}));
+        const FixedConditions inner(FixedConditions::newKey());
+        area.areaTypes[0] = "Kept-Wall";
+        EXPECT_EQ(answers(), expected);
+    }
+    EXPECT_EQ(FixedConditions::current(), 0u);
 }
 
 TEST(SimpleConditions, HeadsAndPrintingModes)

@@ -21,9 +21,8 @@ namespace {
 
 bool nameLess(std::string_view a, std::string_view b)
 {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    });
+    // The character traits compare characters as unsigned char, a block at a time.
+    return a.compare(b) < 0;
 }
 
 // Whether a write of the value that the target calls equal leaves the target as it was: true for

@@ -130,14 +130,14 @@ template <typename Printer>
 void SlicerParamsHandler<Printer>::setSlicer(Slicer<Printer>* slicer)
 {
     mSlicer = slicer;
-    dropPassRecords();
+    dropOverrideRecords();
     connectOverrides();
 }
 
 template <typename Printer>
 void SlicerParamsHandler<Printer>::connectOverrides()
 {
-    dropPassRecords();
+    dropOverrideRecords();
     for (SlicerParamsOverride& entry : mOverrides) {
         for (TarnBinding& binding : entry.bindings())
             Slicer<Printer>::connectTarnBinding(mSlicer, binding);
@@ -148,7 +148,7 @@ void SlicerParamsHandler<Printer>::connectOverrides()
 template <typename Printer>
 void SlicerParamsHandler<Printer>::addOverride(const SlicerParamsOverride& entry)
 {
-    dropPassRecords();
+    dropOverrideRecords();
     mOverrides.push_back(entry);
     for (TarnBinding& binding : mOverrides.back().bindings())
         Slicer<Printer>::connectTarnBinding(mSlicer, binding);
@@ -158,7 +158,7 @@ void SlicerParamsHandler<Printer>::addOverride(const SlicerParamsOverride& entry
 template <typename Printer>
 void SlicerParamsHandler<Printer>::connectOverrideBinding(TarnBinding& binding)
 {
-    dropPassRecords();
+    dropOverrideRecords();
     Slicer<Printer>::connectTarnBinding(mSlicer, binding);
 }
 
@@ -180,7 +180,7 @@ template <typename Printer>
 void SlicerParamsHandler<Printer>::setReuseBaseWithinSlice(bool reuse)
 {
     mReuseBase = reuse;
-    dropPassRecords();
+    dropOverrideRecords();
 }
 
 template <typename Printer>

@@ -50,16 +50,17 @@ public:
     // Duplicates the overrides of strategy from for strategy to, then connectOverrides().
     void duplicateStrategy(const std::string& from, const std::string& to);
 
-    // Handing out the overrides for writing drops the records of the last passes.
+    // Handing out the overrides for writing drops the records of the last passes and what the
+    // handler has derived from the overrides.
     SlicerOverrides& overrides()
     {
-        dropPassRecords();
+        dropOverrideRecords();
         return mOverrides;
     }
     const SlicerOverrides& overrides() const { return mOverrides; }
     SlicerOverrides& container()
     {
-        dropPassRecords();
+        dropOverrideRecords();
         return mOverrides;
     }
     const SlicerOverrides& container() const { return mOverrides; }
@@ -109,11 +110,18 @@ public:
     void slicerChanged(const SlicerEventArgBase& arg);
 
 private:
-    // Drops the records of the base and fine passes.
+    // Drops the records of the base and fine passes (built on the base parameters).
     void dropPassRecords()
     {
         mLastBasePass.clear();
         mFinePasses.clear();
+    }
+    // Drops the records and what the handler has derived from the overrides alone: their scopes
+    // and whether the fine-scoped conditions read fixed values. A slice task receives new base
+    // parameters for every run and keeps those.
+    void dropOverrideRecords()
+    {
+        dropPassRecords();
         mFineConditionsKnown = false;
         mScopedOverrides.list.clear();
     }

@@ -32,24 +32,26 @@ bool sameBaseInput(const heterogenous_value& a, const heterogenous_value& b)
 {
     if (!a.has_value() || !b.has_value())
         return a.has_value() == b.has_value();
-    if (a.type() != b.type())
-        return false;
-    const auto sameBits = [&](auto* tag) {
-        using T = std::remove_pointer_t<decltype(tag)>;
-        const T& x = a.ref<T>();
-        const T& y = b.ref<T>();
-        return std::memcmp(&x, &y, sizeof(T)) == 0;
+    // Each type is asked for by a cast, which finds the held type without comparing type names;
+    // the values read are floats nearly always.
+    const auto sameBits = [&](const auto* x) {
+        const auto* y = b.get<std::remove_cvref_t<decltype(*x)>>();
+        return y != nullptr && std::memcmp(x, y, sizeof(*x)) == 0;
     };
-    if (a.holds<float>())
-        return sameBits(static_cast<float*>(nullptr));
-    if (a.holds<double>())
-        return sameBits(static_cast<double*>(nullptr));
-    if (a.holds<int>())
-        return sameBits(static_cast<int*>(nullptr));
-    if (a.holds<bool>())
-        return a.ref<bool>() == b.ref<bool>();
-    if (a.holds<std::string>())
-        return a.ref<std::string>() == b.ref<std::string>();
+    if (const float* x = a.get<float>())
+        return sameBits(x);
+    if (const double* x = a.get<double>())
+        return sameBits(x);
+    if (const int* x = a.get<int>())
+        return sameBits(x);
+    if (const bool* x = a.get<bool>()) {
+        const bool* y = b.get<bool>();
+        return y != nullptr && *x == *y;
+    }
+    if (const std::string* x = a.get<std::string>()) {
+        const std::string* y = b.get<std::string>();
+        return y != nullptr && *x == *y;
+    }
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "reflection/PathText.h"
 #include "reflection/PropertyAccess.h"
+#include "reflection/TarnConstValue.h"
 #include "slicer/driver/Slicer.h"
 
 namespace tarn::slicer {
@@ -436,6 +437,7 @@ BindingCondition& BindingCondition::operator=(const BindingCondition& other)
         value = std::move(copy);
         mMissingValue = other.mMissingValue;
         mBadPath = other.mBadPath;
+        mAnswerKey = 0;
     }
     return *this;
 }
@@ -446,6 +448,12 @@ bool BindingCondition::checkCondition(const SlicerEventArgBase& arg) const
     const std::size_t dot = text.find('.');
     const std::string_view prefix = dot == std::string_view::npos ? text : text.substr(0, dot);
     const std::string_view rest = dot == std::string_view::npos ? text : text.substr(dot + 1);
+    const SlicerParameters<float>* instead = BindingConditionParameters::current();
+    const std::uint64_t key = instead != nullptr ? BindingConditionParameters::currentKey() : 0;
+    if (key != 0 && key == mAnswerKey && prefix == "actParameters") {
+        static_cast<void>(slicerOf(arg));
+        return mAnswer;
+    }
     const heterogenous_value compared = value ? value->value() : heterogenous_value();
     if (!compared.has_value()) {
         if (mMissingValue.first())
@@ -457,8 +465,14 @@ bool BindingCondition::checkCondition(const SlicerEventArgBase& arg) const
     if (prefix == "state")
         return propertyEqual(slicer.state(), rest, compared);
     if (prefix == "actParameters") {
-        const SlicerParameters<float>* instead = BindingConditionParameters::current();
-        return propertyEqual(instead != nullptr ? *instead : slicer.actualParameters(), rest, compared);
+        if (instead == nullptr)
+            return propertyEqual(slicer.actualParameters(), rest, compared);
+        const bool holds = propertyEqual(*instead, rest, compared);
+        if (key != 0 && dynamic_cast<const TarnConstValueBase*>(value.get()) != nullptr) {
+            mAnswerKey = key;
+            mAnswer = holds;
+        }
+        return holds;
     }
     // A stored path may name anything; the slice goes on without the override.
     if (mBadPath.first())
@@ -507,18 +521,26 @@ std::uint64_t FixedConditions::newKey()
 namespace {
 
 thread_local const SlicerParameters<float>* bindingConditionParameters = nullptr;
+thread_local std::uint64_t bindingConditionParametersKey = 0;
 
 } // namespace
 
-BindingConditionParameters::BindingConditionParameters(const SlicerParameters<float>& parameters)
-    : mPrevious(bindingConditionParameters)
+BindingConditionParameters::BindingConditionParameters(const SlicerParameters<float>& parameters, std::uint64_t key)
+    : mPrevious(bindingConditionParameters), mPreviousKey(bindingConditionParametersKey)
 {
     bindingConditionParameters = &parameters;
+    bindingConditionParametersKey = key;
 }
 
 BindingConditionParameters::~BindingConditionParameters()
 {
     bindingConditionParameters = mPrevious;
+    bindingConditionParametersKey = mPreviousKey;
+}
+
+std::uint64_t BindingConditionParameters::currentKey()
+{
+    return bindingConditionParametersKey;
 }
 
 const SlicerParameters<float>* BindingConditionParameters::current()

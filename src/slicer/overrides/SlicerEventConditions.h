@@ -449,6 +449,9 @@ public:
 private:
     ReportOnce mMissingValue;
     ReportOnce mBadPath;
+    // The last answer on the parameters of a BindingConditionParameters key, and that key (0: none).
+    mutable std::uint64_t mAnswerKey = 0;
+    mutable bool mAnswer = false;
 
 public:
     TARN_PROPERTIES(BindingCondition,
@@ -495,19 +498,25 @@ struct SlicerParameters;
 
 // While one lives, the binding conditions asked on its thread read their "actParameters" paths in
 // the given parameter set instead of the event slicer's live parameters (the parameters handler
-// has the conditions of a recorded fine pass read the base parameters so). They nest.
+// has the conditions of a recorded fine pass read the base parameters so). They nest. A key other
+// than 0 (see FixedConditions::newKey) promises that the set stays as it is for as long as that
+// key is used: a binding condition that compares such a set with a constant answers the same
+// under the same key without reading the set again.
 class BindingConditionParameters {
 public:
-    explicit BindingConditionParameters(const SlicerParameters<float>& parameters);
+    explicit BindingConditionParameters(const SlicerParameters<float>& parameters, std::uint64_t key = 0);
     BindingConditionParameters(const BindingConditionParameters&) = delete;
     BindingConditionParameters& operator=(const BindingConditionParameters&) = delete;
     ~BindingConditionParameters();
 
     // The set of the innermost one on this thread, null without any.
     static const SlicerParameters<float>* current();
+    // Its key; 0 without any.
+    static std::uint64_t currentKey();
 
 private:
     const SlicerParameters<float>* mPrevious;
+    std::uint64_t mPreviousKey;
 };
 
 } // namespace tarn::slicer

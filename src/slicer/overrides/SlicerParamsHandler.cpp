@@ -281,6 +281,7 @@ bool SlicerParamsHandler<Printer>::buildBase(const SlicerEventArgBase& arg)
         std::swap(last.outside, current.outside);
         std::swap(last.inputs, current.inputs);
         last.valid = true;
+        last.parametersKey = FixedConditions::newKey();
     }
     return false;
 }
@@ -441,7 +442,8 @@ bool SlicerParamsHandler<Printer>::applyFineRecorded(const SlicerEventArgBase& a
     std::vector<const SlicerParamsOverride*>& applied = mFineApplied;
     applied.clear();
     {
-        const BindingConditionParameters readBase(mBaseParameters);
+        // The base parameters stay as the last base pass built them while it is kept.
+        const BindingConditionParameters readBase(mBaseParameters, mLastBasePass.parametersKey);
         const std::vector<ScopedOverride>& scopedList = scopedOverrides();
         const FixedConditions fixed(mScopedOverrides.conditionsKey);
         try {

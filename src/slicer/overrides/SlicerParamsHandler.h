@@ -172,8 +172,11 @@ private:
             applied.clear();
             outside.clear();
             inputs.clear();
+            parametersKey = 0;
         }
         bool valid = false;
+        // The BindingConditionParameters key of the base parameters this pass built (0: none).
+        std::uint64_t parametersKey = 0;
         std::vector<const SlicerParamsOverride*> applied;
         // The sources that read outside the set being built, and what they read.
         std::vector<const TarnValueBase*> outside;

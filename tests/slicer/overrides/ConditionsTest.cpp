@@ -535,6 +535,51 @@ TEST(BindingConditions, LiveParameterPathsReadTheSetInTheirPlace)
     EXPECT_EQ(BindingConditionParameters::current(), nullptr);
 }
 
+// Under a keyed set a binding condition that compares a live-parameter path with a constant keeps
+// its answer for as long as the key is used (the key promises the set stays as it is); it reads
+// again under another key or without one, and state paths, values that are not constant and
+// conditions assigned anew are always read.
+TEST(BindingConditions, AnswersOnAKeyedSetAreKept)
+{
+    FdmSlicer slicer;
+    slicer.state().layerIndex = 2;
+    SlicerParameters<float> set;
+    set.segmentParams.temperature = 200.0f;
+    SlicerParameters<float> other;
+    other.segmentParams.temperature = 200.0f;
+    BindingCondition constant("actParameters.segmentParams.temperature", new TarnConstValue<float>(200.0f));
+    const BindingCondition followsOther("actParameters.segmentParams.temperature",
+                                        new TarnValue<SlicerParameters<float>>(&other, "segmentParams.temperature"));
+    const BindingCondition thirdLayer("state.layerIndex", new TarnConstValue<int>(2));
+    const std::uint64_t key = FixedConditions::newKey();
+    {
+        const BindingConditionParameters read(set, key);
+        EXPECT_EQ(BindingConditionParameters::currentKey(), key);
+        EXPECT_TRUE(holds(constant, slicer));
+        EXPECT_TRUE(holds(followsOther, slicer));
+        EXPECT_TRUE(holds(thirdLayer, slicer));
+        set.segmentParams.temperature = 190.0f;
+        other.segmentParams.temperature = 190.0f;
+        slicer.state().layerIndex = 3;
+        EXPECT_TRUE(holds(constant, slicer)); // kept
+        EXPECT_TRUE(holds(followsOther, slicer)); // read: 190 == 190
+        EXPECT_FALSE(holds(thirdLayer, slicer));
+        {
+            const BindingConditionParameters unkeyed(set);
+            EXPECT_FALSE(holds(constant, slicer));
+            EXPECT_EQ(BindingConditionParameters::currentKey(), 0u);
+        }
+        EXPECT_TRUE(holds(constant, slicer));
+        constant = BindingCondition("actParameters.segmentParams.temperature", new TarnConstValue<float>(190.0f));
+        EXPECT_TRUE(holds(constant, slicer));
+        set.segmentParams.temperature = 200.0f;
+        EXPECT_TRUE(holds(constant, slicer)); // kept again, for the new comparison
+    }
+    EXPECT_EQ(BindingConditionParameters::currentKey(), 0u);
+    const BindingConditionParameters renewed(set, FixedConditions::newKey());
+    EXPECT_FALSE(holds(constant, slicer));
+}
+
 TEST(BindingConditions, WithoutAValueNeverHoldsAndIsReportedOnce)
 {
     FdmSlicer slicer;

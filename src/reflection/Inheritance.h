@@ -1,6 +1,10 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <concepts>
+#include <cstddef>
+#include <cstdint>
 #include <list>
 #include <string>
 #include <string_view>
@@ -64,7 +68,36 @@ template <typename Base>
 class InheritanceTable {
 public:
     InheritanceTable() = default;
-    explicit InheritanceTable(std::vector<InheritanceEntry<Base>> entries) : mEntries(std::move(entries)) {}
+    explicit InheritanceTable(std::vector<InheritanceEntry<Base>> entries) : mEntries(std::move(entries))
+    {
+        for (const auto& entry : mEntries)
+            mNested = mNested || entry.nested != nullptr;
+    }
+    // Every table object has an identity of its own for find's memory (see there).
+    InheritanceTable(const InheritanceTable& other) : mEntries(other.mEntries), mNested(other.mNested) {}
+    InheritanceTable(InheritanceTable&& other) noexcept : mEntries(std::move(other.mEntries)), mNested(other.mNested)
+    {
+        other.mIdentity = newIdentity();
+    }
+    InheritanceTable& operator=(const InheritanceTable& other)
+    {
+        if (this != &other) {
+            mEntries = other.mEntries;
+            mNested = other.mNested;
+            mIdentity = newIdentity();
+        }
+        return *this;
+    }
+    InheritanceTable& operator=(InheritanceTable&& other) noexcept
+    {
+        if (this != &other) {
+            mEntries = std::move(other.mEntries);
+            mNested = other.mNested;
+            mIdentity = newIdentity();
+            other.mIdentity = newIdentity();
+        }
+        return *this;
+    }
 
     // Calls f(entry) for every entry in walk order until f returns true; returns whether it did.
     template <typename F>
@@ -81,16 +114,27 @@ public:
         return false;
     }
 
-    // The first entry in walk order whose class the object is an instance of, or null.
+    // The first entry in walk order whose class the object is an instance of, or null. The answer
+    // follows from the object's class alone while the table has no lists supplied at run time:
+    // each thread then remembers the last answers by table and class, so that reads and writes
+    // through pointers to the base do not test the classes one by one every time.
     const InheritanceEntry<Base>* find(const Base& object) const
     {
-        const InheritanceEntry<Base>* found = nullptr;
-        walk([&](const InheritanceEntry<Base>& entry) {
-            if (!entry.matches(object))
-                return false;
-            found = &entry;
-            return true;
-        });
+        if (mNested)
+            return findByWalk(object);
+        struct Remembered {
+            std::uint64_t identity = 0;
+            const std::type_info* type = nullptr;
+            const InheritanceEntry<Base>* entry = nullptr;
+        };
+        constexpr std::size_t rememberedCount = 32;
+        thread_local std::array<Remembered, rememberedCount> remembered{};
+        const std::type_info* type = &typeid(object);
+        Remembered& slot = remembered[((reinterpret_cast<std::uintptr_t>(type) >> 4) ^ mIdentity) % rememberedCount];
+        if (slot.identity == mIdentity && slot.type == type)
+            return slot.entry;
+        const InheritanceEntry<Base>* found = findByWalk(object);
+        slot = Remembered{mIdentity, type, found};
         return found;
     }
 
@@ -108,7 +152,28 @@ public:
     }
 
 private:
+    static std::uint64_t newIdentity()
+    {
+        static std::atomic<std::uint64_t> next{1};
+        return next.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    const InheritanceEntry<Base>* findByWalk(const Base& object) const
+    {
+        const InheritanceEntry<Base>* found = nullptr;
+        walk([&](const InheritanceEntry<Base>& entry) {
+            if (!entry.matches(object))
+                return false;
+            found = &entry;
+            return true;
+        });
+        return found;
+    }
+
     std::vector<InheritanceEntry<Base>> mEntries;
+    // Whether an entry has a list supplied at run time.
+    bool mNested = false;
+    std::uint64_t mIdentity = newIdentity();
 };
 
 // The inheritance table of a base. Declared for a base with TARN_DECLARE_INHERITANCE next to the

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <utility>
 
 #include <vector>
@@ -7,6 +9,7 @@
 #include "LogCapture.h"
 #include "TestTypes.h"
 #include "reflection/Inheritance.h"
+#include "reflection/InheritanceBuilder.h"
 #include "reflection/TypeKeyedList.h"
 
 namespace tarn::test {
@@ -41,6 +44,51 @@ TEST(Inheritance, DispatchesToTheMostDerivedRegisteredClass)
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(log.count("inheritance can't be resolved on nullptr"), 1);
     EXPECT_EQ(log.count("no cast suceeded on container ptr"), 1);
+}
+
+// A table answers find from what each thread remembers of a class exactly as by testing the
+// classes in walk order: for each table apart (two tables over the same classes in other orders),
+// with entries of the table asked (a copy, a moved-to table), and for a table made where another
+// one was.
+TEST(Inheritance, FindRemembersAnswersPerTableAndClass)
+{
+    using Table = InheritanceTable<Shape>;
+    const auto baseFirst = [] {
+        return buildInheritanceTable<Shape>(std::make_tuple(inheritedType<Shape>("Shape"), inheritedType<Circle>("Circle")));
+    };
+    const auto circleFirst = [] {
+        return buildInheritanceTable<Shape>(std::make_tuple(inheritedType<Circle>("Circle"), inheritedType<Shape>("Shape")));
+    };
+    const auto tagOf = [](const Table& table, const Shape& shape) {
+        const InheritanceEntry<Shape>* entry = table.find(shape);
+        return entry != nullptr ? std::string(entry->tag) : std::string();
+    };
+    const Table shapes = baseFirst();
+    const Table circles = circleFirst();
+    Ellipse ellipse;
+    Dot dot;
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(tagOf(shapes, ellipse), "Shape");
+        EXPECT_EQ(tagOf(circles, ellipse), "Circle");
+        EXPECT_EQ(tagOf(circles, dot), "Shape");
+    }
+
+    Table copy = circles;
+    EXPECT_EQ(tagOf(copy, ellipse), "Circle");
+    EXPECT_NE(copy.find(ellipse), circles.find(ellipse));
+    const InheritanceEntry<Shape>* copied = copy.find(ellipse);
+    const Table moved = std::move(copy);
+    EXPECT_EQ(moved.find(ellipse), copied);
+    EXPECT_EQ(copy.find(ellipse), nullptr);
+    copy = shapes;
+    EXPECT_EQ(tagOf(copy, ellipse), "Shape");
+
+    std::optional<Table> reused;
+    reused.emplace(circleFirst());
+    EXPECT_EQ(tagOf(*reused, ellipse), "Circle");
+    reused.reset();
+    reused.emplace(baseFirst());
+    EXPECT_EQ(tagOf(*reused, ellipse), "Shape");
 }
 
 TEST(TypeKeyedList, FindsTheFirstOfEqualKeysExactly)

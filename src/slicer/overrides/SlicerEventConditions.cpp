@@ -1,6 +1,7 @@
 #include "slicer/overrides/SlicerEventConditions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "core/log.h"
 #include "reflection/PathText.h"
 #include "reflection/PropertyAccess.h"
+#include "reflection/TarnConstValue.h"
 #include "slicer/driver/Slicer.h"
 
 namespace tarn::slicer {
@@ -151,6 +153,19 @@ bool AreaThicknessCondition<T>::isEqual(const EventCondition& other) const
 bool AreaEventCondition::checkCondition(const SlicerEventArgBase& arg) const
 {
     const int current = arg.state().polyId.typeIndex();
+    if (const std::uint64_t key = FixedConditions::current(); key != 0) {
+        if (mTypeIndicesKey != key || mTypeIndices.size() != areaTypes.size()) {
+            mTypeIndices.assign(areaTypes.size(), unlookedUp);
+            mTypeIndicesKey = key;
+        }
+        for (std::size_t i = 0; i < mTypeIndices.size(); ++i) {
+            if (mTypeIndices[i] == unlookedUp)
+                mTypeIndices[i] = PolyId::typeIdx(areaTypes[i]);
+            if (mTypeIndices[i] == current)
+                return true;
+        }
+        return false;
+    }
     return std::any_of(areaTypes.begin(), areaTypes.end(),
                        [&](const std::string& type) { return PolyId::typeIdx(type) == current; });
 }
@@ -422,6 +437,7 @@ BindingCondition& BindingCondition::operator=(const BindingCondition& other)
         value = std::move(copy);
         mMissingValue = other.mMissingValue;
         mBadPath = other.mBadPath;
+        mAnswerKey = 0;
     }
     return *this;
 }
@@ -432,6 +448,12 @@ bool BindingCondition::checkCondition(const SlicerEventArgBase& arg) const
     const std::size_t dot = text.find('.');
     const std::string_view prefix = dot == std::string_view::npos ? text : text.substr(0, dot);
     const std::string_view rest = dot == std::string_view::npos ? text : text.substr(dot + 1);
+    const SlicerParameters<float>* instead = BindingConditionParameters::current();
+    const std::uint64_t key = instead != nullptr ? BindingConditionParameters::currentKey() : 0;
+    if (key != 0 && key == mAnswerKey && prefix == "actParameters") {
+        static_cast<void>(slicerOf(arg));
+        return mAnswer;
+    }
     const heterogenous_value compared = value ? value->value() : heterogenous_value();
     if (!compared.has_value()) {
         if (mMissingValue.first())
@@ -443,8 +465,14 @@ bool BindingCondition::checkCondition(const SlicerEventArgBase& arg) const
     if (prefix == "state")
         return propertyEqual(slicer.state(), rest, compared);
     if (prefix == "actParameters") {
-        const SlicerParameters<float>* instead = BindingConditionParameters::current();
-        return propertyEqual(instead != nullptr ? *instead : slicer.actualParameters(), rest, compared);
+        if (instead == nullptr)
+            return propertyEqual(slicer.actualParameters(), rest, compared);
+        const bool holds = propertyEqual(*instead, rest, compared);
+        if (key != 0 && dynamic_cast<const TarnConstValueBase*>(value.get()) != nullptr) {
+            mAnswerKey = key;
+            mAnswer = holds;
+        }
+        return holds;
     }
     // A stored path may name anything; the slice goes on without the override.
     if (mBadPath.first())
@@ -465,19 +493,54 @@ bool BindingCondition::isEqual(const EventCondition& other) const
 
 namespace {
 
-thread_local const SlicerParameters<float>* bindingConditionParameters = nullptr;
+thread_local std::uint64_t fixedConditionsKey = 0;
 
 } // namespace
 
-BindingConditionParameters::BindingConditionParameters(const SlicerParameters<float>& parameters)
-    : mPrevious(bindingConditionParameters)
+FixedConditions::FixedConditions(std::uint64_t key) : mPrevious(fixedConditionsKey)
+{
+    fixedConditionsKey = key;
+}
+
+FixedConditions::~FixedConditions()
+{
+    fixedConditionsKey = mPrevious;
+}
+
+std::uint64_t FixedConditions::current()
+{
+    return fixedConditionsKey;
+}
+
+std::uint64_t FixedConditions::newKey()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+namespace {
+
+thread_local const SlicerParameters<float>* bindingConditionParameters = nullptr;
+thread_local std::uint64_t bindingConditionParametersKey = 0;
+
+} // namespace
+
+BindingConditionParameters::BindingConditionParameters(const SlicerParameters<float>& parameters, std::uint64_t key)
+    : mPrevious(bindingConditionParameters), mPreviousKey(bindingConditionParametersKey)
 {
     bindingConditionParameters = &parameters;
+    bindingConditionParametersKey = key;
 }
 
 BindingConditionParameters::~BindingConditionParameters()
 {
     bindingConditionParameters = mPrevious;
+    bindingConditionParametersKey = mPreviousKey;
+}
+
+std::uint64_t BindingConditionParameters::currentKey()
+{
+    return bindingConditionParametersKey;
 }
 
 const SlicerParameters<float>* BindingConditionParameters::current()

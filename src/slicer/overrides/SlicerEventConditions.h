@@ -2,10 +2,12 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/Container.h"
 #include "core/DynamicArray.h"
@@ -220,6 +222,14 @@ public:
 
     DynamicArray<std::string> areaTypes;
 
+private:
+    // The positions of areaTypes in the type table as far as they were looked up, kept for the
+    // calls under the same FixedConditions key (unlookedUp for those not looked up yet).
+    static constexpr int unlookedUp = INT_MIN;
+    mutable std::vector<int> mTypeIndices;
+    mutable std::uint64_t mTypeIndicesKey = 0;
+
+public:
     TARN_PROPERTIES(AreaEventCondition,
         TARN_PROP(areaTypes))
 };
@@ -439,6 +449,9 @@ public:
 private:
     ReportOnce mMissingValue;
     ReportOnce mBadPath;
+    // The last answer on the parameters of a BindingConditionParameters key, and that key (0: none).
+    mutable std::uint64_t mAnswerKey = 0;
+    mutable bool mAnswer = false;
 
 public:
     TARN_PROPERTIES(BindingCondition,
@@ -458,24 +471,52 @@ extern template class GenerationRangeEventCondition<float>;
 inline constexpr int unusableScope = static_cast<int>(ConditionScope::ConditionScopeMax) + 1;
 int safeScope(const EventCondition* condition);
 
+// While one lives, the conditions asked on its thread keep what they look up in the process-wide
+// name tables (the positions of area types) from one call to the next under the same key: the
+// parameters handler opens one, with a key of its own, for each set of overrides it holds while
+// a slice runs (their conditions do not change meanwhile, and the tables only append names). The
+// lookups happen in the same order as without it, each the first time it is needed, so the tables
+// receive the same names in the same order. They nest; without one nothing is kept.
+class FixedConditions {
+public:
+    explicit FixedConditions(std::uint64_t key);
+    FixedConditions(const FixedConditions&) = delete;
+    FixedConditions& operator=(const FixedConditions&) = delete;
+    ~FixedConditions();
+
+    // The key of the innermost one on this thread, 0 without any.
+    static std::uint64_t current();
+    // A key used nowhere else (never 0).
+    static std::uint64_t newKey();
+
+private:
+    std::uint64_t mPrevious;
+};
+
 template <typename T>
 struct SlicerParameters;
 
 // While one lives, the binding conditions asked on its thread read their "actParameters" paths in
 // the given parameter set instead of the event slicer's live parameters (the parameters handler
-// has the conditions of a recorded fine pass read the base parameters so). They nest.
+// has the conditions of a recorded fine pass read the base parameters so). They nest. A key other
+// than 0 (see FixedConditions::newKey) promises that the set stays as it is for as long as that
+// key is used: a binding condition that compares such a set with a constant answers the same
+// under the same key without reading the set again.
 class BindingConditionParameters {
 public:
-    explicit BindingConditionParameters(const SlicerParameters<float>& parameters);
+    explicit BindingConditionParameters(const SlicerParameters<float>& parameters, std::uint64_t key = 0);
     BindingConditionParameters(const BindingConditionParameters&) = delete;
     BindingConditionParameters& operator=(const BindingConditionParameters&) = delete;
     ~BindingConditionParameters();
 
     // The set of the innermost one on this thread, null without any.
     static const SlicerParameters<float>* current();
+    // Its key; 0 without any.
+    static std::uint64_t currentKey();
 
 private:
     const SlicerParameters<float>* mPrevious;
+    std::uint64_t mPreviousKey;
 };
 
 } // namespace tarn::slicer

@@ -32,24 +32,26 @@ bool sameBaseInput(const heterogenous_value& a, const heterogenous_value& b)
 {
     if (!a.has_value() || !b.has_value())
         return a.has_value() == b.has_value();
-    if (a.type() != b.type())
-        return false;
-    const auto sameBits = [&](auto* tag) {
-        using T = std::remove_pointer_t<decltype(tag)>;
-        const T& x = a.ref<T>();
-        const T& y = b.ref<T>();
-        return std::memcmp(&x, &y, sizeof(T)) == 0;
+    // Each type is asked for by a cast, which finds the held type without comparing type names;
+    // the values read are floats nearly always.
+    const auto sameBits = [&](const auto* x) {
+        const auto* y = b.get<std::remove_cvref_t<decltype(*x)>>();
+        return y != nullptr && std::memcmp(x, y, sizeof(*x)) == 0;
     };
-    if (a.holds<float>())
-        return sameBits(static_cast<float*>(nullptr));
-    if (a.holds<double>())
-        return sameBits(static_cast<double*>(nullptr));
-    if (a.holds<int>())
-        return sameBits(static_cast<int*>(nullptr));
-    if (a.holds<bool>())
-        return a.ref<bool>() == b.ref<bool>();
-    if (a.holds<std::string>())
-        return a.ref<std::string>() == b.ref<std::string>();
+    if (const float* x = a.get<float>())
+        return sameBits(x);
+    if (const double* x = a.get<double>())
+        return sameBits(x);
+    if (const int* x = a.get<int>())
+        return sameBits(x);
+    if (const bool* x = a.get<bool>()) {
+        const bool* y = b.get<bool>();
+        return y != nullptr && *x == *y;
+    }
+    if (const std::string* x = a.get<std::string>()) {
+        const std::string* y = b.get<std::string>();
+        return y != nullptr && *x == *y;
+    }
     return false;
 }
 
@@ -130,14 +132,14 @@ template <typename Printer>
 void SlicerParamsHandler<Printer>::setSlicer(Slicer<Printer>* slicer)
 {
     mSlicer = slicer;
-    dropPassRecords();
+    dropOverrideRecords();
     connectOverrides();
 }
 
 template <typename Printer>
 void SlicerParamsHandler<Printer>::connectOverrides()
 {
-    dropPassRecords();
+    dropOverrideRecords();
     for (SlicerParamsOverride& entry : mOverrides) {
         for (TarnBinding& binding : entry.bindings())
             Slicer<Printer>::connectTarnBinding(mSlicer, binding);
@@ -148,7 +150,7 @@ void SlicerParamsHandler<Printer>::connectOverrides()
 template <typename Printer>
 void SlicerParamsHandler<Printer>::addOverride(const SlicerParamsOverride& entry)
 {
-    dropPassRecords();
+    dropOverrideRecords();
     mOverrides.push_back(entry);
     for (TarnBinding& binding : mOverrides.back().bindings())
         Slicer<Printer>::connectTarnBinding(mSlicer, binding);
@@ -158,7 +160,7 @@ void SlicerParamsHandler<Printer>::addOverride(const SlicerParamsOverride& entry
 template <typename Printer>
 void SlicerParamsHandler<Printer>::connectOverrideBinding(TarnBinding& binding)
 {
-    dropPassRecords();
+    dropOverrideRecords();
     Slicer<Printer>::connectTarnBinding(mSlicer, binding);
 }
 
@@ -180,7 +182,7 @@ template <typename Printer>
 void SlicerParamsHandler<Printer>::setReuseBaseWithinSlice(bool reuse)
 {
     mReuseBase = reuse;
-    dropPassRecords();
+    dropOverrideRecords();
 }
 
 template <typename Printer>
@@ -238,11 +240,15 @@ bool SlicerParamsHandler<Printer>::buildBase(const SlicerEventArgBase& arg)
     // are asked first, in list order.
     BasePassRecord& current = mCurrentBasePass;
     current.clear();
-    for (const ScopedOverride& scoped : scopedOverrides()) {
-        if (scoped.scope > lastBaseScope)
-            break;
-        if (scoped.entry->condition()->checkCondition(arg))
-            current.applied.push_back(scoped.entry);
+    {
+        const std::vector<ScopedOverride>& scopedList = scopedOverrides();
+        const FixedConditions fixed(mScopedOverrides.conditionsKey);
+        for (const ScopedOverride& scoped : scopedList) {
+            if (scoped.scope > lastBaseScope)
+                break;
+            if (scoped.entry->condition()->checkCondition(arg))
+                current.applied.push_back(scoped.entry);
+        }
     }
     // The same overrides have the same sources: only their values are read again.
     BasePassRecord& last = mLastBasePass;
@@ -275,6 +281,7 @@ bool SlicerParamsHandler<Printer>::buildBase(const SlicerEventArgBase& arg)
         std::swap(last.outside, current.outside);
         std::swap(last.inputs, current.inputs);
         last.valid = true;
+        last.parametersKey = FixedConditions::newKey();
     }
     return false;
 }
@@ -286,6 +293,7 @@ const std::vector<typename SlicerParamsHandler<Printer>::ScopedOverride>& Slicer
     if (list.empty()) {
         for (const SlicerParamsOverride& entry : mOverrides)
             list.push_back({&entry, entry.scopeKey()});
+        mScopedOverrides.conditionsKey = FixedConditions::newKey();
     }
     return list;
 }
@@ -434,9 +442,12 @@ bool SlicerParamsHandler<Printer>::applyFineRecorded(const SlicerEventArgBase& a
     std::vector<const SlicerParamsOverride*>& applied = mFineApplied;
     applied.clear();
     {
-        const BindingConditionParameters readBase(mBaseParameters);
+        // The base parameters stay as the last base pass built them while it is kept.
+        const BindingConditionParameters readBase(mBaseParameters, mLastBasePass.parametersKey);
+        const std::vector<ScopedOverride>& scopedList = scopedOverrides();
+        const FixedConditions fixed(mScopedOverrides.conditionsKey);
         try {
-            for (const ScopedOverride& scoped : scopedOverrides()) {
+            for (const ScopedOverride& scoped : scopedList) {
                 const int scope = scoped.scope;
                 if (scope <= lastBaseScope || scope == unusableScope || !scoped.entry->condition()->checkCondition(arg))
                     continue;

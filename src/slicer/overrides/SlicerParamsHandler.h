@@ -50,16 +50,17 @@ public:
     // Duplicates the overrides of strategy from for strategy to, then connectOverrides().
     void duplicateStrategy(const std::string& from, const std::string& to);
 
-    // Handing out the overrides for writing drops the records of the last passes.
+    // Handing out the overrides for writing drops the records of the last passes and what the
+    // handler has derived from the overrides.
     SlicerOverrides& overrides()
     {
-        dropPassRecords();
+        dropOverrideRecords();
         return mOverrides;
     }
     const SlicerOverrides& overrides() const { return mOverrides; }
     SlicerOverrides& container()
     {
-        dropPassRecords();
+        dropOverrideRecords();
         return mOverrides;
     }
     const SlicerOverrides& container() const { return mOverrides; }
@@ -109,11 +110,18 @@ public:
     void slicerChanged(const SlicerEventArgBase& arg);
 
 private:
-    // Drops the records of the base and fine passes.
+    // Drops the records of the base and fine passes (built on the base parameters).
     void dropPassRecords()
     {
         mLastBasePass.clear();
         mFinePasses.clear();
+    }
+    // Drops the records and what the handler has derived from the overrides alone: their scopes
+    // and whether the fine-scoped conditions read fixed values. A slice task receives new base
+    // parameters for every run and keeps those.
+    void dropOverrideRecords()
+    {
+        dropPassRecords();
         mFineConditionsKnown = false;
         mScopedOverrides.list.clear();
     }
@@ -164,8 +172,11 @@ private:
             applied.clear();
             outside.clear();
             inputs.clear();
+            parametersKey = 0;
         }
         bool valid = false;
+        // The BindingConditionParameters key of the base parameters this pass built (0: none).
+        std::uint64_t parametersKey = 0;
         std::vector<const SlicerParamsOverride*> applied;
         // The sources that read outside the set being built, and what they read.
         std::vector<const TarnValueBase*> outside;
@@ -214,7 +225,8 @@ private:
     // This event's fine-scoped overrides and inputs (kept to reuse their room).
     std::vector<const SlicerParamsOverride*> mFineApplied;
     std::vector<heterogenous_value> mFineInputs;
-    // Copies start empty: the entries point into this handler's overrides.
+    // Copies start empty: the entries point into this handler's overrides. The conditions are
+    // asked under a FixedConditions key of their own for as long as the list stands.
     struct ScopedOverrides {
         ScopedOverrides() = default;
         ScopedOverrides(const ScopedOverrides&) {}
@@ -224,6 +236,7 @@ private:
             return *this;
         }
         std::vector<ScopedOverride> list;
+        std::uint64_t conditionsKey = 0;
     };
     ScopedOverrides mScopedOverrides;
 

@@ -39,6 +39,7 @@ public:
         return {};
     }
     bool set(std::string_view, const heterogenous_value&) override { return true; }
+    bool setLeavesUnchanged(std::string_view, const heterogenous_value&) const override { return true; }
     bool equal(std::string_view, const heterogenous_value&) const override { return true; }
     std::list<std::string> flatten(const std::string&, bool) const override { return {}; }
 
@@ -74,6 +75,11 @@ std::unique_ptr<ContourCreationRulesBody> makeBody()
 heterogenous_value ContourCreationRulesBody::getRule(std::string_view key, std::string_view, std::string_view path) const
 {
     detail::throwMissingKey(key, path);
+}
+
+bool ContourCreationRulesBody::setLeavesUnchanged(std::string_view, const heterogenous_value&) const
+{
+    return false;
 }
 
 bool ContourCreationRulesBody::setRule(std::string_view key, std::string_view, const heterogenous_value&,

@@ -36,6 +36,10 @@ public:
     virtual heterogenous_value get(std::string_view path) const = 0;
     virtual bool set(std::string_view path, const heterogenous_value& value) = 0;
     virtual bool equal(std::string_view path, const heterogenous_value& value) const = 0;
+    // Whether set(path, value) would leave the rules exactly as they are, bit for bit (and return
+    // true); false whenever that cannot be told without writing. A set whose body is shared asks
+    // first, so that a write of the values the rules hold already needs no copy of its own.
+    virtual bool setLeavesUnchanged(std::string_view path, const heterogenous_value& value) const;
     virtual std::list<std::string> flatten(const std::string& prefix, bool leavesOnly) const = 0;
 
     // One rule, the first whose key equals the subscript text ("contourCreationRules[key]"): rest
@@ -107,6 +111,10 @@ public:
             rules = value.ref<ContourCreationRules>();
             return false;
         }
+        // Most writes during a slice find the value there already (an override's constant on every
+        // event): a shared body stays shared for them.
+        if (rules.mShared.load(std::memory_order_relaxed) && rules.mBody->setLeavesUnchanged(path, value))
+            return true;
         return rules.writable().set(path, value);
     }
     friend bool propertyEqual(const ContourCreationRules& rules, std::string_view path, const heterogenous_value& value)

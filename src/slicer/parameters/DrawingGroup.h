@@ -16,6 +16,18 @@ public:
     DrawingGroup() = default;
     DrawingGroup(std::initializer_list<std::string> names) : ids(names) {}
     explicit DrawingGroup(const DynamicArray<std::string>& names) : ids(names) {}
+    DrawingGroup(const DrawingGroup&) = default;
+    DrawingGroup(DrawingGroup&&) noexcept = default;
+    // Parameter sets are copied at every slicer event, nearly always over a set with the same
+    // groups: names that are equal already are left as they are.
+    DrawingGroup& operator=(const DrawingGroup& other)
+    {
+        if (!(ids == other.ids))
+            ids = other.ids;
+        return *this;
+    }
+    DrawingGroup& operator=(DrawingGroup&&) noexcept = default;
+    ~DrawingGroup() override = default;
 
     DynamicArray<std::string>& container() { return ids; }
     const DynamicArray<std::string>& container() const { return ids; }

@@ -1,6 +1,7 @@
 #include "slicer/rules/ContourRuleSet.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -20,9 +21,8 @@ namespace {
 
 bool nameLess(std::string_view a, std::string_view b)
 {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    });
+    // The character traits compare characters as unsigned char, a block at a time.
+    return a.compare(b) < 0;
 }
 
 // Whether a write of the value that the target calls equal leaves the target as it was: true for
@@ -32,6 +32,36 @@ bool equalityIsIdentity(const heterogenous_value& value)
 {
     const std::type_info& type = value.type();
     return type == typeid(bool) || type == typeid(int) || type == typeid(std::string);
+}
+
+// The kinds of values whose writes setLeavesUnchanged tells apart: those whose equality is
+// identity, the summary operation, and floating point numbers (compared bit for bit).
+bool comparableBits(const heterogenous_value& value)
+{
+    return equalityIsIdentity(value) || value.holds<ContourSummaryOperation>() || value.holds<float>()
+           || value.holds<double>();
+}
+
+// Whether a value read from a rule is the same as one of the kinds above, bit for bit.
+bool sameBits(const heterogenous_value& held, const heterogenous_value& value)
+{
+    if (held.type() != value.type())
+        return false;
+    if (value.holds<float>()) {
+        const float a = held.ref<float>(), b = value.ref<float>();
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+    if (value.holds<double>()) {
+        const double a = held.ref<double>(), b = value.ref<double>();
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+    if (value.holds<bool>())
+        return held.ref<bool>() == value.ref<bool>();
+    if (value.holds<int>())
+        return held.ref<int>() == value.ref<int>();
+    if (value.holds<std::string>())
+        return held.ref<std::string>() == value.ref<std::string>();
+    return held.ref<ContourSummaryOperation>() == value.ref<ContourSummaryOperation>();
 }
 
 constexpr const char* notInstalled = "The contour rule classes were not installed when the rule set was made";
@@ -241,6 +271,27 @@ bool ContourRuleSet<T>::set(std::string_view path, const heterogenous_value& val
             mStamps[index] = stamp;
     }
     return unchanged;
+}
+
+template <typename T>
+bool ContourRuleSet<T>::setLeavesUnchanged(std::string_view path, const heterogenous_value& value) const
+{
+    const auto [first, last] = entries(path);
+    if (first == last || !comparableBits(value))
+        return false;
+    // A path the read cannot follow is left to the write, which meets it as it always did.
+    try {
+        for (std::size_t i = first; i < last; ++i) {
+            const std::size_t index = indexOf(mCache[i].first);
+            if (index == mRules.size())
+                continue;
+            if (!sameBits(tarn::getProperty(mRules[index], mCache[i].second.shortPath()), value))
+                return false;
+        }
+    } catch (...) {
+        return false;
+    }
+    return true;
 }
 
 template <typename T>

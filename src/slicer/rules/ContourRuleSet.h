@@ -98,6 +98,11 @@ public:
     // Writes every rule property of that name; true when all were equal already. An unknown name
     // logs an error naming it and changes nothing (true).
     bool set(std::string_view path, const heterogenous_value& value) override;
+    // Whether every rule property of that name holds the value already: bit for bit for floating
+    // point numbers (0 and -0 are equal, yet a write changes one into the other), by equality for
+    // switches, whole numbers, texts and the summary operation; false for other kinds of values and
+    // for a name that no rule publishes (whose write is logged).
+    bool setLeavesUnchanged(std::string_view path, const heterogenous_value& value) const override;
     // Compares the first rule property of that name; a name that no rule publishes is never equal.
     bool equal(std::string_view path, const heterogenous_value& value) const override;
     std::list<std::string> flatten(const std::string& prefix, bool leavesOnly) const override;

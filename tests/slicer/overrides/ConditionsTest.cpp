@@ -1,5 +1,6 @@
 #include "OverridesTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -155,6 +156,58 @@ TEST(SimpleConditions, AreaThicknessTypesAndGenerations)
     EXPECT_TRUE(holds(GenerationEventCondition<float>({1.0f, Address::None}), slicer));
     slicer.state().generation = 2.0f;
     EXPECT_FALSE(holds(toTwo, slicer)); // the upper end is open
+}
+
+// Under a FixedConditions key an area condition keeps the positions it looked up: it answers as
+// without one, for every area and also for the names it has not reached yet, registers names in the
+// same order (each when it is first reached), and looks its names up anew under another key (the
+// names may have changed in between).
+TEST(SimpleConditions, AreaTypesKeptUnderOneKey)
+{
+    FdmSlicer slicer;
+    AreaEventCondition area({"Kept-Wall", "Kept-Later", ""});
+    const char* const areas[] = {"Kept-Wall", "Kept-Other", "Kept-Later"};
+    const auto answers = [&] {
+        std::vector<bool> result;
+        slicer.state().polyId = PolyId();
+        result.push_back(holds(area, slicer));
+        for (const char* name : areas) {
+            slicer.state().polyId = PolyId(name, PolyId::Contour);
+            result.push_back(holds(area, slicer));
+        }
+        return result;
+    };
+    const auto position = [](const std::string& name) {
+        const DynamicArray<std::string> names = PolyId::typeStrings();
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    };
+    const std::vector<bool> expected = {true, true, false, true};
+    {
+        const FixedConditions fixed(FixedConditions::newKey());
+        // The first name matches: the later ones are not looked up (nor registered) yet.
+        slicer.state().polyId = PolyId("Kept-Wall", PolyId::Contour);
+        EXPECT_TRUE(holds(area, slicer));
+        EXPECT_EQ(position("Kept-Later"), static_cast<std::ptrdiff_t>(PolyId::typeStrings().size()));
+        slicer.state().polyId = PolyId("Kept-Other", PolyId::Contour);
+        EXPECT_FALSE(holds(area, slicer));
+        EXPECT_EQ(position("Kept-Later"), position("Kept-Other") + 1);
+        EXPECT_EQ(answers(), expected);
+        EXPECT_EQ(answers(), expected);
+        // Changed under the same key through the list's size: looked up anew.
+        area.areaTypes.push_back("Kept-Other");
+        EXPECT_EQ(answers(), (std::vector<bool>{true, true, true, true}));
+    }
+    area.areaTypes.pop_back();
+    EXPECT_EQ(answers(), expected);
+    {
+        const FixedConditions fixed(FixedConditions::newKey());
+        area.areaTypes[0] = "Kept-Other";
+        EXPECT_EQ(answers(), (std::vector<bool>{true, false, true, true}));
+        const FixedConditions inner(FixedConditions::newKey());
+        area.areaTypes[0] = "Kept-Wall";
+        EXPECT_EQ(answers(), expected);
+    }
+    EXPECT_EQ(FixedConditions::current(), 0u);
 }
 
 TEST(SimpleConditions, HeadsAndPrintingModes)
@@ -480,6 +533,51 @@ TEST(BindingConditions, LiveParameterPathsReadTheSetInTheirPlace)
     }
     EXPECT_TRUE(temperatureIs(215.0f));
     EXPECT_EQ(BindingConditionParameters::current(), nullptr);
+}
+
+// Under a keyed set a binding condition that compares a live-parameter path with a constant keeps
+// its answer for as long as the key is used (the key promises the set stays as it is); it reads
+// again under another key or without one, and state paths, values that are not constant and
+// conditions assigned anew are always read.
+TEST(BindingConditions, AnswersOnAKeyedSetAreKept)
+{
+    FdmSlicer slicer;
+    slicer.state().layerIndex = 2;
+    SlicerParameters<float> set;
+    set.segmentParams.temperature = 200.0f;
+    SlicerParameters<float> other;
+    other.segmentParams.temperature = 200.0f;
+    BindingCondition constant("actParameters.segmentParams.temperature", new TarnConstValue<float>(200.0f));
+    const BindingCondition followsOther("actParameters.segmentParams.temperature",
+                                        new TarnValue<SlicerParameters<float>>(&other, "segmentParams.temperature"));
+    const BindingCondition thirdLayer("state.layerIndex", new TarnConstValue<int>(2));
+    const std::uint64_t key = FixedConditions::newKey();
+    {
+        const BindingConditionParameters read(set, key);
+        EXPECT_EQ(BindingConditionParameters::currentKey(), key);
+        EXPECT_TRUE(holds(constant, slicer));
+        EXPECT_TRUE(holds(followsOther, slicer));
+        EXPECT_TRUE(holds(thirdLayer, slicer));
+        set.segmentParams.temperature = 190.0f;
+        other.segmentParams.temperature = 190.0f;
+        slicer.state().layerIndex = 3;
+        EXPECT_TRUE(holds(constant, slicer)); // kept
+        EXPECT_TRUE(holds(followsOther, slicer)); // read: 190 == 190
+        EXPECT_FALSE(holds(thirdLayer, slicer));
+        {
+            const BindingConditionParameters unkeyed(set);
+            EXPECT_FALSE(holds(constant, slicer));
+            EXPECT_EQ(BindingConditionParameters::currentKey(), 0u);
+        }
+        EXPECT_TRUE(holds(constant, slicer));
+        constant = BindingCondition("actParameters.segmentParams.temperature", new TarnConstValue<float>(190.0f));
+        EXPECT_TRUE(holds(constant, slicer));
+        set.segmentParams.temperature = 200.0f;
+        EXPECT_TRUE(holds(constant, slicer)); // kept again, for the new comparison
+    }
+    EXPECT_EQ(BindingConditionParameters::currentKey(), 0u);
+    const BindingConditionParameters renewed(set, FixedConditions::newKey());
+    EXPECT_FALSE(holds(constant, slicer));
 }
 
 TEST(BindingConditions, WithoutAValueNeverHoldsAndIsReportedOnce)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -8,12 +9,14 @@
 #include "RulesTestSupport.h"
 #include "reflection/Reflection.h"
 #include "slicer/contours/ArrangingOperators.h"
+#include "slicer/contours/OffsetContourOperator.h"
 
 namespace tarn::test {
 namespace {
 
 using Json = nlohmann::json;
 using Union = slicer::UnionContourOperator<float>;
+using Offset = slicer::OffsetContourOperator<float>;
 
 Rule withGeneration(const std::string& name, PolyId::Role role, Address address)
 {
@@ -324,6 +327,72 @@ TEST(ContourRuleSet, CopiesShareTheRulesUntilOneIsWritten)
     EXPECT_TRUE(fifth.contourCreationRules.empty());
     fifth = moved;
     EXPECT_EQ(countOf(fifth), 3);
+}
+
+// A write through a virtual path into shared rules that finds the value there already, in every
+// rule that publishes the name, leaves the rules shared; any other write takes rules of its own
+// and leaves the other sets alone. Floats compare bit for bit: -0 replaces 0.
+TEST(ContourRuleSet, WritesOfTheHeldValuesKeepTheRulesShared)
+{
+    const std::string count = "contourCreationRules.Perimeter.count";
+    const std::string minEw = "contourCreationRules.Perimeter.minEw";
+    Parameters built;
+    RuleSet& set = RuleSet::of(built.contourCreationRules);
+    set.push_back(Rule("Perimeter")).push_back(new Union(3));
+    set.rules().back().addProperty("Perimeter.count", "count");
+    set.rules().back().push_back(new Offset(0.4f, false, "Perimeter"));
+    set.rules().back().addProperty("Perimeter.minEw", "minEw");
+    set.rules().back().addEnableProperty("Perimeter");
+    set.push_back(Rule("Loop")).push_back(new Offset(0.4f, false, "Loop"));
+    set.rules().back().addProperty("Perimeter.minEw", "minEw");
+    set.updatePropertyCache();
+    // The set that built the rules handed them out; a copy of it holds rules that may be shared.
+    const Parameters base = built;
+    // The offset is the second operator of the first rule and the only one of the second.
+    const auto minEwOf = [](const Parameters& parameters, std::size_t rule) {
+        const auto& operators = RuleSet::of(parameters.contourCreationRules).rules()[rule].operators;
+        return static_cast<const Offset*>(operators[rule == 0 ? 1 : 0])->minEw;
+    };
+
+    const struct {
+        const char* label;
+        std::string path;
+        heterogenous_value value;
+        bool shared;
+        bool unchanged;
+    } cases[] = {
+        {"the same whole number", count, heterogenous_value(3), true, true},
+        {"another whole number", count, heterogenous_value(4), false, false},
+        {"the same switch", "contourCreationRules.Perimeter.enabled", heterogenous_value(true), true, true},
+        {"another switch", "contourCreationRules.Perimeter.enabled", heterogenous_value(false), false, false},
+        {"the same float in both rules", minEw, heterogenous_value(0.0f), true, true},
+        {"an equal float of the other sign", minEw, heterogenous_value(-0.0f), false, true},
+        {"another float", minEw, heterogenous_value(0.25f), false, false},
+    };
+    for (const auto& c : cases) {
+        Parameters written = base;
+        ASSERT_TRUE(written.contourCreationRules.sharesBodyWith(base.contourCreationRules)) << c.label;
+        EXPECT_EQ(setProperty(written, c.path, c.value), c.unchanged) << c.label;
+        EXPECT_EQ(written.contourCreationRules.sharesBodyWith(base.contourCreationRules), c.shared) << c.label;
+        EXPECT_EQ(getProperty(base, count).as<int>(), 3) << c.label;
+        EXPECT_FALSE(std::signbit(minEwOf(base, 0))) << c.label;
+    }
+
+    // Written to -0 through the path, the rule holds -0 (the other set keeps 0).
+    Parameters negative = base;
+    setProperty(negative, minEw, heterogenous_value(-0.0f));
+    EXPECT_TRUE(std::signbit(minEwOf(negative, 0)));
+    EXPECT_TRUE(std::signbit(minEwOf(negative, 1)));
+
+    // One rule of the name holding another value is enough for a copy; both then hold the value.
+    Parameters apart = base;
+    static_cast<Offset*>(RuleSet::of(apart.contourCreationRules).rules()[1].operators[0])->minEw = 0.5f;
+    const Parameters apartBase = apart;
+    Parameters apartWritten = apartBase;
+    EXPECT_FALSE(setProperty(apartWritten, minEw, heterogenous_value(0.0f)));
+    EXPECT_FALSE(apartWritten.contourCreationRules.sharesBodyWith(apartBase.contourCreationRules));
+    EXPECT_EQ(minEwOf(apartWritten, 1), 0.0f);
+    EXPECT_EQ(minEwOf(apartBase, 1), 0.5f);
 }
 
 TEST(ContourRuleSet, RulesByKeyThroughTheParameterSet)

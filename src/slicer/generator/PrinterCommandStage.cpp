@@ -71,8 +71,12 @@ void cleanFinishedNodes(Run& run)
         std::lock_guard lock(run.mutex);
         run.cleanFailure = std::current_exception();
     }
-    std::lock_guard lock(run.mutex);
-    run.cleaned = handedOver;
+    {
+        std::lock_guard lock(run.mutex);
+        run.cleaned = handedOver;
+    }
+    // The slicing thread waits for a failure of the pass as for the generation's progress.
+    run.progressed.notify_all();
 }
 
 // Stops the clean pass beside the generation and waits for it.

@@ -62,7 +62,7 @@ void cleanFinishedNodes(Run& run)
                     break;
             }
             if (!run.cleanState)
-                run.cleanState = run.header->cleanUnnecessaryParamsFrom(FdmPrinterState<float>(&run.printer));
+                run.cleanState = run.header->cleanUnnecessaryParamsFrom(FdmPrinterState<float>(run.printer));
             for (PrinterCommands* node : toClean)
                 run.cleanState = node->cleanUnnecessaryParamsFrom(std::move(*run.cleanState));
             toClean.clear();
@@ -103,7 +103,7 @@ struct SlicerImpl<Printer>::CommandRun {
         : slicer(pipeline),
           generator(pipeline, pipeline.mSemaphore, pipeline.mUsedHeads, pipeline.mSliceMeshes, &pipeline.mLayers),
           ready(layerCount),
-          printer(pipeline.mState.printer)
+          printer(&pipeline.mState.printer)
     {
     }
 
@@ -135,10 +135,10 @@ struct SlicerImpl<Printer>::CommandRun {
     std::exception_ptr failure;
     std::thread thread;
     // Beside a generation on its thread: the clean pass over the finished nodes on a thread of its
-    // own (see cleanFinishedNodes), with the slicer's printer as the stage found it. Once the
+    // own (see cleanFinishedNodes), for the slicer's printer (which a slice only reads). Once the
     // cleaner has ended: the nodes it cleaned (the first of the finished nodes), the state its pass
     // left (none before the header was filled) and what the pass threw.
-    FdmPrinter<float> printer;
+    const FdmPrinter<float>* printer;
     std::thread cleaner;
     bool stopCleaning = false;
     std::size_t cleaned = 0;

@@ -35,6 +35,64 @@ std::vector<Area<float>*> layersAreasHoldingPaths(const OptimizationLayer& layer
     return {areas.begin(), areas.end()};
 }
 
+// The clean pass over the nodes of a run as the generation finishes them, beside it: the header
+// first once filled, then each layer node with the state the pass over the nodes before it left.
+// Ends once the generation has ended and every node it finished is clean, or at once when the
+// generation failed or the run is stopped; what the pass throws ends it and is kept for the
+// slicing thread.
+template <typename Run>
+void cleanFinishedNodes(Run& run)
+{
+    std::size_t handedOver = 0;
+    std::vector<PrinterCommands*> toClean;
+    try {
+        for (;;) {
+            {
+                std::unique_lock lock(run.mutex);
+                run.progressed.wait(lock, [&] {
+                    return run.finished || run.failure || run.stopCleaning
+                           || (run.headerFilled && run.finishedNodes.size() > handedOver);
+                });
+                if (run.failure || run.stopCleaning || !run.headerFilled)
+                    break;
+                const bool finished = run.finished;
+                toClean.assign(run.finishedNodes.begin() + static_cast<std::ptrdiff_t>(handedOver), run.finishedNodes.end());
+                handedOver = run.finishedNodes.size();
+                if (toClean.empty() && finished)
+                    break;
+            }
+            if (!run.cleanState)
+                run.cleanState = run.header->cleanUnnecessaryParamsFrom(FdmPrinterState<float>(run.printer));
+            for (PrinterCommands* node : toClean)
+                run.cleanState = node->cleanUnnecessaryParamsFrom(std::move(*run.cleanState));
+            toClean.clear();
+        }
+    } catch (...) {
+        std::lock_guard lock(run.mutex);
+        run.cleanFailure = std::current_exception();
+    }
+    {
+        std::lock_guard lock(run.mutex);
+        run.cleaned = handedOver;
+    }
+    // The slicing thread waits for a failure of the pass as for the generation's progress.
+    run.progressed.notify_all();
+}
+
+// Stops the clean pass beside the generation and waits for it.
+template <typename Run>
+void stopCleaning(Run& run)
+{
+    if (!run.cleaner.joinable())
+        return;
+    {
+        std::lock_guard lock(run.mutex);
+        run.stopCleaning = true;
+    }
+    run.progressed.notify_all();
+    run.cleaner.join();
+}
+
 } // namespace
 
 template <typename Printer>
@@ -44,7 +102,8 @@ struct SlicerImpl<Printer>::CommandRun {
     CommandRun(SlicerImpl& pipeline, std::size_t layerCount)
         : slicer(pipeline),
           generator(pipeline, pipeline.mSemaphore, pipeline.mUsedHeads, pipeline.mSliceMeshes, &pipeline.mLayers),
-          ready(layerCount)
+          ready(layerCount),
+          printer(&pipeline.mState.printer)
     {
     }
 
@@ -61,8 +120,8 @@ struct SlicerImpl<Printer>::CommandRun {
     std::unordered_map<Area<float>*, std::size_t> pathHolders;
     std::vector<std::vector<Area<float>*>> holders;
 
-    // Guards done, the finished nodes, headerFilled, finished and failure; progressed tells of
-    // every change.
+    // Guards done, the finished nodes, headerFilled, finished, failure and the cleaner's flags and
+    // results; progressed tells of every change.
     std::mutex mutex;
     std::condition_variable progressed;
     std::size_t done = 0;
@@ -75,6 +134,16 @@ struct SlicerImpl<Printer>::CommandRun {
     PrinterCommands* header = nullptr;
     std::exception_ptr failure;
     std::thread thread;
+    // Beside a generation on its thread: the clean pass over the finished nodes on a thread of its
+    // own (see cleanFinishedNodes), for the slicer's printer (which a slice only reads). Once the
+    // cleaner has ended: the nodes it cleaned (the first of the finished nodes), the state its pass
+    // left (none before the header was filled) and what the pass threw.
+    const FdmPrinter<float>* printer;
+    std::thread cleaner;
+    bool stopCleaning = false;
+    std::size_t cleaned = 0;
+    std::optional<FdmPrinterState<float>> cleanState;
+    std::exception_ptr cleanFailure;
     // In a slice whose layer tree goes at its end: frees the paths and outlines of each layer once
     // it has its commands (made only then).
     std::unique_ptr<ReleaseThread> releases;
@@ -86,6 +155,7 @@ void SlicerImpl<Printer>::CommandRunEnd::operator()(CommandRun* run) const
     run->ready.close();
     if (run->thread.joinable())
         run->thread.join();
+    stopCleaning(*run);
     delete run;
 }
 
@@ -143,8 +213,10 @@ void SlicerImpl<Printer>::startPrinterCommands(bool onThread, bool skipLayersWit
     if (mReleasePathsAfterCommands)
         run->releases = std::make_unique<ReleaseThread>();
     run->besideTravels = onThread;
-    if (onThread)
+    if (onThread) {
         run->thread = std::thread([&current = *run] { generateReadyLayers(current); });
+        run->cleaner = std::thread([&current = *run] { cleanFinishedNodes(current); });
+    }
     mCommandRun = std::move(run);
 }
 
@@ -232,9 +304,9 @@ void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
     run.progressed.notify_all();
 }
 
-// While the layers are made on their thread, this thread reports their progress and runs the
-// clean pass over the nodes that are done (the header first, once filled), each with the state
-// the pass over the nodes before it left: the pass over the whole tree in steps.
+// While the layers are made on their thread, this thread reports their progress; the cleaner
+// runs the clean pass over the nodes that are done beside them (see cleanFinishedNodes): the pass
+// over the whole tree in steps.
 template <typename Printer>
 void SlicerImpl<Printer>::finishPrinterCommands()
 {
@@ -249,45 +321,47 @@ void SlicerImpl<Printer>::finishPrinterCommands()
 
     // Not the tree's own lookup: the tree grows on the other thread.
     PrinterCommands* header = run.header;
-    std::optional<FdmPrinterState<float>> cleanState;
-    std::vector<PrinterCommands*> toClean;
-    std::size_t handedOver = 0;
     std::size_t reported = 0;
-    try {
-        for (;;) {
-            std::unique_lock lock(run.mutex);
-            run.progressed.wait(lock, [&] { return run.done != reported || run.finished; });
-            const std::size_t done = run.done;
-            const bool finished = run.finished;
-            const bool cleanNow = run.headerFilled && run.thread.joinable() && !run.failure;
-            if (cleanNow) {
-                toClean.assign(run.finishedNodes.begin() + static_cast<std::ptrdiff_t>(handedOver), run.finishedNodes.end());
-                handedOver = run.finishedNodes.size();
-            }
-            lock.unlock();
-            for (; reported < done; ++reported)
-                advanceMinorProgress(layerStep);
-            if (cleanNow) {
-                if (!cleanState)
-                    cleanState = header->cleanUnnecessaryParamsFrom(FdmPrinterState<float>(&this->mState.printer));
-                for (PrinterCommands* node : toClean)
-                    cleanState = node->cleanUnnecessaryParamsFrom(std::move(*cleanState));
-                toClean.clear();
-            }
-            if (finished)
-                break;
-        }
-    } catch (...) {
+    const auto stop = [&] {
         // The generation stops at its next layer.
         run.ready.close();
         if (run.thread.joinable())
             run.thread.join();
+        stopCleaning(run);
         collectWarnings(run.generator);
         mCommandRun.reset();
+    };
+    try {
+        for (;;) {
+            std::unique_lock lock(run.mutex);
+            run.progressed.wait(lock, [&] { return run.done != reported || run.finished || run.cleanFailure; });
+            const std::size_t done = run.done;
+            const bool finished = run.finished;
+            const std::exception_ptr cleanFailure = run.cleanFailure;
+            lock.unlock();
+            if (cleanFailure)
+                std::rethrow_exception(cleanFailure);
+            for (; reported < done; ++reported)
+                advanceMinorProgress(layerStep);
+            if (finished)
+                break;
+        }
+    } catch (...) {
+        stop();
         throw;
     }
     if (run.thread.joinable())
         run.thread.join();
+    // The cleaner ends once it has cleaned every node the generation finished.
+    if (run.cleaner.joinable())
+        run.cleaner.join();
+    if (run.cleanFailure) {
+        const std::exception_ptr cleanFailure = run.cleanFailure;
+        stop();
+        std::rethrow_exception(cleanFailure);
+    }
+    std::optional<FdmPrinterState<float>> cleanState = std::move(run.cleanState);
+    const std::size_t handedOver = cleanState ? run.cleaned : 0;
     // Every layer's paths are gone before the stage ends.
     if (run.releases)
         run.releases->finish();

@@ -145,7 +145,8 @@ PrinterCommand* CommandFactory::createAreaCommand(const std::string& name, float
 
 PrinterCommand* CommandFactory::createLinearMoveCommand(float x, float y, float z, float e, float speed)
 {
-    std::unique_ptr<PrinterCommand> command(createCommand(PrinterCommandId::LinearMove));
+    // The table's handler, without the lookup: a slice makes millions of moves.
+    std::unique_ptr<PrinterCommand> command(new PrinterCommand(PrinterCommandId::LinearMove, &linearMove));
     CommandParameters& parameters = command->getParameters();
     // The exact size: a slice holds millions of moves.
     parameters.reserve(static_cast<std::size_t>(givenPositionally(x)) + givenPositionally(y) + givenPositionally(z)
@@ -165,7 +166,7 @@ PrinterCommand* CommandFactory::createLinearMoveCommand(float x, float y, float 
 
 PrinterCommand* CommandFactory::createRapidMoveCommand(float x, float y, float z, float speed)
 {
-    std::unique_ptr<PrinterCommand> command(createCommand(PrinterCommandId::RapidMove));
+    std::unique_ptr<PrinterCommand> command(new PrinterCommand(PrinterCommandId::RapidMove, &rapidMove));
     CommandParameters& parameters = command->getParameters();
     parameters.reserve(static_cast<std::size_t>(givenPositionally(x)) + givenPositionally(y) + givenPositionally(z)
                        + givenPositionally(speed));

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "slicer/parameters/HeightRange.h"
 #include "slicer/printer/CommandFactory.h"
 #include "slicer/printer/FeedRates.h"
+#include "slicer/printer/MoveParameterTrial.h"
 #include "slicer/printer/PrinterCommands.h"
 
 namespace tarn::slicer {
@@ -255,11 +257,13 @@ FdmPrinterState<float> PrinterCommands::cleanUnnecessaryParamsFrom(FdmPrinterSta
 
 FdmPrinterState<float> PrinterCommands::cleanPass(FdmPrinterState<float> state)
 {
-    // Scratch states and lists reused for every move: the pass runs over millions of them.
-    FdmPrinterState<float> target(state);
-    FdmPrinterState<float> trial(state);
+    // Scratch states and lists reused for every move the quick trials leave undecided (made at the
+    // first such move).
+    std::optional<FdmPrinterState<float>> target;
+    std::optional<FdmPrinterState<float>> trial;
     CommandParameters reduced;
     std::vector<char> letters;
+    RemovedLetters removable;
     // The children kept so far are moved to the front; removed moves are deleted on the way.
     std::size_t kept = 0;
     std::size_t position = 0;
@@ -267,7 +271,7 @@ FdmPrinterState<float> PrinterCommands::cleanPass(FdmPrinterState<float> state)
         for (; position < mChildren.size(); ++position) {
             PrinterCommand* child = mChildren[position];
             if (child->isNode()) {
-                state = static_cast<PrinterCommands*>(child)->cleanPass(state);
+                state = static_cast<PrinterCommands*>(child)->cleanPass(std::move(state));
                 mChildren[kept++] = child;
                 continue;
             }
@@ -276,29 +280,39 @@ FdmPrinterState<float> PrinterCommands::cleanPass(FdmPrinterState<float> state)
                 mChildren[kept++] = child;
                 continue;
             }
-            target.assignValues(state);
-            child->applyOn(target);
-            letters.clear();
-            for (const CommandParameter& parameter : child->getParameters()) {
-                if (!parameter.isText())
-                    letters.push_back(parameter.letter());
-            }
             bool removedAny = false;
-            for (const char letter : letters) {
-                // The command in its present form without the letter, applied to the state before it.
-                reduced.clear();
-                for (const CommandParameter& parameter : child->getParameters()) {
-                    if (parameter.letter() != letter)
-                        reduced.push_back(parameter);
+            if (trialMoveParameters(state, *child, removable)) {
+                for (std::size_t i = 0; i < removable.count; ++i)
+                    child->tryRemoveParameter(removable.letters[i]);
+                removedAny = removable.count > 0;
+            } else {
+                if (!target) {
+                    target.emplace(state);
+                    trial.emplace(state);
                 }
-                if (reduced.size() == child->getParameters().size())
-                    continue;
-                trial.assignValues(state);
-                if (CommandHandler handler = child->getHandler())
-                    handler(trial, reduced);
-                if (trial == target) {
-                    child->tryRemoveParameter(letter);
-                    removedAny = true;
+                target->assignValues(state);
+                child->applyOn(*target);
+                letters.clear();
+                for (const CommandParameter& parameter : child->getParameters()) {
+                    if (!parameter.isText())
+                        letters.push_back(parameter.letter());
+                }
+                for (const char letter : letters) {
+                    // The command in its present form without the letter, applied to the state before it.
+                    reduced.clear();
+                    for (const CommandParameter& parameter : child->getParameters()) {
+                        if (parameter.letter() != letter)
+                            reduced.push_back(parameter);
+                    }
+                    if (reduced.size() == child->getParameters().size())
+                        continue;
+                    trial->assignValues(state);
+                    if (CommandHandler handler = child->getHandler())
+                        handler(*trial, reduced);
+                    if (*trial == *target) {
+                        child->tryRemoveParameter(letter);
+                        removedAny = true;
+                    }
                 }
             }
             const CommandParameters& left = child->getParameters();

@@ -48,6 +48,12 @@ void PerHeadGCodeStatistics<T>::classifyTime(const Vec3& delta, double de, doubl
     double length = static_cast<double>(glm::length(delta));
     if (length == 0.0)
         length = std::abs(de);
+    book(delta, de, length, time, extrusionState);
+}
+
+template <typename T>
+void PerHeadGCodeStatistics<T>::book(const Vec3& delta, double de, double length, double time, double extrusionState)
+{
     if (!std::isfinite(length) || !std::isfinite(time)) {
         reportDegenerate("A move beyond the float range");
         return;
@@ -84,7 +90,7 @@ void PerHeadGCodeStatistics<T>::extrude(const Vec3& position, T e, T f)
         time = length / static_cast<double>(f);
     else
         reportDegenerate("A feed rate of 0 or below");
-    classifyTime(delta, de, time, static_cast<double>(this->mExtrusionState));
+    book(delta, de, length, time, static_cast<double>(this->mExtrusionState));
     HeadState<T>::extrude(position, e, f);
 }
 

@@ -84,6 +84,9 @@ protected:
     }
     // Logs a move that could not be timed, once per replay.
     void reportDegenerate(const char* what);
+    // classifyTime with the move's length (the displacement's, or the extruder advance's without
+    // one) worked out already.
+    void book(const Vec3& delta, double de, double length, double time, double extrusionState);
 
 private:
     static constexpr std::uint8_t bit(MoveKind kind) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(kind)); }

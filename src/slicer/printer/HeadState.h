@@ -89,6 +89,8 @@ public:
     T getExtrusionState() const { return mExtrusionState; }
     // E in single precision, as every E that reached the head was.
     T getE() const { return static_cast<T>(mExtrusion); }
+    // E as the state holds it.
+    double getExactE() const { return mExtrusion; }
     T getF() const { return mSpeed; }
     const Vec3& getPosition() const { return mPosition; }
     Vec3& getPosition() { return mPosition; }

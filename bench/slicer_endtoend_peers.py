@@ -4,8 +4,11 @@ two peer slicers, alternately in one run, and prints a table of the medians.
 
 Each slicer runs as a whole process, --runs times (at least 5), once on all cores and once pinned to
 two cores with taskset; the runs of the three programs alternate so that a change in the machine's
-load reaches all of them alike. Wall time, CPU time (user + system) and peak resident memory come from
-the kernel's accounting of each finished process (wait4). The table gives the medians and the ratios
+load reaches all of them alike. Wall time and CPU time (user + system) come from the kernel's accounting
+of each finished process (wait4); peak resident memory from GNU time, which starts the program from
+its own small process: a program started straight from this script would count the script's own
+largest size as its peak (the kernel carries the memory high-water mark of the forked copy over the
+exec), and this script grows as it reads the G-code files. The table gives the medians and the ratios
 to the first peer, and, so that the reader sees the same job was done, each output's layer count and
 filament length, the settings given to each program, and what each output shows of the job: the layer
 heights it prints, the share of its travels that cross an outline (pass outside the outer walls of
@@ -69,10 +72,16 @@ OURS_SETTINGS = ("catalogue printer \"Kestrel Rill\" with its extruder and filam
                  "with fixed 0.2 mm layers, 20 % grid infill, 0.8 mm shells, skirt, brim and support off")
 
 
+# GNU time, which measures each program's peak resident memory (run_measured).
+GNU_TIME = "/usr/bin/time"
+
+
 def install_peers():
     missing = [pkg for exe, pkgs in (("CuraEngine", ["cura-engine", "cura"]), ("prusa-slicer", ["prusa-slicer"]))
                if shutil.which(exe) is None or (exe == "CuraEngine" and not os.path.isdir(CURA_DEFINITIONS))
                for pkg in pkgs]
+    if not os.access(GNU_TIME, os.X_OK):
+        missing.append("time")
     if not missing:
         return
     if os.geteuid() != 0:
@@ -279,17 +288,22 @@ def run_measured(command, pinned, env=None, cwd=None):
     """Runs the command to its end; returns (wall s, cpu s, peak MiB, stdout)."""
     if pinned:
         command = ["taskset", "-c", "0,1"] + command
-    with tempfile.TemporaryFile() as out:
+    with tempfile.TemporaryFile() as out, tempfile.NamedTemporaryFile(mode="r") as peak:
+        # GNU time forks the program from its own small process and writes the program's peak (KiB).
+        measured = [GNU_TIME, "-f", "%M", "-o", peak.name] + command
         start = time.monotonic()
-        process = subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT, env=env, cwd=cwd)
+        process = subprocess.Popen(measured, stdout=out, stderr=subprocess.STDOUT, env=env, cwd=cwd)
         _, status, usage = os.wait4(process.pid, 0)
         wall = time.monotonic() - start
         process.returncode = os.waitstatus_to_exitcode(status)
         out.seek(0)
         text = out.read().decode(errors="replace")
+        written = peak.read().split()
     if process.returncode != 0:
         sys.exit("failed (%d): %s\n%s" % (process.returncode, " ".join(command), text[-3000:]))
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, text
+    if not written or not written[-1].isdigit():
+        sys.exit("no peak memory from %s for: %s" % (GNU_TIME, " ".join(command)))
+    return wall, usage.ru_utime + usage.ru_stime, int(written[-1]) / 1024.0, text
 
 
 class Ours:

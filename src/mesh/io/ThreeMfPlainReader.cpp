@@ -40,18 +40,6 @@ constexpr std::size_t plainChunkBytes = std::size_t(1) << 18;
 
 // The attributes of one start tag, looked up by name; each known name is taken once, and any
 // name left untaken refuses the element.
-// Whether two attribute names are the same: names are a few letters long, so compared in place
-// rather than through a general memory compare.
-bool sameShortName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
 class PlainAttributes {
 public:
     PlainAttributes(const XmlSubsetAttribute* attributes, std::size_t count) : mAttributes(attributes), mCount(count)
@@ -62,7 +50,7 @@ public:
     std::optional<std::string_view> take(std::string_view name)
     {
         for (std::size_t i = 0; i < mCount; ++i) {
-            if (sameShortName(mAttributes[i].name, name)) {
+            if (sameXmlName(mAttributes[i].name, name)) {
                 ++mTaken;
                 return mAttributes[i].value;
             }

@@ -67,18 +67,6 @@ const char* skipSpace(const char* at, const char* end)
     return {start, static_cast<std::size_t>(at - start)};
 }
 
-// Whether two names are the same, compared in place: names are short, and a general memory
-// compare costs more than the few letters.
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -242,7 +230,7 @@ XmlSubsetScanner::Token XmlSubsetScanner::tag(const char*& at, const char* end)
         const std::string_view value(valueStart, static_cast<std::size_t>(p - valueStart));
         ++p;
         for (std::size_t i = 0; i < count; ++i) {
-            if (sameName(mAttributes[i].name, attribute))
+            if (sameXmlName(mAttributes[i].name, attribute))
                 return Token::refused;
         }
         mAttributes[count++] = {attribute, value};

@@ -15,6 +15,18 @@ struct XmlSubsetAttribute {
     std::string_view value;
 };
 
+// Whether two names are the same, compared in place: element and attribute names are a few
+// letters long, and a general memory compare costs more than the letters.
+inline bool sameXmlName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // Receives the elements the scanner reads. The views are valid during the call only. Returning
 // false refuses the document.
 class XmlSubsetHandler {

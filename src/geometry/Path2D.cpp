@@ -583,10 +583,8 @@ void Path2D<T>::open()
     if (frontPos() != backPos()) {
         // Room for exactly the closing point: most opened paths stay as they are from here on, and
         // growing by the usual doubling would leave every opened path with twice its storage.
-        if (mFreeSlot == -1) {
-            mProperties.reserveAll(poses().size() + 1);
-            mHandles.container().reserve(size() + 1);
-        }
+        if (mFreeSlot == -1)
+            reserveMore(1);
         push_back(SegmentHandle<T>(this, 0));
     }
     mClosed = false;

@@ -35,6 +35,25 @@ std::vector<Area<float>*> layersAreasHoldingPaths(const OptimizationLayer& layer
     return {areas.begin(), areas.end()};
 }
 
+// The end of a thread that works beside the slicing thread: runs work, keeps what it throws in
+// failure and marks the end, both under the run's lock, then wakes the slicing thread, which
+// waits for either as for the work's progress.
+template <typename Run, typename Work, typename MarkEnd>
+void runBesideSlicing(Run& run, std::exception_ptr& failure, Work&& work, MarkEnd&& markEnd)
+{
+    try {
+        work();
+    } catch (...) {
+        std::lock_guard lock(run.mutex);
+        failure = std::current_exception();
+    }
+    {
+        std::lock_guard lock(run.mutex);
+        markEnd();
+    }
+    run.progressed.notify_all();
+}
+
 // The clean pass over the nodes of a run as the generation finishes them, beside it: the header
 // first once filled, then each layer node with the state the pass over the nodes before it left.
 // Ends once the generation has ended and every node it finished is clean, or at once when the
@@ -45,7 +64,7 @@ void cleanFinishedNodes(Run& run)
 {
     std::size_t handedOver = 0;
     std::vector<PrinterCommands*> toClean;
-    try {
+    const auto cleanAsFinished = [&] {
         for (;;) {
             {
                 std::unique_lock lock(run.mutex);
@@ -67,16 +86,8 @@ void cleanFinishedNodes(Run& run)
                 run.cleanState = node->cleanUnnecessaryParamsFrom(std::move(*run.cleanState));
             toClean.clear();
         }
-    } catch (...) {
-        std::lock_guard lock(run.mutex);
-        run.cleanFailure = std::current_exception();
-    }
-    {
-        std::lock_guard lock(run.mutex);
-        run.cleaned = handedOver;
-    }
-    // The slicing thread waits for a failure of the pass as for the generation's progress.
-    run.progressed.notify_all();
+    };
+    runBesideSlicing(run, run.cleanFailure, cleanAsFinished, [&] { run.cleaned = handedOver; });
 }
 
 // Stops the clean pass beside the generation and waits for it.
@@ -234,7 +245,7 @@ template <typename Printer>
 void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
 {
     SlicerImpl& slicer = run.slicer;
-    try {
+    const auto generateAsReady = [&] {
         std::size_t next = 0;
         while (next < run.layers.size()) {
             const std::size_t ready = run.ready.waitBeyond(next);
@@ -293,15 +304,8 @@ void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
             }
             next = ready;
         }
-    } catch (...) {
-        std::lock_guard lock(run.mutex);
-        run.failure = std::current_exception();
-    }
-    {
-        std::lock_guard lock(run.mutex);
-        run.finished = true;
-    }
-    run.progressed.notify_all();
+    };
+    runBesideSlicing(run, run.failure, generateAsReady, [&] { run.finished = true; });
 }
 
 // While the layers are made on their thread, this thread reports their progress; the cleaner

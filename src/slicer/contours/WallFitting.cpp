@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -66,22 +68,36 @@ public:
             mCell = T(1);
         mColumns = static_cast<int>((mHigh.x - mLow.x) / mCell) + 1;
         mRows = static_cast<int>((mHigh.y - mLow.y) / mCell) + 1;
-        mCells.resize(static_cast<std::size_t>(mColumns) * static_cast<std::size_t>(mRows));
+        const std::size_t cellCount = static_cast<std::size_t>(mColumns) * static_cast<std::size_t>(mRows);
         // Every segment goes into the cells of points half a cell apart along it, so that each
         // of its points lies within half a cell of a cell that lists it; a query looks one cell
-        // beyond the box it asks about.
+        // beyond the box it asks about. The lists are laid out one after the other in cell order
+        // (each in segment order), with every entry's box beside it.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> listed;
+        listed.reserve(mSegments.size() * 2);
         for (int s = 0; s < static_cast<int>(mSegments.size()); ++s) {
             const Segment& segment = mSegments[static_cast<std::size_t>(s)];
             const T length = glm::length(segment.b - segment.a);
             const int steps = static_cast<int>(std::min(T(1e6), std::ceil(length / (mCell * T(0.5))))) + 1;
-            std::size_t previous = mCells.size();
+            std::size_t previous = cellCount;
             for (int k = 0; k <= steps; ++k) {
                 const Vec<T> at = segment.a + (segment.b - segment.a) * (static_cast<T>(k) / static_cast<T>(steps));
                 const std::size_t cell = cellIndex(column(at.x), row(at.y));
                 if (cell != previous)
-                    mCells[cell].push_back(s);
+                    listed.emplace_back(static_cast<std::uint32_t>(cell), static_cast<std::uint32_t>(s));
                 previous = cell;
             }
+        }
+        mCellStarts.assign(cellCount + 1, 0);
+        for (const auto& [cell, segment] : listed)
+            ++mCellStarts[cell + 1];
+        for (std::size_t c = 0; c < cellCount; ++c)
+            mCellStarts[c + 1] += mCellStarts[c];
+        mEntries.resize(listed.size());
+        std::vector<std::uint32_t> filled(mCellStarts.begin(), mCellStarts.end() - 1);
+        for (const auto& [cell, s] : listed) {
+            const Segment& segment = mSegments[s];
+            mEntries[filled[cell]++] = {segment.low, segment.high, s};
         }
     }
 
@@ -90,7 +106,7 @@ public:
     Hit cast(const Vec<T>& p, const Vec<T>& d, T maxDistance) const
     {
         Hit hit;
-        if (mCells.empty() || !(maxDistance > T(0)))
+        if (mEntries.empty() || !(maxDistance > T(0)))
             return hit;
         const Vec<T> end = p + d * maxDistance;
         const Vec<T> low = glm::min(p, end) - mCell, high = glm::max(p, end) + mCell;
@@ -100,13 +116,19 @@ public:
         // the rounding of the crossing and of the ray's end.
         const T margin = mCell * T(1.0 / 16);
         const Vec<T> rayLow = glm::min(p, end) - margin, rayHigh = glm::max(p, end) + margin;
-        for (int j = row(low.y); j <= row(high.y); ++j)
-            for (int i = column(low.x); i <= column(high.x); ++i)
-                for (const int s : mCells[cellIndex(i, j)]) {
-                    const Segment& segment = mSegments[static_cast<std::size_t>(s)];
-                    if (segment.high.x < rayLow.x || segment.high.y < rayLow.y || segment.low.x > rayHigh.x
-                        || segment.low.y > rayHigh.y)
+        const int firstRow = row(low.y), lastRow = row(high.y);
+        const std::size_t firstColumn = static_cast<std::size_t>(column(low.x));
+        const std::size_t lastColumn = static_cast<std::size_t>(column(high.x));
+        for (int j = firstRow; j <= lastRow; ++j) {
+            const std::size_t rowStart = cellIndex(0, j);
+            const std::uint32_t* starts = mCellStarts.data() + rowStart;
+            for (std::size_t i = firstColumn; i <= lastColumn; ++i) {
+                for (std::uint32_t e = starts[i], last = starts[i + 1]; e < last; ++e) {
+                    const Entry& entry = mEntries[e];
+                    if (entry.high.x < rayLow.x || entry.high.y < rayLow.y || entry.low.x > rayHigh.x
+                        || entry.low.y > rayHigh.y)
                         continue;
+                    const Segment& segment = mSegments[entry.segment];
                     const double t = crossing(p, d, segment);
                     if (t > 0.0 && t <= double(maxDistance) && t < double(hit.distance)) {
                         hit.distance = static_cast<T>(t);
@@ -114,6 +136,8 @@ public:
                         hit.segment = segment.index;
                     }
                 }
+            }
+        }
         return hit;
     }
 
@@ -151,8 +175,17 @@ private:
         return static_cast<std::size_t>(j) * static_cast<std::size_t>(mColumns) + static_cast<std::size_t>(i);
     }
 
+    // A cell's listing of a segment, with the segment's box.
+    struct Entry {
+        Vec<T> low;
+        Vec<T> high;
+        std::uint32_t segment;
+    };
+
     std::vector<Segment> mSegments;
-    std::vector<std::vector<int>> mCells;
+    // The entries of cell c are mEntries[mCellStarts[c]] up to mEntries[mCellStarts[c + 1]].
+    std::vector<std::uint32_t> mCellStarts;
+    std::vector<Entry> mEntries;
     Vec<T> mLow{std::numeric_limits<T>::max()};
     Vec<T> mHigh{std::numeric_limits<T>::lowest()};
     T mCell = T(1);

@@ -110,6 +110,10 @@ public:
     // Whether any segments of the paths and of the graph's references (those overlapping the
     // paths' box, all of them without paths) cross or touch. The graph is not changed.
     bool checkSelfIntersection(const Paths& paths) const;
+    // The references that check sweeps (those without pathRefClipFlag) as chains of points in path
+    // direction, one per reference in the order the check enters them; false (and no chains) when
+    // a segment of one of them does not run the way in point order that the reference says.
+    bool outlineChains(std::vector<std::vector<Vec2>>& chains) const;
     // One pass: enters the paths as clip paths (weight 0), cuts the references at every crossing
     // found and returns the number of references made. With project the crossings become lane
     // records of the offsetter.

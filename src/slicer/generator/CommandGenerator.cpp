@@ -7,11 +7,11 @@
 #include <string>
 
 #include "core/Assert.h"
-#include "geometry/JointGraph.h"
 #include "geometry/Polygon2D.h"
 #include "slicer/driver/Area.h"
 #include "slicer/driver/Generations.h"
 #include "slicer/driver/Layer.h"
+#include "slicer/generator/IslandCrossings.h"
 #include "slicer/paths/OptimizationLayer.h"
 
 namespace tarn::slicer {
@@ -242,7 +242,7 @@ void CommandGenerator<Printer>::generateLayerCommands(PrinterCommands* body, con
 {
     using Id = PrinterCommandId;
     const int index = mLayerCount++;
-    mIslandGraphs.clear();
+    mIslandCrossings.clear();
     this->emitChangeLayer(layer.thickness, index);
     mLayerStarted = true;
     mTravelLevel = TravelLevel::Layer;
@@ -389,7 +389,7 @@ void CommandGenerator<Printer>::generateLayerCommands(PrinterCommands* body, con
     body->container().push_back(layerNode.get());
     layerNode.release();
     // The islands' graphs point into the layer's outlines, which may go once the layer is done.
-    mIslandGraphs.clear();
+    mIslandCrossings.clear();
 }
 
 template class CommandGenerator<FdmPrinter<float>>;

@@ -25,8 +25,7 @@ template <typename T>
 class Polygon2D;
 template <typename T>
 struct MidTraveled;
-template <typename T>
-class JointGraph;
+class IslandCrossings;
 struct OptimizationLayer;
 
 // Turns the ordered tool paths of a slice, layer after layer in ascending height, into the
@@ -153,10 +152,10 @@ private:
     bool mHeaderFilled = false;
     LayerTimeProcessor<float> mIslandTime;
     LayerTimeProcessor<float> mLayerTime;
-    // The outline graph of each island of the current layer that a travel was tested against
+    // The crossing test of each island of the current layer that a travel was tested against
     // (the islands belong to the layer's areas, which outlive the layer's walk); cleared at every
     // layer.
-    mutable std::unordered_map<const Polygon2D<float>*, std::unique_ptr<const JointGraph<float>>> mIslandGraphs;
+    mutable std::unordered_map<const Polygon2D<float>*, std::unique_ptr<IslandCrossings>> mIslandCrossings;
 };
 
 extern template class CommandGenerator<FdmPrinter<float>>;

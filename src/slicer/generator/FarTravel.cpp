@@ -9,12 +9,12 @@
 #include <glm/mat4x4.hpp>
 
 #include "core/Assert.h"
-#include "geometry/JointGraph.h"
 #include "geometry/Polygon2D.h"
 #include "slicer/driver/Area.h"
 #include "slicer/driver/Layer.h"
 #include "slicer/driver/WorldTransformator.h"
 #include "slicer/generator/CommandGenerator.h"
+#include "slicer/generator/IslandCrossings.h"
 #include "slicer/parameters/AvoidanceConditionType.h"
 #include "slicer/printer/FeedRates.h"
 
@@ -87,11 +87,10 @@ bool CommandGenerator<Printer>::travelCrosses(const Area<float>* area, const Pol
     // A point the mapping sends beyond the float range leaves the travel untested (not crossing).
     if (!finite || !test.isValid())
         return false;
-    std::unique_ptr<const JointGraph<float>>& outline = mIslandGraphs[island];
+    std::unique_ptr<IslandCrossings>& outline = mIslandCrossings[island];
     if (!outline)
-        outline = std::make_unique<const JointGraph<float>>(island);
-    const typename JointGraph<float>::Paths paths{&test};
-    return outline->checkSelfIntersection(paths);
+        outline = std::make_unique<IslandCrossings>(island);
+    return outline->crosses(test);
 }
 
 template <typename Printer>

@@ -1,0 +1,133 @@
+#include "slicer/generator/IslandCrossings.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "geometry/SweepLine.h"
+
+namespace tarn::slicer {
+
+namespace {
+
+// Inclusive, like the overlap of the boxes of two segments that touch at a corner.
+bool boxesTouch(const AABBox2T<float>& a, const AABBox2T<float>& b)
+{
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
+}
+
+AABBox2T<float> segmentBox(const glm::vec2& a, const glm::vec2& b)
+{
+    AABBox2T<float> box;
+    box.min = glm::min(a, b);
+    box.max = glm::max(a, b);
+    return box;
+}
+
+// Whether no point starts two segments of the chains and none ends two: then two segments that
+// share an end point follow each other in path direction, and a sweep passes them over whichever
+// events bring them together.
+bool endsApart(const std::vector<std::vector<glm::vec2>>& chains)
+{
+    const auto lexicographic = [](const glm::vec2& a, const glm::vec2& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    };
+    std::vector<glm::vec2> starts;
+    std::vector<glm::vec2> ends;
+    for (const std::vector<glm::vec2>& chain : chains) {
+        for (std::size_t i = 1; i < chain.size(); ++i) {
+            starts.push_back(chain[i - 1]);
+            ends.push_back(chain[i]);
+        }
+    }
+    for (std::vector<glm::vec2>* points : {&starts, &ends}) {
+        std::sort(points->begin(), points->end(), lexicographic);
+        if (std::adjacent_find(points->begin(), points->end()) != points->end())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+IslandCrossings::IslandCrossings(const Polygon2D<float>* island) : mGraph(island)
+{
+    // The outline's meetings with itself, as the full sweep of a travel over all of it finds them.
+    if (mGraph.checkSelfIntersection({}) || !mGraph.outlineChains(mChains) || !endsApart(mChains)) {
+        mChains.clear();
+        return;
+    }
+    mNearby = true;
+    mChainBoxes.reserve(mChains.size());
+    for (const std::vector<Vec2>& chain : mChains) {
+        AABBox2T<float> box;
+        box.min = box.max = chain.front();
+        for (const Vec2& p : chain) {
+            box.min = glm::min(box.min, p);
+            box.max = glm::max(box.max, p);
+        }
+        mChainBoxes.push_back(box);
+    }
+}
+
+bool IslandCrossings::crosses(Path2D<float>& travel)
+{
+    if (!mNearby)
+        return mGraph.checkSelfIntersection({&travel});
+    // A meeting of the travel with the outline lies in the boxes of both segments.
+    AABBox2T<float> travelBox;
+    travelBox.min = travelBox.max = travel.pos(0);
+    mTravelBoxes.clear();
+    for (int i = 1; i < static_cast<int>(travel.size()); ++i) {
+        mTravelBoxes.push_back(segmentBox(travel.pos(i - 1), travel.pos(i)));
+        travelBox.min = glm::min(travelBox.min, travel.pos(i));
+        travelBox.max = glm::max(travelBox.max, travel.pos(i));
+    }
+    const auto nearTravel = [&](const AABBox2T<float>& box) {
+        if (!boxesTouch(box, travelBox))
+            return false;
+        for (const AABBox2T<float>& segment : mTravelBoxes)
+            if (boxesTouch(box, segment))
+                return true;
+        return false;
+    };
+    // The runs of outline segments whose boxes overlap those of travel segments, each as an open
+    // path.
+    std::size_t used = 0;
+    const auto piece = [&]() -> Path2D<float>& {
+        if (used == mPieces.size())
+            mPieces.emplace_back();
+        Path2D<float>& open = mPieces[used++];
+        open.clear();
+        return open;
+    };
+    for (std::size_t c = 0; c < mChains.size(); ++c) {
+        if (!boxesTouch(mChainBoxes[c], travelBox))
+            continue;
+        const std::vector<Vec2>& chain = mChains[c];
+        Path2D<float>* run = nullptr;
+        for (std::size_t i = 1; i < chain.size(); ++i) {
+            if (!nearTravel(segmentBox(chain[i - 1], chain[i]))) {
+                run = nullptr;
+                continue;
+            }
+            if (run == nullptr) {
+                run = &piece();
+                run->push_back(chain[i - 1]);
+            }
+            run->push_back(chain[i]);
+        }
+    }
+    // Two segments of the travel alone follow each other and never meet.
+    if (used == 0 && travel.size() <= 3)
+        return false;
+    SweepLine<float> sweep;
+    sweep.mapIntersections = false;
+    sweep.add(travel);
+    for (std::size_t i = 0; i < used; ++i)
+        sweep.add(mPieces[i]);
+    sweep.handleQueueSlowButSteady();
+    return !sweep.meetings.empty();
+}
+
+} // namespace tarn::slicer

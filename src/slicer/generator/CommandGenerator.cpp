@@ -266,6 +266,18 @@ void CommandGenerator<Printer>::generateLayerCommands(PrinterCommands* body, con
     const auto heightAdjustment = [this] {
         return this->mActualParameters.layerParams.heightAdjust + this->mState.printer.bedCalibrationOffset;
     };
+    // Times the island whose area nodes were collected (now, or later with deferred timing, with
+    // the minimum time and speed of this moment) and starts the next.
+    mLayerTiming = LayerTiming();
+    const auto timeIsland = [&] {
+        if (mDeferTiming) {
+            const IslandParameters<float>& parameters = this->mActualParameters.islandParameters;
+            mLayerTiming.islands.push_back({islandCollector.node.container(), parameters.minimumTime, parameters.minimumSpeed});
+        } else {
+            mIslandTime.processIslandCommands(&islandCollector.node, this->mActualParameters);
+        }
+        islandCollector.node.removeAllCommands();
+    };
     // Flushes the travel that trailed the run's last path, lifts the run to the adjusted height and
     // closes it.
     const auto closeAreaNode = [&] {
@@ -309,8 +321,7 @@ void CommandGenerator<Printer>::generateLayerCommands(PrinterCommands* body, con
             } else {
                 currentIsland = island;
                 raiseTravelLevel(TravelLevel::Role);
-                mIslandTime.processIslandCommands(&islandCollector.node, this->mActualParameters);
-                islandCollector.node.removeAllCommands();
+                timeIsland();
             }
             islandCollector.node.container().push_back(areaNode.get());
         }
@@ -381,15 +392,38 @@ void CommandGenerator<Printer>::generateLayerCommands(PrinterCommands* body, con
 
     if (areaNode) {
         closeAreaNode();
-        mIslandTime.processIslandCommands(&islandCollector.node, this->mActualParameters);
-        islandCollector.node.removeAllCommands();
+        timeIsland();
     }
-    mLayerTime.processLayerCommands(layerNode.get(), this->mActualParameters);
-    layerNode->container().push_back(generatePrinterLayerCommands(false));
+    if (mDeferTiming) {
+        const LayerParameters<float>& parameters = this->mActualParameters.layerParams;
+        mLayerTiming.layer = layerNode.get();
+        mLayerTiming.minimumTime = parameters.minimumTime;
+        mLayerTiming.minimumSpeed = parameters.minimumSpeed;
+        mLayerTiming.end.reset(generatePrinterLayerCommands(false));
+    } else {
+        mLayerTime.processLayerCommands(layerNode.get(), this->mActualParameters);
+        layerNode->container().push_back(generatePrinterLayerCommands(false));
+    }
     body->container().push_back(layerNode.get());
     layerNode.release();
     // The islands' graphs point into the layer's outlines, which may go once the layer is done.
     mIslandCrossings.clear();
+}
+
+template <typename Printer>
+void CommandGenerator<Printer>::timeLayer(LayerTiming& timing)
+{
+    if (timing.layer == nullptr)
+        return;
+    BorrowingNode island(PrinterCommandId::LayerNode);
+    for (typename LayerTiming::Island& collected : timing.islands) {
+        island.node.container() = std::move(collected.areas);
+        mIslandTime.process(&island.node, collected.minimumTime, collected.minimumSpeed);
+        island.node.removeAllCommands();
+    }
+    mLayerTime.process(timing.layer, timing.minimumTime, timing.minimumSpeed);
+    timing.layer->container().push_back(timing.end.release());
+    timing.layer = nullptr;
 }
 
 template class CommandGenerator<FdmPrinter<float>>;

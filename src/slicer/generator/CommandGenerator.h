@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -81,6 +82,30 @@ public:
     // Appends the layer node of the layer to body (which owns it). Call once per layer, in
     // ascending height.
     void generateLayerCommands(PrinterCommands* body, const OptimizationLayer& layer);
+
+    // What slows the nodes of one layer down to their minimum times, left for later: the islands'
+    // area nodes in order with the minimum time and speed each island met, then the layer node
+    // with the layer's, and the layer's end part, which goes on the layer node once it is timed
+    // (owned until then).
+    struct LayerTiming {
+        struct Island {
+            PrinterCommands::Children areas;
+            float minimumTime = 0.0f;
+            float minimumSpeed = 0.0f;
+        };
+        std::vector<Island> islands;
+        PrinterCommands* layer = nullptr;
+        float minimumTime = 0.0f;
+        float minimumSpeed = 0.0f;
+        std::unique_ptr<PrinterCommands> end;
+    };
+    // With deferred timing each layer node comes out of generateLayerCommands without its timing
+    // and without its end part; takeLayerTiming hands both over, and timeLayer (on any one thread,
+    // layer after layer in order) finishes the node as generateLayerCommands would have. The
+    // timing reads only the nodes and the printer, never the generator's state.
+    void deferTiming(bool defer) { mDeferTiming = defer; }
+    LayerTiming takeLayerTiming() { return std::move(mLayerTiming); }
+    void timeLayer(LayerTiming& timing);
     // A new node (the caller owns it): the begin part (a HeaderNode) or the end part (a FooterNode)
     // of a layer node, from the current layer of the state.
     PrinterCommands* generatePrinterLayerCommands(bool begin);
@@ -152,6 +177,8 @@ private:
     bool mHeaderFilled = false;
     LayerTimeProcessor<float> mIslandTime;
     LayerTimeProcessor<float> mLayerTime;
+    bool mDeferTiming = false;
+    LayerTiming mLayerTiming;
     // The crossing test of each island of the current layer that a travel was tested against
     // (the islands belong to the layer's areas, which outlive the layer's walk); cleared at every
     // layer.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <exception>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "slicer/driver/StageMemoryRelease.h"
 #include "slicer/driver/WorldTransformator.h"
 #include "slicer/generator/CommandGenerator.h"
+#include "slicer/generator/JobThread.h"
 #include "slicer/generator/ReadyLayers.h"
 #include "slicer/generator/ReleaseThread.h"
 
@@ -246,6 +248,15 @@ void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
 {
     SlicerImpl& slicer = run.slicer;
     const auto generateAsReady = [&] {
+        // Each layer is timed (slowed down to its minimum times) on a thread of its own while the
+        // next ones are made; it counts as done, and goes to the cleaner, once it is timed.
+        run.generator.deferTiming(true);
+        JobThread timing(JobThread::Failures::Keep);
+        const auto finishTiming = [&] {
+            timing.finish();
+            if (timing.failure())
+                std::rethrow_exception(timing.failure());
+        };
         std::size_t next = 0;
         while (next < run.layers.size()) {
             const std::size_t ready = run.ready.waitBeyond(next);
@@ -270,7 +281,7 @@ void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
                     owner.mTransformator->toGcode(paths);
             }
             for (std::size_t i = next; i < ready; ++i) {
-                if (run.ready.closed())
+                if (run.ready.closed() || timing.failed())
                     break;
                 if (!run.generated[i])
                     continue;
@@ -294,16 +305,23 @@ void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
                     layer.toolPaths.clear();
                     layer.toolPaths.shrink_to_fit();
                 }
-                {
-                    std::lock_guard lock(run.mutex);
-                    ++run.done;
-                    run.finishedNodes.push_back(node);
-                    run.headerFilled = run.generator.headerFilled();
-                }
-                run.progressed.notify_all();
+                auto layerTiming = std::make_shared<typename CommandGenerator<Printer>::LayerTiming>(run.generator.takeLayerTiming());
+                timing.post([&run, node, layerTiming, headerFilled = run.generator.headerFilled()] {
+                    run.generator.timeLayer(*layerTiming);
+                    {
+                        std::lock_guard lock(run.mutex);
+                        ++run.done;
+                        run.finishedNodes.push_back(node);
+                        run.headerFilled = headerFilled;
+                    }
+                    run.progressed.notify_all();
+                });
             }
+            if (timing.failed())
+                break;
             next = ready;
         }
+        finishTiming();
     };
     runBesideSlicing(run, run.failure, generateAsReady, [&] { run.finished = true; });
 }

@@ -25,8 +25,7 @@ public:
     void processIslandCommands(PrinterCommands* commands, const SlicerParameters<float>& parameters);
     // Times a layer node against layerParams' minimum time.
     void processLayerCommands(PrinterCommands* commands, const SlicerParameters<float>& parameters);
-
-private:
+    // Times the node against the minimum time, slowing down to no less than the minimum speed.
     void process(PrinterCommands* commands, T minimumTime, T minimumSpeed);
 };
 

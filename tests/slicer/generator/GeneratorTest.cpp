@@ -238,22 +238,33 @@ TEST(CommandGenerator, IslandsAndLayersBelowTheirMinimumTimeAreSlowedDownButNotT
     // Each island prints 10 mm at 60 mm/s; slowing never goes below the minimum speed, 20 mm/s.
     const Row rows[] = {{0.0f, 0.0f, "Ff3600"}, {2.0f, 0.0f, "Ff1200"}, {0.0f, 5.0f, "Ff1200"}, {0.01f, 0.0f, "Ff3600"}};
     for (const Row& row : rows) {
-        GeneratorScene scene(Printer(1), [&](Parameters& parameters) {
-            plainTravels(parameters);
-            parameters.islandParameters.minimumTime = row.islandTime;
-            parameters.layerParams.minimumTime = row.layerTime;
-        });
-        TestLayer layer(Range{0.0f, 0.2f});
-        layer.add(layer.area("Perimeter"), toolPath({{0, 0}, {10, 0}}));
-        layer.add(layer.area("Infill"), toolPath({{20, 0}, {30, 0}}));
-        scene.run({&layer});
-        const auto feedOf = [](const std::string& text) { return text.substr(text.find(" Ff") + 1); };
-        const auto printing = leavesStartingWith(scene.root, "G1 X");
-        ASSERT_EQ(printing.size(), 2u);
-        for (const std::string& move : printing)
-            EXPECT_EQ(feedOf(move), row.printing) << row.islandTime << " " << row.layerTime;
-        for (const std::string& move : leavesStartingWith(scene.root, "G0 X"))
-            EXPECT_EQ(feedOf(move), "Ff3600");
+        // Timed as each layer is made, and deferred as the printer command stage times them: the
+        // same commands.
+        std::vector<std::string> inlineLeaves;
+        for (const bool deferred : {false, true}) {
+            GeneratorScene scene(Printer(1), [&](Parameters& parameters) {
+                plainTravels(parameters);
+                parameters.islandParameters.minimumTime = row.islandTime;
+                parameters.layerParams.minimumTime = row.layerTime;
+            });
+            TestLayer layer(Range{0.0f, 0.2f});
+            layer.add(layer.area("Perimeter"), toolPath({{0, 0}, {10, 0}}));
+            layer.add(layer.area("Infill"), toolPath({{20, 0}, {30, 0}}));
+            TestLayer above(Range{0.2f, 0.4f});
+            above.add(above.area("Perimeter"), toolPath({{0, 0}, {10, 0}}));
+            scene.run({&layer, &above}, deferred);
+            const auto feedOf = [](const std::string& text) { return text.substr(text.find(" Ff") + 1); };
+            const auto printing = leavesStartingWith(scene.root, "G1 X");
+            ASSERT_EQ(printing.size(), 3u);
+            for (std::size_t i = 0; i < 2; ++i)
+                EXPECT_EQ(feedOf(printing[i]), row.printing) << row.islandTime << " " << row.layerTime;
+            for (const std::string& move : leavesStartingWith(scene.root, "G0 X"))
+                EXPECT_EQ(feedOf(move), "Ff3600");
+            if (!deferred)
+                inlineLeaves = leaves(scene.root);
+            else
+                EXPECT_EQ(leaves(scene.root), inlineLeaves) << row.islandTime << " " << row.layerTime;
+        }
     }
 }
 

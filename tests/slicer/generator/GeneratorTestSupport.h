@@ -128,11 +128,18 @@ struct GeneratorScene {
         generator->setHeader(root.header());
     }
 
-    // The layers in order, then the footer.
-    void run(std::initializer_list<TestLayer*> layers)
+    // The layers in order, then the footer. With deferred timing each layer is timed after it
+    // was made, as the printer command stage does it on its timing thread.
+    void run(std::initializer_list<TestLayer*> layers, bool deferredTiming = false)
     {
-        for (TestLayer* layer : layers)
+        generator->deferTiming(deferredTiming);
+        for (TestLayer* layer : layers) {
             generator->generateLayerCommands(&root, layer->optimization);
+            if (deferredTiming) {
+                auto timing = generator->takeLayerTiming();
+                generator->timeLayer(timing);
+            }
+        }
         root.addFooterCommands(generator->generatePrinterFooterCommands());
     }
 

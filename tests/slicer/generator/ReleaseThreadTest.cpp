@@ -53,5 +53,25 @@ TEST(ReleaseThread, DestructionRunsThePostedJobs)
     EXPECT_EQ(ran, 10);
 }
 
+// With kept failures the first job that throws stops the jobs after it: they are dropped unrun
+// (what they captured goes too), failed() tells, and failure() holds what was thrown.
+TEST(JobThread, KeptFailureDropsTheLaterJobs)
+{
+    std::vector<int> ran;
+    auto captured = std::make_shared<int>(0);
+    JobThread jobs(JobThread::Failures::Keep);
+    for (int i = 0; i < 20; ++i) {
+        if (i == 5)
+            jobs.post([] { throw std::runtime_error("a job that fails"); });
+        jobs.post([i, &ran, held = captured] { ran.push_back(i); });
+    }
+    jobs.finish();
+    EXPECT_TRUE(jobs.failed());
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(captured.use_count(), 1);
+    ASSERT_TRUE(jobs.failure());
+    EXPECT_THROW(std::rethrow_exception(jobs.failure()), std::runtime_error);
+}
+
 } // namespace
 } // namespace tarn::slicer::test

@@ -242,7 +242,8 @@ void CommandGenerator<Printer>::generateLayerCommands(PrinterCommands* body, con
 {
     using Id = PrinterCommandId;
     const int index = mLayerCount++;
-    mIslandCrossings.clear();
+    mIslandCrossings = std::move(mPreparedIslands);
+    mPreparedIslands.clear();
     this->emitChangeLayer(layer.thickness, index);
     mLayerStarted = true;
     mTravelLevel = TravelLevel::Layer;

@@ -104,6 +104,14 @@ public:
     // layer after layer in order) finishes the node as generateLayerCommands would have. The
     // timing reads only the nodes and the printer, never the generator's state.
     void deferTiming(bool defer) { mDeferTiming = defer; }
+
+    // The crossing tests of the islands of one layer's tool paths, made before the layer's walk
+    // (on any thread: they read only the layer's island outlines, which must stay as they are).
+    using IslandTests = std::unordered_map<const Polygon2D<float>*, std::unique_ptr<IslandCrossings>>;
+    static IslandTests islandTestsOf(const OptimizationLayer& layer);
+    // The tests the next generateLayerCommands starts with (those islandTestsOf made for its layer);
+    // it makes the others it needs itself.
+    void useIslandTests(IslandTests tests) { mPreparedIslands = std::move(tests); }
     LayerTiming takeLayerTiming() { return std::move(mLayerTiming); }
     void timeLayer(LayerTiming& timing);
     // A new node (the caller owns it): the begin part (a HeaderNode) or the end part (a FooterNode)
@@ -182,7 +190,8 @@ private:
     // The crossing test of each island of the current layer that a travel was tested against
     // (the islands belong to the layer's areas, which outlive the layer's walk); cleared at every
     // layer.
-    mutable std::unordered_map<const Polygon2D<float>*, std::unique_ptr<IslandCrossings>> mIslandCrossings;
+    mutable IslandTests mIslandCrossings;
+    IslandTests mPreparedIslands;
 };
 
 extern template class CommandGenerator<FdmPrinter<float>>;

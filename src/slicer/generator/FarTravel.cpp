@@ -16,6 +16,7 @@
 #include "slicer/generator/CommandGenerator.h"
 #include "slicer/generator/IslandCrossings.h"
 #include "slicer/parameters/AvoidanceConditionType.h"
+#include "slicer/paths/OptimizationLayer.h"
 #include "slicer/printer/FeedRates.h"
 
 // The far-travel step of the command generator: every travel between printed segments, and the
@@ -91,6 +92,24 @@ bool CommandGenerator<Printer>::travelCrosses(const Area<float>* area, const Pol
     if (!outline)
         outline = std::make_unique<IslandCrossings>(island);
     return outline->crosses(test);
+}
+
+template <typename Printer>
+typename CommandGenerator<Printer>::IslandTests CommandGenerator<Printer>::islandTestsOf(const OptimizationLayer& layer)
+{
+    IslandTests tests;
+    for (const auto& [path, figure] : layer.toolPaths) {
+        if (path == nullptr || !path->isValid() || figure.area == nullptr)
+            continue;
+        const auto& islands = figure.area->islandMap();
+        const auto found = islands.find(figure.poly);
+        if (found == islands.end() || found->second == nullptr)
+            continue;
+        std::unique_ptr<IslandCrossings>& test = tests[found->second];
+        if (!test)
+            test = std::make_unique<IslandCrossings>(found->second);
+    }
+    return tests;
 }
 
 template <typename Printer>
@@ -191,6 +210,8 @@ void CommandGenerator<Printer>::processFarTravel(PrinterCommands* node, const Ar
     mHeadChanged = false;
 }
 
+template CommandGenerator<FdmPrinter<float>>::IslandTests CommandGenerator<FdmPrinter<float>>::islandTestsOf(
+    const OptimizationLayer&);
 template bool CommandGenerator<FdmPrinter<float>>::travelCrosses(const Area<float>*, const Polygon2D<float>*) const;
 template void CommandGenerator<FdmPrinter<float>>::processFarTravel(PrinterCommands*, const Area<float>*,
                                                                     const Polygon2D<float>*, bool);

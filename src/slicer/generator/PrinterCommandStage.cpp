@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -18,6 +19,7 @@
 #include "slicer/driver/StageMemoryRelease.h"
 #include "slicer/driver/WorldTransformator.h"
 #include "slicer/generator/CommandGenerator.h"
+#include "slicer/generator/IslandCrossings.h"
 #include "slicer/generator/JobThread.h"
 #include "slicer/generator/ReadyLayers.h"
 #include "slicer/generator/ReleaseThread.h"
@@ -251,6 +253,39 @@ void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
         // Each layer is timed (slowed down to its minimum times) on a thread of its own while the
         // next ones are made; it counts as done, and goes to the cleaner, once it is timed.
         run.generator.deferTiming(true);
+        // The crossing tests of each ready layer's islands are made on a thread of their own ahead
+        // of the generation; a layer that the generation reaches before its tests were begun makes
+        // them itself, as they are asked for. A slot goes from pending to being made to made (the
+        // generation takes it), or from pending to passed.
+        enum SlotState : int { pending, making, made, passed };
+        std::vector<typename CommandGenerator<Printer>::IslandTests> prepared(run.layers.size());
+        const std::unique_ptr<std::atomic<int>[]> preparedState(new std::atomic<int>[run.layers.size()]);
+        for (std::size_t i = 0; i < run.layers.size(); ++i)
+            preparedState[i].store(pending, std::memory_order_relaxed);
+        JobThread islands(JobThread::Failures::Drop);
+        const auto prepare = [&](std::size_t first, std::size_t last) {
+            for (std::size_t i = first; i < last; ++i) {
+                int expected = pending;
+                if (!run.generated[i] || !preparedState[i].compare_exchange_strong(expected, making))
+                    continue;
+                try {
+                    prepared[i] = CommandGenerator<Printer>::islandTestsOf(run.layers[i]->second);
+                    preparedState[i].store(made, std::memory_order_release);
+                } catch (...) {
+                    prepared[i].clear();
+                    preparedState[i].store(passed, std::memory_order_release);
+                }
+            }
+        };
+        const auto takePrepared = [&](std::size_t i) {
+            int expected = pending;
+            if (preparedState[i].compare_exchange_strong(expected, passed))
+                return;
+            while (preparedState[i].load(std::memory_order_acquire) == making)
+                std::this_thread::yield();
+            if (preparedState[i].load(std::memory_order_acquire) == made)
+                run.generator.useIslandTests(std::move(prepared[i]));
+        };
         JobThread timing(JobThread::Failures::Keep);
         const auto finishTiming = [&] {
             timing.finish();
@@ -264,6 +299,7 @@ void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
             // the whole run of layers that was ready.
             if (ready <= next || run.ready.closed())
                 break;
+            islands.post([&prepare, first = next, last = ready] { prepare(first, last); });
             std::map<SequenceId, DynamicArray<Path2D<float>*>> sequences;
             for (std::size_t i = next; i < ready; ++i) {
                 if (!run.generated[i])
@@ -286,6 +322,7 @@ void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
                 if (!run.generated[i])
                     continue;
                 OptimizationLayer& layer = run.layers[i]->second;
+                takePrepared(i);
                 run.generator.generateLayerCommands(&slicer.mCommands, layer);
                 auto* node = static_cast<PrinterCommands*>(slicer.mCommands.container().back());
                 if (slicer.mReleasePathsAfterCommands) {

@@ -25,11 +25,15 @@ public:
 
     void post(std::function<void()> job)
     {
+        bool waiting = false;
         {
             std::lock_guard lock(mMutex);
             mJobs.push_back(std::move(job));
+            waiting = mWaiting;
         }
-        mWake.notify_one();
+        // A thread that is busy finds the job when it looks again, unwoken.
+        if (waiting)
+            mWake.notify_one();
     }
 
     void finish()
@@ -53,7 +57,9 @@ private:
     {
         std::unique_lock lock(mMutex);
         for (;;) {
+            mWaiting = true;
             mWake.wait(lock, [this] { return mStopping || !mJobs.empty(); });
+            mWaiting = false;
             if (mJobs.empty())
                 return;
             std::function<void()> job = std::move(mJobs.front());
@@ -80,6 +86,8 @@ private:
     std::condition_variable mWake;
     std::deque<std::function<void()>> mJobs;
     bool mStopping = false;
+    // The thread waits for jobs (under the lock).
+    bool mWaiting = false;
     std::exception_ptr mFailure;
     std::atomic<bool> mFailed{false};
     // Last: started once the members it reads exist.

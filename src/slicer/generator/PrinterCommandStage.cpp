@@ -8,8 +8,10 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/Assert.h"
@@ -253,38 +255,81 @@ void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
         // Each layer is timed (slowed down to its minimum times) on a thread of its own while the
         // next ones are made; it counts as done, and goes to the cleaner, once it is timed.
         run.generator.deferTiming(true);
-        // The crossing tests of each ready layer's islands are made on a thread of their own ahead
-        // of the generation; a layer that the generation reaches before its tests were begun makes
-        // them itself, as they are asked for. A slot goes from pending to being made to made (the
-        // generation takes it), or from pending to passed.
-        enum SlotState : int { pending, making, made, passed };
+        // Moves the tool paths of the generated layers among [first, last) into G-code coordinates,
+        // each with its own mesh's transformator (sequence by sequence). Every mesh is looked up
+        // first: a sequence without one throws before any path has moved.
+        const auto moveToGcode = [&](std::size_t first, std::size_t last) {
+            std::map<SequenceId, DynamicArray<Path2D<float>*>> sequences;
+            for (std::size_t i = first; i < last; ++i) {
+                if (!run.generated[i])
+                    continue;
+                for (const auto& [path, figure] : run.layers[i]->second.toolPaths) {
+                    if (path == nullptr)
+                        continue;
+                    const Layer<float>* owner = figure.area != nullptr ? figure.area->layer() : nullptr;
+                    sequences[owner != nullptr ? owner->id() : SequenceId()].push_back(path);
+                }
+            }
+            std::vector<std::pair<const WorldTransformator<float>*, const DynamicArray<Path2D<float>*>*>> moves;
+            for (const auto& [sequence, paths] : sequences) {
+                const SliceMesh<float>& owner = run.generator.mesh(sequence);
+                if (owner.mTransformator)
+                    moves.emplace_back(owner.mTransformator.get(), &paths);
+            }
+            for (const auto& [transformator, paths] : moves)
+                transformator->toGcode(*paths);
+        };
+        // A plain transformator moves every path on its own, so the layers may move one by one; a
+        // top-side one builds the mesh's upper surface on every call and moves a run of ready
+        // layers at once.
+        bool layerByLayer = true;
+        for (const auto& [strategy, meshes] : slicer.mSliceMeshes)
+            for (const SliceMesh<float>& mesh : meshes)
+                layerByLayer = layerByLayer && (!mesh.mTransformator || typeid(*mesh.mTransformator) == typeid(WorldTransformator<float>));
+        // Each ready layer is prepared on a thread of its own ahead of the generation: its paths
+        // moved into G-code coordinates (layer by layer) and the crossing tests of its islands
+        // made. A layer that the generation reaches before its preparation began is prepared by the
+        // generation itself (the tests as they are asked for). A slot goes from pending to being
+        // made to made (the generation takes it), from pending to passed (the generation took it
+        // over), or from being made to failed (nothing of it was made: the generation makes all).
+        enum SlotState : int { pending, making, made, passed, failed };
         std::vector<typename CommandGenerator<Printer>::IslandTests> prepared(run.layers.size());
         const std::unique_ptr<std::atomic<int>[]> preparedState(new std::atomic<int>[run.layers.size()]);
         for (std::size_t i = 0; i < run.layers.size(); ++i)
             preparedState[i].store(pending, std::memory_order_relaxed);
-        JobThread islands(JobThread::Failures::Drop);
+        JobThread preparation(JobThread::Failures::Drop);
         const auto prepare = [&](std::size_t first, std::size_t last) {
             for (std::size_t i = first; i < last; ++i) {
                 int expected = pending;
                 if (!run.generated[i] || !preparedState[i].compare_exchange_strong(expected, making))
                     continue;
                 try {
+                    if (layerByLayer)
+                        moveToGcode(i, i + 1);
+                } catch (...) {
+                    preparedState[i].store(failed, std::memory_order_release);
+                    continue;
+                }
+                try {
                     prepared[i] = CommandGenerator<Printer>::islandTestsOf(run.layers[i]->second);
-                    preparedState[i].store(made, std::memory_order_release);
                 } catch (...) {
                     prepared[i].clear();
-                    preparedState[i].store(passed, std::memory_order_release);
                 }
+                preparedState[i].store(made, std::memory_order_release);
             }
         };
         const auto takePrepared = [&](std::size_t i) {
             int expected = pending;
-            if (preparedState[i].compare_exchange_strong(expected, passed))
-                return;
-            while (preparedState[i].load(std::memory_order_acquire) == making)
-                std::this_thread::yield();
-            if (preparedState[i].load(std::memory_order_acquire) == made)
-                run.generator.useIslandTests(std::move(prepared[i]));
+            if (!preparedState[i].compare_exchange_strong(expected, passed)) {
+                while (preparedState[i].load(std::memory_order_acquire) == making)
+                    std::this_thread::yield();
+                if (preparedState[i].load(std::memory_order_acquire) == made) {
+                    run.generator.useIslandTests(std::move(prepared[i]));
+                    return;
+                }
+            }
+            if (layerByLayer)
+                moveToGcode(i, i + 1);
         };
         JobThread timing(JobThread::Failures::Keep);
         const auto finishTiming = [&] {
@@ -299,23 +344,9 @@ void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
             // the whole run of layers that was ready.
             if (ready <= next || run.ready.closed())
                 break;
-            islands.post([&prepare, first = next, last = ready] { prepare(first, last); });
-            std::map<SequenceId, DynamicArray<Path2D<float>*>> sequences;
-            for (std::size_t i = next; i < ready; ++i) {
-                if (!run.generated[i])
-                    continue;
-                for (const auto& [path, figure] : run.layers[i]->second.toolPaths) {
-                    if (path == nullptr)
-                        continue;
-                    const Layer<float>* owner = figure.area != nullptr ? figure.area->layer() : nullptr;
-                    sequences[owner != nullptr ? owner->id() : SequenceId()].push_back(path);
-                }
-            }
-            for (const auto& [sequence, paths] : sequences) {
-                const SliceMesh<float>& owner = run.generator.mesh(sequence);
-                if (owner.mTransformator)
-                    owner.mTransformator->toGcode(paths);
-            }
+            if (!layerByLayer)
+                moveToGcode(next, ready);
+            preparation.post([&prepare, first = next, last = ready] { prepare(first, last); });
             for (std::size_t i = next; i < ready; ++i) {
                 if (run.ready.closed() || timing.failed())
                     break;

@@ -21,12 +21,6 @@ glm::vec<2, T> offsetTurnLeft(const glm::vec<2, T>& v)
 }
 
 template <typename T>
-const OffsetCache<T>& offsetCacheAt(const SegmentHandle<T>& h)
-{
-    return h.path->offsetCache(h.mIdx);
-}
-
-template <typename T>
 bool offsetFinite(const glm::vec<2, T>& p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y);
@@ -47,22 +41,42 @@ SimplePathOffseter<T>::SimplePathOffseter(const OffseterBase<T>& base, Path2D<T>
 template <typename T>
 void SimplePathOffseter<T>::Offset()
 {
+    const Path2D<T>& source = *sourcePath;
+    if (!source.isValid()) {
+        resultPath.close();
+        return;
+    }
+    const int n = static_cast<int>(source.size());
+    mSourcePos.resize(static_cast<std::size_t>(n));
+    mSourceCache.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        mSourcePos[static_cast<std::size_t>(i)] = source.pos(i);
+        mSourceCache[static_cast<std::size_t>(i)] = &source.offsetCache(i);
+    }
     // About one point per corner; folded and squared corners make two or three.
-    const std::size_t expected = 2 * sourcePath->size();
+    const std::size_t expected = 2 * static_cast<std::size_t>(n);
     mPoints.reserve(expected);
     mCaches.reserve(expected);
     mParents.reserve(expected);
-    sourcePath->for_each_triangle(
-        [this](const Handle& prev, const Handle& cur, const Handle& next) { offsetNext(prev, cur, next); });
+    // The corners in the order of Path2D::for_each_triangle.
+    const bool closed = source.closed();
+    if (closed)
+        offsetNext({n - 1, 0, 1});
+    for (int i = 1; i + 1 < n; ++i)
+        offsetNext({i - 1, i, i + 1});
+    if (closed)
+        offsetNext({n - 2, n - 1, 0});
     resultPath.appendOffsetPoints(mPoints, mCaches, mParents);
     std::vector<Vec2>().swap(mPoints);
     std::vector<OffsetCache<T>>().swap(mCaches);
     std::vector<Handle>().swap(mParents);
+    std::vector<Vec2>().swap(mSourcePos);
+    std::vector<const OffsetCache<T>*>().swap(mSourceCache);
     resultPath.close();
 }
 
 template <typename T>
-bool SimplePathOffseter<T>::emit(const Vec2& p, const Handle& parent, bool ownParent)
+bool SimplePathOffseter<T>::emit(const Vec2& p, int parent, bool ownParent)
 {
     if (!offsetFinite(p))
         return false;
@@ -71,63 +85,63 @@ bool SimplePathOffseter<T>::emit(const Vec2& p, const Handle& parent, bool ownPa
     cache.ownParent = ownParent;
     mPoints.push_back(p);
     mCaches.push_back(cache);
-    mParents.push_back(parent);
+    mParents.push_back(handle(parent));
     return true;
 }
 
 template <typename T>
-T SimplePathOffseter<T>::turn(const Handle& cur) const
+T SimplePathOffseter<T>::turn(int i) const
 {
     const T d = this->offset;
     const T sign = d > 0 ? T(1) : (d < 0 ? T(-1) : T(0));
-    return sign * (offsetCacheAt(cur).angle - T(offsetPi));
+    return sign * (sourceCache(i).angle - T(offsetPi));
 }
 
 template <typename T>
-void SimplePathOffseter<T>::createSimpleOffset(const Handle& cur)
+void SimplePathOffseter<T>::createSimpleOffset(const Corner& c)
 {
-    emit(cur.pos() + this->offset * offsetTurnLeft(offsetCacheAt(cur).toPrev), cur);
+    emit(sourcePos(c.cur) + this->offset * offsetTurnLeft(sourceCache(c.cur).toPrev), c.cur);
 }
 
 template <typename T>
-void SimplePathOffseter<T>::createSimpleNextOffset(const Handle& cur, const Handle& next)
+void SimplePathOffseter<T>::createSimpleNextOffset(const Corner& c)
 {
-    emit(cur.pos() + this->offset * offsetTurnLeft(offsetCacheAt(next).toPrev), next);
+    emit(sourcePos(c.cur) + this->offset * offsetTurnLeft(sourceCache(c.next).toPrev), c.next);
 }
 
 template <typename T>
-void SimplePathOffseter<T>::offsetNext(const Handle& prev, const Handle& cur, const Handle& next)
+void SimplePathOffseter<T>::offsetNext(const Corner& c)
 {
-    const T a = turn(cur);
+    const T a = turn(c.cur);
     // A NaN turn (a corner of coinciding points) is no miter.
     const bool miter = a <= this->miterLimitAngle;
     switch (this->joinType) {
     case 0:
     case 2:
         if (miter) {
-            createMiter(prev, cur, next);
+            createMiter(c);
         } else {
-            createSimpleOffset(cur);
-            createSimpleNextOffset(cur, next);
+            createSimpleOffset(c);
+            createSimpleNextOffset(c);
         }
         break;
     case 1:
         if (miter) {
-            createMiter(prev, cur, next);
+            createMiter(c);
         } else {
-            createSimpleOffset(cur);
-            emit(cur.pos() + this->offset * glm::normalize(offsetCacheAt(cur).half), cur);
-            createSimpleNextOffset(cur, next);
+            createSimpleOffset(c);
+            emit(sourcePos(c.cur) + this->offset * glm::normalize(sourceCache(c.cur).half), c.cur);
+            createSimpleNextOffset(c);
         }
         break;
     case 3:
         if (miter)
-            createMiter(prev, cur, next);
+            createMiter(c);
         else
-            squareCut(prev, cur, next);
+            squareCut(c);
         break;
     case 4:
-        createMiter(prev, cur, next);
+        createMiter(c);
         break;
     default:
         break;
@@ -135,70 +149,72 @@ void SimplePathOffseter<T>::offsetNext(const Handle& prev, const Handle& cur, co
 }
 
 template <typename T>
-void SimplePathOffseter<T>::squareCut(const Handle& prev, const Handle& cur, const Handle& next)
+void SimplePathOffseter<T>::squareCut(const Corner& c)
 {
     // Both points lie on the line perpendicular to the bisector through V + d * h.
-    const Vec2 v = cur.pos();
-    const OffsetCache<T>& cache = offsetCacheAt(cur);
+    const Vec2 v = sourcePos(c.cur);
+    const OffsetCache<T>& cache = sourceCache(c.cur);
     const Vec2 h = glm::normalize(cache.half);
     const T s = this->offset / glm::dot(cache.toPrev, h);
     const Vec2 p1 = v + s * (cache.toPrev + offsetTurnLeft(h));
-    if (emit(p1, cur) && recordLanes) {
+    if (emit(p1, c.cur) && recordLanes) {
         OffsetterIntersection<T> record;
         record.childType = OffsetChildType::Vertex;
         record.position = p1;
-        record.setParentSegmentToEnd(cur, prev, OffsetChildType::Vertex);
+        record.setParentSegmentToEnd(handle(c.cur), handle(c.prev), OffsetChildType::Vertex);
     }
     const Vec2 p2 = v + s * (cache.toNext - offsetTurnLeft(h));
-    if (emit(p2, next, false) && recordLanes) {
+    if (emit(p2, c.next, false) && recordLanes) {
         OffsetterIntersection<T> record;
         record.childType = OffsetChildType::Vertex;
         record.position = p2;
-        record.setParentSegmentToEnd(next, cur, OffsetChildType::BlockBegin);
+        record.setParentSegmentToEnd(handle(c.next), handle(c.cur), OffsetChildType::BlockBegin);
     }
 }
 
 template <typename T>
-void SimplePathOffseter<T>::createMiter(const Handle& prev, const Handle& cur, const Handle& next)
+void SimplePathOffseter<T>::createMiter(const Corner& c)
 {
     const T d = this->offset;
-    const T a = turn(cur);
-    const Vec2 v = cur.pos();
+    const T a = turn(c.cur);
+    const Vec2 v = sourcePos(c.cur);
     if (std::abs(a) < T(offsetStraightTurn)) {
         // Straight on: the end of the incoming segment's offset line.
-        const Vec2 p = v + d * offsetTurnLeft(offsetCacheAt(cur).toPrev);
-        if (emit(p, cur) && recordLanes) {
+        const Vec2 p = v + d * offsetTurnLeft(sourceCache(c.cur).toPrev);
+        if (emit(p, c.cur) && recordLanes) {
             OffsetterIntersection<T> record;
             record.childType = OffsetChildType::Vertex;
             record.position = p;
-            record.setParentSegment(cur);
+            record.setParentSegment(handle(c.cur));
         }
         return;
     }
     if (a < 0) {
         // How far the miter point projects back along each segment; when it runs past a
         // neighbouring corner's own set-back the miter would fold over.
-        const auto setBack = [d](const Handle& h) {
-            const OffsetCache<T>& cache = offsetCacheAt(h);
+        const auto setBack = [this, d](int i) {
+            const OffsetCache<T>& cache = sourceCache(i);
             return d * glm::dot(cache.toPrev, cache.half);
         };
-        const T t = setBack(cur);
-        const T lengthCur = sourcePath->calculatedSegmentLength(cur.mIdx);
-        const T lengthNext = sourcePath->calculatedSegmentLength(next.mIdx);
-        if (t > lengthCur || setBack(prev) + t > lengthCur || t > lengthNext || t + setBack(next) > lengthNext) {
-            createSimpleOffset(cur);
-            emit(v, cur);
-            createSimpleNextOffset(cur, next);
+        const T t = setBack(c.cur);
+        const T lengthCur = sourcePath->calculatedSegmentLength(c.cur);
+        const T lengthNext = sourcePath->calculatedSegmentLength(c.next);
+        if (t > lengthCur || setBack(c.prev) + t > lengthCur || t > lengthNext || t + setBack(c.next) > lengthNext) {
+            createSimpleOffset(c);
+            emit(v, c.cur);
+            createSimpleNextOffset(c);
             return;
         }
     }
-    const Vec2 p = v + d * offsetCacheAt(cur).half;
-    if (!emit(p, cur) || !recordLanes)
+    const Vec2 p = v + d * sourceCache(c.cur).half;
+    if (!emit(p, c.cur) || !recordLanes)
         return;
-    const Handle parent = sourcePath->parent(cur.mIdx);
+    const Handle cur = handle(c.cur);
+    const Handle next = handle(c.next);
+    const Handle parent = sourcePath->parent(c.cur);
     const bool parentValid = parent.mIdx >= 0 && (!parent.path || parent.mIdx < static_cast<int>(parent.path->size()));
     const T apex = glm::length(p - v);
-    if (parentValid && this->sharpCornerAngle >= offsetCacheAt(cur).angle) {
+    if (parentValid && this->sharpCornerAngle >= sourceCache(c.cur).angle) {
         OffsetterIntersection<T> begin;
         begin.segment = cur;
         begin.childType = OffsetChildType::BlockBegin;
@@ -213,7 +229,7 @@ void SimplePathOffseter<T>::createMiter(const Handle& prev, const Handle& cur, c
         end.segment = next;
         end.childType = OffsetChildType::BlockEnd;
         end.position = p;
-        end.distance = apex - sourcePath->calculatedSegmentLength(next.mIdx);
+        end.distance = apex - sourcePath->calculatedSegmentLength(c.next);
         end.setContour();
     } else {
         OffsetterIntersection<T> vertex;

@@ -29,23 +29,35 @@ public:
     bool recordLanes;
 
     // Offsets every corner, then enters the points into resultPath and closes it. The corner
-    // functions below collect points that only Offset enters.
+    // functions collect the points, which only Offset enters.
     void Offset();
-    void offsetNext(const Handle& prev, const Handle& cur, const Handle& next);
-    void createMiter(const Handle& prev, const Handle& cur, const Handle& next);
-    // The end of the offset line of the segment prev -> cur.
-    void createSimpleOffset(const Handle& cur);
-    // The start of the offset line of the segment cur -> next.
-    void createSimpleNextOffset(const Handle& cur, const Handle& next);
 
 private:
-    // Appends p with its offset cache and parent; a point without a finite position (a corner of
-    // coinciding points) is left out. Whether it was appended.
-    bool emit(const Vec2& p, const Handle& parent, bool ownParent = true);
+    // One corner of the source: its point and the points before and after it (indices).
+    struct Corner {
+        int prev;
+        int cur;
+        int next;
+    };
+    void offsetNext(const Corner& c);
+    void createMiter(const Corner& c);
+    // The end of the offset line of the segment prev -> cur.
+    void createSimpleOffset(const Corner& c);
+    // The start of the offset line of the segment cur -> next.
+    void createSimpleNextOffset(const Corner& c);
+    void squareCut(const Corner& c);
+    // Appends p with its offset cache and the source point `parent`; a point without a finite
+    // position (a corner of coinciding points) is left out. Whether it was appended.
+    bool emit(const Vec2& p, int parent, bool ownParent = true);
     // Positive for an outer corner (the offset lines open a gap), negative for an inner one.
-    T turn(const Handle& cur) const;
-    void squareCut(const Handle& prev, const Handle& cur, const Handle& next);
+    T turn(int i) const;
+    const Vec2& sourcePos(int i) const { return mSourcePos[static_cast<std::size_t>(i)]; }
+    const OffsetCache<T>& sourceCache(int i) const { return *mSourceCache[static_cast<std::size_t>(i)]; }
+    Handle handle(int i) const { return Handle(sourcePath, i); }
 
+    // The source's positions and offset caches by point index, read once.
+    std::vector<Vec2> mSourcePos;
+    std::vector<const OffsetCache<T>*> mSourceCache;
     // The offset points as they are made, entered into resultPath at once when every corner is
     // done: position, offset cache and parent of each.
     std::vector<Vec2> mPoints;

@@ -18,33 +18,41 @@ Path2D<T> AdvancedCollisionEvasion<T>::calculateEvasionPath(const Vec2& a, const
     // the evader's own setting again.
     const bool checkCrossing = this->mCheckCrossing;
     mObstacleOutlines.clear();
-    collectObstacleEdges(avoidArea.polygon.get(), islands);
+    mObstaclesPending = true;
+    mObstacleRoot = avoidArea.polygon.get();
+    mObstacleIslands = islands;
     Path2D<T> result = calculateEvasionPathRecursive(a, b, avoidArea, islands, 0);
     this->mCheckCrossing = checkCrossing;
     mObstacleOutlines.clear();
+    mObstaclesPending = false;
+    mObstacleRoot = nullptr;
+    mObstacleIslands = nullptr;
     return result;
 }
 
 template <typename T>
-void AdvancedCollisionEvasion<T>::collectObstacleEdges(const Polygon2D<T>* node, Polygon2D<T>* islands)
+void AdvancedCollisionEvasion<T>::collectObstacleEdges(const Polygon2D<T>* node) const
 {
     if (node == nullptr)
         return;
-    const auto collect = [this](const Path2D<T>& contour) {
-        if (contour.isValid())
-            mObstacleOutlines.push_back(&contour);
-    };
-    const bool obstacle = this->isObstacle(*node, islands);
-    if (obstacle)
-        collect(node->contour);
+    if (node->contour.isValid())
+        mObstacleOutlines.push_back({&node->contour, node, -1});
     for (const Polygon2D<T>* child : node->children) {
         // For the holes target the obstacle is the band round a hole, and the travel's own ends
         // often lie in it (on the walls round the hole): a shortcut from such a point stays inside
         // the band's outline and would cross the hole itself, so the hole's outline bars it too.
-        if (obstacle && this->mEvasionTarget == 1 && !child->isContour)
-            collect(child->contour);
-        collectObstacleEdges(child, islands);
+        if (this->mEvasionTarget == 1 && !child->isContour && child->contour.isValid())
+            mObstacleOutlines.push_back({&child->contour, node, -1});
+        collectObstacleEdges(child);
     }
+}
+
+template <typename T>
+bool AdvancedCollisionEvasion<T>::isObstacleOutline(ObstacleCandidate& candidate) const
+{
+    if (candidate.obstacle < 0)
+        candidate.obstacle = this->isObstacle(*candidate.decider, mObstacleIslands) ? 1 : 0;
+    return candidate.obstacle != 0;
 }
 
 // A proper crossing only: a shortcut may touch an outline at a vertex or run along it.
@@ -55,10 +63,17 @@ bool AdvancedCollisionEvasion<T>::crossesObstacle(const Vec2& a, const Vec2& b) 
     const glm::dvec2 q(b);
     const Vec2 low = glm::min(a, b);
     const Vec2 high = glm::max(a, b);
-    for (const Path2D<T>* outline : mObstacleOutlines) {
+    if (mObstaclesPending) {
+        mObstaclesPending = false;
+        collectObstacleEdges(mObstacleRoot);
+    }
+    for (ObstacleCandidate& candidate : mObstacleOutlines) {
+        const Path2D<T>* outline = candidate.outline;
         // Every edge of an outline lies in the outline's box.
         const AABBox2T<T>& box = outline->boundingBox();
         if (box.max.x < low.x || box.min.x > high.x || box.max.y < low.y || box.min.y > high.y)
+            continue;
+        if (!isObstacleOutline(candidate))
             continue;
         const int n = static_cast<int>(outline->size());
         for (int i = 0; i < n; ++i) {
@@ -190,7 +205,8 @@ template Path2D<float> AdvancedCollisionEvasion<float>::calculateEvasionPathRecu
                                                                                       Polygon2D<float>*, std::uint64_t);
 template void AdvancedCollisionEvasion<float>::cutoffEnteringMoves(Path2D<float>&, bool) const;
 template int AdvancedCollisionEvasion<float>::iterateThroughRemovable(const Path2D<float>&, int, bool) const;
-template void AdvancedCollisionEvasion<float>::collectObstacleEdges(const Polygon2D<float>*, Polygon2D<float>*);
+template void AdvancedCollisionEvasion<float>::collectObstacleEdges(const Polygon2D<float>*) const;
+template bool AdvancedCollisionEvasion<float>::isObstacleOutline(ObstacleCandidate&) const;
 template bool AdvancedCollisionEvasion<float>::crossesObstacle(const Vec2&, const Vec2&) const;
 
 } // namespace tarn::slicer

@@ -103,14 +103,28 @@ public:
     int iterateThroughRemovable(const Path2D<T>& path, int start, bool side) const;
 
 private:
-    void collectObstacleEdges(const Polygon2D<T>* node, Polygon2D<T>* islands);
-    bool crossesObstacle(const Vec2& a, const Vec2& b) const;
+    // An outline that bars the shortcuts when the node deciding it is an obstacle: its own node,
+    // or for a hole's outline under the holes target, the band round the hole. Whether it is one
+    // is asked only once a shortcut's box meets the outline's (-1 not asked yet).
+    struct ObstacleCandidate {
+        const Path2D<T>* outline;
+        const Polygon2D<T>* decider;
+        signed char obstacle;
+    };
 
-    // The obstacle outlines of the running evasion, whose edges a shortcut of the cut-off never
-    // crosses (the walk keeps to the outline it goes round, but a straight line pulled tight round
-    // it could run through another obstacle nearby). An outline is only looked into where its box
-    // meets the shortcut's.
-    std::vector<const Path2D<T>*> mObstacleOutlines;
+    void collectObstacleEdges(const Polygon2D<T>* node) const;
+    bool crossesObstacle(const Vec2& a, const Vec2& b) const;
+    bool isObstacleOutline(ObstacleCandidate& candidate) const;
+
+    // The outlines of the running evasion that may be obstacles, whose edges a shortcut of the
+    // cut-off never crosses (the walk keeps to the outline it goes round, but a straight line
+    // pulled tight round it could run through another obstacle nearby). An outline is only looked
+    // into where its box meets the shortcut's. Gathered when the first shortcut is tested: most
+    // evasions test none.
+    mutable std::vector<ObstacleCandidate> mObstacleOutlines;
+    mutable bool mObstaclesPending = false;
+    const Polygon2D<T>* mObstacleRoot = nullptr;
+    Polygon2D<T>* mObstacleIslands = nullptr;
 };
 
 // The evaders' out-of-line members are instantiated for float member by member in the files that

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <limits>
 #include <mutex>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -79,6 +80,42 @@ bool meetsPath(const Path2D<T>& path, const glm::vec<2, T>& a, const glm::vec<2,
     return false;
 }
 
+// Whether the segment ab crosses an edge of the contour (its closing edge when it is closed) at a
+// point inside both: each one's ends lie strictly on either side of the other's line.
+template <typename T>
+bool crossesContourProperly(const Path2D<T>& contour, const glm::vec<2, T>& a, const glm::vec<2, T>& b)
+{
+    const AABBox2T<T>& box = contour.boundingBox();
+    const T lowX = std::min(a.x, b.x);
+    const T highX = std::max(a.x, b.x);
+    const T lowY = std::min(a.y, b.y);
+    const T highY = std::max(a.y, b.y);
+    if (box.max.x < lowX || box.min.x > highX || box.max.y < lowY || box.min.y > highY)
+        return false;
+    const glm::dvec2 p(a);
+    const glm::dvec2 q(b);
+    const int n = static_cast<int>(contour.size());
+    const int edges = contour.closed() ? n : n - 1;
+    for (int i = 0; i < edges; ++i) {
+        const glm::vec<2, T>& e0 = contour.pos(i);
+        const glm::vec<2, T>& e1 = contour.pos(i + 1 < n ? i + 1 : 0);
+        if (std::max(e0.x, e1.x) < lowX || std::min(e0.x, e1.x) > highX || std::max(e0.y, e1.y) < lowY
+            || std::min(e0.y, e1.y) > highY)
+            continue;
+        const glm::dvec2 c(e0);
+        const glm::dvec2 d(e1);
+        const double c1 = tarn::orient2dInline(p.x, p.y, q.x, q.y, c.x, c.y);
+        const double c2 = tarn::orient2dInline(p.x, p.y, q.x, q.y, d.x, d.y);
+        if (!((c1 > 0.0 && c2 < 0.0) || (c1 < 0.0 && c2 > 0.0)))
+            continue;
+        const double c3 = tarn::orient2dInline(c.x, c.y, d.x, d.y, p.x, p.y);
+        const double c4 = tarn::orient2dInline(c.x, c.y, d.x, d.y, q.x, q.y);
+        if ((c3 > 0.0 && c4 < 0.0) || (c3 < 0.0 && c4 > 0.0))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 template <typename T>
@@ -108,11 +145,21 @@ bool SimpleCollisionEvasion<T>::crossesIslands(Polygon2D<T>* islands, Path2D<T>&
     CrossingMemo* memo = mCrossingMemo.get();
     if (memo != nullptr && memo->known && memo->islands == islands && memo->a == a && memo->b == b)
         return memo->crosses;
+    const std::vector<Polygon2D<T>*> near = outlinesNear(islands, travel.boundingBox(), [](const Polygon2D<T>&) { return true; });
+    // A travel that properly crosses an edge of one of these outlines crosses the islands: the
+    // edge is a stretch of a reference of the graph below that meets the travel's box, and the
+    // sweep finds the crossing inside both.
+    for (const Polygon2D<T>* node : near) {
+        if (node->contour.isValid() && crossesContourProperly(node->contour, a, b)) {
+            if (memo != nullptr)
+                *memo = CrossingMemo{true, islands, a, b, true};
+            return true;
+        }
+    }
     // The outlines of the islands near the travel, entered as a graph of the whole tree enters
     // them: whatever reference of the tree's graph meets the travel's box is here, as it is there.
     JointGraph<T> islandGraph;
-    for (const Polygon2D<T>* node :
-        outlinesNear(islands, travel.boundingBox(), [](const Polygon2D<T>&) { return true; })) {
+    for (const Polygon2D<T>* node : near) {
         std::lock_guard<std::mutex> lock(node->polyMutex);
         JointGraph<T> scratch;
         islandGraph.add(node->outlineGraph(scratch));

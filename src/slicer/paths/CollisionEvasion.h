@@ -110,11 +110,18 @@ private:
         const Path2D<T>* outline;
         const Polygon2D<T>* decider;
         signed char obstacle;
+        // Where the boxes of its runs of edges start in mChunkBoxes; -1 before the first shortcut
+        // that meets the outline's box.
+        int firstChunk;
     };
+    // The edges of an outline whose box a shortcut meets are looked into in runs of this many,
+    // each with its box.
+    static constexpr int obstacleChunkEdges = 16;
 
     void collectObstacleEdges(const Polygon2D<T>* node) const;
     bool crossesObstacle(const Vec2& a, const Vec2& b) const;
     bool isObstacleOutline(ObstacleCandidate& candidate) const;
+    void collectChunkBoxes(ObstacleCandidate& candidate) const;
 
     // The outlines of the running evasion that may be obstacles, whose edges a shortcut of the
     // cut-off never crosses (the walk keeps to the outline it goes round, but a straight line
@@ -122,6 +129,7 @@ private:
     // into where its box meets the shortcut's. Gathered when the first shortcut is tested: most
     // evasions test none.
     mutable std::vector<ObstacleCandidate> mObstacleOutlines;
+    mutable std::vector<AABBox2T<T>> mChunkBoxes;
     mutable bool mObstaclesPending = false;
     const Polygon2D<T>* mObstacleRoot = nullptr;
     Polygon2D<T>* mObstacleIslands = nullptr;

@@ -244,16 +244,28 @@ Path2D<T> SimpleCollisionEvasion<T>::calculateEvasionPath(const Vec2& a, const V
         return travel;
     }
     travel.push_back(b);
-    if (mCheckCrossing && islands != nullptr) {
-        if (crossesIslands(islands, travel)) {
-            travel.erase(1);
-            const Vec2 first = findFirstPoint(a, b, avoidArea, islands);
-            if (first != a && first != b)
-                travel.push_back(first);
+    const CrossingMemo* memo = mCrossingMemo.get();
+    const bool knownApart = memo != nullptr && memo->known && memo->islands == islands && memo->a == a && memo->b == b
+        && !memo->crosses;
+    if (mCheckCrossing && islands != nullptr && !knownApart) {
+        // A travel that crosses the islands goes through the first points of its ends. When
+        // neither would be taken the pre-check is not asked: the travel stays as it is either way.
+        const Vec2 first = findFirstPoint(a, b, avoidArea, islands);
+        const bool takesFirst = first != a && first != b;
+        bool crosses = takesFirst && crossesIslands(islands, travel);
+        if (!takesFirst || crosses) {
             const Vec2 second = findFirstPoint(b, a, avoidArea, islands);
-            if (second != a && second != b && second != first)
-                travel.push_back(second);
-            travel.push_back(b);
+            const bool takesSecond = second != a && second != b && second != first;
+            if (!takesFirst)
+                crosses = takesSecond && crossesIslands(islands, travel);
+            if (crosses) {
+                travel.erase(1);
+                if (takesFirst)
+                    travel.push_back(first);
+                if (takesSecond)
+                    travel.push_back(second);
+                travel.push_back(b);
+            }
         }
     }
     for (int i = 0; i < static_cast<int>(travel.size()); ++i)

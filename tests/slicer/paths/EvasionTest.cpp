@@ -488,6 +488,45 @@ TEST(SimpleEvasion, ASharedCrossingAnswerServesOnlyItsOwnTravel)
     }
 }
 
+// The crossing pre-check answers as a sweep of the whole islands' graph does, for travels between
+// corners of the plate and of its holes, points on their edges, and points inside and outside:
+// proper crossings, touches at a corner, runs along an edge, ends on an outline, and none. A
+// triangle beside the plate has a slanted edge whose line a travel outside it can cross.
+TEST(SimpleEvasion, TheCrossingPreCheckAnswersAsTheIslandsGraphDoes)
+{
+    HoledPlate scene;
+    scene.islands->attach(new Poly(Path(DynamicArray<glm::vec2>{{50, 0}, {50, 20}, {70, 0}}, true)));
+    std::vector<glm::vec2> points{{0, 0},   {40, 20}, {0, 20},  {20, 0},  {-3, 10},  {43, 7},   {5, 10},  {26, 4},
+                                  {14, 19}, {2, 2},   {2, 18},  {27, 17}, {38, 2},   {38, 18},  {-3, -3}, {-3, 25},
+                                  {64, 8},  {72, 6},  {62, 5},  {58, 13}, {60, 10},  {49, 10}};
+    for (const auto& hole : scene.holes) {
+        points.emplace_back(hole.x0, hole.y0);
+        points.emplace_back(hole.x1, hole.y1);
+        points.emplace_back(hole.x0, (hole.y0 + hole.y1) * 0.5f);
+        points.emplace_back((hole.x0 + hole.x1) * 0.5f, (hole.y0 + hole.y1) * 0.5f);
+    }
+    slicer::JointGraph<float> graph(static_cast<const Poly*>(scene.islands.get()));
+    int crossing = 0;
+    for (const glm::vec2& a : points) {
+        for (const glm::vec2& b : points) {
+            if (a == b)
+                continue;
+            Path travel = straightTravel(a, b);
+            const slicer::JointGraph<float>::Paths paths{&travel};
+            const bool expected = graph.checkSelfIntersection(paths);
+            crossing += expected ? 1 : 0;
+            for (const int target : {0, 1}) {
+                const slicer::SimpleCollisionEvasion<float> evader(target);
+                EXPECT_EQ(evader.crossesIslands(scene.islands.get(), travel), expected)
+                    << "target " << target << ", travel from (" << a.x << ", " << a.y << ") to (" << b.x << ", " << b.y << ")";
+            }
+        }
+    }
+    // Both answers come up often.
+    EXPECT_GT(crossing, 100);
+    EXPECT_LT(crossing, static_cast<int>(points.size() * (points.size() - 1)) - 20);
+}
+
 // The points of a polygon tree in pre-order, with an outline break after each node.
 std::vector<glm::vec2> treePoints(const Poly& node)
 {

@@ -53,6 +53,14 @@ public:
         Vec2 a{};
         Vec2 b{};
         bool crosses = false;
+        // The same for the obstacle test of a straight travel: the nodes of the avoid tree, in
+        // pre-order, whose outline the segment AB shares a point with, kept by an evader that
+        // found none of them an obstacle (whether one is depends on the evader's target).
+        bool outlinesKnown = false;
+        const Polygon2D<T>* avoid = nullptr;
+        Vec2 outlinesA{};
+        Vec2 outlinesB{};
+        std::vector<const Polygon2D<T>*> metOutlines;
     };
 
     explicit SimpleCollisionEvasion(std::int32_t target = 0) : CollisionEvasionBase<T>(target) {}
@@ -66,6 +74,9 @@ public:
     // Whether the segment AB shares a point with an obstacle boundary of the node or of a
     // polygon nested in it.
     bool meetsObstacle(const Polygon2D<T>* node, const Vec2& a, const Vec2& b, Polygon2D<T>* islands) const;
+    // meetsObstacle of the avoid tree's root, from the memo's outlines when it holds those of this
+    // segment and tree; an answer of none fills them in.
+    bool meetsObstacleOf(const Polygon2D<T>* root, const Vec2& a, const Vec2& b, Polygon2D<T>* islands) const;
     // The clip graph of the obstacles with the travel clipped in; empty without an avoid polygon.
     JointGraph<T> clipPath(Area<T>& avoidArea, Path2D<T>& travel, Polygon2D<T>* islands) const;
     // The walk through the clip graph from the travel's first point to its last.

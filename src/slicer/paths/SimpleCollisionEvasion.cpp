@@ -116,7 +116,65 @@ bool crossesContourProperly(const Path2D<T>& contour, const glm::vec<2, T>& a, c
     return false;
 }
 
+template <typename Memo, typename T>
+void remember(Memo& memo, const Polygon2D<T>* islands, const glm::vec<2, T>& a, const glm::vec<2, T>& b, bool crosses)
+{
+    memo.known = true;
+    memo.islands = islands;
+    memo.a = a;
+    memo.b = b;
+    memo.crosses = crosses;
+}
+
+// The nodes below `node` (itself included), in pre-order, whose outline the segment ab shares a
+// point with, until `stop` accepts one; whether it did.
+template <typename T, typename Stop>
+bool collectMetOutlines(const Polygon2D<T>* node, const glm::vec<2, T>& a, const glm::vec<2, T>& b, const Stop& stop,
+                        std::vector<const Polygon2D<T>*>& met)
+{
+    if (node == nullptr)
+        return false;
+    // Every edge of an outline lies in its box, so an outline whose box the segment's misses is
+    // not walked.
+    const AABBox2T<T>& box = node->contour.boundingBox();
+    const bool apart = !box.isEmpty()
+        && (box.max.x < std::min(a.x, b.x) || box.min.x > std::max(a.x, b.x) || box.max.y < std::min(a.y, b.y)
+            || box.min.y > std::max(a.y, b.y));
+    if (!apart && node->contour.isValid() && meetsPath(node->contour, a, b)) {
+        met.push_back(node);
+        if (stop(*node))
+            return true;
+    }
+    for (const Polygon2D<T>* child : node->children)
+        if (collectMetOutlines(child, a, b, stop, met))
+            return true;
+    return false;
+}
+
 } // namespace
+
+template <typename T>
+bool SimpleCollisionEvasion<T>::meetsObstacleOf(const Polygon2D<T>* root, const Vec2& a, const Vec2& b, Polygon2D<T>* islands) const
+{
+    CrossingMemo* memo = mCrossingMemo.get();
+    if (memo != nullptr && memo->outlinesKnown && memo->avoid == root && memo->outlinesA == a && memo->outlinesB == b) {
+        for (const Polygon2D<T>* node : memo->metOutlines)
+            if (isObstacle(*node, islands))
+                return true;
+        return false;
+    }
+    std::vector<const Polygon2D<T>*> met;
+    if (collectMetOutlines(root, a, b, [&](const Polygon2D<T>& node) { return isObstacle(node, islands); }, met))
+        return true;
+    if (memo != nullptr) {
+        memo->outlinesKnown = true;
+        memo->avoid = root;
+        memo->outlinesA = a;
+        memo->outlinesB = b;
+        memo->metOutlines = std::move(met);
+    }
+    return false;
+}
 
 template <typename T>
 bool SimpleCollisionEvasion<T>::meetsObstacle(const Polygon2D<T>* node, const Vec2& a, const Vec2& b, Polygon2D<T>* islands) const
@@ -152,7 +210,7 @@ bool SimpleCollisionEvasion<T>::crossesIslands(Polygon2D<T>* islands, Path2D<T>&
     for (const Polygon2D<T>* node : near) {
         if (node->contour.isValid() && crossesContourProperly(node->contour, a, b)) {
             if (memo != nullptr)
-                *memo = CrossingMemo{true, islands, a, b, true};
+                remember(*memo, islands, a, b, true);
             return true;
         }
     }
@@ -167,7 +225,7 @@ bool SimpleCollisionEvasion<T>::crossesIslands(Polygon2D<T>* islands, Path2D<T>&
     const typename JointGraph<T>::Paths paths{&travel};
     const bool crosses = islandGraph.checkSelfIntersection(paths);
     if (memo != nullptr)
-        *memo = CrossingMemo{true, islands, a, b, crosses};
+        remember(*memo, islands, a, b, crosses);
     return crosses;
 }
 
@@ -271,7 +329,7 @@ Path2D<T> SimpleCollisionEvasion<T>::calculateEvasionPath(const Vec2& a, const V
     for (int i = 0; i < static_cast<int>(travel.size()); ++i)
         travel.status(i) = MARK_NONE;
     travel.update();
-    if (travel.size() == 2 && !meetsObstacle(avoidArea.polygon.get(), a, b, islands)) {
+    if (travel.size() == 2 && !meetsObstacleOf(avoidArea.polygon.get(), a, b, islands)) {
         // The straight travel meets no obstacle: in the clip graph it is a piece of its own, and
         // the walk takes it from end to end. The path is finished as the walk finishes it.
         Path2D<T> straight(PathPropType::Position | PathPropType::Status);
@@ -293,6 +351,7 @@ template class CollisionEvasionBase<float>;
 template glm::vec2 SimpleCollisionEvasion<float>::findFirstPoint(const Vec2&, const Vec2&, Area<float>&, Polygon2D<float>*) const;
 template bool SimpleCollisionEvasion<float>::isObstacle(const Polygon2D<float>&, Polygon2D<float>*) const;
 template bool SimpleCollisionEvasion<float>::meetsObstacle(const Polygon2D<float>*, const Vec2&, const Vec2&, Polygon2D<float>*) const;
+template bool SimpleCollisionEvasion<float>::meetsObstacleOf(const Polygon2D<float>*, const Vec2&, const Vec2&, Polygon2D<float>*) const;
 template bool SimpleCollisionEvasion<float>::crossesIslands(Polygon2D<float>*, Path2D<float>&) const;
 template JointGraph<float> SimpleCollisionEvasion<float>::clipPath(Area<float>&, Path2D<float>&, Polygon2D<float>*) const;
 template Path2D<float> SimpleCollisionEvasion<float>::calculateEvasionPath(const Vec2&, const Vec2&, Area<float>&, Polygon2D<float>*);

@@ -74,6 +74,10 @@ public:
     // Whether the segment AB shares a point with an obstacle boundary of the node or of a
     // polygon nested in it.
     bool meetsObstacle(const Polygon2D<T>* node, const Vec2& a, const Vec2& b, Polygon2D<T>* islands) const;
+    // Whether the segment AB meets the obstacle boundaries of the node and of the polygons nested in
+    // it at A or B alone: every edge it shares a point with holds one of them and not the other's
+    // line (also when it meets none).
+    bool meetsObstaclesAtEndsOnly(const Polygon2D<T>* node, const Vec2& a, const Vec2& b, Polygon2D<T>* islands) const;
     // meetsObstacle of the avoid tree's root, from the memo's outlines when it holds those of this
     // segment and tree; an answer of none fills them in.
     bool meetsObstacleOf(const Polygon2D<T>* root, const Vec2& a, const Vec2& b, Polygon2D<T>* islands) const;

@@ -151,7 +151,49 @@ bool collectMetOutlines(const Polygon2D<T>* node, const glm::vec<2, T>& a, const
     return false;
 }
 
+// Whether every edge of the path (its closing one included) that shares a point with the segment
+// ab shares one of its ends alone: the edge holds that end, and the other end lies off the edge's
+// line.
+template <typename T>
+bool meetsPathAtEndsOnly(const Path2D<T>& path, const glm::vec<2, T>& a, const glm::vec<2, T>& b)
+{
+    const int n = static_cast<int>(path.size());
+    for (int i = 0; i < n; ++i) {
+        const glm::vec<2, T>& p = path.pos(i);
+        const glm::vec<2, T>& q = path.pos(i + 1 < n ? i + 1 : 0);
+        if (!segmentsMeet(a, b, p, q))
+            continue;
+        const double atA = tarn::orient2d(p, q, a);
+        const double atB = tarn::orient2d(p, q, b);
+        const auto onEdge = [&](const glm::vec<2, T>& v, double o) {
+            return o == 0.0 && v.x >= std::min(p.x, q.x) && v.x <= std::max(p.x, q.x) && v.y >= std::min(p.y, q.y)
+                && v.y <= std::max(p.y, q.y);
+        };
+        if (!((onEdge(a, atA) && atB != 0.0) || (onEdge(b, atB) && atA != 0.0)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+template <typename T>
+bool SimpleCollisionEvasion<T>::meetsObstaclesAtEndsOnly(const Polygon2D<T>* node, const Vec2& a, const Vec2& b,
+                                                         Polygon2D<T>* islands) const
+{
+    if (node == nullptr)
+        return true;
+    const AABBox2T<T>& box = node->contour.boundingBox();
+    const bool apart = !box.isEmpty()
+        && (box.max.x < std::min(a.x, b.x) || box.min.x > std::max(a.x, b.x) || box.max.y < std::min(a.y, b.y)
+            || box.min.y > std::max(a.y, b.y));
+    if (!apart && node->contour.isValid() && !meetsPathAtEndsOnly(node->contour, a, b) && isObstacle(*node, islands))
+        return false;
+    for (const Polygon2D<T>* child : node->children)
+        if (!meetsObstaclesAtEndsOnly(child, a, b, islands))
+            return false;
+    return true;
+}
 
 template <typename T>
 bool SimpleCollisionEvasion<T>::meetsObstacleOf(const Polygon2D<T>* root, const Vec2& a, const Vec2& b, Polygon2D<T>* islands) const
@@ -329,9 +371,13 @@ Path2D<T> SimpleCollisionEvasion<T>::calculateEvasionPath(const Vec2& a, const V
     for (int i = 0; i < static_cast<int>(travel.size()); ++i)
         travel.status(i) = MARK_NONE;
     travel.update();
-    if (travel.size() == 2 && !meetsObstacleOf(avoidArea.polygon.get(), a, b, islands)) {
-        // The straight travel meets no obstacle: in the clip graph it is a piece of its own, and
-        // the walk takes it from end to end. The path is finished as the walk finishes it.
+    if (travel.size() == 2
+        && (!meetsObstacleOf(avoidArea.polygon.get(), a, b, islands)
+            || meetsObstaclesAtEndsOnly(avoidArea.polygon.get(), a, b, islands))) {
+        // The straight travel meets no obstacle, or meets them at its ends alone (not running
+        // along them): in the clip graph it is a piece of its own from its first joint to its
+        // last, the walk starts on it and ends with it. The path is finished as the walk finishes
+        // it.
         Path2D<T> straight(PathPropType::Position | PathPropType::Status);
         straight.push_back(a);
         straight.status(0) = MARK_NONE;
@@ -352,6 +398,8 @@ template glm::vec2 SimpleCollisionEvasion<float>::findFirstPoint(const Vec2&, co
 template bool SimpleCollisionEvasion<float>::isObstacle(const Polygon2D<float>&, Polygon2D<float>*) const;
 template bool SimpleCollisionEvasion<float>::meetsObstacle(const Polygon2D<float>*, const Vec2&, const Vec2&, Polygon2D<float>*) const;
 template bool SimpleCollisionEvasion<float>::meetsObstacleOf(const Polygon2D<float>*, const Vec2&, const Vec2&, Polygon2D<float>*) const;
+template bool SimpleCollisionEvasion<float>::meetsObstaclesAtEndsOnly(const Polygon2D<float>*, const Vec2&, const Vec2&,
+                                                                      Polygon2D<float>*) const;
 template bool SimpleCollisionEvasion<float>::crossesIslands(Polygon2D<float>*, Path2D<float>&) const;
 template JointGraph<float> SimpleCollisionEvasion<float>::clipPath(Area<float>&, Path2D<float>&, Polygon2D<float>*) const;
 template Path2D<float> SimpleCollisionEvasion<float>::calculateEvasionPath(const Vec2&, const Vec2&, Area<float>&, Polygon2D<float>*);

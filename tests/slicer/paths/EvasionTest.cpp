@@ -527,6 +527,59 @@ TEST(SimpleEvasion, TheCrossingPreCheckAnswersAsTheIslandsGraphDoes)
     EXPECT_LT(crossing, static_cast<int>(points.size() * (points.size() - 1)) - 20);
 }
 
+// A straight travel plans as the walk through its clip graph does, for travels that start or end on
+// an obstacle outline (at a corner or inside an edge), run along an edge, cross outlines, or touch
+// none, with each target and with detour marks on and off: the travels that meet the outlines at
+// their ends alone are taken straight without the graph.
+TEST(SimpleEvasion, ATravelMeetingOutlinesAtItsEndsPlansAsTheClipGraphWalk)
+{
+    HoledPlate scene;
+    const Poly* ring = scene.avoid.polygon->children.front()->children.front()->children.front();
+    const Path& outline = ring->contour;
+    std::vector<glm::vec2> points{{2, 10}, {6, 18.5f}, {26, 4}, {27, 17}, {38, 18.5f}, {14, 1.5f}, {5, 1}};
+    for (int i = 0; i < static_cast<int>(outline.size()); ++i) {
+        const glm::vec2 corner = outline.pos(i);
+        const glm::vec2 next = outline.pos(i + 1 < static_cast<int>(outline.size()) ? i + 1 : 0);
+        points.push_back(corner);
+        points.push_back((corner + next) * 0.5f);
+    }
+    int straight = 0;
+    int roundabout = 0;
+    for (const int target : {0, 1}) {
+        for (const bool marks : {false, true}) {
+            slicer::SimpleCollisionEvasion<float> evader(target);
+            evader.mCheckCrossing = false;
+            evader.mMarkDetours = marks;
+            for (const glm::vec2& a : points) {
+                for (const glm::vec2& b : points) {
+                    if (a == b)
+                        continue;
+                    LogCapture log;
+                    const Path planned = evader.calculateEvasionPath(a, b, scene.avoid, scene.islands.get());
+                    Path travel = straightTravel(a, b);
+                    slicer::JointGraph<float> graph = evader.clipPath(scene.avoid, travel, scene.islands.get());
+                    const Path walked = evader.calculateSimpleEvasionPath(scene.islands.get(), graph, travel);
+                    const std::string what = "target " + std::to_string(target) + (marks ? ", marks" : "") + ", travel from ("
+                        + std::to_string(a.x) + ", " + std::to_string(a.y) + ") to (" + std::to_string(b.x) + ", "
+                        + std::to_string(b.y) + ")";
+                    ASSERT_EQ(planned.size(), walked.size()) << what;
+                    for (int i = 0; i < static_cast<int>(planned.size()); ++i) {
+                        EXPECT_EQ(planned.pos(i), walked.pos(i)) << what << ", point " << i;
+                        if (marks) {
+                            EXPECT_EQ(planned.status(i), walked.status(i)) << what << ", point " << i;
+                        }
+                    }
+                    EXPECT_EQ(planned.hasProperty(slicer::PathPropType::Status), walked.hasProperty(slicer::PathPropType::Status))
+                        << what;
+                    (planned.size() == 2 ? straight : roundabout) += 1;
+                }
+            }
+        }
+    }
+    EXPECT_GT(straight, 100);
+    EXPECT_GT(roundabout, 100);
+}
+
 // The points of a polygon tree in pre-order, with an outline break after each node.
 std::vector<glm::vec2> treePoints(const Poly& node)
 {

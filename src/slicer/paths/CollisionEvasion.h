@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -54,13 +55,14 @@ public:
         Vec2 b{};
         bool crosses = false;
         // The same for the obstacle test of a straight travel: the nodes of the avoid tree, in
-        // pre-order, whose outline the segment AB shares a point with, kept by an evader that
-        // found none of them an obstacle (whether one is depends on the evader's target).
+        // pre-order, whose outline the segment AB shares a point with, each with whether it meets
+        // AB at its ends alone, kept by an evader that found it could take the travel straight
+        // (whether a node is an obstacle depends on the evader's target).
         bool outlinesKnown = false;
         const Polygon2D<T>* avoid = nullptr;
         Vec2 outlinesA{};
         Vec2 outlinesB{};
-        std::vector<const Polygon2D<T>*> metOutlines;
+        std::vector<std::pair<const Polygon2D<T>*, bool>> metOutlines;
     };
 
     explicit SimpleCollisionEvasion(std::int32_t target = 0) : CollisionEvasionBase<T>(target) {}
@@ -74,13 +76,11 @@ public:
     // Whether the segment AB shares a point with an obstacle boundary of the node or of a
     // polygon nested in it.
     bool meetsObstacle(const Polygon2D<T>* node, const Vec2& a, const Vec2& b, Polygon2D<T>* islands) const;
-    // Whether the segment AB meets the obstacle boundaries of the node and of the polygons nested in
-    // it at A or B alone: every edge it shares a point with holds one of them and not the other's
-    // line (also when it meets none).
-    bool meetsObstaclesAtEndsOnly(const Polygon2D<T>* node, const Vec2& a, const Vec2& b, Polygon2D<T>* islands) const;
-    // meetsObstacle of the avoid tree's root, from the memo's outlines when it holds those of this
-    // segment and tree; an answer of none fills them in.
-    bool meetsObstacleOf(const Polygon2D<T>* root, const Vec2& a, const Vec2& b, Polygon2D<T>* islands) const;
+    // Whether the segment AB shares a point with an obstacle boundary of the avoid tree other than
+    // one of its ends alone (where the boundary holds the end and not the other end's line): only
+    // then does the clip graph lead the straight travel anywhere but along itself. From the memo's
+    // outlines when it holds those of this segment and tree; an answer of no fills them in.
+    bool meetsObstacleBesideEnds(const Polygon2D<T>* root, const Vec2& a, const Vec2& b, Polygon2D<T>* islands) const;
     // The clip graph of the obstacles with the travel clipped in; empty without an avoid polygon.
     JointGraph<T> clipPath(Area<T>& avoidArea, Path2D<T>& travel, Polygon2D<T>* islands) const;
     // The walk through the clip graph from the travel's first point to its last.

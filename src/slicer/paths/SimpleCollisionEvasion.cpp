@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <limits>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -126,37 +127,15 @@ void remember(Memo& memo, const Polygon2D<T>* islands, const glm::vec<2, T>& a, 
     memo.crosses = crosses;
 }
 
-// The nodes below `node` (itself included), in pre-order, whose outline the segment ab shares a
-// point with, until `stop` accepts one; whether it did.
-template <typename T, typename Stop>
-bool collectMetOutlines(const Polygon2D<T>* node, const glm::vec<2, T>& a, const glm::vec<2, T>& b, const Stop& stop,
-                        std::vector<const Polygon2D<T>*>& met)
-{
-    if (node == nullptr)
-        return false;
-    // Every edge of an outline lies in its box, so an outline whose box the segment's misses is
-    // not walked.
-    const AABBox2T<T>& box = node->contour.boundingBox();
-    const bool apart = !box.isEmpty()
-        && (box.max.x < std::min(a.x, b.x) || box.min.x > std::max(a.x, b.x) || box.max.y < std::min(a.y, b.y)
-            || box.min.y > std::max(a.y, b.y));
-    if (!apart && node->contour.isValid() && meetsPath(node->contour, a, b)) {
-        met.push_back(node);
-        if (stop(*node))
-            return true;
-    }
-    for (const Polygon2D<T>* child : node->children)
-        if (collectMetOutlines(child, a, b, stop, met))
-            return true;
-    return false;
-}
+// How the segment ab meets the path (its closing edge included).
+enum class Meeting { None, AtEndsOnly, Elsewhere };
 
-// Whether every edge of the path (its closing one included) that shares a point with the segment
-// ab shares one of its ends alone: the edge holds that end, and the other end lies off the edge's
-// line.
+// AtEndsOnly when every edge that shares a point with ab shares one of its ends alone: the edge
+// holds that end, and the other end lies off the edge's line.
 template <typename T>
-bool meetsPathAtEndsOnly(const Path2D<T>& path, const glm::vec<2, T>& a, const glm::vec<2, T>& b)
+Meeting meetingOf(const Path2D<T>& path, const glm::vec<2, T>& a, const glm::vec<2, T>& b)
 {
+    Meeting meeting = Meeting::None;
     const int n = static_cast<int>(path.size());
     for (int i = 0; i < n; ++i) {
         const glm::vec<2, T>& p = path.pos(i);
@@ -170,42 +149,55 @@ bool meetsPathAtEndsOnly(const Path2D<T>& path, const glm::vec<2, T>& a, const g
                 && v.y <= std::max(p.y, q.y);
         };
         if (!((onEdge(a, atA) && atB != 0.0) || (onEdge(b, atB) && atA != 0.0)))
-            return false;
+            return Meeting::Elsewhere;
+        meeting = Meeting::AtEndsOnly;
     }
-    return true;
+    return meeting;
+}
+
+// The nodes below `node` (itself included), in pre-order, whose valid outline the segment ab
+// shares a point with, each with whether it meets ab at its ends alone, until `stop` accepts one
+// that meets it elsewhere; whether it did.
+template <typename T, typename Stop>
+bool collectMetOutlines(const Polygon2D<T>* node, const glm::vec<2, T>& a, const glm::vec<2, T>& b, const Stop& stop,
+                        std::vector<std::pair<const Polygon2D<T>*, bool>>& met)
+{
+    if (node == nullptr)
+        return false;
+    // Every edge of an outline lies in its box, so an outline whose box the segment's misses is
+    // not walked.
+    const AABBox2T<T>& box = node->contour.boundingBox();
+    const bool apart = !box.isEmpty()
+        && (box.max.x < std::min(a.x, b.x) || box.min.x > std::max(a.x, b.x) || box.max.y < std::min(a.y, b.y)
+            || box.min.y > std::max(a.y, b.y));
+    if (!apart && node->contour.isValid()) {
+        const Meeting meeting = meetingOf(node->contour, a, b);
+        if (meeting != Meeting::None) {
+            met.emplace_back(node, meeting == Meeting::AtEndsOnly);
+            if (meeting == Meeting::Elsewhere && stop(*node))
+                return true;
+        }
+    }
+    for (const Polygon2D<T>* child : node->children)
+        if (collectMetOutlines(child, a, b, stop, met))
+            return true;
+    return false;
 }
 
 } // namespace
 
 template <typename T>
-bool SimpleCollisionEvasion<T>::meetsObstaclesAtEndsOnly(const Polygon2D<T>* node, const Vec2& a, const Vec2& b,
-                                                         Polygon2D<T>* islands) const
-{
-    if (node == nullptr)
-        return true;
-    const AABBox2T<T>& box = node->contour.boundingBox();
-    const bool apart = !box.isEmpty()
-        && (box.max.x < std::min(a.x, b.x) || box.min.x > std::max(a.x, b.x) || box.max.y < std::min(a.y, b.y)
-            || box.min.y > std::max(a.y, b.y));
-    if (!apart && node->contour.isValid() && !meetsPathAtEndsOnly(node->contour, a, b) && isObstacle(*node, islands))
-        return false;
-    for (const Polygon2D<T>* child : node->children)
-        if (!meetsObstaclesAtEndsOnly(child, a, b, islands))
-            return false;
-    return true;
-}
-
-template <typename T>
-bool SimpleCollisionEvasion<T>::meetsObstacleOf(const Polygon2D<T>* root, const Vec2& a, const Vec2& b, Polygon2D<T>* islands) const
+bool SimpleCollisionEvasion<T>::meetsObstacleBesideEnds(const Polygon2D<T>* root, const Vec2& a, const Vec2& b,
+                                                        Polygon2D<T>* islands) const
 {
     CrossingMemo* memo = mCrossingMemo.get();
     if (memo != nullptr && memo->outlinesKnown && memo->avoid == root && memo->outlinesA == a && memo->outlinesB == b) {
-        for (const Polygon2D<T>* node : memo->metOutlines)
-            if (isObstacle(*node, islands))
+        for (const auto& [node, atEndsOnly] : memo->metOutlines)
+            if (!atEndsOnly && isObstacle(*node, islands))
                 return true;
         return false;
     }
-    std::vector<const Polygon2D<T>*> met;
+    std::vector<std::pair<const Polygon2D<T>*, bool>> met;
     if (collectMetOutlines(root, a, b, [&](const Polygon2D<T>& node) { return isObstacle(node, islands); }, met))
         return true;
     if (memo != nullptr) {
@@ -371,9 +363,7 @@ Path2D<T> SimpleCollisionEvasion<T>::calculateEvasionPath(const Vec2& a, const V
     for (int i = 0; i < static_cast<int>(travel.size()); ++i)
         travel.status(i) = MARK_NONE;
     travel.update();
-    if (travel.size() == 2
-        && (!meetsObstacleOf(avoidArea.polygon.get(), a, b, islands)
-            || meetsObstaclesAtEndsOnly(avoidArea.polygon.get(), a, b, islands))) {
+    if (travel.size() == 2 && !meetsObstacleBesideEnds(avoidArea.polygon.get(), a, b, islands)) {
         // The straight travel meets no obstacle, or meets them at its ends alone (not running
         // along them): in the clip graph it is a piece of its own from its first joint to its
         // last, the walk starts on it and ends with it. The path is finished as the walk finishes
@@ -397,9 +387,8 @@ template class CollisionEvasionBase<float>;
 template glm::vec2 SimpleCollisionEvasion<float>::findFirstPoint(const Vec2&, const Vec2&, Area<float>&, Polygon2D<float>*) const;
 template bool SimpleCollisionEvasion<float>::isObstacle(const Polygon2D<float>&, Polygon2D<float>*) const;
 template bool SimpleCollisionEvasion<float>::meetsObstacle(const Polygon2D<float>*, const Vec2&, const Vec2&, Polygon2D<float>*) const;
-template bool SimpleCollisionEvasion<float>::meetsObstacleOf(const Polygon2D<float>*, const Vec2&, const Vec2&, Polygon2D<float>*) const;
-template bool SimpleCollisionEvasion<float>::meetsObstaclesAtEndsOnly(const Polygon2D<float>*, const Vec2&, const Vec2&,
-                                                                      Polygon2D<float>*) const;
+template bool SimpleCollisionEvasion<float>::meetsObstacleBesideEnds(const Polygon2D<float>*, const Vec2&, const Vec2&,
+                                                                     Polygon2D<float>*) const;
 template bool SimpleCollisionEvasion<float>::crossesIslands(Polygon2D<float>*, Path2D<float>&) const;
 template JointGraph<float> SimpleCollisionEvasion<float>::clipPath(Area<float>&, Path2D<float>&, Polygon2D<float>*) const;
 template Path2D<float> SimpleCollisionEvasion<float>::calculateEvasionPath(const Vec2&, const Vec2&, Area<float>&, Polygon2D<float>*);

@@ -18,32 +18,61 @@ Path2D<T> AdvancedCollisionEvasion<T>::calculateEvasionPath(const Vec2& a, const
     // the evader's own setting again.
     const bool checkCrossing = this->mCheckCrossing;
     mObstacleOutlines.clear();
-    collectObstacleEdges(avoidArea.polygon.get(), islands);
+    mChunkBoxes.clear();
+    mObstaclesPending = true;
+    mObstacleRoot = avoidArea.polygon.get();
+    mObstacleIslands = islands;
     Path2D<T> result = calculateEvasionPathRecursive(a, b, avoidArea, islands, 0);
     this->mCheckCrossing = checkCrossing;
     mObstacleOutlines.clear();
+    mChunkBoxes.clear();
+    mObstaclesPending = false;
+    mObstacleRoot = nullptr;
+    mObstacleIslands = nullptr;
     return result;
 }
 
 template <typename T>
-void AdvancedCollisionEvasion<T>::collectObstacleEdges(const Polygon2D<T>* node, Polygon2D<T>* islands)
+void AdvancedCollisionEvasion<T>::collectObstacleEdges(const Polygon2D<T>* node) const
 {
     if (node == nullptr)
         return;
-    const auto collect = [this](const Path2D<T>& contour) {
-        if (contour.isValid())
-            mObstacleOutlines.push_back(&contour);
-    };
-    const bool obstacle = this->isObstacle(*node, islands);
-    if (obstacle)
-        collect(node->contour);
+    if (node->contour.isValid())
+        mObstacleOutlines.push_back({&node->contour, node, -1, -1});
     for (const Polygon2D<T>* child : node->children) {
         // For the holes target the obstacle is the band round a hole, and the travel's own ends
         // often lie in it (on the walls round the hole): a shortcut from such a point stays inside
         // the band's outline and would cross the hole itself, so the hole's outline bars it too.
-        if (obstacle && this->mEvasionTarget == 1 && !child->isContour)
-            collect(child->contour);
-        collectObstacleEdges(child, islands);
+        if (this->mEvasionTarget == 1 && !child->isContour && child->contour.isValid())
+            mObstacleOutlines.push_back({&child->contour, node, -1, -1});
+        collectObstacleEdges(child);
+    }
+}
+
+template <typename T>
+bool AdvancedCollisionEvasion<T>::isObstacleOutline(ObstacleCandidate& candidate) const
+{
+    if (candidate.obstacle < 0)
+        candidate.obstacle = this->isObstacle(*candidate.decider, mObstacleIslands) ? 1 : 0;
+    return candidate.obstacle != 0;
+}
+
+template <typename T>
+void AdvancedCollisionEvasion<T>::collectChunkBoxes(ObstacleCandidate& candidate) const
+{
+    const Path2D<T>& outline = *candidate.outline;
+    const int n = static_cast<int>(outline.size());
+    candidate.firstChunk = static_cast<int>(mChunkBoxes.size());
+    for (int first = 0; first < n; first += obstacleChunkEdges) {
+        const int last = std::min(first + obstacleChunkEdges, n);
+        AABBox2T<T> box;
+        box.min = box.max = outline.pos(first);
+        for (int i = first + 1; i <= last; ++i) {
+            const Vec2& v = outline.pos(i < n ? i : 0);
+            box.min = glm::min(box.min, v);
+            box.max = glm::max(box.max, v);
+        }
+        mChunkBoxes.push_back(box);
     }
 }
 
@@ -55,27 +84,46 @@ bool AdvancedCollisionEvasion<T>::crossesObstacle(const Vec2& a, const Vec2& b) 
     const glm::dvec2 q(b);
     const Vec2 low = glm::min(a, b);
     const Vec2 high = glm::max(a, b);
-    for (const Path2D<T>* outline : mObstacleOutlines) {
-        // Every edge of an outline lies in the outline's box.
+    const auto apart = [&](const Vec2& boxMin, const Vec2& boxMax) {
+        return boxMax.x < low.x || boxMin.x > high.x || boxMax.y < low.y || boxMin.y > high.y;
+    };
+    if (mObstaclesPending) {
+        mObstaclesPending = false;
+        collectObstacleEdges(mObstacleRoot);
+    }
+    for (ObstacleCandidate& candidate : mObstacleOutlines) {
+        const Path2D<T>* outline = candidate.outline;
+        // Every edge of an outline lies in the outline's box, and every edge of a run of them in
+        // the run's box.
         const AABBox2T<T>& box = outline->boundingBox();
-        if (box.max.x < low.x || box.min.x > high.x || box.max.y < low.y || box.min.y > high.y)
+        if (apart(box.min, box.max))
             continue;
+        if (!isObstacleOutline(candidate))
+            continue;
+        if (candidate.firstChunk < 0)
+            collectChunkBoxes(candidate);
         const int n = static_cast<int>(outline->size());
-        for (int i = 0; i < n; ++i) {
-            const Vec2& e0 = outline->pos(i);
-            const Vec2& e1 = outline->pos((i + 1) % n);
-            if (std::max(e0.x, e1.x) < low.x || std::min(e0.x, e1.x) > high.x || std::max(e0.y, e1.y) < low.y
-                || std::min(e0.y, e1.y) > high.y)
+        for (int first = 0, chunk = candidate.firstChunk; first < n; first += obstacleChunkEdges, ++chunk) {
+            const AABBox2T<T>& run = mChunkBoxes[static_cast<std::size_t>(chunk)];
+            if (apart(run.min, run.max))
                 continue;
-            const glm::dvec2 c(e0);
-            const glm::dvec2 d(e1);
-            const double c1 = tarn::orient2d(p, q, c);
-            const double c2 = tarn::orient2d(p, q, d);
-            const double c3 = tarn::orient2d(c, d, p);
-            const double c4 = tarn::orient2d(c, d, q);
-            if (((c1 > 0.0 && c2 < 0.0) || (c1 < 0.0 && c2 > 0.0))
-                && ((c3 > 0.0 && c4 < 0.0) || (c3 < 0.0 && c4 > 0.0)))
-                return true;
+            const int last = std::min(first + obstacleChunkEdges, n);
+            for (int i = first; i < last; ++i) {
+                const Vec2& e0 = outline->pos(i);
+                const Vec2& e1 = outline->pos(i + 1 < n ? i + 1 : 0);
+                if (apart(glm::min(e0, e1), glm::max(e0, e1)))
+                    continue;
+                const glm::dvec2 c(e0);
+                const glm::dvec2 d(e1);
+                const double c1 = tarn::orient2dInline(p.x, p.y, q.x, q.y, c.x, c.y);
+                const double c2 = tarn::orient2dInline(p.x, p.y, q.x, q.y, d.x, d.y);
+                if (!((c1 > 0.0 && c2 < 0.0) || (c1 < 0.0 && c2 > 0.0)))
+                    continue;
+                const double c3 = tarn::orient2dInline(c.x, c.y, d.x, d.y, p.x, p.y);
+                const double c4 = tarn::orient2dInline(c.x, c.y, d.x, d.y, q.x, q.y);
+                if ((c3 > 0.0 && c4 < 0.0) || (c3 < 0.0 && c4 > 0.0))
+                    return true;
+            }
         }
     }
     return false;
@@ -190,7 +238,9 @@ template Path2D<float> AdvancedCollisionEvasion<float>::calculateEvasionPathRecu
                                                                                       Polygon2D<float>*, std::uint64_t);
 template void AdvancedCollisionEvasion<float>::cutoffEnteringMoves(Path2D<float>&, bool) const;
 template int AdvancedCollisionEvasion<float>::iterateThroughRemovable(const Path2D<float>&, int, bool) const;
-template void AdvancedCollisionEvasion<float>::collectObstacleEdges(const Polygon2D<float>*, Polygon2D<float>*);
+template void AdvancedCollisionEvasion<float>::collectObstacleEdges(const Polygon2D<float>*) const;
+template bool AdvancedCollisionEvasion<float>::isObstacleOutline(ObstacleCandidate&) const;
+template void AdvancedCollisionEvasion<float>::collectChunkBoxes(ObstacleCandidate&) const;
 template bool AdvancedCollisionEvasion<float>::crossesObstacle(const Vec2&, const Vec2&) const;
 
 } // namespace tarn::slicer

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -53,6 +54,15 @@ public:
         Vec2 a{};
         Vec2 b{};
         bool crosses = false;
+        // The same for the obstacle test of a straight travel: the nodes of the avoid tree, in
+        // pre-order, whose outline the segment AB shares a point with, each with whether it meets
+        // AB at its ends alone, kept by an evader that found it could take the travel straight
+        // (whether a node is an obstacle depends on the evader's target).
+        bool outlinesKnown = false;
+        const Polygon2D<T>* avoid = nullptr;
+        Vec2 outlinesA{};
+        Vec2 outlinesB{};
+        std::vector<std::pair<const Polygon2D<T>*, bool>> metOutlines;
     };
 
     explicit SimpleCollisionEvasion(std::int32_t target = 0) : CollisionEvasionBase<T>(target) {}
@@ -66,6 +76,11 @@ public:
     // Whether the segment AB shares a point with an obstacle boundary of the node or of a
     // polygon nested in it.
     bool meetsObstacle(const Polygon2D<T>* node, const Vec2& a, const Vec2& b, Polygon2D<T>* islands) const;
+    // Whether the segment AB shares a point with an obstacle boundary of the avoid tree other than
+    // one of its ends alone (where the boundary holds the end and not the other end's line): only
+    // then does the clip graph lead the straight travel anywhere but along itself. From the memo's
+    // outlines when it holds those of this segment and tree; an answer of no fills them in.
+    bool meetsObstacleBesideEnds(const Polygon2D<T>* root, const Vec2& a, const Vec2& b, Polygon2D<T>* islands) const;
     // The clip graph of the obstacles with the travel clipped in; empty without an avoid polygon.
     JointGraph<T> clipPath(Area<T>& avoidArea, Path2D<T>& travel, Polygon2D<T>* islands) const;
     // The walk through the clip graph from the travel's first point to its last.
@@ -103,14 +118,36 @@ public:
     int iterateThroughRemovable(const Path2D<T>& path, int start, bool side) const;
 
 private:
-    void collectObstacleEdges(const Polygon2D<T>* node, Polygon2D<T>* islands);
-    bool crossesObstacle(const Vec2& a, const Vec2& b) const;
+    // An outline that bars the shortcuts when the node deciding it is an obstacle: its own node,
+    // or for a hole's outline under the holes target, the band round the hole. Whether it is one
+    // is asked only once a shortcut's box meets the outline's (-1 not asked yet).
+    struct ObstacleCandidate {
+        const Path2D<T>* outline;
+        const Polygon2D<T>* decider;
+        signed char obstacle;
+        // Where the boxes of its runs of edges start in mChunkBoxes; -1 before the first shortcut
+        // that meets the outline's box.
+        int firstChunk;
+    };
+    // The edges of an outline whose box a shortcut meets are looked into in runs of this many,
+    // each with its box.
+    static constexpr int obstacleChunkEdges = 16;
 
-    // The obstacle outlines of the running evasion, whose edges a shortcut of the cut-off never
-    // crosses (the walk keeps to the outline it goes round, but a straight line pulled tight round
-    // it could run through another obstacle nearby). An outline is only looked into where its box
-    // meets the shortcut's.
-    std::vector<const Path2D<T>*> mObstacleOutlines;
+    void collectObstacleEdges(const Polygon2D<T>* node) const;
+    bool crossesObstacle(const Vec2& a, const Vec2& b) const;
+    bool isObstacleOutline(ObstacleCandidate& candidate) const;
+    void collectChunkBoxes(ObstacleCandidate& candidate) const;
+
+    // The outlines of the running evasion that may be obstacles, whose edges a shortcut of the
+    // cut-off never crosses (the walk keeps to the outline it goes round, but a straight line
+    // pulled tight round it could run through another obstacle nearby). An outline is only looked
+    // into where its box meets the shortcut's. Gathered when the first shortcut is tested: most
+    // evasions test none.
+    mutable std::vector<ObstacleCandidate> mObstacleOutlines;
+    mutable std::vector<AABBox2T<T>> mChunkBoxes;
+    mutable bool mObstaclesPending = false;
+    const Polygon2D<T>* mObstacleRoot = nullptr;
+    Polygon2D<T>* mObstacleIslands = nullptr;
 };
 
 // The evaders' out-of-line members are instantiated for float member by member in the files that

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <limits>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -79,7 +81,134 @@ bool meetsPath(const Path2D<T>& path, const glm::vec<2, T>& a, const glm::vec<2,
     return false;
 }
 
+// Whether the segment ab crosses an edge of the contour (its closing edge when it is closed) at a
+// point inside both: each one's ends lie strictly on either side of the other's line.
+template <typename T>
+bool crossesContourProperly(const Path2D<T>& contour, const glm::vec<2, T>& a, const glm::vec<2, T>& b)
+{
+    const AABBox2T<T>& box = contour.boundingBox();
+    const T lowX = std::min(a.x, b.x);
+    const T highX = std::max(a.x, b.x);
+    const T lowY = std::min(a.y, b.y);
+    const T highY = std::max(a.y, b.y);
+    if (box.max.x < lowX || box.min.x > highX || box.max.y < lowY || box.min.y > highY)
+        return false;
+    const glm::dvec2 p(a);
+    const glm::dvec2 q(b);
+    const int n = static_cast<int>(contour.size());
+    const int edges = contour.closed() ? n : n - 1;
+    for (int i = 0; i < edges; ++i) {
+        const glm::vec<2, T>& e0 = contour.pos(i);
+        const glm::vec<2, T>& e1 = contour.pos(i + 1 < n ? i + 1 : 0);
+        if (std::max(e0.x, e1.x) < lowX || std::min(e0.x, e1.x) > highX || std::max(e0.y, e1.y) < lowY
+            || std::min(e0.y, e1.y) > highY)
+            continue;
+        const glm::dvec2 c(e0);
+        const glm::dvec2 d(e1);
+        const double c1 = tarn::orient2dInline(p.x, p.y, q.x, q.y, c.x, c.y);
+        const double c2 = tarn::orient2dInline(p.x, p.y, q.x, q.y, d.x, d.y);
+        if (!((c1 > 0.0 && c2 < 0.0) || (c1 < 0.0 && c2 > 0.0)))
+            continue;
+        const double c3 = tarn::orient2dInline(c.x, c.y, d.x, d.y, p.x, p.y);
+        const double c4 = tarn::orient2dInline(c.x, c.y, d.x, d.y, q.x, q.y);
+        if ((c3 > 0.0 && c4 < 0.0) || (c3 < 0.0 && c4 > 0.0))
+            return true;
+    }
+    return false;
+}
+
+template <typename Memo, typename T>
+void remember(Memo& memo, const Polygon2D<T>* islands, const glm::vec<2, T>& a, const glm::vec<2, T>& b, bool crosses)
+{
+    memo.known = true;
+    memo.islands = islands;
+    memo.a = a;
+    memo.b = b;
+    memo.crosses = crosses;
+}
+
+// How the segment ab meets the path (its closing edge included).
+enum class Meeting { None, AtEndsOnly, Elsewhere };
+
+// AtEndsOnly when every edge that shares a point with ab shares one of its ends alone: the edge
+// holds that end, and the other end lies off the edge's line.
+template <typename T>
+Meeting meetingOf(const Path2D<T>& path, const glm::vec<2, T>& a, const glm::vec<2, T>& b)
+{
+    Meeting meeting = Meeting::None;
+    const int n = static_cast<int>(path.size());
+    for (int i = 0; i < n; ++i) {
+        const glm::vec<2, T>& p = path.pos(i);
+        const glm::vec<2, T>& q = path.pos(i + 1 < n ? i + 1 : 0);
+        if (!segmentsMeet(a, b, p, q))
+            continue;
+        const double atA = tarn::orient2d(p, q, a);
+        const double atB = tarn::orient2d(p, q, b);
+        const auto onEdge = [&](const glm::vec<2, T>& v, double o) {
+            return o == 0.0 && v.x >= std::min(p.x, q.x) && v.x <= std::max(p.x, q.x) && v.y >= std::min(p.y, q.y)
+                && v.y <= std::max(p.y, q.y);
+        };
+        if (!((onEdge(a, atA) && atB != 0.0) || (onEdge(b, atB) && atA != 0.0)))
+            return Meeting::Elsewhere;
+        meeting = Meeting::AtEndsOnly;
+    }
+    return meeting;
+}
+
+// The nodes below `node` (itself included), in pre-order, whose valid outline the segment ab
+// shares a point with, each with whether it meets ab at its ends alone, until `stop` accepts one
+// that meets it elsewhere; whether it did.
+template <typename T, typename Stop>
+bool collectMetOutlines(const Polygon2D<T>* node, const glm::vec<2, T>& a, const glm::vec<2, T>& b, const Stop& stop,
+                        std::vector<std::pair<const Polygon2D<T>*, bool>>& met)
+{
+    if (node == nullptr)
+        return false;
+    // Every edge of an outline lies in its box, so an outline whose box the segment's misses is
+    // not walked.
+    const AABBox2T<T>& box = node->contour.boundingBox();
+    const bool apart = !box.isEmpty()
+        && (box.max.x < std::min(a.x, b.x) || box.min.x > std::max(a.x, b.x) || box.max.y < std::min(a.y, b.y)
+            || box.min.y > std::max(a.y, b.y));
+    if (!apart && node->contour.isValid()) {
+        const Meeting meeting = meetingOf(node->contour, a, b);
+        if (meeting != Meeting::None) {
+            met.emplace_back(node, meeting == Meeting::AtEndsOnly);
+            if (meeting == Meeting::Elsewhere && stop(*node))
+                return true;
+        }
+    }
+    for (const Polygon2D<T>* child : node->children)
+        if (collectMetOutlines(child, a, b, stop, met))
+            return true;
+    return false;
+}
+
 } // namespace
+
+template <typename T>
+bool SimpleCollisionEvasion<T>::meetsObstacleBesideEnds(const Polygon2D<T>* root, const Vec2& a, const Vec2& b,
+                                                        Polygon2D<T>* islands) const
+{
+    CrossingMemo* memo = mCrossingMemo.get();
+    if (memo != nullptr && memo->outlinesKnown && memo->avoid == root && memo->outlinesA == a && memo->outlinesB == b) {
+        for (const auto& [node, atEndsOnly] : memo->metOutlines)
+            if (!atEndsOnly && isObstacle(*node, islands))
+                return true;
+        return false;
+    }
+    std::vector<std::pair<const Polygon2D<T>*, bool>> met;
+    if (collectMetOutlines(root, a, b, [&](const Polygon2D<T>& node) { return isObstacle(node, islands); }, met))
+        return true;
+    if (memo != nullptr) {
+        memo->outlinesKnown = true;
+        memo->avoid = root;
+        memo->outlinesA = a;
+        memo->outlinesB = b;
+        memo->metOutlines = std::move(met);
+    }
+    return false;
+}
 
 template <typename T>
 bool SimpleCollisionEvasion<T>::meetsObstacle(const Polygon2D<T>* node, const Vec2& a, const Vec2& b, Polygon2D<T>* islands) const
@@ -108,11 +237,21 @@ bool SimpleCollisionEvasion<T>::crossesIslands(Polygon2D<T>* islands, Path2D<T>&
     CrossingMemo* memo = mCrossingMemo.get();
     if (memo != nullptr && memo->known && memo->islands == islands && memo->a == a && memo->b == b)
         return memo->crosses;
+    const std::vector<Polygon2D<T>*> near = outlinesNear(islands, travel.boundingBox(), [](const Polygon2D<T>&) { return true; });
+    // A travel that properly crosses an edge of one of these outlines crosses the islands: the
+    // edge is a stretch of a reference of the graph below that meets the travel's box, and the
+    // sweep finds the crossing inside both.
+    for (const Polygon2D<T>* node : near) {
+        if (node->contour.isValid() && crossesContourProperly(node->contour, a, b)) {
+            if (memo != nullptr)
+                remember(*memo, islands, a, b, true);
+            return true;
+        }
+    }
     // The outlines of the islands near the travel, entered as a graph of the whole tree enters
     // them: whatever reference of the tree's graph meets the travel's box is here, as it is there.
     JointGraph<T> islandGraph;
-    for (const Polygon2D<T>* node :
-        outlinesNear(islands, travel.boundingBox(), [](const Polygon2D<T>&) { return true; })) {
+    for (const Polygon2D<T>* node : near) {
         std::lock_guard<std::mutex> lock(node->polyMutex);
         JointGraph<T> scratch;
         islandGraph.add(node->outlineGraph(scratch));
@@ -120,7 +259,7 @@ bool SimpleCollisionEvasion<T>::crossesIslands(Polygon2D<T>* islands, Path2D<T>&
     const typename JointGraph<T>::Paths paths{&travel};
     const bool crosses = islandGraph.checkSelfIntersection(paths);
     if (memo != nullptr)
-        *memo = CrossingMemo{true, islands, a, b, crosses};
+        remember(*memo, islands, a, b, crosses);
     return crosses;
 }
 
@@ -197,24 +336,38 @@ Path2D<T> SimpleCollisionEvasion<T>::calculateEvasionPath(const Vec2& a, const V
         return travel;
     }
     travel.push_back(b);
-    if (mCheckCrossing && islands != nullptr) {
-        if (crossesIslands(islands, travel)) {
-            travel.erase(1);
-            const Vec2 first = findFirstPoint(a, b, avoidArea, islands);
-            if (first != a && first != b)
-                travel.push_back(first);
+    const CrossingMemo* memo = mCrossingMemo.get();
+    const bool knownApart = memo != nullptr && memo->known && memo->islands == islands && memo->a == a && memo->b == b
+        && !memo->crosses;
+    if (mCheckCrossing && islands != nullptr && !knownApart) {
+        // A travel that crosses the islands goes through the first points of its ends. When
+        // neither would be taken the pre-check is not asked: the travel stays as it is either way.
+        const Vec2 first = findFirstPoint(a, b, avoidArea, islands);
+        const bool takesFirst = first != a && first != b;
+        bool crosses = takesFirst && crossesIslands(islands, travel);
+        if (!takesFirst || crosses) {
             const Vec2 second = findFirstPoint(b, a, avoidArea, islands);
-            if (second != a && second != b && second != first)
-                travel.push_back(second);
-            travel.push_back(b);
+            const bool takesSecond = second != a && second != b && second != first;
+            if (!takesFirst)
+                crosses = takesSecond && crossesIslands(islands, travel);
+            if (crosses) {
+                travel.erase(1);
+                if (takesFirst)
+                    travel.push_back(first);
+                if (takesSecond)
+                    travel.push_back(second);
+                travel.push_back(b);
+            }
         }
     }
     for (int i = 0; i < static_cast<int>(travel.size()); ++i)
         travel.status(i) = MARK_NONE;
     travel.update();
-    if (travel.size() == 2 && !meetsObstacle(avoidArea.polygon.get(), a, b, islands)) {
-        // The straight travel meets no obstacle: in the clip graph it is a piece of its own, and
-        // the walk takes it from end to end. The path is finished as the walk finishes it.
+    if (travel.size() == 2 && !meetsObstacleBesideEnds(avoidArea.polygon.get(), a, b, islands)) {
+        // The straight travel meets no obstacle, or meets them at its ends alone (not running
+        // along them): in the clip graph it is a piece of its own from its first joint to its
+        // last, the walk starts on it and ends with it. The path is finished as the walk finishes
+        // it.
         Path2D<T> straight(PathPropType::Position | PathPropType::Status);
         straight.push_back(a);
         straight.status(0) = MARK_NONE;
@@ -234,6 +387,8 @@ template class CollisionEvasionBase<float>;
 template glm::vec2 SimpleCollisionEvasion<float>::findFirstPoint(const Vec2&, const Vec2&, Area<float>&, Polygon2D<float>*) const;
 template bool SimpleCollisionEvasion<float>::isObstacle(const Polygon2D<float>&, Polygon2D<float>*) const;
 template bool SimpleCollisionEvasion<float>::meetsObstacle(const Polygon2D<float>*, const Vec2&, const Vec2&, Polygon2D<float>*) const;
+template bool SimpleCollisionEvasion<float>::meetsObstacleBesideEnds(const Polygon2D<float>*, const Vec2&, const Vec2&,
+                                                                     Polygon2D<float>*) const;
 template bool SimpleCollisionEvasion<float>::crossesIslands(Polygon2D<float>*, Path2D<float>&) const;
 template JointGraph<float> SimpleCollisionEvasion<float>::clipPath(Area<float>&, Path2D<float>&, Polygon2D<float>*) const;
 template Path2D<float> SimpleCollisionEvasion<float>::calculateEvasionPath(const Vec2&, const Vec2&, Area<float>&, Polygon2D<float>*);

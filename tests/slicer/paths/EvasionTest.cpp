@@ -488,6 +488,98 @@ TEST(SimpleEvasion, ASharedCrossingAnswerServesOnlyItsOwnTravel)
     }
 }
 
+// The crossing pre-check answers as a sweep of the whole islands' graph does, for travels between
+// corners of the plate and of its holes, points on their edges, and points inside and outside:
+// proper crossings, touches at a corner, runs along an edge, ends on an outline, and none. A
+// triangle beside the plate has a slanted edge whose line a travel outside it can cross.
+TEST(SimpleEvasion, TheCrossingPreCheckAnswersAsTheIslandsGraphDoes)
+{
+    HoledPlate scene;
+    scene.islands->attach(new Poly(Path(DynamicArray<glm::vec2>{{50, 0}, {50, 20}, {70, 0}}, true)));
+    std::vector<glm::vec2> points{{0, 0},   {40, 20}, {0, 20},  {20, 0},  {-3, 10},  {43, 7},   {5, 10},  {26, 4},
+                                  {14, 19}, {2, 2},   {2, 18},  {27, 17}, {38, 2},   {38, 18},  {-3, -3}, {-3, 25},
+                                  {64, 8},  {72, 6},  {62, 5},  {58, 13}, {60, 10},  {49, 10}};
+    for (const auto& hole : scene.holes) {
+        points.emplace_back(hole.x0, hole.y0);
+        points.emplace_back(hole.x1, hole.y1);
+        points.emplace_back(hole.x0, (hole.y0 + hole.y1) * 0.5f);
+        points.emplace_back((hole.x0 + hole.x1) * 0.5f, (hole.y0 + hole.y1) * 0.5f);
+    }
+    slicer::JointGraph<float> graph(static_cast<const Poly*>(scene.islands.get()));
+    int crossing = 0;
+    for (const glm::vec2& a : points) {
+        for (const glm::vec2& b : points) {
+            if (a == b)
+                continue;
+            Path travel = straightTravel(a, b);
+            const slicer::JointGraph<float>::Paths paths{&travel};
+            const bool expected = graph.checkSelfIntersection(paths);
+            crossing += expected ? 1 : 0;
+            for (const int target : {0, 1}) {
+                const slicer::SimpleCollisionEvasion<float> evader(target);
+                EXPECT_EQ(evader.crossesIslands(scene.islands.get(), travel), expected)
+                    << "target " << target << ", travel from (" << a.x << ", " << a.y << ") to (" << b.x << ", " << b.y << ")";
+            }
+        }
+    }
+    // Both answers come up often.
+    EXPECT_GT(crossing, 100);
+    EXPECT_LT(crossing, static_cast<int>(points.size() * (points.size() - 1)) - 20);
+}
+
+// A straight travel plans as the walk through its clip graph does, for travels that start or end on
+// an obstacle outline (at a corner or inside an edge), run along an edge, cross outlines, or touch
+// none, with each target and with detour marks on and off: the travels that meet the outlines at
+// their ends alone are taken straight without the graph.
+TEST(SimpleEvasion, ATravelMeetingOutlinesAtItsEndsPlansAsTheClipGraphWalk)
+{
+    HoledPlate scene;
+    const Poly* ring = scene.avoid.polygon->children.front()->children.front()->children.front();
+    const Path& outline = ring->contour;
+    std::vector<glm::vec2> points{{2, 10}, {6, 18.5f}, {26, 4}, {27, 17}, {38, 18.5f}, {14, 1.5f}, {5, 1}};
+    for (int i = 0; i < static_cast<int>(outline.size()); ++i) {
+        const glm::vec2 corner = outline.pos(i);
+        const glm::vec2 next = outline.pos(i + 1 < static_cast<int>(outline.size()) ? i + 1 : 0);
+        points.push_back(corner);
+        points.push_back((corner + next) * 0.5f);
+    }
+    int straight = 0;
+    int roundabout = 0;
+    for (const int target : {0, 1}) {
+        for (const bool marks : {false, true}) {
+            slicer::SimpleCollisionEvasion<float> evader(target);
+            evader.mCheckCrossing = false;
+            evader.mMarkDetours = marks;
+            for (const glm::vec2& a : points) {
+                for (const glm::vec2& b : points) {
+                    if (a == b)
+                        continue;
+                    LogCapture log;
+                    const Path planned = evader.calculateEvasionPath(a, b, scene.avoid, scene.islands.get());
+                    Path travel = straightTravel(a, b);
+                    slicer::JointGraph<float> graph = evader.clipPath(scene.avoid, travel, scene.islands.get());
+                    const Path walked = evader.calculateSimpleEvasionPath(scene.islands.get(), graph, travel);
+                    const std::string what = "target " + std::to_string(target) + (marks ? ", marks" : "") + ", travel from ("
+                        + std::to_string(a.x) + ", " + std::to_string(a.y) + ") to (" + std::to_string(b.x) + ", "
+                        + std::to_string(b.y) + ")";
+                    ASSERT_EQ(planned.size(), walked.size()) << what;
+                    for (int i = 0; i < static_cast<int>(planned.size()); ++i) {
+                        EXPECT_EQ(planned.pos(i), walked.pos(i)) << what << ", point " << i;
+                        if (marks) {
+                            EXPECT_EQ(planned.status(i), walked.status(i)) << what << ", point " << i;
+                        }
+                    }
+                    EXPECT_EQ(planned.hasProperty(slicer::PathPropType::Status), walked.hasProperty(slicer::PathPropType::Status))
+                        << what;
+                    (planned.size() == 2 ? straight : roundabout) += 1;
+                }
+            }
+        }
+    }
+    EXPECT_GT(straight, 100);
+    EXPECT_GT(roundabout, 100);
+}
+
 // The points of a polygon tree in pre-order, with an outline break after each node.
 std::vector<glm::vec2> treePoints(const Poly& node)
 {

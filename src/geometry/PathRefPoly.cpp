@@ -17,6 +17,7 @@ template <typename T>
 PathRefPoly<T>* PathRefPoly<T>::make(Ref* const* refs, std::size_t n, Joint<T>* start)
 {
     static_assert(sizeof(PathRefPoly) % alignof(Ref*) == 0);
+    static_assert(alignof(PathRefPoly) <= pathRefPolyBlocks::blockAlignment);
     void* block = pathRefPolyBlocks::allocate(sizeof(PathRefPoly) + n * sizeof(Ref*));
     auto* storage = reinterpret_cast<Ref**>(static_cast<std::byte*>(block) + sizeof(PathRefPoly));
     std::uninitialized_copy(refs, refs + n, storage);

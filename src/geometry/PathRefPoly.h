@@ -31,7 +31,7 @@ class PathRefPolyIsland;
 // the same thread, and delete gives the block back (the chunk goes once its last face has gone,
 // on whichever thread that is).
 template <typename T>
-class PathRefPoly {
+class PathRefPoly final {
 public:
     using Vec2 = glm::vec<2, T>;
     using Ref = JointPathRef<T>;
@@ -41,7 +41,9 @@ public:
     static PathRefPoly* make(Ref* const* refs, std::size_t n, Joint<T>* start);
     PathRefPoly(const PathRefPoly&) = delete;
     PathRefPoly& operator=(const PathRefPoly&) = delete;
-    virtual ~PathRefPoly();
+    // Not virtual: nothing derives from a face, and a face without a table of virtual functions
+    // takes a pointer less.
+    ~PathRefPoly();
     // Gives back the block that make took.
     static void operator delete(void* p);
 

@@ -976,6 +976,8 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     };
     std::vector<CutPoint> list;
     intersectDetail::IntersectMeetingJoints<T> jointsAtCuts(sweep.meetings.size());
+    // The cuts below read the cut points, no meeting.
+    sweep.releaseMeetings();
     const auto makeJoint = [this](const Vec2& p) { return findOrCreate(p); };
     for (std::size_t g = 0; g < cutSegments.size(); ++g) {
         Segment* v = cutSegments[g];

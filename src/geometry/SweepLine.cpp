@@ -22,6 +22,8 @@ namespace {
 
 // The most memory that a finished sweep leaves to the next sweep of its thread.
 constexpr std::size_t sweepKeptBytesMax = std::size_t(8) << 20;
+// The meetings of a sweep kept for the next one, once read (see releaseMeetings); more go back.
+constexpr std::size_t sweepMeetingsKeptBytesMax = std::size_t(1) << 20;
 
 // A float as an unsigned integer of the same order (both zeros alike).
 inline std::uint32_t sweepOrderedBits(float v)
@@ -538,6 +540,15 @@ void SweepLine<T>::handleQueueSlowButSteady()
         mBands = BandLists();
         mFreshBands = BandLists();
     }
+}
+
+template <typename T>
+void SweepLine<T>::releaseMeetings()
+{
+    if (meetings.capacity() * sizeof(Meeting) > sweepMeetingsKeptBytesMax)
+        std::vector<Meeting>().swap(meetings);
+    else
+        meetings.clear();
 }
 
 template <typename T>

@@ -203,6 +203,9 @@ public:
     void add(Path2D<T>& path);
     // Runs the sweep and fills `intersections`.
     void handleQueueSlowButSteady();
+    // Empties the meetings once they are read. Many meetings give their memory back: the cuts
+    // made from them come next, and with them the graph's largest size.
+    void releaseMeetings();
     // The segment made with this id (ids count from 0 in creation order).
     Segment& segment(std::uint32_t id) { return mBlocks[id / segmentBlock][id % segmentBlock]; }
     std::size_t segmentCount() const { return mSegmentCount; }

@@ -334,6 +334,7 @@ typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
             ref = next;
         }
     }
+    // This also clears the marks that the first pass leaves (see intersectPass).
     clearUsed();
     return result;
 }

@@ -1112,9 +1112,11 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     for (Ref* ref : dead)
         destroyRef(ref);
     if (judgeClip && settled) {
+        // The first pass of clipPaths leaves the marks: no pass follows a settled one, and that
+        // call clears every flag once its walk is done.
         if (mClipOutlineMerges != clipMergesBefore)
             settled = false;
-        else
+        else if (!crossings)
             forEachRef([](JointT*, Ref* ref) { ref->flags &= ~pathRefFreshFlag; });
     }
     mSettled = settled && count != 0;

@@ -231,22 +231,31 @@ public:
         , mSlots(mMask + 1)
     {
     }
-    void addKey(const Vec2& p) { slot(p).used = true; }
+    void addKey(const Vec2& p)
+    {
+        Slot& s = slot(p);
+        if (s.count == 0)
+            s.count = 1;
+    }
     void count(const Vec2& p)
     {
         Slot& s = slot(p);
-        if (s.used)
+        if (s.count != 0)
             ++s.count;
     }
-    std::uint32_t countAt(const Vec2& p) { return slot(p).count; }
+    std::uint32_t countAt(const Vec2& p)
+    {
+        const Slot& s = slot(p);
+        return s.count == 0 ? 0 : s.count - 1;
+    }
 
 private:
     using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+    // A slot holds a key once its count is not 0: one more than the occurrences counted.
     struct Slot {
         Bits x = 0;
         Bits y = 0;
         std::uint32_t count = 0;
-        bool used = false;
     };
     static Bits bitsOf(T v) { return std::bit_cast<Bits>(v == T(0) ? T(0) : v); }
     // The slot of p's key: its own, or the empty one where it goes.
@@ -258,7 +267,7 @@ private:
             ^ (static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full);
         for (std::size_t i = static_cast<std::size_t>(h ^ (h >> 29)) & mMask;; i = (i + 1) & mMask) {
             Slot& s = mSlots[i];
-            if (!s.used) {
+            if (s.count == 0) {
                 s.x = x;
                 s.y = y;
                 return s;

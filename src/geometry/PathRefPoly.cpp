@@ -190,6 +190,7 @@ template <typename T>
 PathRefPolyIsland<T>::PathRefPolyIsland(const PathRefPolyIsland& other)
     : IterableContainer<PathRefPolyIsland<T>, true, true>()
     , outer(other.outer)
+    , containingFace(other.containingFace)
 {
     mFaces.reserve(other.mFaces.size());
     for (const Entry& entry : other.mFaces) {
@@ -218,6 +219,7 @@ template <typename T>
 void PathRefPolyIsland<T>::swap(PathRefPolyIsland& other) noexcept
 {
     std::swap(outer, other.outer);
+    std::swap(containingFace, other.containingFace);
     std::swap(mFaces, other.mFaces);
 }
 

@@ -47,9 +47,6 @@ public:
     // Gives back the block that make took.
     static void operator delete(void* p);
 
-    // Set only on the outer cycle of an island: the inner face the island lies in, or the cycle
-    // itself when it lies in no face. Not owned.
-    PathRefPoly* container = nullptr;
     // Where the traversal started; owned by the graph.
     Joint<T>* firstJoint = nullptr;
     // The cycle, in the face's block; the references belong to the graph.
@@ -61,7 +58,8 @@ public:
     auto end() const { return pathRefs.end(); }
     std::size_t size() const { return pathRefs.size(); }
 
-    bool isRoot() const { return container != nullptr; }
+    // The outer cycle of an island (see PathRefPolyIsland::containingFace for the face it lies in).
+    bool isRoot() const { return outerCycle != 0; }
     // The cycle as a closed path (against the traversal when reverse is set).
     Path2D<T> toContour(bool reverse, bool simplify) const;
     // Crossing parity of a downward ray from q over the references of the cycle.
@@ -72,7 +70,9 @@ public:
     // Winding count of the face; INT_MAX until computed.
     int insideness = INT_MAX;
     // The face's place in its island.
-    std::uint32_t islandEntry = 0;
+    std::uint32_t islandEntry : 31 = 0;
+    // Set on the outer cycle of an island.
+    std::uint32_t outerCycle : 1 = 0;
 
 private:
     // The cycle is in `storage`, n references.
@@ -128,6 +128,8 @@ public:
 
     // The outer cycle; null for the root. Not owned.
     Poly* outer = nullptr;
+    // The inner face the island lies in, null when it lies in none (and for the root). Not owned.
+    Poly* containingFace = nullptr;
 
     // The faces in the order they were added, each with its nested islands.
     std::vector<Entry>& container() { return mFaces; }

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -18,6 +17,39 @@ namespace tarn::slicer {
 
 template <typename T>
 class PathRefPolyIsland;
+
+// The cycle of a face: its references, which the face's block holds right after the face. It
+// keeps their number and their distance from itself instead of a pointer (a graph has a face for
+// nearly every crossing). It stays where it was made: it is neither copied nor moved.
+template <typename T>
+class PathRefPolyCycle {
+public:
+    using Ref = JointPathRef<T>;
+
+    // The n references at storage, which lies after the cycle in one block.
+    PathRefPolyCycle(Ref** storage, std::size_t n)
+        : mSize(static_cast<std::uint32_t>(n))
+        , mOffset(static_cast<std::uint32_t>(reinterpret_cast<std::byte*>(storage) - reinterpret_cast<std::byte*>(this)))
+    {
+    }
+    PathRefPolyCycle(const PathRefPolyCycle&) = delete;
+    PathRefPolyCycle& operator=(const PathRefPolyCycle&) = delete;
+
+    // The references belong to the graph; the cycle does not make them const.
+    Ref** data() const
+    {
+        return reinterpret_cast<Ref**>(const_cast<std::byte*>(reinterpret_cast<const std::byte*>(this)) + mOffset);
+    }
+    Ref** begin() const { return data(); }
+    Ref** end() const { return data() + mSize; }
+    std::size_t size() const { return mSize; }
+    bool empty() const { return mSize == 0; }
+    Ref*& operator[](std::size_t i) const { return data()[i]; }
+
+private:
+    std::uint32_t mSize;
+    std::uint32_t mOffset;
+};
 
 // One face of a planar joint graph: a cycle of references in traversal order. Making a cycle
 // registers it on the side of each of its references (rightPoly where the cycle runs along the
@@ -50,7 +82,7 @@ public:
     // Where the traversal started; owned by the graph.
     Joint<T>* firstJoint = nullptr;
     // The cycle, in the face's block; the references belong to the graph.
-    std::span<Ref*> pathRefs;
+    PathRefPolyCycle<T> pathRefs;
     // The island that holds the cycle as a face while a traversal groups the faces; not owned.
     PathRefPolyIsland<T>* island = nullptr;
 

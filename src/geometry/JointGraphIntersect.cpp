@@ -961,8 +961,15 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
                 atPoint.addKey(p);
             for (const auto& meeting : sweep.meetings)
                 atPoint.count(meeting.point);
+            // A joint at a candidate's point counts there as one more meeting (a candidate's own
+            // meeting counts, so more than one means another meeting or a joint). The joints are
+            // walked when that costs less than a look-up for each candidate.
+            const bool countJoints = joints.size() <= 4 * candidates.size();
+            if (countJoints)
+                for (const auto& entry : joints)
+                    atPoint.count(entry.first);
             for (const auto& [p, m] : candidates)
-                if (atPoint.countAt(p) > 1 || find(p) != nullptr)
+                if (atPoint.countAt(p) > 1 || (!countJoints && find(p) != nullptr))
                     uncut[m] = 0;
             const auto uncutCount = static_cast<std::size_t>(std::count(uncut.begin(), uncut.end(), 1));
             if (uncutCount == 0)

@@ -826,6 +826,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     }
     for (Ref* ref : clipRefs)
         ref->flags |= pathRefClipFlag;
+    // The checks of clip meetings below need no orientation test where the sweep saw a proper
+    // crossing.
+    sweep.recordProper = clipFast;
     sweep.handleQueueSlowButSteady();
     if (project)
         IntersectProjector<T>::projectIntersections(sweep);
@@ -927,10 +930,13 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             const bool clipB = isClip(b);
             if (!clipA && !clipB)
                 continue;
-            const bool bStartOnA = exact_orient2(a->start, a->end, b->start) == 0;
-            const bool bEndOnA = exact_orient2(a->start, a->end, b->end) == 0;
-            const bool touching = bStartOnA || bEndOnA || exact_orient2(b->start, b->end, a->start) == 0
-                || exact_orient2(b->start, b->end, a->end) == 0;
+            // A proper crossing has no end on the other segment's line.
+            const bool proper = sweep.proper[m] != 0;
+            const bool bStartOnA = !proper && exact_orient2(a->start, a->end, b->start) == 0;
+            const bool bEndOnA = !proper && exact_orient2(a->start, a->end, b->end) == 0;
+            const bool touching = !proper
+                && (bStartOnA || bEndOnA || exact_orient2(b->start, b->end, a->start) == 0
+                    || exact_orient2(b->start, b->end, a->end) == 0);
             if (clipA && clipB && ((bStartOnA && bEndOnA) || a->ref->path() == b->ref->path())) {
                 clipFast = false;
                 break;

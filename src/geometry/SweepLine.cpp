@@ -549,6 +549,7 @@ void SweepLine<T>::releaseMeetings()
         std::vector<Meeting>().swap(meetings);
     else
         meetings.clear();
+    std::vector<std::uint8_t>().swap(proper);
 }
 
 template <typename T>
@@ -629,15 +630,19 @@ void SweepLine<T>::testPair(Segment* s, Segment* a)
                              "Intersection is outside the common BBox");
         }
     }
-    record(point, s, a);
+    // exact_orient2 gives each end's orientation as a T.
+    const auto off = [](double o) { return static_cast<T>(o) != T(0); };
+    record(point, s, a, off(o1) && off(o2) && off(o3) && off(o4));
 }
 
 template <typename T>
-void SweepLine<T>::record(const Vec2& point, Segment* s, Segment* a)
+void SweepLine<T>::record(const Vec2& point, Segment* s, Segment* a, bool properCrossing)
 {
     if (!recordJointTouches && sweepAtRefJoint(s, point) && sweepAtRefJoint(a, point))
         return;
     meetings.push_back({point, s, a});
+    if (recordProper)
+        proper.push_back(properCrossing ? 1 : 0);
     if (mapIntersections) {
         SegmentSet& through = intersections[point];
         through.insert(s);

@@ -632,7 +632,7 @@ void SweepLine<T>::testPair(Segment* s, Segment* a)
     }
     // exact_orient2 gives each end's orientation as a T.
     const auto off = [](double o) { return static_cast<T>(o) != T(0); };
-    record(point, s, a, off(o1) && off(o2) && off(o3) && off(o4));
+    record(point, s, a, recordProper && off(o1) && off(o2) && off(o3) && off(o4));
 }
 
 template <typename T>

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -53,6 +55,21 @@ int clipWeightBeside(const Joint<T>* joint, const JointPathRef<T>* from, const J
         sum += signedByDirection && r->endJoint == joint ? -r->weight : r->weight;
     }
     return sum;
+}
+
+// Whether p lies left or right of the box or below it, by more than a margin that covers the
+// rounding of crossing points (an empty box: always); a downward ray from there meets nothing the
+// box holds.
+template <typename T>
+bool clipBeside(const AABBox2T<T>& box, const glm::vec<2, T>& p)
+{
+    if (box.isEmpty())
+        return true;
+    const T scale = std::max({T(1), std::abs(box.min.x), std::abs(box.max.x), std::abs(box.min.y), std::abs(box.max.y)});
+    if (!std::isfinite(scale))
+        return false;
+    const T margin = scale * T(1e-4);
+    return p.x < box.min.x - margin || p.x > box.max.x + margin || p.y < box.min.y - margin;
 }
 
 // Points the thread's clipping pass at a collector of uncut crossings for as long as it lives.
@@ -194,6 +211,14 @@ void JointGraph<T>::markInfillOutsideRecursive(JointT* joint, Ref* ref, bool out
 template <typename T>
 typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
 {
+    // The region's references bound it before the clip paths come in; the pieces cut from them
+    // later and the clip pieces that merge with them lie on them, so no reference of the region
+    // ever reaches beyond this box.
+    AABBox2T<T> regionBox;
+    forEachRef([&regionBox](JointT*, Ref* ref) {
+        if (ref->weight % 2 != 0)
+            regionBox.extend(ref->bbox);
+    });
     // Where two clip paths cross, the first pass may leave them uncut: the walk below then takes
     // those points from here.
     intersectDetail::ClipCrossings<T> crossings;
@@ -265,9 +290,14 @@ typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
         }
         if (!TARN_ASSERT_TEXT(ref != nullptr, "firstPathRef != nullptr", ""))
             continue;
-        if (!region)
-            region = std::make_unique<RegionIndex<T>>(*this);
-        bool outside = !region->contains(used);
+        // A path that starts beside the region's box, or below it, starts outside: no reference
+        // of the region lies under that point (see isOver), and most clip paths start so.
+        bool outside = clipBeside(regionBox, used);
+        if (!outside) {
+            if (!region)
+                region = std::make_unique<RegionIndex<T>>(*this);
+            outside = !region->contains(used);
+        }
         bool open = false;
         while (ref) {
             JointT* joint = ref->endJoint;
@@ -304,6 +334,7 @@ typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
             ref = next;
         }
     }
+    // This also clears the marks that the first pass leaves (see intersectPass).
     clearUsed();
     return result;
 }

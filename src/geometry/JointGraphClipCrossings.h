@@ -40,32 +40,41 @@ public:
         const Key key{path, segment};
         // The crossings of one segment mostly come one after the other.
         if (!mLast || !(mLastKey == key)) {
-            mLast = &mSegments.try_emplace(key, Range{index, index}).first->second;
+            const auto [at, made] = mSegments.try_emplace(key, Range{index, index, static_cast<std::uint32_t>(mKeys.size())});
+            if (made)
+                mKeys.push_back(key);
+            mLast = &at->second;
             mLastKey = key;
         }
         if (mLast->end != index)
             mScattered = true;
         mLast->end = index + 1;
-        mPoints.push_back({key, pos});
+        mPoints.push_back({pos, mLast->key});
     }
     // Makes the crossings of each segment one run in point order; called once all are added.
     void seal()
     {
         if (!mScattered)
             return;
-        std::sort(mPoints.begin(), mPoints.end(), [](const Entry& a, const Entry& b) {
-            if (a.key.path != b.key.path)
-                return std::less<const Path2D<T>*>()(a.key.path, b.key.path);
-            if (a.key.segment != b.key.segment)
-                return a.key.segment < b.key.segment;
+        std::sort(mPoints.begin(), mPoints.end(), [this](const Entry& a, const Entry& b) {
+            const Key& ka = mKeys[a.key];
+            const Key& kb = mKeys[b.key];
+            if (ka.path != kb.path)
+                return std::less<const Path2D<T>*>()(ka.path, kb.path);
+            if (ka.segment != kb.segment)
+                return ka.segment < kb.segment;
             return pointBefore(a.pos, b.pos);
         });
-        mSegments.clear();
-        mLast = nullptr;
+        for (auto& [key, range] : mSegments)
+            range.end = range.begin = 0;
         for (std::size_t i = 0; i < mPoints.size(); ++i) {
             const auto index = static_cast<std::uint32_t>(i);
-            mSegments.try_emplace(mPoints[i].key, Range{index, index}).first->second.end = index + 1;
+            Range& range = mSegments.find(mKeys[mPoints[i].key])->second;
+            if (range.end == range.begin)
+                range.begin = index;
+            range.end = index + 1;
         }
+        mLast = nullptr;
         mScattered = false;
     }
     bool empty() const { return mPoints.empty(); }
@@ -73,6 +82,7 @@ public:
     {
         mPoints.clear();
         mSegments.clear();
+        mKeys.clear();
         mLast = nullptr;
         mScattered = false;
     }
@@ -117,15 +127,21 @@ private:
     struct Range {
         std::uint32_t begin;
         std::uint32_t end;
+        // The segment's place in mKeys.
+        std::uint32_t key;
     };
+    // A crossing names its segment by its place in mKeys (a graph has a crossing for nearly every
+    // two clip paths that cross, so an entry is kept small).
     struct Entry {
-        Key key;
         Vec2 pos;
+        std::uint32_t key;
     };
 
     // The crossings, those of each segment together in point order once sealed.
     std::vector<Entry> mPoints;
     std::unordered_map<Key, Range, KeyHash> mSegments;
+    // Every segment with crossings, in the order of its first.
+    std::vector<Key> mKeys;
     // A segment's crossings are not one run yet.
     bool mScattered = false;
     // The range of the segment added to last (elements of the map stay where they are), and its

@@ -103,7 +103,7 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
             // The first cycle of a new component: its outer cycle, placed in the deepest face that
             // contains it.
             auto* fresh = new Island(cycle);
-            cycle->container = cycle;
+            cycle->outerCycle = 1;
             cycle->insideness = 0;
             cycle->island = fresh;
             const glm::vec<2, T> q = cycle->pathRefs[0]->smallerJoint()->pos;
@@ -115,7 +115,7 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
                 return true;
             });
             if (face) {
-                cycle->container = face;
+                fresh->containingFace = face;
                 cycle->insideness = face->insideness;
                 face->island->islandsOf(face).push_back(fresh);
             } else {

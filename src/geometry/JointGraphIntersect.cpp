@@ -231,22 +231,31 @@ public:
         , mSlots(mMask + 1)
     {
     }
-    void addKey(const Vec2& p) { slot(p).used = true; }
+    void addKey(const Vec2& p)
+    {
+        Slot& s = slot(p);
+        if (s.count == 0)
+            s.count = 1;
+    }
     void count(const Vec2& p)
     {
         Slot& s = slot(p);
-        if (s.used)
+        if (s.count != 0)
             ++s.count;
     }
-    std::uint32_t countAt(const Vec2& p) { return slot(p).count; }
+    std::uint32_t countAt(const Vec2& p)
+    {
+        const Slot& s = slot(p);
+        return s.count == 0 ? 0 : s.count - 1;
+    }
 
 private:
     using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+    // A slot holds a key once its count is not 0: one more than the occurrences counted.
     struct Slot {
         Bits x = 0;
         Bits y = 0;
         std::uint32_t count = 0;
-        bool used = false;
     };
     static Bits bitsOf(T v) { return std::bit_cast<Bits>(v == T(0) ? T(0) : v); }
     // The slot of p's key: its own, or the empty one where it goes.
@@ -258,7 +267,7 @@ private:
             ^ (static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full);
         for (std::size_t i = static_cast<std::size_t>(h ^ (h >> 29)) & mMask;; i = (i + 1) & mMask) {
             Slot& s = mSlots[i];
-            if (!s.used) {
+            if (s.count == 0) {
                 s.x = x;
                 s.y = y;
                 return s;
@@ -817,6 +826,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     }
     for (Ref* ref : clipRefs)
         ref->flags |= pathRefClipFlag;
+    // The checks of clip meetings below need no orientation test where the sweep saw a proper
+    // crossing.
+    sweep.recordProper = clipFast;
     sweep.handleQueueSlowButSteady();
     if (project)
         IntersectProjector<T>::projectIntersections(sweep);
@@ -918,10 +930,13 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             const bool clipB = isClip(b);
             if (!clipA && !clipB)
                 continue;
-            const bool bStartOnA = exact_orient2(a->start, a->end, b->start) == 0;
-            const bool bEndOnA = exact_orient2(a->start, a->end, b->end) == 0;
-            const bool touching = bStartOnA || bEndOnA || exact_orient2(b->start, b->end, a->start) == 0
-                || exact_orient2(b->start, b->end, a->end) == 0;
+            // A proper crossing has no end on the other segment's line.
+            const bool proper = sweep.proper[m] != 0;
+            const bool bStartOnA = !proper && exact_orient2(a->start, a->end, b->start) == 0;
+            const bool bEndOnA = !proper && exact_orient2(a->start, a->end, b->end) == 0;
+            const bool touching = !proper
+                && (bStartOnA || bEndOnA || exact_orient2(b->start, b->end, a->start) == 0
+                    || exact_orient2(b->start, b->end, a->end) == 0);
             if (clipA && clipB && ((bStartOnA && bEndOnA) || a->ref->path() == b->ref->path())) {
                 clipFast = false;
                 break;
@@ -952,8 +967,15 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
                 atPoint.addKey(p);
             for (const auto& meeting : sweep.meetings)
                 atPoint.count(meeting.point);
+            // A joint at a candidate's point counts there as one more meeting (a candidate's own
+            // meeting counts, so more than one means another meeting or a joint). The joints are
+            // walked when that costs less than a look-up for each candidate.
+            const bool countJoints = joints.size() <= 4 * candidates.size();
+            if (countJoints)
+                for (const auto& entry : joints)
+                    atPoint.count(entry.first);
             for (const auto& [p, m] : candidates)
-                if (atPoint.countAt(p) > 1 || find(p) != nullptr)
+                if (atPoint.countAt(p) > 1 || (!countJoints && find(p) != nullptr))
                     uncut[m] = 0;
             const auto uncutCount = static_cast<std::size_t>(std::count(uncut.begin(), uncut.end(), 1));
             if (uncutCount == 0)
@@ -976,6 +998,8 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     };
     std::vector<CutPoint> list;
     intersectDetail::IntersectMeetingJoints<T> jointsAtCuts(sweep.meetings.size());
+    // The cuts below read the cut points, no meeting.
+    sweep.releaseMeetings();
     const auto makeJoint = [this](const Vec2& p) { return findOrCreate(p); };
     for (std::size_t g = 0; g < cutSegments.size(); ++g) {
         Segment* v = cutSegments[g];
@@ -1110,9 +1134,11 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     for (Ref* ref : dead)
         destroyRef(ref);
     if (judgeClip && settled) {
+        // The first pass of clipPaths leaves the marks: no pass follows a settled one, and that
+        // call clears every flag once its walk is done.
         if (mClipOutlineMerges != clipMergesBefore)
             settled = false;
-        else
+        else if (!crossings)
             forEachRef([](JointT*, Ref* ref) { ref->flags &= ~pathRefFreshFlag; });
     }
     mSettled = settled && count != 0;

@@ -17,6 +17,7 @@ template <typename T>
 PathRefPoly<T>* PathRefPoly<T>::make(Ref* const* refs, std::size_t n, Joint<T>* start)
 {
     static_assert(sizeof(PathRefPoly) % alignof(Ref*) == 0);
+    static_assert(alignof(PathRefPoly) <= pathRefPolyBlocks::blockAlignment);
     void* block = pathRefPolyBlocks::allocate(sizeof(PathRefPoly) + n * sizeof(Ref*));
     auto* storage = reinterpret_cast<Ref**>(static_cast<std::byte*>(block) + sizeof(PathRefPoly));
     std::uninitialized_copy(refs, refs + n, storage);
@@ -189,6 +190,7 @@ template <typename T>
 PathRefPolyIsland<T>::PathRefPolyIsland(const PathRefPolyIsland& other)
     : IterableContainer<PathRefPolyIsland<T>, true, true>()
     , outer(other.outer)
+    , containingFace(other.containingFace)
 {
     mFaces.reserve(other.mFaces.size());
     for (const Entry& entry : other.mFaces) {
@@ -217,6 +219,7 @@ template <typename T>
 void PathRefPolyIsland<T>::swap(PathRefPolyIsland& other) noexcept
 {
     std::swap(outer, other.outer);
+    std::swap(containingFace, other.containingFace);
     std::swap(mFaces, other.mFaces);
 }
 

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -19,6 +18,39 @@ namespace tarn::slicer {
 template <typename T>
 class PathRefPolyIsland;
 
+// The cycle of a face: its references, which the face's block holds right after the face. It
+// keeps their number and their distance from itself instead of a pointer (a graph has a face for
+// nearly every crossing). It stays where it was made: it is neither copied nor moved.
+template <typename T>
+class PathRefPolyCycle {
+public:
+    using Ref = JointPathRef<T>;
+
+    // The n references at storage, which lies after the cycle in one block.
+    PathRefPolyCycle(Ref** storage, std::size_t n)
+        : mSize(static_cast<std::uint32_t>(n))
+        , mOffset(static_cast<std::uint32_t>(reinterpret_cast<std::byte*>(storage) - reinterpret_cast<std::byte*>(this)))
+    {
+    }
+    PathRefPolyCycle(const PathRefPolyCycle&) = delete;
+    PathRefPolyCycle& operator=(const PathRefPolyCycle&) = delete;
+
+    // The references belong to the graph; the cycle does not make them const.
+    Ref** data() const
+    {
+        return reinterpret_cast<Ref**>(const_cast<std::byte*>(reinterpret_cast<const std::byte*>(this)) + mOffset);
+    }
+    Ref** begin() const { return data(); }
+    Ref** end() const { return data() + mSize; }
+    std::size_t size() const { return mSize; }
+    bool empty() const { return mSize == 0; }
+    Ref*& operator[](std::size_t i) const { return data()[i]; }
+
+private:
+    std::uint32_t mSize;
+    std::uint32_t mOffset;
+};
+
 // One face of a planar joint graph: a cycle of references in traversal order. Making a cycle
 // registers it on the side of each of its references (rightPoly where the cycle runs along the
 // reference, leftPoly where it runs against it); deleting it clears those pointers again. The
@@ -31,7 +63,7 @@ class PathRefPolyIsland;
 // the same thread, and delete gives the block back (the chunk goes once its last face has gone,
 // on whichever thread that is).
 template <typename T>
-class PathRefPoly {
+class PathRefPoly final {
 public:
     using Vec2 = glm::vec<2, T>;
     using Ref = JointPathRef<T>;
@@ -41,17 +73,16 @@ public:
     static PathRefPoly* make(Ref* const* refs, std::size_t n, Joint<T>* start);
     PathRefPoly(const PathRefPoly&) = delete;
     PathRefPoly& operator=(const PathRefPoly&) = delete;
-    virtual ~PathRefPoly();
+    // Not virtual: nothing derives from a face, and a face without a table of virtual functions
+    // takes a pointer less.
+    ~PathRefPoly();
     // Gives back the block that make took.
     static void operator delete(void* p);
 
-    // Set only on the outer cycle of an island: the inner face the island lies in, or the cycle
-    // itself when it lies in no face. Not owned.
-    PathRefPoly* container = nullptr;
     // Where the traversal started; owned by the graph.
     Joint<T>* firstJoint = nullptr;
     // The cycle, in the face's block; the references belong to the graph.
-    std::span<Ref*> pathRefs;
+    PathRefPolyCycle<T> pathRefs;
     // The island that holds the cycle as a face while a traversal groups the faces; not owned.
     PathRefPolyIsland<T>* island = nullptr;
 
@@ -59,7 +90,8 @@ public:
     auto end() const { return pathRefs.end(); }
     std::size_t size() const { return pathRefs.size(); }
 
-    bool isRoot() const { return container != nullptr; }
+    // The outer cycle of an island (see PathRefPolyIsland::containingFace for the face it lies in).
+    bool isRoot() const { return outerCycle != 0; }
     // The cycle as a closed path (against the traversal when reverse is set).
     Path2D<T> toContour(bool reverse, bool simplify) const;
     // Crossing parity of a downward ray from q over the references of the cycle.
@@ -70,7 +102,9 @@ public:
     // Winding count of the face; INT_MAX until computed.
     int insideness = INT_MAX;
     // The face's place in its island.
-    std::uint32_t islandEntry = 0;
+    std::uint32_t islandEntry : 31 = 0;
+    // Set on the outer cycle of an island.
+    std::uint32_t outerCycle : 1 = 0;
 
 private:
     // The cycle is in `storage`, n references.
@@ -126,6 +160,8 @@ public:
 
     // The outer cycle; null for the root. Not owned.
     Poly* outer = nullptr;
+    // The inner face the island lies in, null when it lies in none (and for the root). Not owned.
+    Poly* containingFace = nullptr;
 
     // The faces in the order they were added, each with its nested islands.
     std::vector<Entry>& container() { return mFaces; }

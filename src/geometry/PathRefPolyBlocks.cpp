@@ -8,7 +8,8 @@ namespace tarn::slicer::pathRefPolyBlocks {
 
 namespace {
 
-constexpr std::size_t blocksAlign = alignof(std::max_align_t);
+constexpr std::size_t blocksAlign = blockAlignment;
+static_assert(alignof(std::atomic<std::uint64_t>) <= blocksAlign);
 constexpr std::size_t blocksChunkBytes = 64 * 1024;
 
 constexpr std::size_t blocksRound(std::size_t n)

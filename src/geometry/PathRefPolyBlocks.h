@@ -13,7 +13,12 @@ namespace tarn::slicer::pathRefPolyBlocks {
 // The largest block that a chunk holds.
 inline constexpr std::size_t chunkBlockLimit = 4096;
 
-// A block of at least `bytes` bytes, aligned for any type; never null (throws std::bad_alloc).
+// The alignment of every block: that of a pointer, which is all a face and its cycle need (a
+// face is made for nearly every crossing, so its block takes no padding beyond that).
+inline constexpr std::size_t blockAlignment = alignof(void*);
+
+// A block of at least `bytes` bytes at a multiple of blockAlignment; never null (throws
+// std::bad_alloc).
 void* allocate(std::size_t bytes);
 // Gives back a block that allocate made; null is ignored.
 void release(void* block) noexcept;

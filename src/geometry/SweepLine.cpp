@@ -22,6 +22,8 @@ namespace {
 
 // The most memory that a finished sweep leaves to the next sweep of its thread.
 constexpr std::size_t sweepKeptBytesMax = std::size_t(8) << 20;
+// The meetings of a sweep kept for the next one, once read (see releaseMeetings); more go back.
+constexpr std::size_t sweepMeetingsKeptBytesMax = std::size_t(1) << 20;
 
 // A float as an unsigned integer of the same order (both zeros alike).
 inline std::uint32_t sweepOrderedBits(float v)
@@ -541,6 +543,16 @@ void SweepLine<T>::handleQueueSlowButSteady()
 }
 
 template <typename T>
+void SweepLine<T>::releaseMeetings()
+{
+    if (meetings.capacity() * sizeof(Meeting) > sweepMeetingsKeptBytesMax)
+        std::vector<Meeting>().swap(meetings);
+    else
+        meetings.clear();
+    std::vector<std::uint8_t>().swap(proper);
+}
+
+template <typename T>
 void SweepLine<T>::testPair(Segment* s, Segment* a)
 {
     // start() tests only segments whose y ranges overlap. Most of them lie apart: s on one side
@@ -618,15 +630,19 @@ void SweepLine<T>::testPair(Segment* s, Segment* a)
                              "Intersection is outside the common BBox");
         }
     }
-    record(point, s, a);
+    // exact_orient2 gives each end's orientation as a T.
+    const auto off = [](double o) { return static_cast<T>(o) != T(0); };
+    record(point, s, a, recordProper && off(o1) && off(o2) && off(o3) && off(o4));
 }
 
 template <typename T>
-void SweepLine<T>::record(const Vec2& point, Segment* s, Segment* a)
+void SweepLine<T>::record(const Vec2& point, Segment* s, Segment* a, bool properCrossing)
 {
     if (!recordJointTouches && sweepAtRefJoint(s, point) && sweepAtRefJoint(a, point))
         return;
     meetings.push_back({point, s, a});
+    if (recordProper)
+        proper.push_back(properCrossing ? 1 : 0);
     if (mapIntersections) {
         SegmentSet& through = intersections[point];
         through.insert(s);

@@ -176,6 +176,11 @@ public:
     bool mapIntersections = true;
     // Every meeting found, always.
     std::vector<Meeting> meetings;
+    // When set, `proper` gets an entry for each meeting: whether its segments cross properly, the
+    // ends of each strictly on either side of the other's line. The orientations are the exact
+    // ones that exact_orient2 gives for those ends (none of them zero as a T).
+    bool recordProper = false;
+    std::vector<std::uint8_t> proper;
     // When false, a point where two reference segments only meet at joints of both their
     // references is not recorded: cutting there changes nothing.
     bool recordJointTouches = true;
@@ -203,6 +208,9 @@ public:
     void add(Path2D<T>& path);
     // Runs the sweep and fills `intersections`.
     void handleQueueSlowButSteady();
+    // Empties the meetings once they are read. Many meetings give their memory back: the cuts
+    // made from them come next, and with them the graph's largest size.
+    void releaseMeetings();
     // The segment made with this id (ids count from 0 in creation order).
     Segment& segment(std::uint32_t id) { return mBlocks[id / segmentBlock][id % segmentBlock]; }
     std::size_t segmentCount() const { return mSegmentCount; }
@@ -212,7 +220,7 @@ private:
     void testPair(Segment* s, Segment* a);
     // Records that s and a meet at point, unless it is a joint of both references (without
     // recordJointTouches).
-    void record(const Vec2& point, Segment* s, Segment* a);
+    void record(const Vec2& point, Segment* s, Segment* a, bool properCrossing = false);
     // The active segments are kept in horizontal bands by their y range, so that a new segment
     // meets only those whose y range can overlap its own; the pairs tested are the same as with
     // one list of all active segments.

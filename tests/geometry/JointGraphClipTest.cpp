@@ -154,6 +154,43 @@ TEST(JointGraphClipTest, LineThroughConvexRegion)
     }
 }
 
+TEST(JointGraphClipTest, ClipPathsStartingBesideBelowAboveOrInsideTheRegion)
+{
+    // A square with a square hole: a path that starts beside or below the region's box is outside
+    // from its start without a containment test, one that starts above it or within it is tested.
+    struct Case {
+        std::vector<vec2> line;
+        std::vector<std::vector<vec2>> pieces;
+    };
+    const Case cases[] = {
+        {{{-5, 2}, {15, 2}}, {{{0, 2}, {10, 2}}}},                 // left of the box
+        {{{15, 2}, {-5, 2}}, {{{10, 2}, {0, 2}}}},                 // right of it
+        {{{2, -5}, {2, 15}}, {{{2, 0}, {2, 10}}}},                 // below it
+        {{{2, 15}, {2, -5}}, {{{2, 10}, {2, 0}}}},                 // above it
+        {{{2, 2}, {15, 2}}, {{{2, 2}, {10, 2}}}},                  // inside the region
+        {{{5, 5}, {5, 15}}, {{{5, 6}, {5, 10}}}},                  // inside the hole
+        {{{-5, 5}, {15, 5}}, {{{0, 5}, {4, 5}}, {{6, 5}, {10, 5}}}}, // across the hole
+        {{{-5, 12}, {15, 12}}, {}},                                // beside the box, never inside
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.line));
+        Path outer = rectCw(0, 0, 10, 10);
+        Path hole = rectCcw(4, 4, 6, 6);
+        Graph g;
+        g.add(outer, 1);
+        g.add(hole, 1);
+        Path line(c.line.begin(), c.line.end());
+        auto paths = g.clipPaths({&line});
+        std::vector<std::vector<vec2>> got;
+        for (Path* p : paths) {
+            got.push_back(points(*p));
+            delete p;
+        }
+        EXPECT_EQ(got, c.pieces);
+        EXPECT_TRUE(clipRefs(g).empty());
+    }
+}
+
 TEST(JointGraphClipTest, ClipPathsKeepsInsideStretchesWithProperties)
 {
     Path square = rectCw(0, 0, 10, 10);

@@ -83,7 +83,10 @@ TEST(JointGraphFacesTest, NestedIslandStartsFromItsContainingFace)
     const auto& [face, nested] = top.container()[0];
     EXPECT_EQ(face->insideness, 1);
     ASSERT_EQ(nested.size(), 1u);
-    EXPECT_EQ(nested[0]->outer->container, face);
+    EXPECT_EQ(top.containingFace, nullptr);
+    EXPECT_EQ(nested[0]->containingFace, face);
+    EXPECT_TRUE(nested[0]->outer->isRoot());
+    EXPECT_FALSE(face->isRoot());
     EXPECT_EQ(nested[0]->outer->insideness, 1);
     EXPECT_EQ(nested[0]->container()[0].first->insideness, 2);
     g.cleanPathRefPolys();

@@ -41,7 +41,7 @@ std::vector<Block> makeBlocks(std::size_t count, std::uint32_t seed)
 void expectIntact(const std::vector<Block>& made)
 {
     for (const Block& b : made) {
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.data) % alignof(std::max_align_t), 0u);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.data) % blocks::blockAlignment, 0u);
         EXPECT_TRUE(std::all_of(b.data, b.data + b.size, [&](unsigned char c) { return c == b.fill; }));
     }
 }

@@ -48,6 +48,47 @@ TEST(SweepLineTest, CrossingsTouchesAndConsecutiveSegments)
     }
 }
 
+TEST(SweepLineTest, ProperCrossingsAreMarkedAsTheExactEndTestsTellThem)
+{
+    // Each pair meets once; a crossing is proper when no end of either segment lies on the other's
+    // line, which the four exact orientation tests of its ends tell.
+    struct Case {
+        std::vector<vec2> a;
+        std::vector<vec2> b;
+        bool proper;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {2, 2}}, {{0, 2}, {2, 0}}, true},       // an X
+        {{{0, 0}, {4, 0}}, {{1, -1}, {1, 3}}, true},      // axis-aligned cross
+        {{{0, 0}, {4, 0}}, {{1, 0}, {1, 3}}, false},      // an end on the other segment (a T)
+        {{{0, 0}, {2, 2}}, {{3, 0}, {2, 2}}, false},      // a shared end
+        {{{0, 0}, {2, 0}}, {{1, 0}, {3, 0}}, false},      // collinear overlap
+        {{{0, 0}, {4, 0}}, {{1, -1}, {3, 0}}, false},     // ends on the other's line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.b));
+        Path a(c.a.begin(), c.a.end());
+        Path b(c.b.begin(), c.b.end());
+        SweepLine<float> sweep;
+        sweep.recordProper = true;
+        sweep.add(a);
+        sweep.add(b);
+        sweep.handleQueueSlowButSteady();
+        ASSERT_EQ(sweep.meetings.size(), 1u);
+        ASSERT_EQ(sweep.proper.size(), 1u);
+        EXPECT_EQ(sweep.proper[0] != 0, c.proper);
+        const auto& m = sweep.meetings[0];
+        const bool exact = exact_orient2(m.first->start, m.first->end, m.second->start) != 0
+            && exact_orient2(m.first->start, m.first->end, m.second->end) != 0
+            && exact_orient2(m.second->start, m.second->end, m.first->start) != 0
+            && exact_orient2(m.second->start, m.second->end, m.first->end) != 0;
+        EXPECT_EQ(sweep.proper[0] != 0, exact);
+        sweep.releaseMeetings();
+        EXPECT_TRUE(sweep.meetings.empty());
+        EXPECT_TRUE(sweep.proper.empty());
+    }
+}
+
 TEST(SweepLineTest, CollinearOverlapGivesTheFirstEndpointInTheCommonBox)
 {
     SweepLine<float> sweep;

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "geometry/JointGraphClipCrossings.h"
+#include "geometry/Path2D.h"
+
+namespace tarn::slicer::test {
+namespace {
+
+using Crossings = intersectDetail::ClipCrossings<float>;
+using vec2 = glm::vec2;
+
+std::vector<vec2> between(const Crossings& c, const Path2D<float>* path, int segment, vec2 from, vec2 to)
+{
+    std::vector<vec2> out;
+    c.between(path, segment, from, to, [&out](const vec2& p) { out.push_back(p); });
+    return out;
+}
+
+TEST(ClipCrossingsTest, ScatteredSegmentsComeBackInPointOrderBetweenTheirEnds)
+{
+    // Two paths, the crossings of their segments added interleaved (as the pieces of a segment
+    // cut into several pieces give them), each piece's own in point order.
+    const std::vector<vec2> points{{0, 0}, {10, 0}};
+    Path2D<float> a(points.begin(), points.end());
+    Path2D<float> b(points.begin(), points.end());
+    for (bool scattered : {false, true}) {
+        SCOPED_TRACE(scattered);
+        Crossings c;
+        if (scattered) {
+            c.add(&a, 1, {6, 0});
+            c.add(&a, 1, {7, 0});
+            c.add(&b, 1, {2, 5});
+            c.add(&a, 1, {1, 0});
+            c.add(&a, 1, {3, 0});
+            c.add(&b, 2, {4, 1});
+            c.add(&b, 1, {1, 5});
+        } else {
+            c.add(&a, 1, {1, 0});
+            c.add(&a, 1, {3, 0});
+            c.add(&a, 1, {6, 0});
+            c.add(&a, 1, {7, 0});
+            c.add(&b, 1, {1, 5});
+            c.add(&b, 1, {2, 5});
+            c.add(&b, 2, {4, 1});
+        }
+        c.seal();
+        EXPECT_FALSE(c.empty());
+        EXPECT_EQ(between(c, &a, 1, {0, 0}, {10, 0}), (std::vector<vec2>{{1, 0}, {3, 0}, {6, 0}, {7, 0}}));
+        // Against point order, and strictly between the ends.
+        EXPECT_EQ(between(c, &a, 1, {6, 0}, {1, 0}), (std::vector<vec2>{{3, 0}}));
+        EXPECT_EQ(between(c, &a, 1, {7, 0}, {0, 0}), (std::vector<vec2>{{6, 0}, {3, 0}, {1, 0}}));
+        EXPECT_EQ(between(c, &b, 1, {0, 5}, {3, 5}), (std::vector<vec2>{{1, 5}, {2, 5}}));
+        EXPECT_EQ(between(c, &b, 2, {0, 0}, {9, 9}), (std::vector<vec2>{{4, 1}}));
+        // Segments without crossings, and a path without any.
+        EXPECT_TRUE(between(c, &a, 2, {0, 0}, {10, 0}).empty());
+        EXPECT_TRUE(between(c, &b, 0, {0, 0}, {10, 0}).empty());
+        c.clear();
+        EXPECT_TRUE(c.empty());
+        EXPECT_TRUE(between(c, &a, 1, {0, 0}, {10, 0}).empty());
+    }
+}
+
+} // namespace
+} // namespace tarn::slicer::test

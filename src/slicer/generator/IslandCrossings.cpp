@@ -59,12 +59,22 @@ IslandCrossings::IslandCrossings(const Polygon2D<float>* island) : mGraph(island
     }
     mNearby = true;
     mChainBoxes.reserve(mChains.size());
+    mRunBoxes.reserve(mChains.size());
     for (const std::vector<Vec2>& chain : mChains) {
         AABBox2T<float> box;
         box.min = box.max = chain.front();
-        for (const Vec2& p : chain) {
-            box.min = glm::min(box.min, p);
-            box.max = glm::max(box.max, p);
+        std::vector<AABBox2T<float>>& runs = mRunBoxes.emplace_back();
+        for (std::size_t first = 1; first < chain.size(); first += segmentsPerRun) {
+            const std::size_t end = std::min(chain.size(), first + segmentsPerRun);
+            AABBox2T<float> run;
+            run.min = run.max = chain[first - 1];
+            for (std::size_t i = first; i < end; ++i) {
+                run.min = glm::min(run.min, chain[i]);
+                run.max = glm::max(run.max, chain[i]);
+            }
+            runs.push_back(run);
+            box.min = glm::min(box.min, run.min);
+            box.max = glm::max(box.max, run.max);
         }
         mChainBoxes.push_back(box);
     }
@@ -105,17 +115,27 @@ bool IslandCrossings::crosses(Path2D<float>& travel)
         if (!boxesTouch(mChainBoxes[c], travelBox))
             continue;
         const std::vector<Vec2>& chain = mChains[c];
+        const std::vector<AABBox2T<float>>& runBoxes = mRunBoxes[c];
         Path2D<float>* run = nullptr;
-        for (std::size_t i = 1; i < chain.size(); ++i) {
-            if (!nearTravel(segmentBox(chain[i - 1], chain[i]))) {
+        for (std::size_t r = 0; r < runBoxes.size(); ++r) {
+            const std::size_t first = 1 + r * segmentsPerRun;
+            const std::size_t end = std::min(chain.size(), first + segmentsPerRun);
+            // A run whose box lies clear of the travel's holds no segment near it.
+            if (!boxesTouch(runBoxes[r], travelBox)) {
                 run = nullptr;
                 continue;
             }
-            if (run == nullptr) {
-                run = &piece();
-                run->push_back(chain[i - 1]);
+            for (std::size_t i = first; i < end; ++i) {
+                if (!nearTravel(segmentBox(chain[i - 1], chain[i]))) {
+                    run = nullptr;
+                    continue;
+                }
+                if (run == nullptr) {
+                    run = &piece();
+                    run->push_back(chain[i - 1]);
+                }
+                run->push_back(chain[i]);
             }
-            run->push_back(chain[i]);
         }
     }
     // Two segments of the travel alone follow each other and never meet.

@@ -39,6 +39,9 @@ private:
     bool mNearby = false;
     std::vector<std::vector<Vec2>> mChains;
     std::vector<AABBox2T<float>> mChainBoxes;
+    // Per chain, the box of each run of segmentsPerRun segments (the last run may be shorter).
+    static constexpr std::size_t segmentsPerRun = 16;
+    std::vector<std::vector<AABBox2T<float>>> mRunBoxes;
     // The boxes of the segments of the travel being tested.
     std::vector<AABBox2T<float>> mTravelBoxes;
     // The pieces of the outline that one travel is swept with (kept for their storage; a deque,

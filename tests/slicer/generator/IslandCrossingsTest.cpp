@@ -1,3 +1,4 @@
+#include <cmath>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,22 @@ std::vector<Island> islands()
                               {10, 10}, {10, 0}}));
         tree->attach(outline({{11, 0}, {11, 4}, {12, 4}, {12, 0}}));
         result.push_back({"comb and a bar", tree, true});
+    }
+    {
+        // Many segments to a chain: the runs of segments with their boxes.
+        const auto circle = [](int points, float radius, bool clockwise) {
+            DynamicArray<glm::vec2> ring;
+            for (int i = 0; i < points; ++i) {
+                const float angle = (clockwise ? -1.0f : 1.0f) * 6.2831853f * static_cast<float>(i) / static_cast<float>(points);
+                ring.push_back(glm::vec2(5.0f + radius * std::cos(angle), 5.0f + radius * std::sin(angle)));
+            }
+            return new Poly(Path(ring, true));
+        };
+        auto tree = std::make_shared<Poly>();
+        Poly* disc = circle(100, 5.0f, true);
+        disc->attach(circle(37, 2.5f, false));
+        tree->attach(disc);
+        result.push_back({"disc with a hole", tree, true});
     }
     {
         auto tree = std::make_shared<Poly>();

@@ -91,6 +91,9 @@ T& PropertyVectorT<T, TagType>::overAddressed(int idx) const
     return scratch;
 }
 
+// A path holds one vector per property: a float vector fills a 48-byte block of the heap.
+static_assert(sizeof(PropertyVectorT<float, PathPropType>) <= 48, "a slice holds hundreds of thousands of them");
+
 template class PropertyVectorT<glm::vec2, PathPropType>;
 template class PropertyVectorT<glm::vec4, PathPropType>;
 template class PropertyVectorT<float, PathPropType>;

@@ -56,10 +56,11 @@ protected:
     TagType mType;
 };
 
-// The typed property vector: one element per data slot of the owning path.
+// The typed property vector: one element per data slot of the owning path. A path holds one per
+// property, each a heap object of its own: it iterates its elements itself rather than through a
+// container base, whose table pointer would take another 8 bytes (48 instead of 56).
 template <typename T, typename TagType>
-class PropertyVectorT : public PropertyVectorBase<TagType>,
-                        public IterableContainer<PropertyVectorT<T, TagType>, true, true> {
+class PropertyVectorT : public PropertyVectorBase<TagType> {
 public:
     using value_type = T;
 
@@ -95,9 +96,16 @@ public:
     DynamicArray<T>& data() { return mData; }
     const DynamicArray<T>& data() const { return mData; }
 
-    // Iteration (IterableContainer) runs over the elements in slot order.
+    // Iteration runs over the elements in slot order.
     typename DynamicArray<T>::Inner& container() { return mData.container(); }
     const typename DynamicArray<T>::Inner& container() const { return mData.container(); }
+    auto begin() { return mData.container().begin(); }
+    auto end() { return mData.container().end(); }
+    auto begin() const { return mData.container().begin(); }
+    auto end() const { return mData.container().end(); }
+    auto cbegin() const { return mData.container().cbegin(); }
+    auto cend() const { return mData.container().cend(); }
+    bool empty() const { return mData.empty(); }
 
 private:
     T& overAddressed(int idx) const;

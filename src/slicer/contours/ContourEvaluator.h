@@ -73,6 +73,8 @@ public:
 
     const DynamicArray<ResultContour>& resultContours() const { return mResults; }
     const DynamicArray<ImplicitArea>& implicitAreas() const { return mImplicitAreas; }
+    // For storing the areas into the layer: they may be taken over (the entries stay, emptied).
+    DynamicArray<ImplicitArea>& implicitAreas() { return mImplicitAreas; }
 
     // Records a copy of the contour (sharing its polygon) with the target thickness, under the
     // generation value.

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "core/log.h"
 #include "slicer/driver/Layer.h"
@@ -44,31 +45,61 @@ Item* GenerationsBase<Item>::slot(T value)
 }
 
 template <typename Item>
+Item& GenerationsBase<Item>::placed(Item& stored, const Item& item)
+{
+    stored.setParent(this);
+    stored.thickness = item.thickness.isValid() ? item.thickness : thickness;
+    return stored;
+}
+
+template <typename Item>
 Item& GenerationsBase<Item>::insertNew(T value, const Item& item)
 {
-    Item* stored = nullptr;
     if (std::isnan(value))
-        stored = &mNone.emplace(item);
-    else
-        stored = &mGenerations.emplace(value, item).first->second;
-    stored->setParent(this);
-    stored->thickness = item.thickness.isValid() ? item.thickness : thickness;
-    return *stored;
+        return placed(mNone.emplace(item), item);
+    return placed(mGenerations.emplace(value, item).first->second, item);
+}
+
+template <typename Item>
+Item& GenerationsBase<Item>::insertNew(T value, Item&& item)
+{
+    // The stored item took the range over with the rest.
+    Item& stored = std::isnan(value) ? mNone.emplace(std::move(item))
+                                     : mGenerations.emplace(value, std::move(item)).first->second;
+    return placed(stored, stored);
+}
+
+template <typename Item>
+void GenerationsBase<Item>::checkThickness(const Item& item)
+{
+    if (thickness.isValid()) {
+        if (item.thickness.isValid() && !(item.thickness == thickness)) {
+            const std::string strategy =
+                this->parent() != nullptr ? this->parent()->id().strategyString() : std::string();
+            log::error("Modifying existing thickness {} {} From: {} To: {}", strategy, polyId.typeString(),
+                       item.thickness.to_string(), thickness.to_string());
+        }
+    } else {
+        log::error("implicit thickness assignment on Generation");
+        thickness = item.thickness;
+    }
+}
+
+template <typename Item>
+void GenerationsBase<Item>::addGeneration(T value, Item&& item)
+{
+    if (slot(value) != nullptr) {
+        addGeneration(value, static_cast<const Item&>(item));
+        return;
+    }
+    checkThickness(item);
+    insertNew(value, std::move(item));
 }
 
 template <typename Item>
 void GenerationsBase<Item>::addGeneration(T value, const Item& item)
 {
-    const std::string strategy = this->parent() != nullptr ? this->parent()->id().strategyString() : std::string();
-    if (thickness.isValid()) {
-        if (item.thickness.isValid() && !(item.thickness == thickness))
-            log::error("Modifying existing thickness {} {} From: {} To: {}", strategy, polyId.typeString(),
-                       item.thickness.to_string(), thickness.to_string());
-    } else {
-        log::error("implicit thickness assignment on Generation");
-        thickness = item.thickness;
-    }
-
+    checkThickness(item);
     Item* existing = slot(value);
     if (existing == nullptr) {
         insertNew(value, item);
@@ -76,6 +107,7 @@ void GenerationsBase<Item>::addGeneration(T value, const Item& item)
     }
     if (existing->polygon == item.polygon)
         return;
+    const std::string strategy = this->parent() != nullptr ? this->parent()->id().strategyString() : std::string();
     existing->setParent(this);
     existing->polygon = item.polygon;
     existing->thickness = item.thickness.isValid() ? item.thickness : thickness;
@@ -136,6 +168,14 @@ template <typename T>
 void AreaGenerations<T>::addGeneration(T value, const Area<T>& area)
 {
     GenerationsBase<Area<T>>::addGeneration(value, area);
+    if (Area<T>* stored = this->slot(value))
+        stored->setGenerationValue(value);
+}
+
+template <typename T>
+void AreaGenerations<T>::addGeneration(T value, Area<T>&& area)
+{
+    GenerationsBase<Area<T>>::addGeneration(value, std::move(area));
     if (Area<T>* stored = this->slot(value))
         stored->setGenerationValue(value);
 }

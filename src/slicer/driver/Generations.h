@@ -47,6 +47,9 @@ public:
     // Stores the item under the value (see the implementation for the thickness and rewrite
     // rules).
     virtual void addGeneration(T value, const Item& item);
+    // The same, taking the item over instead of copying it when the value is new (a rewrite of a
+    // stored generation copies as above).
+    virtual void addGeneration(T value, Item&& item);
 
     // The item that the address picks: Min the lowest, Max the highest, Value the one whose value
     // equals the address's (std::logic_error "No such addresstype" when there is none); None and
@@ -95,8 +98,16 @@ protected:
     Item* slot(T value);
     // Stores a new item under the value and returns it.
     Item& insertNew(T value, const Item& item);
+    Item& insertNew(T value, Item&& item);
 
 private:
+    // Logs a thickness that disagrees with the entry's, or takes the item's when the entry has none.
+    void checkThickness(const Item& item);
+    // Links the stored item to the entry and gives it the item's range, or the entry's when the
+    // item has none.
+    Item& placed(Item& stored, const Item& item);
+
+
     Map mGenerations;
     std::optional<Item> mNone;
 };
@@ -120,6 +131,7 @@ public:
     ~AreaGenerations() override = default;
 
     void addGeneration(T value, const Area<T>& area) override;
+    void addGeneration(T value, Area<T>&& area) override;
 };
 
 extern template class GenerationsBase<Contour<float>>;

@@ -430,7 +430,7 @@ void SlicerImpl<Printer>::addFaceSliceResultToLayer(Layer<float>& layer, FaceSli
         area.thickness = layer.thickness();
         for (Path2D<float>* path : element.takeOpenPaths())
             area.addFillPath(area.polygon.get(), path);
-        layer.addArea(area, PolyId("BladeWall", PolyId::Contour), 0.0f);
+        layer.addArea(std::move(area), PolyId("BladeWall", PolyId::Contour), 0.0f);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "slicer/driver/Layer.h"
 
+#include <utility>
+
 #include "core/Assert.h"
 #include "slicer/driver/LayerTree.h"
 
@@ -114,6 +116,17 @@ void Layer<T>::addArea(const Area<T>& area, const PolyId& polyId, const T& gener
     auto& entry = mAreas.emplace_back(polyId, area.thickness);
     entry.setParent(this);
     entry.addGeneration(generation, area);
+}
+
+template <typename T>
+void Layer<T>::addArea(Area<T>&& area, const PolyId& polyId, const T& generation)
+{
+    AreaGenerations<T>* entry = findAreas(polyId);
+    if (entry == nullptr) {
+        entry = &mAreas.emplace_back(polyId, area.thickness);
+        entry->setParent(this);
+    }
+    entry->addGeneration(generation, std::move(area));
 }
 
 template <typename T>

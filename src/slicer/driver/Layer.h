@@ -67,6 +67,8 @@ public:
     void addContour(const Contour<T>& contour, const PolyId& polyId, const T& generation);
     // Stores the area under the polygon id's type (the role is not compared) and the value.
     void addArea(const Area<T>& area, const PolyId& polyId, const T& generation);
+    // The same, taking the area (its fill paths) over instead of copying it.
+    void addArea(Area<T>&& area, const PolyId& polyId, const T& generation);
 
     // The first entry with the id's type index and role, or null.
     ContourGenerations<T>* findContours(const PolyId& polyId);

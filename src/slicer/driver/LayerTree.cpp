@@ -219,16 +219,36 @@ LayerMap<T> Layers<T>::allLayers() const
     return layers;
 }
 
+namespace {
+
+// Calls f with the island contours of the layer in list order: the lowest generation of every
+// contour entry whose type is one of the names.
+template <typename T, typename F>
+void forEachIslandContour(Layer<T>& layer, const DynamicArray<int>& islandTypes, F&& f)
+{
+    for (ContourGenerations<T>& contours : layer.allContours()) {
+        if (!contours.hasGenerations()
+            || std::find(islandTypes.begin(), islandTypes.end(), contours.polyId.typeIndex()) == islandTypes.end())
+            continue;
+        if (Contour<T>* lowest = contours[GenerationAddress<T>(T(0), GenerationAddress<T>::Min)])
+            f(lowest);
+    }
+}
+
+DynamicArray<int> typeIndices(const DynamicArray<std::string>& names)
+{
+    DynamicArray<int> indices;
+    for (const std::string& name : names)
+        indices.push_back(PolyId::typeIdx(name));
+    return indices;
+}
+
+} // namespace
+
 template <typename T>
 std::map<float, OptimizationLayer> Layers<T>::flatten(const DynamicArray<std::string>& islandContourTypes) const
 {
-    DynamicArray<int> islandTypes;
-    for (const std::string& name : islandContourTypes)
-        islandTypes.push_back(PolyId::typeIdx(name));
-    const auto isIsland = [&](int typeIndex) {
-        return std::find(islandTypes.begin(), islandTypes.end(), typeIndex) != islandTypes.end();
-    };
-
+    const DynamicArray<int> islandTypes = typeIndices(islandContourTypes);
     std::map<float, OptimizationLayer> result;
     for (const auto& [range, layer] : allLayers()) {
         OptimizationLayer& entry = result[range.top];
@@ -236,14 +256,19 @@ std::map<float, OptimizationLayer> Layers<T>::flatten(const DynamicArray<std::st
         entry.thickness.bottom = std::min(entry.thickness.bottom, range.bottom);
         for (AreaGenerations<T>& areas : layer->allAreas())
             areas.forEachGeneration([&](T, Area<T>& area) { entry.areas.push_back(&area); });
-        for (ContourGenerations<T>& contours : layer->allContours()) {
-            if (!contours.hasGenerations() || !isIsland(contours.polyId.typeIndex()))
-                continue;
-            if (Contour<T>* lowest = contours[GenerationAddress<T>(T(0), GenerationAddress<T>::Min)])
-                entry.islandContours.push_back(lowest);
-        }
+        forEachIslandContour(*layer, islandTypes, [&entry](Contour<T>* island) { entry.islandContours.push_back(island); });
     }
     return result;
+}
+
+template <typename T>
+std::unordered_set<const Contour<T>*> Layers<T>::islandContours(const DynamicArray<std::string>& islandContourTypes) const
+{
+    const DynamicArray<int> islandTypes = typeIndices(islandContourTypes);
+    std::unordered_set<const Contour<T>*> islands;
+    for (const auto& [range, layer] : allLayers())
+        forEachIslandContour(*layer, islandTypes, [&islands](const Contour<T>* island) { islands.insert(island); });
+    return islands;
 }
 
 template <typename T>

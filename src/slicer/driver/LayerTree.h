@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_set>
 
 #include "core/DynamicArray.h"
 #include "slicer/driver/GraphMeshFwd.h"
@@ -162,6 +163,8 @@ public:
     // are those layers' areas (entries in list order, generations ascending) and its island
     // contours the lowest generation of every contour entry whose type is one of the names.
     std::map<float, OptimizationLayer> flatten(const DynamicArray<std::string>& islandContourTypes) const;
+    // The island contours that flatten() gives the optimisation layers, of all layers at once.
+    std::unordered_set<const Contour<T>*> islandContours(const DynamicArray<std::string>& islandContourTypes) const;
     // Links every node to its parent again and gives every layer the id of its chain.
     void updateChildrenParent();
 

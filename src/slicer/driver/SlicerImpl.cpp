@@ -107,7 +107,7 @@ std::optional<std::size_t> SlicerImpl<Printer>::layerSequenceLength(const Sequen
 // sixth per stage), then "Cleaning up" at 1. Afterwards the tasks are gone, the callback is
 // cleared, the live parameters are the saved base parameters again and the layer tree is kept
 // unless releaseLayers is set (which also lets the contours other than the island contours go
-// once the fill stage is done). Between stages the caches of the layer tree and of the idle workers
+// once the areas are made). Between stages the caches of the layer tree and of the idle workers
 // are freed (releaseStageMemory). A failure removes the tasks, empties the layer tree and the
 // optimisation layers and propagates unchanged.
 template <typename Printer>
@@ -149,11 +149,26 @@ void SlicerImpl<Printer>::slice(bool, bool releaseLayers)
             (this->*stage.run)();
             if (mReleaseMeshesAfterLayers && stage.run == &SlicerImpl::generateLayers)
                 releaseMeshes();
-            // From the fill stage on, the only contours read are the optimisation layers' island
-            // contours; a slice whose layer tree goes at its end lets go of the others then. The
-            // travel stage frees its memory itself: the printer commands may be under way at its end.
-            if (stage.run != &SlicerImpl::createTravels)
-                releaseStageMemory(releaseLayers && stage.run == &SlicerImpl::fillAreas);
+            // Once the areas are made, the only contours read are the island contours that the
+            // fill stage gives the optimisation layers; a slice whose layer tree goes at its end
+            // lets go of the others then, and after the fill stage of all but the optimisation
+            // layers' own. The travel stage frees its memory itself: the printer commands may be
+            // under way at its end.
+            if (stage.run == &SlicerImpl::createTravels)
+                continue;
+            if (releaseLayers && stage.run == &SlicerImpl::generateAreas) {
+                // The islands by the parameters the fill stage flattens the layers with.
+                resetState();
+                const auto islands = mLayers.islandContours(this->mActualParameters.layerParams.islandContourTypes);
+                releaseStageMemory(&islands);
+            } else if (releaseLayers && stage.run == &SlicerImpl::fillAreas) {
+                std::unordered_set<const Contour<float>*> islands;
+                for (const auto& [top, layer] : mOptimizationLayers)
+                    islands.insert(layer.islandContours.begin(), layer.islandContours.end());
+                releaseStageMemory(&islands);
+            } else {
+                releaseStageMemory(nullptr);
+            }
         }
         updateMajorProgress(1.0f, "Cleaning up");
         waitForSliceTasks();
@@ -189,23 +204,18 @@ void SlicerImpl<Printer>::slice(bool, bool releaseLayers)
 // tens of MiB), which would otherwise sit idle through the next stage; that stage starts fresh
 // workers.
 template <typename Printer>
-void SlicerImpl<Printer>::releaseStageMemory(bool contourPolygons)
+void SlicerImpl<Printer>::releaseStageMemory(const std::unordered_set<const Contour<float>*>* keptContours)
 {
     const LayerMap<float> layers = mLayers.allLayers();
-    std::unordered_set<const Contour<float>*> kept;
-    if (contourPolygons) {
-        for (const auto& [top, layer] : mOptimizationLayers)
-            kept.insert(layer.islandContours.begin(), layer.islandContours.end());
-    }
     WorkerPool& workers = mSemaphore.workers();
     // No other item runs now: one item per worker, each on its own share.
     const std::size_t parts = workers.size();
     std::vector<std::future<void>> released;
     released.reserve(parts);
     for (std::size_t part = 0; part < parts; ++part) {
-        WorkerPool::Job job([&layers, &kept, contourPolygons, part, parts] {
-            if (contourPolygons)
-                releaseContourPolygons(layers, kept, part, parts);
+        WorkerPool::Job job([&layers, keptContours, part, parts] {
+            if (keptContours != nullptr)
+                releaseContourPolygons(layers, *keptContours, part, parts);
             releaseOutlineGraphs(layers, part, parts);
         });
         released.push_back(job.get_future());

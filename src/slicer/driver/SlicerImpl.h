@@ -220,8 +220,9 @@ private:
     void finishPrinterCommands();
     static void generateReadyLayers(CommandRun& run);
     // Between stages: frees the caches that the layer tree's polygons and the idle workers hold,
-    // and with contourPolygons the polygons of the contours that no later stage reads.
-    void releaseStageMemory(bool contourPolygons);
+    // and with keptContours the polygons of every contour not among them (no later stage reads
+    // those).
+    void releaseStageMemory(const std::unordered_set<const Contour<float>*>* keptContours);
     // After layer generation: every slice mesh record and layer sequence forgets its mesh, and the
     // meshes the records own are deleted; the meshes of top-side objects stay (their transformator
     // lays paths on them in the command stage).

@@ -362,7 +362,7 @@ void SlicerImpl<Printer>::createTravels()
             topSide = topSide || dynamic_cast<const TopSideWorldTransformator<float>*>(mesh.mTransformator.get()) != nullptr;
     const bool commandsBeside = mCommandsBesideTravels && !topSide;
     if (commandsBeside) {
-        releaseStageMemory(false);
+        releaseStageMemory(nullptr);
         startPrinterCommands(true, true);
     }
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -510,7 +510,7 @@ void SlicerImpl<Printer>::createTravels()
     }
     // Within slice the stage frees its memory itself (see above).
     if (mCommandsBesideTravels)
-        releaseStageMemory(false);
+        releaseStageMemory(nullptr);
 }
 
 template void SlicerImpl<FdmPrinter<float>>::createTravels();

@@ -49,8 +49,13 @@ std::vector<PieceRange> piecesOf(const PrinterCommands& root)
     return pieces;
 }
 
-// The pieces built but not yet written stay few: their texts are held until their turn.
-constexpr std::size_t piecesAheadPerWorker = 2;
+// The pieces built but not yet written stay few: their texts are held until their turn. Each
+// worker has its piece under way and one more may wait for the file beside them.
+constexpr std::size_t piecesWaitingBeyondWorkers = 1;
+
+// At most this many writers: the file takes the text about as fast as they build it, and each
+// writer's piece is held until written.
+constexpr std::size_t maxPieceWriters = 6;
 
 } // namespace
 
@@ -60,7 +65,8 @@ bool TextBuilder::buildPiecesInto(const PrinterCommands& root)
     if (lineNumbers || mSink == nullptr)
         return false;
     const std::vector<PieceRange> pieces = piecesOf(root);
-    const std::size_t workers = std::min(pieces.size(), static_cast<std::size_t>(usableProcessorCount()));
+    const std::size_t workers =
+        std::min({pieces.size(), static_cast<std::size_t>(usableProcessorCount()), maxPieceWriters});
     if (workers < 2)
         return false;
     std::vector<std::unique_ptr<TextBuilder>> writers;
@@ -93,7 +99,7 @@ bool TextBuilder::buildPiecesInto(const PrinterCommands& root)
     } shared;
     shared.texts.resize(pieces.size());
     shared.built.assign(pieces.size(), false);
-    const std::size_t ahead = piecesAheadPerWorker * workers;
+    const std::size_t ahead = workers + piecesWaitingBeyondWorkers;
 
     const auto work = [&root, &pieces, &shared, ahead](TextBuilder& writer) {
         try {

@@ -1,5 +1,7 @@
 #include "slicer/printer/CommandParameter.h"
 
+#include <cstdint>
+#include <new>
 #include <utility>
 
 namespace tarn::slicer {
@@ -14,6 +16,17 @@ const std::string& emptyText()
 
 } // namespace
 
+void CommandParameter::setTextPointer(std::string* text)
+{
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(text));
+    if (address >> (8 * sizeof mValue) != 0) {
+        delete text;
+        throw std::bad_alloc();
+    }
+    for (std::size_t i = 0; i < sizeof mValue; ++i)
+        mValue[i] = static_cast<unsigned char>(address >> (8 * i));
+}
+
 CommandParameter::CommandParameter(char letter, std::string text) : mLetter(letter), mKind(Kind::Text)
 {
     setTextPointer(new std::string(std::move(text)));
@@ -24,15 +37,15 @@ CommandParameter::CommandParameter(const CommandParameter& other) : mLetter(othe
     if (other.isText())
         setTextPointer(new std::string(*other.textPointer()));
     else
-        mValue = other.mValue;
+        std::memcpy(mValue, other.mValue, sizeof mValue);
 }
 
-CommandParameter::CommandParameter(CommandParameter&& other) noexcept
-    : mLetter(other.mLetter), mKind(other.mKind), mValue(other.mValue)
+CommandParameter::CommandParameter(CommandParameter&& other) noexcept : mLetter(other.mLetter), mKind(other.mKind)
 {
+    std::memcpy(mValue, other.mValue, sizeof mValue);
     // The source keeps a valid value of its own: the integer 0.
     other.mKind = Kind::Integer;
-    other.mValue.integer = 0;
+    other.storeNumber(0);
 }
 
 CommandParameter& CommandParameter::operator=(const CommandParameter& other)
@@ -50,9 +63,9 @@ CommandParameter& CommandParameter::operator=(CommandParameter&& other) noexcept
         releaseText();
         mLetter = other.mLetter;
         mKind = other.mKind;
-        mValue = other.mValue;
+        std::memcpy(mValue, other.mValue, sizeof mValue);
         other.mKind = Kind::Integer;
-        other.mValue.integer = 0;
+        other.storeNumber(0);
     }
     return *this;
 }
@@ -62,7 +75,7 @@ void CommandParameter::releaseText() noexcept
     if (isText()) {
         delete textPointer();
         mKind = Kind::Integer;
-        mValue.integer = 0;
+        storeNumber(0);
     }
 }
 
@@ -75,14 +88,14 @@ void CommandParameter::setInteger(std::int32_t value) noexcept
 {
     releaseText();
     mKind = Kind::Integer;
-    mValue.integer = value;
+    storeNumber(value);
 }
 
 void CommandParameter::setReal(float value) noexcept
 {
     releaseText();
     mKind = Kind::Real;
-    mValue.real = value;
+    storeNumber(value);
 }
 
 void CommandParameter::setText(std::string text)

@@ -8,8 +8,9 @@
 
 namespace tarn::slicer {
 
-static_assert(sizeof(CommandParameter) == 12, "a slice holds millions of parameters");
-static_assert(sizeof(CommandParameters) == 52, "the list leaves the last bytes of its object to its holder");
+static_assert(sizeof(CommandParameter) == 8, "a slice holds millions of parameters");
+static_assert(sizeof(CommandParameters) == 33 && alignof(CommandParameters) == 1,
+              "the list leaves no padding before its holder's members");
 
 CommandParameters::CommandParameters(std::initializer_list<CommandParameter> parameters)
 {

@@ -18,8 +18,8 @@ namespace tarn::slicer {
 // Up to four parameters (a move's X, Y, E and F) are held inside the object itself, so that a
 // command and its parameters take one allocation; more move to the heap, into a block that also
 // holds the list's length and room. Inside the object the list keeps one byte of its own after the
-// parameters (52 bytes in all, the last three free for a holder's members), so that a command with
-// its four parameters fills 64 bytes. Iterators, pointers and references stay valid until the list
+// parameters (33 bytes in all, without alignment, so that a holder's members follow at once): a
+// command with its four parameters fills 48 bytes. Iterators, pointers and references stay valid until the list
 // grows past its capacity or loses elements.
 class CommandParameters {
 public:

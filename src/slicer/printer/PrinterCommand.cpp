@@ -9,8 +9,8 @@
 
 namespace tarn::slicer {
 
-// A move and its parameters fill one 64-byte block of the heap.
-static_assert(sizeof(PrinterCommand) <= 64, "a slice holds millions of commands");
+// A move and its parameters fill one 48-byte block of the heap.
+static_assert(sizeof(PrinterCommand) <= 48, "a slice holds millions of commands");
 
 namespace {
 

@@ -66,13 +66,13 @@ protected:
 
 private:
     // Commands keep their handler as a slot of a process-wide table of the handlers ever given to
-    // a command (slot 0 is none), so that a move and its parameters fill 64 bytes. The table holds
+    // a command (slot 0 is none), so that a move and its parameters fill 48 bytes. The table holds
     // at most 255 handlers; a command given one more throws std::length_error.
     static std::uint8_t slotOfHandler(CommandHandler handler);
     static CommandHandler handlerInSlot(std::uint8_t slot) noexcept;
 
     PrinterCommandId mId;
-    // The members below share the parameter list's last bytes.
+    // The members below follow the parameter list without padding.
     [[no_unique_address]] CommandParameters mParameters;
     bool mIsNode = false;
     std::uint8_t mHandlerSlot = 0;

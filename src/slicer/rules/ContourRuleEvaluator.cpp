@@ -128,8 +128,9 @@ void ContourRuleEvaluator<T>::store()
         this->addResultContour(this->operands().front(), generationValue(mCreationRule->targetGeneration));
     for (const auto& result : this->resultContours())
         layer->addContour(result.contour, this->target().targetId, result.generation);
-    for (const auto& implicit : this->implicitAreas())
-        layer->addArea(implicit.area, PolyId(implicit.typeName, PolyId::Contour), implicit.generation);
+    // Nothing reads the recorded areas once stored: the layer takes their paths over.
+    for (auto& implicit : this->implicitAreas())
+        layer->addArea(std::move(implicit.area), PolyId(implicit.typeName, PolyId::Contour), implicit.generation);
 }
 
 template <typename T>

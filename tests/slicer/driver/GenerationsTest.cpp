@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace tarn::test {
 namespace {
@@ -185,6 +186,50 @@ TEST(AreaGenerations, AreasKnowTheirGenerationAndOwnTheirPaths)
     EXPECT_TRUE(stored.fillPathsForPoly(filled).empty());
     EXPECT_EQ(stored.fillPathsForPoly(replacement.polygon.get()).size(), 1u);
     EXPECT_EQ(stored.generationValue(), 2.0f);
+}
+
+TEST(AreaGenerations, AStoredAreaTakenOverKeepsItsPaths)
+{
+    LayerFixture fixture;
+    const PolyId id("Gen-Area", PolyId::Contour);
+    const auto areaWithPath = [](float at) {
+        AreaF area;
+        area.polygon = squareTree(at, at, 1);
+        area.thickness = Range(0.0f, 0.2f);
+        area.addFillPath(area.polygon.get(), new Path(squarePath(at, at, 1)));
+        return area;
+    };
+    // New values, the None generation among them: the layer holds the very paths, the source none.
+    for (const float value : {2.0f, nan}) {
+        AreaF area = areaWithPath(0);
+        const Path* path = area.fillPathsForPoly(area.polygon.get())[0];
+        const auto polygon = area.polygon;
+        fixture.layer().addArea(std::move(area), id, value);
+        EXPECT_TRUE(area.fillPaths().empty());
+        AreaGenerations<float>& entry = *fixture.layer().findAreas(id);
+        const AreaF& stored = *entry.find(value);
+        EXPECT_EQ(stored.parent(), &entry);
+        EXPECT_EQ(stored.polygon, polygon);
+        EXPECT_EQ(stored.thickness, Range(0.0f, 0.2f));
+        ASSERT_EQ(stored.fillPathsForPoly(polygon.get()).size(), 1u);
+        EXPECT_EQ(stored.fillPathsForPoly(polygon.get())[0], path);
+        if (!std::isnan(value)) {
+            EXPECT_EQ(stored.generationValue(), value);
+        }
+    }
+    EXPECT_EQ(fixture.layer().allAreas().size(), 1u);
+
+    // A rewrite of a stored value copies, as from a kept area: the source still owns its path.
+    AreaF replacement = areaWithPath(5);
+    LogCapture log;
+    fixture.layer().addArea(std::move(replacement), id, 2.0f);
+    EXPECT_TRUE(log.contains("ReWriting generation 2: Gen-S Gen-Area"));
+    const AreaF& stored = *fixture.layer().findAreas(id)->find(2.0f);
+    EXPECT_EQ(stored.polygon, replacement.polygon);
+    ASSERT_EQ(replacement.fillPathsForPoly(replacement.polygon.get()).size(), 1u);
+    ASSERT_EQ(stored.fillPathsForPoly(replacement.polygon.get()).size(), 1u);
+    EXPECT_NE(stored.fillPathsForPoly(replacement.polygon.get())[0],
+              replacement.fillPathsForPoly(replacement.polygon.get())[0]);
 }
 
 TEST(AreaGenerations, AreasFromContours)

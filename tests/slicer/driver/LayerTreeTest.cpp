@@ -191,6 +191,16 @@ TEST(LayerTree, AllLayersAndFlatten)
     EXPECT_EQ(flat.at(0.4f).thickness, Range(0.2f, 0.4f));
 
     EXPECT_TRUE(layers.flatten({}).at(0.2f).islandContours.empty());
+
+    // The island contours of all layers at once are those the optimisation layers get.
+    second.children()[0]->addContour(squareContour(0, 0, 2, Range(0.0f, 0.2f)), island, 3.0f);
+    first.children()[1]->addContour(squareContour(0, 0, 2, Range(0.2f, 0.4f)), wall, 0.0f);
+    std::unordered_set<const ContourF*> flattened;
+    for (const auto& [top, layer] : layers.flatten({"Tree-Island"}))
+        flattened.insert(layer.islandContours.begin(), layer.islandContours.end());
+    EXPECT_EQ(flattened.size(), 2u);
+    EXPECT_EQ(layers.islandContours({"Tree-Island"}), flattened);
+    EXPECT_TRUE(layers.islandContours({}).empty());
 }
 
 // A square of side 4 at the origin with a square hole of side 2 at (1, 1).

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "PrinterTestSupport.h"
@@ -94,6 +98,52 @@ TEST(CommandParameter, KindsAndTypedReads)
     CommandParameter moved = std::move(copy);
     EXPECT_EQ(moved.text(), "again");
     EXPECT_TRUE(copy.isInteger());
+}
+
+TEST(CommandParameter, ValuesKeepTheirBitsThroughCopiesAndMoves)
+{
+    const auto bits = [](float value) {
+        std::uint32_t word;
+        std::memcpy(&word, &value, sizeof word);
+        return word;
+    };
+    float quietWithPayload;
+    const std::uint32_t payload = 0x7fc12345u;
+    std::memcpy(&quietWithPayload, &payload, sizeof payload);
+    for (const float value : {-0.0f, std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::max(), quietWithPayload}) {
+        const CommandParameter parameter('E', value);
+        CommandParameter copy(parameter);
+        const CommandParameter moved(std::move(copy));
+        EXPECT_EQ(bits(moved.real()), bits(value));
+        EXPECT_EQ(bits(parameter.real()), bits(value));
+    }
+    for (const std::int32_t value : {std::numeric_limits<std::int32_t>::min(), -1, 0, 65536, 2147483646}) {
+        CommandParameter parameter('T', value);
+        CommandParameter other('\0', "text");
+        other = parameter;
+        EXPECT_EQ(other.integer(), value);
+        parameter = std::move(other);
+        EXPECT_EQ(parameter.integer(), value);
+    }
+    // Texts beside numbers in a list grown onto the heap keep their own copies.
+    CommandParameters list;
+    for (int i = 0; i < 9; ++i) {
+        if (i % 3 == 0)
+            list.push_back(CommandParameter('\0', std::string(static_cast<std::size_t>(20 + i), static_cast<char>('a' + i))));
+        else
+            list.push_back(CommandParameter('X', static_cast<float>(i) * 0.5f));
+    }
+    const CommandParameters copied(list);
+    list.clear();
+    ASSERT_EQ(copied.size(), 9u);
+    for (int i = 0; i < 9; ++i) {
+        const CommandParameter& parameter = copied[static_cast<std::size_t>(i)];
+        if (i % 3 == 0)
+            EXPECT_EQ(parameter.text(), std::string(static_cast<std::size_t>(20 + i), static_cast<char>('a' + i)));
+        else
+            EXPECT_EQ(parameter.real(), static_cast<float>(i) * 0.5f);
+    }
 }
 
 TEST(CommandParameters, RepeatedLettersAndLetterText)

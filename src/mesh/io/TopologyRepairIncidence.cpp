@@ -232,10 +232,11 @@ void TopologyRepair::buildIncidence(std::size_t firstFace)
     std::vector<Findings> findings(runs);
     std::vector<std::exception_ptr> failures(runs);
     {
-        std::vector<std::jthread> helpers;
+        // Declared before the helpers, which read it until they are joined as the block ends.
         const auto runStart = [&](std::size_t run) {
             return static_cast<std::uint32_t>(vertexCount * run / runs);
         };
+        std::vector<std::jthread> helpers;
         for (std::size_t run = 1; run < runs; ++run)
             helpers.emplace_back([&, run] {
                 try {

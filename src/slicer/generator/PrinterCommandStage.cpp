@@ -297,7 +297,6 @@ void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
         const std::unique_ptr<std::atomic<int>[]> preparedState(new std::atomic<int>[run.layers.size()]);
         for (std::size_t i = 0; i < run.layers.size(); ++i)
             preparedState[i].store(pending, std::memory_order_relaxed);
-        JobThread preparation(JobThread::Failures::Drop);
         const auto prepare = [&](std::size_t first, std::size_t last) {
             for (std::size_t i = first; i < last; ++i) {
                 int expected = pending;
@@ -331,6 +330,9 @@ void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
             if (layerByLayer)
                 moveToGcode(i, i + 1);
         };
+        // The job threads come after everything their jobs read: they run what is left of their jobs
+        // and end before any of it goes.
+        JobThread preparation(JobThread::Failures::Drop);
         JobThread timing(JobThread::Failures::Keep);
         const auto finishTiming = [&] {
             timing.finish();

@@ -8,6 +8,7 @@
 #include "geometry/Predicates.h"
 #include "slicer/driver/Area.h"
 #include "slicer/paths/CollisionEvasion.h"
+#include "slicer/paths/PathGeometry.h"
 
 namespace tarn::slicer {
 
@@ -113,15 +114,7 @@ bool AdvancedCollisionEvasion<T>::crossesObstacle(const Vec2& a, const Vec2& b) 
                 const Vec2& e1 = outline->pos(i + 1 < n ? i + 1 : 0);
                 if (apart(glm::min(e0, e1), glm::max(e0, e1)))
                     continue;
-                const glm::dvec2 c(e0);
-                const glm::dvec2 d(e1);
-                const double c1 = tarn::orient2dInline(p.x, p.y, q.x, q.y, c.x, c.y);
-                const double c2 = tarn::orient2dInline(p.x, p.y, q.x, q.y, d.x, d.y);
-                if (!((c1 > 0.0 && c2 < 0.0) || (c1 < 0.0 && c2 > 0.0)))
-                    continue;
-                const double c3 = tarn::orient2dInline(c.x, c.y, d.x, d.y, p.x, p.y);
-                const double c4 = tarn::orient2dInline(c.x, c.y, d.x, d.y, q.x, q.y);
-                if ((c3 > 0.0 && c4 < 0.0) || (c3 < 0.0 && c4 > 0.0))
+                if (segmentsCrossProperly(p, q, glm::dvec2(e0), glm::dvec2(e1)))
                     return true;
             }
         }

@@ -103,15 +103,7 @@ bool crossesContourProperly(const Path2D<T>& contour, const glm::vec<2, T>& a, c
         if (std::max(e0.x, e1.x) < lowX || std::min(e0.x, e1.x) > highX || std::max(e0.y, e1.y) < lowY
             || std::min(e0.y, e1.y) > highY)
             continue;
-        const glm::dvec2 c(e0);
-        const glm::dvec2 d(e1);
-        const double c1 = tarn::orient2dInline(p.x, p.y, q.x, q.y, c.x, c.y);
-        const double c2 = tarn::orient2dInline(p.x, p.y, q.x, q.y, d.x, d.y);
-        if (!((c1 > 0.0 && c2 < 0.0) || (c1 < 0.0 && c2 > 0.0)))
-            continue;
-        const double c3 = tarn::orient2dInline(c.x, c.y, d.x, d.y, p.x, p.y);
-        const double c4 = tarn::orient2dInline(c.x, c.y, d.x, d.y, q.x, q.y);
-        if ((c3 > 0.0 && c4 < 0.0) || (c3 < 0.0 && c4 > 0.0))
+        if (segmentsCrossProperly(p, q, glm::dvec2(e0), glm::dvec2(e1)))
             return true;
     }
     return false;
@@ -166,10 +158,7 @@ bool collectMetOutlines(const Polygon2D<T>* node, const glm::vec<2, T>& a, const
         return false;
     // Every edge of an outline lies in its box, so an outline whose box the segment's misses is
     // not walked.
-    const AABBox2T<T>& box = node->contour.boundingBox();
-    const bool apart = !box.isEmpty()
-        && (box.max.x < std::min(a.x, b.x) || box.min.x > std::max(a.x, b.x) || box.max.y < std::min(a.y, b.y)
-            || box.min.y > std::max(a.y, b.y));
+    const bool apart = boxApartFromSegment(node->contour.boundingBox(), a, b);
     if (!apart && node->contour.isValid()) {
         const Meeting meeting = meetingOf(node->contour, a, b);
         if (meeting != Meeting::None) {
@@ -217,10 +206,7 @@ bool SimpleCollisionEvasion<T>::meetsObstacle(const Polygon2D<T>* node, const Ve
         return false;
     // Whether the node is an obstacle is asked only of an outline the segment meets; every edge of
     // an outline lies in its box, so an outline whose box the segment's misses is not walked.
-    const AABBox2T<T>& box = node->contour.boundingBox();
-    const bool apart = !box.isEmpty()
-        && (box.max.x < std::min(a.x, b.x) || box.min.x > std::max(a.x, b.x) || box.max.y < std::min(a.y, b.y)
-            || box.min.y > std::max(a.y, b.y));
+    const bool apart = boxApartFromSegment(node->contour.boundingBox(), a, b);
     if (!apart && node->contour.isValid() && meetsPath(node->contour, a, b) && isObstacle(*node, islands))
         return true;
     for (const Polygon2D<T>* child : node->children)

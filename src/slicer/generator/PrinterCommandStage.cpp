@@ -334,6 +334,16 @@ void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
         // and end before any of it goes.
         JobThread preparation(JobThread::Failures::Drop);
         JobThread timing(JobThread::Failures::Keep);
+        // The preparation runs at most preparedAhead layers ahead of the generation, so that what
+        // it made waits for little: the layers below `posted` were handed to it.
+        constexpr std::size_t preparedAhead = 4;
+        std::size_t posted = 0;
+        const auto prepareUpTo = [&](std::size_t end) {
+            if (end <= posted)
+                return;
+            preparation.post([&prepare, first = posted, last = end] { prepare(first, last); });
+            posted = end;
+        };
         const auto finishTiming = [&] {
             timing.finish();
             if (timing.failure())
@@ -348,13 +358,14 @@ void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
                 break;
             if (!layerByLayer)
                 moveToGcode(next, ready);
-            preparation.post([&prepare, first = next, last = ready] { prepare(first, last); });
+            prepareUpTo(std::min(ready, next + preparedAhead));
             for (std::size_t i = next; i < ready; ++i) {
                 if (run.ready.closed() || timing.failed())
                     break;
                 if (!run.generated[i])
                     continue;
                 OptimizationLayer& layer = run.layers[i]->second;
+                prepareUpTo(std::min(ready, i + 1 + preparedAhead));
                 takePrepared(i);
                 run.generator.generateLayerCommands(&slicer.mCommands, layer);
                 auto* node = static_cast<PrinterCommands*>(slicer.mCommands.container().back());

@@ -42,7 +42,7 @@ template <typename T>
 void JointGraph<T>::add(const Polygon2D<T>* polygon)
 {
     {
-        std::lock_guard<std::mutex> lock(polygon->polyMutex);
+        std::lock_guard lock(polygon->polyMutex);
         JointGraph scratch;
         add(polygon->outlineGraph(scratch));
     }

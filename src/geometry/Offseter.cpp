@@ -80,7 +80,7 @@ void Offseter<T>::Offset()
     clear();
     if (!input)
         return;
-    std::lock_guard<std::mutex> lock(input->polyMutex);
+    std::lock_guard lock(input->polyMutex);
     const std::size_t lanes = mOffsets.size();
     if (lanes >= 2)
         input->resetLaneChangerInformation();

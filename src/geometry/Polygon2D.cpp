@@ -119,7 +119,7 @@ void Polygon2D<T>::attach(Polygon2D* child)
 template <typename T>
 const JointGraph<T>& Polygon2D<T>::outlineGraph() const
 {
-    std::lock_guard<std::mutex> lock(graphMutex);
+    std::lock_guard lock(graphMutex);
     if (graph == nullptr)
         graph = std::make_unique<JointGraph<T>>();
     if (graph->empty())
@@ -131,7 +131,7 @@ template <typename T>
 void Polygon2D<T>::releaseOutlineGraphs()
 {
     {
-        std::lock_guard<std::mutex> lock(graphMutex);
+        std::lock_guard lock(graphMutex);
         graph.reset();
     }
     for (Polygon2D* child : children)
@@ -142,7 +142,7 @@ template <typename T>
 const JointGraph<T>& Polygon2D<T>::outlineGraph(JointGraph<T>& scratch) const
 {
     {
-        std::lock_guard<std::mutex> lock(graphMutex);
+        std::lock_guard lock(graphMutex);
         if (graph != nullptr && !graph->empty())
             return *graph;
     }

@@ -9,6 +9,7 @@
 
 #include "core/Container.h"
 #include "core/DynamicArray.h"
+#include "core/SmallMutex.h"
 #include "geometry/AABBox2.h"
 #include "geometry/JointGraph.h"
 #include "geometry/Path2D.h"
@@ -42,8 +43,8 @@ public:
     // The joint graph of `contour` alone (weight 1), made when first needed; never copied. Its
     // references point into `contour`.
     mutable std::unique_ptr<JointGraph<T>> graph;
-    mutable std::mutex polyMutex;
-    mutable std::mutex graphMutex;
+    mutable SmallMutex polyMutex;
+    mutable SmallMutex graphMutex;
 
     Polygon2D() = default;
     // isContour from the sign of the path's area.
@@ -73,7 +74,7 @@ public:
     // Whether the polygon keeps a graph of its outline (a containment test made one).
     bool hasOutlineGraph() const
     {
-        std::lock_guard<std::mutex> lock(graphMutex);
+        std::lock_guard lock(graphMutex);
         return graph != nullptr && !graph->empty();
     }
     // Empties the kept outline graphs of this polygon and of every polygon nested in it; the next

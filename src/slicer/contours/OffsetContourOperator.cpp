@@ -153,7 +153,7 @@ void OffsetContourOperator<T>::applySimpleOffset(ContourEvaluator<T>& evaluator,
         Polygon2D<T>* input = working.polygon.get();
         offseter.mOriginalPoly = input;
         {
-            std::lock_guard<std::mutex> lock(input->polyMutex);
+            std::lock_guard lock(input->polyMutex);
             offseter.Offset();
         }
         working = loopContour(working, offseter.TakeResultPoly());

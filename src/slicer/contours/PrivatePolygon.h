@@ -15,7 +15,7 @@ namespace tarn::slicer {
 template <typename T>
 std::shared_ptr<Polygon2D<T>> privatePolygonCopy(const Polygon2D<T>& shared)
 {
-    std::lock_guard<std::mutex> lock(shared.polyMutex);
+    std::lock_guard lock(shared.polyMutex);
     return std::make_shared<Polygon2D<T>>(shared);
 }
 

@@ -44,7 +44,7 @@ void SimplifyContourOperator<T>::apply(ContourEvaluator<T>& evaluator) const
     copy->forAllPoly([&](Polygon2D<T>& polygon) {
         if (std::fabs(polygon.contour.area()) >= limit) {
             polygon.contour = simplifier.simplifyPath(polygon.contour, false);
-            std::lock_guard<std::mutex> lock(polygon.graphMutex);
+            std::lock_guard lock(polygon.graphMutex);
             polygon.graph.reset();
         }
         if (polygon.parent != nullptr && std::fabs(polygon.contour.area()) <= limit)

@@ -499,7 +499,7 @@ void fitLoopsToWall(Polygon2D<T>& region, DynamicArray<Path2D<T>*>& loops, T hal
 {
     if (!(halfWidth > T(0)) || !std::isfinite(halfWidth) || !std::isfinite(minGap))
         return;
-    std::lock_guard<std::mutex> lock(region.polyMutex);
+    std::lock_guard lock(region.polyMutex);
     std::vector<Path2D<T>*> outlines;
     collectOutlines(region, outlines);
     if (outlines.empty())

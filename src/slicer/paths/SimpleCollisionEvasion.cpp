@@ -238,7 +238,7 @@ bool SimpleCollisionEvasion<T>::crossesIslands(Polygon2D<T>* islands, Path2D<T>&
     // them: whatever reference of the tree's graph meets the travel's box is here, as it is there.
     JointGraph<T> islandGraph;
     for (const Polygon2D<T>* node : near) {
-        std::lock_guard<std::mutex> lock(node->polyMutex);
+        std::lock_guard lock(node->polyMutex);
         JointGraph<T> scratch;
         islandGraph.add(node->outlineGraph(scratch));
     }

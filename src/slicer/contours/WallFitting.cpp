@@ -54,7 +54,7 @@ public:
                 const Vec<T> b = path.pos((i + 1) % n);
                 if (a == b)
                     continue;
-                mSegments.push_back({a, b, glm::min(a, b), glm::max(a, b), o, i});
+                mSegments.push_back({a, b, o, i});
                 mLow = glm::min(mLow, glm::min(a, b));
                 mHigh = glm::max(mHigh, glm::max(a, b));
             }
@@ -97,7 +97,7 @@ public:
         std::vector<std::uint32_t> filled(mCellStarts.begin(), mCellStarts.end() - 1);
         for (const auto& [cell, s] : listed) {
             const Segment& segment = mSegments[s];
-            mEntries[filled[cell]++] = {segment.low, segment.high, s};
+            mEntries[filled[cell]++] = {glm::min(segment.a, segment.b), glm::max(segment.a, segment.b), s};
         }
     }
 
@@ -145,9 +145,6 @@ private:
     struct Segment {
         Vec<T> a;
         Vec<T> b;
-        // The segment's box.
-        Vec<T> low;
-        Vec<T> high;
         int outline;
         int index;
     };

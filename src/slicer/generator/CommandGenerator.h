@@ -102,8 +102,11 @@ public:
     // With deferred timing each layer node comes out of generateLayerCommands without its timing
     // and without its end part; takeLayerTiming hands both over, and timeLayer (on any one thread,
     // layer after layer in order) finishes the node as generateLayerCommands would have. The
-    // timing reads only the nodes and the printer, never the generator's state.
+    // timing works on the nodes and the generator's two time processors alone, which the walk
+    // leaves to it while timing is deferred.
     void deferTiming(bool defer) { mDeferTiming = defer; }
+    LayerTiming takeLayerTiming() { return std::move(mLayerTiming); }
+    void timeLayer(LayerTiming& timing);
 
     // The crossing tests of the islands of one layer's tool paths, made before the layer's walk
     // (on any thread: they read only the layer's island outlines, which must stay as they are).
@@ -112,8 +115,7 @@ public:
     // The tests the next generateLayerCommands starts with (those islandTestsOf made for its layer);
     // it makes the others it needs itself.
     void useIslandTests(IslandTests tests) { mPreparedIslands = std::move(tests); }
-    LayerTiming takeLayerTiming() { return std::move(mLayerTiming); }
-    void timeLayer(LayerTiming& timing);
+
     // A new node (the caller owns it): the begin part (a HeaderNode) or the end part (a FooterNode)
     // of a layer node, from the current layer of the state.
     PrinterCommands* generatePrinterLayerCommands(bool begin);

@@ -10,17 +10,11 @@ namespace tarn::slicer {
 
 namespace {
 
-// Inclusive, like the overlap of the boxes of two segments that touch at a corner.
-bool boxesTouch(const AABBox2T<float>& a, const AABBox2T<float>& b)
-{
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
-}
-
 AABBox2T<float> segmentBox(const glm::vec2& a, const glm::vec2& b)
 {
     AABBox2T<float> box;
-    box.min = glm::min(a, b);
-    box.max = glm::max(a, b);
+    box.extend(a);
+    box.extend(b);
     return box;
 }
 
@@ -29,9 +23,6 @@ AABBox2T<float> segmentBox(const glm::vec2& a, const glm::vec2& b)
 // events bring them together.
 bool endsApart(const std::vector<std::vector<glm::vec2>>& chains)
 {
-    const auto lexicographic = [](const glm::vec2& a, const glm::vec2& b) {
-        return a.x < b.x || (a.x == b.x && a.y < b.y);
-    };
     std::vector<glm::vec2> starts;
     std::vector<glm::vec2> ends;
     for (const std::vector<glm::vec2>& chain : chains) {
@@ -41,7 +32,7 @@ bool endsApart(const std::vector<std::vector<glm::vec2>>& chains)
         }
     }
     for (std::vector<glm::vec2>* points : {&starts, &ends}) {
-        std::sort(points->begin(), points->end(), lexicographic);
+        std::sort(points->begin(), points->end(), PointLess<float>());
         if (std::adjacent_find(points->begin(), points->end()) != points->end())
             return false;
     }
@@ -62,19 +53,14 @@ IslandCrossings::IslandCrossings(const Polygon2D<float>* island) : mGraph(island
     mRunBoxes.reserve(mChains.size());
     for (const std::vector<Vec2>& chain : mChains) {
         AABBox2T<float> box;
-        box.min = box.max = chain.front();
         std::vector<AABBox2T<float>>& runs = mRunBoxes.emplace_back();
         for (std::size_t first = 1; first < chain.size(); first += segmentsPerRun) {
             const std::size_t end = std::min(chain.size(), first + segmentsPerRun);
             AABBox2T<float> run;
-            run.min = run.max = chain[first - 1];
-            for (std::size_t i = first; i < end; ++i) {
-                run.min = glm::min(run.min, chain[i]);
-                run.max = glm::max(run.max, chain[i]);
-            }
+            for (std::size_t i = first - 1; i < end; ++i)
+                run.extend(chain[i]);
             runs.push_back(run);
-            box.min = glm::min(box.min, run.min);
-            box.max = glm::max(box.max, run.max);
+            box.extend(run);
         }
         mChainBoxes.push_back(box);
     }
@@ -85,19 +71,18 @@ bool IslandCrossings::crosses(Path2D<float>& travel)
     if (!mNearby)
         return mGraph.checkSelfIntersection({&travel});
     // A meeting of the travel with the outline lies in the boxes of both segments.
+    // (Closed boxes: segments that touch at a corner meet.)
     AABBox2T<float> travelBox;
-    travelBox.min = travelBox.max = travel.pos(0);
     mTravelBoxes.clear();
     for (int i = 1; i < static_cast<int>(travel.size()); ++i) {
         mTravelBoxes.push_back(segmentBox(travel.pos(i - 1), travel.pos(i)));
-        travelBox.min = glm::min(travelBox.min, travel.pos(i));
-        travelBox.max = glm::max(travelBox.max, travel.pos(i));
+        travelBox.extend(mTravelBoxes.back());
     }
     const auto nearTravel = [&](const AABBox2T<float>& box) {
-        if (!boxesTouch(box, travelBox))
+        if (!box.overlaps(travelBox))
             return false;
         for (const AABBox2T<float>& segment : mTravelBoxes)
-            if (boxesTouch(box, segment))
+            if (box.overlaps(segment))
                 return true;
         return false;
     };
@@ -112,7 +97,7 @@ bool IslandCrossings::crosses(Path2D<float>& travel)
         return open;
     };
     for (std::size_t c = 0; c < mChains.size(); ++c) {
-        if (!boxesTouch(mChainBoxes[c], travelBox))
+        if (!mChainBoxes[c].overlaps(travelBox))
             continue;
         const std::vector<Vec2>& chain = mChains[c];
         const std::vector<AABBox2T<float>>& runBoxes = mRunBoxes[c];
@@ -121,7 +106,7 @@ bool IslandCrossings::crosses(Path2D<float>& travel)
             const std::size_t first = 1 + r * segmentsPerRun;
             const std::size_t end = std::min(chain.size(), first + segmentsPerRun);
             // A run whose box lies clear of the travel's holds no segment near it.
-            if (!boxesTouch(runBoxes[r], travelBox)) {
+            if (!runBoxes[r].overlaps(travelBox)) {
                 run = nullptr;
                 continue;
             }

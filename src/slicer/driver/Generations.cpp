@@ -108,9 +108,8 @@ void GenerationsBase<Item>::addGeneration(T value, const Item& item)
     if (existing->polygon == item.polygon)
         return;
     const std::string strategy = this->parent() != nullptr ? this->parent()->id().strategyString() : std::string();
-    existing->setParent(this);
     existing->polygon = item.polygon;
-    existing->thickness = item.thickness.isValid() ? item.thickness : thickness;
+    placed(*existing, item);
     if constexpr (std::is_same_v<Item, Area<T>>)
         existing->takeFillPathsFrom(item);
     log::error("ReWriting generation {}: {} {}", value, strategy, polyId.typeString());

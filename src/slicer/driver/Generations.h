@@ -107,7 +107,6 @@ private:
     // item has none.
     Item& placed(Item& stored, const Item& item);
 
-
     Map mGenerations;
     std::optional<Item> mNone;
 };

@@ -86,13 +86,12 @@ bool meetsPath(const Path2D<T>& path, const glm::vec<2, T>& a, const glm::vec<2,
 template <typename T>
 bool crossesContourProperly(const Path2D<T>& contour, const glm::vec<2, T>& a, const glm::vec<2, T>& b)
 {
-    const AABBox2T<T>& box = contour.boundingBox();
+    if (boxApartFromSegment(contour.boundingBox(), a, b))
+        return false;
     const T lowX = std::min(a.x, b.x);
     const T highX = std::max(a.x, b.x);
     const T lowY = std::min(a.y, b.y);
     const T highY = std::max(a.y, b.y);
-    if (box.max.x < lowX || box.min.x > highX || box.max.y < lowY || box.min.y > highY)
-        return false;
     const glm::dvec2 p(a);
     const glm::dvec2 q(b);
     const int n = static_cast<int>(contour.size());

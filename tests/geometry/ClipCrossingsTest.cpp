@@ -27,25 +27,20 @@ TEST(ClipCrossingsTest, ScatteredSegmentsComeBackInPointOrderBetweenTheirEnds)
     const std::vector<vec2> points{{0, 0}, {10, 0}};
     Path2D<float> a(points.begin(), points.end());
     Path2D<float> b(points.begin(), points.end());
+    struct Added {
+        Path2D<float>* path;
+        int segment;
+        vec2 at;
+    };
+    const std::vector<Added> inOrder{{&a, 1, {1, 0}}, {&a, 1, {3, 0}}, {&a, 1, {6, 0}}, {&a, 1, {7, 0}},
+                                     {&b, 1, {1, 5}}, {&b, 1, {2, 5}}, {&b, 2, {4, 1}}};
+    const std::vector<std::size_t> scatteredOrder{2, 3, 5, 0, 1, 6, 4};
     for (bool scattered : {false, true}) {
         SCOPED_TRACE(scattered);
         Crossings c;
-        if (scattered) {
-            c.add(&a, 1, {6, 0});
-            c.add(&a, 1, {7, 0});
-            c.add(&b, 1, {2, 5});
-            c.add(&a, 1, {1, 0});
-            c.add(&a, 1, {3, 0});
-            c.add(&b, 2, {4, 1});
-            c.add(&b, 1, {1, 5});
-        } else {
-            c.add(&a, 1, {1, 0});
-            c.add(&a, 1, {3, 0});
-            c.add(&a, 1, {6, 0});
-            c.add(&a, 1, {7, 0});
-            c.add(&b, 1, {1, 5});
-            c.add(&b, 1, {2, 5});
-            c.add(&b, 2, {4, 1});
+        for (std::size_t i = 0; i < inOrder.size(); ++i) {
+            const Added& added = inOrder[scattered ? scatteredOrder[i] : i];
+            c.add(added.path, added.segment, added.at);
         }
         c.seal();
         EXPECT_FALSE(c.empty());

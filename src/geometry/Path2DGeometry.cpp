@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -17,6 +18,20 @@ bool Path2D<T>::isTrivialSimplifiable(const Vec2& a, const Vec2& b, const Vec2& 
     const Vec2 v = c - b;
     if (std::abs(u.x * v.y - u.y * v.x) < T(1.1920929e-4))
         return true;
+    // b on the segment a-c means b within 1000 units in the last place, at the scale s of the
+    // larger of |b - a|, |c - a| and 1, of the segment's line, as the float arithmetic there finds
+    // it, which is off by less than 9 units. A unit is at most 2^-23 s: a point farther than
+    // 1100 of those from the line is not on the segment, which the exact cross product tells
+    // without the roots and the division.
+    const Vec2 q = b - a;
+    const Vec2 d = c - a;
+    const double cross = double(q.x) * double(d.y) - double(q.y) * double(d.x);
+    const double qq = double(q.x) * double(q.x) + double(q.y) * double(q.y);
+    const double dd = double(d.x) * double(d.x) + double(d.y) * double(d.y);
+    constexpr double farthest = 1100.0 / double(1 << 23);
+    const double beyond = farthest * farthest * std::max({1.0, qq, dd}) * dd;
+    if (std::isfinite(cross) && std::isfinite(beyond) && cross * cross > beyond)
+        return false;
     return geomUtils::isBetweenOnSegment(a, c, b);
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "PathTestSupport.h"
 #include "geometry/GeomUtils.h"
@@ -52,6 +54,40 @@ TEST(SegmentGeometryTest, IsTrivialSimplifiable)
     EXPECT_FALSE(Path::isTrivialSimplifiable({0, 0}, {1, 0.0001f}, {2, 0}));
     EXPECT_FALSE(Path::isTrivialSimplifiable({0, 0}, {1, 1}, {2, 0}));
     EXPECT_TRUE(Path::isTrivialSimplifiable({0, 0}, {5, 5.0005f}, {10, 10}));
+}
+
+// The distance shortcut answers as the full on-segment test does, also for points at about the
+// test's own tolerance from the line (where a shortcut that rejects too early shows), at scales
+// from a hundredth to ten thousand.
+TEST(SegmentGeometryTest, IsTrivialSimplifiableAgreesWithTheOnSegmentTest)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> along(-0.1f, 1.1f);
+    std::uniform_real_distribution<float> tolerances(0.5f, 1.5f);
+    int nearTolerance = 0;
+    for (const float scale : {0.01f, 1.0f, 37.0f, 10000.0f}) {
+        for (int i = 0; i < 20000; ++i) {
+            const vec2 a(unit(rng) * scale, unit(rng) * scale);
+            const vec2 c = a + vec2(unit(rng), unit(rng)) * scale;
+            const vec2 d = c - a;
+            const float length = std::sqrt(d.x * d.x + d.y * d.y);
+            if (!(length > 0))
+                continue;
+            const float s = std::max({1.0f, length, std::abs(scale)});
+            // Off the line by about 1000 units in the last place at the scale s.
+            const float off = tolerances(rng) * 1000.0f * epsilonAt(s) * (i % 2 == 0 ? 1.0f : -1.0f);
+            const vec2 b = a + d * along(rng) + vec2(-d.y, d.x) / length * off;
+            const vec2 u = a - b;
+            const vec2 v = c - b;
+            const bool expected = std::abs(u.x * v.y - u.y * v.x) < 1.1920929e-4f || isBetweenOnSegment(a, c, b);
+            ASSERT_EQ(Path::isTrivialSimplifiable(a, b, c), expected)
+                << a.x << "," << a.y << " " << b.x << "," << b.y << " " << c.x << "," << c.y;
+            nearTolerance += isBetweenOnSegment(a, c, b) ? 1 : 0;
+        }
+    }
+    // Both answers occur near the tolerance.
+    EXPECT_GT(nearTolerance, 1000);
 }
 
 struct IntersectionCase {

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +55,49 @@ TEST(XmlSubsetScannerTest, ChunksCutAnywhereGiveTheEventsOfTheWhole)
     const std::string expected = "<a x=1 y=a>b><b></b><c z=></c></a>";
     for (std::size_t cut = 0; cut <= document.size(); ++cut)
         EXPECT_EQ(scanInTwo(document, cut), expected) << "cut at " << cut;
+}
+
+// Runs of whitespace, name and value characters of every length up to 40, with every byte value
+// at every place in them, and chunks cut inside them: a run ends exactly where its first byte
+// outside the run's class stands, wherever that falls against 16-byte blocks and the chunk's end.
+TEST(XmlSubsetScannerTest, RunsEndAtTheirFirstByteOfAnotherClass)
+{
+    const auto isSpace = [](unsigned char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; };
+    const auto isName = [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':'
+               || c == '-' || c == '.';
+    };
+    const auto isValue = [](unsigned char c) { return c >= 0x20 && c < 0x7F && c != '<' && c != '&' && c != '"'; };
+    struct Document {
+        std::string text;
+        std::optional<std::string> events;
+    };
+    int checked = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string b(1, static_cast<char>(byte));
+        for (std::size_t before = 0; before <= 40; before += 1) {
+            const std::size_t after = 3 + before % 17;
+            const std::string value = std::string(before, 'v') + b + std::string(after, 'v');
+            const std::string name = "a" + std::string(before, 'n') + b + std::string(after, 'n');
+            const std::string space = std::string(before, '\t') + b + std::string(after, ' ');
+            const Document documents[] = {
+                {"<e x=\"" + value + "\"/>",
+                 isValue(static_cast<unsigned char>(byte)) ? std::optional("<e x=" + value + "></e>") : std::nullopt},
+                {"<e " + name + "=\"1\"/>",
+                 isName(static_cast<unsigned char>(byte)) ? std::optional("<e " + name + "=1></e>") : std::nullopt},
+                {"<e>" + space + "</e>",
+                 isSpace(static_cast<unsigned char>(byte)) ? std::optional<std::string>("<e></e>") : std::nullopt},
+            };
+            for (const Document& document : documents) {
+                for (const std::size_t cut : {document.text.size(), before + 2, before + 6, before + 9}) {
+                    ASSERT_EQ(scanInTwo(document.text, std::min(cut, document.text.size())), document.events)
+                        << "byte " << byte << " after " << before << " cut at " << cut << ": " << document.text;
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(checked, 256 * 41 * 3 * 4);
 }
 
 TEST(XmlSubsetScannerTest, WhatIsOutsideTheSubsetIsRefused)

@@ -5,10 +5,15 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include <glm/geometric.hpp>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "geometry/Path2D.h"
 #include "geometry/Polygon2D.h"
@@ -93,11 +98,22 @@ public:
             ++mCellStarts[cell + 1];
         for (std::size_t c = 0; c < cellCount; ++c)
             mCellStarts[c + 1] += mCellStarts[c];
-        mEntries.resize(listed.size());
+        // A block of entries is read from any entry on: the columns run that far past the last.
+        const std::size_t padded = listed.size() + entryBlock - 1;
+        for (std::vector<T>* column : {&mLowX, &mLowY, &mHighX, &mHighY})
+            column->assign(padded, T(0));
+        mEntrySegments.assign(listed.size(), 0);
         std::vector<std::uint32_t> filled(mCellStarts.begin(), mCellStarts.end() - 1);
         for (const auto& [cell, s] : listed) {
             const Segment& segment = mSegments[s];
-            mEntries[filled[cell]++] = {glm::min(segment.a, segment.b), glm::max(segment.a, segment.b), s};
+            const std::uint32_t e = filled[cell]++;
+            const Vec<T> low = glm::min(segment.a, segment.b);
+            const Vec<T> high = glm::max(segment.a, segment.b);
+            mLowX[e] = low.x;
+            mLowY[e] = low.y;
+            mHighX[e] = high.x;
+            mHighY[e] = high.y;
+            mEntrySegments[e] = s;
         }
     }
 
@@ -106,7 +122,7 @@ public:
     Hit cast(const Vec<T>& p, const Vec<T>& d, T maxDistance) const
     {
         Hit hit;
-        if (mEntries.empty() || !(maxDistance > T(0)))
+        if (mEntrySegments.empty() || !(maxDistance > T(0)))
             return hit;
         const Vec<T> end = p + d * maxDistance;
         const Vec<T> low = glm::min(p, end) - mCell, high = glm::max(p, end) + mCell;
@@ -119,24 +135,20 @@ public:
         const int firstRow = row(low.y), lastRow = row(high.y);
         const std::size_t firstColumn = static_cast<std::size_t>(column(low.x));
         const std::size_t lastColumn = static_cast<std::size_t>(column(high.x));
+        const auto consider = [&](std::uint32_t e) {
+            const Segment& segment = mSegments[mEntrySegments[e]];
+            const double t = crossing(p, d, segment);
+            if (t > 0.0 && t <= double(maxDistance) && t < double(hit.distance)) {
+                hit.distance = static_cast<T>(t);
+                hit.outline = segment.outline;
+                hit.segment = segment.index;
+            }
+        };
         for (int j = firstRow; j <= lastRow; ++j) {
             const std::size_t rowStart = cellIndex(0, j);
             const std::uint32_t* starts = mCellStarts.data() + rowStart;
-            for (std::size_t i = firstColumn; i <= lastColumn; ++i) {
-                for (std::uint32_t e = starts[i], last = starts[i + 1]; e < last; ++e) {
-                    const Entry& entry = mEntries[e];
-                    if (entry.high.x < rayLow.x || entry.high.y < rayLow.y || entry.low.x > rayHigh.x
-                        || entry.low.y > rayHigh.y)
-                        continue;
-                    const Segment& segment = mSegments[entry.segment];
-                    const double t = crossing(p, d, segment);
-                    if (t > 0.0 && t <= double(maxDistance) && t < double(hit.distance)) {
-                        hit.distance = static_cast<T>(t);
-                        hit.outline = segment.outline;
-                        hit.segment = segment.index;
-                    }
-                }
-            }
+            for (std::size_t i = firstColumn; i <= lastColumn; ++i)
+                forEntriesMeeting(starts[i], starts[i + 1], rayLow, rayHigh, consider);
         }
         return hit;
     }
@@ -148,6 +160,37 @@ private:
         int outline;
         int index;
     };
+
+    static constexpr std::size_t entryBlock = 4;
+
+    // Calls f, in order, with each entry from first up to last whose box is not clear of the box
+    // low-high; four boxes at a time, without a branch per box, where the vector unit allows.
+    template <typename F>
+    void forEntriesMeeting(std::uint32_t first, std::uint32_t last, const Vec<T>& low, const Vec<T>& high, F&& f) const
+    {
+#if defined(__SSE__)
+        if constexpr (std::is_same_v<T, float>) {
+            const __m128 lowX = _mm_set1_ps(low.x), lowY = _mm_set1_ps(low.y);
+            const __m128 highX = _mm_set1_ps(high.x), highY = _mm_set1_ps(high.y);
+            for (std::uint32_t e = first; e < last; e += entryBlock) {
+                const __m128 clear = _mm_or_ps(
+                    _mm_or_ps(_mm_cmplt_ps(_mm_loadu_ps(&mHighX[e]), lowX), _mm_cmplt_ps(_mm_loadu_ps(&mHighY[e]), lowY)),
+                    _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(&mLowX[e]), highX), _mm_cmpgt_ps(_mm_loadu_ps(&mLowY[e]), highY)));
+                unsigned meeting = static_cast<unsigned>(~_mm_movemask_ps(clear)) & 0xFu;
+                if (last - e < entryBlock)
+                    meeting &= (1u << (last - e)) - 1u;
+                for (; meeting != 0; meeting &= meeting - 1)
+                    f(e + static_cast<std::uint32_t>(__builtin_ctz(meeting)));
+            }
+            return;
+        }
+#endif
+        for (std::uint32_t e = first; e < last; ++e) {
+            if (mHighX[e] < low.x || mHighY[e] < low.y || mLowX[e] > high.x || mLowY[e] > high.y)
+                continue;
+            f(e);
+        }
+    }
 
     // The ray parameter where the ray meets the segment, or -1.
     static double crossing(const Vec<T>& p, const Vec<T>& d, const Segment& segment)
@@ -172,17 +215,15 @@ private:
         return static_cast<std::size_t>(j) * static_cast<std::size_t>(mColumns) + static_cast<std::size_t>(i);
     }
 
-    // A cell's listing of a segment, with the segment's box.
-    struct Entry {
-        Vec<T> low;
-        Vec<T> high;
-        std::uint32_t segment;
-    };
-
     std::vector<Segment> mSegments;
-    // The entries of cell c are mEntries[mCellStarts[c]] up to mEntries[mCellStarts[c + 1]].
+    // A cell's listings of segments, entries mCellStarts[c] up to mCellStarts[c + 1] for cell c:
+    // each listed segment and its box, in columns.
     std::vector<std::uint32_t> mCellStarts;
-    std::vector<Entry> mEntries;
+    std::vector<std::uint32_t> mEntrySegments;
+    std::vector<T> mLowX;
+    std::vector<T> mLowY;
+    std::vector<T> mHighX;
+    std::vector<T> mHighY;
     Vec<T> mLow{std::numeric_limits<T>::max()};
     Vec<T> mHigh{std::numeric_limits<T>::lowest()};
     T mCell = T(1);

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -298,6 +299,20 @@ inline SliceReport sliceMeshToGCode(const Graph* mesh, std::unique_ptr<Graph>* o
     const Clock::time_point sliced = Clock::now();
     const double slicedCpu = processCpuSeconds();
 
+    // The report's filament total is read from the commands while they are written: both only
+    // read them.
+    double filament = 0.0;
+    std::exception_ptr statisticsFailure;
+    std::optional<std::jthread> statisticsThread;
+    statisticsThread.emplace([&pipeline, &filament, &statisticsFailure] {
+        try {
+            GCodeStatistics<float> statistics(&pipeline.state().printer, pipeline.state().printer.headCount());
+            pipeline.commands().applyOn(statistics);
+            filament = statistics.totalLength(MoveKind::Extrusion);
+        } catch (...) {
+            statisticsFailure = std::current_exception();
+        }
+    });
     FilePrinterInterface file;
     file.setDestination(job.folder);
     file.setFileName(job.fileName);
@@ -310,6 +325,9 @@ inline SliceReport sliceMeshToGCode(const Graph* mesh, std::unique_ptr<Graph>* o
             failure = *message;
     }));
     file.uploadBlocking(pipeline.commands());
+    statisticsThread.reset();
+    if (statisticsFailure)
+        std::rethrow_exception(statisticsFailure);
     if (!written)
         throw std::runtime_error("The G-code could not be written: " + failure);
     const Clock::time_point end = Clock::now();
@@ -327,9 +345,7 @@ inline SliceReport sliceMeshToGCode(const Graph* mesh, std::unique_ptr<Graph>* o
     report.setupSeconds = std::chrono::duration<double>(start - setupStart).count();
     report.path = file.filePath();
     report.layers = pipeline.commands().layerTransitionsCount();
-    GCodeStatistics<float> statistics(&pipeline.state().printer, pipeline.state().printer.headCount());
-    pipeline.commands().applyOn(statistics);
-    report.filament = statistics.totalLength(MoveKind::Extrusion);
+    report.filament = filament;
     report.warnings = pipeline.warnings();
     return report;
 }

@@ -1,5 +1,6 @@
 #include "slicer/printer/MoveParameterTrial.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <typeinfo>
@@ -194,6 +195,19 @@ bool trialMoveParameters(const FdmPrinterState<float>& state, const PrinterComma
         }
         if (reduced == present)
             continue;
+        // Without its one X or Y the move leaves that axis where the head stands and does the rest
+        // as the move with what was taken off before (which the whole move's state equals): the
+        // trial is that state with the head's coordinate on the axis, invalid where that is NaN.
+        if ((letter == 'X' || letter == 'Y') && std::popcount(present ^ reduced) == 1) {
+            const float standing = head->getPosition()[letter - 'X'];
+            if (std::isnan(standing))
+                return false;
+            if (comparable && standing == whole.position[letter - 'X']) {
+                present = reduced;
+                removed.letters[removed.count++] = letter;
+            }
+            continue;
+        }
         MoveResult trial;
         if (!applyMove(*head, relativeMovement, relativeExtrusion, values, reduced, trial))
             return false;

@@ -185,6 +185,16 @@ TEST(MoveParameterTrial, LeavesToTheCopiesWhatWouldLog)
     std::unique_ptr<PrinterCommand> move(g1(nan, 1.0f, nan, nan));
     quickTrials(unplaced, *move, decided);
     EXPECT_FALSE(decided);
+    // The move places the head, the trial without X or Y would not.
+    for (const int axis : {0, 1}) {
+        State half(printer);
+        half.actHeadState()->extrude(glm::vec3(5.0f, 7.0f, 0.0f), 1.0f, 10.0f);
+        half.actHeadState()->getPosition()[axis] = nan;
+        std::unique_ptr<PrinterCommand> placing(g1(1.0f, 2.0f, nan, nan));
+        decided = true;
+        quickTrials(half, *placing, decided);
+        EXPECT_FALSE(decided) << axis;
+    }
     std::unique_ptr<PrinterCommand> arc(command(Id::ClockWiseArc, {CommandParameter('X', 1.0f)}));
     quickTrials(state, *arc, decided);
     EXPECT_FALSE(decided);

@@ -208,6 +208,17 @@ bool trialMoveParameters(const FdmPrinterState<float>& state, const PrinterComma
             }
             continue;
         }
+        // Without its one F the move takes the head's feed rate, and the rest as above.
+        if (letter == 'F' && std::popcount(present ^ reduced) == 1) {
+            const float speed = feedToSpeed(head->gCodeFeed());
+            if (!std::isfinite(speed) || !(speed > 0.0f))
+                return false;
+            if (comparable && speed == whole.speed) {
+                present = reduced;
+                removed.letters[removed.count++] = letter;
+            }
+            continue;
+        }
         MoveResult trial;
         if (!applyMove(*head, relativeMovement, relativeExtrusion, values, reduced, trial))
             return false;

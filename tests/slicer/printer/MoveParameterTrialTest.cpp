@@ -185,6 +185,15 @@ TEST(MoveParameterTrial, LeavesToTheCopiesWhatWouldLog)
     std::unique_ptr<PrinterCommand> move(g1(nan, 1.0f, nan, nan));
     quickTrials(unplaced, *move, decided);
     EXPECT_FALSE(decided);
+    // The move gives the feed rate, the trial without F would take the head's, which is none.
+    for (const float headSpeed : {0.0f, nan}) {
+        State still(printer);
+        still.actHeadState()->extrude(glm::vec3(5.0f, 7.0f, 0.0f), 1.0f, headSpeed);
+        std::unique_ptr<PrinterCommand> feeding(g1(1.0f, 2.0f, nan, nan, 600.0f));
+        decided = true;
+        quickTrials(still, *feeding, decided);
+        EXPECT_FALSE(decided) << headSpeed;
+    }
     // The move places the head, the trial without X or Y would not.
     for (const int axis : {0, 1}) {
         State half(printer);

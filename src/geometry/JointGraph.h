@@ -162,6 +162,10 @@ public:
     Polygon2D<T> toOuterPolygons() const;
     Polygon2D<T> toInnerPolygons() const;
     Polygon2D<T> toEveryPolygons() const;
+    // toPolygons, leaving the graph empty as clear() does. When the graph holds no faces and only
+    // references of its pool, the faces go without being taken off their references, and the
+    // references with their pool, none of them visited again.
+    Polygon2D<T> takePolygons(int insideness, bool flag);
     // Copies a cycle in as references of weight 1.
     void add(const PathRefPoly<T>* cycle);
 
@@ -227,6 +231,14 @@ private:
     };
     Pools& pools();
     std::unique_ptr<Pools> mPools;
+    // What is known of the faces on the references: none, those of the islands of one
+    // toPathRefPolys made while there were none (cleaning those islands leaves none), or nothing.
+    enum class FacesKnown : std::uint8_t { None, OneTraversal, Unknown };
+    mutable FacesKnown mFacesKnown = FacesKnown::None;
+    // Set once a reference made outside the pool (handed to insertPathRef) was entered.
+    bool mUnpooledRefs = false;
+    // clear() for a graph without faces whose references are all in its pool.
+    void releasePooled();
     // Calls f(joint, ref) for every reference once, at its start joint, in map order.
     template <typename F>
     void forEachRef(F&& f) const;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "core/Assert.h"
@@ -218,6 +219,7 @@ PathRefPoly<T>* JointGraph<T>::traverse(JointT* joint, Ref* ref) const
 {
     std::vector<Ref*> scratch;
     bool closed = false;
+    mFacesKnown = FacesKnown::Unknown;
     return facesWalk(joint, ref, 2 * getPathRefs().size() + 2, scratch, closed);
 }
 
@@ -228,6 +230,7 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
     using Island = PathRefPolyIsland<T>;
     Island root;
     root.addFace(nullptr);
+    mFacesKnown = mFacesKnown == FacesKnown::None ? FacesKnown::OneTraversal : FacesKnown::Unknown;
     // Every reference is at its two joints: the sizes of the joints' sets add up to twice the
     // number of references, without a visit to each reference.
     std::size_t refSlots = 0;
@@ -302,6 +305,7 @@ void JointGraph<T>::cleanPathRefPolys() const
 {
     // A face clears its pointers from all its references when it goes, so each goes once.
     forEachRef([&](JointT*, Ref* ref) { ref->freeFaces(); });
+    mFacesKnown = FacesKnown::None;
 }
 
 template <typename T>
@@ -314,13 +318,18 @@ void JointGraph<T>::cleanPathRefPolys(const PathRefPolyIsland<T>& islands) const
         delete island.outer;
         return false;
     });
+    if (mFacesKnown == FacesKnown::OneTraversal)
+        mFacesKnown = FacesKnown::None;
 }
 
+namespace facesDetail {
+
+// The polygon tree of the faces of the given insideness among the islands; the root's isContour
+// is flag.
 template <typename T>
-Polygon2D<T> JointGraph<T>::toPolygons(int insideness, bool flag) const
+Polygon2D<T> facesPolygons(const PathRefPolyIsland<T>& islands, int insideness, bool flag)
 {
     using Island = PathRefPolyIsland<T>;
-    const Island islands = toPathRefPolys();
     Polygon2D<T> result;
     result.isContour = flag;
 
@@ -351,8 +360,52 @@ Polygon2D<T> JointGraph<T>::toPolygons(int insideness, bool flag) const
         }
     };
     build(islands, &result, build);
+    return result;
+}
+
+} // namespace facesDetail
+
+template <typename T>
+Polygon2D<T> JointGraph<T>::toPolygons(int insideness, bool flag) const
+{
+    const PathRefPolyIsland<T> islands = toPathRefPolys();
+    Polygon2D<T> result = facesDetail::facesPolygons(islands, insideness, flag);
     cleanPathRefPolys(islands);
     return result;
+}
+
+template <typename T>
+Polygon2D<T> JointGraph<T>::takePolygons(int insideness, bool flag)
+{
+    if (mUnpooledRefs || mFacesKnown != FacesKnown::None) {
+        Polygon2D<T> result = toPolygons(insideness, flag);
+        clear();
+        return result;
+    }
+    const PathRefPolyIsland<T> islands = toPathRefPolys();
+    Polygon2D<T> result = facesDetail::facesPolygons(islands, insideness, flag);
+    // The islands hold every face; the references they name go next.
+    islands.for_each_island([](const PathRefPolyIsland<T>& island) {
+        for (const auto& entry : island)
+            PathRefPoly<T>::discard(entry.first);
+        PathRefPoly<T>::discard(island.outer);
+        return false;
+    });
+    releasePooled();
+    return result;
+}
+
+template <typename T>
+void JointGraph<T>::releasePooled()
+{
+    // The references have nothing to free and go with the pool; a joint frees its heap storage.
+    static_assert(std::is_trivially_destructible_v<Ref>);
+    for (auto& entry : joints)
+        entry.second->~JointT();
+    joints.clear();
+    bbox.reset();
+    mPools.reset();
+    mFacesKnown = FacesKnown::None;
 }
 
 template <typename T>
@@ -396,6 +449,8 @@ template PathRefPolyIsland<float> JointGraph<float>::toPathRefPolys() const;
 template void JointGraph<float>::cleanPathRefPolys() const;
 template void JointGraph<float>::cleanPathRefPolys(const PathRefPolyIsland<float>&) const;
 template Polygon2D<float> JointGraph<float>::toPolygons(int, bool) const;
+template Polygon2D<float> JointGraph<float>::takePolygons(int, bool);
+template void JointGraph<float>::releasePooled();
 template Polygon2D<float> JointGraph<float>::toOuterPolygons() const;
 template Polygon2D<float> JointGraph<float>::toInnerPolygons() const;
 template Polygon2D<float> JointGraph<float>::toEveryPolygons() const;

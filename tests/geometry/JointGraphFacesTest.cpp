@@ -13,6 +13,7 @@ namespace tarn::slicer::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::UnorderedElementsAre;
 
 std::vector<double> contourAreas(const Poly& tree)
@@ -211,6 +212,73 @@ TEST(JointGraphFacesTest, IslandsLieInTheDeepestFaceThatHoldsThem)
     EXPECT_EQ(shapeOf(once), "+(---)++");
     EXPECT_NEAR(netArea(once), outer.area() - 100 - 100 - 0.02 + 100 + 100, 1e-2);
     EXPECT_EQ(shapeOf(g.toPolygons(3, false)), "+");
+}
+
+// Taking the polygons gives the tree toPolygons gives and leaves the graph empty and usable, also
+// where it must take the faces off their references the long way: faces left on them by an earlier
+// walk (traverse, toPathRefPolys) or a reference made with new. The address sanitizer reports a
+// face or reference freed twice or left behind.
+TEST(JointGraphFacesTest, TakingThePolygonsLeavesAnEmptyGraph)
+{
+    Path a = rectCw(0, 0, 2, 2);
+    Path b = rectCw(1, 1, 3, 3);
+    Path hole = rectCcw(0.2f, 0.2f, 0.6f, 0.6f);
+    Path apart = rectCw(10, 0, 11, 1);
+    const Graph scratch(apart);
+    enum class Before { Nothing, Traverse, Islands, IslandsCleaned, RefMadeWithNew };
+    // The graph as each case has it, with what the case keeps of its faces.
+    struct Prepared {
+        Graph graph;
+        std::unique_ptr<PathRefPoly<float>> walked;
+        std::unique_ptr<PathRefPolyIsland<float>> islands;
+    };
+    const auto prepare = [&](Before before, Prepared& p) {
+        Graph& g = p.graph;
+        for (Path* path : {&a, &b, &hole})
+            g.add(*path, 1);
+        g.selfIntersect(false, {});
+        if (before == Before::RefMadeWithNew) {
+            for (const Ref* piece : scratch.getPathRefs()) {
+                auto* made = new Ref(*piece);
+                made->startJoint = g.findOrCreate(piece->startJoint->pos);
+                made->endJoint = g.findOrCreate(piece->endJoint->pos);
+                g.insertPathRef(made);
+            }
+        } else {
+            g.add(apart, 1);
+        }
+        if (before == Before::Traverse) {
+            Joint<float>* start = g.find(vec2(10, 0));
+            p.walked.reset(g.traverse(start, *start->pathRefs.begin()));
+        }
+        if (before == Before::Islands || before == Before::IslandsCleaned)
+            p.islands = std::make_unique<PathRefPolyIsland<float>>(g.toPathRefPolys());
+        if (before == Before::IslandsCleaned)
+            g.cleanPathRefPolys(*p.islands);
+    };
+    for (const Before before :
+         {Before::Nothing, Before::Traverse, Before::Islands, Before::IslandsCleaned, Before::RefMadeWithNew}) {
+        SCOPED_TRACE(static_cast<int>(before));
+        Prepared byTaking;
+        Prepared byConverting;
+        prepare(before, byTaking);
+        prepare(before, byConverting);
+        // The walk's face is the caller's, taken off its references when it goes.
+        byTaking.walked.reset();
+        byConverting.walked.reset();
+        const Poly expected = byConverting.graph.toPolygons(1, false);
+        const Poly taken = byTaking.graph.takePolygons(1, false);
+        EXPECT_EQ(shapeOf(taken), shapeOf(expected));
+        EXPECT_THAT(contourAreas(taken), ElementsAreArray(contourAreas(expected)));
+        // The faces of islands never cleaned hold every side: there is nothing to convert then.
+        EXPECT_EQ(shapeOf(taken), before == Before::Islands ? "" : "+(-)++");
+        Graph& g = byTaking.graph;
+        EXPECT_TRUE(g.joints.empty());
+        EXPECT_TRUE(g.bbox.isEmpty());
+        // The graph works again.
+        g.add(a, 1);
+        EXPECT_THAT(contourAreas(g.takePolygons(1, false)), ElementsAre(4.0));
+    }
 }
 
 TEST(JointGraphFacesTest, SliversAreDroppedWithTheirIslands)

@@ -118,20 +118,105 @@ template <typename T>
 // Named (not anonymous) so that the lambdas of the pass may hold it.
 namespace intersectDetail {
 
+// Whether a box meets any of a few boxes (intersectBoxesMeet), asked for many boxes: the few in
+// the cells of a grid over their union that each overlaps, so that a box is tested against those
+// in the cells it overlaps (boxes that meet share a cell).
+template <typename T>
+class IntersectBoxSet {
+public:
+    explicit IntersectBoxSet(const std::vector<AABBox2T<T>>& boxes)
+        : mBoxes(boxes)
+    {
+        for (const AABBox2T<T>& b : boxes)
+            mUnion.extend(b);
+        if (boxes.size() <= directMax)
+            return;
+        const glm::vec<2, T> cell =
+            glm::max((mUnion.max - mUnion.min) / T(side), glm::vec<2, T>(std::numeric_limits<T>::min()));
+        mPerCell = T(1) / cell;
+        mBegin.assign(side * side + 1, 0);
+        for (const AABBox2T<T>& b : boxes)
+            forCells(b, [&](std::size_t cell) { ++mBegin[cell + 1]; });
+        for (std::size_t c = 0; c < side * side; ++c)
+            mBegin[c + 1] += mBegin[c];
+        mItems.resize(mBegin.back());
+        std::vector<std::uint32_t> fill(mBegin.begin(), mBegin.end() - 1);
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            forCells(boxes[i], [&](std::size_t cell) { mItems[fill[cell]++] = static_cast<std::uint32_t>(i); });
+    }
+
+    bool meets(const AABBox2T<T>& box) const
+    {
+        if (mBoxes.size() <= directMax)
+            return std::any_of(mBoxes.begin(), mBoxes.end(),
+                               [&box](const AABBox2T<T>& d) { return intersectBoxesMeet(d, box); });
+        if (!intersectBoxesMeet(mUnion, box))
+            return false;
+        bool met = false;
+        forCells(box, [&](std::size_t cell) {
+            for (std::uint32_t i = mBegin[cell]; i < mBegin[cell + 1] && !met; ++i)
+                met = intersectBoxesMeet(mBoxes[mItems[i]], box);
+        });
+        return met;
+    }
+
+private:
+    // Up to this many boxes are tested one by one.
+    static constexpr std::size_t directMax = 8;
+    static constexpr std::size_t side = 64;
+
+    // Any map from a coordinate to a cell that keeps their order does; the boxes themselves are
+    // tested exactly.
+    std::size_t cellOf(T v, T low, T perCell) const
+    {
+        const T c = (v - low) * perCell;
+        if (!(c > 0))
+            return 0;
+        return std::min(side - 1, static_cast<std::size_t>(std::min(c, T(side))));
+    }
+    template <typename F>
+    void forCells(const AABBox2T<T>& box, F&& f) const
+    {
+        const std::size_t x0 = cellOf(box.min.x, mUnion.min.x, mPerCell.x);
+        const std::size_t x1 = cellOf(box.max.x, mUnion.min.x, mPerCell.x);
+        const std::size_t y0 = cellOf(box.min.y, mUnion.min.y, mPerCell.y);
+        const std::size_t y1 = cellOf(box.max.y, mUnion.min.y, mPerCell.y);
+        for (std::size_t y = y0; y <= y1; ++y)
+            for (std::size_t x = x0; x <= x1; ++x)
+                f(y * side + x);
+    }
+
+    const std::vector<AABBox2T<T>>& mBoxes;
+    AABBox2T<T> mUnion;
+    glm::vec<2, T> mPerCell{1};
+    std::vector<std::uint32_t> mBegin;
+    std::vector<std::uint32_t> mItems;
+};
+
+// A reference a pass sweeps, with what the pass reads of it again while it sorts out the segments
+// to sweep: the graph holds many references, and a second visit to each costs a cache miss.
+template <typename T>
+struct IntersectSwept {
+    JointPathRef<T>* ref;
+    AABBox2T<T> box;
+    std::uint32_t interior;
+    bool fresh;
+};
+
 // The cells of a grid over the graph's box that the segments of fresh references touch.
 template <typename T>
 class IntersectFreshMask {
 public:
     IntersectFreshMask() = default;
     // Marks the cells of the segments at the joints of the fresh references.
-    IntersectFreshMask(const AABBox2T<T>& area, const std::vector<std::pair<JointPathRef<T>*, bool>>& refs)
+    IntersectFreshMask(const AABBox2T<T>& area, const std::vector<IntersectSwept<T>>& refs)
         : mArea(area)
     {
         // About two cells a side per fresh reference's square root, so that a small graph does not
         // pay for a large grid.
         std::size_t fresh = 0;
         for (const auto& entry : refs)
-            fresh += entry.second ? 1 : 0;
+            fresh += entry.fresh ? 1 : 0;
         mSide = std::clamp<std::size_t>(static_cast<std::size_t>(2 * std::sqrt(static_cast<double>(fresh))) + 1, 1,
                                         intersectMaskCells);
         mCell = glm::max((area.max - area.min) / T(mSide), glm::vec<2, T>(std::numeric_limits<T>::min()));
@@ -145,9 +230,10 @@ public:
                 return false;
             });
         };
-        for (const auto& [ref, fresh] : refs) {
-            if (!fresh)
+        for (const auto& entry : refs) {
+            if (!entry.fresh)
                 continue;
+            const JointPathRef<T>* ref = entry.ref;
             const int last = ref->interiorCount() + 1;
             mark(ref->polylinePoint(0), ref->polylinePoint(1));
             mark(ref->polylinePoint(last - 1), ref->polylinePoint(last));
@@ -525,7 +611,7 @@ private:
     }
 
     // Chains with fewer cut points between them are walked without pruning (see chainsMayMeet).
-    static constexpr std::size_t prunedFromCuts = 4;
+    static constexpr std::size_t prunedFromCuts = 2;
 
     // Whether two pieces of one chain that are not neighbours could meet.
     static bool chainMeetsItself(const Chain& chain)
@@ -757,7 +843,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     bool judgeSettling = !project && !onlyFresh && (paths.empty() || !clipMerged);
     bool outlineLeftOut = false;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> testedPairs;
-    std::vector<std::pair<Ref*, bool>> swept;
+    std::vector<intersectDetail::IntersectSwept<T>> swept;
     // After a first pass that found the places where something may still meet, only fresh
     // references there are fresh for this pass (see IntersectSettleCheck).
     std::vector<AABBox2T<T>> doubtful;
@@ -782,7 +868,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         ref->flags &= ~pathRefFreshFlag;
         if (!(ref->flags & pathRefClipFlag)) {
             if (paths.empty() || intersectBoxesMeet(ref->bbox, box))
-                swept.emplace_back(ref, fresh);
+                swept.push_back({ref, ref->bbox, static_cast<std::uint32_t>(ref->interiorCount()), fresh});
             else
                 outlineLeftOut = true;
         }
@@ -837,9 +923,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     std::size_t freshSegments = 0;
     std::size_t otherSegments = 0;
     if (onlyFresh) {
-        for (const auto& [ref, fresh] : swept) {
-            const std::size_t m = static_cast<std::size_t>(ref->interiorCount());
-            if (fresh) {
+        for (const auto& entry : swept) {
+            const std::size_t m = entry.interior;
+            if (entry.fresh) {
                 freshSegments += m == 0 ? 1 : 2;
                 otherSegments += m == 0 ? 0 : m - 1;
             } else {
@@ -850,32 +936,33 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     if (onlyFresh && otherSegments >= freshSegments / 4) {
         AABBox2T<T> area;
         for (const auto& entry : swept)
-            area.extend(entry.first->bbox);
+            area.extend(entry.box);
         const intersectDetail::IntersectFreshMask<T> near(area, swept);
         const auto isNear = [&near](const AABBox2T<T>& segmentBox) { return near.touches(segmentBox); };
-        std::vector<std::pair<Ref*, bool>> candidates;
         std::size_t segments = 0;
+        std::size_t kept = 0;
         for (const auto& entry : swept) {
-            if (entry.second || near.touches(entry.first->bbox)) {
-                candidates.push_back(entry);
-                segments += static_cast<std::size_t>(entry.first->interiorCount()) + 1;
+            if (entry.fresh || near.touches(entry.box)) {
+                swept[kept++] = entry;
+                segments += static_cast<std::size_t>(entry.interior) + 1;
             }
         }
+        swept.resize(kept);
         sweep.reserve(segments);
-        for (const auto& [ref, fresh] : candidates)
-            sweep.addSegments(ref, fresh, isNear);
+        for (const auto& entry : swept)
+            sweep.addSegments(entry.ref, entry.fresh, isNear);
     } else if (onlyFresh) {
         sweep.reserve(freshSegments + otherSegments);
         const auto all = [](const AABBox2T<T>&) { return true; };
-        for (const auto& [ref, fresh] : swept)
-            sweep.addSegments(ref, fresh, all);
+        for (const auto& entry : swept)
+            sweep.addSegments(entry.ref, entry.fresh, all);
     } else {
         std::size_t segments = 0;
         for (const auto& entry : swept)
-            segments += static_cast<std::size_t>(entry.first->interiorCount()) + 1;
+            segments += static_cast<std::size_t>(entry.interior) + 1;
         sweep.reserve(segments);
         for (const auto& entry : swept)
-            sweep.add(entry.first);
+            sweep.add(entry.ref);
     }
     for (Ref* ref : clipRefs)
         ref->flags |= pathRefClipFlag;
@@ -903,13 +990,27 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     std::vector<std::uint8_t> plainClip;
     if (clipFast)
         plainClip.assign(static_cast<std::size_t>(lastId) + 1, 1);
-    std::sort(cutSegments.begin(), cutSegments.end(), [](const Segment* x, const Segment* y) {
-        if (x->start.x != y->start.x)
-            return x->start.x < y->start.x;
-        if (x->start.y != y->start.y)
-            return x->start.y < y->start.y;
-        return x->id < y->id;
-    });
+    {
+        // Sorted by keys side by side: the segments themselves lie all over the sweep's blocks.
+        struct SortKey {
+            Vec2 start;
+            std::uint32_t id;
+            Segment* segment;
+        };
+        std::vector<SortKey> keys;
+        keys.reserve(cutSegments.size());
+        for (Segment* segment : cutSegments)
+            keys.push_back({segment->start, segment->id, segment});
+        std::sort(keys.begin(), keys.end(), [](const SortKey& x, const SortKey& y) {
+            if (x.start.x != y.start.x)
+                return x.start.x < y.start.x;
+            if (x.start.y != y.start.y)
+                return x.start.y < y.start.y;
+            return x.id < y.id;
+        });
+        for (std::size_t g = 0; g < keys.size(); ++g)
+            cutSegments[g] = keys[g].segment;
+    }
     // Group g holds the points of cutSegments[g] from groupBegin[g] to groupBegin[g + 1].
     std::vector<std::size_t> groupBegin(cutSegments.size() + 1, 0);
     for (std::size_t g = 0; g < cutSegments.size(); ++g) {
@@ -1154,9 +1255,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     // reads them.
     const bool markFresh = !settled || judgeClip;
     const std::size_t clipMergesBefore = mClipOutlineMerges;
-    const auto markedFresh = [this](const Ref* ref) {
-        return mUnsettled.empty()
-            || std::any_of(mUnsettled.begin(), mUnsettled.end(), [ref](const AABBox2T<T>& d) { return intersectBoxesMeet(d, ref->bbox); });
+    const intersectDetail::IntersectBoxSet<T> unsettledBoxes(mUnsettled);
+    const auto markedFresh = [this, &unsettledBoxes](const Ref* ref) {
+        return mUnsettled.empty() || unsettledBoxes.meets(ref->bbox);
     };
     if (!handOn)
         mUnsettledWidth = widest;

@@ -56,6 +56,18 @@ bool intersectOnPiece(const glm::vec<2, T>& p, const glm::vec<2, T>& a, const gl
     return glm::length(p - foot) <= T(1000) * geomUtils::epsilonAt(s);
 }
 
+// AABBox2T::overlaps, kept inline in the loops of the pass over many boxes.
+template <typename T>
+[[gnu::always_inline]] inline bool intersectBoxesMeet(const AABBox2T<T>& a, const AABBox2T<T>& b)
+{
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
+}
+
+} // namespace
+
+// Named (not anonymous) so that the lambdas of the pass may hold it.
+namespace intersectDetail {
+
 // The points beyond a distance from the line through a segment, on either side, and those beyond
 // a second, wider distance, with room for the rounding of the distances (scale bounds the
 // coordinates of the points measured).
@@ -65,10 +77,32 @@ public:
     // Holds no point beyond.
     IntersectSlab() = default;
     IntersectSlab(const glm::vec<2, T>& a, const glm::vec<2, T>& b, double reach, double wider, double scale)
-        : mOrigin(a)
-        , mAlong(glm::dvec2(b) - mOrigin)
+        : IntersectSlab(Line(a, b), reach, wider, scale)
     {
-        const double length = glm::length(mAlong);
+    }
+    // The segment's line, measured once for the slabs of many pairs.
+    struct Line {
+        glm::dvec2 origin{0};
+        glm::dvec2 along{0};
+        double length = 0;
+        // The largest magnitude of the ends' coordinates.
+        double extent = 0;
+
+        Line() = default;
+        Line(const glm::vec<2, T>& a, const glm::vec<2, T>& b)
+            : origin(a)
+            , along(glm::dvec2(b) - origin)
+            , length(glm::length(along))
+            , extent(std::max({std::fabs(origin.x), std::fabs(origin.y), std::fabs(static_cast<double>(b.x)),
+                               std::fabs(static_cast<double>(b.y))}))
+        {
+        }
+    };
+    IntersectSlab(const Line& line, double reach, double wider, double scale)
+        : mOrigin(line.origin)
+        , mAlong(line.along)
+    {
+        const double length = line.length;
         mUsable = length > 0;
         mLimit = (reach * (1 + 1e-6) + 1e-9 * scale) * length;
         mWideLimit = (wider * (1 + 1e-6) + 1e-9 * scale) * length;
@@ -105,18 +139,6 @@ private:
     double mWideLimit = 0;
     bool mUsable = false;
 };
-
-// AABBox2T::overlaps, kept inline in the loops of the pass over many boxes.
-template <typename T>
-[[gnu::always_inline]] inline bool intersectBoxesMeet(const AABBox2T<T>& a, const AABBox2T<T>& b)
-{
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
-}
-
-} // namespace
-
-// Named (not anonymous) so that the lambdas of the pass may hold it.
-namespace intersectDetail {
 
 // Whether a box meets any of a few boxes (intersectBoxesMeet), asked for many boxes: the few in
 // the cells of a grid over their union that each overlaps, so that a box is tested against those
@@ -494,9 +516,11 @@ public:
         mChainPoints.clear();
         mChainPoints.reserve(2 * segments + mCutPoints.size());
         mChainReach.assign(mCutSegments.size(), 0.0);
+        mLines.resize(segments);
         std::vector<std::uint8_t> doubtful(mCutSegments.size(), 0);
         for (std::size_t id = 0; id < segments; ++id) {
             const Segment& v = mSweep.segment(static_cast<std::uint32_t>(id));
+            mLines[id] = Line(v.start, v.end);
             const std::uint32_t g = mGroupOf[id];
             if (g == uncut) {
                 mChainPoints.push_back(v.start);
@@ -540,8 +564,10 @@ public:
 private:
     // A chain of pieces: the segment's start, its cut points in the order the cut pass joins
     // them, and its end.
+    using Line = typename IntersectSlab<T>::Line;
     struct Chain {
         const Segment* segment;
+        const Line* line;
         const Vec2* points;
         std::size_t count;
         // No cut point lies further than this from the segment's line.
@@ -607,7 +633,8 @@ private:
     {
         const std::uint32_t g = mGroupOf[s.id];
         const double reach = g == std::numeric_limits<std::uint32_t>::max() ? 0.0 : mChainReach[g];
-        return {&s, mChainPoints.data() + mChainBegin[s.id], mChainBegin[s.id + 1] - mChainBegin[s.id], reach};
+        return {&s, &mLines[s.id], mChainPoints.data() + mChainBegin[s.id], mChainBegin[s.id + 1] - mChainBegin[s.id],
+                reach};
     }
 
     // Chains with fewer cut points between them are walked without pruning (see chainsMayMeet).
@@ -643,14 +670,12 @@ private:
         IntersectSlab<T> nearA;
         IntersectSlab<T> nearS;
         if (cs.cutCount() + ca.cutCount() >= prunedFromCuts) {
-            double scale = 1;
-            for (const Vec2& e : {cs.segment->start, cs.segment->end, ca.segment->start, ca.segment->end})
-                scale = std::max({scale, std::fabs(static_cast<double>(e.x)), std::fabs(static_cast<double>(e.y))});
+            const double scale = std::max({1.0, cs.line->extent, ca.line->extent});
             const double both = cs.reach + ca.reach;
-            nearA = IntersectSlab<T>(ca.segment->start, ca.segment->end, ca.reach, both, scale);
+            nearA = IntersectSlab<T>(*ca.line, ca.reach, both, scale);
             if (nearA.beyondWider(cs.segment->start, cs.segment->end))
                 return false;
-            nearS = IntersectSlab<T>(cs.segment->start, cs.segment->end, cs.reach, both, scale);
+            nearS = IntersectSlab<T>(*cs.line, cs.reach, both, scale);
             if (nearS.beyondWider(ca.segment->start, ca.segment->end))
                 return false;
         }
@@ -756,6 +781,8 @@ private:
     std::vector<std::size_t> mChainBegin;
     // By group: the chain's reach (see Chain), 0 for a chain that cannot be told.
     std::vector<double> mChainReach;
+    // By segment id: its line.
+    std::vector<Line> mLines;
 };
 
 template <typename T>

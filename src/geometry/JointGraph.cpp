@@ -130,6 +130,7 @@ void JointGraph<T>::clear()
     mPools.reset();
     mFacesKnown = FacesKnown::None;
     mUnpooledRefs = false;
+    mWideStarts.clear();
 }
 
 template <typename T>
@@ -378,9 +379,14 @@ void JointGraph<T>::enterRef(Ref* ref, Refs* carried)
             atEnd = atEndPlace.taken ? p->endJoint->pathRefs.begin()[atEndPlace.at] : nullptr;
         }
 
+        const auto placed = [&]() {
+            mEnteredWidest =
+                std::max(mEnteredWidest, static_cast<double>(p->bbox.max.x) - static_cast<double>(p->bbox.min.x));
+        };
         const auto enterAlone = [&]() {
             if (p->startJoint->insert(p)) {
                 if (p->endJoint->insert(p)) {
+                    placed();
                     if (item.collect)
                         collect(p);
                     return;
@@ -396,6 +402,7 @@ void JointGraph<T>::enterRef(Ref* ref, Refs* carried)
             } else {
                 p->startJoint->pathRefs.insertAt(atStartPlace, p);
                 p->endJoint->pathRefs.insertAt(atEndPlace, p);
+                placed();
                 if (item.collect)
                     collect(p);
             }

@@ -207,8 +207,16 @@ private:
     // Left by such a pass when a further one might make some: the boxes that hold every piece
     // that might meet something anew. The next pass with onlyFresh takes them (see intersectPass).
     std::vector<AABBox2T<T>> mUnsettled;
-    // The widest reference in x that pass met.
+    // The widest reference in x that pass met, or, when mWideStarts takes the wider ones, the
+    // widest of the others.
     double mUnsettledWidth = 0;
+    // The start joints of the references wider than mUnsettledWidth, in point order: the walk to
+    // the doubtful places takes them as well.
+    std::vector<JointT*> mWideStarts;
+    // The widest reference in x of the first pass.
+    double mUnsettledWidthAll = 0;
+    // The widest reference in x that enterRef placed at its joints since this was last reset.
+    double mEnteredWidest = 0;
     // Merges of a clip piece with an outline piece so far (a clip pass judges its next pass only
     // when it makes none).
     std::size_t mClipOutlineMerges = 0;

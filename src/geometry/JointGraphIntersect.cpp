@@ -887,13 +887,26 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     // The widest reference in x, for the next pass (see below).
     double widest = 0;
     bool clipPieces = false;
-    const auto collect = [&](JointT*, Ref* ref) {
-        if (judgeSettling)
-            widest = std::max(widest, static_cast<double>(ref->bbox.max.x) - static_cast<double>(ref->bbox.min.x));
-        clipPieces = clipPieces || (ref->flags & pathRefClipFlag);
-        const bool fresh = (ref->flags & pathRefFreshFlag) && nearDoubtful(ref->bbox);
-        ref->flags &= ~pathRefFreshFlag;
-        if (!(ref->flags & pathRefClipFlag)) {
+    // In a first pass that judges settling: each swept reference with its width and start joint.
+    struct Width {
+        const Ref* ref;
+        double width;
+        JointT* start;
+    };
+    std::vector<Width> widths;
+    const auto collect = [&](JointT* start, Ref* ref) {
+        if (judgeSettling) {
+            const double width = static_cast<double>(ref->bbox.max.x) - static_cast<double>(ref->bbox.min.x);
+            widest = std::max(widest, width);
+            widths.push_back({ref, width, start});
+        }
+        const std::uint32_t flags = ref->flags;
+        clipPieces = clipPieces || (flags & pathRefClipFlag);
+        const bool fresh = (flags & pathRefFreshFlag) && nearDoubtful(ref->bbox);
+        // Most references are not marked: they are left unwritten.
+        if (flags & pathRefFreshFlag)
+            ref->flags = flags & ~pathRefFreshFlag;
+        if (!(flags & pathRefClipFlag)) {
             if (paths.empty() || intersectBoxesMeet(ref->bbox, box))
                 swept.push_back({ref, ref->bbox, static_cast<std::uint32_t>(ref->interiorCount()), fresh});
             else
@@ -904,9 +917,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         forEachRef(collect);
     } else {
         // Only the references that reach the doubtful places can meet there, and only those were
-        // marked fresh. A reference lies within the widest reference of the first pass from its
-        // start joint in x (the pieces cut since are no wider than what they were cut from), so
-        // the walk takes the joints up to that far from the places, with room for rounding.
+        // marked fresh. A reference lies within mUnsettledWidth from its start joint in x, or
+        // starts at one of mWideStarts (see the end of the pass), so the walk takes the joints up
+        // to that far from the places, with room for rounding, and those.
         // Each place gives a range of x; ranges that overlap are walked as one, in ascending x,
         // so that the joints between places far apart are passed over.
         const double reach = mUnsettledWidth * 1.001 + 1e-30;
@@ -915,6 +928,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         for (const AABBox2T<T>& d : doubtful)
             ranges.emplace_back(static_cast<double>(d.min.x) - reach, static_cast<double>(d.max.x) + reach);
         std::sort(ranges.begin(), ranges.end());
+        // The joints in the ranges, in map order, then merged with the start joints of the wider
+        // references (each joint once).
+        std::vector<JointT*> walk;
         auto it = joints.begin();
         for (std::size_t r = 0; r < ranges.size() && it != joints.end();) {
             const double low = ranges[r].first;
@@ -930,13 +946,24 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
                 break;
             if (pointBefore(first->first, it->first))
                 first = it;
-            for (it = first; it != joints.end() && static_cast<double>(it->first.x) <= high; ++it) {
-                JointT* joint = it->second;
-                for (Ref* ref : joint->pathRefs)
-                    if (ref->startJoint == joint)
-                        collect(joint, ref);
-            }
+            for (it = first; it != joints.end() && static_cast<double>(it->first.x) <= high; ++it)
+                walk.push_back(it->second);
         }
+        const auto collectAt = [&](JointT* joint) {
+            for (Ref* ref : joint->pathRefs)
+                if (ref->startJoint == joint)
+                    collect(joint, ref);
+        };
+        std::size_t w = 0;
+        for (JointT* joint : walk) {
+            for (; w < mWideStarts.size() && pointBefore(mWideStarts[w]->pos, joint->pos); ++w)
+                collectAt(mWideStarts[w]);
+            if (w < mWideStarts.size() && mWideStarts[w] == joint)
+                ++w;
+            collectAt(joint);
+        }
+        for (; w < mWideStarts.size(); ++w)
+            collectAt(mWideStarts[w]);
     }
     judgeSettling = judgeSettling && !clipPieces && !(judgeClip && outlineLeftOut);
     if (judgeSettling) {
@@ -1170,6 +1197,8 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     // becomes that piece, see below); cut references that stay links are freed only after the
     // pass, so that no address is reused meanwhile.
     std::vector<Ref*> dead;
+    // The references of the graph that the cuts replaced (judging settling).
+    std::vector<const Ref*> cutRefs;
     // The piece that carries on after each of those (marked pathRefContinuedFlag).
     intersectDetail::IntersectContinuations<T> continuations;
     const auto resolve = [&continuations](Ref* ref) {
@@ -1235,6 +1264,8 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
                 continue;
             const bool targetPending = target->flags & pathRefPendingFlag;
             if (!targetPending) {
+                if (judgeSettling)
+                    cutRefs.push_back(target);
                 target->startJoint->erase(target);
                 target->endJoint->erase(target);
                 clipRefs.erase(target);
@@ -1286,8 +1317,12 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     const auto markedFresh = [this, &unsettledBoxes](const Ref* ref) {
         return mUnsettled.empty() || unsettledBoxes.meets(ref->bbox);
     };
-    if (!handOn)
+    if (!handOn) {
         mUnsettledWidth = widest;
+        mUnsettledWidthAll = widest;
+        mWideStarts.clear();
+    }
+    mEnteredWidest = 0;
     std::vector<AABBox2T<T>> freshBoxes;
     for (Ref* ref : pending) {
         // Empty places were pieces whose memory a later piece took (see above).
@@ -1312,6 +1347,25 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     }
     if (handOn)
         mUnsettled.swap(freshBoxes);
+    // The walk of the next pass to its doubtful places needs the width of every reference there
+    // may be then: those the pass placed at their joints (pieces of what it cut or merged) and
+    // those it left as they were. The widest it placed bounds the walk, and the start joints of
+    // the wider ones it left are walked as well; the pieces the next passes cut are no wider than
+    // what they were cut from, and a pass that places a wider one goes back to the widest
+    // reference of the first pass.
+    if (!handOn && judgeSettling && !mUnsettled.empty()) {
+        mUnsettledWidth = mEnteredWidest;
+        std::sort(cutRefs.begin(), cutRefs.end());
+        for (const Width& w : widths)
+            if (w.width > mEnteredWidest && !std::binary_search(cutRefs.begin(), cutRefs.end(), w.ref))
+                mWideStarts.push_back(w.start);
+    } else if (handOn && mEnteredWidest > mUnsettledWidth) {
+        mUnsettledWidth = mUnsettledWidthAll;
+        mWideStarts.clear();
+    }
+    std::sort(mWideStarts.begin(), mWideStarts.end(),
+              [](const JointT* a, const JointT* b) { return pointBefore(a->pos, b->pos); });
+    mWideStarts.erase(std::unique(mWideStarts.begin(), mWideStarts.end()), mWideStarts.end());
     for (Ref* ref : dead)
         destroyRef(ref);
     if (judgeClip && settled) {

@@ -60,9 +60,13 @@ JointGraph<T>::JointGraph(JointGraph&& other) noexcept
     , joints(std::move(other.joints))
     , bbox(other.bbox)
     , mPools(std::move(other.mPools))
+    , mFacesKnown(other.mFacesKnown)
+    , mUnpooledRefs(other.mUnpooledRefs)
 {
     other.joints.clear();
     other.bbox.reset();
+    other.mFacesKnown = FacesKnown::None;
+    other.mUnpooledRefs = false;
 }
 
 template <typename T>
@@ -73,6 +77,8 @@ JointGraph<T>& JointGraph<T>::operator=(const JointGraph& other)
         std::swap(joints, copy.joints);
         std::swap(bbox, copy.bbox);
         std::swap(mPools, copy.mPools);
+        std::swap(mFacesKnown, copy.mFacesKnown);
+        std::swap(mUnpooledRefs, copy.mUnpooledRefs);
     }
     return *this;
 }
@@ -83,6 +89,8 @@ JointGraph<T>& JointGraph<T>::operator=(JointGraph&& other) noexcept
     std::swap(joints, other.joints);
     std::swap(bbox, other.bbox);
     std::swap(mPools, other.mPools);
+    std::swap(mFacesKnown, other.mFacesKnown);
+    std::swap(mUnpooledRefs, other.mUnpooledRefs);
     return *this;
 }
 
@@ -120,6 +128,9 @@ void JointGraph<T>::clear()
     joints.clear();
     bbox.reset();
     mPools.reset();
+    mFacesKnown = FacesKnown::None;
+    mUnpooledRefs = false;
+    mWideStarts.clear();
 }
 
 template <typename T>
@@ -316,6 +327,8 @@ template <typename T>
 typename JointGraph<T>::Refs JointGraph<T>::insertPathRef(Ref* ref)
 {
     Refs result;
+    if (!ref->pooled())
+        mUnpooledRefs = true;
     enterRef(ref, &result);
     releaseCarriers(result);
     return result;
@@ -366,9 +379,14 @@ void JointGraph<T>::enterRef(Ref* ref, Refs* carried)
             atEnd = atEndPlace.taken ? p->endJoint->pathRefs.begin()[atEndPlace.at] : nullptr;
         }
 
+        const auto placed = [&]() {
+            mEnteredWidest =
+                std::max(mEnteredWidest, static_cast<double>(p->bbox.max.x) - static_cast<double>(p->bbox.min.x));
+        };
         const auto enterAlone = [&]() {
             if (p->startJoint->insert(p)) {
                 if (p->endJoint->insert(p)) {
+                    placed();
                     if (item.collect)
                         collect(p);
                     return;
@@ -384,6 +402,7 @@ void JointGraph<T>::enterRef(Ref* ref, Refs* carried)
             } else {
                 p->startJoint->pathRefs.insertAt(atStartPlace, p);
                 p->endJoint->pathRefs.insertAt(atEndPlace, p);
+                placed();
                 if (item.collect)
                     collect(p);
             }

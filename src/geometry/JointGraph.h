@@ -162,6 +162,10 @@ public:
     Polygon2D<T> toOuterPolygons() const;
     Polygon2D<T> toInnerPolygons() const;
     Polygon2D<T> toEveryPolygons() const;
+    // toPolygons, leaving the graph empty as clear() does. When the graph holds no faces and only
+    // references of its pool, the faces go without being taken off their references, and the
+    // references with their pool, none of them visited again.
+    Polygon2D<T> takePolygons(int insideness, bool flag);
     // Copies a cycle in as references of weight 1.
     void add(const PathRefPoly<T>* cycle);
 
@@ -203,8 +207,16 @@ private:
     // Left by such a pass when a further one might make some: the boxes that hold every piece
     // that might meet something anew. The next pass with onlyFresh takes them (see intersectPass).
     std::vector<AABBox2T<T>> mUnsettled;
-    // The widest reference in x that pass met.
+    // The widest reference in x that pass met, or, when mWideStarts takes the wider ones, the
+    // widest of the others.
     double mUnsettledWidth = 0;
+    // The start joints of the references wider than mUnsettledWidth, in point order: the walk to
+    // the doubtful places takes them as well.
+    std::vector<JointT*> mWideStarts;
+    // The widest reference in x of the first pass.
+    double mUnsettledWidthAll = 0;
+    // The widest reference in x that enterRef placed at its joints since this was last reset.
+    double mEnteredWidest = 0;
     // Merges of a clip piece with an outline piece so far (a clip pass judges its next pass only
     // when it makes none).
     std::size_t mClipOutlineMerges = 0;
@@ -227,6 +239,14 @@ private:
     };
     Pools& pools();
     std::unique_ptr<Pools> mPools;
+    // What is known of the faces on the references: none, those of the islands of one
+    // toPathRefPolys made while there were none (cleaning those islands leaves none), or nothing.
+    enum class FacesKnown : std::uint8_t { None, OneTraversal, Unknown };
+    mutable FacesKnown mFacesKnown = FacesKnown::None;
+    // Set once a reference made outside the pool (handed to insertPathRef) was entered.
+    bool mUnpooledRefs = false;
+    // clear() for a graph without faces whose references are all in its pool.
+    void releasePooled();
     // Calls f(joint, ref) for every reference once, at its start joint, in map order.
     template <typename F>
     void forEachRef(F&& f) const;

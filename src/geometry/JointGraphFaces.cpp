@@ -1,5 +1,10 @@
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "core/Assert.h"
@@ -31,10 +36,11 @@ JointPathRef<T>* facesNextTo(const Joint<T>* joint, const JointPathRef<T>* ref)
 
 // Walks the face on the right of `first` leaving `start`: at every joint the next reference
 // counter-clockwise after the one arrived by, stepping over clip pieces (weight 0). Stops back at
-// the start joint; `bound` guards against a broken rotation order.
+// the start joint; `bound` guards against a broken rotation order. `closed` tells whether the
+// walk came back.
 template <typename T>
 PathRefPoly<T>* facesWalk(Joint<T>* start, JointPathRef<T>* first, std::size_t bound,
-                          std::vector<JointPathRef<T>*>& refs)
+                          std::vector<JointPathRef<T>*>& refs, bool& closed)
 {
     refs.clear();
     Joint<T>* joint = start;
@@ -48,17 +54,173 @@ PathRefPoly<T>* facesWalk(Joint<T>* start, JointPathRef<T>* first, std::size_t b
             next = facesNextTo(joint, next);
         ref = next;
     } while (joint != start && ref && ++steps < bound);
-    TARN_ASSERT(joint == start, "Face walk of the joint graph did not come back to its start");
+    closed = joint == start;
+    TARN_ASSERT(closed, "Face walk of the joint graph did not come back to its start");
     return PathRefPoly<T>::make(refs.data(), refs.size(), start);
 }
 
 } // namespace
 
+// Named (not anonymous) so that the search of toPathRefPolys may hold them.
+namespace facesDetail {
+
+// PathRefPoly::containsByParity for a large face asked about many points: the references of the
+// face in buckets over the x range of its box, each reference in every bucket its x range
+// overlaps, side by side with the part of its box that the parity test passes over references
+// by. A reference that can be over a point has the point's x in its range, so it is in the
+// point's bucket; the parity does not depend on the order in which the references are taken.
+template <typename T>
+class FacesParityIndex {
+public:
+    using Ref = JointPathRef<T>;
+
+    explicit FacesParityIndex(const PathRefPoly<T>& face)
+        : mLow(face.boundingBox().min.x)
+        , mWidth(face.boundingBox().max.x - face.boundingBox().min.x)
+        , mBuckets(mWidth > 0 ? std::clamp<std::size_t>(face.size() / 8, 1, 4096) : 1)
+    {
+        mBegin.assign(mBuckets + 1, 0);
+        for (const Ref* ref : face)
+            for (std::size_t b = bucketOf(ref->bbox.min.x), last = bucketOf(ref->bbox.max.x); b <= last; ++b)
+                ++mBegin[b + 1];
+        for (std::size_t b = 0; b < mBuckets; ++b)
+            mBegin[b + 1] += mBegin[b];
+        mEntries.resize(mBegin[mBuckets]);
+        std::vector<std::size_t> fill(mBegin.begin(), mBegin.end() - 1);
+        for (const Ref* ref : face)
+            for (std::size_t b = bucketOf(ref->bbox.min.x), last = bucketOf(ref->bbox.max.x); b <= last; ++b)
+                mEntries[fill[b]++] = {ref->bbox.min.x, ref->bbox.max.x, ref->bbox.min.y, ref};
+    }
+
+    // containsByParity(q) for a point inside the face's box (as that tests it first).
+    bool contains(const glm::vec<2, T>& q) const
+    {
+        const std::size_t b = bucketOf(q.x);
+        bool parity = false;
+        for (std::size_t i = mBegin[b]; i < mBegin[b + 1]; ++i) {
+            const Entry& e = mEntries[i];
+            if (q.x < e.minX || q.x > e.maxX || e.minY > q.y)
+                continue;
+            if (e.ref->isOver(q))
+                parity = !parity;
+        }
+        return parity;
+    }
+
+private:
+    struct Entry {
+        T minX;
+        T maxX;
+        T minY;
+        const Ref* ref;
+    };
+    // Monotone in x, so that a range of x covers the buckets from that of its low end to that of
+    // its high end.
+    std::size_t bucketOf(T x) const
+    {
+        const T at = (x - mLow) / mWidth * static_cast<T>(mBuckets);
+        if (!(at > 0))
+            return 0;
+        return std::min(mBuckets - 1, static_cast<std::size_t>(std::min(at, static_cast<T>(mBuckets))));
+    }
+
+    T mLow;
+    T mWidth;
+    std::size_t mBuckets;
+    std::vector<std::size_t> mBegin;
+    std::vector<Entry> mEntries;
+};
+
+// The inner faces of the islands made so far, for the search of the faces that contain the first
+// point of a new island. A face whose box ends at or before a point's x does not contain it; the
+// faces walked from the joints in point order mostly end soon after where they start, and those
+// that end at or before the x of a point asked about are set aside, to be tested again only for a
+// point further left. A closed cycle contains no point above its box (a downward ray from there
+// crosses it an even number of times); the box of a cycle that did not close is taken as reaching
+// up without end. The large faces are tested with a parity index.
+template <typename T>
+class FacesContainment {
+public:
+    using Poly = PathRefPoly<T>;
+    using Vec2 = glm::vec<2, T>;
+
+    void add(Poly* face, bool closed)
+    {
+        const AABBox2T<T>& box = face->boundingBox();
+        mLive.push_back({box.min.x, box.max.x, box.min.y, closed ? box.max.y : std::numeric_limits<T>::infinity(),
+                         static_cast<std::uint32_t>(mFaces.size())});
+        mFaces.push_back({face, nullptr});
+    }
+
+    // Every face added whose containsByParity(q) holds, in no particular order.
+    void containing(const Vec2& q, std::vector<Poly*>& hits)
+    {
+        hits.clear();
+        if (q.x < mSetAsideBelow)
+            for (const Box& b : mSetAside)
+                test(b, q, hits);
+        std::size_t kept = 0;
+        for (const Box& b : mLive) {
+            if (b.maxX <= q.x) {
+                mSetAside.push_back(b);
+                continue;
+            }
+            mLive[kept++] = b;
+            test(b, q, hits);
+        }
+        mLive.resize(kept);
+        mSetAsideBelow = std::max(mSetAsideBelow, q.x);
+    }
+
+private:
+    // Faces with fewer references are tested as they are.
+    static constexpr std::size_t indexedFrom = 64;
+
+    struct Box {
+        T minX;
+        T maxX;
+        T minY;
+        T maxY;
+        std::uint32_t face;
+    };
+    struct Face {
+        Poly* face;
+        // Made when a point is first tested against a large face.
+        std::unique_ptr<FacesParityIndex<T>> index;
+    };
+    void test(const Box& b, const Vec2& q, std::vector<Poly*>& hits)
+    {
+        if (q.x < b.minX || q.x >= b.maxX || q.y < b.minY || q.y > b.maxY)
+            return;
+        Face& f = mFaces[b.face];
+        if (f.face->size() < indexedFrom) {
+            if (f.face->containsByParity(q))
+                hits.push_back(f.face);
+            return;
+        }
+        if (!f.index)
+            f.index = std::make_unique<FacesParityIndex<T>>(*f.face);
+        if (f.index->contains(q))
+            hits.push_back(f.face);
+    }
+
+    std::vector<Face> mFaces;
+    // The boxes of the faces still tested, and of those set aside: every face set aside ends at
+    // or before mSetAsideBelow.
+    std::vector<Box> mLive;
+    std::vector<Box> mSetAside;
+    T mSetAsideBelow = std::numeric_limits<T>::lowest();
+};
+
+} // namespace facesDetail
+
 template <typename T>
 PathRefPoly<T>* JointGraph<T>::traverse(JointT* joint, Ref* ref) const
 {
     std::vector<Ref*> scratch;
-    return facesWalk(joint, ref, 2 * getPathRefs().size() + 2, scratch);
+    bool closed = false;
+    mFacesKnown = FacesKnown::Unknown;
+    return facesWalk(joint, ref, 2 * getPathRefs().size() + 2, scratch, closed);
 }
 
 template <typename T>
@@ -68,11 +230,17 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
     using Island = PathRefPolyIsland<T>;
     Island root;
     root.addFace(nullptr);
-    std::size_t refCount = 0;
-    forEachRef([&](JointT*, Ref*) { ++refCount; });
-    const std::size_t bound = 2 * refCount + 2;
+    mFacesKnown = mFacesKnown == FacesKnown::None ? FacesKnown::OneTraversal : FacesKnown::Unknown;
+    // Every reference is at its two joints: the sizes of the joints' sets add up to twice the
+    // number of references, without a visit to each reference.
+    std::size_t refSlots = 0;
+    for (const auto& entry : joints)
+        refSlots += entry.second->pathRefs.size();
+    const std::size_t bound = refSlots + 2;
     // The cycle of each walk, before it is copied into its face.
     std::vector<Ref*> walked;
+    facesDetail::FacesContainment<T> inner;
+    std::vector<Poly*> hits;
 
     for (const auto& entry : joints) {
         JointT* joint = entry.second;
@@ -82,7 +250,8 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
             Poly* side = ref->isStart(joint) ? ref->rightPoly : ref->leftPoly;
             if (side)
                 continue;
-            Poly* cycle = facesWalk(joint, ref, bound, walked);
+            bool closed = false;
+            Poly* cycle = facesWalk(joint, ref, bound, walked, closed);
             // Insideness: every face walked before has its count, so a face next to one of them
             // takes that count, crossing the reference between them from left to right adding its
             // weight; the outer cycle of a new island takes the count of the face it lies in.
@@ -98,6 +267,7 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
             }
             if (island) {
                 island->addFace(cycle);
+                inner.add(cycle, closed);
                 continue;
             }
             // The first cycle of a new component: its outer cycle, placed in the deepest face that
@@ -107,13 +277,17 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
             cycle->insideness = 0;
             cycle->island = fresh;
             const glm::vec<2, T> q = cycle->pathRefs[0]->smallerJoint()->pos;
-            Poly* face = nullptr;
-            root.for_each_poly([&](Poly& k) {
-                if (!k.containsByParity(q))
-                    return false;
-                face = &k;
-                return true;
-            });
+            // The first face in the order of for_each_poly that contains q (nested islands come
+            // before the face they lie in): the only one when one alone contains it.
+            inner.containing(q, hits);
+            Poly* face = hits.size() == 1 ? hits[0] : nullptr;
+            if (hits.size() > 1)
+                root.for_each_poly([&](Poly& k) {
+                    if (std::find(hits.begin(), hits.end(), &k) == hits.end())
+                        return false;
+                    face = &k;
+                    return true;
+                });
             if (face) {
                 fresh->containingFace = face;
                 cycle->insideness = face->insideness;
@@ -131,6 +305,7 @@ void JointGraph<T>::cleanPathRefPolys() const
 {
     // A face clears its pointers from all its references when it goes, so each goes once.
     forEachRef([&](JointT*, Ref* ref) { ref->freeFaces(); });
+    mFacesKnown = FacesKnown::None;
 }
 
 template <typename T>
@@ -143,13 +318,18 @@ void JointGraph<T>::cleanPathRefPolys(const PathRefPolyIsland<T>& islands) const
         delete island.outer;
         return false;
     });
+    if (mFacesKnown == FacesKnown::OneTraversal)
+        mFacesKnown = FacesKnown::None;
 }
 
+namespace facesDetail {
+
+// The polygon tree of the faces of the given insideness among the islands; the root's isContour
+// is flag.
 template <typename T>
-Polygon2D<T> JointGraph<T>::toPolygons(int insideness, bool flag) const
+Polygon2D<T> facesPolygons(const PathRefPolyIsland<T>& islands, int insideness, bool flag)
 {
     using Island = PathRefPolyIsland<T>;
-    const Island islands = toPathRefPolys();
     Polygon2D<T> result;
     result.isContour = flag;
 
@@ -180,8 +360,52 @@ Polygon2D<T> JointGraph<T>::toPolygons(int insideness, bool flag) const
         }
     };
     build(islands, &result, build);
+    return result;
+}
+
+} // namespace facesDetail
+
+template <typename T>
+Polygon2D<T> JointGraph<T>::toPolygons(int insideness, bool flag) const
+{
+    const PathRefPolyIsland<T> islands = toPathRefPolys();
+    Polygon2D<T> result = facesDetail::facesPolygons(islands, insideness, flag);
     cleanPathRefPolys(islands);
     return result;
+}
+
+template <typename T>
+Polygon2D<T> JointGraph<T>::takePolygons(int insideness, bool flag)
+{
+    if (mUnpooledRefs || mFacesKnown != FacesKnown::None) {
+        Polygon2D<T> result = toPolygons(insideness, flag);
+        clear();
+        return result;
+    }
+    const PathRefPolyIsland<T> islands = toPathRefPolys();
+    Polygon2D<T> result = facesDetail::facesPolygons(islands, insideness, flag);
+    // The islands hold every face; the references they name go next.
+    islands.for_each_island([](const PathRefPolyIsland<T>& island) {
+        for (const auto& entry : island)
+            PathRefPoly<T>::discard(entry.first);
+        PathRefPoly<T>::discard(island.outer);
+        return false;
+    });
+    releasePooled();
+    return result;
+}
+
+template <typename T>
+void JointGraph<T>::releasePooled()
+{
+    // The references have nothing to free and go with the pool; a joint frees its heap storage.
+    static_assert(std::is_trivially_destructible_v<Ref>);
+    for (auto& entry : joints)
+        entry.second->~JointT();
+    joints.clear();
+    bbox.reset();
+    mPools.reset();
+    mFacesKnown = FacesKnown::None;
 }
 
 template <typename T>
@@ -225,6 +449,8 @@ template PathRefPolyIsland<float> JointGraph<float>::toPathRefPolys() const;
 template void JointGraph<float>::cleanPathRefPolys() const;
 template void JointGraph<float>::cleanPathRefPolys(const PathRefPolyIsland<float>&) const;
 template Polygon2D<float> JointGraph<float>::toPolygons(int, bool) const;
+template Polygon2D<float> JointGraph<float>::takePolygons(int, bool);
+template void JointGraph<float>::releasePooled();
 template Polygon2D<float> JointGraph<float>::toOuterPolygons() const;
 template Polygon2D<float> JointGraph<float>::toInnerPolygons() const;
 template Polygon2D<float> JointGraph<float>::toEveryPolygons() const;

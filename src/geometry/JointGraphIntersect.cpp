@@ -6,7 +6,6 @@
 #include <limits>
 #include <type_traits>
 #include <utility>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -57,6 +56,18 @@ bool intersectOnPiece(const glm::vec<2, T>& p, const glm::vec<2, T>& a, const gl
     return glm::length(p - foot) <= T(1000) * geomUtils::epsilonAt(s);
 }
 
+// AABBox2T::overlaps, kept inline in the loops of the pass over many boxes.
+template <typename T>
+[[gnu::always_inline]] inline bool intersectBoxesMeet(const AABBox2T<T>& a, const AABBox2T<T>& b)
+{
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
+}
+
+} // namespace
+
+// Named (not anonymous) so that the lambdas of the pass may hold it.
+namespace intersectDetail {
+
 // The points beyond a distance from the line through a segment, on either side, and those beyond
 // a second, wider distance, with room for the rounding of the distances (scale bounds the
 // coordinates of the points measured).
@@ -66,10 +77,32 @@ public:
     // Holds no point beyond.
     IntersectSlab() = default;
     IntersectSlab(const glm::vec<2, T>& a, const glm::vec<2, T>& b, double reach, double wider, double scale)
-        : mOrigin(a)
-        , mAlong(glm::dvec2(b) - mOrigin)
+        : IntersectSlab(Line(a, b), reach, wider, scale)
     {
-        const double length = glm::length(mAlong);
+    }
+    // The segment's line, measured once for the slabs of many pairs.
+    struct Line {
+        glm::dvec2 origin{0};
+        glm::dvec2 along{0};
+        double length = 0;
+        // The largest magnitude of the ends' coordinates.
+        double extent = 0;
+
+        Line() = default;
+        Line(const glm::vec<2, T>& a, const glm::vec<2, T>& b)
+            : origin(a)
+            , along(glm::dvec2(b) - origin)
+            , length(glm::length(along))
+            , extent(std::max({std::fabs(origin.x), std::fabs(origin.y), std::fabs(static_cast<double>(b.x)),
+                               std::fabs(static_cast<double>(b.y))}))
+        {
+        }
+    };
+    IntersectSlab(const Line& line, double reach, double wider, double scale)
+        : mOrigin(line.origin)
+        , mAlong(line.along)
+    {
+        const double length = line.length;
         mUsable = length > 0;
         mLimit = (reach * (1 + 1e-6) + 1e-9 * scale) * length;
         mWideLimit = (wider * (1 + 1e-6) + 1e-9 * scale) * length;
@@ -107,17 +140,90 @@ private:
     bool mUsable = false;
 };
 
-// AABBox2T::overlaps, kept inline in the loops of the pass over many boxes.
+// Whether a box meets any of a few boxes (intersectBoxesMeet), asked for many boxes: the few in
+// the cells of a grid over their union that each overlaps, so that a box is tested against those
+// in the cells it overlaps (boxes that meet share a cell).
 template <typename T>
-[[gnu::always_inline]] inline bool intersectBoxesMeet(const AABBox2T<T>& a, const AABBox2T<T>& b)
-{
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
-}
+class IntersectBoxSet {
+public:
+    explicit IntersectBoxSet(const std::vector<AABBox2T<T>>& boxes)
+        : mBoxes(boxes)
+    {
+        for (const AABBox2T<T>& b : boxes)
+            mUnion.extend(b);
+        if (boxes.size() <= directMax)
+            return;
+        const glm::vec<2, T> cell =
+            glm::max((mUnion.max - mUnion.min) / T(side), glm::vec<2, T>(std::numeric_limits<T>::min()));
+        mPerCell = T(1) / cell;
+        mBegin.assign(side * side + 1, 0);
+        for (const AABBox2T<T>& b : boxes)
+            forCells(b, [&](std::size_t cell) { ++mBegin[cell + 1]; });
+        for (std::size_t c = 0; c < side * side; ++c)
+            mBegin[c + 1] += mBegin[c];
+        mItems.resize(mBegin.back());
+        std::vector<std::uint32_t> fill(mBegin.begin(), mBegin.end() - 1);
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            forCells(boxes[i], [&](std::size_t cell) { mItems[fill[cell]++] = static_cast<std::uint32_t>(i); });
+    }
 
-} // namespace
+    bool meets(const AABBox2T<T>& box) const
+    {
+        if (mBoxes.size() <= directMax)
+            return std::any_of(mBoxes.begin(), mBoxes.end(),
+                               [&box](const AABBox2T<T>& d) { return intersectBoxesMeet(d, box); });
+        if (!intersectBoxesMeet(mUnion, box))
+            return false;
+        bool met = false;
+        forCells(box, [&](std::size_t cell) {
+            for (std::uint32_t i = mBegin[cell]; i < mBegin[cell + 1] && !met; ++i)
+                met = intersectBoxesMeet(mBoxes[mItems[i]], box);
+        });
+        return met;
+    }
 
-// Named (not anonymous) so that the lambdas of the pass may hold it.
-namespace intersectDetail {
+private:
+    // Up to this many boxes are tested one by one.
+    static constexpr std::size_t directMax = 8;
+    static constexpr std::size_t side = 64;
+
+    // Any map from a coordinate to a cell that keeps their order does; the boxes themselves are
+    // tested exactly.
+    std::size_t cellOf(T v, T low, T perCell) const
+    {
+        const T c = (v - low) * perCell;
+        if (!(c > 0))
+            return 0;
+        return std::min(side - 1, static_cast<std::size_t>(std::min(c, T(side))));
+    }
+    template <typename F>
+    void forCells(const AABBox2T<T>& box, F&& f) const
+    {
+        const std::size_t x0 = cellOf(box.min.x, mUnion.min.x, mPerCell.x);
+        const std::size_t x1 = cellOf(box.max.x, mUnion.min.x, mPerCell.x);
+        const std::size_t y0 = cellOf(box.min.y, mUnion.min.y, mPerCell.y);
+        const std::size_t y1 = cellOf(box.max.y, mUnion.min.y, mPerCell.y);
+        for (std::size_t y = y0; y <= y1; ++y)
+            for (std::size_t x = x0; x <= x1; ++x)
+                f(y * side + x);
+    }
+
+    const std::vector<AABBox2T<T>>& mBoxes;
+    AABBox2T<T> mUnion;
+    glm::vec<2, T> mPerCell{1};
+    std::vector<std::uint32_t> mBegin;
+    std::vector<std::uint32_t> mItems;
+};
+
+// A reference a pass sweeps, with what the pass reads of it again while it sorts out the segments
+// to sweep: the graph holds many references, and a second visit to each costs a cache miss.
+template <typename T>
+struct IntersectSwept {
+    JointPathRef<T>* ref;
+    AABBox2T<T> box;
+    std::uint32_t interior;
+    bool fresh;
+};
 
 // The cells of a grid over the graph's box that the segments of fresh references touch.
 template <typename T>
@@ -125,14 +231,14 @@ class IntersectFreshMask {
 public:
     IntersectFreshMask() = default;
     // Marks the cells of the segments at the joints of the fresh references.
-    IntersectFreshMask(const AABBox2T<T>& area, const std::vector<std::pair<JointPathRef<T>*, bool>>& refs)
+    IntersectFreshMask(const AABBox2T<T>& area, const std::vector<IntersectSwept<T>>& refs)
         : mArea(area)
     {
         // About two cells a side per fresh reference's square root, so that a small graph does not
         // pay for a large grid.
         std::size_t fresh = 0;
         for (const auto& entry : refs)
-            fresh += entry.second ? 1 : 0;
+            fresh += entry.fresh ? 1 : 0;
         mSide = std::clamp<std::size_t>(static_cast<std::size_t>(2 * std::sqrt(static_cast<double>(fresh))) + 1, 1,
                                         intersectMaskCells);
         mCell = glm::max((area.max - area.min) / T(mSide), glm::vec<2, T>(std::numeric_limits<T>::min()));
@@ -146,9 +252,10 @@ public:
                 return false;
             });
         };
-        for (const auto& [ref, fresh] : refs) {
-            if (!fresh)
+        for (const auto& entry : refs) {
+            if (!entry.fresh)
                 continue;
+            const JointPathRef<T>* ref = entry.ref;
             const int last = ref->interiorCount() + 1;
             mark(ref->polylinePoint(0), ref->polylinePoint(1));
             mark(ref->polylinePoint(last - 1), ref->polylinePoint(last));
@@ -281,6 +388,60 @@ private:
     std::vector<Slot> mSlots;
 };
 
+// The piece that carries on after each reference a pass cut while it waited to be entered, by
+// the cut reference's address: an open-addressing table (a pass cuts many references, and a
+// node per entry would cost an allocation each). Entries are never removed.
+template <typename T>
+class IntersectContinuations {
+public:
+    using Ref = JointPathRef<T>;
+
+    void set(const Ref* cut, Ref* continuing)
+    {
+        if (2 * (mCount + 1) > mSlots.size())
+            grow();
+        Slot& s = slot(cut);
+        if (!s.cut) {
+            s.cut = cut;
+            ++mCount;
+        }
+        s.continuing = continuing;
+    }
+    // The piece entered for a cut reference (it must have one).
+    Ref* at(const Ref* cut) const { return slotOf(mSlots, cut).continuing; }
+
+private:
+    struct Slot {
+        const Ref* cut = nullptr;
+        Ref* continuing = nullptr;
+    };
+    static std::size_t hashOf(const Ref* ref)
+    {
+        const auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(ref)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h ^ (h >> 32));
+    }
+    template <typename Slots>
+    static auto& slotOf(Slots& slots, const Ref* cut)
+    {
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = hashOf(cut) & mask;; i = (i + 1) & mask)
+            if (slots[i].cut == cut || !slots[i].cut)
+                return slots[i];
+    }
+    Slot& slot(const Ref* cut) { return slotOf(mSlots, cut); }
+    void grow()
+    {
+        std::vector<Slot> old(std::max<std::size_t>(64, 2 * mSlots.size()));
+        old.swap(mSlots);
+        for (const Slot& s : old)
+            if (s.cut)
+                slot(s.cut) = s;
+    }
+
+    std::vector<Slot> mSlots;
+    std::size_t mCount = 0;
+};
+
 // A point at which a first pass cuts a segment, with the meeting that put it there.
 template <typename T>
 struct IntersectCutPoint {
@@ -355,9 +516,11 @@ public:
         mChainPoints.clear();
         mChainPoints.reserve(2 * segments + mCutPoints.size());
         mChainReach.assign(mCutSegments.size(), 0.0);
+        mLines.resize(segments);
         std::vector<std::uint8_t> doubtful(mCutSegments.size(), 0);
         for (std::size_t id = 0; id < segments; ++id) {
             const Segment& v = mSweep.segment(static_cast<std::uint32_t>(id));
+            mLines[id] = Line(v.start, v.end);
             const std::uint32_t g = mGroupOf[id];
             if (g == uncut) {
                 mChainPoints.push_back(v.start);
@@ -401,8 +564,10 @@ public:
 private:
     // A chain of pieces: the segment's start, its cut points in the order the cut pass joins
     // them, and its end.
+    using Line = typename IntersectSlab<T>::Line;
     struct Chain {
         const Segment* segment;
+        const Line* line;
         const Vec2* points;
         std::size_t count;
         // No cut point lies further than this from the segment's line.
@@ -468,11 +633,12 @@ private:
     {
         const std::uint32_t g = mGroupOf[s.id];
         const double reach = g == std::numeric_limits<std::uint32_t>::max() ? 0.0 : mChainReach[g];
-        return {&s, mChainPoints.data() + mChainBegin[s.id], mChainBegin[s.id + 1] - mChainBegin[s.id], reach};
+        return {&s, &mLines[s.id], mChainPoints.data() + mChainBegin[s.id], mChainBegin[s.id + 1] - mChainBegin[s.id],
+                reach};
     }
 
     // Chains with fewer cut points between them are walked without pruning (see chainsMayMeet).
-    static constexpr std::size_t prunedFromCuts = 4;
+    static constexpr std::size_t prunedFromCuts = 2;
 
     // Whether two pieces of one chain that are not neighbours could meet.
     static bool chainMeetsItself(const Chain& chain)
@@ -504,14 +670,12 @@ private:
         IntersectSlab<T> nearA;
         IntersectSlab<T> nearS;
         if (cs.cutCount() + ca.cutCount() >= prunedFromCuts) {
-            double scale = 1;
-            for (const Vec2& e : {cs.segment->start, cs.segment->end, ca.segment->start, ca.segment->end})
-                scale = std::max({scale, std::fabs(static_cast<double>(e.x)), std::fabs(static_cast<double>(e.y))});
+            const double scale = std::max({1.0, cs.line->extent, ca.line->extent});
             const double both = cs.reach + ca.reach;
-            nearA = IntersectSlab<T>(ca.segment->start, ca.segment->end, ca.reach, both, scale);
+            nearA = IntersectSlab<T>(*ca.line, ca.reach, both, scale);
             if (nearA.beyondWider(cs.segment->start, cs.segment->end))
                 return false;
-            nearS = IntersectSlab<T>(cs.segment->start, cs.segment->end, cs.reach, both, scale);
+            nearS = IntersectSlab<T>(*cs.line, cs.reach, both, scale);
             if (nearS.beyondWider(ca.segment->start, ca.segment->end))
                 return false;
         }
@@ -617,6 +781,8 @@ private:
     std::vector<std::size_t> mChainBegin;
     // By group: the chain's reach (see Chain), 0 for a chain that cannot be told.
     std::vector<double> mChainReach;
+    // By segment id: its line.
+    std::vector<Line> mLines;
 };
 
 template <typename T>
@@ -704,7 +870,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     bool judgeSettling = !project && !onlyFresh && (paths.empty() || !clipMerged);
     bool outlineLeftOut = false;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> testedPairs;
-    std::vector<std::pair<Ref*, bool>> swept;
+    std::vector<intersectDetail::IntersectSwept<T>> swept;
     // After a first pass that found the places where something may still meet, only fresh
     // references there are fresh for this pass (see IntersectSettleCheck).
     std::vector<AABBox2T<T>> doubtful;
@@ -721,15 +887,28 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     // The widest reference in x, for the next pass (see below).
     double widest = 0;
     bool clipPieces = false;
-    const auto collect = [&](JointT*, Ref* ref) {
-        if (judgeSettling)
-            widest = std::max(widest, static_cast<double>(ref->bbox.max.x) - static_cast<double>(ref->bbox.min.x));
-        clipPieces = clipPieces || (ref->flags & pathRefClipFlag);
-        const bool fresh = (ref->flags & pathRefFreshFlag) && nearDoubtful(ref->bbox);
-        ref->flags &= ~pathRefFreshFlag;
-        if (!(ref->flags & pathRefClipFlag)) {
+    // In a first pass that judges settling: each swept reference with its width and start joint.
+    struct Width {
+        const Ref* ref;
+        double width;
+        JointT* start;
+    };
+    std::vector<Width> widths;
+    const auto collect = [&](JointT* start, Ref* ref) {
+        if (judgeSettling) {
+            const double width = static_cast<double>(ref->bbox.max.x) - static_cast<double>(ref->bbox.min.x);
+            widest = std::max(widest, width);
+            widths.push_back({ref, width, start});
+        }
+        const std::uint32_t flags = ref->flags;
+        clipPieces = clipPieces || (flags & pathRefClipFlag);
+        const bool fresh = (flags & pathRefFreshFlag) && nearDoubtful(ref->bbox);
+        // Most references are not marked: they are left unwritten.
+        if (flags & pathRefFreshFlag)
+            ref->flags = flags & ~pathRefFreshFlag;
+        if (!(flags & pathRefClipFlag)) {
             if (paths.empty() || intersectBoxesMeet(ref->bbox, box))
-                swept.emplace_back(ref, fresh);
+                swept.push_back({ref, ref->bbox, static_cast<std::uint32_t>(ref->interiorCount()), fresh});
             else
                 outlineLeftOut = true;
         }
@@ -738,9 +917,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         forEachRef(collect);
     } else {
         // Only the references that reach the doubtful places can meet there, and only those were
-        // marked fresh. A reference lies within the widest reference of the first pass from its
-        // start joint in x (the pieces cut since are no wider than what they were cut from), so
-        // the walk takes the joints up to that far from the places, with room for rounding.
+        // marked fresh. A reference lies within mUnsettledWidth from its start joint in x, or
+        // starts at one of mWideStarts (see the end of the pass), so the walk takes the joints up
+        // to that far from the places, with room for rounding, and those.
         // Each place gives a range of x; ranges that overlap are walked as one, in ascending x,
         // so that the joints between places far apart are passed over.
         const double reach = mUnsettledWidth * 1.001 + 1e-30;
@@ -749,6 +928,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         for (const AABBox2T<T>& d : doubtful)
             ranges.emplace_back(static_cast<double>(d.min.x) - reach, static_cast<double>(d.max.x) + reach);
         std::sort(ranges.begin(), ranges.end());
+        // The joints in the ranges, in map order, then merged with the start joints of the wider
+        // references (each joint once).
+        std::vector<JointT*> walk;
         auto it = joints.begin();
         for (std::size_t r = 0; r < ranges.size() && it != joints.end();) {
             const double low = ranges[r].first;
@@ -764,13 +946,24 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
                 break;
             if (pointBefore(first->first, it->first))
                 first = it;
-            for (it = first; it != joints.end() && static_cast<double>(it->first.x) <= high; ++it) {
-                JointT* joint = it->second;
-                for (Ref* ref : joint->pathRefs)
-                    if (ref->startJoint == joint)
-                        collect(joint, ref);
-            }
+            for (it = first; it != joints.end() && static_cast<double>(it->first.x) <= high; ++it)
+                walk.push_back(it->second);
         }
+        const auto collectAt = [&](JointT* joint) {
+            for (Ref* ref : joint->pathRefs)
+                if (ref->startJoint == joint)
+                    collect(joint, ref);
+        };
+        std::size_t w = 0;
+        for (JointT* joint : walk) {
+            for (; w < mWideStarts.size() && pointBefore(mWideStarts[w]->pos, joint->pos); ++w)
+                collectAt(mWideStarts[w]);
+            if (w < mWideStarts.size() && mWideStarts[w] == joint)
+                ++w;
+            collectAt(joint);
+        }
+        for (; w < mWideStarts.size(); ++w)
+            collectAt(mWideStarts[w]);
     }
     judgeSettling = judgeSettling && !clipPieces && !(judgeClip && outlineLeftOut);
     if (judgeSettling) {
@@ -784,9 +977,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     std::size_t freshSegments = 0;
     std::size_t otherSegments = 0;
     if (onlyFresh) {
-        for (const auto& [ref, fresh] : swept) {
-            const std::size_t m = static_cast<std::size_t>(ref->interiorCount());
-            if (fresh) {
+        for (const auto& entry : swept) {
+            const std::size_t m = entry.interior;
+            if (entry.fresh) {
                 freshSegments += m == 0 ? 1 : 2;
                 otherSegments += m == 0 ? 0 : m - 1;
             } else {
@@ -797,32 +990,33 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     if (onlyFresh && otherSegments >= freshSegments / 4) {
         AABBox2T<T> area;
         for (const auto& entry : swept)
-            area.extend(entry.first->bbox);
+            area.extend(entry.box);
         const intersectDetail::IntersectFreshMask<T> near(area, swept);
         const auto isNear = [&near](const AABBox2T<T>& segmentBox) { return near.touches(segmentBox); };
-        std::vector<std::pair<Ref*, bool>> candidates;
         std::size_t segments = 0;
+        std::size_t kept = 0;
         for (const auto& entry : swept) {
-            if (entry.second || near.touches(entry.first->bbox)) {
-                candidates.push_back(entry);
-                segments += static_cast<std::size_t>(entry.first->interiorCount()) + 1;
+            if (entry.fresh || near.touches(entry.box)) {
+                swept[kept++] = entry;
+                segments += static_cast<std::size_t>(entry.interior) + 1;
             }
         }
+        swept.resize(kept);
         sweep.reserve(segments);
-        for (const auto& [ref, fresh] : candidates)
-            sweep.addSegments(ref, fresh, isNear);
+        for (const auto& entry : swept)
+            sweep.addSegments(entry.ref, entry.fresh, isNear);
     } else if (onlyFresh) {
         sweep.reserve(freshSegments + otherSegments);
         const auto all = [](const AABBox2T<T>&) { return true; };
-        for (const auto& [ref, fresh] : swept)
-            sweep.addSegments(ref, fresh, all);
+        for (const auto& entry : swept)
+            sweep.addSegments(entry.ref, entry.fresh, all);
     } else {
         std::size_t segments = 0;
         for (const auto& entry : swept)
-            segments += static_cast<std::size_t>(entry.first->interiorCount()) + 1;
+            segments += static_cast<std::size_t>(entry.interior) + 1;
         sweep.reserve(segments);
         for (const auto& entry : swept)
-            sweep.add(entry.first);
+            sweep.add(entry.ref);
     }
     for (Ref* ref : clipRefs)
         ref->flags |= pathRefClipFlag;
@@ -850,13 +1044,27 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     std::vector<std::uint8_t> plainClip;
     if (clipFast)
         plainClip.assign(static_cast<std::size_t>(lastId) + 1, 1);
-    std::sort(cutSegments.begin(), cutSegments.end(), [](const Segment* x, const Segment* y) {
-        if (x->start.x != y->start.x)
-            return x->start.x < y->start.x;
-        if (x->start.y != y->start.y)
-            return x->start.y < y->start.y;
-        return x->id < y->id;
-    });
+    {
+        // Sorted by keys side by side: the segments themselves lie all over the sweep's blocks.
+        struct SortKey {
+            Vec2 start;
+            std::uint32_t id;
+            Segment* segment;
+        };
+        std::vector<SortKey> keys;
+        keys.reserve(cutSegments.size());
+        for (Segment* segment : cutSegments)
+            keys.push_back({segment->start, segment->id, segment});
+        std::sort(keys.begin(), keys.end(), [](const SortKey& x, const SortKey& y) {
+            if (x.start.x != y.start.x)
+                return x.start.x < y.start.x;
+            if (x.start.y != y.start.y)
+                return x.start.y < y.start.y;
+            return x.id < y.id;
+        });
+        for (std::size_t g = 0; g < keys.size(); ++g)
+            cutSegments[g] = keys[g].segment;
+    }
     // Group g holds the points of cutSegments[g] from groupBegin[g] to groupBegin[g + 1].
     std::vector<std::size_t> groupBegin(cutSegments.size() + 1, 0);
     for (std::size_t g = 0; g < cutSegments.size(); ++g) {
@@ -989,11 +1197,13 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     // becomes that piece, see below); cut references that stay links are freed only after the
     // pass, so that no address is reused meanwhile.
     std::vector<Ref*> dead;
+    // The references of the graph that the cuts replaced (judging settling).
+    std::vector<const Ref*> cutRefs;
     // The piece that carries on after each of those (marked pathRefContinuedFlag).
-    std::unordered_map<const Ref*, Ref*> continuations;
+    intersectDetail::IntersectContinuations<T> continuations;
     const auto resolve = [&continuations](Ref* ref) {
         while (ref->flags & pathRefContinuedFlag)
-            ref = continuations.find(ref)->second;
+            ref = continuations.at(ref);
         return ref;
     };
     std::vector<CutPoint> list;
@@ -1054,6 +1264,8 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
                 continue;
             const bool targetPending = target->flags & pathRefPendingFlag;
             if (!targetPending) {
+                if (judgeSettling)
+                    cutRefs.push_back(target);
                 target->startJoint->erase(target);
                 target->endJoint->erase(target);
                 clipRefs.erase(target);
@@ -1083,7 +1295,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
                 middle = continuing;
             if (!reuse) {
                 target->flags |= pathRefContinuedFlag;
-                continuations[target] = continuing;
+                continuations.set(target, continuing);
                 dead.push_back(target);
             }
             v->ref = resolve(v->ref);
@@ -1101,12 +1313,16 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     // reads them.
     const bool markFresh = !settled || judgeClip;
     const std::size_t clipMergesBefore = mClipOutlineMerges;
-    const auto markedFresh = [this](const Ref* ref) {
-        return mUnsettled.empty()
-            || std::any_of(mUnsettled.begin(), mUnsettled.end(), [ref](const AABBox2T<T>& d) { return intersectBoxesMeet(d, ref->bbox); });
+    const intersectDetail::IntersectBoxSet<T> unsettledBoxes(mUnsettled);
+    const auto markedFresh = [this, &unsettledBoxes](const Ref* ref) {
+        return mUnsettled.empty() || unsettledBoxes.meets(ref->bbox);
     };
-    if (!handOn)
+    if (!handOn) {
         mUnsettledWidth = widest;
+        mUnsettledWidthAll = widest;
+        mWideStarts.clear();
+    }
+    mEnteredWidest = 0;
     std::vector<AABBox2T<T>> freshBoxes;
     for (Ref* ref : pending) {
         // Empty places were pieces whose memory a later piece took (see above).
@@ -1131,6 +1347,25 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     }
     if (handOn)
         mUnsettled.swap(freshBoxes);
+    // The walk of the next pass to its doubtful places needs the width of every reference there
+    // may be then: those the pass placed at their joints (pieces of what it cut or merged) and
+    // those it left as they were. The widest it placed bounds the walk, and the start joints of
+    // the wider ones it left are walked as well; the pieces the next passes cut are no wider than
+    // what they were cut from, and a pass that places a wider one goes back to the widest
+    // reference of the first pass.
+    if (!handOn && judgeSettling && !mUnsettled.empty()) {
+        mUnsettledWidth = mEnteredWidest;
+        std::sort(cutRefs.begin(), cutRefs.end());
+        for (const Width& w : widths)
+            if (w.width > mEnteredWidest && !std::binary_search(cutRefs.begin(), cutRefs.end(), w.ref))
+                mWideStarts.push_back(w.start);
+    } else if (handOn && mEnteredWidest > mUnsettledWidth) {
+        mUnsettledWidth = mUnsettledWidthAll;
+        mWideStarts.clear();
+    }
+    std::sort(mWideStarts.begin(), mWideStarts.end(),
+              [](const JointT* a, const JointT* b) { return pointBefore(a->pos, b->pos); });
+    mWideStarts.erase(std::unique(mWideStarts.begin(), mWideStarts.end()), mWideStarts.end());
     for (Ref* ref : dead)
         destroyRef(ref);
     if (judgeClip && settled) {

@@ -31,6 +31,14 @@ void PathRefPoly<T>::operator delete(void* p)
 }
 
 template <typename T>
+void PathRefPoly<T>::discard(PathRefPoly* face)
+{
+    // Taking the face off its references is all its destructor does.
+    if (face)
+        pathRefPolyBlocks::release(face);
+}
+
+template <typename T>
 PathRefPoly<T>::PathRefPoly(Ref** storage, std::size_t n, Joint<T>* start)
     : firstJoint(start)
     , pathRefs(storage, n)

@@ -78,6 +78,9 @@ public:
     ~PathRefPoly();
     // Gives back the block that make took.
     static void operator delete(void* p);
+    // Gives back the block of a face (none: nothing) without taking it off its references: for
+    // the faces of a graph whose references go with it, unread.
+    static void discard(PathRefPoly* face);
 
     // Where the traversal started; owned by the graph.
     Joint<T>* firstJoint = nullptr;

@@ -186,7 +186,7 @@ typename SimpleOffseter<T>::KeptOffset SimpleOffseter<T>::keptOffset(const Path2
     const int winding = a > 0 ? 1 : -1;
     JointGraph<T> graph(offsetPath);
     kept.crossed = graph.selfIntersect(false, {});
-    kept.region = std::make_unique<Polygon2D<T>>(graph.toPolygons(winding, winding < 0));
+    kept.region = std::make_unique<Polygon2D<T>>(graph.takePolygons(winding, winding < 0));
     kept.area = offsetterTreeArea(*kept.region);
     return kept;
 }
@@ -357,7 +357,7 @@ void SimpleOffseter<T>::fixOffsettedPoly(Polygon2D<T>* polygon)
             graph.add(child->contour, 1);
         if (!graph.selfIntersect(mRecordLanes, {}))
             return;
-        region = std::make_unique<Polygon2D<T>>(graph.toPolygons(hole ? -1 : (polygon->isContour ? 1 : 0), hole));
+        region = std::make_unique<Polygon2D<T>>(graph.takePolygons(hole ? -1 : (polygon->isContour ? 1 : 0), hole));
     }
     Polygon2D<T>& rebuilt = *region;
     Polygons replaced;

@@ -13,6 +13,7 @@ namespace tarn::slicer::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::UnorderedElementsAre;
 
 std::vector<double> contourAreas(const Poly& tree)
@@ -139,6 +140,144 @@ TEST(JointGraphFacesTest, EveryFaceOfALongChainGetsItsCount)
     for (const Ref* ref : g.getPathRefs()) {
         EXPECT_EQ(ref->leftPoly, nullptr);
         EXPECT_EQ(ref->rightPoly, nullptr);
+    }
+}
+
+// The first point of a new island is looked up among the faces made so far: the face it lies in
+// is the deepest one that holds it, also in a face of over a hundred references (a zigzag side);
+// a point beside or above a face's box, or in no face at all, puts its island at the top.
+TEST(JointGraphFacesTest, IslandsLieInTheDeepestFaceThatHoldsThem)
+{
+    std::vector<vec2> points;
+    for (int i = 0; i <= 120; ++i)
+        points.emplace_back(static_cast<float>(i % 2), static_cast<float>(i));
+    points.emplace_back(100.0f, 120.0f);
+    points.emplace_back(100.0f, 0.0f);
+    Path outer(points.begin(), points.end(), true);
+    ASSERT_GT(outer.area(), 0.0);
+    Path a = rectCw(10, 10, 20, 20);
+    Path b = rectCw(12, 12, 18, 18);
+    Path c = rectCw(50, 50, 60, 60);
+    // Above the outer box, right of it, and in the outer face between the zigzag's teeth.
+    Path above = rectCw(30, 150, 40, 160);
+    Path beside = rectCw(200, 0, 210, 10);
+    Path tooth = rectCw(0.7f, 40.1f, 0.9f, 40.2f);
+    Graph g;
+    for (Path* path : {&outer, &a, &b, &c, &above, &beside, &tooth})
+        g.add(*path, 1);
+    ASSERT_GT(refCount(g), 120u);
+    {
+        const PathRefPolyIsland<float> root = g.toPathRefPolys();
+        // The island of each path by the smallest point of its outer cycle.
+        std::vector<std::pair<vec2, const PathRefPolyIsland<float>*>> islands;
+        root.for_each_island([&](const PathRefPolyIsland<float>& island) {
+            const Ref* first = island.outer->pathRefs[0];
+            vec2 low = first->smallerJoint()->pos;
+            for (const Ref* ref : island.outer->pathRefs)
+                if (pointBefore(ref->smallerJoint()->pos, low))
+                    low = ref->smallerJoint()->pos;
+            islands.emplace_back(low, &island);
+            return false;
+        });
+        const auto islandAt = [&](float x, float y) -> const PathRefPolyIsland<float>* {
+            for (const auto& [low, island] : islands)
+                if (low == vec2(x, y))
+                    return island;
+            return nullptr;
+        };
+        ASSERT_EQ(islands.size(), 7u);
+        const auto* outerIsland = islandAt(0, 0);
+        const auto* aIsland = islandAt(10, 10);
+        const auto* bIsland = islandAt(12, 12);
+        ASSERT_TRUE(outerIsland && aIsland && bIsland);
+        ASSERT_EQ(outerIsland->container().size(), 1u);
+        const PathRefPoly<float>* outerFace = outerIsland->container()[0].first;
+        ASSERT_GT(outerFace->size(), 120u);
+        ASSERT_EQ(aIsland->container().size(), 1u);
+        const PathRefPoly<float>* aFace = aIsland->container()[0].first;
+        EXPECT_EQ(outerIsland->containingFace, nullptr);
+        EXPECT_EQ(aIsland->containingFace, outerFace);
+        EXPECT_EQ(bIsland->containingFace, aFace);
+        EXPECT_EQ(bIsland->container()[0].first->insideness, 3);
+        EXPECT_EQ(islandAt(50, 50)->containingFace, outerFace);
+        EXPECT_EQ(islandAt(0.7f, 40.1f)->containingFace, outerFace);
+        EXPECT_EQ(islandAt(30, 150)->containingFace, nullptr);
+        EXPECT_EQ(islandAt(200, 0)->containingFace, nullptr);
+        EXPECT_EQ(islandAt(30, 150)->container()[0].first->insideness, 1);
+        g.cleanPathRefPolys(root);
+    }
+    // Coverage 1: the outer region with the squares a, c and the tooth as holes, and the two
+    // squares outside it.
+    const Poly once = g.toPolygons(1, false);
+    EXPECT_EQ(shapeOf(once), "+(---)++");
+    EXPECT_NEAR(netArea(once), outer.area() - 100 - 100 - 0.02 + 100 + 100, 1e-2);
+    EXPECT_EQ(shapeOf(g.toPolygons(3, false)), "+");
+}
+
+// Taking the polygons gives the tree toPolygons gives and leaves the graph empty and usable, also
+// where it must take the faces off their references the long way: faces left on them by an earlier
+// walk (traverse, toPathRefPolys) or a reference made with new. The address sanitizer reports a
+// face or reference freed twice or left behind.
+TEST(JointGraphFacesTest, TakingThePolygonsLeavesAnEmptyGraph)
+{
+    Path a = rectCw(0, 0, 2, 2);
+    Path b = rectCw(1, 1, 3, 3);
+    Path hole = rectCcw(0.2f, 0.2f, 0.6f, 0.6f);
+    Path apart = rectCw(10, 0, 11, 1);
+    const Graph scratch(apart);
+    enum class Before { Nothing, Traverse, Islands, IslandsCleaned, RefMadeWithNew };
+    // The graph as each case has it, with what the case keeps of its faces.
+    struct Prepared {
+        Graph graph;
+        std::unique_ptr<PathRefPoly<float>> walked;
+        std::unique_ptr<PathRefPolyIsland<float>> islands;
+    };
+    const auto prepare = [&](Before before, Prepared& p) {
+        Graph& g = p.graph;
+        for (Path* path : {&a, &b, &hole})
+            g.add(*path, 1);
+        g.selfIntersect(false, {});
+        if (before == Before::RefMadeWithNew) {
+            for (const Ref* piece : scratch.getPathRefs()) {
+                auto* made = new Ref(*piece);
+                made->startJoint = g.findOrCreate(piece->startJoint->pos);
+                made->endJoint = g.findOrCreate(piece->endJoint->pos);
+                g.insertPathRef(made);
+            }
+        } else {
+            g.add(apart, 1);
+        }
+        if (before == Before::Traverse) {
+            Joint<float>* start = g.find(vec2(10, 0));
+            p.walked.reset(g.traverse(start, *start->pathRefs.begin()));
+        }
+        if (before == Before::Islands || before == Before::IslandsCleaned)
+            p.islands = std::make_unique<PathRefPolyIsland<float>>(g.toPathRefPolys());
+        if (before == Before::IslandsCleaned)
+            g.cleanPathRefPolys(*p.islands);
+    };
+    for (const Before before :
+         {Before::Nothing, Before::Traverse, Before::Islands, Before::IslandsCleaned, Before::RefMadeWithNew}) {
+        SCOPED_TRACE(static_cast<int>(before));
+        Prepared byTaking;
+        Prepared byConverting;
+        prepare(before, byTaking);
+        prepare(before, byConverting);
+        // The walk's face is the caller's, taken off its references when it goes.
+        byTaking.walked.reset();
+        byConverting.walked.reset();
+        const Poly expected = byConverting.graph.toPolygons(1, false);
+        const Poly taken = byTaking.graph.takePolygons(1, false);
+        EXPECT_EQ(shapeOf(taken), shapeOf(expected));
+        EXPECT_THAT(contourAreas(taken), ElementsAreArray(contourAreas(expected)));
+        // The faces of islands never cleaned hold every side: there is nothing to convert then.
+        EXPECT_EQ(shapeOf(taken), before == Before::Islands ? "" : "+(-)++");
+        Graph& g = byTaking.graph;
+        EXPECT_TRUE(g.joints.empty());
+        EXPECT_TRUE(g.bbox.isEmpty());
+        // The graph works again.
+        g.add(a, 1);
+        EXPECT_THAT(contourAreas(g.takePolygons(1, false)), ElementsAre(4.0));
     }
 }
 

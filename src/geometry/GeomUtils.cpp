@@ -1,6 +1,9 @@
 #include "geometry/GeomUtils.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <type_traits>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +14,14 @@ namespace tarn::geomUtils {
 template <typename T>
 T epsilonAt(T x)
 {
+    if constexpr (std::is_same_v<T, float>) {
+        // Between the smallest normal magnitude and the largest finite one the gap is one unit in
+        // the last place of x's binade, both upwards and away from zero: its exponent bits as a
+        // float, scaled down by the mantissa's width (exact, even where the gap is subnormal).
+        const float magnitude = std::fabs(x);
+        if (magnitude >= std::numeric_limits<float>::min() && magnitude < std::numeric_limits<float>::max())
+            return std::bit_cast<float>(std::bit_cast<std::uint32_t>(x) & 0x7F800000u) * 0x1p-23f;
+    }
     if (x > 0)
         return std::nextafter(x, std::numeric_limits<T>::max()) - x;
     return x - std::nextafter(x, std::numeric_limits<T>::lowest());

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "PathTestSupport.h"
 #include "geometry/GeomUtils.h"
@@ -21,6 +24,32 @@ TEST(SegmentGeometryTest, EpsilonAtIsOneUnitInTheLastPlace)
     EXPECT_EQ(epsilonAt(0.75f), 5.9604645e-8f);
     EXPECT_EQ(epsilonAt(-1.0f), 1.1920929e-7f);
     EXPECT_EQ(epsilonAt(0.0f), std::numeric_limits<float>::denorm_min());
+}
+
+// The gap read from the exponent bits is the gap to the adjacent float, at the edges of every
+// binade, of the normal range and beyond it.
+TEST(SegmentGeometryTest, EpsilonAtIsTheGapToTheAdjacentFloat)
+{
+    using Limits = std::numeric_limits<float>;
+    const auto gap = [](float x) {
+        return x > 0 ? std::nextafter(x, Limits::max()) - x : x - std::nextafter(x, Limits::lowest());
+    };
+    std::vector<float> values = {Limits::min(), std::nextafter(Limits::min(), 0.0f), Limits::denorm_min(),
+                                 Limits::max(), std::nextafter(Limits::max(), 0.0f), Limits::infinity(), -0.0f};
+    for (int e = -149; e < 128; ++e) {
+        const float power = std::ldexp(1.0f, e);
+        values.insert(values.end(), {power, std::nextafter(power, 0.0f), std::nextafter(power, Limits::max()), power * 1.5f});
+    }
+    for (std::uint32_t bits = 0; bits < 0x7F800000u; bits += 0x10001u)
+        values.push_back(std::bit_cast<float>(bits));
+    for (const float v : values) {
+        for (const float x : {v, -v}) {
+            const float expected = gap(x);
+            const float got = epsilonAt(x);
+            ASSERT_TRUE(got == expected || (std::isnan(got) && std::isnan(expected))) << x << ": " << got << " != " << expected;
+        }
+    }
+    EXPECT_TRUE(std::isnan(epsilonAt(Limits::quiet_NaN())));
 }
 
 struct BetweenCase {

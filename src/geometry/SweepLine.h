@@ -1,12 +1,15 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -99,11 +102,38 @@ template <typename T>
 class SweepEventQueue : public IterableContainer<SweepEventQueue<T>, true, true> {
 public:
     void push(const SweepEvent<T>& event) { mEvents.push_back(event); }
+    // The bits of a segment's id (+ 1) in an event's key, and the number of segments a sweep may
+    // hold for the key to name the event.
+    static constexpr std::uint64_t keyIdMask = 0x1FFFFFFFu;
+    static constexpr std::size_t keyIdLimit = keyIdMask;
+    // A float as an unsigned integer of the same order (both zeros alike), and back (zero as +0).
+    static std::uint32_t orderedBits(float v)
+    {
+        if (v == 0)
+            return 0x80000000u;
+        const auto bits = std::bit_cast<std::uint32_t>(v);
+        return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+    }
+    static float fromOrderedBits(std::uint32_t u) { return std::bit_cast<float>(u & 0x80000000u ? u & 0x7FFFFFFFu : ~u); }
+    // The place of an event in the queue as two integers compared in turn: the position, then the
+    // type, the segment and the ending segment (their ids + 1, 0 for none; 29 bits each, far beyond
+    // the segments one sweep can hold).
+    static std::uint64_t positionKey(const glm::vec<2, T>& pos)
+    {
+        return static_cast<std::uint64_t>(orderedBits(pos.x)) << 32 | orderedBits(pos.y);
+    }
+    static std::uint64_t restKey(SweepEventType type, std::uint64_t segment, std::uint64_t ending)
+    {
+        const std::uint64_t t = static_cast<std::uint64_t>(static_cast<int>(type) + 1);
+        return t << 58 | (segment & keyIdMask) << 29 | (ending & keyIdMask);
+    }
     // Sorts the events and drops repeated ones.
     void order();
-    // Sorts the keys of the events into arrays().keys, leaving the events where they are: the keys
-    // in turn, passing over the repeated ones, name the events in the order of order() (the sweep
-    // reads an event's type and segments from its key).
+    // An event given by its key alone, for orderKeys() (its segments' ids must fit the key).
+    void pushKey(std::uint64_t position, std::uint64_t rest) { mArrays.keys.push_back({position, rest}); }
+    // Sorts the keys of the events, with those pushed as keys, into arrays().keys, leaving the
+    // events where they are: the keys in turn, passing over the repeated ones, name the events in
+    // the order of order() (the sweep reads an event's type and segments from its key).
     void orderKeys();
     // After orderKeys(): key i repeats the one before it.
     bool repeated(std::size_t i) const
@@ -195,8 +225,8 @@ public:
     IntersectionMap& container() { return intersections; }
     const IntersectionMap& container() const { return intersections; }
 
-    // Room for the events of about this many segments.
-    void reserve(std::size_t segments) { queue.container().reserve(2 * segments); }
+    // Room for the events of about this many segments of references.
+    void reserve(std::size_t segments) { queue.arrays().keys.reserve(segments); }
     // The segments of a reference, joined by Continue events (the last one has no End event).
     void add(JointPathRef<T>* ref);
     // The segments of a reference each on its own, with Start events only (a segment is passed
@@ -216,8 +246,28 @@ public:
     std::size_t segmentCount() const { return mSegmentCount; }
 
 private:
-    Segment* newSegment(JointPathRef<T>* ref, const CircSegmentHandle<T>& handle, const Vec2& from, const Vec2& to);
-    void testPair(Segment* s, Segment* a);
+    [[gnu::always_inline]] Segment* newSegment(JointPathRef<T>* ref, const CircSegmentHandle<T>& handle, const Vec2& from,
+                                               const Vec2& to);
+    // Adds a block for the next segments.
+    void growBlocks();
+    // Queues the Start event of s, as a key while the segment ids fit one.
+    void pushStart(Segment* s)
+    {
+        using Queue = SweepEventQueue<T>;
+        if (s->id < Queue::keyIdLimit) [[likely]]
+            queue.pushKey(Queue::positionKey(s->start), Queue::restKey(SweepEventType::Start, s->id + 1, 0));
+        else
+            queue.push({s->start, nullptr, s, SweepEventType::Start});
+    }
+    // add() for a reference whose segment ids would not all fit a key.
+    void addAsEvents(JointPathRef<T>* ref);
+    // Turns the events pushed as keys into events, for order().
+    void keysToEvents();
+    // s's ends, as doubles, are ss and se.
+    void testPair(Segment* s, Segment* a, const glm::dvec2& ss, const glm::dvec2& se);
+    // The rest of testPair() for segments not on one side of the other's line, with the
+    // orientations o1 and o2 of s's start and end to a's line.
+    void testMeeting(Segment* s, Segment* a, double o1, double o2);
     // Records that s and a meet at point, unless it is a joint of both references (without
     // recordJointTouches).
     void record(const Vec2& point, Segment* s, Segment* a, bool properCrossing = false);
@@ -235,9 +285,14 @@ private:
     }
     void start(Segment* s);
 
-    // Segments in blocks that never move, in creation order.
+    // Segments in blocks that never move, in creation order. A block is bare memory: newSegment()
+    // makes each segment in its place (segments are trivially destructible).
     static constexpr std::size_t segmentBlock = 2048;
-    std::vector<std::unique_ptr<Segment[]>> mBlocks;
+    struct BlockDelete {
+        void operator()(Segment* block) const { ::operator delete(block, std::align_val_t(alignof(Segment))); }
+    };
+    using Block = std::unique_ptr<Segment[], BlockDelete>;
+    std::vector<Block> mBlocks;
     std::size_t mSegmentCount = 0;
     // The active segments of each band, all bands in one array: band b holds size[b] segments
     // from begin[b], with room for every segment that starts in it (so nothing grows during the
@@ -248,8 +303,15 @@ private:
         std::vector<std::size_t> begin;
         std::vector<std::size_t> size;
 
+        // Starts the counts of `bands` bands. cover() counts a segment in the bands from first to
+        // last: the count of band b, kept in begin[b + 1], goes up at first and down after last.
         void reset(std::size_t bands);
-        // Turns the counts in begin[b + 1] into offsets and makes the room.
+        void cover(std::size_t first, std::size_t last)
+        {
+            ++begin[first + 1];
+            --begin[last + 2];
+        }
+        // Turns the changes into offsets and makes the room.
         void allocate();
         void push(std::size_t b, Segment* s) { items[begin[b] + size[b]++] = s; }
     };
@@ -261,7 +323,7 @@ private:
     struct Arrays {
         std::vector<SweepEvent<T>> events;
         typename SweepEventQueue<T>::Arrays queue;
-        std::vector<std::unique_ptr<Segment[]>> blocks;
+        std::vector<Block> blocks;
         BandLists bands;
         BandLists freshBands;
         std::vector<Meeting> meetings;
@@ -288,6 +350,31 @@ struct IntersectProjector {
 };
 
 template <typename T>
+inline typename SweepLine<T>::Segment* SweepLine<T>::newSegment(JointPathRef<T>* ref, const CircSegmentHandle<T>& handle,
+                                                                const Vec2& from, const Vec2& to)
+{
+    // Blocks left by an earlier sweep are used again.
+    if (mSegmentCount == mBlocks.size() * segmentBlock) [[unlikely]]
+        growBlocks();
+    Segment* slot = &mBlocks[mSegmentCount / segmentBlock][mSegmentCount % segmentBlock];
+    const bool fromFirst = ref ? ref->increasing() : !pointBefore(to, from);
+    // Made in its place, the rest as a new segment has it.
+    static_assert(std::is_trivially_destructible_v<Segment>);
+    Segment& s = *new (slot) Segment{
+        .start = fromFirst ? from : to,
+        .end = fromFirst ? to : from,
+        .id = static_cast<std::uint32_t>(mSegmentCount++),
+        .ref = ref,
+        .handle = handle,
+        .fromStart = fromFirst,
+    };
+    mBottom = std::min(mBottom, s.yMin());
+    mTop = std::max(mTop, s.yMax());
+    mHeights += static_cast<double>(s.yMax() - s.yMin());
+    return &s;
+}
+
+template <typename T>
 template <typename Keep>
 void SweepLine<T>::addSegments(JointPathRef<T>* ref, bool fresh, const Keep& keep)
 {
@@ -306,7 +393,7 @@ void SweepLine<T>::addSegments(JointPathRef<T>* ref, bool fresh, const Keep& kee
             Segment* s = newSegment(ref, CircSegmentHandle<T>(path, index), from, to);
             s->fresh = atJoint;
             // No End event: start() finds the segment passed once the sweep is beyond its end.
-            queue.push({s->start, nullptr, s, SweepEventType::Start});
+            pushStart(s);
         }
         from = to;
     }

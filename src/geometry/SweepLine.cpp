@@ -324,36 +324,37 @@ void SweepLine<T>::add(JointPathRef<T>* ref)
         addAsEvents(ref);
         return;
     }
-    // Its m + 1 events are written in place as keys, in point order when the reference runs in
-    // point order (its Start event first, then its Continue events along the reference, either
-    // way round).
+    // Its m + 1 events are written as keys in point order when the reference runs in point order:
+    // its Start event, then its Continue events along it (turned round for a reference against
+    // the point order, which meets them last to first and its Start event last).
     using Queue = SweepEventQueue<T>;
     std::vector<typename Queue::Key>& keys = queue.arrays().keys;
     const std::size_t at = keys.size();
-    keys.resize(at + count);
-    typename Queue::Key* const out = keys.data() + at;
-    Segment* firstInPath = nullptr;
+    Extent extent = mExtent;
     Segment* previous = nullptr;
     Vec2 from = ref->startJoint->pos;
     for (int k = 0; k <= m; ++k) {
         const bool last = k == m;
         const int index = last ? ref->endHandle.mIdx : ref->interiorIndex(k);
         const Vec2 to = last ? ref->endJoint->pos : path->pos(index);
-        Segment* current = newSegment(ref, CircSegmentHandle<T>(path, index), from, to);
+        Segment* current = newSegment(ref, CircSegmentHandle<T>(path, index), from, to, extent);
         from = to;
         if (previous) {
             Segment* ending = increasing ? previous : current;
             Segment* starting = increasing ? current : previous;
-            out[increasing ? k : count - k] = {Queue::positionKey(ending->end),
-                                               Queue::restKey(SweepEventType::Continue, starting->id + 1, ending->id + 1)};
-        } else {
-            firstInPath = current;
+            keys.push_back({Queue::positionKey(ending->end),
+                            Queue::restKey(SweepEventType::Continue, starting->id + 1, ending->id + 1)});
+        } else if (increasing) {
+            keys.push_back({Queue::positionKey(current->start), Queue::restKey(SweepEventType::Start, current->id + 1, 0)});
         }
         previous = current;
     }
-    Segment* first = increasing ? firstInPath : previous;
+    mExtent = extent;
     // The last segment has no End event: start() finds it passed once the sweep is beyond its end.
-    out[0] = {Queue::positionKey(first->start), Queue::restKey(SweepEventType::Start, first->id + 1, 0)};
+    if (!increasing) {
+        keys.push_back({Queue::positionKey(previous->start), Queue::restKey(SweepEventType::Start, previous->id + 1, 0)});
+        std::reverse(keys.begin() + static_cast<std::ptrdiff_t>(at), keys.end());
+    }
 }
 
 template <typename T>
@@ -411,9 +412,9 @@ template <typename T>
 void SweepLine<T>::makeBands()
 {
     // Bands about as tall as the average segment, at most a few thousand of them.
-    const T bottom = mBottom;
-    const T top = mTop;
-    const double heights = mHeights;
+    const T bottom = mExtent.bottom;
+    const T top = mExtent.top;
+    const double heights = mExtent.heights;
     constexpr double maxBands = 4096;
     const double extent = static_cast<double>(top) - static_cast<double>(bottom);
     double height = mSegmentCount == 0 ? 1.0 : heights / static_cast<double>(mSegmentCount);
@@ -431,13 +432,34 @@ void SweepLine<T>::makeBands()
     // starts once (at its Start or Continue event), so they are counted in creation order.
     mBands.reset(bands);
     mFreshBands.reset(onlyFresh ? bands : 0);
-    for (std::size_t i = 0; i < mSegmentCount; ++i) {
-        Segment* s = &mBlocks[i / segmentBlock][i % segmentBlock];
-        s->firstBand = static_cast<std::uint32_t>(bandOf(s->yMin()));
-        s->lastBand = static_cast<std::uint32_t>(bandOf(s->yMax()));
-        mBands.cover(s->firstBand, s->lastBand);
-        if (onlyFresh && s->fresh)
-            mFreshBands.cover(s->firstBand, s->lastBand);
+    const T bandBottom = mBandBottom;
+    const T bandHeight = mBandHeight;
+    const T bandsAsT = T(bands);
+    const auto bandOf = [&](T y) {
+        const T band = (y - bandBottom) / bandHeight;
+        if (!(band > 0))
+            return std::uint32_t(0);
+        return static_cast<std::uint32_t>(std::min(bands - 1, static_cast<std::size_t>(std::min(band, bandsAsT))));
+    };
+    std::size_t* const counts = mBands.begin.data();
+    std::size_t* const freshCounts = mFreshBands.begin.data();
+    for (std::size_t first = 0; first < mSegmentCount; first += segmentBlock) {
+        Segment* const block = mBlocks[first / segmentBlock].get();
+        const std::size_t n = std::min(segmentBlock, mSegmentCount - first);
+        for (std::size_t i = 0; i < n; ++i) {
+            Segment& s = block[i];
+            const std::uint32_t firstBand = bandOf(s.yMin());
+            const std::uint32_t lastBand = bandOf(s.yMax());
+            s.firstBand = firstBand;
+            s.lastBand = lastBand;
+            // The count of a band goes up at the first band and down after the last (see BandLists).
+            ++counts[firstBand + 1];
+            --counts[lastBand + 2];
+            if (onlyFresh && s.fresh) {
+                ++freshCounts[firstBand + 1];
+                --freshCounts[lastBand + 2];
+            }
+        }
     }
     mBands.allocate();
     mFreshBands.allocate();

@@ -109,10 +109,10 @@ public:
     // A float as an unsigned integer of the same order (both zeros alike), and back (zero as +0).
     static std::uint32_t orderedBits(float v)
     {
-        if (v == 0)
-            return 0x80000000u;
-        const auto bits = std::bit_cast<std::uint32_t>(v);
-        return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+        // A negative float has all its bits turned, any other its sign bit set.
+        const std::uint32_t bits = v == 0 ? 0u : std::bit_cast<std::uint32_t>(v);
+        const std::uint32_t negative = static_cast<std::uint32_t>(static_cast<std::int32_t>(bits) >> 31);
+        return bits ^ (negative | 0x80000000u);
     }
     static float fromOrderedBits(std::uint32_t u) { return std::bit_cast<float>(u & 0x80000000u ? u & 0x7FFFFFFFu : ~u); }
     // The place of an event in the queue as two integers compared in turn: the position, then the
@@ -246,8 +246,19 @@ public:
     std::size_t segmentCount() const { return mSegmentCount; }
 
 private:
+    // The y range of the segments made and the sum of their heights, kept as they are made.
+    struct Extent {
+        T bottom = std::numeric_limits<T>::max();
+        T top = std::numeric_limits<T>::lowest();
+        double heights = 0;
+    };
+    // A new segment, counted in extent (a copy of mExtent that a loop making many keeps at hand).
     [[gnu::always_inline]] Segment* newSegment(JointPathRef<T>* ref, const CircSegmentHandle<T>& handle, const Vec2& from,
-                                               const Vec2& to);
+                                               const Vec2& to, Extent& extent);
+    Segment* newSegment(JointPathRef<T>* ref, const CircSegmentHandle<T>& handle, const Vec2& from, const Vec2& to)
+    {
+        return newSegment(ref, handle, from, to, mExtent);
+    }
     // Adds a block for the next segments.
     void growBlocks();
     // Queues the Start event of s, as a key while the segment ids fit one.
@@ -275,14 +286,6 @@ private:
     // meets only those whose y range can overlap its own; the pairs tested are the same as with
     // one list of all active segments.
     void makeBands();
-    std::size_t bandOf(T y) const
-    {
-        const T band = (y - mBandBottom) / mBandHeight;
-        if (!(band > 0))
-            return 0;
-        const std::size_t bands = mBands.size.size();
-        return std::min(bands - 1, static_cast<std::size_t>(std::min(band, T(bands))));
-    }
     void start(Segment* s);
 
     // Segments in blocks that never move, in creation order. A block is bare memory: newSegment()
@@ -303,14 +306,9 @@ private:
         std::vector<std::size_t> begin;
         std::vector<std::size_t> size;
 
-        // Starts the counts of `bands` bands. cover() counts a segment in the bands from first to
-        // last: the count of band b, kept in begin[b + 1], goes up at first and down after last.
+        // Starts the counts of `bands` bands. makeBands() counts a segment in the bands from first
+        // to last: the count of band b, kept in begin[b + 1], goes up at first and down after last.
         void reset(std::size_t bands);
-        void cover(std::size_t first, std::size_t last)
-        {
-            ++begin[first + 1];
-            --begin[last + 2];
-        }
         // Turns the changes into offsets and makes the room.
         void allocate();
         void push(std::size_t b, Segment* s) { items[begin[b] + size[b]++] = s; }
@@ -337,10 +335,7 @@ private:
     static Arrays* threadArrays();
     T mBandBottom = 0;
     T mBandHeight = 1;
-    // The y range of the segments made and the sum of their heights, kept as they are made.
-    T mBottom = std::numeric_limits<T>::max();
-    T mTop = std::numeric_limits<T>::lowest();
-    double mHeights = 0;
+    Extent mExtent;
 };
 
 // Hands the crossings of a sweep to the multi-width offsetter as lane records.
@@ -351,7 +346,7 @@ struct IntersectProjector {
 
 template <typename T>
 inline typename SweepLine<T>::Segment* SweepLine<T>::newSegment(JointPathRef<T>* ref, const CircSegmentHandle<T>& handle,
-                                                                const Vec2& from, const Vec2& to)
+                                                                const Vec2& from, const Vec2& to, Extent& extent)
 {
     // Blocks left by an earlier sweep are used again.
     if (mSegmentCount == mBlocks.size() * segmentBlock) [[unlikely]]
@@ -368,9 +363,9 @@ inline typename SweepLine<T>::Segment* SweepLine<T>::newSegment(JointPathRef<T>*
         .handle = handle,
         .fromStart = fromFirst,
     };
-    mBottom = std::min(mBottom, s.yMin());
-    mTop = std::max(mTop, s.yMax());
-    mHeights += static_cast<double>(s.yMax() - s.yMin());
+    extent.bottom = std::min(extent.bottom, s.yMin());
+    extent.top = std::max(extent.top, s.yMax());
+    extent.heights += static_cast<double>(s.yMax() - s.yMin());
     return &s;
 }
 
@@ -381,6 +376,7 @@ void SweepLine<T>::addSegments(JointPathRef<T>* ref, bool fresh, const Keep& kee
     const int m = ref->interiorCount();
     Path2D<T>* path = ref->path();
     Vec2 from = ref->startJoint->pos;
+    Extent extent = mExtent;
     for (int k = 0; k <= m; ++k) {
         const bool last = k == m;
         const int index = last ? ref->endHandle.mIdx : ref->interiorIndex(k);
@@ -390,13 +386,14 @@ void SweepLine<T>::addSegments(JointPathRef<T>* ref, bool fresh, const Keep& kee
         box.extend(from);
         box.extend(to);
         if (atJoint || keep(box)) {
-            Segment* s = newSegment(ref, CircSegmentHandle<T>(path, index), from, to);
+            Segment* s = newSegment(ref, CircSegmentHandle<T>(path, index), from, to, extent);
             s->fresh = atJoint;
             // No End event: start() finds the segment passed once the sweep is beyond its end.
             pushStart(s);
         }
         from = to;
     }
+    mExtent = extent;
 }
 
 extern template class SweepEventQueue<float>;

@@ -52,7 +52,7 @@ struct SweepKeyedLess {
 template <typename K>
 void sweepMergeRuns(std::vector<K>& keyed, std::vector<K>& other, std::vector<std::size_t>& runs)
 {
-    constexpr std::size_t minRun = 16;
+    constexpr std::size_t minRun = 8;
     const SweepKeyedLess less;
     const std::size_t n = keyed.size();
     runs.clear();

@@ -316,7 +316,7 @@ TEST(SweepEventQueueTest, OrdersQueuesOfRunsByTheEventOrder)
         {"short runs", [](std::size_t i, std::size_t) { return float((i * 7) % 5) + float(i / 50); }},
     };
     for (const Shape& shape : shapes) {
-        for (const std::size_t count : {0, 1, 2, 3, 15, 16, 17, 31, 33, 100, 4095}) {
+        for (const std::size_t count : {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 33, 100, 4095}) {
             SweepEventQueue<float> queue;
             std::uniform_int_distribution<int> pick(0, 7);
             for (std::size_t i = 0; i < count; ++i) {

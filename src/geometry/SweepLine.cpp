@@ -618,11 +618,11 @@ void SweepLine<T>::start(Segment* s)
         }
     }
     s->active = true;
-    for (std::size_t b = first; b <= last; ++b) {
+    for (std::size_t b = first; b <= last; ++b)
         mBands.push(b, s);
-        if (onlyFresh && s->fresh)
+    if (onlyFresh && s->fresh)
+        for (std::size_t b = first; b <= last; ++b)
             mFreshBands.push(b, s);
-    }
 }
 
 template <typename T>

@@ -13,6 +13,7 @@
 #include <glm/common.hpp>
 
 #include "core/Assert.h"
+#include "geometry/GeomUtils.h"
 #include "geometry/LaneChanger.h"
 #include "geometry/Predicates.h"
 
@@ -148,6 +149,16 @@ void sweepSortKeyed(std::vector<K>& keyed, std::vector<K>& other, std::vector<st
                       SweepKeyedLess());
         first = last;
     }
+}
+
+// std::nextafter(p, e) == e.
+template <typename T>
+bool sweepOneStep(T p, T e)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return geomUtils::withinOneStep(p, e);
+    else
+        return std::nextafter(p, e) == e;
 }
 
 template <typename T>
@@ -551,8 +562,7 @@ void SweepLine<T>::testMeeting(Segment* s, Segment* a, double o1, double o2)
         // Within one float step of an endpoint in both coordinates: the endpoint itself.
         bool snapped = false;
         for (const Vec2* e : {&a->start, &s->start, &a->end, &s->end}) {
-            if (sweepInBox(*e, common) && std::nextafter(point.x, e->x) == e->x
-                && std::nextafter(point.y, e->y) == e->y) {
+            if (sweepInBox(*e, common) && sweepOneStep(point.x, e->x) && sweepOneStep(point.y, e->y)) {
                 point = *e;
                 snapped = true;
                 break;

@@ -15,6 +15,7 @@ namespace {
 
 using geomUtils::epsilonAt;
 using geomUtils::isBetweenOnSegment;
+using geomUtils::withinOneStep;
 using Seg = Seg2T<float>;
 
 TEST(SegmentGeometryTest, EpsilonAtIsOneUnitInTheLastPlace)
@@ -50,6 +51,32 @@ TEST(SegmentGeometryTest, EpsilonAtIsTheGapToTheAdjacentFloat)
         }
     }
     EXPECT_TRUE(std::isnan(epsilonAt(Limits::quiet_NaN())));
+}
+
+// The test of one step apart says what nextafter says, for neighbours, for values further apart,
+// across zero (either zero), at the ends of the finite range and for NaN.
+TEST(SegmentGeometryTest, WithinOneStepAsNextafterSaysIt)
+{
+    using Limits = std::numeric_limits<float>;
+    std::vector<float> values = {0.0f, -0.0f, Limits::denorm_min(), -Limits::denorm_min(), 2 * Limits::denorm_min(),
+                                 Limits::min(), -Limits::min(), Limits::max(), -Limits::max(), Limits::infinity(),
+                                 -Limits::infinity(), Limits::quiet_NaN(), 1.0f, -1.0f, 3.5f, 1e20f};
+    for (std::uint32_t bits = 0; bits < 0xFFFFFFFFu - 0x1000193u; bits += 0x1000193u)
+        values.push_back(std::bit_cast<float>(bits));
+    for (const float v : values) {
+        const float near[] = {v,
+                              std::nextafter(v, Limits::infinity()),
+                              std::nextafter(v, -Limits::infinity()),
+                              std::nextafter(std::nextafter(v, Limits::infinity()), Limits::infinity()),
+                              std::nextafter(std::nextafter(v, -Limits::infinity()), -Limits::infinity()),
+                              -v,
+                              0.0f,
+                              -0.0f};
+        for (const float e : near) {
+            ASSERT_EQ(withinOneStep(v, e), std::nextafter(v, e) == e) << v << " " << e;
+            ASSERT_EQ(withinOneStep(e, v), std::nextafter(e, v) == v) << e << " " << v;
+        }
+    }
 }
 
 struct BetweenCase {

@@ -1,19 +1,40 @@
 #include "geometry/GeomUtils.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include <glm/geometric.hpp>
 
 namespace tarn::geomUtils {
 
+namespace {
+
 template <typename T>
-T epsilonAt(T x)
+[[gnu::noinline]] T gapToAdjacent(T x)
 {
     if (x > 0)
         return std::nextafter(x, std::numeric_limits<T>::max()) - x;
     return x - std::nextafter(x, std::numeric_limits<T>::lowest());
+}
+
+} // namespace
+
+template <typename T>
+[[gnu::always_inline]] inline T epsilonAt(T x)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        // Between the smallest normal magnitude and the largest finite one the gap is one unit in
+        // the last place of x's binade, both upwards and away from zero: its exponent bits as a
+        // float, scaled down by the mantissa's width (exact, even where the gap is subnormal).
+        const float magnitude = std::fabs(x);
+        if (magnitude >= std::numeric_limits<float>::min() && magnitude < std::numeric_limits<float>::max())
+            return std::bit_cast<float>(std::bit_cast<std::uint32_t>(x) & 0x7F800000u) * 0x1p-23f;
+    }
+    return gapToAdjacent(x);
 }
 
 template <typename T>

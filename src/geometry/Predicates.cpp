@@ -184,15 +184,12 @@ double orient2d(const double* a, const double* b, const double* c)
 
 double orient2d(const glm::dvec2& a, const glm::dvec2& b, const glm::dvec2& c)
 {
-    const double pa[2] = {a.x, a.y};
-    const double pb[2] = {b.x, b.y};
-    const double pc[2] = {c.x, c.y};
-    return orient2d(pa, pb, pc);
+    return orient2dInline(a.x, a.y, b.x, b.y, c.x, c.y);
 }
 
 double orient2d(const glm::vec2& a, const glm::vec2& b, const glm::vec2& c)
 {
-    return orient2d(glm::dvec2(a), glm::dvec2(b), glm::dvec2(c));
+    return orient2dInline(a.x, a.y, b.x, b.y, c.x, c.y);
 }
 
 double orient3d(const double* a, const double* b, const double* c, const double* d)

@@ -13,6 +13,7 @@
 #include <glm/common.hpp>
 
 #include "core/Assert.h"
+#include "geometry/GeomUtils.h"
 #include "geometry/LaneChanger.h"
 #include "geometry/Predicates.h"
 
@@ -25,31 +26,16 @@ constexpr std::size_t sweepKeptBytesMax = std::size_t(8) << 20;
 // The meetings of a sweep kept for the next one, once read (see releaseMeetings); more go back.
 constexpr std::size_t sweepMeetingsKeptBytesMax = std::size_t(1) << 20;
 
-// A float as an unsigned integer of the same order (both zeros alike).
-inline std::uint32_t sweepOrderedBits(float v)
-{
-    if (v == 0)
-        return 0x80000000u;
-    const auto bits = std::bit_cast<std::uint32_t>(v);
-    return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
-}
-
-// An event's place in the queue as two integers compared in turn: the position, then the type,
-// the segment and the ending segment (creation order, none first; 29 bits each, far beyond the
-// segments one sweep can hold).
-// The bits of a segment's id (+ 1) in an event's key, and the number of segments a sweep may hold
-// for the key to name the event.
-constexpr std::uint64_t sweepKeyIdMask = 0x1FFFFFFFu;
-constexpr std::size_t sweepKeyIdLimit = sweepKeyIdMask;
+using SweepQueue = SweepEventQueue<float>;
+constexpr std::uint64_t sweepKeyIdMask = SweepQueue::keyIdMask;
+constexpr std::size_t sweepKeyIdLimit = SweepQueue::keyIdLimit;
 
 template <typename T>
 [[gnu::always_inline]] inline std::pair<std::uint64_t, std::uint64_t> sweepEventKey(const SweepEvent<T>& e)
 {
-    const std::uint64_t position = static_cast<std::uint64_t>(sweepOrderedBits(e.pos.x)) << 32 | sweepOrderedBits(e.pos.y);
     const std::uint64_t segment = e.segment ? e.segment->id + 1 : 0;
     const std::uint64_t ending = e.ending ? e.ending->id + 1 : 0;
-    const std::uint64_t type = static_cast<std::uint64_t>(static_cast<int>(e.type) + 1);
-    return {position, type << 58 | (segment & sweepKeyIdMask) << 29 | (ending & sweepKeyIdMask)};
+    return {SweepEventQueue<T>::positionKey(e.pos), SweepEventQueue<T>::restKey(e.type, segment, ending)};
 }
 
 // Orders keyed events by position, then by the rest.
@@ -67,7 +53,7 @@ struct SweepKeyedLess {
 template <typename K>
 void sweepMergeRuns(std::vector<K>& keyed, std::vector<K>& other, std::vector<std::size_t>& runs)
 {
-    constexpr std::size_t minRun = 16;
+    constexpr std::size_t minRun = 8;
     const SweepKeyedLess less;
     const std::size_t n = keyed.size();
     runs.clear();
@@ -165,6 +151,16 @@ void sweepSortKeyed(std::vector<K>& keyed, std::vector<K>& other, std::vector<st
     }
 }
 
+// std::nextafter(p, e) == e.
+template <typename T>
+bool sweepOneStep(T p, T e)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return geomUtils::withinOneStep(p, e);
+    else
+        return std::nextafter(p, e) == e;
+}
+
 template <typename T>
 bool sweepInBox(const glm::vec<2, T>& p, const AABBox2T<T>& box)
 {
@@ -214,8 +210,7 @@ template <typename T>
 void SweepEventQueue<T>::orderKeys()
 {
     std::vector<Key>& keys = mArrays.keys;
-    keys.clear();
-    keys.reserve(mEvents.size());
+    keys.reserve(keys.size() + mEvents.size());
     for (const SweepEvent<T>& event : mEvents) {
         const auto [position, rest] = sweepEventKey(event);
         keys.push_back({position, rest});
@@ -322,28 +317,9 @@ void SweepLine<T>::exchangeArrays(Arrays& arrays)
 }
 
 template <typename T>
-typename SweepLine<T>::Segment* SweepLine<T>::newSegment(JointPathRef<T>* ref, const CircSegmentHandle<T>& handle,
-                                                         const Vec2& from, const Vec2& to)
+void SweepLine<T>::growBlocks()
 {
-    // Blocks left by an earlier sweep are used again.
-    if (mSegmentCount == mBlocks.size() * segmentBlock)
-        mBlocks.push_back(std::make_unique<Segment[]>(segmentBlock));
-    Segment& slot = mBlocks[mSegmentCount / segmentBlock][mSegmentCount % segmentBlock];
-    const bool fromFirst = ref ? ref->increasing() : !pointBefore(to, from);
-    // Made in its place (segments are trivially destructible), the rest as a new segment has it.
-    static_assert(std::is_trivially_destructible_v<Segment>);
-    Segment& s = *new (&slot) Segment{
-        .start = fromFirst ? from : to,
-        .end = fromFirst ? to : from,
-        .id = static_cast<std::uint32_t>(mSegmentCount++),
-        .ref = ref,
-        .handle = handle,
-        .fromStart = fromFirst,
-    };
-    mBottom = std::min(mBottom, s.yMin());
-    mTop = std::max(mTop, s.yMax());
-    mHeights += static_cast<double>(s.yMax() - s.yMin());
-    return &s;
+    mBlocks.emplace_back(static_cast<Segment*>(::operator new(segmentBlock * sizeof(Segment), std::align_val_t(alignof(Segment)))));
 }
 
 template <typename T>
@@ -354,11 +330,50 @@ void SweepLine<T>::add(JointPathRef<T>* ref)
     const int m = ref->interiorCount();
     const bool increasing = ref->increasing();
     Path2D<T>* path = ref->path();
-    // Its m + 1 events are written in place.
-    std::vector<SweepEvent<T>>& events = queue.container();
-    const std::size_t at = events.size();
-    events.resize(at + static_cast<std::size_t>(m) + 1);
-    SweepEvent<T>* out = events.data() + at;
+    const std::size_t count = static_cast<std::size_t>(m) + 1;
+    if (mSegmentCount + count > sweepKeyIdLimit) {
+        addAsEvents(ref);
+        return;
+    }
+    // Its m + 1 events are written as keys in point order when the reference runs in point order:
+    // its Start event, then its Continue events along it (turned round for a reference against
+    // the point order, which meets them last to first and its Start event last).
+    using Queue = SweepEventQueue<T>;
+    std::vector<typename Queue::Key>& keys = queue.arrays().keys;
+    const std::size_t at = keys.size();
+    Extent extent = mExtent;
+    Segment* previous = nullptr;
+    Vec2 from = ref->startJoint->pos;
+    for (int k = 0; k <= m; ++k) {
+        const bool last = k == m;
+        const int index = last ? ref->endHandle.mIdx : ref->interiorIndex(k);
+        const Vec2 to = last ? ref->endJoint->pos : path->pos(index);
+        Segment* current = newSegment(ref, CircSegmentHandle<T>(path, index), from, to, extent);
+        from = to;
+        if (previous) {
+            Segment* ending = increasing ? previous : current;
+            Segment* starting = increasing ? current : previous;
+            keys.push_back({Queue::positionKey(ending->end),
+                            Queue::restKey(SweepEventType::Continue, starting->id + 1, ending->id + 1)});
+        } else if (increasing) {
+            keys.push_back({Queue::positionKey(current->start), Queue::restKey(SweepEventType::Start, current->id + 1, 0)});
+        }
+        previous = current;
+    }
+    mExtent = extent;
+    // The last segment has no End event: start() finds it passed once the sweep is beyond its end.
+    if (!increasing) {
+        keys.push_back({Queue::positionKey(previous->start), Queue::restKey(SweepEventType::Start, previous->id + 1, 0)});
+        std::reverse(keys.begin() + static_cast<std::ptrdiff_t>(at), keys.end());
+    }
+}
+
+template <typename T>
+void SweepLine<T>::addAsEvents(JointPathRef<T>* ref)
+{
+    const int m = ref->interiorCount();
+    const bool increasing = ref->increasing();
+    Path2D<T>* path = ref->path();
     Segment* firstInPath = nullptr;
     Segment* previous = nullptr;
     Vec2 from = ref->startJoint->pos;
@@ -370,15 +385,28 @@ void SweepLine<T>::add(JointPathRef<T>* ref)
         from = to;
         if (previous) {
             Segment* ending = increasing ? previous : current;
-            *out++ = {ending->end, ending, increasing ? current : previous, SweepEventType::Continue};
+            queue.push({ending->end, ending, increasing ? current : previous, SweepEventType::Continue});
         } else {
             firstInPath = current;
         }
         previous = current;
     }
     Segment* first = increasing ? firstInPath : previous;
-    // The last segment has no End event: start() finds it passed once the sweep is beyond its end.
-    *out = {first->start, nullptr, first, SweepEventType::Start};
+    queue.push({first->start, nullptr, first, SweepEventType::Start});
+}
+
+template <typename T>
+void SweepLine<T>::keysToEvents()
+{
+    const auto byId = [this](std::uint64_t id) { return id == 0 ? nullptr : &segment(static_cast<std::uint32_t>(id - 1)); };
+    std::vector<typename SweepEventQueue<T>::Key>& keys = queue.arrays().keys;
+    for (const auto& key : keys) {
+        const Vec2 pos(SweepEventQueue<T>::fromOrderedBits(static_cast<std::uint32_t>(key.position >> 32)),
+                       SweepEventQueue<T>::fromOrderedBits(static_cast<std::uint32_t>(key.position)));
+        queue.push({pos, byId(key.rest & sweepKeyIdMask), byId((key.rest >> 29) & sweepKeyIdMask),
+                    static_cast<SweepEventType>(static_cast<int>(key.rest >> 58) - 1)});
+    }
+    keys.clear();
 }
 
 template <typename T>
@@ -395,9 +423,9 @@ template <typename T>
 void SweepLine<T>::makeBands()
 {
     // Bands about as tall as the average segment, at most a few thousand of them.
-    const T bottom = mBottom;
-    const T top = mTop;
-    const double heights = mHeights;
+    const T bottom = mExtent.bottom;
+    const T top = mExtent.top;
+    const double heights = mExtent.heights;
     constexpr double maxBands = 4096;
     const double extent = static_cast<double>(top) - static_cast<double>(bottom);
     double height = mSegmentCount == 0 ? 1.0 : heights / static_cast<double>(mSegmentCount);
@@ -415,14 +443,33 @@ void SweepLine<T>::makeBands()
     // starts once (at its Start or Continue event), so they are counted in creation order.
     mBands.reset(bands);
     mFreshBands.reset(onlyFresh ? bands : 0);
-    for (std::size_t i = 0; i < mSegmentCount; ++i) {
-        Segment* s = &mBlocks[i / segmentBlock][i % segmentBlock];
-        s->firstBand = static_cast<std::uint32_t>(bandOf(s->yMin()));
-        s->lastBand = static_cast<std::uint32_t>(bandOf(s->yMax()));
-        for (std::size_t b = s->firstBand; b <= s->lastBand; ++b) {
-            ++mBands.begin[b + 1];
-            if (onlyFresh && s->fresh)
-                ++mFreshBands.begin[b + 1];
+    const T bandBottom = mBandBottom;
+    const T bandHeight = mBandHeight;
+    const T bandsAsT = T(bands);
+    const auto bandOf = [&](T y) {
+        const T band = (y - bandBottom) / bandHeight;
+        if (!(band > 0))
+            return std::uint32_t(0);
+        return static_cast<std::uint32_t>(std::min(bands - 1, static_cast<std::size_t>(std::min(band, bandsAsT))));
+    };
+    std::size_t* const counts = mBands.begin.data();
+    std::size_t* const freshCounts = mFreshBands.begin.data();
+    for (std::size_t first = 0; first < mSegmentCount; first += segmentBlock) {
+        Segment* const block = mBlocks[first / segmentBlock].get();
+        const std::size_t n = std::min(segmentBlock, mSegmentCount - first);
+        for (std::size_t i = 0; i < n; ++i) {
+            Segment& s = block[i];
+            const std::uint32_t firstBand = bandOf(s.yMin());
+            const std::uint32_t lastBand = bandOf(s.yMax());
+            s.firstBand = firstBand;
+            s.lastBand = lastBand;
+            // The count of a band goes up at the first band and down after the last (see BandLists).
+            ++counts[firstBand + 1];
+            --counts[lastBand + 2];
+            if (onlyFresh && s.fresh) {
+                ++freshCounts[firstBand + 1];
+                --freshCounts[lastBand + 2];
+            }
         }
     }
     mBands.allocate();
@@ -432,16 +479,26 @@ void SweepLine<T>::makeBands()
 template <typename T>
 void SweepLine<T>::BandLists::reset(std::size_t bands)
 {
-    begin.assign(bands + 1, 0);
+    begin.assign(bands == 0 ? 0 : bands + 2, 0);
     size.assign(bands, 0);
 }
 
 template <typename T>
 void SweepLine<T>::BandLists::allocate()
 {
-    for (std::size_t b = 0; b + 1 < begin.size(); ++b)
-        begin[b + 1] += begin[b];
-    const std::size_t needed = begin.empty() ? 0 : begin.back();
+    if (begin.empty())
+        return;
+    // The changes summed give the counts, the counts summed the offsets (the count of the band
+    // past the last is zero and goes).
+    begin.pop_back();
+    std::size_t covering = 0;
+    std::size_t offset = 0;
+    for (std::size_t b = 1; b < begin.size(); ++b) {
+        covering += begin[b];
+        offset += covering;
+        begin[b] = offset;
+    }
+    const std::size_t needed = begin.back();
     if (needed > capacity) {
         items = std::make_unique_for_overwrite<Segment*[]>(needed);
         capacity = needed;
@@ -449,119 +506,22 @@ void SweepLine<T>::BandLists::allocate()
 }
 
 template <typename T>
-void SweepLine<T>::start(Segment* s)
-{
-    const auto outline = [](const Segment* x) { return x->ref && !(x->ref->flags & pathRefClipFlag); };
-    const std::size_t first = s->firstBand;
-    const std::size_t last = s->lastBand;
-    const std::uint32_t stamp = s->id + 1;
-    const T sMinY = s->yMin();
-    const T sMaxY = s->yMax();
-    BandLists& bands = onlyFresh && !s->fresh ? mFreshBands : mBands;
-    for (std::size_t b = first; b <= last; ++b) {
-        Segment** band = bands.items.get() + bands.begin[b];
-        std::size_t& size = bands.size[b];
-        for (std::size_t i = 0; i < size;) {
-            Segment* a = band[i];
-            // An End event at s's start comes after it, so only an end point before that start
-            // is passed.
-            if (!a->active || pointBefore(a->end, s->start)) {
-                // Ended: dropped from the band on the way.
-                band[i] = band[--size];
-                continue;
-            }
-            // Only segments whose y ranges overlap can meet (the x ranges of active segments do).
-            if (a != s && a->testedWith != stamp && a->yMin() <= sMaxY && sMinY <= a->yMax()) {
-                a->testedWith = stamp;
-                if (testedPairs && (!testedPairsOfOutlines || (outline(s) && outline(a))))
-                    testedPairs->emplace_back(s->id, a->id);
-                testPair(s, a);
-            }
-            ++i;
-        }
-    }
-    s->active = true;
-    for (std::size_t b = first; b <= last; ++b) {
-        mBands.push(b, s);
-        if (onlyFresh && s->fresh)
-            mFreshBands.push(b, s);
-    }
-}
-
-template <typename T>
-void SweepLine<T>::handleQueueSlowButSteady()
-{
-    const auto handle = [this](SweepEventType type, Segment* segment, Segment* ending) {
-        switch (type) {
-        case SweepEventType::Start:
-            start(segment);
-            break;
-        case SweepEventType::Continue:
-            ending->active = false;
-            start(segment);
-            break;
-        case SweepEventType::End:
-            segment->active = false;
-            break;
-        case SweepEventType::Intersection:
-            reportAssertion("false && \"SweepEventType::Intersection is not used in SlowButSteady algo!\"", "");
-            break;
-        case SweepEventType::Invalid:
-            reportAssertion("false && \"SweepEventType::Invalid in SlowButSteady algo!\"", "");
-            break;
-        }
-    };
-    if (mSegmentCount < sweepKeyIdLimit) {
-        // The events are read in order from their sorted keys, which name their type and segments
-        // (the bands count them in any order).
-        queue.orderKeys();
-        makeBands();
-        const auto byId = [this](std::uint64_t id) { return id == 0 ? nullptr : &segment(static_cast<std::uint32_t>(id - 1)); };
-        const std::vector<typename SweepEventQueue<T>::Key>& keys = queue.arrays().keys;
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (queue.repeated(i))
-                continue;
-            const std::uint64_t rest = keys[i].rest;
-            handle(static_cast<SweepEventType>(static_cast<int>(rest >> 58) - 1), byId((rest >> 29) & sweepKeyIdMask),
-                   byId(rest & sweepKeyIdMask));
-        }
-    } else {
-        queue.order();
-        makeBands();
-        for (const SweepEvent<T>& event : queue)
-            handle(event.type, event.segment, event.ending);
-    }
-    // Nothing reads the events and the bands any more. A sweep too large to hand its arrays on
-    // gives those back now, while its meetings are being cut.
-    if (heldBytes() > sweepKeptBytesMax) {
-        mHandOn = false;
-        std::vector<SweepEvent<T>>().swap(queue.container());
-        queue.arrays() = {};
-        mBands = BandLists();
-        mFreshBands = BandLists();
-    }
-}
-
-template <typename T>
-void SweepLine<T>::releaseMeetings()
-{
-    if (meetings.capacity() * sizeof(Meeting) > sweepMeetingsKeptBytesMax)
-        std::vector<Meeting>().swap(meetings);
-    else
-        meetings.clear();
-    std::vector<std::uint8_t>().swap(proper);
-}
-
-template <typename T>
-void SweepLine<T>::testPair(Segment* s, Segment* a)
+[[gnu::always_inline]] inline void SweepLine<T>::testPair(Segment* s, Segment* a, const glm::dvec2& ss, const glm::dvec2& se)
 {
     // start() tests only segments whose y ranges overlap. Most of them lie apart: s on one side
     // of a's line, away from it, where they share no end either.
-    const glm::dvec2 as(a->start), ae(a->end), ss(s->start), se(s->end);
+    const glm::dvec2 as(a->start), ae(a->end);
     const double o1 = orient2dInline(as.x, as.y, ae.x, ae.y, ss.x, ss.y);
     const double o2 = orient2dInline(as.x, as.y, ae.x, ae.y, se.x, se.y);
     if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0))
         return;
+    testMeeting(s, a, o1, o2);
+}
+
+template <typename T>
+void SweepLine<T>::testMeeting(Segment* s, Segment* a, double o1, double o2)
+{
+    const glm::dvec2 as(a->start), ae(a->end), ss(s->start), se(s->end);
     // Consecutive segments in path direction never intersect each other.
     if (a->from() == s->to() || a->to() == s->from())
         return;
@@ -602,8 +562,7 @@ void SweepLine<T>::testPair(Segment* s, Segment* a)
         // Within one float step of an endpoint in both coordinates: the endpoint itself.
         bool snapped = false;
         for (const Vec2* e : {&a->start, &s->start, &a->end, &s->end}) {
-            if (sweepInBox(*e, common) && std::nextafter(point.x, e->x) == e->x
-                && std::nextafter(point.y, e->y) == e->y) {
+            if (sweepInBox(*e, common) && sweepOneStep(point.x, e->x) && sweepOneStep(point.y, e->y)) {
                 point = *e;
                 snapped = true;
                 break;
@@ -633,6 +592,112 @@ void SweepLine<T>::testPair(Segment* s, Segment* a)
     // exact_orient2 gives each end's orientation as a T.
     const auto off = [](double o) { return static_cast<T>(o) != T(0); };
     record(point, s, a, recordProper && off(o1) && off(o2) && off(o3) && off(o4));
+}
+
+template <typename T>
+void SweepLine<T>::start(Segment* s)
+{
+    const auto outline = [](const Segment* x) { return x->ref && !(x->ref->flags & pathRefClipFlag); };
+    const std::size_t first = s->firstBand;
+    const std::size_t last = s->lastBand;
+    const std::uint32_t stamp = s->id + 1;
+    const T sMinY = s->yMin();
+    const T sMaxY = s->yMax();
+    const glm::dvec2 ss(s->start), se(s->end);
+    BandLists& bands = onlyFresh && !s->fresh ? mFreshBands : mBands;
+    for (std::size_t b = first; b <= last; ++b) {
+        Segment** band = bands.items.get() + bands.begin[b];
+        std::size_t& size = bands.size[b];
+        for (std::size_t i = 0; i < size;) {
+            Segment* a = band[i];
+            // An End event at s's start comes after it, so only an end point before that start
+            // is passed.
+            if (!a->active || pointBefore(a->end, s->start)) {
+                // Ended: dropped from the band on the way.
+                band[i] = band[--size];
+                continue;
+            }
+            // Only segments whose y ranges overlap can meet (the x ranges of active segments do).
+            if (a != s && a->testedWith != stamp && a->yMin() <= sMaxY && sMinY <= a->yMax()) {
+                a->testedWith = stamp;
+                if (testedPairs && (!testedPairsOfOutlines || (outline(s) && outline(a))))
+                    testedPairs->emplace_back(s->id, a->id);
+                testPair(s, a, ss, se);
+            }
+            ++i;
+        }
+    }
+    s->active = true;
+    for (std::size_t b = first; b <= last; ++b)
+        mBands.push(b, s);
+    if (onlyFresh && s->fresh)
+        for (std::size_t b = first; b <= last; ++b)
+            mFreshBands.push(b, s);
+}
+
+template <typename T>
+void SweepLine<T>::handleQueueSlowButSteady()
+{
+    const auto handle = [this](SweepEventType type, Segment* segment, Segment* ending) {
+        switch (type) {
+        case SweepEventType::Start:
+            start(segment);
+            break;
+        case SweepEventType::Continue:
+            ending->active = false;
+            start(segment);
+            break;
+        case SweepEventType::End:
+            segment->active = false;
+            break;
+        case SweepEventType::Intersection:
+            reportAssertion("false && \"SweepEventType::Intersection is not used in SlowButSteady algo!\"", "");
+            break;
+        case SweepEventType::Invalid:
+            reportAssertion("false && \"SweepEventType::Invalid in SlowButSteady algo!\"", "");
+            break;
+        }
+    };
+    if (mSegmentCount < sweepKeyIdLimit) {
+        // The events are read in order from their sorted keys, which name their type and segments
+        // (the bands count them in any order).
+        queue.orderKeys();
+        makeBands();
+        const auto byId = [this](std::uint64_t id) { return id == 0 ? nullptr : &segment(static_cast<std::uint32_t>(id - 1)); };
+        const std::vector<typename SweepEventQueue<T>::Key>& keys = queue.arrays().keys;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (queue.repeated(i))
+                continue;
+            const std::uint64_t rest = keys[i].rest;
+            handle(static_cast<SweepEventType>(static_cast<int>(rest >> 58) - 1), byId((rest >> 29) & sweepKeyIdMask),
+                   byId(rest & sweepKeyIdMask));
+        }
+    } else {
+        keysToEvents();
+        queue.order();
+        makeBands();
+        for (const SweepEvent<T>& event : queue)
+            handle(event.type, event.segment, event.ending);
+    }
+    // Nothing reads the events and the bands any more. A sweep too large to hand its arrays on
+    // gives those back now, while its meetings are being cut.
+    if (heldBytes() > sweepKeptBytesMax) {
+        mHandOn = false;
+        std::vector<SweepEvent<T>>().swap(queue.container());
+        queue.arrays() = {};
+        mBands = BandLists();
+        mFreshBands = BandLists();
+    }
+}
+
+template <typename T>
+void SweepLine<T>::releaseMeetings()
+{
+    if (meetings.capacity() * sizeof(Meeting) > sweepMeetingsKeptBytesMax)
+        std::vector<Meeting>().swap(meetings);
+    else
+        meetings.clear();
+    std::vector<std::uint8_t>().swap(proper);
 }
 
 template <typename T>

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -99,11 +102,38 @@ template <typename T>
 class SweepEventQueue : public IterableContainer<SweepEventQueue<T>, true, true> {
 public:
     void push(const SweepEvent<T>& event) { mEvents.push_back(event); }
+    // The bits of a segment's id (+ 1) in an event's key, and the number of segments a sweep may
+    // hold for the key to name the event.
+    static constexpr std::uint64_t keyIdMask = 0x1FFFFFFFu;
+    static constexpr std::size_t keyIdLimit = keyIdMask;
+    // A float as an unsigned integer of the same order (both zeros alike), and back (zero as +0).
+    static std::uint32_t orderedBits(float v)
+    {
+        // A negative float has all its bits turned, any other its sign bit set.
+        const std::uint32_t bits = v == 0 ? 0u : std::bit_cast<std::uint32_t>(v);
+        const std::uint32_t negative = static_cast<std::uint32_t>(static_cast<std::int32_t>(bits) >> 31);
+        return bits ^ (negative | 0x80000000u);
+    }
+    static float fromOrderedBits(std::uint32_t u) { return std::bit_cast<float>(u & 0x80000000u ? u & 0x7FFFFFFFu : ~u); }
+    // The place of an event in the queue as two integers compared in turn: the position, then the
+    // type, the segment and the ending segment (their ids + 1, 0 for none; 29 bits each, far beyond
+    // the segments one sweep can hold).
+    static std::uint64_t positionKey(const glm::vec<2, T>& pos)
+    {
+        return static_cast<std::uint64_t>(orderedBits(pos.x)) << 32 | orderedBits(pos.y);
+    }
+    static std::uint64_t restKey(SweepEventType type, std::uint64_t segment, std::uint64_t ending)
+    {
+        const std::uint64_t t = static_cast<std::uint64_t>(static_cast<int>(type) + 1);
+        return t << 58 | (segment & keyIdMask) << 29 | (ending & keyIdMask);
+    }
     // Sorts the events and drops repeated ones.
     void order();
-    // Sorts the keys of the events into arrays().keys, leaving the events where they are: the keys
-    // in turn, passing over the repeated ones, name the events in the order of order() (the sweep
-    // reads an event's type and segments from its key).
+    // An event given by its key alone, for orderKeys() (its segments' ids must fit the key).
+    void pushKey(std::uint64_t position, std::uint64_t rest) { mArrays.keys.push_back({position, rest}); }
+    // Sorts the keys of the events, with those pushed as keys, into arrays().keys, leaving the
+    // events where they are: the keys in turn, passing over the repeated ones, name the events in
+    // the order of order() (the sweep reads an event's type and segments from its key).
     void orderKeys();
     // After orderKeys(): key i repeats the one before it.
     bool repeated(std::size_t i) const
@@ -195,8 +225,8 @@ public:
     IntersectionMap& container() { return intersections; }
     const IntersectionMap& container() const { return intersections; }
 
-    // Room for the events of about this many segments.
-    void reserve(std::size_t segments) { queue.container().reserve(2 * segments); }
+    // Room for the events of about this many segments of references.
+    void reserve(std::size_t segments) { queue.arrays().keys.reserve(segments); }
     // The segments of a reference, joined by Continue events (the last one has no End event).
     void add(JointPathRef<T>* ref);
     // The segments of a reference each on its own, with Start events only (a segment is passed
@@ -216,8 +246,39 @@ public:
     std::size_t segmentCount() const { return mSegmentCount; }
 
 private:
-    Segment* newSegment(JointPathRef<T>* ref, const CircSegmentHandle<T>& handle, const Vec2& from, const Vec2& to);
-    void testPair(Segment* s, Segment* a);
+    // The y range of the segments made and the sum of their heights, kept as they are made.
+    struct Extent {
+        T bottom = std::numeric_limits<T>::max();
+        T top = std::numeric_limits<T>::lowest();
+        double heights = 0;
+    };
+    // A new segment, counted in extent (a copy of mExtent that a loop making many keeps at hand).
+    [[gnu::always_inline]] Segment* newSegment(JointPathRef<T>* ref, const CircSegmentHandle<T>& handle, const Vec2& from,
+                                               const Vec2& to, Extent& extent);
+    Segment* newSegment(JointPathRef<T>* ref, const CircSegmentHandle<T>& handle, const Vec2& from, const Vec2& to)
+    {
+        return newSegment(ref, handle, from, to, mExtent);
+    }
+    // Adds a block for the next segments.
+    void growBlocks();
+    // Queues the Start event of s, as a key while the segment ids fit one.
+    void pushStart(Segment* s)
+    {
+        using Queue = SweepEventQueue<T>;
+        if (s->id < Queue::keyIdLimit) [[likely]]
+            queue.pushKey(Queue::positionKey(s->start), Queue::restKey(SweepEventType::Start, s->id + 1, 0));
+        else
+            queue.push({s->start, nullptr, s, SweepEventType::Start});
+    }
+    // add() for a reference whose segment ids would not all fit a key.
+    void addAsEvents(JointPathRef<T>* ref);
+    // Turns the events pushed as keys into events, for order().
+    void keysToEvents();
+    // s's ends, as doubles, are ss and se.
+    void testPair(Segment* s, Segment* a, const glm::dvec2& ss, const glm::dvec2& se);
+    // The rest of testPair() for segments not on one side of the other's line, with the
+    // orientations o1 and o2 of s's start and end to a's line.
+    void testMeeting(Segment* s, Segment* a, double o1, double o2);
     // Records that s and a meet at point, unless it is a joint of both references (without
     // recordJointTouches).
     void record(const Vec2& point, Segment* s, Segment* a, bool properCrossing = false);
@@ -225,19 +286,16 @@ private:
     // meets only those whose y range can overlap its own; the pairs tested are the same as with
     // one list of all active segments.
     void makeBands();
-    std::size_t bandOf(T y) const
-    {
-        const T band = (y - mBandBottom) / mBandHeight;
-        if (!(band > 0))
-            return 0;
-        const std::size_t bands = mBands.size.size();
-        return std::min(bands - 1, static_cast<std::size_t>(std::min(band, T(bands))));
-    }
     void start(Segment* s);
 
-    // Segments in blocks that never move, in creation order.
+    // Segments in blocks that never move, in creation order. A block is bare memory: newSegment()
+    // makes each segment in its place (segments are trivially destructible).
     static constexpr std::size_t segmentBlock = 2048;
-    std::vector<std::unique_ptr<Segment[]>> mBlocks;
+    struct BlockDelete {
+        void operator()(Segment* block) const { ::operator delete(block, std::align_val_t(alignof(Segment))); }
+    };
+    using Block = std::unique_ptr<Segment[], BlockDelete>;
+    std::vector<Block> mBlocks;
     std::size_t mSegmentCount = 0;
     // The active segments of each band, all bands in one array: band b holds size[b] segments
     // from begin[b], with room for every segment that starts in it (so nothing grows during the
@@ -248,8 +306,10 @@ private:
         std::vector<std::size_t> begin;
         std::vector<std::size_t> size;
 
+        // Starts the counts of `bands` bands. makeBands() counts a segment in the bands from first
+        // to last: the count of band b, kept in begin[b + 1], goes up at first and down after last.
         void reset(std::size_t bands);
-        // Turns the counts in begin[b + 1] into offsets and makes the room.
+        // Turns the changes into offsets and makes the room.
         void allocate();
         void push(std::size_t b, Segment* s) { items[begin[b] + size[b]++] = s; }
     };
@@ -261,7 +321,7 @@ private:
     struct Arrays {
         std::vector<SweepEvent<T>> events;
         typename SweepEventQueue<T>::Arrays queue;
-        std::vector<std::unique_ptr<Segment[]>> blocks;
+        std::vector<Block> blocks;
         BandLists bands;
         BandLists freshBands;
         std::vector<Meeting> meetings;
@@ -275,10 +335,7 @@ private:
     static Arrays* threadArrays();
     T mBandBottom = 0;
     T mBandHeight = 1;
-    // The y range of the segments made and the sum of their heights, kept as they are made.
-    T mBottom = std::numeric_limits<T>::max();
-    T mTop = std::numeric_limits<T>::lowest();
-    double mHeights = 0;
+    Extent mExtent;
 };
 
 // Hands the crossings of a sweep to the multi-width offsetter as lane records.
@@ -288,12 +345,38 @@ struct IntersectProjector {
 };
 
 template <typename T>
+inline typename SweepLine<T>::Segment* SweepLine<T>::newSegment(JointPathRef<T>* ref, const CircSegmentHandle<T>& handle,
+                                                                const Vec2& from, const Vec2& to, Extent& extent)
+{
+    // Blocks left by an earlier sweep are used again.
+    if (mSegmentCount == mBlocks.size() * segmentBlock) [[unlikely]]
+        growBlocks();
+    Segment* slot = &mBlocks[mSegmentCount / segmentBlock][mSegmentCount % segmentBlock];
+    const bool fromFirst = ref ? ref->increasing() : !pointBefore(to, from);
+    // Made in its place, the rest as a new segment has it.
+    static_assert(std::is_trivially_destructible_v<Segment>);
+    Segment& s = *new (slot) Segment{
+        .start = fromFirst ? from : to,
+        .end = fromFirst ? to : from,
+        .id = static_cast<std::uint32_t>(mSegmentCount++),
+        .ref = ref,
+        .handle = handle,
+        .fromStart = fromFirst,
+    };
+    extent.bottom = std::min(extent.bottom, s.yMin());
+    extent.top = std::max(extent.top, s.yMax());
+    extent.heights += static_cast<double>(s.yMax() - s.yMin());
+    return &s;
+}
+
+template <typename T>
 template <typename Keep>
 void SweepLine<T>::addSegments(JointPathRef<T>* ref, bool fresh, const Keep& keep)
 {
     const int m = ref->interiorCount();
     Path2D<T>* path = ref->path();
     Vec2 from = ref->startJoint->pos;
+    Extent extent = mExtent;
     for (int k = 0; k <= m; ++k) {
         const bool last = k == m;
         const int index = last ? ref->endHandle.mIdx : ref->interiorIndex(k);
@@ -303,13 +386,14 @@ void SweepLine<T>::addSegments(JointPathRef<T>* ref, bool fresh, const Keep& kee
         box.extend(from);
         box.extend(to);
         if (atJoint || keep(box)) {
-            Segment* s = newSegment(ref, CircSegmentHandle<T>(path, index), from, to);
+            Segment* s = newSegment(ref, CircSegmentHandle<T>(path, index), from, to, extent);
             s->fresh = atJoint;
             // No End event: start() finds the segment passed once the sweep is beyond its end.
-            queue.push({s->start, nullptr, s, SweepEventType::Start});
+            pushStart(s);
         }
         from = to;
     }
+    mExtent = extent;
 }
 
 extern template class SweepEventQueue<float>;

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "PolygonTestSupport.h"
@@ -237,6 +239,57 @@ TEST(SweepEventQueueTest, OrdersLongAndShortQueuesByTheEventOrder)
     }
 }
 
+// Events given as keys (as a sweep queues the events of references) sort together with events
+// given whole into the order that order() gives them all; a key's position reads back as the
+// event's position (a zero as +0).
+TEST(SweepEventQueueTest, EventsGivenAsKeysSortWithTheOthers)
+{
+    using Queue = SweepEventQueue<float>;
+    std::mt19937 rng(5);
+    std::vector<SweepSegment<float>> segments(64);
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        segments[i].id = static_cast<std::uint32_t>(i);
+    const float coordinates[] = {-2.5f, -0.0f, 0.0f, 1e-30f, -1e-30f, 0.5f, 3.0f, 1e20f, -1e20f};
+    for (const float c : coordinates) {
+        const float back = Queue::fromOrderedBits(Queue::orderedBits(c));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(c == 0 ? 0.0f : c)) << c;
+    }
+    std::uniform_int_distribution<int> coordinate(0, 8);
+    std::uniform_int_distribution<int> segment(0, 63);
+    std::uniform_int_distribution<int> type(0, 2);
+    const SweepEventType types[] = {SweepEventType::Start, SweepEventType::Continue, SweepEventType::End};
+    for (const std::size_t count : {std::size_t(40), std::size_t(9000)}) {
+        Queue all;
+        Queue mixed;
+        for (std::size_t i = 0; i < count; ++i) {
+            SweepEvent<float> e;
+            e.pos = vec2(coordinates[coordinate(rng)], coordinates[coordinate(rng)]);
+            e.type = types[type(rng)];
+            e.segment = &segments[static_cast<std::size_t>(segment(rng))];
+            e.ending = e.type == SweepEventType::Continue ? &segments[static_cast<std::size_t>(segment(rng))] : nullptr;
+            all.push(e);
+            if (i % 3 == 0)
+                mixed.push(e);
+            else
+                mixed.pushKey(Queue::positionKey(e.pos),
+                              Queue::restKey(e.type, e.segment->id + 1, e.ending ? e.ending->id + 1 : 0));
+        }
+        all.order();
+        mixed.orderKeys();
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> got;
+        for (std::size_t i = 0; i < mixed.arrays().keys.size(); ++i)
+            if (!mixed.repeated(i))
+                got.emplace_back(mixed.arrays().keys[i].position, mixed.arrays().keys[i].rest);
+        ASSERT_EQ(got.size(), all.container().size()) << count;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const SweepEvent<float>& e = all.container()[i];
+            const auto want = std::make_pair(Queue::positionKey(e.pos),
+                                             Queue::restKey(e.type, e.segment->id + 1, e.ending ? e.ending->id + 1 : 0));
+            EXPECT_EQ(got[i], want) << "at " << i << " of " << count;
+        }
+    }
+}
+
 // Queues made of runs in and against the order (as the events along a path come), of every length
 // about the shortest run merged, with repeated events at the joins: they sort as the plain order
 // says, and repeated events go.
@@ -263,7 +316,7 @@ TEST(SweepEventQueueTest, OrdersQueuesOfRunsByTheEventOrder)
         {"short runs", [](std::size_t i, std::size_t) { return float((i * 7) % 5) + float(i / 50); }},
     };
     for (const Shape& shape : shapes) {
-        for (const std::size_t count : {0, 1, 2, 3, 15, 16, 17, 31, 33, 100, 4095}) {
+        for (const std::size_t count : {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 33, 100, 4095}) {
             SweepEventQueue<float> queue;
             std::uniform_int_distribution<int> pick(0, 7);
             for (std::size_t i = 0; i < count; ++i) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "PathTestSupport.h"
 #include "geometry/GeomUtils.h"
@@ -14,6 +17,7 @@ namespace {
 
 using geomUtils::epsilonAt;
 using geomUtils::isBetweenOnSegment;
+using geomUtils::withinOneStep;
 using Seg = Seg2T<float>;
 
 TEST(SegmentGeometryTest, EpsilonAtIsOneUnitInTheLastPlace)
@@ -23,6 +27,58 @@ TEST(SegmentGeometryTest, EpsilonAtIsOneUnitInTheLastPlace)
     EXPECT_EQ(epsilonAt(0.75f), 5.9604645e-8f);
     EXPECT_EQ(epsilonAt(-1.0f), 1.1920929e-7f);
     EXPECT_EQ(epsilonAt(0.0f), std::numeric_limits<float>::denorm_min());
+}
+
+// The gap read from the exponent bits is the gap to the adjacent float, at the edges of every
+// binade, of the normal range and beyond it.
+TEST(SegmentGeometryTest, EpsilonAtIsTheGapToTheAdjacentFloat)
+{
+    using Limits = std::numeric_limits<float>;
+    const auto gap = [](float x) {
+        return x > 0 ? std::nextafter(x, Limits::max()) - x : x - std::nextafter(x, Limits::lowest());
+    };
+    std::vector<float> values = {Limits::min(), std::nextafter(Limits::min(), 0.0f), Limits::denorm_min(),
+                                 Limits::max(), std::nextafter(Limits::max(), 0.0f), Limits::infinity(), -0.0f};
+    for (int e = -149; e < 128; ++e) {
+        const float power = std::ldexp(1.0f, e);
+        values.insert(values.end(), {power, std::nextafter(power, 0.0f), std::nextafter(power, Limits::max()), power * 1.5f});
+    }
+    for (std::uint32_t bits = 0; bits < 0x7F800000u; bits += 0x10001u)
+        values.push_back(std::bit_cast<float>(bits));
+    for (const float v : values) {
+        for (const float x : {v, -v}) {
+            const float expected = gap(x);
+            const float got = epsilonAt(x);
+            ASSERT_TRUE(got == expected || (std::isnan(got) && std::isnan(expected))) << x << ": " << got << " != " << expected;
+        }
+    }
+    EXPECT_TRUE(std::isnan(epsilonAt(Limits::quiet_NaN())));
+}
+
+// The test of one step apart says what nextafter says, for neighbours, for values further apart,
+// across zero (either zero), at the ends of the finite range and for NaN.
+TEST(SegmentGeometryTest, WithinOneStepAsNextafterSaysIt)
+{
+    using Limits = std::numeric_limits<float>;
+    std::vector<float> values = {0.0f, -0.0f, Limits::denorm_min(), -Limits::denorm_min(), 2 * Limits::denorm_min(),
+                                 Limits::min(), -Limits::min(), Limits::max(), -Limits::max(), Limits::infinity(),
+                                 -Limits::infinity(), Limits::quiet_NaN(), 1.0f, -1.0f, 3.5f, 1e20f};
+    for (std::uint32_t bits = 0; bits < 0xFFFFFFFFu - 0x1000193u; bits += 0x1000193u)
+        values.push_back(std::bit_cast<float>(bits));
+    for (const float v : values) {
+        const float near[] = {v,
+                              std::nextafter(v, Limits::infinity()),
+                              std::nextafter(v, -Limits::infinity()),
+                              std::nextafter(std::nextafter(v, Limits::infinity()), Limits::infinity()),
+                              std::nextafter(std::nextafter(v, -Limits::infinity()), -Limits::infinity()),
+                              -v,
+                              0.0f,
+                              -0.0f};
+        for (const float e : near) {
+            ASSERT_EQ(withinOneStep(v, e), std::nextafter(v, e) == e) << v << " " << e;
+            ASSERT_EQ(withinOneStep(e, v), std::nextafter(e, v) == v) << e << " " << v;
+        }
+    }
 }
 
 struct BetweenCase {

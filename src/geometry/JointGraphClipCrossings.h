@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +21,10 @@ namespace tarn::slicer::intersectDetail {
 // pieces, and at a joint where only clip pieces meet the walk of clipPaths goes straight on. The
 // pass leaves crossings out only when that gives the same pieces as cutting there, and puts their
 // points here for the walk to take between the joints of each piece.
+//
+// A clip segment may also be left uncut where it crosses the region's outline: the outline is
+// cut there all the same, and the crossing comes here marked as lying at a joint, so that the walk
+// judges the inside and outside at that joint as it would between the pieces of a cut segment.
 template <typename T>
 class ClipCrossings {
 public:
@@ -34,22 +39,14 @@ public:
     // Adds a crossing on the segment of the path that ends at point `segment`. The crossings of
     // one piece of a segment come one after the other, in point order; a segment entered as
     // several pieces has them put together by seal().
-    void add(const Path2D<T>* path, int segment, const Vec2& pos)
+    void add(const Path2D<T>* path, int segment, const Vec2& pos) { mPoints.push_back({pos, rangeFor(path, segment)}); }
+    // The same for a crossing at a joint of the graph.
+    void addAtJoint(const Path2D<T>* path, int segment, const Vec2& pos)
     {
-        const auto index = static_cast<std::uint32_t>(mPoints.size());
-        const Key key{path, segment};
-        // The crossings of one segment mostly come one after the other.
-        if (!mLast || !(mLastKey == key)) {
-            const auto [at, made] = mSegments.try_emplace(key, Range{index, index, static_cast<std::uint32_t>(mKeys.size())});
-            if (made)
-                mKeys.push_back(key);
-            mLast = &at->second;
-            mLastKey = key;
-        }
-        if (mLast->end != index)
-            mScattered = true;
-        mLast->end = index + 1;
-        mPoints.push_back({pos, mLast->key});
+        const std::uint32_t key = rangeFor(path, segment);
+        mLast->atJoint = true;
+        mAtJoints = true;
+        mPoints.push_back({pos, key | atJointBit});
     }
     // Makes the crossings of each segment one run in point order; called once all are added.
     void seal()
@@ -57,8 +54,8 @@ public:
         if (!mScattered)
             return;
         std::sort(mPoints.begin(), mPoints.end(), [this](const Entry& a, const Entry& b) {
-            const Key& ka = mKeys[a.key];
-            const Key& kb = mKeys[b.key];
+            const Key& ka = mKeys[a.key & keyMask];
+            const Key& kb = mKeys[b.key & keyMask];
             if (ka.path != kb.path)
                 return std::less<const Path2D<T>*>()(ka.path, kb.path);
             if (ka.segment != kb.segment)
@@ -69,7 +66,7 @@ public:
             range.end = range.begin = 0;
         for (std::size_t i = 0; i < mPoints.size(); ++i) {
             const auto index = static_cast<std::uint32_t>(i);
-            Range& range = mSegments.find(mKeys[mPoints[i].key])->second;
+            Range& range = mSegments.find(mKeys[mPoints[i].key & keyMask])->second;
             if (range.end == range.begin)
                 range.begin = index;
             range.end = index + 1;
@@ -78,39 +75,51 @@ public:
         mScattered = false;
     }
     bool empty() const { return mPoints.empty(); }
+    // Whether some crossing lies at a joint.
+    bool atJoints() const { return mAtJoints; }
     void clear()
     {
+        mFound = nullptr;
         mPoints.clear();
         mSegments.clear();
         mKeys.clear();
         mLast = nullptr;
         mScattered = false;
+        mAtJoints = false;
     }
     // Calls f with each crossing on the segment strictly between the positions from and to, in
-    // the order from `from` to `to`.
+    // the order from `from` to `to`: f(pos), or f(pos, atJoint).
     template <typename F>
     void between(const Path2D<T>* path, int segment, const Vec2& from, const Vec2& to, F&& f) const
     {
-        const auto found = mSegments.find(Key{path, segment});
-        if (found == mSegments.end())
+        if (!find(path, segment))
             return;
         const bool rising = pointBefore(from, to);
         const Vec2& low = rising ? from : to;
         const Vec2& high = rising ? to : from;
-        const auto begin = mPoints.begin() + found->second.begin;
-        const auto end = mPoints.begin() + found->second.end;
+        const auto begin = mPoints.begin() + mFound->begin;
+        const auto end = mPoints.begin() + mFound->end;
         const auto first
             = std::upper_bound(begin, end, low, [](const Vec2& a, const Entry& b) { return pointBefore(a, b.pos); });
         const auto last
             = std::lower_bound(first, end, high, [](const Entry& a, const Vec2& b) { return pointBefore(a.pos, b); });
+        const auto call = [&f](const Entry& entry) {
+            if constexpr (std::is_invocable_v<F&, const Vec2&, bool>)
+                f(entry.pos, (entry.key & atJointBit) != 0);
+            else
+                f(entry.pos);
+        };
         if (rising) {
             for (auto it = first; it != last; ++it)
-                f(it->pos);
+                call(*it);
         } else {
             for (auto it = last; it != first;)
-                f((--it)->pos);
+                call(*--it);
         }
     }
+
+    // Whether some crossing on the segment lies at a joint.
+    bool atJointOn(const Path2D<T>* path, int segment) const { return find(path, segment) && mFound->atJoint; }
 
 private:
     struct Key {
@@ -129,13 +138,52 @@ private:
         std::uint32_t end;
         // The segment's place in mKeys.
         std::uint32_t key;
+        // Some crossing on the segment lies at a joint.
+        bool atJoint = false;
     };
-    // A crossing names its segment by its place in mKeys (a graph has a crossing for nearly every
-    // two clip paths that cross, so an entry is kept small).
+    // A crossing names its segment by its place in mKeys, with atJointBit for one at a joint (a
+    // graph has a crossing for nearly every two clip paths that cross, so an entry is kept small).
+    static constexpr std::uint32_t atJointBit = 0x80000000u;
+    static constexpr std::uint32_t keyMask = ~atJointBit;
     struct Entry {
         Vec2 pos;
         std::uint32_t key;
     };
+
+    // The key of the segment's range, which takes the crossing about to be added: the range is
+    // made on the segment's first crossing and left in mLast.
+    std::uint32_t rangeFor(const Path2D<T>* path, int segment)
+    {
+        const auto index = static_cast<std::uint32_t>(mPoints.size());
+        const Key key{path, segment};
+        // The crossings of one segment mostly come one after the other.
+        if (!mLast || !(mLastKey == key)) {
+            const auto [at, made]
+                = mSegments.try_emplace(key, Range{index, index, static_cast<std::uint32_t>(mKeys.size())});
+            if (made)
+                mKeys.push_back(key);
+            mLast = &at->second;
+            mLastKey = key;
+        }
+        if (mLast->end != index)
+            mScattered = true;
+        mLast->end = index + 1;
+        return mLast->key;
+    }
+    // Points mFound at the segment's range; false when it has no crossings. The walk asks for the
+    // pieces of one segment one after the other, so the last range found is tried first.
+    bool find(const Path2D<T>* path, int segment) const
+    {
+        const Key key{path, segment};
+        if (mFound && mFoundKey == key)
+            return true;
+        const auto found = mSegments.find(key);
+        if (found == mSegments.end())
+            return false;
+        mFound = &found->second;
+        mFoundKey = key;
+        return true;
+    }
 
     // The crossings, those of each segment together in point order once sealed.
     std::vector<Entry> mPoints;
@@ -144,10 +192,16 @@ private:
     std::vector<Key> mKeys;
     // A segment's crossings are not one run yet.
     bool mScattered = false;
+    // Some crossing lies at a joint.
+    bool mAtJoints = false;
     // The range of the segment added to last (elements of the map stay where they are), and its
     // key.
     Range* mLast = nullptr;
     Key mLastKey{nullptr, 0};
+    // The range that between() found last, and its key (a collector serves the one walk that
+    // reads it).
+    mutable const Range* mFound = nullptr;
+    mutable Key mFoundKey{nullptr, 0};
 };
 
 // The crossings that the running clipPaths call of this thread collects, or null: the first pass

@@ -72,10 +72,12 @@ bool clipPassCrosses(const Joint<T>* joint, const glm::vec<2, T>& from, const gl
     const glm::vec<2, T>& j = joint->pos;
     const bool toFirst = directionBefore(j, to, from);
     int sum = 0;
-    for (const JointPathRef<T>* ref : joint->pathRefs) {
+    const auto& refs = joint->pathRefs;
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        const JointPathRef<T>* ref = refs.begin()[i];
         if (ref == in || ref == out || ref->weight == 0)
             continue;
-        const glm::vec<2, T> d = ref->directionAt(joint);
+        const glm::vec<2, T>& d = refs.directionOf(i);
         const bool afterTo = directionBefore(j, to, d);
         const bool beforeFrom = directionBefore(j, d, from);
         if (toFirst ? afterTo && beforeFrom : afterTo || beforeFrom)
@@ -279,6 +281,7 @@ typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
     struct Mark {
         Vec2 pos;
         bool atJoint;
+        const JointT* joint;
     };
     std::vector<Mark> marks;
     std::vector<Mark> nextMarks;
@@ -345,7 +348,9 @@ typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
             if (crossings.atJoints() && piece->interiorCount() == 0
                 && crossings.atJointOn(piece->path(), piece->endHandle.mIdx)) {
                 crossings.between(piece->path(), piece->endHandle.mIdx, piece->startJoint->pos, piece->endJoint->pos,
-                                  [&into](const Vec2& p, bool atJoint) { into.push_back({p, atJoint}); });
+                                  [&into](const Vec2& p, bool atJoint, const JointT* at) {
+                                      into.push_back({p, atJoint, at});
+                                  });
             }
         };
         marksOf(ref, marks);
@@ -380,7 +385,7 @@ typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
                 while (after < marks.size() && !marks[after].atJoint)
                     ++after;
                 const Vec2& to = after < marks.size() ? marks[after].pos : ref->endJoint->pos;
-                if (clipPassCrosses<T>(find(mark.pos), from, to, ref, nullptr))
+                if (clipPassCrosses<T>(mark.joint ? mark.joint : find(mark.pos), from, to, ref, nullptr))
                     leave();
                 from = mark.pos;
                 passed = true;

@@ -40,20 +40,23 @@ public:
     // one piece of a segment come one after the other, in point order; a segment entered as
     // several pieces has them put together by seal().
     void add(const Path2D<T>* path, int segment, const Vec2& pos) { mPoints.push_back({pos, rangeFor(path, segment)}); }
-    // The same for a crossing at a joint of the graph.
-    void addAtJoint(const Path2D<T>* path, int segment, const Vec2& pos)
+    // The same for a crossing at a joint of the graph: that joint when it is given (it stays in
+    // the graph while the walk reads the crossings), else the walk looks it up.
+    void addAtJoint(const Path2D<T>* path, int segment, const Vec2& pos, const Joint<T>* joint = nullptr)
     {
         const std::uint32_t key = rangeFor(path, segment);
         mLast->atJoint = true;
         mAtJoints = true;
+        mJoints.resize(mPoints.size(), nullptr);
         mPoints.push_back({pos, key | atJointBit});
+        mJoints.push_back(joint);
     }
     // Makes the crossings of each segment one run in point order; called once all are added.
     void seal()
     {
         if (!mScattered)
             return;
-        std::sort(mPoints.begin(), mPoints.end(), [this](const Entry& a, const Entry& b) {
+        const auto before = [this](const Entry& a, const Entry& b) {
             const Key& ka = mKeys[a.key & keyMask];
             const Key& kb = mKeys[b.key & keyMask];
             if (ka.path != kb.path)
@@ -61,7 +64,26 @@ public:
             if (ka.segment != kb.segment)
                 return ka.segment < kb.segment;
             return pointBefore(a.pos, b.pos);
-        });
+        };
+        if (mJoints.empty()) {
+            std::sort(mPoints.begin(), mPoints.end(), before);
+        } else {
+            // The joints go with their crossings.
+            mJoints.resize(mPoints.size(), nullptr);
+            std::vector<std::uint32_t> order(mPoints.size());
+            for (std::size_t i = 0; i < order.size(); ++i)
+                order[i] = static_cast<std::uint32_t>(i);
+            std::sort(order.begin(), order.end(),
+                      [&](std::uint32_t a, std::uint32_t b) { return before(mPoints[a], mPoints[b]); });
+            std::vector<Entry> points(mPoints.size());
+            std::vector<const Joint<T>*> joints(mPoints.size());
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                points[i] = mPoints[order[i]];
+                joints[i] = mJoints[order[i]];
+            }
+            mPoints.swap(points);
+            mJoints.swap(joints);
+        }
         for (auto& [key, range] : mSegments)
             range.end = range.begin = 0;
         for (std::size_t i = 0; i < mPoints.size(); ++i) {
@@ -86,9 +108,11 @@ public:
         mLast = nullptr;
         mScattered = false;
         mAtJoints = false;
+        mJoints.clear();
     }
     // Calls f with each crossing on the segment strictly between the positions from and to, in
-    // the order from `from` to `to`: f(pos), or f(pos, atJoint).
+    // the order from `from` to `to`: f(pos), f(pos, atJoint) or f(pos, atJoint, joint) (the joint
+    // given with a crossing at a joint, or null).
     template <typename F>
     void between(const Path2D<T>* path, int segment, const Vec2& from, const Vec2& to, F&& f) const
     {
@@ -103,18 +127,23 @@ public:
             = std::upper_bound(begin, end, low, [](const Vec2& a, const Entry& b) { return pointBefore(a, b.pos); });
         const auto last
             = std::lower_bound(first, end, high, [](const Entry& a, const Vec2& b) { return pointBefore(a.pos, b); });
-        const auto call = [&f](const Entry& entry) {
-            if constexpr (std::is_invocable_v<F&, const Vec2&, bool>)
-                f(entry.pos, (entry.key & atJointBit) != 0);
-            else
-                f(entry.pos);
+        const auto call = [&](typename std::vector<Entry>::const_iterator at) {
+            const bool atJoint = (at->key & atJointBit) != 0;
+            if constexpr (std::is_invocable_v<F&, const Vec2&, bool, const Joint<T>*>) {
+                const auto i = static_cast<std::size_t>(at - mPoints.begin());
+                f(at->pos, atJoint, i < mJoints.size() ? mJoints[i] : nullptr);
+            } else if constexpr (std::is_invocable_v<F&, const Vec2&, bool>) {
+                f(at->pos, atJoint);
+            } else {
+                f(at->pos);
+            }
         };
         if (rising) {
             for (auto it = first; it != last; ++it)
-                call(*it);
+                call(it);
         } else {
             for (auto it = last; it != first;)
-                call(*--it);
+                call(--it);
         }
     }
 
@@ -188,6 +217,9 @@ private:
     // The crossings, those of each segment together in point order once sealed.
     std::vector<Entry> mPoints;
     std::unordered_map<Key, Range, KeyHash> mSegments;
+    // By crossing, once one at a joint came: the joint given with it, or null (none for the
+    // crossings after the last one given).
+    std::vector<const Joint<T>*> mJoints;
     // Every segment with crossings, in the order of its first.
     std::vector<Key> mKeys;
     // A segment's crossings are not one run yet.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <type_traits>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -47,7 +48,6 @@ public:
         const std::uint32_t key = rangeFor(path, segment);
         mLast->atJoint = true;
         mAtJoints = true;
-        mJoints.resize(mPoints.size(), nullptr);
         mPoints.push_back({pos, key | atJointBit});
         mJoints.push_back(joint);
     }
@@ -68,30 +68,31 @@ public:
         if (mJoints.empty()) {
             std::sort(mPoints.begin(), mPoints.end(), before);
         } else {
-            // The joints go with their crossings.
-            mJoints.resize(mPoints.size(), nullptr);
-            std::vector<std::uint32_t> order(mPoints.size());
-            for (std::size_t i = 0; i < order.size(); ++i)
-                order[i] = static_cast<std::uint32_t>(i);
-            std::sort(order.begin(), order.end(),
-                      [&](std::uint32_t a, std::uint32_t b) { return before(mPoints[a], mPoints[b]); });
-            std::vector<Entry> points(mPoints.size());
-            std::vector<const Joint<T>*> joints(mPoints.size());
-            for (std::size_t i = 0; i < order.size(); ++i) {
-                points[i] = mPoints[order[i]];
-                joints[i] = mJoints[order[i]];
+            // The joints go with their crossings: each crossing at a joint takes its joint along.
+            std::vector<std::pair<Entry, const Joint<T>*>> both(mPoints.size());
+            for (std::size_t i = 0, k = 0; i < mPoints.size(); ++i)
+                both[i] = {mPoints[i], (mPoints[i].key & atJointBit) ? mJoints[k++] : nullptr};
+            std::sort(both.begin(), both.end(),
+                      [&before](const auto& a, const auto& b) { return before(a.first, b.first); });
+            mJoints.clear();
+            for (std::size_t i = 0; i < both.size(); ++i) {
+                mPoints[i] = both[i].first;
+                if (mPoints[i].key & atJointBit)
+                    mJoints.push_back(both[i].second);
             }
-            mPoints.swap(points);
-            mJoints.swap(joints);
         }
         for (auto& [key, range] : mSegments)
             range.end = range.begin = 0;
+        std::uint32_t joints = 0;
         for (std::size_t i = 0; i < mPoints.size(); ++i) {
             const auto index = static_cast<std::uint32_t>(i);
             Range& range = mSegments.find(mKeys[mPoints[i].key & keyMask])->second;
-            if (range.end == range.begin)
+            if (range.end == range.begin) {
                 range.begin = index;
+                range.joints = joints;
+            }
             range.end = index + 1;
+            joints += (mPoints[i].key & atJointBit) ? 1 : 0;
         }
         mLast = nullptr;
         mScattered = false;
@@ -127,23 +128,45 @@ public:
             = std::upper_bound(begin, end, low, [](const Vec2& a, const Entry& b) { return pointBefore(a, b.pos); });
         const auto last
             = std::lower_bound(first, end, high, [](const Entry& a, const Vec2& b) { return pointBefore(a.pos, b); });
-        const auto call = [&](typename std::vector<Entry>::const_iterator at) {
-            const bool atJoint = (at->key & atJointBit) != 0;
-            if constexpr (std::is_invocable_v<F&, const Vec2&, bool, const Joint<T>*>) {
-                const auto i = static_cast<std::size_t>(at - mPoints.begin());
-                f(at->pos, atJoint, i < mJoints.size() ? mJoints[i] : nullptr);
-            } else if constexpr (std::is_invocable_v<F&, const Vec2&, bool>) {
-                f(at->pos, atJoint);
+        if constexpr (std::is_invocable_v<F&, const Vec2&, bool, const Joint<T>*>) {
+            // The joints of the segment's crossings at joints are in mJoints in the same order,
+            // from the range's first.
+            std::size_t joint = mFound->joints;
+            for (auto it = begin; it != first; ++it)
+                joint += (it->key & atJointBit) ? 1 : 0;
+            const auto call = [&](typename std::vector<Entry>::const_iterator at, std::size_t k) {
+                const bool atJoint = (at->key & atJointBit) != 0;
+                f(at->pos, atJoint, atJoint ? mJoints[k] : nullptr);
+            };
+            if (rising) {
+                for (auto it = first; it != last; ++it) {
+                    call(it, joint);
+                    joint += (it->key & atJointBit) ? 1 : 0;
+                }
             } else {
-                f(at->pos);
+                for (auto it = first; it != last; ++it)
+                    joint += (it->key & atJointBit) ? 1 : 0;
+                for (auto it = last; it != first;) {
+                    --it;
+                    if (it->key & atJointBit)
+                        --joint;
+                    call(it, joint);
+                }
             }
-        };
-        if (rising) {
-            for (auto it = first; it != last; ++it)
-                call(it);
         } else {
-            for (auto it = last; it != first;)
-                call(--it);
+            const auto call = [&f](const Entry& entry) {
+                if constexpr (std::is_invocable_v<F&, const Vec2&, bool>)
+                    f(entry.pos, (entry.key & atJointBit) != 0);
+                else
+                    f(entry.pos);
+            };
+            if (rising) {
+                for (auto it = first; it != last; ++it)
+                    call(*it);
+            } else {
+                for (auto it = last; it != first;)
+                    call(*--it);
+            }
         }
     }
 
@@ -169,6 +192,9 @@ private:
         std::uint32_t key;
         // Some crossing on the segment lies at a joint.
         bool atJoint = false;
+        // The crossings at joints before the range's first, in all the ranges before it: where
+        // the range's joints begin in mJoints.
+        std::uint32_t joints = 0;
     };
     // A crossing names its segment by its place in mKeys, with atJointBit for one at a joint (a
     // graph has a crossing for nearly every two clip paths that cross, so an entry is kept small).
@@ -188,7 +214,8 @@ private:
         // The crossings of one segment mostly come one after the other.
         if (!mLast || !(mLastKey == key)) {
             const auto [at, made]
-                = mSegments.try_emplace(key, Range{index, index, static_cast<std::uint32_t>(mKeys.size())});
+                = mSegments.try_emplace(key, Range{index, index, static_cast<std::uint32_t>(mKeys.size()), false,
+                                                   static_cast<std::uint32_t>(mJoints.size())});
             if (made)
                 mKeys.push_back(key);
             mLast = &at->second;
@@ -217,8 +244,8 @@ private:
     // The crossings, those of each segment together in point order once sealed.
     std::vector<Entry> mPoints;
     std::unordered_map<Key, Range, KeyHash> mSegments;
-    // By crossing, once one at a joint came: the joint given with it, or null (none for the
-    // crossings after the last one given).
+    // For each crossing at a joint, in the order of the crossings: the joint given with it, or
+    // null.
     std::vector<const Joint<T>*> mJoints;
     // Every segment with crossings, in the order of its first.
     std::vector<Key> mKeys;

@@ -399,11 +399,18 @@ typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
                 = std::find_if(nextMarks.begin(), nextMarks.end(), [](const Mark& mark) { return mark.atJoint; });
             const bool nextPasses = next != nullptr && onward != nextMarks.end();
             bool crossing = true;
-            if (next != nullptr && !passed && !nextPasses)
-                crossing = clipWeightBeside<T>(joint, ref, next, true) % 2 != 0;
-            else if (next != nullptr)
-                crossing = clipPassCrosses<T>(joint, passed ? from : ref->directionAt(joint),
-                                              nextPasses ? onward->pos : next->directionAt(joint), ref, next);
+            if (next != nullptr) {
+                // The directions in which the references themselves leave the joint, as it keeps
+                // them (a reference the joint did not take is judged as before).
+                const auto& atJoint = joint->pathRefs;
+                const std::size_t in = atJoint.indexOf(ref);
+                const std::size_t out = atJoint.indexOf(next);
+                if ((!passed && !nextPasses) || in == atJoint.size() || out == atJoint.size())
+                    crossing = clipWeightBeside<T>(joint, ref, next, true) % 2 != 0;
+                else
+                    crossing = clipPassCrosses<T>(joint, passed ? from : atJoint.directionOf(in),
+                                                  nextPasses ? onward->pos : atJoint.directionOf(out), ref, next);
+            }
             if (crossing)
                 leave();
             JointT* start = ref->startJoint;

@@ -245,6 +245,8 @@ public:
         return i;
     }
     iterator erase(const_iterator at);
+    // The direction in which the reference at place i leaves the joint (as locate gives it).
+    const Vec2& directionOf(std::size_t i) const { return directions()[i]; }
 
     iterator begin() { return onHeap() ? mStore.heap.items : mStore.local.items; }
     iterator end() { return begin() + mSize; }

@@ -57,6 +57,35 @@ int clipWeightBeside(const Joint<T>* joint, const JointPathRef<T>* from, const J
     return sum;
 }
 
+// Whether a clip path that passes through the joint, coming from the direction of point `from`
+// and going on towards point `to`, crosses the region's outline there: as clipWeightBeside(joint,
+// in, out, ...) judges it for two pieces that leave the joint in those directions (the references
+// beside them are those that follow `to` counter-clockwise before `from` comes). The clip
+// references `in` and `out` (either may be null) are passed over: they stand for those pieces,
+// and no other clip reference adds to the sum (their weight is 0).
+template <typename T>
+bool clipPassCrosses(const Joint<T>* joint, const glm::vec<2, T>& from, const glm::vec<2, T>& to,
+                     const JointPathRef<T>* in, const JointPathRef<T>* out)
+{
+    if (!joint)
+        return false;
+    const glm::vec<2, T>& j = joint->pos;
+    const bool toFirst = directionBefore(j, to, from);
+    int sum = 0;
+    const auto& refs = joint->pathRefs;
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        const JointPathRef<T>* ref = refs.begin()[i];
+        if (ref == in || ref == out || ref->weight == 0)
+            continue;
+        const glm::vec<2, T>& d = refs.directionOf(i);
+        const bool afterTo = directionBefore(j, to, d);
+        const bool beforeFrom = directionBefore(j, d, from);
+        if (toFirst ? afterTo && beforeFrom : afterTo || beforeFrom)
+            sum += ref->weight;
+    }
+    return sum % 2 != 0;
+}
+
 // Whether p lies left or right of the box or below it, by more than a margin that covers the
 // rounding of crossing points (an empty box: always); a downward ray from there meets nothing the
 // box holds.
@@ -247,16 +276,15 @@ typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
         Vec2 pos;
     };
     std::vector<StretchPoint> stretch;
-    const auto appendRest = [&stretch, &crossings](const Ref* ref) {
-        const int m = ref->interiorCount();
-        for (int k = 0; k < m; ++k)
-            stretch.push_back({ref->interiorIndex(k), Vec2(0)});
-        if (m == 0 && !crossings.empty()) {
-            crossings.between(ref->path(), ref->endHandle.mIdx, ref->startJoint->pos, ref->endJoint->pos,
-                              [&stretch](const Vec2& p) { stretch.push_back({-1, p}); });
-        }
-        stretch.push_back({-1, ref->endJoint->pos});
+    // The crossings on a reference's one segment, in path order; those at joints split it as
+    // the joints of a cut segment would.
+    struct Mark {
+        Vec2 pos;
+        bool atJoint;
+        const JointT* joint;
     };
+    std::vector<Mark> marks;
+    std::vector<Mark> nextMarks;
     const auto makePiece = [&stretch](Path2D<T>* source) {
         if (source->propertyFlags() == PathPropType::Position) {
             // Points without further properties: the piece takes the positions in one array, as
@@ -299,27 +327,92 @@ typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
             outside = !region->contains(used);
         }
         bool open = false;
+        const auto enter = [&](const Vec2& from) {
+            if (!outside && !open) {
+                open = true;
+                stretch.clear();
+                stretch.push_back({-1, from});
+            }
+        };
+        const auto leave = [&] {
+            if (open) {
+                result.push_back(makePiece(path));
+                open = false;
+            }
+            outside = !outside;
+        };
+        // The crossings of a reference on a segment with crossings at joints, which split it (the
+        // next reference's are taken while this one is walked).
+        const auto marksOf = [&crossings](const Ref* piece, std::vector<Mark>& into) {
+            into.clear();
+            if (crossings.atJoints() && piece->interiorCount() == 0
+                && crossings.atJointOn(piece->path(), piece->endHandle.mIdx)) {
+                crossings.between(piece->path(), piece->endHandle.mIdx, piece->startJoint->pos, piece->endJoint->pos,
+                                  [&into](const Vec2& p, bool atJoint, const JointT* at) {
+                                      into.push_back({p, atJoint, at});
+                                  });
+            }
+        };
+        marksOf(ref, marks);
         while (ref) {
             JointT* joint = ref->endJoint;
             Ref* next = firstOf(joint, path);
-            const bool crossing = !next || clipWeightBeside<T>(joint, ref, next, true) % 2 != 0;
+            if (next)
+                marksOf(next, nextMarks);
             // Every inside piece is kept: a stretch may begin with pieces that end at joints
             // which are no crossings (where other clip paths cross, or the path turns in x).
+            enter(ref->startJoint->pos);
+            const int m = ref->interiorCount();
             if (!outside) {
-                if (!open) {
-                    open = true;
-                    stretch.clear();
-                    stretch.push_back({-1, ref->startJoint->pos});
+                for (int k = 0; k < m; ++k)
+                    stretch.push_back({ref->interiorIndex(k), Vec2(0)});
+                // Crossings of other clip paths alone: points of the stretch.
+                if (m == 0 && marks.empty() && !crossings.empty()) {
+                    crossings.between(path, ref->endHandle.mIdx, ref->startJoint->pos, ref->endJoint->pos,
+                                      [&stretch](const Vec2& p) { stretch.push_back({-1, p}); });
                 }
-                appendRest(ref);
             }
-            if (crossing) {
-                if (open) {
-                    result.push_back(makePiece(path));
-                    open = false;
-                }
-                outside = !outside;
+            // The stretch from the last joint passed, as the piece of a cut segment would start.
+            Vec2 from = ref->startJoint->pos;
+            bool passed = false;
+            for (std::size_t k = 0; k < marks.size(); ++k) {
+                const Mark& mark = marks[k];
+                if (!outside)
+                    stretch.push_back({-1, mark.pos});
+                if (!mark.atJoint)
+                    continue;
+                std::size_t after = k + 1;
+                while (after < marks.size() && !marks[after].atJoint)
+                    ++after;
+                const Vec2& to = after < marks.size() ? marks[after].pos : ref->endJoint->pos;
+                if (clipPassCrosses<T>(mark.joint ? mark.joint : find(mark.pos), from, to, ref, nullptr))
+                    leave();
+                from = mark.pos;
+                passed = true;
+                enter(from);
             }
+            if (!outside)
+                stretch.push_back({-1, ref->endJoint->pos});
+            // At the end joint the pieces that meet are the last one of this reference and the
+            // first one of the next.
+            const auto onward
+                = std::find_if(nextMarks.begin(), nextMarks.end(), [](const Mark& mark) { return mark.atJoint; });
+            const bool nextPasses = next != nullptr && onward != nextMarks.end();
+            bool crossing = true;
+            if (next != nullptr) {
+                // The directions in which the references themselves leave the joint, as it keeps
+                // them (a reference the joint did not take is judged as before).
+                const auto& atJoint = joint->pathRefs;
+                const std::size_t in = atJoint.indexOf(ref);
+                const std::size_t out = atJoint.indexOf(next);
+                if ((!passed && !nextPasses) || in == atJoint.size() || out == atJoint.size())
+                    crossing = clipWeightBeside<T>(joint, ref, next, true) % 2 != 0;
+                else
+                    crossing = clipPassCrosses<T>(joint, passed ? from : atJoint.directionOf(in),
+                                                  nextPasses ? onward->pos : atJoint.directionOf(out), ref, next);
+            }
+            if (crossing)
+                leave();
             JointT* start = ref->startJoint;
             if (ref->weight % 2 != 0)
                 region.reset();
@@ -332,6 +425,7 @@ typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
                 }
             }
             ref = next;
+            marks.swap(nextMarks);
         }
     }
     // This also clears the marks that the first pass leaves (see intersectPass).

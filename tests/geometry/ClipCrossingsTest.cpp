@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -56,6 +57,63 @@ TEST(ClipCrossingsTest, ScatteredSegmentsComeBackInPointOrderBetweenTheirEnds)
         c.clear();
         EXPECT_TRUE(c.empty());
         EXPECT_TRUE(between(c, &a, 1, {0, 0}, {10, 0}).empty());
+    }
+}
+
+TEST(ClipCrossingsTest, CrossingsAtJointsKeepTheirMarkThroughSealing)
+{
+    // Crossings at joints (where a clip segment left uncut passes the region's outline) and plain
+    // ones on one segment, added in one run in point order or as two pieces with another
+    // segment's between them: each comes back with its mark, in either direction, and a walk that
+    // asks for the positions alone still gets them all. A joint given with a crossing comes back
+    // with it, also once sealing has moved the crossings.
+    const std::vector<vec2> points{{0, 0}, {10, 0}};
+    const Joint<float> atFive(vec2(5, 0));
+    const Joint<float> onB(vec2(3, 3));
+    Path2D<float> a(points.begin(), points.end());
+    Path2D<float> b(points.begin(), points.end());
+    using Marked = std::pair<vec2, bool>;
+    const std::vector<Marked> onA{{{1, 0}, false}, {{2, 0}, true}, {{4, 0}, false}, {{5, 0}, true}, {{8, 0}, true}};
+    for (bool scattered : {false, true}) {
+        SCOPED_TRACE(scattered);
+        Crossings c;
+        const auto addA = [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i)
+                if (!onA[i].second)
+                    c.add(&a, 1, onA[i].first);
+                else
+                    c.addAtJoint(&a, 1, onA[i].first, onA[i].first == vec2(5, 0) ? &atFive : nullptr);
+        };
+        if (scattered) {
+            addA(2, 5);
+            c.addAtJoint(&b, 1, {3, 3}, &onB);
+            addA(0, 2);
+        } else {
+            c.addAtJoint(&b, 1, {3, 3}, &onB);
+            addA(0, 5);
+        }
+        c.seal();
+        const auto marked = [&c](const Path2D<float>* path, vec2 from, vec2 to) {
+            std::vector<Marked> out;
+            c.between(path, 1, from, to, [&out](const vec2& p, bool atJoint) { out.emplace_back(p, atJoint); });
+            return out;
+        };
+        EXPECT_EQ(marked(&a, {0, 0}, {10, 0}), onA);
+        EXPECT_EQ(marked(&a, {5, 0}, {1, 0}), (std::vector<Marked>{{{4, 0}, false}, {{2, 0}, true}}));
+        EXPECT_EQ(marked(&b, {0, 0}, {10, 10}), (std::vector<Marked>{{{3, 3}, true}}));
+        // Asked again after another segment (the look-up of the last segment is kept).
+        EXPECT_EQ(marked(&a, {2, 0}, {8, 0}), (std::vector<Marked>{{{4, 0}, false}, {{5, 0}, true}}));
+        EXPECT_EQ(between(c, &a, 1, {0, 0}, {10, 0}), (std::vector<vec2>{{1, 0}, {2, 0}, {4, 0}, {5, 0}, {8, 0}}));
+        const auto joints = [&c](const Path2D<float>* path, vec2 from, vec2 to) {
+            std::vector<const Joint<float>*> out;
+            c.between(path, 1, from, to, [&out](const vec2&, bool, const Joint<float>* at) { out.push_back(at); });
+            return out;
+        };
+        using Joints = std::vector<const Joint<float>*>;
+        EXPECT_EQ(joints(&a, {0, 0}, {10, 0}), (Joints{nullptr, nullptr, nullptr, &atFive, nullptr}));
+        EXPECT_EQ(joints(&b, {0, 0}, {10, 10}), (Joints{&onB}));
+        c.clear();
+        EXPECT_TRUE(marked(&a, {0, 0}, {10, 0}).empty());
     }
 }
 

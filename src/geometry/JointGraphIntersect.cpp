@@ -1206,6 +1206,93 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             ref = continuations.at(ref);
         return ref;
     };
+    // By segment id: a plain clip segment whose every cut point is left uncut or lies on the
+    // outline. It is not cut at all: the outline is cut at its crossings, which go to `crossings`
+    // marked as joints, and the walk of clipPaths judges them there.
+    std::vector<std::uint8_t> clipWhole;
+    // By meeting: one of a clip segment and the outline.
+    std::vector<std::uint8_t> onOutline;
+    if (clipFast) {
+        clipWhole = plainClip;
+        onOutline.assign(sweep.meetings.size(), 0);
+        for (std::size_t m = 0; m < sweep.meetings.size(); ++m) {
+            const auto& meeting = sweep.meetings[m];
+            const bool clipFirst = (meeting.first->ref->flags & pathRefClipFlag) != 0;
+            const bool clipSecond = (meeting.second->ref->flags & pathRefClipFlag) != 0;
+            // A crossing at an end of the outline's segment (one taken to the end point) may
+            // give a piece of the clip segment that lies on a piece of the outline.
+            const Segment* outline = clipFirst ? meeting.second : meeting.first;
+            onOutline[m] = clipFirst != clipSecond ? 1 : 0;
+            if (clipFirst != clipSecond && (meeting.point == outline->start || meeting.point == outline->end))
+                clipWhole[(clipFirst ? meeting.first : meeting.second)->id] = 0;
+        }
+        // Where a piece of the clip segment would leave one of its joints in the very direction of
+        // a piece of the outline there, cutting would merge the two: such a segment is cut. The
+        // pieces at a crossing lead to the neighbouring joints along each segment (its cut points
+        // that are joints, or its ends), as the cuts below make them.
+        struct ClipSide {
+            Vec2 before{0};
+            Vec2 after{0};
+            std::uint32_t segment = std::numeric_limits<std::uint32_t>::max();
+        };
+        std::vector<ClipSide> sides(sweep.meetings.size());
+        for (std::size_t g = 0; g < cutSegments.size(); ++g) {
+            const Segment* v = cutSegments[g];
+            if (!(v->ref->flags & pathRefClipFlag) || !clipWhole[v->id])
+                continue;
+            const auto isJoint = [&](const CutPoint& cut) { return uncut.empty() || !uncut[cut.meeting]; };
+            Vec2 last = v->start;
+            std::size_t open = noMeeting;
+            for (std::size_t c = 0; c < v->meetingSlot; ++c) {
+                const CutPoint& cut = cutPoints[groupBegin[g] + c];
+                if (!isJoint(cut))
+                    continue;
+                if (open != noMeeting)
+                    sides[open].after = cut.pos;
+                sides[cut.meeting] = {last, v->end, v->id};
+                open = cut.meeting;
+                last = cut.pos;
+            }
+        }
+        const auto sameWay = [](const Vec2& j, const Vec2& a, const Vec2& b) {
+            const glm::dvec2 da = glm::dvec2(a) - glm::dvec2(j);
+            const glm::dvec2 db = glm::dvec2(b) - glm::dvec2(j);
+            if (!(glm::dot(da, db) > 0))
+                return false;
+            // A cross product far from zero stays off it whatever the rounding.
+            const double cross = da.x * db.y - da.y * db.x;
+            if (std::fabs(cross) > 1e-9 * (std::fabs(da.x * db.y) + std::fabs(da.y * db.x)))
+                return false;
+            return exact_orient2(j, a, b) == T(0);
+        };
+        for (std::size_t g = 0; g < cutSegments.size(); ++g) {
+            const Segment* e = cutSegments[g];
+            if (e->ref->flags & pathRefClipFlag)
+                continue;
+            const CutPoint* cuts = cutPoints.data() + groupBegin[g];
+            const std::size_t n = e->meetingSlot;
+            // Points the cuts below would reorder (see there) are not followed: their clip
+            // segments are cut.
+            const bool falling = e->start.x < e->end.x && e->start.y > e->end.y;
+            bool plain = true;
+            for (std::size_t c = 0; c < n; ++c) {
+                if (!pointBefore(e->start, cuts[c].pos) || !pointBefore(cuts[c].pos, e->end)
+                    || (c > 0 && falling && cuts[c].pos.x == cuts[c - 1].pos.x))
+                    plain = false;
+            }
+            for (std::size_t c = 0; c < n; ++c) {
+                const ClipSide& side = sides[cuts[c].meeting];
+                if (side.segment == std::numeric_limits<std::uint32_t>::max() || !clipWhole[side.segment])
+                    continue;
+                const Vec2& j = cuts[c].pos;
+                const Vec2& down = c > 0 ? cuts[c - 1].pos : e->start;
+                const Vec2& up = c + 1 < n ? cuts[c + 1].pos : e->end;
+                if (!plain || sameWay(j, side.before, down) || sameWay(j, side.before, up) || sameWay(j, side.after, down)
+                    || sameWay(j, side.after, up))
+                    clipWhole[side.segment] = 0;
+            }
+        }
+    }
     std::vector<CutPoint> list;
     intersectDetail::IntersectMeetingJoints<T> jointsAtCuts(sweep.meetings.size());
     // The cuts below read the cut points, no meeting.
@@ -1214,6 +1301,25 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     for (std::size_t g = 0; g < cutSegments.size(); ++g) {
         Segment* v = cutSegments[g];
         list.clear();
+        const auto onlyClipAt = [](const JointT* joint) {
+            return std::all_of(joint->pathRefs.begin(), joint->pathRefs.end(), [](const Ref* r) { return r->weight == 0; });
+        };
+        if (!clipWhole.empty() && (v->ref->flags & pathRefClipFlag) && clipWhole[v->id]
+            && onlyClipAt(v->ref->startJoint) && onlyClipAt(v->ref->endJoint)) {
+            for (std::size_t c = 0; c < v->meetingSlot; ++c) {
+                const CutPoint cut = cutPoints[groupBegin[g] + c];
+                if (!uncut.empty() && uncut[cut.meeting])
+                    crossings->add(v->ref->path(), v->ref->endHandle.mIdx, cut.pos);
+                else if (!onOutline[cut.meeting])
+                    crossings->addAtJoint(v->ref->path(), v->ref->endHandle.mIdx, cut.pos);
+                else
+                    // The outline is cut there: its joint, made now or when the outline's segment
+                    // is cut, holds the outline's pieces.
+                    crossings->addAtJoint(v->ref->path(), v->ref->endHandle.mIdx, cut.pos,
+                                          jointsAtCuts.at(cut.pos, cut.meeting, makeJoint));
+            }
+            continue;
+        }
         for (std::size_t c = 0; c < v->meetingSlot; ++c) {
             const CutPoint cut = cutPoints[groupBegin[g] + c];
             if (!uncut.empty() && uncut[cut.meeting]) {
@@ -1302,7 +1408,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         }
     }
 
-    if (!uncut.empty())
+    if (crossings && !crossings->empty())
         crossings->seal();
 
     std::size_t count = clipRefs.size();

@@ -197,31 +197,46 @@ TEST(JointGraphStorageTest, MovedCopiedAndClearedGraphsKeepTheirReferences)
     EXPECT_EQ(shapeOf(swapped.toPolygons(0, false)), "+");
 }
 
+// 64 segments numbered in creation order.
+std::vector<SweepSegment<float>> numberedSegments()
+{
+    std::vector<SweepSegment<float>> segments(64);
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        segments[i].id = static_cast<std::uint32_t>(i);
+    return segments;
+}
+
+// An event at a position of the coordinates, of one of the types, on one of the segments; a
+// continuing event ends another one of them.
+template <std::size_t Coordinates, std::size_t Types>
+SweepEvent<float> randomEvent(std::mt19937& rng, std::vector<SweepSegment<float>>& segments,
+                              const float (&coordinates)[Coordinates], const SweepEventType (&types)[Types])
+{
+    std::uniform_int_distribution<std::size_t> coordinate(0, Coordinates - 1);
+    std::uniform_int_distribution<std::size_t> segment(0, segments.size() - 1);
+    std::uniform_int_distribution<std::size_t> type(0, Types - 1);
+    SweepEvent<float> e;
+    e.pos = vec2(coordinates[coordinate(rng)], coordinates[coordinate(rng)]);
+    e.type = types[type(rng)];
+    e.segment = &segments[segment(rng)];
+    e.ending = e.type == SweepEventType::Continue ? &segments[segment(rng)] : nullptr;
+    return e;
+}
+
 // Events in random order, many repeated, sort as the event order says: by position, type,
 // segment and ending segment (in creation order); repeated events go. Long queues take another
 // sorting path than short ones; both must agree with the plain order.
 TEST(SweepEventQueueTest, OrdersLongAndShortQueuesByTheEventOrder)
 {
     std::mt19937 rng(11);
-    std::vector<SweepSegment<float>> segments(64);
-    for (std::size_t i = 0; i < segments.size(); ++i)
-        segments[i].id = static_cast<std::uint32_t>(i);
+    std::vector<SweepSegment<float>> segments = numberedSegments();
     const float coordinates[] = {-2.5f, -0.0f, 0.0f, 1e-30f, 0.5f, 3.0f, 1e20f};
-    std::uniform_int_distribution<int> coordinate(0, 6);
-    std::uniform_int_distribution<int> segment(0, 63);
-    std::uniform_int_distribution<int> type(0, 3);
     const SweepEventType types[] = {SweepEventType::Intersection, SweepEventType::Start, SweepEventType::Continue,
                                     SweepEventType::End};
     for (const std::size_t count : {std::size_t(50), std::size_t(20000)}) {
         SweepEventQueue<float> queue;
-        for (std::size_t i = 0; i < count; ++i) {
-            SweepEvent<float> e;
-            e.pos = vec2(coordinates[coordinate(rng)], coordinates[coordinate(rng)]);
-            e.type = types[type(rng)];
-            e.segment = &segments[static_cast<std::size_t>(segment(rng))];
-            e.ending = e.type == SweepEventType::Continue ? &segments[static_cast<std::size_t>(segment(rng))] : nullptr;
-            queue.push(e);
-        }
+        for (std::size_t i = 0; i < count; ++i)
+            queue.push(randomEvent(rng, segments, coordinates, types));
         const auto key = [](const SweepEvent<float>& e) {
             return std::make_tuple(e.pos.x, e.pos.y, static_cast<int>(e.type), e.segment ? e.segment->id + 1 : 0,
                                    e.ending ? e.ending->id + 1 : 0);
@@ -246,27 +261,18 @@ TEST(SweepEventQueueTest, EventsGivenAsKeysSortWithTheOthers)
 {
     using Queue = SweepEventQueue<float>;
     std::mt19937 rng(5);
-    std::vector<SweepSegment<float>> segments(64);
-    for (std::size_t i = 0; i < segments.size(); ++i)
-        segments[i].id = static_cast<std::uint32_t>(i);
+    std::vector<SweepSegment<float>> segments = numberedSegments();
     const float coordinates[] = {-2.5f, -0.0f, 0.0f, 1e-30f, -1e-30f, 0.5f, 3.0f, 1e20f, -1e20f};
     for (const float c : coordinates) {
         const float back = Queue::fromOrderedBits(Queue::orderedBits(c));
         EXPECT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(c == 0 ? 0.0f : c)) << c;
     }
-    std::uniform_int_distribution<int> coordinate(0, 8);
-    std::uniform_int_distribution<int> segment(0, 63);
-    std::uniform_int_distribution<int> type(0, 2);
     const SweepEventType types[] = {SweepEventType::Start, SweepEventType::Continue, SweepEventType::End};
     for (const std::size_t count : {std::size_t(40), std::size_t(9000)}) {
         Queue all;
         Queue mixed;
         for (std::size_t i = 0; i < count; ++i) {
-            SweepEvent<float> e;
-            e.pos = vec2(coordinates[coordinate(rng)], coordinates[coordinate(rng)]);
-            e.type = types[type(rng)];
-            e.segment = &segments[static_cast<std::size_t>(segment(rng))];
-            e.ending = e.type == SweepEventType::Continue ? &segments[static_cast<std::size_t>(segment(rng))] : nullptr;
+            const SweepEvent<float> e = randomEvent(rng, segments, coordinates, types);
             all.push(e);
             if (i % 3 == 0)
                 mixed.push(e);

@@ -143,17 +143,24 @@ TEST(JointGraphFacesTest, EveryFaceOfALongChainGetsItsCount)
     }
 }
 
+// A closed loop whose left side zigzags up through the points (i % 2, i) for i up to n (every
+// point a turn back in x), closed by a right side at x = right.
+Path zigzagSided(int n, float right)
+{
+    std::vector<vec2> points;
+    for (int i = 0; i <= n; ++i)
+        points.emplace_back(static_cast<float>(i % 2), static_cast<float>(i));
+    points.emplace_back(right, static_cast<float>(n));
+    points.emplace_back(right, 0.0f);
+    return Path(points.begin(), points.end(), true);
+}
+
 // The first point of a new island is looked up among the faces made so far: the face it lies in
 // is the deepest one that holds it, also in a face of over a hundred references (a zigzag side);
 // a point beside or above a face's box, or in no face at all, puts its island at the top.
 TEST(JointGraphFacesTest, IslandsLieInTheDeepestFaceThatHoldsThem)
 {
-    std::vector<vec2> points;
-    for (int i = 0; i <= 120; ++i)
-        points.emplace_back(static_cast<float>(i % 2), static_cast<float>(i));
-    points.emplace_back(100.0f, 120.0f);
-    points.emplace_back(100.0f, 0.0f);
-    Path outer(points.begin(), points.end(), true);
+    Path outer = zigzagSided(120, 100.0f);
     ASSERT_GT(outer.area(), 0.0);
     Path a = rectCw(10, 10, 20, 20);
     Path b = rectCw(12, 12, 18, 18);
@@ -336,12 +343,7 @@ TEST(JointGraphFacesTest, TraverseAndCopyACycle)
 // them names the face on one side, and deleting the face clears those sides again.
 TEST(JointGraphFacesTest, AFaceOfManyReferencesKeepsAndReleasesItsCycle)
 {
-    std::vector<vec2> points;
-    for (int i = 0; i <= 20; ++i)
-        points.emplace_back(static_cast<float>(i % 2), static_cast<float>(i));
-    points.emplace_back(5.0f, 20.0f);
-    points.emplace_back(5.0f, 0.0f);
-    Path zigzag(points.begin(), points.end(), true);
+    Path zigzag = zigzagSided(20, 5.0f);
     Graph g(zigzag);
     const std::size_t refs = refCount(g);
     ASSERT_GT(refs, 8u);

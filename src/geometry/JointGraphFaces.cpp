@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Assert.h"
@@ -147,9 +148,7 @@ public:
     void add(Poly* face, bool closed)
     {
         const AABBox2T<T>& box = face->boundingBox();
-        mLive.push_back({box.min.x, box.max.x, box.min.y, closed ? box.max.y : std::numeric_limits<T>::infinity(),
-                         static_cast<std::uint32_t>(mFaces.size())});
-        mFaces.push_back({face, nullptr});
+        mBoxes.push_back({box.min.x, box.max.x, box.min.y, closed ? box.max.y : std::numeric_limits<T>::infinity(), face});
     }
 
     // Every face added whose containsByParity(q) holds, in no particular order.
@@ -157,18 +156,16 @@ public:
     {
         hits.clear();
         if (q.x < mSetAsideBelow)
-            for (const Box& b : mSetAside)
-                test(b, q, hits);
-        std::size_t kept = 0;
-        for (const Box& b : mLive) {
-            if (b.maxX <= q.x) {
-                mSetAside.push_back(b);
+            for (std::size_t i = 0; i < mSetAsideCount; ++i)
+                test(mBoxes[i], q, hits);
+        // A box set aside changes places with the first live one, which has been tested.
+        for (std::size_t i = mSetAsideCount; i < mBoxes.size(); ++i) {
+            if (mBoxes[i].maxX <= q.x) {
+                std::swap(mBoxes[i], mBoxes[mSetAsideCount++]);
                 continue;
             }
-            mLive[kept++] = b;
-            test(b, q, hits);
+            test(mBoxes[i], q, hits);
         }
-        mLive.resize(kept);
         mSetAsideBelow = std::max(mSetAsideBelow, q.x);
     }
 
@@ -181,34 +178,30 @@ private:
         T maxX;
         T minY;
         T maxY;
-        std::uint32_t face;
-    };
-    struct Face {
         Poly* face;
-        // Made when a point is first tested against a large face.
-        std::unique_ptr<FacesParityIndex<T>> index;
     };
     void test(const Box& b, const Vec2& q, std::vector<Poly*>& hits)
     {
         if (q.x < b.minX || q.x >= b.maxX || q.y < b.minY || q.y > b.maxY)
             return;
-        Face& f = mFaces[b.face];
-        if (f.face->size() < indexedFrom) {
-            if (f.face->containsByParity(q))
-                hits.push_back(f.face);
+        if (b.face->size() < indexedFrom) {
+            if (b.face->containsByParity(q))
+                hits.push_back(b.face);
             return;
         }
-        if (!f.index)
-            f.index = std::make_unique<FacesParityIndex<T>>(*f.face);
-        if (f.index->contains(q))
-            hits.push_back(f.face);
+        std::unique_ptr<FacesParityIndex<T>>& index = mIndexes[b.face];
+        if (!index)
+            index = std::make_unique<FacesParityIndex<T>>(*b.face);
+        if (index->contains(q))
+            hits.push_back(b.face);
     }
 
-    std::vector<Face> mFaces;
-    // The boxes of the faces still tested, and of those set aside: every face set aside ends at
-    // or before mSetAsideBelow.
-    std::vector<Box> mLive;
-    std::vector<Box> mSetAside;
+    // The parity indexes of the large faces, made when a point is first tested against one.
+    std::unordered_map<const Poly*, std::unique_ptr<FacesParityIndex<T>>> mIndexes;
+    // The boxes of the faces, those set aside first: every face set aside ends at or before
+    // mSetAsideBelow.
+    std::vector<Box> mBoxes;
+    std::size_t mSetAsideCount = 0;
     T mSetAsideBelow = std::numeric_limits<T>::lowest();
 };
 

@@ -343,13 +343,8 @@ void SweepLine<T>::add(JointPathRef<T>* ref)
     const std::size_t at = keys.size();
     Extent extent = mExtent;
     Segment* previous = nullptr;
-    Vec2 from = ref->startJoint->pos;
-    for (int k = 0; k <= m; ++k) {
-        const bool last = k == m;
-        const int index = last ? ref->endHandle.mIdx : ref->interiorIndex(k);
-        const Vec2 to = last ? ref->endJoint->pos : path->pos(index);
+    forEachStretch(ref, [&](int, int index, const Vec2& from, const Vec2& to, bool) {
         Segment* current = newSegment(ref, CircSegmentHandle<T>(path, index), from, to, extent);
-        from = to;
         if (previous) {
             Segment* ending = increasing ? previous : current;
             Segment* starting = increasing ? current : previous;
@@ -359,7 +354,7 @@ void SweepLine<T>::add(JointPathRef<T>* ref)
             keys.push_back({Queue::positionKey(current->start), Queue::restKey(SweepEventType::Start, current->id + 1, 0)});
         }
         previous = current;
-    }
+    });
     mExtent = extent;
     // The last segment has no End event: start() finds it passed once the sweep is beyond its end.
     if (!increasing) {
@@ -371,18 +366,12 @@ void SweepLine<T>::add(JointPathRef<T>* ref)
 template <typename T>
 void SweepLine<T>::addAsEvents(JointPathRef<T>* ref)
 {
-    const int m = ref->interiorCount();
     const bool increasing = ref->increasing();
     Path2D<T>* path = ref->path();
     Segment* firstInPath = nullptr;
     Segment* previous = nullptr;
-    Vec2 from = ref->startJoint->pos;
-    for (int k = 0; k <= m; ++k) {
-        const bool last = k == m;
-        const int index = last ? ref->endHandle.mIdx : ref->interiorIndex(k);
-        const Vec2 to = last ? ref->endJoint->pos : path->pos(index);
+    forEachStretch(ref, [&](int, int index, const Vec2& from, const Vec2& to, bool) {
         Segment* current = newSegment(ref, CircSegmentHandle<T>(path, index), from, to);
-        from = to;
         if (previous) {
             Segment* ending = increasing ? previous : current;
             queue.push({ending->end, ending, increasing ? current : previous, SweepEventType::Continue});
@@ -390,7 +379,7 @@ void SweepLine<T>::addAsEvents(JointPathRef<T>* ref)
             firstInPath = current;
         }
         previous = current;
-    }
+    });
     Segment* first = increasing ? firstInPath : previous;
     queue.push({first->start, nullptr, first, SweepEventType::Start});
 }

@@ -272,6 +272,23 @@ private:
     }
     // add() for a reference whose segment ids would not all fit a key.
     void addAsEvents(JointPathRef<T>* ref);
+    // Calls f(k, index, from, to, last) for the k-th stretch of the reference's polyline in path
+    // order, from its start joint to its end joint: the stretch ends at the point of the path at
+    // index, the last one at the end joint.
+    template <typename F>
+    [[gnu::always_inline]] static void forEachStretch(JointPathRef<T>* ref, F&& f)
+    {
+        const int m = ref->interiorCount();
+        const Path2D<T>* path = ref->path();
+        Vec2 from = ref->startJoint->pos;
+        for (int k = 0; k <= m; ++k) {
+            const bool last = k == m;
+            const int index = last ? ref->endHandle.mIdx : ref->interiorIndex(k);
+            const Vec2 to = last ? ref->endJoint->pos : path->pos(index);
+            f(k, index, from, to, last);
+            from = to;
+        }
+    }
     // Turns the events pushed as keys into events, for order().
     void keysToEvents();
     // s's ends, as doubles, are ss and se.
@@ -373,14 +390,9 @@ template <typename T>
 template <typename Keep>
 void SweepLine<T>::addSegments(JointPathRef<T>* ref, bool fresh, const Keep& keep)
 {
-    const int m = ref->interiorCount();
     Path2D<T>* path = ref->path();
-    Vec2 from = ref->startJoint->pos;
     Extent extent = mExtent;
-    for (int k = 0; k <= m; ++k) {
-        const bool last = k == m;
-        const int index = last ? ref->endHandle.mIdx : ref->interiorIndex(k);
-        const Vec2 to = last ? ref->endJoint->pos : path->pos(index);
+    forEachStretch(ref, [&](int k, int index, const Vec2& from, const Vec2& to, bool last) {
         const bool atJoint = fresh && (k == 0 || last);
         AABBox2T<T> box;
         box.extend(from);
@@ -391,8 +403,7 @@ void SweepLine<T>::addSegments(JointPathRef<T>* ref, bool fresh, const Keep& kee
             // No End event: start() finds the segment passed once the sweep is beyond its end.
             pushStart(s);
         }
-        from = to;
-    }
+    });
     mExtent = extent;
 }
 

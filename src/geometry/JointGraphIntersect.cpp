@@ -1255,15 +1255,8 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             }
         }
         const auto sameWay = [](const Vec2& j, const Vec2& a, const Vec2& b) {
-            const glm::dvec2 da = glm::dvec2(a) - glm::dvec2(j);
-            const glm::dvec2 db = glm::dvec2(b) - glm::dvec2(j);
-            if (!(glm::dot(da, db) > 0))
-                return false;
-            // A cross product far from zero stays off it whatever the rounding.
-            const double cross = da.x * db.y - da.y * db.x;
-            if (std::fabs(cross) > 1e-9 * (std::fabs(da.x * db.y) + std::fabs(da.y * db.x)))
-                return false;
-            return exact_orient2(j, a, b) == T(0);
+            return glm::dot(glm::dvec2(a) - glm::dvec2(j), glm::dvec2(b) - glm::dvec2(j)) > 0
+                && exact_orient2(j, a, b) == T(0);
         };
         for (std::size_t g = 0; g < cutSegments.size(); ++g) {
             const Segment* e = cutSegments[g];

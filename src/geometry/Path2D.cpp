@@ -359,6 +359,21 @@ void Path2D<T>::push_back(const SegmentHandle<T>& source)
 }
 
 template <typename T>
+void Path2D<T>::push_back(const SegmentHandle<T>& source, const Vec2& at)
+{
+    if (!TARN_ASSERT(source.path && source.mIdx >= 0 && source.mIdx < static_cast<int>(source.path->size()),
+                     "Trying to append a point that does not exist"))
+        return;
+    const OpenMesh::BaseHandle slot = appendSlot();
+    copyPointData(slot, source, source.path->dataHandle(source.mIdx));
+    // Placed before it is measured: the box grows by the new point alone, as it would after a
+    // move of the point that was appended.
+    if (checkPosition(at))
+        privatePos(slot) = at;
+    checkNewSegment(static_cast<int>(size()) - 1);
+}
+
+template <typename T>
 template <typename V>
 PathPropType Path2D<T>::setData(OpenMesh::BaseHandle slot, PathPropType props, PathPropType previous, const V& value)
 {

@@ -184,6 +184,9 @@ public:
     void push_back(T x, T y) { push_back(Vec2(x, y)); }
     // Appends a copy of a point of this or another path with the properties both paths hold.
     void push_back(const SegmentHandle<T>& source);
+    // The same copy placed at `at` instead: as push_back(source) followed by setPos on the new
+    // point, which keeps the source's position where `at` is not finite.
+    void push_back(const SegmentHandle<T>& source, const Vec2& at);
     // Appends p and writes the values into the properties named by props, matched to its set bits
     // above Position in increasing order; a value whose type differs from its property's is
     // dropped.

@@ -186,20 +186,28 @@ void Path2D<T>::eraseLength(const T& d)
     // The end being cut and its neighbour, by point index.
     const auto endIdx = [&] { return atStart ? 0 : static_cast<int>(size()) - 1; };
     const auto nextIdx = [&] { return atStart ? 1 : static_cast<int>(size()) - 2; };
-    const auto segment = [&] { return glm::length(pos(nextIdx()) - pos(endIdx())); };
 
+    // The points the cut passes go in one erase: one at a time, each that lies on the box's
+    // border would measure the whole path again.
+    const int n = static_cast<int>(size());
+    const auto at = [&](int k) { return pos(atStart ? k : n - 1 - k); };
     T acc = 0;
-    T seg = segment();
+    int erased = 0;
+    T seg = glm::length(at(1) - at(0));
     while (cut >= acc + seg) {
-        erase(endIdx());
-        if (size() < 2) {
-            mLength = std::numeric_limits<T>::quiet_NaN();
-            return;
-        }
+        ++erased;
+        if (n - erased < 2)
+            break;
         acc += seg;
-        seg = segment();
+        seg = glm::length(at(erased + 1) - at(erased));
+    }
+    if (erased > 0) {
+        const int from = atStart ? 0 : n - erased;
+        erase(SegmentHandle<T>(this, from), SegmentHandle<T>(this, from + erased));
     }
     mLength = std::numeric_limits<T>::quiet_NaN();
+    if (size() < 2)
+        return;
     // The loop leaves cut < acc + seg with cut >= acc, so seg is above 0.
     if (!(seg > 0))
         return;

@@ -202,6 +202,34 @@ TEST(Path2DEditingTest, PushBackOfAHandleCopiesSharedProperties)
     EXPECT_FALSE(target.hasProperty(PathPropType::Height));
 }
 
+// A placed copy is the copy moved: same properties, box and extreme points as push_back and
+// setPos, and a position that is not finite leaves the copy where the source point is.
+TEST(Path2DEditingTest, PushBackOfAHandleAtAPositionIsTheCopyMoved)
+{
+    Path source(PathPropType::Width);
+    for (const vec2 p : {vec2(0, 0), vec2(4, 1), vec2(2, 3)})
+        source.push_back(p);
+    source.width(1) = 0.4f;
+    const vec2 places[] = {vec2(5, -1), vec2(-2, 2), vec2(1, 1), vec2(std::numeric_limits<float>::quiet_NaN(), 0)};
+    Path placed(PathPropType::Width);
+    Path moved(PathPropType::Width);
+    LogCapture log;
+    for (int i = 0; i < 4; ++i) {
+        const SegmentHandle<float> from(&source, i % 3);
+        placed.push_back(from, places[i]);
+        moved.push_back(from);
+        moved.setPos(i, places[i]);
+    }
+    EXPECT_THAT(points(placed), ElementsAre(vec2(5, -1), vec2(-2, 2), vec2(1, 1), vec2(0, 0)));
+    EXPECT_EQ(points(placed), points(moved));
+    EXPECT_EQ(placed.width(1), moved.width(1));
+    EXPECT_EQ(placed.boundingBox().min, moved.boundingBox().min);
+    EXPECT_EQ(placed.boundingBox().max, moved.boundingBox().max);
+    EXPECT_EQ(placed.leftIdx(), moved.leftIdx());
+    EXPECT_EQ(placed.rightIdx(), moved.rightIdx());
+    EXPECT_TRUE(log.contains("A path point must have a finite position"));
+}
+
 TEST(Path2DEditingTest, InsertAtShiftsExtremePoints)
 {
     Path path = makePath({{0, 0}, {2, 1}, {4, 0}});

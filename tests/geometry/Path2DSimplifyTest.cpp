@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "PathTestSupport.h"
 
@@ -149,6 +150,40 @@ TEST(Path2DSimplifyTest, EraseLengthCutsEitherEnd)
     square.eraseLength(0.5f);
     EXPECT_FALSE(square.closed());
     EXPECT_THAT(points(square), ElementsAre(vec2(0.5f, 0), vec2(1, 0), vec2(1, 1), vec2(0, 1), vec2(0, 0)));
+}
+
+// Cutting several points off at once leaves the box and the extreme points of what is left, as a
+// path made of the remaining points has them.
+TEST(Path2DSimplifyTest, EraseLengthOfSeveralPointsKeepsTheBoxExact)
+{
+    const std::vector<vec2> zigzag{{0, 0}, {1, 3}, {2, -1}, {3, 1}, {4, 0}, {5, 2}, {6, 0}};
+    struct Case {
+        float length;
+        std::vector<vec2> left;
+    };
+    const Case cases[] = {
+        {std::hypot(1.0f, 3.0f) + std::hypot(1.0f, 4.0f) + 0.5f * std::hypot(1.0f, 2.0f),
+         {{2.5f, 0}, {3, 1}, {4, 0}, {5, 2}, {6, 0}}},
+        {-(std::hypot(1.0f, 2.0f) * 2 + 0.5f * std::hypot(1.0f, 1.0f)), {{0, 0}, {1, 3}, {2, -1}, {3, 1}, {3.5f, 0.5f}}},
+    };
+    for (const Case& c : cases) {
+        Path path;
+        for (const vec2 p : zigzag)
+            path.push_back(p);
+        path.eraseLength(c.length);
+        ASSERT_EQ(path.size(), c.left.size()) << c.length;
+        for (std::size_t i = 0; i < c.left.size(); ++i) {
+            EXPECT_NEAR(path.pos(static_cast<int>(i)).x, c.left[i].x, 1e-5f) << c.length;
+            EXPECT_NEAR(path.pos(static_cast<int>(i)).y, c.left[i].y, 1e-5f) << c.length;
+        }
+        Path fresh;
+        for (int i = 0; i < static_cast<int>(path.size()); ++i)
+            fresh.push_back(path.pos(i));
+        EXPECT_EQ(path.boundingBox().min, fresh.boundingBox().min) << c.length;
+        EXPECT_EQ(path.boundingBox().max, fresh.boundingBox().max) << c.length;
+        EXPECT_EQ(path.leftIdx(), fresh.leftIdx()) << c.length;
+        EXPECT_EQ(path.rightIdx(), fresh.rightIdx()) << c.length;
+    }
 }
 
 TEST(Path2DSimplifyTest, EraseLengthInterpolatesHeightAndReportsMisuse)

@@ -402,13 +402,14 @@ Path2D<T>* fittedLoop(const Path2D<T>& loop, const OutlineRays<T>& rays, T halfW
         if (!sample.isPoint && !near)
             continue;
         keep.push_back(sample.isPoint && !fits[i].changed);
-        fitted->push_back(SegmentHandle<T>(&source, sample.point));
-        const int last = static_cast<int>(fitted->size()) - 1;
+        const SegmentHandle<T> from(&source, sample.point);
         if (fits[i].changed) {
-            fitted->setPos(last, fits[i].position);
-            fitted->width(last) = fits[i].width;
+            fitted->push_back(from, fits[i].position);
+            fitted->width(static_cast<int>(fitted->size()) - 1) = fits[i].width;
         } else if (!sample.isPoint) {
-            fitted->setPos(last, sample.position);
+            fitted->push_back(from, sample.position);
+        } else {
+            fitted->push_back(from);
         }
     }
     fitted->close();

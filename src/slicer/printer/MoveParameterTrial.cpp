@@ -32,6 +32,16 @@ struct MoveResult {
     bool heightGiven;
 };
 
+// The head update's extrusion values (HeadState::extrude) for a move to the extrusion value.
+void extrudeTo(const HeadState<float>& head, float extrusion, MoveResult& result)
+{
+    const float advance = static_cast<float>(static_cast<double>(extrusion) - head.getExactE());
+    const float balance = head.getExtrusionState() + advance;
+    result.sumE = advance > -head.getExtrusionState() ? head.getSumE() + balance : head.getSumE();
+    result.extrusionState = balance > 0.0f ? 0.0f : balance;
+    result.extrusion = extrusion;
+}
+
 // The move handler (CommandFactory::linearMove), the printer update (FdmPrinterState::extrude) and
 // the head update (HeadState::extrude) on the parameters whose bits are set in present, step for
 // step as they compute; false where any of them would log.
@@ -93,14 +103,10 @@ bool applyMove(const HeadState<float>& head, bool relativeMovement, bool relativ
     if (!std::isfinite(f) || !(f > 0.0f) || isInvalid(target) || std::isnan(extrusion))
         return false;
 
-    const float advance = static_cast<float>(static_cast<double>(extrusion) - head.getExactE());
-    const float balance = head.getExtrusionState() + advance;
-    result.sumE = advance > -head.getExtrusionState() ? head.getSumE() + balance : head.getSumE();
-    result.extrusionState = balance > 0.0f ? 0.0f : balance;
     result.position = target;
-    result.extrusion = extrusion;
     result.speed = f;
     result.heightGiven = heightGiven;
+    extrudeTo(head, extrusion, result);
     return true;
 }
 
@@ -214,6 +220,21 @@ bool trialMoveParameters(const FdmPrinterState<float>& state, const PrinterComma
             if (!std::isfinite(speed) || !(speed > 0.0f))
                 return false;
             if (comparable && speed == whole.speed) {
+                present = reduced;
+                removed.letters[removed.count++] = letter;
+            }
+            continue;
+        }
+        // Without its one E the head keeps its extrusion value and the move does the rest as the
+        // whole move: the trial is the whole move's state with the extrusion of standing still,
+        // failed where that value is NaN.
+        if (letter == 'E' && std::popcount(present ^ reduced) == 1) {
+            const float standing = head->getE();
+            if (std::isnan(standing))
+                return false;
+            MoveResult trial = whole;
+            extrudeTo(*head, standing, trial);
+            if (comparable && sameAfter(trial, whole, state, active)) {
                 present = reduced;
                 removed.letters[removed.count++] = letter;
             }

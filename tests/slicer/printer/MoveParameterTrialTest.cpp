@@ -194,6 +194,19 @@ TEST(MoveParameterTrial, LeavesToTheCopiesWhatWouldLog)
         quickTrials(still, *feeding, decided);
         EXPECT_FALSE(decided) << headSpeed;
     }
+    // The move gives the extrusion, the trial without E would take the head's, which is none.
+    {
+        State dry(printer);
+        {
+            LogCapture refused;
+            dry.actHeadState()->extrude(glm::vec3(5.0f, 7.0f, 0.0f), nan, 10.0f);
+        }
+        ASSERT_TRUE(std::isnan(dry.actHeadState()->getE()));
+        std::unique_ptr<PrinterCommand> extruding(g1(1.0f, 2.0f, nan, 1.0f));
+        decided = true;
+        quickTrials(dry, *extruding, decided);
+        EXPECT_FALSE(decided);
+    }
     // The move places the head, the trial without X or Y would not.
     for (const int axis : {0, 1}) {
         State half(printer);

@@ -4,6 +4,7 @@
 
 #include "core/DynamicArray.h"
 #include "geometry/PropertyVector.h"
+#include "geometry/PropertyVectorEntries.h"
 
 namespace tarn::slicer {
 
@@ -69,7 +70,7 @@ private:
     void destroyAll();
 
     // Owned; null marks an empty entry.
-    DynamicArray<Base*> mProperties;
+    PropertyVectorEntries<Base*> mProperties;
     TagType mFlags{};
 };
 

@@ -1105,8 +1105,14 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         std::sort(from, to, [](const CutPoint& x, const CutPoint& y) {
             return pointBefore(x.pos, y.pos) || (!pointBefore(y.pos, x.pos) && x.meeting < y.meeting);
         });
-        if (clipFast && (cutSegments[g]->ref->flags & pathRefClipFlag))
-            plainClip[cutSegments[g]->id] = clipGroupPlain(*cutSegments[g], from, to) ? 1 : 0;
+        // A clip segment is plain only as the one segment of its piece.
+        const Segment* cutSegment = cutSegments[g];
+        if (clipFast && (cutSegment->ref->flags & pathRefClipFlag))
+            plainClip[cutSegment->id] = cutSegment->ref->interiorCount() == 0
+                    && cutSegment->handle.mIdx == cutSegment->ref->endHandle.mIdx
+                    && clipGroupPlain(*cutSegment, from, to)
+                ? 1
+                : 0;
         const auto end = std::unique(from, to, [](const CutPoint& x, const CutPoint& y) { return x.pos == y.pos; });
         cutSegments[g]->meetingSlot = static_cast<std::uint32_t>(end - from);
     }
@@ -1149,9 +1155,11 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
                 clipFast = false;
                 break;
             }
-            for (const Segment* s : {a, b}) {
-                if (isClip(s) && (touching || s->ref->interiorCount() != 0 || s->handle.mIdx != s->ref->endHandle.mIdx))
-                    plainClip[s->id] = 0;
+            // (A segment that is not the one segment of its piece is no plain one already.)
+            if (touching) {
+                for (const Segment* s : {a, b})
+                    if (isClip(s))
+                        plainClip[s->id] = 0;
             }
         }
     }

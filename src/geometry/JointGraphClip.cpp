@@ -86,6 +86,15 @@ bool clipPassCrosses(const Joint<T>* joint, const glm::vec<2, T>& from, const gl
     return sum % 2 != 0;
 }
 
+// Asks the memory of a joint, its set of references with their directions, into the cache.
+template <typename T>
+void clipPrefetch(const Joint<T>* joint)
+{
+    const char* at = reinterpret_cast<const char*>(joint);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + sizeof(Joint<T>) - 1);
+}
+
 // Whether p lies left or right of the box or below it, by more than a margin that covers the
 // rounding of crossing points (an empty box: always); a downward ray from there meets nothing the
 // box holds.
@@ -375,8 +384,21 @@ typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
             // The stretch from the last joint passed, as the piece of a cut segment would start.
             Vec2 from = ref->startJoint->pos;
             bool passed = false;
+            // The joints of the crossings lie all over the graph's memory: the walk asks for each
+            // well before it judges the crossing there, and for the references there a few
+            // crossings ahead.
+            constexpr std::size_t jointsAhead = 32;
+            constexpr std::size_t refsAhead = 12;
+            for (std::size_t k = 0; k < std::min(jointsAhead, marks.size()); ++k)
+                if (marks[k].joint)
+                    clipPrefetch(marks[k].joint);
             for (std::size_t k = 0; k < marks.size(); ++k) {
                 const Mark& mark = marks[k];
+                if (k + jointsAhead < marks.size() && marks[k + jointsAhead].joint)
+                    clipPrefetch(marks[k + jointsAhead].joint);
+                if (k + refsAhead < marks.size() && marks[k + refsAhead].joint)
+                    for (const Ref* r : marks[k + refsAhead].joint->pathRefs)
+                        __builtin_prefetch(&r->weight);
                 if (!outside)
                     stretch.push_back({-1, mark.pos});
                 if (!mark.atJoint)
@@ -467,7 +489,38 @@ void JointGraph<T>::removeLeaves(const Paths& protectedPaths)
 template <typename T>
 void JointGraph<T>::clearUsed() const
 {
-    forEachRef([](JointT*, Ref* ref) { ref->flags = 0; });
+    // Every reference once, from its start joint, as forEachRef walks them. The joints and their
+    // references lie all over the graph's memory: the walk asks for the joints some steps ahead,
+    // and for their references once the joint is at hand.
+    constexpr int jointsAhead = 8;
+    constexpr int refsAhead = 4;
+    auto lead = joints.begin();
+    auto middle = joints.begin();
+    for (int i = 0; i < jointsAhead && lead != joints.end(); ++i, ++lead) {
+        clipPrefetch(lead->second);
+        if (i >= jointsAhead - refsAhead)
+            ++middle;
+    }
+    for (auto it = joints.begin(); it != joints.end(); ++it) {
+        if (lead != joints.end()) {
+            clipPrefetch(lead->second);
+            ++lead;
+        }
+        if (middle != joints.end()) {
+            for (const Ref* ref : middle->second->pathRefs) {
+                __builtin_prefetch(&ref->startJoint);
+                __builtin_prefetch(&ref->flags);
+            }
+            ++middle;
+        }
+        JointT* joint = it->second;
+        for (Ref* ref : joint->pathRefs) {
+            if (ref->startJoint == joint)
+                ref->flags = 0;
+            else if (ref->endJoint != joint)
+                reportAssertion("false", "This pathRef is not connected to the provided joint");
+        }
+    }
 }
 
 template <typename T>

@@ -86,6 +86,15 @@ bool clipPassCrosses(const Joint<T>* joint, const glm::vec<2, T>& from, const gl
     return sum % 2 != 0;
 }
 
+// Asks the memory of a joint, its set of references with their directions, into the cache.
+template <typename T>
+void clipPrefetch(const Joint<T>* joint)
+{
+    const char* at = reinterpret_cast<const char*>(joint);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + sizeof(Joint<T>) - 1);
+}
+
 // Whether p lies left or right of the box or below it, by more than a margin that covers the
 // rounding of crossing points (an empty box: always); a downward ray from there meets nothing the
 // box holds.
@@ -375,8 +384,21 @@ typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
             // The stretch from the last joint passed, as the piece of a cut segment would start.
             Vec2 from = ref->startJoint->pos;
             bool passed = false;
+            // The joints of the crossings lie all over the graph's memory: the walk asks for each
+            // well before it judges the crossing there, and for the references there a few
+            // crossings ahead.
+            constexpr std::size_t jointsAhead = 32;
+            constexpr std::size_t refsAhead = 12;
+            for (std::size_t k = 0; k < std::min(jointsAhead, marks.size()); ++k)
+                if (marks[k].joint)
+                    clipPrefetch(marks[k].joint);
             for (std::size_t k = 0; k < marks.size(); ++k) {
                 const Mark& mark = marks[k];
+                if (k + jointsAhead < marks.size() && marks[k + jointsAhead].joint)
+                    clipPrefetch(marks[k + jointsAhead].joint);
+                if (k + refsAhead < marks.size() && marks[k + refsAhead].joint)
+                    for (const Ref* r : marks[k + refsAhead].joint->pathRefs)
+                        __builtin_prefetch(&r->weight);
                 if (!outside)
                     stretch.push_back({-1, mark.pos});
                 if (!mark.atJoint)
@@ -467,7 +489,38 @@ void JointGraph<T>::removeLeaves(const Paths& protectedPaths)
 template <typename T>
 void JointGraph<T>::clearUsed() const
 {
-    forEachRef([](JointT*, Ref* ref) { ref->flags = 0; });
+    // Every reference once, from its start joint, as forEachRef walks them. The joints and their
+    // references lie all over the graph's memory: the walk keeps the next joints in a ring, asked
+    // for as they join it, and asks for the references of a joint some steps before it is done.
+    constexpr std::size_t ahead = 8;
+    constexpr std::size_t refsAhead = 4;
+    const JointT* ring[ahead];
+    std::size_t queued = 0;
+    auto lead = joints.begin();
+    const auto enqueue = [&] {
+        ring[queued % ahead] = lead->second;
+        clipPrefetch(lead->second);
+        ++lead;
+        ++queued;
+    };
+    while (queued < ahead && lead != joints.end())
+        enqueue();
+    for (std::size_t done = 0; done < queued; ++done) {
+        if (done + refsAhead < queued)
+            for (const Ref* ref : ring[(done + refsAhead) % ahead]->pathRefs) {
+                __builtin_prefetch(&ref->startJoint);
+                __builtin_prefetch(&ref->flags);
+            }
+        const JointT* joint = ring[done % ahead];
+        for (Ref* ref : joint->pathRefs) {
+            if (ref->startJoint == joint)
+                ref->flags = 0;
+            else if (ref->endJoint != joint)
+                reportAssertion("false", "This pathRef is not connected to the provided joint");
+        }
+        if (lead != joints.end())
+            enqueue();
+    }
 }
 
 template <typename T>

@@ -356,6 +356,10 @@ public:
         return s.count == 0 ? 0 : s.count - 1;
     }
 
+    // Asks for the memory of p's slot ahead of adding or counting p (the slots of many points lie
+    // all over a large table).
+    void prefetch(const Vec2& p) const { __builtin_prefetch(&mSlots[home(p)]); }
+
 private:
     using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
     // A slot holds a key once its count is not 0: one more than the occurrences counted.
@@ -366,13 +370,18 @@ private:
     };
     static Bits bitsOf(T v) { return std::bit_cast<Bits>(v == T(0) ? T(0) : v); }
     // The slot of p's key: its own, or the empty one where it goes.
+    // The slot at which the search for p's key begins.
+    std::size_t home(const Vec2& p) const
+    {
+        const std::uint64_t h = (static_cast<std::uint64_t>(bitsOf(p.x)) * 0x9E3779B97F4A7C15ull)
+            ^ (static_cast<std::uint64_t>(bitsOf(p.y)) * 0xC2B2AE3D27D4EB4Full);
+        return static_cast<std::size_t>(h ^ (h >> 29)) & mMask;
+    }
     Slot& slot(const Vec2& p)
     {
         const Bits x = bitsOf(p.x);
         const Bits y = bitsOf(p.y);
-        const std::uint64_t h = (static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull)
-            ^ (static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full);
-        for (std::size_t i = static_cast<std::size_t>(h ^ (h >> 29)) & mMask;; i = (i + 1) & mMask) {
+        for (std::size_t i = home(p);; i = (i + 1) & mMask) {
             Slot& s = mSlots[i];
             if (s.count == 0) {
                 s.x = x;
@@ -1105,8 +1114,14 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         std::sort(from, to, [](const CutPoint& x, const CutPoint& y) {
             return pointBefore(x.pos, y.pos) || (!pointBefore(y.pos, x.pos) && x.meeting < y.meeting);
         });
-        if (clipFast && (cutSegments[g]->ref->flags & pathRefClipFlag))
-            plainClip[cutSegments[g]->id] = clipGroupPlain(*cutSegments[g], from, to) ? 1 : 0;
+        // A clip segment is plain only as the one segment of its piece.
+        const Segment* cutSegment = cutSegments[g];
+        if (clipFast && (cutSegment->ref->flags & pathRefClipFlag))
+            plainClip[cutSegment->id] = cutSegment->ref->interiorCount() == 0
+                    && cutSegment->handle.mIdx == cutSegment->ref->endHandle.mIdx
+                    && clipGroupPlain(*cutSegment, from, to)
+                ? 1
+                : 0;
         const auto end = std::unique(from, to, [](const CutPoint& x, const CutPoint& y) { return x.pos == y.pos; });
         cutSegments[g]->meetingSlot = static_cast<std::uint32_t>(end - from);
     }
@@ -1149,9 +1164,11 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
                 clipFast = false;
                 break;
             }
-            for (const Segment* s : {a, b}) {
-                if (isClip(s) && (touching || s->ref->interiorCount() != 0 || s->handle.mIdx != s->ref->endHandle.mIdx))
-                    plainClip[s->id] = 0;
+            // (A segment that is not the one segment of its piece is no plain one already.)
+            if (touching) {
+                for (const Segment* s : {a, b})
+                    if (isClip(s))
+                        plainClip[s->id] = 0;
             }
         }
     }
@@ -1171,10 +1188,18 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             // A candidate is left uncut only where no other meeting is: the number of meetings at
             // each candidate's point, counted in a table keyed by the point.
             intersectDetail::IntersectPointCounts<T> atPoint(candidates.size());
-            for (const auto& [p, m] : candidates)
-                atPoint.addKey(p);
-            for (const auto& meeting : sweep.meetings)
-                atPoint.count(meeting.point);
+            // Each slot is asked for some points ahead of its use.
+            constexpr std::size_t ahead = 8;
+            for (std::size_t i = 0; i < candidates.size(); ++i) {
+                if (i + ahead < candidates.size())
+                    atPoint.prefetch(candidates[i + ahead].first);
+                atPoint.addKey(candidates[i].first);
+            }
+            for (std::size_t m = 0; m < sweep.meetings.size(); ++m) {
+                if (m + ahead < sweep.meetings.size())
+                    atPoint.prefetch(sweep.meetings[m + ahead].point);
+                atPoint.count(sweep.meetings[m].point);
+            }
             // A joint at a candidate's point counts there as one more meeting (a candidate's own
             // meeting counts, so more than one means another meeting or a joint). The joints are
             // walked when that costs less than a look-up for each candidate.
@@ -1182,9 +1207,13 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             if (countJoints)
                 for (const auto& entry : joints)
                     atPoint.count(entry.first);
-            for (const auto& [p, m] : candidates)
+            for (std::size_t i = 0; i < candidates.size(); ++i) {
+                if (i + ahead < candidates.size())
+                    atPoint.prefetch(candidates[i + ahead].first);
+                const auto& [p, m] = candidates[i];
                 if (atPoint.countAt(p) > 1 || (!countJoints && find(p) != nullptr))
                     uncut[m] = 0;
+            }
             const auto uncutCount = static_cast<std::size_t>(std::count(uncut.begin(), uncut.end(), 1));
             if (uncutCount == 0)
                 uncut.clear();

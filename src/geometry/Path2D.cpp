@@ -68,7 +68,7 @@ Path2D<T>::Path2D(const DynamicArray<Vec2>& points, bool closed) : Path2D(Dynami
 }
 
 template <typename T>
-Path2D<T>::Path2D(DynamicArray<Vec2>&& points, bool closed) : Path2D()
+Path2D<T>::Path2D(DynamicArray<Vec2>&& points, bool closed)
 {
     // Points without a finite position cannot be stored (NaN marks a free slot); they are dropped.
     auto& items = points.container();
@@ -79,11 +79,12 @@ Path2D<T>::Path2D(DynamicArray<Vec2>&& points, bool closed) : Path2D()
         items.erase(std::remove_if(firstBad, items.end(), notFinite), items.end());
     }
     const std::size_t n = points.size();
-    mHandles.reserve(n);
+    auto& handles = mHandles.container();
+    handles.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
-        mHandles.push_back(OpenMesh::BaseHandle(static_cast<int>(i)));
-    poses().data() = std::move(points);
-    mProperties.resizeAll(n);
+        handles.emplace_back(static_cast<int>(i));
+    // The positions are the path's one vector: it takes the array's storage as it is.
+    mVectors[0] = &mProperties.template adopt<Vec2>(PathPropType::Position, std::move(points));
     checkAllSegment();
     if (closed)
         close();

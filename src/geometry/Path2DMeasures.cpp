@@ -111,8 +111,22 @@ T Path2D<T>::recalcLength() const
     if (n < 2)
         return mLength;
     T sum = 0;
-    for (int i = 0; i < n; ++i)
-        sum += calculatedSegmentLength(i);
+    if (hasProperty(PathPropType::SegmentLength)) {
+        for (int i = 0; i < n; ++i)
+            sum += calculatedSegmentLength(i);
+    } else {
+        // The segments in the order calculatedSegmentLength numbers them (the closing one, segment
+        // 0, first), each measured as it measures it.
+        Vec2 previous = pos(n - 1);
+        for (int i = 0; i < n; ++i) {
+            const Vec2 current = pos(i);
+            if (i != 0 || mClosed) {
+                const Vec2 d = current - previous;
+                sum += std::sqrt(d.x * d.x + d.y * d.y);
+            }
+            previous = current;
+        }
+    }
     mLength = sum;
     return mLength;
 }

@@ -127,6 +127,19 @@ PropertyVectorT<T, TagType>& PropertyVectorContainer<TagType>::add(TagType type)
 
 template <typename TagType>
 template <typename T>
+PropertyVectorT<T, TagType>& PropertyVectorContainer<TagType>::adopt(TagType type, DynamicArray<T>&& data)
+{
+    TARN_ASSERT_TEXT(mProperties.empty(), "mProperties.empty()", "");
+    using U = std::underlying_type_t<TagType>;
+    auto* vector = new PropertyVectorT<T, TagType>(type);
+    vector->data() = std::move(data);
+    mProperties.push_back(vector);
+    mFlags = static_cast<TagType>(static_cast<U>(mFlags) | static_cast<U>(type));
+    return *vector;
+}
+
+template <typename TagType>
+template <typename T>
 PropertyVectorT<T, TagType>& PropertyVectorContainer<TagType>::property(PropertyVectorHandle handle)
 {
     if (!checkEntry(handle)) {
@@ -211,6 +224,8 @@ template class PropertyVectorContainer<PathPropType>;
 
 #define TARN_CONTAINER_INSTANTIATE(T)                                                                         \
     template PropertyVectorT<T, PathPropType>& PropertyVectorContainer<PathPropType>::add<T>(PathPropType);     \
+    template PropertyVectorT<T, PathPropType>& PropertyVectorContainer<PathPropType>::adopt<T>(               \
+        PathPropType, DynamicArray<T>&&);                                                                      \
     template PropertyVectorT<T, PathPropType>& PropertyVectorContainer<PathPropType>::property<T>(             \
         PropertyVectorHandle);                                                                                 \
     template T& PropertyVectorContainer<PathPropType>::propertyElement<T>(PathPropType,                        \

@@ -4,6 +4,7 @@
 
 #include "core/DynamicArray.h"
 #include "geometry/PropertyVector.h"
+#include "geometry/PropertyVectorEntries.h"
 
 namespace tarn::slicer {
 
@@ -31,6 +32,10 @@ public:
     // first entry) when some bit of `type` is missing from the held flags.
     template <typename T>
     PropertyVectorT<T, TagType>& add(TagType type);
+    // The vector of element type T tagged `type` that takes over the elements of `data` (left
+    // empty); for a container without entries, whose first entry it becomes.
+    template <typename T>
+    PropertyVectorT<T, TagType>& adopt(TagType type, DynamicArray<T>&& data);
 
     // The vector of an entry, taken as element type T (the type its tag implies).
     template <typename T>
@@ -65,7 +70,7 @@ private:
     void destroyAll();
 
     // Owned; null marks an empty entry.
-    DynamicArray<Base*> mProperties;
+    PropertyVectorEntries<Base*> mProperties;
     TagType mFlags{};
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "PathTestSupport.h"
 #include "geometry/PropertyVectorContainer.h"
@@ -117,6 +118,59 @@ TEST_F(PropertyContainerTest, CopiesCloneAndKeepOrDropEmptyEntries)
     EXPECT_EQ(container.entry(1), nullptr);
     EXPECT_EQ(container.entry(3)->type(), PathPropType::Status);
     EXPECT_EQ(container.flags(), PathPropType::Status);
+}
+
+// The entry list keeps its first entries in place and moves them to the heap when it grows: a
+// whole-container move, assignment and copy must carry every entry across either way.
+TEST(PropertyContainerEntriesTest, MovesAndCopiesKeepEveryEntryWhereverTheListHoldsIt)
+{
+    const PathPropType extras[] = {PathPropType::Width, PathPropType::Height, PathPropType::Status};
+    for (std::size_t count = 1; count <= 4; ++count) {
+        SCOPED_TRACE(count);
+        Container source;
+        DynamicArray<glm::vec2> points{{1, 2}, {3, 4}, {5, 6}};
+        auto& positions = source.adopt<glm::vec2>(PathPropType::Position, std::move(points));
+        EXPECT_TRUE(points.empty());
+        for (std::size_t k = 1; k < count; ++k)
+            source.add<float>(extras[k - 1]);
+        std::vector<PropertyVectorBase<PathPropType>*> held;
+        for (std::size_t k = 0; k < count; ++k)
+            held.push_back(source.entry(k));
+
+        Container moved(std::move(source));
+        ASSERT_EQ(moved.entryCount(), count);
+        for (std::size_t k = 0; k < count; ++k)
+            EXPECT_EQ(moved.entry(k), held[k]);
+        EXPECT_EQ(source.entryCount(), 0u);
+        EXPECT_EQ(source.flags(), PathPropType{});
+
+        Container assigned;
+        assigned.add<glm::vec2>(PathPropType::Position);
+        assigned.add<float>(PathPropType::Radius);
+        assigned.add<float>(PathPropType::Thickness);
+        assigned = std::move(moved);
+        ASSERT_EQ(assigned.entryCount(), count);
+        for (std::size_t k = 0; k < count; ++k)
+            EXPECT_EQ(assigned.entry(k), held[k]);
+        EXPECT_EQ(&assigned.property<glm::vec2>(PropertyVectorHandle(0)), &positions);
+        EXPECT_EQ(positions.size(), 3u);
+        EXPECT_EQ(positions[2], glm::vec2(5, 6));
+
+        const Container copy(assigned);
+        ASSERT_EQ(copy.entryCount(), count);
+        for (std::size_t k = 0; k < count; ++k) {
+            EXPECT_NE(copy.entry(k), held[k]);
+            EXPECT_EQ(copy.entry(k)->type(), held[k]->type());
+            EXPECT_EQ(copy.entry(k)->size(), 3u);
+        }
+
+        // A list emptied by a move takes new entries again.
+        moved.add<glm::vec2>(PathPropType::Position).resize(2);
+        moved.add<float>(PathPropType::Width);
+        moved.add<float>(PathPropType::Height);
+        ASSERT_EQ(moved.entryCount(), 3u);
+        EXPECT_EQ(moved.entry(2)->size(), 2u);
+    }
 }
 
 TEST(PropertyVectorTest, CopySwapAndCloneOnElements)

@@ -110,19 +110,13 @@ void JointGraph<T>::clear()
     // after the walk, which still reads it at its other joint.
     static_assert(std::is_trivially_destructible_v<Ref>);
     std::vector<Ref*> unpooled;
-    for (auto& entry : joints) {
-        JointT* joint = entry.second;
-        for (Ref* ref : joint->pathRefs) {
-            if (ref->startJoint == joint) {
-                ref->freeFaces();
-                if (!ref->pooled())
-                    unpooled.push_back(ref);
-            } else if (ref->endJoint != joint) {
-                reportAssertion("false", "This pathRef is not connected to the provided joint");
-            }
-        }
-        joint->~JointT();
-    }
+    forEachRefAhead(
+        [&](JointT*, Ref* ref) {
+            ref->freeFaces();
+            if (!ref->pooled())
+                unpooled.push_back(ref);
+        },
+        [](JointT* joint) { joint->~JointT(); });
     for (Ref* ref : unpooled)
         delete ref;
     joints.clear();

@@ -250,6 +250,12 @@ private:
     // Calls f(joint, ref) for every reference once, at its start joint, in map order.
     template <typename F>
     void forEachRef(F&& f) const;
+    // The same walk for graphs too large for the cache: the joints and their references lie all
+    // over the graph's memory, so the walk keeps the next joints in a small ring, asked for as
+    // they join it, and asks for the references of a joint a few steps before it is done (both
+    // ends of each record). Calls after(joint) once a joint's references are done.
+    template <typename F, typename After>
+    void forEachRefAhead(F&& f, After&& after) const;
 };
 
 template <typename T>
@@ -264,6 +270,45 @@ void JointGraph<T>::forEachRef(F&& f) const
             else if (ref->endJoint != joint)
                 reportAssertion("false", "This pathRef is not connected to the provided joint");
         }
+    }
+}
+
+template <typename T>
+template <typename F, typename After>
+void JointGraph<T>::forEachRefAhead(F&& f, After&& after) const
+{
+    constexpr std::size_t ahead = 8;
+    constexpr std::size_t refsAhead = 4;
+    const auto both = [](const auto* record) {
+        const char* at = reinterpret_cast<const char*>(record);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + sizeof(*record) - 1);
+    };
+    JointT* ring[ahead];
+    std::size_t queued = 0;
+    auto lead = joints.begin();
+    const auto enqueue = [&] {
+        ring[queued % ahead] = lead->second;
+        both(lead->second);
+        ++lead;
+        ++queued;
+    };
+    while (queued < ahead && lead != joints.end())
+        enqueue();
+    for (std::size_t done = 0; done < queued; ++done) {
+        if (done + refsAhead < queued)
+            for (const Ref* ref : ring[(done + refsAhead) % ahead]->pathRefs)
+                both(ref);
+        JointT* joint = ring[done % ahead];
+        for (Ref* ref : joint->pathRefs) {
+            if (ref->startJoint == joint)
+                f(joint, ref);
+            else if (ref->endJoint != joint)
+                reportAssertion("false", "This pathRef is not connected to the provided joint");
+        }
+        after(joint);
+        if (lead != joints.end())
+            enqueue();
     }
 }
 

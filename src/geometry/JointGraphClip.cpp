@@ -489,38 +489,7 @@ void JointGraph<T>::removeLeaves(const Paths& protectedPaths)
 template <typename T>
 void JointGraph<T>::clearUsed() const
 {
-    // Every reference once, from its start joint, as forEachRef walks them. The joints and their
-    // references lie all over the graph's memory: the walk keeps the next joints in a ring, asked
-    // for as they join it, and asks for the references of a joint some steps before it is done.
-    constexpr std::size_t ahead = 8;
-    constexpr std::size_t refsAhead = 4;
-    const JointT* ring[ahead];
-    std::size_t queued = 0;
-    auto lead = joints.begin();
-    const auto enqueue = [&] {
-        ring[queued % ahead] = lead->second;
-        clipPrefetch(lead->second);
-        ++lead;
-        ++queued;
-    };
-    while (queued < ahead && lead != joints.end())
-        enqueue();
-    for (std::size_t done = 0; done < queued; ++done) {
-        if (done + refsAhead < queued)
-            for (const Ref* ref : ring[(done + refsAhead) % ahead]->pathRefs) {
-                __builtin_prefetch(&ref->startJoint);
-                __builtin_prefetch(&ref->flags);
-            }
-        const JointT* joint = ring[done % ahead];
-        for (Ref* ref : joint->pathRefs) {
-            if (ref->startJoint == joint)
-                ref->flags = 0;
-            else if (ref->endJoint != joint)
-                reportAssertion("false", "This pathRef is not connected to the provided joint");
-        }
-        if (lead != joints.end())
-            enqueue();
-    }
+    forEachRefAhead([](JointT*, Ref* ref) { ref->flags = 0; }, [](JointT*) {});
 }
 
 template <typename T>

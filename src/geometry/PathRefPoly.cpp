@@ -14,14 +14,16 @@ namespace tarn::slicer {
 // ---- PathRefPoly -----------------------------------------------------------------------------------
 
 template <typename T>
-PathRefPoly<T>* PathRefPoly<T>::make(Ref* const* refs, std::size_t n, Joint<T>* start)
+PathRefPoly<T>* PathRefPoly<T>::make(Ref* const* refs, std::size_t n, Joint<T>* start, bool closed)
 {
+    // The cycle, the island, the count and the flags: a face takes 24 bytes before its references.
+    static_assert(sizeof(PathRefPoly) <= 3 * sizeof(void*));
     static_assert(sizeof(PathRefPoly) % alignof(Ref*) == 0);
     static_assert(alignof(PathRefPoly) <= pathRefPolyBlocks::blockAlignment);
     void* block = pathRefPolyBlocks::allocate(sizeof(PathRefPoly) + n * sizeof(Ref*));
     auto* storage = reinterpret_cast<Ref**>(static_cast<std::byte*>(block) + sizeof(PathRefPoly));
     std::uninitialized_copy(refs, refs + n, storage);
-    return new (block) PathRefPoly(storage, n, start);
+    return new (block) PathRefPoly(storage, n, start, closed);
 }
 
 template <typename T>
@@ -39,9 +41,10 @@ void PathRefPoly<T>::discard(PathRefPoly* face)
 }
 
 template <typename T>
-PathRefPoly<T>::PathRefPoly(Ref** storage, std::size_t n, Joint<T>* start)
-    : firstJoint(start)
-    , pathRefs(storage, n)
+PathRefPoly<T>::PathRefPoly(Ref** storage, std::size_t n, Joint<T>* start, bool closed)
+    : pathRefs(storage, n)
+    , mLeftFirstAtStart(n > 0 && storage[0]->startJoint == start ? 1 : 0)
+    , mClosed(closed ? 1 : 0)
 {
     TARN_ASSERT_TEXT(pathRefs.size() >= 2, "pathRefs.size() >= 2", "");
     const Joint<T>* current = start;
@@ -55,8 +58,16 @@ PathRefPoly<T>::PathRefPoly(Ref** storage, std::size_t n, Joint<T>* start)
             ref->leftPoly = this;
         }
         current = ref->otherJoint(current);
-        mBox.extend(ref->bbox);
     }
+}
+
+template <typename T>
+AABBox2T<T> PathRefPoly<T>::boundingBox() const
+{
+    AABBox2T<T> box;
+    for (const Ref* ref : pathRefs)
+        box.extend(ref->bbox);
+    return box;
 }
 
 template <typename T>
@@ -96,7 +107,7 @@ Path2D<T> PathRefPoly<T>::toContour(bool reverse, bool simplify) const
         std::vector<Source> sources;
         if (withValues)
             sources.reserve(points);
-        const Joint<T>* at = firstJoint;
+        const Joint<T>* at = firstJoint();
         for (std::size_t i = 0; i < n; ++i) {
             const Ref* ref = pathRefs[reverse ? n - 1 - i : i];
             const Path2D<T>* path = ref->path();
@@ -144,7 +155,7 @@ Path2D<T> PathRefPoly<T>::toContour(bool reverse, bool simplify) const
         return out;
     }
     Path2D<T> out(points, props);
-    const Joint<T>* current = firstJoint;
+    const Joint<T>* current = firstJoint();
     for (std::size_t i = 0; i < n; ++i) {
         const Ref* ref = pathRefs[reverse ? n - 1 - i : i];
         Path2D<T>* path = ref->path();
@@ -178,8 +189,15 @@ Path2D<T> PathRefPoly<T>::toContour(bool reverse, bool simplify) const
 template <typename T>
 bool PathRefPoly<T>::containsByParity(const Vec2& q) const
 {
-    if (q.x < mBox.min.x || q.x >= mBox.max.x || q.y < mBox.min.y)
+    const AABBox2T<T> box = boundingBox();
+    if (q.x < box.min.x || q.x >= box.max.x || q.y < box.min.y)
         return false;
+    return containsByParityInBox(q);
+}
+
+template <typename T>
+bool PathRefPoly<T>::containsByParityInBox(const Vec2& q) const
+{
     bool parity = false;
     for (const Ref* ref : pathRefs) {
         // Most references of a large face lie beside or above q; their boxes tell so without the

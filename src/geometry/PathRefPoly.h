@@ -68,9 +68,9 @@ public:
     using Vec2 = glm::vec<2, T>;
     using Ref = JointPathRef<T>;
 
-    // The face of the cycle of n references (at least 2) walked from `start`; the caller owns it
-    // and deletes it with delete.
-    static PathRefPoly* make(Ref* const* refs, std::size_t n, Joint<T>* start);
+    // The face of the cycle of n references (at least 2) walked from `start`, and whether the walk
+    // came back there; the caller owns it and deletes it with delete.
+    static PathRefPoly* make(Ref* const* refs, std::size_t n, Joint<T>* start, bool closed = true);
     PathRefPoly(const PathRefPoly&) = delete;
     PathRefPoly& operator=(const PathRefPoly&) = delete;
     // Not virtual: nothing derives from a face, and a face without a table of virtual functions
@@ -82,12 +82,16 @@ public:
     // the faces of a graph whose references go with it, unread.
     static void discard(PathRefPoly* face);
 
-    // Where the traversal started; owned by the graph.
-    Joint<T>* firstJoint = nullptr;
     // The cycle, in the face's block; the references belong to the graph.
     PathRefPolyCycle<T> pathRefs;
     // The island that holds the cycle as a face while a traversal groups the faces; not owned.
     PathRefPolyIsland<T>* island = nullptr;
+
+    // Where the traversal started (the end of the first reference that it left); owned by the
+    // graph.
+    Joint<T>* firstJoint() const { return mLeftFirstAtStart ? pathRefs[0]->startJoint : pathRefs[0]->endJoint; }
+    // Whether the walk came back to where it started (a broken rotation order stops it short).
+    bool closed() const { return mClosed != 0; }
 
     auto begin() const { return pathRefs.begin(); }
     auto end() const { return pathRefs.end(); }
@@ -97,23 +101,29 @@ public:
     bool isRoot() const { return outerCycle != 0; }
     // The cycle as a closed path (against the traversal when reverse is set).
     Path2D<T> toContour(bool reverse, bool simplify) const;
-    // Crossing parity of a downward ray from q over the references of the cycle.
+    // Crossing parity of a downward ray from q over the references of the cycle; false for a q
+    // left of, right of (or at the right end of) or below the face's box.
     bool containsByParity(const Vec2& q) const;
-    // Box of the references of the cycle.
-    const AABBox2T<T>& boundingBox() const { return mBox; }
+    // containsByParity for a q that lies within the box and short of its right end.
+    bool containsByParityInBox(const Vec2& q) const;
+    // Box of the references of the cycle, made from them on each call (a graph has a face for
+    // nearly every crossing, and only the search for the faces around an island asks).
+    AABBox2T<T> boundingBox() const;
 
     // Winding count of the face; INT_MAX until computed.
     int insideness = INT_MAX;
     // The face's place in its island.
-    std::uint32_t islandEntry : 31 = 0;
+    std::uint32_t islandEntry : 29 = 0;
     // Set on the outer cycle of an island.
     std::uint32_t outerCycle : 1 = 0;
 
 private:
     // The cycle is in `storage`, n references.
-    PathRefPoly(Ref** storage, std::size_t n, Joint<T>* start);
+    PathRefPoly(Ref** storage, std::size_t n, Joint<T>* start, bool closed);
 
-    AABBox2T<T> mBox;
+    // The walk left its start joint along the first reference from that reference's start.
+    std::uint32_t mLeftFirstAtStart : 1 = 0;
+    std::uint32_t mClosed : 1 = 0;
 };
 
 // The islands nested in one face, not owned (the island that holds the face owns them). Nearly

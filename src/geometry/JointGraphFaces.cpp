@@ -263,7 +263,7 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
     for (const auto& entry : joints)
         refSlots += entry.second->pathRefs.size();
     const std::size_t bound = refSlots + 2;
-    // The cycle of each walk, before it is copied into its face.
+    // The cycle of each walk, as the walk left it (its face holds a copy).
     std::vector<Ref*> walked;
     facesDetail::FacesContainment<T> inner;
     std::vector<Poly*> hits;
@@ -281,7 +281,7 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
             // takes that count, crossing the reference between them from left to right adding its
             // weight; the outer cycle of a new island takes the count of the face it lies in.
             Island* island = nullptr;
-            for (Ref* r : cycle->pathRefs) {
+            for (Ref* r : walked) {
                 const bool onRight = r->rightPoly == cycle;
                 const Poly* beyond = onRight ? r->leftPoly : r->rightPoly;
                 if (beyond && beyond != cycle && beyond->island) {
@@ -301,7 +301,7 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
             cycle->outerCycle = 1;
             cycle->insideness = 0;
             cycle->island = fresh;
-            const glm::vec<2, T> q = cycle->pathRefs[0]->smallerJoint()->pos;
+            const glm::vec<2, T> q = walked[0]->smallerJoint()->pos;
             // The first face in the order of for_each_poly that contains q (nested islands come
             // before the face they lie in): the only one when one alone contains it.
             inner.containing(q, hits);

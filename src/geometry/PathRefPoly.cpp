@@ -1,8 +1,11 @@
 #include "geometry/PathRefPoly.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -14,16 +17,55 @@ namespace tarn::slicer {
 // ---- PathRefPoly -----------------------------------------------------------------------------------
 
 template <typename T>
+inline std::size_t PathRefPolyCycle<T>::storageBytes(Ref* const* refs, std::size_t n, bool& asDistances)
+{
+    asDistances = false;
+    if (n == 0)
+        return 0;
+    const auto first = reinterpret_cast<std::uintptr_t>(refs[0]);
+    std::uintptr_t low = first;
+    std::uintptr_t high = first;
+    for (std::size_t i = 1; i < n; ++i) {
+        const auto address = reinterpret_cast<std::uintptr_t>(refs[i]);
+        low = address < low ? address : low;
+        high = address > high ? address : high;
+    }
+    constexpr auto reach = static_cast<std::uintptr_t>(std::numeric_limits<std::int32_t>::max()) << stepShift;
+    asDistances = high - first <= reach && first - low <= reach;
+    return asDistances ? sizeof(Ref*) + (n - 1) * sizeof(std::int32_t) : n * sizeof(Ref*);
+}
+
+template <typename T>
+inline PathRefPolyCycle<T>::PathRefPolyCycle(std::byte* storage, Ref* const* refs, std::size_t n, bool asDistances)
+    : mSize(static_cast<std::uint32_t>(n))
+    , mAsDistances(asDistances ? 1 : 0)
+    , mOffset(static_cast<std::uint32_t>(storage - reinterpret_cast<std::byte*>(this)))
+{
+    if (!asDistances) {
+        std::uninitialized_copy(refs, refs + n, reinterpret_cast<Ref**>(storage));
+        return;
+    }
+    new (storage) Ref*(refs[0]);
+    const auto first = reinterpret_cast<std::intptr_t>(refs[0]);
+    auto* steps = reinterpret_cast<std::int32_t*>(storage + sizeof(Ref*));
+    for (std::size_t i = 1; i < n; ++i) {
+        const std::intptr_t bytes = reinterpret_cast<std::intptr_t>(refs[i]) - first;
+        new (steps + i - 1) std::int32_t(static_cast<std::int32_t>(bytes >> stepShift));
+    }
+}
+
+template <typename T>
 PathRefPoly<T>* PathRefPoly<T>::make(Ref* const* refs, std::size_t n, Joint<T>* start, bool closed)
 {
     // The cycle, the island, the count and the flags: a face takes 24 bytes before its references.
     static_assert(sizeof(PathRefPoly) <= 3 * sizeof(void*));
     static_assert(sizeof(PathRefPoly) % alignof(Ref*) == 0);
     static_assert(alignof(PathRefPoly) <= pathRefPolyBlocks::blockAlignment);
-    void* block = pathRefPolyBlocks::allocate(sizeof(PathRefPoly) + n * sizeof(Ref*));
-    auto* storage = reinterpret_cast<Ref**>(static_cast<std::byte*>(block) + sizeof(PathRefPoly));
-    std::uninitialized_copy(refs, refs + n, storage);
-    return new (block) PathRefPoly(storage, n, start, closed);
+    bool asDistances = false;
+    const std::size_t bytes = PathRefPolyCycle<T>::storageBytes(refs, n, asDistances);
+    void* block = pathRefPolyBlocks::allocate(sizeof(PathRefPoly) + bytes);
+    auto* storage = static_cast<std::byte*>(block) + sizeof(PathRefPoly);
+    return new (block) PathRefPoly(storage, refs, n, asDistances, start, closed);
 }
 
 template <typename T>
@@ -41,14 +83,15 @@ void PathRefPoly<T>::discard(PathRefPoly* face)
 }
 
 template <typename T>
-PathRefPoly<T>::PathRefPoly(Ref** storage, std::size_t n, Joint<T>* start, bool closed)
-    : pathRefs(storage, n)
-    , mLeftFirstAtStart(n > 0 && storage[0]->startJoint == start ? 1 : 0)
+PathRefPoly<T>::PathRefPoly(std::byte* storage, Ref* const* refs, std::size_t n, bool asDistances, Joint<T>* start,
+                            bool closed)
+    : pathRefs(storage, refs, n, asDistances)
+    , mLeftFirstAtStart(n > 0 && refs[0]->startJoint == start ? 1 : 0)
     , mClosed(closed ? 1 : 0)
 {
     TARN_ASSERT_TEXT(pathRefs.size() >= 2, "pathRefs.size() >= 2", "");
     const Joint<T>* current = start;
-    for (Ref* ref : pathRefs) {
+    for (Ref* ref : std::span(refs, n)) {
         // A side that is taken already stays with its face, so that every face stays reachable
         // from a reference and is freed exactly once.
         if (ref->startJoint == current) {
@@ -65,20 +108,19 @@ template <typename T>
 AABBox2T<T> PathRefPoly<T>::boundingBox() const
 {
     AABBox2T<T> box;
-    for (const Ref* ref : pathRefs)
-        box.extend(ref->bbox);
+    pathRefs.forEach([&](const Ref* ref) { box.extend(ref->bbox); });
     return box;
 }
 
 template <typename T>
 PathRefPoly<T>::~PathRefPoly()
 {
-    for (Ref* ref : pathRefs) {
+    pathRefs.forEach([this](Ref* ref) {
         if (ref->leftPoly == this)
             ref->leftPoly = nullptr;
         if (ref->rightPoly == this)
             ref->rightPoly = nullptr;
-    }
+    });
 }
 
 template <typename T>
@@ -199,14 +241,14 @@ template <typename T>
 bool PathRefPoly<T>::containsByParityInBox(const Vec2& q) const
 {
     bool parity = false;
-    for (const Ref* ref : pathRefs) {
+    pathRefs.forEach([&](const Ref* ref) {
         // Most references of a large face lie beside or above q; their boxes tell so without the
         // call (a reference is over q only within its box's x range, and not when all above it).
         if (q.x < ref->bbox.min.x || q.x > ref->bbox.max.x || ref->bbox.min.y > q.y)
-            continue;
+            return;
         if (ref->isOver(q))
             parity = !parity;
-    }
+    });
     return parity;
 }
 

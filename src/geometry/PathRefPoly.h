@@ -20,34 +20,101 @@ class PathRefPolyIsland;
 
 // The cycle of a face: its references, which the face's block holds right after the face. It
 // keeps their number and their distance from itself instead of a pointer (a graph has a face for
-// nearly every crossing). It stays where it was made: it is neither copied nor moved.
+// nearly every crossing). The references of one graph mostly lie near each other (its pool's
+// chunks), so the block holds the first reference whole and each further one as its distance from
+// the first in 32 bits, counted in steps of a reference's alignment; a cycle whose references lie
+// too far apart for that (a pool's first small chunks may come from another part of the heap than
+// its later ones) holds them whole. It stays where it was made: it is neither copied nor moved.
 template <typename T>
 class PathRefPolyCycle {
 public:
     using Ref = JointPathRef<T>;
 
-    // The n references at storage, which lies after the cycle in one block.
-    PathRefPolyCycle(Ref** storage, std::size_t n)
-        : mSize(static_cast<std::uint32_t>(n))
-        , mOffset(static_cast<std::uint32_t>(reinterpret_cast<std::byte*>(storage) - reinterpret_cast<std::byte*>(this)))
-    {
-    }
     PathRefPolyCycle(const PathRefPolyCycle&) = delete;
     PathRefPolyCycle& operator=(const PathRefPolyCycle&) = delete;
 
-    // The references belong to the graph; the cycle does not make them const.
-    Ref** data() const
-    {
-        return reinterpret_cast<Ref**>(const_cast<std::byte*>(reinterpret_cast<const std::byte*>(this)) + mOffset);
-    }
-    Ref** begin() const { return data(); }
-    Ref** end() const { return data() + mSize; }
+    // Visits the references in walk order. The references belong to the graph; the cycle does not
+    // make them const.
+    class Iterator {
+    public:
+        using value_type = Ref*;
+        using difference_type = std::ptrdiff_t;
+        Iterator() = default;
+        Iterator(const PathRefPolyCycle* cycle, std::size_t at) : mCycle(cycle), mAt(at) {}
+        Ref* operator*() const { return (*mCycle)[mAt]; }
+        Iterator& operator++()
+        {
+            ++mAt;
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator was = *this;
+            ++mAt;
+            return was;
+        }
+        bool operator==(const Iterator& other) const { return mAt == other.mAt; }
+
+    private:
+        const PathRefPolyCycle* mCycle = nullptr;
+        std::size_t mAt = 0;
+    };
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, mSize); }
     std::size_t size() const { return mSize; }
     bool empty() const { return mSize == 0; }
-    Ref*& operator[](std::size_t i) const { return data()[i]; }
+    Ref* operator[](std::size_t i) const
+    {
+        Ref* const* whole = wholeRefs();
+        if (!mAsDistances)
+            return whole[i];
+        return i == 0 ? whole[0] : at(whole[0], distances()[i - 1]);
+    }
+    // Calls f(ref) for each reference in walk order (the loops of the hot paths).
+    template <typename F>
+    void forEach(F&& f) const
+    {
+        Ref* const* whole = wholeRefs();
+        if (!mAsDistances) {
+            for (std::size_t i = 0; i < mSize; ++i)
+                f(whole[i]);
+            return;
+        }
+        if (mSize == 0)
+            return;
+        Ref* const first = whole[0];
+        f(first);
+        const std::int32_t* steps = distances();
+        for (std::size_t i = 1; i < mSize; ++i)
+            f(at(first, steps[i - 1]));
+    }
 
 private:
-    std::uint32_t mSize;
+    // Only a face makes its cycle.
+    friend class PathRefPoly<T>;
+
+    // The bytes of storage that the n references take, and whether as distances.
+    static std::size_t storageBytes(Ref* const* refs, std::size_t n, bool& asDistances);
+    // Writes the n references to storage (storageBytes of room, at the alignment of a pointer),
+    // which lies after the cycle in one block.
+    PathRefPolyCycle(std::byte* storage, Ref* const* refs, std::size_t n, bool asDistances);
+
+    // The unit of the distances, 2^stepShift bytes: every reference lies at a multiple of its
+    // alignment, so the distances in steps are exact.
+    static constexpr int stepShift = 3;
+    static_assert(alignof(Ref) == std::size_t{1} << stepShift);
+
+    const std::byte* storage() const { return reinterpret_cast<const std::byte*>(this) + mOffset; }
+    Ref* const* wholeRefs() const { return reinterpret_cast<Ref* const*>(storage()); }
+    const std::int32_t* distances() const { return reinterpret_cast<const std::int32_t*>(storage() + sizeof(Ref*)); }
+    static Ref* at(Ref* first, std::int32_t steps)
+    {
+        const auto bytes = static_cast<std::intptr_t>(steps) * (std::intptr_t{1} << stepShift);
+        return reinterpret_cast<Ref*>(reinterpret_cast<std::uintptr_t>(first) + static_cast<std::uintptr_t>(bytes));
+    }
+
+    std::uint32_t mSize : 31;
+    std::uint32_t mAsDistances : 1;
     std::uint32_t mOffset;
 };
 
@@ -118,8 +185,8 @@ public:
     std::uint32_t outerCycle : 1 = 0;
 
 private:
-    // The cycle is in `storage`, n references.
-    PathRefPoly(Ref** storage, std::size_t n, Joint<T>* start, bool closed);
+    // The cycle of the n references goes to `storage` (see PathRefPolyCycle).
+    PathRefPoly(std::byte* storage, Ref* const* refs, std::size_t n, bool asDistances, Joint<T>* start, bool closed);
 
     // The walk left its start joint along the first reference from that reference's start.
     std::uint32_t mLeftFirstAtStart : 1 = 0;

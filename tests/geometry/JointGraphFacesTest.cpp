@@ -465,6 +465,47 @@ TEST(JointGraphFacesTest, AFaceOfManyReferencesKeepsAndReleasesItsCycle)
     EXPECT_DOUBLE_EQ(std::abs(result.children[0]->contour.area()), std::abs(zigzag.area()));
 }
 
+// A face reads its references back in walk order wherever they lie: spread over a large array in
+// both directions from the first, and with one of them in static storage, far from the heap.
+TEST(JointGraphFacesTest, AFaceReadsBackItsReferencesWhereverTheyLie)
+{
+    constexpr std::size_t n = 5;
+    std::vector<std::unique_ptr<Joint<float>>> joints;
+    for (std::size_t i = 0; i < n; ++i)
+        joints.push_back(std::make_unique<Joint<float>>(vec2(static_cast<float>(i), static_cast<float>(i * i))));
+    static Ref aside;
+    std::vector<Ref> spread(20000);
+    const std::size_t places[n] = {15000, 7, 19999, 0, 8000};
+    for (const bool withAside : {false, true}) {
+        SCOPED_TRACE(withAside);
+        // Reference i runs from joint i to the next, around the loop.
+        std::vector<Ref*> cycle;
+        for (std::size_t i = 0; i < n; ++i) {
+            Ref* ref = withAside && i == 2 ? &aside : &spread[places[i]];
+            *ref = Ref();
+            ref->startJoint = joints[i].get();
+            ref->endJoint = joints[(i + 1) % n].get();
+            cycle.push_back(ref);
+        }
+        {
+            std::unique_ptr<PathRefPoly<float>> face(PathRefPoly<float>::make(cycle.data(), n, joints[0].get()));
+            ASSERT_EQ(face->size(), n);
+            std::vector<Ref*> read;
+            for (Ref* ref : *face)
+                read.push_back(ref);
+            EXPECT_EQ(read, cycle);
+            for (std::size_t i = 0; i < n; ++i) {
+                EXPECT_EQ(face->pathRefs[i], cycle[i]);
+                EXPECT_EQ(cycle[i]->rightPoly, face.get());
+                EXPECT_EQ(cycle[i]->leftPoly, nullptr);
+            }
+            EXPECT_EQ(face->firstJoint(), joints[0].get());
+        }
+        for (const Ref* ref : cycle)
+            EXPECT_EQ(ref->rightPoly, nullptr);
+    }
+}
+
 // A contour made of paths with offset caches and parents gives each point the values of the path
 // point it stands for (a joint the values of the path point there), the caches made current.
 TEST(JointGraphFacesTest, ContourPointsKeepTheValuesOfTheirPathPoints)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -36,11 +37,14 @@ inline std::size_t PathRefPolyCycle<T>::storageBytes(Ref* const* refs, std::size
 }
 
 template <typename T>
-inline PathRefPolyCycle<T>::PathRefPolyCycle(std::byte* storage, Ref* const* refs, std::size_t n, bool asDistances)
+inline PathRefPolyCycle<T>::PathRefPolyCycle(Ref* const* refs, std::size_t n, bool asDistances, std::uint32_t place)
     : mSize(static_cast<std::uint32_t>(n))
     , mAsDistances(asDistances ? 1 : 0)
-    , mOffset(static_cast<std::uint32_t>(storage - reinterpret_cast<std::byte*>(this)))
+    , mLeftFirstAtStart(0)
+    , mClosed(0)
+    , mPlace(place)
 {
+    std::byte* storage = this->storage();
     if (!asDistances) {
         std::uninitialized_copy(refs, refs + n, reinterpret_cast<Ref**>(storage));
         return;
@@ -57,21 +61,27 @@ inline PathRefPolyCycle<T>::PathRefPolyCycle(std::byte* storage, Ref* const* ref
 template <typename T>
 PathRefPoly<T>* PathRefPoly<T>::make(Ref* const* refs, std::size_t n, Joint<T>* start, bool closed)
 {
-    // The cycle, the island, the count and the flags: a face takes 24 bytes before its references.
+    // The cycle (with the flags and the block's place), the island and the count: a face takes 24
+    // bytes before its references, and its cycle finds them right after it.
     static_assert(sizeof(PathRefPoly) <= 3 * sizeof(void*));
+    static_assert(std::is_standard_layout_v<PathRefPoly> && offsetof(PathRefPoly, pathRefs) == 0);
     static_assert(sizeof(PathRefPoly) % alignof(Ref*) == 0);
     static_assert(alignof(PathRefPoly) <= pathRefPolyBlocks::blockAlignment);
     bool asDistances = false;
     const std::size_t bytes = PathRefPolyCycle<T>::storageBytes(refs, n, asDistances);
-    void* block = pathRefPolyBlocks::allocate(sizeof(PathRefPoly) + bytes);
-    auto* storage = static_cast<std::byte*>(block) + sizeof(PathRefPoly);
-    return new (block) PathRefPoly(storage, refs, n, asDistances, start, closed);
+    std::uint32_t place = 0;
+    void* block = pathRefPolyBlocks::allocate(sizeof(PathRefPoly) + bytes, place);
+    return new (block) PathRefPoly(refs, n, asDistances, place, start, closed);
 }
 
 template <typename T>
-void PathRefPoly<T>::operator delete(void* p)
+void PathRefPoly<T>::operator delete(PathRefPoly* face, std::destroying_delete_t)
 {
-    pathRefPolyBlocks::release(p);
+    if (!face)
+        return;
+    const std::uint32_t place = face->pathRefs.mPlace;
+    face->~PathRefPoly();
+    pathRefPolyBlocks::release(face, place);
 }
 
 template <typename T>
@@ -79,16 +89,16 @@ void PathRefPoly<T>::discard(PathRefPoly* face)
 {
     // Taking the face off its references is all its destructor does.
     if (face)
-        pathRefPolyBlocks::release(face);
+        pathRefPolyBlocks::release(face, face->pathRefs.mPlace);
 }
 
 template <typename T>
-PathRefPoly<T>::PathRefPoly(std::byte* storage, Ref* const* refs, std::size_t n, bool asDistances, Joint<T>* start,
+PathRefPoly<T>::PathRefPoly(Ref* const* refs, std::size_t n, bool asDistances, std::uint32_t place, Joint<T>* start,
                             bool closed)
-    : pathRefs(storage, refs, n, asDistances)
-    , mLeftFirstAtStart(n > 0 && refs[0]->startJoint == start ? 1 : 0)
-    , mClosed(closed ? 1 : 0)
+    : pathRefs(refs, n, asDistances, place)
 {
+    pathRefs.mLeftFirstAtStart = n > 0 && refs[0]->startJoint == start ? 1 : 0;
+    pathRefs.mClosed = closed ? 1 : 0;
     TARN_ASSERT_TEXT(pathRefs.size() >= 2, "pathRefs.size() >= 2", "");
     const Joint<T>* current = start;
     for (Ref* ref : std::span(refs, n)) {

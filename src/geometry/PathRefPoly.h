@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -18,9 +19,9 @@ namespace tarn::slicer {
 template <typename T>
 class PathRefPolyIsland;
 
-// The cycle of a face: its references, which the face's block holds right after the face. It
-// keeps their number and their distance from itself instead of a pointer (a graph has a face for
-// nearly every crossing). The references of one graph mostly lie near each other (its pool's
+// The cycle of a face, the face's first member: its references, which the face's block holds right
+// after the face (a graph has a face for nearly every crossing, so the cycle keeps no pointer to
+// them, and it keeps the flags of the walk and the block's place for the face). The references of one graph mostly lie near each other (its pool's
 // chunks), so the block holds the first reference whole and each further one as its distance from
 // the first in 32 bits, counted in steps of a reference's alignment; a cycle whose references lie
 // too far apart for that (a pool's first small chunks may come from another part of the heap than
@@ -95,16 +96,20 @@ private:
 
     // The bytes of storage that the n references take, and whether as distances.
     static std::size_t storageBytes(Ref* const* refs, std::size_t n, bool& asDistances);
-    // Writes the n references to storage (storageBytes of room, at the alignment of a pointer),
-    // which lies after the cycle in one block.
-    PathRefPolyCycle(std::byte* storage, Ref* const* refs, std::size_t n, bool asDistances);
+    // Writes the n references after the face (storageBytes of room); `place` is that of the
+    // face's block.
+    PathRefPolyCycle(Ref* const* refs, std::size_t n, bool asDistances, std::uint32_t place);
 
     // The unit of the distances, 2^stepShift bytes: every reference lies at a multiple of its
     // alignment, so the distances in steps are exact.
     static constexpr int stepShift = 3;
     static_assert(alignof(Ref) == std::size_t{1} << stepShift);
 
-    const std::byte* storage() const { return reinterpret_cast<const std::byte*>(this) + mOffset; }
+    // Right after the face, whose first member the cycle is.
+    std::byte* storage() const
+    {
+        return const_cast<std::byte*>(reinterpret_cast<const std::byte*>(this)) + sizeof(PathRefPoly<T>);
+    }
     Ref* const* wholeRefs() const { return reinterpret_cast<Ref* const*>(storage()); }
     const std::int32_t* distances() const { return reinterpret_cast<const std::int32_t*>(storage() + sizeof(Ref*)); }
     static Ref* at(Ref* first, std::int32_t steps)
@@ -113,9 +118,14 @@ private:
         return reinterpret_cast<Ref*>(reinterpret_cast<std::uintptr_t>(first) + static_cast<std::uintptr_t>(bytes));
     }
 
-    std::uint32_t mSize : 31;
+    std::uint32_t mSize : 29;
     std::uint32_t mAsDistances : 1;
-    std::uint32_t mOffset;
+    // The walk left its start joint along the first reference from that reference's start.
+    std::uint32_t mLeftFirstAtStart : 1;
+    // The walk came back to its start.
+    std::uint32_t mClosed : 1;
+    // The place of the face's block (see pathRefPolyBlocks).
+    std::uint32_t mPlace;
 };
 
 // One face of a planar joint graph: a cycle of references in traversal order. Making a cycle
@@ -143,8 +153,8 @@ public:
     // Not virtual: nothing derives from a face, and a face without a table of virtual functions
     // takes a pointer less.
     ~PathRefPoly();
-    // Gives back the block that make took.
-    static void operator delete(void* p);
+    // Destroys the face and gives back the block that make took (whose place the face holds).
+    static void operator delete(PathRefPoly* face, std::destroying_delete_t);
     // Gives back the block of a face (none: nothing) without taking it off its references: for
     // the faces of a graph whose references go with it, unread.
     static void discard(PathRefPoly* face);
@@ -156,9 +166,12 @@ public:
 
     // Where the traversal started (the end of the first reference that it left); owned by the
     // graph.
-    Joint<T>* firstJoint() const { return mLeftFirstAtStart ? pathRefs[0]->startJoint : pathRefs[0]->endJoint; }
+    Joint<T>* firstJoint() const
+    {
+        return pathRefs.mLeftFirstAtStart ? pathRefs[0]->startJoint : pathRefs[0]->endJoint;
+    }
     // Whether the walk came back to where it started (a broken rotation order stops it short).
-    bool closed() const { return mClosed != 0; }
+    bool closed() const { return pathRefs.mClosed != 0; }
 
     auto begin() const { return pathRefs.begin(); }
     auto end() const { return pathRefs.end(); }
@@ -180,17 +193,13 @@ public:
     // Winding count of the face; INT_MAX until computed.
     int insideness = INT_MAX;
     // The face's place in its island.
-    std::uint32_t islandEntry : 29 = 0;
+    std::uint32_t islandEntry : 31 = 0;
     // Set on the outer cycle of an island.
     std::uint32_t outerCycle : 1 = 0;
 
 private:
-    // The cycle of the n references goes to `storage` (see PathRefPolyCycle).
-    PathRefPoly(std::byte* storage, Ref* const* refs, std::size_t n, bool asDistances, Joint<T>* start, bool closed);
-
-    // The walk left its start joint along the first reference from that reference's start.
-    std::uint32_t mLeftFirstAtStart : 1 = 0;
-    std::uint32_t mClosed : 1 = 0;
+    // The face of the n references in a block at `place` (see PathRefPolyCycle).
+    PathRefPoly(Ref* const* refs, std::size_t n, bool asDistances, std::uint32_t place, Joint<T>* start, bool closed);
 };
 
 // The islands nested in one face, not owned (the island that holds the face owns them). Nearly

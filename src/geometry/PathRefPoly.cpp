@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -67,6 +68,8 @@ PathRefPoly<T>* PathRefPoly<T>::make(Ref* const* refs, std::size_t n, Joint<T>* 
     static_assert(std::is_standard_layout_v<PathRefPoly> && offsetof(PathRefPoly, pathRefs) == 0);
     static_assert(sizeof(PathRefPoly) % alignof(Ref*) == 0);
     static_assert(alignof(PathRefPoly) <= pathRefPolyBlocks::blockAlignment);
+    if (n > PathRefPolyCycle<T>::maxSize)
+        throw std::length_error("A face of the joint graph has more references than a cycle holds");
     bool asDistances = false;
     const std::size_t bytes = PathRefPolyCycle<T>::storageBytes(refs, n, asDistances);
     std::uint32_t place = 0;

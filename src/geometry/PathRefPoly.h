@@ -30,6 +30,8 @@ template <typename T>
 class PathRefPolyCycle {
 public:
     using Ref = JointPathRef<T>;
+    // The most references a cycle holds.
+    static constexpr std::size_t maxSize = (std::size_t{1} << 29) - 1;
 
     PathRefPolyCycle(const PathRefPolyCycle&) = delete;
     PathRefPolyCycle& operator=(const PathRefPolyCycle&) = delete;
@@ -118,6 +120,7 @@ private:
         return reinterpret_cast<Ref*>(reinterpret_cast<std::uintptr_t>(first) + static_cast<std::uintptr_t>(bytes));
     }
 
+    // At most maxSize.
     std::uint32_t mSize : 29;
     std::uint32_t mAsDistances : 1;
     // The walk left its start joint along the first reference from that reference's start.
@@ -145,8 +148,9 @@ public:
     using Vec2 = glm::vec<2, T>;
     using Ref = JointPathRef<T>;
 
-    // The face of the cycle of n references (at least 2) walked from `start`, and whether the walk
-    // came back there; the caller owns it and deletes it with delete.
+    // The face of the cycle of n references (at least 2, at most PathRefPolyCycle::maxSize, else
+    // std::length_error) walked from `start`, and whether the walk came back there; the caller
+    // owns it and deletes it with delete.
     static PathRefPoly* make(Ref* const* refs, std::size_t n, Joint<T>* start, bool closed = true);
     PathRefPoly(const PathRefPoly&) = delete;
     PathRefPoly& operator=(const PathRefPoly&) = delete;

@@ -37,11 +37,11 @@ JointPathRef<T>* facesNextTo(const Joint<T>* joint, const JointPathRef<T>* ref)
 
 // Walks the face on the right of `first` leaving `start`: at every joint the next reference
 // counter-clockwise after the one arrived by, stepping over clip pieces (weight 0). Stops back at
-// the start joint; `bound` guards against a broken rotation order. `closed` tells whether the
-// walk came back.
+// the start joint; `bound` guards against a broken rotation order (the face tells whether the walk
+// came back). `refs` is scratch for the cycle before it is copied into its face.
 template <typename T>
 PathRefPoly<T>* facesWalk(Joint<T>* start, JointPathRef<T>* first, std::size_t bound,
-                          std::vector<JointPathRef<T>*>& refs, bool& closed)
+                          std::vector<JointPathRef<T>*>& refs)
 {
     refs.clear();
     Joint<T>* joint = start;
@@ -55,9 +55,9 @@ PathRefPoly<T>* facesWalk(Joint<T>* start, JointPathRef<T>* first, std::size_t b
             next = facesNextTo(joint, next);
         ref = next;
     } while (joint != start && ref && ++steps < bound);
-    closed = joint == start;
+    const bool closed = joint == start;
     TARN_ASSERT(closed, "Face walk of the joint graph did not come back to its start");
-    return PathRefPoly<T>::make(refs.data(), refs.size(), start);
+    return PathRefPoly<T>::make(refs.data(), refs.size(), start, closed);
 }
 
 } // namespace
@@ -75,9 +75,10 @@ class FacesParityIndex {
 public:
     using Ref = JointPathRef<T>;
 
-    explicit FacesParityIndex(const PathRefPoly<T>& face)
-        : mLow(face.boundingBox().min.x)
-        , mWidth(face.boundingBox().max.x - face.boundingBox().min.x)
+    // The face with its box.
+    FacesParityIndex(const PathRefPoly<T>& face, const AABBox2T<T>& box)
+        : mLow(box.min.x)
+        , mWidth(box.max.x - box.min.x)
         , mBuckets(mWidth > 0 ? std::clamp<std::size_t>(face.size() / 8, 1, 4096) : 1)
     {
         mBegin.assign(mBuckets + 1, 0);
@@ -139,22 +140,32 @@ private:
 // point further left. A closed cycle contains no point above its box (a downward ray from there
 // crosses it an even number of times); the box of a cycle that did not close is taken as reaching
 // up without end. The large faces are tested with a parity index.
+//
+// The faces are told as the islands gain them, in runs of faces of one island, and their boxes are
+// made at the next search: most graphs are one island, searched for only before its first face.
 template <typename T>
 class FacesContainment {
 public:
     using Poly = PathRefPoly<T>;
+    using Island = PathRefPolyIsland<T>;
     using Vec2 = glm::vec<2, T>;
 
-    void add(Poly* face, bool closed)
+    // The island has just taken an inner face, its last one.
+    void added(Island* island)
     {
-        const AABBox2T<T>& box = face->boundingBox();
-        mBoxes.push_back({box.min.x, box.max.x, box.min.y, closed ? box.max.y : std::numeric_limits<T>::infinity(), face});
+        const auto at = static_cast<std::uint32_t>(island->container().size() - 1);
+        if (!mRuns.empty() && mRuns.back().island == island && mRuns.back().end == at) {
+            ++mRuns.back().end;
+            return;
+        }
+        mRuns.push_back({island, at, at + 1});
     }
 
     // Every face added whose containsByParity(q) holds, in no particular order.
     void containing(const Vec2& q, std::vector<Poly*>& hits)
     {
         hits.clear();
+        takeRuns();
         if (q.x < mSetAsideBelow)
             for (std::size_t i = 0; i < mSetAsideCount; ++i)
                 test(mBoxes[i], q, hits);
@@ -173,6 +184,27 @@ private:
     // Faces with fewer references are tested as they are.
     static constexpr std::size_t indexedFrom = 64;
 
+    // The faces island->container()[begin] up to (not including) [end].
+    struct Run {
+        Island* island;
+        std::uint32_t begin;
+        std::uint32_t end;
+    };
+    // The boxes of the faces told since the last search.
+    void takeRuns()
+    {
+        for (const Run& run : mRuns) {
+            const auto& entries = run.island->container();
+            for (std::uint32_t k = run.begin; k < run.end; ++k) {
+                Poly* face = entries[k].first;
+                const AABBox2T<T> box = face->boundingBox();
+                mBoxes.push_back({box.min.x, box.max.x, box.min.y,
+                                  face->closed() ? box.max.y : std::numeric_limits<T>::infinity(), face});
+            }
+        }
+        mRuns.clear();
+    }
+
     struct Box {
         T minX;
         T maxX;
@@ -184,14 +216,15 @@ private:
     {
         if (q.x < b.minX || q.x >= b.maxX || q.y < b.minY || q.y > b.maxY)
             return;
+        // Within the box and short of its right end, as containsByParity tests first.
         if (b.face->size() < indexedFrom) {
-            if (b.face->containsByParity(q))
+            if (b.face->containsByParityInBox(q))
                 hits.push_back(b.face);
             return;
         }
         std::unique_ptr<FacesParityIndex<T>>& index = mIndexes[b.face];
         if (!index)
-            index = std::make_unique<FacesParityIndex<T>>(*b.face);
+            index = std::make_unique<FacesParityIndex<T>>(*b.face, b.face->boundingBox());
         if (index->contains(q))
             hits.push_back(b.face);
     }
@@ -201,6 +234,7 @@ private:
     // The boxes of the faces, those set aside first: every face set aside ends at or before
     // mSetAsideBelow.
     std::vector<Box> mBoxes;
+    std::vector<Run> mRuns;
     std::size_t mSetAsideCount = 0;
     T mSetAsideBelow = std::numeric_limits<T>::lowest();
 };
@@ -211,9 +245,8 @@ template <typename T>
 PathRefPoly<T>* JointGraph<T>::traverse(JointT* joint, Ref* ref) const
 {
     std::vector<Ref*> scratch;
-    bool closed = false;
     mFacesKnown = FacesKnown::Unknown;
-    return facesWalk(joint, ref, 2 * getPathRefs().size() + 2, scratch, closed);
+    return facesWalk(joint, ref, 2 * getPathRefs().size() + 2, scratch);
 }
 
 template <typename T>
@@ -230,7 +263,7 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
     for (const auto& entry : joints)
         refSlots += entry.second->pathRefs.size();
     const std::size_t bound = refSlots + 2;
-    // The cycle of each walk, before it is copied into its face.
+    // The cycle of each walk, as the walk left it (its face holds a copy).
     std::vector<Ref*> walked;
     facesDetail::FacesContainment<T> inner;
     std::vector<Poly*> hits;
@@ -243,13 +276,12 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
             Poly* side = ref->isStart(joint) ? ref->rightPoly : ref->leftPoly;
             if (side)
                 continue;
-            bool closed = false;
-            Poly* cycle = facesWalk(joint, ref, bound, walked, closed);
+            Poly* cycle = facesWalk(joint, ref, bound, walked);
             // Insideness: every face walked before has its count, so a face next to one of them
             // takes that count, crossing the reference between them from left to right adding its
             // weight; the outer cycle of a new island takes the count of the face it lies in.
             Island* island = nullptr;
-            for (Ref* r : cycle->pathRefs) {
+            for (Ref* r : walked) {
                 const bool onRight = r->rightPoly == cycle;
                 const Poly* beyond = onRight ? r->leftPoly : r->rightPoly;
                 if (beyond && beyond != cycle && beyond->island) {
@@ -260,7 +292,7 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
             }
             if (island) {
                 island->addFace(cycle);
-                inner.add(cycle, closed);
+                inner.added(island);
                 continue;
             }
             // The first cycle of a new component: its outer cycle, placed in the deepest face that
@@ -269,7 +301,7 @@ PathRefPolyIsland<T> JointGraph<T>::toPathRefPolys() const
             cycle->outerCycle = 1;
             cycle->insideness = 0;
             cycle->island = fresh;
-            const glm::vec<2, T> q = cycle->pathRefs[0]->smallerJoint()->pos;
+            const glm::vec<2, T> q = walked[0]->smallerJoint()->pos;
             // The first face in the order of for_each_poly that contains q (nested islands come
             // before the face they lie in): the only one when one alone contains it.
             inner.containing(q, hits);

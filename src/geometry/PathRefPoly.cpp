@@ -1,8 +1,13 @@
 #include "geometry/PathRefPoly.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
+#include <span>
+#include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -14,20 +19,72 @@ namespace tarn::slicer {
 // ---- PathRefPoly -----------------------------------------------------------------------------------
 
 template <typename T>
-PathRefPoly<T>* PathRefPoly<T>::make(Ref* const* refs, std::size_t n, Joint<T>* start)
+inline std::size_t PathRefPolyCycle<T>::storageBytes(Ref* const* refs, std::size_t n, bool& asDistances)
 {
-    static_assert(sizeof(PathRefPoly) % alignof(Ref*) == 0);
-    static_assert(alignof(PathRefPoly) <= pathRefPolyBlocks::blockAlignment);
-    void* block = pathRefPolyBlocks::allocate(sizeof(PathRefPoly) + n * sizeof(Ref*));
-    auto* storage = reinterpret_cast<Ref**>(static_cast<std::byte*>(block) + sizeof(PathRefPoly));
-    std::uninitialized_copy(refs, refs + n, storage);
-    return new (block) PathRefPoly(storage, n, start);
+    asDistances = false;
+    if (n == 0)
+        return 0;
+    const auto first = reinterpret_cast<std::uintptr_t>(refs[0]);
+    std::uintptr_t low = first;
+    std::uintptr_t high = first;
+    for (std::size_t i = 1; i < n; ++i) {
+        const auto address = reinterpret_cast<std::uintptr_t>(refs[i]);
+        low = address < low ? address : low;
+        high = address > high ? address : high;
+    }
+    constexpr auto reach = static_cast<std::uintptr_t>(std::numeric_limits<std::int32_t>::max()) << stepShift;
+    asDistances = high - first <= reach && first - low <= reach;
+    return asDistances ? sizeof(Ref*) + (n - 1) * sizeof(std::int32_t) : n * sizeof(Ref*);
 }
 
 template <typename T>
-void PathRefPoly<T>::operator delete(void* p)
+inline PathRefPolyCycle<T>::PathRefPolyCycle(Ref* const* refs, std::size_t n, bool asDistances, std::uint32_t place)
+    : mSize(static_cast<std::uint32_t>(n))
+    , mAsDistances(asDistances ? 1 : 0)
+    , mLeftFirstAtStart(0)
+    , mClosed(0)
+    , mPlace(place)
 {
-    pathRefPolyBlocks::release(p);
+    std::byte* storage = this->storage();
+    if (!asDistances) {
+        std::uninitialized_copy(refs, refs + n, reinterpret_cast<Ref**>(storage));
+        return;
+    }
+    new (storage) Ref*(refs[0]);
+    const auto first = reinterpret_cast<std::intptr_t>(refs[0]);
+    auto* steps = reinterpret_cast<std::int32_t*>(storage + sizeof(Ref*));
+    for (std::size_t i = 1; i < n; ++i) {
+        const std::intptr_t bytes = reinterpret_cast<std::intptr_t>(refs[i]) - first;
+        new (steps + i - 1) std::int32_t(static_cast<std::int32_t>(bytes >> stepShift));
+    }
+}
+
+template <typename T>
+PathRefPoly<T>* PathRefPoly<T>::make(Ref* const* refs, std::size_t n, Joint<T>* start, bool closed)
+{
+    // The cycle (with the flags and the block's place), the island and the count: a face takes 24
+    // bytes before its references, and its cycle finds them right after it.
+    static_assert(sizeof(PathRefPoly) <= 3 * sizeof(void*));
+    static_assert(std::is_standard_layout_v<PathRefPoly> && offsetof(PathRefPoly, pathRefs) == 0);
+    static_assert(sizeof(PathRefPoly) % alignof(Ref*) == 0);
+    static_assert(alignof(PathRefPoly) <= pathRefPolyBlocks::blockAlignment);
+    if (n > PathRefPolyCycle<T>::maxSize)
+        throw std::length_error("A face of the joint graph has more references than a cycle holds");
+    bool asDistances = false;
+    const std::size_t bytes = PathRefPolyCycle<T>::storageBytes(refs, n, asDistances);
+    std::uint32_t place = 0;
+    void* block = pathRefPolyBlocks::allocate(sizeof(PathRefPoly) + bytes, place);
+    return new (block) PathRefPoly(refs, n, asDistances, place, start, closed);
+}
+
+template <typename T>
+void PathRefPoly<T>::operator delete(PathRefPoly* face, std::destroying_delete_t)
+{
+    if (!face)
+        return;
+    const std::uint32_t place = face->pathRefs.mPlace;
+    face->~PathRefPoly();
+    pathRefPolyBlocks::release(face, place);
 }
 
 template <typename T>
@@ -35,17 +92,19 @@ void PathRefPoly<T>::discard(PathRefPoly* face)
 {
     // Taking the face off its references is all its destructor does.
     if (face)
-        pathRefPolyBlocks::release(face);
+        pathRefPolyBlocks::release(face, face->pathRefs.mPlace);
 }
 
 template <typename T>
-PathRefPoly<T>::PathRefPoly(Ref** storage, std::size_t n, Joint<T>* start)
-    : firstJoint(start)
-    , pathRefs(storage, n)
+PathRefPoly<T>::PathRefPoly(Ref* const* refs, std::size_t n, bool asDistances, std::uint32_t place, Joint<T>* start,
+                            bool closed)
+    : pathRefs(refs, n, asDistances, place)
 {
+    pathRefs.mLeftFirstAtStart = n > 0 && refs[0]->startJoint == start ? 1 : 0;
+    pathRefs.mClosed = closed ? 1 : 0;
     TARN_ASSERT_TEXT(pathRefs.size() >= 2, "pathRefs.size() >= 2", "");
     const Joint<T>* current = start;
-    for (Ref* ref : pathRefs) {
+    for (Ref* ref : std::span(refs, n)) {
         // A side that is taken already stays with its face, so that every face stays reachable
         // from a reference and is freed exactly once.
         if (ref->startJoint == current) {
@@ -55,19 +114,26 @@ PathRefPoly<T>::PathRefPoly(Ref** storage, std::size_t n, Joint<T>* start)
             ref->leftPoly = this;
         }
         current = ref->otherJoint(current);
-        mBox.extend(ref->bbox);
     }
+}
+
+template <typename T>
+AABBox2T<T> PathRefPoly<T>::boundingBox() const
+{
+    AABBox2T<T> box;
+    pathRefs.forEach([&](const Ref* ref) { box.extend(ref->bbox); });
+    return box;
 }
 
 template <typename T>
 PathRefPoly<T>::~PathRefPoly()
 {
-    for (Ref* ref : pathRefs) {
+    pathRefs.forEach([this](Ref* ref) {
         if (ref->leftPoly == this)
             ref->leftPoly = nullptr;
         if (ref->rightPoly == this)
             ref->rightPoly = nullptr;
-    }
+    });
 }
 
 template <typename T>
@@ -96,7 +162,7 @@ Path2D<T> PathRefPoly<T>::toContour(bool reverse, bool simplify) const
         std::vector<Source> sources;
         if (withValues)
             sources.reserve(points);
-        const Joint<T>* at = firstJoint;
+        const Joint<T>* at = firstJoint();
         for (std::size_t i = 0; i < n; ++i) {
             const Ref* ref = pathRefs[reverse ? n - 1 - i : i];
             const Path2D<T>* path = ref->path();
@@ -144,7 +210,7 @@ Path2D<T> PathRefPoly<T>::toContour(bool reverse, bool simplify) const
         return out;
     }
     Path2D<T> out(points, props);
-    const Joint<T>* current = firstJoint;
+    const Joint<T>* current = firstJoint();
     for (std::size_t i = 0; i < n; ++i) {
         const Ref* ref = pathRefs[reverse ? n - 1 - i : i];
         Path2D<T>* path = ref->path();
@@ -178,17 +244,24 @@ Path2D<T> PathRefPoly<T>::toContour(bool reverse, bool simplify) const
 template <typename T>
 bool PathRefPoly<T>::containsByParity(const Vec2& q) const
 {
-    if (q.x < mBox.min.x || q.x >= mBox.max.x || q.y < mBox.min.y)
+    const AABBox2T<T> box = boundingBox();
+    if (q.x < box.min.x || q.x >= box.max.x || q.y < box.min.y)
         return false;
+    return containsByParityInBox(q);
+}
+
+template <typename T>
+bool PathRefPoly<T>::containsByParityInBox(const Vec2& q) const
+{
     bool parity = false;
-    for (const Ref* ref : pathRefs) {
+    pathRefs.forEach([&](const Ref* ref) {
         // Most references of a large face lie beside or above q; their boxes tell so without the
         // call (a reference is over q only within its box's x range, and not when all above it).
         if (q.x < ref->bbox.min.x || q.x > ref->bbox.max.x || ref->bbox.min.y > q.y)
-            continue;
+            return;
         if (ref->isOver(q))
             parity = !parity;
-    }
+    });
     return parity;
 }
 

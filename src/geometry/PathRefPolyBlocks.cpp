@@ -29,13 +29,12 @@ struct BlocksChunk {
     std::uint64_t cut = 0;
 };
 
-// Each block is preceded by this: its chunk, or null for a block of its own.
-struct BlocksHeader {
-    BlocksChunk* chunk;
-};
-
-constexpr std::size_t blocksHeaderBytes = blocksRound(sizeof(BlocksHeader));
+// A block's place is its distance from the start of its chunk, which is never 0 (the chunk
+// starts with its counts); 0 is the place of a block of its own.
+constexpr std::uint32_t blocksOwnPlace = 0;
 constexpr std::size_t blocksChunkStart = blocksRound(sizeof(BlocksChunk));
+static_assert(blocksChunkStart > blocksOwnPlace);
+static_assert(blocksChunkBytes <= UINT32_MAX);
 
 void blocksDrop(BlocksChunk* chunk, std::uint64_t share) noexcept
 {
@@ -67,13 +66,12 @@ BlocksChunk* blocksFreshChunk()
 
 } // namespace
 
-void* allocate(std::size_t bytes)
+void* allocate(std::size_t bytes, std::uint32_t& place)
 {
-    const std::size_t need = blocksHeaderBytes + blocksRound(bytes == 0 ? 1 : bytes);
+    const std::size_t need = blocksRound(bytes == 0 ? 1 : bytes);
     if (bytes > chunkBlockLimit) {
-        void* own = ::operator new(need);
-        static_cast<BlocksHeader*>(own)->chunk = nullptr;
-        return static_cast<std::byte*>(own) + blocksHeaderBytes;
+        place = blocksOwnPlace;
+        return ::operator new(need);
     }
     BlocksCurrent& current = blocksCurrent;
     BlocksChunk* chunk = current.chunk;
@@ -92,23 +90,21 @@ void* allocate(std::size_t bytes)
         }
     }
     std::byte* at = reinterpret_cast<std::byte*>(chunk) + chunk->used;
+    place = static_cast<std::uint32_t>(chunk->used);
     chunk->used += need;
     ++chunk->cut;
-    reinterpret_cast<BlocksHeader*>(at)->chunk = chunk;
-    return at + blocksHeaderBytes;
+    return at;
 }
 
-void release(void* block) noexcept
+void release(void* block, std::uint32_t place) noexcept
 {
     if (!block)
         return;
-    std::byte* at = static_cast<std::byte*>(block) - blocksHeaderBytes;
-    BlocksChunk* chunk = reinterpret_cast<BlocksHeader*>(at)->chunk;
-    if (!chunk) {
-        ::operator delete(at);
+    if (place == blocksOwnPlace) {
+        ::operator delete(block);
         return;
     }
-    blocksDrop(chunk, 1);
+    blocksDrop(reinterpret_cast<BlocksChunk*>(static_cast<std::byte*>(block) - place), 1);
 }
 
 } // namespace tarn::slicer::pathRefPolyBlocks

@@ -221,6 +221,66 @@ TEST(JointGraphFacesTest, IslandsLieInTheDeepestFaceThatHoldsThem)
     EXPECT_EQ(shapeOf(g.toPolygons(3, false)), "+");
 }
 
+// Two chains of overlapping rectangles, one above the other over the same x range, so that the walk
+// in point order gives their faces by turns; squares in faces far along both chains, one of them in
+// a stretch covered twice. Each square lies in the face of its own chain that holds it.
+TEST(JointGraphFacesTest, IslandsFindTheirFaceAmongTheFacesOfIslandsWalkedByTurns)
+{
+    constexpr int rects = 30;
+    std::vector<Path> paths;
+    for (int i = 0; i < rects; ++i) {
+        const float x = 3.0f * static_cast<float>(i);
+        paths.push_back(rectCw(x, 0, x + 4, 3));
+        paths.push_back(rectCw(x + 0.5f, 10, x + 4.5f, 13));
+    }
+    // In the middle of rectangle 20 of the lower chain, and where rectangles 25 and 26 of the
+    // upper chain overlap: each beyond a joint of the other chain that comes after the start of
+    // the face it lies in.
+    paths.push_back(rectCw(62.2f, 1, 62.8f, 2));
+    paths.push_back(rectCw(79.1f, 11, 79.4f, 12));
+    Graph g;
+    for (Path& path : paths)
+        g.add(path, 1);
+    g.selfIntersect(false, {});
+    {
+        const PathRefPolyIsland<float> root = g.toPathRefPolys();
+        std::vector<const PathRefPolyIsland<float>*> islands;
+        root.for_each_island([&](const PathRefPolyIsland<float>& island) {
+            islands.push_back(&island);
+            return false;
+        });
+        ASSERT_EQ(islands.size(), 4u);
+        const auto islandAt = [&](vec2 low) -> const PathRefPolyIsland<float>* {
+            for (const PathRefPolyIsland<float>* island : islands)
+                if (island->outer->firstJoint()->pos == low)
+                    return island;
+            return nullptr;
+        };
+        const auto* lower = islandAt(vec2(0, 0));
+        const auto* upper = islandAt(vec2(0.5f, 10));
+        const auto* inLower = islandAt(vec2(62.2f, 1));
+        const auto* inUpper = islandAt(vec2(79.1f, 11));
+        ASSERT_TRUE(lower && upper && inLower && inUpper);
+        EXPECT_EQ(lower->containingFace, nullptr);
+        EXPECT_EQ(upper->containingFace, nullptr);
+        ASSERT_NE(inLower->containingFace, nullptr);
+        ASSERT_NE(inUpper->containingFace, nullptr);
+        EXPECT_EQ(inLower->containingFace->island, lower);
+        EXPECT_EQ(inUpper->containingFace->island, upper);
+        EXPECT_EQ(inLower->containingFace->insideness, 1);
+        EXPECT_EQ(inUpper->containingFace->insideness, 2);
+        EXPECT_EQ(inLower->containingFace->boundingBox(), (AABBox2T<float>{vec2(61, 0), vec2(63, 3)}));
+        EXPECT_EQ(inUpper->containingFace->boundingBox(), (AABBox2T<float>{vec2(78.5f, 10), vec2(79.5f, 13)}));
+        EXPECT_EQ(inLower->container()[0].first->insideness, 2);
+        EXPECT_EQ(inUpper->container()[0].first->insideness, 3);
+        g.cleanPathRefPolys(root);
+    }
+    // Covered three times: the square in the upper chain's overlap alone.
+    const std::vector<double> thrice = contourAreas(g.toPolygons(3, false));
+    ASSERT_EQ(thrice.size(), 1u);
+    EXPECT_NEAR(thrice[0], 0.3, 1e-5);
+}
+
 // Taking the polygons gives the tree toPolygons gives and leaves the graph empty and usable, also
 // where it must take the faces off their references the long way: faces left on them by an earlier
 // walk (traverse, toPathRefPolys) or a reference made with new. The address sanitizer reports a
@@ -325,7 +385,8 @@ TEST(JointGraphFacesTest, TraverseAndCopyACycle)
     Ref* first = *start->pathRefs.begin();
     std::unique_ptr<PathRefPoly<float>> cycle(g.traverse(start, first));
     ASSERT_EQ(cycle->pathRefs.size(), 2u);
-    EXPECT_EQ(cycle->firstJoint, start);
+    EXPECT_EQ(cycle->firstJoint(), start);
+    EXPECT_TRUE(cycle->closed());
 
     Graph copy;
     copy.add(cycle.get());
@@ -336,6 +397,41 @@ TEST(JointGraphFacesTest, TraverseAndCopyACycle)
     const Path contour = cycle->toContour(false, true);
     EXPECT_TRUE(contour.closed());
     EXPECT_DOUBLE_EQ(std::abs(contour.area()), 4.0);
+}
+
+// A face knows the joint its walk started from, whether it leaves that joint along its first
+// reference or against it, from either end of the square's two references; its contour starts
+// there, and its box is that of the square.
+TEST(JointGraphFacesTest, AWalkFromEitherEndOfAReferenceKnowsItsStart)
+{
+    Path square = rectCw(0, 0, 2, 2);
+    Graph g(square);
+    int walks = 0;
+    int againstFirst = 0;
+    for (const vec2 at : {vec2(0, 0), vec2(2, 2)}) {
+        Joint<float>* start = g.find(at);
+        ASSERT_NE(start, nullptr);
+        for (Ref* first : start->pathRefs) {
+            SCOPED_TRACE(walks);
+            std::unique_ptr<PathRefPoly<float>> cycle(g.traverse(start, first));
+            ++walks;
+            againstFirst += first->endJoint == start ? 1 : 0;
+            ASSERT_EQ(cycle->size(), 2u);
+            EXPECT_EQ(cycle->pathRefs[0], first);
+            EXPECT_EQ(cycle->firstJoint(), start);
+            EXPECT_TRUE(cycle->closed());
+            EXPECT_EQ(cycle->boundingBox(), (AABBox2T<float>{vec2(0, 0), vec2(2, 2)}));
+            const Path contour = cycle->toContour(false, false);
+            ASSERT_EQ(contour.size(), 4u);
+            EXPECT_EQ(contour.pos(0), at);
+            // A point in the square, one beside it and one at its right end.
+            EXPECT_TRUE(cycle->containsByParity(vec2(1, 0.5f)));
+            EXPECT_FALSE(cycle->containsByParity(vec2(-1, 0.5f)));
+            EXPECT_FALSE(cycle->containsByParity(vec2(2, 0.5f)));
+        }
+    }
+    EXPECT_EQ(walks, 4);
+    EXPECT_EQ(againstFirst, 2);
 }
 
 // A face holds its cycle in its own block: a cycle of many references (a zigzag that turns back
@@ -367,6 +463,47 @@ TEST(JointGraphFacesTest, AFaceOfManyReferencesKeepsAndReleasesItsCycle)
     const Poly result = g.toOuterPolygons();
     ASSERT_EQ(result.children.size(), 1u);
     EXPECT_DOUBLE_EQ(std::abs(result.children[0]->contour.area()), std::abs(zigzag.area()));
+}
+
+// A face reads its references back in walk order wherever they lie: spread over a large array in
+// both directions from the first, and with one of them in static storage, far from the heap.
+TEST(JointGraphFacesTest, AFaceReadsBackItsReferencesWhereverTheyLie)
+{
+    constexpr std::size_t n = 5;
+    std::vector<std::unique_ptr<Joint<float>>> joints;
+    for (std::size_t i = 0; i < n; ++i)
+        joints.push_back(std::make_unique<Joint<float>>(vec2(static_cast<float>(i), static_cast<float>(i * i))));
+    static Ref aside;
+    std::vector<Ref> spread(20000);
+    const std::size_t places[n] = {15000, 7, 19999, 0, 8000};
+    for (const bool withAside : {false, true}) {
+        SCOPED_TRACE(withAside);
+        // Reference i runs from joint i to the next, around the loop.
+        std::vector<Ref*> cycle;
+        for (std::size_t i = 0; i < n; ++i) {
+            Ref* ref = withAside && i == 2 ? &aside : &spread[places[i]];
+            *ref = Ref();
+            ref->startJoint = joints[i].get();
+            ref->endJoint = joints[(i + 1) % n].get();
+            cycle.push_back(ref);
+        }
+        {
+            std::unique_ptr<PathRefPoly<float>> face(PathRefPoly<float>::make(cycle.data(), n, joints[0].get()));
+            ASSERT_EQ(face->size(), n);
+            std::vector<Ref*> read;
+            for (Ref* ref : *face)
+                read.push_back(ref);
+            EXPECT_EQ(read, cycle);
+            for (std::size_t i = 0; i < n; ++i) {
+                EXPECT_EQ(face->pathRefs[i], cycle[i]);
+                EXPECT_EQ(cycle[i]->rightPoly, face.get());
+                EXPECT_EQ(cycle[i]->leftPoly, nullptr);
+            }
+            EXPECT_EQ(face->firstJoint(), joints[0].get());
+        }
+        for (const Ref* ref : cycle)
+            EXPECT_EQ(ref->rightPoly, nullptr);
+    }
 }
 
 // A contour made of paths with offset caches and parents gives each point the values of the path

@@ -19,6 +19,7 @@ struct Block {
     unsigned char* data;
     std::size_t size;
     unsigned char fill;
+    std::uint32_t place;
 };
 
 // Blocks of many sizes, over several chunks and beyond the chunk limit, each filled with its own
@@ -30,10 +31,11 @@ std::vector<Block> makeBlocks(std::size_t count, std::uint32_t seed)
     std::vector<Block> made;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t size = sizes[rng() % std::size(sizes)];
-        auto* data = static_cast<unsigned char*>(blocks::allocate(size));
+        std::uint32_t place = 0;
+        auto* data = static_cast<unsigned char*>(blocks::allocate(size, place));
         const auto fill = static_cast<unsigned char>(i * 31 + 7);
         std::memset(data, fill, size);
-        made.push_back({data, size, fill});
+        made.push_back({data, size, fill, place});
     }
     return made;
 }
@@ -56,17 +58,17 @@ TEST(PathRefPolyBlocksTest, BlocksStayApartAcrossChunksAndComeBackInAnyOrder)
         std::shuffle(made.begin(), made.end(), std::mt19937(round + 11));
         // Half go, new ones come between the rest, then all go.
         for (std::size_t i = 0; i < made.size() / 2; ++i)
-            blocks::release(made[i].data);
+            blocks::release(made[i].data, made[i].place);
         made.erase(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(made.size() / 2));
         std::vector<Block> more = makeBlocks(1500, round + 21);
         expectIntact(made);
         expectIntact(more);
         for (const Block& b : made)
-            blocks::release(b.data);
+            blocks::release(b.data, b.place);
         for (const Block& b : more)
-            blocks::release(b.data);
+            blocks::release(b.data, b.place);
     }
-    blocks::release(nullptr);
+    blocks::release(nullptr, 0);
 }
 
 TEST(PathRefPolyBlocksTest, BlocksOutliveTheirThreadAndGoOnAnother)
@@ -86,18 +88,18 @@ TEST(PathRefPolyBlocksTest, BlocksOutliveTheirThreadAndGoOnAnother)
     for (std::uint32_t t = 0; t < 3; ++t) {
         freers.emplace_back([&, t] {
             for (std::size_t i = t; i < here.size(); i += 3)
-                blocks::release(here[i].data);
+                blocks::release(here[i].data, here[i].place);
             std::vector<Block> own = makeBlocks(1000, 300 + t);
             expectIntact(own);
             for (const Block& b : own)
-                blocks::release(b.data);
+                blocks::release(b.data, b.place);
         });
     }
     for (const std::vector<Block>& made : fromThreads)
         expectIntact(made);
     for (const std::vector<Block>& made : fromThreads)
         for (const Block& b : made)
-            blocks::release(b.data);
+            blocks::release(b.data, b.place);
     for (std::thread& f : freers)
         f.join();
 }

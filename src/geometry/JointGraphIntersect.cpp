@@ -225,32 +225,34 @@ struct IntersectSwept {
     bool fresh;
 };
 
-// The cells of a grid over the graph's box that the segments of fresh references touch.
+// The cells of a grid over the graph's box that the segments of fresh references touch, with the
+// number of touched cells in every rectangle of cells from the grid's corner, so that whether a box
+// touches one costs four look-ups however many cells it covers.
 template <typename T>
 class IntersectFreshMask {
 public:
     IntersectFreshMask() = default;
-    // Marks the cells of the segments at the joints of the fresh references.
-    IntersectFreshMask(const AABBox2T<T>& area, const std::vector<IntersectSwept<T>>& refs)
+    // Marks the cells of the segments at the joints of the fresh references; `segments` counts
+    // all the segments the references hold.
+    IntersectFreshMask(const AABBox2T<T>& area, const std::vector<IntersectSwept<T>>& refs, std::size_t segments)
         : mArea(area)
     {
-        // About two cells a side per fresh reference's square root, so that a small graph does not
-        // pay for a large grid.
-        std::size_t fresh = 0;
-        for (const auto& entry : refs)
-            fresh += entry.fresh ? 1 : 0;
-        mSide = std::clamp<std::size_t>(static_cast<std::size_t>(2 * std::sqrt(static_cast<double>(fresh))) + 1, 1,
+        // About two cells a side per square root of the segments, so that the cells of the fresh
+        // segments hold few others, and a small graph does not pay for a large grid.
+        mSide = std::clamp<std::size_t>(static_cast<std::size_t>(2 * std::sqrt(static_cast<double>(segments))) + 1, 1,
                                         intersectMaskCells);
         mCell = glm::max((area.max - area.min) / T(mSide), glm::vec<2, T>(std::numeric_limits<T>::min()));
-        mCells.assign(mSide * mSide, 0);
+        const std::size_t row = mSide + 1;
+        // Marks first, at the cell's place shifted by one row and column; then summed in place.
+        mSums.assign(row * row, 0);
         const auto mark = [&](const glm::vec<2, T>& a, const glm::vec<2, T>& b) {
             AABBox2T<T> box;
             box.extend(a);
             box.extend(b);
-            forCells(box, [&](std::size_t cell) {
-                mCells[cell] = 1;
-                return false;
-            });
+            const Cells c = cellsOf(box);
+            for (std::size_t y = c.y0; y <= c.y1; ++y)
+                for (std::size_t x = c.x0; x <= c.x1; ++x)
+                    mSums[(y + 1) * row + x + 1] = 1;
         };
         for (const auto& entry : refs) {
             if (!entry.fresh)
@@ -260,15 +262,26 @@ public:
             mark(ref->polylinePoint(0), ref->polylinePoint(1));
             mark(ref->polylinePoint(last - 1), ref->polylinePoint(last));
         }
+        for (std::size_t y = 1; y < row; ++y)
+            for (std::size_t x = 1; x < row; ++x)
+                mSums[y * row + x] += mSums[y * row + x - 1] + mSums[(y - 1) * row + x] - mSums[(y - 1) * row + x - 1];
     }
     bool touches(const AABBox2T<T>& box) const
     {
-        return forCells(box, [&](std::size_t cell) { return mCells[cell] != 0; });
+        if (mSums.empty())
+            return false;
+        const Cells c = cellsOf(box);
+        const std::size_t row = mSide + 1;
+        const auto at = [&](std::size_t x, std::size_t y) { return mSums[y * row + x]; };
+        return at(c.x1 + 1, c.y1 + 1) + at(c.x0, c.y0) != at(c.x0, c.y1 + 1) + at(c.x1 + 1, c.y0);
     }
 
 private:
     static constexpr std::size_t intersectMaskCells = 256;
 
+    struct Cells {
+        std::size_t x0, x1, y0, y1;
+    };
     std::size_t cellOf(T v, T low, T size) const
     {
         const T c = (v - low) / size;
@@ -276,27 +289,18 @@ private:
             return 0;
         return std::min(mSide - 1, static_cast<std::size_t>(std::min(c, T(mSide))));
     }
-    // Calls f on the cells the box touches until it returns true; whether it did.
-    template <typename F>
-    bool forCells(const AABBox2T<T>& box, F&& f) const
+    // The cells the box touches, from x0, y0 to x1, y1.
+    Cells cellsOf(const AABBox2T<T>& box) const
     {
-        if (mCells.empty())
-            return false;
-        const std::size_t x0 = cellOf(box.min.x, mArea.min.x, mCell.x);
-        const std::size_t x1 = cellOf(box.max.x, mArea.min.x, mCell.x);
-        const std::size_t y0 = cellOf(box.min.y, mArea.min.y, mCell.y);
-        const std::size_t y1 = cellOf(box.max.y, mArea.min.y, mCell.y);
-        for (std::size_t y = y0; y <= y1; ++y)
-            for (std::size_t x = x0; x <= x1; ++x)
-                if (f(y * mSide + x))
-                    return true;
-        return false;
+        return {cellOf(box.min.x, mArea.min.x, mCell.x), cellOf(box.max.x, mArea.min.x, mCell.x),
+                cellOf(box.min.y, mArea.min.y, mCell.y), cellOf(box.max.y, mArea.min.y, mCell.y)};
     }
 
     AABBox2T<T> mArea;
     std::size_t mSide = 1;
     glm::vec<2, T> mCell{1};
-    std::vector<std::uint8_t> mCells;
+    // mSums[(y + 1) * (mSide + 1) + x + 1]: the touched cells up to column x and row y.
+    std::vector<std::uint32_t> mSums;
 };
 
 // The joints at the cut points of one pass, one slot per meeting: each meeting point is looked up
@@ -991,7 +995,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         AABBox2T<T> area;
         for (const auto& entry : swept)
             area.extend(entry.box);
-        const intersectDetail::IntersectFreshMask<T> near(area, swept);
+        const intersectDetail::IntersectFreshMask<T> near(area, swept, freshSegments + otherSegments);
         const auto isNear = [&near](const AABBox2T<T>& segmentBox) { return near.touches(segmentBox); };
         std::size_t segments = 0;
         std::size_t kept = 0;

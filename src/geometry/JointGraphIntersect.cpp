@@ -63,6 +63,20 @@ template <typename T>
     return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
 }
 
+// The loops of a pass over meetings, segments and references read each at a place in memory that
+// has nothing to do with the one before: the one this many steps ahead is fetched early.
+constexpr std::size_t intersectFetchAhead = 4;
+
+// Fetches the segments of meeting m, if there is one.
+template <typename Meetings>
+inline void intersectFetchSegments(const Meetings& meetings, std::size_t m)
+{
+    if (m < meetings.size()) {
+        __builtin_prefetch(meetings[m].first);
+        __builtin_prefetch(meetings[m].second);
+    }
+}
+
 } // namespace
 
 // Named (not anonymous) so that the lambdas of the pass may hold it.
@@ -1037,28 +1051,24 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     // of each segment are sorted.
     std::vector<Segment*> cutSegments;
     std::uint32_t lastId = 0;
-    for (const auto& meeting : sweep.meetings) {
-        for (Segment* segment : {meeting.first, meeting.second}) {
-            if (segment->meetingSlot++ == 0)
-                cutSegments.push_back(segment);
-            lastId = std::max(lastId, segment->id);
-        }
-    }
-    // By segment id: whether crossings on the clip segment may be left uncut (see below).
-    std::vector<std::uint8_t> plainClip;
-    if (clipFast)
-        plainClip.assign(static_cast<std::size_t>(lastId) + 1, 1);
     {
-        // Sorted by keys side by side: the segments themselves lie all over the sweep's blocks.
+        // Sorted by keys side by side: the segments themselves lie all over the sweep's blocks, and
+        // each is read once, when its first meeting counts it.
         struct SortKey {
             Vec2 start;
             std::uint32_t id;
             Segment* segment;
         };
         std::vector<SortKey> keys;
-        keys.reserve(cutSegments.size());
-        for (Segment* segment : cutSegments)
-            keys.push_back({segment->start, segment->id, segment});
+        for (std::size_t m = 0; m < sweep.meetings.size(); ++m) {
+            const auto& meeting = sweep.meetings[m];
+            intersectFetchSegments(sweep.meetings, m + intersectFetchAhead);
+            for (Segment* segment : {meeting.first, meeting.second}) {
+                if (segment->meetingSlot++ == 0)
+                    keys.push_back({segment->start, segment->id, segment});
+                lastId = std::max(lastId, segment->id);
+            }
+        }
         std::sort(keys.begin(), keys.end(), [](const SortKey& x, const SortKey& y) {
             if (x.start.x != y.start.x)
                 return x.start.x < y.start.x;
@@ -1066,9 +1076,14 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
                 return x.start.y < y.start.y;
             return x.id < y.id;
         });
-        for (std::size_t g = 0; g < keys.size(); ++g)
-            cutSegments[g] = keys[g].segment;
+        cutSegments.reserve(keys.size());
+        for (const SortKey& key : keys)
+            cutSegments.push_back(key.segment);
     }
+    // By segment id: whether crossings on the clip segment may be left uncut (see below).
+    std::vector<std::uint8_t> plainClip;
+    if (clipFast)
+        plainClip.assign(static_cast<std::size_t>(lastId) + 1, 1);
     // Group g holds the points of cutSegments[g] from groupBegin[g] to groupBegin[g + 1].
     std::vector<std::size_t> groupBegin(cutSegments.size() + 1, 0);
     for (std::size_t g = 0; g < cutSegments.size(); ++g) {
@@ -1100,6 +1115,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     for (std::size_t m = 0; m < sweep.meetings.size(); ++m) {
         const auto& meeting = sweep.meetings[m];
         const auto index = static_cast<std::uint32_t>(m);
+        intersectFetchSegments(sweep.meetings, m + intersectFetchAhead);
         cutPoints[meeting.first->meetingSlot++] = {meeting.point, index};
         cutPoints[meeting.second->meetingSlot++] = {meeting.point, index};
     }
@@ -1295,8 +1311,14 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     // The cuts below read the cut points, no meeting.
     sweep.releaseMeetings();
     const auto makeJoint = [this](const Vec2& p) { return findOrCreate(p); };
+    // The segments lie all over the sweep's blocks, and each cut reads a few references and joints:
+    // the segment a few cuts ahead is fetched early, and the reference of the one after this.
     for (std::size_t g = 0; g < cutSegments.size(); ++g) {
         Segment* v = cutSegments[g];
+        if (g + intersectFetchAhead < cutSegments.size())
+            __builtin_prefetch(cutSegments[g + intersectFetchAhead]);
+        if (g + 1 < cutSegments.size())
+            __builtin_prefetch(cutSegments[g + 1]->ref);
         list.clear();
         const auto onlyClipAt = [](const JointT* joint) {
             return std::all_of(joint->pathRefs.begin(), joint->pathRefs.end(), [](const Ref* r) { return r->weight == 0; });
@@ -1427,7 +1449,10 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     }
     mEnteredWidest = 0;
     std::vector<AABBox2T<T>> freshBoxes;
-    for (Ref* ref : pending) {
+    for (std::size_t at = 0; at < pending.size(); ++at) {
+        Ref* ref = pending[at];
+        if (at + intersectFetchAhead < pending.size() && pending[at + intersectFetchAhead])
+            __builtin_prefetch(pending[at + intersectFetchAhead]);
         // Empty places were pieces whose memory a later piece took (see above).
         if (!ref || (ref->flags & pathRefContinuedFlag))
             continue;

@@ -515,11 +515,25 @@ std::size_t JointGraph<T>::splitInto(Ref* ref, const CircSegmentHandle<T>& h, Jo
         return count;
     const int last = ref->interiorCount() + 1;
     const int kh = ref->polylineIndexOf(h);
+    // polylinePoint with the interior count at hand.
+    const auto point = [ref, last](int k) -> Vec2 {
+        if (k <= 0)
+            return ref->startJoint->pos;
+        if (k >= last)
+            return ref->endJoint->pos;
+        return ref->path()->pos(ref->interiorIndex(k - 1));
+    };
+    // The same for polylineHandle.
+    const auto handle = [ref, last](int k) {
+        if (k >= last)
+            return ref->handleAtEnd();
+        return CircSegmentHandle<T>(ref->path(), ref->interiorIndex(k - 1));
+    };
     const Vec2 np = n->pos;
-    const int kAfter = ref->polylinePoint(kh) == np ? kh + 1 : kh;
-    const int kBefore = ref->polylinePoint(kh - 1) == np ? kh - 1 : kh;
-    const Vec2 before = ref->polylinePoint(kBefore - 1);
-    const Vec2 after = ref->polylinePoint(kAfter);
+    const int kAfter = point(kh) == np ? kh + 1 : kh;
+    const int kBefore = point(kh - 1) == np ? kh - 1 : kh;
+    const Vec2 before = point(kBefore - 1);
+    const Vec2 after = point(kAfter);
     const int w = ref->weight;
     const std::uint32_t f = ref->flags;
 
@@ -527,17 +541,17 @@ std::size_t JointGraph<T>::splitInto(Ref* ref, const CircSegmentHandle<T>& h, Jo
     // and a single segment to it, so that every piece stays monotone.
     if (kBefore != 1 && pointBefore(before, np) != ref->increasing() && before != ref->startJoint->pos && before != np) {
         JointT* m = findOrCreate(before);
-        pieces[count++] = makeRef(ref->handleAtStart(), ref->polylineHandle(kBefore - 1), ref->startJoint, m, w, f);
-        pieces[count++] = makeRef(ref->polylineHandle(kBefore), ref->polylineHandle(kBefore), m, n, w, f);
+        pieces[count++] = makeRef(ref->handleAtStart(), handle(kBefore - 1), ref->startJoint, m, w, f);
+        pieces[count++] = makeRef(handle(kBefore), handle(kBefore), m, n, w, f);
     } else {
-        pieces[count++] = makeRef(ref->handleAtStart(), ref->polylineHandle(kBefore), ref->startJoint, n, w, f);
+        pieces[count++] = makeRef(ref->handleAtStart(), handle(kBefore), ref->startJoint, n, w, f);
     }
     if (kAfter != last && pointBefore(np, after) != ref->increasing() && after != ref->endJoint->pos && after != np) {
         JointT* m2 = findOrCreate(after);
-        pieces[count++] = makeRef(ref->polylineHandle(kAfter), ref->polylineHandle(kAfter), n, m2, w, f);
-        pieces[count++] = makeRef(ref->polylineHandle(kAfter + 1), ref->handleAtEnd(), m2, ref->endJoint, w, f);
+        pieces[count++] = makeRef(handle(kAfter), handle(kAfter), n, m2, w, f);
+        pieces[count++] = makeRef(handle(kAfter + 1), ref->handleAtEnd(), m2, ref->endJoint, w, f);
     } else {
-        pieces[count++] = makeRef(ref->polylineHandle(kAfter), ref->handleAtEnd(), n, ref->endJoint, w, f);
+        pieces[count++] = makeRef(handle(kAfter), ref->handleAtEnd(), n, ref->endJoint, w, f);
     }
     return count;
 }

@@ -179,6 +179,13 @@ public:
         std::vector<std::uint32_t> fill(mBegin.begin(), mBegin.end() - 1);
         for (std::size_t i = 0; i < boxes.size(); ++i)
             forCells(boxes[i], [&](std::size_t cell) { mItems[fill[cell]++] = static_cast<std::uint32_t>(i); });
+        // The cells that hold a box, summed from the grid's corner (shifted by one row and column).
+        constexpr std::size_t row = side + 1;
+        mHeld.assign(row * row, 0);
+        for (std::size_t y = 0; y < side; ++y)
+            for (std::size_t x = 0; x < side; ++x)
+                mHeld[(y + 1) * row + x + 1] = (mBegin[y * side + x + 1] != mBegin[y * side + x] ? 1 : 0)
+                    + mHeld[(y + 1) * row + x] + mHeld[y * row + x + 1] - mHeld[y * row + x];
     }
 
     bool meets(const AABBox2T<T>& box) const
@@ -188,6 +195,16 @@ public:
                                [&box](const AABBox2T<T>& d) { return intersectBoxesMeet(d, box); });
         if (!intersectBoxesMeet(mUnion, box))
             return false;
+        // Most boxes lie in cells that hold none: four look-ups tell.
+        {
+            constexpr std::size_t row = side + 1;
+            const std::size_t x0 = cellOf(box.min.x, mUnion.min.x, mPerCell.x);
+            const std::size_t x1 = cellOf(box.max.x, mUnion.min.x, mPerCell.x) + 1;
+            const std::size_t y0 = cellOf(box.min.y, mUnion.min.y, mPerCell.y);
+            const std::size_t y1 = cellOf(box.max.y, mUnion.min.y, mPerCell.y) + 1;
+            if (mHeld[y1 * row + x1] + mHeld[y0 * row + x0] == mHeld[y0 * row + x1] + mHeld[y1 * row + x0])
+                return false;
+        }
         bool met = false;
         forCells(box, [&](std::size_t cell) {
             for (std::uint32_t i = mBegin[cell]; i < mBegin[cell + 1] && !met; ++i)
@@ -227,6 +244,8 @@ private:
     glm::vec<2, T> mPerCell{1};
     std::vector<std::uint32_t> mBegin;
     std::vector<std::uint32_t> mItems;
+    // mHeld[(y + 1) * (side + 1) + x + 1]: the cells up to column x and row y that hold a box.
+    std::vector<std::uint32_t> mHeld;
 };
 
 // A reference a pass sweeps, with what the pass reads of it again while it sorts out the segments
@@ -679,7 +698,8 @@ private:
         return ref && (ref->startJoint->pos == p || ref->endJoint->pos == p);
     }
 
-    static bool chainsMayMeet(const Chain& cs, const Chain& ca)
+    // Kept inline in the loop of collectUnsettled over the tested pairs.
+    [[gnu::always_inline]] static bool chainsMayMeet(const Chain& cs, const Chain& ca)
     {
         // Every piece of a chain lies within its reach of the chain's segment. With enough pieces
         // to walk, a pair is passed over when one segment lies beyond both reaches from the
@@ -736,9 +756,9 @@ private:
         return piecesMayMeet(cs, p, ca, q, cs.point(p), cs.point(p + 1), ca.point(q), ca.point(q + 1));
     }
     // The same with the pieces' ends s0, s1 (points p and p + 1 of cs) and a0, a1 (points q and
-    // q + 1 of ca) at hand.
-    static bool piecesMayMeet(const Chain& cs, std::size_t p, const Chain& ca, std::size_t q, const Vec2& s0,
-                              const Vec2& s1, const Vec2& a0, const Vec2& a1)
+    // q + 1 of ca) at hand. Kept inline in the walk of chainsMayMeet, which asks it for many pieces.
+    [[gnu::always_inline]] static bool piecesMayMeet(const Chain& cs, std::size_t p, const Chain& ca, std::size_t q,
+                                                     const Vec2& s0, const Vec2& s1, const Vec2& a0, const Vec2& a1)
     {
         if (std::max(s0.x, s1.x) < std::min(a0.x, a1.x) || std::max(a0.x, a1.x) < std::min(s0.x, s1.x)
             || std::max(s0.y, s1.y) < std::min(a0.y, a1.y) || std::max(a0.y, a1.y) < std::min(s0.y, s1.y))

@@ -952,6 +952,10 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         }
     };
     if (doubtful.empty()) {
+        // Every reference: about as many as there are joints (a joint holds two, a crossing four).
+        swept.reserve(joints.size() + joints.size() / 4);
+        if (judgeSettling)
+            widths.reserve(swept.capacity());
         forEachRef(collect);
     } else {
         // Only the references that reach the doubtful places can meet there, and only those were
@@ -1061,6 +1065,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     // The checks of clip meetings below need no orientation test where the sweep saw a proper
     // crossing.
     sweep.recordProper = clipFast;
+    // A few tested pairs for each segment.
+    if (judgeSettling)
+        testedPairs.reserve(4 * sweep.segmentCount());
     sweep.handleQueueSlowButSteady();
     if (project)
         IntersectProjector<T>::projectIntersections(sweep);
@@ -1080,6 +1087,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             Segment* segment;
         };
         std::vector<SortKey> keys;
+        keys.reserve(sweep.meetings.size() + sweep.meetings.size() / 2);
         for (std::size_t m = 0; m < sweep.meetings.size(); ++m) {
             const auto& meeting = sweep.meetings[m];
             intersectFetchSegments(sweep.meetings, m + intersectFetchAhead);
@@ -1327,6 +1335,10 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         }
     }
     std::vector<CutPoint> list;
+    // Most cuts make two pieces.
+    pending.reserve(2 * cutPoints.size());
+    if (judgeSettling)
+        cutRefs.reserve(cutSegments.size());
     intersectDetail::IntersectMeetingJoints<T> jointsAtCuts(sweep.meetings.size());
     // The cuts below read the cut points, no meeting.
     sweep.releaseMeetings();

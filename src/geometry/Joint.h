@@ -357,7 +357,8 @@ template <typename T>
 }
 
 template <typename T>
-inline typename JointPathRef<T>::Vec2 JointPathRef<T>::directionAt(const Joint<T>* joint) const
+[[gnu::always_inline]] inline typename JointPathRef<T>::Vec2
+JointPathRef<T>::directionAt(const Joint<T>* joint) const
 {
     const int m = interiorCount();
     if (joint == startJoint) {

@@ -1416,7 +1416,8 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             if (middle && intersectOnPiece(p, middle->startJoint->pos, middle->endJoint->pos))
                 target = middle;
             Ref* pieces[maxPieces];
-            const std::size_t count = splitInto(target, v->handle, joint, pieces);
+            // Pieces are measured once, when they are entered: most are cut again first.
+            const std::size_t count = splitInto(target, v->handle, joint, pieces, false);
             if (count == 0)
                 continue;
             const bool targetPending = target->flags & pathRefPendingFlag;
@@ -1489,6 +1490,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         if (!ref || (ref->flags & pathRefContinuedFlag))
             continue;
         ref->flags &= ~pathRefPendingFlag;
+        ref->recalcBoundingBox();
         // Whatever carries a new piece may meet something new in the next pass.
         carriers.clear();
         enterRef(ref, &carriers);

@@ -549,20 +549,21 @@ public:
                 mGroupOf[mCutSegments[g]->id] = static_cast<std::uint32_t>(g);
         // Every segment's chain, by segment id, its points side by side: the ends of an uncut
         // segment, the ends and cut points of a cut one.
-        mChainBegin.assign(segments + 1, 0);
         mChainPoints.clear();
         mChainPoints.reserve(2 * segments + mCutPoints.size());
-        mChainReach.assign(mCutSegments.size(), 0.0);
-        mLines.resize(segments);
+        mChains.resize(segments);
         std::vector<std::uint8_t> doubtful(mCutSegments.size(), 0);
         for (std::size_t id = 0; id < segments; ++id) {
             const Segment& v = mSweep.segment(static_cast<std::uint32_t>(id));
-            mLines[id] = Line(v.start, v.end);
+            ChainInfo& info = mChains[id];
+            info.line = Line(v.start, v.end);
+            info.reach = 0;
+            info.begin = static_cast<std::uint32_t>(mChainPoints.size());
             const std::uint32_t g = mGroupOf[id];
             if (g == uncut) {
                 mChainPoints.push_back(v.start);
                 mChainPoints.push_back(v.end);
-                mChainBegin[id + 1] = mChainPoints.size();
+                info.count = 2;
                 continue;
             }
             bool reordered = false;
@@ -570,9 +571,9 @@ public:
             // whatever meets its pieces meets a doubtful piece.
             if (!addChain(v, mCutPoints.data() + mGroupBegin[g], v.meetingSlot, reordered))
                 doubtful[g] = 2;
-            mChainBegin[id + 1] = mChainPoints.size();
+            info.count = static_cast<std::uint32_t>(mChainPoints.size() - info.begin);
             // Pieces that do not follow in point order are tested against each other too.
-            if (doubtful[g] == 0 && reordered && chainMeetsItself(chainOf(v)))
+            if (doubtful[g] == 0 && reordered && chainMeetsItself(chainOf(v.id)))
                 doubtful[g] = 1;
         }
         for (const auto& [i, j] : testedPairs) {
@@ -580,7 +581,7 @@ public:
             const std::uint32_t gj = mGroupOf[j];
             if ((gi == uncut && gj == uncut) || (gi != uncut && doubtful[gi] == 2) || (gj != uncut && doubtful[gj] == 2))
                 continue;
-            if (chainsMayMeet(chainOf(mSweep.segment(i)), chainOf(mSweep.segment(j)))) {
+            if (chainsMayMeet(chainOf(i), chainOf(j))) {
                 if (gi != uncut)
                     doubtful[gi] = std::max<std::uint8_t>(doubtful[gi], 1);
                 if (gj != uncut)
@@ -662,16 +663,15 @@ private:
             const glm::dvec2 q = glm::dvec2(mChainPoints[k]) - s0;
             reach = std::max(reach, length > 0 ? std::fabs(along.x * q.y - along.y * q.x) / length : glm::length(q));
         }
-        mChainReach[mGroupOf[v.id]] = reach;
+        mChains[v.id].reach = reach;
         return true;
     }
 
-    Chain chainOf(const Segment& s) const
+    // The chain of the segment of this id, read from its entry alone (not from the segment).
+    Chain chainOf(std::uint32_t id) const
     {
-        const std::uint32_t g = mGroupOf[s.id];
-        const double reach = g == std::numeric_limits<std::uint32_t>::max() ? 0.0 : mChainReach[g];
-        return {&s, &mLines[s.id], mChainPoints.data() + mChainBegin[s.id], mChainBegin[s.id + 1] - mChainBegin[s.id],
-                reach};
+        const ChainInfo& info = mChains[id];
+        return {&mSweep.segment(id), &info.line, mChainPoints.data() + info.begin, info.count, info.reach};
     }
 
     // Chains with fewer cut points between them are walked without pruning (see chainsMayMeet).
@@ -711,10 +711,10 @@ private:
             const double scale = std::max({1.0, cs.line->extent, ca.line->extent});
             const double both = cs.reach + ca.reach;
             nearA = IntersectSlab<T>(*ca.line, ca.reach, both, scale);
-            if (nearA.beyondWider(cs.segment->start, cs.segment->end))
+            if (nearA.beyondWider(cs.point(0), cs.point(cs.size() - 1)))
                 return false;
             nearS = IntersectSlab<T>(*cs.line, cs.reach, both, scale);
-            if (nearS.beyondWider(ca.segment->start, ca.segment->end))
+            if (nearS.beyondWider(ca.point(0), ca.point(ca.size() - 1)))
                 return false;
         }
         // Both chains run in point order, so the pieces of a that can overlap a piece of s in x
@@ -814,13 +814,20 @@ private:
     const std::vector<CutPoint>& mCutPoints;
     // By segment id: its group among the cut segments, or none.
     std::vector<std::uint32_t> mGroupOf;
-    // The chain of the segment of id i, from mChainBegin[i] to mChainBegin[i + 1].
+    // The chains' points, each chain's side by side (see ChainInfo).
     std::vector<Vec2> mChainPoints;
-    std::vector<std::size_t> mChainBegin;
-    // By group: the chain's reach (see Chain), 0 for a chain that cannot be told.
-    std::vector<double> mChainReach;
-    // By segment id: its line.
-    std::vector<Line> mLines;
+    // What a pair reads of a segment's chain, in one cache line: the segment's line, the chain's
+    // reach (see Chain; 0 for an uncut segment and for a chain that cannot be told) and its points,
+    // from mChainPoints[begin] on.
+    struct alignas(64) ChainInfo {
+        Line line;
+        double reach = 0;
+        std::uint32_t begin = 0;
+        std::uint32_t count = 0;
+    };
+    static_assert(sizeof(ChainInfo) == 64);
+    // By segment id.
+    std::vector<ChainInfo> mChains;
 };
 
 template <typename T>

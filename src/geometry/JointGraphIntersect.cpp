@@ -1088,8 +1088,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     {
         // Sorted by keys side by side: the segments themselves lie all over the sweep's blocks, and
         // each is read once, when its first meeting counts it.
+        // The start as one integer that keeps the point order (x, then y).
         struct SortKey {
-            Vec2 start;
+            std::uint64_t start;
             std::uint32_t id;
             Segment* segment;
         };
@@ -1100,16 +1101,12 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             intersectFetchSegments(sweep.meetings, m + intersectFetchAhead);
             for (Segment* segment : {meeting.first, meeting.second}) {
                 if (segment->meetingSlot++ == 0)
-                    keys.push_back({segment->start, segment->id, segment});
+                    keys.push_back({SweepEventQueue<T>::positionKey(segment->start), segment->id, segment});
                 lastId = std::max(lastId, segment->id);
             }
         }
         std::sort(keys.begin(), keys.end(), [](const SortKey& x, const SortKey& y) {
-            if (x.start.x != y.start.x)
-                return x.start.x < y.start.x;
-            if (x.start.y != y.start.y)
-                return x.start.y < y.start.y;
-            return x.id < y.id;
+            return x.start != y.start ? x.start < y.start : x.id < y.id;
         });
         cutSegments.reserve(keys.size());
         for (const SortKey& key : keys)

@@ -194,8 +194,11 @@ void JointRefSet<T>::insertAt(const Place& place, value_type ref)
     const std::size_t at = place.at;
     value_type* items = begin();
     Vec2* dirs = directions();
-    std::copy_backward(items + at, items + mSize, items + mSize + 1);
-    std::copy_backward(dirs + at, dirs + mSize, dirs + mSize + 1);
+    // A joint holds few references: the later ones move up one by one.
+    for (std::size_t i = mSize; i > at; --i) {
+        items[i] = items[i - 1];
+        dirs[i] = dirs[i - 1];
+    }
     items[at] = ref;
     dirs[at] = place.direction;
     ++mSize;

@@ -322,9 +322,11 @@ public:
 };
 
 // ---- Inline accessors of the hot paths ----------------------------------------------------------
+// The polyline accessors are asked in the loops of cutting and entering references, and kept
+// inline there.
 
 template <typename T>
-inline int JointPathRef<T>::interiorCount() const
+[[gnu::always_inline]] inline int JointPathRef<T>::interiorCount() const
 {
     const Path2D<T>* p = path();
     if (!p || startHandle.mIdx == endHandle.mIdx)
@@ -336,7 +338,7 @@ inline int JointPathRef<T>::interiorCount() const
 }
 
 template <typename T>
-inline int JointPathRef<T>::interiorIndex(int k) const
+[[gnu::always_inline]] inline int JointPathRef<T>::interiorIndex(int k) const
 {
     const int i = startHandle.mIdx + k;
     const Path2D<T>* p = path();
@@ -345,7 +347,7 @@ inline int JointPathRef<T>::interiorIndex(int k) const
 }
 
 template <typename T>
-inline typename JointPathRef<T>::Vec2 JointPathRef<T>::polylinePoint(int k) const
+[[gnu::always_inline]] inline typename JointPathRef<T>::Vec2 JointPathRef<T>::polylinePoint(int k) const
 {
     if (k <= 0)
         return startJoint->pos;
@@ -355,7 +357,8 @@ inline typename JointPathRef<T>::Vec2 JointPathRef<T>::polylinePoint(int k) cons
 }
 
 template <typename T>
-inline typename JointPathRef<T>::Vec2 JointPathRef<T>::directionAt(const Joint<T>* joint) const
+[[gnu::always_inline]] inline typename JointPathRef<T>::Vec2
+JointPathRef<T>::directionAt(const Joint<T>* joint) const
 {
     const int m = interiorCount();
     if (joint == startJoint) {

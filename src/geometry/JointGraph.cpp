@@ -223,7 +223,8 @@ typename JointGraph<T>::JointT* JointGraph<T>::findOrCreate(const Vec2& pos)
 
 template <typename T>
 typename JointGraph<T>::Ref* JointGraph<T>::makeRef(const CircSegmentHandle<T>& start, const CircSegmentHandle<T>& end,
-                                                    JointT* from, JointT* to, int weight, std::uint32_t flags)
+                                                    JointT* from, JointT* to, int weight, std::uint32_t flags,
+                                                    bool measured)
 {
     Ref* ref = newRef();
     ref->setHandles(start, end);
@@ -232,7 +233,8 @@ typename JointGraph<T>::Ref* JointGraph<T>::makeRef(const CircSegmentHandle<T>& 
     ref->setIncreasing(pointBefore(from->pos, to->pos));
     ref->weight = weight;
     ref->flags = flags;
-    ref->recalcBoundingBox();
+    if (measured)
+        ref->recalcBoundingBox();
     return ref;
 }
 
@@ -502,18 +504,33 @@ typename JointGraph<T>::Refs JointGraph<T>::splitPathRef(Ref* ref, const CircSeg
 }
 
 template <typename T>
-std::size_t JointGraph<T>::splitInto(Ref* ref, const CircSegmentHandle<T>& h, JointT* n, Ref* (&pieces)[maxPieces])
+std::size_t JointGraph<T>::splitInto(Ref* ref, const CircSegmentHandle<T>& h, JointT* n, Ref* (&pieces)[maxPieces],
+                                     bool measured)
 {
     std::size_t count = 0;
     if (n == ref->startJoint || n == ref->endJoint)
         return count;
     const int last = ref->interiorCount() + 1;
     const int kh = ref->polylineIndexOf(h);
+    // polylinePoint with the interior count at hand.
+    const auto point = [ref, last](int k) -> Vec2 {
+        if (k <= 0)
+            return ref->startJoint->pos;
+        if (k >= last)
+            return ref->endJoint->pos;
+        return ref->path()->pos(ref->interiorIndex(k - 1));
+    };
+    // The same for polylineHandle.
+    const auto handle = [ref, last](int k) {
+        if (k >= last)
+            return ref->handleAtEnd();
+        return CircSegmentHandle<T>(ref->path(), ref->interiorIndex(k - 1));
+    };
     const Vec2 np = n->pos;
-    const int kAfter = ref->polylinePoint(kh) == np ? kh + 1 : kh;
-    const int kBefore = ref->polylinePoint(kh - 1) == np ? kh - 1 : kh;
-    const Vec2 before = ref->polylinePoint(kBefore - 1);
-    const Vec2 after = ref->polylinePoint(kAfter);
+    const int kAfter = point(kh) == np ? kh + 1 : kh;
+    const int kBefore = point(kh - 1) == np ? kh - 1 : kh;
+    const Vec2 before = point(kBefore - 1);
+    const Vec2 after = point(kAfter);
     const int w = ref->weight;
     const std::uint32_t f = ref->flags;
 
@@ -521,17 +538,17 @@ std::size_t JointGraph<T>::splitInto(Ref* ref, const CircSegmentHandle<T>& h, Jo
     // and a single segment to it, so that every piece stays monotone.
     if (kBefore != 1 && pointBefore(before, np) != ref->increasing() && before != ref->startJoint->pos && before != np) {
         JointT* m = findOrCreate(before);
-        pieces[count++] = makeRef(ref->handleAtStart(), ref->polylineHandle(kBefore - 1), ref->startJoint, m, w, f);
-        pieces[count++] = makeRef(ref->polylineHandle(kBefore), ref->polylineHandle(kBefore), m, n, w, f);
+        pieces[count++] = makeRef(ref->handleAtStart(), handle(kBefore - 1), ref->startJoint, m, w, f, measured);
+        pieces[count++] = makeRef(handle(kBefore), handle(kBefore), m, n, w, f, measured);
     } else {
-        pieces[count++] = makeRef(ref->handleAtStart(), ref->polylineHandle(kBefore), ref->startJoint, n, w, f);
+        pieces[count++] = makeRef(ref->handleAtStart(), handle(kBefore), ref->startJoint, n, w, f, measured);
     }
     if (kAfter != last && pointBefore(np, after) != ref->increasing() && after != ref->endJoint->pos && after != np) {
         JointT* m2 = findOrCreate(after);
-        pieces[count++] = makeRef(ref->polylineHandle(kAfter), ref->polylineHandle(kAfter), n, m2, w, f);
-        pieces[count++] = makeRef(ref->polylineHandle(kAfter + 1), ref->handleAtEnd(), m2, ref->endJoint, w, f);
+        pieces[count++] = makeRef(handle(kAfter), handle(kAfter), n, m2, w, f, measured);
+        pieces[count++] = makeRef(handle(kAfter + 1), ref->handleAtEnd(), m2, ref->endJoint, w, f, measured);
     } else {
-        pieces[count++] = makeRef(ref->polylineHandle(kAfter), ref->handleAtEnd(), n, ref->endJoint, w, f);
+        pieces[count++] = makeRef(handle(kAfter), ref->handleAtEnd(), n, ref->endJoint, w, f, measured);
     }
     return count;
 }

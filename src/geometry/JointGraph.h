@@ -186,11 +186,13 @@ private:
     // releaseCarriers(carried) clears the marks.
     void enterRef(Ref* ref, Refs* carried);
     void releaseCarriers(const Refs& carried);
-    // splitPathRef into an array; returns the number of pieces.
-    std::size_t splitInto(Ref* ref, const CircSegmentHandle<T>& h, JointT* n, Ref* (&pieces)[maxPieces]);
-    // Makes a reference from its handles and joints, with box and direction.
+    // splitPathRef into an array; returns the number of pieces. Unless `measured`, the pieces'
+    // boxes are left empty, for a caller that cuts them again or measures them before entering them.
+    std::size_t splitInto(Ref* ref, const CircSegmentHandle<T>& h, JointT* n, Ref* (&pieces)[maxPieces],
+                          bool measured = true);
+    // Makes a reference from its handles and joints, with direction, and with its box when measured.
     Ref* makeRef(const CircSegmentHandle<T>& start, const CircSegmentHandle<T>& end, JointT* from, JointT* to,
-                 int weight, std::uint32_t flags);
+                 int weight, std::uint32_t flags, bool measured = true);
     void addGraph(const JointGraph& other, int sign);
     // Further passes with no paths while they make references, at most 101 of them.
     void settleIntersections(bool project);

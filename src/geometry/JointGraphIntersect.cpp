@@ -63,6 +63,20 @@ template <typename T>
     return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
 }
 
+// The loops of a pass over meetings, segments and references read each at a place in memory that
+// has nothing to do with the one before: the one this many steps ahead is fetched early.
+constexpr std::size_t intersectFetchAhead = 4;
+
+// Fetches the segments of meeting m, if there is one.
+template <typename Meetings>
+inline void intersectFetchSegments(const Meetings& meetings, std::size_t m)
+{
+    if (m < meetings.size()) {
+        __builtin_prefetch(meetings[m].first);
+        __builtin_prefetch(meetings[m].second);
+    }
+}
+
 } // namespace
 
 // Named (not anonymous) so that the lambdas of the pass may hold it.
@@ -165,6 +179,13 @@ public:
         std::vector<std::uint32_t> fill(mBegin.begin(), mBegin.end() - 1);
         for (std::size_t i = 0; i < boxes.size(); ++i)
             forCells(boxes[i], [&](std::size_t cell) { mItems[fill[cell]++] = static_cast<std::uint32_t>(i); });
+        // The cells that hold a box, summed from the grid's corner (shifted by one row and column).
+        constexpr std::size_t row = side + 1;
+        mHeld.assign(row * row, 0);
+        for (std::size_t y = 0; y < side; ++y)
+            for (std::size_t x = 0; x < side; ++x)
+                mHeld[(y + 1) * row + x + 1] = (mBegin[y * side + x + 1] != mBegin[y * side + x] ? 1 : 0)
+                    + mHeld[(y + 1) * row + x] + mHeld[y * row + x + 1] - mHeld[y * row + x];
     }
 
     bool meets(const AABBox2T<T>& box) const
@@ -174,6 +195,16 @@ public:
                                [&box](const AABBox2T<T>& d) { return intersectBoxesMeet(d, box); });
         if (!intersectBoxesMeet(mUnion, box))
             return false;
+        // Most boxes lie in cells that hold none: four look-ups tell.
+        {
+            constexpr std::size_t row = side + 1;
+            const std::size_t x0 = cellOf(box.min.x, mUnion.min.x, mPerCell.x);
+            const std::size_t x1 = cellOf(box.max.x, mUnion.min.x, mPerCell.x) + 1;
+            const std::size_t y0 = cellOf(box.min.y, mUnion.min.y, mPerCell.y);
+            const std::size_t y1 = cellOf(box.max.y, mUnion.min.y, mPerCell.y) + 1;
+            if (mHeld[y1 * row + x1] + mHeld[y0 * row + x0] == mHeld[y0 * row + x1] + mHeld[y1 * row + x0])
+                return false;
+        }
         bool met = false;
         forCells(box, [&](std::size_t cell) {
             for (std::uint32_t i = mBegin[cell]; i < mBegin[cell + 1] && !met; ++i)
@@ -213,6 +244,8 @@ private:
     glm::vec<2, T> mPerCell{1};
     std::vector<std::uint32_t> mBegin;
     std::vector<std::uint32_t> mItems;
+    // mHeld[(y + 1) * (side + 1) + x + 1]: the cells up to column x and row y that hold a box.
+    std::vector<std::uint32_t> mHeld;
 };
 
 // A reference a pass sweeps, with what the pass reads of it again while it sorts out the segments
@@ -225,32 +258,34 @@ struct IntersectSwept {
     bool fresh;
 };
 
-// The cells of a grid over the graph's box that the segments of fresh references touch.
+// The cells of a grid over the graph's box that the segments of fresh references touch, with the
+// number of touched cells in every rectangle of cells from the grid's corner, so that whether a box
+// touches one costs four look-ups however many cells it covers.
 template <typename T>
 class IntersectFreshMask {
 public:
     IntersectFreshMask() = default;
-    // Marks the cells of the segments at the joints of the fresh references.
-    IntersectFreshMask(const AABBox2T<T>& area, const std::vector<IntersectSwept<T>>& refs)
+    // Marks the cells of the segments at the joints of the fresh references; `segments` counts
+    // all the segments the references hold.
+    IntersectFreshMask(const AABBox2T<T>& area, const std::vector<IntersectSwept<T>>& refs, std::size_t segments)
         : mArea(area)
     {
-        // About two cells a side per fresh reference's square root, so that a small graph does not
-        // pay for a large grid.
-        std::size_t fresh = 0;
-        for (const auto& entry : refs)
-            fresh += entry.fresh ? 1 : 0;
-        mSide = std::clamp<std::size_t>(static_cast<std::size_t>(2 * std::sqrt(static_cast<double>(fresh))) + 1, 1,
+        // About two cells a side per square root of the segments, so that the cells of the fresh
+        // segments hold few others, and a small graph does not pay for a large grid.
+        mSide = std::clamp<std::size_t>(static_cast<std::size_t>(2 * std::sqrt(static_cast<double>(segments))) + 1, 1,
                                         intersectMaskCells);
         mCell = glm::max((area.max - area.min) / T(mSide), glm::vec<2, T>(std::numeric_limits<T>::min()));
-        mCells.assign(mSide * mSide, 0);
+        const std::size_t row = mSide + 1;
+        // Marks first, at the cell's place shifted by one row and column; then summed in place.
+        mSums.assign(row * row, 0);
         const auto mark = [&](const glm::vec<2, T>& a, const glm::vec<2, T>& b) {
             AABBox2T<T> box;
             box.extend(a);
             box.extend(b);
-            forCells(box, [&](std::size_t cell) {
-                mCells[cell] = 1;
-                return false;
-            });
+            const Cells c = cellsOf(box);
+            for (std::size_t y = c.y0; y <= c.y1; ++y)
+                for (std::size_t x = c.x0; x <= c.x1; ++x)
+                    mSums[(y + 1) * row + x + 1] = 1;
         };
         for (const auto& entry : refs) {
             if (!entry.fresh)
@@ -260,15 +295,26 @@ public:
             mark(ref->polylinePoint(0), ref->polylinePoint(1));
             mark(ref->polylinePoint(last - 1), ref->polylinePoint(last));
         }
+        for (std::size_t y = 1; y < row; ++y)
+            for (std::size_t x = 1; x < row; ++x)
+                mSums[y * row + x] += mSums[y * row + x - 1] + mSums[(y - 1) * row + x] - mSums[(y - 1) * row + x - 1];
     }
     bool touches(const AABBox2T<T>& box) const
     {
-        return forCells(box, [&](std::size_t cell) { return mCells[cell] != 0; });
+        if (mSums.empty())
+            return false;
+        const Cells c = cellsOf(box);
+        const std::size_t row = mSide + 1;
+        const auto at = [&](std::size_t x, std::size_t y) { return mSums[y * row + x]; };
+        return at(c.x1 + 1, c.y1 + 1) + at(c.x0, c.y0) != at(c.x0, c.y1 + 1) + at(c.x1 + 1, c.y0);
     }
 
 private:
     static constexpr std::size_t intersectMaskCells = 256;
 
+    struct Cells {
+        std::size_t x0, x1, y0, y1;
+    };
     std::size_t cellOf(T v, T low, T size) const
     {
         const T c = (v - low) / size;
@@ -276,27 +322,18 @@ private:
             return 0;
         return std::min(mSide - 1, static_cast<std::size_t>(std::min(c, T(mSide))));
     }
-    // Calls f on the cells the box touches until it returns true; whether it did.
-    template <typename F>
-    bool forCells(const AABBox2T<T>& box, F&& f) const
+    // The cells the box touches, from x0, y0 to x1, y1.
+    Cells cellsOf(const AABBox2T<T>& box) const
     {
-        if (mCells.empty())
-            return false;
-        const std::size_t x0 = cellOf(box.min.x, mArea.min.x, mCell.x);
-        const std::size_t x1 = cellOf(box.max.x, mArea.min.x, mCell.x);
-        const std::size_t y0 = cellOf(box.min.y, mArea.min.y, mCell.y);
-        const std::size_t y1 = cellOf(box.max.y, mArea.min.y, mCell.y);
-        for (std::size_t y = y0; y <= y1; ++y)
-            for (std::size_t x = x0; x <= x1; ++x)
-                if (f(y * mSide + x))
-                    return true;
-        return false;
+        return {cellOf(box.min.x, mArea.min.x, mCell.x), cellOf(box.max.x, mArea.min.x, mCell.x),
+                cellOf(box.min.y, mArea.min.y, mCell.y), cellOf(box.max.y, mArea.min.y, mCell.y)};
     }
 
     AABBox2T<T> mArea;
     std::size_t mSide = 1;
     glm::vec<2, T> mCell{1};
-    std::vector<std::uint8_t> mCells;
+    // mSums[(y + 1) * (mSide + 1) + x + 1]: the touched cells up to column x and row y.
+    std::vector<std::uint32_t> mSums;
 };
 
 // The joints at the cut points of one pass, one slot per meeting: each meeting point is looked up
@@ -521,20 +558,21 @@ public:
                 mGroupOf[mCutSegments[g]->id] = static_cast<std::uint32_t>(g);
         // Every segment's chain, by segment id, its points side by side: the ends of an uncut
         // segment, the ends and cut points of a cut one.
-        mChainBegin.assign(segments + 1, 0);
         mChainPoints.clear();
         mChainPoints.reserve(2 * segments + mCutPoints.size());
-        mChainReach.assign(mCutSegments.size(), 0.0);
-        mLines.resize(segments);
+        mChains.resize(segments);
         std::vector<std::uint8_t> doubtful(mCutSegments.size(), 0);
         for (std::size_t id = 0; id < segments; ++id) {
             const Segment& v = mSweep.segment(static_cast<std::uint32_t>(id));
-            mLines[id] = Line(v.start, v.end);
+            ChainInfo& info = mChains[id];
+            info.line = Line(v.start, v.end);
+            info.reach = 0;
+            info.begin = static_cast<std::uint32_t>(mChainPoints.size());
             const std::uint32_t g = mGroupOf[id];
             if (g == uncut) {
                 mChainPoints.push_back(v.start);
                 mChainPoints.push_back(v.end);
-                mChainBegin[id + 1] = mChainPoints.size();
+                info.count = 2;
                 continue;
             }
             bool reordered = false;
@@ -542,9 +580,9 @@ public:
             // whatever meets its pieces meets a doubtful piece.
             if (!addChain(v, mCutPoints.data() + mGroupBegin[g], v.meetingSlot, reordered))
                 doubtful[g] = 2;
-            mChainBegin[id + 1] = mChainPoints.size();
+            info.count = static_cast<std::uint32_t>(mChainPoints.size() - info.begin);
             // Pieces that do not follow in point order are tested against each other too.
-            if (doubtful[g] == 0 && reordered && chainMeetsItself(chainOf(v)))
+            if (doubtful[g] == 0 && reordered && chainMeetsItself(chainOf(v.id)))
                 doubtful[g] = 1;
         }
         for (const auto& [i, j] : testedPairs) {
@@ -552,7 +590,7 @@ public:
             const std::uint32_t gj = mGroupOf[j];
             if ((gi == uncut && gj == uncut) || (gi != uncut && doubtful[gi] == 2) || (gj != uncut && doubtful[gj] == 2))
                 continue;
-            if (chainsMayMeet(chainOf(mSweep.segment(i)), chainOf(mSweep.segment(j)))) {
+            if (chainsMayMeet(chainOf(i), chainOf(j))) {
                 if (gi != uncut)
                     doubtful[gi] = std::max<std::uint8_t>(doubtful[gi], 1);
                 if (gj != uncut)
@@ -634,16 +672,15 @@ private:
             const glm::dvec2 q = glm::dvec2(mChainPoints[k]) - s0;
             reach = std::max(reach, length > 0 ? std::fabs(along.x * q.y - along.y * q.x) / length : glm::length(q));
         }
-        mChainReach[mGroupOf[v.id]] = reach;
+        mChains[v.id].reach = reach;
         return true;
     }
 
-    Chain chainOf(const Segment& s) const
+    // The chain of the segment of this id, read from its entry alone (not from the segment).
+    Chain chainOf(std::uint32_t id) const
     {
-        const std::uint32_t g = mGroupOf[s.id];
-        const double reach = g == std::numeric_limits<std::uint32_t>::max() ? 0.0 : mChainReach[g];
-        return {&s, &mLines[s.id], mChainPoints.data() + mChainBegin[s.id], mChainBegin[s.id + 1] - mChainBegin[s.id],
-                reach};
+        const ChainInfo& info = mChains[id];
+        return {&mSweep.segment(id), &info.line, mChainPoints.data() + info.begin, info.count, info.reach};
     }
 
     // Chains with fewer cut points between them are walked without pruning (see chainsMayMeet).
@@ -670,7 +707,8 @@ private:
         return ref && (ref->startJoint->pos == p || ref->endJoint->pos == p);
     }
 
-    static bool chainsMayMeet(const Chain& cs, const Chain& ca)
+    // Kept inline in the loop of collectUnsettled over the tested pairs.
+    [[gnu::always_inline]] static bool chainsMayMeet(const Chain& cs, const Chain& ca)
     {
         // Every piece of a chain lies within its reach of the chain's segment. With enough pieces
         // to walk, a pair is passed over when one segment lies beyond both reaches from the
@@ -682,10 +720,10 @@ private:
             const double scale = std::max({1.0, cs.line->extent, ca.line->extent});
             const double both = cs.reach + ca.reach;
             nearA = IntersectSlab<T>(*ca.line, ca.reach, both, scale);
-            if (nearA.beyondWider(cs.segment->start, cs.segment->end))
+            if (nearA.beyondWider(cs.point(0), cs.point(cs.size() - 1)))
                 return false;
             nearS = IntersectSlab<T>(*cs.line, cs.reach, both, scale);
-            if (nearS.beyondWider(ca.segment->start, ca.segment->end))
+            if (nearS.beyondWider(ca.point(0), ca.point(ca.size() - 1)))
                 return false;
         }
         // Both chains run in point order, so the pieces of a that can overlap a piece of s in x
@@ -727,9 +765,9 @@ private:
         return piecesMayMeet(cs, p, ca, q, cs.point(p), cs.point(p + 1), ca.point(q), ca.point(q + 1));
     }
     // The same with the pieces' ends s0, s1 (points p and p + 1 of cs) and a0, a1 (points q and
-    // q + 1 of ca) at hand.
-    static bool piecesMayMeet(const Chain& cs, std::size_t p, const Chain& ca, std::size_t q, const Vec2& s0,
-                              const Vec2& s1, const Vec2& a0, const Vec2& a1)
+    // q + 1 of ca) at hand. Kept inline in the walk of chainsMayMeet, which asks it for many pieces.
+    [[gnu::always_inline]] static bool piecesMayMeet(const Chain& cs, std::size_t p, const Chain& ca, std::size_t q,
+                                                     const Vec2& s0, const Vec2& s1, const Vec2& a0, const Vec2& a1)
     {
         if (std::max(s0.x, s1.x) < std::min(a0.x, a1.x) || std::max(a0.x, a1.x) < std::min(s0.x, s1.x)
             || std::max(s0.y, s1.y) < std::min(a0.y, a1.y) || std::max(a0.y, a1.y) < std::min(s0.y, s1.y))
@@ -785,13 +823,20 @@ private:
     const std::vector<CutPoint>& mCutPoints;
     // By segment id: its group among the cut segments, or none.
     std::vector<std::uint32_t> mGroupOf;
-    // The chain of the segment of id i, from mChainBegin[i] to mChainBegin[i + 1].
+    // The chains' points, each chain's side by side (see ChainInfo).
     std::vector<Vec2> mChainPoints;
-    std::vector<std::size_t> mChainBegin;
-    // By group: the chain's reach (see Chain), 0 for a chain that cannot be told.
-    std::vector<double> mChainReach;
-    // By segment id: its line.
-    std::vector<Line> mLines;
+    // What a pair reads of a segment's chain, in one cache line: the segment's line, the chain's
+    // reach (see Chain; 0 for an uncut segment and for a chain that cannot be told) and its points,
+    // from mChainPoints[begin] on.
+    struct alignas(64) ChainInfo {
+        Line line;
+        double reach = 0;
+        std::uint32_t begin = 0;
+        std::uint32_t count = 0;
+    };
+    static_assert(sizeof(ChainInfo) == 64);
+    // By segment id.
+    std::vector<ChainInfo> mChains;
 };
 
 template <typename T>
@@ -923,6 +968,10 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         }
     };
     if (doubtful.empty()) {
+        // Every reference: about as many as there are joints (a joint holds two, a crossing four).
+        swept.reserve(joints.size() + joints.size() / 4);
+        if (judgeSettling)
+            widths.reserve(swept.capacity());
         forEachRef(collect);
     } else {
         // Only the references that reach the doubtful places can meet there, and only those were
@@ -1000,7 +1049,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         AABBox2T<T> area;
         for (const auto& entry : swept)
             area.extend(entry.box);
-        const intersectDetail::IntersectFreshMask<T> near(area, swept);
+        const intersectDetail::IntersectFreshMask<T> near(area, swept, freshSegments + otherSegments);
         const auto isNear = [&near](const AABBox2T<T>& segmentBox) { return near.touches(segmentBox); };
         std::size_t segments = 0;
         std::size_t kept = 0;
@@ -1032,6 +1081,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     // The checks of clip meetings below need no orientation test where the sweep saw a proper
     // crossing.
     sweep.recordProper = clipFast;
+    // A few tested pairs for each segment.
+    if (judgeSettling)
+        testedPairs.reserve(4 * sweep.segmentCount());
     sweep.handleQueueSlowButSteady();
     if (project)
         IntersectProjector<T>::projectIntersections(sweep);
@@ -1042,38 +1094,37 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     // of each segment are sorted.
     std::vector<Segment*> cutSegments;
     std::uint32_t lastId = 0;
-    for (const auto& meeting : sweep.meetings) {
-        for (Segment* segment : {meeting.first, meeting.second}) {
-            if (segment->meetingSlot++ == 0)
-                cutSegments.push_back(segment);
-            lastId = std::max(lastId, segment->id);
+    {
+        // Sorted by keys side by side: the segments themselves lie all over the sweep's blocks, and
+        // each is read once, when its first meeting counts it.
+        // The start as one integer that keeps the point order (x, then y).
+        struct SortKey {
+            std::uint64_t start;
+            std::uint32_t id;
+            Segment* segment;
+        };
+        std::vector<SortKey> keys;
+        keys.reserve(sweep.meetings.size() + sweep.meetings.size() / 2);
+        for (std::size_t m = 0; m < sweep.meetings.size(); ++m) {
+            const auto& meeting = sweep.meetings[m];
+            intersectFetchSegments(sweep.meetings, m + intersectFetchAhead);
+            for (Segment* segment : {meeting.first, meeting.second}) {
+                if (segment->meetingSlot++ == 0)
+                    keys.push_back({SweepEventQueue<T>::positionKey(segment->start), segment->id, segment});
+                lastId = std::max(lastId, segment->id);
+            }
         }
+        std::sort(keys.begin(), keys.end(), [](const SortKey& x, const SortKey& y) {
+            return x.start != y.start ? x.start < y.start : x.id < y.id;
+        });
+        cutSegments.reserve(keys.size());
+        for (const SortKey& key : keys)
+            cutSegments.push_back(key.segment);
     }
     // By segment id: whether crossings on the clip segment may be left uncut (see below).
     std::vector<std::uint8_t> plainClip;
     if (clipFast)
         plainClip.assign(static_cast<std::size_t>(lastId) + 1, 1);
-    {
-        // Sorted by keys side by side: the segments themselves lie all over the sweep's blocks.
-        struct SortKey {
-            Vec2 start;
-            std::uint32_t id;
-            Segment* segment;
-        };
-        std::vector<SortKey> keys;
-        keys.reserve(cutSegments.size());
-        for (Segment* segment : cutSegments)
-            keys.push_back({segment->start, segment->id, segment});
-        std::sort(keys.begin(), keys.end(), [](const SortKey& x, const SortKey& y) {
-            if (x.start.x != y.start.x)
-                return x.start.x < y.start.x;
-            if (x.start.y != y.start.y)
-                return x.start.y < y.start.y;
-            return x.id < y.id;
-        });
-        for (std::size_t g = 0; g < keys.size(); ++g)
-            cutSegments[g] = keys[g].segment;
-    }
     // Group g holds the points of cutSegments[g] from groupBegin[g] to groupBegin[g + 1].
     std::vector<std::size_t> groupBegin(cutSegments.size() + 1, 0);
     for (std::size_t g = 0; g < cutSegments.size(); ++g) {
@@ -1105,6 +1156,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     for (std::size_t m = 0; m < sweep.meetings.size(); ++m) {
         const auto& meeting = sweep.meetings[m];
         const auto index = static_cast<std::uint32_t>(m);
+        intersectFetchSegments(sweep.meetings, m + intersectFetchAhead);
         cutPoints[meeting.first->meetingSlot++] = {meeting.point, index};
         cutPoints[meeting.second->meetingSlot++] = {meeting.point, index};
     }
@@ -1316,12 +1368,22 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         }
     }
     std::vector<CutPoint> list;
+    // Most cuts make two pieces.
+    pending.reserve(2 * cutPoints.size());
+    if (judgeSettling)
+        cutRefs.reserve(cutSegments.size());
     intersectDetail::IntersectMeetingJoints<T> jointsAtCuts(sweep.meetings.size());
     // The cuts below read the cut points, no meeting.
     sweep.releaseMeetings();
     const auto makeJoint = [this](const Vec2& p) { return findOrCreate(p); };
+    // The segments lie all over the sweep's blocks, and each cut reads a few references and joints:
+    // the segment a few cuts ahead is fetched early, and the reference of the one after this.
     for (std::size_t g = 0; g < cutSegments.size(); ++g) {
         Segment* v = cutSegments[g];
+        if (g + intersectFetchAhead < cutSegments.size())
+            __builtin_prefetch(cutSegments[g + intersectFetchAhead]);
+        if (g + 1 < cutSegments.size())
+            __builtin_prefetch(cutSegments[g + 1]->ref);
         list.clear();
         const auto onlyClipAt = [](const JointT* joint) {
             return std::all_of(joint->pathRefs.begin(), joint->pathRefs.end(), [](const Ref* r) { return r->weight == 0; });
@@ -1387,7 +1449,8 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
             if (middle && intersectOnPiece(p, middle->startJoint->pos, middle->endJoint->pos))
                 target = middle;
             Ref* pieces[maxPieces];
-            const std::size_t count = splitInto(target, v->handle, joint, pieces);
+            // Pieces are measured once, when they are entered: most are cut again first.
+            const std::size_t count = splitInto(target, v->handle, joint, pieces, false);
             if (count == 0)
                 continue;
             const bool targetPending = target->flags & pathRefPendingFlag;
@@ -1452,11 +1515,15 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     }
     mEnteredWidest = 0;
     std::vector<AABBox2T<T>> freshBoxes;
-    for (Ref* ref : pending) {
+    for (std::size_t at = 0; at < pending.size(); ++at) {
+        Ref* ref = pending[at];
+        if (at + intersectFetchAhead < pending.size() && pending[at + intersectFetchAhead])
+            __builtin_prefetch(pending[at + intersectFetchAhead]);
         // Empty places were pieces whose memory a later piece took (see above).
         if (!ref || (ref->flags & pathRefContinuedFlag))
             continue;
         ref->flags &= ~pathRefPendingFlag;
+        ref->recalcBoundingBox();
         // Whatever carries a new piece may meet something new in the next pass.
         carriers.clear();
         enterRef(ref, &carriers);

@@ -535,7 +535,7 @@ public:
     // cutSegments[g] holds the sorted, unique cut points cutPoints[groupBegin[g]] onwards, as many
     // as its meetingSlot says.
     IntersectSettleCheck(SweepLine<T>& sweep, const std::vector<Segment*>& cutSegments,
-                         const std::vector<std::size_t>& groupBegin, const std::vector<CutPoint>& cutPoints)
+                         const std::vector<std::uint32_t>& groupBegin, const std::vector<CutPoint>& cutPoints)
         : mSweep(sweep)
         , mCutSegments(cutSegments)
         , mGroupBegin(groupBegin)
@@ -819,7 +819,7 @@ private:
 
     SweepLine<T>& mSweep;
     const std::vector<Segment*>& mCutSegments;
-    const std::vector<std::size_t>& mGroupBegin;
+    const std::vector<std::uint32_t>& mGroupBegin;
     const std::vector<CutPoint>& mCutPoints;
     // By segment id: its group among the cut segments, or none.
     std::vector<std::uint32_t> mGroupOf;
@@ -1076,6 +1076,8 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         for (const auto& entry : swept)
             sweep.add(entry.ref);
     }
+    // The sweep holds the segments now; the graph grows most while the cuts below are made.
+    std::vector<intersectDetail::IntersectSwept<T>>().swap(swept);
     for (Ref* ref : clipRefs)
         ref->flags |= pathRefClipFlag;
     // The checks of clip meetings below need no orientation test where the sweep saw a proper
@@ -1126,10 +1128,11 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     if (clipFast)
         plainClip.assign(static_cast<std::size_t>(lastId) + 1, 1);
     // Group g holds the points of cutSegments[g] from groupBegin[g] to groupBegin[g + 1].
-    std::vector<std::size_t> groupBegin(cutSegments.size() + 1, 0);
+    // (Two per meeting, and meetings are counted in 32 bits.)
+    std::vector<std::uint32_t> groupBegin(cutSegments.size() + 1, 0);
     for (std::size_t g = 0; g < cutSegments.size(); ++g) {
         groupBegin[g + 1] = groupBegin[g] + cutSegments[g]->meetingSlot;
-        cutSegments[g]->meetingSlot = static_cast<std::uint32_t>(groupBegin[g]);
+        cutSegments[g]->meetingSlot = groupBegin[g];
     }
     // Each cut point with the meeting that put it there (the first of the meetings at that point
     // on the segment, after the sort).

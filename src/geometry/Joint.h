@@ -110,7 +110,13 @@ public:
     JointPathRefPoint endHandle;
     // The joints belong to the graph.
     Joint<T>* startJoint = nullptr;
-    Joint<T>* endJoint = nullptr;
+    // A reference cut while it waited to be entered (marked pathRefContinuedFlag) is at no joint
+    // any more and is never entered: in place of its end joint it names the piece that carries on
+    // after it (see continuing()), until its graph frees it.
+    union {
+        Joint<T>* endJoint = nullptr;
+        JointPathRef* mContinuing;
+    };
     AABBox2T<T> bbox;
     // The faces on both sides, made by a traversal and owned through this reference: freeFaces()
     // deletes them, and a face clears these pointers when it goes.
@@ -123,6 +129,10 @@ public:
     // startJoint comes strictly before endJoint in point order.
     bool increasing() const { return mSource.increasing(); }
     void setIncreasing(bool increasing) { mSource.setIncreasing(increasing); }
+    // The piece that carries on after a reference marked pathRefContinuedFlag; setting it gives up
+    // the end joint.
+    JointPathRef* continuing() const { return mContinuing; }
+    void setContinuing(JointPathRef* piece) { mContinuing = piece; }
     // Made in the pool of the graph that holds it (a reference made with new is not).
     bool pooled() const { return mSource.pooled(); }
     void setPooled() { mSource.setPooled(); }

@@ -434,60 +434,6 @@ private:
     std::vector<Slot> mSlots;
 };
 
-// The piece that carries on after each reference a pass cut while it waited to be entered, by
-// the cut reference's address: an open-addressing table (a pass cuts many references, and a
-// node per entry would cost an allocation each). Entries are never removed.
-template <typename T>
-class IntersectContinuations {
-public:
-    using Ref = JointPathRef<T>;
-
-    void set(const Ref* cut, Ref* continuing)
-    {
-        if (2 * (mCount + 1) > mSlots.size())
-            grow();
-        Slot& s = slot(cut);
-        if (!s.cut) {
-            s.cut = cut;
-            ++mCount;
-        }
-        s.continuing = continuing;
-    }
-    // The piece entered for a cut reference (it must have one).
-    Ref* at(const Ref* cut) const { return slotOf(mSlots, cut).continuing; }
-
-private:
-    struct Slot {
-        const Ref* cut = nullptr;
-        Ref* continuing = nullptr;
-    };
-    static std::size_t hashOf(const Ref* ref)
-    {
-        const auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(ref)) * 0x9E3779B97F4A7C15ull;
-        return static_cast<std::size_t>(h ^ (h >> 32));
-    }
-    template <typename Slots>
-    static auto& slotOf(Slots& slots, const Ref* cut)
-    {
-        const std::size_t mask = slots.size() - 1;
-        for (std::size_t i = hashOf(cut) & mask;; i = (i + 1) & mask)
-            if (slots[i].cut == cut || !slots[i].cut)
-                return slots[i];
-    }
-    Slot& slot(const Ref* cut) { return slotOf(mSlots, cut); }
-    void grow()
-    {
-        std::vector<Slot> old(std::max<std::size_t>(64, 2 * mSlots.size()));
-        old.swap(mSlots);
-        for (const Slot& s : old)
-            if (s.cut)
-                slot(s.cut) = s;
-    }
-
-    std::vector<Slot> mSlots;
-    std::size_t mCount = 0;
-};
-
 // A point at which a first pass cuts a segment, with the meeting that put it there.
 template <typename T>
 struct IntersectCutPoint {
@@ -1283,11 +1229,11 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     std::vector<Ref*> dead;
     // The references of the graph that the cuts replaced (judging settling).
     std::vector<const Ref*> cutRefs;
-    // The piece that carries on after each of those (marked pathRefContinuedFlag).
-    intersectDetail::IntersectContinuations<T> continuations;
-    const auto resolve = [&continuations](Ref* ref) {
+    // The piece that carries on after a reference cut while it waited (marked
+    // pathRefContinuedFlag), as that reference names it.
+    const auto resolve = [](Ref* ref) {
         while (ref->flags & pathRefContinuedFlag)
-            ref = continuations.at(ref);
+            ref = ref->continuing();
         return ref;
     };
     // By segment id: a plain clip segment whose every cut point is left uncut or lies on the
@@ -1489,7 +1435,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
                 middle = continuing;
             if (!reuse) {
                 target->flags |= pathRefContinuedFlag;
-                continuations.set(target, continuing);
+                target->setContinuing(continuing);
                 dead.push_back(target);
             }
             v->ref = resolve(v->ref);

@@ -197,6 +197,75 @@ TEST(JointGraphStorageTest, MovedCopiedAndClearedGraphsKeepTheirReferences)
     EXPECT_EQ(shapeOf(swapped.toPolygons(0, false)), "+");
 }
 
+// A long reference of many segments crossed by bars, several on each segment: the cuts on one
+// segment fall on pieces that the cuts of the segment before made in the same pass, which wait to
+// be entered and name the piece that carries on after them (a chain of them for the later
+// segments). Every piece must end up at its joints once, and the union must cover exactly the
+// band and the parts of the bars below it.
+TEST(JointGraphStorageTest, PiecesCutAgainInTheirPassCarryOnAlongTheWholeReference)
+{
+    // The band's lower side zigzags between y = 0 and y = 1 at every multiple of 5 in x; its
+    // upper side is y = 5.
+    constexpr int teeth = 8;
+    const auto lower = [](double x) {
+        const int k = std::min(static_cast<int>(x / 5), teeth - 1);
+        const double t = (x - 5.0 * k) / 5.0;
+        return k % 2 == 0 ? t : 1 - t;
+    };
+    // The integral of lower over [a, b], exact for a piecewise linear function.
+    const auto lowerIntegral = [&](double a, double b) {
+        double sum = 0;
+        for (double x = a; x < b;) {
+            const double next = std::min(b, std::floor(x / 5 + 1) * 5);
+            sum += (next - x) * (lower(x) + lower(next)) / 2;
+            x = next;
+        }
+        return sum;
+    };
+    struct Layout {
+        const char* name;
+        // The bars' spans in x within each tooth, each from y = -3 to y = 3.
+        std::vector<std::pair<float, float>> spans;
+        // Bars across every joint of the lower side as well.
+        bool acrossJoints;
+    };
+    const Layout layouts[] = {
+        {"two bars a segment", {{1.f, 2.f}, {3.f, 4.f}}, false},
+        {"three bars a segment", {{0.5f, 1.25f}, {2.f, 2.75f}, {3.5f, 4.5f}}, false},
+        {"bars over the joints too", {{1.f, 2.f}, {2.5f, 3.5f}}, true},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        std::vector<vec2> band{{0, 0}, {0, 5}, {5.0f * teeth, 5}};
+        for (int k = teeth; k >= 0; --k)
+            band.push_back({5.0f * k, k % 2 == 0 ? 0.f : 1.f});
+        band.pop_back();
+        // The graph holds the paths it was given, not copies.
+        Path bandPath(band.begin(), band.end(), true);
+        Graph g(bandPath);
+        double area = 5.0 * 5 * teeth - lowerIntegral(0, 5.0 * teeth);
+        std::vector<std::pair<float, float>> bars;
+        for (int k = 0; k < teeth; ++k) {
+            for (const auto& [x0, x1] : layout.spans)
+                bars.emplace_back(5.0f * k + x0, 5.0f * k + x1);
+            if (layout.acrossJoints && k > 0)
+                bars.emplace_back(5.0f * k - 0.25f, 5.0f * k + 0.25f);
+        }
+        std::vector<Path> barPaths;
+        for (const auto& [x0, x1] : bars) {
+            barPaths.push_back(rectCw(x0, -3, x1, 3));
+            area += 3.0 * (x1 - x0) + lowerIntegral(x0, x1);
+        }
+        for (Path& bar : barPaths)
+            g.add(bar, 1);
+        ASSERT_TRUE(g.selfIntersect(false, {}));
+        storageExpectConsistent(g);
+        const Poly result = g.toPolygons(0, false);
+        EXPECT_EQ(shapeOf(result), "+");
+        EXPECT_NEAR(netArea(result), area, 1e-3);
+    }
+}
+
 // 64 segments numbered in creation order.
 std::vector<SweepSegment<float>> numberedSegments()
 {

@@ -958,6 +958,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
                 if (ref->startJoint == joint)
                     collect(joint, ref);
         };
+        // A joint starts up to two references, as a crossing does, mostly: the room is made once,
+        // near what is taken, rather than doubled while the graph is at its largest.
+        swept.reserve(2 * (walk.size() + mWideStarts.size()));
         std::size_t w = 0;
         for (JointT* joint : walk) {
             for (; w < mWideStarts.size() && pointBefore(mWideStarts[w]->pos, joint->pos); ++w)

@@ -1320,8 +1320,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         }
     }
     std::vector<CutPoint> list;
-    // Most cuts make two pieces.
-    pending.reserve(2 * cutPoints.size());
+    // Most cuts make two pieces, and a cut on the piece that the last cut on its segment left
+    // takes that piece's place: about one piece for each cut and each segment.
+    pending.reserve(cutPoints.size() + cutPoints.size() / 8 + cutSegments.size());
     if (judgeSettling)
         cutRefs.reserve(cutSegments.size());
     intersectDetail::IntersectMeetingJoints<T> jointsAtCuts(sweep.meetings.size());
@@ -1386,9 +1387,10 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
         // reference whose only other trace is the link to its continuing piece (one that was in
         // the graph before this pass, or the continuing piece of the last cut here) gives its
         // memory to its own continuing piece: whatever led to it then leads to that piece as a
-        // link would, and the place of a cut piece in `pending` is left empty (it would only have
-        // been passed over), so the pieces are entered in the same order while the pool does not
-        // grow with references that live only until the next cut.
+        // link would, and the cut piece leaves `pending` (it would only have been passed over; it
+        // is among the last cut's pieces, at the end), so the pieces are entered in the same order
+        // while neither the pool nor `pending` grows with references that live only until the
+        // next cut.
         Ref* lastContinuing = nullptr;
         std::size_t lastContinuingAt = 0;
         for (const CutPoint& cut : list) {
@@ -1422,7 +1424,7 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
                 destroyRef(made);
                 pieces[continuingIndex] = target;
                 if (targetPending)
-                    pending[lastContinuingAt] = nullptr;
+                    pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(lastContinuingAt));
             }
             for (std::size_t i = 0; i < count; ++i) {
                 pieces[i]->flags |= pathRefPendingFlag;
@@ -1469,10 +1471,9 @@ std::size_t JointGraph<T>::intersectPass(bool project, const Paths& paths, bool 
     std::vector<AABBox2T<T>> freshBoxes;
     for (std::size_t at = 0; at < pending.size(); ++at) {
         Ref* ref = pending[at];
-        if (at + intersectFetchAhead < pending.size() && pending[at + intersectFetchAhead])
+        if (at + intersectFetchAhead < pending.size())
             __builtin_prefetch(pending[at + intersectFetchAhead]);
-        // Empty places were pieces whose memory a later piece took (see above).
-        if (!ref || (ref->flags & pathRefContinuedFlag))
+        if (ref->flags & pathRefContinuedFlag)
             continue;
         ref->flags &= ~pathRefPendingFlag;
         ref->recalcBoundingBox();

@@ -504,6 +504,10 @@ template <typename T>
     const double o2 = orient2dInline(as.x, as.y, ae.x, ae.y, se.x, se.y);
     if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0))
         return;
+    // Consecutive segments in path direction never intersect each other: many of the pairs left
+    // are those, meeting at a turn of their path.
+    if (a->from() == s->to() || a->to() == s->from())
+        return;
     testMeeting(s, a, o1, o2);
 }
 
@@ -511,9 +515,6 @@ template <typename T>
 void SweepLine<T>::testMeeting(Segment* s, Segment* a, double o1, double o2)
 {
     const glm::dvec2 as(a->start), ae(a->end), ss(s->start), se(s->end);
-    // Consecutive segments in path direction never intersect each other.
-    if (a->from() == s->to() || a->to() == s->from())
-        return;
     // Segments that share one endpoint and do not lie on one line meet there alone (taken as the
     // first of s->start, a->start, s->end and a->end that is that point, as below): the other end
     // of s is off a's line.
@@ -590,18 +591,24 @@ void SweepLine<T>::start(Segment* s)
     const std::size_t first = s->firstBand;
     const std::size_t last = s->lastBand;
     const std::uint32_t stamp = s->id + 1;
+    // Held apart from s, which the pair tests may write.
+    const Vec2 sStart = s->start;
     const T sMinY = s->yMin();
     const T sMaxY = s->yMax();
     const glm::dvec2 ss(s->start), se(s->end);
     BandLists& bands = onlyFresh && !s->fresh ? mFreshBands : mBands;
+    Segment** const items = bands.items.get();
+    const std::size_t* const begins = bands.begin.data();
+    std::size_t* const sizes = bands.size.data();
     for (std::size_t b = first; b <= last; ++b) {
-        Segment** band = bands.items.get() + bands.begin[b];
-        std::size_t& size = bands.size[b];
+        Segment** band = items + begins[b];
+        // Nothing that the pair tests reach changes the bands.
+        std::size_t size = sizes[b];
         for (std::size_t i = 0; i < size;) {
             Segment* a = band[i];
             // An End event at s's start comes after it, so only an end point before that start
             // is passed.
-            if (!a->active || pointBefore(a->end, s->start)) {
+            if (!a->active || pointBefore(a->end, sStart)) {
                 // Ended: dropped from the band on the way.
                 band[i] = band[--size];
                 continue;
@@ -615,6 +622,7 @@ void SweepLine<T>::start(Segment* s)
             }
             ++i;
         }
+        sizes[b] = size;
     }
     s->active = true;
     for (std::size_t b = first; b <= last; ++b)

@@ -292,9 +292,10 @@ private:
     // Turns the events pushed as keys into events, for order().
     void keysToEvents();
     // s's ends, as doubles, are ss and se.
-    void testPair(Segment* s, Segment* a, const glm::dvec2& ss, const glm::dvec2& se);
-    // The rest of testPair() for segments not on one side of the other's line, with the
-    // orientations o1 and o2 of s's start and end to a's line.
+    [[gnu::always_inline]] void testPair(Segment* s, Segment* a, const glm::dvec2& ss, const glm::dvec2& se);
+    // The rest of testPair() for segments not on one side of the other's line and not
+    // consecutive in path direction, with the orientations o1 and o2 of s's start and end to a's
+    // line.
     void testMeeting(Segment* s, Segment* a, double o1, double o2);
     // Records that s and a meet at point, unless it is a joint of both references (without
     // recordJointTouches).

@@ -600,6 +600,7 @@ void SweepLine<T>::start(Segment* s)
     Segment** const items = bands.items.get();
     const std::size_t* const begins = bands.begin.data();
     std::size_t* const sizes = bands.size.data();
+    const bool joinWhileReading = &bands == &mBands;
     for (std::size_t b = first; b <= last; ++b) {
         Segment** band = items + begins[b];
         // Nothing that the pair tests reach changes the bands.
@@ -622,11 +623,15 @@ void SweepLine<T>::start(Segment* s)
             }
             ++i;
         }
+        // s joins each of its bands once that band is read (it is not read again by this start).
+        if (joinWhileReading)
+            band[size++] = s;
         sizes[b] = size;
     }
     s->active = true;
-    for (std::size_t b = first; b <= last; ++b)
-        mBands.push(b, s);
+    if (!joinWhileReading)
+        for (std::size_t b = first; b <= last; ++b)
+            mBands.push(b, s);
     if (onlyFresh && s->fresh)
         for (std::size_t b = first; b <= last; ++b)
             mFreshBands.push(b, s);

@@ -590,7 +590,6 @@ void SweepLine<T>::start(Segment* s)
     const auto outline = [](const Segment* x) { return x->ref && !(x->ref->flags & pathRefClipFlag); };
     const std::size_t first = s->firstBand;
     const std::size_t last = s->lastBand;
-    const std::uint32_t stamp = s->id + 1;
     // Held apart from s, which the pair tests may write.
     const Vec2 sStart = s->start;
     const T sMinY = s->yMin();
@@ -615,8 +614,9 @@ void SweepLine<T>::start(Segment* s)
                 continue;
             }
             // Only segments whose y ranges overlap can meet (the x ranges of active segments do).
-            if (a != s && a->testedWith != stamp && a->yMin() <= sMaxY && sMinY <= a->yMax()) {
-                a->testedWith = stamp;
+            // A segment not yet ended lies in each of its bands, so s met it already in an earlier
+            // band unless this is the first band of both.
+            if (a != s && (b == first || a->firstBand == b) && a->yMin() <= sMaxY && sMinY <= a->yMax()) {
                 if (testedPairs && (!testedPairsOfOutlines || (outline(s) && outline(a))))
                     testedPairs->emplace_back(s->id, a->id);
                 testPair(s, a, ss, se);

@@ -41,8 +41,8 @@ struct alignas(64) SweepSegment {
     // Endpoints in point order (start before end, so start.x <= end.x).
     Vec2 start{0};
     Vec2 end{0};
-    // The last segment (its id + 1) it was tested against, so that a pair is tested once.
-    std::uint32_t testedWith = 0;
+    // Free room in the 64 bytes (start() tests a pair once by the bands of both).
+    std::uint32_t spare = 0;
     // Creation order; it orders segments wherever an order of segments is needed, so that results
     // do not depend on where the segments happen to lie in memory.
     std::uint32_t id = 0;

@@ -504,6 +504,10 @@ template <typename T>
     const double o2 = orient2dInline(as.x, as.y, ae.x, ae.y, se.x, se.y);
     if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0))
         return;
+    // Consecutive segments in path direction never intersect each other: many of the pairs left
+    // are those, meeting at a turn of their path.
+    if (a->from() == s->to() || a->to() == s->from())
+        return;
     testMeeting(s, a, o1, o2);
 }
 
@@ -511,9 +515,6 @@ template <typename T>
 void SweepLine<T>::testMeeting(Segment* s, Segment* a, double o1, double o2)
 {
     const glm::dvec2 as(a->start), ae(a->end), ss(s->start), se(s->end);
-    // Consecutive segments in path direction never intersect each other.
-    if (a->from() == s->to() || a->to() == s->from())
-        return;
     // Segments that share one endpoint and do not lie on one line meet there alone (taken as the
     // first of s->start, a->start, s->end and a->end that is that point, as below): the other end
     // of s is off a's line.
@@ -589,36 +590,48 @@ void SweepLine<T>::start(Segment* s)
     const auto outline = [](const Segment* x) { return x->ref && !(x->ref->flags & pathRefClipFlag); };
     const std::size_t first = s->firstBand;
     const std::size_t last = s->lastBand;
-    const std::uint32_t stamp = s->id + 1;
+    // Held apart from s, which the pair tests may write.
+    const Vec2 sStart = s->start;
     const T sMinY = s->yMin();
     const T sMaxY = s->yMax();
     const glm::dvec2 ss(s->start), se(s->end);
     BandLists& bands = onlyFresh && !s->fresh ? mFreshBands : mBands;
+    Segment** const items = bands.items.get();
+    const std::size_t* const begins = bands.begin.data();
+    std::size_t* const sizes = bands.size.data();
+    const bool joinWhileReading = &bands == &mBands;
     for (std::size_t b = first; b <= last; ++b) {
-        Segment** band = bands.items.get() + bands.begin[b];
-        std::size_t& size = bands.size[b];
+        Segment** band = items + begins[b];
+        // Nothing that the pair tests reach changes the bands.
+        std::size_t size = sizes[b];
         for (std::size_t i = 0; i < size;) {
             Segment* a = band[i];
             // An End event at s's start comes after it, so only an end point before that start
             // is passed.
-            if (!a->active || pointBefore(a->end, s->start)) {
+            if (!a->active || pointBefore(a->end, sStart)) {
                 // Ended: dropped from the band on the way.
                 band[i] = band[--size];
                 continue;
             }
             // Only segments whose y ranges overlap can meet (the x ranges of active segments do).
-            if (a != s && a->testedWith != stamp && a->yMin() <= sMaxY && sMinY <= a->yMax()) {
-                a->testedWith = stamp;
+            // A segment not yet ended lies in each of its bands, so s met it already in an earlier
+            // band unless this is the first band of both.
+            if (a != s && (b == first || a->firstBand == b) && a->yMin() <= sMaxY && sMinY <= a->yMax()) {
                 if (testedPairs && (!testedPairsOfOutlines || (outline(s) && outline(a))))
                     testedPairs->emplace_back(s->id, a->id);
                 testPair(s, a, ss, se);
             }
             ++i;
         }
+        // s joins each of its bands once that band is read (it is not read again by this start).
+        if (joinWhileReading)
+            band[size++] = s;
+        sizes[b] = size;
     }
     s->active = true;
-    for (std::size_t b = first; b <= last; ++b)
-        mBands.push(b, s);
+    if (!joinWhileReading)
+        for (std::size_t b = first; b <= last; ++b)
+            mBands.push(b, s);
     if (onlyFresh && s->fresh)
         for (std::size_t b = first; b <= last; ++b)
             mFreshBands.push(b, s);

@@ -41,8 +41,8 @@ struct alignas(64) SweepSegment {
     // Endpoints in point order (start before end, so start.x <= end.x).
     Vec2 start{0};
     Vec2 end{0};
-    // The last segment (its id + 1) it was tested against, so that a pair is tested once.
-    std::uint32_t testedWith = 0;
+    // Free room in the 64 bytes (start() tests a pair once by the bands of both).
+    std::uint32_t spare = 0;
     // Creation order; it orders segments wherever an order of segments is needed, so that results
     // do not depend on where the segments happen to lie in memory.
     std::uint32_t id = 0;
@@ -292,9 +292,10 @@ private:
     // Turns the events pushed as keys into events, for order().
     void keysToEvents();
     // s's ends, as doubles, are ss and se.
-    void testPair(Segment* s, Segment* a, const glm::dvec2& ss, const glm::dvec2& se);
-    // The rest of testPair() for segments not on one side of the other's line, with the
-    // orientations o1 and o2 of s's start and end to a's line.
+    [[gnu::always_inline]] void testPair(Segment* s, Segment* a, const glm::dvec2& ss, const glm::dvec2& se);
+    // The rest of testPair() for segments not on one side of the other's line and not
+    // consecutive in path direction, with the orientations o1 and o2 of s's start and end to a's
+    // line.
     void testMeeting(Segment* s, Segment* a, double o1, double o2);
     // Records that s and a meet at point, unless it is a joint of both references (without
     // recordJointTouches).

@@ -195,6 +195,58 @@ TEST(SweepLineTest, SegmentsWithoutEndEventsMeetEveryPairThatSharesAPoint)
     }
 }
 
+// The active segments lie in horizontal bands, a segment in every band its y range touches; a
+// starting segment is tested once against each active segment whose y range overlaps its own, the
+// same pairs as with one list of all active segments, however many bands the two share.
+TEST(SweepLineTest, TestsEachPairOfOverlappingRangesOnceAcrossBands)
+{
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> x(0, 30);
+    std::uniform_int_distribution<int> y(0, 40);
+    std::uniform_int_distribution<int> step(1, 2);
+    for (int round = 0; round < 20; ++round) {
+        // Short zigzags set the band height; a few tall ones reach across many bands, and share
+        // several with each other.
+        std::vector<Path> paths;
+        for (int i = 0; i < 12; ++i) {
+            std::vector<vec2> points{vec2(static_cast<float>(x(rng)), static_cast<float>(y(rng)))};
+            for (int k = 0; k < 4; ++k)
+                points.push_back(points.back() + vec2(static_cast<float>(step(rng)), static_cast<float>(k % 2 ? -step(rng) : step(rng))));
+            paths.emplace_back(points.begin(), points.end(), false);
+        }
+        for (int i = 0; i < 3; ++i) {
+            std::vector<vec2> points;
+            for (int k = 0; k < 4; ++k)
+                points.emplace_back(static_cast<float>(x(rng) + k), k % 2 ? 40.0f : static_cast<float>(y(rng) % 5));
+            paths.emplace_back(points.begin(), points.end(), false);
+        }
+        SweepLine<float> sweep;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> tested;
+        sweep.testedPairs = &tested;
+        for (Path& p : paths)
+            sweep.add(p);
+        sweep.handleQueueSlowButSteady();
+        // A segment is active from its Start event (by point, then id) until the End event at its
+        // end, which comes after every Start event at that point.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> expected;
+        std::uint32_t widest = 0;
+        for (std::uint32_t i = 0; i < sweep.segmentCount(); ++i) {
+            const SweepSegment<float>& s = sweep.segment(i);
+            widest = std::max(widest, s.lastBand - s.firstBand);
+            for (std::uint32_t j = 0; j < sweep.segmentCount(); ++j) {
+                const SweepSegment<float>& a = sweep.segment(j);
+                const bool before = pointBefore(a.start, s.start) || (a.start == s.start && j < i);
+                if (before && !pointBefore(a.end, s.start) && a.yMin() <= s.yMax() && s.yMin() <= a.yMax())
+                    expected.emplace_back(i, j);
+            }
+        }
+        EXPECT_GE(widest, 4u) << round;
+        std::sort(tested.begin(), tested.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(tested, expected) << round;
+    }
+}
+
 TEST(SelfIntersectTest, CrossingSquaresGetJointsAtTheCrossings)
 {
     Path a = rectCw(0, 0, 2, 2);

@@ -17,14 +17,6 @@ T exact_orient2(const glm::vec<2, T>& a, const glm::vec<2, T>& b, const glm::vec
 // ---- JointPathRef ------------------------------------------------------------------------------
 
 template <typename T>
-CircSegmentHandle<T> JointPathRef<T>::polylineHandle(int k) const
-{
-    if (k > interiorCount())
-        return handleAtEnd();
-    return CircSegmentHandle<T>(path(), interiorIndex(k - 1));
-}
-
-template <typename T>
 int JointPathRef<T>::polylineIndexOf(const SegmentHandle<T>& h) const
 {
     const int m = interiorCount();

@@ -155,11 +155,17 @@ public:
     // Path index of interior point k (0 to interiorCount() - 1).
     int interiorIndex(int k) const;
     // Point k of the polyline: 0 is the start joint, interiorCount() + 1 the end joint.
-    Vec2 polylinePoint(int k) const;
+    Vec2 polylinePoint(int k) const { return polylinePoint(k, interiorCount()); }
+    // The same with interiorCount() at hand, for loops that ask for many points.
+    Vec2 polylinePoint(int k, int interior) const;
     int polylineSize() const { return interiorCount() + 2; }
     // The handle of the path point that polyline point k (1 to interiorCount() + 1) stands for; the
     // end joint stands for endHandle.
-    CircSegmentHandle<T> polylineHandle(int k) const;
+    CircSegmentHandle<T> polylineHandle(int k) const { return polylineHandle(k, interiorCount()); }
+    CircSegmentHandle<T> polylineHandle(int k, int interior) const
+    {
+        return k > interior ? handleAtEnd() : CircSegmentHandle<T>(path(), interiorIndex(k - 1));
+    }
     // Polyline position of handle h (1 to interiorCount() + 1), the nearest end when h is not one
     // of this reference's handles.
     int polylineIndexOf(const SegmentHandle<T>& h) const;
@@ -357,11 +363,11 @@ template <typename T>
 }
 
 template <typename T>
-[[gnu::always_inline]] inline typename JointPathRef<T>::Vec2 JointPathRef<T>::polylinePoint(int k) const
+[[gnu::always_inline]] inline typename JointPathRef<T>::Vec2 JointPathRef<T>::polylinePoint(int k, int interior) const
 {
     if (k <= 0)
         return startJoint->pos;
-    if (k > interiorCount())
+    if (k > interior)
         return endJoint->pos;
     return path()->pos(interiorIndex(k - 1));
 }

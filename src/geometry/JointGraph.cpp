@@ -510,22 +510,11 @@ std::size_t JointGraph<T>::splitInto(Ref* ref, const CircSegmentHandle<T>& h, Jo
     std::size_t count = 0;
     if (n == ref->startJoint || n == ref->endJoint)
         return count;
-    const int last = ref->interiorCount() + 1;
+    const int interior = ref->interiorCount();
+    const int last = interior + 1;
     const int kh = ref->polylineIndexOf(h);
-    // polylinePoint with the interior count at hand.
-    const auto point = [ref, last](int k) -> Vec2 {
-        if (k <= 0)
-            return ref->startJoint->pos;
-        if (k >= last)
-            return ref->endJoint->pos;
-        return ref->path()->pos(ref->interiorIndex(k - 1));
-    };
-    // The same for polylineHandle.
-    const auto handle = [ref, last](int k) {
-        if (k >= last)
-            return ref->handleAtEnd();
-        return CircSegmentHandle<T>(ref->path(), ref->interiorIndex(k - 1));
-    };
+    const auto point = [ref, interior](int k) { return ref->polylinePoint(k, interior); };
+    const auto handle = [ref, interior](int k) { return ref->polylineHandle(k, interior); };
     const Vec2 np = n->pos;
     const int kAfter = point(kh) == np ? kh + 1 : kh;
     const int kBefore = point(kh - 1) == np ? kh - 1 : kh;

@@ -275,23 +275,28 @@ void JointGraph<T>::forEachRef(F&& f) const
     }
 }
 
+// Asks the memory of a graph record (a joint, a reference) into the cache, both its ends: the
+// records straddle cache lines.
+template <typename Record>
+inline void prefetchRecord(const Record* record)
+{
+    const char* at = reinterpret_cast<const char*>(record);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + sizeof(Record) - 1);
+}
+
 template <typename T>
 template <typename F, typename After>
 void JointGraph<T>::forEachRefAhead(F&& f, After&& after) const
 {
     constexpr std::size_t ahead = 8;
     constexpr std::size_t refsAhead = 4;
-    const auto both = [](const auto* record) {
-        const char* at = reinterpret_cast<const char*>(record);
-        __builtin_prefetch(at);
-        __builtin_prefetch(at + sizeof(*record) - 1);
-    };
     JointT* ring[ahead];
     std::size_t queued = 0;
     auto lead = joints.begin();
     const auto enqueue = [&] {
         ring[queued % ahead] = lead->second;
-        both(lead->second);
+        prefetchRecord(lead->second);
         ++lead;
         ++queued;
     };
@@ -300,7 +305,7 @@ void JointGraph<T>::forEachRefAhead(F&& f, After&& after) const
     for (std::size_t done = 0; done < queued; ++done) {
         if (done + refsAhead < queued)
             for (const Ref* ref : ring[(done + refsAhead) % ahead]->pathRefs)
-                both(ref);
+                prefetchRecord(ref);
         JointT* joint = ring[done % ahead];
         for (Ref* ref : joint->pathRefs) {
             if (ref->startJoint == joint)

@@ -86,15 +86,6 @@ bool clipPassCrosses(const Joint<T>* joint, const glm::vec<2, T>& from, const gl
     return sum % 2 != 0;
 }
 
-// Asks the memory of a joint, its set of references with their directions, into the cache.
-template <typename T>
-void clipPrefetch(const Joint<T>* joint)
-{
-    const char* at = reinterpret_cast<const char*>(joint);
-    __builtin_prefetch(at);
-    __builtin_prefetch(at + sizeof(Joint<T>) - 1);
-}
-
 // Whether p lies left or right of the box or below it, by more than a margin that covers the
 // rounding of crossing points (an empty box: always); a downward ray from there meets nothing the
 // box holds.
@@ -391,11 +382,11 @@ typename JointGraph<T>::Paths JointGraph<T>::clipPaths(const Paths& paths)
             constexpr std::size_t refsAhead = 12;
             for (std::size_t k = 0; k < std::min(jointsAhead, marks.size()); ++k)
                 if (marks[k].joint)
-                    clipPrefetch(marks[k].joint);
+                    prefetchRecord(marks[k].joint);
             for (std::size_t k = 0; k < marks.size(); ++k) {
                 const Mark& mark = marks[k];
                 if (k + jointsAhead < marks.size() && marks[k + jointsAhead].joint)
-                    clipPrefetch(marks[k + jointsAhead].joint);
+                    prefetchRecord(marks[k + jointsAhead].joint);
                 if (k + refsAhead < marks.size() && marks[k + refsAhead].joint)
                     for (const Ref* r : marks[k + refsAhead].joint->pathRefs)
                         __builtin_prefetch(&r->weight);

@@ -201,52 +201,48 @@ bool trialMoveParameters(const FdmPrinterState<float>& state, const PrinterComma
         }
         if (reduced == present)
             continue;
-        // Without its one X or Y the move leaves that axis where the head stands and does the rest
-        // as the move with what was taken off before (which the whole move's state equals): the
-        // trial is that state with the head's coordinate on the axis, invalid where that is NaN.
-        if ((letter == 'X' || letter == 'Y') && std::popcount(present ^ reduced) == 1) {
+        const auto takeOff = [&] {
+            present = reduced;
+            removed.letters[removed.count++] = letter;
+        };
+        // The letter's one parameter goes: the rest of the move is the whole move's (what was
+        // taken off before left the same state).
+        const bool single = std::popcount(present ^ reduced) == 1;
+        // Without its one X or Y the move leaves that axis where the head stands: the trial is the
+        // whole move's state with the head's coordinate on the axis, invalid where that is NaN.
+        if (single && (letter == 'X' || letter == 'Y')) {
             const float standing = head->getPosition()[letter - 'X'];
             if (std::isnan(standing))
                 return false;
-            if (comparable && standing == whole.position[letter - 'X']) {
-                present = reduced;
-                removed.letters[removed.count++] = letter;
-            }
+            if (comparable && standing == whole.position[letter - 'X'])
+                takeOff();
             continue;
         }
-        // Without its one F the move takes the head's feed rate, and the rest as above.
-        if (letter == 'F' && std::popcount(present ^ reduced) == 1) {
+        // Without its one F the move takes the head's feed rate.
+        if (single && letter == 'F') {
             const float speed = feedToSpeed(head->gCodeFeed());
             if (!std::isfinite(speed) || !(speed > 0.0f))
                 return false;
-            if (comparable && speed == whole.speed) {
-                present = reduced;
-                removed.letters[removed.count++] = letter;
-            }
+            if (comparable && speed == whole.speed)
+                takeOff();
             continue;
         }
-        // Without its one E the head keeps its extrusion value and the move does the rest as the
-        // whole move: the trial is the whole move's state with the extrusion of standing still,
-        // failed where that value is NaN.
-        if (letter == 'E' && std::popcount(present ^ reduced) == 1) {
+        // Without its one E the head keeps its extrusion value, failed where that is NaN.
+        if (single && letter == 'E') {
             const float standing = head->getE();
             if (std::isnan(standing))
                 return false;
             MoveResult trial = whole;
             extrudeTo(*head, standing, trial);
-            if (comparable && sameAfter(trial, whole, state, active)) {
-                present = reduced;
-                removed.letters[removed.count++] = letter;
-            }
+            if (comparable && sameAfter(trial, whole, state, active))
+                takeOff();
             continue;
         }
         MoveResult trial;
         if (!applyMove(*head, relativeMovement, relativeExtrusion, values, reduced, trial))
             return false;
-        if (comparable && sameAfter(trial, whole, state, active)) {
-            present = reduced;
-            removed.letters[removed.count++] = letter;
-        }
+        if (comparable && sameAfter(trial, whole, state, active))
+            takeOff();
     }
     return true;
 }

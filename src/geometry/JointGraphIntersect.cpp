@@ -154,6 +154,36 @@ private:
     bool mUsable = false;
 };
 
+// The held cells of a square grid of side x side cells, with the number of held cells in every
+// rectangle of cells from the grid's corner, so that whether a rectangle holds one costs four
+// look-ups however many cells it covers.
+class IntersectHeldCells {
+public:
+    IntersectHeldCells() = default;
+    explicit IntersectHeldCells(std::size_t side) : mRow(side + 1), mSums(mRow * mRow, 0) {}
+    // Before sum(): cell x, y is held.
+    void hold(std::size_t x, std::size_t y) { mSums[(y + 1) * mRow + x + 1] = 1; }
+    // Once every held cell is marked.
+    void sum()
+    {
+        for (std::size_t y = 1; y < mRow; ++y)
+            for (std::size_t x = 1; x < mRow; ++x)
+                mSums[y * mRow + x] += mSums[y * mRow + x - 1] + mSums[(y - 1) * mRow + x] - mSums[(y - 1) * mRow + x - 1];
+    }
+    bool empty() const { return mSums.empty(); }
+    // Whether a cell from x0, y0 to x1, y1 (inclusive) is held.
+    bool anyIn(std::size_t x0, std::size_t x1, std::size_t y0, std::size_t y1) const
+    {
+        const auto at = [this](std::size_t x, std::size_t y) { return mSums[y * mRow + x]; };
+        return at(x1 + 1, y1 + 1) + at(x0, y0) != at(x0, y1 + 1) + at(x1 + 1, y0);
+    }
+
+private:
+    std::size_t mRow = 0;
+    // mSums[(y + 1) * mRow + x + 1]: the held cells up to column x and row y.
+    std::vector<std::uint32_t> mSums;
+};
+
 // Whether a box meets any of a few boxes (intersectBoxesMeet), asked for many boxes: the few in
 // the cells of a grid over their union that each overlaps, so that a box is tested against those
 // in the cells it overlaps (boxes that meet share a cell).
@@ -179,13 +209,12 @@ public:
         std::vector<std::uint32_t> fill(mBegin.begin(), mBegin.end() - 1);
         for (std::size_t i = 0; i < boxes.size(); ++i)
             forCells(boxes[i], [&](std::size_t cell) { mItems[fill[cell]++] = static_cast<std::uint32_t>(i); });
-        // The cells that hold a box, summed from the grid's corner (shifted by one row and column).
-        constexpr std::size_t row = side + 1;
-        mHeld.assign(row * row, 0);
+        mHeld = IntersectHeldCells(side);
         for (std::size_t y = 0; y < side; ++y)
             for (std::size_t x = 0; x < side; ++x)
-                mHeld[(y + 1) * row + x + 1] = (mBegin[y * side + x + 1] != mBegin[y * side + x] ? 1 : 0)
-                    + mHeld[(y + 1) * row + x] + mHeld[y * row + x + 1] - mHeld[y * row + x];
+                if (mBegin[y * side + x + 1] != mBegin[y * side + x])
+                    mHeld.hold(x, y);
+        mHeld.sum();
     }
 
     bool meets(const AABBox2T<T>& box) const
@@ -196,15 +225,9 @@ public:
         if (!intersectBoxesMeet(mUnion, box))
             return false;
         // Most boxes lie in cells that hold none: four look-ups tell.
-        {
-            constexpr std::size_t row = side + 1;
-            const std::size_t x0 = cellOf(box.min.x, mUnion.min.x, mPerCell.x);
-            const std::size_t x1 = cellOf(box.max.x, mUnion.min.x, mPerCell.x) + 1;
-            const std::size_t y0 = cellOf(box.min.y, mUnion.min.y, mPerCell.y);
-            const std::size_t y1 = cellOf(box.max.y, mUnion.min.y, mPerCell.y) + 1;
-            if (mHeld[y1 * row + x1] + mHeld[y0 * row + x0] == mHeld[y0 * row + x1] + mHeld[y1 * row + x0])
-                return false;
-        }
+        if (!mHeld.anyIn(cellOf(box.min.x, mUnion.min.x, mPerCell.x), cellOf(box.max.x, mUnion.min.x, mPerCell.x),
+                         cellOf(box.min.y, mUnion.min.y, mPerCell.y), cellOf(box.max.y, mUnion.min.y, mPerCell.y)))
+            return false;
         bool met = false;
         forCells(box, [&](std::size_t cell) {
             for (std::uint32_t i = mBegin[cell]; i < mBegin[cell + 1] && !met; ++i)
@@ -244,8 +267,8 @@ private:
     glm::vec<2, T> mPerCell{1};
     std::vector<std::uint32_t> mBegin;
     std::vector<std::uint32_t> mItems;
-    // mHeld[(y + 1) * (side + 1) + x + 1]: the cells up to column x and row y that hold a box.
-    std::vector<std::uint32_t> mHeld;
+    // The cells that hold a box.
+    IntersectHeldCells mHeld;
 };
 
 // A reference a pass sweeps, with what the pass reads of it again while it sorts out the segments
@@ -275,9 +298,7 @@ public:
         mSide = std::clamp<std::size_t>(static_cast<std::size_t>(2 * std::sqrt(static_cast<double>(segments))) + 1, 1,
                                         intersectMaskCells);
         mCell = glm::max((area.max - area.min) / T(mSide), glm::vec<2, T>(std::numeric_limits<T>::min()));
-        const std::size_t row = mSide + 1;
-        // Marks first, at the cell's place shifted by one row and column; then summed in place.
-        mSums.assign(row * row, 0);
+        mTouched = IntersectHeldCells(mSide);
         const auto mark = [&](const glm::vec<2, T>& a, const glm::vec<2, T>& b) {
             AABBox2T<T> box;
             box.extend(a);
@@ -285,7 +306,7 @@ public:
             const Cells c = cellsOf(box);
             for (std::size_t y = c.y0; y <= c.y1; ++y)
                 for (std::size_t x = c.x0; x <= c.x1; ++x)
-                    mSums[(y + 1) * row + x + 1] = 1;
+                    mTouched.hold(x, y);
         };
         for (const auto& entry : refs) {
             if (!entry.fresh)
@@ -295,18 +316,14 @@ public:
             mark(ref->polylinePoint(0), ref->polylinePoint(1));
             mark(ref->polylinePoint(last - 1), ref->polylinePoint(last));
         }
-        for (std::size_t y = 1; y < row; ++y)
-            for (std::size_t x = 1; x < row; ++x)
-                mSums[y * row + x] += mSums[y * row + x - 1] + mSums[(y - 1) * row + x] - mSums[(y - 1) * row + x - 1];
+        mTouched.sum();
     }
     bool touches(const AABBox2T<T>& box) const
     {
-        if (mSums.empty())
+        if (mTouched.empty())
             return false;
         const Cells c = cellsOf(box);
-        const std::size_t row = mSide + 1;
-        const auto at = [&](std::size_t x, std::size_t y) { return mSums[y * row + x]; };
-        return at(c.x1 + 1, c.y1 + 1) + at(c.x0, c.y0) != at(c.x0, c.y1 + 1) + at(c.x1 + 1, c.y0);
+        return mTouched.anyIn(c.x0, c.x1, c.y0, c.y1);
     }
 
 private:
@@ -332,8 +349,8 @@ private:
     AABBox2T<T> mArea;
     std::size_t mSide = 1;
     glm::vec<2, T> mCell{1};
-    // mSums[(y + 1) * (mSide + 1) + x + 1]: the touched cells up to column x and row y.
-    std::vector<std::uint32_t> mSums;
+    // The cells that fresh segments touch.
+    IntersectHeldCells mTouched;
 };
 
 // The joints at the cut points of one pass, one slot per meeting: each meeting point is looked up

@@ -23,6 +23,8 @@ endif()
 
 if(TARN_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  # QObject tests and model checks; the Qt Quick Test suites of the interface's items.
+  find_package(Qt5 5.15 REQUIRED COMPONENTS Test QuickTest)
   include(GoogleTest)
 endif()
 if(TARN_BUILD_BENCH)

@@ -96,7 +96,11 @@ Item {
     ResizeHandle { handleType: 5; resizeMethod: "setWindowBottomRight"; cursorShape: Qt.SizeFDiagCursor
         anchors.bottom: parent.bottom; anchors.right: parent.right; width: 8; height: 8 }
 
-    ProgressPopup { }
-    PrinterAddressPopup { }
-    MessagePopup { }
+    // A shown popup pauses the 3D view. The popups stand beside this item, above its blur.
+    readonly property bool popupVisible: progressPopup.visible || printerAddressPopup.visible || messagePopup.visible
+    onPopupVisibleChanged: applicationView.setRenderingPaused(popupVisible)
+    WindowBlur { parent: root.parent; z: 1; source: root; shown: tarnApplication.isBlocked || root.popupVisible }
+    ProgressPopup { id: progressPopup; parent: root.parent; z: 2 }
+    PrinterAddressPopup { id: printerAddressPopup; parent: root.parent; z: 2 }
+    MessagePopup { id: messagePopup; parent: root.parent; z: 3 }
 }

@@ -13,7 +13,7 @@ packages=(
   libqt5opengl5-dev qml-module-qtquick2 qml-module-qtquick-controls2 qml-module-qtquick-controls
   qml-module-qtquick-layouts qml-module-qtquick-window2 qml-module-qtquick-dialogs
   qml-module-qtgraphicaleffects qml-module-qt-labs-settings qml-module-qt-labs-platform
-  qml-module-qtqml-models2
+  qml-module-qtqml-models2 qml-module-qttest
   # libraries
   libopenmesh-dev lib3mf-dev libzip-dev zlib1g-dev nlohmann-json3-dev libspdlog-dev libfmt-dev
   libglm-dev libtinyobjloader-dev libepoxy-dev libssl-dev libabsl-dev

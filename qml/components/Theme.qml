@@ -14,4 +14,12 @@ QtObject {
     readonly property color closeHover: "#c42b1c"
     readonly property int titleBarHeight: 36
     readonly property int handleSize: 5
+    // The page tabs of the title bar.
+    readonly property color pageTabActive: "#2f8fb0"
+    readonly property color pageTabHover: "#39424b"
+    readonly property color pageTabNormal: "#2a3138"
+    readonly property color pageTabShadow: "#60000000"
+    readonly property int pageTabRadius: 6
+    // How far the window behind a popup is blurred.
+    readonly property int windowBlurRadius: 32
 }

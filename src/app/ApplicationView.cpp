@@ -19,6 +19,7 @@
 #include "app/TarnSplashScreen.h"
 #include "core/log.h"
 #include "render/device/GraphicsErrors.h"
+#include "render/view/GraphicsLayer.h"
 
 namespace tarn::app {
 
@@ -629,8 +630,9 @@ void ApplicationView::onUIScaleChanged(float scale)
 
 void ApplicationView::setRenderingPaused(bool paused)
 {
-    if (QQuickItem* layer = graphicsLayer())
-        QMetaObject::invokeMethod(layer, "setRenderingPaused", Q_ARG(bool, paused));
+    mRenderingPaused = paused;
+    if (auto* layer = qobject_cast<_3d::GraphicsLayer*>(graphicsLayer()))
+        layer->setRenderingPaused(paused);
 }
 
 void ApplicationView::setTitleBarClicked(bool clicked)

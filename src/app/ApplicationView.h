@@ -6,26 +6,11 @@
 #include <QSize>
 #include <QVariant>
 
+#include "tarnAppCore/qmlModels/AppEnums.h"
+
 class QQuickItem;
 
 namespace tarn::app {
-
-Q_NAMESPACE
-
-// The handles the window's QML draws around its edges, and its title bar.
-enum UIHandleBarType {
-    HandleBar_TitleBar = 0,
-    HandleBar_TopLeft,
-    HandleBar_Left,
-    HandleBar_BottomLeft,
-    HandleBar_Bottom,
-    HandleBar_BottomRight,
-    HandleBar_Right,
-    HandleBar_TopRight,
-    HandleBar_Top,
-    HandleBar_None,
-};
-Q_ENUM_NS(UIHandleBarType)
 
 // The program's one main window: a Qt Quick view without a system frame whose QML draws the title
 // bar and the resize handles and moves, resizes, maximises and restores the window through the
@@ -114,7 +99,9 @@ public:
     Q_INVOKABLE void mouseEntered(int type);
     Q_INVOKABLE void mouseExited(int type);
     Q_INVOKABLE void onUIScaleChanged(float scale);
+    // The 3D view stops (true) or resumes rendering; the window pauses it while a popup is shown.
     Q_INVOKABLE void setRenderingPaused(bool paused);
+    bool renderingPaused() const { return mRenderingPaused; }
     Q_INVOKABLE void setTitleBarClicked(bool clicked);
     Q_INVOKABLE void minimize() { minimizeWindow(); }
     Q_INVOKABLE void close() { QQuickView::close(); }
@@ -167,6 +154,7 @@ private:
     bool mRestoredWhileDragging = false;
     bool mTitleBarClicked = false;
     int mHoveredHandle = HandleBar_None;
+    bool mRenderingPaused = false;
     bool mLoaded = false;
     bool mFirstFrameRequested = false;
     bool mShowHandled = false;

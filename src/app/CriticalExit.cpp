@@ -56,9 +56,14 @@ void watchSignals()
     }
 }
 
+// A handler installed before this one (a test's) still sees every message; the program has none.
+QtMessageHandler gPreviousMessageHandler = nullptr;
+
 void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     handleQMessage(static_cast<int>(type), context, message);
+    if (gPreviousMessageHandler != nullptr)
+        gPreviousMessageHandler(type, context, message);
 }
 
 } // namespace
@@ -84,7 +89,7 @@ void installCrashHandlers()
                 ::sigaction(signal, &action, nullptr);
         }
         std::set_terminate(handleTerminate);
-        qInstallMessageHandler(messageHandler);
+        gPreviousMessageHandler = qInstallMessageHandler(messageHandler);
     });
 }
 

@@ -42,6 +42,9 @@
 #include "tarnAppCore/project/ProjectSelectionHandler.h"
 #include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/project/UndoEngine.h"
+#include "tarnAppCore/qmlModels/AppQmlModels.h"
+#include "tarnAppCore/qmlModels/Page.h"
+#include "tarnAppCore/qmlModels/PageNavModel.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SettingsLoader.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
@@ -188,6 +191,11 @@ void TarnApplication::createOwnedObjects()
     mFileOperations = new AppFileOperations(*this, this);
     mPrinterInterfaceModel = new PrinterInterfaceModel(*this, this);
     mPrinterAddressPopup = new PrinterInterfaceURLPopupModel(this);
+    // After the view and the project services, before the settings load; the QML loads later.
+    mQmlModels = new AppQmlModels(*this, *mView->rootContext(),
+                                  [this](Page* previous, Page* next) { onPageChanged(previous, next); });
+    // The project tree's own page changes (an undo step returning to its page) take the same road.
+    mServices->setPageActivator([this](PageType::Type page) { setActivePage(page); });
     mGCodeUploads = new GCodeUploads(*this, mTaskManager->progressBar());
     mProjectFileAccess = makeLoaderProjectFileAccess(*mProjectLoader);
     mDictionary = new SlicerParameterDictionary();
@@ -332,10 +340,10 @@ void TarnApplication::publishToQml()
     context->setContextProperty(QStringLiteral("tarnApplication"), this);
     context->setContextProperty(QStringLiteral("applicationView"), mView);
     context->setContextProperty(QStringLiteral("asyncTaskProgressBar"), &mTaskManager->progressBar());
-    context->setContextProperty(QStringLiteral("messagePopupModel"), mMessagePopup);
     context->setContextProperty(QStringLiteral("undoEngine"), &mServices->undoEngine());
-    context->setContextProperty(QStringLiteral("printerInterfaceModel"), mPrinterInterfaceModel);
-    context->setContextProperty(QStringLiteral("printerInterfaceURLPopupModel"), mPrinterAddressPopup);
+    mQmlModels->publish(QStringLiteral("messagePopupModel"), mMessagePopup);
+    mQmlModels->publish(QStringLiteral("printerInterfaceModel"), mPrinterInterfaceModel);
+    mQmlModels->publish(QStringLiteral("printerInterfaceURLPopupModel"), mPrinterAddressPopup);
 }
 
 void TarnApplication::connectSignals()
@@ -419,6 +427,7 @@ void TarnApplication::onProjectNameChanged(const std::string& name)
 
 void TarnApplication::startup()
 {
+    mQmlModels->pageNavModel().activatePage(generalSettings().startOnPrepare() ? PageType::Prepare : PageType::Design);
     mView->restoreViewGeometry();
     mView->setTitle(QString::fromUtf8(ApplicationName));
     mView->show();
@@ -470,6 +479,11 @@ void TarnApplication::cleanup()
     // Uploads still running are cancelled and waited for while the popup they report to exists.
     delete mGCodeUploads;
     mGCodeUploads = nullptr;
+    // The QML sees null before any model it was shown goes.
+    if (mServices != nullptr)
+        mServices->setPageActivator(nullptr);
+    delete mQmlModels;
+    mQmlModels = nullptr;
     delete mPrinterInterfaceModel;
     mPrinterInterfaceModel = nullptr;
     delete mPrinterAddressPopup;
@@ -720,16 +734,21 @@ void TarnApplication::onChangePageToGCode()
 
 void TarnApplication::setActivePageNumber(int page)
 {
-    if (page >= PageType::Design && page <= PageType::GCode)
-        setActivePage(static_cast<PageType::Type>(page));
+    if (mQmlModels != nullptr)
+        mQmlModels->pageNavModel().activatePage(page);
 }
 
 void TarnApplication::setActivePage(PageType::Type page)
 {
-    if (activePage() == page)
+    setActivePageNumber(page);
+}
+
+void TarnApplication::onPageChanged(Page*, Page* next)
+{
+    if (next == nullptr)
         return;
     Q_EMIT treeViewRequestPause(true, true);
-    mServices->setActivePage(page);
+    mServices->setActivePage(next->pageType());
     Q_EMIT projectActivated();
     Q_EMIT activePageChanged(activePage());
     focusScene();

@@ -30,6 +30,7 @@ class PrinterCommands;
 namespace tarn::app {
 
 class AppFileOperations;
+class AppQmlModels;
 class AppSettings;
 class ApplicationServices;
 class ApplicationView;
@@ -37,6 +38,7 @@ class AsyncTaskManager;
 class GCodeUploads;
 class GeneralSettings;
 class MessagePopupModel;
+class Page;
 class PrinterInterfaceModel;
 class PrinterInterfaceURLPopupModel;
 struct PrinterData;
@@ -107,6 +109,8 @@ public:
     AsyncTaskManager& asyncTaskManager() const { return *mTaskManager; }
     ProjectLoader& projectLoader() const { return *mProjectLoader; }
     MessagePopupModel& messagePopup() const { return *mMessagePopup; }
+    // The QML registration, the root-context properties and the page model.
+    AppQmlModels& qmlModels() const { return *mQmlModels; }
     SlicerParameterDictionary& dictionary() const { return *mDictionary; }
     SlicerSettingParams& slicerSettingParams() const { return *mWorkingStrategy; }
     QApplication& QtApp() const { return mQtApp; }
@@ -206,6 +210,8 @@ public:
     Q_INVOKABLE void onChangePageToDesign();
     Q_INVOKABLE void onChangePageToPrepare();
     Q_INVOKABLE void onChangePageToGCode();
+    // Both go through the page model: its page change makes that page's project the active one. A
+    // page number outside 0 to 2 is logged and changes nothing.
     Q_INVOKABLE void setActivePageNumber(int page);
     void setActivePage(PageType::Type page);
     Q_INVOKABLE void onUIEscapePressed();
@@ -342,6 +348,8 @@ private:
     void connectSignals();
     void disconnectProjectSignals();
     void onProjectActivated();
+    // The page model's page change: the project of the new page becomes the active project.
+    void onPageChanged(Page* previous, Page* next);
     void onViewShown();
     void onProjectNameChanged(const std::string& name);
     void onStartupFinished();
@@ -386,6 +394,7 @@ private:
     ApplicationView* mView = nullptr;
     ApplicationServices* mServices = nullptr;
     MessagePopupModel* mMessagePopup = nullptr;
+    AppQmlModels* mQmlModels = nullptr;
     AsyncTaskManager* mTaskManager = nullptr;
     ProjectLoader* mProjectLoader = nullptr;
     SlicerParameterDictionary* mDictionary = nullptr;

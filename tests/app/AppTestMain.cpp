@@ -4,6 +4,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/FileDialog.h"
+#include "app/QmlWarningWatch.h"
 
 // The tests' own entry: the test application (when a test made one) ends after the last test.
 int main(int argc, char** argv)
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
         dlopen(driver, RTLD_LAZY | RTLD_NODELETE);
     // No test waits for a person at a file dialog: unless a test answers, every dialog is cancelled.
     tarn::app::setFileDialogHandler([](const tarn::app::FileDialogRequest&) { return QStringList(); });
+    // Any QML warning fails the test during which it came.
+    tarn::test::installQmlWarningWatch();
     testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     tarn::test::destroyTestApplication();

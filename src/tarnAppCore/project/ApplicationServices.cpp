@@ -85,7 +85,11 @@ int ApplicationServices::activeProjectType() const
 
 void ApplicationServices::activateProjectType(int projectType)
 {
-    if (projectType >= PageType::Design && projectType <= PageType::GCode)
+    if (projectType < PageType::Design || projectType > PageType::GCode)
+        return;
+    if (mPageActivator)
+        mPageActivator(static_cast<PageType::Type>(projectType));
+    else
         setActivePage(static_cast<PageType::Type>(projectType));
 }
 

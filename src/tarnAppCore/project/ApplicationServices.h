@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -60,9 +61,13 @@ public:
 
     // The type of the page project on screen, -1 without one.
     int activeProjectType() const;
-    // Shows the page of that project type (0 to 2; other values change nothing).
+    // Shows the page of that project type (0 to 2; other values change nothing), through the page
+    // activator when one is set.
     void activateProjectType(int projectType);
+    // Makes the page's project the active project.
     void setActivePage(PageType::Type page);
+    // What switches the window's page (the application's page model); null: the project alone.
+    void setPageActivator(std::function<void(PageType::Type)> activator) { mPageActivator = std::move(activator); }
 
     // The settings, not owned; null until set.
     AppSettings* settings() const { return mSettings; }
@@ -110,6 +115,7 @@ private:
     AppSettings* mSettings = nullptr;
     MessagePopupModel* mMessagePopup = nullptr;
     ObjectColoring mObjectColoring = ObjectColoring::Design;
+    std::function<void(PageType::Type)> mPageActivator;
 };
 
 } // namespace tarn::app

@@ -2,16 +2,9 @@
 
 #include <string>
 
-namespace tarn::app {
+#include "tarnAppCore/qmlModels/AppEnums.h"
 
-// The tree icons of the project tree view.
-enum class UIProjectObjectIconType : int {
-    Icon_none = 0,
-    Icon_rolePerimeter = 11,
-    Icon_roleModifier = 12,
-    Icon_roleSupport = 13,
-    Icon_rolePillar = 14,
-};
+namespace tarn::app {
 
 // What a role string means for the tree and the look of an object.
 class ProjectObjectRole {

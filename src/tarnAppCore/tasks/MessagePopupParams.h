@@ -4,16 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "tarnAppCore/qmlModels/AppEnums.h"
+
 namespace tarn::app {
 
 class GridItemList;
-
-// Horizontal alignment of a row of buttons in the popups.
-enum UIHorizontalAlignment {
-    UIHAlign_Left = 0,
-    UIHAlign_Right = 1,
-    UIHAlign_Center = 2,
-};
 
 // What a message popup shows besides its title and message: the icon, the buttons, their alignment
 // and the highlighted button. Callers fill one on the stack; the popup model keeps its own copy,

@@ -1,0 +1,130 @@
+#include "tarnAppCore/qmlModels/AppQmlModels.h"
+
+#include <mutex>
+
+#include <QQmlContext>
+#include <QQmlEngine>
+
+#include "render/view/GraphicsLayer.h"
+#include "tarnAppCore/qmlModels/AppEnums.h"
+#include "tarnAppCore/qmlModels/HeightManager.h"
+#include "tarnAppCore/qmlModels/Page.h"
+#include "tarnAppCore/qmlModels/PageNavModel.h"
+#include "tarnAppCore/qmlModels/RoundTab.h"
+#include "tarnAppCore/qmlModels/TarnColumn.h"
+#include "tarnAppCore/qmlModels/WidthManager.h"
+#include "tarnAppCore/tasks/MessagePopupParams.h"
+
+namespace tarn::app {
+
+namespace {
+
+constexpr const char* EnumsOnly = "Error: enums only";
+
+// The enum namespaces, in registration order; each module gives QML every enumerator of the
+// namespace.
+constexpr const char* EnumNamespaces[] = {
+    "UIHorizontalAlignment", "WizardType", "WizardPageType", "WizardHeightMode", "ProjectObjectIconType",
+    "UIHandleBarType",
+};
+
+// Every root-context property, in publication order; the destructor clears them in reverse.
+const QStringList& objectProperties()
+{
+    static const QStringList names = {
+        // menu models
+        QStringLiteral("titleBarMenuModel"), QStringLiteral("popupMenuModel"),
+        // pages
+        QStringLiteral("pageNavModel"),
+        // slicer-parameter models
+        QStringLiteral("slicerComboTabModel"), QStringLiteral("slicerParamsOverridesListModel"),
+        QStringLiteral("slicerModeHandler"), QStringLiteral("slicerStrategySummaryModel"),
+        // context menus
+        QStringLiteral("contextMenuModel"), QStringLiteral("objectColorComboModel"),
+        QStringLiteral("slicingStrategyComboModel"), QStringLiteral("slicingRoleComboModel"),
+        QStringLiteral("printerHeadComboModel"),
+        // settings page models (null while no settings are loaded)
+        QStringLiteral("slicerSettingsPageModel"), QStringLiteral("extruderSettingsPageModel"),
+        QStringLiteral("bedSettingsPageModel"), QStringLiteral("filamentSettingsPageModel"),
+        QStringLiteral("printerSettingsPageModel"), QStringLiteral("keyboardSettingsPageModel"),
+        QStringLiteral("generalSettingsPageModel"), QStringLiteral("printerConfigModel"),
+        QStringLiteral("settingsWizardModel"),
+        // the long-lived models
+        QStringLiteral("appSettingsDialog"), QStringLiteral("aboutMenuModel"), QStringLiteral("messagePopupModel"),
+        QStringLiteral("printerInterfaceModel"), QStringLiteral("printerInterfaceURLPopupModel"),
+        QStringLiteral("selectionInfoModel"), QStringLiteral("gcodeHandler"), QStringLiteral("tooltipHandler"),
+        QStringLiteral("viewSettingsModel"),
+    };
+    return names;
+}
+
+} // namespace
+
+void AppQmlModels::registerQmlTypes()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        qRegisterMetaType<UIHorizontalAlignment>("UIHorizontalAlignment");
+        qRegisterMetaType<MessagePopupParams*>("MessagePopupParams");
+        qmlRegisterType<_3d::GraphicsLayer>("Tarn", 1, 0, "GraphicsLayer");
+        qmlRegisterType<RoundTab>("RoundTab", 1, 0, "RoundTab");
+        qmlRegisterType<TarnColumn>("TarnColumn", 1, 0, "TarnColumn");
+        qmlRegisterType<WidthManager>("WidthManager", 1, 0, "WidthManager");
+        qmlRegisterType<HeightManager>("HeightManager", 1, 0, "HeightManager");
+        for (const char* name : EnumNamespaces) {
+            const QByteArray module = QByteArrayLiteral("tarn.app.") + name;
+            // The registration keeps the pointers: the module names live as long as the process.
+            static QList<QByteArray> modules;
+            modules.append(module);
+            qmlRegisterUncreatableMetaObject(tarn::app::staticMetaObject, modules.last().constData(), 1, 0, name,
+                                             QString::fromLatin1(EnumsOnly));
+        }
+    });
+}
+
+QStringList AppQmlModels::contextPropertyNames()
+{
+    return QStringList{QStringLiteral("appDebugBuild"), QStringLiteral("appProductionBuild")} + objectProperties();
+}
+
+AppQmlModels::AppQmlModels(QObject& application, QQmlContext& rootContext, PageChangeHandler onPageChanged)
+    : mApplication(application), mRootContext(rootContext)
+{
+    registerQmlTypes();
+    mRootContext.setContextProperty(QStringLiteral("appDebugBuild"), false);
+    mRootContext.setContextProperty(QStringLiteral("appProductionBuild"), true);
+    for (const QString& name : objectProperties())
+        publish(name, nullptr);
+
+    mPageNavModel = std::make_unique<PageNavModel>(nullptr);
+    if (onPageChanged)
+        mPageChangedConnection = QObject::connect(mPageNavModel.get(), &PageNavModel::pageChanged, &mApplication,
+                                                  std::move(onPageChanged));
+    publish(QStringLiteral("pageNavModel"), mPageNavModel.get());
+}
+
+AppQmlModels::~AppQmlModels()
+{
+    QObject::disconnect(mPageChangedConnection);
+    // In reverse order of publication; the page model goes right after its property.
+    for (auto name = mPublished.crbegin(); name != mPublished.crend(); ++name) {
+        mRootContext.setContextProperty(*name, static_cast<QObject*>(nullptr));
+        if (*name == QLatin1String("pageNavModel"))
+            mPageNavModel.reset();
+    }
+    mPageNavModel.reset();
+}
+
+void AppQmlModels::publish(const QString& name, QObject* object)
+{
+    mRootContext.setContextProperty(name, object);
+    if (!mPublished.contains(name))
+        mPublished.append(name);
+}
+
+void AppQmlModels::clear(const QString& name)
+{
+    mRootContext.setContextProperty(name, static_cast<QObject*>(nullptr));
+}
+
+} // namespace tarn::app

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QList>
+#include <QMetaObject>
+#include <QString>
+#include <QStringList>
+
+class QObject;
+class QQmlContext;
+
+namespace tarn::app {
+
+class Page;
+class PageNavModel;
+
+// Makes the application's models visible to the QML interface. Its constructor registers the
+// program's QML types and enum namespaces (once per process), publishes every root-context
+// property the interface reads (each null until its model exists), creates the page model and
+// publishes it. A model is published with publish() and cleared with clear() before it is
+// deleted, so that QML bindings see null and never a deleted object; the destructor clears every
+// property it published. Owned by the application; GUI thread only.
+class AppQmlModels {
+public:
+    using PageChangeHandler = std::function<void(Page* previous, Page* next)>;
+
+    // The application object is the parent of the models made here; the handler is called for
+    // every page change.
+    AppQmlModels(QObject& application, QQmlContext& rootContext, PageChangeHandler onPageChanged);
+    ~AppQmlModels();
+    AppQmlModels(const AppQmlModels&) = delete;
+    AppQmlModels& operator=(const AppQmlModels&) = delete;
+
+    // The QML types (module "Tarn" for the 3D view, a module of its own name for the others) and
+    // the enum namespaces ("tarn.app." and the enum's name); once per process.
+    static void registerQmlTypes();
+    // The root-context properties set at construction, in the order they are published.
+    static QStringList contextPropertyNames();
+
+    // Sets the root-context property to the object (not owned); the destructor clears it again.
+    void publish(const QString& name, QObject* object);
+    // Sets the root-context property to null; call it before the published object is deleted.
+    void clear(const QString& name);
+
+    PageNavModel& pageNavModel() const { return *mPageNavModel; }
+
+private:
+    QObject& mApplication;
+    QQmlContext& mRootContext;
+    std::unique_ptr<PageNavModel> mPageNavModel;
+    QMetaObject::Connection mPageChangedConnection;
+    QStringList mPublished;
+};
+
+} // namespace tarn::app

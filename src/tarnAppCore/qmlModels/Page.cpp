@@ -1,0 +1,51 @@
+#include "tarnAppCore/qmlModels/Page.h"
+
+namespace tarn::app {
+
+namespace {
+
+QVariant objectVariant(QObject* object)
+{
+    return QVariant::fromValue(object);
+}
+
+} // namespace
+
+Page::Page(PageType::Type pageType, const QString& name, QObject* parent)
+    : QObject(parent), mName(name), mPageType(pageType)
+{
+}
+
+void Page::setActive(bool active)
+{
+    if (active == mActive)
+        return;
+    mActive = active;
+    Q_EMIT activeChanged(active);
+    activation(active);
+}
+
+void Page::setName(const QString& name)
+{
+    if (name == mName)
+        return;
+    mName = name;
+    Q_EMIT nameChanged(name);
+}
+
+QVariant Page::menuModel() const
+{
+    return objectVariant(nullptr);
+}
+
+QVariant Page::ribbonModel() const
+{
+    return objectVariant(nullptr);
+}
+
+QVariant Page::treeViewModel() const
+{
+    return objectVariant(nullptr);
+}
+
+} // namespace tarn::app

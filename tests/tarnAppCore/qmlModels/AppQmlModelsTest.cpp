@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+
+#include "tarnAppCore/qmlModels/AppQmlModels.h"
+#include "tarnAppCore/qmlModels/Page.h"
+#include "tarnAppCore/qmlModels/PageNavModel.h"
+
+namespace tarn::app {
+namespace {
+
+class AppQmlModelsTest : public testing::Test {
+protected:
+    std::unique_ptr<QObject> component(const QByteArray& text, QString* errors = nullptr)
+    {
+        QQmlComponent made(&engine);
+        made.setData(text, QUrl(QStringLiteral("qrc:/test.qml")));
+        std::unique_ptr<QObject> object(made.create());
+        if (errors != nullptr)
+            *errors = made.errorString();
+        return object;
+    }
+    QObject* property(const QString& name) const { return engine.rootContext()->contextProperty(name).value<QObject*>(); }
+
+    QObject application;
+    QQmlEngine engine;
+};
+
+// Every property of the interface exists from the start: null until its model is there, the page
+// model set, the two build flags set.
+TEST_F(AppQmlModelsTest, EveryContextPropertyExistsFromTheStart)
+{
+    AppQmlModels models(application, *engine.rootContext(), nullptr);
+    const QStringList names = AppQmlModels::contextPropertyNames();
+    EXPECT_TRUE(names.contains(QStringLiteral("viewSettingsModel")));
+    EXPECT_TRUE(names.contains(QStringLiteral("generalSettingsPageModel")));
+    EXPECT_EQ(names.size(), 32);
+    for (const QString& name : names) {
+        const QVariant value = engine.rootContext()->contextProperty(name);
+        EXPECT_TRUE(value.isValid()) << name.toStdString();
+        if (name == QLatin1String("appDebugBuild"))
+            EXPECT_EQ(value, QVariant(false));
+        else if (name == QLatin1String("appProductionBuild"))
+            EXPECT_EQ(value, QVariant(true));
+        else if (name == QLatin1String("pageNavModel"))
+            EXPECT_EQ(value.value<QObject*>(), &models.pageNavModel());
+        else
+            EXPECT_EQ(value.value<QObject*>(), nullptr) << name.toStdString();
+    }
+}
+
+// The page model's page changes reach the handler; QML reads the pages through data(row, name).
+TEST_F(AppQmlModelsTest, PageChangesReachTheHandlerAndQmlReadsThePages)
+{
+    std::vector<std::pair<Page*, Page*>> changes;
+    AppQmlModels models(application, *engine.rootContext(),
+                        [&changes](Page* previous, Page* next) { changes.emplace_back(previous, next); });
+    PageNavModel& pages = models.pageNavModel();
+    std::unique_ptr<QObject> reader = component(R"(
+        import QtQml 2.15
+        QtObject {
+            property int index: pageNavModel ? pageNavModel.activePageIndex : -1
+            property string prepareName: pageNavModel.data(1, "pageRole").name
+            property bool gcodeActive: pageNavModel.data(2, "pageRole").active
+            function activate(page) { pageNavModel.activatePage(page) }
+        })");
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->property("prepareName").toString(), QStringLiteral("PREPARE"));
+    QMetaObject::invokeMethod(reader.get(), "activate", Q_ARG(QVariant, 2));
+    EXPECT_EQ(reader->property("index").toInt(), 2);
+    EXPECT_TRUE(reader->property("gcodeActive").toBool());
+    pages.activatePage(PageType::Design);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0], std::make_pair(static_cast<Page*>(nullptr), pages.page(PageType::GCode)));
+    EXPECT_EQ(changes[1], std::make_pair(pages.page(PageType::GCode), pages.page(PageType::Design)));
+    EXPECT_FALSE(reader->property("gcodeActive").toBool());
+}
+
+// The destructor clears every property it published, the page model's before the model goes.
+TEST_F(AppQmlModelsTest, TheDestructorClearsThePropertiesBeforeTheModelsGo)
+{
+    QObject camera;
+    auto models = std::make_unique<AppQmlModels>(application, *engine.rootContext(), nullptr);
+    models->publish(QStringLiteral("cameraHandler"), &camera);
+    EXPECT_EQ(property(QStringLiteral("cameraHandler")), &camera);
+    models->clear(QStringLiteral("cameraHandler"));
+    EXPECT_EQ(property(QStringLiteral("cameraHandler")), nullptr);
+    models->publish(QStringLiteral("cameraHandler"), &camera);
+
+    QVariant pageModelWhileDeleted(QStringLiteral("not deleted"));
+    QObject::connect(&models->pageNavModel(), &QObject::destroyed, [this, &pageModelWhileDeleted] {
+        pageModelWhileDeleted = engine.rootContext()->contextProperty(QStringLiteral("pageNavModel"));
+    });
+    models.reset();
+    EXPECT_TRUE(pageModelWhileDeleted.isValid());
+    EXPECT_EQ(pageModelWhileDeleted.value<QObject*>(), nullptr);
+    EXPECT_EQ(property(QStringLiteral("cameraHandler")), nullptr);
+    EXPECT_EQ(property(QStringLiteral("pageNavModel")), nullptr);
+}
+
+// The QML types are registered in their modules, and every enum namespace name gives the
+// enumerators of all the namespace's enums; the namespaces cannot be created.
+TEST_F(AppQmlModelsTest, TypesAndEnumNamespacesAreRegistered)
+{
+    AppQmlModels models(application, *engine.rootContext(), nullptr);
+    for (const char* type : {"RoundTab", "TarnColumn", "WidthManager", "HeightManager"})
+        EXPECT_GE(qmlTypeId(type, 1, 0, type), 0) << type;
+    EXPECT_GE(qmlTypeId("Tarn", 1, 0, "GraphicsLayer"), 0);
+
+    std::unique_ptr<QObject> values = component(R"(
+        import QtQml 2.15
+        import tarn.app.UIHandleBarType 1.0
+        import tarn.app.WizardType 1.0
+        import tarn.app.ProjectObjectIconType 1.0
+        QtObject {
+            property int handle: UIHandleBarType.HandleBar_None
+            property int alignment: WizardType.UIHAlign_Center
+            property int icon: ProjectObjectIconType.Icon_printerHead
+            property int wizardPage: UIHandleBarType.WizardPageType_Html
+        })");
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->property("handle").toInt(), 9);
+    EXPECT_EQ(values->property("alignment").toInt(), 2);
+    EXPECT_EQ(values->property("icon").toInt(), 15);
+    EXPECT_EQ(values->property("wizardPage").toInt(), 17);
+
+    QString errors;
+    EXPECT_EQ(component("import QtQml 2.15\nimport tarn.app.WizardType 1.0\nWizardType {}\n", &errors), nullptr);
+    EXPECT_TRUE(errors.contains(QStringLiteral("Error: enums only"))) << errors.toStdString();
+
+    std::unique_ptr<QObject> column = component("import TarnColumn 1.0\nTarnColumn { spacing: 3 }\n");
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->property("implicitHeight").toDouble(), 0.0) << "an empty column has no height";
+}
+
+} // namespace
+} // namespace tarn::app

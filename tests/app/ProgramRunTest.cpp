@@ -124,8 +124,8 @@ TEST(ProgramRun, StartsFromAnEmptyDataFolderAndClosesThroughTheQuestion)
             seen.slicedLayers = sliced != nullptr ? sliced->commands->layerTransitionsCount() : 0;
             QTest::qWait(300);
             seen.sliced = view.grabWindow();
-            // Left of the tab's caption: the tab's own colour.
-            seen.gcodeTabColour = seen.sliced.pixelColor(centreOf(view, "pageTab2") - QPoint(45, 0));
+            // Above the tab's caption: the tab's own colour.
+            seen.gcodeTabColour = seen.sliced.pixelColor(centreOf(view, "pageTab2") - QPoint(0, 14));
             test::saveScreenshot(seen.sliced, "app/app-sliced.png");
 
             QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&seen, &app, &view](bool shown) {

@@ -19,6 +19,7 @@
 #include "app/TarnSplashScreen.h"
 #include "core/log.h"
 #include "render/device/GraphicsErrors.h"
+#include "render/view/GraphicsLayer.h"
 
 namespace tarn::app {
 
@@ -229,6 +230,11 @@ QQuickItem* ApplicationView::graphicsLayer() const
     if (root == nullptr)
         return nullptr;
     return root->findChild<QQuickItem*>(QStringLiteral("graphicsLayer"));
+}
+
+_3d::GraphicsLayer* ApplicationView::sceneLayer() const
+{
+    return qobject_cast<_3d::GraphicsLayer*>(graphicsLayer());
 }
 
 bool ApplicationView::isMinimized() const
@@ -629,8 +635,8 @@ void ApplicationView::onUIScaleChanged(float scale)
 
 void ApplicationView::setRenderingPaused(bool paused)
 {
-    if (QQuickItem* layer = graphicsLayer())
-        QMetaObject::invokeMethod(layer, "setRenderingPaused", Q_ARG(bool, paused));
+    if (_3d::GraphicsLayer* layer = sceneLayer())
+        layer->setRenderingPaused(paused);
 }
 
 void ApplicationView::setTitleBarClicked(bool clicked)
@@ -747,8 +753,8 @@ void ApplicationView::onWindowStateChanged(Qt::WindowState state)
 
 void ApplicationView::onAfterAnimating()
 {
-    if (QQuickItem* layer = graphicsLayer())
-        QMetaObject::invokeMethod(layer, "doAnimate");
+    if (_3d::GraphicsLayer* layer = sceneLayer())
+        layer->doAnimate();
 }
 
 } // namespace tarn::app

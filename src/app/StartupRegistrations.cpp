@@ -2,8 +2,11 @@
 
 #include <mutex>
 
+#include <QtQml>
+
 #include "app/ProgramVersion.h"
 #include "keyring/KeyringPassPhraseStore.h"
+#include "render/view/GraphicsLayer.h"
 #include "slicer/areas/AreaProcessorTypes.h"
 #include "slicer/gcode/FilePrinterInterface.h"
 #include "slicer/printer/PrinterModelTypes.h"
@@ -39,6 +42,7 @@ void installProgramServices()
         keyring::installKeyringPassPhraseStore();
         installStrategyFactoryHooks();
         RillPrinterInterface::setUserAgent(programTitle());
+        qmlRegisterType<_3d::GraphicsLayer>("Tarn", 1, 0, "GraphicsLayer"); // interim: goes with the QML models' registrations
     });
 }
 

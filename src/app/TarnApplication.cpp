@@ -30,9 +30,13 @@
 #include "app/TarnSplashScreen.h"
 #include "core/HardwareInfo.h"
 #include "core/log.h"
+#include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/files/ColorUtils.h"
+#include "tarnAppCore/handlers/CameraHandler.h"
+#include "tarnAppCore/handlers/KeyboardHandler.h"
+#include "tarnAppCore/handlers/SceneHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/ClipBoard.h"
 #include "tarnAppCore/project/DesignProject.h"
@@ -43,6 +47,7 @@
 #include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/GeneralSettings.h"
 #include "tarnAppCore/settings/SettingsLoader.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
@@ -149,6 +154,7 @@ void TarnApplication::initStatistics()
 void TarnApplication::createOwnedObjects()
 {
     mWorkingStrategy = new SlicerSettingParams();
+    mKeyboardHandler = new KeyboardHandler();
     mSettings = new AppSettings();
     // Made before the settings load, which fills it.
     mRecentFiles = new RecentFilesModel();
@@ -176,6 +182,7 @@ void TarnApplication::createOwnedObjects()
         return preferences;
     });
     mView = new ApplicationView(false);
+    mSceneHandler = new SceneHandler(*mView, *mKeyboardHandler);
     mServices = new ApplicationServices();
     mServices->setSettings(mSettings);
     mMessagePopup = new MessagePopupModel(this);
@@ -227,6 +234,8 @@ void TarnApplication::loadSettings(const std::string& path)
     if (mSettings->slicerSettings.hasActSetting())
         *mWorkingStrategy = mSettings->slicerSettings.getActSetting();
     log::info("loadSettings /(Shortcuts)");
+    // The general settings page takes this over once it exists.
+    applyCameraControlMode();
     log::info("loadSettings /(Notify)");
     log::info("loadSettings finished");
 }
@@ -331,6 +340,7 @@ void TarnApplication::publishToQml()
     QQmlContext* context = mView->rootContext();
     context->setContextProperty(QStringLiteral("tarnApplication"), this);
     context->setContextProperty(QStringLiteral("applicationView"), mView);
+    context->setContextProperty(QStringLiteral("cameraHandler"), &mSceneHandler->cameraHandler());
     context->setContextProperty(QStringLiteral("asyncTaskProgressBar"), &mTaskManager->progressBar());
     context->setContextProperty(QStringLiteral("messagePopupModel"), mMessagePopup);
     context->setContextProperty(QStringLiteral("undoEngine"), &mServices->undoEngine());
@@ -347,6 +357,11 @@ void TarnApplication::connectSignals()
                             Qt::QueuedConnection)
                  << connect(mView, &ApplicationView::closeRequested, this, &TarnApplication::onCloseClicked,
                             Qt::QueuedConnection)
+                 << connect(mView, &ApplicationView::onKeyPressEvent, this,
+                            [this](QKeyEvent* event) { mKeyboardHandler->onKeyPressEvent(event); })
+                 << connect(mView, &ApplicationView::onKeyReleaseEvent, this,
+                            [this](QKeyEvent* event) { mKeyboardHandler->onKeyReleaseEvent(event); })
+                 << connect(mView, &ApplicationView::onFocusChanged, this, &TarnApplication::onFocusChanged)
                  << connect(&mServices->undoEngine(), &UndoEngine::canUndoChanged, this,
                             &TarnApplication::undoStateChanged)
                  << connect(&mServices->undoEngine(), &UndoEngine::canRedoChanged, this,
@@ -409,6 +424,18 @@ void TarnApplication::onProjectActivated()
     ProjectBase* active = mServices->project();
     mServices->prepareProject().onProjectActivated(active);
     mServices->selectionHandler().onProjectActivated(active);
+    mSceneHandler->onProjectActivated(active);
+}
+
+void TarnApplication::onFocusChanged(bool hasFocus)
+{
+    mKeyboardHandler->setFocus(hasFocus);
+}
+
+void TarnApplication::applyCameraControlMode()
+{
+    if (mSceneHandler != nullptr && mSettings != nullptr)
+        mSceneHandler->cameraHandler().applyCameraControlMode(mSettings->generalSettings.cameraControlMode());
 }
 
 void TarnApplication::onProjectNameChanged(const std::string& name)
@@ -419,9 +446,13 @@ void TarnApplication::onProjectNameChanged(const std::string& name)
 
 void TarnApplication::startup()
 {
+    log::info("Application - startup");
+    mSceneHandler->setupScene(mServices->projectHandler(), mView->sceneLayer());
+    mSceneHandler->onProjectActivated(mServices->project());
     mView->restoreViewGeometry();
     mView->setTitle(QString::fromUtf8(ApplicationName));
     mView->show();
+    log::info("Application - startup finished");
 }
 
 void TarnApplication::onViewShown()
@@ -494,6 +525,10 @@ void TarnApplication::cleanup()
     mProjectEditing = nullptr;
     delete mServices;
     mServices = nullptr;
+    if (mView != nullptr && mSceneHandler != nullptr)
+        mView->rootContext()->setContextProperty(QStringLiteral("cameraHandler"), nullptr);
+    delete mSceneHandler;
+    mSceneHandler = nullptr;
     delete mView;
     mView = nullptr;
     delete mUpdateHooks;
@@ -512,6 +547,8 @@ void TarnApplication::cleanup()
     mDictionary = nullptr;
     delete mWorkingStrategy;
     mWorkingStrategy = nullptr;
+    delete mKeyboardHandler;
+    mKeyboardHandler = nullptr;
 }
 
 // Project commands ------------------------------------------------------------------------------
@@ -600,6 +637,8 @@ void TarnApplication::onCloseClicked()
 void TarnApplication::onClosing()
 {
     log::info("Closing application...");
+    if (_3d::GraphicsLayer* layer = mView != nullptr ? mView->sceneLayer() : nullptr)
+        layer->stopTimer();
     stopActiveTool(false);
     saveSettings({}, false);
 }

@@ -36,6 +36,7 @@ class ApplicationView;
 class AsyncTaskManager;
 class GCodeUploads;
 class GeneralSettings;
+class KeyboardHandler;
 class MessagePopupModel;
 class PrinterInterfaceModel;
 class PrinterInterfaceURLPopupModel;
@@ -46,6 +47,7 @@ class ProjectObject;
 class RecentFilesModel;
 class ProjectLoader;
 class RunningSlicer;
+class SceneHandler;
 class SliceRun;
 class ProjectSelectionEditing;
 class SelectionEditing;
@@ -103,6 +105,8 @@ public:
     AppSettings& slicerSettings() const { return *mSettings; }
     GeneralSettings& generalSettings() const;
     ApplicationView* view() const { return mView; }
+    KeyboardHandler& keyboardHandler() const { return *mKeyboardHandler; }
+    SceneHandler& sceneHandler() const { return *mSceneHandler; }
     ApplicationServices& services() const { return *mServices; }
     AsyncTaskManager& asyncTaskManager() const { return *mTaskManager; }
     ProjectLoader& projectLoader() const { return *mProjectLoader; }
@@ -351,6 +355,8 @@ private:
     std::string uniqueTaskName(const std::string& name) const;
     void applicationStateChanged(Qt::ApplicationState state);
     void focusScene();
+    void onFocusChanged(bool hasFocus);
+    void applyCameraControlMode();
     void stopActiveTool(bool apply);
     template <typename Step>
     void undoStep(Step step);
@@ -379,6 +385,8 @@ private:
     qint64 mStartupMilliseconds = 0;
 
     SlicerSettingParams* mWorkingStrategy = nullptr;
+    KeyboardHandler* mKeyboardHandler = nullptr;
+    SceneHandler* mSceneHandler = nullptr;
     AppSettings* mSettings = nullptr;
     QNetworkAccessManager* mNetworkAccessManager = nullptr;
     UpdateManager* mUpdater = nullptr;

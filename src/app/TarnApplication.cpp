@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "app/AppFileOperations.h"
+#include "app/FirstModelFrame.h"
 #include "app/ApplicationView.h"
 #include "app/GCodeUploads.h"
 #include "app/PrinterInterfaceModel.h"
@@ -183,6 +184,7 @@ void TarnApplication::createOwnedObjects()
     });
     mView = new ApplicationView(false);
     mSceneHandler = new SceneHandler(*mView, *mKeyboardHandler);
+    mFirstModelFrame = new FirstModelFrame(this);
     mServices = new ApplicationServices();
     mServices->setSettings(mSettings);
     mMessagePopup = new MessagePopupModel(this);
@@ -449,6 +451,7 @@ void TarnApplication::startup()
     log::info("Application - startup");
     mSceneHandler->setupScene(mServices->projectHandler(), mView->sceneLayer());
     mSceneHandler->onProjectActivated(mServices->project());
+    setActivePage(mSettings->generalSettings.startOnPrepare() ? PageType::Prepare : PageType::Design);
     mView->restoreViewGeometry();
     mView->setTitle(QString::fromUtf8(ApplicationName));
     mView->show();
@@ -527,6 +530,8 @@ void TarnApplication::cleanup()
     mServices = nullptr;
     if (mView != nullptr && mSceneHandler != nullptr)
         mView->rootContext()->setContextProperty(QStringLiteral("cameraHandler"), nullptr);
+    delete mFirstModelFrame;
+    mFirstModelFrame = nullptr;
     delete mSceneHandler;
     mSceneHandler = nullptr;
     delete mView;

@@ -33,6 +33,7 @@ class AppFileOperations;
 class AppSettings;
 class ApplicationServices;
 class ApplicationView;
+class FirstModelFrame;
 class AsyncTaskManager;
 class GCodeUploads;
 class GeneralSettings;
@@ -386,6 +387,7 @@ private:
 
     SlicerSettingParams* mWorkingStrategy = nullptr;
     KeyboardHandler* mKeyboardHandler = nullptr;
+    FirstModelFrame* mFirstModelFrame = nullptr;
     SceneHandler* mSceneHandler = nullptr;
     AppSettings* mSettings = nullptr;
     QNetworkAccessManager* mNetworkAccessManager = nullptr;

@@ -242,6 +242,9 @@ struct Observed {
     int oldCubePixelsBeforeOpen = -1;
     bool timerStoppedAtClose = false;
     bool popupShown = false;
+    int startPage = -1;
+    std::vector<double> panelWidths;
+    bool viewportMatchesPanel = false;
     std::unique_ptr<Window> window;
 };
 
@@ -264,6 +267,12 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
             ApplicationServices& services = app.services();
             test::waitFor([&] { return !meshObjects(services.designProject(), ProjectObjectType::Object).empty(); }, 60000);
             CameraHandler& camera = window->camera;
+            // As the program opens with the model on its command line: on the prepare page, with
+            // Benchy on the tray.
+            seen.startPage = app.activePage();
+            test::waitFor([&] { return !meshObjects(services.prepareProject(), ProjectObjectType::Reference).empty(); },
+                          30000);
+            test::saveScreenshot(window->grab(), "shell/run-sh.png");
 
             // The design page: Benchy on the grid, seen from the home view.
             QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "pageTab0"));
@@ -358,6 +367,26 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
             seen.lookDown = camera.camera().forward();
             test::saveScreenshot(window->grab(), "shell/viewcube-top.png");
 
+            // The Prepare panel's handle: a resize that ends below 250 closes the panel, a double
+            // click on the grip brings back its width and closes it again; the main viewport
+            // follows the panel's edge.
+            QQuickItem* panel = view.findQmlItem(QStringLiteral("preparePanel"), nullptr);
+            const auto panelWidth = [panel] { return panel != nullptr && panel->isVisible() ? panel->width() : 0.0; };
+            seen.panelWidths.push_back(panelWidth());
+            seen.viewportMatchesPanel = std::abs(camera.mainViewport().width() - float(view.width() - panelWidth())) < 1.0f;
+            const QPoint grip = centreOf(view, "prepareSplitGrip");
+            drag(view, grip, grip + QPoint(300, 0));
+            seen.panelWidths.push_back(panelWidth());
+            QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "prepareSplitGrip"));
+            seen.panelWidths.push_back(panelWidth());
+            QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "prepareSplitGrip"));
+            seen.panelWidths.push_back(panelWidth());
+            QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "prepareSplitGrip"));
+            seen.panelWidths.push_back(panelWidth());
+            window->grab();
+            seen.viewportMatchesPanel = seen.viewportMatchesPanel &&
+                std::abs(camera.mainViewport().width() - float(view.width() - panelWidth())) < 1.0f;
+
             // The G-code page.
             QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "pageTab2"));
             test::waitFor([&] { return app.activePage() == 2; }, 5000);
@@ -437,6 +466,7 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
     setStartupObserver(nullptr);
 
     EXPECT_EQ(status, 0);
+    EXPECT_EQ(seen.startPage, 1) << "the general settings start on the prepare page";
     for (const PageView* page : {&seen.design, &seen.prepare, &seen.reopened}) {
         SCOPED_TRACE(page == &seen.design ? "design" : page == &seen.prepare ? "prepare" : "reopened");
         EXPECT_GT(page->triangles, 100000u) << "the whole of Benchy";
@@ -463,6 +493,9 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
     EXPECT_GT(seen.oldCubePixelsBeforeOpen, 200) << "the intruder was drawn before the project was opened";
     EXPECT_EQ(seen.oldCubePixelsAfterOpen, 0) << "and is gone after";
     EXPECT_TRUE(seen.popupShown);
+    // 500 at first; the drag to 500 - 300 closes it; the grip restores 500, closes, restores.
+    EXPECT_EQ(seen.panelWidths, (std::vector<double>{500, 0, 500, 0, 500}));
+    EXPECT_TRUE(seen.viewportMatchesPanel) << "the main viewport ends where the handle begins";
     EXPECT_TRUE(seen.timerStoppedAtClose) << "the frame timer stopped at the close";
 
     std::vector<std::string> lines = seen.earlierLines;

@@ -31,6 +31,8 @@
 #include "app/TarnSplashScreen.h"
 #include "core/HardwareInfo.h"
 #include "core/log.h"
+#include "mesh/io/AssetLoader.h"
+#include "render/scene/images/Image.h"
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/files/AppFileUtils.h"
@@ -446,9 +448,22 @@ void TarnApplication::onProjectNameChanged(const std::string& name)
     Q_EMIT titleTextChanged(titleText());
 }
 
+// The images that project objects and trays share (the shading image among them) are read before
+// the first frame, so that no model is first drawn with an image still empty.
+void TarnApplication::loadSharedSceneImages()
+{
+    try {
+        if (!AssetLoader::loadAllAssetsByCategory<_3d::Image>("Printer", "images"))
+            log::error("Could not load all assets of {}", "Printer");
+    } catch (const std::exception& error) {
+        log::error("Could not load the assets of the category \"{}\" ({}): {}", "Printer", "images", error.what());
+    }
+}
+
 void TarnApplication::startup()
 {
     log::info("Application - startup");
+    loadSharedSceneImages();
     mSceneHandler->setupScene(mServices->projectHandler(), mView->sceneLayer());
     mSceneHandler->onProjectActivated(mServices->project());
     setActivePage(mSettings->generalSettings.startOnPrepare() ? PageType::Prepare : PageType::Design);

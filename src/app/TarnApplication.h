@@ -358,6 +358,7 @@ private:
     void focusScene();
     void onFocusChanged(bool hasFocus);
     void applyCameraControlMode();
+    void loadSharedSceneImages();
     void stopActiveTool(bool apply);
     template <typename Step>
     void undoStep(Step step);

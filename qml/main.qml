@@ -16,6 +16,9 @@ Item {
     Keys.onReturnPressed: tarnApplication.onUIEnterPressed()
 
     readonly property int page: Math.max(0, tarnApplication.activePage)
+    // While a popup is shown the 3D view does not render.
+    readonly property bool popupVisible: progressPopup.visible || printerAddressPopup.visible || messagePopup.visible
+    onPopupVisibleChanged: applicationView.setRenderingPaused(popupVisible)
 
     // The 3D view fills the window, under everything else.
     GraphicsLayer {
@@ -92,7 +95,7 @@ Item {
     ResizeHandle { handleType: 5; resizeMethod: "setWindowBottomRight"; cursorShape: Qt.SizeFDiagCursor
         anchors.bottom: parent.bottom; anchors.right: parent.right; width: 8; height: 8 }
 
-    ProgressPopup { }
-    PrinterAddressPopup { }
-    MessagePopup { }
+    ProgressPopup { id: progressPopup }
+    PrinterAddressPopup { id: printerAddressPopup }
+    MessagePopup { id: messagePopup }
 }

@@ -226,10 +226,15 @@ void ApplicationView::storeViewGeometry()
 
 QQuickItem* ApplicationView::graphicsLayer() const
 {
+    // Asked for every frame: the item is looked up once per loaded user interface.
     QQuickItem* root = rootObject();
     if (root == nullptr)
         return nullptr;
-    return root->findChild<QQuickItem*>(QStringLiteral("graphicsLayer"));
+    if (mGraphicsLayer.isNull() || mGraphicsLayerRoot != root) {
+        mGraphicsLayer = root->findChild<QQuickItem*>(QStringLiteral("graphicsLayer"));
+        mGraphicsLayerRoot = root;
+    }
+    return mGraphicsLayer.data();
 }
 
 _3d::GraphicsLayer* ApplicationView::sceneLayer() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QQuickView>
 #include <QRect>
 #include <QSize>
@@ -183,6 +184,8 @@ private:
     QVariant mStoredWindowState;
     QSize mMinimumSize{BaseMinimumWidth, BaseMinimumHeight};
     QList<QMetaObject::Connection> mConnections;
+    mutable QPointer<QQuickItem> mGraphicsLayer;
+    mutable QPointer<QQuickItem> mGraphicsLayerRoot;
 };
 
 } // namespace tarn::app

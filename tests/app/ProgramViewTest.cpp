@@ -245,6 +245,7 @@ struct Observed {
     int startPage = -1;
     std::vector<double> panelWidths;
     bool viewportMatchesPanel = false;
+    bool renderingPausedUnderPopup = false;
     std::unique_ptr<Window> window;
 };
 
@@ -299,6 +300,8 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
             float distance = glm::length(camera.camera().position() - camera.camera().orbitTarget());
             drag(view, start, start + QPoint(100, 0));
             test::waitFor([&] { return camera.camera().forward() != forward; }, 10000);
+            // The release comes back from the view after every move of the drag.
+            test::waitFor([&] { return !camera.rotating(); }, 10000);
             window->settle();
             seen.orbitYaw = yawBetween(forward, camera.camera().forward());
             seen.orbitDistanceChange =
@@ -310,6 +313,7 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
             forward = camera.camera().forward();
             drag(view, start + QPoint(100, 0), start);
             test::waitFor([&] { return camera.camera().forward() != forward; }, 10000);
+            test::waitFor([&] { return !camera.rotating(); }, 10000);
             seen.smoothSettled = window->settle();
             seen.smoothYaw = yawBetween(forward, camera.camera().forward());
 
@@ -448,6 +452,7 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
                     return;
                 QTimer::singleShot(400, &app, [&seen, &app, &view] {
                     seen.popupShown = true;
+                    seen.renderingPausedUnderPopup = view.sceneLayer()->tracker().renderingPaused();
                     test::saveScreenshot(view.grabWindow(), "shell/message-popup.png");
                     const QStringList buttons = app.messagePopup().params().buttonTexts();
                     const int no = buttons.indexOf(QStringLiteral("No"));
@@ -493,6 +498,7 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
     EXPECT_GT(seen.oldCubePixelsBeforeOpen, 200) << "the intruder was drawn before the project was opened";
     EXPECT_EQ(seen.oldCubePixelsAfterOpen, 0) << "and is gone after";
     EXPECT_TRUE(seen.popupShown);
+    EXPECT_TRUE(seen.renderingPausedUnderPopup) << "a shown popup pauses the 3D view";
     // 500 at first; the drag to 500 - 300 closes it; the grip restores 500, closes, restores.
     EXPECT_EQ(seen.panelWidths, (std::vector<double>{500, 0, 500, 0, 500}));
     EXPECT_TRUE(seen.viewportMatchesPanel) << "the main viewport ends where the handle begins";

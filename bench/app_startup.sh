@@ -3,11 +3,15 @@
 # with a fresh data folder (the settings archive rebuilt from the factory backup) and five times with
 # a kept one, and reports the median time from the process start to the first drawn frame, with the
 # settings and QML shares, and the resident memory at that moment. The program logs the times when its
-# window is first shown; the run is then ended.
-#   bench/app_startup.sh [path to MarlowPro]   (default: build/release/src/app/MarlowPro)
+# window is first shown; the run is then ended. Then five more starts with a kept data folder and a
+# model on the command line give the median time to the first frame that shows the model (on the
+# tray of the prepare page, where the program starts), which the program logs as well.
+#   bench/app_startup.sh [path to MarlowPro] [model]
+#   (defaults: build/release/src/app/MarlowPro and ../shared/models/3DBenchy.3mf)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 app="${1:-$root/build/release/src/app/MarlowPro}"
+model="${2:-$root/../shared/models/3DBenchy.3mf}"
 runs=5
 [ -x "$app" ] || { echo "No program at $app: build it with scripts/run.sh first." >&2; exit 1; }
 
@@ -30,7 +34,7 @@ export DISPLAY=":$display"
 run_once() {
   local home=$1 log="$work/run.log"
   HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" TMPDIR="$work/tmp" \
-    "$app" >"$log" 2>&1 &
+    "$app" "${@:2}" >"$log" 2>&1 &
   local pid=$! line="" waited=0
   while [ -z "$line" ] && [ $waited -lt 1200 ] && kill -0 "$pid" 2>/dev/null; do
     sleep 0.05
@@ -67,6 +71,31 @@ run_once "$work/home-kept" >/dev/null
 for _ in $(seq $runs); do
   run_once "$work/home-kept" >>"$work/kept"
 done
+# One run with the model, on two cores: prints the milliseconds from the start to the first frame
+# showing it.
+pin=()
+if command -v taskset >/dev/null && [ "$(nproc)" -ge 2 ]; then pin=(taskset -c 0,1); fi
+run_with_model() {
+  local home=$1 log="$work/model.log"
+  HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" TMPDIR="$work/tmp" \
+    "${pin[@]}" "$app" "$model" >"$log" 2>&1 &
+  local pid=$! line="" waited=0
+  while [ -z "$line" ] && [ $waited -lt 2400 ] && kill -0 "$pid" 2>/dev/null; do
+    sleep 0.05
+    waited=$((waited + 1))
+    line=$(grep -m1 "First frame with the imported models" "$log" || true)
+  done
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  [ -n "$line" ] || { echo "the model was not shown; log: $log" >&2; cat "$log" >&2; exit 1; }
+  echo "$line" | sed -E 's/.*First frame with the imported models ([0-9]+) ms after the start.*/\1/'
+}
+: >"$work/model"
+for _ in $(seq $runs); do
+  run_with_model "$work/home-kept" >>"$work/model"
+done
+
 echo "Median of $runs starts of $app on $(nproc) cores:"
 report fresh "$work/fresh"
 report kept "$work/kept"
+printf '%-6s first frame showing %s %5s ms (%s)\n' model "$(basename "$model")" "$(median <"$work/model")" "${pin[*]:-all cores}"

@@ -1,9 +1,10 @@
 import QtQuick 2.15
+import Tarn 1.0
 import "components"
 
 // The main window: the title bar with the page tabs and the project name, the workspace in which
-// the 3D view sits, the status line, the resize handles of the frameless window and the modal
-// message, progress and printer address popups.
+// the 3D view, the Prepare panel and the view cube sit, the status line, the resize handles of the
+// frameless window and the modal message, progress and printer address popups.
 Item {
     id: root
     objectName: "mainWindow"
@@ -14,43 +15,41 @@ Item {
     Keys.onEscapePressed: tarnApplication.onUIEscapePressed()
     Keys.onReturnPressed: tarnApplication.onUIEnterPressed()
 
-    Rectangle {
-        id: workspace
-        objectName: "workspace"
-        anchors.top: titleBar.bottom
-        anchors.bottom: statusLine.top
-        anchors.left: parent.left
+    readonly property int page: Math.max(0, tarnApplication.activePage)
+    // While a popup is shown the 3D view does not render.
+    readonly property bool popupVisible: progressPopup.visible || printerAddressPopup.visible || messagePopup.visible
+    onPopupVisibleChanged: applicationView.setRenderingPaused(popupVisible)
+
+    // The 3D view fills the window, under everything else.
+    GraphicsLayer {
+        id: graphicsLayer
+        objectName: "graphicsLayer"
+        anchors.fill: parent
+    }
+
+    PrepareSplitView {
+        id: splitView
+        anchors.fill: parent
+        page: root.page
+        sceneLayer: graphicsLayer
+    }
+
+    SliceButton {
         anchors.right: parent.right
-        gradient: Gradient {
-            GradientStop { position: 0.0; color: root.theme.workspaceTop }
-            GradientStop { position: 1.0; color: root.theme.workspaceBottom }
-        }
-        // The floor of the scene until the 3D view takes this place.
-        Grid {
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: parent.height * 0.12
-            columns: 12
-            spacing: 1
-            opacity: 0.25
-            Repeater {
-                model: 72
-                Rectangle { width: 36; height: 22; color: "#8fa3b3" }
-            }
-        }
-        Text {
-            anchors.centerIn: parent
-            text: ["Design", "Prepare", "G-code"][Math.max(0, tarnApplication.activePage)] || ""
-            color: "#c7d2db"
-            opacity: 0.35
-            font.pixelSize: 40
-            font.bold: true
-        }
-        SliceButton {
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.margins: 24
-        }
+        anchors.bottom: statusLine.top
+        anchors.margins: 24
+    }
+
+    ViewCubeArea {
+        id: viewCubeArea
+        sceneLayer: graphicsLayer
+        x: splitView.viewAreaWidth - width
+        anchors.top: titleBar.bottom
+    }
+
+    // The title bar's clicks and wheel turns stay off the 3D view behind it.
+    MouseBlocker {
+        anchors.fill: titleBar
     }
 
     TitleBar {
@@ -96,9 +95,7 @@ Item {
     ResizeHandle { handleType: 5; resizeMethod: "setWindowBottomRight"; cursorShape: Qt.SizeFDiagCursor
         anchors.bottom: parent.bottom; anchors.right: parent.right; width: 8; height: 8 }
 
-    // A shown popup pauses the 3D view. The popups stand beside this item, above its blur.
-    readonly property bool popupVisible: progressPopup.visible || printerAddressPopup.visible || messagePopup.visible
-    onPopupVisibleChanged: applicationView.setRenderingPaused(popupVisible)
+    // The popups stand beside this item, above its blur.
     WindowBlur { parent: root.parent; z: 1; source: root; shown: tarnApplication.isBlocked || root.popupVisible }
     ProgressPopup { id: progressPopup; parent: root.parent; z: 2 }
     PrinterAddressPopup { id: printerAddressPopup; parent: root.parent; z: 2 }

@@ -22,4 +22,17 @@ QtObject {
     readonly property int pageTabRadius: 6
     // How far the window behind a popup is blurred.
     readonly property int windowBlurRadius: 32
+    // The Prepare panel beside the 3D view: its width on the prepare page, the narrowest width a
+    // resize keeps, the split handle and its grip.
+    readonly property int preparePanelWidth: 500
+    readonly property int preparePanelCollapseWidth: 250
+    readonly property int splitHandleWidth: 14
+    readonly property int splitGripHeight: 150
+    readonly property color splitHandle: "#2a3138"
+    readonly property color splitGrip: "#4a5661"
+    // The view cube's corner of the 3D view and the tab with its buttons above it.
+    readonly property int viewCubeSize: 140
+    readonly property int viewCubeButtonSize: 30
+    readonly property color viewCubeTab: "#20262c"
+    readonly property color viewCubeButtonHover: "#39424b"
 }

@@ -226,10 +226,20 @@ void ApplicationView::storeViewGeometry()
 
 QQuickItem* ApplicationView::graphicsLayer() const
 {
+    // Asked for every frame: the item is looked up once per loaded user interface.
     QQuickItem* root = rootObject();
     if (root == nullptr)
         return nullptr;
-    return root->findChild<QQuickItem*>(QStringLiteral("graphicsLayer"));
+    if (mGraphicsLayer.isNull() || mGraphicsLayerRoot != root) {
+        mGraphicsLayer = root->findChild<QQuickItem*>(QStringLiteral("graphicsLayer"));
+        mGraphicsLayerRoot = root;
+    }
+    return mGraphicsLayer.data();
+}
+
+_3d::GraphicsLayer* ApplicationView::sceneLayer() const
+{
+    return qobject_cast<_3d::GraphicsLayer*>(graphicsLayer());
 }
 
 bool ApplicationView::isMinimized() const
@@ -631,7 +641,7 @@ void ApplicationView::onUIScaleChanged(float scale)
 void ApplicationView::setRenderingPaused(bool paused)
 {
     mRenderingPaused = paused;
-    if (auto* layer = qobject_cast<_3d::GraphicsLayer*>(graphicsLayer()))
+    if (_3d::GraphicsLayer* layer = sceneLayer())
         layer->setRenderingPaused(paused);
 }
 
@@ -749,8 +759,8 @@ void ApplicationView::onWindowStateChanged(Qt::WindowState state)
 
 void ApplicationView::onAfterAnimating()
 {
-    if (QQuickItem* layer = graphicsLayer())
-        QMetaObject::invokeMethod(layer, "doAnimate");
+    if (_3d::GraphicsLayer* layer = sceneLayer())
+        layer->doAnimate();
 }
 
 } // namespace tarn::app

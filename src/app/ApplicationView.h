@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QQuickView>
 #include <QRect>
 #include <QSize>
 #include <QVariant>
 
 #include "tarnAppCore/qmlModels/AppEnums.h"
+#include "tarnAppCore/handlers/SceneView.h"
 
 class QQuickItem;
 
@@ -18,7 +20,7 @@ namespace tarn::app {
 // be made (tarn::graphics_requirement_error otherwise) and records the driver's facts in the
 // program statistics. It keeps its geometry between runs, turns the close button into the
 // application's closing question and forwards key events to the application first.
-class ApplicationView : public QQuickView {
+class ApplicationView : public QQuickView, public SceneView {
     Q_OBJECT
     Q_PROPERTY(bool isNativeWindowHandling READ isNativeWindowHandling CONSTANT)
 public:
@@ -50,6 +52,13 @@ public:
     QVariant storedWindowState() const { return mStoredWindowState; }
     // (0, 0, width, height).
     QRectF screenRect() const;
+
+    // What the interaction handlers see of the window: the 3D view item as the render engine's
+    // layer, the view's rectangle, the window's size and the cursor.
+    _3d::GraphicsLayer* sceneLayer() const override;
+    QRectF sceneRect() const override { return screenRect(); }
+    QSize sceneWindowSize() const override { return size(); }
+    void setSceneCursor(const QCursor& cursor) override { setCursor(cursor); }
 
     void maximizeWindow();
     void minimizeWindow();
@@ -162,6 +171,8 @@ private:
     QVariant mStoredWindowState;
     QSize mMinimumSize{BaseMinimumWidth, BaseMinimumHeight};
     QList<QMetaObject::Connection> mConnections;
+    mutable QPointer<QQuickItem> mGraphicsLayer;
+    mutable QPointer<QQuickItem> mGraphicsLayerRoot;
 };
 
 } // namespace tarn::app

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 
 #include "app/AppFileOperations.h"
+#include "app/ApplicationView.h"
+#include "app/FirstModelFrame.h"
 #include "app/RecentFilesModel.h"
 #include "app/TarnApplication.h"
 #include "core/log.h"
@@ -285,6 +287,8 @@ void TarnApplication::onAllModelsImported(DynamicArray<ModelImportData>& batch, 
             setActivePage(PageType::Prepare);
     }
     // The "Transformation" tool of the page's ribbon comes with the ribbons.
+    if (!imported.empty())
+        mFirstModelFrame->arm(mView);
 }
 
 } // namespace tarn::app

@@ -22,6 +22,7 @@
 #include "app/TarnSplashScreen.h"
 #include "core/log.h"
 #include "render/device/GraphicsErrors.h"
+#include "render/scene/ecs/RenderComponents.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/update/MiniDumpHandler.h"
 
@@ -164,6 +165,8 @@ int runProgram(int argc, char** argv)
         } catch (const graphics_requirement_error& error) {
             log::error("GraphicsRequirement exception: {}", error.what());
             reason = CriticalExitReason::GraphicsRequirement;
+        } catch (const _3d::RenderError& error) {
+            log::error("Unhandled exception in rendering engine: {}", error.what());
         } catch (const std::exception& error) {
             log::error("Unhandled exception: {}", error.what());
         } catch (const std::string& text) {

@@ -6,6 +6,7 @@
 #include "app/CriticalExit.h"
 #include "core/log.h"
 #include "render/device/GraphicsErrors.h"
+#include "render/scene/ecs/RenderComponents.h"
 
 namespace tarn::app {
 
@@ -21,6 +22,8 @@ bool QTarnApplication::notify(QObject* receiver, QEvent* event)
     } catch (const graphics_requirement_error& error) {
         log::error("GraphicsRequirement exception caught by QApplication::notify(): {}", error.what());
         reason = CriticalExitReason::GraphicsRequirement;
+    } catch (const _3d::RenderError& error) {
+        log::error("Unhandled exception in rendering engine caught by QApplication::notify(): {}", error.what());
     } catch (const QString& text) {
         log::error("Unhandled QString exception caught by QApplication::notify(): {}", text.toStdString());
     } catch (const std::exception& error) {

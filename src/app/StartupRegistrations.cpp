@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include <QtQml>
+
 #include "app/ProgramVersion.h"
 #include "keyring/KeyringPassPhraseStore.h"
 #include "slicer/areas/AreaProcessorTypes.h"

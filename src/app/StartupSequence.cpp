@@ -9,11 +9,13 @@
 
 #include "app/AppCommandLineParams.h"
 #include "app/AppFileOperations.h"
+#include "app/ApplicationView.h"
 #include "app/ProjectFileAccess.h"
 #include "app/RecentFilesModel.h"
 #include "app/TarnApplication.h"
 #include "app/WizardParams.h"
 #include "core/log.h"
+#include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"
@@ -89,6 +91,9 @@ bool TarnApplication::openProject(const std::string& path, bool autoLoaded)
         return false;
     stopActiveTool(false);
     actualizeSettings(false);
+    // The tree leaves the 3D view while the loader rebuilds it; the end of the load brings it back.
+    if (_3d::GraphicsLayer* layer = mView->sceneLayer())
+        layer->remove(&mServices->projectHandler(), 0);
     const bool ok = mProjectFileAccess->startLoadingAsync(path, autoLoaded);
     if (!ok) {
         // The project on screen stays as it was; the path is not remembered.
@@ -109,6 +114,8 @@ void TarnApplication::onProjectLoaded(bool result, bool autoLoadedProject)
 {
     for (ProjectObject* object : mServices->designProject().flatten())
         object->hideContoursOverLimit();
+    if (_3d::GraphicsLayer* layer = mView->sceneLayer(); layer != nullptr && !layer->has(&mServices->projectHandler()))
+        layer->add(&mServices->projectHandler(), 0);
     mServices->projectHandler().onProjectLoaded();
     mServices->selectionHandler().onProjectLoaded();
     if (autoLoadedProject) {

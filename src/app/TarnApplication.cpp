@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "app/AppFileOperations.h"
+#include "app/FirstModelFrame.h"
 #include "app/ApplicationView.h"
 #include "app/GCodeUploads.h"
 #include "app/PrinterInterfaceModel.h"
@@ -30,9 +31,15 @@
 #include "app/TarnSplashScreen.h"
 #include "core/HardwareInfo.h"
 #include "core/log.h"
+#include "mesh/io/AssetLoader.h"
+#include "render/scene/images/Image.h"
+#include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/files/ColorUtils.h"
+#include "tarnAppCore/handlers/CameraHandler.h"
+#include "tarnAppCore/handlers/KeyboardHandler.h"
+#include "tarnAppCore/handlers/SceneHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/ClipBoard.h"
 #include "tarnAppCore/project/DesignProject.h"
@@ -46,6 +53,7 @@
 #include "tarnAppCore/qmlModels/Page.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
 #include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/GeneralSettings.h"
 #include "tarnAppCore/settings/SettingsLoader.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
@@ -152,6 +160,7 @@ void TarnApplication::initStatistics()
 void TarnApplication::createOwnedObjects()
 {
     mWorkingStrategy = new SlicerSettingParams();
+    mKeyboardHandler = new KeyboardHandler();
     mSettings = new AppSettings();
     // Made before the settings load, which fills it.
     mRecentFiles = new RecentFilesModel();
@@ -179,6 +188,8 @@ void TarnApplication::createOwnedObjects()
         return preferences;
     });
     mView = new ApplicationView(false);
+    mSceneHandler = new SceneHandler(*mView, *mKeyboardHandler);
+    mFirstModelFrame = new FirstModelFrame(this);
     mServices = new ApplicationServices();
     mServices->setSettings(mSettings);
     mMessagePopup = new MessagePopupModel(this);
@@ -235,6 +246,8 @@ void TarnApplication::loadSettings(const std::string& path)
     if (mSettings->slicerSettings.hasActSetting())
         *mWorkingStrategy = mSettings->slicerSettings.getActSetting();
     log::info("loadSettings /(Shortcuts)");
+    // The general settings page takes this over once it exists.
+    applyCameraControlMode();
     log::info("loadSettings /(Notify)");
     log::info("loadSettings finished");
 }
@@ -339,6 +352,7 @@ void TarnApplication::publishToQml()
     QQmlContext* context = mView->rootContext();
     context->setContextProperty(QStringLiteral("tarnApplication"), this);
     context->setContextProperty(QStringLiteral("applicationView"), mView);
+    context->setContextProperty(QStringLiteral("cameraHandler"), &mSceneHandler->cameraHandler());
     context->setContextProperty(QStringLiteral("asyncTaskProgressBar"), &mTaskManager->progressBar());
     context->setContextProperty(QStringLiteral("undoEngine"), &mServices->undoEngine());
     mQmlModels->publish(QStringLiteral("messagePopupModel"), mMessagePopup);
@@ -355,6 +369,11 @@ void TarnApplication::connectSignals()
                             Qt::QueuedConnection)
                  << connect(mView, &ApplicationView::closeRequested, this, &TarnApplication::onCloseClicked,
                             Qt::QueuedConnection)
+                 << connect(mView, &ApplicationView::onKeyPressEvent, this,
+                            [this](QKeyEvent* event) { mKeyboardHandler->onKeyPressEvent(event); })
+                 << connect(mView, &ApplicationView::onKeyReleaseEvent, this,
+                            [this](QKeyEvent* event) { mKeyboardHandler->onKeyReleaseEvent(event); })
+                 << connect(mView, &ApplicationView::onFocusChanged, this, &TarnApplication::onFocusChanged)
                  << connect(&mServices->undoEngine(), &UndoEngine::canUndoChanged, this,
                             &TarnApplication::undoStateChanged)
                  << connect(&mServices->undoEngine(), &UndoEngine::canRedoChanged, this,
@@ -417,6 +436,18 @@ void TarnApplication::onProjectActivated()
     ProjectBase* active = mServices->project();
     mServices->prepareProject().onProjectActivated(active);
     mServices->selectionHandler().onProjectActivated(active);
+    mSceneHandler->onProjectActivated(active);
+}
+
+void TarnApplication::onFocusChanged(bool hasFocus)
+{
+    mKeyboardHandler->setFocus(hasFocus);
+}
+
+void TarnApplication::applyCameraControlMode()
+{
+    if (mSceneHandler != nullptr && mSettings != nullptr)
+        mSceneHandler->cameraHandler().applyCameraControlMode(mSettings->generalSettings.cameraControlMode());
 }
 
 void TarnApplication::onProjectNameChanged(const std::string& name)
@@ -425,12 +456,29 @@ void TarnApplication::onProjectNameChanged(const std::string& name)
     Q_EMIT titleTextChanged(titleText());
 }
 
+// The images that project objects and trays share (the shading image among them) are read before
+// the first frame, so that no model is first drawn with an image still empty.
+void TarnApplication::loadSharedSceneImages()
+{
+    try {
+        if (!AssetLoader::loadAllAssetsByCategory<_3d::Image>("Printer", "images"))
+            log::error("Could not load all assets of {}", "Printer");
+    } catch (const std::exception& error) {
+        log::error("Could not load the assets of the category \"{}\" ({}): {}", "Printer", "images", error.what());
+    }
+}
+
 void TarnApplication::startup()
 {
-    mQmlModels->pageNavModel().activatePage(generalSettings().startOnPrepare() ? PageType::Prepare : PageType::Design);
+    log::info("Application - startup");
+    loadSharedSceneImages();
+    mSceneHandler->setupScene(mServices->projectHandler(), mView->sceneLayer());
+    mSceneHandler->onProjectActivated(mServices->project());
+    setActivePage(mSettings->generalSettings.startOnPrepare() ? PageType::Prepare : PageType::Design);
     mView->restoreViewGeometry();
     mView->setTitle(QString::fromUtf8(ApplicationName));
     mView->show();
+    log::info("Application - startup finished");
 }
 
 void TarnApplication::onViewShown()
@@ -508,6 +556,12 @@ void TarnApplication::cleanup()
     mProjectEditing = nullptr;
     delete mServices;
     mServices = nullptr;
+    if (mView != nullptr && mSceneHandler != nullptr)
+        mView->rootContext()->setContextProperty(QStringLiteral("cameraHandler"), nullptr);
+    delete mFirstModelFrame;
+    mFirstModelFrame = nullptr;
+    delete mSceneHandler;
+    mSceneHandler = nullptr;
     delete mView;
     mView = nullptr;
     delete mUpdateHooks;
@@ -526,6 +580,8 @@ void TarnApplication::cleanup()
     mDictionary = nullptr;
     delete mWorkingStrategy;
     mWorkingStrategy = nullptr;
+    delete mKeyboardHandler;
+    mKeyboardHandler = nullptr;
 }
 
 // Project commands ------------------------------------------------------------------------------
@@ -614,6 +670,8 @@ void TarnApplication::onCloseClicked()
 void TarnApplication::onClosing()
 {
     log::info("Closing application...");
+    if (_3d::GraphicsLayer* layer = mView != nullptr ? mView->sceneLayer() : nullptr)
+        layer->stopTimer();
     stopActiveTool(false);
     saveSettings({}, false);
 }

@@ -34,9 +34,11 @@ class AppQmlModels;
 class AppSettings;
 class ApplicationServices;
 class ApplicationView;
+class FirstModelFrame;
 class AsyncTaskManager;
 class GCodeUploads;
 class GeneralSettings;
+class KeyboardHandler;
 class MessagePopupModel;
 class Page;
 class PrinterInterfaceModel;
@@ -48,6 +50,7 @@ class ProjectObject;
 class RecentFilesModel;
 class ProjectLoader;
 class RunningSlicer;
+class SceneHandler;
 class SliceRun;
 class ProjectSelectionEditing;
 class SelectionEditing;
@@ -105,6 +108,8 @@ public:
     AppSettings& slicerSettings() const { return *mSettings; }
     GeneralSettings& generalSettings() const;
     ApplicationView* view() const { return mView; }
+    KeyboardHandler& keyboardHandler() const { return *mKeyboardHandler; }
+    SceneHandler& sceneHandler() const { return *mSceneHandler; }
     ApplicationServices& services() const { return *mServices; }
     AsyncTaskManager& asyncTaskManager() const { return *mTaskManager; }
     ProjectLoader& projectLoader() const { return *mProjectLoader; }
@@ -359,6 +364,9 @@ private:
     std::string uniqueTaskName(const std::string& name) const;
     void applicationStateChanged(Qt::ApplicationState state);
     void focusScene();
+    void onFocusChanged(bool hasFocus);
+    void applyCameraControlMode();
+    void loadSharedSceneImages();
     void stopActiveTool(bool apply);
     template <typename Step>
     void undoStep(Step step);
@@ -387,6 +395,9 @@ private:
     qint64 mStartupMilliseconds = 0;
 
     SlicerSettingParams* mWorkingStrategy = nullptr;
+    KeyboardHandler* mKeyboardHandler = nullptr;
+    FirstModelFrame* mFirstModelFrame = nullptr;
+    SceneHandler* mSceneHandler = nullptr;
     AppSettings* mSettings = nullptr;
     QNetworkAccessManager* mNetworkAccessManager = nullptr;
     UpdateManager* mUpdater = nullptr;

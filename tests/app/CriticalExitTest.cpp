@@ -17,6 +17,7 @@
 #include "app/QTarnApplication.h"
 #include "app/Reports.h"
 #include "core/log.h"
+#include "render/scene/ecs/RenderComponents.h"
 
 namespace tarn::app {
 namespace {
@@ -126,6 +127,16 @@ TEST_F(CriticalExit, AnExceptionInAnEventHandlerIsReportedAndTheProgramRunsOn)
     QCoreApplication::processEvents();
     EXPECT_EQ(log.count("Unhandled exception caught by QApplication::notify(): second"), 1);
     EXPECT_EQ(test::dialogCalls().size(), 2u);
+
+    // The render engine's error has a line of its own, ahead of the other standard exceptions.
+    object.thrower = [] { throw _3d::RenderError("Fatal! Error compiling shader"); };
+    QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.count("[error] Unhandled exception in rendering engine caught by QApplication::notify(): Fatal! Error "
+                        "compiling shader"),
+              1);
+    EXPECT_EQ(log.count("Unhandled exception caught by QApplication::notify(): Fatal!"), 0);
+    EXPECT_EQ(test::dialogCalls().size(), 3u);
 }
 
 // The report path reaches the dialog as one argument, whatever it holds: no shell reads it.

@@ -1,0 +1,17 @@
+import QtQuick 2.15
+
+// The Prepare page's panel at the right of the 3D view; the printer, strategy and slice panels are
+// mounted in it.
+Rectangle {
+    id: panel
+    objectName: "preparePanel"
+    property Theme theme: Theme {}
+    color: theme.panel
+    clip: true
+    // Clicks and the wheel over the panel stay off the 3D view.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        onWheel: wheel.accepted = true
+    }
+}

@@ -1,0 +1,46 @@
+import QtQuick 2.15
+
+// The view cube's corner of the 3D view: the tab with the projection button and, under it, the
+// 140 x 140 place where the view cube is drawn (its camera's viewport follows that place). The
+// place itself lets the pointer through to the 3D view.
+Item {
+    id: area
+    objectName: "viewCubeArea"
+    property Theme theme: Theme {}
+    property Item sceneLayer: null
+    width: theme.viewCubeSize
+    height: tab.height + cube.height
+
+    function sendViewport() {
+        if (!cameraHandler || !sceneLayer)
+            return
+        var p = cube.mapToItem(sceneLayer, 0, 0)
+        cameraHandler.setViewcubeViewport(Qt.rect(Math.round(p.x), Math.round(p.y), Math.round(cube.width),
+                                                  Math.round(cube.height)))
+    }
+
+    ViewCubeTab {
+        id: tab
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+        ProjectionButton {}
+    }
+
+    Item {
+        id: cube
+        objectName: "viewCube"
+        anchors.top: tab.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: area.theme.viewCubeSize
+        height: area.theme.viewCubeSize
+    }
+
+    onXChanged: sendViewport()
+    onYChanged: sendViewport()
+    Connections {
+        target: area.sceneLayer
+        function onWidthChanged() { area.sendViewport() }
+        function onHeightChanged() { area.sendViewport() }
+    }
+    Component.onCompleted: sendViewport()
+}

@@ -254,6 +254,11 @@ JsonDeserializer::JsonDeserializer(const json& node, ModelIds& ids, MeshObjects&
 void JsonDeserializer::read(std::istream& stream)
 {
     const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    readText(text);
+}
+
+void JsonDeserializer::readText(std::string_view text)
+{
     try {
         mValue = parseJsonDocument(text);
     } catch (const json::exception& error) {

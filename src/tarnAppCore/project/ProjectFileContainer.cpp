@@ -1,6 +1,7 @@
 #include "tarnAppCore/project/ProjectFileContainer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -23,6 +24,7 @@
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectObjectReference.h"
 #include "tarnAppCore/project/ProjectHandler.h"
 #include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/settings/AppSettings.h"
@@ -521,6 +523,22 @@ std::unique_ptr<LoadedProject> ZipDeserializer::readProject(ApplicationServices&
     JsonDeserializer prepare(pageValue("ManufacturingProject"), design.modelIds());
     prepare.mPlace = "ManufacturingProject";
     prepare.deserializePage(*loaded->prepare);
+
+    // Every transform the pages hold, as the program computes with it (a reference's scale follows
+    // its design object's), has finite axis scales and a finite place.
+    const auto checkTransforms = [](const ProjectObject& page, const char* place) {
+        page.for_each([place](ProjectObject* object) {
+            const auto& transform = object->transform();
+            const glm::vec3 scales = ProjectObjectReference::columnLengths(transform);
+            const glm::vec3 at = transform.translation();
+            for (int axis = 0; axis < 3; ++axis)
+                if (!std::isfinite(scales[axis]) || !std::isfinite(at[axis]))
+                    throw ProjectFileError(std::string("document: ") + place + ": the transform of \"" +
+                                           object->name() + "\" is too large: it is not finite once applied");
+        });
+    };
+    checkTransforms(*loaded->design, "CADProject");
+    checkTransforms(*loaded->prepare, "ManufacturingProject");
 
     loaded->meshes = design.meshObjects();
     for (const auto& [id, objects] : prepare.meshObjects())

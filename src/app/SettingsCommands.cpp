@@ -160,9 +160,18 @@ void TarnApplication::resetSettings()
     if (answer == 1 || answer == -1)
         return;
     log::info("Reset settings started");
+    // The settings folder is moved aside first: when it cannot be, nothing is reset, and the
+    // project stays.
+    auto* loader = dynamic_cast<SettingsLoader*>(mSettings->archive());
+    if (loader != nullptr && !loader->deleteSettings(AppFileUtils::appDataPath() + "/settings")) {
+        log::error("Reset settings failed: the settings folder cannot be moved aside");
+        showGeneralMessagePopup(QStringLiteral("RESET SETTINGS"),
+                                QStringLiteral("The settings cannot be reset: their folder cannot be moved aside."
+                                               "<br>Your settings and your project are as they were."),
+                                {QStringLiteral("OK")});
+        return;
+    }
     newProject("New Project");
-    if (auto* loader = dynamic_cast<SettingsLoader*>(mSettings->archive()))
-        loader->deleteSettings(AppFileUtils::appDataPath() + "/settings");
     loadSettings({});
     mSettings->actSettingChanged(AppSettingType::Slicer, mSettings->actSetting(AppSettingType::Slicer));
     mSettings->actSettingChanged(AppSettingType::Printer, mSettings->actSetting(AppSettingType::Printer));

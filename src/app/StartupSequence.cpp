@@ -42,6 +42,9 @@ void TarnApplication::handleOnViewShown()
 
 void TarnApplication::handleOnViewShown(const QStringList& arguments)
 {
+    // Loads that end while this runs (a refused file ends at once) leave the finish to its end; a
+    // load still running then finishes the start-up when it ends.
+    mStartupSequenceRunning = true;
     newProject("Default Project");
     AppCommandLineParams params;
     params.parseCmdLineParams(arguments);
@@ -52,7 +55,9 @@ void TarnApplication::handleOnViewShown(const QStringList& arguments)
         log::info("Command line project argument: {}", project);
         if (AppFileUtils::fileExists(project)) {
             log::info("Command line project argument file exists.");
+            mStartupLoadPending = true;
             loaded = openProject(project, true);
+            mStartupLoadPending = loaded && mStartupLoadPending;
             if (!loaded)
                 log::info("Cannot load command line project argument.");
         }
@@ -61,7 +66,9 @@ void TarnApplication::handleOnViewShown(const QStringList& arguments)
         AppFileUtils::fileExists(mLastProjectPath)) {
         const std::string last = mLastProjectPath;
         log::info("Loading last project file: {}", last);
+        mStartupLoadPending = true;
         loaded = openProject(last, true);
+        mStartupLoadPending = loaded && mStartupLoadPending;
         if (loaded)
             log::info("Last project file loaded successfully");
         else
@@ -81,7 +88,8 @@ void TarnApplication::handleOnViewShown(const QStringList& arguments)
     }
     importSettingFiles(params.settings());
     askStatisticsConsent();
-    if (!loaded)
+    mStartupSequenceRunning = false;
+    if (!mStartupLoadPending)
         onStartupFinished();
 }
 
@@ -110,7 +118,7 @@ bool TarnApplication::openProject(const std::string& path, bool autoLoaded)
     return true;
 }
 
-void TarnApplication::onProjectLoaded(bool result, bool autoLoadedProject)
+void TarnApplication::onProjectLoaded(bool /*result*/, bool autoLoadedProject)
 {
     for (ProjectObject* object : mServices->designProject().flatten())
         object->hideContoursOverLimit();
@@ -119,12 +127,15 @@ void TarnApplication::onProjectLoaded(bool result, bool autoLoadedProject)
     mServices->projectHandler().onProjectLoaded();
     mServices->selectionHandler().onProjectLoaded();
     if (autoLoadedProject) {
-        onStartupFinished();
+        mStartupLoadPending = false;
+        if (!mStartupSequenceRunning)
+            onStartupFinished();
     } else {
         mSettings->actSettingChanged(AppSettingType::Slicer, mSettings->actSetting(AppSettingType::Slicer));
         mSettings->actSettingChanged(AppSettingType::Printer, mSettings->actSetting(AppSettingType::Printer));
     }
-    if (result && mServices->activeProjectType() == PageType::GCode)
+    // Whatever the result: what could be read is on the prepare page.
+    if (mServices->activeProjectType() == PageType::GCode)
         setActivePage(PageType::Prepare);
     focusScene();
 }

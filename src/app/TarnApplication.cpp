@@ -261,9 +261,17 @@ bool TarnApplication::saveSettings(const std::string& path, bool appSettingsOnly
     return loader->saveSettings(mAppVersion, path.empty() ? settingsFolder() : path, appSettingsOnly);
 }
 
-void TarnApplication::actualizeSettings(bool)
+void TarnApplication::actualizeSettings(bool appSettingsOnly)
 {
-    // The key bindings and the overrides list come with the keyboard handler and the QML models.
+    // The key bindings in use are the keyboard settings themselves: no handler holds a list of its
+    // own to copy back.
+    if (appSettingsOnly || mWorkingStrategy == nullptr)
+        return;
+    // The working strategy (the parameters slices use and saved projects embed) goes back into the
+    // active strategy setting.
+    SettingSet<SlicerSettingParams>& strategies = mSettings->slicerSettings;
+    if (strategies.hasActSetting() && !strategies.settingsEqual(strategies.getActSetting(), *mWorkingStrategy))
+        strategies.getActSetting() = *mWorkingStrategy;
 }
 
 void TarnApplication::storeSettings() const

@@ -392,6 +392,10 @@ private:
     bool mBlocked = false;
     bool mStartupFinished = false;
     bool mStartupAnnounced = false;
+    // While handleOnViewShown runs, and while a project it opened is still loading: the start-up
+    // finishes once, after both.
+    bool mStartupSequenceRunning = false;
+    bool mStartupLoadPending = false;
     qint64 mStartupMilliseconds = 0;
 
     SlicerSettingParams* mWorkingStrategy = nullptr;

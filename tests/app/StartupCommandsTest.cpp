@@ -9,6 +9,7 @@
 #include "app/FileCommandsFixture.h"
 #include "app/RecentFilesModel.h"
 #include "app/WizardParams.h"
+#include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/ProjectHandler.h"
 #include "tarnAppCore/settings/AppSettings.h"
@@ -148,9 +149,32 @@ TEST_F(StartupCommands, TheCommandLineOpensItsFilesInOrder)
         start({p2});
         EXPECT_EQ(log.count("Open project failed. Path: " + path("p2.mlp")), 1);
         EXPECT_EQ(log.count("Cannot load command line project argument."), 1);
-        EXPECT_GE(log.count("Startup finished"), 1);
+        EXPECT_EQ(log.count("Startup finished"), 1);
         EXPECT_TRUE(app->recentFiles().items().empty()) << "a project that did not open is not remembered";
         EXPECT_TRUE(app->lastProjectPath().empty());
+    }
+    {
+        SCOPED_TRACE("neither the named project nor the last one can be opened");
+        script.loadsAsked.clear();
+        script.loads = false;
+        rememberLastProject(path("last.mlp"));
+        test::AllLinesLog log;
+        start({p2});
+        EXPECT_EQ(script.loadsAsked, (std::vector<std::string>{path("p2.mlp"), path("last.mlp")}));
+        EXPECT_EQ(log.count("Startup finished"), 1);
+        EXPECT_GT(log.find("Startup finished"), log.find("Cannot load last project file."));
+        rememberLastProject("");
+    }
+}
+
+// A load that ends on the G-code page, read whole or not, goes to the prepare page.
+TEST_F(StartupCommands, AnyEndOfALoadLeavesTheGCodePage)
+{
+    for (const bool result : {true, false}) {
+        SCOPED_TRACE(result ? "read whole" : "read in part");
+        app->services().setActivePage(PageType::GCode);
+        Q_EMIT app->projectLoaded(result, false);
+        EXPECT_EQ(app->activePage(), PageType::Prepare);
     }
 }
 
@@ -355,6 +379,59 @@ TEST_F(StartupCommands, ARefusedResetChangesNothing)
     ASSERT_EQ(popupTitles.size(), 1u);
     EXPECT_EQ(popupTitles[0], QStringLiteral("WARNING!"));
     EXPECT_EQ(log.count("Reset settings"), 0);
+    EXPECT_EQ(app->projectName(), QStringLiteral("Kept"));
+}
+
+// Actualizing the settings writes the working strategy (what slices use and projects embed) back
+// into the active strategy setting, but not when only the application settings are asked for.
+TEST_F(StartupCommands, ActualizingWritesTheWorkingStrategyBack)
+{
+    SettingSet<SlicerSettingParams>& strategies = app->settings().slicerSettings;
+    ASSERT_TRUE(strategies.hasActSetting());
+    const SlicerSettingParams stored = strategies.getActSetting();
+    app->slicerSettingParams().smartParamsMap["Edited by hand"].quality = 0.875f;
+
+    app->actualizeSettings(true);
+    EXPECT_TRUE(strategies.settingsEqual(strategies.getActSetting(), stored));
+    app->actualizeSettings(false);
+    EXPECT_TRUE(strategies.settingsEqual(strategies.getActSetting(), app->slicerSettingParams()));
+    EXPECT_FALSE(strategies.settingsEqual(strategies.getActSetting(), stored));
+    strategies.getActSetting() = stored;
+    app->slicerSettingParams() = stored;
+}
+
+// A reset whose settings folder cannot be moved aside stops there and says so: the settings and
+// the project stay. (The folder lies so deep that the name it would be moved to is too long.)
+TEST_F(StartupCommands, AResetWhoseFolderCannotBeMovedAsideStops)
+{
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const std::string probe = folder.path().toStdString() + "/p";
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(probe));
+    const std::size_t below = AppFileUtils::appDataPath().size() - probe.size() + std::string("/settings").size();
+    // The settings folder's path takes 4,080 bytes: the name it would be moved to passes 4,095.
+    std::string deep = folder.path().toStdString();
+    while (deep.size() + below + 200 < 4080)
+        deep += "/" + std::string(180, 'd');
+    deep += "/" + std::string(4080 - below - deep.size() - 1, 'e');
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(deep));
+    const std::string settings = AppFileUtils::appDataPath() + "/settings";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(settings))) << settings.size();
+    ASSERT_LT(settings.size(), 4096u);
+    ASSERT_GT(settings.size() + 28, 4095u);
+
+    app->setProjectName(QStringLiteral("Kept"));
+    test::AllLinesLog log;
+    popupAnswers = {0, 0};
+    app->resetSettings();
+    if (dataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHome);
+    EXPECT_EQ(log.count("Reset settings failed"), 1);
+    EXPECT_EQ(log.count("Reset settings finished"), 0);
+    ASSERT_EQ(popupTitles.size(), 2u);
+    EXPECT_EQ(popupTitles[1], QStringLiteral("RESET SETTINGS"));
+    EXPECT_TRUE(QDir(QString::fromStdString(settings)).exists());
     EXPECT_EQ(app->projectName(), QStringLiteral("Kept"));
 }
 

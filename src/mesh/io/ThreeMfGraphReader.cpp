@@ -99,10 +99,12 @@ private:
 // Fills the graph from the package; false when the package holds no triangle. The bytes are
 // emptied once the graph has its triangles, so that a read that fails on the way (even for want
 // of memory) leaves them for the caller to keep.
-bool fillThreeMfGraph(std::string& bytes, MeshGraph<float>& graph)
+bool fillThreeMfGraph(std::string& bytes, MeshGraph<float>& graph, const ThreeMfReadBounds* bounds)
 {
     ThreeMfGraphFill fill(graph);
-    if (std::optional<ThreeMfPlainModel> plain = readPlainThreeMf(bytes.data(), bytes.size())) {
+    std::optional<ThreeMfPlainModel> plain = bounds != nullptr ? readPlainThreeMf(bytes.data(), bytes.size(), *bounds)
+                                                                : readPlainThreeMf(bytes.data(), bytes.size());
+    if (plain) {
         std::size_t vertices = 0;
         std::size_t triangles = 0;
         bool anyFace = false;
@@ -124,6 +126,8 @@ bool fillThreeMfGraph(std::string& bytes, MeshGraph<float>& graph)
         std::string().swap(bytes);
         return true;
     }
+    if (bounds != nullptr)
+        checkThreeMfPackageBounds(bytes.data(), bytes.size(), *bounds);
     // lib3mf takes the bytes as writable; it parses numbers independently of the process locale.
     std::vector<unsigned char> buffer(bytes.begin(), bytes.end());
     lib3mf::Handle model = lib3mf::createModel();
@@ -139,24 +143,43 @@ bool fillThreeMfGraph(std::string& bytes, MeshGraph<float>& graph)
 
 } // namespace
 
-bool readThreeMfGraph(std::string& bytes, MeshGraph<float>& graph)
+namespace {
+
+ThreeMfGraphRead readThreeMfGraphWithin(std::string& bytes, MeshGraph<float>& graph, const ThreeMfReadBounds* bounds)
 {
     graph.clear();
     graph.request_face_normals();
     graph.request_vertex_normals();
     bool filled = false;
+    ThreeMfGraphRead ended = ThreeMfGraphRead::Unreadable;
     try {
-        filled = fillThreeMfGraph(bytes, graph);
+        filled = fillThreeMfGraph(bytes, graph, bounds);
+    } catch (const ThreeMfReadEnded& error) {
+        log::error("The 3MF package is not read: {}", error.what());
+        ended = error.reason() == ThreeMfReadEnded::Reason::TooLarge ? ThreeMfGraphRead::TooLarge
+                                                                      : ThreeMfGraphRead::Stopped;
     } catch (const std::exception& error) {
         // A damaged package is a failed read, never an escaped exception; what was read goes.
         log::error("The 3MF package cannot be read: {}", error.what());
     }
     if (!filled || graph.n_faces() == 0) {
         graph.clear();
-        return false;
+        return ended;
     }
     MeshOperations<float>::updateNormals(graph);
-    return true;
+    return ThreeMfGraphRead::Read;
+}
+
+} // namespace
+
+bool readThreeMfGraph(std::string& bytes, MeshGraph<float>& graph)
+{
+    return readThreeMfGraphWithin(bytes, graph, nullptr) == ThreeMfGraphRead::Read;
+}
+
+ThreeMfGraphRead readThreeMfGraph(std::string& bytes, MeshGraph<float>& graph, const ThreeMfReadBounds& bounds)
+{
+    return readThreeMfGraphWithin(bytes, graph, &bounds);
 }
 
 } // namespace tarn

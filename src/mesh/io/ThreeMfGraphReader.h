@@ -3,6 +3,7 @@
 #include <string>
 
 #include "mesh/MeshGraph.h"
+#include "mesh/io/ThreeMfPlainReader.h"
 
 namespace tarn {
 
@@ -18,5 +19,20 @@ namespace tarn {
 // On success they are emptied, as soon as the geometry is parsed and before the graph is built,
 // so that the package and the graph are not held side by side. Any thread.
 bool readThreeMfGraph(std::string& bytes, MeshGraph<float>& graph);
+
+// How a bounded read ended.
+enum class ThreeMfGraphRead {
+    Read,
+    Unreadable,
+    // The package's parts inflate past the bound.
+    TooLarge,
+    // The bounds' stop answered true.
+    Stopped,
+};
+// readThreeMfGraph within the bounds (ThreeMfPlainReader.h): the parts of a plain package are
+// counted and the stop question asked as they are scanned; any other package is inflated and
+// counted once before lib3mf reads it (lib3mf itself cannot be stopped). Only Read fills the graph
+// and empties the bytes.
+ThreeMfGraphRead readThreeMfGraph(std::string& bytes, MeshGraph<float>& graph, const ThreeMfReadBounds& bounds);
 
 } // namespace tarn

@@ -473,10 +473,40 @@ private:
     std::jthread mThread;
 };
 
+// What the parts of one package may still inflate to, and whether to stop.
+class PlainBudget {
+public:
+    explicit PlainBudget(const ThreeMfReadBounds* bounds) : mBounds(bounds) {}
+
+    // Before a part is read: what its header declares must fit.
+    void declare(std::optional<std::uint64_t> size) const
+    {
+        if (mBounds != nullptr && size && *size > mBounds->partBytes - mTaken)
+            throw ThreeMfReadEnded(ThreeMfReadEnded::Reason::TooLarge, mBounds->partBytes);
+    }
+    // After each chunk: what came out must fit, and the reader may be told to stop.
+    void take(std::uint64_t bytes)
+    {
+        if (mBounds == nullptr)
+            return;
+        if (bytes > mBounds->partBytes - mTaken)
+            throw ThreeMfReadEnded(ThreeMfReadEnded::Reason::TooLarge, mBounds->partBytes);
+        mTaken += bytes;
+        if (mBounds->stop && mBounds->stop())
+            throw ThreeMfReadEnded(ThreeMfReadEnded::Reason::Stopped, mBounds->partBytes);
+    }
+
+private:
+    const ThreeMfReadBounds* mBounds;
+    std::uint64_t mTaken = 0;
+};
+
 // Scans one part of the archive a chunk at a time; false when the part cannot be read whole or
 // the scanner refuses it. The large model part is inflated on a thread of its own.
-bool scanPlainPart(ZipArchive& archive, std::size_t index, XmlSubsetHandler& handler, bool inflateAhead)
+bool scanPlainPart(ZipArchive& archive, std::size_t index, XmlSubsetHandler& handler, bool inflateAhead,
+                   PlainBudget& budget)
 {
+    budget.declare(archive.declaredSize(index));
     const std::shared_ptr<std::istream> entry = archive.openEntry(index, "");
     if (!*entry)
         return false;
@@ -495,6 +525,7 @@ bool scanPlainPart(ZipArchive& archive, std::size_t index, XmlSubsetHandler& han
                    : entry->rdbuf()->sgetn(text.get() + kept, static_cast<std::streamsize>(plainChunkBytes));
         if (got < 0)
             return false;
+        budget.take(static_cast<std::uint64_t>(got));
         const bool last = got == 0;
         const std::size_t available = kept + static_cast<std::size_t>(got);
         const std::size_t used = scanner.scan(std::string_view(text.get(), available), last);
@@ -507,10 +538,10 @@ bool scanPlainPart(ZipArchive& archive, std::size_t index, XmlSubsetHandler& han
     }
 }
 
-} // namespace
-
-std::optional<ThreeMfPlainModel> readPlainThreeMf(const void* bytes, std::size_t size)
+std::optional<ThreeMfPlainModel> readPlainThreeMfWithin(const void* bytes, std::size_t size,
+                                                        const ThreeMfReadBounds* bounds)
 {
+    PlainBudget budget(bounds);
     try {
         const std::shared_ptr<ZipArchive> archive = ZipArchive::openMemory(bytes, size);
         const auto contentTypes = archive->find(std::string(plainContentTypesPart));
@@ -519,19 +550,68 @@ std::optional<ThreeMfPlainModel> readPlainThreeMf(const void* bytes, std::size_t
             return std::nullopt;
         PlainRelationships rels;
         PlainContentTypes types;
-        if (!scanPlainPart(*archive, *relationships, rels, false) || rels.target().empty() ||
-            !scanPlainPart(*archive, *contentTypes, types, false) || !types.complete())
+        if (!scanPlainPart(*archive, *relationships, rels, false, budget) || rels.target().empty() ||
+            !scanPlainPart(*archive, *contentTypes, types, false, budget) || !types.complete())
             return std::nullopt;
         const auto modelPart = archive->find(rels.target());
         if (!modelPart || *modelPart == *contentTypes || *modelPart == *relationships)
             return std::nullopt;
         PlainModelPart model;
-        if (!scanPlainPart(*archive, *modelPart, model, true))
+        if (!scanPlainPart(*archive, *modelPart, model, true, budget))
             return std::nullopt;
         return model.take();
     } catch (const std::runtime_error&) {
         // Not a zip archive, or a damaged part.
         return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<ThreeMfPlainModel> readPlainThreeMf(const void* bytes, std::size_t size)
+{
+    return readPlainThreeMfWithin(bytes, size, nullptr);
+}
+
+ThreeMfReadEnded::ThreeMfReadEnded(Reason reason, std::uint64_t limit)
+    : mReason(reason),
+      mMessage(reason == Reason::TooLarge
+                   ? "the 3MF package inflates to more than the limit of " + std::to_string(limit) + " bytes"
+                   : std::string("reading the 3MF package was stopped"))
+{
+}
+
+std::optional<ThreeMfPlainModel> readPlainThreeMf(const void* bytes, std::size_t size, const ThreeMfReadBounds& bounds)
+{
+    return readPlainThreeMfWithin(bytes, size, &bounds);
+}
+
+void checkThreeMfPackageBounds(const void* bytes, std::size_t size, const ThreeMfReadBounds& bounds)
+{
+    PlainBudget budget(&bounds);
+    std::shared_ptr<ZipArchive> archive;
+    try {
+        archive = ZipArchive::openMemory(bytes, size);
+    } catch (const std::runtime_error&) {
+        return;
+    }
+    const auto chunk = std::make_unique_for_overwrite<char[]>(plainChunkBytes);
+    for (std::size_t index = 0; index < archive->entryCount(); ++index) {
+        budget.declare(archive->declaredSize(index));
+        try {
+            const std::shared_ptr<std::istream> entry = archive->openEntry(index, "");
+            if (!*entry)
+                continue;
+            for (;;) {
+                const std::streamsize got =
+                    entry->rdbuf()->sgetn(chunk.get(), static_cast<std::streamsize>(plainChunkBytes));
+                if (got <= 0)
+                    break;
+                budget.take(static_cast<std::uint64_t>(got));
+            }
+        } catch (const std::runtime_error&) {
+            // A damaged part: the reader that comes next gives its own answer.
+        }
     }
 }
 

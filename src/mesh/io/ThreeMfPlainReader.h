@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <exception>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +31,39 @@ struct ThreeMfPlainModel {
 // declined with nullopt: lib3mf then reads the package and gives its answer or its error, so
 // that every package this reader takes gives the same meshes through both.
 std::optional<ThreeMfPlainModel> readPlainThreeMf(const void* bytes, std::size_t size);
+
+// Bounds for reading a package from outside: how many bytes its parts may inflate to together
+// (what their headers declare and what actually comes out), and a question asked between chunks
+// whether to stop reading.
+struct ThreeMfReadBounds {
+    std::uint64_t partBytes = std::numeric_limits<std::uint64_t>::max();
+    std::function<bool()> stop;
+};
+
+// Why a bounded read ended early.
+class ThreeMfReadEnded : public std::exception {
+public:
+    enum class Reason {
+        TooLarge,
+        Stopped,
+    };
+    ThreeMfReadEnded(Reason reason, std::uint64_t limit);
+    Reason reason() const { return mReason; }
+    // "... more than the limit of N bytes", or that the read was stopped.
+    const char* what() const noexcept override { return mMessage.c_str(); }
+
+private:
+    Reason mReason;
+    std::string mMessage;
+};
+
+// readPlainThreeMf within the bounds: throws ThreeMfReadEnded once the parts pass them or stop
+// answers true.
+std::optional<ThreeMfPlainModel> readPlainThreeMf(const void* bytes, std::size_t size, const ThreeMfReadBounds& bounds);
+// Inflates every part of the package once, counting, and throws ThreeMfReadEnded as the bounded
+// readPlainThreeMf would: for a package another reader (lib3mf, which has no bounds) takes next.
+// A package that is no zip archive passes.
+void checkThreeMfPackageBounds(const void* bytes, std::size_t size, const ThreeMfReadBounds& bounds);
 
 // Hands the model's meshes to visit as visitThreeMfMeshes hands those of the same package read by
 // lib3mf: one per build item in build order, scaled to millimetres.

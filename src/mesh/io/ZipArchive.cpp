@@ -133,6 +133,16 @@ std::optional<std::size_t> ZipArchive::find(const std::string& name) const
     return static_cast<std::size_t>(index);
 }
 
+std::optional<std::uint64_t> ZipArchive::declaredSize(std::size_t index) const
+{
+    const std::lock_guard lock(mMutex);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(mArchive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0)
+        return std::nullopt;
+    return stat.size;
+}
+
 std::shared_ptr<std::istream> ZipArchive::openEntry(std::size_t index, const std::string& password)
 {
     zip_file_t* file = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,8 @@ public:
     bool isDirectory(std::size_t index) const;
     // The index of the entry with exactly this name (case-sensitive).
     std::optional<std::size_t> find(const std::string& name) const;
+    // The inflated size the entry's header declares, when it declares one.
+    std::optional<std::uint64_t> declaredSize(std::size_t index) const;
 
     // A stream over the entry's decompressed (and, with a password, decrypted) bytes. When the
     // entry cannot be opened (wrong password, damaged entry) the failure is logged and the stream

@@ -1,7 +1,10 @@
 // The dictionary document and the file "dictionary.json".
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include <QSaveFile>
 #include <QString>
@@ -63,6 +66,26 @@ std::string describeTextError(const nlohmann::json& document)
     return "a text is not UTF-8";
 }
 
+// Where in the element the first number that is not finite lies (a JSON pointer); empty when
+// every number is finite.
+std::string nonFiniteNumber(const nlohmann::json& element)
+{
+    std::vector<std::pair<const nlohmann::json*, std::string>> open{{&element, ""}};
+    while (!open.empty()) {
+        const auto [node, place] = open.back();
+        open.pop_back();
+        if (node->is_number_float() && !std::isfinite(node->get<double>()))
+            return place.empty() ? "/" : place;
+        if (node->is_object())
+            for (auto member = node->begin(); member != node->end(); ++member)
+                open.emplace_back(&member.value(), (nlohmann::json::json_pointer(place) / member.key()).to_string());
+        else if (node->is_array())
+            for (std::size_t i = 0; i < node->size(); ++i)
+                open.emplace_back(&(*node)[i], place + "/" + std::to_string(i));
+    }
+    return {};
+}
+
 bool reportNotSaved(const std::string& path, const std::string& reason)
 {
     log::error("Cannot save the parameter dictionary to {}: {}", path, reason);
@@ -94,6 +117,10 @@ bool SlicerParameterDictionary::saveDictionary(const std::string& folder) const
     // The whole text first: a text the JSON writer refuses stops the save before the file is
     // touched.
     const nlohmann::json document = toJson();
+    for (const auto& element : document.at("dictionary"))
+        if (const std::string place = nonFiniteNumber(element.at("value")); !place.empty())
+            return reportNotSaved(path, "the entry " + quotedKey(element.at("key")) + " holds a number that is not finite at " +
+                                            place + "; it would not read back");
     std::string text;
     try {
         text = document.dump(2);

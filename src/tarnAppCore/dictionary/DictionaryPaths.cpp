@@ -1,4 +1,6 @@
 // The dictionary's write by path and the bindable value over a dictionary.
+#include <cmath>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -19,6 +21,10 @@ using app::SlicerParameterDictionary;
 // no null entry behind.
 bool setDictionaryPath(SlicerParameterDictionary& dictionary, std::string_view path, const heterogenous_value& value)
 {
+    // JSON has no form for a number that is not finite: the entry would be lost when written.
+    if ((value.holds<float>() && !std::isfinite(value.ref<float>())) ||
+        (value.holds<double>() && !std::isfinite(value.ref<double>())))
+        throw std::invalid_argument("The parameter dictionary takes finite numbers only: " + std::string(path));
     const detail::PathComponent component = detail::splitComponent(path);
     if (!component.hasSubscript) {
         if (component.hasDot)

@@ -5,17 +5,20 @@
 #include <array>
 #include <cstdint>
 #include <istream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "core/log.h"
+#include "reflection/JsonLimits.h"
 #include "reflection/PropertyJson.h"
 #include "reflection/PropertyTableWalk.h"
 #include "tarnAppCore/dictionary/PresentationDataClassList.h"
@@ -221,6 +224,23 @@ const EntryReader* findEntryReader(const Json& type)
     return nullptr;
 }
 
+// Whether objects and lists nest in the value deeper than the limit, as the parser counts them.
+bool nestedDeeperThan(const Json& value, std::size_t limit)
+{
+    std::vector<std::pair<const Json*, std::size_t>> open{{&value, 1}};
+    while (!open.empty()) {
+        const auto [node, depth] = open.back();
+        open.pop_back();
+        if (!node->is_structured())
+            continue;
+        if (depth > limit)
+            return true;
+        for (const Json& child : *node)
+            open.emplace_back(&child, depth + 1);
+    }
+    return false;
+}
+
 void logSkippedElement(const std::string& place, std::string_view reason)
 {
     log::error("The parameter dictionary element {} is skipped: {}", quoted(place), reason);
@@ -248,6 +268,10 @@ void readElement(SlicerParameterDictionary& dictionary, const Json& element, con
         return;
     }
     const std::string& name = key->get_ref<const std::string&>();
+    if (!SlicerParameterDictionary::keyFitsPath(name)) {
+        logSkippedEntry(name, "its key holds brackets that no property path can name");
+        return;
+    }
     const auto type = element.find("type");
     if (type == element.end()) {
         logSkippedEntry(name, "it has no \"type\"");
@@ -281,6 +305,12 @@ void SlicerParameterDictionary::readStoredForm(const nlohmann::json& document)
     const auto elements = document.find("dictionary");
     if (elements == document.end())
         return;
+    // The entries' readers descend as the document nests: a document built elsewhere gets the
+    // limit of the parsed ones.
+    if (nestedDeeperThan(document, MaxJsonDepth)) {
+        log::error("The parameter dictionary is not read: it nests deeper than {} levels", MaxJsonDepth);
+        return;
+    }
     clear();
     const std::string place = "/dictionary";
     if (elements->is_array()) {
@@ -299,7 +329,8 @@ bool SlicerParameterDictionary::readDocument(std::istream& text, const std::stri
 {
     Json document;
     try {
-        document = Json::parse(text);
+        const std::string content{std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>()};
+        document = parseJsonDocument(content);
     } catch (const std::exception& e) {
         log::error("The parameter dictionary {} is not read: {}", quoted(documentName), e.what());
         return false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "reflection/PathText.h"
+
 namespace tarn::app {
 
 namespace {
@@ -14,6 +16,13 @@ namespace {
 
 } // namespace
 
+bool SlicerParameterDictionary::keyFitsPath(const std::string& key)
+{
+    const std::string path = "dictionary[" + key + "].x";
+    const detail::PathComponent component = detail::splitComponent(path);
+    return component.hasSubscript && component.subscript == key && component.hasDot && component.rest == "x";
+}
+
 SlicerParameterDictionary::Entry SlicerParameterDictionary::find(const std::string& key) const
 {
     const auto found = mDictionary.find(key);
@@ -24,6 +33,9 @@ void SlicerParameterDictionary::set(const std::string& key, Entry entry)
 {
     if (!entry)
         throwEmptyEntry(key);
+    if (!keyFitsPath(key))
+        throw std::invalid_argument("The parameter dictionary key \"" + key +
+                                    "\" holds brackets that no property path can name");
     mDictionary.insert_or_assign(key, std::move(entry));
 }
 

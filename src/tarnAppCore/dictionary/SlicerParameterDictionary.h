@@ -38,9 +38,12 @@ public:
     bool contains(const std::string& key) const { return mDictionary.count(key) != 0; }
     // The entry of the key, or null when there is none.
     Entry find(const std::string& key) const;
-    // Puts the entry under the key, replacing the one held there. A null entry throws
+    // Puts the entry under the key, replacing the one held there. A null entry, or a key that no
+    // path "dictionary[<key>]..." names (its brackets do not pair up), throws
     // std::invalid_argument naming the key and changes nothing.
     void set(const std::string& key, Entry entry);
+    // Whether the path "dictionary[<key>].<path>" names the key's entry.
+    static bool keyFitsPath(const std::string& key);
     // Replaces every entry by those of the map. A null entry in it throws std::invalid_argument
     // naming its key and changes nothing.
     void assign(const Map& entries);
@@ -65,8 +68,9 @@ public:
     nlohmann::json toJson() const;
     // Writes the document, indented by two blanks with one line feed after it, as
     // folder + "/dictionary.json", replacing the file only once the whole text is written. False,
-    // with an error naming the file, for an empty folder, a text that is not UTF-8, or a file that
-    // cannot be written; an existing file then stays as it was.
+    // with an error naming the file, for an empty folder, a text that is not UTF-8, a number that
+    // is not finite (JSON has no form for it: the entry would be lost), or a file that cannot be
+    // written; an existing file then stays as it was.
     bool saveDictionary(const std::string& folder) const;
     // Reads the dictionary document; fillPropertiesFromJson(dictionary, document) calls it. A root
     // that is not an object, or has no "dictionary", leaves the dictionary as it was; otherwise the
@@ -80,8 +84,9 @@ public:
     // its key stays, and the next element is read. Nothing is thrown.
     void readStoredForm(const nlohmann::json& document);
     // Parses the text as a dictionary document and reads it (see readStoredForm).
-    // Text that is not JSON is one error naming the document; the dictionary then stays as it was
-    // and the result is false. Nothing is thrown.
+    // Text that is not JSON, or nests deeper than the readers of outside data take (MaxJsonDepth),
+    // is one error naming the document; the dictionary then stays as it was and the result is
+    // false. Nothing is thrown.
     bool readDocument(std::istream& text, const std::string& documentName);
 
 private:

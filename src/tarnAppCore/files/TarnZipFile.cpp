@@ -37,6 +37,7 @@ struct HeldZipSource {
     std::uint64_t stored = 0;
     bool deflated = false;
     bool encrypted = false;
+    bool asStored = false;
     std::uint32_t crc = 0;
     std::uint64_t size = 0;
     std::time_t mtime = 0;
@@ -86,7 +87,7 @@ zip_int64_t heldZipSourceCallback(void* userdata, void* data, zip_uint64_t lengt
         stat->comp_method = held->deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
         stat->encryption_method = held->encrypted ? ZIP_EM_TRAD_PKWARE : ZIP_EM_NONE;
         stat->mtime = held->mtime;
-        if (held->deflated) {
+        if (held->deflated || held->asStored) {
             stat->valid |= ZIP_STAT_CRC;
             stat->crc = held->crc;
         }
@@ -277,7 +278,7 @@ bool TarnZipFile::saveArchive()
 bool TarnZipFile::encryptAddedEntries(std::string& reason)
 {
     for (const auto& [name, added] : mAdded) {
-        if (added.password.empty())
+        if (added.password.empty() && !added.preEncrypted)
             continue;
         std::uint64_t index = 0;
         if (!locate(name, index))
@@ -425,6 +426,84 @@ std::shared_ptr<TarnZipFile::Entry> TarnZipFile::createDeflatedEntry(const std::
     return addEntry(name, std::move(added), replace);
 }
 
+bool TarnZipFile::readStored(const std::string& name, StoredContent& out, std::uint64_t limit) const
+{
+    std::uint64_t index = 0;
+    if (!locate(name, index))
+        return false;
+    const char* stored = zip_get_name(mArchive, index, 0);
+    if (stored == nullptr || mAdded.count(stored) != 0)
+        return false;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(mArchive, index, 0, &stat) != 0)
+        return false;
+    const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                                ZIP_STAT_ENCRYPTION_METHOD;
+    if ((stat.valid & needed) != needed || stat.comp_size > limit)
+        return false;
+    const bool encrypted = stat.encryption_method == ZIP_EM_TRAD_PKWARE;
+    if (!encrypted && stat.encryption_method != ZIP_EM_NONE)
+        return false;
+    // An entry stored as it is cannot be copied as stored (the zip library computes its CRC-32
+    // afresh): unencrypted, its content is kept; encrypted, it is not.
+    const bool deflated = stat.comp_method == ZIP_CM_DEFLATE;
+    if (!deflated && (stat.comp_method != ZIP_CM_STORE || encrypted))
+        return false;
+    zip_file_t* file = zip_fopen_index(mArchive, index, ZIP_FL_ENCRYPTED);
+    if (file == nullptr)
+        return false;
+    StoredContent content;
+    bool whole = true;
+    try {
+        content.bytes.resize(static_cast<std::size_t>(stat.comp_size));
+        std::uint64_t done = 0;
+        while (done < stat.comp_size) {
+            const zip_int64_t read = zip_fread(file, content.bytes.data() + done, stat.comp_size - done);
+            if (read <= 0) {
+                whole = false;
+                break;
+            }
+            done += static_cast<std::uint64_t>(read);
+        }
+    } catch (const std::exception&) {
+        whole = false;
+    }
+    zip_fclose(file);
+    if (!whole)
+        return false;
+    content.crc = stat.crc;
+    content.size = stat.size;
+    content.deflated = deflated;
+    content.encrypted = encrypted;
+    content.mtime = (stat.valid & ZIP_STAT_MTIME) != 0 ? stat.mtime : std::time(nullptr);
+    out = std::move(content);
+    return true;
+}
+
+std::shared_ptr<TarnZipFile::Entry> TarnZipFile::createStoredEntry(const std::string& name, StoredContent content,
+                                                                   bool replace)
+{
+    if (mArchive == nullptr || mState != State::Write)
+        return {};
+    if (!content.deflated) {
+        // Content kept as it is: the archive deflates it anew.
+        AddedEntry added;
+        added.size = content.bytes.size();
+        added.pieces = std::make_shared<std::vector<std::string>>(1, std::move(content.bytes));
+        return addEntry(name, std::move(added), replace);
+    }
+    AddedEntry added;
+    added.size = content.size;
+    added.crc = content.crc;
+    added.deflated = true;
+    added.preEncrypted = content.encrypted;
+    added.asStored = true;
+    added.mtime = content.mtime;
+    added.pieces = std::make_shared<std::vector<std::string>>(1, std::move(content.bytes));
+    return addEntry(name, std::move(added), replace);
+}
+
 std::shared_ptr<TarnZipFile::Entry> TarnZipFile::addEntry(const std::string& name, AddedEntry added, bool replace)
 {
     if (mArchive == nullptr || mState != State::Write)
@@ -451,7 +530,8 @@ std::shared_ptr<TarnZipFile::Entry> TarnZipFile::addEntry(const std::string& nam
     held->encrypted = added.preEncrypted;
     held->crc = added.crc;
     held->size = added.size;
-    held->mtime = std::time(nullptr);
+    held->asStored = added.asStored;
+    held->mtime = added.asStored ? added.mtime : std::time(nullptr);
     zip_error_init(&held->error);
     zip_source_t* source = zip_source_function(mArchive, heldZipSourceCallback, held);
     if (source == nullptr) {
@@ -475,7 +555,7 @@ std::shared_ptr<TarnZipFile::Entry> TarnZipFile::addEntry(const std::string& nam
     auto entry = std::make_shared<Entry>();
     entry->name = normalized;
     entry->size = added.size;
-    entry->encrypted = !added.password.empty();
+    entry->encrypted = !added.password.empty() || added.preEncrypted;
     mAdded[normalized] = std::move(added);
     return entry;
 }
@@ -523,7 +603,7 @@ std::shared_ptr<TarnZipFile::Entry> TarnZipFile::getEntry(const std::string& nam
     const auto added = mAdded.find(entry->name);
     if (added != mAdded.end()) {
         entry->size = added->second.size;
-        entry->encrypted = !added->second.password.empty();
+        entry->encrypted = !added->second.password.empty() || added->second.preEncrypted;
         return entry;
     }
     zip_stat_t stat;
@@ -545,7 +625,8 @@ std::shared_ptr<TarnZipFile::Entry> TarnZipFile::getEntry(std::size_t index) con
     return getEntry(std::string(name));
 }
 
-TarnZipFile::ReadResult TarnZipFile::readIndex(std::uint64_t index, std::string* out) const
+TarnZipFile::ReadResult TarnZipFile::readIndex(std::uint64_t index, std::string* out,
+                                               const std::function<bool()>& stop) const
 {
     const char* name = zip_get_name(mArchive, index, 0);
     if (name == nullptr)
@@ -593,7 +674,11 @@ TarnZipFile::ReadResult TarnZipFile::readIndex(std::uint64_t index, std::string*
     std::uint64_t total = 0;
     char chunk[16384];
     ReadResult result = ReadResult::Read;
-    while (true) {
+    for (std::uint64_t chunks = 0;; ++chunks) {
+        if (stop && chunks % 64 == 0 && stop()) {
+            result = ReadResult::Stopped;
+            break;
+        }
         const zip_int64_t read = zip_fread(file, chunk, sizeof(chunk));
         if (read < 0) {
             result = ReadResult::Unreadable;
@@ -636,6 +721,21 @@ bool TarnZipFile::readEntry(const std::string& name, std::string& out) const
     if (!locate(name, index))
         return false;
     return readIndex(index, &out) == ReadResult::Read;
+}
+
+TarnZipFile::ReadResult TarnZipFile::readEntry(const std::string& name, std::string& out,
+                                               const std::function<bool()>& stop) const
+{
+    std::uint64_t index = 0;
+    if (!locate(name, index))
+        return ReadResult::Unreadable;
+    return readIndex(index, &out, stop);
+}
+
+std::uint64_t TarnZipFile::declaredSize(const std::string& name) const
+{
+    const auto entry = getEntry(name);
+    return entry != nullptr ? entry->size : 0;
 }
 
 std::istream* TarnZipFile::getDecompressionStream(const std::string& name)

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <istream>
 #include <map>
 #include <memory>
@@ -111,6 +113,27 @@ public:
     // vouches for the CRC and size, which a reader checks, and for encrypting with this container's
     // password; encrypted content is refused by a container without one.
     std::shared_ptr<Entry> createDeflatedEntry(const std::string& name, DeflatedContent content, bool replace);
+
+    // An entry exactly as the archive stores it: its bytes neither inflated nor decrypted, with the
+    // CRC-32, inflated size, method and time its header declares. Copied into another archive, it
+    // is the same entry byte for byte, whether or not it can be read.
+    struct StoredContent {
+        std::string bytes;
+        std::uint32_t crc = 0;
+        std::uint64_t size = 0;
+        // Deflated (true) or stored as it is.
+        bool deflated = true;
+        // Under the traditional PKWARE method.
+        bool encrypted = false;
+        std::time_t mtime = 0;
+    };
+    // The stored form of the entry; false when there is none, it is no deflated or stored entry
+    // (other methods, other ciphers), it takes more than limit bytes in the archive or its bytes
+    // cannot be read. Entries added since the archive was opened are not read this way.
+    bool readStored(const std::string& name, StoredContent& out, std::uint64_t limit) const;
+    // A new entry holding the stored form as it is (see createEntry for replace); the archive's
+    // write only copies it. An encrypted one needs no password of this container.
+    std::shared_ptr<Entry> createStoredEntry(const std::string& name, StoredContent content, bool replace);
     void removeEntry(const std::string& name);
     // Moves the content of from to a new entry to; false when to exists or from cannot be read.
     bool renameEntry(const std::string& from, const std::string& to);
@@ -129,6 +152,20 @@ public:
     bool decompressEntry(const std::string& name, std::stringstream& out);
     // The whole content, or nothing.
     bool readEntry(const std::string& name, std::string& out) const;
+    // Why an entry was read or not.
+    enum class ReadResult {
+        Read,
+        // No such entry, a wrong password or damaged data.
+        Unreadable,
+        // It inflates past the limit (or its header says it does).
+        TooLarge,
+        // stop answered true between two chunks.
+        Stopped,
+    };
+    // readEntry that asks stop (when given) between chunks and tells why it did not read.
+    ReadResult readEntry(const std::string& name, std::string& out, const std::function<bool()>& stop) const;
+    // The inflated size the entry's header declares; 0 when there is no such entry.
+    std::uint64_t declaredSize(const std::string& name) const;
 
     // The full names of the file entries that begin with prefix (its leading slashes ignored), in
     // archive order; when not recursive, only those without a further "/" after the prefix.
@@ -148,14 +185,9 @@ public:
 private:
     // The libzip index of the live entry of that name.
     bool locate(const std::string& name, std::uint64_t& index) const;
-    enum class ReadResult {
-        Read,
-        Unreadable,
-        TooLarge,
-    };
     // Inflates the entry in chunks into out (only counts it when out is null); stops as soon as it
-    // passes the limit. A refused entry is logged.
-    ReadResult readIndex(std::uint64_t index, std::string* out) const;
+    // passes the limit or stop answers true. A refused entry is logged.
+    ReadResult readIndex(std::uint64_t index, std::string* out, const std::function<bool()>& stop = {}) const;
     void releaseArchive();
     bool writeEmptyArchive() const;
     // Gives the added entries their passwords before the archive is written.
@@ -179,6 +211,10 @@ private:
         // preEncrypted.
         bool deflated = false;
         bool preEncrypted = false;
+        // The pieces are the entry's stored form (deflated or not, as deflated says), copied as
+        // they are under their own time.
+        bool asStored = false;
+        std::time_t mtime = 0;
         std::uint64_t size = 0;
         std::uint32_t crc = 0;
         std::string password;

@@ -254,6 +254,11 @@ JsonDeserializer::JsonDeserializer(const json& node, ModelIds& ids, MeshObjects&
 void JsonDeserializer::read(std::istream& stream)
 {
     const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    readText(text);
+}
+
+void JsonDeserializer::readText(std::string_view text)
+{
     try {
         mValue = parseJsonDocument(text);
     } catch (const json::exception& error) {
@@ -389,6 +394,14 @@ void JsonDeserializer::readCommon(ProjectObject& object, bool isRoot)
             cells[column][row] = documentFinite(documentRequired(transformation, key.c_str(), matrixPlace), key,
                                                 matrixPlace);
         }
+    // What the program computes from the stored numbers must be finite too: the scale of each axis
+    // (the length of its column, in float) of entries near the largest float is not.
+    for (int column = 0; column < 3; ++column) {
+        const glm::vec3 axis(cells[column][0], cells[column][1], cells[column][2]);
+        if (!std::isfinite(glm::length(axis)))
+            documentFail(matrixPlace, "the transform of \"" + name + "\" is too large: the scale of its axis " +
+                                          std::to_string(column) + " is not a finite number");
+    }
 
     const json* children = documentMember(value(), "Children");
     if (children != nullptr && !children->is_array())

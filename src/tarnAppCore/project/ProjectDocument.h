@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -92,6 +93,8 @@ public:
 
     // Parses the stream as one JSON value; ProjectFileError with the parser's text on failure.
     void read(std::istream& stream);
+    // The same for the document text at hand, read in place.
+    void readText(std::string_view text);
     void deserializeVersion();
     // Reads the header into mProjectName and mProjectNameDefault and checks the registry lists
     // (the loader applies them once everything was read); the handler is left alone. Throws on a

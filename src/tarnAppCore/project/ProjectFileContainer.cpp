@@ -1,6 +1,7 @@
 #include "tarnAppCore/project/ProjectFileContainer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -23,6 +24,7 @@
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectObjectReference.h"
 #include "tarnAppCore/project/ProjectHandler.h"
 #include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/settings/AppSettings.h"
@@ -209,6 +211,7 @@ ProjectFileContent ZipSerializer::collect(const ProjectHandler& handler, const S
                 return;
             ProjectMeshEntry entry;
             entry.name = projectMeshEntryName(id);
+            entry.objectName = object->name();
             if (JsonSerializer::graphMeshId(*object) != -1)
                 entry.graph = object->mesh()->shareGraph();
             else
@@ -250,12 +253,33 @@ ZipSerializer::~ZipSerializer()
 }
 
 bool ZipSerializer::write(const ProjectFileContent& content,
-                          const std::function<void(std::size_t, std::size_t)>& progress, std::string& reason)
+                          const std::function<void(std::size_t, std::size_t)>& progress, std::string& reason,
+                          const ProjectFileLimits& limits)
 {
     if (!mOpen) {
         reason = "The file " + mPath + " cannot be opened for writing.";
         return false;
     }
+    const std::string documentText = content.document.dump(2, ' ', false, json::error_handler_t::replace);
+    if (documentText.size() > limits.documentBytes) {
+        reason = "The project document would take " + std::to_string(documentText.size()) +
+                 " bytes, more than the limit of " + std::to_string(limits.documentBytes) +
+                 " bytes a project file may hold for it; the file was not written.";
+        return false;
+    }
+    // Every entry within the limits, so that the file reads back.
+    std::atomic<std::uint64_t> meshBytes{0};
+    const auto admit = [&](const ProjectMeshEntry& mesh, std::uint64_t size) {
+        if (size > limits.meshEntryBytes)
+            throw std::runtime_error("The mesh of \"" + mesh.objectName + "\" would take " + std::to_string(size) +
+                                     " bytes, more than the limit of " + std::to_string(limits.meshEntryBytes) +
+                                     " bytes a project file may hold for one mesh; the file was not written.");
+        if (meshBytes.fetch_add(size) + size > limits.meshTotalBytes)
+            throw std::runtime_error("The meshes would take more than the limit of " +
+                                     std::to_string(limits.meshTotalBytes) +
+                                     " bytes a project file may hold for all of them (reached at the mesh of \"" +
+                                     mesh.objectName + "\"); the file was not written.");
+    };
     // The mesh entries are encoded, deflated and encrypted on worker threads first; the archive's
     // write then only copies finished entries.
     const std::size_t meshCount = content.meshes.size();
@@ -269,11 +293,27 @@ bool ZipSerializer::write(const ProjectFileContent& content,
         partsLeft[i] = std::make_unique<std::atomic<std::size_t>>(0);
         work.post(false, [&, i] {
             const ProjectMeshEntry& mesh = content.meshes[i];
-            if (mesh.kept != nullptr) {
+            if (mesh.kept != nullptr && mesh.kept->held == KeptMeshEntry::Held::Nothing) {
+                throw std::runtime_error("The mesh of \"" + mesh.objectName +
+                                         "\" could not be read from the file it came from and cannot be "
+                                         "written back unchanged; the file was not written.");
+            } else if (mesh.kept != nullptr && mesh.kept->held == KeptMeshEntry::Held::Stored) {
+                // Written back as the file stored it: the archive's write only copies it.
+                admit(mesh, mesh.kept->size());
+                meshesDone.fetch_add(1);
+                return;
+            } else if (mesh.kept != nullptr) {
+                admit(mesh, mesh.kept->size());
                 deflates[i] = std::make_unique<PartedDeflate>(std::string_view(mesh.kept->bytes), ProjectDeflateLevel);
             } else if (mesh.graph != nullptr) {
+                PlainThreeMfPackage package;
                 try {
-                    PlainThreeMfPackage package = writePlainThreeMfPackage(*mesh.graph);
+                    package = writePlainThreeMfPackage(*mesh.graph);
+                } catch (const std::exception& error) {
+                    throw std::runtime_error("The mesh " + mesh.name + " cannot be encoded: " + error.what());
+                }
+                admit(mesh, package.size);
+                try {
                     deflates[i] = std::make_unique<PartedDeflate>(std::move(package.bytes), package.size, ProjectDeflateLevel);
                 } catch (const std::exception& error) {
                     throw std::runtime_error("The mesh " + mesh.name + " cannot be encoded: " + error.what());
@@ -322,15 +362,17 @@ bool ZipSerializer::write(const ProjectFileContent& content,
     if (!content.profile.empty() &&
         !created(ProjectProfileEntry, mZip->createEntry(ProjectProfileEntry, content.profile, true) != nullptr))
         return false;
-    if (!created(ProjectDocumentEntry,
-                 mZip->createEntry(ProjectDocumentEntry,
-                                   content.document.dump(2, ' ', false, json::error_handler_t::replace),
-                                   true) != nullptr))
+    if (!created(ProjectDocumentEntry, mZip->createEntry(ProjectDocumentEntry, std::move(documentText), true) != nullptr))
         return false;
     for (std::size_t i = 0; i < meshCount; ++i) {
         const ProjectMeshEntry& mesh = content.meshes[i];
         if (mesh.kept == nullptr && mesh.graph == nullptr)
             continue;
+        if (mesh.kept != nullptr && mesh.kept->held == KeptMeshEntry::Held::Stored) {
+            if (!created(mesh.name, mZip->createStoredEntry(mesh.name, mesh.kept->stored, true) != nullptr))
+                return false;
+            continue;
+        }
         if (!created(mesh.name, mZip->createDeflatedEntry(mesh.name, std::move(deflated[i]), true) != nullptr))
             return false;
     }
@@ -370,7 +412,10 @@ LoadedProject::~LoadedProject()
     design.reset();
 }
 
-ZipDeserializer::ZipDeserializer(const std::string& path) : mZip(std::make_unique<TarnZipFile>(path)), mPath(path) {}
+ZipDeserializer::ZipDeserializer(const std::string& path, const ProjectFileLimits& limits)
+    : mZip(std::make_unique<TarnZipFile>(path)), mPath(path), mLimits(limits)
+{
+}
 
 ZipDeserializer::~ZipDeserializer()
 {
@@ -400,6 +445,19 @@ bool ZipDeserializer::readEntry(const std::string& name, std::string& out)
     return mZip->hasEntry(name) && mZip->readEntry(name, out);
 }
 
+TarnZipFile::ReadResult ZipDeserializer::readMeshEntry(const std::string& name, std::string& out,
+                                                       const std::function<bool()>& stop)
+{
+    mZip->setEntrySizeLimit(mLimits.meshEntryBytes);
+    return mZip->readEntry(name, out, stop);
+}
+
+bool ZipDeserializer::readStoredEntry(const std::string& name, TarnZipFile::StoredContent& out)
+{
+    // Deflated data may take a little more room than it inflates to.
+    return mZip->readStored(name, out, mLimits.meshEntryBytes + mLimits.meshEntryBytes / 64 + 65536);
+}
+
 std::unique_ptr<LoadedProject> ZipDeserializer::readProject(ApplicationServices& services)
 {
     if (!open())
@@ -408,16 +466,39 @@ std::unique_ptr<LoadedProject> ZipDeserializer::readProject(ApplicationServices&
         reportAssertion("false", "Cannot load project file.");
         throw ProjectFileError("the file holds no project document");
     }
+    // The mesh entries' headers first: a file past the limits is refused before anything is
+    // inflated.
+    std::uint64_t meshBytes = 0;
+    for (const std::string& name : mZip->entries("", false)) {
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".3mf") != 0)
+            continue;
+        const std::uint64_t size = mZip->declaredSize(name);
+        if (size > mLimits.meshEntryBytes)
+            throw ProjectFileError("the mesh entry " + name + " inflates to " + std::to_string(size) +
+                                   " bytes, more than the limit of " + std::to_string(mLimits.meshEntryBytes) +
+                                   " bytes for one mesh");
+        meshBytes += size;
+        if (meshBytes > mLimits.meshTotalBytes)
+            throw ProjectFileError("the mesh entries inflate to more than the limit of " +
+                                   std::to_string(mLimits.meshTotalBytes) + " bytes for all meshes");
+    }
     std::string text;
-    if (!mZip->readEntry(ProjectDocumentEntry, text))
+    mZip->setEntrySizeLimit(mLimits.documentBytes);
+    switch (mZip->readEntry(ProjectDocumentEntry, text, {})) {
+    case TarnZipFile::ReadResult::Read:
+        break;
+    case TarnZipFile::ReadResult::TooLarge:
+        throw ProjectFileError(std::string("the project document ") + ProjectDocumentEntry +
+                               " inflates to more than the limit of " + std::to_string(mLimits.documentBytes) +
+                               " bytes");
+    default:
         throw ProjectFileError(std::string("Decompression error:") + ProjectDocumentEntry);
+    }
 
     auto loaded = std::make_unique<LoadedProject>(services);
     JsonDeserializer document;
-    {
-        std::istringstream stream(std::move(text));
-        document.read(stream);
-    }
+    document.readText(text);
+    std::string().swap(text);
     document.deserializeVersion();
     document.deserializeHeader(services.sequenceIdHandler());
     loaded->version = document.version();
@@ -442,6 +523,22 @@ std::unique_ptr<LoadedProject> ZipDeserializer::readProject(ApplicationServices&
     JsonDeserializer prepare(pageValue("ManufacturingProject"), design.modelIds());
     prepare.mPlace = "ManufacturingProject";
     prepare.deserializePage(*loaded->prepare);
+
+    // Every transform the pages hold, as the program computes with it (a reference's scale follows
+    // its design object's), has finite axis scales and a finite place.
+    const auto checkTransforms = [](const ProjectObject& page, const char* place) {
+        page.for_each([place](ProjectObject* object) {
+            const auto& transform = object->transform();
+            const glm::vec3 scales = ProjectObjectReference::columnLengths(transform);
+            const glm::vec3 at = transform.translation();
+            for (int axis = 0; axis < 3; ++axis)
+                if (!std::isfinite(scales[axis]) || !std::isfinite(at[axis]))
+                    throw ProjectFileError(std::string("document: ") + place + ": the transform of \"" +
+                                           object->name() + "\" is too large: it is not finite once applied");
+        });
+    };
+    checkTransforms(*loaded->design, "CADProject");
+    checkTransforms(*loaded->prepare, "ManufacturingProject");
 
     loaded->meshes = design.meshObjects();
     for (const auto& [id, objects] : prepare.meshObjects())

@@ -12,6 +12,7 @@
 
 #include "core/DynamicArray.h"
 #include "mesh/MeshGraph.h"
+#include "tarnAppCore/files/TarnZipFile.h"
 #include "tarnAppCore/project/KeptMeshEntry.h"
 #include "tarnAppCore/project/ProjectDocument.h"
 
@@ -29,10 +30,25 @@ inline constexpr const char* ProjectDocumentEntry = "Project.mlp";
 inline constexpr const char* ProjectProfileEntry = "slicer/[Project file embedded profile].json";
 std::string projectMeshEntryName(std::int64_t meshId);
 
+// How large the entries of a project file may inflate. A file from outside past them is refused
+// before anything is read into memory; a save that would pass them is refused too, so that every
+// file the program writes, it reads back.
+struct ProjectFileLimits {
+    // The document, as for the settings documents.
+    std::uint64_t documentBytes = std::uint64_t(64) << 20;
+    // One mesh entry (the 3MF package), and the parts inside it together: room for the package
+    // the program writes for a scan of about 20 million triangles (16.8 million take 1.29 GB).
+    std::uint64_t meshEntryBytes = std::uint64_t(3) << 29;
+    // The mesh entries of a file together.
+    std::uint64_t meshTotalBytes = std::uint64_t(4) << 30;
+};
+
 // One mesh entry of a save: a read-only share of the mesh's graph (edits afterwards give the mesh a
 // copy of its own), or kept bytes.
 struct ProjectMeshEntry {
     std::string name;
+    // The first object that uses it, for messages.
+    std::string objectName;
     std::shared_ptr<const MeshGraph<float>> graph;
     std::shared_ptr<const KeptMeshEntry> kept;
 };
@@ -75,8 +91,10 @@ public:
     // threads of their own, one per processor the process may run on. False with the reason when
     // any entry or the file could not be written; the file at the path is then unchanged and no
     // temporary file is left. Any thread.
+    // An entry that would pass the limits, or kept bytes that could not be taken, refuse the save
+    // with a reason naming the object.
     bool write(const ProjectFileContent& content, const std::function<void(std::size_t, std::size_t)>& progress,
-               std::string& reason);
+               std::string& reason, const ProjectFileLimits& limits = {});
 
     void serialize(const ProjectHandler& handler, const SequenceIdHandler& sequenceIdHandler) override;
     // Only whole projects: throws "Only whole project is serializable to a file.".
@@ -112,7 +130,7 @@ struct LoadedProject {
 // thread into a LoadedProject; the mesh entries are read afterwards, each by a reader of its own.
 class ZipDeserializer : public DeserializerBase {
 public:
-    explicit ZipDeserializer(const std::string& path);
+    explicit ZipDeserializer(const std::string& path, const ProjectFileLimits& limits = {});
     ~ZipDeserializer() override;
     ZipDeserializer(const ZipDeserializer&) = delete;
     ZipDeserializer& operator=(const ZipDeserializer&) = delete;
@@ -123,8 +141,14 @@ public:
     // The whole document, checked: ProjectFileError naming the reason when the file is no project
     // (no "Project.mlp": "Assertion failed [false] : Cannot load project file." is logged), an entry
     // cannot be decompressed ("Decompression error:" and its name), the document is not valid or a
-    // "MeshId" has no entry.
+    // "MeshId" has no entry, or an entry passes the limits (named with the limit).
     std::unique_ptr<LoadedProject> readProject(ApplicationServices& services);
+    // The mesh entry, inflated within the limit of one mesh entry; stop is asked between chunks.
+    TarnZipFile::ReadResult readMeshEntry(const std::string& name, std::string& out,
+                                          const std::function<bool()>& stop);
+    // The mesh entry as the file stores it, for writing back unchanged; false when it cannot be
+    // taken.
+    bool readStoredEntry(const std::string& name, TarnZipFile::StoredContent& out);
     // Copies the whole decompressed entry into the stream; false when there is no such entry or it
     // cannot be read.
     bool decompressEntry(const std::string& name, std::stringstream& stream);
@@ -141,6 +165,7 @@ public:
 private:
     std::unique_ptr<TarnZipFile> mZip;
     std::string mPath;
+    ProjectFileLimits mLimits;
 };
 
 } // namespace tarn::app

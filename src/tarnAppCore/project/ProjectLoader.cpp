@@ -10,10 +10,12 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "core/HardwareInfo.h"
 #include "core/log.h"
 #include "mesh/io/ThreeMfGraphReader.h"
+#include "tarnAppCore/files/TarnZipFile.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "tarnAppCore/files/ZipEncryption.h"
 #include "tarnAppCore/project/ApplicationServices.h"
@@ -96,36 +98,74 @@ private:
     ProjectLoader::LoadResults& mResults;
 };
 
-// Reads one mesh entry on a worker, straight into the graph of the mesh that the objects get.
+// The entry as the file stores it, for the objects of a mesh that could not be read: a save writes
+// it back unchanged (or, when even that cannot be taken, refuses to write the project).
+std::shared_ptr<const KeptMeshEntry> keptProjectMeshEntry(ZipDeserializer& reader, const std::string& entry)
+{
+    TarnZipFile::StoredContent stored;
+    if (reader.readStoredEntry(entry, stored))
+        return std::make_shared<const KeptMeshEntry>(std::move(stored));
+    log::error("The mesh entry {} cannot be kept; the project cannot be saved with its objects", entry);
+    return std::make_shared<const KeptMeshEntry>();
+}
+
+// Reads one mesh entry on a worker, straight into the graph of the mesh that the objects get. An
+// entry that is not read, whatever the reason (damaged, past the limits, cancelled), is kept as
+// stored.
 void loadProjectMeshEntry(AsyncTask<void>& task, const std::string& path, const std::string& entry,
-                          const std::shared_ptr<ProjectLoader::LoadResults>& results)
+                          const ProjectFileLimits& limits, const std::shared_ptr<ProjectLoader::LoadResults>& results)
 {
     const ProjectEntryTurn turn(*results);
-    if (task.isCancelled() || task.isStopped()) {
+    const auto stopped = [&task] { return task.isCancelled() || task.isStopped(); };
+    ZipDeserializer reader(path, limits);
+    const bool opened = reader.open();
+    const auto keep = [&] {
+        auto kept = opened ? keptProjectMeshEntry(reader, entry) : std::make_shared<const KeptMeshEntry>();
+        const std::lock_guard guard(results->lock);
+        results->unreadable[task.name()] = std::move(kept);
+    };
+    if (!opened) {
+        keep();
+        task.fail("Decompression error:" + entry);
+        return;
+    }
+    if (stopped()) {
+        keep();
         task.finish();
         return;
     }
     std::string bytes;
-    {
-        ZipDeserializer reader(path);
-        if (!reader.open() || !reader.readEntry(entry, bytes)) {
-            task.fail("Decompression error:" + entry);
-            return;
-        }
-    }
-    if (task.isCancelled() || task.isStopped()) {
+    switch (reader.readMeshEntry(entry, bytes, stopped)) {
+    case TarnZipFile::ReadResult::Read:
+        break;
+    case TarnZipFile::ReadResult::Stopped:
+        keep();
         task.finish();
+        return;
+    case TarnZipFile::ReadResult::TooLarge:
+        keep();
+        task.fail("The mesh entry " + entry + " inflates to more than the limit of " +
+                  std::to_string(limits.meshEntryBytes) + " bytes.");
+        return;
+    case TarnZipFile::ReadResult::Unreadable:
+        keep();
+        task.fail("Decompression error:" + entry);
         return;
     }
     auto mesh = std::make_shared<_3d::GraphMesh<float>>();
-    if (!readThreeMfGraph(bytes, *mesh->writableGraph()))
+    const ThreeMfGraphRead read =
+        readThreeMfGraph(bytes, *mesh->writableGraph(), ThreeMfReadBounds{limits.meshEntryBytes, stopped});
+    if (read != ThreeMfGraphRead::Read) {
         mesh.reset();
-    if (mesh == nullptr) {
-        {
-            std::lock_guard guard(results->lock);
-            results->unreadable[task.name()] = std::make_shared<const KeptMeshEntry>(std::move(bytes));
-        }
-        task.fail("The mesh entry " + entry + " cannot be read.");
+        std::string().swap(bytes);
+        keep();
+        if (read == ThreeMfGraphRead::Stopped)
+            task.finish();
+        else if (read == ThreeMfGraphRead::TooLarge)
+            task.fail("The mesh entry " + entry + " holds parts that inflate to more than the limit of " +
+                      std::to_string(limits.meshEntryBytes) + " bytes.");
+        else
+            task.fail("The mesh entry " + entry + " cannot be read.");
         return;
     }
     {
@@ -200,7 +240,7 @@ bool ProjectLoader::startLoadingAsync(const std::string& path, bool autoLoadedPr
 
     std::unique_ptr<LoadedProject> loaded;
     try {
-        ZipDeserializer reader(path);
+        ZipDeserializer reader(path, mLimits);
         loaded = reader.readProject(mServices);
     } catch (const std::exception& error) {
         showError(QStringLiteral("Cannot load project file."),
@@ -214,6 +254,7 @@ bool ProjectLoader::startLoadingAsync(const std::string& path, bool autoLoadedPr
     mAutoLoadedProject = autoLoadedProject;
     mLoadPath = path;
     mObjectsWithoutMesh.clear();
+    mFailureReasons.clear();
     mKept.clear();
     mServices.clipBoard().clear();
     mServices.undoEngine().clear();
@@ -263,14 +304,20 @@ bool ProjectLoader::startLoadingAsync(const std::string& path, bool autoLoadedPr
         if (task == nullptr) {
             log::error("The task {} is still running; its mesh is not loaded", name);
             mSuccess = false;
+            addFailureReason("The mesh entry " + projectMeshEntryName(meshId) + " was not read: a task of its name still runs.");
+            ZipDeserializer reader(path, mLimits);
+            const auto kept = reader.open() ? keptProjectMeshEntry(reader, projectMeshEntryName(meshId))
+                                            : std::make_shared<const KeptMeshEntry>();
+            keepEntryFor(objects, kept);
             continue;
         }
         task->setProgressWhole(1.0);
         bar.connectToTask(task);
         mTasks[name] = TaskImportData{meshId, objects};
         task->onReportProgress(0.0);
-        task->start([path, entry = projectMeshEntryName(meshId), results = mResults](AsyncTask<void>& self) {
-            loadProjectMeshEntry(self, path, entry, results);
+        task->start([path, entry = projectMeshEntryName(meshId), limits = mLimits,
+                     results = mResults](AsyncTask<void>& self) {
+            loadProjectMeshEntry(self, path, entry, limits, results);
         });
     }
     if (mTasks.empty())
@@ -293,7 +340,12 @@ void ProjectLoader::onAsyncTaskDone_LoadMesh(const QString& taskName, double /*p
             mResults->meshes.erase(taken);
         }
     }
-    if (mesh != nullptr) {
+    if (mesh == nullptr) {
+        // Cancelled before its mesh was read: its objects keep the entry.
+        mSuccess = false;
+        addFailureReason("Loading was cancelled.");
+        keepEntryFor(found->second.objects, takeKeptEntry(name));
+    } else {
         const auto objects = objectsById();
         for (std::uint32_t id : found->second.objects) {
             const auto object = objects.find(id);
@@ -318,24 +370,41 @@ void ProjectLoader::onAsyncTaskError_LoadMesh(const QString& taskName, const QSt
         return;
     mSuccess = false;
     log::error("{}: {}", name, message.toStdString());
+    addFailureReason(message.toStdString());
+    keepEntryFor(found->second.objects, takeKeptEntry(name));
+    removeTask(taskName);
+}
+
+void ProjectLoader::addFailureReason(const std::string& reason)
+{
+    if (std::find(mFailureReasons.begin(), mFailureReasons.end(), reason) == mFailureReasons.end())
+        mFailureReasons.push_back(reason);
+}
+
+std::shared_ptr<const KeptMeshEntry> ProjectLoader::takeKeptEntry(const std::string& taskName)
+{
     std::shared_ptr<const KeptMeshEntry> kept;
-    {
-        std::lock_guard guard(mResults->lock);
-        if (auto taken = mResults->unreadable.find(name); taken != mResults->unreadable.end()) {
-            kept = std::move(taken->second);
-            mResults->unreadable.erase(taken);
-        }
+    std::lock_guard guard(mResults->lock);
+    if (auto taken = mResults->unreadable.find(taskName); taken != mResults->unreadable.end()) {
+        kept = std::move(taken->second);
+        mResults->unreadable.erase(taken);
     }
+    return kept;
+}
+
+void ProjectLoader::keepEntryFor(const std::vector<std::uint32_t>& ids, const std::shared_ptr<const KeptMeshEntry>& kept)
+{
+    // A task that failed before it could say what it kept keeps nothing: a save then refuses to
+    // write the objects rather than lose their mesh.
+    const auto entry = kept != nullptr ? kept : std::make_shared<const KeptMeshEntry>();
     const auto objects = objectsById();
-    for (std::uint32_t id : found->second.objects) {
+    for (std::uint32_t id : ids) {
         const auto object = objects.find(id);
         if (object == objects.end())
             continue;
         mObjectsWithoutMesh.push_back(object->second->name());
-        if (kept != nullptr)
-            mKept[id] = kept;
+        mKept[id] = entry;
     }
-    removeTask(taskName);
 }
 
 void ProjectLoader::removeTask(const QString& taskName)
@@ -354,9 +423,13 @@ void ProjectLoader::onLoadingFinished(bool /*result*/)
         QString names;
         for (const std::string& name : mObjectsWithoutMesh)
             names += QStringLiteral("\n") + QString::fromStdString(name);
+        QString reasons;
+        for (const std::string& reason : mFailureReasons)
+            reasons += QStringLiteral("\n") + QString::fromStdString(reason);
         showError(QStringLiteral("Cannot load project file."),
                   projectLoaderFileName(mLoadPath) + QStringLiteral("\nThe meshes of these objects could not be read:")
-                      + names);
+                      + names + (reasons.isEmpty() ? QString() : QStringLiteral("\n") + reasons)
+                      + QStringLiteral("\nA save keeps their entries as they are in the file."));
     }
     Q_EMIT projectLoaded(mSuccess, mAutoLoadedProject);
 }
@@ -403,14 +476,14 @@ bool ProjectLoader::saveAs(const std::string& path)
         failure = message;
         loop.quit();
     });
-    task->start([path, content](AsyncTask<void>& self) {
+    task->start([path, content, limits = mLimits](AsyncTask<void>& self) {
         ZipSerializer writer(path);
         self.onReportProgress(0.1);
         std::string reason;
         const auto progress = [&self](std::size_t done, std::size_t total) {
             self.onReportProgress(0.1 + 0.9 * double(done) / double(total));
         };
-        if (!writer.write(*content, progress, reason)) {
+        if (!writer.write(*content, progress, reason, limits)) {
             self.fail("Error saving project. " + reason);
             return;
         }
@@ -419,6 +492,16 @@ bool ProjectLoader::saveAs(const std::string& path)
     });
     if (!ended)
         loop.exec();
+    // The loop also ends when the application quits (Qt ends every loop of the thread then, and
+    // starts none again): the save still runs to its end, so the file is the new one or the old
+    // one, never half of it. Events go on being handled meanwhile, the task's end among them.
+    if (!ended) {
+        log::info("Waiting for the project save to end");
+        QTimer wake;
+        wake.start(50);
+        while (!ended)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
     mSaving = false;
     if (written) {
         handler.setProjectPath(path);
@@ -447,7 +530,7 @@ bool ProjectLoader::saveAsBlocking_debug(const std::string& path)
             mServices.projectHandler(), mServices.sequenceIdHandler(), mKept, mServices.settings(), mWorkingStrategy);
         ZipSerializer writer(path);
         std::string reason;
-        if (!writer.write(content, {}, reason))
+        if (!writer.write(content, {}, reason, mLimits))
             throw std::runtime_error(reason);
     } catch (...) {
         log::info("Error when saving debug project before slice");

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "tarnAppCore/project/KeptMeshEntry.h"
+#include "tarnAppCore/project/ProjectFileContainer.h"
 
 namespace tarn::app {
 
@@ -28,9 +29,11 @@ class SlicerSettingParams;
 // stored mesh id decompresses its entry and reads it into a mesh, a few tasks at a time (one per
 // processor, at most four), each releasing the entry's bytes as soon as they are parsed; each
 // finished task's mesh reaches the objects by their ids on the GUI thread, skipping objects
-// deleted meanwhile. An entry that does not parse fails its task: the load answers false, names
-// the objects left without a mesh, and those objects keep the entry's bytes, which the next save
-// writes back unchanged.
+// deleted meanwhile. An entry that is not read for any reason (damaged, past the file limits, not a
+// mesh, its task cancelled or not started) leaves its objects without a mesh: the load answers
+// false, names them and the reasons, and those objects keep the entry as the file stores it, which
+// the next save writes back byte for byte. The document and the entries are read within the file
+// limits (ProjectFileLimits); a save that would pass them is refused, so every file saved reads back.
 //
 // Saving takes the document and copies of the meshes on the GUI thread; one task
 // "Task[SaveProject]" encodes and writes them while the GUI thread turns its event loop, so the
@@ -54,6 +57,9 @@ public:
     // How many mesh entries a load reads at once; 0 (the default): one per processor the process
     // may run on, at most four.
     void setEntriesReadAtOnce(int count) { mEntriesReadAtOnce = count; }
+    // How large the entries of the files it reads and writes may be.
+    void setFileLimits(const ProjectFileLimits& limits) { mLimits = limits; }
+    const ProjectFileLimits& fileLimits() const { return mLimits; }
 
     // Reads the document and starts the mesh tasks. False for an empty path, while a load or save
     // runs, and for a file that cannot be read (nothing changed; projectLoaded(false, ...) is
@@ -96,6 +102,11 @@ private:
     void onAsyncTaskDone_LoadMesh(const QString& taskName, double progress);
     void onAsyncTaskError_LoadMesh(const QString& taskName, const QString& message);
     void removeTask(const QString& taskName);
+    std::shared_ptr<const KeptMeshEntry> takeKeptEntry(const std::string& taskName);
+    // Why meshes were not read, each once, for the popup at the end of the load.
+    void addFailureReason(const std::string& reason);
+    // The objects (by uid) keep the entry and are named as left without a mesh.
+    void keepEntryFor(const std::vector<std::uint32_t>& ids, const std::shared_ptr<const KeptMeshEntry>& kept);
     void onLoadingFinished(bool result);
     void connectLoad();
     void disconnectLoad();
@@ -107,6 +118,7 @@ private:
     AsyncTaskManager& mTaskManager;
     const SlicerSettingParams* mWorkingStrategy = nullptr;
     int mEntriesReadAtOnce = 0;
+    ProjectFileLimits mLimits;
     std::unordered_map<std::string, TaskImportData> mTasks;
     std::shared_ptr<LoadResults> mResults;
     std::string mLoadPath;
@@ -115,6 +127,7 @@ private:
     bool mLoading = false;
     bool mSaving = false;
     std::vector<std::string> mObjectsWithoutMesh;
+    std::vector<std::string> mFailureReasons;
     KeptMeshEntries mKept;
     QMetaObject::Connection mDoneConnection;
     QMetaObject::Connection mErrorConnection;

@@ -52,7 +52,8 @@ nlohmann::json SequenceIdHandler::serializeEntriesToJson(const Entries& entries,
 nlohmann::json SequenceIdHandler::serializeToJson() const
 {
     nlohmann::json json;
-    json[strategiesKey] = serializeEntriesToJson(mStrategies, false);
+    // Strategies keep their colours: a project brings the colours its user gave them.
+    json[strategiesKey] = serializeEntriesToJson(mStrategies, true);
     json[rolesKey] = serializeEntriesToJson(mRoles, false);
     json[objectColorsKey] = serializeEntriesToJson(mObjectColors, true);
     return json;

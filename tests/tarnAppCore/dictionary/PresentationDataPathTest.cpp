@@ -109,11 +109,12 @@ TEST(EntryPathWrite, PlainPropertiesTakeExactlyTheirType)
     EXPECT_TRUE(entry.state() == before);
     EXPECT_TRUE(entry.set("stepSmall", heterogenous_value(0.5f)));
 
-    // NaN equals nothing, itself included; 0 and -0 are equal.
+    // A number that is not finite is refused (the dictionary file has no form for it); 0 and -0
+    // are equal.
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_FALSE(entry.set("stepLarge", heterogenous_value(nan)));
-    EXPECT_FALSE(entry.set("stepLarge", heterogenous_value(nan)));
-    EXPECT_TRUE(std::isnan(numeric->stepLarge));
+    const float kept = numeric->stepLarge;
+    EXPECT_THROW(entry.set("stepLarge", heterogenous_value(nan)), std::invalid_argument);
+    EXPECT_EQ(numeric->stepLarge, kept);
     EXPECT_FALSE(entry.set("stepLarge", heterogenous_value(0.0f)));
     EXPECT_TRUE(entry.set("stepLarge", heterogenous_value(-0.0f)));
 }

@@ -392,3 +392,74 @@ TEST(TarnZipFile, EntriesInMethodsTheLibraryCannotReadAreRefused)
 
 } // namespace
 } // namespace tarn::test
+
+namespace tarn::test {
+namespace {
+
+// An entry copied as the archive stores it is the same entry in the new archive, byte for byte,
+// whether it can be read or not, plain or encrypted, into a container with or without a password.
+TEST(TarnZipFile, StoredEntriesCopyByteForByte)
+{
+    TemporaryFolder folder;
+    std::string content;
+    for (int i = 0; i < 4000; ++i)
+        content += "line " + std::to_string(i * 7919 % 1000) + "\n";
+    struct Case {
+        const char* label;
+        std::string password;
+        bool damaged;
+        std::string targetPassword;
+    };
+    for (const Case& c : {Case{"plain", "", false, ""}, Case{"encrypted", "pw", false, "pw"},
+                          Case{"encrypted into a plain container", "pw", false, ""},
+                          Case{"damaged, encrypted", "pw", true, "pw"}, Case{"damaged, plain", "", true, "other"}}) {
+        SCOPED_TRACE(c.label);
+        const std::string source = folder.file("source.zip");
+        makeArchive(source, {{"a.json", "{}"}, {"17.3mf", content}}, c.password);
+        if (c.damaged) {
+            std::string bytes = fileBytes(source);
+            const std::size_t at = bytes.find("17.3mf") + 6 + 200;
+            for (std::size_t i = at; i < at + 8; ++i)
+                bytes[i] = char(~bytes[i]);
+            writeBytes(source, bytes);
+        }
+        TarnZipFile from(source);
+        ASSERT_TRUE(from.openRead());
+        from.mPassword = c.password;
+        TarnZipFile::StoredContent stored;
+        ASSERT_TRUE(from.readStored("17.3mf", stored, 1 << 20));
+        EXPECT_EQ(stored.size, content.size());
+        EXPECT_EQ(stored.encrypted, !c.password.empty());
+        EXPECT_FALSE(from.readStored("17.3mf", stored, 16)) << "more than the limit in the archive";
+        EXPECT_FALSE(from.readStored("missing.3mf", stored, 1 << 20));
+        ASSERT_TRUE(from.readStored("17.3mf", stored, 1 << 20));
+        std::string read;
+        EXPECT_EQ(from.readEntry("17.3mf", read), !c.damaged);
+
+        const std::string target = folder.file("target.zip");
+        {
+            TarnZipFile to(target);
+            ASSERT_TRUE(to.openWrite(true, 1));
+            to.mPassword = c.targetPassword;
+            ASSERT_TRUE(to.createEntry("b.json", "[]", true));
+            ASSERT_TRUE(to.createStoredEntry("17.3mf", stored, true));
+            ASSERT_TRUE(to.close());
+        }
+        TarnZipFile back(target);
+        ASSERT_TRUE(back.openRead());
+        back.mPassword = c.password;
+        TarnZipFile::StoredContent again;
+        ASSERT_TRUE(back.readStored("17.3mf", again, 1 << 20));
+        EXPECT_EQ(again.bytes, stored.bytes);
+        EXPECT_EQ(again.crc, stored.crc);
+        EXPECT_EQ(again.size, stored.size);
+        EXPECT_EQ(again.encrypted, stored.encrypted);
+        std::string copied;
+        EXPECT_EQ(back.readEntry("17.3mf", copied), !c.damaged);
+        if (!c.damaged)
+            EXPECT_EQ(copied, content);
+    }
+}
+
+} // namespace
+} // namespace tarn::test

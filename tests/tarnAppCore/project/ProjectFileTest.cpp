@@ -291,6 +291,12 @@ TEST_F(ProjectFile, ABadFileChangesNothing)
              entries[0].second = text;
          },
          nullptr, "\"m30\" is not a finite number"},
+        {"huge matrix entry in a reference",
+         [](auto&, json& document) { firstReference(document)["Transformation"]["m11"] = 18446744073709551615u; },
+         nullptr, "is too large: the scale of its axis 1 is not a finite number"},
+        {"huge matrix entry in a design object",
+         [](auto&, json& document) { firstDesignChild(document)["Transformation"]["m02"] = -3e38; }, nullptr,
+         "is too large: the scale of its axis 0 is not a finite number"},
     };
 
     // The open project is another one, with a file of its own.

@@ -135,7 +135,8 @@ TEST_F(Registry, TheJsonFormRoundTrips)
     registry.addRole("New role#1", EntryType::Custom);
     registry.addObjectColor("New color#1", {0.1f, 0.2f, 0.3f}, EntryType::Custom);
     const nlohmann::json json = registry.serializeToJson();
-    EXPECT_FALSE(json["Strategies"][0].contains("color"));
+    EXPECT_TRUE(json["Strategies"][0].contains("color")) << "strategies keep their colours";
+    EXPECT_FALSE(json["Roles"][0].contains("color"));
     EXPECT_EQ(json["ObjectColors"][7]["color"]["y"], 0.2f);
 
     RegistryLog log(registry);
@@ -157,6 +158,30 @@ TEST_F(Registry, TheJsonFormRoundTrips)
     EXPECT_EQ(registry.strategyByName("Smart")->strategyType, StrategyType::Smart);
     EXPECT_EQ(registry.strategyByName("X")->color, registry.strategyByName("Y")->color);
     EXPECT_TRUE(registry.roles().empty());
+}
+
+// The colours a project's strategies were given come back with it, whatever the list before.
+TEST_F(Registry, StrategyColoursComeBackAsStored)
+{
+    struct Case {
+        const char* name;
+        glm::vec3 color;
+    };
+    const Case cases[] = {{"Custom#1", {0.3f, 0.9f, 0.6f}},
+                          {"Custom#2", {0.9f, 0.6f, 0.3f}},
+                          {"Custom#3", registry.strategyByName("Smart")->color}};
+    for (const Case& c : cases)
+        registry.addStrategy(c.name, EntryType::Custom, StrategyType::Expert)->color = c.color;
+    const nlohmann::json json = registry.serializeToJson();
+    // Read into a fresh registry, whose list would give other colours.
+    app::ApplicationServices fresh;
+    SequenceIdHandler& other = fresh.sequenceIdHandler();
+    other.deserializeFromJson(json);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(other.strategyByName(c.name), nullptr);
+        EXPECT_EQ(other.strategyByName(c.name)->color, c.color);
+    }
 }
 
 TEST_F(Registry, ABadDocumentThrowsAndLeavesTheRegistryAsItWas)

@@ -68,17 +68,23 @@ void VersionConverterBase::convert(AppSettingType type, json& entry) const
         // Every target is found before the first one changes.
         const JsonUtils::JsonPointers targets = JsonUtils::findObjectsAtPath(entry, operation->path());
         EntryTree tree(entry);
-        for (std::size_t i = 0; i < targets.size(); ++i) {
-            // A target that an earlier change of this operation took out of the entry is passed over;
-            // one that it moved is visited where it went.
-            json* target = tree.current(targets[i]);
-            if (target == nullptr)
-                continue;
-            if (!ConversionCondition::checkConditions(*target, operation->condition().mTargetConditions))
-                continue;
-            tree.setRecording(i + 1 < targets.size());
-            operation->apply(entry, *target, tree);
+        const std::size_t first = tree.watch(targets);
+        try {
+            for (std::size_t i = 0; i < targets.size(); ++i) {
+                // A target that an earlier change of this operation took out of the entry is passed
+                // over; one that it moved is visited where it went.
+                json* target = tree.where(first + i);
+                if (target == nullptr)
+                    continue;
+                if (!ConversionCondition::checkConditions(*target, operation->condition().mTargetConditions))
+                    continue;
+                operation->apply(entry, *target, tree);
+            }
+        } catch (...) {
+            tree.finish();
+            throw;
         }
+        tree.finish();
     }
 }
 

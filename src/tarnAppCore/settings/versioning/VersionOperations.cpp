@@ -31,20 +31,6 @@ void setMember(json& target, const std::string& key, const json& value, EntryTre
     target[key] = value;
 }
 
-// The first element of the list that is an object keyed so ("key" the text), or the list's size.
-std::size_t keyedElement(const json& list, const std::string& key)
-{
-    for (std::size_t index = 0; index < list.size(); ++index) {
-        const json& element = list[index];
-        if (!element.is_object())
-            continue;
-        const auto found = element.find("key");
-        if (found != element.end() && found->is_string() && found->get_ref<const std::string&>() == key)
-            return index;
-    }
-    return list.size();
-}
-
 } // namespace
 
 VersionOperationBase::VersionOperationBase(std::string path, const ConversionCondition& condition)
@@ -55,7 +41,13 @@ VersionOperationBase::VersionOperationBase(std::string path, const ConversionCon
 void VersionOperationBase::apply(json& entry, json& target) const
 {
     EntryTree tree(entry);
-    apply(entry, target, tree);
+    try {
+        apply(entry, target, tree);
+    } catch (...) {
+        tree.finish();
+        throw;
+    }
+    tree.finish();
 }
 
 AddOperation::AddOperation(std::string path, const json& value, const ConversionCondition& condition,
@@ -152,11 +144,9 @@ void MoveOperation::apply(json& entry, json& /*target*/, EntryTree& tree) const
     JsonUtils::JsonPointers destinations;
     JsonUtils::getJsonObjectRecursive(entry, mTargetPath, destinations);
     // A destination may lie below one that was set before it: the tree follows every change.
-    const std::size_t found = tree.mark();
-    const bool recording = tree.recording();
-    tree.setRecording(true);
+    const std::size_t found = tree.watch(destinations);
     for (std::size_t i = 0; i < destinations.size(); ++i) {
-        json* destination = tree.current(destinations[i], found);
+        json* destination = tree.where(found + i);
         if (destination == nullptr)
             continue;
         if (i + 1 < destinations.size()) {
@@ -168,7 +158,6 @@ void MoveOperation::apply(json& entry, json& /*target*/, EntryTree& tree) const
             (*destination)[mTargetKey] = std::move(value);
         }
     }
-    tree.setRecording(recording);
 }
 
 RemoveOperation::RemoveOperation(std::string path, std::string key, const ConversionCondition& condition)
@@ -178,6 +167,8 @@ RemoveOperation::RemoveOperation(std::string path, std::string key, const Conver
 
 void RemoveOperation::apply(json& /*entry*/, json& target, EntryTree& tree) const
 {
+    if (mKey == "key")
+        tree.keysChanged();
     if (target.is_object() && target.contains(mKey)) {
         tree.removing(target[mKey]);
         target.erase(mKey);
@@ -187,11 +178,10 @@ void RemoveOperation::apply(json& /*entry*/, json& target, EntryTree& tree) cons
     if (container == nullptr)
         return;
     if (container->is_array()) {
-        const std::size_t index = keyedElement(*container, mKey);
-        if (index < container->size()) {
-            tree.erasingElement(*container, index);
-            container->erase(index);
-        }
+        // Taken out when the operation is finished: the elements after it keep their places.
+        const std::size_t index = tree.keyedElement(*container, mKey);
+        if (tree.holds(*container, index))
+            tree.takeOut(*container, index);
     } else if (container->is_object() && container->contains(mKey)) {
         tree.removing((*container)[mKey]);
         container->erase(mKey);
@@ -206,6 +196,8 @@ RenameOperation::RenameOperation(std::string path, std::string oldKey, std::stri
 
 void RenameOperation::apply(json& /*entry*/, json& target, EntryTree& tree) const
 {
+    if (mOldKey == "key" || mNewKey == "key")
+        tree.keysChanged();
     if (target.is_object() && target.contains(mOldKey)) {
         if (mOldKey == mNewKey)
             return;
@@ -228,18 +220,19 @@ void RenameOperation::apply(json& /*entry*/, json& target, EntryTree& tree) cons
     json* container = tree.container(target);
     if (container == nullptr || !container->is_array())
         return;
-    const std::size_t index = keyedElement(*container, mOldKey);
-    if (index >= container->size())
+    const std::size_t index = tree.keyedElement(*container, mOldKey);
+    if (!tree.holds(*container, index))
         return;
-    const json& element = (*container)[index];
-    const auto value = element.find("value");
-    json pair = {{"key", mNewKey}, {"value", value == element.end() ? json() : *value}};
-    tree.erasingElement(*container, index);
-    container->erase(index);
-    const std::size_t kept = container->size();
-    const json* first = kept == 0 ? nullptr : &(*container)[0];
-    container->push_back(std::move(pair));
-    tree.grew(*container, first, kept);
+    // The element leaves and the pair joins at the end once the operation is finished; the
+    // elements between keep their places meanwhile. The element is gone: its value moves over.
+    tree.takeOut(*container, index);
+    json& element = tree.element(*container, index);
+    json pair = json::object();
+    pair["key"] = mNewKey;
+    json& moved = pair["value"];
+    if (const auto value = element.find("value"); value != element.end())
+        moved = std::move(*value);
+    tree.append(*container, std::move(pair));
     tree.keyedElementAdded(mNewKey);
 }
 

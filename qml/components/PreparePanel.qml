@@ -7,7 +7,6 @@ Rectangle {
     objectName: "preparePanel"
     property Theme theme: Theme {}
     color: theme.panel
-    clip: true
     // Clicks and the wheel over the panel stay off the 3D view.
     MouseArea {
         anchors.fill: parent

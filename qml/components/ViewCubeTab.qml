@@ -1,18 +1,20 @@
 import QtQuick 2.15
+import RoundTab 1.0
 
-// The strip hanging above the view cube that holds its buttons, rounded at its lower corners.
+// The strip hanging above the view cube that holds its buttons: a round tab turned upside down, so
+// that its rounded corners point down and its flares meet the edge above it.
 Item {
     id: tab
     objectName: "viewCubeTab"
     property Theme theme: Theme {}
     default property alias buttons: row.data
-    width: row.implicitWidth + 16
+    width: row.implicitWidth + 30
     height: theme.viewCubeButtonSize + 8
 
-    Rectangle {
+    RoundTab {
         anchors.fill: parent
-        anchors.topMargin: -radius
-        radius: 8
+        rotation: 180
+        radius: 6
         color: tab.theme.viewCubeTab
     }
     Row {

@@ -14,4 +14,9 @@ QtObject {
     readonly property color closeHover: "#c42b1c"
     readonly property int titleBarHeight: 36
     readonly property int handleSize: 5
+    // The message popup: its margin to the window's edges, its narrowest width and the height of
+    // its content area before that scrolls.
+    readonly property int popupMargin: 16
+    readonly property int popupWidth: 512
+    readonly property int popupContentHeight: 240
 }

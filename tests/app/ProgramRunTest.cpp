@@ -142,7 +142,8 @@ TEST(ProgramRun, StartsFromAnEmptyDataFolderAndClosesThroughTheQuestion)
                     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, no);
                 });
             });
-            app.onCloseClicked();
+            // The title bar's close button, as the user clicks it.
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "windowButton_close"));
         });
     });
     char name[] = "MarlowPro";

@@ -40,6 +40,7 @@ TEST(ProgramWindow, TheCloseQuestionActsOnTheFirstClickOfEachAnswer)
             bool closedAfterOneClick = false;
             bool stillRunning = false;
             qint64 clickToEnd = -1;
+            int questions = 0;
         } seen;
         QElapsedTimer sinceClick;
         const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
@@ -48,9 +49,8 @@ TEST(ProgramWindow, TheCloseQuestionActsOnTheFirstClickOfEachAnswer)
                 ApplicationView& view = *app.view();
                 if (c.renamed)
                     app.setProjectName(QStringLiteral("Bracket"));
-                int shown = 0;
                 windowtest::onEveryPopup(app, [&, c] {
-                    if (++shown > 1) {
+                    if (++seen.questions > 1) {
                         // Only a second question comes when the first click was lost.
                         app.messagePopup().setReturnCode(-1);
                         return;
@@ -60,8 +60,14 @@ TEST(ProgramWindow, TheCloseQuestionActsOnTheFirstClickOfEachAnswer)
                         test::saveScreenshot(view.grabWindow(), "app/close-question-first-click.png");
                     sinceClick.start();
                     clickItem(view, QString::fromLatin1(c.button));
-                    if (c.ends)
+                    if (c.ends) {
+                        // A click that did not reach the question leaves it open: the test ends it.
+                        QTimer::singleShot(5000, &app, [&app] {
+                            app.messagePopup().setReturnCode(-1);
+                            windowtest::quitProgram();
+                        });
                         return;
+                    }
                     QTimer::singleShot(1500, &app, [&] {
                         seen.closedAfterOneClick = !app.messagePopup().showPopup() && !app.messagePopup().isVisible();
                         seen.stillRunning = true;
@@ -123,6 +129,11 @@ TEST(ProgramWindow, TheCloseQuestionAnswersEscapeReturnAndEnter)
                                         keypad ? Qt::KeypadModifier : Qt::NoModifier);
                         return;
                     }
+                    app.messagePopup().setReturnCode(-1);
+                    windowtest::quitProgram();
+                });
+                // Keys the question does not take leave it open: the test ends it.
+                QTimer::singleShot(10000, &app, [&app] {
                     app.messagePopup().setReturnCode(-1);
                     windowtest::quitProgram();
                 });

@@ -102,6 +102,7 @@ TEST(ProgramWindow, AFileThatHoldsNoGCodeIsRefused)
         QString nameBefore;
         std::vector<int> pages;
         std::vector<QString> names;
+        std::size_t recentBefore = 0;
         std::size_t recent = 0;
         int pageAfterPrint = -1;
         QString nameAfterPrint;
@@ -111,6 +112,7 @@ TEST(ProgramWindow, AFileThatHoldsNoGCodeIsRefused)
             clickThroughPopups(app, shown, {{QStringLiteral("Import Error"), "app/gcode-refused.png"}});
             seen.pageBefore = app.activePage();
             seen.nameBefore = app.projectName();
+            seen.recentBefore = app.recentFiles().items().size();
             for (const QString& path : {noisePath, prosePath}) {
                 const std::size_t before = shown.size();
                 app.importGCodeAsync(path.toStdString(), false);
@@ -138,7 +140,7 @@ TEST(ProgramWindow, AFileThatHoldsNoGCodeIsRefused)
     }
     EXPECT_TRUE(shown[0].message.contains(QStringLiteral("noise.gcode")));
     EXPECT_TRUE(shown[1].message.contains(QStringLiteral("letter.gco")));
-    EXPECT_EQ(seen.recent, 0u) << "a refused file is no recent file";
+    EXPECT_EQ(seen.recent, seen.recentBefore) << "a refused file is no recent file";
     EXPECT_EQ(seen.pageAfterPrint, 2) << "real G-code still opens";
     EXPECT_EQ(seen.nameAfterPrint, QStringLiteral("valid-print"));
 }
@@ -420,6 +422,12 @@ TEST(ProgramWindow, AnOpenedProjectIsModifiedOnlyByAChange)
     QStringList closeButtons;
     shown.clear();
     const int status = windowtest::runWithArguments({project}, [&](TarnApplication& app) {
+        // Every question is answered with its first button; the close question's are kept.
+        windowtest::onEveryPopup(app, [&app, &closeButtons] {
+            if (app.messagePopup().params().title() == QStringLiteral("CLOSE"))
+                closeButtons = app.messagePopup().params().buttonTexts();
+            clickItem(*app.view(), QStringLiteral("messagePopupButton0"));
+        });
         QTimer::singleShot(0, &app, [&] {
             ApplicationView& view = *app.view();
             test::waitFor([&] { return designObjects(app) == 1 && !app.projectLoader().isLoading(); }, 60000);
@@ -432,10 +440,6 @@ TEST(ProgramWindow, AnOpenedProjectIsModifiedOnlyByAChange)
             modified.push_back(app.hasUnsavedChanges());
             app.onUndo();
             modified.push_back(app.hasUnsavedChanges());
-            windowtest::onEveryPopup(app, [&] {
-                closeButtons = app.messagePopup().params().buttonTexts();
-                clickItem(view, QStringLiteral("messagePopupButton0"));
-            });
             clickItem(view, QStringLiteral("windowButton_close"));
         });
     });

@@ -42,9 +42,11 @@ TEST(CommandLine, ArgumentsAreSortedByTheirExtension)
 // An unknown option and a file of an unknown kind are told apart, each named.
 TEST(CommandLine, UnknownArgumentsAreNamedInTheirMessage)
 {
+    test::AllLinesLog log;
     AppCommandLineParams params;
     params.parseCmdLineParams({"MarlowPro", "--frobnicate", "-x", "notes.txt", "part.stl"});
     ASSERT_EQ(params.unknownArguments(), (DynamicArray<std::string>{"--frobnicate", "-x", "notes.txt"}));
+    EXPECT_EQ(log.count("Unknown argument type: --frobnicate"), 1);
     const std::string option = AppCommandLineParams::unknownArgumentMessage("--frobnicate");
     EXPECT_NE(option.find("option \"--frobnicate\" is not known"), std::string::npos) << option;
     const std::string file = AppCommandLineParams::unknownArgumentMessage("notes.txt");

@@ -79,21 +79,25 @@ Item {
 
     // The handles along the edges and in the corners (UIHandleBarType numbers).
     ResizeHandle { handleType: 2; resizeMethod: "setWindowWidthLeft"; cursorShape: Qt.SizeHorCursor
-        anchors.left: parent.left; anchors.top: parent.top; anchors.bottom: parent.bottom; anchors.margins: 8; anchors.leftMargin: 0; width: root.theme.handleSize }
+        anchors.left: parent.left; anchors.top: parent.top; anchors.bottom: parent.bottom
+        anchors.topMargin: root.theme.handleSize; anchors.bottomMargin: root.theme.handleSize; width: root.theme.handleSize }
     ResizeHandle { handleType: 6; resizeMethod: "setWindowWidthRight"; cursorShape: Qt.SizeHorCursor
-        anchors.right: parent.right; anchors.top: parent.top; anchors.bottom: parent.bottom; anchors.margins: 8; anchors.rightMargin: 0; width: root.theme.handleSize }
+        anchors.right: parent.right; anchors.top: parent.top; anchors.bottom: parent.bottom
+        anchors.topMargin: root.theme.handleSize; anchors.bottomMargin: root.theme.handleSize; width: root.theme.handleSize }
     ResizeHandle { handleType: 8; resizeMethod: "setWindowHeightTop"; cursorShape: Qt.SizeVerCursor
-        anchors.top: parent.top; anchors.left: parent.left; anchors.right: parent.right; anchors.margins: 8; anchors.topMargin: 0; height: 3 }
+        anchors.top: parent.top; anchors.left: parent.left; anchors.right: parent.right
+        anchors.leftMargin: root.theme.handleSize; anchors.rightMargin: root.theme.handleSize; height: root.theme.handleSize }
     ResizeHandle { handleType: 4; resizeMethod: "setWindowHeightBottom"; cursorShape: Qt.SizeVerCursor
-        anchors.bottom: parent.bottom; anchors.left: parent.left; anchors.right: parent.right; anchors.margins: 8; anchors.bottomMargin: 0; height: root.theme.handleSize }
+        anchors.bottom: parent.bottom; anchors.left: parent.left; anchors.right: parent.right
+        anchors.leftMargin: root.theme.handleSize; anchors.rightMargin: root.theme.handleSize; height: root.theme.handleSize }
     ResizeHandle { handleType: 1; resizeMethod: "setWindowTopLeft"; cursorShape: Qt.SizeFDiagCursor
-        anchors.top: parent.top; anchors.left: parent.left; width: 8; height: 8 }
+        anchors.top: parent.top; anchors.left: parent.left; width: root.theme.handleSize; height: root.theme.handleSize }
     ResizeHandle { handleType: 7; resizeMethod: "setWindowTopRight"; cursorShape: Qt.SizeBDiagCursor
-        anchors.top: parent.top; anchors.right: parent.right; width: 8; height: 3 }
+        anchors.top: parent.top; anchors.right: parent.right; width: root.theme.handleSize; height: root.theme.handleSize }
     ResizeHandle { handleType: 3; resizeMethod: "setWindowBottomLeft"; cursorShape: Qt.SizeBDiagCursor
-        anchors.bottom: parent.bottom; anchors.left: parent.left; width: 8; height: 8 }
+        anchors.bottom: parent.bottom; anchors.left: parent.left; width: root.theme.handleSize; height: root.theme.handleSize }
     ResizeHandle { handleType: 5; resizeMethod: "setWindowBottomRight"; cursorShape: Qt.SizeFDiagCursor
-        anchors.bottom: parent.bottom; anchors.right: parent.right; width: 8; height: 8 }
+        anchors.bottom: parent.bottom; anchors.right: parent.right; width: root.theme.handleSize; height: root.theme.handleSize }
 
     // The popups stand beside this item, above its blur.
     WindowBlur { parent: root.parent; z: 1; source: root; shown: tarnApplication.isBlocked || root.popupVisible }

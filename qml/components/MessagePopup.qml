@@ -2,20 +2,32 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 
 // The application's modal message: a title, a rich-text message, an icon and a row of buttons.
-// The model waits for the pressed button's index (-1 for Escape or a click beside the box).
+// The model waits for the pressed button's index (-1 for Escape or a click beside the box). The
+// box always fits the window: the title and the buttons stay in view and the message with its
+// grid scrolls when it is taller than the room left.
 Rectangle {
     id: popup
     objectName: "messagePopup"
     property var model: messagePopupModel
     property var params: model ? model.params : null
     property bool shown: model ? model.showPopup : false
+    property Theme theme: Theme {}
+    // The highlighted button, which Return and Enter press: the important one, else the first.
+    readonly property int defaultButton: {
+        var count = params ? params.buttonTexts.length : 0
+        var important = params ? params.importantButtonIndex : -1
+        return important >= 0 && important < count ? important : 0
+    }
 
     anchors.fill: parent
     color: "#80000000"
     visible: shown
     focus: shown
+    onShownChanged: if (shown) forceActiveFocus()
     onVisibleChanged: if (!visible && model) model.onClosed()
     Keys.onEscapePressed: model.setReturnCode(-1)
+    Keys.onReturnPressed: model.setReturnCode(defaultButton)
+    Keys.onEnterPressed: model.setReturnCode(defaultButton)
 
     MouseArea {
         anchors.fill: parent
@@ -24,125 +36,170 @@ Rectangle {
 
     Rectangle {
         id: box
+        objectName: "messagePopupBox"
         anchors.centerIn: parent
-        width: 440
-        height: column.implicitHeight + 40
+        readonly property int padding: 20
+        readonly property int spacing: 14
+        width: Math.max(0, Math.min(popup.width - 2 * popup.theme.popupMargin,
+                                    Math.max(popup.theme.popupWidth, popup.width / 2)))
+        // The room the content may take: the window less the header, the buttons and the margins.
+        readonly property real contentRoom: Math.max(0, popup.height - 2 * popup.theme.popupMargin - 2 * padding
+                                                        - header.height - buttons.height - 2 * spacing)
+        height: 2 * padding + header.height + content.height + buttons.height + 2 * spacing
         radius: 6
         color: "#f4f6f8"
         border.color: "#c9d3db"
 
         MouseArea { anchors.fill: parent }
 
-        Column {
-            id: column
-            x: 20
-            y: 20
-            width: parent.width - 40
-            spacing: 14
-
-            Row {
-                spacing: 10
-                Image {
-                    source: popup.params ? popup.params.icon : ""
-                    width: 24
-                    height: 24
-                    sourceSize: Qt.size(24, 24)
-                }
-                Text {
-                    objectName: "messagePopupTitle"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: popup.params ? popup.params.title : ""
-                    font.pixelSize: 15
-                    font.bold: true
-                    color: "#2f2f2f"
-                }
+        Row {
+            id: header
+            x: box.padding
+            y: box.padding
+            width: box.width - 2 * box.padding
+            height: Math.max(24, titleText.implicitHeight)
+            spacing: 10
+            Image {
+                anchors.verticalCenter: parent.verticalCenter
+                source: popup.params ? popup.params.icon : ""
+                width: 24
+                height: 24
+                sourceSize: Qt.size(24, 24)
             }
             Text {
-                objectName: "messagePopupText"
-                width: parent.width
-                text: popup.params ? popup.params.message : ""
-                textFormat: Text.StyledText
-                wrapMode: Text.Wrap
-                font.pixelSize: 13
-                color: "#3a444c"
+                id: titleText
+                objectName: "messagePopupTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                width: header.width - 34
+                elide: Text.ElideRight
+                text: popup.params ? popup.params.title : ""
+                font.pixelSize: 15
+                font.bold: true
+                color: "#2f2f2f"
             }
-            // The grid under the message: texts and drop-down choices, row by row.
-            Grid {
-                id: grid
-                objectName: "messagePopupGrid"
-                property var items: popup.params ? popup.params.items : null
-                visible: items !== null && items !== undefined
-                width: parent.width
-                columns: visible ? Math.max(1, items.colCount) : 1
-                columnSpacing: 12
-                rowSpacing: 6
-                Repeater {
-                    model: grid.visible ? grid.items.cells : []
-                    delegate: Loader {
-                        property var cell: modelData
-                        property int cellIndex: index
-                        sourceComponent: cell.kind === 1 ? choiceCell : textCell
-                    }
-                }
+        }
+
+        // The message, the grid and the check box, scrolled when they do not fit.
+        Flickable {
+            id: content
+            objectName: "messagePopupContent"
+            x: box.padding
+            y: header.y + header.height + box.spacing
+            width: box.width - 2 * box.padding
+            height: Math.min(column.implicitHeight, Math.min(box.contentRoom, popup.theme.popupContentHeight))
+            contentWidth: width
+            contentHeight: column.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {
+                objectName: "messagePopupScrollBar"
+                policy: content.contentHeight > content.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
             }
-            Component {
-                id: textCell
+
+            Column {
+                id: column
+                width: content.width - (content.contentHeight > content.height ? 14 : 0)
+                spacing: box.spacing
+
                 Text {
-                    text: cell.text
+                    objectName: "messagePopupText"
+                    width: parent.width
+                    text: popup.params ? popup.params.message : ""
                     textFormat: Text.StyledText
+                    wrapMode: Text.Wrap
                     font.pixelSize: 13
                     color: "#3a444c"
-                    horizontalAlignment: cell.alignment === 1 ? Text.AlignRight
-                                         : cell.alignment === 2 ? Text.AlignHCenter : Text.AlignLeft
+                }
+                // The grid under the message: texts and drop-down choices, row by row.
+                Grid {
+                    id: grid
+                    objectName: "messagePopupGrid"
+                    property var items: popup.params ? popup.params.items : null
+                    visible: items !== null && items !== undefined
+                    width: parent.width
+                    columns: visible ? Math.max(1, items.colCount) : 1
+                    columnSpacing: 12
+                    rowSpacing: 6
+                    Repeater {
+                        model: grid.visible ? grid.items.cells : []
+                        delegate: Loader {
+                            property var cell: modelData
+                            property int cellIndex: index
+                            sourceComponent: cell.kind === 1 ? choiceCell : textCell
+                        }
+                    }
+                }
+                Component {
+                    id: textCell
+                    Text {
+                        text: cell.text
+                        textFormat: Text.StyledText
+                        font.pixelSize: 13
+                        color: "#3a444c"
+                        horizontalAlignment: cell.alignment === 1 ? Text.AlignRight
+                                             : cell.alignment === 2 ? Text.AlignHCenter : Text.AlignLeft
+                    }
+                }
+                Component {
+                    id: choiceCell
+                    ComboBox {
+                        objectName: "messagePopupChoice" + cellIndex
+                        width: 110
+                        height: 26
+                        font.pixelSize: 12
+                        model: cell.choices
+                        currentIndex: cell.currentIndex
+                        onActivated: cell.setCurrentIndex(index)
+                    }
+                }
+                // The "Don't ask again" box.
+                CheckBox {
+                    objectName: "messagePopupCheckBox"
+                    visible: popup.params ? popup.params.checkBoxText !== "" : false
+                    text: popup.params ? popup.params.checkBoxText : ""
+                    checked: popup.params ? popup.params.checkBoxChecked : false
+                    font.pixelSize: 13
+                    onToggled: popup.model.setCheckBoxChecked(checked)
                 }
             }
-            Component {
-                id: choiceCell
-                ComboBox {
-                    objectName: "messagePopupChoice" + cellIndex
-                    width: 110
-                    height: 26
-                    font.pixelSize: 12
-                    model: cell.choices
-                    currentIndex: cell.currentIndex
-                    onActivated: cell.setCurrentIndex(index)
-                }
+        }
+
+        Row {
+            id: buttons
+            objectName: "messagePopupButtons"
+            y: content.y + content.height + box.spacing
+            x: {
+                var alignment = popup.params ? popup.params.buttonsAlignment : 2
+                if (alignment === 0)
+                    return box.padding
+                if (alignment === 1)
+                    return box.width - box.padding - width
+                return (box.width - width) / 2
             }
-            // The "Don't ask again" box.
-            CheckBox {
-                objectName: "messagePopupCheckBox"
-                visible: popup.params ? popup.params.checkBoxText !== "" : false
-                text: popup.params ? popup.params.checkBoxText : ""
-                checked: popup.params ? popup.params.checkBoxChecked : false
-                font.pixelSize: 13
-                onToggled: popup.model.setCheckBoxChecked(checked)
-            }
-            Row {
-                anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 10
-                Repeater {
-                    model: popup.params ? popup.params.buttonTexts : []
-                    delegate: Rectangle {
-                        objectName: "messagePopupButton" + index
-                        width: Math.max(90, label.implicitWidth + 28)
-                        height: 32
-                        radius: 4
-                        property bool important: popup.params && popup.params.importantButtonIndex === index
-                        color: important || index === 0 ? (buttonArea.containsMouse ? "#1f6f8b" : "#2f8fb0")
-                                                        : (buttonArea.containsMouse ? "#dde4ea" : "#e9eef2")
-                        Text {
-                            id: label
-                            anchors.centerIn: parent
-                            text: modelData
-                            font.pixelSize: 13
-                            color: parent.important || index === 0 ? "white" : "#2f2f2f"
-                        }
-                        MouseArea {
-                            id: buttonArea
-                            anchors.fill: parent
-                            hoverEnabled: true
-                            onClicked: popup.model.setReturnCode(index)
-                        }
+            height: 32
+            spacing: 10
+            Repeater {
+                model: popup.params ? popup.params.buttonTexts : []
+                delegate: Rectangle {
+                    objectName: "messagePopupButton" + index
+                    width: Math.max(90, label.implicitWidth + 28)
+                    height: 32
+                    radius: 4
+                    property bool important: index === popup.defaultButton
+                    color: important ? (buttonArea.containsMouse ? "#1f6f8b" : "#2f8fb0")
+                                     : (buttonArea.containsMouse ? "#dde4ea" : "#e9eef2")
+                    Text {
+                        id: label
+                        anchors.centerIn: parent
+                        text: modelData
+                        font.pixelSize: 13
+                        color: parent.important ? "white" : "#2f2f2f"
+                    }
+                    MouseArea {
+                        id: buttonArea
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onClicked: popup.model.setReturnCode(index)
                     }
                 }
             }

@@ -35,4 +35,9 @@ QtObject {
     readonly property int viewCubeButtonSize: 30
     readonly property color viewCubeTab: "#20262c"
     readonly property color viewCubeButtonHover: "#39424b"
+    // The message popup: its margin to the window's edges, its narrowest width and the height of
+    // its content area before that scrolls.
+    readonly property int popupMargin: 16
+    readonly property int popupWidth: 512
+    readonly property int popupContentHeight: 240
 }

@@ -8,6 +8,10 @@ Rectangle {
     property Theme theme: Theme {}
     color: theme.titleBar
     height: theme.titleBarHeight
+    // The space between the parts of the bar, and the narrowest room a text is still shown in.
+    readonly property int gap: 16
+    readonly property int edge: 12
+    readonly property int shortestText: 80
 
     MouseArea {
         id: dragArea
@@ -37,57 +41,69 @@ Rectangle {
         }
     }
 
+    // The program's mark at the left edge; it gives way to the tabs in a narrow window.
     Row {
-        id: leftPart
+        id: logo
         anchors.left: parent.left
-        anchors.leftMargin: 12
+        anchors.leftMargin: titleBar.edge
         height: parent.height
-        spacing: 16
-
-        Row {
-            height: parent.height
-            spacing: 3
-            anchors.verticalCenter: parent.verticalCenter
-            Repeater {
-                model: 4
-                Rectangle {
-                    anchors.bottom: parent.bottom
-                    anchors.bottomMargin: 10 + index * 4
-                    width: 18 - index * 4
-                    height: 3
-                    radius: 1.5
-                    x: index * 2
-                    color: index % 2 ? titleBar.theme.accent : "#e8edf1"
-                }
+        spacing: 3
+        visible: titleBar.width - rightPart.width - pageTabs.width - 2 * titleBar.gap - titleBar.edge >= width
+        Repeater {
+            model: 4
+            Rectangle {
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 10 + index * 4
+                width: 18 - index * 4
+                height: 3
+                radius: 1.5
+                x: index * 2
+                color: index % 2 ? titleBar.theme.accent : "#e8edf1"
             }
         }
-        Text {
-            objectName: "titleText"
-            anchors.verticalCenter: parent.verticalCenter
-            text: tarnApplication.titleText
-            color: titleBar.theme.titleText
-            font.pixelSize: 13
-            font.bold: true
-        }
-        PageTabs {
-            height: parent.height
-        }
+    }
+
+    // The page tabs stand in the middle of the window; when the window is narrow they give way to
+    // the buttons at the right and move left, down to the mark.
+    PageTabs {
+        id: pageTabs
+        height: parent.height
+        readonly property real centred: (titleBar.width - width) / 2
+        readonly property real leftmost: logo.visible ? logo.x + logo.width + titleBar.gap : titleBar.edge
+        readonly property real rightmost: rightPart.x - titleBar.gap - width
+        x: Math.round(Math.max(leftmost, Math.min(centred, rightmost)))
+    }
+
+    // The title takes the room between the mark and the tabs, shortened or left out when that is
+    // too small to read.
+    Text {
+        objectName: "titleText"
+        x: logo.x + logo.width + titleBar.gap
+        anchors.verticalCenter: parent.verticalCenter
+        readonly property real room: pageTabs.x - titleBar.gap - x
+        width: Math.max(0, Math.min(implicitWidth, room))
+        visible: room >= Math.min(implicitWidth, titleBar.shortestText)
+        elide: Text.ElideRight
+        text: tarnApplication.titleText
+        color: titleBar.theme.titleText
+        font.pixelSize: 13
+        font.bold: true
     }
 
     Text {
         objectName: "projectNameText"
         anchors.right: rightPart.left
-        anchors.rightMargin: 16
+        anchors.rightMargin: titleBar.gap
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignRight
         text: tarnApplication.projectName
         color: titleBar.theme.mutedText
         font.pixelSize: 13
         elide: Text.ElideRight
-        readonly property real room: rightPart.x - leftPart.x - leftPart.width - 32
+        readonly property real room: rightPart.x - pageTabs.x - pageTabs.width - 2 * titleBar.gap
         width: Math.max(0, Math.min(implicitWidth, room))
         // A stump of a few letters says nothing; the status bar names the project too.
-        visible: room >= Math.min(implicitWidth, 80)
+        visible: room >= Math.min(implicitWidth, titleBar.shortestText)
     }
 
     Row {
@@ -121,6 +137,8 @@ Rectangle {
         Item { width: 12; height: 1 }
         WindowButton { kind: "minimize"; onClicked: applicationView.minimize() }
         WindowButton { kind: "maximize"; onClicked: applicationView.restoreMaximizeWindow() }
-        WindowButton { kind: "close"; onClicked: tarnApplication.onCloseClicked() }
+        // The window's own close request: the application asks its question after this click has
+        // ended, so the question's buttons take the very next click.
+        WindowButton { kind: "close"; onClicked: applicationView.close() }
     }
 }

@@ -747,6 +747,18 @@ void ApplicationView::onHeightChanged(int height)
 
 void ApplicationView::onWindowStateChanged(Qt::WindowState state)
 {
+    // A window minimised while maximised comes back maximised, whoever restores it (the window
+    // manager's taskbar reports the plain state).
+    if (state == Qt::WindowMinimized) {
+        mMaximizedBeforeMinimize = mLastWindowState == Qt::WindowMaximized;
+    } else if (state == Qt::WindowNoState && mLastWindowState == Qt::WindowMinimized && mMaximizedBeforeMinimize &&
+               !mNativeWindowHandling) {
+        mMaximizedBeforeMinimize = false;
+        mLastWindowState = state;
+        showMaximized();
+        return;
+    }
+    mLastWindowState = state;
     switch (state) {
     case Qt::WindowNoState: Q_EMIT windowSizeRestored(); break;
     case Qt::WindowMinimized: Q_EMIT windowSizeMinimized(); break;

@@ -170,6 +170,9 @@ private:
     QRect mStoredGeometry;
     QVariant mStoredWindowState;
     QSize mMinimumSize{BaseMinimumWidth, BaseMinimumHeight};
+    // The last state the window reported, and whether it was maximised when it was minimised.
+    Qt::WindowState mLastWindowState = Qt::WindowNoState;
+    bool mMaximizedBeforeMinimize = false;
     QList<QMetaObject::Connection> mConnections;
     mutable QPointer<QQuickItem> mGraphicsLayer;
     mutable QPointer<QQuickItem> mGraphicsLayerRoot;

@@ -36,6 +36,22 @@ constexpr std::chrono::milliseconds GCodeStepPause{100};
 // The largest jump between layer heights that still counts as the same layer.
 constexpr float LayerChangeThreshold = 0.05f;
 
+// A text counts as G-code when it holds G or M commands and fewer unreadable lines than commands:
+// random bytes or prose named ".gcode" are no print.
+bool readsAsGCode(const slicer::PrinterCommands& commands)
+{
+    std::size_t machineCommands = 0;
+    std::size_t unreadable = 0;
+    for (const slicer::PrinterCommand* command : commands.container()) {
+        const slicer::PrinterCommandCategory category = command->getCategory();
+        if (category == slicer::PrinterCommandCategory::G || category == slicer::PrinterCommandCategory::M)
+            ++machineCommands;
+        else if (command->getId() == slicer::PrinterCommandId::Invalid)
+            ++unreadable;
+    }
+    return machineCommands > 0 && unreadable < machineCommands;
+}
+
 std::string readWholeFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -71,6 +87,10 @@ bool TarnApplication::importGCodeAsync(const std::string& path, bool)
         if (record.read && !running.isCancelled() && !running.isStopped()) {
             record.parser->parse(text);
             slicer::PrinterCommands& commands = record.parser->commands;
+            record.isGCode = readsAsGCode(commands);
+        }
+        if (record.isGCode && !running.isCancelled() && !running.isStopped()) {
+            slicer::PrinterCommands& commands = record.parser->commands;
             commands.detectLayerChanges(printer, LayerChangeThreshold);
             commands.build();
             commands.updateCommandCount();
@@ -87,8 +107,8 @@ bool TarnApplication::importGCodeAsync(const std::string& path, bool)
 
 void TarnApplication::onGCodeImported(const GCodeImportData& record)
 {
-    const bool hasCommands =
-        record.read && record.parser != nullptr && !record.parser->commands.container().empty();
+    const bool hasCommands = record.read && record.isGCode && record.parser != nullptr &&
+                             !record.parser->commands.container().empty();
     if (!hasCommands) {
         // Nothing to preview: the page and the recent files stay as they were.
         MessagePopupParams params;

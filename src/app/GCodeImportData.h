@@ -21,6 +21,9 @@ struct GCodeImportData {
     std::string filePath;
     // Whether the file could be read and held text.
     bool read = false;
+    // Whether the text reads as G-code: it holds G or M commands and more of them than lines that
+    // could not be read.
+    bool isGCode = false;
 };
 
 } // namespace tarn::app

@@ -1,6 +1,8 @@
 #include "app/Program.h"
 
 #include <clocale>
+#include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include <QSurfaceFormat>
 #include <QUrl>
 
+#include "app/AppCommandLineParams.h"
 #include "app/ApplicationView.h"
 #include "app/CriticalExit.h"
 #include "app/ProgramVersion.h"
@@ -130,6 +133,8 @@ int launchApp(QTarnApplication& application)
 
 int runProgram(int argc, char** argv)
 {
+    if (const std::optional<int> answered = AppCommandLineParams::answerInformationOptions(argc, argv, std::cout))
+        return *answered;
     StartupTiming::markProcessStart();
     registerProgramResources();
     prepareLogFolder();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include "app/TarnApplication.h"
 #include "core/log.h"
@@ -97,24 +98,42 @@ void TarnApplication::importSettingFiles(const DynamicArray<std::string>& paths)
     if (loader == nullptr)
         return;
     std::map<std::string, std::string> combined;
+    std::map<std::string, std::string> rejected;
+    QStringList refusals;
     for (const std::string& path : paths) {
         const SettingsLoader::Messages messages = loader->importSettingsPack(
             path, SettingsPackVersion, SettingImportOptions::RenameIfDifferent, SettingsLoader::ZipPassword);
         for (const auto& [entry, message] : messages)
             combined.emplace(entry, message);
-        if (!loader->packRefusal().empty())
+        for (const auto& [entry, reason] : loader->packRejections())
+            rejected.emplace(entry, reason);
+        if (!loader->packRefusal().empty()) {
             log::error("Settings pack {} not imported: {}", path, loader->packRefusal());
+            refusals.push_back(QString::fromStdString(loader->packRefusal()).toHtmlEscaped());
+        }
+    }
+    // A pack refused as a whole says so, with its reason.
+    if (!refusals.isEmpty()) {
+        MessagePopupParams params;
+        mServices->showGeneralMessagePopup(QStringLiteral("Import Error"), refusals.join(QStringLiteral("<br><br>")),
+                                           &params);
+        if (combined.empty() && rejected.empty())
+            return;
     }
     GridItemList grid(3, 0);
     int row = 0;
     for (const auto& [entry, message] : combined)
         addResultRow(grid, ++row, entry, message, !message.empty());
+    // The documents a pack held but that were not taken, each with its reason.
+    for (const auto& [entry, reason] : rejected)
+        addResultRow(grid, ++row, entry, "not imported: " + reason, true);
     MessagePopupParams params;
     params.setItems(&grid);
-    mServices->showGeneralMessagePopup(QStringLiteral("Import results"),
-                                       QString::number(combined.size()) +
-                                           QStringLiteral(" profile(s) imported successfully:"),
-                                       &params);
+    QString message = QString::number(combined.size()) + QStringLiteral(" profile(s) imported successfully:");
+    if (!rejected.empty())
+        message = QString::number(combined.size()) + QStringLiteral(" profile(s) imported successfully, ") +
+                  QString::number(rejected.size()) + QStringLiteral(" not imported:");
+    mServices->showGeneralMessagePopup(QStringLiteral("Import results"), message, &params);
 }
 
 void TarnApplication::showImportSettingWarnings(const std::map<std::string, std::string>& messages)

@@ -70,6 +70,17 @@ void TarnApplication::onSlice()
     slice(false);
 }
 
+bool TarnApplication::anythingToSlice() const
+{
+    for (PrinterObject* tray : mServices->prepareProject().printers())
+        for (const ProjectObject* object : tray->flatten()) {
+            const ProjectObjectType kind = object->objectType();
+            if (kind == ProjectObjectType::Reference || kind == ProjectObjectType::Object)
+                return true;
+        }
+    return false;
+}
+
 bool TarnApplication::headAssignmentAccepted()
 {
     const std::size_t heads =
@@ -107,6 +118,15 @@ void TarnApplication::slice(bool detailedDebug)
 {
     if (mTaskManager->findTask(SliceTaskName) != nullptr)
         return;
+    if (!anythingToSlice()) {
+        // The page stays: an empty G-code page would tell the user nothing.
+        log::info("Slice not started: no tray holds a model");
+        showGeneralMessagePopup(QStringLiteral("NOTHING TO SLICE"),
+                                QStringLiteral("There is no model on the printer tray, so there is nothing to slice."
+                                               "<br><br>Import a model or place one on the tray first."),
+                                {QStringLiteral("OK")});
+        return;
+    }
     if (!headAssignmentAccepted())
         return;
     mServices->gcodeProject().syncPrinters();

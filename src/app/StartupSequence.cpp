@@ -6,6 +6,7 @@
 #include <variant>
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include "app/AppCommandLineParams.h"
 #include "app/AppFileOperations.h"
@@ -14,6 +15,9 @@
 #include "app/RecentFilesModel.h"
 #include "app/TarnApplication.h"
 #include "app/WizardParams.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
+#include "tarnAppCore/tasks/MessagePopupModel.h"
 #include "core/log.h"
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/files/AppFileUtils.h"
@@ -32,6 +36,8 @@ namespace tarn::app {
 namespace {
 
 constexpr const char* FirstStartupKey = "Application.firstStartup";
+// How often the start-up looks again whether the command line's messages may be shown.
+constexpr int CommandLineProblemsDelayMs = 200;
 
 } // namespace
 
@@ -49,6 +55,11 @@ void TarnApplication::handleOnViewShown(const QStringList& arguments)
     AppCommandLineParams params;
     params.parseCmdLineParams(arguments);
 
+    // What the command line asked for in vain, told once the start-up is done.
+    QStringList problems;
+    for (const std::string& argument : params.unknownArguments())
+        problems.push_back(QString::fromStdString(AppCommandLineParams::unknownArgumentMessage(argument)).toHtmlEscaped());
+
     bool loaded = false;
     const std::string& project = params.projectFilePath();
     if (!project.empty()) {
@@ -60,6 +71,9 @@ void TarnApplication::handleOnViewShown(const QStringList& arguments)
             mStartupLoadPending = loaded && mStartupLoadPending;
             if (!loaded)
                 log::info("Cannot load command line project argument.");
+        } else {
+            problems.push_back(QStringLiteral("The project file cannot be found, so it was not opened:<br><br>") +
+                               QString::fromStdString(project).toHtmlEscaped());
         }
     }
     if (!loaded && params.models().empty() && !mLastProjectPath.empty() &&
@@ -89,8 +103,23 @@ void TarnApplication::handleOnViewShown(const QStringList& arguments)
     importSettingFiles(params.settings());
     askStatisticsConsent();
     mStartupSequenceRunning = false;
+    if (!problems.isEmpty())
+        QMetaObject::invokeMethod(this, [this, problems] { showCommandLineProblems(problems); }, Qt::QueuedConnection);
     if (!mStartupLoadPending)
         onStartupFinished();
+}
+
+void TarnApplication::showCommandLineProblems(const QStringList& problems)
+{
+    // The imports the command line started come first: their questions must not meet a message
+    // that is still open (one popup at a time).
+    if (!mFileOperations->pendingImports().empty() || mMessagePopup->showPopup() || mMessagePopup->isVisible() ||
+        mTaskManager->progressBar().showProgress()) {
+        QTimer::singleShot(CommandLineProblemsDelayMs, this, [this, problems] { showCommandLineProblems(problems); });
+        return;
+    }
+    for (const QString& problem : problems)
+        showGeneralMessagePopup(QStringLiteral("COMMAND LINE"), problem, {QStringLiteral("OK")});
 }
 
 bool TarnApplication::openProject(const std::string& path, bool autoLoaded)
@@ -126,6 +155,8 @@ void TarnApplication::onProjectLoaded(bool /*result*/, bool autoLoadedProject)
         layer->add(&mServices->projectHandler(), 0);
     mServices->projectHandler().onProjectLoaded();
     mServices->selectionHandler().onProjectLoaded();
+    if (result)
+        markProjectUnmodified();
     if (autoLoadedProject) {
         mStartupLoadPending = false;
         if (!mStartupSequenceRunning)
@@ -144,7 +175,10 @@ bool TarnApplication::saveProject()
 {
     stopActiveTool(true);
     mServices->prepareProject().updateProject();
-    return mProjectFileAccess->save();
+    if (!mProjectFileAccess->save())
+        return false;
+    markProjectUnmodified();
+    return true;
 }
 
 bool TarnApplication::saveAsProject(const std::string& path)
@@ -157,6 +191,7 @@ bool TarnApplication::saveAsProject(const std::string& path)
     mLastProjectDir = AppFileUtils::folderPath(path);
     mServices->projectHandler().setProjectPath(path);
     mRecentFiles->addFilePath(path);
+    markProjectUnmodified();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QNetworkAccessManager>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -49,6 +50,7 @@
 #include "tarnAppCore/project/ProjectSelectionHandler.h"
 #include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/project/UndoEngine.h"
+#include "tarnAppCore/project/UndoOperation.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/Page.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
@@ -382,6 +384,7 @@ void TarnApplication::connectSignals()
                  << connect(mView, &ApplicationView::onKeyReleaseEvent, this,
                             [this](QKeyEvent* event) { mKeyboardHandler->onKeyReleaseEvent(event); })
                  << connect(mView, &ApplicationView::onFocusChanged, this, &TarnApplication::onFocusChanged)
+                 << connect(mView, &ApplicationView::onKeyPressEvent, this, &TarnApplication::onUndoRedoKeys)
                  << connect(&mServices->undoEngine(), &UndoEngine::canUndoChanged, this,
                             &TarnApplication::undoStateChanged)
                  << connect(&mServices->undoEngine(), &UndoEngine::canRedoChanged, this,
@@ -600,6 +603,7 @@ void TarnApplication::newProject(const std::string& name)
     actualizeSettings(false);
     clear();
     mServices->projectHandler().newProject(name);
+    markProjectUnmodified();
     ColorUtils::reset();
     Q_EMIT projectCreated();
     Q_EMIT activePageChanged(activePage());
@@ -618,9 +622,26 @@ void TarnApplication::onNewProject()
 bool TarnApplication::hasUnsavedChanges() const
 {
     const ProjectHandler& handler = mServices->projectHandler();
-    return !handler.isProjectNameDefault() || !handler.projectPath().empty() ||
-           handler.designProject().hasObjectOfType(UnsavedKinds, true) ||
-           handler.prepareProject().hasObjectOfType(UnsavedKinds, true);
+    const UndoEngine& undo = mServices->undoEngine();
+    const DynamicArray<UndoOperation*>& steps = undo.undoStack();
+    const void* top = steps.empty() ? nullptr : steps.back();
+    const bool changed = steps.size() != mSavedUndoDepth || top != mSavedUndoTop ||
+                         (undo.pendingGroup() != nullptr && !undo.pendingGroup()->empty()) ||
+                         handler.projectName() != mSavedProjectName;
+    if (changed)
+        return true;
+    // Work that was never written anywhere is work to save.
+    return handler.projectPath().empty() &&
+           (!handler.isProjectNameDefault() || handler.designProject().hasObjectOfType(UnsavedKinds, true) ||
+            handler.prepareProject().hasObjectOfType(UnsavedKinds, true));
+}
+
+void TarnApplication::markProjectUnmodified()
+{
+    const DynamicArray<UndoOperation*>& steps = mServices->undoEngine().undoStack();
+    mSavedUndoDepth = steps.size();
+    mSavedUndoTop = steps.empty() ? nullptr : steps.back();
+    mSavedProjectName = mServices->projectHandler().projectName();
 }
 
 bool TarnApplication::hasLoadedProject() const
@@ -745,6 +766,21 @@ void TarnApplication::onRedo()
         return;
     }
     undoStep([](UndoEngine& engine) { engine.redo(); });
+}
+
+void TarnApplication::onUndoRedoKeys(QKeyEvent* event)
+{
+    if (event->modifiers() != Qt::ControlModifier || (event->key() != Qt::Key_Z && event->key() != Qt::Key_Y))
+        return;
+    // A text field keeps its own undo.
+    if (const QQuickItem* focused = mView->activeFocusItem())
+        if (focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit"))
+            return;
+    event->accept();
+    if (event->key() == Qt::Key_Z)
+        onUndo();
+    else
+        onRedo();
 }
 
 void TarnApplication::onCopySelectedToClipBoard()

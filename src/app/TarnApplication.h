@@ -16,6 +16,7 @@
 #include "tarnAppCore/settings/SettingsUser.h"
 
 class QApplication;
+class QKeyEvent;
 class QNetworkAccessManager;
 class QVariant;
 
@@ -177,6 +178,8 @@ public:
     // Project commands ---------------------------------------------------------------------------
     void newProject(const std::string& name);
     Q_INVOKABLE void onNewProject();
+    // Whether closing or replacing the project loses work: a change (an undo step or a new name)
+    // since the project was created, loaded or saved, or objects in a project that was never saved.
     bool hasUnsavedChanges() const;
     bool hasLoadedProject() const;
     // Asks whether to save first; false when the asking command must stop.
@@ -358,6 +361,8 @@ private:
     void onViewShown();
     void onProjectNameChanged(const std::string& name);
     void onStartupFinished();
+    // One message per argument of the command line that named nothing the program could open.
+    void showCommandLineProblems(const QStringList& problems);
     void runWizard(const WizardShowParams& params);
     // The task manager's name for a new task based on the name: the name itself, or with " (2)",
     // " (3)" ... while that is taken.
@@ -370,10 +375,16 @@ private:
     void stopActiveTool(bool apply);
     template <typename Step>
     void undoStep(Step step);
+    // The window's Undo (Ctrl+Z) and Redo (Ctrl+Y) keys, taken unless a text field has the focus.
+    void onUndoRedoKeys(QKeyEvent* event);
+    // The project as it is now counts as saved: created, loaded or written.
+    void markProjectUnmodified();
     // Runs the function on the GUI thread: at once there, else by a blocking queued call that holds
     // only the calling thread.
     void callOnGuiThread(const std::function<void()>& function);
     bool headAssignmentAccepted();
+    // Whether any tray holds a model the slice would take.
+    bool anythingToSlice() const;
     // Lets a running slice end (cancelled), serving its calls to the GUI thread meanwhile.
     void stopRunningSlice();
     void onSliceTaskEnded(const QString& taskName);
@@ -397,6 +408,10 @@ private:
     bool mStartupSequenceRunning = false;
     bool mStartupLoadPending = false;
     qint64 mStartupMilliseconds = 0;
+    // The undo steps and the name of the project when it was last created, loaded or saved.
+    std::size_t mSavedUndoDepth = 0;
+    const void* mSavedUndoTop = nullptr;
+    std::string mSavedProjectName;
 
     SlicerSettingParams* mWorkingStrategy = nullptr;
     KeyboardHandler* mKeyboardHandler = nullptr;

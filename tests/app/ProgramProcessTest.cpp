@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
+#include <vector>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -93,6 +95,30 @@ TEST_F(ProgramProcess, ShowsTheWindowIgnoresInterruptsAndEndsOnTerminationWithAR
     const nlohmann::json parsed = nlohmann::json::parse(report);
     EXPECT_EQ(parsed.at("ProgramVersion"), "1.2.0.125");
     EXPECT_FALSE(parsed.at("Log").empty());
+}
+
+// "--help" prints the usage with the kinds of file the program opens, "--version" the version;
+// both end at once with status 0, before anything starts (no log, no window).
+TEST_F(ProgramProcess, HelpAndVersionAnswerAndEnd)
+{
+    const struct {
+        const char* option;
+        std::vector<std::string> says;
+    } cases[] = {
+        {"--help", {"Usage: MarlowPro [FILE]...", ".mlp", ".3mf, .obj, .ply, .stl", ".gcode, .gco", ".mls", "--version"}},
+        {"--version", {"Marlow Pro 1.2.0.125\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        process.start(QStringLiteral(TARN_PROGRAM_PATH), {QString::fromLatin1(c.option)});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        const std::string output = process.readAll().toStdString();
+        for (const std::string& text : c.says)
+            EXPECT_NE(output.find(text), std::string::npos) << output;
+        EXPECT_EQ(output.find("Application version"), std::string::npos) << "nothing started";
+    }
 }
 
 // A machine below OpenGL 4.0 ends through the critical exit: the graphics-requirement text with the

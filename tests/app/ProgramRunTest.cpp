@@ -142,7 +142,8 @@ TEST(ProgramRun, StartsFromAnEmptyDataFolderAndClosesThroughTheQuestion)
                     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, no);
                 });
             });
-            app.onCloseClicked();
+            // The title bar's close button, as the user clicks it.
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "windowButton_close"));
         });
     });
     char name[] = "MarlowPro";
@@ -215,13 +216,15 @@ ReadBack readBackGCode(const std::string& text, const slicer::FdmPrinter<float>&
 // stays live, and its G-code exported through "Export GCode" into the folder the dialog answers;
 // the file reads back whole, in this program and in the common G-code tool, inside the printer.
 // Every popup of the running program is answered with its first button, the close question with
-// "No" (leave without saving).
+// "No" (leave without saving) or, when there is nothing to save, "Yes".
 void answerProgramPopups(TarnApplication& app)
 {
     QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app](bool shown) {
         if (!shown)
             return;
-        const int answer = app.messagePopup().params().title() == QStringLiteral("CLOSE") ? 1 : 0;
+        // "No" of the question whether to save first, "Yes" of the plain close question.
+        const bool close = app.messagePopup().params().title() == QStringLiteral("CLOSE");
+        const int answer = close && app.messagePopup().params().buttonTexts().size() == 3 ? 1 : 0;
         QTimer::singleShot(100, &app, [&app, answer] {
             app.messagePopup().setReturnCode(answer);
             app.messagePopup().onClosed();

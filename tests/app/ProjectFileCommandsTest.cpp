@@ -11,6 +11,8 @@
 #include <QDir>
 
 #include "app/FileCommandsFixture.h"
+#include "tarnAppCore/project/UndoEngine.h"
+#include "tarnAppCore/project/UndoOperation.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "slicer/overrides/SlicerEventConditions.h"
@@ -29,6 +31,13 @@ namespace {
 
 // The file commands with the program's own project files: the project loader reads and writes
 // real files in the scratch folder.
+// The undo record of an edit a test makes directly.
+class EditRecord : public UndoOperation {
+public:
+    QString name() const override { return QStringLiteral("Edit"); }
+    QString displayName() const override { return QStringLiteral("Edit"); }
+};
+
 class ProjectFileCommands : public FileCommandsFixture {
 protected:
     void SetUp() override
@@ -91,6 +100,8 @@ TEST_F(ProjectFileCommands, ASaveTheDiskRefusesKeepsTheOldFileAndTheWork)
     const std::string before = bytesOf(file);
     ASSERT_GT(before.size(), 300u);
     addCube("Clamp", 40.0f);
+    // The cube came in behind the undo engine's back: its record makes the project changed.
+    app->services().undoEngine().addOperation(new EditRecord);
 
     const struct {
         const char* road;

@@ -56,6 +56,20 @@ TEST_F(SettingsCommands, PacksAreListedOncePerEntry)
     EXPECT_TRUE(popupTitles.empty()) << "an empty list does nothing";
 }
 
+// A pack refused as a whole, here one whose document inflates past the size limit, shows the
+// refusal with its reason; no results list claims that none came.
+TEST_F(SettingsCommands, APackRefusedAsAWholeShowsTheReason)
+{
+    const std::string huge = path("huge.mls");
+    test::writeZip(huge, {{"slicer/Huge.json", std::string(std::size_t(SettingsLoader::DocumentSizeLimit) + 16, ' ')}},
+                   SettingsLoader::ZipPassword);
+    app->importSettingFiles({huge});
+    ASSERT_EQ(popupTitles.size(), 1u);
+    EXPECT_EQ(popupTitles[0], QStringLiteral("Import Error"));
+    EXPECT_TRUE(popupMessages[0].contains(QStringLiteral("inflates to more than"))) << popupMessages[0].toStdString();
+    EXPECT_TRUE(popupMessages[0].contains(QString::fromStdString(huge)));
+}
+
 // Only entries with a remark are listed; the count covers every entry; no remark, no popup.
 TEST_F(SettingsCommands, WarningsListOnlyEntriesWithARemark)
 {

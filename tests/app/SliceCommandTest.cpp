@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 #include "app/AppTestSupport.h"
@@ -249,7 +250,7 @@ TEST_F(SliceCommand, EditsAndDeletionsDuringASliceLeaveItsResultWhole)
     EXPECT_GT(record->commands->layerTransitionsCount(), 10u);
 }
 
-TEST_F(SliceCommand, ASecondRequestDoesNothingAndNoTraysFinishAtOnce)
+TEST_F(SliceCommand, ASecondRequestDoesNothingAndNoTraysTellTheUser)
 {
     addCube(*prepare().defaultPrinter(), "Cube");
     app->slice(false);
@@ -262,17 +263,18 @@ TEST_F(SliceCommand, ASecondRequestDoesNothingAndNoTraysFinishAtOnce)
     delete prepare().defaultPrinter();
     ASSERT_TRUE(prepare().printers().empty());
     app->setActivePage(PageType::Prepare);
-    test::AllLinesLog log;
     int finished = 0;
     QObject context;
     QObject::connect(app, &TarnApplication::sliceFinished, &context, [&finished] { ++finished; });
+    popupTitles.clear();
+    // Nothing to slice: the user is told so, no slice starts and the page stays.
     app->slice(false);
-    ASSERT_TRUE(waitForSliceEnd());
-    test::waitFor([] { return app->activePage() == PageType::GCode; }, 5000);
-    EXPECT_EQ(finished, 1);
-    EXPECT_EQ(app->activePage(), PageType::GCode);
-    EXPECT_GE(log.find("Slice task ended: finished"), 0);
-    EXPECT_EQ(gcodePrinters().size(), 0u);
+    EXPECT_FALSE(sliceRunning());
+    QTest::qWait(300);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(app->activePage(), PageType::Prepare);
+    EXPECT_EQ(popupTitles, std::vector<QString>{QStringLiteral("NOTHING TO SLICE")});
+    EXPECT_EQ(gcodePrinters().size(), 1u) << "the G-code page keeps what the last slice gave it";
 }
 
 // Three trays, cancelled while the second slices: the first tray's G-code stays, the others get

@@ -33,10 +33,26 @@ TEST(CommandLine, ArgumentsAreSortedByTheirExtension)
     EXPECT_EQ(params.settings(), (DynamicArray<std::string>{"pack.mls"}));
     EXPECT_EQ(log.count("Unknown argument type: notes.txt"), 1);
     EXPECT_EQ(log.count("second.mlp"), 0);
+    EXPECT_EQ(params.unknownArguments(), DynamicArray<std::string>{"notes.txt"}) << "kept to be told";
 
     AppCommandLineParams none;
     none.parseCmdLineParams({"MarlowPro"});
     EXPECT_TRUE(none.projectFilePath().empty() && none.models().empty() && none.gcodes().empty());
+}
+
+// An unknown option and a file of an unknown kind are told apart, each named.
+TEST(CommandLine, UnknownArgumentsAreNamedInTheirMessage)
+{
+    test::AllLinesLog log;
+    AppCommandLineParams params;
+    params.parseCmdLineParams({"MarlowPro", "--frobnicate", "-x", "notes.txt", "part.stl"});
+    ASSERT_EQ(params.unknownArguments(), (DynamicArray<std::string>{"--frobnicate", "-x", "notes.txt"}));
+    EXPECT_EQ(log.count("Unknown argument type: --frobnicate"), 1);
+    const std::string option = AppCommandLineParams::unknownArgumentMessage("--frobnicate");
+    EXPECT_NE(option.find("option \"--frobnicate\" is not known"), std::string::npos) << option;
+    const std::string file = AppCommandLineParams::unknownArgumentMessage("notes.txt");
+    EXPECT_NE(file.find("\"notes.txt\""), std::string::npos) << file;
+    EXPECT_NE(file.find("does not open"), std::string::npos) << file;
 }
 
 std::size_t designCount()

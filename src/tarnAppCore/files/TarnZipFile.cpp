@@ -174,7 +174,7 @@ void TarnZipFile::releaseArchive()
     mArchive = nullptr;
 }
 
-bool TarnZipFile::openRead()
+bool TarnZipFile::openRead(bool reportFailure)
 {
     if (mState != State::None || mArchive != nullptr)
         close();
@@ -185,7 +185,8 @@ bool TarnZipFile::openRead()
     int error = 0;
     mArchive = zip_open(mPath.c_str(), ZIP_RDONLY, &error);
     if (mArchive == nullptr) {
-        zipFailure("cannot open zip file for reading: " + mPath);
+        if (reportFailure)
+            zipFailure("cannot open zip file for reading: " + mPath);
         return false;
     }
     mState = State::Read;

@@ -60,7 +60,9 @@ public:
     TarnZipFile& operator=(const TarnZipFile&) = delete;
 
     // Opens mPath for reading (closing an open archive first, which forgets mPath and mPassword).
-    bool openRead();
+    // A file that is no archive is a failed check unless the caller handles it (reportFailure
+    // false: only the result tells).
+    bool openRead(bool reportFailure = true);
     // Opens mPath for writing: the file's entries are kept unless truncate; a missing file starts an
     // empty archive (the file appears when the archive is written).
     bool openWrite(bool truncate, CompressionLevel level);

@@ -96,6 +96,9 @@ public:
     // Why the last pack import took nothing at all (a document past the size limit); empty when it
     // read the pack.
     const std::string& packRefusal() const { return mPackRefusal; }
+    // The documents of the last pack import that were not taken (folder + stored name), each with
+    // the reason.
+    const std::map<std::string, std::string>& packRejections() const { return mPackRejections; }
     bool restoredFromBackup() const { return mRestoredFromBackup; }
     // Changes the objects of entries of older versions right after they were imported.
     SettingInstanceConverter& instanceConverter() { return *mInstanceConverter; }
@@ -348,6 +351,7 @@ private:
     };
     LooseTakeOver mLoose;
     std::string mPackRefusal;
+    std::map<std::string, std::string> mPackRejections;
     // While templates are written: the documents that could not be.
     std::vector<std::string>* mUnwrittenDocuments = nullptr;
     // The easy and smart values that strategies of older versions take over from the general

@@ -342,6 +342,7 @@ bool SettingsLoader::tryLoadSetting(AppSettingType type, const std::string& vers
                                     const std::string& subFolder, const std::string& path, bool restore,
                                     bool external, const Reader& reader)
 {
+    std::string reason;
     try {
         json document;
         if (loadSettingsFile(document, type, folder, subFolder, path, version, external) && !document.is_null()) {
@@ -349,14 +350,17 @@ bool SettingsLoader::tryLoadSetting(AppSettingType type, const std::string& vers
             return true;
         }
     } catch (const std::exception& error) {
+        reason = error.what();
         log::error("Cannot load setting: {} ({})", subFolder + path, error.what());
     } catch (const char* error) {
+        reason = error != nullptr ? error : "";
         log::error("Cannot load setting: {} ({})", subFolder + path, error);
     } catch (...) {
         log::error("Cannot load setting: {}", subFolder + path);
     }
     if (external) {
         spdlog::warn("Cannot load external setting: {}", subFolder + path);
+        mPackRejections[subFolder + path] = reason.empty() ? "the document cannot be read" : reason;
         return true;
     }
     if (existsInBackups(subFolder, path)) {

@@ -324,11 +324,18 @@ SettingsLoader::Messages SettingsLoader::importSettingsPack(const std::string& p
     IdMap bedIds;
     IdMap extruderIds;
     IdMap filamentIds;
+    mPackRefusal.clear();
+    mPackRejections.clear();
     mZipFile->mPath = path;
-    mZipFile->openRead();
+    if (!mZipFile->openRead(false)) {
+        // Not a pack at all (another kind of file, a damaged or missing one): refused as a whole.
+        mPackRefusal = fmt::format("The settings file {} was not imported: it cannot be read as a settings pack", path);
+        log::error("{}", mPackRefusal);
+        mZipFile->discard();
+        return result;
+    }
     mEntryIndex.clear();
     mZipFile->mPassword = password;
-    mPackRefusal.clear();
     // A document that inflates past the limit refuses the whole pack before anything is taken.
     const std::string oversized = mZipFile->oversizedEntry(content == PackContent::All ? "" : "slicer/");
     if (!oversized.empty()) {

@@ -1,5 +1,7 @@
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 
+#include <QThread>
+
 namespace tarn::app {
 
 MessagePopupModel::MessagePopupModel(QObject* parent) : ModalPopupBase(parent), mParams(this) {}
@@ -7,11 +9,18 @@ MessagePopupModel::MessagePopupModel(QObject* parent) : ModalPopupBase(parent), 
 int MessagePopupModel::show(const QString& title, const QString& message, const MessagePopupParams* params)
 {
     const int answer = ModalPopupBase::show(title, message, params);
-    // The grid belongs to the caller and goes when it returns.
-    if (mParams.items() != nullptr) {
+    // The grid belongs to the caller and goes when it returns: QML lets go of it first, on the
+    // GUI thread, before the caller goes on.
+    const auto forgetItems = [this] {
+        if (mParams.items() == nullptr)
+            return;
         mParams.setItems(nullptr);
         Q_EMIT paramsChanged(paramsVariant());
-    }
+    };
+    if (QThread::currentThread() == thread())
+        forgetItems();
+    else
+        QMetaObject::invokeMethod(this, forgetItems, Qt::BlockingQueuedConnection);
     return answer;
 }
 

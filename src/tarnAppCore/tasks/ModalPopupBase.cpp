@@ -61,23 +61,25 @@ int ModalPopupBase::show(const QString& title, const QString& message, const voi
     {
         std::lock_guard guard(mReturnCodeLock);
         mReturnCode = -2;
+        mAwaitingAnswer = false;
     }
-    mPresented.store(false);
     {
         QEventLoop loop;
-        auto answered = [this] { return mPresented.load() && returnCode() != -2; };
         // The answer comes on the GUI thread; to a worker's loop it is posted, so that an answer
         // given before the loop runs still ends it.
-        connect(this, &ModalPopupBase::returnCodeReceived, &loop, [&loop, answered](int) {
-            if (answered())
-                loop.quit();
-        });
+        connect(this, &ModalPopupBase::returnCodeReceived, &loop, [&loop](int) { loop.quit(); });
         if (QThread::currentThread() == thread())
             present(title, message, params);
         else
             queueOnGuiThread([this, title, message, params] { present(title, message, params); });
-        if (!answered())
-            loop.exec();
+        // A loop that returns without the answer runs again, unless the thread's event loops are
+        // ending (the application quits): the question then counts as cancelled.
+        while (!answered()) {
+            if (loop.exec() != 0) {
+                cancelUnanswered();
+                break;
+            }
+        }
     }
     queueOnGuiThread([this] { closePopup(); });
     waitUntilBecomeHidden();
@@ -89,27 +91,46 @@ int ModalPopupBase::show(const QString& title, const QString& message, const voi
     return code;
 }
 
+void ModalPopupBase::cancelUnanswered()
+{
+    std::lock_guard guard(mReturnCodeLock);
+    if (mReturnCode == -2)
+        mReturnCode = -1;
+    mAwaitingAnswer = false;
+}
+
+bool ModalPopupBase::answered() const
+{
+    std::lock_guard guard(mReturnCodeLock);
+    return !mAwaitingAnswer && mReturnCode != -2;
+}
+
 void ModalPopupBase::present(const QString& title, const QString& message, const void* params)
 {
     beforeShowing(title, message, params);
     mVisible.store(true);
     mShowPopup.store(true);
     mFastClose.store(false);
-    mPresented.store(true);
+    {
+        std::lock_guard guard(mReturnCodeLock);
+        mAwaitingAnswer = true;
+    }
     Q_EMIT showPopupChanged(true);
-    // An answer given before the popup was presented wakes the caller now.
-    const int code = returnCode();
-    if (code != -2)
-        Q_EMIT returnCodeReceived(code);
 }
 
 void ModalPopupBase::setReturnCode(int code)
 {
     {
         std::lock_guard guard(mReturnCodeLock);
-        mReturnCode = code;
+        if (!mAwaitingAnswer) {
+            log::info("A popup answer ({}) came while no popup waited for one; it is ignored", code);
+            return;
+        }
+        // Anything but a button index is a cancel.
+        mReturnCode = code < -1 ? -1 : code;
+        mAwaitingAnswer = false;
     }
-    Q_EMIT returnCodeReceived(code);
+    Q_EMIT returnCodeReceived(code < -1 ? -1 : code);
 }
 
 int ModalPopupBase::returnCode() const

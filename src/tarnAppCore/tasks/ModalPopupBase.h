@@ -17,6 +17,9 @@ namespace tarn::app {
 // cancel or when no popup could be shown. It may be called from any thread: what QML sees changes
 // on the model's (the GUI) thread only, and a worker waits in an event loop of its own. One popup
 // cycle runs at a time; a second caller waits at most WaitTimeoutMs for the running one to end.
+// Each cycle takes exactly one answer, the first given while its popup is open: an answer given
+// while no popup waits for one (a late click of a closing popup, say) is dropped, so no caller
+// ever receives -2 or the answer of an earlier question.
 class ModalPopupBase : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool showPopup READ showPopup NOTIFY showPopupChanged)
@@ -31,7 +34,8 @@ public:
     // valid until show returns (null params answer -1 at once).
     int show(const QString& title, const QString& message, const void* params);
 
-    // Called by QML: the button index, or -1 for cancel.
+    // Called by QML: the button index, or -1 for cancel. Taken only while the popup waits for its
+    // answer; GUI thread.
     Q_INVOKABLE void setReturnCode(int code);
     // Called by QML once the popup is no longer on screen.
     Q_INVOKABLE void onClosed();
@@ -61,6 +65,9 @@ protected:
 private:
     bool claimCycle();
     bool waitForCycle();
+    bool answered() const;
+    // The question ends without an answer: -1, and a late answer is dropped.
+    void cancelUnanswered();
     // Opens the popup; GUI thread.
     void present(const QString& title, const QString& message, const void* params);
     void waitUntilBecomeHidden();
@@ -70,7 +77,8 @@ private:
     std::atomic<QThread*> mWaitingThread{nullptr};
     mutable std::mutex mReturnCodeLock;
     int mReturnCode = -2;
-    std::atomic<bool> mPresented{false};
+    // The open popup waits for its answer (guarded by mReturnCodeLock).
+    bool mAwaitingAnswer = false;
     std::atomic<bool> mVisible{false};
     std::atomic<bool> mShowPopup{false};
     std::atomic<bool> mFastClose{false};

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 
@@ -162,6 +163,66 @@ TEST(MessagePopupModel, ASecondCallWaitsAtMostASecondForAnUnansweredPopup)
     model.setReturnCode(1);
     ASSERT_TRUE(runEventsUntil([&] { return first.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     EXPECT_EQ(first.get(), 1);
+}
+
+// Each question takes only its own answer: a second answer of the same popup (a double click, a
+// click while it fades out) and an answer given while no popup is open are dropped, and the next
+// question waits for an answer of its own.
+TEST(MessagePopupModel, EveryQuestionGetsItsOwnAnswer)
+{
+    MessagePopupModel model;
+    int shownCount = 0;
+    QObject::connect(&model, &MessagePopupModel::showPopupChanged, &model, [&](bool showing) {
+        if (!showing) {
+            // Late answers of the closing popup, before and after it is hidden.
+            model.setReturnCode(0);
+            QTimer::singleShot(0, &model, [&model] {
+                model.setReturnCode(0);
+                model.onClosed();
+                model.setReturnCode(0);
+            });
+            return;
+        }
+        ++shownCount;
+        const int answer = shownCount == 1 ? 1 : 2;
+        QTimer::singleShot(0, &model, [&model, answer] {
+            model.setReturnCode(answer);
+            model.setReturnCode(0);  // the second click of a double click
+        });
+    });
+    MessagePopupParams params;
+    setThreeButtons(params);
+    EXPECT_EQ(model.show("First", "?", &params), 1);
+    model.setReturnCode(0);  // while no popup is open
+    EXPECT_EQ(model.show("Second", "?", &params), 2) << "not the late answers of the first";
+    EXPECT_EQ(shownCount, 2);
+}
+
+// A worker's question is answered by the button pressed on the GUI thread; a second worker that
+// asks meanwhile waits a second and gets -1, never -2 or the first one's answer.
+TEST(MessagePopupModel, ASecondWorkerAskingMeanwhileGetsCancelAfterASecond)
+{
+    MessagePopupModel model;
+    ScriptedAnswerer answerer(model);
+    answerer.answer({-2});
+    auto ask = [&model] {
+        MessagePopupParams params;
+        params.setButtonTexts({"A", "B", "C"});
+        return model.show("Question", "Which?", &params);
+    };
+    std::future<int> first = std::async(std::launch::async, ask);
+    ASSERT_TRUE(runEventsUntil([&] { return model.showPopup(); }));
+    QElapsedTimer timer;
+    timer.start();
+    std::future<int> second = std::async(std::launch::async, ask);
+    ASSERT_TRUE(runEventsUntil([&] { return second.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    const qint64 waited = timer.elapsed();
+    EXPECT_EQ(second.get(), -1);
+    EXPECT_GE(waited, 900);
+    EXPECT_EQ(answerer.asked.size(), 1u) << "the second question was not shown";
+    model.setReturnCode(2);
+    ASSERT_TRUE(runEventsUntil([&] { return first.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_EQ(first.get(), 2);
 }
 
 TEST(MessagePopupModel, APopupThatNeverHidesStillReturnsItsAnswer)

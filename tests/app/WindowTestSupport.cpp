@@ -1,0 +1,125 @@
+#include "app/WindowTestSupport.h"
+
+#include <mutex>
+
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <QTest>
+#include <QTimer>
+
+#include "app/ApplicationView.h"
+#include "app/Program.h"
+#include "app/TarnApplication.h"
+#include "core/log.h"
+#include "tarnAppCore/tasks/MessagePopupModel.h"
+
+namespace tarn::app::windowtest {
+
+QRect itemRect(ApplicationView& view, const QString& name)
+{
+    QQuickItem* item = view.findQmlItem(name, nullptr);
+    if (item == nullptr)
+        return QRect();
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+}
+
+QPoint centreOf(ApplicationView& view, const QString& name)
+{
+    QQuickItem* item = view.findQmlItem(name, nullptr);
+    if (item == nullptr)
+        return QPoint(-1, -1);
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+bool itemVisible(ApplicationView& view, const QString& name)
+{
+    QQuickItem* item = view.findQmlItem(name, nullptr);
+    return item != nullptr && item->isVisible();
+}
+
+void clickItem(ApplicationView& view, const QString& name)
+{
+    const QPoint centre = centreOf(view, name);
+    QTest::mouseMove(&view, centre);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+void onEveryPopup(TarnApplication& app, std::function<void()> shown)
+{
+    QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app, shown](bool showing) {
+        if (showing)
+            QTimer::singleShot(300, &app, shown);
+    });
+}
+
+int runWithArguments(const QStringList& arguments, std::function<void(TarnApplication&)> observer)
+{
+    std::vector<QByteArray> texts{QByteArray("MarlowPro")};
+    for (const QString& argument : arguments)
+        texts.push_back(argument.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    setStartupObserver(std::move(observer));
+    const int status = runProgram(static_cast<int>(texts.size()), argv.data());
+    setStartupObserver(nullptr);
+    return status;
+}
+
+struct RunLog::Sink : spdlog::sinks::base_sink<std::mutex> {
+    std::vector<std::string> lines;
+    mutable std::mutex linesLock;
+
+    void add(std::string line)
+    {
+        std::lock_guard guard(linesLock);
+        lines.push_back(std::move(line));
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& message) override
+    {
+        add(std::string(message.payload.data(), message.payload.size()));
+    }
+    void flush_() override {}
+};
+
+RunLog::RunLog() : mSink(std::make_shared<Sink>()) {}
+
+RunLog::~RunLog()
+{
+    if (auto logger = spdlog::default_logger()) {
+        auto& sinks = logger->sinks();
+        sinks.erase(std::remove(sinks.begin(), sinks.end(), mSink), sinks.end());
+    }
+}
+
+void RunLog::attach()
+{
+    if (auto ring = log::getBuffer("default"))
+        for (const std::string& line : ring->last_formatted())
+            mSink->add(line);
+    // In front: the ring buffer stays the last sink, where the reports look for it.
+    auto& sinks = spdlog::default_logger()->sinks();
+    sinks.insert(sinks.begin(), mSink);
+}
+
+int RunLog::count(const std::string& text) const
+{
+    std::lock_guard guard(mSink->linesLock);
+    int found = 0;
+    for (const std::string& line : mSink->lines)
+        found += line.find(text) != std::string::npos ? 1 : 0;
+    return found;
+}
+
+void quitProgram()
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
+}
+
+} // namespace tarn::app::windowtest

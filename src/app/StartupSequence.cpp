@@ -147,7 +147,7 @@ bool TarnApplication::openProject(const std::string& path, bool autoLoaded)
     return true;
 }
 
-void TarnApplication::onProjectLoaded(bool /*result*/, bool autoLoadedProject)
+void TarnApplication::onProjectLoaded(bool result, bool autoLoadedProject)
 {
     for (ProjectObject* object : mServices->designProject().flatten())
         object->hideContoursOverLimit();

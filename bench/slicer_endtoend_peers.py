@@ -14,7 +14,7 @@ filament length, the settings given to each program, and what each output shows 
 heights it prints, the share of its travels that cross an outline (pass outside the outer walls of
 their layer) and retract before they do, and its first layer's extrusion speed.
 
-The peers are installed with apt-get when missing (root only). This program's side is the end-to-end
+The peers that --only names are installed with apt-get when missing (root only). This program's side is the end-to-end
 benchmark executable of the Release build (scripts/run.sh builds it into build/release): it reads the
 3MF file, slices with the factory strategy set to the same job and writes the G-code. The peers read an
 STL that the same executable exports with the program's mesh writer.
@@ -76,9 +76,12 @@ OURS_SETTINGS = ("catalogue printer \"Kestrel Rill\" with its extruder and filam
 GNU_TIME = "/usr/bin/time"
 
 
-def install_peers():
-    missing = [pkg for exe, pkgs in (("CuraEngine", ["cura-engine", "cura"]), ("prusa-slicer", ["prusa-slicer"]))
-               if shutil.which(exe) is None or (exe == "CuraEngine" and not os.path.isdir(CURA_DEFINITIONS))
+def install_peers(names):
+    """Installs the peers among the names that are missing (this program alone needs none)."""
+    missing = [pkg for name, exe, pkgs in (("CuraEngine", "CuraEngine", ["cura-engine", "cura"]),
+                                           ("PrusaSlicer", "prusa-slicer", ["prusa-slicer"]))
+               if name in names
+               and (shutil.which(exe) is None or (exe == "CuraEngine" and not os.path.isdir(CURA_DEFINITIONS)))
                for pkg in pkgs]
     if not os.access(GNU_TIME, os.X_OK):
         missing.append("time")
@@ -413,7 +416,7 @@ def main():
     # fewer times for a first look (the table says how many).
     options.runs = max(1 if options.scale else 5, options.runs)
 
-    install_peers()
+    install_peers(options.only.split(","))
     work = options.keep or tempfile.mkdtemp(prefix="tarn-peers-")
     os.makedirs(work, exist_ok=True)
     name = os.path.basename(options.model) if options.model else "3DBenchy"
@@ -477,7 +480,9 @@ def make_programs(options, work, case):
     ours = Ours(options.build, work, options.model, case)
     stl = os.path.join(work, "model.stl")
     subprocess.run([ours.exe, "--export-stl=" + stl] + ours.model, check=True)
-    return [p for p in (ours, Cura(stl, work, case), Prusa(stl, work, case)) if p.name in options.only.split(",")]
+    names = options.only.split(",")
+    peers = [make(stl, work, case) for make, name in ((Cura, "CuraEngine"), (Prusa, "PrusaSlicer")) if name in names]
+    return ([ours] if "ours" in names else []) + peers
 
 
 def measure(programs, modes, runs):

@@ -157,8 +157,11 @@ private:
     // Makes the level the travel level unless it holds that level or a coarser one.
     void raiseTravelLevel(TravelLevel level);
     const MidTraveled<float>* travelGroup(TravelLevel level) const;
-    // Whether the pending travel, from the travel start, crosses or touches the island outline.
-    bool travelCrosses(const Area<float>* area, const Polygon2D<float>* island) const;
+    // Whether the pending travel, from the travel start, crosses or touches the island outline;
+    // with `leaves` given, also whether it passes over a point outside the island more than the
+    // tolerance away from the outline (asked only of a travel that crosses).
+    bool travelCrosses(const Area<float>* area, const Polygon2D<float>* island, float tolerance = 0.0f,
+                       bool* leaves = nullptr) const;
     // The filament of the active head (the printer's own head object).
     const Filament<float>& activeFilament() const;
     HeadState<float>& activeHeadState();

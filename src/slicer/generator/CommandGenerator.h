@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -180,6 +182,9 @@ private:
     int mLayerCount = 0;
     bool mHeadChanged = false;
     bool mLayerStarted = false;
+    // The height the layer being generated prints at (its top lifted as its areas are); NaN:
+    // its top.
+    float mLayerPrintedZ = std::numeric_limits<float>::quiet_NaN();
     Path2D<float> mTravelPath;
     float mTravelLength = 0.0f;
     glm::vec3 mTravelStart{0.0f};

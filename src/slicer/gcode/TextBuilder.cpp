@@ -247,6 +247,16 @@ void TextBuilder::appendParameters(const PrinterCommand& command)
         if (first && parameter.letter() == '.' && parameter.isInteger()) {
             mResult.push_back('.');
             appendDecimal(mResult, static_cast<std::int64_t>(parameter.integer()));
+        } else if (first && parameter.letter() == '.' && parameter.isReal()) {
+            // A real sub-code right after the command, with a point of its own so that it reads
+            // back as a real ("G9.9." for 9).
+            mResult.push_back('.');
+            mCurrentFormat = mFormats[static_cast<unsigned char>('.')];
+            mLetter = '.';
+            const std::size_t from = mResult.size();
+            appendValue(parameter.real());
+            if (mResult.find('.', from) == std::string::npos)
+                mResult.push_back('.');
         } else if (parameter.letter() != ';' || comments) {
             appendParameter(parameter);
         }

@@ -257,20 +257,32 @@ void TextBuilder::appendParameters(const PrinterCommand& command)
             appendValue(parameter.real());
             if (mResult.find('.', from) == std::string::npos)
                 mResult.push_back('.');
-        } else if (parameter.letter() != ';' || comments) {
+        } else if (parameter.letter() != ';') {
             appendParameter(parameter);
         }
         first = false;
     }
+    appendCommentParameters(command);
 }
 
 void TextBuilder::appendLetteredParameters(const PrinterCommand& command)
 {
     for (const CommandParameter& parameter : command.getParameters()) {
-        if (parameter.letter() == '\0' || (parameter.letter() == ';' && !comments))
+        if (parameter.letter() == '\0' || parameter.letter() == ';')
             continue;
         appendParameter(parameter);
     }
+    appendCommentParameters(command);
+}
+
+void TextBuilder::appendCommentParameters(const PrinterCommand& command)
+{
+    // Last on the line: a comment runs to the line's end and would take in what followed it.
+    if (!comments)
+        return;
+    for (const CommandParameter& parameter : command.getParameters())
+        if (parameter.letter() == ';')
+            appendParameter(parameter);
 }
 
 void TextBuilder::appendParameter(const CommandParameter& parameter)

@@ -34,6 +34,9 @@ TEST(GCodeWriter, LineFormsOfEveryCommandKind)
         {"sub-code", gcode(29, {P('.', 1)}), "G29.1"},
         {"quoted text", gcode(197, {P('\0', "Pause layer at #3")}), "G197 \"Pause layer at #3\""},
         {"trailing comment", gcode(1, {P('X', 1.0f), P(';', "wipe")}), "G1 X1.000 ;wipe"},
+        // A comment runs to the line's end: it goes after the other parameters.
+        {"comment before a parameter", gcode(28, {P(';', "home"), P('S', 1)}), "G28 S1 ;home"},
+        {"real sub-code", gcode(9, {P('.', 9.0f)}), "G9.9."},
         {"comment", command(Id::Comment, {P('\0', "LAYER:5")}), ";LAYER:5"},
         {"empty comment", command(Id::Comment), ";"},
         {"layer marker", command(Id::LayerBegin, {P('@', "LayerBegin"), P('N', 5)}), "; @LayerBegin N5"},

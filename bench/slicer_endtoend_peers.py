@@ -14,7 +14,7 @@ filament length, the settings given to each program, and what each output shows 
 heights it prints, the share of its travels that cross an outline (pass outside the outer walls of
 their layer) and retract before they do, and its first layer's extrusion speed.
 
-The peers are installed with apt-get when missing (root only). This program's side is the end-to-end
+The peers that --only names are installed with apt-get when missing (root only). This program's side is the end-to-end
 benchmark executable of the Release build (scripts/run.sh builds it into build/release): it reads the
 3MF file, slices with the factory strategy set to the same job and writes the G-code. The peers read an
 STL that the same executable exports with the program's mesh writer.
@@ -34,11 +34,13 @@ usage: bench/slicer_endtoend_peers.py [--runs N] [--build DIR] [--keep DIR] [--o
        bench/slicer_endtoend_peers.py --inspect PROGRAM FILE   (the same-job checks of one G-code file)
 """
 import argparse
+from bisect import bisect_left
 import math
 import os
 import re
 import shutil
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
@@ -76,9 +78,12 @@ OURS_SETTINGS = ("catalogue printer \"Kestrel Rill\" with its extruder and filam
 GNU_TIME = "/usr/bin/time"
 
 
-def install_peers():
-    missing = [pkg for exe, pkgs in (("CuraEngine", ["cura-engine", "cura"]), ("prusa-slicer", ["prusa-slicer"]))
-               if shutil.which(exe) is None or (exe == "CuraEngine" and not os.path.isdir(CURA_DEFINITIONS))
+def install_peers(names):
+    """Installs the peers among the names that are missing (this program alone needs none)."""
+    missing = [pkg for name, exe, pkgs in (("CuraEngine", "CuraEngine", ["cura-engine", "cura"]),
+                                           ("PrusaSlicer", "prusa-slicer", ["prusa-slicer"]))
+               if name in names
+               and (shutil.which(exe) is None or (exe == "CuraEngine" and not os.path.isdir(CURA_DEFINITIONS)))
                for pkg in pkgs]
     if not os.access(GNU_TIME, os.X_OK):
         missing.append("time")
@@ -186,13 +191,62 @@ def leaves_outline(polyline, walls, margin=0.5, step=0.25):
     return False
 
 
-def inspect_job(path, program):
+def read_stl(path):
+    """The triangles of an STL file (binary or ASCII) as tuples of three (x, y, z) points."""
+    with open(path, "rb") as stl:
+        data = stl.read()
+    triangles = []
+    if len(data) >= 84 and 84 + 50 * struct.unpack_from("<I", data, 80)[0] == len(data):
+        count = struct.unpack_from("<I", data, 80)[0]
+        for i in range(count):
+            values = struct.unpack_from("<12f", data, 84 + 50 * i)
+            triangles.append((values[3:6], values[6:9], values[9:12]))
+        return triangles
+    corners = []
+    for line in data.decode(errors="replace").splitlines():
+        words = line.split()
+        if len(words) == 4 and words[0] == "vertex":
+            corners.append(tuple(float(w) for w in words[1:]))
+            if len(corners) == 3:
+                triangles.append(tuple(corners))
+                corners = []
+    return triangles
+
+
+def mesh_sections(triangles, planes, offset):
+    """The mesh's section at each plane height (mm) as OuterWalls of its segments, moved by offset
+    in x and y: a face that lies in the plane belongs to the solid below it."""
+    order = sorted(planes)
+    sections = {plane: OuterWalls() for plane in order}
+    for triangle in triangles:
+        low = min(p[2] for p in triangle)
+        high = max(p[2] for p in triangle)
+        first = bisect_left(order, low)
+        for plane in order[first:]:
+            if plane > high:
+                break
+            points = []
+            for k in range(3):
+                a, b = triangle[k], triangle[(k + 1) % 3]
+                if (a[2] < plane) != (b[2] < plane):
+                    t = (plane - a[2]) / (b[2] - a[2])
+                    points.append((a[0] + t * (b[0] - a[0]) + offset[0], a[1] + t * (b[1] - a[1]) + offset[1]))
+            if len(points) == 2:
+                sections[plane].add(points[0], points[1])
+    return sections
+
+
+def inspect_job(path, program, triangles=None):
     """What a G-code file shows of the job: (layer heights, outline-crossing travels, of which
-    retracted, first layer's median and largest extrusion speed in mm/s). Extrusions count only
+    retracted, first layer's median and largest extrusion speed in mm/s, travels that leave the
+    printed area, of which retracted). Extrusions count only
     inside a marked feature, so that start code (purge lines) is left out; a travel is the run of
     moves without extrusion between two extrusions; it crosses the outline when it passes outside
     the outer walls of the layer it leads to, and it retracts when E goes down (or G10 comes)
-    before the next extrusion."""
+    before the next extrusion. With the model's triangles (as the STL the peers read holds them),
+    a travel leaves the printed area when it passes more than half a line width outside the mesh's
+    section at the middle of the layer it leads to (None without triangles); the model's footprint
+    is taken as centred where the outer walls are."""
     begin, end, outer = FEATURE_MARKS[program]
     word = re.compile(r"([A-Z])(-?[0-9.]+)")
     absolute_xyz, absolute_e = True, True
@@ -269,7 +323,29 @@ def inspect_job(path, program):
         if layer_walls is not None and leaves_outline(polyline, layer_walls):
             crossing += 1
             crossing_retracted += 1 if pulled else 0
-    return steps, crossing, crossing_retracted, statistics.median(first_feeds), max(first_feeds)
+    leaving = leaving_retracted = None
+    if triangles:
+        outer_points = [p for wz, a, b, _, kind in extrusions if kind in outer for p in (a, b)]
+        if outer_points:
+            low_x, high_x = min(p[0] for p in outer_points), max(p[0] for p in outer_points)
+            low_y, high_y = min(p[1] for p in outer_points), max(p[1] for p in outer_points)
+            mesh_x = [p[0] for t in triangles for p in t]
+            mesh_y = [p[1] for t in triangles for p in t]
+            offset = ((low_x + high_x - min(mesh_x) - max(mesh_x)) / 2.0, (low_y + high_y - min(mesh_y) - max(mesh_y)) / 2.0)
+            planes = {}
+            below = 0.0
+            for height in heights:
+                planes[height] = round((height + below) / 2.0, 4)
+                below = height
+            sections = mesh_sections(triangles, set(planes.values()), offset)
+            leaving = leaving_retracted = 0
+            for tz, polyline, pulled in travels:
+                plane = planes.get(round(tz, 3))
+                if plane is not None and leaves_outline(polyline, sections[plane]):
+                    leaving += 1
+                    leaving_retracted += 1 if pulled else 0
+    return (steps, crossing, crossing_retracted, statistics.median(first_feeds), max(first_feeds), leaving,
+            leaving_retracted)
 
 
 def describe_heights(steps):
@@ -396,24 +472,29 @@ def main():
     parser.add_argument("--pinned", action="store_true", help="with --scale, also pinned to two cores")
     parser.add_argument("--inspect", nargs=2, metavar=("PROGRAM", "FILE"),
                         help="print the same-job checks of one G-code file of the program and stop")
+    parser.add_argument("--mesh", metavar="STL",
+                        help="with --inspect, the model as an STL (--export-stl of the benchmark) for the travels "
+                             "that leave the printed area")
     options = parser.parse_args()
     if options.inspect:
         program, path = options.inspect
         if program not in FEATURE_MARKS:
             sys.exit("unknown program %s: one of %s" % (program, ", ".join(FEATURE_MARKS)))
-        found = inspect_job(path, program)
+        found = inspect_job(path, program, read_stl(options.mesh) if options.mesh else None)
         if found is None:
             sys.exit("no extrusion found in " + path)
-        steps, crossing, crossing_retracted, median_speed, top_speed = found
+        steps, crossing, crossing_retracted, median_speed, top_speed, leaving, leaving_retracted = found
         print("layer heights: %s" % describe_heights(steps))
         print("outline-crossing travels: %d, of which retract: %d" % (crossing, crossing_retracted))
+        if leaving is not None:
+            print("travels that leave the printed area: %d, of which retract: %d" % (leaving, leaving_retracted))
         print("first layer extrusion speed: median %.1f mm/s, largest %.1f mm/s" % (median_speed, top_speed))
         return
     # The targets are judged on at least 5 runs; the growth cases, 16 times the work, may be run
     # fewer times for a first look (the table says how many).
     options.runs = max(1 if options.scale else 5, options.runs)
 
-    install_peers()
+    install_peers(options.only.split(","))
     work = options.keep or tempfile.mkdtemp(prefix="tarn-peers-")
     os.makedirs(work, exist_ok=True)
     name = os.path.basename(options.model) if options.model else "3DBenchy"
@@ -455,19 +536,25 @@ def main():
             print("| " + row)
         print()
         print("the same job? what each output shows (travels that pass outside the outer walls of their layer, and")
-        print("how many of them retract first; the first layer's extrusion speed, median and largest):")
+        print("how many of them retract first; of those, the travels that really leave the printed area, more than")
+        print("half a line width outside the model's section at the layer's middle, and how many of them retract;")
+        print("the first layer's extrusion speed, median and largest):")
         print()
-        print("| program | layer heights mm | outline-crossing travels | of which retract | first layer mm/s |")
-        print("|---|---|---|---|---|")
+        print("| program | layer heights mm | outline-crossing travels | of which retract | leaving the printed area "
+              "| of which retract | first layer mm/s |")
+        print("|---|---|---|---|---|---|---|")
+        triangles = read_stl(os.path.join(work, "model.stl"))
         for program in programs:
-            found = inspect_job(program.gcode, program.name)
+            found = inspect_job(program.gcode, program.name, triangles)
             if found is None:
-                print("| %s | no extrusion found | - | - | - |" % program.name)
+                print("| %s | no extrusion found | - | - | - | - | - |" % program.name)
                 continue
-            steps, crossing, crossing_retracted, median_speed, top_speed = found
+            steps, crossing, crossing_retracted, median_speed, top_speed, leaving, leaving_retracted = found
             share = "%.0f %%" % (100.0 * crossing_retracted / crossing) if crossing else "-"
-            print("| %s | %s | %d | %d (%s) | %.0f / %.0f |" % (program.name, describe_heights(steps), crossing,
-                                                             crossing_retracted, share, median_speed, top_speed))
+            leaving_share = "%.1f %%" % (100.0 * leaving_retracted / leaving) if leaving else "-"
+            print("| %s | %s | %d | %d (%s) | %d | %d (%s) | %.0f / %.0f |" % (
+                program.name, describe_heights(steps), crossing, crossing_retracted, share, leaving, leaving_retracted,
+                leaving_share, median_speed, top_speed))
     if not options.keep:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -477,7 +564,9 @@ def make_programs(options, work, case):
     ours = Ours(options.build, work, options.model, case)
     stl = os.path.join(work, "model.stl")
     subprocess.run([ours.exe, "--export-stl=" + stl] + ours.model, check=True)
-    return [p for p in (ours, Cura(stl, work, case), Prusa(stl, work, case)) if p.name in options.only.split(",")]
+    names = options.only.split(",")
+    peers = [make(stl, work, case) for make, name in ((Cura, "CuraEngine"), (Prusa, "PrusaSlicer")) if name in names]
+    return ([ours] if "ours" in names else []) + peers
 
 
 def measure(programs, modes, runs):

@@ -2,7 +2,9 @@
 // picks the comment dialect, the rest is the text. What was read is written, read in the
 // program's own dialect and written again, twice: once the text has passed through the writer, a
 // further read and write must give it back: the same text, or the same commands with reals equal
-// to within the writer's rounding of large values (its decimals are cut from a float).
+// to within the writer's rounding of large values (its decimals are cut from a float). Where the
+// first read kept every line, the commands read back from its written text are already those it
+// read (the same identifiers, parameters and values).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FuzzQuiet.h"
 #include "slicer/gcode/GCodeBuilder.h"
@@ -57,6 +60,90 @@ bool sameCommands(const tarn::slicer::PrinterCommands& a, const tarn::slicer::Pr
     return true;
 }
 
+// A text as the writer may pass it on: control characters as blanks, double quotes as single
+// ones (a quoted text keeps its end), without the blanks at either end (the reader drops them).
+std::string passedOn(const std::string& text)
+{
+    std::string result;
+    for (const char c : text)
+        result.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : (c == '"' ? '\'' : c));
+    const std::size_t first = result.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return result.substr(first, result.find_last_not_of(" \t") - first + 1);
+}
+
+// The parameters the writer writes: a text with nothing to pass on is written as no parameter,
+// the comments go last; a tool change writes its tool number and its lettered parameters only.
+std::vector<const tarn::slicer::CommandParameter*> writtenParameters(const tarn::slicer::PrinterCommand& command)
+{
+    const bool tool = command.getId() == tarn::slicer::PrinterCommandId::SelectTool;
+    bool number = false;
+    std::vector<const tarn::slicer::CommandParameter*> parameters;
+    for (const bool comments : {false, true}) {
+        for (const tarn::slicer::CommandParameter& parameter : command.getParameters()) {
+            if ((parameter.letter() == ';') != comments || (parameter.isText() && passedOn(parameter.text()).empty()))
+                continue;
+            if (tool && parameter.letter() == '\0') {
+                if (number || !parameter.isInteger())
+                    continue;
+                number = true;
+            }
+            parameters.push_back(&parameter);
+        }
+    }
+    return parameters;
+}
+
+// The commands read back from the written text are those read first: the same identifiers and
+// parameter letters, numbers of the same value to within the writer's decimals (an integer may
+// come back as a real and the other way round, but a sub-code right after the command keeps its
+// kind, which its written form shows), texts as the writer passes them on.
+bool sameReading(const tarn::slicer::PrinterCommands& a, const tarn::slicer::PrinterCommands& b)
+{
+    using Kind = tarn::slicer::CommandParameter::Kind;
+    if (a.container().size() != b.container().size())
+        return false;
+    for (std::size_t i = 0; i < a.container().size(); ++i) {
+        const tarn::slicer::PrinterCommand& x = *a.container()[i];
+        const tarn::slicer::PrinterCommand& y = *b.container()[i];
+        if (x.getId() != y.getId())
+            return false;
+        const auto xs = writtenParameters(x);
+        const auto ys = writtenParameters(y);
+        if (xs.size() != ys.size())
+            return false;
+        for (std::size_t j = 0; j < xs.size(); ++j) {
+            const tarn::slicer::CommandParameter& p = *xs[j];
+            const tarn::slicer::CommandParameter& q = *ys[j];
+            if (p.letter() != q.letter() || p.isText() != q.isText())
+                return false;
+            if (p.isText()) {
+                if (passedOn(p.text()) != passedOn(q.text()))
+                    return false;
+                continue;
+            }
+            if (j == 0 && p.letter() == '.' && p.kind() != q.kind())
+                return false;
+            // The writer writes at most three decimals (five for E): a real may come back rounded.
+            const float u = p.kind() == Kind::Integer ? static_cast<float>(p.integer()) : p.real();
+            const float v = q.kind() == Kind::Integer ? static_cast<float>(q.integer()) : q.real();
+            if (!(std::fabs(u - v) <= 5e-4f + 1e-6f * std::max(std::fabs(u), std::fabs(v))) && !(std::isnan(u) && std::isnan(v)))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether the parse kept a line unread (in its dialect; written, it may read otherwise).
+bool keptUnread(const tarn::slicer::PrinterCommands& commands)
+{
+    for (const tarn::slicer::PrinterCommand* command : commands.container())
+        if (command->getId() == tarn::slicer::PrinterCommandId::Invalid)
+            return true;
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -83,6 +170,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string second;
     if (!written(again, second))
         return 0;
+    if (!keptUnread(parser.commands) && !sameReading(parser.commands, again.commands)) {
+        std::fputs("written:\n", stderr);
+        std::fwrite(first.data(), 1, first.size(), stderr);
+        std::fputs("\nread back, written again:\n", stderr);
+        std::fwrite(second.data(), 1, second.size(), stderr);
+        std::fputs("\n", stderr);
+        std::abort();
+    }
     again.parse(second, GCodeDialect::MarlowPro);
     std::string third;
     if (!written(again, third))

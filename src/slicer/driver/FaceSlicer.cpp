@@ -344,7 +344,7 @@ T FaceSlicer<T>::setHeight(T height, Sweep& sweep) const
 
 namespace {
 
-// The point where the plane at h crosses the edge from low to high (low.z <= h < high.z).
+// The point where the plane at h crosses the edge from low to high (low.z <= h <= high.z, low.z < high.z).
 template <typename T>
 glm::vec<2, T> crossing(const glm::vec<3, T>& low, const glm::vec<3, T>& high, T h)
 {
@@ -549,20 +549,22 @@ struct Chainer {
 } // namespace
 
 template <typename T>
-std::map<std::string, FaceSlicerElement<T>> FaceSlicer<T>::sliceFaces(T height, bool keepOpenPaths, bool outermostOnly)
+std::map<std::string, FaceSlicerElement<T>> FaceSlicer<T>::sliceFaces(T height, bool keepOpenPaths, bool outermostOnly,
+                                                                      bool fromAbove)
 {
-    return outlinesOf(cutChains(height), keepOpenPaths, outermostOnly);
+    return outlinesOf(cutChains(height, fromAbove), keepOpenPaths, outermostOnly);
 }
 
 template <typename T>
-std::vector<typename FaceSlicer<T>::SlicePath> FaceSlicer<T>::cutChains(T height)
+std::vector<typename FaceSlicer<T>::SlicePath> FaceSlicer<T>::cutChains(T height, bool fromAbove)
 {
     putInOrder();
-    return cutChains(height, mSweep, mAutoCloseThreshold);
+    return cutChains(height, mSweep, mAutoCloseThreshold, fromAbove);
 }
 
 template <typename T>
-std::vector<typename FaceSlicer<T>::SlicePath> FaceSlicer<T>::cutChains(T height, Sweep& sweep, T autoCloseThreshold) const
+std::vector<typename FaceSlicer<T>::SlicePath> FaceSlicer<T>::cutChains(T height, Sweep& sweep, T autoCloseThreshold,
+                                                                        bool fromAbove) const
 {
     setHeight(height, sweep);
     ChainEndTable ends(sweep.chainSlots, sweep.chainEnds, sweep.chainStarts, sweep.active.size());
@@ -574,8 +576,10 @@ std::vector<typename FaceSlicer<T>::SlicePath> FaceSlicer<T>::cutChains(T height
         const Vec3& b = face.vertices[1];
         const Vec3& c = face.vertices[2];
         const T h = height;
-        // The face ends exactly at this height: no segment.
-        if (std::max({a.z, b.z, c.z}) == h)
+        // The plane cuts the solid just below it: a face that lies in the plane belongs to the
+        // solid under it (a flat top at a slicing height is printed in that layer), and a face that
+        // starts exactly at this height gives no segment. From above, the other way round.
+        if ((fromAbove ? std::max({a.z, b.z, c.z}) : std::min({a.z, b.z, c.z})) == h)
             continue;
         // Walking A, B, C, A: the first point lies on the edge that rises through the plane, the
         // second on the edge that falls through it; for each, the last match wins. Edge k runs
@@ -588,11 +592,13 @@ std::vector<typename FaceSlicer<T>::SlicePath> FaceSlicer<T>::cutChains(T height
             const Vec3& from = face.vertices[static_cast<std::size_t>(k)];
             const Vec3& to = face.vertices[static_cast<std::size_t>((k + 1) % 3)];
             const int edge = face.edges[static_cast<std::size_t>((k + 1) % 3)];
-            if (from.z <= h && h < to.z) {
+            const bool rises = fromAbove ? from.z <= h && h < to.z : from.z < h && h <= to.z;
+            const bool falls = fromAbove ? to.z <= h && h < from.z : to.z < h && h <= from.z;
+            if (rises) {
                 firstEdge = edge;
                 first = crossing(from, to, h);
             }
-            if (to.z <= h && h < from.z) {
+            if (falls) {
                 secondEdge = edge;
                 second = crossing(to, from, h);
             }

@@ -116,12 +116,15 @@ public:
     void putInOrder();
     Sweep newSweep() const;
     T setHeight(T height, Sweep& sweep) const;
-    std::vector<SlicePath> cutChains(T height, Sweep& sweep, T autoCloseThreshold) const;
+    // A cut is the section just below the height: a face that lies in the plane belongs to the
+    // solid under it. With fromAbove (a layer's bottom), the section just above it.
+    std::vector<SlicePath> cutChains(T height, Sweep& sweep, T autoCloseThreshold, bool fromAbove = false) const;
     // The outlines and open chains per role name at the height: outlinesOf(cutChains(height)).
-    std::map<std::string, FaceSlicerElement<T>> sliceFaces(T height, bool keepOpenPaths, bool outermostOnly);
+    std::map<std::string, FaceSlicerElement<T>> sliceFaces(T height, bool keepOpenPaths, bool outermostOnly,
+                                                           bool fromAbove = false);
     // The first half of a cut, which moves the sweep: the chains of the faces' segments at the
     // height, open ones joined within mAutoCloseThreshold.
-    std::vector<SlicePath> cutChains(T height);
+    std::vector<SlicePath> cutChains(T height, bool fromAbove = false);
     // The second half, which reads nothing of the slicer and may run on any thread: per role of the
     // chains' meshes, the closed chains as one polygon tree (outermost outlines only, if asked)
     // and, if asked, the open chains as paths.

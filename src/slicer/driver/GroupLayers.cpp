@@ -85,6 +85,8 @@ struct GroupSweepStep {
     std::size_t layer = 0;
     std::size_t cutIndex = 0;
     float autoCloseThreshold = 0.0f;
+    // A cut at a layer's bottom takes the section just above it.
+    bool fromAbove = false;
 };
 
 // The smallest and largest face angle of the faces at a height, each height swept once (and noted
@@ -164,7 +166,8 @@ void cutPlannedLayers(FaceSlicer<float>& faceSlicer, const std::vector<GroupSwee
                 faceSlicer.setHeight(step.height, sweep);
                 continue;
             }
-            plan.layers[step.layer].cuts[step.cutIndex].chains = faceSlicer.cutChains(step.height, sweep, step.autoCloseThreshold);
+            plan.layers[step.layer].cuts[step.cutIndex].chains =
+                faceSlicer.cutChains(step.height, sweep, step.autoCloseThreshold, step.fromAbove);
         }
     });
 }
@@ -296,7 +299,7 @@ void SlicerImpl<Printer>::planGroupLayers(Slicer<Printer>& slicer, Layers<float>
             cut.keepOpenPaths = live.bladeWallSamplingHeight == height.flag;
             cut.outermostOnly = live.outmostContoursOnly;
             steps.push_back({cutHeight(height.flag, planned.range), true, plan.layers.size() - 1, planned.cuts.size() - 1,
-                             live.autoCloseThreshold});
+                             live.autoCloseThreshold, height.flag == ContourFlags::Bottom});
         }
 
         previousThickness = top - bottom;
@@ -402,7 +405,7 @@ void SlicerImpl<Printer>::generateBoundedLayers(Slicer<Printer>& slicer, const M
             if (!holds(sampling, height.flag))
                 continue;
             auto answer = faceSlicer.sliceFaces(cutHeight(height.flag, range), live.bladeWallSamplingHeight == height.flag,
-                                                live.outmostContoursOnly);
+                                                live.outmostContoursOnly, height.flag == ContourFlags::Bottom);
             for (auto& [role, element] : answer) {
                 LayerSequence<float>& sequence = object->findOrAppend(role);
                 const auto found = sequence.find(range);

@@ -1,7 +1,6 @@
 #include "slicer/gcode/GCodeBuilder.h"
 
 #include "core/OneLineText.h"
-#include "slicer/gcode/GCodeParser.h"
 
 namespace tarn::slicer {
 
@@ -38,10 +37,19 @@ bool GCodeBuilder::processCommand(const PrinterCommand& command)
         }
         return true;
     case PrinterCommandId::Invalid:
-        // An unreadable line as it was read.
+        // An unreadable line as it was read; one that would read back as a comment (a comment that
+        // another dialect could not read) as the marker of an unread line, which reads back as it.
         for (const CommandParameter& parameter : command.getParameters()) {
             if (parameter.letter() == '\0' && parameter.isText()) {
-                appendLineAsRead(parameter.text());
+                const std::string& text = parameter.text();
+                const std::size_t first = text.find_first_not_of(" \t");
+                if (first != std::string::npos && text[first] == ';') {
+                    appendOneLine("; @Invalid \"", '\0');
+                    appendOneLine(std::string_view(text).substr(first), '"');
+                    appendOneLine("\"", '\0');
+                } else {
+                    appendLineAsRead(text);
+                }
                 break;
             }
         }
@@ -62,15 +70,16 @@ bool GCodeBuilder::processCommand(const PrinterCommand& command)
 
 void GCodeBuilder::appendCommentText(std::string_view text)
 {
-    // A comment whose words begin like one of this program's markers ("@LayerBegin ...") would
-    // read back as that marker: a blank after the '@' keeps it a comment. Blanks and control
-    // characters before the words are left out (see appendValue).
+    // A comment whose words begin with '@' could read back as one of this program's markers
+    // ("@LayerBegin ...") or lose its '@' ("@", "@1"): written after "@ ", which the reader takes
+    // off, it reads back as it is. Blanks and control characters before the words are left out
+    // (see appendValue).
     std::size_t at = 0;
     while (at < text.size() && (text[at] == ' ' || isControlCharacter(text[at])))
         ++at;
-    if (at < text.size() && GCodeParser::startsWithMarkerKeyword(text.substr(at))) {
+    if (at < text.size() && text[at] == '@') {
         appendOneLine("@ ", '\0');
-        appendOneLine(text.substr(at + 1), '\0');
+        appendOneLine(text.substr(at), '\0');
         return;
     }
     appendValue(text);

@@ -68,16 +68,6 @@ bool readMarkerKeyword(const char*& position, const char* end, PrinterCommandId&
 
 } // namespace
 
-bool GCodeParser::startsWithMarkerKeyword(std::string_view text)
-{
-    if (text.empty() || text.front() != '@')
-        return false;
-    const char* position = text.data() + 1;
-    PrinterCommandId id = PrinterCommandId::Comment;
-    const char* name = nullptr;
-    return readMarkerKeyword(position, text.data() + text.size(), id, name);
-}
-
 PrinterCommand* GCodeParser::plainComment(const char*& position)
 {
     PrinterCommand* command = factory.createCommand(PrinterCommandId::Comment);
@@ -357,11 +347,15 @@ bool GCodeParser::parse_comment_marlow_pro(const char*& position, PrinterCommand
     if (readMarkerKeyword(position, mEnd, id, name))
         slot = markerCommand(id, name);
     if (slot == nullptr) {
-        // No keyword: the line is kept as a plain comment, the '@' with it when a word follows.
+        // No keyword: the line is kept as a plain comment. A second '@' after blanks begins the
+        // text of a comment that the writer set after "@ " (its text begins with '@'); otherwise
+        // the '@' stays with the text when a word follows.
         position = keywordStart;
         skipBlanks(position, mEnd);
-        const bool word = position < mEnd && (isLetter(*position) || *position == '@' || *position == '"');
-        position = word ? atSign : keywordStart;
+        const bool escaped = position < mEnd && *position == '@';
+        const bool word = position < mEnd && (isLetter(*position) || *position == '"');
+        if (!escaped)
+            position = word ? atSign : keywordStart;
         slot = plainComment(position);
         return true;
     }

@@ -62,10 +62,6 @@ public:
     // Deletes the commands and goes back to Basic.
     void clear() override;
 
-    // Whether the text, from its first character, is a marker of this program's own dialect as its
-    // comment reader takes it: '@' and a keyword ("@LayerBegin", "@AreaEnd", "@Thickness", ...).
-    static bool startsWithMarkerKeyword(std::string_view text);
-
     // Reads the arguments of a G, M or T command up to the end of its line.
     bool parse_cmd_args(const char*& position, PrinterCommand& command);
 

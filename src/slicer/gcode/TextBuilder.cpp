@@ -247,20 +247,42 @@ void TextBuilder::appendParameters(const PrinterCommand& command)
         if (first && parameter.letter() == '.' && parameter.isInteger()) {
             mResult.push_back('.');
             appendDecimal(mResult, static_cast<std::int64_t>(parameter.integer()));
-        } else if (parameter.letter() != ';' || comments) {
+        } else if (first && parameter.letter() == '.' && parameter.isReal()) {
+            // A real sub-code right after the command, with a point of its own so that it reads
+            // back as a real ("G9.9." for 9).
+            mResult.push_back('.');
+            mCurrentFormat = mFormats[static_cast<unsigned char>('.')];
+            mLetter = '.';
+            const std::size_t from = mResult.size();
+            appendValue(parameter.real());
+            if (mResult.find('.', from) == std::string::npos)
+                mResult.push_back('.');
+        } else if (parameter.letter() != ';') {
             appendParameter(parameter);
         }
         first = false;
     }
+    appendCommentParameters(command);
 }
 
 void TextBuilder::appendLetteredParameters(const PrinterCommand& command)
 {
     for (const CommandParameter& parameter : command.getParameters()) {
-        if (parameter.letter() == '\0' || (parameter.letter() == ';' && !comments))
+        if (parameter.letter() == '\0' || parameter.letter() == ';')
             continue;
         appendParameter(parameter);
     }
+    appendCommentParameters(command);
+}
+
+void TextBuilder::appendCommentParameters(const PrinterCommand& command)
+{
+    // Last on the line: a comment runs to the line's end and would take in what followed it.
+    if (!comments)
+        return;
+    for (const CommandParameter& parameter : command.getParameters())
+        if (parameter.letter() == ';')
+            appendParameter(parameter);
 }
 
 void TextBuilder::appendParameter(const CommandParameter& parameter)

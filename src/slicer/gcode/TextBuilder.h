@@ -119,10 +119,11 @@ protected:
     // nothing the lines before it wrote but the line count and the layer number.
     virtual std::unique_ptr<TextBuilder> pieceWriter() const { return nullptr; }
 
-    // The parameters of a command in their stored order: a leading '.' integer as a sub-code,
-    // ';' parameters only while comments are written, every other through appendParameter.
+    // The parameters of a command in their stored order: a leading '.' number as a sub-code, every
+    // other through appendParameter, the ';' parameters last and only while comments are written.
     void appendParameters(const PrinterCommand& command);
     void appendLetteredParameters(const PrinterCommand& command);
+    void appendCommentParameters(const PrinterCommand& command);
 
     // The text on one line, all of it: control characters as blanks, the quote (none for '\0')
     // as the other kind of quote.

@@ -190,7 +190,10 @@ PrinterCommands* CommandGenerator<Printer>::generatePrinterLayerCommands(bool be
         mFactory.createNodeCommand(begin ? PrinterCommandId::HeaderNode : PrinterCommandId::FooterNode));
     const auto& state = this->mState;
     const int number = state.layerIndex;
-    const float z = state.layerThickness.top;
+    // The layer markers state the height the layer prints at, so that a reader of the file
+    // places it there.
+    const float z = std::isnan(mLayerPrintedZ) ? state.layerThickness.top : mLayerPrintedZ;
+    const float objectZ = state.layerThickness.top;
     // The layer's own thickness: the area the state holds at the begin part is still the previous
     // layer's last one.
     const float height = rangeHeight(state.layerThickness);
@@ -200,10 +203,10 @@ PrinterCommands* CommandGenerator<Printer>::generatePrinterLayerCommands(bool be
         emit(node.get(), mFactory.createLayerCommand(number, z, height, Type::Begin));
         addScript(node.get(), scripts.layerStart);
         if (hasObject)
-            emit(node.get(), mFactory.createObjectCommand(state.seqId.strategyString(), z, height, 0, Type::Begin));
+            emit(node.get(), mFactory.createObjectCommand(state.seqId.strategyString(), objectZ, height, 0, Type::Begin));
     } else {
         if (hasObject)
-            emit(node.get(), mFactory.createObjectCommand(state.seqId.strategyString(), z, height, 0, Type::End));
+            emit(node.get(), mFactory.createObjectCommand(state.seqId.strategyString(), objectZ, height, 0, Type::End));
         addScript(node.get(), scripts.layerEnd);
         emit(node.get(), mFactory.createLayerCommand(number, z, height, Type::End));
     }
@@ -249,7 +252,15 @@ void CommandGenerator<Printer>::generateLayerCommands(PrinterCommands* body, con
     mTravelLevel = TravelLevel::Layer;
 
     std::unique_ptr<PrinterCommands> layerNode(mFactory.createNodeCommand(Id::LayerNode));
-    layerNode->addHeaderCommands(generatePrinterLayerCommands(true));
+    mLayerPrintedZ = std::numeric_limits<float>::quiet_NaN();
+    PrinterCommands* header = generatePrinterLayerCommands(true);
+    layerNode->addHeaderCommands(header);
+    PrinterCommand* layerBegin = nullptr;
+    for (PrinterCommand* command : header->container())
+        if (command != nullptr && command->getId() == Id::LayerBegin)
+            layerBegin = command;
+    // The highest height an area of the layer prints at (its top lifted by the height adjustment).
+    float printedTop = std::numeric_limits<float>::quiet_NaN();
     // The area nodes of the current island; the layer node owns them.
     BorrowingNode islandCollector(Id::LayerNode);
 
@@ -285,6 +296,9 @@ void CommandGenerator<Printer>::generateLayerCommands(PrinterCommands* body, con
         processFarTravel(areaNode.get(), previousArea, islandOf(previousArea, previousPolygon), true);
         if (zOffset != 0.0f)
             areaNode->translate(glm::vec3(0.0f, 0.0f, zOffset));
+        const float printed = previousArea->thickness.top + zOffset;
+        if (std::isfinite(printed) && !(printed <= printedTop))
+            printedTop = printed;
         areaNode->addFooterCommands(generatePrinterAreaCommands(false));
         layerNode->container().push_back(areaNode.get());
         areaNode.release();
@@ -395,6 +409,11 @@ void CommandGenerator<Printer>::generateLayerCommands(PrinterCommands* body, con
         closeAreaNode();
         timeIsland();
     }
+    if (std::isfinite(printedTop) && printedTop != this->mState.layerThickness.top) {
+        mLayerPrintedZ = printedTop;
+        if (layerBegin != nullptr && layerBegin->containsParameter('Z'))
+            layerBegin->getParameter('Z') = CommandParameter('Z', printedTop);
+    }
     if (mDeferTiming) {
         const LayerParameters<float>& parameters = this->mActualParameters.layerParams;
         mLayerTiming.layer = layerNode.get();
@@ -405,6 +424,7 @@ void CommandGenerator<Printer>::generateLayerCommands(PrinterCommands* body, con
         mLayerTime.processLayerCommands(layerNode.get(), this->mActualParameters);
         layerNode->container().push_back(generatePrinterLayerCommands(false));
     }
+    mLayerPrintedZ = std::numeric_limits<float>::quiet_NaN();
     body->container().push_back(layerNode.get());
     layerNode.release();
     // The islands' graphs point into the layer's outlines, which may go once the layer is done.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -157,8 +159,11 @@ private:
     // Makes the level the travel level unless it holds that level or a coarser one.
     void raiseTravelLevel(TravelLevel level);
     const MidTraveled<float>* travelGroup(TravelLevel level) const;
-    // Whether the pending travel, from the travel start, crosses or touches the island outline.
-    bool travelCrosses(const Area<float>* area, const Polygon2D<float>* island) const;
+    // Whether the pending travel, from the travel start, crosses or touches the island outline;
+    // with `leaves` given, also whether it passes over a point outside the island more than the
+    // tolerance away from the outline (asked only of a travel that crosses).
+    bool travelCrosses(const Area<float>* area, const Polygon2D<float>* island, float tolerance = 0.0f,
+                       bool* leaves = nullptr) const;
     // The filament of the active head (the printer's own head object).
     const Filament<float>& activeFilament() const;
     HeadState<float>& activeHeadState();
@@ -177,6 +182,9 @@ private:
     int mLayerCount = 0;
     bool mHeadChanged = false;
     bool mLayerStarted = false;
+    // The height the layer being generated prints at (its top lifted as its areas are); NaN:
+    // its top.
+    float mLayerPrintedZ = std::numeric_limits<float>::quiet_NaN();
     Path2D<float> mTravelPath;
     float mTravelLength = 0.0f;
     glm::vec3 mTravelStart{0.0f};

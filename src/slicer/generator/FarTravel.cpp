@@ -59,8 +59,11 @@ bool isCrossingCondition(AvoidanceConditionType condition)
 } // namespace
 
 template <typename Printer>
-bool CommandGenerator<Printer>::travelCrosses(const Area<float>* area, const Polygon2D<float>* island) const
+bool CommandGenerator<Printer>::travelCrosses(const Area<float>* area, const Polygon2D<float>* island, float tolerance,
+                                              bool* leaves) const
 {
+    if (leaves != nullptr)
+        *leaves = false;
     if (island == nullptr)
         return false;
     // The test runs in slice coordinates, where the island outline lies: the travel is mapped back
@@ -91,7 +94,10 @@ bool CommandGenerator<Printer>::travelCrosses(const Area<float>* area, const Pol
     std::unique_ptr<IslandCrossings>& outline = mIslandCrossings[island];
     if (!outline)
         outline = std::make_unique<IslandCrossings>(island);
-    return outline->crosses(test);
+    const bool crosses = outline->crosses(test);
+    if (crosses && leaves != nullptr)
+        *leaves = outline->leavesBy(test, tolerance);
+    return crosses;
 }
 
 template <typename Printer>
@@ -146,18 +152,29 @@ void CommandGenerator<Printer>::processFarTravel(PrinterCommands* node, const Ar
         const MidTraveled<float>* group = travelGroup(mTravelLevel);
         if (group != nullptr && group->farTravelsEnabled) {
             bool crosses = false;
+            bool leaves = false;
             bool tested = false;
             const std::array<FarTravelCandidate, 2> candidates{{
                 {AvoidanceConditionType::NotPerimeterCrossing, &travels.nonCrossingFarTravel},
                 {AvoidanceConditionType::PerimeterCrossing, &travels.crossingFarTravel},
             }};
+            // A travel shorter than the crossing threshold that leaves the island (passes more than
+            // half a line width outside its outline or into one of its holes) strings across the
+            // gap as a long one would: it takes the crossing far travel too. Travels too short to
+            // pass outside by that much are not tested.
+            const float tolerance = 0.5f * parameters.segmentParams.ew;
+            const bool mayLeave = tolerance > 0.0f && mTravelLength > 4.0f * tolerance;
             for (const FarTravelCandidate& candidate : candidates) {
-                if (!(mTravelLength > candidate.definition->threshold))
+                const bool longEnough = mTravelLength > candidate.definition->threshold;
+                const bool shortCrossing = !longEnough && mayLeave && candidate.condition == AvoidanceConditionType::PerimeterCrossing;
+                if (!longEnough && !shortCrossing)
                     continue;
                 if (isCrossingCondition(candidate.condition) && !tested && !mTravelPath.empty()) {
                     tested = true;
-                    crosses = travelCrosses(area, island);
+                    crosses = travelCrosses(area, island, tolerance, &leaves);
                 }
+                if (shortCrossing && !leaves)
+                    continue;
                 if (meets(candidate.condition, mTravelPath.size(), crosses))
                     selected = &candidate.definition->travel;
             }
@@ -212,7 +229,8 @@ void CommandGenerator<Printer>::processFarTravel(PrinterCommands* node, const Ar
 
 template CommandGenerator<FdmPrinter<float>>::IslandTests CommandGenerator<FdmPrinter<float>>::islandTestsOf(
     const OptimizationLayer&);
-template bool CommandGenerator<FdmPrinter<float>>::travelCrosses(const Area<float>*, const Polygon2D<float>*) const;
+template bool CommandGenerator<FdmPrinter<float>>::travelCrosses(const Area<float>*, const Polygon2D<float>*, float,
+                                                                 bool*) const;
 template void CommandGenerator<FdmPrinter<float>>::processFarTravel(PrinterCommands*, const Area<float>*,
                                                                     const Polygon2D<float>*, bool);
 

@@ -1,8 +1,11 @@
 #include "slicer/generator/IslandCrossings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <utility>
+
+#include <glm/geometric.hpp>
 
 #include "geometry/SweepLine.h"
 
@@ -41,7 +44,7 @@ bool endsApart(const std::vector<std::vector<glm::vec2>>& chains)
 
 } // namespace
 
-IslandCrossings::IslandCrossings(const Polygon2D<float>* island) : mGraph(island)
+IslandCrossings::IslandCrossings(const Polygon2D<float>* island) : mIsland(island), mGraph(island)
 {
     // The outline's meetings with itself, as the full sweep of a travel over all of it finds them.
     if (mGraph.checkSelfIntersection({}) || !mGraph.outlineChains(mChains) || !endsApart(mChains)) {
@@ -133,6 +136,56 @@ bool IslandCrossings::crosses(Path2D<float>& travel)
         sweep.add(mPieces[i]);
     sweep.handleQueueSlowButSteady();
     return !sweep.meetings.empty();
+}
+
+namespace {
+
+// Whether some outline of the tree passes within the distance of the point.
+bool outlineWithin(const Polygon2D<float>& node, const glm::vec2& p, float distance)
+{
+    const Path2D<float>& contour = node.contour;
+    const AABBox2T<float>& box = contour.boundingBox();
+    const int n = static_cast<int>(contour.size());
+    if (n >= 2 && p.x >= box.min.x - distance && p.x <= box.max.x + distance && p.y >= box.min.y - distance
+        && p.y <= box.max.y + distance) {
+        const float squared = distance * distance;
+        for (int i = 0; i < n; ++i) {
+            const glm::vec2 a = contour.pos(i);
+            const glm::vec2 d = contour.pos(i + 1 < n ? i + 1 : 0) - a;
+            const float length = glm::dot(d, d);
+            const float t = length > 0.0f ? std::clamp(glm::dot(p - a, d) / length, 0.0f, 1.0f) : 0.0f;
+            const glm::vec2 nearest = a + t * d - p;
+            if (glm::dot(nearest, nearest) <= squared)
+                return true;
+        }
+    }
+    for (const Polygon2D<float>* child : node.children)
+        if (child != nullptr && outlineWithin(*child, p, distance))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool IslandCrossings::leavesBy(const Path2D<float>& travel, float tolerance) const
+{
+    if (mIsland == nullptr || !(tolerance >= 0.0f) || !std::isfinite(tolerance))
+        return false;
+    const float step = std::max(tolerance, 0.05f);
+    for (int i = 1; i < static_cast<int>(travel.size()); ++i) {
+        const glm::vec2 a = travel.pos(i - 1);
+        const glm::vec2 b = travel.pos(i);
+        const float length = glm::distance(a, b);
+        if (!std::isfinite(length))
+            return false;
+        const int samples = static_cast<int>(std::ceil(length / step));
+        for (int k = 1; k < samples; ++k) {
+            const glm::vec2 p = a + (b - a) * (static_cast<float>(k) / static_cast<float>(samples));
+            if (!outlineWithin(*mIsland, p, tolerance) && !mIsland->contains(p, false))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace tarn::slicer

@@ -29,12 +29,16 @@ public:
 
     // Whether the travel (a valid path) crosses or touches the outline.
     bool crosses(Path2D<float>& travel);
+    // Whether the travel passes over a point outside the island that lies more than the tolerance
+    // away from the outline (sampled at steps of at most the tolerance, at least 0.05).
+    bool leavesBy(const Path2D<float>& travel, float tolerance) const;
     // Whether the answers come from the travel's nearby segments (false: from the full sweep).
     bool answersNearby() const { return mNearby; }
 
 private:
     using Vec2 = glm::vec2;
 
+    const Polygon2D<float>* mIsland;
     JointGraph<float> mGraph;
     bool mNearby = false;
     std::vector<std::vector<Vec2>> mChains;

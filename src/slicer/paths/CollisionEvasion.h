@@ -83,8 +83,11 @@ public:
     bool meetsObstacleBesideEnds(const Polygon2D<T>* root, const Vec2& a, const Vec2& b, Polygon2D<T>* islands) const;
     // The clip graph of the obstacles with the travel clipped in; empty without an avoid polygon.
     JointGraph<T> clipPath(Area<T>& avoidArea, Path2D<T>& travel, Polygon2D<T>* islands) const;
-    // The walk through the clip graph from the travel's first point to its last.
-    Path2D<T> calculateSimpleEvasionPath(Polygon2D<T>* islands, JointGraph<T>& graph, Path2D<T>& travel) const;
+    // The walk through the clip graph from the travel's first point to its last. A walk that meets
+    // a dead end completes the path straight to the last point; with `failed` given it says so
+    // there instead of logging the dead end.
+    Path2D<T> calculateSimpleEvasionPath(Polygon2D<T>* islands, JointGraph<T>& graph, Path2D<T>& travel,
+                                         bool* failed = nullptr) const;
 
     // Whether the straight travel (two points) meets the islands' outlines, from the memo when it
     // holds the answer for this travel.

@@ -364,8 +364,41 @@ Path2D<T> SimpleCollisionEvasion<T>::calculateEvasionPath(const Vec2& a, const V
         straight.update();
         return straight;
     }
-    JointGraph<T> graph = clipPath(avoidArea, travel, islands);
-    return calculateSimpleEvasionPath(islands, graph, travel);
+    bool failed = false;
+    Path2D<T> walked;
+    {
+        JointGraph<T> graph = clipPath(avoidArea, travel, islands);
+        walked = calculateSimpleEvasionPath(islands, graph, travel, &failed);
+    }
+    if (failed && travel.size() > 2) {
+        // The first points are vertices of the outlines, and where both lie on one outline the
+        // travel between them may run along its edge: the clip graph then keeps that stretch as
+        // the outline's alone and the walk finds no way on along the travel. The travel without
+        // them is walked instead.
+        Path2D<T> plain(PathPropType::Position | PathPropType::Status);
+        plain.push_back(a);
+        plain.push_back(b);
+        plain.status(0) = MARK_NONE;
+        plain.status(1) = MARK_NONE;
+        plain.update();
+        JointGraph<T> graph = clipPath(avoidArea, plain, islands);
+        walked = calculateSimpleEvasionPath(islands, graph, plain, &failed);
+    }
+    if (failed) {
+        // No way round was found (a travel that ends on an outline, within the rounding of the
+        // crossing's position): the travel goes straight, and the command generator treats it as
+        // any travel across the outlines.
+        Path2D<T> straight(PathPropType::Position | PathPropType::Status);
+        straight.push_back(a);
+        straight.status(0) = MARK_NONE;
+        straight.push_back(b);
+        straight.status(1) = MARK_NONE;
+        if (!mMarkDetours)
+            straight.releaseProperties(PathPropType::Status);
+        straight.update();
+        return straight;
+    }
+    return walked;
 }
 
 template class CollisionEvasionBase<float>;

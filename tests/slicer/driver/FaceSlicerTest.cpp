@@ -62,9 +62,16 @@ TEST(FaceSlicer, CubeOutlines)
     EXPECT_EQ(slicer.lowestEvent(), -1.0f);
     EXPECT_EQ(slicer.highestEvent(), 1.0f);
 
-    for (float height : {0.0f, -1.0f}) {
-        SCOPED_TRACE(height);
-        auto answer = slicer.sliceFaces(height, true, false);
+    // A cut is the section just below its height, or, from above, just above it: the top face
+    // belongs to the solid below it, the bottom face to the solid above it.
+    const struct {
+        float height;
+        bool fromAbove;
+    } cuts[] = {{0.0f, false}, {1.0f, false}, {0.0f, true}, {-1.0f, true}};
+    for (const auto& cut : cuts) {
+        const float height = cut.height;
+        SCOPED_TRACE(std::to_string(height) + (cut.fromAbove ? " from above" : ""));
+        auto answer = slicer.sliceFaces(height, true, false, cut.fromAbove);
         ASSERT_EQ(answer.size(), 1u);
         auto& element = answer.at("Contour");
         EXPECT_TRUE(element.openPaths.empty());
@@ -76,8 +83,9 @@ TEST(FaceSlicer, CubeOutlines)
         EXPECT_TRUE(root.children[0]->isContour);
         EXPECT_FALSE(element.contour.thickness.isValid());
     }
-    // Exactly at the top face the outline vanishes.
-    EXPECT_TRUE(slicer.sliceFaces(1.0f, true, false).empty());
+    // Exactly at the bottom face from below, and at the top face from above, the outline vanishes.
+    EXPECT_TRUE(slicer.sliceFaces(-1.0f, true, false).empty());
+    EXPECT_TRUE(slicer.sliceFaces(1.0f, true, false, true).empty());
 }
 
 TEST(FaceSlicer, TheSweepHoldsExactlyTheFacesAtTheHeight)

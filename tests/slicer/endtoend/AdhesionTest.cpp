@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <limits>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "EndToEndSlice.h"
 #include "PrintedMoves.h"
@@ -92,6 +94,8 @@ struct Box {
 // What the slice of the cube printed, by area.
 struct Printed {
     PrintedMoves moves;
+    // The Z of each layer marker, in order.
+    std::vector<float> markerZ;
 
     std::vector<const PrintedExtrusion*> of(const std::string& area) const
     {
@@ -147,7 +151,18 @@ protected:
         job.strategyName = strategyName;
         job.folder = folder.path().string();
         const SliceReport report = sliceToGCode(*cube, standOnBed(*cube), job);
-        return Printed{readPrintedMoves(test::readFile(report.path))};
+        const std::string text = test::readFile(report.path);
+        Printed printed{readPrintedMoves(text), {}};
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.rfind("; @LayerBegin", 0) != 0)
+                continue;
+            const std::size_t z = line.find(" Z");
+            printed.markerZ.push_back(z == std::string::npos ? std::numeric_limits<float>::quiet_NaN()
+                                                             : std::stof(line.substr(z + 2)));
+        }
+        return printed;
     }
 
     // The aid appears in the G-code where it belongs, and no other aid does.
@@ -208,6 +223,18 @@ protected:
         }
         if (aid != Aid::Raft) {
             EXPECT_LT(objectBottom, 0.5f) << "the object is lifted without a raft";
+        }
+        // One layer marker per printed height, in rising order, each stating the height its
+        // layer's lines print at.
+        for (std::size_t i = 1; i < printed.markerZ.size(); ++i)
+            EXPECT_GT(printed.markerZ[i], printed.markerZ[i - 1]) << "marker " << i;
+        for (const PrintedExtrusion& line : printed.moves.extrusions) {
+            if (line.area.empty())
+                continue;
+            ASSERT_GE(line.layer, 0);
+            ASSERT_LT(static_cast<std::size_t>(line.layer), printed.markerZ.size());
+            EXPECT_NEAR(line.z, printed.markerZ[static_cast<std::size_t>(line.layer)], 1e-3f)
+                << line.area << " in layer " << line.layer;
         }
     }
 };

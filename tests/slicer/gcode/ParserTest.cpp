@@ -176,7 +176,8 @@ TEST(GCodeParser, IntegersStayExactAndNumbersOutOfRangeAreRefusedWithALoggedLine
         {"T2147483648", "", "T2147483648", true},
         {"G65536", "", "G65536", true},
         {"M99999999999", "", "M99999999999", true},
-        {";@LayerBegin N2147483648", "", ";@LayerBegin N2147483648", true},
+        // A comment line kept unread is written as the marker of an unread line with its text.
+        {";@LayerBegin N2147483648", "", "; @Invalid \";@LayerBegin N2147483648\"", true},
     };
     for (const auto& entry : cases) {
         LogCapture log;

@@ -34,6 +34,9 @@ TEST(GCodeWriter, LineFormsOfEveryCommandKind)
         {"sub-code", gcode(29, {P('.', 1)}), "G29.1"},
         {"quoted text", gcode(197, {P('\0', "Pause layer at #3")}), "G197 \"Pause layer at #3\""},
         {"trailing comment", gcode(1, {P('X', 1.0f), P(';', "wipe")}), "G1 X1.000 ;wipe"},
+        // A comment runs to the line's end: it goes after the other parameters.
+        {"comment before a parameter", gcode(28, {P(';', "home"), P('S', 1)}), "G28 S1 ;home"},
+        {"real sub-code", gcode(9, {P('.', 9.0f)}), "G9.9."},
         {"comment", command(Id::Comment, {P('\0', "LAYER:5")}), ";LAYER:5"},
         {"empty comment", command(Id::Comment), ";"},
         {"layer marker", command(Id::LayerBegin, {P('@', "LayerBegin"), P('N', 5)}), "; @LayerBegin N5"},
@@ -99,29 +102,34 @@ TEST(GCodeWriter, NamesAndCommentsStayOnTheirLine)
     EXPECT_EQ(writeGCode(*quoted), "; @AreaBegin \"a 'b' c\" Z0.200\r\n");
 }
 
-// A comment that begins like one of the program's own markers reads back as a comment, and reads
-// and writes the same from then on.
-TEST(GCodeWriter, CommentsThatLookLikeMarkersStayComments)
+// A comment that begins with '@' (like one of the program's own markers or not) is written after
+// "@ " and reads back as the same comment, '@' and all; the words after blanks and control
+// characters, which the reader drops, are the comment read back.
+TEST(GCodeWriter, CommentsThatBeginWithAnAtSignReadBackAsThemselves)
 {
     const struct {
         const char* comment;
         const char* line;
+        const char* read;
     } cases[] = {
-        {"@LayerBegin N5", ";@ LayerBegin N5"},
-        {"@AreaEnd \"Perimeter\"", ";@ AreaEnd \"Perimeter\""},
-        {"@ObjectBeginning", ";@ ObjectBeginning"},
-        {"@IslandEnd", ";@ IslandEnd"},
-        {"@Invalid", ";@ Invalid"},
-        {"@Thickness H0.2", ";@ Thickness H0.2"},
+        {"@LayerBegin N5", ";@ @LayerBegin N5", "@LayerBegin N5"},
+        {"@AreaEnd \"Perimeter\"", ";@ @AreaEnd \"Perimeter\"", "@AreaEnd \"Perimeter\""},
+        {"@ObjectBeginning", ";@ @ObjectBeginning", "@ObjectBeginning"},
+        {"@IslandEnd", ";@ @IslandEnd", "@IslandEnd"},
+        {"@Invalid", ";@ @Invalid", "@Invalid"},
+        {"@Thickness H0.2", ";@ @Thickness H0.2", "@Thickness H0.2"},
+        {"@Areas of note", ";@ @Areas of note", "@Areas of note"},
+        {"@ LayerBegin", ";@ @ LayerBegin", "@ LayerBegin"},
+        {"@", ";@ @", "@"},
+        {"@1", ";@ @1", "@1"},
+        {"@@", ";@ @@", "@@"},
+        {"@ @x", ";@ @ @x", "@ @x"},
         // Blanks and control characters before the words are left out, as the reader drops them.
-        {"  @LayerEnd", ";@ LayerEnd"},
-        {"\t\x01@LayerEnd", ";@ LayerEnd"},
-        {"\x01 comment", ";comment"},
-        // Not a marker: written as it is.
-        {"@Areas of note", ";@Areas of note"},
-        {"@ LayerBegin", ";@ LayerBegin"},
-        {"mail me@LayerBegin", ";mail me@LayerBegin"},
-        {"@", ";@"},
+        {"  @LayerEnd", ";@ @LayerEnd", "@LayerEnd"},
+        {"\t\x01@LayerEnd", ";@ @LayerEnd", "@LayerEnd"},
+        {"\x01 comment", ";comment", "comment"},
+        // No '@' in front: written as it is.
+        {"mail me@LayerBegin", ";mail me@LayerBegin", "mail me@LayerBegin"},
     };
     for (const auto& entry : cases) {
         const auto root = node({command(Id::Comment, {P('\0', entry.comment)})});
@@ -131,9 +139,49 @@ TEST(GCodeWriter, CommentsThatLookLikeMarkersStayComments)
         EXPECT_TRUE(parser.parse(text, GCodeDialect::MarlowPro)) << entry.comment;
         ASSERT_EQ(parser.commands.container().size(), 1u) << entry.comment;
         EXPECT_EQ(parser.commands.container()[0]->getId(), Id::Comment) << entry.comment;
-        const std::string again = writeGCode(parser.commands);
-        parser.parse(again, GCodeDialect::MarlowPro);
-        EXPECT_EQ(writeGCode(parser.commands), again) << entry.comment;
+        EXPECT_EQ(parser.commands.container()[0]->getParameterString('\0'), entry.read) << entry.comment;
+        EXPECT_EQ(writeGCode(parser.commands), text) << entry.comment;
+    }
+    // Lines written before, with a blank after the '@' and a word, still read as those words.
+    GCodeParser parser;
+    parser.parse(";@ LayerBegin N5\n", GCodeDialect::MarlowPro);
+    ASSERT_EQ(parser.commands.container().size(), 1u);
+    EXPECT_EQ(parser.commands.container()[0]->getParameterString('\0'), "@ LayerBegin N5");
+}
+
+// What the writer writes of the commands read from a text, the parser reads back, in the program's
+// own dialect, into the same commands: the same identifiers and parameters, of the same kinds.
+TEST(GCodeWriter, ReadCommandsReadBackTheSameOnceWritten)
+{
+    const struct {
+        const char* text;
+        GCodeDialect dialect;
+        const char* written;
+    } cases[] = {
+        {";@\n", GCodeDialect::MarlowPro, ";\r\n"},
+        {";@1\n", GCodeDialect::Basic, ";@ @1\r\n"},
+        {";@LayerBegin N5\n", GCodeDialect::Basic, ";@ @LayerBegin N5\r\n"},
+        // A real sub-code keeps its point; an integer one has none.
+        {"G9.9.\n", GCodeDialect::Basic, "G9.9.\r\n"},
+        {"G9.9.5\n", GCodeDialect::Basic, "G9.9.5\r\n"},
+        {"G9.-1.5 X1\n", GCodeDialect::Basic, "G9.-1.5 X1\r\n"},
+        {"G29.1\n", GCodeDialect::Basic, "G29.1\r\n"},
+        // A comment another dialect could not read stays a line kept unread.
+        {"; tool a\n", GCodeDialect::Simplify3D, "; @Invalid \"; tool a\"\r\n"},
+        {"; layer 3, Z\n", GCodeDialect::Simplify3D, "; @Invalid \"; layer 3, Z\"\r\n"},
+        {"; @Thickness H\n", GCodeDialect::MarlowPro, "; @Invalid \"; @Thickness H\"\r\n"},
+        // An unread line that is no comment is written as it was read.
+        {"N10 G1 X5*33\n", GCodeDialect::Basic, "N10 G1 X5*33\r\n"},
+    };
+    for (const auto& entry : cases) {
+        GCodeParser first;
+        first.parse(entry.text, entry.dialect);
+        const std::string text = writeGCode(first.commands);
+        EXPECT_EQ(text, entry.written) << entry.text;
+        GCodeParser again;
+        again.parse(text, GCodeDialect::MarlowPro);
+        EXPECT_EQ(describeAll(again.commands), describeAll(first.commands)) << entry.text;
+        EXPECT_EQ(writeGCode(again.commands), text) << entry.text;
     }
 }
 

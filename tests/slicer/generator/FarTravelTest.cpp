@@ -94,6 +94,9 @@ TEST(FarTravel, TheTravelLengthAndTheIslandOutlineChooseTheParameters)
         };
     };
     const auto noFarTravels = [](Parameters& p) { p.areaParameters.farTravelsEnabled = false; };
+    const auto crossingAt = [](float threshold) {
+        return [threshold](Parameters& p) { p.travelParameters.crossingFarTravel.threshold = threshold; };
+    };
     glm::mat4 flat(1.0f);
     flat[0][0] = 0.0f; // a mapping that cannot be inverted
     const glm::mat4 shifted = glm::translate(glm::mat4(1.0f), glm::vec3(100.0f, 0.0f, 0.0f));
@@ -108,6 +111,10 @@ TEST(FarTravel, TheTravelLengthAndTheIslandOutlineChooseTheParameters)
         {"length 10, threshold 9.5", {nonCrossingAt(9.5f), {{4, 8}, {6, 8}}}, 0.2f},
         {"crossing the island outline", {{}, {{30, 0}, {35, 0}}}, 0.3f},
         {"inside the island outline", {{}, {{12, 0}, {14, 0}}}, 0.2f},
+        // A travel shorter than the crossing threshold that leaves the island by more than half a
+        // line width takes the crossing far travel; one that passes outside by less does not.
+        {"shorter than the crossing threshold, leaving the island", {crossingAt(1000.0f), {{30, 0}, {35, 0}}}, 0.3f},
+        {"shorter than the crossing threshold, a hair outside", {crossingAt(1000.0f), {{15.1f, 0}, {15.1f, 2}}}, 0.1f},
         {"far travels off at the level", {noFarTravels, {{30, 0}, {35, 0}}}, 0.1f},
         // The test maps the travel back into slice coordinates, where the island lies.
         {"crossing, shifted by the G-code mapping", {{}, {{30, 0}, {35, 0}}, shifted, {100.0f, 0.0f}}, 0.3f},
@@ -141,11 +148,12 @@ TEST(FarTravel, RetractionLiftLoweringAndPrimingEachOnlyWhenSet)
         std::vector<std::string> prefixes;
     };
     const Row rows[] = {
-        {"no hop: no lift, no lowering", {withTravel(0.0f, 0.5f, 0.5f), {{20, 0}, {25, 0}}},
-         {"G1 Ef", "G0 Xf20 Yf0 Zf0.2 ", "G1 Ef"}},
-        {"no retraction, no priming", {withTravel(0.0f, 0.0f, 0.0f), {{20, 0}, {25, 0}}}, {"G0 Xf20 Yf0 Zf0.2 "}},
-        {"all of them", {withTravel(0.5f, 0.5f, 0.5f), {{20, 0}, {25, 0}}},
-         {"G1 Ef", "G0 Zf0.7 ", "G0 Xf20 Yf0 Zf0.7 ", "G0 Zf0.2 ", "G1 Ef"}},
+        // Travels inside the island: the default travel.
+        {"no hop: no lift, no lowering", {withTravel(0.0f, 0.5f, 0.5f), {{14, 0}, {14, 5}}},
+         {"G1 Ef", "G0 Xf14 Yf0 Zf0.2 ", "G1 Ef"}},
+        {"no retraction, no priming", {withTravel(0.0f, 0.0f, 0.0f), {{14, 0}, {14, 5}}}, {"G0 Xf14 Yf0 Zf0.2 "}},
+        {"all of them", {withTravel(0.5f, 0.5f, 0.5f), {{14, 0}, {14, 5}}},
+         {"G1 Ef", "G0 Zf0.7 ", "G0 Xf14 Yf0 Zf0.7 ", "G0 Zf0.2 ", "G1 Ef"}},
         // The nozzle stands on the only travel point already: nothing at all.
         {"a travel to where the nozzle is", {withTravel(0.5f, 0.5f, 0.5f), {{10, 0}, {25, 0}}}, {}},
     };
@@ -161,16 +169,16 @@ TEST(FarTravel, DrawnTravelsExtrudeInProportionToTheirLength)
         p.travelParameters.travel.zHop = 0.0f;
         p.travelParameters.travel.travelDrawParam.ew = 0.5f;
     };
-    const std::vector<std::string> moves = travelBetween({drawn, {{20, 0}, {20, 6}, {30, 6}}});
+    const std::vector<std::string> moves = travelBetween({drawn, {{14, 0}, {14, 6}, {4, 6}}});
     ASSERT_EQ(moves.size(), 2u) << ::testing::PrintToString(moves);
     // E of a description "G1 Xf.. Yf.. Zf.. Ef<value> Ff..".
     const auto eOf = [](const std::string& text) { return std::stof(text.substr(text.find(" Ef") + 3)); };
-    EXPECT_EQ(moves[0].rfind("G1 Xf20 Yf0 Zf0.2 Ef", 0), 0u);
-    EXPECT_EQ(moves[1].rfind("G1 Xf20 Yf6 Zf0.2 Ef", 0), 0u);
+    EXPECT_EQ(moves[0].rfind("G1 Xf14 Yf0 Zf0.2 Ef", 0), 0u);
+    EXPECT_EQ(moves[1].rfind("G1 Xf14 Yf6 Zf0.2 Ef", 0), 0u);
     const float area = Filament<float>().area();
     const float first = 0.2f * 0.4f * 10.0f / area;
     // The first point's length is measured from the nozzle, the second one's along the travel.
-    EXPECT_NEAR(eOf(moves[0]) - first, 0.2f * 0.5f * 10.0f / area, 1e-5f);
+    EXPECT_NEAR(eOf(moves[0]) - first, 0.2f * 0.5f * 4.0f / area, 1e-5f);
     EXPECT_NEAR(eOf(moves[1]) - eOf(moves[0]), 0.2f * 0.5f * 6.0f / area, 1e-5f);
 }
 

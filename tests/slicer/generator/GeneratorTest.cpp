@@ -89,6 +89,63 @@ TEST(CommandGenerator, LayerAndAreaPartsCarryTheirPlace)
                                         "LayerEnd @s'LayerEnd' Ni1 Zf0.4 Hf0.2"}));
 }
 
+// Layers lifted by the height adjustment (as a raft lifts the object): every layer marker states the
+// height the layer prints at, its top lifted by the adjustment, with and without deferred timing;
+// the object markers keep the layer's own top. Read back, every extruding move of a layer lies at
+// its marker's height.
+TEST(CommandGenerator, LayerMarkersStateTheHeightTheLayerPrintsAt)
+{
+    for (const bool deferred : {false, true}) {
+        GeneratorScene scene(Printer(1), [](Parameters& parameters) {
+            plainTravels(parameters);
+            parameters.layerParams.heightAdjust = 0.95f;
+        });
+        TestLayer low(Range{-0.65f, -0.35f});
+        TestLayer high(Range{-0.35f, 0.0f});
+        for (TestLayer* layer : {&low, &high})
+            layer->add(layer->area("Perimeter"), toolPath({{0, 0}, {10, 0}, {10, 10}}));
+        scene.run({&low, &high}, deferred);
+        const auto layerNodes = childNodes(scene.root, PrinterCommandId::LayerNode);
+        ASSERT_EQ(layerNodes.size(), 2u);
+        const float tops[] = {-0.35f, 0.0f};
+        for (std::size_t i = 0; i < 2; ++i) {
+            const PrinterCommands& begin = *layerNodes[i]->header();
+            const PrinterCommands& end = *layerNodes[i]->footer();
+            const auto markerZ = [](const PrinterCommands& part, PrinterCommandId id) {
+                for (const PrinterCommand* command : part.container())
+                    if (command->getId() == id)
+                        return command->getParameterFloat('Z');
+                return std::numeric_limits<float>::quiet_NaN();
+            };
+            EXPECT_FLOAT_EQ(markerZ(begin, PrinterCommandId::LayerBegin), tops[i] + 0.95f) << i << deferred;
+            EXPECT_FLOAT_EQ(markerZ(end, PrinterCommandId::LayerEnd), tops[i] + 0.95f) << i << deferred;
+            // (The first layer begins before any object.)
+            if (i > 0) {
+                EXPECT_FLOAT_EQ(markerZ(begin, PrinterCommandId::ObjectBegin), tops[i]) << i << deferred;
+            }
+        }
+
+        GCodeParser parser;
+        parser.parse(writeGCode(scene.root));
+        float markerZ = std::numeric_limits<float>::quiet_NaN();
+        float z = 0.0f;
+        int extrusions = 0;
+        for (const PrinterCommand* command : parser.commands.container()) {
+            if (command->getId() == PrinterCommandId::LayerBegin)
+                markerZ = command->getParameterFloat('Z');
+            if (command->getId() != PrinterCommandId::LinearMove && command->getId() != PrinterCommandId::RapidMove)
+                continue;
+            if (command->containsParameter('Z'))
+                z = command->getParameterFloat('Z');
+            if (command->containsParameter('E') && (command->containsParameter('X') || command->containsParameter('Y'))) {
+                EXPECT_NEAR(z, markerZ, 1e-3f) << deferred;
+                ++extrusions;
+            }
+        }
+        EXPECT_EQ(extrusions, 4) << deferred;
+    }
+}
+
 // A layer of 0.5 under one of 0.25: each layer's markers give its own thickness, and our reader of
 // the written text takes that thickness for the layer.
 TEST(CommandGenerator, LayerAndObjectMarkersCarryTheLayersOwnThickness)

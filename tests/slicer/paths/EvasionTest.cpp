@@ -106,6 +106,58 @@ TEST(EvasionHandler, ContourFollowerGoesAroundTheObstacle)
     }
 }
 
+// Travels whose walk through the clip graph meets a dead end: through two corners of an outline
+// (the first points of both ends), where the clip graph keeps the stretch the travel shares with the
+// outline as the outline's alone, and travels that end on an outline's edge. Each evader plans them
+// from end to end without logging a fault: round the obstacle where the travel without its first
+// points finds the way, else straight.
+TEST(SimpleEvasion, DeadEndsOfTheWalkArePlannedWithoutFaults)
+{
+    Obstacle scene;
+    const struct {
+        std::int32_t target;
+        glm::vec2 a;
+        glm::vec2 b;
+        // For the perimeters target: whether the plan goes round the hole (else straight).
+        bool round;
+    } cases[] = {
+        // Holes target: the first points are opposite corners of the region, the travel between
+        // them touches its outline at both.
+        {1, {0.25f, -4.25f}, {9.75f, 4.75f}, false},
+        {1, {0.25f, -3.25f}, {9.25f, 4.25f}, false},
+        // Perimeters target: the travel ends on the hole's right side after crossing into it: it
+        // goes round the hole's corner.
+        {0, {0.5f, -4.5f}, {6.0f, -2.5f}, true},
+        {0, {0.5f, -4.0f}, {6.0f, 1.5f}, true},
+        // It starts on the hole's left side and runs through the hole: no way round is found, the
+        // travel goes straight.
+        {0, {4.0f, 1.0f}, {9.5f, 4.5f}, false},
+    };
+    for (const auto& entry : cases) {
+        for (const bool marks : {false, true}) {
+            const std::string what = "target " + std::to_string(entry.target) + (marks ? " with marks" : "") + ", ("
+                + std::to_string(entry.a.x) + ", " + std::to_string(entry.a.y) + ") to (" + std::to_string(entry.b.x) + ", "
+                + std::to_string(entry.b.y) + ")";
+            slicer::SimpleCollisionEvasion<float> simple(entry.target);
+            simple.mMarkDetours = marks;
+            slicer::AdvancedCollisionEvasion<float> advanced(entry.target);
+            for (slicer::SimpleCollisionEvasion<float>* evader : {&simple, static_cast<slicer::SimpleCollisionEvasion<float>*>(&advanced)}) {
+                LogCapture log;
+                const Path path = evader->calculateEvasionPath(entry.a, entry.b, scene.avoid, scene.islands.get());
+                EXPECT_EQ(log.count("Assertion failed"), 0) << what;
+                ASSERT_GE(path.size(), 2u) << what;
+                EXPECT_EQ(path.frontPos(), entry.a) << what;
+                EXPECT_EQ(path.backPos(), entry.b) << what;
+                if (entry.target == 0 && entry.round) {
+                    EXPECT_FALSE(Obstacle::entersObstacle(path)) << what;
+                } else if (entry.target == 0) {
+                    EXPECT_EQ(path.size(), 2u) << what;
+                }
+            }
+        }
+    }
+}
+
 TEST(EvasionHandler, ThresholdBoundsTheDetour)
 {
     Obstacle scene;
@@ -625,9 +677,9 @@ TEST(AdvancedEvasion, PlanningLeavesTheOutlinesAsTheyWere)
 
 // A travel whose last stretch runs along an obstacle's outline to its end point on that outline
 // (the detourer plans such stretches when it refines the way into or out of a detour that it
-// pulled to an outline's corner): the walk finds no way on along the shared stretch and logs
-// that its path does not end at the right point; the travel is completed straight to its end
-// point, which runs along the outline and never into the obstacle.
+// pulled to an outline's corner): the walk finds no way on along the shared stretch, and the
+// travel goes straight to its end point, which runs along the outline and never into the
+// obstacle. A dead end of the walk is no fault: nothing is logged.
 TEST(AdvancedEvasion, ATravelEndingAlongAnOutlineIsCompletedAlongIt)
 {
     HoledPlate scene;
@@ -636,7 +688,7 @@ TEST(AdvancedEvasion, ATravelEndingAlongAnOutlineIsCompletedAlongIt)
         LogCapture log;
         slicer::AdvancedCollisionEvasion<float> evader(1);
         const Path path = evader.calculateEvasionPath({2, ring.y0}, end, scene.avoid, scene.islands.get());
-        EXPECT_TRUE(log.contains("Calculated evasion path does not end at the right point!"));
+        EXPECT_FALSE(log.contains("Assertion failed")) << log.size();
         ASSERT_EQ(path.size(), 2u);
         EXPECT_EQ(path.frontPos(), glm::vec2(2, ring.y0));
         EXPECT_EQ(path.backPos(), end);

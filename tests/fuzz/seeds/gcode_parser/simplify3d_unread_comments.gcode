@@ -1,0 +1,3 @@
+; tool a
+; layer 3, Z
+; feature outer

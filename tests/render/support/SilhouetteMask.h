@@ -14,8 +14,13 @@ class QImage;
 // pictures inside and outside it. Needs nothing but the matrices and the triangles, so the view
 // tests and the whole-program tests use it alike.
 //
-// Typical use: mask = silhouetteMask(camera.viewProjection(rect), rect, worldTriangles(...), w, h);
-// then compareAroundSilhouette(mask, withModel, withModelHidden) and check the two fractions.
+// Typical use, with a window grab of w x h pixels and the camera that drew it:
+//   const glm::vec4 rect = camera.viewportRect().vector();
+//   const auto mask = test::silhouetteMask(camera.viewProjection(rect), rect,
+//                                          test::worldTriangles(mesh, model.absoluteTransform().matrix()), w, h, 2);
+//   const auto counts = test::compareAroundSilhouette(mask, withModel, withModelHidden);
+//   EXPECT_GE(counts.insideDifferingFraction(), 0.99); EXPECT_LE(counts.outsideDifferingFraction(), 0.005);
+// (worldTriangles is in MeshTriangles.h; Camera::viewProjection is the matrix Camera::project uses.)
 namespace tarn::test {
 
 // The pixels a set of triangles covers in a picture of width x height pixels.

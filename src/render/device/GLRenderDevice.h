@@ -155,6 +155,7 @@ public:
     void submit(RenderCommandList* list) override;
     void submit(RenderCommandList* list, RenderFence* fence) override;
     void beginFrame() override;
+    void forgetSharedBindings() override;
     void endFrame(RenderCompromise compromise, int width, int height) override;
     // Whether the context was handed to the host by endFrame and not yet taken back.
     bool frameStateHandedBack() const { return mFrameStateHandedBack; }

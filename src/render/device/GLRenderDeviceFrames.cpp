@@ -32,6 +32,15 @@ void GLRenderDevice::forgetBoundPipeline(const GLRenderPipeline* pipeline)
         mProgramId.reset();
 }
 
+void GLRenderDevice::forgetSharedBindings()
+{
+    mPendingPipeline = nullptr;
+    // Without an applied pipeline the next frame applies the defaults in full.
+    mPipeline = nullptr;
+    mProgramId.reset();
+    mShaderResourceSets.fill(nullptr);
+}
+
 void GLRenderDevice::forgetBoundFramebuffer(const GLRenderFramebuffer* framebuffer)
 {
     if (mPendingFbo == framebuffer)

@@ -133,6 +133,10 @@ public:
     virtual void beginFrame() = 0;
     // Hands the context to the host renderer, with the window size in pixels.
     virtual void endFrame(RenderCompromise compromise, int width, int height) = 0;
+    // Forgets the pipeline, program and shader resource sets it remembers as bound: for objects
+    // shared with another device of the same context that the other device released. The next
+    // frame applies the pipeline state in full and the next commands bind anew.
+    virtual void forgetSharedBindings() = 0;
 
     // True when the fence has signalled or holds nothing.
     virtual bool queryFence(RenderFence* fence) = 0;

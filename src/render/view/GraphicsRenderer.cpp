@@ -1,6 +1,7 @@
 #include "render/view/GraphicsRenderer.h"
 
 #include <exception>
+#include <mutex>
 
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -38,6 +39,30 @@ void guarded(const char* where, const Step& step)
     } catch (...) {
         spdlog::error("Render: {} failed", where);
     }
+}
+
+// The renderers that exist, program-wide. The program-wide passes are compiled by the first
+// renderer's device and used by every renderer of the context; they go with the last renderer.
+// A renderer that goes before others releases only what its own device made, and bumps the
+// generation, so that the others compile those passes again on their devices before they draw.
+struct LiveRenderers {
+    std::mutex mutex;
+    int count = 0;
+    std::uint64_t passGeneration = 0;
+};
+
+LiveRenderers& liveRenderers()
+{
+    // Never destroyed: a renderer may go during exit.
+    static LiveRenderers* const renderers = new LiveRenderers();
+    return *renderers;
+}
+
+std::uint64_t passGeneration()
+{
+    LiveRenderers& renderers = liveRenderers();
+    const std::lock_guard lock(renderers.mutex);
+    return renderers.passGeneration;
 }
 
 } // namespace
@@ -88,9 +113,8 @@ GraphicsRenderer::~GraphicsRenderer()
         for (auto& [uid, params] : mModelParams)
             mResourceSystem->releaseParams(params);
         mModelParams.clear();
-        // The program-wide passes hold device objects of this context.
         if (mDevice)
-            DefaultRenderPass::releaseEveryPassDeviceObjects();
+            releaseProgramWidePasses();
     });
     if (mDevice && mCommandList)
         mDevice->release(mCommandList);
@@ -99,6 +123,46 @@ GraphicsRenderer::~GraphicsRenderer()
     delete mPickingSystem;
     delete mRenderSystem;
     delete mDevice;
+}
+
+void GraphicsRenderer::releaseProgramWidePasses()
+{
+    LiveRenderers& renderers = liveRenderers();
+    const std::lock_guard lock(renderers.mutex);
+    if (mCounted) {
+        --renderers.count;
+        mCounted = false;
+    }
+    // The passes hold device objects of this context: the last renderer releases them all, one
+    // that goes before others only those its own device made.
+    if (renderers.count == 0) {
+        DefaultRenderPass::releaseEveryPassDeviceObjects();
+        return;
+    }
+    if (DefaultRenderPass::releaseEveryPassDeviceObjectsOf(mDevice) > 0)
+        ++renderers.passGeneration;
+}
+
+void GraphicsRenderer::compilePassesAgainWhenReleased()
+{
+    const std::uint64_t generation = passGeneration();
+    if (generation == mPassGeneration)
+        return;
+    mPassGeneration = generation;
+    // The other renderer's device released pipelines and sets this one may have bound.
+    mDevice->forgetSharedBindings();
+    try {
+        compileEveryPass(mDevice);
+    } catch (const std::exception& error) {
+        spdlog::error("Render: the program's passes could not be built again: {}", error.what());
+    }
+    for (const auto& [pointer, technique] : mSharedTechniques) {
+        try {
+            technique->init(mDevice);
+        } catch (const std::exception& error) {
+            spdlog::error("Render: a technique's passes could not be built again: {}", error.what());
+        }
+    }
 }
 
 void GraphicsRenderer::viewSize(unsigned& width, unsigned& height) const
@@ -124,6 +188,13 @@ void GraphicsRenderer::init()
     logGlErrorAfter("picking system");
     mRenderSystem->init(mDevice, mCommandList, width, height);
     logGlErrorAfter("render system");
+    {
+        LiveRenderers& renderers = liveRenderers();
+        const std::lock_guard lock(renderers.mutex);
+        ++renderers.count;
+        mCounted = true;
+        mPassGeneration = renderers.passGeneration;
+    }
     compileEveryPass(mDevice);
     mStartTime = std::chrono::steady_clock::now();
     mEngine->messageBus().post(GraphicsRendererInitializedInfo{mDevice->getVendorName(), mDevice->getDeviceName(),
@@ -193,6 +264,8 @@ void GraphicsRenderer::synchronizeCommands(GraphicsLayer* layer)
         mPickRequests.clear();
         return;
     }
+    // Before anything is recorded: passes another renderer released are built again.
+    compilePassesAgainWhenReleased();
     processCommands();
     // The render thread draws with the pass switches as they are now.
     for (auto& [pointer, technique] : mSharedTechniques)
@@ -235,6 +308,10 @@ void GraphicsRenderer::processCommands()
             handleModelAbsoluteTransformUpdate(uid, command);
             handleModelTechniqueUpdate(uid, command);
             handleModelTechniqueParamsUpdate(uid, command);
+        } else if (command.operation & CommandOperation::UpdateTransform) {
+            // A move: the entity's placement and its bounding sphere, nothing on the device.
+            handleModelAbsoluteTransformUpdate(uid, command);
+            handleModelBoundsUpdate(uid, command);
         }
     }
     mModelCommands.clear();
@@ -301,6 +378,8 @@ void GraphicsRenderer::render()
                                     .count())
                          / 1e9;
         bool drawn = false;
+        if (mSceneChanged || mPickPending)
+            compilePassesAgainWhenReleased();
         if (mSceneChanged) {
             mPickingSystem->setRenderNeeded(true);
             mDevice->beginFrame();

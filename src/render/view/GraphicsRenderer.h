@@ -75,9 +75,14 @@ private:
     void handleModelMeshUpdate(std::uint32_t uid, const ModelCommand& command);
     void handleModelTextureUpdate(std::uint32_t uid, const ModelCommand& command);
     void handleModelAbsoluteTransformUpdate(std::uint32_t uid, const ModelCommand& command);
+    void handleModelBoundsUpdate(std::uint32_t uid, const ModelCommand& command);
     void handleModelTechniqueUpdate(std::uint32_t uid, const ModelCommand& command);
     void handleModelTechniqueParamsUpdate(std::uint32_t uid, const ModelCommand& command);
     void manageSharedResources();
+    // The program-wide passes: released by the last renderer that goes; built again by a renderer
+    // that outlives another one whose device made them.
+    void releaseProgramWidePasses();
+    void compilePassesAgainWhenReleased();
 
     const GraphicsLayer* mLayer;
     QQuickWindow* mWindow = nullptr; // taken in synchronize, for the frame's end
@@ -107,6 +112,8 @@ private:
     bool mSceneChanged = true;
     bool mPickPending = false;
     bool mInitialized = false;
+    bool mCounted = false;             // counted among the live renderers
+    std::uint64_t mPassGeneration = 0; // the program-wide passes' generation it last built
 };
 
 } // namespace tarn::_3d

@@ -127,15 +127,27 @@ void GraphicsRenderer::handleModelMeshUpdate(std::uint32_t uid, const ModelComma
     const auto& mesh = command.model->mesh();
     if (mesh && command.model->absoluteVisible()) {
         entity->add(mResourceSystem->createMesh(mesh.get()));
-        const auto sphere = command.model->boundingSphere();
-        auto* bounds = entity->has<BoundingSphereComponent>() ? entity->component<BoundingSphereComponent>()
-                                                              : entity->add<BoundingSphereComponent>();
-        bounds->center = sphere.center;
-        bounds->radius = sphere.radius;
+        if (!entity->has<BoundingSphereComponent>())
+            entity->add<BoundingSphereComponent>();
+        handleModelBoundsUpdate(uid, command);
         mSharedMeshes.try_emplace(mesh.get(), mesh);
     } else {
         entity->remove<RenderMeshComponent>();
     }
+}
+
+void GraphicsRenderer::handleModelBoundsUpdate(std::uint32_t uid, const ModelCommand& command)
+{
+    Entity* entity = getModelEntity(uid);
+    if (!entity || !command.model || !command.model->mesh())
+        return;
+    // The world sphere: the mesh's own (computed once per mesh) placed by the absolute transform.
+    auto* bounds = entity->component<BoundingSphereComponent>();
+    if (!bounds)
+        return;
+    const auto sphere = command.model->boundingSphere();
+    bounds->center = sphere.center;
+    bounds->radius = sphere.radius;
 }
 
 void GraphicsRenderer::handleModelTextureUpdate(std::uint32_t uid, const ModelCommand& command)
@@ -151,12 +163,19 @@ void GraphicsRenderer::handleModelTextureUpdate(std::uint32_t uid, const ModelCo
         set->push_back(mResourceSystem->createImage(image.get()));
         mSharedImages.try_emplace(image.get(), image);
     }
+    auto& registered = mModelImageSets[uid];
     if (set->empty()) {
         entity->remove<RenderTextureComponent>();
+        if (registered)
+            mResourceSystem->releaseImageShaderResourceSet(registered.get());
+        mModelImageSets.erase(uid);
         return;
     }
+    // The same images as the set the model has: it stays (a change of anything else than the
+    // textures reaches here too).
+    if (registered && *registered == *set && entity->has<RenderTextureComponent>())
+        return;
     entity->add(mResourceSystem->createImageShaderResourceSet(set.get()));
-    auto& registered = mModelImageSets[uid];
     if (registered)
         mResourceSystem->releaseImageShaderResourceSet(registered.get());
     registered = std::move(set);

@@ -1,5 +1,7 @@
 #include "render/view/MousePickRequests.h"
 
+#include <cmath>
+
 #include <QMouseEvent>
 
 namespace tarn::_3d {
@@ -37,6 +39,13 @@ std::int32_t heldButtonCode(Qt::MouseButtons held)
 
 } // namespace
 
+glm::vec2 pickPoint(const QPointF& position, double itemHeight)
+{
+    const double column = std::floor(position.x());
+    const double row = std::floor(position.y());
+    return {float(column + 0.5), float(itemHeight - row - 0.5)};
+}
+
 PickRequest<float> makePickRequest(const QMouseEvent& event, MouseBehavior behavior, double itemHeight)
 {
     PickRequest<float> request;
@@ -44,8 +53,9 @@ PickRequest<float> makePickRequest(const QMouseEvent& event, MouseBehavior behav
     request.button = pickButtonCode(event.button());
     if (request.button == 0)
         request.button = heldButtonCode(event.buttons());
-    request.x = float(qRound(event.localPos().x()));
-    request.y = float(itemHeight - double(qRound(event.localPos().y())));
+    const glm::vec2 point = pickPoint(event.localPos(), itemHeight);
+    request.x = point.x;
+    request.y = point.y;
     request.wheelDelta = 0;
     return request;
 }
@@ -55,8 +65,9 @@ PickRequest<float> makeHoverPickRequest(const QPointF& position, MouseBehavior b
     PickRequest<float> request;
     request.behavior = behavior;
     request.button = 0;
-    request.x = float(position.x());
-    request.y = float(itemHeight - position.y());
+    const glm::vec2 point = pickPoint(position, itemHeight);
+    request.x = point.x;
+    request.y = point.y;
     return request;
 }
 

@@ -1,5 +1,6 @@
 #include "render/view/PickingSystem.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -217,44 +218,113 @@ void PickingSystem::update(double)
 
 void PickingSystem::evalPickAndSendResults(const std::vector<Entity*>& pickList, const CameraTable& cameraTable)
 {
+    // The camera of each order that is tried: the one of its first key.
+    std::vector<const CameraComponent*> cameras;
+    for (const auto& [order, batches] : cameraTable)
+        if (!batches.empty())
+            cameras.push_back(batches.begin()->first.camera);
+
     while (!mQueue.empty()) {
         const PickRequest<float> request = mQueue.front();
         PickResult<float> result = missedPickResult();
-        for (const auto& [order, batches] : cameraTable) {
-            if (batches.empty())
-                continue;
-            const CameraComponent* camera = batches.begin()->first.camera;
-            const RenderViewport& viewport = camera->viewport;
-            if (!viewportTakesPoint(viewport.x, viewport.y, viewport.width, viewport.height, request.x, request.y))
+        const auto takes = [&](const CameraComponent& camera) {
+            const RenderViewport& viewport = camera.viewport;
+            return viewportTakesPoint(viewport.x, viewport.y, viewport.width, viewport.height, request.x, request.y);
+        };
+        const auto withRay = [&](const CameraComponent& camera, PickResult<float>& found) {
+            const WorldRay ray = computeWorldRay(camera.projection * camera.view, camera.viewport, {request.x, request.y});
+            found.rayOrigin = ray.origin;
+            found.rayDirection = ray.direction;
+        };
+
+        // The pick images are the same for every camera: they are read once per request.
+        const std::optional<PickTexel> texel = readPickTexel(request);
+        Entity* pickedEntity = texel ? pickedEntityOf(pickList, texel->modelId) : nullptr;
+
+        // A model in the pick images was drawn there last (HUD pickables over the scene): it answers
+        // through the camera that drew it, the one of the highest order that takes the point and
+        // sees it, so that the view cube drawn over the scene's corner answers in its own camera.
+        bool answered = false;
+        if (pickedEntity) {
+            const auto& seenBy = pickedEntity->component<ViewComponent>()->cameras;
+            for (auto camera = cameras.rbegin(); camera != cameras.rend() && !answered; ++camera) {
+                if (!takes(**camera) || std::find(seenBy.begin(), seenBy.end(), *camera) == seenBy.end())
+                    continue;
+                PickResult<float> found = modelHit(request, **camera, *texel, *pickedEntity);
+                withRay(**camera, found);
+                result = found;
+                answered = true;
+            }
+        }
+
+        // Everything else in ascending order: a model no camera that takes the point sees, the
+        // scene's depth, and empty space.
+        std::optional<std::optional<float>> worldDepth;
+        for (auto camera = cameras.begin(); camera != cameras.end() && !answered; ++camera) {
+            const CameraComponent& cam = **camera;
+            if (!takes(cam))
                 continue;
             PickResult<float> found;
             found.position = glm::vec3(0.0f);
             found.normal = glm::vec3(0.0f);
             bool stop = false;
-            if (evalPickImages(request, *camera, pickList, found)) {
+            if (texel && texel->modelId != 0) {
+                // A stale identity is a hit without a model.
+                found = pickedEntity ? modelHit(request, cam, *texel, *pickedEntity) : found;
                 found.hit = true;
                 stop = true;
-            } else if (evalWorldDepthImage(request, *camera, found)) {
-                found.hit = true;
-                stop = true;
-            } else if (camera->pickEmptySpace) {
-                found = PickResult<float>();
-                found.hit = false;
-                found.normal = glm::vec3(0.0f, 0.0f, 1.0f);
-                found.position = computeWorldPosition(camera->projection, viewport, glm::vec3(request.x, request.y, -1.0f));
-                stop = true;
+            } else {
+                if (!worldDepth)
+                    worldDepth = readWorldDepth(request);
+                if (*worldDepth) {
+                    found.model = nullptr;
+                    found.hit = true;
+                    found.position = computeWorldPosition(cam.projection * cam.view, cam.viewport,
+                                                          glm::vec3(request.x, request.y, **worldDepth));
+                    stop = true;
+                } else if (cam.pickEmptySpace) {
+                    // A point on the ray through the cursor, in the world as every other answer.
+                    found = PickResult<float>();
+                    found.hit = false;
+                    found.normal = glm::vec3(0.0f, 0.0f, 1.0f);
+                    found.position = computeWorldPosition(cam.projection * cam.view, cam.viewport,
+                                                          glm::vec3(request.x, request.y, -1.0f));
+                    stop = true;
+                }
             }
             if (stop) {
-                const WorldRay ray = computeWorldRay(camera->projection * camera->view, viewport, {request.x, request.y});
-                found.rayOrigin = ray.origin;
-                found.rayDirection = ray.direction;
+                withRay(cam, found);
                 result = found;
-                break;
+                answered = true;
             }
         }
         engine()->messageBus().post(PickEventCommand{request, result});
         mQueue.pop_front();
     }
+}
+
+Entity* PickingSystem::pickedEntityOf(const std::vector<Entity*>& pickList, std::uint64_t modelId)
+{
+    if (modelId == 0)
+        return nullptr;
+    for (Entity* entity : pickList)
+        if (reinterpret_cast<std::uint64_t>(entity->component<PickingComponent>()->model) == modelId)
+            return entity;
+    return nullptr;
+}
+
+PickResult<float> PickingSystem::modelHit(const PickRequest<float>& request, const CameraComponent& camera,
+                                          const PickTexel& texel, Entity& entity)
+{
+    PickResult<float> result;
+    result.hit = true;
+    result.model = entity.component<PickingComponent>()->model;
+    result.group = texel.group;
+    result.face = texel.face;
+    result.position = computeWorldPosition(camera.projection * camera.view, camera.viewport,
+                                           glm::vec3(request.x, request.y, texel.depth));
+    result.normal = texel.normal;
+    return result;
 }
 
 bool PickingSystem::readBack(const std::vector<std::pair<RenderImage*, std::uint64_t>>& texels, int x, int y)
@@ -284,76 +354,42 @@ bool PickingSystem::readBack(const std::vector<std::pair<RenderImage*, std::uint
     return signalled;
 }
 
-bool PickingSystem::evalPickImages(const PickRequest<float>& request, const CameraComponent& camera,
-                                   const std::vector<Entity*>& pickList, PickResult<float>& result)
+std::optional<PickTexel> PickingSystem::readPickTexel(const PickRequest<float>& request)
 {
     if (!mFramebuffer)
-        return false;
+        return std::nullopt;
     using Layout = PickReadbackLayout;
     // The three-channel images fill three bytes of their four; the decoding reads those only.
-    const int x = int(request.x);
-    const int y = int(request.y);
     if (!readBack({{mModelImage, Layout::modelOffset},
                    {mGroupImage, Layout::groupOffset},
                    {mFaceImage, Layout::faceOffset},
                    {mDepthColorImage, Layout::depthOffset},
                    {mNormalImage, Layout::normalOffset}},
-                  x, y))
-        return false;
+                  int(request.x), int(request.y)))
+        return std::nullopt;
     const void* memory = device()->mapBufferMemory(mReadbackBuffer, 0, Layout::size, RenderMapMemoryFlagsEnum::ReadBit);
-    if (!memory) {
-        result.model = nullptr;
-        return false;
-    }
+    if (!memory)
+        return std::nullopt;
     const PickTexel texel = decodePickTexel(static_cast<const std::byte*>(memory));
     device()->unmapBufferMemory(mReadbackBuffer);
-    if (texel.modelId == 0) {
-        result.model = nullptr;
-        return false;
-    }
-    Model<float>* model = nullptr;
-    for (Entity* entity : pickList) {
-        auto* picking = entity->component<PickingComponent>();
-        if (reinterpret_cast<std::uint64_t>(picking->model) == texel.modelId) {
-            model = picking->model;
-            break;
-        }
-    }
-    if (!model) {
-        result.model = nullptr;
-        return true;
-    }
-    result.model = model;
-    result.group = texel.group;
-    result.face = texel.face;
-    result.position = computeWorldPosition(camera.projection * camera.view, camera.viewport,
-                                           glm::vec3(request.x, request.y, texel.depth));
-    result.normal = texel.normal;
-    return true;
+    return texel;
 }
 
-bool PickingSystem::evalWorldDepthImage(const PickRequest<float>& request, const CameraComponent& camera,
-                                        PickResult<float>& result)
+std::optional<float> PickingSystem::readWorldDepth(const PickRequest<float>& request)
 {
     // Before the scene's depth exists nothing can be under the point.
     if (!mWorldDepthImage)
-        return false;
+        return std::nullopt;
     if (!readBack({{mWorldDepthImage, 0}}, int(request.x), int(request.y)))
-        return false;
+        return std::nullopt;
     const void* memory = device()->mapBufferMemory(mReadbackBuffer, 0, PickReadbackLayout::size, RenderMapMemoryFlagsEnum::ReadBit);
-    result.model = nullptr;
     // A failed map is no hit, never a hit at the near plane.
     if (!memory)
-        return false;
+        return std::nullopt;
     std::uint32_t packed = 0;
     std::memcpy(&packed, memory, sizeof(packed));
     device()->unmapBufferMemory(mReadbackBuffer);
-    const auto depth = decodeWorldDepth(packed);
-    if (!depth)
-        return false;
-    result.position = computeWorldPosition(camera.projection * camera.view, camera.viewport,
-                                           glm::vec3(request.x, request.y, *depth));
-    return true;
+    return decodeWorldDepth(packed);
 }
 
 void PickingSystem::reportSyncSuccess(bool success)

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "render/scene/PickResult.h"
 #include "render/scene/ecs/RenderSystemBase.h"
+#include "render/view/PickReadback.h"
 
 namespace tarn::_3d {
 
@@ -18,9 +20,12 @@ class RenderImage;
 // pick pass into five full-window images (model identity, face, depth, normal, group), only in
 // frames in which the scene changed; each request reads the texels under its point back, falls
 // back to the scene's depth where no pickable model is, and posts one PickEventCommand on the
-// engine's message bus. Every request is answered exactly once, in arrival order: a read that
-// fails or times out, and a request that comes before the scene's depth image exists, answer
-// with no hit.
+// engine's message bus. A model under the point answers through the camera that drew it there
+// (of the cameras that see it and whose viewport takes the point, the highest order: HUD pickables
+// such as the view cube lie over the scene); the scene's depth and empty space answer through the
+// first camera in ascending order that takes the point. Every request is answered exactly once, in
+// arrival order: a read that fails or times out, and a request that comes before the scene's depth
+// image exists, answer with no hit.
 class PickingSystem : public RenderSystemBase {
 public:
     explicit PickingSystem(RenderImage* worldDepthImage = nullptr);
@@ -50,9 +55,13 @@ private:
 
     void releaseImages();
     void evalPickAndSendResults(const std::vector<Entity*>& pickList, const CameraTable& cameraTable);
-    bool evalPickImages(const PickRequest<float>& request, const CameraComponent& camera,
-                        const std::vector<Entity*>& pickList, PickResult<float>& result);
-    bool evalWorldDepthImage(const PickRequest<float>& request, const CameraComponent& camera, PickResult<float>& result);
+    // The texels of the pick images under the point; nothing when they cannot be read.
+    std::optional<PickTexel> readPickTexel(const PickRequest<float>& request);
+    // The scene's window depth under the point; nothing where nothing was drawn or it cannot be read.
+    std::optional<float> readWorldDepth(const PickRequest<float>& request);
+    static Entity* pickedEntityOf(const std::vector<Entity*>& pickList, std::uint64_t modelId);
+    static PickResult<float> modelHit(const PickRequest<float>& request, const CameraComponent& camera,
+                                      const PickTexel& texel, Entity& entity);
     bool readBack(const std::vector<std::pair<RenderImage*, std::uint64_t>>& texels, int x, int y);
     void reportSyncSuccess(bool success);
 

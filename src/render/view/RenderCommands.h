@@ -19,6 +19,10 @@ inline constexpr std::uint8_t Add = 1;
 inline constexpr std::uint8_t Remove = 2;
 inline constexpr std::uint8_t Update = 4;
 inline constexpr std::uint8_t UpdateRange = 8; // meshes only: a range of the data changed
+// Models only: the absolute transform changed and nothing else; the renderer moves the entity and
+// its bounding sphere and leaves its mesh, textures, technique and parameters as they are. A full
+// update (Update) covers it.
+inline constexpr std::uint8_t UpdateTransform = 16;
 } // namespace CommandOperation
 
 struct CameraCommand {

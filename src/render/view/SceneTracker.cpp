@@ -176,7 +176,8 @@ void SceneTracker::onModelTechniqueParamsChanged(ModelF* model)
 
 void SceneTracker::onModelAbsoluteTransformChanged(ModelF* model)
 {
-    onModelTechniqueParamsChanged(model);
+    std::lock_guard lock(mMutex);
+    recordUpdate(mModelCommands, model->uid(), model, CommandOperation::UpdateTransform);
 }
 
 void SceneTracker::onModelAbsoluteVisibleChanged(ModelF* model)

@@ -336,7 +336,8 @@ TEST_F(PickPasses, AWideLineIsPickedWithinItsRoundEndsOnly)
     const PickImages::Texel middle = texelAt(camera, {0.0f, 0.5f, 0.0f});
     EXPECT_EQ(middle.model, identity(model));
     EXPECT_EQ(middle.face, 1u) << "the second segment";
-    EXPECT_EQ(middle.normal, (std::array<std::uint8_t, 3>{0, 0, 255}));
+    // The line's normal (0, 0, 1), encoded as n * 0.5 + 0.5 like the triangles' normals.
+    EXPECT_EQ(middle.normal, (std::array<std::uint8_t, 3>{128, 128, 255}));
     EXPECT_EQ(middle.group, (std::array<std::uint8_t, 3>{0, 0, 0}));
     // Beyond the end: inside the round cap (6 px along), and in the quad's square corner
     // (8 px along and 8 px aside, 11.3 px from the end) where nothing is.

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "render/device/GLRenderResources.h"
 #include "render/scene/DdsTestFiles.h"
 #include "render/scene/images/BitmapImage.h"
 #include "render/scene/techniques/RenderTechnique.h"
@@ -254,6 +255,10 @@ TEST_F(ResourceSystemTest, ImagesUploadEveryLayerAndFollowTheirSize)
     const RenderCachedImage small = resources().createImage(&bitmap);
     ASSERT_NE(small.image, nullptr);
     EXPECT_EQ(small.image->width(), 2u);
+    // A model's texture set with it, made before the image grows.
+    const std::vector<RenderCachedImage> modelSlots = {small};
+    RenderTextureComponent* modelTextures = resources().createImageShaderResourceSet(&modelSlots);
+    ASSERT_NE(modelTextures->set, nullptr);
     DynamicArray<glm::vec4> more;
     for (int i = 0; i < 16; ++i)
         more.push_back(glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
@@ -268,6 +273,13 @@ TEST_F(ResourceSystemTest, ImagesUploadEveryLayerAndFollowTheirSize)
     EXPECT_EQ(grown.image->width(), 4u);
     EXPECT_EQ(grown.image->height(), 4u);
     EXPECT_EQ(resources().deviceCopies().images, 2u);
+    // The set was made again in the same component, with the new device image and sampler.
+    const auto* glSet = resource_cast<const GLRenderShaderResourceSet*>(modelTextures->set);
+    ASSERT_NE(glSet, nullptr);
+    ASSERT_EQ(glSet->sampledImages.size(), 1u);
+    EXPECT_EQ(glSet->sampledImages[0].image, resource_cast<const GLRenderImage*>(grown.image)->glId);
+    EXPECT_EQ(glSet->sampledImages[0].sampler, resource_cast<const GLRenderSampler*>(grown.sampler)->glId);
+    resources().releaseImageShaderResourceSet(&modelSlots);
 
     // A texture set binds the images from 1 on.
     const std::vector<RenderCachedImage> slots = {cached, grown};

@@ -46,7 +46,18 @@ TEST(SceneTracker, ATreeJoinsWholeAndChangesMergePerModel)
         child->setTransform(Transform<float>(glm::translate(glm::mat4(1.0f), glm::vec3(float(i), 0.0f, 0.0f))));
     }
     ASSERT_EQ(models.count(child->uid()), 1u);
-    EXPECT_EQ(models.at(child->uid()).operation, Op::Update);
+    EXPECT_EQ(models.at(child->uid()).operation, Op::Update | Op::UpdateTransform);
+    models.clear();
+
+    // Moves alone are a transform update, for the model and every descendant.
+    for (int i = 0; i < 3; ++i)
+        child->setTransform(Transform<float>(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, float(i + 1), 0.0f))));
+    ASSERT_EQ(models.size(), 2u);
+    EXPECT_EQ(models.at(child->uid()).operation, Op::UpdateTransform);
+    EXPECT_EQ(models.at(grandChild->uid()).operation, Op::UpdateTransform);
+    // A later change of anything else makes it a full update, which covers the move.
+    child->setVisible(false);
+    EXPECT_EQ(models.at(child->uid()).operation, Op::Update | Op::UpdateTransform);
     models.clear();
 
     // A child attached under a model of world 1 joins world 0; a detached one leaves.

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QDir>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "mesh/PrimitiveFactory.h"
 #include "render/scene/Model.h"
 #include "render/scene/Transform.h"
 #include "render/scene/animations/CameraAnimations.h"
@@ -24,6 +26,7 @@
 #include "render/scene/gizmos/ViewCube.h"
 #include "render/scene/gizmos/ViewCubeAssets.h"
 #include "render/scene/images/BitmapImage.h"
+#include "render/scene/meshes/GraphMesh.h"
 #include "render/scene/meshes/SphereMesh.h"
 #include "render/view/GraphicsLayer.h"
 
@@ -230,6 +233,66 @@ TEST_F(CameraNavigationView, AClickOnTheTopFaceTurnsTheCameraToLookDown)
     EXPECT_LT(glm::distance(cubeCamera.forward(), glm::vec3(0.0f, -1.0f, 0.0f)), 1e-4f) << "the cube turned along";
     const QImage picture = grab();
     picture.save(QString::fromStdString(navigationScreenshot("viewcube-top.png")));
+}
+
+// A pickable wall behind the scene fills the view, the cube's corner too. A click on the cube drawn
+// over it reaches the cube, answered in the cube's camera (a point on the cube, a ray from the
+// cube's camera); a click beside the cube in its corner, and one outside the corner, still reach
+// the wall in the main camera.
+TEST_F(CameraNavigationView, AClickOnTheCubeOverAPickableModelReachesTheCubeInItsOwnCamera)
+{
+    auto wallMesh = std::make_shared<GraphMesh<float>>(std::move(*PrimitiveFactory<float>::createCuboid(4000.0f, 4000.0f, 10.0f)));
+    Model<float> wall(wallMesh, matcap);
+    Transform<float> behind;
+    behind.setTranslation({0.0f, 0.0f, -400.0f});
+    wall.setTransform(behind);
+    layer->add(&wall);
+    std::vector<PickEvent<float>> cubeClicks;
+    std::vector<PickEvent<float>> wallClicks;
+    cube->pickHandler().mouseClick.connect([&](PickEvent<float>& e) { cubeClicks.push_back(e); });
+    wall.pickHandler().mouseClick.connect([&](PickEvent<float>& e) {
+        wallClicks.push_back(e);
+        e.accepted = true;
+    });
+    const QImage picture = grab();
+    picture.save(QString::fromStdString(navigationScreenshot("viewcube-over-wall.png")));
+    const auto click = [&](QPoint at) {
+        sendMouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    };
+
+    // Beside the cube in its corner, and outside the corner: the wall, on its front face, in the
+    // main camera.
+    for (const QPoint at : {QPoint(kNavWidth - 196, 196), QPoint(60, kNavHeight - 60)}) {
+        SCOPED_TRACE(at.x());
+        wallClicks.clear();
+        click(at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !wallClicks.empty(); }, 30000));
+        EXPECT_EQ(wallClicks.front().result.model, &wall);
+        EXPECT_NEAR(wallClicks.front().result.position.z, -395.0f, 1.0f);
+    }
+    ASSERT_TRUE(cubeClicks.empty());
+
+    // On the cube (then the camera turns to look down, and the wall is seen edge on).
+    wallClicks.clear();
+    bool finished = false;
+    cube->rotationAnimation().finished.connect([&finished](Animation*) { finished = true; });
+    click(onCube({0.0f, viewCubeAssets::halfSize, 0.0f}));
+    const bool clicked = QTest::qWaitFor([&] { return !cubeClicks.empty(); }, 30000);
+    EXPECT_TRUE(clicked);
+    if (clicked) {
+        const PickResult<float>& hit = cubeClicks.front().result;
+        EXPECT_EQ(hit.model, cube.get());
+        EXPECT_LT(glm::distance(hit.position, kCubeCentre), 2.0f * viewCubeAssets::halfSize) << "a point on the cube";
+        const glm::vec3 toCube = glm::normalize(kCubeCentre - hit.rayOrigin);
+        EXPECT_GT(glm::dot(toCube, hit.rayDirection), 0.9f) << "the ray of the cube's camera";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, 30000));
+        EXPECT_LT(glm::distance(camera.forward(), glm::vec3(0.0f, -1.0f, 0.0f)), 1e-4f) << "the camera looks down";
+    }
+    EXPECT_TRUE(wallClicks.empty()) << "the wall under the cube heard nothing";
+
+    layer->remove(&wall);
+    grab();
 }
 
 TEST_F(CameraNavigationView, OrthographicShowsTheSphereAtThePerspectiveSize)

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,15 +17,22 @@
 
 #include "mesh/io/TopologyRepair.h"
 #include "core/Any.h"
+#include "render/scene/AssetManager.h"
 #include "render/scene/Model.h"
 #include "render/scene/cameras/Camera.h"
 #include "render/scene/ecs/Components.h"
 #include "render/scene/ecs/ECSEngine.h"
 #include "render/scene/images/BitmapImage.h"
 #include "render/scene/meshes/GraphMesh.h"
+#include "render/scene/meshes/SimpleMeshes.h"
+#include "render/scene/techniques/LinePasses.h"
+#include "render/scene/techniques/PickPasses.h"
+#include "render/scene/techniques/TechniqueCatalogue.h"
 #include "render/scene/techniques/ModelPasses.h"
 #include "render/scene/techniques/ModelTechnique.h"
 #include "render/view/GraphicsLayer.h"
+#include "render/support/MeshTriangles.h"
+#include "render/support/SilhouetteMask.h"
 #include "render/viewgl/ViewTestScene.h"
 
 namespace tarn::_3d {
@@ -34,53 +42,12 @@ using ModelF = Model<float>;
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-// A pixel is covered when its centre lies inside a projected triangle; rows from the bottom.
-std::vector<std::uint8_t> coverageMask(const GraphMesh<float>& mesh, const Camera<float>& camera)
+// Where Benchy shows in the window, rows from the top, with a band of one pixel along its edge.
+test::SilhouetteMask benchyMask(const GraphMesh<float>& mesh, const Model<float>& model, const Camera<float>& camera)
 {
-    std::vector<std::uint8_t> mask(kWidth * kHeight, 0);
     const glm::vec4 viewport(0, 0, kWidth, kHeight);
-    const auto& graph = *mesh.graph();
-    for (const auto face : graph.faces()) {
-        glm::vec2 p[3];
-        int i = 0;
-        for (const auto vertex : graph.fv_range(face)) {
-            if (i < 3)
-                p[i] = glm::vec2(camera.project(graph.point(vertex), viewport));
-            ++i;
-        }
-        const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
-        if (area == 0.0f)
-            continue;
-        const int x0 = std::max(0, int(std::floor(std::min({p[0].x, p[1].x, p[2].x}))));
-        const int x1 = std::min(kWidth - 1, int(std::ceil(std::max({p[0].x, p[1].x, p[2].x}))));
-        const int y0 = std::max(0, int(std::floor(std::min({p[0].y, p[1].y, p[2].y}))));
-        const int y1 = std::min(kHeight - 1, int(std::ceil(std::max({p[0].y, p[1].y, p[2].y}))));
-        for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x) {
-                const glm::vec2 c(float(x) + 0.5f, float(y) + 0.5f);
-                const auto edge = [&](glm::vec2 a, glm::vec2 b) { return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y); };
-                const float e0 = edge(p[0], p[1]) / area;
-                const float e1 = edge(p[1], p[2]) / area;
-                const float e2 = edge(p[2], p[0]) / area;
-                if (e0 >= 0 && e1 >= 0 && e2 >= 0)
-                    mask[y * kWidth + x] = 1;
-            }
-        }
-    }
-    return mask;
-}
-
-bool nearMaskEdge(const std::vector<std::uint8_t>& mask, int x, int y)
-{
-    const std::uint8_t here = mask[y * kWidth + x];
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int nx = x + dx;
-            const int ny = y + dy;
-            if (nx >= 0 && ny >= 0 && nx < kWidth && ny < kHeight && mask[ny * kWidth + nx] != here)
-                return true;
-        }
-    return false;
+    return test::silhouetteMask(camera.viewProjection(viewport), viewport,
+                                test::worldTriangles(mesh, model.absoluteTransform().matrix()), kWidth, kHeight, 1);
 }
 
 std::string screenshotPath(const std::string& name)
@@ -113,6 +80,8 @@ protected:
                                                2, 2, 1);
         model = std::make_unique<ModelF>(mesh, matcap);
         const auto sphere = mesh->computeBS();
+        // A click on empty space still answers with a point under the cursor.
+        layer->defaultViewport().setPickEmptySpace(true);
         camera.setViewport(&layer->defaultViewport());
         viewtest::frameSphere(camera, sphere);
         layer->add(&camera);
@@ -176,37 +145,30 @@ TEST_F(GraphicsView, TheGrabbedWindowShowsTheModelWhereItsTrianglesProject)
     const QImage picture = view->grabWindow().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(picture.width(), kWidth);
     picture.save(QString::fromStdString(screenshotPath("benchy.png")));
-    const auto mask = coverageMask(*mesh, camera);
+    const auto mask = benchyMask(*mesh, *model, camera);
     const QRgb background = picture.pixel(0, 0);
     for (const QPoint corner : {QPoint(0, 0), QPoint(kWidth - 1, 0), QPoint(0, kHeight - 1), QPoint(kWidth - 1, kHeight - 1)})
         EXPECT_EQ(picture.pixel(corner), background);
-    int checked = 0;
-    int wrong = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            if (nearMaskEdge(mask, x, y))
-                continue;
-            ++checked;
-            const bool covered = mask[y * kWidth + x] != 0;
-            const bool drawn = picture.pixel(x, kHeight - 1 - y) != background;
-            wrong += covered != drawn ? 1 : 0;
-        }
-    }
-    EXPECT_GT(checked, kWidth * kHeight / 2);
-    EXPECT_EQ(wrong, 0) << "of " << checked << " pixels";
+    QImage empty(picture.size(), picture.format());
+    empty.fill(background);
+    const auto comparison = test::compareAroundSilhouette(mask, picture, empty);
+    EXPECT_GT(comparison.insidePixels + comparison.outsidePixels, kWidth * kHeight / 2);
+    EXPECT_GT(comparison.insidePixels, 1000);
+    EXPECT_EQ(comparison.insideDiffering, comparison.insidePixels) << "every pixel inside shows the model";
+    EXPECT_EQ(comparison.outsideDiffering, 0) << "no pixel outside does";
 }
 
 TEST_F(GraphicsView, PicksTheModelUnderTheCursorAndNothingOnEmptySpace)
 {
-    const auto mask = coverageMask(*mesh, camera);
-    // A covered pixel well inside the silhouette: the one with the most covered neighbours in 9 px.
+    const auto mask = benchyMask(*mesh, *model, camera);
+    // A covered pixel well inside the silhouette: all its neighbours up to 9 px away are covered.
     QPoint inside(-1, -1);
     for (int y = 10; y < kHeight - 10 && inside.x() < 0; y += 3)
         for (int x = 10; x < kWidth - 10 && inside.x() < 0; x += 3) {
             bool all = true;
             for (int dy = -9; dy <= 9 && all; dy += 3)
                 for (int dx = -9; dx <= 9 && all; dx += 3)
-                    all = mask[(y + dy) * kWidth + x + dx] != 0;
+                    all = mask.covers(x + dx, y + dy);
             if (all)
                 inside = QPoint(x, y);
         }
@@ -220,7 +182,7 @@ TEST_F(GraphicsView, PicksTheModelUnderTheCursorAndNothingOnEmptySpace)
     std::vector<PickEvent<float>> sceneClicks;
     layer->pickHandler().mouseClick.connect([&](PickEvent<float>& e) { sceneClicks.push_back(e); });
 
-    const QPointF onModel(inside.x() + 0.5, kHeight - 1 - inside.y() + 0.5);
+    const QPointF onModel(inside.x() + 0.5, inside.y() + 0.5);
     sendMouse(QEvent::MouseButtonPress, onModel, Qt::LeftButton, Qt::LeftButton);
     sendMouse(QEvent::MouseButtonRelease, onModel, Qt::LeftButton, Qt::NoButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !clicks.empty(); }, 30000));
@@ -239,6 +201,139 @@ TEST_F(GraphicsView, PicksTheModelUnderTheCursorAndNothingOnEmptySpace)
     EXPECT_FALSE(miss.hit);
     EXPECT_EQ(miss.model, nullptr);
     EXPECT_EQ(miss.normal, glm::vec3(0, 0, 1));
+}
+
+// A press and a hover at one place pick the pixel under the cursor, the same one, wherever in the
+// pixel the cursor is: across Benchy's left edge, the model answers exactly at the pixels whose
+// centres its triangles cover (what a single-sample picture shows).
+TEST_F(GraphicsView, AClickAndAHoverAtOnePlaceHitThePixelUnderTheCursor)
+{
+    const auto mask = benchyMask(*mesh, *model, camera);
+    const auto drawn = [&](int x, int y) { return mask.covers(x, y); };
+    // A row where the silhouette starts with three pixels outside before it and three inside after.
+    QPoint edge(-1, -1);
+    for (int y = kHeight / 3; y < 2 * kHeight / 3 && edge.x() < 0; ++y)
+        for (int x = 4; x < kWidth - 4 && edge.x() < 0; ++x)
+            if (!drawn(x - 3, y) && !drawn(x - 2, y) && !drawn(x - 1, y) && drawn(x, y) && drawn(x + 1, y) && drawn(x + 2, y)
+                && drawn(x, y - 1) && drawn(x, y + 1) && !drawn(x - 1, y - 1) && !drawn(x - 1, y + 1))
+                edge = QPoint(x, y);
+    ASSERT_GE(edge.x(), 0);
+
+    std::vector<PickEvent<float>> hovers;
+    std::vector<PickEvent<float>> presses;
+    layer->pickHandler().mouseHoverMove.connect([&](PickEvent<float>& e) { hovers.push_back(e); });
+    layer->pickHandler().mousePress.connect([&](PickEvent<float>& e) { presses.push_back(e); });
+    // The cursor enters the view first: the moves after it are hover moves.
+    sendMouse(QEvent::MouseMove, QPointF(1.5, 1.5), Qt::NoButton, Qt::NoButton);
+    // Across the edge, off the pixel centres: halves that rounding would take to the next pixel.
+    for (int dx = -2; dx <= 1; ++dx) {
+        const QPointF at(edge.x() + dx + 0.7, edge.y() + 0.3);
+        SCOPED_TRACE(dx);
+        const std::size_t hovered = hovers.size();
+        sendMouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hovers.size() > hovered; }, 30000));
+        const std::size_t pressed = presses.size();
+        sendMouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return presses.size() > pressed; }, 30000));
+        const bool shown = drawn(edge.x() + dx, edge.y());
+        EXPECT_EQ(hovers.back().result.model, presses.back().result.model) << "the click hits what the hover showed";
+        EXPECT_EQ(presses.back().result.model == model.get(), shown) << "the pixel under the cursor";
+        EXPECT_EQ(hovers.back().x, presses.back().x);
+        EXPECT_EQ(hovers.back().y, presses.back().y);
+    }
+}
+
+// Empty space answers with a world point on the ray through the cursor, as a click on a model does.
+TEST_F(GraphicsView, AnEmptySpacePickGivesAWorldPointOnTheRayUnderTheCursor)
+{
+    std::vector<PickEvent<float>> clicks;
+    layer->pickHandler().mouseClick.connect([&](PickEvent<float>& e) { clicks.push_back(e); });
+    const QPointF at(30.5, 40.5);
+    sendMouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clicks.empty(); }, 30000));
+    const PickResult<float>& miss = clicks.front().result;
+    EXPECT_FALSE(miss.hit);
+    EXPECT_EQ(miss.model, nullptr);
+    ASSERT_TRUE(std::isfinite(miss.position.x) && std::isfinite(miss.position.y) && std::isfinite(miss.position.z));
+    ASSERT_NEAR(glm::length(miss.rayDirection), 1.0f, 1e-4f);
+    // On the ray, in front of the eye, and drawn at the cursor.
+    const glm::vec3 offset = miss.position - miss.rayOrigin;
+    const float scale = glm::length(camera.position()) + 1.0f;
+    EXPECT_LT(glm::length(offset - glm::dot(offset, miss.rayDirection) * miss.rayDirection), 1e-4f * scale);
+    EXPECT_GT(glm::dot(miss.position - camera.position(), camera.forward()), 0.0f);
+    const glm::vec3 window = camera.project(miss.position, glm::vec4(0, 0, kWidth, kHeight));
+    EXPECT_NEAR(window.x, 30.5f, 0.05f);
+    EXPECT_NEAR(window.y, kHeight - 40.5f, 0.05f);
+}
+
+// A line drawn wide is picked with the normal its pick pass gives, (0, 0, 1), not what the raw
+// vector decodes to.
+TEST_F(GraphicsView, AWideLineIsPickedWithItsOwnNormal)
+{
+    const auto sphere = mesh->computeBS();
+    // Across the view between the camera and Benchy.
+    const glm::vec3 middle = glm::mix(sphere.center, camera.position(), 0.5f);
+    const glm::vec3 across = camera.right() * (0.3f * sphere.radius);
+    auto technique = AssetManager::create<ContourTechnique>();
+    technique->set<WideLinePass>("LineWidth", Any(9.0f));
+    technique->set<WideLinePickPass>("LineWidth", Any(9.0f));
+    ModelF line;
+    line.setMesh(std::make_shared<LineMesh<float>>(std::vector<glm::vec3>{middle - across, middle + across}));
+    line.setTechnique(technique);
+    std::vector<PickEvent<float>> presses;
+    line.pickHandler().mousePress.connect([&](PickEvent<float>& e) {
+        presses.push_back(e);
+        e.accepted = true;
+    });
+    layer->add(&line);
+    nextFrame();
+    const glm::vec3 window = camera.project(middle, glm::vec4(0, 0, kWidth, kHeight));
+    const QPointF at(std::floor(window.x) + 0.5, kHeight - 1 - std::floor(window.y) + 0.5);
+    sendMouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    const bool answered = QTest::qWaitFor([&] { return !presses.empty(); }, 30000);
+    layer->remove(&line);
+    nextFrame();
+    ASSERT_TRUE(answered);
+    const PickResult<float>& hit = presses.front().result;
+    EXPECT_TRUE(hit.hit);
+    EXPECT_EQ(hit.model, &line);
+    EXPECT_EQ(hit.face, 0u);
+    EXPECT_LT(glm::distance(hit.normal, glm::vec3(0.0f, 0.0f, 1.0f)), 0.01f)
+        << hit.normal.x << " " << hit.normal.y << " " << hit.normal.z;
+}
+
+// The light image is replaced by one of another size: the model's texture set is made again with
+// the new device image, and the next frame shows it.
+TEST_F(GraphicsView, AReplacedImageShowsInTheNextFrame)
+{
+    const auto mask = benchyMask(*mesh, *model, camera);
+    QPoint inside;
+    for (int y = 0; y < kHeight && inside.isNull(); y += 4)
+        for (int x = 0; x < kWidth && inside.isNull(); x += 4)
+            if (mask.covers(x, y) && !mask.inBand(x, y))
+                inside = QPoint(x, y);
+    ASSERT_FALSE(inside.isNull());
+    nextFrame();
+    const QColor before = view->grabWindow().pixelColor(inside);
+
+    DynamicArray<glm::vec4> red;
+    for (int i = 0; i < 16; ++i)
+        red.push_back(glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+    std::stringstream bytes;
+    BitmapImage(red, 4, 4, 1).save(bytes, false);
+    matcap->load(bytes, false);
+    ASSERT_EQ(matcap->width(), 4u);
+    matcap->update();
+    nextFrame();
+    nextFrame();
+    const QImage picture = view->grabWindow();
+    picture.save(QString::fromStdString(screenshotPath("replaced-image.png")));
+    const QColor after = picture.pixelColor(inside);
+    EXPECT_GT(after.red(), after.green() + 40) << "lit by the red image now";
+    EXPECT_LT(after.green(), before.green());
 }
 
 TEST_F(GraphicsView, AShortMoveClicksALongerOneDrags)
@@ -277,12 +372,12 @@ TEST_F(GraphicsView, HoverHighlightsTheModelUnderTheCursor)
         if (technique)
             technique->set<ModelPass>("Color", Any(glm::vec4(1.0f, 0.45f, 0.0f, 1.0f)));
     });
-    const auto mask = coverageMask(*mesh, camera);
+    const auto mask = benchyMask(*mesh, *model, camera);
     QPoint inside;
     for (int y = 0; y < kHeight && inside.isNull(); y += 4)
         for (int x = 0; x < kWidth && inside.isNull(); x += 4)
-            if (mask[y * kWidth + x] && !nearMaskEdge(mask, x, y))
-                inside = QPoint(x, kHeight - 1 - y);
+            if (mask.covers(x, y) && !mask.inBand(x, y))
+                inside = QPoint(x, y);
     QTest::mouseMove(view.get(), QPoint(5, 5));
     QTest::mouseMove(view.get(), inside);
     ASSERT_TRUE(QTest::qWaitFor([&] { return entered > 0; }, 30000));

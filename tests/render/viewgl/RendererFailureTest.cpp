@@ -228,7 +228,8 @@ TEST_F(ViewRendererTrouble, ARendererThatCannotStartDrawsNothingAndAnswersEveryP
     const PickResult<float> missed = missedPickResult();
     for (std::size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].what, order[i % 3]) << i;
-        EXPECT_FLOAT_EQ(seen[i].x, i < 3 ? float(onModel.x()) : 3.0f) << i;
+        // The centre of the pixel under the cursor.
+        EXPECT_FLOAT_EQ(seen[i].x, i < 3 ? float(onModel.x()) + 0.5f : 3.5f) << i;
         EXPECT_FALSE(seen[i].result.hit) << i;
         EXPECT_EQ(seen[i].result.model, nullptr) << i;
         EXPECT_EQ(seen[i].result.normal, missed.normal) << i;
@@ -271,7 +272,7 @@ TEST_F(ViewRendererTrouble, AReadBackThatTimesOutAnswersEveryPickOnceInOrderWith
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 9; }, 30000));
     QTest::qWait(100);
     ASSERT_EQ(seen.size(), 9u);
-    const float xs[] = {float(onModel.x()), float(onModel.x() + 2), 3.0f};
+    const float xs[] = {float(onModel.x()) + 0.5f, float(onModel.x() + 2) + 0.5f, 3.5f};
     const char* const order[] = {"press", "release", "click"};
     for (std::size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].what, order[i % 3]) << i;

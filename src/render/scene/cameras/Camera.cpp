@@ -161,6 +161,42 @@ typename Camera<T>::Vec3 Camera<T>::project(const Vec3& point, const Vec4& viewp
 }
 
 template <typename T>
+glm::mat<4, 4, T> Camera<T>::viewProjection(const Vec4& viewport) const
+{
+    using Mat4 = glm::mat<4, 4, T>;
+    const Mat4 none(T(0));
+    if (!(viewport.w > T(0)) || !(viewport.z > T(0)))
+        return none;
+    const T aspect = viewport.z / viewport.w;
+    const T range = mFar - mNear;
+    if (!std::isfinite(aspect) || !(range > T(0)) || !(mFieldOfView > T(0)))
+        return none;
+    // The view: subtract the eye, turn back by the rotation.
+    const glm::mat<3, 3, T> back = glm::mat3_cast(glm::conjugate(mRotation));
+    Mat4 view(back);
+    view[3] = glm::vec<4, T>(-(back * mPosition), T(1));
+    Mat4 projection(T(0));
+    if (mOrthographic) {
+        const T h = mFieldOfView;
+        projection[0][0] = T(2) / (aspect * h);
+        projection[1][1] = T(2) / h;
+        projection[2][2] = T(-2) / range;
+        projection[3][2] = -(mFar + mNear) / range;
+        projection[3][3] = T(1);
+    } else {
+        const T f = T(1) / std::tan(mFieldOfView / T(2));
+        if (!std::isfinite(f))
+            return none;
+        projection[0][0] = f / aspect;
+        projection[1][1] = f;
+        projection[2][2] = -(mFar + mNear) / range;
+        projection[2][3] = T(-1);
+        projection[3][2] = T(-2) * mFar * mNear / range;
+    }
+    return projection * view;
+}
+
+template <typename T>
 void Camera<T>::onViewportChanged(Viewport<T>* viewport)
 {
     if (viewport != nullptr)

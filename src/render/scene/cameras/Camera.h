@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/ext/quaternion_float.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -50,6 +51,10 @@ public:
     // width / height, as the render side takes it. A degenerate projection or a point in the eye's
     // plane gives the viewport's centre at depth 0.
     Vec3 project(const Vec3& point, const Vec4& viewport) const;
+    // The projection x view matrix (world to clip space, column-major) that project applies for a
+    // viewport of that size; all zero where project gives the viewport's centre for every point
+    // (a viewport or projection without size).
+    glm::mat<4, 4, T> viewProjection(const Vec4& viewport) const;
 
     // Copies the viewport's rectangle and emits viewportChanged.
     void onViewportChanged(Viewport<T>* viewport);

@@ -220,8 +220,10 @@ template <typename T>
 void CameraControl<T>::fit(const Vec3& centre, T size, T width, T height)
 {
     if (!controlFiniteVector(centre) || !std::isfinite(size) || !(size > T(0))) {
-        spdlog::warn("The view cannot be fitted to a sphere of size {} at ({}, {}, {}); the camera stays", size,
-                     centre.x, centre.y, centre.z);
+        // After the log's shutdown there is no default logger to warn on.
+        if (auto* logger = spdlog::default_logger_raw())
+            logger->warn("The view cannot be fitted to a sphere of size {} at ({}, {}, {}); the camera stays", size,
+                         centre.x, centre.y, centre.z);
         return;
     }
     // A narrow view fits the sphere across its width too.

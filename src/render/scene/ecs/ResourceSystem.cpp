@@ -63,8 +63,8 @@ ResourceSystem::~ResourceSystem()
         releaseRenderResource(cached.sampler);
     }
     mImages.clear();
-    for (auto& [key, component] : mTextureSets)
-        releaseRenderResource(component->set);
+    for (auto& [key, entry] : mTextureSets)
+        releaseRenderResource(entry.component->set);
     mTextureSets.clear();
     for (auto& [key, entry] : mParams)
         releaseParamsCopy(entry.component);
@@ -311,12 +311,41 @@ void ResourceSystem::updateImage(const Image* image)
     const bool fits = cached.image != nullptr && image->isValid()
                       && sameImageDesc(cached.image->desc(), imageDescOf(*image));
     if (!fits) {
-        releaseRenderResource(cached.image);
-        releaseRenderResource(cached.sampler);
-        if (!makeDeviceImage(image, cached))
+        // A new device copy: the texture sets that name the old one are made again before it goes.
+        const RenderCachedImage old = cached;
+        cached.image = nullptr;
+        cached.sampler = nullptr;
+        const bool made = makeDeviceImage(image, cached);
+        rebuildTextureSets(old, cached);
+        RenderImage* oldImage = old.image;
+        RenderSampler* oldSampler = old.sampler;
+        releaseRenderResource(oldImage);
+        releaseRenderResource(oldSampler);
+        if (!made)
             return;
     }
     uploadImage(image, cached);
+}
+
+void ResourceSystem::rebuildTextureSets(const RenderCachedImage& old, const RenderCachedImage& replacement)
+{
+    if (old.image == nullptr && old.sampler == nullptr)
+        return;
+    for (auto& [key, entry] : mTextureSets) {
+        bool named = false;
+        for (RenderCachedImage& slot : entry.images) {
+            if (slot.image == old.image && slot.sampler == old.sampler) {
+                slot.image = replacement.image;
+                slot.sampler = replacement.sampler;
+                named = true;
+            }
+        }
+        if (!named)
+            continue;
+        // Entities keep the component: the next draw binds the new set.
+        releaseRenderResource(entry.component->set);
+        entry.component->set = makeTextureSet(entry.images);
+    }
 }
 
 void ResourceSystem::releaseImage(const Image* image)
@@ -344,20 +373,25 @@ RenderTextureComponent* ResourceSystem::createImageShaderResourceSet(const std::
         return nullptr;
     auto found = mTextureSets.find(keyOf(images));
     if (found != mTextureSets.end())
-        return found->second;
+        return found->second.component;
     auto* component = takeComponent<RenderTextureComponent>();
-    if (mDevice != nullptr) {
-        RenderShaderResourceSetDesc desc;
-        for (std::size_t i = 0; i < images->size(); ++i) {
-            const RenderCachedImage& image = (*images)[i];
-            desc.layoutItems.push_back({image.name, static_cast<std::uint32_t>(i + 1),
-                                        RenderShaderResourceTypeEnum::SampledImage, RenderShaderStageFlagsEnum::FragmentBit});
-            desc.imageDescriptors.push_back({image.image, image.sampler});
-        }
-        component->set = mDevice->createShaderResourceSet(desc);
-    }
-    mTextureSets.emplace(keyOf(images), component);
+    component->set = makeTextureSet(*images);
+    mTextureSets.emplace(keyOf(images), TextureSetEntry{component, *images});
     return component;
+}
+
+RenderShaderResourceSet* ResourceSystem::makeTextureSet(const std::vector<RenderCachedImage>& images)
+{
+    if (mDevice == nullptr)
+        return nullptr;
+    RenderShaderResourceSetDesc desc;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const RenderCachedImage& image = images[i];
+        desc.layoutItems.push_back({image.name, static_cast<std::uint32_t>(i + 1),
+                                    RenderShaderResourceTypeEnum::SampledImage, RenderShaderStageFlagsEnum::FragmentBit});
+        desc.imageDescriptors.push_back({image.image, image.sampler});
+    }
+    return mDevice->createShaderResourceSet(desc);
 }
 
 void ResourceSystem::releaseImageShaderResourceSet(const std::vector<RenderCachedImage>* images)
@@ -367,7 +401,7 @@ void ResourceSystem::releaseImageShaderResourceSet(const std::vector<RenderCache
     auto found = mTextureSets.find(keyOf(images));
     if (found == mTextureSets.end())
         return;
-    releaseRenderResource(found->second->set);
+    releaseRenderResource(found->second.component->set);
     mTextureSets.erase(found);
 }
 

@@ -69,7 +69,8 @@ public:
     // The device image and sampler of the image; the first call creates and uploads them.
     RenderCachedImage createImage(const Image* image);
     // Uploads a cached image again; one whose size, type, levels or format changed gets a new
-    // device image (and sampler).
+    // device image (and sampler), and every texture set that named the old one is made again
+    // with the new one in the same component.
     void updateImage(const Image* image);
     void releaseImage(const Image* image);
     bool hasImage(const Image* image) const;
@@ -108,9 +109,16 @@ private:
     bool makeDeviceImage(const Image* image, RenderCachedImage& cached);
     void uploadImage(const Image* image, const RenderCachedImage& cached);
     void releaseParamsCopy(RenderParamsComponent* component);
+    RenderShaderResourceSet* makeTextureSet(const std::vector<RenderCachedImage>& images);
+    void rebuildTextureSets(const RenderCachedImage& old, const RenderCachedImage& replacement);
     void begin();
     void submit();
 
+    // A texture set with the device images it was made from.
+    struct TextureSetEntry {
+        RenderTextureComponent* component = nullptr;
+        std::vector<RenderCachedImage> images;
+    };
     struct ParamsEntry {
         RenderParamsComponent* component = nullptr;
         std::size_t users = 0;
@@ -121,7 +129,7 @@ private:
     EntityStore mOwnStore; // components when the system is not registered with an engine
     std::unordered_map<std::uint64_t, RenderMeshComponent*> mMeshes;
     std::unordered_map<std::uint64_t, RenderCachedImage> mImages;
-    std::unordered_map<std::uint64_t, RenderTextureComponent*> mTextureSets;
+    std::unordered_map<std::uint64_t, TextureSetEntry> mTextureSets;
     std::unordered_map<std::uint64_t, ParamsEntry> mParams;
     std::unordered_map<std::uint64_t, RenderTechniqueComponent*> mTechniques;
     std::size_t mBuffers = 0;

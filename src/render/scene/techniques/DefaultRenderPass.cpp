@@ -99,6 +99,39 @@ void DefaultRenderPass::releaseEveryPassDeviceObjects()
         pass->releaseDeviceObjects();
 }
 
+bool DefaultRenderPass::usesDevice(const RenderDevice* device) const
+{
+    if (device == nullptr)
+        return false;
+    const auto on = [device](const RenderDeviceResource* resource) {
+        return resource != nullptr && resource->device() == device;
+    };
+    if (on(mPipeline) || on(mShaderResourceSet) || on(mEntityBuffer))
+        return true;
+    if (!mParts)
+        return false;
+    for (const auto& module : mParts->modules)
+        if (on(module.get()))
+            return true;
+    return on(mParts->vertexInput.get()) || on(mParts->assembly.get()) || on(mParts->tessellation.get())
+           || on(mParts->viewport.get()) || on(mParts->rasterization.get()) || on(mParts->multisample.get())
+           || on(mParts->depthStencil.get()) || on(mParts->colorBlend.get());
+}
+
+std::size_t DefaultRenderPass::releaseEveryPassDeviceObjectsOf(const RenderDevice* device)
+{
+    LivePasses& registry = livePasses();
+    const std::lock_guard<std::mutex> lock(registry.mutex);
+    std::size_t released = 0;
+    for (DefaultRenderPass* pass : registry.passes) {
+        if (!pass->usesDevice(device))
+            continue;
+        pass->releaseDeviceObjects();
+        ++released;
+    }
+    return released;
+}
+
 DefaultRenderPass::DefaultRenderPass()
 {
     registerLivePass(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,12 @@ public:
     // techniques included. The renderer calls it while its context is still current, before the
     // device goes: the passes outlive it, and at exit they then only free memory. Render thread.
     static void releaseEveryPassDeviceObjects();
+    // The same for the passes whose device objects the device made, and only those: what a
+    // renderer that goes while others draw on must release, since its device goes with it. The
+    // number of passes released; init on another device builds them again. Render thread.
+    static std::size_t releaseEveryPassDeviceObjectsOf(const RenderDevice* device);
+    // Whether any of the pass's device objects was made by the device.
+    bool usesDevice(const RenderDevice* device) const;
 
     DefaultRenderPass(const DefaultRenderPass&) = delete;
     DefaultRenderPass& operator=(const DefaultRenderPass&) = delete;

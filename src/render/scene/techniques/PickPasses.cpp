@@ -148,7 +148,8 @@ ShaderSource WideLinePickPass::fragmentShader() const
            + "    ModelColor = ModelID;\n"
              "    FaceColor = uint(PrimitiveID);\n"
              "    DepthColor = gl_FragCoord.z;\n"
-             "    NormalColor = vec3(0.0, 0.0, 1.0);\n"
+             // Encoded as the triangles' normals are, so that the decoder gives (0, 0, 1) back.
+             "    NormalColor = normalToColor(vec3(0.0, 0.0, 1.0));\n"
              "    GroupColor = vec3(0.0, 0.0, 0.0);\n"
              "}\n";
 }

@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtTest/QTest>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "render/device/GLRenderDevice.h"
+#include "render/scene/Model.h"
+#include "render/scene/Transform.h"
+#include "render/scene/cameras/Camera.h"
+#include "render/scene/images/BitmapImage.h"
+#include "render/scene/meshes/GraphMesh.h"
+#include "render/view/GraphicsLayer.h"
+#include "render/view/GraphicsRenderer.h"
+#include "render/viewgl/ViewTestScene.h"
+
+// What the view keeps on the device while models move, and what it leaves to another view of the
+// same window when it goes.
+namespace tarn::_3d {
+namespace {
+
+using ModelF = Model<float>;
+
+std::string resourcesScreenshot(const std::string& name)
+{
+    const QString dir = QString::fromUtf8(TARN_SCREENSHOT_DIR) + "/view";
+    QDir().mkpath(dir);
+    return (dir + "/" + QString::fromStdString(name)).toStdString();
+}
+
+std::shared_ptr<Image> whiteLight()
+{
+    return std::make_shared<BitmapImage>(DynamicArray<glm::vec4>{glm::vec4(1.0f), glm::vec4(1.0f), glm::vec4(1.0f), glm::vec4(1.0f)},
+                                         2, 2, 1);
+}
+
+// How many objects of each kind the view's device has made.
+struct DeviceMade {
+    std::atomic<int> resourceSets{0};
+    std::atomic<int> buffers{0};
+    std::atomic<int> images{0};
+};
+
+// The OpenGL device, counting what it makes.
+class CountingDevice : public GLRenderDevice {
+public:
+    explicit CountingDevice(std::shared_ptr<DeviceMade> made) : mMade(std::move(made)) {}
+
+    RenderShaderResourceSet* createShaderResourceSet(const RenderShaderResourceSetDesc& desc) override
+    {
+        ++mMade->resourceSets;
+        return GLRenderDevice::createShaderResourceSet(desc);
+    }
+    RenderBuffer* createBuffer(const RenderBufferDesc& desc) override
+    {
+        ++mMade->buffers;
+        return GLRenderDevice::createBuffer(desc);
+    }
+    RenderImage* createImage(const RenderImageDesc& desc) override
+    {
+        ++mMade->images;
+        return GLRenderDevice::createImage(desc);
+    }
+
+private:
+    std::shared_ptr<DeviceMade> mMade;
+};
+
+class CountingLayer : public GraphicsLayer {
+public:
+    using GraphicsLayer::GraphicsLayer;
+
+    Renderer* createRenderer() const override
+    {
+        return GraphicsRenderer::create(this, sharedEcsEngine(), sharedCameraSystem(), std::make_unique<CountingDevice>(made));
+    }
+
+    std::shared_ptr<DeviceMade> made = std::make_shared<DeviceMade>();
+};
+
+constexpr int kMovingWidth = 640;
+constexpr int kMovingHeight = 480;
+constexpr int kCopies = 6;
+
+// Six copies of 3DBenchy on a row, each lit by its own image, seen from the front.
+class MovingModelsView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mesh = viewtest::loadBenchy();
+        ASSERT_TRUE(mesh);
+        view = std::make_unique<QQuickView>();
+        view->resize(kMovingWidth, kMovingHeight);
+        layer = new CountingLayer(view->contentItem());
+        layer->setSize(QSizeF(kMovingWidth, kMovingHeight));
+        layer->rendererInitialized.connect([this](const GraphicsLayer*, const GraphicsRendererInitializedInfo&) { ++initMessages; });
+        QObject::connect(view.get(), &QQuickWindow::frameSwapped, view.get(), [this] { ++frames; }, Qt::DirectConnection);
+        const auto sphere = mesh->computeBS();
+        spacing = 2.2f * sphere.radius;
+        for (int i = 0; i < kCopies; ++i) {
+            copies.push_back(std::make_unique<ModelF>(mesh, whiteLight()));
+            copies.back()->setTransform(placed(i, 0.0f));
+            layer->add(copies.back().get());
+        }
+        camera.setViewport(&layer->defaultViewport());
+        rowCentre = glm::vec3(spacing * float(kCopies - 1) / 2.0f, 0.0f, 0.0f) + sphere.center;
+        distance = 1.6f * spacing * float(kCopies);
+        camera.setPosition(rowCentre + glm::vec3(0.0f, 0.0f, distance));
+        camera.look({0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f});
+        camera.setNearPlane(sphere.radius);
+        camera.setFarPlane(4.0f * distance);
+        layer->add(&camera);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return initMessages > 0 && frames > 1; }, 20000));
+    }
+
+    void TearDown() override
+    {
+        camera.setViewport(nullptr);
+        for (auto& copy : copies)
+            layer->remove(copy.get());
+        layer->remove(&camera);
+        view.reset();
+    }
+
+    Transform<float> placed(int i, float lift) const
+    {
+        return Transform<float>(glm::translate(glm::mat4(1.0f), glm::vec3(spacing * float(i), lift, 0.0f)));
+    }
+
+    void nextFrame()
+    {
+        const int seen = frames;
+        layer->forceRenderFrame();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frames > seen; }, 30000));
+    }
+
+    std::shared_ptr<GraphMesh<float>> mesh;
+    std::unique_ptr<QQuickView> view;
+    CountingLayer* layer = nullptr;
+    Camera<float> camera;
+    std::vector<std::unique_ptr<ModelF>> copies;
+    float spacing = 1.0f;
+    glm::vec3 rowCentre{0.0f};
+    float distance = 1.0f;
+    std::atomic<int> frames{0};
+    int initMessages = 0;
+};
+
+// Moving models is a transform update: frames of moves make no texture sets, parameter blocks or
+// buffers on the device, no more than frames in which only the camera moves.
+TEST_F(MovingModelsView, MovedModelsMakeNothingOnTheDevice)
+{
+    nextFrame();
+    const auto madeSince = [&](const DeviceMade& before) {
+        return std::vector<int>{layer->made->resourceSets - before.resourceSets, layer->made->buffers - before.buffers,
+                                layer->made->images - before.images};
+    };
+    const auto snapshot = [&] {
+        auto copy = std::make_unique<DeviceMade>();
+        copy->resourceSets = layer->made->resourceSets.load();
+        copy->buffers = layer->made->buffers.load();
+        copy->images = layer->made->images.load();
+        return copy;
+    };
+
+    auto before = snapshot();
+    const glm::vec3 eye = camera.position();
+    for (int frame = 1; frame <= 8; ++frame) {
+        camera.setPosition(eye + glm::vec3(0.01f * float(frame), 0.0f, 0.0f));
+        nextFrame();
+    }
+    const std::vector<int> stillModels = madeSince(*before);
+
+    before = snapshot();
+    for (int frame = 1; frame <= 8; ++frame) {
+        for (int i = 0; i < kCopies; ++i)
+            copies[std::size_t(i)]->setTransform(placed(i, 0.01f * spacing * float(frame)));
+        nextFrame();
+    }
+    const std::vector<int> movingModels = madeSince(*before);
+    EXPECT_EQ(movingModels, stillModels) << "texture sets, buffers, images made while models move";
+}
+
+// The world bounds follow a move: a copy moved from far outside the view into it is drawn there.
+TEST_F(MovingModelsView, AModelMovedIntoTheViewIsDrawnThere)
+{
+    const auto sphere = mesh->computeBS();
+    ModelF far(mesh, whiteLight());
+    far.setTransform(Transform<float>(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 50.0f * spacing, 0.0f))));
+    layer->add(&far);
+    nextFrame();
+    // Above the middle of the row, where nothing is yet: the pixels of a square half the copy's
+    // size around where its centre goes.
+    const glm::vec3 target = rowCentre + glm::vec3(0.0f, 1.1f * spacing, 0.0f);
+    const glm::vec3 window = camera.project(target, glm::vec4(0, 0, kMovingWidth, kMovingHeight));
+    const float radiusPixels = sphere.radius / (2.0f * distance * std::tan(camera.fieldOfView() / 2.0f)) * kMovingHeight;
+    const int reach = std::max(2, int(radiusPixels / 2.0f));
+    const QPoint centre(int(window.x), kMovingHeight - 1 - int(window.y));
+    const auto drawnAround = [&](const QImage& picture) {
+        const QRgb background = picture.pixel(0, 0);
+        int drawn = 0;
+        for (int y = centre.y() - reach; y <= centre.y() + reach; ++y)
+            for (int x = centre.x() - reach; x <= centre.x() + reach; ++x)
+                drawn += picture.pixel(x, y) != background ? 1 : 0;
+        return drawn;
+    };
+    ASSERT_EQ(drawnAround(view->grabWindow().convertToFormat(QImage::Format_RGB32)), 0);
+    far.setTransform(Transform<float>(glm::translate(glm::mat4(1.0f), target - sphere.center)));
+    nextFrame();
+    nextFrame();
+    const QImage moved = view->grabWindow().convertToFormat(QImage::Format_RGB32);
+    moved.save(QString::fromStdString(resourcesScreenshot("moved-into-view.png")));
+    EXPECT_GT(drawnAround(moved), reach * reach) << "the moved copy is drawn where it went";
+    layer->remove(&far);
+    nextFrame();
+}
+
+constexpr int kPairWidth = 640;
+constexpr int kPairHeight = 480;
+
+// One window, two views side by side, each with its own 3DBenchy and camera: they share the
+// window's OpenGL context and the program-wide passes.
+struct ViewPair {
+    struct Side {
+        QQuickItem* frame = nullptr;
+        GraphicsLayer* layer = nullptr;
+        Camera<float> camera;
+        std::unique_ptr<ModelF> model;
+    };
+
+    explicit ViewPair(const std::shared_ptr<GraphMesh<float>>& mesh)
+    {
+        view = std::make_unique<QQuickView>();
+        view->resize(kPairWidth, kPairHeight);
+        QObject::connect(view.get(), &QQuickWindow::frameSwapped, view.get(), [this] { ++frames; }, Qt::DirectConnection);
+        for (int i = 0; i < 2; ++i) {
+            Side& side = sides[i];
+            // The frame places the view; the view itself lies at the frame's origin, so its default
+            // viewport starts at 0.
+            side.frame = new QQuickItem(view->contentItem());
+            side.frame->setPosition(QPointF(i * kPairWidth / 2, 0));
+            side.frame->setSize(QSizeF(kPairWidth / 2, kPairHeight));
+            side.layer = new GraphicsLayer(side.frame);
+            side.layer->setSize(QSizeF(kPairWidth / 2, kPairHeight));
+            side.layer->rendererInitialized.connect([this](const GraphicsLayer*, const GraphicsRendererInitializedInfo&) { ++initMessages; });
+            side.model = std::make_unique<ModelF>(mesh, whiteLight());
+            side.camera.setViewport(&side.layer->defaultViewport());
+            viewtest::frameSphere(side.camera, mesh->computeBS());
+            side.layer->add(&side.camera);
+            side.layer->add(side.model.get());
+        }
+        view->show();
+    }
+
+    ~ViewPair()
+    {
+        for (Side& side : sides) {
+            side.camera.setViewport(nullptr);
+            if (side.layer) {
+                side.layer->remove(side.model.get());
+                side.layer->remove(&side.camera);
+            }
+        }
+        view.reset();
+    }
+
+    void close(int i)
+    {
+        Side& side = sides[i];
+        side.camera.setViewport(nullptr);
+        side.layer->remove(side.model.get());
+        side.layer->remove(&side.camera);
+        delete side.frame;
+        side.frame = nullptr;
+        side.layer = nullptr;
+    }
+
+    // A frame of the view that really draws: its camera moves and comes back between two frames.
+    void redraw(int i)
+    {
+        Side& side = sides[i];
+        const glm::vec3 eye = side.camera.position();
+        side.camera.setPosition(eye + glm::vec3(1e-3f, 0.0f, 0.0f));
+        nextFrame(side.layer);
+        side.camera.setPosition(eye);
+        nextFrame(side.layer);
+        nextFrame(side.layer);
+    }
+
+    void nextFrame(GraphicsLayer* layer)
+    {
+        const int seen = frames;
+        layer->forceRenderFrame();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frames > seen; }, 30000));
+    }
+
+    QImage half(int i) const
+    {
+        return view->grabWindow().convertToFormat(QImage::Format_RGB32).copy(i * kPairWidth / 2, 0, kPairWidth / 2, kPairHeight);
+    }
+
+    std::unique_ptr<QQuickView> view;
+    Side sides[2];
+    std::atomic<int> frames{0};
+    int initMessages = 0;
+};
+
+// Closing either view of the two leaves the other one drawing its model as before, after it has
+// drawn again: the program-wide passes stay while a renderer lives (and under AddressSanitizer no
+// pass keeps the closed view's device).
+TEST(TwoViewsInOneWindow, ClosingOneLeavesTheOthersModelPixelsUnchanged)
+{
+    const auto mesh = viewtest::loadBenchy();
+    ASSERT_TRUE(mesh);
+    for (const int closed : {0, 1}) {
+        SCOPED_TRACE(closed == 0 ? "the first view closes" : "the second view closes");
+        ViewPair pair(mesh);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pair.view.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pair.initMessages == 2 && pair.frames > 1; }, 20000));
+        const int kept = 1 - closed;
+        pair.redraw(kept);
+        const QImage before = pair.half(kept);
+        const QRgb background = before.pixel(0, 0);
+        int modelPixels = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                modelPixels += before.pixel(x, y) != background ? 1 : 0;
+        ASSERT_GT(modelPixels, 1000) << "the view shows its model";
+
+        pair.close(closed);
+        pair.nextFrame(pair.sides[kept].layer);
+        pair.redraw(kept);
+        const QImage after = pair.half(kept);
+        after.save(QString::fromStdString(resourcesScreenshot(closed == 0 ? "second-of-two-views.png" : "first-of-two-views.png")));
+        int changed = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x) {
+                const QRgb a = before.pixel(x, y);
+                const QRgb b = after.pixel(x, y);
+                changed += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 6 ? 1 : 0;
+            }
+        EXPECT_EQ(changed, 0) << "of " << modelPixels << " model pixels";
+    }
+}
+
+} // namespace
+} // namespace tarn::_3d

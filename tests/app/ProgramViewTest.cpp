@@ -24,7 +24,6 @@
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
 #include "app/Program.h"
-#include "app/SilhouetteCheck.h"
 #include "app/TarnApplication.h"
 #include "mesh/MeshOperations.h"
 #include "mesh/PrimitiveFactory.h"
@@ -33,6 +32,8 @@
 #include "render/scene/gizmos/ViewCubeAssets.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "render/support/GLTestContext.h"
+#include "render/support/MeshTriangles.h"
+#include "render/support/SilhouetteMask.h"
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/handlers/SceneHandler.h"
@@ -127,29 +128,15 @@ std::vector<ProjectObject*> meshObjects(ProjectBase& project, ProjectObjectType 
     return found;
 }
 
-std::vector<test::WorldTriangle> worldTriangles(const std::vector<ProjectObject*>& objects)
+std::vector<glm::vec3> worldTriangles(const std::vector<ProjectObject*>& objects)
 {
-    std::vector<test::WorldTriangle> triangles;
-    for (const ProjectObject* object : objects) {
-        const auto* mesh = dynamic_cast<const _3d::GraphMesh<float>*>(object->mesh().get());
-        if (mesh == nullptr || mesh->graph() == nullptr)
-            continue;
-        const glm::mat4 matrix = object->absoluteTransform().matrix();
-        const auto& graph = *mesh->graph();
-        for (const auto face : graph.faces()) {
-            test::WorldTriangle triangle;
-            int corner = 0;
-            for (const auto vertex : graph.fv_range(face)) {
-                if (corner == 3)
-                    break;
-                const auto& p = graph.point(vertex);
-                triangle[corner++] = glm::vec3(matrix * glm::vec4(p[0], p[1], p[2], 1.0f));
-            }
-            if (corner == 3)
-                triangles.push_back(triangle);
+    std::vector<glm::vec3> points;
+    for (const ProjectObject* object : objects)
+        if (const auto* mesh = dynamic_cast<const _3d::GraphMesh<float>*>(object->mesh().get())) {
+            const std::vector<glm::vec3> own = test::worldTriangles(*mesh, object->absoluteTransform().matrix());
+            points.insert(points.end(), own.begin(), own.end());
         }
-    }
-    return triangles;
+    return points;
 }
 
 float lowestPoint(const std::vector<ProjectObject*>& objects)
@@ -162,7 +149,7 @@ float lowestPoint(const std::vector<ProjectObject*>& objects)
 
 // What one page showed of the model, with the model hidden and shown.
 struct PageView {
-    test::SilhouetteDifference difference;
+    test::SilhouetteComparison difference;
     float lowest = 0.0f;
     std::size_t triangles = 0;
 };
@@ -189,12 +176,13 @@ PageView checkPage(Window& window, const std::vector<ProjectObject*>& objects, c
     const QImage hidden = window.grab();
     for (ProjectObject* object : objects)
         object->setVisible(true);
-    const std::vector<test::WorldTriangle> triangles = worldTriangles(objects);
-    seen.triangles = triangles.size();
-    const auto mask = test::silhouetteMask(triangles, window.camera.viewProjection(),
-                                           window.camera.mainViewport().rect(), shown.size());
-    seen.difference = test::compareSilhouette(shown, hidden, mask, sceneRegion(window.view),
-                                              {itemRect(window.view, "viewCubeArea"), itemRect(window.view, "sliceButton")});
+    const std::vector<glm::vec3> triangles = worldTriangles(objects);
+    seen.triangles = triangles.size() / 3;
+    const auto mask = test::silhouetteMask(window.camera.viewProjection(), window.camera.mainViewport().rect().vector(),
+                                           triangles, shown.width(), shown.height());
+    seen.difference = test::compareAroundSilhouette(mask, shown, hidden, sceneRegion(window.view),
+                                                    {itemRect(window.view, "viewCubeArea"), itemRect(window.view, "sliceButton")},
+                                                    2);
     window.grab();
     return seen;
 }
@@ -268,6 +256,10 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
             ApplicationServices& services = app.services();
             test::waitFor([&] { return !meshObjects(services.designProject(), ProjectObjectType::Object).empty(); }, 60000);
             CameraHandler& camera = window->camera;
+            // The window as the checks below measure it, whatever size an earlier run in this
+            // process left in the settings.
+            view.setGeom(QRect(40, 40, 960, 768), true);
+            test::waitFor([&] { return view.width() == 960 && view.height() == 768; }, 5000);
             // As the program opens with the model on its command line: on the prepare page, with
             // Benchy on the tray.
             seen.startPage = app.activePage();
@@ -417,11 +409,12 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
             intruder->setMesh(std::make_shared<_3d::GraphMesh<float>>(std::move(*cuboid)));
             intruder->transform().setTranslation(glm::vec3(-70.0f, 15.0f, 20.0f));
             intruder->setParent(&services.designProject());
-            const auto intruderMask = test::silhouetteMask(worldTriangles({intruder}), camera.viewProjection(),
-                                                           camera.mainViewport().rect(), background.size());
+            const auto intruderMask = test::silhouetteMask(camera.viewProjection(), camera.mainViewport().rect().vector(),
+                                                           worldTriangles({intruder}), background.width(),
+                                                           background.height());
             const auto countIntruder = [&](const QImage& picture) {
                 // Pixels of the intruder's place that differ from the background.
-                const auto d = test::compareSilhouette(picture, background, intruderMask, sceneRegion(view), {});
+                const auto d = test::compareAroundSilhouette(intruderMask, picture, background, sceneRegion(view), {}, 2);
                 return d.insideDiffering;
             };
             seen.oldCubePixelsBeforeOpen = countIntruder(window->grab());
@@ -475,11 +468,11 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
     for (const PageView* page : {&seen.design, &seen.prepare, &seen.reopened}) {
         SCOPED_TRACE(page == &seen.design ? "design" : page == &seen.prepare ? "prepare" : "reopened");
         EXPECT_GT(page->triangles, 100000u) << "the whole of Benchy";
-        EXPECT_GT(page->difference.inside, 1000) << "Benchy is in the picture";
-        EXPECT_GE(page->difference.insideShare(), 0.99)
-            << page->difference.insideDiffering << " of " << page->difference.inside;
-        EXPECT_LE(page->difference.outsideShare(), 0.005)
-            << page->difference.outsideDiffering << " of " << page->difference.outside;
+        EXPECT_GT(page->difference.insidePixels, 1000) << "Benchy is in the picture";
+        EXPECT_GE(page->difference.insideDifferingFraction(), 0.99)
+            << page->difference.insideDiffering << " of " << page->difference.insidePixels;
+        EXPECT_LE(page->difference.outsideDifferingFraction(), 0.005)
+            << page->difference.outsideDiffering << " of " << page->difference.outsidePixels;
         EXPECT_NEAR(page->lowest, 0.0f, 1e-3f) << "standing on the bed";
     }
     EXPECT_NEAR(std::abs(seen.orbitYaw), 0.5f, 0.005f) << "0.005 radian per pixel";

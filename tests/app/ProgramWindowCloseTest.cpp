@@ -83,8 +83,9 @@ TEST(ProgramWindow, TheCloseQuestionActsOnTheFirstClickOfEachAnswer)
         EXPECT_EQ(seen.buttons, c.renamed ? (QStringList{"Yes", "No", "Cancel"}) : (QStringList{"Yes", "Cancel"}));
         EXPECT_EQ(log.count("Modal popup closed by timeout"), 0) << "no second close request waited";
         if (c.ends) {
-            // A lost first click would leave the question open for the safety answer's second round.
-            EXPECT_LT(seen.clickToEnd, 1000) << "the program ended on the first click";
+            // A lost first click would leave the question open until the safety answer, 5 s after
+            // the click; the end itself (saving the settings) takes about a second on a busy machine.
+            EXPECT_LT(seen.clickToEnd, 4000) << "the program ended on the first click";
             EXPECT_EQ(log.count("Closing application..."), 1);
         } else {
             EXPECT_TRUE(seen.closedAfterOneClick) << "Cancel closed the question";

@@ -108,10 +108,10 @@ TEST(ProgramWindow, APressAndDragOnEachResizeHandleResizesTheWindow)
 
 // At the smallest size the window allows the title bar stays readable: the page tabs, undo and
 // redo, the window buttons and any text shown lie side by side inside the window, none over
-// another.
+// another. Neighbouring tabs share their flares, so a tab counts by its click area.
 TEST(ProgramWindow, TheTitleBarStaysReadableAtTheMinimumSize)
 {
-    const QStringList parts{"titleText",     "pageTab0",          "pageTab1",           "pageTab2",
+    const QStringList parts{"titleText",     "pageTabArea0",      "pageTabArea1",       "pageTabArea2",
                             "projectNameText", "undoButton",      "redoButton",         "windowButton_minimize",
                             "windowButton_maximize", "windowButton_close"};
     struct {
@@ -143,7 +143,7 @@ TEST(ProgramWindow, TheTitleBarStaysReadableAtTheMinimumSize)
     int tabs = 0;
     for (std::size_t i = 0; i < seen.shown.size(); ++i) {
         const auto& [name, rect] = seen.shown[i];
-        tabs += name.startsWith(QStringLiteral("pageTab")) ? 1 : 0;
+        tabs += name.startsWith(QStringLiteral("pageTabArea")) ? 1 : 0;
         EXPECT_GE(rect.left(), 0) << name.toStdString();
         EXPECT_LE(rect.right(), seen.size.width() - 1) << name.toStdString();
         EXPECT_GT(rect.width(), 0) << name.toStdString();

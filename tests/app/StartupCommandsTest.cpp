@@ -188,7 +188,7 @@ TEST_F(StartupCommands, AnyEndOfALoadLeavesTheGCodePage)
 {
     for (const bool result : {true, false}) {
         SCOPED_TRACE(result ? "read whole" : "read in part");
-        app->services().setActivePage(PageType::GCode);
+        app->setActivePage(PageType::GCode);
         Q_EMIT app->projectLoaded(result, false);
         EXPECT_EQ(app->activePage(), PageType::Prepare);
     }

@@ -133,13 +133,22 @@ double SilhouetteComparison::outsideDifferingFraction() const
 SilhouetteComparison compareAroundSilhouette(const SilhouetteMask& mask, const QImage& first, const QImage& second,
                                              int tolerance)
 {
+    return compareAroundSilhouette(mask, first, second, QRect(0, 0, mask.width, mask.height), {}, tolerance);
+}
+
+SilhouetteComparison compareAroundSilhouette(const SilhouetteMask& mask, const QImage& first, const QImage& second,
+                                             const QRect& region, const std::vector<QRect>& excluded, int tolerance)
+{
     SilhouetteComparison comparison;
     if (first.width() != mask.width || first.height() != mask.height || second.width() != mask.width
         || second.height() != mask.height)
         return comparison;
-    for (int y = 0; y < mask.height; ++y) {
-        for (int x = 0; x < mask.width; ++x) {
+    const QRect area = region.intersected(QRect(0, 0, mask.width, mask.height));
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
             if (mask.inBand(x, y))
+                continue;
+            if (std::any_of(excluded.begin(), excluded.end(), [x, y](const QRect& r) { return r.contains(x, y); }))
                 continue;
             const bool differ = pixelsDiffer(first.pixel(x, y), second.pixel(x, y), tolerance);
             if (mask.covers(x, y)) {

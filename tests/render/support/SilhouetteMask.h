@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <QRect>
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -70,6 +72,12 @@ struct SilhouetteComparison {
 // blue differs by more than tolerance (0 to 255). Band pixels are not counted. Pictures of another
 // size than the mask compare nothing (all counts 0).
 SilhouetteComparison compareAroundSilhouette(const SilhouetteMask& mask, const QImage& first, const QImage& second,
+                                             int tolerance = 0);
+
+// The same within region only (picture pixels, rows from the top), leaving out the pixels of the
+// excluded rectangles: for a window whose panels stand over parts of the 3D view.
+SilhouetteComparison compareAroundSilhouette(const SilhouetteMask& mask, const QImage& first, const QImage& second,
+                                             const QRect& region, const std::vector<QRect>& excluded,
                                              int tolerance = 0);
 
 } // namespace tarn::test

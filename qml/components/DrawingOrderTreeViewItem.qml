@@ -10,6 +10,7 @@ Item {
     property int modelRow: -1
     // The sortable view that holds the rows (its model, spacing and drag feedback).
     property var view: null
+    // Where the dragged copy of the row is drawn, above every row (the row itself while null).
     property Item dragLayer: null
     property real uiScale: 1
     property Theme theme: Theme {}
@@ -86,6 +87,11 @@ Item {
             text: row.node ? row.node.displayName : ""
             font.pixelSize: Math.round(12 * row.uiScale)
         }
+    }
+
+    states: State {
+        when: mouse.drag.active && row.dragLayer !== null
+        ParentChange { target: proxy; parent: row.dragLayer }
     }
 
     MouseArea {

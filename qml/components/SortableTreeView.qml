@@ -53,6 +53,7 @@ Item {
                 node: model.treeItemRole
                 modelRow: index
                 view: tree
+                dragLayer: sortable
                 uiScale: sortable.uiScale
                 theme: sortable.theme
                 width: tree.width

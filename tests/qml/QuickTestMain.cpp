@@ -1,49 +1,13 @@
 #include <dlfcn.h>
 
+#include <QDir>
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QVariantList>
 #include <QtQuickTest>
 
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
-#include "tarnAppCore/qmlModels/DrawingOrderTreeViewModel.h"
-
-// Drawing-order models for the suites, as the strategy editor fills them: "drawingOrderFixture".
-class DrawingOrderFixture : public QObject {
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-
-    // A model owned by the fixture, filled from a list of groups (lists of area type names).
-    Q_INVOKABLE QObject* model(const QVariantList& groups)
-    {
-        tarn::DynamicArray<tarn::slicer::DrawingGroup> stored;
-        for (const QVariant& group : groups) {
-            tarn::slicer::DrawingGroup names;
-            for (const QVariant& name : group.toList())
-                names.ids.push_back(name.toString().toStdString());
-            stored.push_back(names);
-        }
-        auto* model = new tarn::app::DrawingOrderTreeViewModel(this);
-        model->initFromDrawingGroups(stored);
-        return model;
-    }
-    // The groups the model writes back.
-    Q_INVOKABLE QVariantList groups(QObject* model) const
-    {
-        QVariantList result;
-        if (auto* drawingOrder = qobject_cast<tarn::app::DrawingOrderTreeViewModel*>(model))
-            for (const tarn::slicer::DrawingGroup& group : drawingOrder->areaDrawingGroups()) {
-                QStringList names;
-                for (const std::string& name : group.ids)
-                    names.append(QString::fromStdString(name));
-                result.append(names);
-            }
-        return result;
-    }
-};
+#include "QmlTestFixtures.h"
 
 // The Qt Quick Test suites of the interface's own items, with the program's QML types registered
 // as the application registers them.
@@ -63,6 +27,11 @@ public Q_SLOTS:
     {
         engine->rootContext()->setContextProperty(QStringLiteral("drawingOrderFixture"),
                                                   new DrawingOrderFixture(engine));
+        engine->rootContext()->setContextProperty(QStringLiteral("comboTreeFixture"), new ComboTreeFixture(engine));
+        // Pictures of the trees for a person to look at.
+        const QString trees = QStringLiteral(TARN_SCREENSHOT_DIR "/trees");
+        QDir().mkpath(trees);
+        engine->rootContext()->setContextProperty(QStringLiteral("treeScreenshotDir"), trees);
     }
 };
 

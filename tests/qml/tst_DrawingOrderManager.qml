@@ -67,19 +67,25 @@ Item {
 
         function test_dropInAGapShowsTheBarAndLandsThere() {
             var model = sample()
-            var manager = createTemporaryObject(editor, scene, { model: model })
+            var manager = createTemporaryObject(editor, scene, { model: model, uiScale: 2 })
+            waitForRendering(manager)
+            grabImage(manager).save(treeScreenshotDir + "/drawing-order-before.png")
             var skirt = rowOf(manager, "Skirt", 3)
             var perimeter = rowOf(manager, "Perimeter", 0)
-            var gap = skirt.y - 1
+            var gap = skirt.y - manager.treeView.spacing / 2
             drag(manager, perimeter, gap, function(tree) {
                 compare(tree.dropRect.y, skirt.y - tree.spacing, "the bar sits just above the row it lands before")
                 compare(tree.dropRect.height, tree.spacing)
                 // The gap's middle is as near to Loop as to Skirt: the first row wins, after it.
                 compare(tree.getDropIndex(gap), [false, 2])
+                waitForRendering(manager)
+                grabImage(manager).save(treeScreenshotDir + "/drawing-order-dragging.png")
             })
             compare(JSON.stringify(drawingOrderFixture.groups(model)), JSON.stringify([["Loop", "Perimeter", "Skirt"], ["Brim"]]))
             compare(manager.treeView.dropRect.height, 0)
             compare(rowOf(manager, "Perimeter", 2).offsetY, 0, "the rows rest again")
+            waitForRendering(manager)
+            grabImage(manager).save(treeScreenshotDir + "/drawing-order-after.png")
         }
 
         function test_draggingOutOfAGroupDissolvesIt() {

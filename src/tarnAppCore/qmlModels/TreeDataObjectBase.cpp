@@ -138,6 +138,8 @@ TreeDataObjectBase* TreeDataObjectBase::insertChild(std::size_t position, TreeDa
     child->setParent(this);
     mChildren.insert(mChildren.begin() + static_cast<std::ptrdiff_t>(std::min(position, mChildren.size())), child);
     Q_EMIT childrenChanged();
+    if (mChildren.size() == 1)
+        Q_EMIT hasChildChanged();
     return child;
 }
 
@@ -147,6 +149,8 @@ void TreeDataObjectBase::detachAt(Children::iterator position)
     Q_EMIT childrenChanged();
     child->setParent(nullptr);
     mChildren.erase(position);
+    if (mChildren.empty())
+        Q_EMIT hasChildChanged();
 }
 
 bool TreeDataObjectBase::removeChild(TreeDataObjectBase* child)

@@ -126,6 +126,7 @@ public:
 Q_SIGNALS:
     void indexChanged(int index);
     void indentationChanged(int indentation);
+    // When the first child arrives or the last one leaves, so that views redraw the branch arrow.
     void hasChildChanged();
     void expandedChanged(bool expanded);
     void hiddenChanged(bool hidden);

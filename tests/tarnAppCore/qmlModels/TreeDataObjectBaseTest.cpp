@@ -138,12 +138,14 @@ TEST(TreeDataObjectBase, RemovalsDetachWithoutDeleting)
     EXPECT_EQ(tree.root.count([](const TreeDataObjectBase&) { return true; }), 6);
 
     QSignalSpy holderChanged(tree.a1, &TreeDataObjectBase::childrenChanged);
+    QSignalSpy holderHasChild(tree.a1, &TreeDataObjectBase::hasChildChanged);
     QPointer<TreeDataObjectBase> removed = tree.a11;
     ASSERT_TRUE(tree.root.remove(tree.a11));
     EXPECT_EQ(holderChanged.count(), 1);
     ASSERT_FALSE(removed.isNull());
     EXPECT_EQ(removed->parent(), nullptr);
     EXPECT_FALSE(tree.a1->hasChild());
+    EXPECT_EQ(holderHasChild.count(), 1);
     delete removed.data(); // the caller owns it now
 
     ASSERT_TRUE(tree.root.removeByName("a2"));

@@ -40,4 +40,13 @@ QtObject {
     readonly property int popupMargin: 16
     readonly property int popupWidth: 512
     readonly property int popupContentHeight: 240
+    // The sortable trees (the drawing order): row height, the first indent, the gap between rows
+    // (also the drop bar's height) and the row colours.
+    readonly property int treeRowHeight: 24
+    readonly property int treeIndent: 5
+    readonly property int treeSpacing: 2
+    readonly property int treeIconSize: 16
+    readonly property color treeRow: "#ffffff"
+    readonly property color treeRowHover: "#dcebf1"
+    readonly property color treeGroupRow: "#e9edf0"
 }

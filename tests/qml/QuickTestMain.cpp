@@ -1,9 +1,13 @@
 #include <dlfcn.h>
 
+#include <QDir>
 #include <QObject>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QtQuickTest>
 
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
+#include "QmlTestFixtures.h"
 
 // The Qt Quick Test suites of the interface's own items, with the program's QML types registered
 // as the application registers them.
@@ -18,6 +22,16 @@ public Q_SLOTS:
         for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libGLX_mesa.so.0"})
             dlopen(driver, RTLD_LAZY | RTLD_NODELETE);
         tarn::app::AppQmlModels::registerQmlTypes();
+    }
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->rootContext()->setContextProperty(QStringLiteral("drawingOrderFixture"),
+                                                  new DrawingOrderFixture(engine));
+        engine->rootContext()->setContextProperty(QStringLiteral("comboTreeFixture"), new ComboTreeFixture(engine));
+        // Pictures of the trees for a person to look at.
+        const QString trees = QStringLiteral(TARN_SCREENSHOT_DIR "/trees");
+        QDir().mkpath(trees);
+        engine->rootContext()->setContextProperty(QStringLiteral("treeScreenshotDir"), trees);
     }
 };
 

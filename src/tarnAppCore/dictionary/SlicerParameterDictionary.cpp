@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/log.h"
 #include "reflection/PathText.h"
 
 namespace tarn::app {
@@ -27,6 +28,14 @@ SlicerParameterDictionary::Entry SlicerParameterDictionary::find(const std::stri
 {
     const auto found = mDictionary.find(key);
     return found == mDictionary.end() ? nullptr : found->second;
+}
+
+SlicerParameterDictionary::Entry SlicerParameterDictionary::findBpd(const std::string& path) const
+{
+    Entry entry = find(path);
+    if (!entry)
+        log::error("BindingPresentationData not found: {}", path);
+    return entry;
 }
 
 void SlicerParameterDictionary::set(const std::string& key, Entry entry)

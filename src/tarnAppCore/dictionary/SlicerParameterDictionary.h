@@ -38,6 +38,8 @@ public:
     bool contains(const std::string& key) const { return mDictionary.count(key) != 0; }
     // The entry of the key, or null when there is none.
     Entry find(const std::string& key) const;
+    // The entry of the parameter path, or null after logging the path as not found (an error).
+    Entry findBpd(const std::string& path) const;
     // Puts the entry under the key, replacing the one held there. A null entry, or a key that no
     // path "dictionary[<key>]..." names (its brackets do not pair up), throws
     // std::invalid_argument naming the key and changes nothing.

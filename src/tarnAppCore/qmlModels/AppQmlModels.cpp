@@ -12,6 +12,7 @@
 #include "tarnAppCore/qmlModels/PageNavModel.h"
 #include "tarnAppCore/qmlModels/RoundTab.h"
 #include "tarnAppCore/qmlModels/TarnColumn.h"
+#include "tarnAppCore/qmlModels/TreeView.h"
 #include "tarnAppCore/qmlModels/WidthManager.h"
 #include "tarnAppCore/tasks/MessagePopupParams.h"
 
@@ -69,6 +70,7 @@ void AppQmlModels::registerQmlTypes()
         qmlRegisterType<_3d::GraphicsLayer>("Tarn", 1, 0, "GraphicsLayer");
         qmlRegisterType<RoundTab>("RoundTab", 1, 0, "RoundTab");
         qmlRegisterType<TarnColumn>("TarnColumn", 1, 0, "TarnColumn");
+        qmlRegisterType<TreeView>("TreeView", 1, 0, "TreeView");
         qmlRegisterType<WidthManager>("WidthManager", 1, 0, "WidthManager");
         qmlRegisterType<HeightManager>("HeightManager", 1, 0, "HeightManager");
         for (const char* name : EnumNamespaces) {

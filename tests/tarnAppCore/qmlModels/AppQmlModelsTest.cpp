@@ -107,7 +107,7 @@ TEST_F(AppQmlModelsTest, TheDestructorClearsThePropertiesBeforeTheModelsGo)
 TEST_F(AppQmlModelsTest, TypesAndEnumNamespacesAreRegistered)
 {
     AppQmlModels models(application, *engine.rootContext(), nullptr);
-    for (const char* type : {"RoundTab", "TarnColumn", "WidthManager", "HeightManager"})
+    for (const char* type : {"RoundTab", "TarnColumn", "TreeView", "WidthManager", "HeightManager"})
         EXPECT_GE(qmlTypeId(type, 1, 0, type), 0) << type;
     EXPECT_GE(qmlTypeId("Tarn", 1, 0, "GraphicsLayer"), 0);
 

@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractItemModelTester>
+#include <QPointer>
+#include <QSignalSpy>
+
+#include "reflection/TarnConstValue.h"
+#include "reflection/TypeName.h"
+#include "tarnAppCore/dictionary/BindingPresentationDataGroup.h"
+#include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
+#include "tarnAppCore/dictionary/TargetBindingPresentationData.h"
+#include "tarnAppCore/qmlModels/ComboTree.h"
+#include "tarnAppCore/qmlModels/LogLines.h"
+
+namespace tarn::app {
+namespace {
+
+const std::string FloatType = demangle(typeid(float).name());
+const std::string IntType = demangle(typeid(int).name());
+const std::string BoolType = demangle(typeid(bool).name());
+
+template <typename T>
+SlicerParameterDictionary::Entry target(const std::string& viewName, T value)
+{
+    auto data = std::make_shared<TargetBindingPresentationData>();
+    data->viewName = viewName;
+    data->toolTip = viewName + " tip";
+    data->defaultValue = std::make_shared<TarnConstValue<T>>(value);
+    return data;
+}
+
+SlicerParameterDictionary::Entry group(const std::string& viewName)
+{
+    auto data = std::make_shared<BindingPresentationDataGroup>();
+    data->viewName = viewName;
+    return data;
+}
+
+// Groups, targets of three value types, contour-rule branches, a path whose middle level has no
+// entry ("fillParams.pattern"), and twenty more targets.
+SlicerParameterDictionary testDictionary()
+{
+    SlicerParameterDictionary dictionary;
+    dictionary.set("segmentParams", group("Segment"));
+    dictionary.set("segmentParams.ew", target("Extrusion Width", 0.4f));
+    dictionary.set("segmentParams.speed", target("Print Speed", 50.0f));
+    dictionary.set("segmentParams.head", target("Head", 0));
+    dictionary.set("travelParams", group("Travel"));
+    dictionary.set("travelParams.retract", target("Retraction", true));
+    dictionary.set("travelParams.speed", target("Travel Speed", 120.0f));
+    dictionary.set("contourCreationRules", group("Contour rules"));
+    dictionary.set("contourCreationRules.Perimeter", group("Perimeter"));
+    dictionary.set("contourCreationRules.Perimeter.enabled", target("Perimeter enabled", true));
+    dictionary.set("contourCreationRules.Perimeter.ew", target("Perimeter width", 0.4f));
+    dictionary.set("contourCreationRules.Loop", group("Loop"));
+    dictionary.set("contourCreationRules.Loop.enabled", target("Loop enabled", true));
+    dictionary.set("contourCreationRules.Loop.loopCount", target("Loop count", 2));
+    dictionary.set("fillParams", group("Fill"));
+    dictionary.set("fillParams.pattern.density", target("Density", 0.2f));
+    dictionary.set("extra", group("Extra"));
+    for (int i = 0; i < 20; ++i)
+        dictionary.set("extra.p" + std::to_string(i), target("Extra " + std::to_string(i), float(i)));
+    return dictionary;
+}
+
+const std::vector<std::string> AllPaths = {
+    "segmentParams.ew", "segmentParams.speed", "segmentParams.head", "travelParams.retract", "travelParams.speed",
+    "contourCreationRules.Perimeter.enabled", "contourCreationRules.Perimeter.ew",
+    "contourCreationRules.Loop.enabled", "contourCreationRules.Loop.loopCount", "fillParams.pattern.density",
+    "extra.p3", "extra.p12"};
+
+// The binding target tree of the test dictionary: every path's value type is that of its entry.
+BindingTreeDataObject* targetTree(const SlicerParameterDictionary& dictionary)
+{
+    auto* root = new BindingTreeDataObject("Available binding targets", "", "", QString(), &dictionary);
+    for (const std::string& path : AllPaths) {
+        const auto data = dictionary.find(path);
+        root->addChild(dictionary, path, data ? BindingTreeDataObject::valueTypeNameOf(*data) : "",
+                       QStringLiteral("SlicerParameters"));
+    }
+    root->sortAllChildren();
+    return root;
+}
+
+std::vector<std::string> paths(TreeDataObjectBase& root, bool shownOnly = false)
+{
+    std::vector<std::string> result;
+    root.for_each([&](TreeDataObjectBase& node, int) {
+        if (!shownOnly || !node.hidden())
+            result.push_back(qobject_cast<BindingTreeDataObject*>(&node)->path());
+    });
+    return result;
+}
+
+BindingTreeDataObject* nodeOf(TreeDataObjectBase& root, const std::string& path)
+{
+    return qobject_cast<BindingTreeDataObject*>(root.findItemBy([&path](const TreeDataObjectBase& node) {
+        return qobject_cast<const BindingTreeDataObject*>(&node)->path() == path;
+    }));
+}
+
+TEST(BindingTreeDataObject, PathsShareTheirKnownPrefixesAndStopAtAnUnknownComponent)
+{
+    const SlicerParameterDictionary dictionary = testDictionary();
+    BindingTreeDataObject root("root", "", "", QString(), &dictionary);
+    test::LogLines log;
+    root.addChild(dictionary, "segmentParams.ew.missing", "x", QStringLiteral("obj"));
+    EXPECT_EQ(paths(root), (std::vector<std::string>{"segmentParams", "segmentParams.ew"}));
+    EXPECT_EQ(nodeOf(root, "segmentParams.ew")->valueTypeName(), FloatType); // kept as created
+    EXPECT_EQ(nodeOf(root, "segmentParams")->valueTypeName(), "");
+    EXPECT_EQ(nodeOf(root, "segmentParams.ew")->displayName(), QStringLiteral("Extrusion Width"));
+    EXPECT_EQ(nodeOf(root, "segmentParams.ew")->toolTip(), QStringLiteral("Extrusion Width tip"));
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines().back(), "error: BindingPresentationData not found: segmentParams.ew.missing");
+
+    root.addChild(dictionary, "fillParams.pattern.density", FloatType, QString());
+    EXPECT_EQ(log.lines().back(), "error: BindingPresentationData not found: fillParams.pattern");
+    EXPECT_EQ(nodeOf(root, "fillParams.pattern.density"), nullptr);
+    EXPECT_NE(nodeOf(root, "fillParams"), nullptr);
+
+    root.addChild(dictionary, "segmentParams.speed", "first", QStringLiteral("A"));
+    root.addChild(dictionary, "segmentParams.speed", "second", QStringLiteral("B"));
+    EXPECT_EQ(paths(root), (std::vector<std::string>{"segmentParams", "segmentParams.ew", "segmentParams.speed",
+                                                     "fillParams"}));
+    EXPECT_EQ(nodeOf(root, "segmentParams.speed")->valueTypeName(), "second");
+    EXPECT_EQ(nodeOf(root, "segmentParams.speed")->objectType(), QStringLiteral("B"));
+}
+
+TEST(BindingTreeDataObject, CopiesAreDeepParentlessAndKeepTheirFlags)
+{
+    const SlicerParameterDictionary dictionary = testDictionary();
+    std::unique_ptr<BindingTreeDataObject> root(targetTree(dictionary));
+    nodeOf(*root, "travelParams.retract")->setActive(true);
+    nodeOf(*root, "travelParams.retract")->setCheckable(true);
+    nodeOf(*root, "travelParams")->initDictionaryEditor();
+    BindingTreeDataObject copy(*nodeOf(*root, "travelParams"));
+    EXPECT_EQ(copy.parent(), nullptr);
+    EXPECT_TRUE(copy.dictModel().isEmpty());
+    EXPECT_EQ(paths(copy), (std::vector<std::string>{"travelParams.retract", "travelParams.speed"}));
+    BindingTreeDataObject* retract = nodeOf(copy, "travelParams.retract");
+    ASSERT_NE(retract, nullptr);
+    EXPECT_NE(retract, nodeOf(*root, "travelParams.retract"));
+    EXPECT_EQ(retract->parent(), &copy);
+    EXPECT_TRUE(retract->active());
+    EXPECT_TRUE(retract->checkable());
+    EXPECT_EQ(retract->valueTypeName(), BoolType);
+    EXPECT_EQ(retract->pathName(), QStringLiteral("travelParams.retract"));
+}
+
+// A combo tree over the test dictionary's target tree, its model under the item model tester.
+struct ComboFixture {
+    SlicerParameterDictionary dictionary = testDictionary();
+    QObject owner;
+    slicer::SlicerOverrides overrides;
+    ComboTree* combo = new ComboTree(owner, overrides);
+    ComboTreeViewModel& model = combo->comboTreeViewModel();
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+
+    ComboFixture() { combo->setTreeDataObject(targetTree(dictionary)); }
+    BindingTreeDataObject& root() { return *model.rootTreeNode(); }
+    BindingTreeDataObject* node(const std::string& path) { return nodeOf(root(), path); }
+    std::vector<std::string> shown() { return paths(root(), true); }
+    void checkNumbering()
+    {
+        ASSERT_EQ(model.rowCount(), root().count([](const TreeDataObjectBase&) { return true; }) - 1);
+        for (int row = 0; row < model.rowCount(); ++row) {
+            auto* item = qobject_cast<TreeDataObjectBase*>(model.data(row, "treeItemRole").value<QObject*>());
+            ASSERT_NE(item, nullptr) << row;
+            EXPECT_EQ(item->index(), row);
+        }
+    }
+};
+
+TEST(ComboTree, RowsNumberTheNodesAndTheRootHasNone)
+{
+    ComboFixture f;
+    f.checkNumbering();
+    EXPECT_EQ(f.model.rowCount(), 18);
+    EXPECT_EQ(f.model.itemCount(), 19); // the root counts while shown
+    EXPECT_EQ(f.model.data(0, "noSuchRole"), QVariant());
+    EXPECT_FALSE(f.model.data(f.model.index(0, 0), Qt::DisplayRole).isValid());
+    EXPECT_FALSE(f.model.setData(f.model.index(0, 0), 1, ComboTreeViewModel::TreeItemRole));
+    EXPECT_NE(f.model.validator(), nullptr);
+    EXPECT_EQ(f.model.validator()->parent(), &f.model);
+    EXPECT_EQ(f.combo->comboTreeViewModelObject()->parent(), f.combo);
+
+    QSignalSpy current(f.combo, &ComboTree::currentIndexChanged);
+    EXPECT_EQ(f.combo->currentIndex(), -1);
+    f.combo->setCurrentIndex(3);
+    f.combo->setCurrentIndex(3);
+    EXPECT_EQ(current.count(), 1);
+    EXPECT_EQ(&f.combo->overrides(), &f.overrides);
+}
+
+TEST(ComboTree, FilterTextFollowsTheChosenRow)
+{
+    ComboFixture f;
+    QSignalSpy text(&f.model, &ComboTreeViewModel::filterTextChanged);
+    const int row = f.node("segmentParams.speed")->index();
+    f.model.updateFilterTextByIndex(row);
+    EXPECT_EQ(f.model.filterText(), QStringLiteral("Print Speed"));
+    f.model.updateFilterTextByIndex(999);
+    EXPECT_EQ(f.model.filterText(), QStringLiteral("Print Speed"));
+    EXPECT_EQ(text.count(), 1);
+    f.model.updateFilterTextByIndex(-1);
+    EXPECT_EQ(f.model.filterText(), QStringLiteral("Available binding targets"));
+}
+
+TEST(ComboTree, FilterIgnoresCaseAndShowsAncestors)
+{
+    ComboFixture f;
+    f.model.filter(QStringLiteral("SPEED"));
+    EXPECT_EQ(f.shown(), (std::vector<std::string>{"segmentParams", "segmentParams.speed", "travelParams",
+                                                   "travelParams.speed"}));
+    EXPECT_EQ(f.model.rowCount(), 18); // hidden rows keep their rows
+    f.checkNumbering();
+
+    // A match in a collapsed branch shows the branch's head instead.
+    f.model.expandAll();
+    f.node("travelParams")->setExpanded(false);
+    f.model.filter(QStringLiteral("speed"));
+    EXPECT_EQ(f.shown(), (std::vector<std::string>{"segmentParams", "segmentParams.speed", "travelParams"}));
+
+    // An empty text shows exactly the rows whose ancestors are expanded.
+    f.model.filter(QString());
+    for (const std::string& path : paths(f.root())) {
+        BindingTreeDataObject* node = f.node(path);
+        EXPECT_EQ(node->hidden(), !node->allParentsExpanded()) << path;
+    }
+    QSignalSpy count(&f.model, &ComboTreeViewModel::itemCountChanged);
+    f.model.expandAll();
+    EXPECT_EQ(count.count(), 1);
+    EXPECT_EQ(f.model.itemCount(), 19);
+}
+
+TEST(ComboTree, ShowActiveOnlyKeepsActiveNodesAndTheirAncestors)
+{
+    ComboFixture f;
+    f.node("contourCreationRules.Loop.loopCount")->setActive(true);
+    f.node("segmentParams")->setActive(true);
+    f.model.showActiveOnly().setValue(true);
+    f.model.showActiveOnlyItems(false); // the switch, not the argument, decides
+    EXPECT_EQ(f.shown(), (std::vector<std::string>{"contourCreationRules", "contourCreationRules.Loop",
+                                                   "contourCreationRules.Loop.loopCount", "segmentParams"}));
+    f.model.filter(QStringLiteral("loop"));
+    EXPECT_EQ(f.shown(), (std::vector<std::string>{"contourCreationRules", "contourCreationRules.Loop",
+                                                   "contourCreationRules.Loop.loopCount"}));
+}
+
+TEST(ComboTree, PruningRemovesIncompatibleLeavesAndEmptiedBranches)
+{
+    {
+        ComboFixture f;
+        QPointer<BindingTreeDataObject> segment = f.node("segmentParams");
+        f.model.removeIncompatible(BoolType);
+        EXPECT_EQ(paths(f.root()), (std::vector<std::string>{"contourCreationRules", "contourCreationRules.Loop",
+                                                             "contourCreationRules.Loop.enabled",
+                                                             "contourCreationRules.Perimeter",
+                                                             "contourCreationRules.Perimeter.enabled",
+                                                             "travelParams", "travelParams.retract", "fillParams"}));
+        EXPECT_TRUE(segment.isNull()); // deleted with its last leaf
+        f.checkNumbering();
+    }
+    {
+        ComboFixture f;
+        f.model.removeIncompatible("no such type");
+        // Only the untyped leaf is left; the root is never removed.
+        EXPECT_EQ(paths(f.root()), (std::vector<std::string>{"fillParams"}));
+        f.checkNumbering();
+        EXPECT_EQ(f.model.rowCount(), 1);
+    }
+    {
+        ComboFixture f;
+        const std::vector<std::string> before = paths(f.root());
+        f.model.removeIncompatible("");
+        f.model.showRelevant("");
+        EXPECT_EQ(paths(f.root()), before);
+    }
+    {
+        ComboFixture f;
+        f.model.showRelevant("Perimeter");
+        EXPECT_EQ(f.node("contourCreationRules.Loop"), nullptr);
+        EXPECT_NE(f.node("contourCreationRules.Perimeter.ew"), nullptr);
+        EXPECT_NE(f.node("segmentParams.ew"), nullptr);
+        f.checkNumbering();
+    }
+}
+
+TEST(ComboTree, TheValidatorAcceptsEveryText)
+{
+    ComboTreeFilterValidator validator;
+    QSignalSpy failed(&validator, &ComboTreeFilterValidator::validationFailed);
+    QString text = QStringLiteral("[]*?\\");
+    int position = 2;
+    EXPECT_EQ(validator.validate(text, position), QValidator::Acceptable);
+    validator.fixup(text);
+    EXPECT_EQ(text, QStringLiteral("[]*?\\"));
+    EXPECT_EQ(position, 2);
+    EXPECT_EQ(failed.count(), 0);
+}
+
+TEST(ComboTree, ANewTreeResetsTheModelFirst)
+{
+    ComboFixture f;
+    QPointer<BindingTreeDataObject> old = f.model.rootTreeNode();
+    QSignalSpy reset(&f.model, &QAbstractItemModel::modelAboutToBeReset);
+    f.combo->setTreeDataObject(targetTree(f.dictionary));
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_TRUE(old.isNull());
+    f.checkNumbering();
+}
+
+} // namespace
+} // namespace tarn::app

@@ -3,13 +3,15 @@
 // extruders and filaments made from factory templates) brought through every version step. Target
 // on one core: the conversion of the 300 entries under 500 ms. BM_LoadOlderArchive measures the
 // whole start-up load of such an archive for comparison (reading, conversion, the objects made),
-// and of the same archive converted beforehand.
+// and of the same archive converted beforehand. BM_ConvertTravelPairs converts one strategy stored by
+// 1.1.4.0 whose travel parameters hold N key/value pairs (target: 10,000 pairs under one second).
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -148,6 +150,34 @@ void BM_ConvertOlderEntries(benchmark::State& state)
     state.counters["entries"] = static_cast<double>(entries.size());
 }
 BENCHMARK(BM_ConvertOlderEntries)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ConvertTravelPairs(benchmark::State& state)
+{
+    json pairs = json::array();
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        pairs.push_back(json{{"key", "feedRate"}, {"value", double(i)}});
+    const json stored{{"actPath", "Many.json"},
+                      {"basePath", ""},
+                      {"editable", true},
+                      {"mlSettingsVersion", "1.1.4.0"},
+                      {"name", "Many"},
+                      {"setting",
+                       {{"BaseParameters", {{"segmentParams", {{"feedRate", 50.0}}}, {"travelParameters", pairs}}},
+                        {"Overrides", json::array()}}},
+                      {"settingType", "Slicer"},
+                      {"visible", true}};
+    spdlog::set_level(spdlog::level::warn);
+    for (auto _ : state) {
+        state.PauseTiming();
+        json document = stored;
+        state.ResumeTiming();
+        tarn::app::SettingsVersionConverter().convert(AppSettingType::Slicer, document, tarn::Version("1.1.4.0"),
+                                                      tarn::Version(tarn::app::currentSettingsVersion));
+        benchmark::DoNotOptimize(document);
+    }
+    spdlog::set_level(spdlog::level::info);
+}
+BENCHMARK(BM_ConvertTravelPairs)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Argument 1: the same archive converted beforehand and stamped with the running version, for the
 // share of the conversion in the load.

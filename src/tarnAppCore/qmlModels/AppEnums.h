@@ -9,6 +9,35 @@ namespace tarn::app {
 
 Q_NAMESPACE
 
+// The kinds of menu, popup and ribbon entries; the QML views choose a control by it. The
+// numbers are part of the QML contract (the gaps included).
+enum class MenuItemType : int {
+    MenuItem_None = -1,
+    MenuItem_AppMenuButton = 0,
+    MenuItem_HorizontalSeparator = 1,
+    MenuItem_VerticalSeparator = 2,
+    MenuItem_HorizontalButton = 3,
+    MenuItem_VerticalButton = 4,
+    MenuItem_Text = 5,
+    MenuItem_Url = 6,
+    MenuItem_InputField = 7,
+    MenuItem_PushButton = 8,
+    MenuItem_SplitButton = 9,
+    MenuItem_Checkbox = 10,
+    MenuItem_LabelValueText = 11,
+    MenuItem_AppNotificationButton = 14,
+    MenuItem_RadioButton = 15,
+    MenuItem_TitleBarButton = 16,
+    MenuItem_TitleBarCloseButton = 17,
+    MenuItem_AppVersion = 18,
+    MenuItem_RibbonButton = 22,
+    MenuItem_RibbonCheckbox = 23,
+    MenuItem_RibbonRadioButton = 24,
+    MenuItem_RibbonToolButton = 25,
+    MenuItem_ModelWrapper = 26,
+};
+Q_ENUM_NS(MenuItemType)
+
 // Horizontal alignment of a row of buttons in the popups.
 enum UIHorizontalAlignment {
     UIHAlign_Left = 0,
@@ -16,6 +45,31 @@ enum UIHorizontalAlignment {
     UIHAlign_Center = 2,
 };
 Q_ENUM_NS(UIHorizontalAlignment)
+
+// The pages of the settings dialog, numbered like the setting types.
+enum class AppSettingPageType : int {
+    AppSettingPageType_None = 0,
+    AppSettingPageType_Slicer = 1,
+    AppSettingPageType_Printer = 2,
+    AppSettingPageType_Extruder = 3,
+    AppSettingPageType_Bed = 4,
+    AppSettingPageType_Filament = 5,
+    AppSettingPageType_Keyboard = 6,
+    AppSettingPageType_General = 7,
+};
+Q_ENUM_NS(AppSettingPageType)
+
+// What a cell of a popup's grid holds: rich text or a property item.
+enum class GridItemType : int { GridItemType_Text = 0, GridItemType_Property = 1 };
+Q_ENUM_NS(GridItemType)
+
+// How a combo box shows its entries.
+enum class UIComboBoxType : int {
+    ComboBoxType_TextOnly = 0,
+    ComboBoxType_TextAndColor = 1,
+    ComboBoxType_TitleCombo = 2,
+};
+Q_ENUM_NS(UIComboBoxType)
 
 // The wizards the application launches.
 enum WizardType : int { WizardType_Settings = 0, WizardType_QuickStart = 1 };
@@ -61,6 +115,25 @@ Q_ENUM_NS(WizardPageType)
 enum WizardHeightMode : int { WizardHeightMode_Fix = 0, WizardHeightMode_Fill = 1 };
 Q_ENUM_NS(WizardHeightMode)
 
+// The kinds of a strategy tab, which are the kinds of slicing strategy.
+enum class ComboTabType : int { ComboTabType_Normal = 0, ComboTabType_Easy = 1, ComboTabType_Smart = 2 };
+Q_ENUM_NS(ComboTabType)
+
+// The kinds of context-menu entries.
+enum class ContextMenuItemType : int {
+    Button_CM = 0,
+    ObjectColorComboBox = 1,
+    SlicingStrategyComboBox = 2,
+    SlicingRoleComboBox = 3,
+    PrinterHeadComboBox = 4,
+    Separator_CM = 5,
+};
+Q_ENUM_NS(ContextMenuItemType)
+
+// The kinds of rows of the project tree.
+enum class ProjectTreeItemType : int { TreeItem_Normal = 0, TreeItem_Reference = 1, TreeItem_UserCreated = 2 };
+Q_ENUM_NS(ProjectTreeItemType)
+
 // The tree icons of the project tree view (QML name "ProjectObjectIconType").
 enum class UIProjectObjectIconType : int {
     Icon_none = 0,
@@ -82,6 +155,26 @@ enum class UIProjectObjectIconType : int {
 };
 Q_ENUM_NS(UIProjectObjectIconType)
 
+// The kinds of rows of the view settings menu.
+enum class ViewSettingsItemType : int {
+    Button_VS = 0,
+    Checkbox = 1,
+    RadioButton = 2,
+    Slider = 3,
+    Separator_VS = 4,
+};
+Q_ENUM_NS(ViewSettingsItemType)
+
+// The kinds of items of the G-code statistics panel, which decide how the panel draws them.
+enum class UIGCodeStatItemType : int {
+    GCodeStatHeader = 0,
+    GCodeStatSubHeader = 1,
+    GCodeStatLabel = 2,
+    GCodeStatValue = 3,
+    GCodeStatWideLabelItem = 4,
+};
+Q_ENUM_NS(UIGCodeStatItemType)
+
 // The handles the window's QML draws around its edges, and its title bar.
 enum UIHandleBarType {
     HandleBar_TitleBar = 0,
@@ -96,5 +189,19 @@ enum UIHandleBarType {
     HandleBar_None,
 };
 Q_ENUM_NS(UIHandleBarType)
+
+// How an entry of a property list is bound: to a constant, to a linear value, or plainly.
+enum class BindingTypes : int { None = 0, ConstValue = 1, LinearValue = 2, Value = 3 };
+Q_ENUM_NS(BindingTypes)
+
+// The state of the enable check box (the eye) beside an entry of a property list.
+enum class EnabledCheckboxType : int {
+    EnabledCheckboxType_None = 0,
+    EnabledCheckboxType_Checked = 1,
+    EnabledCheckboxType_Unchecked = 2,
+    EnabledCheckboxType_HiddenChecked = 3,
+    EnabledCheckboxType_HiddenUnchecked = 4,
+};
+Q_ENUM_NS(EnabledCheckboxType)
 
 } // namespace tarn::app

@@ -25,8 +25,10 @@ constexpr const char* EnumsOnly = "Error: enums only";
 // The enum namespaces, in registration order; each module gives QML every enumerator of the
 // namespace.
 constexpr const char* EnumNamespaces[] = {
-    "UIHorizontalAlignment", "WizardType", "WizardPageType", "WizardHeightMode", "ProjectObjectIconType",
-    "UIHandleBarType",
+    "MenuItemType", "UIHorizontalAlignment", "AppSettingPageType", "GridItemType", "UIComboBoxType", "WizardType",
+    "WizardPageType", "WizardHeightMode", "ComboTabType", "ContextMenuItemType", "ProjectTreeItemType",
+    "ProjectObjectIconType", "ViewSettingsItemType", "UIGCodeStatItemType", "UIHandleBarType", "BindingTypes",
+    "EnabledCheckboxType",
 };
 
 // Every root-context property, in publication order; the destructor clears them in reverse.

@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include <QMetaEnum>
+
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 
+#include "tarnAppCore/qmlModels/AppEnums.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/Page.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
@@ -135,6 +138,90 @@ TEST_F(AppQmlModelsTest, TypesAndEnumNamespacesAreRegistered)
     std::unique_ptr<QObject> column = component("import TarnColumn 1.0\nTarnColumn { spacing: 3 }\n");
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(column->property("implicitHeight").toDouble(), 0.0) << "an empty column has no height";
+}
+
+// Each of the seventeen enum namespace names gives the enumerators of its own enum, with the numbers
+// the QML views rely on.
+TEST_F(AppQmlModelsTest, EveryEnumNamespaceNameGivesItsOwnEnumerators)
+{
+    AppQmlModels models(application, *engine.rootContext(), nullptr);
+    struct Case {
+        const char* name;
+        const char* enumerator;
+        int value;
+    };
+    const Case cases[] = {
+        {"MenuItemType", "MenuItem_None", -1},
+        {"MenuItemType", "MenuItem_ModelWrapper", 26},
+        {"UIHorizontalAlignment", "UIHAlign_Center", 2},
+        {"AppSettingPageType", "AppSettingPageType_General", 7},
+        {"GridItemType", "GridItemType_Property", 1},
+        {"UIComboBoxType", "ComboBoxType_TitleCombo", 2},
+        {"WizardType", "WizardType_QuickStart", 1},
+        {"WizardPageType", "WizardPageType_QuickStartPage_LAST", 29},
+        {"WizardHeightMode", "WizardHeightMode_Fill", 1},
+        {"ComboTabType", "ComboTabType_Smart", 2},
+        {"ContextMenuItemType", "Separator_CM", 5},
+        {"ProjectTreeItemType", "TreeItem_UserCreated", 2},
+        {"ProjectObjectIconType", "Icon_printerHead", 15},
+        {"ViewSettingsItemType", "Slider", 3},
+        {"UIGCodeStatItemType", "GCodeStatWideLabelItem", 4},
+        {"UIHandleBarType", "HandleBar_None", 9},
+        {"BindingTypes", "Value", 3},
+        {"EnabledCheckboxType", "EnabledCheckboxType_HiddenUnchecked", 4},
+    };
+    for (const Case& c : cases) {
+        const QByteArray text = QByteArrayLiteral("import QtQml 2.15\nimport tarn.app.") + c.name
+            + " 1.0\nQtObject { property var value: " + c.name + "." + c.enumerator + " }\n";
+        QString errors;
+        std::unique_ptr<QObject> reader = component(text, &errors);
+        ASSERT_NE(reader, nullptr) << c.name << ": " << errors.toStdString();
+        const QVariant value = reader->property("value");
+        EXPECT_TRUE(value.isValid()) << c.name << "." << c.enumerator << " is undefined";
+        EXPECT_EQ(value.toInt(), c.value) << c.name << "." << c.enumerator;
+    }
+}
+
+// Every name gives every enumerator of every enum of the namespace: GridItemType_Text read
+// through the name ComboTabType is 0, and so on for each name and each enumerator.
+TEST_F(AppQmlModelsTest, EveryEnumNamespaceNameGivesTheEnumeratorsOfAllTheOthers)
+{
+    AppQmlModels models(application, *engine.rootContext(), nullptr);
+    std::unique_ptr<QObject> crossRead = component(R"(
+        import QtQml 2.15
+        import tarn.app.ComboTabType 1.0
+        QtObject { property var gridText: ComboTabType.GridItemType_Text })");
+    ASSERT_NE(crossRead, nullptr);
+    const QVariant gridText = crossRead->property("gridText");
+    ASSERT_TRUE(gridText.isValid()) << "GridItemType_Text is undefined through ComboTabType";
+    EXPECT_EQ(gridText.toInt(), 0);
+
+    const QMetaObject& namespaceObject = tarn::app::staticMetaObject;
+    ASSERT_EQ(namespaceObject.enumeratorCount(), 17);
+    const char* names[] = {
+        "MenuItemType", "UIHorizontalAlignment", "AppSettingPageType", "GridItemType", "UIComboBoxType", "WizardType",
+        "WizardPageType", "WizardHeightMode", "ComboTabType", "ContextMenuItemType", "ProjectTreeItemType",
+        "ProjectObjectIconType", "ViewSettingsItemType", "UIGCodeStatItemType", "UIHandleBarType", "BindingTypes",
+        "EnabledCheckboxType",
+    };
+    for (const char* name : names) {
+        const QByteArray text = QByteArrayLiteral("import QtQml 2.15\nimport tarn.app.") + name
+            + " 1.0\nQtObject { function read(key) { var value = " + name
+            + "[key]; return value === undefined ? \"undefined\" : value } }\n";
+        QString errors;
+        std::unique_ptr<QObject> reader = component(text, &errors);
+        ASSERT_NE(reader, nullptr) << name << ": " << errors.toStdString();
+        for (int e = 0; e < namespaceObject.enumeratorCount(); ++e) {
+            const QMetaEnum metaEnum = namespaceObject.enumerator(e);
+            for (int k = 0; k < metaEnum.keyCount(); ++k) {
+                QVariant read;
+                QMetaObject::invokeMethod(reader.get(), "read", Q_RETURN_ARG(QVariant, read),
+                                          Q_ARG(QVariant, QString::fromLatin1(metaEnum.key(k))));
+                EXPECT_EQ(read, QVariant(metaEnum.value(k)))
+                    << name << "." << metaEnum.key(k) << " (enum " << metaEnum.name() << ")";
+            }
+        }
+    }
 }
 
 } // namespace

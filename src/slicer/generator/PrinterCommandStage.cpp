@@ -285,7 +285,8 @@ void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
         bool layerByLayer = true;
         for (const auto& [strategy, meshes] : slicer.mSliceMeshes)
             for (const SliceMesh<float>& mesh : meshes)
-                layerByLayer = layerByLayer && (!mesh.mTransformator || typeid(*mesh.mTransformator) == typeid(WorldTransformator<float>));
+                if (const WorldTransformator<float>* transformator = mesh.mTransformator.get())
+                    layerByLayer = layerByLayer && typeid(*transformator) == typeid(WorldTransformator<float>);
         // Each ready layer is prepared on a thread of its own ahead of the generation: its paths
         // moved into G-code coordinates (layer by layer) and the crossing tests of its islands
         // made. A layer that the generation reaches before its preparation began is prepared by the

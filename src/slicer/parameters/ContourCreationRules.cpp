@@ -177,7 +177,8 @@ ContourCreationRulesBody& ContourCreationRules<T>::writable()
 {
     if (mShared.load(std::memory_order_relaxed)) {
         const ContourCreationRulesBody& shared = *mBody;
-        if (mSpare && typeid(*mSpare) == typeid(shared)) {
+        const ContourCreationRulesBody* spare = mSpare.get();
+        if (spare != nullptr && typeid(*spare) == typeid(shared)) {
             mSpare->assignFrom(shared);
             mBody = std::move(mSpare);
         } else {

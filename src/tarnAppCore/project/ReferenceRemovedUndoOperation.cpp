@@ -18,27 +18,36 @@ void ReferenceRemovedUndoOperation::apply(ProjectObjectReference& reference, boo
 
 void ReferenceRemovedUndoOperation::undo()
 {
-    apply(*mReference, mBefore);
+    if (mReference.get() != nullptr && targetsPresent({&mReference}))
+        apply(*mReference.get(), mBefore);
 }
 
 void ReferenceRemovedUndoOperation::redo()
 {
-    apply(*mReference, mAfter);
+    if (mReference.get() != nullptr && targetsPresent({&mReference}))
+        apply(*mReference.get(), mAfter);
+}
+
+void ReferenceRemovedUndoOperation::release(bool)
+{
+    mReference.reset();
 }
 
 QString ReferenceRemovedUndoOperation::displayName() const
 {
-    return (mAfter ? QStringLiteral("Remove ") : QStringLiteral("Restore ")) + QString::fromStdString(mReference->name());
+    return QStringLiteral("Reference (") + QString::fromStdString(mReference.name()) + QStringLiteral(") removed.");
 }
 
 ProjectObject* ReferenceRemovedUndoOperation::targetObject() const
 {
-    return mReference;
+    return mReference.get();
 }
 
 std::string ReferenceRemovedUndoOperation::dumpInfo() const
 {
-    return "|REMOVED| [" + mReference->name() + "] " + (mBefore ? "true" : "false") + " -> "
+    if (mReference.get() == nullptr)
+        return "|ReferenceRemoved| nullptr\n";
+    return "|ReferenceRemoved| [" + mReference.get()->name() + "] " + (mBefore ? "true" : "false") + " -> "
         + (mAfter ? "true" : "false") + "\n";
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tarnAppCore/project/ProjectObjectGuard.h"
 #include "tarnAppCore/project/UndoOperation.h"
 
 namespace tarn::app {
@@ -7,7 +8,9 @@ namespace tarn::app {
 class ProjectObjectReference;
 
 // A reference's removed flag before and after a change; each side also sets the reference hidden
-// and collapsed while removed, shown and expanded otherwise. The tree owns the reference.
+// and collapsed while removed, shown and expanded otherwise. The tree owns the reference; the
+// operation guards it, and once it is destroyed undo and redo log a warning and change nothing.
+// Released, it forgets the reference.
 class ReferenceRemovedUndoOperation : public UndoOperation {
     Q_OBJECT
 public:
@@ -17,7 +20,7 @@ public:
     void redo() override;
     QString name() const override { return QStringLiteral("ReferenceRemoved"); }
     QString displayName() const override;
-    void release(bool) override {}
+    void release(bool onUndoStack) override;
     bool releasable(bool) const override { return true; }
     ProjectObject* targetObject() const override;
     std::string dumpInfo() const override;
@@ -26,7 +29,7 @@ public:
     static void apply(ProjectObjectReference& reference, bool removed);
 
 private:
-    ProjectObjectReference* mReference;
+    ObjectGuard<ProjectObjectReference> mReference;
     bool mBefore;
     bool mAfter;
 };

@@ -43,7 +43,7 @@ void MeshChangedUndoOperation::redo()
 void MeshChangedUndoOperation::swapIn(GraphShare& restored, GraphShare& kept)
 {
     ProjectObject* object = mObject.get();
-    if (object == nullptr || !targetsPresent({&mObject}))
+    if (!targetsPresent({&mObject}) || object == nullptr)
         return;
     auto* mesh = dynamic_cast<_3d::GraphMesh<float>*>(object->mesh().get());
     if (!TARN_ASSERT_TEXT(mesh != nullptr, "mesh != nullptr", ""))

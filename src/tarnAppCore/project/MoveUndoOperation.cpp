@@ -26,7 +26,7 @@ void MoveUndoOperation::moveTo(ProjectObject* parent)
 
 void MoveUndoOperation::undo()
 {
-    if (mObject.get() == nullptr || !targetsPresent({&mObject, &mOldParent, &mNewParent}))
+    if (!targetsPresent({&mObject, &mOldParent, &mNewParent}) || mObject.get() == nullptr)
         return;
     moveTo(mOldParent.get());
     if (mHasOldIndex && mObject.get()->Model::parent() == mOldParent.get())
@@ -35,7 +35,7 @@ void MoveUndoOperation::undo()
 
 void MoveUndoOperation::redo()
 {
-    if (mObject.get() == nullptr || !targetsPresent({&mObject, &mOldParent, &mNewParent}))
+    if (!targetsPresent({&mObject, &mOldParent, &mNewParent}) || mObject.get() == nullptr)
         return;
     moveTo(mNewParent.get());
 }

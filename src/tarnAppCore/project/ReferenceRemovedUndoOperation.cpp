@@ -18,13 +18,13 @@ void ReferenceRemovedUndoOperation::apply(ProjectObjectReference& reference, boo
 
 void ReferenceRemovedUndoOperation::undo()
 {
-    if (mReference.get() != nullptr && targetsPresent({&mReference}))
+    if (targetsPresent({&mReference}) && mReference.get() != nullptr)
         apply(*mReference.get(), mBefore);
 }
 
 void ReferenceRemovedUndoOperation::redo()
 {
-    if (mReference.get() != nullptr && targetsPresent({&mReference}))
+    if (targetsPresent({&mReference}) && mReference.get() != nullptr)
         apply(*mReference.get(), mAfter);
 }
 

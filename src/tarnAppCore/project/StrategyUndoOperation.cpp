@@ -16,7 +16,7 @@ StrategyUndoOperation::StrategyUndoOperation(SequenceIdHandler& handler, const P
 void StrategyUndoOperation::undo()
 {
     for (const ObjectStrategy& recorded : mObjects)
-        if (recorded.object.get() != nullptr && targetsPresent({&recorded.object}))
+        if (targetsPresent({&recorded.object}) && recorded.object.get() != nullptr)
             mHandler.applyStrategy(*recorded.object.get(), recorded.strategy);
     if (mHandler.strategyByName(mOldCurrentStrategy) != nullptr)
         mHandler.setCurrentStrategy(mOldCurrentStrategy);
@@ -25,7 +25,7 @@ void StrategyUndoOperation::undo()
 void StrategyUndoOperation::redo()
 {
     for (const ObjectStrategy& recorded : mObjects)
-        if (recorded.object.get() != nullptr && targetsPresent({&recorded.object}))
+        if (targetsPresent({&recorded.object}) && recorded.object.get() != nullptr)
             mHandler.applyStrategy(*recorded.object.get(), mNewCurrentStrategy);
     if (mHandler.strategyByName(mNewCurrentStrategy) != nullptr)
         mHandler.setCurrentStrategy(mNewCurrentStrategy);

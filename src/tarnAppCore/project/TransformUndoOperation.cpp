@@ -12,13 +12,13 @@ TransformUndoOperation::TransformUndoOperation(ProjectObject* object, const _3d:
 
 void TransformUndoOperation::undo()
 {
-    if (mObject.get() != nullptr && targetsPresent({&mObject}))
+    if (targetsPresent({&mObject}) && mObject.get() != nullptr)
         mObject.get()->setTransform(mOldTransform);
 }
 
 void TransformUndoOperation::redo()
 {
-    if (mObject.get() != nullptr && targetsPresent({&mObject}))
+    if (targetsPresent({&mObject}) && mObject.get() != nullptr)
         mObject.get()->setTransform(mNewTransform);
 }
 

@@ -30,7 +30,7 @@ void PrinterAutoPackingUndoOperation::redo()
 
 void PrinterAutoPackingUndoOperation::apply(bool value)
 {
-    if (mTray.get() == nullptr || !targetsPresent({&mTray}))
+    if (!targetsPresent({&mTray}) || mTray.get() == nullptr)
         return;
     mTray->enableAutoDrop(value);
     mTray->enableAutoPacking(value);

@@ -1,5 +1,6 @@
 #include "tarnAppCore/project/DeformUndoOperation.h"
 
+#include <set>
 #include <type_traits>
 
 #include <spdlog/spdlog.h>
@@ -46,6 +47,21 @@ DeformUndoOperation::DeformUndoOperation(const std::shared_ptr<_3d::GraphMesh<fl
         mFaces.clear();
         return;
     }
+    // Moving a vertex turns the normals of every face around it, and with them the normals of
+    // those faces' other vertices: they are kept too, so that an undone deformation leaves no
+    // stray normal at the patch's rim. The extra elements follow the patch's own, by index.
+    std::set<FaceHandle> rimFaces;
+    for (VertexHandle vertex : mVertices)
+        for (FaceHandle face : graph.vf_range(vertex))
+            if (!patch.mFaces.count(face))
+                rimFaces.insert(face);
+    std::set<VertexHandle> rimVertices;
+    for (FaceHandle face : rimFaces)
+        for (VertexHandle vertex : graph.fv_range(face))
+            if (!patch.mVertices.count(vertex))
+                rimVertices.insert(vertex);
+    mFaces.insert(mFaces.end(), rimFaces.begin(), rimFaces.end());
+    mVertices.insert(mVertices.end(), rimVertices.begin(), rimVertices.end());
     mPositions.reserve(mVertices.size());
     for (VertexHandle vertex : mVertices)
         mPositions.push_back(graph.point(vertex));

@@ -15,7 +15,8 @@ class GraphMesh;
 namespace tarn::app {
 
 // The positions and normals of a patch's vertices and faces, for deformations that move vertices
-// without changing the mesh's connectivity. Made before the deformation; each undo or redo swaps
+// without changing the mesh's connectivity; with them the normals of the faces around the patch's
+// vertices and of those faces' vertices, which a deformation turns as well. Made before the deformation; each undo or redo swaps
 // the stored values with the live ones. The render mesh is watched, not owned: once it is gone the
 // operation logs a warning and changes nothing. The stored handles are checked against the live
 // graph before every swap (in range, not deleted); when one fails, nothing is swapped.

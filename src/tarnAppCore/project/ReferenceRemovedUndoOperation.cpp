@@ -5,8 +5,13 @@
 namespace tarn::app {
 
 ReferenceRemovedUndoOperation::ReferenceRemovedUndoOperation(ProjectObjectReference& reference, bool before, bool after)
-    : mReference(&reference), mBefore(before), mAfter(after)
+    : mReference(&reference), mBefore(before), mAfter(after), mVisibleBefore(!before), mExpandedBefore(!before)
 {
+    // Made before the change: the reference still shows the look of the before-state.
+    if (reference.hasRemovedFlag() == before) {
+        mVisibleBefore = reference.visible();
+        mExpandedBefore = reference.expanded();
+    }
 }
 
 void ReferenceRemovedUndoOperation::apply(ProjectObjectReference& reference, bool removed)
@@ -18,8 +23,12 @@ void ReferenceRemovedUndoOperation::apply(ProjectObjectReference& reference, boo
 
 void ReferenceRemovedUndoOperation::undo()
 {
-    if (targetsPresent({&mReference}) && mReference.get() != nullptr)
-        apply(*mReference.get(), mBefore);
+    if (!targetsPresent({&mReference}) || mReference.get() == nullptr)
+        return;
+    ProjectObjectReference& reference = *mReference.get();
+    reference.setRemovedFlag(mBefore);
+    reference.setVisible(mVisibleBefore);
+    reference.setExpanded(mExpandedBefore);
 }
 
 void ReferenceRemovedUndoOperation::redo()

@@ -7,8 +7,11 @@ namespace tarn::app {
 
 class ProjectObjectReference;
 
-// A reference's removed flag before and after a change; each side also sets the reference hidden
-// and collapsed while removed, shown and expanded otherwise. The tree owns the reference; the
+// A reference's removed flag before and after a change; the after side also sets the reference
+// hidden and collapsed while removed, shown and expanded otherwise. The before side gives back the
+// visibility and expanded state the reference had, when the operation is made before the change
+// is applied (as the prepare project makes it), so that an undone removal leaves the reference as
+// it was, a reference without children collapsed. The tree owns the reference; the
 // operation guards it, and once it is destroyed undo and redo log a warning and change nothing.
 // Released, it forgets the reference.
 class ReferenceRemovedUndoOperation : public UndoOperation {
@@ -32,6 +35,8 @@ private:
     ObjectGuard<ProjectObjectReference> mReference;
     bool mBefore;
     bool mAfter;
+    bool mVisibleBefore;
+    bool mExpandedBefore;
 };
 
 } // namespace tarn::app

@@ -112,7 +112,8 @@ TEST(DeformUndoOperation, UndoAndRedoSwapThePatchBitForBitAndLeaveTheRestAlone)
     EXPECT_EQ(operation.name(), "Deform");
     EXPECT_EQ(operation.displayName(), "Change of shape of patch");
     EXPECT_EQ(operation.weight(), 5);
-    EXPECT_EQ(operation.vertexCount(), patch.mVertices.size());
+    EXPECT_GT(operation.vertexCount(), patch.mVertices.size()) << "with the rim whose normals turn";
+    EXPECT_GT(operation.faceCount(), patch.mFaces.size());
     patch.transform(glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, 1.3f)));
     const GraphState deformed(graph);
     ASSERT_FALSE(deformed == original);
@@ -120,10 +121,11 @@ TEST(DeformUndoOperation, UndoAndRedoSwapThePatchBitForBitAndLeaveTheRestAlone)
     MeshSignalCount announced(*mesh);
     operation.undo();
     EXPECT_TRUE(GraphState(*mesh->graph()).samePatch(original, patch)) << "the patch comes back bit for bit";
+    EXPECT_TRUE(GraphState(*mesh->graph()) == original) << "and so do the normals at its rim";
     operation.redo();
-    EXPECT_TRUE(GraphState(*mesh->graph()).samePatch(deformed, patch));
+    EXPECT_TRUE(GraphState(*mesh->graph()) == deformed);
     operation.undo();
-    EXPECT_TRUE(GraphState(*mesh->graph()).samePatch(original, patch));
+    EXPECT_TRUE(GraphState(*mesh->graph()) == original);
     EXPECT_EQ(announced.count, 3);
 
     // Outside the patch nothing moved at any point: the deformed state differs from the original

@@ -65,6 +65,8 @@ void MeshChangedUndoOperation::swapIn(GraphShare& restored, GraphShare& kept)
     kept.reset();
     Graph* live = mesh->writableGraph();
     auto replaced = std::make_shared<Graph>(*live);
+    // Cleared first, so that the restored graph does not inherit the room of the larger one.
+    live->clear();
     *live = *restored;
     restored.reset();
     kept = std::move(replaced);

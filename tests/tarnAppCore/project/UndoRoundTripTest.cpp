@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "PrepareTestSupport.h"
+#include "mesh/MeshOperations.h"
 #include "mesh/MeshPatch.h"
 #include "tarnAppCore/project/DeformUndoOperation.h"
 #include "tarnAppCore/project/MeshChangedUndoOperation.h"
@@ -187,6 +188,7 @@ public:
             point[0] = -point[0] + 1.0f;
             graph.set_point(vertex, point);
         }
+        MeshOperations<float>::flipTriangles(graph);
         mesh->updateNormals();
         mesh->invalidateBounds();
         step("Mirror")->push_back(new app::MeshChangedUndoOperation(a, std::move(before), mesh->shareGraph()));

@@ -7,6 +7,8 @@
 #include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/project/StrategyUndoOperation.h"
 #include "tarnAppCore/project/TransformUndoOperation.h"
+#include "slicer/machine/FdmPrinter.h"
+#include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/trays/PrinterAutoPackingUndoOperation.h"
 
 namespace tarn::test {
@@ -33,10 +35,29 @@ _3d::Transform<float> movedBy(float x)
     return transform;
 }
 
+// A printer whose bed the objects can be packed on.
+slicer::FdmPrinter<float> packingPrinter()
+{
+    slicer::FdmPrinter<float> printer(1);
+    printer.setId("Packing printer");
+    printer.buildVolume.size = {200.0f, 200.0f, 200.0f};
+    printer.bed.size = {200.0f, 200.0f};
+    printer.bed.height = 5.0f;
+    for (auto& head : printer.heads) {
+        head.movementOffset = {0.0f, 0.0f};
+        head.movementSize = {200.0f, 200.0f};
+    }
+    return printer;
+}
+
 class UndoGuards : public PrepareFixture {
 protected:
     UndoGuards()
     {
+        const slicer::FdmPrinter<float> printer = packingPrinter();
+        settings.printers.addSetting(printer.id(), printer, app::SettingImportOptions::Replace);
+        settings.printers.setActSetting(printer.id());
+        services.setSettings(&settings);
         services.projectHandler().setNameResolvingEnabled(false);
         design.setNameResolvingEnabled(false);
         prepare.setNameResolvingEnabled(false);
@@ -47,7 +68,10 @@ protected:
     {
         engine.clear();
         services.clipBoard().clear();
+        services.setSettings(nullptr);
     }
+
+    app::AppSettings settings;
 };
 
 // An object, reference or tray that an operation names is destroyed behind the history's back (as
@@ -216,10 +240,16 @@ TEST_F(UndoGuards, ArrangingThenDeletingATrayFreesTheTrayAndItsObjectsWithTheHis
                                  *tray);
     turnEventLoop();
     ASSERT_EQ(referencesOn(*tray, *first).size() + referencesOn(*tray, *second).size(), 2u);
+    for (ProjectObject* object : tray->flatten())
+        object->setTransform(movedBy(0.0f));
+    prepare.enableAutoPacking(*tray, false);
+    turnEventLoop();
     engine.pendingOperationGroup("Arrange Objects", "Arrange Objects");
     prepare.enableAutoPacking(*tray, true);
     prepare.autoPackPrinter(*tray, true);
     turnEventLoop();
+    ASSERT_GE(static_cast<UndoOperationGroup*>(engine.undoStack().back())->operations().size(), 3u)
+        << "both objects moved apart and the switch";
 
     DeletionCount deleted;
     deleted.watch(*tray);
@@ -233,6 +263,40 @@ TEST_F(UndoGuards, ArrangingThenDeletingATrayFreesTheTrayAndItsObjectsWithTheHis
     EXPECT_TRUE(deleted.names.empty());
     engine.clear();
     EXPECT_EQ(deleted.names.size(), inTray + 1) << "the tray and every object on it are freed once";
+}
+
+// Pillars replaced on every run, and a reference whose design object goes away (it drops the
+// object it stands for): undo and redo of the steps before and after touch nothing freed.
+TEST_F(UndoGuards, ReplacedPillarsAndADroppedReferenceLeaveNoDanglingOperation)
+{
+    showPage(app::PageType::Prepare);
+    ProjectObject* kept = addDesignObject("Kept");
+    ProjectObject* dropped = addDesignObject("Dropped", nullptr, {30.0f, 0.0f, 0.0f});
+    turnEventLoop();
+    engine.clear();
+    for (int run = 0; run < 3; ++run) {
+        prepare.generatePillars(services.sequenceIdHandler());
+        turnEventLoop();
+    }
+    ASSERT_EQ(engine.undoStack().size(), 3u);
+    ProjectObjectReference* reference = onlyReferenceOn(defaultTray(), *dropped);
+    engine.pendingOperationGroup("Remove reference", "Remove reference");
+    prepare.applyRemovedFlagTo(*reference, true);
+    turnEventLoop();
+    // The design object goes without the history: the reference forgets it.
+    kept->setTransform(movedBy(1.0f));
+    delete dropped;
+    turnEventLoop();
+    for (int round = 0; round < 2; ++round) {
+        while (engine.canUndo())
+            engine.undo();
+        while (engine.canRedo())
+            engine.redo();
+    }
+    engine.undo();
+    engine.undo();
+    engine.clear();
+    EXPECT_EQ(kept->parent(), &design);
 }
 
 // Contours detected again destroy the contour objects an operation may name; undo and redo of

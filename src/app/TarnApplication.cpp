@@ -738,7 +738,6 @@ void TarnApplication::focusScene()
 template <typename Step>
 void TarnApplication::undoStep(Step step)
 {
-    stopActiveTool(true);
     UndoEngine& engine = mServices->undoEngine();
     Q_EMIT treeViewRequestPause(true, true);
     try {
@@ -750,21 +749,28 @@ void TarnApplication::undoStep(Step step)
     Q_EMIT treeViewRequestPause(false, true);
 }
 
+void TarnApplication::stopActiveToolForUndo()
+{
+    // A tool that commits its work when it stops opens a group: closed at once, the commit is a
+    // step of its own, so an undo takes back exactly it and a redo finds the redo stack emptied
+    // by it, never applying an older entry over the fresh change.
+    stopActiveTool(true);
+    mServices->undoEngine().closePendingOperationGroup();
+}
+
 void TarnApplication::onUndo()
 {
-    if (!mServices->undoEngine().canUndo()) {
-        stopActiveTool(true);
+    stopActiveToolForUndo();
+    if (!mServices->undoEngine().canUndo())
         return;
-    }
     undoStep([](UndoEngine& engine) { engine.undo(); });
 }
 
 void TarnApplication::onRedo()
 {
-    if (!mServices->undoEngine().canRedo()) {
-        stopActiveTool(true);
+    stopActiveToolForUndo();
+    if (!mServices->undoEngine().canRedo())
         return;
-    }
     undoStep([](UndoEngine& engine) { engine.redo(); });
 }
 

@@ -375,6 +375,7 @@ private:
     void stopActiveTool(bool apply);
     template <typename Step>
     void undoStep(Step step);
+    void stopActiveToolForUndo();
     // The window's Undo (Ctrl+Z) and Redo (Ctrl+Y) keys, taken unless a text field has the focus.
     void onUndoRedoKeys(QKeyEvent* event);
     // The project as it is now counts as saved: created, loaded or written.

@@ -1,5 +1,7 @@
 #include "tarnAppCore/project/ClipBoard.h"
 
+#include "tarnAppCore/project/ProjectBase.h"
+
 namespace tarn::app {
 
 ClipBoard::~ClipBoard()
@@ -21,7 +23,7 @@ void ClipBoard::addObjects(const ProjectObjectSet& objects, ProjectBase& source)
     ProjectObjectSet incoming = objects;
     ProjectObjectSet held = std::move(mObjects);
     mObjects = std::move(incoming);
-    mSource = &source;
+    mSource.reset(&source);
     for (ProjectObject* object : held)
         if (!mObjects.contains(object))
             delete object;
@@ -30,12 +32,17 @@ void ClipBoard::addObjects(const ProjectObjectSet& objects, ProjectBase& source)
 void ClipBoard::clear()
 {
     destroyObjects();
-    mSource = nullptr;
+    mSource.reset();
 }
 
 bool ClipBoard::canPaste(const ProjectBase& project) const
 {
-    return !mObjects.empty() && mSource == &project;
+    return !mObjects.empty() && mSource.get() == &project;
+}
+
+ProjectBase* ClipBoard::sourceProject() const
+{
+    return static_cast<ProjectBase*>(mSource.get());
 }
 
 } // namespace tarn::app

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/project/ProjectObjectGuard.h"
 
 namespace tarn::app {
 
@@ -8,7 +8,8 @@ class ProjectBase;
 
 // The objects the user copied or cut, as detached copies owned by the clipboard, with the project
 // they came from. Pasting copies them again, so the same content pastes any number of times. It
-// keeps them in memory only; the system clipboard is not touched.
+// keeps them in memory only; the system clipboard is not touched. The source project is guarded:
+// once it is destroyed, nothing can be pasted.
 class ClipBoard {
 public:
     ClipBoard() = default;
@@ -24,13 +25,13 @@ public:
     bool canPaste(const ProjectBase& project) const;
     bool empty() const { return mObjects.empty(); }
     const ProjectObjectSet& container() const { return mObjects; }
-    ProjectBase* sourceProject() const { return mSource; }
+    ProjectBase* sourceProject() const;
 
 private:
     void destroyObjects();
 
     ProjectObjectSet mObjects;
-    ProjectBase* mSource = nullptr;
+    ProjectObjectGuard mSource;
 };
 
 } // namespace tarn::app

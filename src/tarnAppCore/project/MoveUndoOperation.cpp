@@ -6,8 +6,9 @@ namespace tarn::app {
 
 MoveUndoOperation::MoveUndoOperation(ProjectObject* object, ProjectObject* oldParent, ProjectObject* newParent,
                                      bool keepAbsoluteTransform)
-    : mObject(object), mOldParent(oldParent), mNewParent(newParent), mKeepAbsoluteTransform(keepAbsoluteTransform),
-      mOldIndex(0), mHasOldIndex(false)
+    : mObject(object), mOldParent(oldParent), mNewParent(newParent), mHadOldParent(oldParent != nullptr),
+      mHasNewParent(newParent != nullptr), mKeepAbsoluteTransform(keepAbsoluteTransform), mOldIndex(0),
+      mHasOldIndex(false)
 {
     if (object != nullptr && oldParent != nullptr && object->Model::parent() == oldParent) {
         mOldIndex = object->indexInParent();
@@ -17,56 +18,61 @@ MoveUndoOperation::MoveUndoOperation(ProjectObject* object, ProjectObject* oldPa
 
 void MoveUndoOperation::moveTo(ProjectObject* parent)
 {
-    if (mObject == nullptr)
-        return;
     if (mKeepAbsoluteTransform)
-        mObject->setParentKeepAbsoluteTransform(parent);
+        mObject.get()->setParentKeepAbsoluteTransform(parent);
     else
-        mObject->setParent(parent);
+        mObject.get()->setParent(parent);
 }
 
 void MoveUndoOperation::undo()
 {
-    moveTo(mOldParent);
-    if (mObject != nullptr && mHasOldIndex && mObject->Model::parent() == mOldParent)
-        mObject->setIndexInParent(mOldIndex);
+    if (!targetsPresent({&mObject, &mOldParent, &mNewParent}) || mObject.get() == nullptr)
+        return;
+    moveTo(mOldParent.get());
+    if (mHasOldIndex && mObject.get()->Model::parent() == mOldParent.get())
+        mObject.get()->setIndexInParent(mOldIndex);
 }
 
 void MoveUndoOperation::redo()
 {
-    moveTo(mNewParent);
+    if (!targetsPresent({&mObject, &mOldParent, &mNewParent}) || mObject.get() == nullptr)
+        return;
+    moveTo(mNewParent.get());
 }
 
 QString MoveUndoOperation::displayName() const
 {
-    const QString objectName = mObject != nullptr ? QString::fromStdString(mObject->name()) : QString();
-    if (mNewParent == nullptr)
+    const QString objectName = QString::fromStdString(mObject.name());
+    if (!mHasNewParent)
         return QStringLiteral("Remove object ") + objectName;
-    if (mOldParent != nullptr)
+    if (mHadOldParent)
         return QStringLiteral("Move in hierarchy ") + objectName;
     return QStringLiteral("Add object ") + objectName;
 }
 
 bool MoveUndoOperation::releasable(bool onUndoStack) const
 {
-    return onUndoStack ? mNewParent == nullptr : mOldParent == nullptr;
+    return onUndoStack ? !mHasNewParent : !mHadOldParent;
 }
 
 void MoveUndoOperation::release(bool onUndoStack)
 {
     if (!releasable(onUndoStack))
         return;
-    delete mObject;
-    mObject = nullptr;
+    ProjectObject* object = mObject.get();
+    mObject.reset();
+    delete object;
 }
 
 std::string MoveUndoOperation::dumpInfo() const
 {
-    if (mObject == nullptr)
+    if (mObject.get() == nullptr)
         return "|MOVE| nullptr\n";
-    auto nameOf = [](const ProjectObject* object) { return object != nullptr ? object->name() : std::string("nullptr"); };
-    return "|MOVE| " + std::string(ProjectObjectTypeToString(mObject->objectType())) + " [" + mObject->name() + "] "
-        + nameOf(mOldParent) + " -> " + nameOf(mNewParent) + "\n";
+    auto nameOf = [](const ProjectObjectGuard& parent) {
+        return parent.get() != nullptr ? parent.get()->name() : std::string("nullptr");
+    };
+    return "|MOVE| " + std::string(ProjectObjectTypeToString(mObject.get()->objectType())) + " ["
+        + mObject.get()->name() + "] " + nameOf(mOldParent) + " -> " + nameOf(mNewParent) + "\n";
 }
 
 } // namespace tarn::app

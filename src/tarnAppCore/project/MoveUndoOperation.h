@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "tarnAppCore/project/ProjectObjectGuard.h"
 #include "tarnAppCore/project/UndoOperation.h"
 
 namespace tarn::app {
@@ -10,7 +11,9 @@ namespace tarn::app {
 // While its state leaves the object outside the tree (a removal in effect, an addition undone)
 // the operation owns the object, and releasing it destroys the object with its subtree. Undoing
 // puts the object back at the position it had among the old parent's children when the
-// operation was made (before the move), so that undone changes restore the tree exactly.
+// operation was made (before the move), so that undone changes restore the tree exactly. The
+// object and both parents are guarded: when one of them was destroyed behind the history's back,
+// undo and redo log a warning and change nothing.
 class MoveUndoOperation : public UndoOperation {
     Q_OBJECT
 public:
@@ -23,19 +26,23 @@ public:
     QString displayName() const override;
     void release(bool onUndoStack) override;
     bool releasable(bool onUndoStack) const override;
-    int weight() const override { return mNewParent != nullptr ? 1 : 100; }
-    ProjectObject* targetObject() const override { return mObject; }
+    int weight() const override { return mHasNewParent ? 1 : 100; }
+    ProjectObject* targetObject() const override { return mObject.get(); }
     std::string dumpInfo() const override;
 
-    ProjectObject* oldParent() const { return mOldParent; }
-    ProjectObject* newParent() const { return mNewParent; }
+    ProjectObject* oldParent() const { return mOldParent.get(); }
+    ProjectObject* newParent() const { return mNewParent.get(); }
 
 private:
     void moveTo(ProjectObject* parent);
 
-    ProjectObject* mObject;
-    ProjectObject* mOldParent;
-    ProjectObject* mNewParent;
+    ProjectObjectGuard mObject;
+    ProjectObjectGuard mOldParent;
+    ProjectObjectGuard mNewParent;
+    // Whether the change leaves or enters the tree; kept apart from the guards, which a lost
+    // parent clears.
+    bool mHadOldParent;
+    bool mHasNewParent;
     bool mKeepAbsoluteTransform;
     std::size_t mOldIndex;
     bool mHasOldIndex;

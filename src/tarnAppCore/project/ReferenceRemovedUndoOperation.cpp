@@ -5,8 +5,13 @@
 namespace tarn::app {
 
 ReferenceRemovedUndoOperation::ReferenceRemovedUndoOperation(ProjectObjectReference& reference, bool before, bool after)
-    : mReference(&reference), mBefore(before), mAfter(after)
+    : mReference(&reference), mBefore(before), mAfter(after), mVisibleBefore(!before), mExpandedBefore(!before)
 {
+    // Made before the change: the reference still shows the look of the before-state.
+    if (reference.hasRemovedFlag() == before) {
+        mVisibleBefore = reference.visible();
+        mExpandedBefore = reference.expanded();
+    }
 }
 
 void ReferenceRemovedUndoOperation::apply(ProjectObjectReference& reference, bool removed)
@@ -18,27 +23,40 @@ void ReferenceRemovedUndoOperation::apply(ProjectObjectReference& reference, boo
 
 void ReferenceRemovedUndoOperation::undo()
 {
-    apply(*mReference, mBefore);
+    if (!targetsPresent({&mReference}) || mReference.get() == nullptr)
+        return;
+    ProjectObjectReference& reference = *mReference.get();
+    reference.setRemovedFlag(mBefore);
+    reference.setVisible(mVisibleBefore);
+    reference.setExpanded(mExpandedBefore);
 }
 
 void ReferenceRemovedUndoOperation::redo()
 {
-    apply(*mReference, mAfter);
+    if (targetsPresent({&mReference}) && mReference.get() != nullptr)
+        apply(*mReference.get(), mAfter);
+}
+
+void ReferenceRemovedUndoOperation::release(bool)
+{
+    mReference.reset();
 }
 
 QString ReferenceRemovedUndoOperation::displayName() const
 {
-    return (mAfter ? QStringLiteral("Remove ") : QStringLiteral("Restore ")) + QString::fromStdString(mReference->name());
+    return QStringLiteral("Reference (") + QString::fromStdString(mReference.name()) + QStringLiteral(") removed.");
 }
 
 ProjectObject* ReferenceRemovedUndoOperation::targetObject() const
 {
-    return mReference;
+    return mReference.get();
 }
 
 std::string ReferenceRemovedUndoOperation::dumpInfo() const
 {
-    return "|REMOVED| [" + mReference->name() + "] " + (mBefore ? "true" : "false") + " -> "
+    if (mReference.get() == nullptr)
+        return "|ReferenceRemoved| nullptr\n";
+    return "|ReferenceRemoved| [" + mReference.get()->name() + "] " + (mBefore ? "true" : "false") + " -> "
         + (mAfter ? "true" : "false") + "\n";
 }
 

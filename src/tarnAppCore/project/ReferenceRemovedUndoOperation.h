@@ -1,13 +1,19 @@
 #pragma once
 
+#include "tarnAppCore/project/ProjectObjectGuard.h"
 #include "tarnAppCore/project/UndoOperation.h"
 
 namespace tarn::app {
 
 class ProjectObjectReference;
 
-// A reference's removed flag before and after a change; each side also sets the reference hidden
-// and collapsed while removed, shown and expanded otherwise. The tree owns the reference.
+// A reference's removed flag before and after a change; the after side also sets the reference
+// hidden and collapsed while removed, shown and expanded otherwise. The before side gives back the
+// visibility and expanded state the reference had, when the operation is made before the change
+// is applied (as the prepare project makes it), so that an undone removal leaves the reference as
+// it was, a reference without children collapsed. The tree owns the reference; the
+// operation guards it, and once it is destroyed undo and redo log a warning and change nothing.
+// Released, it forgets the reference.
 class ReferenceRemovedUndoOperation : public UndoOperation {
     Q_OBJECT
 public:
@@ -17,7 +23,7 @@ public:
     void redo() override;
     QString name() const override { return QStringLiteral("ReferenceRemoved"); }
     QString displayName() const override;
-    void release(bool) override {}
+    void release(bool onUndoStack) override;
     bool releasable(bool) const override { return true; }
     ProjectObject* targetObject() const override;
     std::string dumpInfo() const override;
@@ -26,9 +32,11 @@ public:
     static void apply(ProjectObjectReference& reference, bool removed);
 
 private:
-    ProjectObjectReference* mReference;
+    ObjectGuard<ProjectObjectReference> mReference;
     bool mBefore;
     bool mAfter;
+    bool mVisibleBefore;
+    bool mExpandedBefore;
 };
 
 } // namespace tarn::app

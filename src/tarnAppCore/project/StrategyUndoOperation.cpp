@@ -10,13 +10,14 @@ StrategyUndoOperation::StrategyUndoOperation(SequenceIdHandler& handler, const P
     : mHandler(handler), mOldCurrentStrategy(oldCurrentStrategy), mNewCurrentStrategy(newCurrentStrategy)
 {
     for (ProjectObject* object : objects)
-        mObjects.push_back(ObjectStrategy{object, object->strategy()});
+        mObjects.push_back(ObjectStrategy{ProjectObjectGuard(object), object->strategy()});
 }
 
 void StrategyUndoOperation::undo()
 {
     for (const ObjectStrategy& recorded : mObjects)
-        mHandler.applyStrategy(*recorded.object, recorded.strategy);
+        if (targetsPresent({&recorded.object}) && recorded.object.get() != nullptr)
+            mHandler.applyStrategy(*recorded.object.get(), recorded.strategy);
     if (mHandler.strategyByName(mOldCurrentStrategy) != nullptr)
         mHandler.setCurrentStrategy(mOldCurrentStrategy);
 }
@@ -24,7 +25,8 @@ void StrategyUndoOperation::undo()
 void StrategyUndoOperation::redo()
 {
     for (const ObjectStrategy& recorded : mObjects)
-        mHandler.applyStrategy(*recorded.object, mNewCurrentStrategy);
+        if (targetsPresent({&recorded.object}) && recorded.object.get() != nullptr)
+            mHandler.applyStrategy(*recorded.object.get(), mNewCurrentStrategy);
     if (mHandler.strategyByName(mNewCurrentStrategy) != nullptr)
         mHandler.setCurrentStrategy(mNewCurrentStrategy);
 }

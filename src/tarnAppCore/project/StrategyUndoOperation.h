@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/project/ProjectObjectGuard.h"
 #include "tarnAppCore/project/UndoOperation.h"
 
 namespace tarn::app {
@@ -13,11 +14,12 @@ class SequenceIdHandler;
 // The strategies a set of objects had before a strategy was chosen for them, and the current
 // strategy before and after. Undo gives each object its recorded strategy back and restores the
 // previous current strategy when the registry still lists it; redo applies the new one again.
+// Each object is guarded: one destroyed meanwhile is passed over with a warning, the others change.
 class StrategyUndoOperation : public UndoOperation {
     Q_OBJECT
 public:
     struct ObjectStrategy {
-        ProjectObject* object;
+        ProjectObjectGuard object;
         std::string strategy;
     };
 

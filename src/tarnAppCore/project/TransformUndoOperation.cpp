@@ -12,20 +12,19 @@ TransformUndoOperation::TransformUndoOperation(ProjectObject* object, const _3d:
 
 void TransformUndoOperation::undo()
 {
-    if (mObject != nullptr)
-        mObject->setTransform(mOldTransform);
+    if (targetsPresent({&mObject}) && mObject.get() != nullptr)
+        mObject.get()->setTransform(mOldTransform);
 }
 
 void TransformUndoOperation::redo()
 {
-    if (mObject != nullptr)
-        mObject->setTransform(mNewTransform);
+    if (targetsPresent({&mObject}) && mObject.get() != nullptr)
+        mObject.get()->setTransform(mNewTransform);
 }
 
 QString TransformUndoOperation::displayName() const
 {
-    return QStringLiteral("Transformation of object ")
-        + (mObject != nullptr ? QString::fromStdString(mObject->name()) : QString());
+    return QStringLiteral("Transformation of object ") + QString::fromStdString(mObject.name());
 }
 
 } // namespace tarn::app

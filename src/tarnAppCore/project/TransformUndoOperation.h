@@ -1,11 +1,13 @@
 #pragma once
 
 #include "render/scene/Transform.h"
+#include "tarnAppCore/project/ProjectObjectGuard.h"
 #include "tarnAppCore/project/UndoOperation.h"
 
 namespace tarn::app {
 
-// An object's own transform before and after a change (the values only, not the observers).
+// An object's own transform before and after a change (the values only, not the observers). The
+// object is guarded: once it is destroyed, undo and redo log a warning and change nothing.
 class TransformUndoOperation : public UndoOperation {
     Q_OBJECT
 public:
@@ -20,7 +22,7 @@ public:
     bool releasable(bool) const override { return true; }
 
 private:
-    ProjectObject* mObject;
+    ProjectObjectGuard mObject;
     _3d::Transform<float> mOldTransform;
     _3d::Transform<float> mNewTransform;
 };

@@ -32,6 +32,10 @@ public:
     // Turned on again, the group closes on the next turn.
     void setAutoClosePendingOperationGroup(bool autoClose);
     bool autoClosePendingOperationGroup() const { return mAutoClose; }
+    // Closes the open group now, as the next event-loop turn would (nothing while auto-close is
+    // off). Undo and redo call it after stopping the active tool, whose commit is then a step of
+    // its own.
+    void closePendingOperationGroup() { onClosePendingOperationGroup(); }
 
     bool undo();
     bool redo();

@@ -1,10 +1,25 @@
 #include "tarnAppCore/project/UndoOperation.h"
 
+#include <spdlog/spdlog.h>
+
 #include "core/Assert.h"
 #include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/ProjectObjectGuard.h"
 #include "tarnAppCore/project/UndoEngine.h"
 
 namespace tarn::app {
+
+bool UndoOperation::targetsPresent(std::initializer_list<const ProjectObjectGuard*> guards) const
+{
+    for (const ProjectObjectGuard* guard : guards) {
+        if (guard == nullptr || !guard->lost())
+            continue;
+        spdlog::warn("Undo step \"{}\": the object \"{}\" no longer exists; the step changes nothing",
+                     displayName().toStdString(), guard->name());
+        return false;
+    }
+    return true;
+}
 
 UndoOperationGroup::UndoOperationGroup(const QString& name, const QString& displayName)
     : mName(name), mDisplayName(displayName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include <QObject>
@@ -10,6 +11,7 @@
 namespace tarn::app {
 
 class ProjectObject;
+class ProjectObjectGuard;
 
 // One recorded change of the project that can be undone and redone. Whoever changes the project
 // applies the change itself and appends the record to the undo engine's pending group.
@@ -45,6 +47,11 @@ public:
 Q_SIGNALS:
     void nameChanged(QString name);
     void displayNameChanged(QString displayName);
+
+protected:
+    // True while every guarded object is there (or none was ever given); otherwise logs a warning
+    // with this operation's display name and the lost object's name, and the caller does nothing.
+    bool targetsPresent(std::initializer_list<const ProjectObjectGuard*> guards) const;
 };
 
 // The operations of one user action, undone last first and redone in order. Owns them. Undoing or

@@ -30,7 +30,7 @@ void PrinterAutoPackingUndoOperation::redo()
 
 void PrinterAutoPackingUndoOperation::apply(bool value)
 {
-    if (mTray == nullptr)
+    if (!targetsPresent({&mTray}) || mTray.get() == nullptr)
         return;
     mTray->enableAutoDrop(value);
     mTray->enableAutoPacking(value);
@@ -38,23 +38,23 @@ void PrinterAutoPackingUndoOperation::apply(bool value)
 
 QString PrinterAutoPackingUndoOperation::displayName() const
 {
-    return QStringLiteral("Printer (") + (mTray != nullptr ? QString::fromStdString(mTray->name()) : QString())
+    return QStringLiteral("Printer (") + QString::fromStdString(mTray.name())
         + QStringLiteral(") auto packing setting changed.");
 }
 
 void PrinterAutoPackingUndoOperation::release(bool)
 {
-    mTray = nullptr;
+    mTray.reset();
 }
 
 ProjectObject* PrinterAutoPackingUndoOperation::targetObject() const
 {
-    return mTray;
+    return mTray.get();
 }
 
 std::string PrinterAutoPackingUndoOperation::dumpInfo() const
 {
-    if (mTray == nullptr)
+    if (mTray.get() == nullptr)
         return "|AutoPacking| nullptr\n";
     return "|AutoPacking| [" + mTray->name() + "] " + text(mBefore) + " -> " + text(mAfter) + "\n";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tarnAppCore/project/ProjectObjectGuard.h"
 #include "tarnAppCore/project/UndoOperation.h"
 
 namespace tarn::app {
@@ -7,7 +8,8 @@ namespace tarn::app {
 class PrinterObject;
 
 // A tray's automatic packing switch before and after a change; the one switch drives automatic
-// dropping too. Released, it forgets the tray (the tree owns it).
+// dropping too. Released, it forgets the tray (the tree owns it). The tray is guarded: once it is
+// destroyed, undo and redo log a warning and change nothing.
 class PrinterAutoPackingUndoOperation : public UndoOperation {
     Q_OBJECT
 public:
@@ -25,7 +27,7 @@ public:
 private:
     void apply(bool value);
 
-    PrinterObject* mTray;
+    ObjectGuard<PrinterObject> mTray;
     bool mBefore;
     bool mAfter;
 };

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <QTest>
+#include <QTimer>
+
+#include "app/AppTestSupport.h"
+#include "app/ApplicationView.h"
+#include "app/Program.h"
+#include "app/SilhouetteCheck.h"
+#include "app/TarnApplication.h"
+#include "mesh/MeshOperations.h"
+#include "render/scene/meshes/GraphMesh.h"
+#include "render/support/GLTestContext.h"
+#include "render/view/GraphicsLayer.h"
+#include "tarnAppCore/handlers/CameraHandler.h"
+#include "tarnAppCore/handlers/SceneHandler.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/MeshChangedUndoOperation.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectFileContainer.h"
+#include "tarnAppCore/project/SequenceIdHandler.h"
+#include "tarnAppCore/project/UndoEngine.h"
+#include "tarnAppCore/tasks/MessagePopupModel.h"
+
+namespace tarn::app::undowindow {
+namespace {
+using namespace tarn::app;
+using Graph = MeshGraph<float>;
+
+QRect itemRect(ApplicationView& view, const char* name)
+{
+    QQuickItem* item = view.findQmlItem(QString::fromLatin1(name), nullptr);
+    if (item == nullptr || !item->isVisible())
+        return QRect();
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+}
+
+QPoint centreOf(ApplicationView& view, const char* name)
+{
+    return itemRect(view, name).center();
+}
+
+struct Window {
+    ApplicationView& view;
+    _3d::GraphicsLayer& layer;
+    CameraHandler& camera;
+    std::atomic<int> frames{0};
+
+    void nextFrame()
+    {
+        const int seen = frames;
+        layer.forceRenderFrame();
+        test::waitFor([&] { return frames > seen; }, 20000);
+    }
+    QImage grab()
+    {
+        nextFrame();
+        nextFrame();
+        return view.grabWindow().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+std::vector<ProjectObject*> designObjects(ApplicationServices& services)
+{
+    std::vector<ProjectObject*> found;
+    for (ProjectObject* object : services.designProject().flatten())
+        if (object->mesh() && object->objectType() == ProjectObjectType::Object)
+            found.push_back(object);
+    return found;
+}
+
+std::vector<test::WorldTriangle> worldTriangles(const std::vector<ProjectObject*>& objects)
+{
+    std::vector<test::WorldTriangle> triangles;
+    for (const ProjectObject* object : objects) {
+        const auto* mesh = dynamic_cast<const _3d::GraphMesh<float>*>(object->mesh().get());
+        if (mesh == nullptr)
+            continue;
+        const glm::mat4 matrix = object->absoluteTransform().matrix();
+        const Graph& graph = *mesh->graph();
+        for (const auto face : graph.faces()) {
+            test::WorldTriangle triangle;
+            int corner = 0;
+            for (const auto vertex : graph.fv_range(face)) {
+                if (corner == 3)
+                    break;
+                const auto& p = graph.point(vertex);
+                triangle[corner++] = glm::vec3(matrix * glm::vec4(p[0], p[1], p[2], 1.0f));
+            }
+            if (corner == 3)
+                triangles.push_back(triangle);
+        }
+    }
+    return triangles;
+}
+
+QRect sceneRegion(ApplicationView& view)
+{
+    const int top = itemRect(view, "titleBar").bottom() + 1;
+    const int bottom = itemRect(view, "statusLine").top() - 1;
+    const QRect panel = itemRect(view, "preparePanel");
+    const int right = panel.isValid() ? panel.left() - 15 : view.width() - 1;
+    return QRect(QPoint(0, top), QPoint(right, bottom));
+}
+
+// How the picture matches the silhouette of the objects' current meshes: the picture against one
+// with the objects hidden, inside and outside the silhouette.
+test::SilhouetteDifference silhouetteOf(Window& window, const std::vector<ProjectObject*>& objects, const char* screenshot)
+{
+    const QImage shown = window.grab();
+    test::saveScreenshot(shown, std::string("undo/") + screenshot);
+    for (ProjectObject* object : objects)
+        object->setVisible(false);
+    const QImage hidden = window.grab();
+    for (ProjectObject* object : objects)
+        object->setVisible(true);
+    const auto mask = test::silhouetteMask(worldTriangles(objects), window.camera.viewProjection(),
+                                           window.camera.mainViewport().rect(), shown.size());
+    return test::compareSilhouette(shown, hidden, mask, sceneRegion(window.view),
+                                   {itemRect(window.view, "viewCubeArea"), itemRect(window.view, "sliceButton")});
+}
+
+std::string projectDocument(ApplicationServices& services)
+{
+    return ZipSerializer::collect(services.projectHandler(), services.sequenceIdHandler(), {}, nullptr, nullptr)
+        .document.dump(2);
+}
+
+// Benchy mirrored along x about the middle of its box, frozen into the mesh and recorded as the
+// transform tools record it.
+void recordMirror(ApplicationServices& services, ProjectObject& object)
+{
+    auto mesh = std::dynamic_pointer_cast<_3d::GraphMesh<float>>(object.mesh());
+    auto before = mesh->shareGraph();
+    const AABBox3T<float> box = mesh->computeAABB();
+    const float middle = 0.5f * (box.min.x + box.max.x);
+    Graph& graph = *mesh->writableGraph();
+    for (VertexHandle vertex : graph.vertices()) {
+        Graph::Point point = graph.point(vertex);
+        point[0] = 2.0f * middle - point[0];
+        graph.set_point(vertex, point);
+    }
+    MeshOperations<float>::flipTriangles(graph);
+    mesh->updateNormals();
+    mesh->invalidateBounds();
+    const QString step = QStringLiteral("Object Transformation");
+    services.undoEngine().pendingOperationGroup(step, step)->push_back(
+        new MeshChangedUndoOperation(&object, std::move(before), mesh->shareGraph()));
+    object.detectContours();
+}
+
+bool enabledState(ApplicationView& view, const char* name)
+{
+    QQuickItem* item = view.findQmlItem(QString::fromLatin1(name), nullptr);
+    return item != nullptr && item->property("enabledState").toBool();
+}
+
+struct Observed {
+    std::unique_ptr<Window> window;
+    test::SilhouetteDifference original;
+    test::SilhouetteDifference mirroredShown;
+    test::SilhouetteDifference afterUndo;
+    test::SilhouetteDifference afterRedo;
+    // How far the mirrored picture is from the original silhouette: it must differ.
+    double mirroredInsideOriginal = 1.0;
+    bool undoJsonMatches = false;
+    bool redoJsonMatches = false;
+    bool greyedWhenEmpty = false;
+    bool emptyClickChangedNothing = false;
+    int linesLoggedByEmptyClick = -1;
+    std::size_t objectsAfterPaste = 0;
+    std::size_t objectsAfterPasteUndo = 0;
+    bool done = false;
+};
+
+// The program window with 3DBenchy: a mirror recorded as a mesh change, then UNDO and REDO in the
+// title bar flip the drawn model back and forth and the project document follows; with the stack
+// empty UNDO is grey and does nothing; copy and paste add a second Benchy that one UNDO takes away.
+TEST(ProgramUndoWindow, UndoAndRedoInTheTitleBarFlipAMirroredBenchy)
+{
+    Observed seen;
+    setStartupObserver([&seen](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        seen.window.reset(new Window{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
+        Window* window = seen.window.get();
+        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [window] { ++window->frames; }, Qt::DirectConnection);
+        QTimer::singleShot(200, &app, [&seen, &app, &view, window] {
+            ApplicationServices& services = app.services();
+            UndoEngine& engine = services.undoEngine();
+            test::waitFor([&] { return !designObjects(services).empty(); }, 60000);
+            // The program opens the model on the prepare page once its reference stands on the tray.
+            test::waitFor([&] {
+                for (ProjectObject* object : services.prepareProject().flatten())
+                    if (object->mesh() && object->objectType() == ProjectObjectType::Reference)
+                        return true;
+                return false;
+            }, 30000);
+            window->grab();
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "pageTab0"));
+            test::waitFor([&] { return app.activePage() == 0; }, 5000);
+            window->camera.reset();
+            app.onDeselectAll();
+            QCoreApplication::processEvents();
+            engine.clear();
+            std::vector<ProjectObject*> objects = designObjects(services);
+            const std::vector<test::WorldTriangle> originalTriangles = worldTriangles(objects);
+            seen.original = silhouetteOf(*window, objects, "original.png");
+            const std::string before = projectDocument(services);
+
+            recordMirror(services, *objects.front());
+            QCoreApplication::processEvents();
+            const std::string after = projectDocument(services);
+            seen.mirroredShown = silhouetteOf(*window, objects, "mirrored.png");
+            {
+                // The mirrored picture against the original outline: a flipped model leaves part
+                // of the old silhouette empty.
+                const QImage shown = window->grab();
+                for (ProjectObject* object : objects)
+                    object->setVisible(false);
+                const QImage hidden = window->grab();
+                for (ProjectObject* object : objects)
+                    object->setVisible(true);
+                const auto mask = test::silhouetteMask(originalTriangles, window->camera.viewProjection(),
+                                                       window->camera.mainViewport().rect(), shown.size());
+                seen.mirroredInsideOriginal =
+                    test::compareSilhouette(shown, hidden, mask, sceneRegion(view), {}).insideShare();
+            }
+
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "undoButton"));
+            QCoreApplication::processEvents();
+            seen.afterUndo = silhouetteOf(*window, objects, "after-undo.png");
+            seen.undoJsonMatches = projectDocument(services) == before;
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "redoButton"));
+            QCoreApplication::processEvents();
+            seen.afterRedo = silhouetteOf(*window, objects, "after-redo.png");
+            seen.redoJsonMatches = projectDocument(services) == after;
+
+            // Emptied, UNDO is grey and a click on it changes and logs nothing.
+            while (engine.canUndo())
+                QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "undoButton"));
+            QCoreApplication::processEvents();
+            seen.greyedWhenEmpty = !enabledState(view, "undoButton");
+            const std::string emptied = projectDocument(services);
+            const std::size_t redoSteps = engine.redoStack().size();
+            test::AllLinesLog log;
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "undoButton"));
+            QCoreApplication::processEvents();
+            seen.linesLoggedByEmptyClick = int(log.lines().size());
+            seen.emptyClickChangedNothing = projectDocument(services) == emptied && engine.redoStack().size() == redoSteps;
+
+            // Copy and paste through the edit commands, then one UNDO.
+            services.designProject().addSelectedObject(objects.front(), true);
+            app.onCopySelectedToClipBoard();
+            app.onPasteSelectedFromClipboard();
+            QCoreApplication::processEvents();
+            seen.objectsAfterPaste = designObjects(services).size();
+            app.onDeselectAll();
+            test::saveScreenshot(window->grab(), "undo/pasted.png");
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "undoButton"));
+            QCoreApplication::processEvents();
+            seen.objectsAfterPasteUndo = designObjects(services).size();
+            seen.done = true;
+
+            QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app, &view](bool shown) {
+                if (!shown)
+                    return;
+                QTimer::singleShot(400, &app, [&app, &view] {
+                    const QStringList buttons = app.messagePopup().params().buttonTexts();
+                    const int no = buttons.indexOf(QStringLiteral("No"));
+                    const int yes = buttons.indexOf(QStringLiteral("Yes"));
+                    const QByteArray name = "messagePopupButton" + QByteArray::number(no >= 0 ? no : yes);
+                    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, name.constData()));
+                });
+            });
+            app.onCloseClicked();
+        });
+    });
+    std::string model = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
+    char name[] = "MarlowPro";
+    char* argv[] = {name, model.data(), nullptr};
+    const int status = runProgram(2, argv);
+    setStartupObserver(nullptr);
+
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(seen.done);
+    for (const auto* picture : {&seen.original, &seen.mirroredShown, &seen.afterUndo, &seen.afterRedo}) {
+        EXPECT_GT(picture->inside, 1000) << "Benchy is in the picture";
+        EXPECT_GE(picture->insideShare(), 0.99) << picture->insideDiffering << " of " << picture->inside;
+        EXPECT_LE(picture->outsideShare(), 0.005) << picture->outsideDiffering << " of " << picture->outside;
+    }
+    EXPECT_LT(seen.mirroredInsideOriginal, 0.97) << "the mirrored model leaves part of the old outline empty";
+    EXPECT_TRUE(seen.undoJsonMatches);
+    EXPECT_TRUE(seen.redoJsonMatches);
+    EXPECT_TRUE(seen.greyedWhenEmpty);
+    EXPECT_EQ(seen.linesLoggedByEmptyClick, 0);
+    EXPECT_TRUE(seen.emptyClickChangedNothing);
+    EXPECT_EQ(seen.objectsAfterPaste, 2u);
+    EXPECT_EQ(seen.objectsAfterPasteUndo, 1u);
+}
+
+} // namespace
+} // namespace tarn::app::undowindow

@@ -6,8 +6,10 @@
 
 #include <QFile>
 
+#include "app/Program.h"
 #include "app/ProgramVersion.h"
 #include "app/QTarnApplication.h"
+#include "app/StartupRegistrations.h"
 #include "core/log.h"
 
 namespace tarn::test {
@@ -39,6 +41,18 @@ app::QTarnApplication& testApplication()
 void destroyTestApplication()
 {
     gApplication.reset();
+}
+
+void prepareProgram()
+{
+    if (spdlog::default_logger_raw() == nullptr) {
+        const char* argv[] = {"tarn_app_tests"};
+        log::init(1, argv);
+    }
+    testApplication();
+    app::registerProgramResources();
+    app::installProgramTypes();
+    app::installProgramServices();
 }
 
 std::vector<QStringList> dialogCalls()

@@ -26,6 +26,10 @@ namespace tarn::test {
 app::QTarnApplication& testApplication();
 void destroyTestApplication();
 
+// What the program does before it makes its application object: the log, the test application,
+// the resources, the registered types and the services.
+void prepareProgram();
+
 // The calls of the dialog tool's stand-in, oldest first, each as its argument list.
 std::vector<QStringList> dialogCalls();
 void clearDialogCalls();

@@ -47,14 +47,7 @@ class ApplicationEditing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (spdlog::default_logger_raw() == nullptr) {
-            const char* argv[] = {"tarn_app_tests"};
-            log::init(1, argv);
-        }
-        test::testApplication();
-        registerProgramResources();
-        installProgramTypes();
-        installProgramServices();
+        test::prepareProgram();
         app = std::make_unique<TarnApplication>(test::testApplication());
         app->newProject("Default Project");
         app->onChangePageToDesign();

@@ -24,18 +24,6 @@
 namespace tarn::app {
 namespace {
 
-void prepareProgram()
-{
-    if (spdlog::default_logger_raw() == nullptr) {
-        const char* argv[] = {"tarn_app_tests"};
-        log::init(1, argv);
-    }
-    test::testApplication();
-    registerProgramResources();
-    installProgramTypes();
-    installProgramServices();
-}
-
 QString settingsFolder()
 {
     return QString::fromStdString(AppFileUtils::appDataPath()) + QStringLiteral("/settings");
@@ -45,7 +33,7 @@ QString settingsFolder()
 // settings load again from the factory backup.
 TEST(ApplicationObject, AFailedFirstLoadSetsTheFolderAsideAndLoadsAgain)
 {
-    prepareProgram();
+    test::prepareProgram();
     QDir(settingsFolder()).removeRecursively();
     // The archive's name taken by a folder: the settings can neither be read nor restored there.
     ASSERT_TRUE(QDir().mkpath(settingsFolder() + QStringLiteral("/mlpro.mls/blocked")));
@@ -90,7 +78,7 @@ class ApplicationCommands : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        prepareProgram();
+        test::prepareProgram();
         app = new TarnApplication(test::testApplication());
         app->newProject("Default Project");
     }

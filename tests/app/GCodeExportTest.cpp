@@ -153,14 +153,7 @@ class GCodeExport : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (spdlog::default_logger_raw() == nullptr) {
-            const char* argv[] = {"tarn_app_tests"};
-            log::init(1, argv);
-        }
-        tarn::test::testApplication();
-        registerProgramResources();
-        installProgramTypes();
-        installProgramServices();
+        tarn::test::prepareProgram();
         app = new TarnApplication(tarn::test::testApplication());
     }
     static void TearDownTestSuite()

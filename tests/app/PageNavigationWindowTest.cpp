@@ -25,14 +25,7 @@ class PageNavigationWindow : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (spdlog::default_logger_raw() == nullptr) {
-            const char* argv[] = {"tarn_app_tests"};
-            log::init(1, argv);
-        }
-        test::testApplication();
-        registerProgramResources();
-        installProgramTypes();
-        installProgramServices();
+        test::prepareProgram();
         app = new TarnApplication(test::testApplication());
     }
     static void TearDownTestSuite()

@@ -13,7 +13,7 @@
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
 #include "app/Program.h"
-#include "app/SilhouetteCheck.h"
+#include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
 #include "mesh/MeshOperations.h"
 #include "render/scene/meshes/GraphMesh.h"
@@ -33,40 +33,13 @@
 namespace tarn::app::undowindow {
 namespace {
 using namespace tarn::app;
+using test::centreOf;
+using test::itemRect;
+using test::sceneRegion;
+using test::worldTriangles;
+using Window = test::SceneWindow;
+
 using Graph = MeshGraph<float>;
-
-QRect itemRect(ApplicationView& view, const char* name)
-{
-    QQuickItem* item = view.findQmlItem(QString::fromLatin1(name), nullptr);
-    if (item == nullptr || !item->isVisible())
-        return QRect();
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
-}
-
-QPoint centreOf(ApplicationView& view, const char* name)
-{
-    return itemRect(view, name).center();
-}
-
-struct Window {
-    ApplicationView& view;
-    _3d::GraphicsLayer& layer;
-    CameraHandler& camera;
-    std::atomic<int> frames{0};
-
-    void nextFrame()
-    {
-        const int seen = frames;
-        layer.forceRenderFrame();
-        test::waitFor([&] { return frames > seen; }, 20000);
-    }
-    QImage grab()
-    {
-        nextFrame();
-        nextFrame();
-        return view.grabWindow().convertToFormat(QImage::Format_RGB32);
-    }
-};
 
 std::vector<ProjectObject*> designObjects(ApplicationServices& services)
 {
@@ -77,55 +50,11 @@ std::vector<ProjectObject*> designObjects(ApplicationServices& services)
     return found;
 }
 
-std::vector<test::WorldTriangle> worldTriangles(const std::vector<ProjectObject*>& objects)
-{
-    std::vector<test::WorldTriangle> triangles;
-    for (const ProjectObject* object : objects) {
-        const auto* mesh = dynamic_cast<const _3d::GraphMesh<float>*>(object->mesh().get());
-        if (mesh == nullptr)
-            continue;
-        const glm::mat4 matrix = object->absoluteTransform().matrix();
-        const Graph& graph = *mesh->graph();
-        for (const auto face : graph.faces()) {
-            test::WorldTriangle triangle;
-            int corner = 0;
-            for (const auto vertex : graph.fv_range(face)) {
-                if (corner == 3)
-                    break;
-                const auto& p = graph.point(vertex);
-                triangle[corner++] = glm::vec3(matrix * glm::vec4(p[0], p[1], p[2], 1.0f));
-            }
-            if (corner == 3)
-                triangles.push_back(triangle);
-        }
-    }
-    return triangles;
-}
-
-QRect sceneRegion(ApplicationView& view)
-{
-    const int top = itemRect(view, "titleBar").bottom() + 1;
-    const int bottom = itemRect(view, "statusLine").top() - 1;
-    const QRect panel = itemRect(view, "preparePanel");
-    const int right = panel.isValid() ? panel.left() - 15 : view.width() - 1;
-    return QRect(QPoint(0, top), QPoint(right, bottom));
-}
-
 // How the picture matches the silhouette of the objects' current meshes: the picture against one
 // with the objects hidden, inside and outside the silhouette.
-test::SilhouetteDifference silhouetteOf(Window& window, const std::vector<ProjectObject*>& objects, const char* screenshot)
+test::SilhouetteComparison silhouetteOf(Window& window, const std::vector<ProjectObject*>& objects, const char* screenshot)
 {
-    const QImage shown = window.grab();
-    test::saveScreenshot(shown, std::string("undo/") + screenshot);
-    for (ProjectObject* object : objects)
-        object->setVisible(false);
-    const QImage hidden = window.grab();
-    for (ProjectObject* object : objects)
-        object->setVisible(true);
-    const auto mask = test::silhouetteMask(worldTriangles(objects), window.camera.viewProjection(),
-                                           window.camera.mainViewport().rect(), shown.size());
-    return test::compareSilhouette(shown, hidden, mask, sceneRegion(window.view),
-                                   {itemRect(window.view, "viewCubeArea"), itemRect(window.view, "sliceButton")});
+    return test::compareWithObjectsHidden(window, objects, std::string("undo/") + screenshot);
 }
 
 std::string projectDocument(ApplicationServices& services)
@@ -165,10 +94,10 @@ bool enabledState(ApplicationView& view, const char* name)
 
 struct Observed {
     std::unique_ptr<Window> window;
-    test::SilhouetteDifference original;
-    test::SilhouetteDifference mirroredShown;
-    test::SilhouetteDifference afterUndo;
-    test::SilhouetteDifference afterRedo;
+    test::SilhouetteComparison original;
+    test::SilhouetteComparison mirroredShown;
+    test::SilhouetteComparison afterUndo;
+    test::SilhouetteComparison afterRedo;
     // How far the mirrored picture is from the original silhouette: it must differ.
     double mirroredInsideOriginal = 1.0;
     bool undoJsonMatches = false;
@@ -211,7 +140,7 @@ TEST(ProgramUndoWindow, UndoAndRedoInTheTitleBarFlipAMirroredBenchy)
             QCoreApplication::processEvents();
             engine.clear();
             std::vector<ProjectObject*> objects = designObjects(services);
-            const std::vector<test::WorldTriangle> originalTriangles = worldTriangles(objects);
+            const std::vector<glm::vec3> originalTriangles = worldTriangles(objects);
             seen.original = silhouetteOf(*window, objects, "original.png");
             const std::string before = projectDocument(services);
 
@@ -228,10 +157,11 @@ TEST(ProgramUndoWindow, UndoAndRedoInTheTitleBarFlipAMirroredBenchy)
                 const QImage hidden = window->grab();
                 for (ProjectObject* object : objects)
                     object->setVisible(true);
-                const auto mask = test::silhouetteMask(originalTriangles, window->camera.viewProjection(),
-                                                       window->camera.mainViewport().rect(), shown.size());
-                seen.mirroredInsideOriginal =
-                    test::compareSilhouette(shown, hidden, mask, sceneRegion(view), {}).insideShare();
+                const auto mask = test::silhouetteMask(window->camera.viewProjection(),
+                                                       window->camera.mainViewport().rect().vector(), originalTriangles,
+                                                       shown.width(), shown.height());
+                seen.mirroredInsideOriginal = test::compareAroundSilhouette(mask, shown, hidden, sceneRegion(view), {}, 2)
+                                                  .insideDifferingFraction();
             }
 
             QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "undoButton"));
@@ -292,9 +222,11 @@ TEST(ProgramUndoWindow, UndoAndRedoInTheTitleBarFlipAMirroredBenchy)
     EXPECT_EQ(status, 0);
     ASSERT_TRUE(seen.done);
     for (const auto* picture : {&seen.original, &seen.mirroredShown, &seen.afterUndo, &seen.afterRedo}) {
-        EXPECT_GT(picture->inside, 1000) << "Benchy is in the picture";
-        EXPECT_GE(picture->insideShare(), 0.99) << picture->insideDiffering << " of " << picture->inside;
-        EXPECT_LE(picture->outsideShare(), 0.005) << picture->outsideDiffering << " of " << picture->outside;
+        EXPECT_GT(picture->insidePixels, 1000) << "Benchy is in the picture";
+        EXPECT_GE(picture->insideDifferingFraction(), 0.99)
+            << picture->insideDiffering << " of " << picture->insidePixels;
+        EXPECT_LE(picture->outsideDifferingFraction(), 0.005)
+            << picture->outsideDiffering << " of " << picture->outsidePixels;
     }
     EXPECT_LT(seen.mirroredInsideOriginal, 0.97) << "the mirrored model leaves part of the old outline empty";
     EXPECT_TRUE(seen.undoJsonMatches);

@@ -24,6 +24,7 @@
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
 #include "app/Program.h"
+#include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
 #include "mesh/MeshOperations.h"
 #include "mesh/PrimitiveFactory.h"
@@ -32,8 +33,6 @@
 #include "render/scene/gizmos/ViewCubeAssets.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "render/support/GLTestContext.h"
-#include "render/support/MeshTriangles.h"
-#include "render/support/SilhouetteMask.h"
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/handlers/SceneHandler.h"
@@ -47,6 +46,12 @@
 namespace tarn::app::viewrun {
 namespace {
 using namespace tarn::app;
+using test::centreOf;
+using test::itemRect;
+using test::sceneRegion;
+using test::worldTriangles;
+using Window = test::SceneWindow;
+
 
 // Every line the program logs from the moment it is installed.
 struct KeptLines : spdlog::sinks::base_sink<std::mutex> {
@@ -80,45 +85,6 @@ std::shared_ptr<KeptLines> keepLogLines(std::vector<std::string>& earlier)
     return kept;
 }
 
-QRect itemRect(ApplicationView& view, const char* name)
-{
-    QQuickItem* item = view.findQmlItem(QString::fromLatin1(name), nullptr);
-    if (item == nullptr || !item->isVisible())
-        return QRect();
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
-}
-
-QPoint centreOf(ApplicationView& view, const char* name)
-{
-    return itemRect(view, name).center();
-}
-
-// The view with its layer, its frames and its pictures.
-struct Window {
-    ApplicationView& view;
-    _3d::GraphicsLayer& layer;
-    CameraHandler& camera;
-    std::atomic<int> frames{0};
-
-    void nextFrame()
-    {
-        const int seen = frames;
-        layer.forceRenderFrame();
-        test::waitFor([&] { return frames > seen; }, 20000);
-    }
-    QImage grab()
-    {
-        nextFrame();
-        nextFrame();
-        return view.grabWindow().convertToFormat(QImage::Format_RGB32);
-    }
-    // The camera control's motion has settled.
-    bool settle()
-    {
-        return test::waitFor([&] { return camera.cameraControl().animation().isStopped(); }, 20000);
-    }
-};
-
 std::vector<ProjectObject*> meshObjects(ProjectBase& project, ProjectObjectType kinds)
 {
     std::vector<ProjectObject*> found;
@@ -126,17 +92,6 @@ std::vector<ProjectObject*> meshObjects(ProjectBase& project, ProjectObjectType 
         if (object->mesh() && touchesKinds(object->objectType(), kinds))
             found.push_back(object);
     return found;
-}
-
-std::vector<glm::vec3> worldTriangles(const std::vector<ProjectObject*>& objects)
-{
-    std::vector<glm::vec3> points;
-    for (const ProjectObject* object : objects)
-        if (const auto* mesh = dynamic_cast<const _3d::GraphMesh<float>*>(object->mesh().get())) {
-            const std::vector<glm::vec3> own = test::worldTriangles(*mesh, object->absoluteTransform().matrix());
-            points.insert(points.end(), own.begin(), own.end());
-        }
-    return points;
 }
 
 float lowestPoint(const std::vector<ProjectObject*>& objects)
@@ -154,36 +109,12 @@ struct PageView {
     std::size_t triangles = 0;
 };
 
-// The part of the window where only the 3D view is seen: under the title bar, above the status
-// line, left of the Prepare panel, without the view cube's corner and the slice button.
-QRect sceneRegion(ApplicationView& view)
-{
-    const int top = itemRect(view, "titleBar").bottom() + 1;
-    const int bottom = itemRect(view, "statusLine").top() - 1;
-    const QRect panel = itemRect(view, "preparePanel");
-    const int right = panel.isValid() ? panel.left() - 15 : view.width() - 1;
-    return QRect(QPoint(0, top), QPoint(right, bottom));
-}
-
 PageView checkPage(Window& window, const std::vector<ProjectObject*>& objects, const char* screenshot)
 {
     PageView seen;
     seen.lowest = lowestPoint(objects);
-    const QImage shown = window.grab();
-    test::saveScreenshot(shown, std::string("shell/") + screenshot);
-    for (ProjectObject* object : objects)
-        object->setVisible(false);
-    const QImage hidden = window.grab();
-    for (ProjectObject* object : objects)
-        object->setVisible(true);
-    const std::vector<glm::vec3> triangles = worldTriangles(objects);
-    seen.triangles = triangles.size() / 3;
-    const auto mask = test::silhouetteMask(window.camera.viewProjection(), window.camera.mainViewport().rect().vector(),
-                                           triangles, shown.width(), shown.height());
-    seen.difference = test::compareAroundSilhouette(mask, shown, hidden, sceneRegion(window.view),
-                                                    {itemRect(window.view, "viewCubeArea"), itemRect(window.view, "sliceButton")},
-                                                    2);
-    window.grab();
+    seen.triangles = worldTriangles(objects).size() / 3;
+    seen.difference = test::compareWithObjectsHidden(window, objects, std::string("shell/") + screenshot);
     return seen;
 }
 

@@ -48,25 +48,13 @@
 namespace tarn::app {
 namespace {
 
-void prepareProgram()
-{
-    if (spdlog::default_logger_raw() == nullptr) {
-        const char* argv[] = {"tarn_app_tests"};
-        log::init(1, argv);
-    }
-    test::testApplication();
-    registerProgramResources();
-    installProgramTypes();
-    installProgramServices();
-}
-
 // The application with a new project on the prepare page for every test; the trays are made by
 // the tests.
 class SliceCommand : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        prepareProgram();
+        test::prepareProgram();
         app = new TarnApplication(test::testApplication());
         // The window's progress popup reports itself visible as it opens; without a window each
         // slice would first wait for the popup's time-out.

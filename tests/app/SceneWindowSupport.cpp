@@ -1,0 +1,90 @@
+#include "app/SceneWindowSupport.h"
+
+#include <string>
+
+#include <QQuickItem>
+
+#include "app/AppTestSupport.h"
+#include "app/ApplicationView.h"
+#include "render/scene/meshes/GraphMesh.h"
+#include "render/support/GLTestContext.h"
+#include "render/support/MeshTriangles.h"
+#include "render/view/GraphicsLayer.h"
+#include "tarnAppCore/handlers/CameraHandler.h"
+#include "tarnAppCore/project/ProjectObject.h"
+
+namespace tarn::test {
+
+QRect itemRect(app::ApplicationView& view, const char* name)
+{
+    QQuickItem* item = view.findQmlItem(QString::fromLatin1(name), nullptr);
+    if (item == nullptr || !item->isVisible())
+        return QRect();
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+}
+
+QPoint centreOf(app::ApplicationView& view, const char* name)
+{
+    return itemRect(view, name).center();
+}
+
+void SceneWindow::nextFrame()
+{
+    const int seen = frames;
+    layer.forceRenderFrame();
+    waitFor([&] { return frames > seen; }, 20000);
+}
+
+QImage SceneWindow::grab()
+{
+    nextFrame();
+    nextFrame();
+    return view.grabWindow().convertToFormat(QImage::Format_RGB32);
+}
+
+bool SceneWindow::settle()
+{
+    return waitFor([&] { return camera.cameraControl().animation().isStopped(); }, 20000);
+}
+
+std::vector<glm::vec3> worldTriangles(const std::vector<app::ProjectObject*>& objects)
+{
+    std::vector<glm::vec3> points;
+    for (const app::ProjectObject* object : objects)
+        if (const auto* mesh = dynamic_cast<const _3d::GraphMesh<float>*>(object->mesh().get())) {
+            const std::vector<glm::vec3> own = worldTriangles(*mesh, object->absoluteTransform().matrix());
+            points.insert(points.end(), own.begin(), own.end());
+        }
+    return points;
+}
+
+QRect sceneRegion(app::ApplicationView& view)
+{
+    const int top = itemRect(view, "titleBar").bottom() + 1;
+    const int bottom = itemRect(view, "statusLine").top() - 1;
+    const QRect panel = itemRect(view, "preparePanel");
+    const int right = panel.isValid() ? panel.left() - 15 : view.width() - 1;
+    return QRect(QPoint(0, top), QPoint(right, bottom));
+}
+
+SilhouetteComparison compareWithObjectsHidden(SceneWindow& window, const std::vector<app::ProjectObject*>& objects,
+                                              const std::string& screenshot)
+{
+    const QImage shown = window.grab();
+    saveScreenshot(shown, screenshot);
+    for (app::ProjectObject* object : objects)
+        object->setVisible(false);
+    const QImage hidden = window.grab();
+    for (app::ProjectObject* object : objects)
+        object->setVisible(true);
+    const SilhouetteMask mask = silhouetteMask(window.camera.viewProjection(),
+                                               window.camera.mainViewport().rect().vector(), worldTriangles(objects),
+                                               shown.width(), shown.height());
+    const SilhouetteComparison comparison = compareAroundSilhouette(
+        mask, shown, hidden, sceneRegion(window.view),
+        {itemRect(window.view, "viewCubeArea"), itemRect(window.view, "sliceButton")}, 2);
+    window.grab();
+    return comparison;
+}
+
+} // namespace tarn::test

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <glm/vec3.hpp>
+
+#include "render/support/SilhouetteMask.h"
+
+namespace tarn::_3d {
+class GraphicsLayer;
+}
+
+namespace tarn::app {
+class ApplicationView;
+class CameraHandler;
+class ProjectObject;
+} // namespace tarn::app
+
+// What the whole-program tests of the 3D view share: items of the window by object name, the
+// view's frames and pictures, and the comparison of a picture with the silhouette of objects.
+namespace tarn::test {
+
+// The item's rectangle in window pixels; an empty rectangle when it is missing or hidden.
+QRect itemRect(app::ApplicationView& view, const char* name);
+QPoint centreOf(app::ApplicationView& view, const char* name);
+
+// The view with its layer, its frames and its pictures. `frames` counts the window's swapped
+// frames; the test connects it to the window's frameSwapped signal.
+struct SceneWindow {
+    app::ApplicationView& view;
+    _3d::GraphicsLayer& layer;
+    app::CameraHandler& camera;
+    std::atomic<int> frames{0};
+
+    // Waits for one more frame than has been seen.
+    void nextFrame();
+    // A picture of the window after two fresh frames.
+    QImage grab();
+    // Waits until the camera control's motion has settled.
+    bool settle();
+};
+
+// The triangles of the objects' graph meshes in the world, three points each.
+std::vector<glm::vec3> worldTriangles(const std::vector<app::ProjectObject*>& objects);
+
+// The part of the window where only the 3D view is seen: under the title bar, above the status
+// line, left of the Prepare panel.
+QRect sceneRegion(app::ApplicationView& view);
+
+// The window's picture of the objects against one with them hidden, around their silhouette in the
+// scene camera's main viewport, within the scene region and without the view cube's corner and
+// the slice button. Saves the picture with the objects as `screenshot` (area/name.png).
+SilhouetteComparison compareWithObjectsHidden(SceneWindow& window, const std::vector<app::ProjectObject*>& objects,
+                                              const std::string& screenshot);
+
+} // namespace tarn::test

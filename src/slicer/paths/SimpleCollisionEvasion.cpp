@@ -347,12 +347,8 @@ Path2D<T> SimpleCollisionEvasion<T>::calculateEvasionPath(const Vec2& a, const V
     }
     for (int i = 0; i < static_cast<int>(travel.size()); ++i)
         travel.status(i) = MARK_NONE;
-    travel.update();
-    if (travel.size() == 2 && !meetsObstacleBesideEnds(avoidArea.polygon.get(), a, b, islands)) {
-        // The straight travel meets no obstacle, or meets them at its ends alone (not running
-        // along them): in the clip graph it is a piece of its own from its first joint to its
-        // last, the walk starts on it and ends with it. The path is finished as the walk finishes
-        // it.
+    // The travel from a to b as one straight move, unmarked.
+    const auto straightTravel = [&](bool simplify) {
         Path2D<T> straight(PathPropType::Position | PathPropType::Status);
         straight.push_back(a);
         straight.status(0) = MARK_NONE;
@@ -360,9 +356,18 @@ Path2D<T> SimpleCollisionEvasion<T>::calculateEvasionPath(const Vec2& a, const V
         straight.status(1) = MARK_NONE;
         if (!mMarkDetours)
             straight.releaseProperties(PathPropType::Status);
-        straight.simplifyTrivial();
+        if (simplify)
+            straight.simplifyTrivial();
         straight.update();
         return straight;
+    };
+    travel.update();
+    if (travel.size() == 2 && !meetsObstacleBesideEnds(avoidArea.polygon.get(), a, b, islands)) {
+        // The straight travel meets no obstacle, or meets them at its ends alone (not running
+        // along them): in the clip graph it is a piece of its own from its first joint to its
+        // last, the walk starts on it and ends with it. The path is finished as the walk finishes
+        // it.
+        return straightTravel(true);
     }
     bool failed = false;
     Path2D<T> walked;
@@ -388,15 +393,7 @@ Path2D<T> SimpleCollisionEvasion<T>::calculateEvasionPath(const Vec2& a, const V
         // No way round was found (a travel that ends on an outline, within the rounding of the
         // crossing's position): the travel goes straight, and the command generator treats it as
         // any travel across the outlines.
-        Path2D<T> straight(PathPropType::Position | PathPropType::Status);
-        straight.push_back(a);
-        straight.status(0) = MARK_NONE;
-        straight.push_back(b);
-        straight.status(1) = MARK_NONE;
-        if (!mMarkDetours)
-            straight.releaseProperties(PathPropType::Status);
-        straight.update();
-        return straight;
+        return straightTravel(false);
     }
     return walked;
 }

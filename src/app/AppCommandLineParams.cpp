@@ -91,10 +91,13 @@ std::optional<int> AppCommandLineParams::answerInformationOptions(int argc, char
         if (argv[i] == nullptr)
             continue;
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            const std::string program =
-                argc > 0 && argv[0] != nullptr ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString()
-                                               : std::string("MarlowPro");
-            out << usageText(program.empty() ? std::string("MarlowPro") : program);
+            // The command as it was started, or the executable's own name.
+            std::string program = argc > 0 && argv[0] != nullptr
+                                      ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString()
+                                      : std::string();
+            if (program.empty())
+                program = "MarlowPro";
+            out << usageText(program);
             out.flush();
             return 0;
         }

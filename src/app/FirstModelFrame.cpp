@@ -17,7 +17,6 @@ void FirstModelFrame::arm(QQuickWindow* window)
     int idle = Idle;
     if (window == nullptr || !mState.compare_exchange_strong(idle, Armed))
         return;
-    mWindow = window;
     // Both on the render thread: the synchronisation takes the scene over while this thread waits.
     mSync = connect(window, &QQuickWindow::beforeSynchronizing, this, [this] {
         int armed = Armed;

@@ -4,7 +4,6 @@
 
 #include <QMetaObject>
 #include <QObject>
-#include <QPointer>
 
 class QQuickWindow;
 
@@ -27,7 +26,6 @@ private:
     void release();
 
     std::atomic<int> mState{Idle};
-    QPointer<QQuickWindow> mWindow;
     QMetaObject::Connection mSync;
     QMetaObject::Connection mSwap;
 };

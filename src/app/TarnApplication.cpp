@@ -362,9 +362,9 @@ void TarnApplication::publishToQml()
     QQmlContext* context = mView->rootContext();
     context->setContextProperty(QStringLiteral("tarnApplication"), this);
     context->setContextProperty(QStringLiteral("applicationView"), mView);
-    context->setContextProperty(QStringLiteral("cameraHandler"), &mSceneHandler->cameraHandler());
     context->setContextProperty(QStringLiteral("asyncTaskProgressBar"), &mTaskManager->progressBar());
     context->setContextProperty(QStringLiteral("undoEngine"), &mServices->undoEngine());
+    mQmlModels->publish(QStringLiteral("cameraHandler"), &mSceneHandler->cameraHandler());
     mQmlModels->publish(QStringLiteral("messagePopupModel"), mMessagePopup);
     mQmlModels->publish(QStringLiteral("printerInterfaceModel"), mPrinterInterfaceModel);
     mQmlModels->publish(QStringLiteral("printerInterfaceURLPopupModel"), mPrinterAddressPopup);
@@ -567,8 +567,6 @@ void TarnApplication::cleanup()
     mProjectEditing = nullptr;
     delete mServices;
     mServices = nullptr;
-    if (mView != nullptr && mSceneHandler != nullptr)
-        mView->rootContext()->setContextProperty(QStringLiteral("cameraHandler"), nullptr);
     delete mFirstModelFrame;
     mFirstModelFrame = nullptr;
     delete mSceneHandler;
@@ -624,7 +622,7 @@ bool TarnApplication::hasUnsavedChanges() const
     const ProjectHandler& handler = mServices->projectHandler();
     const UndoEngine& undo = mServices->undoEngine();
     const DynamicArray<UndoOperation*>& steps = undo.undoStack();
-    const void* top = steps.empty() ? nullptr : steps.back();
+    const std::uint64_t top = steps.empty() ? 0 : steps.back()->serial();
     const bool changed = steps.size() != mSavedUndoDepth || top != mSavedUndoTop ||
                          (undo.pendingGroup() != nullptr && !undo.pendingGroup()->empty()) ||
                          handler.projectName() != mSavedProjectName;
@@ -640,7 +638,7 @@ void TarnApplication::markProjectUnmodified()
 {
     const DynamicArray<UndoOperation*>& steps = mServices->undoEngine().undoStack();
     mSavedUndoDepth = steps.size();
-    mSavedUndoTop = steps.empty() ? nullptr : steps.back();
+    mSavedUndoTop = steps.empty() ? 0 : steps.back()->serial();
     mSavedProjectName = mServices->projectHandler().projectName();
 }
 

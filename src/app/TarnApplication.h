@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -411,7 +412,8 @@ private:
     qint64 mStartupMilliseconds = 0;
     // The undo steps and the name of the project when it was last created, loaded or saved.
     std::size_t mSavedUndoDepth = 0;
-    const void* mSavedUndoTop = nullptr;
+    // The serial of the step on top of the undo stack when the project was last saved or loaded.
+    std::uint64_t mSavedUndoTop = 0;
     std::string mSavedProjectName;
 
     SlicerSettingParams* mWorkingStrategy = nullptr;

@@ -203,21 +203,13 @@ TEST(ProgramUndoWindow, UndoAndRedoInTheTitleBarFlipAMirroredBenchy)
                 if (!shown)
                     return;
                 QTimer::singleShot(400, &app, [&app, &view] {
-                    const QStringList buttons = app.messagePopup().params().buttonTexts();
-                    const int no = buttons.indexOf(QStringLiteral("No"));
-                    const int yes = buttons.indexOf(QStringLiteral("Yes"));
-                    const QByteArray name = "messagePopupButton" + QByteArray::number(no >= 0 ? no : yes);
-                    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, name.constData()));
+                    test::clickNoOrYes(app, view);
                 });
             });
             app.onCloseClicked();
         });
     });
-    std::string model = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
-    char name[] = "MarlowPro";
-    char* argv[] = {name, model.data(), nullptr};
-    const int status = runProgram(2, argv);
-    setStartupObserver(nullptr);
+    const int status = test::runProgramWithBenchy();
 
     EXPECT_EQ(status, 0);
     ASSERT_TRUE(seen.done);

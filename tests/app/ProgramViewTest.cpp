@@ -378,21 +378,13 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
                     seen.popupShown = true;
                     seen.renderingPausedUnderPopup = view.sceneLayer()->tracker().renderingPaused();
                     test::saveScreenshot(view.grabWindow(), "shell/message-popup.png");
-                    const QStringList buttons = app.messagePopup().params().buttonTexts();
-                    const int no = buttons.indexOf(QStringLiteral("No"));
-                    const int yes = buttons.indexOf(QStringLiteral("Yes"));
-                    const QByteArray name = "messagePopupButton" + QByteArray::number(no >= 0 ? no : yes);
-                    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, name.constData()));
+                    test::clickNoOrYes(app, view);
                 });
             });
             app.onCloseClicked();
         });
     });
-    std::string model = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
-    char name[] = "MarlowPro";
-    char* argv[] = {name, model.data(), nullptr};
-    const int status = runProgram(2, argv);
-    setStartupObserver(nullptr);
+    const int status = test::runProgramWithBenchy();
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(seen.startPage, 1) << "the general settings start on the prepare page";

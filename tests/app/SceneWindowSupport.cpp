@@ -3,15 +3,19 @@
 #include <string>
 
 #include <QQuickItem>
+#include <QTest>
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
+#include "app/Program.h"
+#include "app/TarnApplication.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "render/support/GLTestContext.h"
 #include "render/support/MeshTriangles.h"
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/tasks/MessagePopupModel.h"
 
 namespace tarn::test {
 
@@ -85,6 +89,25 @@ SilhouetteComparison compareWithObjectsHidden(SceneWindow& window, const std::ve
         {itemRect(window.view, "viewCubeArea"), itemRect(window.view, "sliceButton")}, 2);
     window.grab();
     return comparison;
+}
+
+void clickNoOrYes(app::TarnApplication& app, app::ApplicationView& view)
+{
+    const QStringList buttons = app.messagePopup().params().buttonTexts();
+    const int no = buttons.indexOf(QStringLiteral("No"));
+    const int yes = buttons.indexOf(QStringLiteral("Yes"));
+    const QByteArray name = "messagePopupButton" + QByteArray::number(no >= 0 ? no : yes);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, name.constData()));
+}
+
+int runProgramWithBenchy()
+{
+    std::string model = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
+    char name[] = "MarlowPro";
+    char* argv[] = {name, model.data(), nullptr};
+    const int status = app::runProgram(2, argv);
+    app::setStartupObserver(nullptr);
+    return status;
 }
 
 } // namespace tarn::test

@@ -17,6 +17,7 @@ class GraphicsLayer;
 
 namespace tarn::app {
 class ApplicationView;
+class TarnApplication;
 class CameraHandler;
 class ProjectObject;
 } // namespace tarn::app
@@ -57,5 +58,12 @@ QRect sceneRegion(app::ApplicationView& view);
 // the slice button. Saves the picture with the objects as `screenshot` (area/name.png).
 SilhouetteComparison compareWithObjectsHidden(SceneWindow& window, const std::vector<app::ProjectObject*>& objects,
                                               const std::string& screenshot);
+
+// Answers the message popup on screen with its "No" button, or "Yes" where it has none, by a click.
+void clickNoOrYes(app::TarnApplication& app, app::ApplicationView& view);
+
+// The whole program with 3DBenchy of the shared models on its command line; the observer set with
+// setStartupObserver drives it and is cleared afterwards. The program's exit status.
+int runProgramWithBenchy();
 
 } // namespace tarn::test

@@ -265,11 +265,7 @@ void CameraHandler::onFOVChanged(int wheelDelta)
 
 void CameraHandler::setViewportRect(_3d::Viewport<float>& viewport, float x, float y, float width, float height)
 {
-    // One field at a time, as the user interface sends them.
-    const _3d::ViewportRect& now = viewport.rect();
-    viewport.setRect(x, now.y, now.width, now.height);
-    viewport.setRect(x, y, now.width, now.height);
-    viewport.setRect(x, y, width, now.height);
+    // All four at once: one change, never a mix of the old and new sizes.
     viewport.setRect(x, y, width, height);
 }
 

@@ -74,7 +74,6 @@ void SceneHandler::setupScene(ProjectHandler& projectHandler, _3d::GraphicsLayer
         log::error("Assertion failed [mGridModel == nullptr] : The scene is set up once");
         return;
     }
-    mProjectHandler = &projectHandler;
 
     auto gridMesh = std::make_shared<_3d::PlaneMesh<float>>(glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 0.0f, -1.0f),
                                                              0.0f, GridPlaneSize, GridPlaneCells);

@@ -62,7 +62,6 @@ private:
     _3d::Model<float>* mProjectionColorModel = nullptr;
     _3d::ViewCube<float>* mViewCube = nullptr;
     QPointer<_3d::GraphicsLayer> mLayer;
-    ProjectHandler* mProjectHandler = nullptr;
 };
 
 } // namespace tarn::app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -20,8 +22,12 @@ class UndoOperation : public QObject {
     Q_PROPERTY(QString name READ name NOTIFY nameChanged)
     Q_PROPERTY(QString displayName READ displayName NOTIFY displayNameChanged)
 public:
-    UndoOperation() : QObject(nullptr) {}
+    UndoOperation() : QObject(nullptr), mSerial(nextSerial()) {}
     ~UndoOperation() override = default;
+
+    // A number no other operation of the process has, also not one made later at the same
+    // address: what tells the step on top of the stack from an earlier one.
+    std::uint64_t serial() const { return mSerial; }
 
     virtual void undo() {}
     virtual void redo() {}
@@ -52,6 +58,14 @@ protected:
     // True while every guarded object is there (or none was ever given); otherwise logs a warning
     // with this operation's display name and the lost object's name, and the caller does nothing.
     bool targetsPresent(std::initializer_list<const ProjectObjectGuard*> guards) const;
+
+private:
+    static std::uint64_t nextSerial()
+    {
+        static std::atomic<std::uint64_t> next{1};
+        return next++;
+    }
+    const std::uint64_t mSerial;
 };
 
 // The operations of one user action, undone last first and redone in order. Owns them. Undoing or

@@ -116,7 +116,6 @@ AppQmlModels::~AppQmlModels()
         if (*name == QLatin1String("pageNavModel"))
             mPageNavModel.reset();
     }
-    mPageNavModel.reset();
 }
 
 void AppQmlModels::publish(const QString& name, QObject* object)

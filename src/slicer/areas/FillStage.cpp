@@ -172,7 +172,7 @@ void SlicerImpl<Printer>::fillAreas()
     FuzzyFunctionAreaProcessor<float>::reseed();
     std::set<Path2D<float>*> pending;
     int lastHead = -1;
-    // Which heads print at which heights; it reshapes the areas several heads print in pass 3.
+    // Which heads print at which heights; it merges the areas several heads print in pass 3.
     MultiHeadProcessor<float> multiHead;
     using Timing = AreaProcessor<float>::ProcessorTiming;
     for (const auto& entry : layers) {
@@ -213,24 +213,15 @@ void SlicerImpl<Printer>::fillAreas()
             path->head = 0;
     }
 
-    // Pass 3: the optimisation layers of the tool-path planning. Areas that every head prints
-    // (multi-head areas) are merged layer by layer on this thread; where no area is one, which the
-    // workers find out layer by layer, the pass only drops the repeated head changes.
+    // Pass 3: the optimisation layers of the tool-path planning, one per print height. The like
+    // areas of a layer that every head prints (multi-head areas) are merged into one on this
+    // thread; where no area is one, which the workers find out layer by layer, the pass only drops
+    // the repeated head changes.
     resetState();
     mOptimizationLayers = mLayers.flatten(this->mActualParameters.layerParams.islandContourTypes);
     if (anyMultiHeadArea()) {
-        multiHead.processLayers(mOptimizationLayers, [this, &multiHead](OptimizationLayer& layer, int index, Area<float>& area,
-                                                                        float& minThickness, float& maxThickness) {
-            const int head = announceOptimizationArea(*this, layer, index, area);
-            minThickness = this->mActualParameters.faceSlicerParams.minLayerThickness;
-            maxThickness = this->mActualParameters.faceSlicerParams.maxLayerThickness;
-            // The bounds every head printing at this height accepts.
-            for (const int other : multiHead.getHeadsAt(layer.thickness)) {
-                this->emitChangeHead(other);
-                minThickness = std::max(minThickness, this->mActualParameters.faceSlicerParams.minLayerThickness);
-                maxThickness = std::min(maxThickness, this->mActualParameters.faceSlicerParams.maxLayerThickness);
-            }
-            return head;
+        multiHead.processLayers(mOptimizationLayers, [this](OptimizationLayer& layer, int index, Area<float>& area) {
+            return announceOptimizationArea(*this, layer, index, area);
         });
     } else {
         multiHead.filterOutRealHeadChanges();

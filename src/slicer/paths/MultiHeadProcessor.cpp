@@ -1,8 +1,6 @@
 #include "slicer/paths/MultiHeadProcessor.h"
 
 #include <algorithm>
-#include <cmath>
-#include <iterator>
 
 #include "core/Assert.h"
 #include "geometry/HeadId.h"
@@ -11,10 +9,6 @@
 #include "slicer/driver/Layer.h"
 
 namespace tarn::slicer {
-
-namespace {
-
-} // namespace
 
 template <typename T>
 void MultiHeadProcessor<T>::insertHeadChange(const HeightRange<T>& range, int head)
@@ -82,40 +76,29 @@ template <typename T>
 void MultiHeadProcessor<T>::processLayers(Layers& layers, const AreaCallback& callback)
 {
     filterOutRealHeadChanges();
-    int index = static_cast<int>(layers.size()) - 1;
-    for (auto it = layers.rbegin(); it != layers.rend(); --index) {
-        mCurrentLayer = &it->second;
-        mNextLayer = it == layers.rbegin() ? nullptr : &std::prev(it)->second;
-        bool merge = false;
+    int index = 0;
+    for (auto& [top, layer] : layers) {
         std::size_t position = 0;
-        while (position < mCurrentLayer->areas.size()) {
-            Area<T>* area = mCurrentLayer->areas[position];
-            const int head = area != nullptr ? callback(*mCurrentLayer, index, *area, mMinLayerThickness, mMaxLayerThickness)
-                                             : HeadId::None;
-            if (head == HeadId::MultiHead)
-                merge = processArea(position) || merge;
-            else
-                ++position;
+        while (position < layer.areas.size()) {
+            Area<T>* area = layer.areas[position];
+            if (area != nullptr && callback(layer, index, *area) == HeadId::MultiHead)
+                foldSimilarAreas(layer, position);
+            ++position;
         }
-        if (merge && mNextLayer != nullptr) {
-            mNextLayer->mergeWith(*mCurrentLayer);
-            // Erasing through a reverse iterator: the element before the base.
-            it = std::make_reverse_iterator(layers.erase(std::next(it).base()));
-        } else {
-            ++it;
-        }
+        ++index;
     }
-    mCurrentLayer = nullptr;
-    mNextLayer = nullptr;
 }
 
+// A multi-head area stays on its layer, at the height the layer prints at: joining it with the
+// like area of the layer above, or moving the boundary between them, would print it at a height
+// of its own (or take the whole layer, its other areas too, into the layer above), so that a
+// layer marker would hold lines of two heights.
 template <typename T>
-bool MultiHeadProcessor<T>::processArea(std::size_t& position)
+void MultiHeadProcessor<T>::foldSimilarAreas(OptimizationLayer& layer, std::size_t position)
 {
-    auto& areas = mCurrentLayer->areas;
+    auto& areas = layer.areas;
     Area<T>* a = areas[position];
     auto* owner = a->parent();
-    // Fold the similar areas of this layer into A.
     for (std::size_t k = position + 1; k < areas.size();) {
         Area<T>* b = areas[k];
         if (b == nullptr || !similarAreas(*b, *a)) {
@@ -131,61 +114,6 @@ bool MultiHeadProcessor<T>::processArea(std::size_t& position)
         }
         areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(k));
     }
-    const DynamicArray<int> heads = getHeadsAt(mCurrentLayer->thickness);
-    Area<T>* c = nullptr;
-    std::size_t cPosition = 0;
-    if (mNextLayer != nullptr) {
-        for (std::size_t k = 0; k < mNextLayer->areas.size(); ++k) {
-            if (mNextLayer->areas[k] != nullptr && similarAreas(*mNextLayer->areas[k], *a)) {
-                c = mNextLayer->areas[k];
-                cPosition = k;
-                break;
-            }
-        }
-    }
-    ++position;
-    if (c == nullptr)
-        return false;
-    const T lo = std::min(a->thickness.bottom, c->thickness.top);
-    const T hi = std::max(a->thickness.bottom, c->thickness.top);
-    const auto setTop = [](Area<T>* area, T top) {
-        area->thickness.top = top;
-        if (auto* generations = area->parent())
-            generations->thickness.top = top;
-    };
-    if (heads.empty() && mMaxLayerThickness > hi - lo) {
-        a->thickness = HeightRange<T>(lo, hi);
-        if (owner != nullptr)
-            owner->thickness = HeightRange<T>(lo, hi);
-        mNextLayer->areas.erase(mNextLayer->areas.begin() + static_cast<std::ptrdiff_t>(cPosition));
-        return true;
-    }
-    if (heads.size() == 1 && mMinLayerThickness > std::abs(c->thickness.top - a->thickness.top) && mMaxLayerThickness > hi - lo) {
-        setTop(a, c->thickness.top);
-        mNextLayer->areas.erase(mNextLayer->areas.begin() + static_cast<std::ptrdiff_t>(cPosition));
-        return true;
-    }
-    // Balance: move the boundary between A and C.
-    const T min = mMinLayerThickness;
-    const T max = mMaxLayerThickness;
-    const auto restBelowMin = [&](T s) { return s <= hi && hi - s < min; };
-    T s;
-    if (max > a->thickness.top - a->thickness.bottom) {
-        s = a->thickness.bottom + max;
-        if (restBelowMin(s))
-            s = a->thickness.bottom + (max + min) * T(0.5);
-        if (restBelowMin(s))
-            s = a->thickness.bottom + min;
-    } else {
-        s = a->thickness.top;
-    }
-    if (restBelowMin(s))
-        s = (a->thickness.top + c->thickness.bottom) * T(0.5);
-    c->thickness = HeightRange<T>(s, hi);
-    if (auto* generations = c->parent())
-        generations->thickness = HeightRange<T>(s, hi);
-    setTop(a, s);
-    return false;
 }
 
 template <typename T>

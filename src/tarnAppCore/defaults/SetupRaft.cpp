@@ -135,15 +135,15 @@ void SlicerDefaultSetup::setupRaft()
     mHandler->addOverride(slicer::SlicerParamsOverride(slicer::TrueCondition(),
                                                        {setupBindings::ruleConstant(raftEnabled, mSwitches.raft)}));
     // While the raft is on, the objects are lifted by its height, and their first layer by a
-    // further 0.2 mm.
+    // further 0.2 mm: the whole first layer, whatever prints on it (the model, its support, the
+    // shield, the skirt), so that the layer above the raft is printed at one height.
     const slicer::BindingCondition raftOn("actParameters." + tarnValueHelpers::ruleValue(raftEnabled).path(),
                                           new TarnConstValue<bool>(true));
     mHandler->addOverride(
         slicer::SlicerParamsOverride(raftOn, {setupBindings::constant("layerParams.heightAdjust", raftHeight)}));
     mHandler->addOverride(slicer::SlicerParamsOverride(
         slicer::CompositeEventCondition(
-            {raftOn.clone(), new slicer::LayerEventCondition<float>(0.0f, slicer::HeightRange<float>::BottomIncluded),
-             slicer::ObjectEventCondition::roleEventCondition("Contour").clone()},
+            {raftOn.clone(), new slicer::LayerEventCondition<float>(0.0f, slicer::HeightRange<float>::BottomIncluded)},
             slicer::CompositeEventCondition::And),
         {setupBindings::constant("layerParams.heightAdjust", 0.2f + raftHeight)}));
 }

@@ -329,13 +329,15 @@ TEST(FillStage, HeadChangesGiveTheFirstHeadAndTheTopOfTheLastChange)
     EXPECT_EQ(pipeline.optimizationLayers().size(), 5u);
 }
 
-// An area that every head prints (here the third layer's, by its override) joins the like area of
-// the layer above, which leaves one optimisation layer fewer; without such an area every layer
-// stays. Both whatever the number of workers that look for one.
-TEST(FillStage, MultiHeadAreasJoinTheLayerAbove)
+// Areas that every head prints (here the third layer's, by its override) stay on their layer at its
+// height: every layer stays, though two of them fit in the largest thickness. The like ones of
+// the two objects in that layer become one; without such areas both stay. Both whatever the
+// number of workers that look for one.
+TEST(FillStage, MultiHeadAreasStayOnTheirLayer)
 {
     for (std::uint64_t workers : {1u, 4u}) {
         for (const bool multiHead : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << workers << " workers" << (multiHead ? ", multi-head" : ""));
             Handler handler = handlerWith([](Parameters& parameters) {
                 parameters.layerParams.areaDrawingGroups = {DrawingGroup{"Infill"}};
                 parameters.areaGenerationParams.fill.fill = FillType::Lines;
@@ -349,14 +351,30 @@ TEST(FillStage, MultiHeadAreasJoinTheLayerAbove)
             Pipeline pipeline;
             pipeline.setParams(handler);
             pipeline.setThreadCount(workers);
-            SequenceF& sequence = singleSequence(pipeline.layers());
-            for (int i = 0; i < 6; ++i)
-                sequence.addLayer(LayerF(Range(0.2f * float(i), 0.2f * float(i + 1))));
-            for (LayerF* layer : sequence.children())
-                layer->addContour(squareContour(0, 0, 20, layer->thickness()), PolyId("Infill", PolyId::OuterContour), 0.0f);
+            for (SequenceF* sequence : {&singleSequence(pipeline.layers(), "Tree-A", 1),
+                                        &singleSequence(pipeline.layers(), "Tree-A", 2)}) {
+                for (int i = 0; i < 6; ++i)
+                    sequence->addLayer(LayerF(Range(0.2f * float(i), 0.2f * float(i + 1))));
+                for (LayerF* layer : sequence->children())
+                    layer->addContour(squareContour(0, 0, 20, layer->thickness()), PolyId("Infill", PolyId::OuterContour),
+                                      0.0f);
+            }
+            pipeline.layers().updateChildrenParent();
             pipeline.generateAreas();
             pipeline.fillAreas();
-            EXPECT_EQ(pipeline.optimizationLayers().size(), multiHead ? 5u : 6u) << workers << " workers";
+            const auto& layers = pipeline.optimizationLayers();
+            ASSERT_EQ(layers.size(), 6u);
+            int index = 0;
+            for (const auto& [top, layer] : layers) {
+                EXPECT_FLOAT_EQ(layer.thickness.bottom, 0.2f * float(index));
+                EXPECT_FLOAT_EQ(layer.thickness.top, 0.2f * float(index + 1));
+                EXPECT_EQ(layer.areas.size(), multiHead && index == 2 ? 1u : 2u) << "layer " << index;
+                for (const Area<float>* area : layer.areas) {
+                    EXPECT_EQ(area->thickness.bottom, layer.thickness.bottom) << "layer " << index;
+                    EXPECT_EQ(area->thickness.top, layer.thickness.top) << "layer " << index;
+                }
+                ++index;
+            }
         }
     }
 }

@@ -173,26 +173,50 @@ void TarnApplication::onProjectLoaded(bool result, bool autoLoadedProject)
 
 bool TarnApplication::saveProject()
 {
-    stopActiveTool(true);
-    mServices->prepareProject().updateProject();
-    if (!mProjectFileAccess->save())
-        return false;
-    markProjectUnmodified();
-    return true;
+    return runProjectSave([this] {
+        stopActiveTool(true);
+        mServices->prepareProject().updateProject();
+        if (!mProjectFileAccess->save())
+            return false;
+        markProjectUnmodified();
+        return true;
+    });
 }
 
 bool TarnApplication::saveAsProject(const std::string& path)
 {
-    stopActiveTool(true);
-    mServices->prepareProject().updateProject();
-    if (!mProjectFileAccess->saveAs(path))
-        return false;
-    mLastProjectPath = path;
-    mLastProjectDir = AppFileUtils::folderPath(path);
-    mServices->projectHandler().setProjectPath(path);
-    mRecentFiles->addFilePath(path);
-    markProjectUnmodified();
-    return true;
+    return runProjectSave([this, &path] {
+        stopActiveTool(true);
+        mServices->prepareProject().updateProject();
+        if (!mProjectFileAccess->saveAs(path))
+            return false;
+        mLastProjectPath = path;
+        mLastProjectDir = AppFileUtils::folderPath(path);
+        mServices->projectHandler().setProjectPath(path);
+        mRecentFiles->addFilePath(path);
+        markProjectUnmodified();
+        return true;
+    });
+}
+
+bool TarnApplication::runProjectSave(const std::function<bool()>& save)
+{
+    struct Running {
+        TarnApplication& app;
+        explicit Running(TarnApplication& application) : app(application) { ++app.mSavesRunning; }
+        ~Running()
+        {
+            if (--app.mSavesRunning > 0 || !app.mCloseAfterSave)
+                return;
+            app.mCloseAfterSave = false;
+            // After the command that saved has finished (a Save As that failed gives the project
+            // its name back, a close question answered Yes ends the program itself).
+            QMetaObject::invokeMethod(&app, &TarnApplication::closeAfterSave, Qt::QueuedConnection);
+        }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+    } running(*this);
+    return save();
 }
 
 void TarnApplication::setProjectFileAccess(std::unique_ptr<ProjectFileAccess> access)

@@ -679,6 +679,14 @@ int TarnApplication::showGeneralMessagePopup(const QString& title, const QString
 
 void TarnApplication::onCloseClicked()
 {
+    // A close during a save would end the save's event loop (a quit ends every loop of the
+    // thread) and ask about saving while the file is being written: the request waits instead.
+    if (mSavesRunning > 0) {
+        if (!mCloseAfterSave)
+            log::info("The program closes once the project save has ended");
+        mCloseAfterSave = true;
+        return;
+    }
     if (hasUnsavedChanges()) {
         if (!execUnsavedProjectPopup(QStringLiteral("CLOSE"),
                                      {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")}, 2))
@@ -690,6 +698,25 @@ void TarnApplication::onCloseClicked()
         if (pressed != 0)
             return;
     }
+    endProgram();
+}
+
+void TarnApplication::closeAfterSave()
+{
+    // The command that saved (the close question answered Yes) has ended the program already.
+    if (mMessagePopup->fastClose())
+        return;
+    // The save failed or was refused: the work is still unsaved, so the question decides.
+    if (hasUnsavedChanges()) {
+        onCloseClicked();
+        return;
+    }
+    log::info("The project save has ended: the program closes");
+    endProgram();
+}
+
+void TarnApplication::endProgram()
+{
     mMessagePopup->setFastClose(true);
     QCoreApplication::quit();
 }

@@ -201,6 +201,8 @@ public:
     void setProjectFileAccess(std::unique_ptr<ProjectFileAccess> access);
     // The same, under the name the project loader's callers use.
     bool saveProjectAs(const std::string& path) { return saveAsProject(path); }
+    // The window's close request: asks its question and ends the program. While a project save
+    // runs, the request waits for the save's end (its progress popup stays) and is taken up then.
     Q_INVOKABLE void onCloseClicked();
     void onClosing();
     QString titleText() const;
@@ -381,6 +383,13 @@ private:
     void onUndoRedoKeys(QKeyEvent* event);
     // The project as it is now counts as saved: created, loaded or written.
     void markProjectUnmodified();
+    // Runs a project save, counted as running while it lasts; a close request that came meanwhile
+    // is taken up on a later turn of the event loop, once the save's callers are done.
+    bool runProjectSave(const std::function<bool()>& save);
+    // The close request that waited for a save: the program ends when the save left nothing
+    // unsaved, and asks its close question when it did (a failed save).
+    void closeAfterSave();
+    void endProgram();
     // Runs the function on the GUI thread: at once there, else by a blocking queued call that holds
     // only the calling thread.
     void callOnGuiThread(const std::function<void()>& function);
@@ -415,6 +424,10 @@ private:
     // The serial of the step on top of the undo stack when the project was last saved or loaded.
     std::uint64_t mSavedUndoTop = 0;
     std::string mSavedProjectName;
+    // Project saves under way (a save's nested event loop may run a command that saves), and
+    // whether a close request came during one of them.
+    int mSavesRunning = 0;
+    bool mCloseAfterSave = false;
 
     SlicerSettingParams* mWorkingStrategy = nullptr;
     KeyboardHandler* mKeyboardHandler = nullptr;

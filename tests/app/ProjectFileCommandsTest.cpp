@@ -137,6 +137,41 @@ TEST_F(ProjectFileCommands, ASaveTheDiskRefusesKeepsTheOldFileAndTheWork)
     EXPECT_EQ(designObjectNames(), (std::vector<std::string>{"Bracket", "Clamp"}));
 }
 
+// A close request while a save runs waits for the save's end; when the save fails (the disk takes
+// no more than 300 bytes), the work is still unsaved, so the close question comes after the save's
+// error instead of the program ending, and Cancel keeps the program and the old file.
+TEST_F(ProjectFileCommands, ACloseDuringAFailingSaveAsksItsQuestionOnceTheSaveHasEnded)
+{
+    addCube("Bracket", 10.0f);
+    const std::string file = path("kept.mlp");
+    saveAsThroughTheCommand(file);
+    const std::string before = bytesOf(file);
+    addCube("Clamp", 40.0f);
+    app->services().undoEngine().addOperation(new EditRecord);
+
+    popupTitles.clear();
+    // OK to the save's error, Cancel to the close question.
+    popupAnswers = {0, 2};
+    bool requestedWhileSaving = false;
+    QTimer::singleShot(0, app, [&requestedWhileSaving] {
+        requestedWhileSaving = app->projectLoader().isSaving();
+        app->onCloseClicked();
+    });
+    {
+        test::FileSizeLimit limit(300);
+        app->fileOperations().onSave();
+    }
+    EXPECT_TRUE(requestedWhileSaving);
+    EXPECT_EQ(popupTitles, std::vector<QString>{QStringLiteral("Error saving project.")})
+        << "nothing was asked while the file was written";
+    EXPECT_TRUE(test::waitFor([this] { return popupCount(QStringLiteral("CLOSE")) == 1; }, 5000));
+    EXPECT_EQ(popupTitles, (std::vector<QString>{QStringLiteral("Error saving project."), QStringLiteral("CLOSE")}));
+    EXPECT_EQ(app->messagePopup().params().buttonTexts(), (QStringList{"Yes", "No", "Cancel"}));
+    EXPECT_FALSE(app->messagePopup().fastClose()) << "the program stays open";
+    EXPECT_EQ(bytesOf(file), before);
+    EXPECT_TRUE(app->hasUnsavedChanges());
+}
+
 // The strategy a project file brings is imported as the file opens; remarks of that import (here:
 // a binding to a parameter that does not exist, which the import removes) are shown in the import
 // results popup, and a file whose strategy imports cleanly shows none.

@@ -3,8 +3,8 @@
 two peer slicers, alternately in one run, and prints a table of the medians.
 
 Each slicer runs as a whole process, --runs times (at least 5), once on all cores and once pinned to
-two cores with taskset (processors 0 and 1, or those TARN_BENCH_CPUS names); the runs of the three programs alternate so that a change in the machine's
-load reaches all of them alike. Wall time and CPU time (user + system) come from the kernel's accounting
+two cores with taskset (processors 0 and 1, or the two that TARN_BENCH_CPUS names); the runs of the
+three programs alternate so that a change in the machine's load reaches all of them alike. Wall time and CPU time (user + system) come from the kernel's accounting
 of each finished process (wait4); peak resident memory from GNU time, which starts the program from
 its own small process: a program started straight from this script would count the script's own
 largest size as its peak (the kernel carries the memory high-water mark of the forked copy over the

@@ -8,10 +8,12 @@
 // Peak memory belongs to the whole process, so each side runs in a process of its own:
 //   bench_app_tasks_slice --side=task     (default)
 //   bench_app_tasks_slice --side=helper
-// Each prints the wall time, the G-code's layer count (the same job on both sides), the peak memory
-// and, for the task, the GUI thread's longest stall seen by a 10 ms timer; the counters hold the same
-// figures. bench/app_tasks_slice.sh runs both and prints the ratios against the targets (time at most
-// 1.05 times the helper's, no stall over 100 ms, peak memory at most 1.1 times the helper's).
+// Each prints the wall time, the G-code's layer count (the same job on both sides), the peak memory,
+// the resident size before the slice, the slice's own peak above it (the kernel's high-water mark
+// restarted at the slice's start) and, for the task, the GUI thread's longest stall seen by a 10 ms
+// timer; the counters hold the same figures. bench/app_tasks_slice.sh runs both and prints the
+// ratios against the targets (time at most 1.05 times the helper's, no stall over 100 ms, peak
+// memory at most 1.1 times the helper's) and the slice's peak above the resident size of each side.
 // --gcode=PATH writes the task's G-code to the file, for comparing the output of two builds.
 
 #include <benchmark/benchmark.h>
@@ -20,6 +22,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -70,6 +73,30 @@ double peakMiB()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// A field of /proc/self/status in MiB (VmRSS: the resident size now; VmHWM: its high-water mark),
+// 0 where the file does not have it.
+double statusMiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t length = std::strlen(field);
+    while (std::getline(status, line)) {
+        if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
+            return std::strtod(line.c_str() + length + 1, nullptr) / 1024.0;
+    }
+    return 0.0;
+}
+
+// Sets the resident high-water mark back to the resident size now, so that VmHWM afterwards is
+// the peak of what follows; false where the kernel does not allow it.
+bool restartResidentPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
 // Processes events until the condition holds, sleeping while there are none as the program's event
 // loop does (the task side's 10 ms timer wakes it at least that often): a loop that polls would keep
 // a processor busy that the slice's workers need.
@@ -98,18 +125,31 @@ void sliceJob(benchmark::State& state)
     if (side == "helper") {
         model = slicer::endtoend::loadModel(modelPath);
     } else {
-        TopologyRepair soup;
-        if (!ModelFileImport::read(soup, modelPath))
-            throw std::runtime_error("The model file cannot be read: " + modelPath);
-        ModelFileImport::repair(soup, true);
-        mesh = std::make_shared<_3d::GraphMesh<float>>();
-        std::move(soup).toMeshGraph(*mesh->writableGraph());
+        {
+            TopologyRepair soup;
+            if (!ModelFileImport::read(soup, modelPath))
+                throw std::runtime_error("The model file cannot be read: " + modelPath);
+            ModelFileImport::repair(soup, true);
+            mesh = std::make_shared<_3d::GraphMesh<float>>();
+            std::move(soup).toMeshGraph(*mesh->writableGraph());
+        }
+        // As the program's import does once the soup is gone (ModelFileImport::load).
+        returnFreeHeapPages();
     }
     const slicer::endtoend::WorldBox box = slicer::endtoend::worldBox(model ? *model : *mesh->graph());
     const AABBox3T<float> volume = tray.printableVolume();
     const glm::vec3 centre = (volume.min + volume.max) * 0.5f;
     const glm::vec3 offset(centre.x - (box.min.x + box.max.x) / 2, -box.min.y, centre.z - (box.min.z + box.max.z) / 2);
 
+    // The resident size before the slice and the slice's own peak above it: what the slice adds to
+    // a process that already holds the model (the program shows it; the helper has loaded it).
+    double residentBefore = 0.0;
+    double slicePeak = 0.0;
+    const auto startSlice = [&residentBefore] {
+        residentBefore = statusMiB("VmRSS");
+        if (!restartResidentPeak())
+            std::fprintf(stderr, "The resident peak cannot be restarted: the slice's peak includes the start's\n");
+    };
     double seconds = 0.0;
     double stagesOnly = 0.0;
     double stall = 0.0;
@@ -124,7 +164,9 @@ void sliceJob(benchmark::State& state)
         job.fileName = "bench-app-tasks-slice.gcode";
         const glm::mat4 placement = glm::translate(glm::mat4(1.0f), offset);
         for (auto _ : state) {
+            startSlice();
             const slicer::endtoend::SliceReport report = slicer::endtoend::sliceToGCode(*model, placement, job);
+            slicePeak = statusMiB("VmHWM");
             double writing = 0.0;
             for (const auto& stage : report.stages) {
                 if (stage.stage == "Writing G-code")
@@ -151,6 +193,7 @@ void sliceJob(benchmark::State& state)
         double longest = 0.0;
         app::GCodePrinterHandler& page = application.services().gcodeProject().printerHandler();
         for (auto _ : state) {
+            startSlice();
             GuiStallWatch watch(10);
             const auto start = std::chrono::steady_clock::now();
             Q_EMIT application.signalSlice(false);
@@ -159,6 +202,7 @@ void sliceJob(benchmark::State& state)
                 return record != nullptr && record->hasGCode();
             });
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            slicePeak = statusMiB("VmHWM");
             longest = std::max(longest, watch.longestMs());
             waitFor([&application] {
                 return application.asyncTaskManager().findTask(app::TarnApplication::SliceTaskName) == nullptr;
@@ -174,9 +218,12 @@ void sliceJob(benchmark::State& state)
     state.counters["seconds"] = seconds;
     state.counters["layers"] = static_cast<double>(layers);
     state.counters["peak_MiB"] = peakMiB();
+    state.counters["resident_before_MiB"] = residentBefore;
+    state.counters["slice_increase_MiB"] = slicePeak - residentBefore;
     if (side == "task")
         state.counters["gui_stall_seconds"] = stall;
-    std::printf("%s: %.3f s, %zu layers, peak %.1f MiB", side.c_str(), seconds, layers, peakMiB());
+    std::printf("%s: %.3f s, %zu layers, peak %.1f MiB, resident before the slice %.1f MiB, slice peak above it %.1f MiB",
+                side.c_str(), seconds, layers, peakMiB(), residentBefore, slicePeak - residentBefore);
     if (side == "task")
         std::printf(", longest GUI stall %.0f ms", stall * 1000.0);
     else

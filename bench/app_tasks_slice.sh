@@ -5,6 +5,9 @@
 # a change in the machine's load touches both alike) and the ratios of the medians against the
 # targets: the slice task's time at most 1.05 times the helper's (slice input, configuration and six
 # stages), its longest GUI stall at most 100 ms, its peak memory at most 1.1 times the helper's.
+# It also prints the medians of each side's slice peak above its resident size before the slice
+# (what the slice adds to a process that holds the model), to set beside the peer engine's peak
+# for the same model (bench/slicer_endtoend_peers.py).
 # The targets hold on two cores: both sides run pinned to the processors of TARN_BENCH_CPUS
 # (taskset, 0,1 unless it says otherwise), each in the application test session (a private X server
 # and keyring) that the script starts for itself.
@@ -29,7 +32,7 @@ line() {
   taskset -c "$cpus" "$bench" --side="$which" "$@" --benchmark_format=console 2>/dev/null | grep -E "^$which: "
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-t_s=() h_s=() t_m=() h_m=() stalls=()
+t_s=() h_s=() t_m=() h_m=() t_a=() h_a=() stalls=()
 echo "Both sides pinned to processors $cpus; load before: $(uptime | sed 's/.*load average: //')"
 pairs=()
 for ((i = 1; i <= runs; i++)); do
@@ -46,8 +49,10 @@ for ((i = 1; i <= runs; i++)); do
   echo "$helper"
   t_s+=("$(sed -E 's/^task: ([0-9.]+) s.*/\1/' <<<"$task")")
   h_s+=("$(sed -E 's/^helper: ([0-9.]+) s.*/\1/' <<<"$helper")")
-  t_m+=("$(sed -E 's/.*peak ([0-9.]+) MiB.*/\1/' <<<"$task")")
-  h_m+=("$(sed -E 's/.*peak ([0-9.]+) MiB.*/\1/' <<<"$helper")")
+  t_m+=("$(sed -E 's/.* layers, peak ([0-9.]+) MiB.*/\1/' <<<"$task")")
+  h_m+=("$(sed -E 's/.* layers, peak ([0-9.]+) MiB.*/\1/' <<<"$helper")")
+  t_a+=("$(sed -E 's/.*slice peak above it ([0-9.-]+) MiB.*/\1/' <<<"$task")")
+  h_a+=("$(sed -E 's/.*slice peak above it ([0-9.-]+) MiB.*/\1/' <<<"$helper")")
   stalls+=("$(sed -E 's/.*stall ([0-9]+) ms.*/\1/' <<<"$task")")
   pairs+=("$(awk -v t="${t_s[-1]}" -v h="${h_s[-1]}" 'BEGIN { printf "%.4f", t / h }')")
 done
@@ -55,10 +60,13 @@ ts=$(printf '%s\n' "${t_s[@]}" | median)
 hs=$(printf '%s\n' "${h_s[@]}" | median)
 tm=$(printf '%s\n' "${t_m[@]}" | median)
 hm=$(printf '%s\n' "${h_m[@]}" | median)
+ta=$(printf '%s\n' "${t_a[@]}" | median)
+ha=$(printf '%s\n' "${h_a[@]}" | median)
 st=$(printf '%s\n' "${stalls[@]}" | median)
 pr=$(printf '%s\n' "${pairs[@]}" | median)
 echo "load after: $(uptime | sed 's/.*load average: //')"
-awk -v ts="$ts" -v hs="$hs" -v tm="$tm" -v hm="$hm" -v st="$st" -v pr="$pr" -v n="$runs" 'BEGIN {
+awk -v ts="$ts" -v hs="$hs" -v tm="$tm" -v hm="$hm" -v ta="$ta" -v ha="$ha" -v st="$st" -v pr="$pr" -v n="$runs" 'BEGIN {
   printf "medians of %d runs: task %.3f s, helper %.3f s, task %.1f MiB, helper %.1f MiB\n", n, ts, hs, tm, hm
+  printf "medians of the slice peak above the resident size before it: task %.1f MiB, helper %.1f MiB\n", ta, ha
   printf "median of the time ratios of the runs (each pair run back to back): %.3f\n", pr
   printf "time ratio %.3f (target <= 1.05), memory ratio %.3f (target <= 1.10), longest GUI stall %d ms (target <= 100)\n", ts / hs, tm / hm, st }'

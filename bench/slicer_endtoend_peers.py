@@ -3,8 +3,8 @@
 two peer slicers, alternately in one run, and prints a table of the medians.
 
 Each slicer runs as a whole process, --runs times (at least 5), once on all cores and once pinned to
-two cores with taskset; the runs of the three programs alternate so that a change in the machine's
-load reaches all of them alike. Wall time and CPU time (user + system) come from the kernel's accounting
+two cores with taskset (processors 0 and 1, or the two that TARN_BENCH_CPUS names); the runs of the
+three programs alternate so that a change in the machine's load reaches all of them alike. Wall time and CPU time (user + system) come from the kernel's accounting
 of each finished process (wait4); peak resident memory from GNU time, which starts the program from
 its own small process: a program started straight from this script would count the script's own
 largest size as its peak (the kernel carries the memory high-water mark of the forked copy over the
@@ -73,6 +73,10 @@ SCALE_CASES = (
 OURS_SETTINGS = ("catalogue printer \"Kestrel Rill\" with its extruder and filament, factory strategy \"Default\" "
                  "with fixed 0.2 mm layers, 20 % grid infill, 0.8 mm shells, skirt, brim and support off")
 
+
+# The two processors of the pinned mode (TARN_BENCH_CPUS, 0,1 unless it says otherwise): on a shared
+# machine, two that other pinned work does not use.
+PINNED_CPUS = os.environ.get("TARN_BENCH_CPUS", "0,1")
 
 # GNU time, which measures each program's peak resident memory (run_measured).
 GNU_TIME = "/usr/bin/time"
@@ -363,7 +367,7 @@ def describe_heights(steps):
 def run_measured(command, pinned, env=None, cwd=None):
     """Runs the command to its end; returns (wall s, cpu s, peak MiB, stdout)."""
     if pinned:
-        command = ["taskset", "-c", "0,1"] + command
+        command = ["taskset", "-c", PINNED_CPUS] + command
     with tempfile.TemporaryFile() as out, tempfile.NamedTemporaryFile(mode="r") as peak:
         # GNU time forks the program from its own small process and writes the program's peak (KiB).
         measured = [GNU_TIME, "-f", "%M", "-o", peak.name] + command
@@ -499,7 +503,7 @@ def main():
     os.makedirs(work, exist_ok=True)
     name = os.path.basename(options.model) if options.model else "3DBenchy"
     if options.scale:
-        modes = (("all cores (%d)" % os.cpu_count(), False),) + ((("2 cores, taskset", True),) if options.pinned else ())
+        modes = (("all cores (%d)" % os.cpu_count(), False),) + ((("2 cores (%s), taskset" % PINNED_CPUS, True),) if options.pinned else ())
         print("%s, growth of the job; medians of %d alternating runs each" % (name, options.runs))
         print("job: " + JOB + " (unless the case changes it)")
         print()
@@ -518,7 +522,7 @@ def main():
               (os.cpu_count(), os.getloadavg()[0]))
     else:
         programs = make_programs(options, work, None)
-        modes = (("all cores (%d)" % os.cpu_count(), False), ("2 cores, taskset", True))
+        modes = (("all cores (%d)" % os.cpu_count(), False), ("2 cores (%s), taskset" % PINNED_CPUS, True))
         samples = measure(programs, modes, options.runs)
         print("%s end to end, model file to G-code file; medians of %d alternating runs each" % (name, options.runs))
         print("machine: %d cores, load average at the end %.1f (shared machine: other work may run)" %

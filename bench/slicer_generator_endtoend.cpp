@@ -12,7 +12,8 @@
 //   --peer-settings    slices with the factory strategy changed to the job the peers are given:
 //                      fixed 0.2 mm layers, 20 % grid infill, 0.8 mm top and bottom shells, no
 //                      skirt, brim or support;
-//   --keep-gcode=PATH  copies the G-code written to PATH;
+//   --keep-gcode=PATH  writes the G-code to PATH (instead of a scratch folder), as a peer writes its
+//                      output file;
 //   --model=PATH       slices (or exports) this model file instead: 3MF, STL, OBJ or PLY, read by
 //                      the program's model import;
 //   --copies=N         N objects of the model in a grid (as many columns as the square root of N,
@@ -154,6 +155,11 @@ void endToEnd(benchmark::State& state)
     job.strategyName = strategyName;
     job.threads = static_cast<std::uint64_t>(threads);
     job.folder = folder.path.string();
+    if (!keptGCode.empty()) {
+        const std::filesystem::path kept = std::filesystem::absolute(keptGCode);
+        job.folder = kept.parent_path().string();
+        job.fileName = kept.filename().string();
+    }
     SliceReport report;
     // The slice takes the mesh over and lets it go once the layers are cut; one iteration.
     double finishedAt = 0.0;
@@ -165,8 +171,6 @@ void endToEnd(benchmark::State& state)
     // the stages on a profiler's timeline.
     if (std::getenv("TARN_BENCH_PRINT_CLOCK") != nullptr)
         std::printf("finished at %.6f\n", finishedAt);
-    if (!keptGCode.empty())
-        std::filesystem::copy_file(report.path, keptGCode, std::filesystem::copy_options::overwrite_existing);
 
     const double peak = peakMemoryMiB();
     const double slicingThreadCpu = threadCpuSeconds();

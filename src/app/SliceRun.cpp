@@ -144,6 +144,11 @@ void SliceRun::sliceTray(AsyncTask<void>& task, PrinterObject* tray)
     job.input->meshes = input.meshes;
     RunningSlicer::Slicer slicer;
     SlicerConfigurator::setupSlicer(slicer, *job.input);
+    // The slicer reads the meshes only while it cuts the layers: it takes the support parts split
+    // off for this slice over and lets go of them then, and forgets the shares of the tray's meshes
+    // (which the project keeps), instead of holding both through the later stages.
+    input.handOverOwnedMeshes(slicer.sliceMeshes());
+    slicer.setReleaseMeshesAfterLayers(true);
     struct Registration {
         RunningSlicer& running;
         ~Registration() { running.set(nullptr); }

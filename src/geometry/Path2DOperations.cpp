@@ -255,10 +255,40 @@ std::pair<Path2D<T>*, Path2D<T>*> Path2D<T>::splitAt(const SegmentHandle<T>& han
     const int idx = handle.mIdx;
     if (!TARN_ASSERT(handle.path == this && idx >= 0 && idx < n, "Trying to split a Path at a non-existent point"))
         return {nullptr, nullptr};
+    // Each part is a copy with the other part's points erased, then keeps the storage of its own
+    // points only: its points' data move down into the first slots, in point order, and the rest
+    // goes back (a copy holds the slots of the whole path, which the warm-up splits would keep
+    // twice over for every split path). A part whose slots are not in rising order keeps them.
+    const auto keepOwnSlots = [](Path2D& part) {
+        auto& handles = part.mHandles.container();
+        const std::size_t count = handles.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (handles[i].idx() < static_cast<int>(i) || (i > 0 && handles[i].idx() <= handles[i - 1].idx()))
+                return;
+        }
+        for (std::size_t e = 0; e < part.mProperties.entryCount(); ++e) {
+            PropertyVectorBase<PathPropType>* vector = part.mProperties.entry(e);
+            if (vector == nullptr)
+                continue;
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto slot = static_cast<std::size_t>(handles[i].idx());
+                if (slot != i)
+                    vector->copy(slot, i);
+            }
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            handles[i] = OpenMesh::BaseHandle(static_cast<int>(i));
+        handles.shrink_to_fit();
+        part.mProperties.resizeAll(count);
+        part.mProperties.shrinkAll();
+        part.mFreeSlot = -1;
+    };
     auto toEnd = std::make_unique<Path2D>(*this);
     toEnd->erase(toEnd->begin(), SegmentHandle<T>(toEnd.get(), idx));
+    keepOwnSlots(*toEnd);
     auto fromStart = std::make_unique<Path2D>(*this);
     fromStart->erase(SegmentHandle<T>(fromStart.get(), idx + 1), fromStart->end());
+    keepOwnSlots(*fromStart);
     return {toEnd.release(), fromStart.release()};
 }
 

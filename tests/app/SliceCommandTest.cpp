@@ -461,6 +461,34 @@ TEST_F(SliceCommand, AFailedConfigurationEndsFailedAndIsShown)
     EXPECT_EQ(app->activePage(), PageType::Prepare);
 }
 
+// The slice lets go of its meshes once it has cut the layers: the support parts it split off (its
+// own) and its shares of the tray's meshes. No later stage reads them (a sanitizer reports a read
+// of a freed part), the objects keep their meshes, and a second slice gives the same G-code.
+TEST_F(SliceCommand, ASliceLetsGoOfItsMeshesOnceItsLayersAreCut)
+{
+    PrinterObject& tray = *prepare().defaultPrinter();
+    ProjectObject* cube = addCube(tray, "Cube");
+    ProjectObject* support = addCube(tray, "Support", 4.0f);
+    support->setRole("Support");
+    support->transform().setTranslation(support->transform().translation() + glm::vec3(-20.0f, 0.0f, 0.0f));
+    ProjectObject* modifier = addCube(tray, "Modifier", 6.0f);
+    modifier->setRole("Modifier");
+    const auto sliced = [&tray] {
+        app->setActivePage(PageType::Prepare);
+        app->slice(false);
+        EXPECT_TRUE(waitForSliceEnd());
+        const PrinterData* record = gcodePrinters().printerByPreparePrinter(tray);
+        return record != nullptr && record->hasGCode() ? gcodeText(*record) : std::string();
+    };
+    const std::string first = sliced();
+    ASSERT_GT(first.size(), 1000u);
+    EXPECT_TRUE(sliced() == first) << "a second slice of the same tray differs";
+    for (const ProjectObject* object : {cube, support, modifier}) {
+        ASSERT_NE(object->mesh(), nullptr) << object->name();
+        EXPECT_EQ(object->mesh()->graph()->n_faces(), 12u) << object->name();
+    }
+}
+
 // Slicing the same tray twice in one run gives the same G-code, with the factory strategy and with
 // fuzzy skin switched on.
 TEST_F(SliceCommand, SlicingATrayTwiceGivesTheSameGCode)

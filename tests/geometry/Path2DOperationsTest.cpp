@@ -182,6 +182,40 @@ TEST(Path2DOperationsTest, SplitAtGivesBothPartsWithTheSplitPoint)
     EXPECT_EQ(nothing, nullptr);
 }
 
+// Both parts keep the points and properties of their share only, in storage of that size: a split
+// path's copies must not each hold the whole path's slots. A part grows on as any path does.
+TEST(Path2DOperationsTest, SplitPartsHoldTheStorageOfTheirOwnPointsOnly)
+{
+    Path path(PathPropType::Width);
+    for (int i = 0; i < 40; ++i) {
+        path.push_back(static_cast<float>(i), static_cast<float>(i % 3));
+        path.width(i) = 0.5f + 0.01f * static_cast<float>(i);
+    }
+    path.erase(5); // a free slot in the part from the start
+    auto [toEnd, fromStart] = path.splitAt(path[29]);
+    std::unique_ptr<Path> tail(toEnd), head(fromStart);
+    ASSERT_EQ(tail->size(), 10u);
+    ASSERT_EQ(head->size(), 30u);
+    for (const Path* part : {tail.get(), head.get()}) {
+        EXPECT_EQ(part->slotCount(), part->size());
+        EXPECT_EQ(part->poses().data().container().capacity(), part->size());
+        EXPECT_EQ(part->widths().data().container().capacity(), part->size());
+        EXPECT_EQ(part->freeSlot(), -1);
+    }
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(tail->pos(i), path.pos(29 + i)) << i;
+        EXPECT_EQ(tail->width(i), path.width(29 + i)) << i;
+    }
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_EQ(head->pos(i), path.pos(i)) << i;
+        EXPECT_EQ(head->width(i), path.width(i)) << i;
+    }
+    tail->push_back(100, 100);
+    EXPECT_EQ(tail->size(), 11u);
+    EXPECT_EQ(tail->pos(10), vec2(100, 100));
+    EXPECT_EQ(tail->dataHandle(10).idx(), 10);
+}
+
 TEST(Path2DOperationsTest, DirectionsAndSegmentVisits)
 {
     Path loop = makePath({{0, 0}, {2, 0}, {2, 2}}, true);

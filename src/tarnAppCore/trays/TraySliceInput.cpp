@@ -124,4 +124,21 @@ TraySliceInput TraySliceInput::build(std::shared_ptr<const TraySnapshot> snapsho
     return input;
 }
 
+void TraySliceInput::handOverOwnedMeshes(SliceMeshes& copies)
+{
+    for (auto& [strategy, records] : meshes) {
+        const auto found = copies.find(strategy);
+        if (found == copies.end())
+            continue;
+        DynamicArray<slicer::SliceMesh<float>>& taken = found->second;
+        for (std::size_t i = 0; i < records.size() && i < taken.size(); ++i) {
+            slicer::SliceMesh<float>& record = records[i];
+            if (!record.mOwnsMesh || taken[i].mMesh != record.mMesh || taken[i].mOwnsMesh)
+                continue;
+            taken[i].mOwnsMesh = true;
+            record.mOwnsMesh = false;
+        }
+    }
+}
+
 } // namespace tarn::app

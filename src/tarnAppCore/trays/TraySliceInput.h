@@ -78,6 +78,12 @@ struct TraySliceInput {
     // Any thread: reads the snapshot only.
     static TraySliceInput build(std::shared_ptr<const TraySnapshot> snapshot);
 
+    // Hands the parts this input owns over to the records given, copies of this input's records
+    // (same strategies, each list in the same order; a copy owns nothing): every copy of an owning
+    // record that points to the same mesh takes the ownership, so that the slice whose records
+    // they are may let go of the part once it has read it. Records without a copy keep theirs.
+    void handOverOwnedMeshes(SliceMeshes& copies);
+
     // Declared first, so that the records are destroyed before the meshes they point into.
     std::shared_ptr<const TraySnapshot> snapshot;
     SliceMeshes meshes;

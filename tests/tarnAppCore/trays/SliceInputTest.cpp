@@ -130,6 +130,39 @@ TEST_F(SliceInput, NumbersObjectsAndSupportShells)
     EXPECT_EQ(shells->graph()->n_faces(), 36u);
 }
 
+// The slice takes the support parts over from the input, so that it can let go of them once it has
+// cut its layers; the input then owns none (a sanitizer reports a part deleted twice or never).
+TEST_F(SliceInput, HandsItsSupportPartsOverToTheSlicesCopies)
+{
+    addBlock("Body", &tray(), {5.0f, 5.0f, 5.0f});
+    addBlock("Support", &tray(), {1.0f, 1.0f, 1.0f}, glm::vec3(0.0f), "Support");
+    TraySliceInput input = sliceInput(tray());
+    ASSERT_EQ(describe(input, "Fine"), (std::vector<std::string>{"Contour 1 -1", "Support 2 -1 owns"}));
+
+    TraySliceInput::SliceMeshes copies = input.meshes;
+    // A list of a strategy the input does not have is passed over; a copy whose mesh is another
+    // one's does not take the part.
+    copies["Other"].push_back(Record(nullptr, glm::mat4(1.0f), "Other", 1, "Contour"));
+    TraySliceInput::SliceMeshes stranger = input.meshes;
+    stranger.at("Fine")[1].mMesh = stranger.at("Fine")[0].mMesh;
+    input.handOverOwnedMeshes(stranger);
+    EXPECT_FALSE(stranger.at("Fine")[1].mOwnsMesh);
+    EXPECT_TRUE(input.meshes.at("Fine")[1].mOwnsMesh);
+
+    input.handOverOwnedMeshes(copies);
+    EXPECT_EQ(describe(input, "Fine"), (std::vector<std::string>{"Contour 1 -1", "Support 2 -1"}));
+    const auto& taken = copies.at("Fine");
+    EXPECT_FALSE(taken[0].mOwnsMesh);
+    EXPECT_TRUE(taken[1].mOwnsMesh);
+    EXPECT_EQ(taken[1].mMesh, input.meshes.at("Fine")[1].mMesh);
+    // Once more changes nothing: the part has one owner.
+    input.handOverOwnedMeshes(copies);
+    EXPECT_TRUE(copies.at("Fine")[1].mOwnsMesh);
+    // The slice lets go of the part as soon as it has read it.
+    copies.at("Fine")[1].dropMesh();
+    EXPECT_EQ(copies.at("Fine")[1].mMesh, nullptr);
+}
+
 TEST_F(SliceInput, AppliesModifiersAndPillarsToEveryPrintedObject)
 {
     for (const char* strategy : {"A", "B"})

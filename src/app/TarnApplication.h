@@ -56,6 +56,7 @@ class SceneHandler;
 class SliceRun;
 class ProjectSelectionEditing;
 class SelectionEditing;
+class BindingDataCache;
 class SlicerParameterDictionary;
 class SlicerSettingParams;
 class UpdateHooks;
@@ -119,6 +120,7 @@ public:
     // The QML registration, the root-context properties and the page model.
     AppQmlModels& qmlModels() const { return *mQmlModels; }
     SlicerParameterDictionary& dictionary() const { return *mDictionary; }
+    BindingDataCache& bindingDataCache() const { return *mBindingDataCache; }
     SlicerSettingParams& slicerSettingParams() const { return *mWorkingStrategy; }
     QApplication& QtApp() const { return mQtApp; }
     UpdateManager& updater() const { return *mUpdater; }
@@ -431,6 +433,7 @@ private:
     AsyncTaskManager* mTaskManager = nullptr;
     ProjectLoader* mProjectLoader = nullptr;
     SlicerParameterDictionary* mDictionary = nullptr;
+    BindingDataCache* mBindingDataCache = nullptr;
     ProjectSelectionEditing* mProjectEditing = nullptr;
     SelectionEditing* mSelectionEditing = nullptr;
     RecentFilesModel* mRecentFiles = nullptr;

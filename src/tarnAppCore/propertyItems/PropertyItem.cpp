@@ -23,7 +23,7 @@ namespace tarn::app {
 
 namespace {
 
-constexpr float FloatMax = std::numeric_limits<float>::max();
+constexpr float EmptyRangeBound = std::numeric_limits<float>::max();
 
 // Whether every float of the value is finite (values without floats are).
 bool finite(const heterogenous_value& value)
@@ -52,7 +52,9 @@ std::string kindOf(const heterogenous_value& value)
 
 } // namespace
 
-PropertyItem::PropertyItem(PropertyItemType type, QObject* parent) : QObject(parent), mType(type)
+PropertyItem::PropertyItem(PropertyItemType type, QObject* parent)
+    : QObject(parent)
+    , mType(type)
 {
     initBindingSource();
 }
@@ -115,7 +117,8 @@ void PropertyItem::initBindingSource()
         installConstants(new TarnConstValue<double>(0.0), new TarnConstValue<double>(0.0));
         break;
     case PropertyItemType::Color:
-        installConstants(new TarnConstValue<glm::vec4>(glm::vec4(0.0F)), new TarnConstValue<glm::vec4>(glm::vec4(0.0F)));
+        installConstants(
+            new TarnConstValue<glm::vec4>(glm::vec4(0.0F)), new TarnConstValue<glm::vec4>(glm::vec4(0.0F)));
         break;
     case PropertyItemType::Decimal:
     case PropertyItemType::DecimalSlider:
@@ -141,22 +144,24 @@ void PropertyItem::initBindingSource()
         break;
     case PropertyItemType::HeightRange:
     case PropertyItemType::HeightRangeSlider: {
-        const slicer::HeightRange<float> empty(FloatMax, -FloatMax);
+        const slicer::HeightRange<float> empty(EmptyRangeBound, -EmptyRangeBound);
         installConstants(new TarnConstValue<slicer::HeightRange<float>>(empty),
-                         new TarnConstValue<slicer::HeightRange<float>>(empty));
+            new TarnConstValue<slicer::HeightRange<float>>(empty));
         break;
     }
     case PropertyItemType::ScalarRange:
     case PropertyItemType::ScalarRangeSlider: {
-        const ScalarRange<float> empty{FloatMax, -FloatMax};
+        const ScalarRange<float> empty {EmptyRangeBound, -EmptyRangeBound};
         installConstants(new TarnConstValue<ScalarRange<float>>(empty), new TarnConstValue<ScalarRange<float>>(empty));
         break;
     }
     case PropertyItemType::Vector2:
-        installConstants(new TarnConstValue<glm::vec2>(glm::vec2(0.0F)), new TarnConstValue<glm::vec2>(glm::vec2(0.0F)));
+        installConstants(
+            new TarnConstValue<glm::vec2>(glm::vec2(0.0F)), new TarnConstValue<glm::vec2>(glm::vec2(0.0F)));
         break;
     case PropertyItemType::Vector3:
-        installConstants(new TarnConstValue<glm::vec3>(glm::vec3(0.0F)), new TarnConstValue<glm::vec3>(glm::vec3(0.0F)));
+        installConstants(
+            new TarnConstValue<glm::vec3>(glm::vec3(0.0F)), new TarnConstValue<glm::vec3>(glm::vec3(0.0F)));
         break;
     case PropertyItemType::None:
     case PropertyItemType::Action:
@@ -309,7 +314,7 @@ bool PropertyItem::writeSourceValue(const heterogenous_value& value)
         // The bound parameter is of another kind: the item keeps the value the parameter has.
         source->setValue(before);
         spdlog::error("Property item {}: its bound parameter does not take a value of kind {}; nothing is stored",
-                      describe(), kindOf(value));
+            describe(), kindOf(value));
         return false;
     }
     return true;
@@ -324,8 +329,8 @@ bool PropertyItem::writeInto(TarnValueBase& object, const heterogenous_value& va
     try {
         object.setValue(value);
     } catch (const std::bad_any_cast&) {
-        spdlog::error("Property item {}: a {} of kind {} does not fit the item's kind {}; nothing is stored", describe(),
-                      what, kindOf(value), kindOf(object.value()));
+        spdlog::error("Property item {}: a {} of kind {} does not fit the item's kind {}; nothing is stored",
+            describe(), what, kindOf(value), kindOf(object.value()));
         return false;
     }
     return true;

@@ -116,10 +116,9 @@ public:
 
     // The typed form of initBindingSource for values that are not plain numbers: a constant source
     // and default holding a default-constructed T (std::string and the drawing-group list).
-    template <typename T>
-    void initBinding()
+    template <typename T> void initBinding()
     {
-        installConstants(new TarnConstValue<T>(T{}), new TarnConstValue<T>(T{}));
+        installConstants(new TarnConstValue<T>(T {}), new TarnConstValue<T>(T {}));
     }
 
 Q_SIGNALS:
@@ -153,11 +152,16 @@ protected:
     void installConstants(TarnValueBase* source, TarnValueBase* defaultValue);
     // The item's name for error messages: its name, else its view name, else its type.
     std::string describe() const;
+    // The kinds that are built as another kind (the sliders, the editable text) report their own
+    // type from the end of their construction on; they keep the source made for the built type.
+    void setReportedType(PropertyItemType type) { mType = type; }
 
-private:
-    // Writes the native value into the value object; false (logged) when refused.
+    // Writes the native value into the value object (the source, the default, a limit); a value of
+    // another kind or a float that is not finite is refused with an error naming the item and
+    // `what`, and false is returned.
     bool writeInto(TarnValueBase& object, const heterogenous_value& value, const char* what);
 
+private:
     TarnBinding mValueBinding;
     std::unique_ptr<TarnValueBase> mDefaultTarnValue;
     PropertyItemType mType;

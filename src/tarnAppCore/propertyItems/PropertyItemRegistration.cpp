@@ -11,9 +11,9 @@ void registerPropertyItemQmlTypes()
 {
     qRegisterMetaType<PropertyItem*>("PropertyItem*");
     qmlRegisterUncreatableMetaObject(PropertyItemTypes::staticMetaObject, "tarn.app.PropertyItemTypes", 1, 0,
-                                     "PropertyItemTypes", QStringLiteral("Error: enums only"));
-    qmlRegisterUncreatableType<PropertyItem>("PropertyItems", 1, 0, "PropertyItem",
-                                             QStringLiteral("Property items are made by the program"));
+        "PropertyItemTypes", QStringLiteral("Error: enums only"));
+    qmlRegisterUncreatableType<PropertyItem>(
+        "PropertyItems", 1, 0, "PropertyItem", QStringLiteral("Property items are made by the program"));
 }
 
 } // namespace tarn::app

@@ -105,7 +105,7 @@ heterogenous_value QVariantHelper::toValue(const QVariant& value, PropertyItemTy
         switch (itemType) {
         case PropertyItemType::ScalarRange:
         case PropertyItemType::ScalarRangeSlider:
-            return heterogenous_value(ScalarRange<float>{v.x(), v.y()});
+            return heterogenous_value(ScalarRange<float> {v.x(), v.y()});
         case PropertyItemType::HeightRange:
         case PropertyItemType::HeightRangeSlider:
             return heterogenous_value(slicer::HeightRange<float>(v.x(), v.y()));
@@ -120,7 +120,7 @@ heterogenous_value QVariantHelper::toValue(const QVariant& value, PropertyItemTy
     case QMetaType::QColor: {
         const QColor c = value.value<QColor>();
         return heterogenous_value(glm::vec4(static_cast<float>(c.redF()), static_cast<float>(c.greenF()),
-                                            static_cast<float>(c.blueF()), static_cast<float>(c.alphaF())));
+            static_cast<float>(c.blueF()), static_cast<float>(c.alphaF())));
     }
     default:
         if (isOtherNumber(type))

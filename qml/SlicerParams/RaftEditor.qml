@@ -45,7 +45,7 @@ Column {
                 delegate: PropertyControl {
                     objectName: "raftCell_" + tableRow.rowIndex + "_" + index
                     width: editor.cellWidth
-                    item: editor.table.data(editor.table.index(tableRow.rowIndex, index), 257)
+                    propertyItem: editor.table.data(editor.table.index(tableRow.rowIndex, index), 257)
                     uiScale: editor.uiScale
                 }
             }

@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "tarnAppCore/propertyItems/CategoryBuilder.h"
 #include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
+#include "tarnAppCore/propertyItems/EnumChoicesPropertyItem.h"
 #include "tarnAppCore/propertyItems/OverridePriorityWarning.h"
 #include "tarnAppCore/propertyItems/PropertyItemPackage.h"
 #include "tarnAppCore/propertyItems/QVariantHelper.h"
@@ -401,7 +402,7 @@ void PropertyItemListModel::updateBindingSources(const Items& items)
             if (binding.target() == nullptr)
                 continue;
             const int value = QVariantHelper::toVariant(binding.targetValue()).toInt();
-            (void)value; // PENDING enum choices
+            static_cast<EnumChoicesPropertyItem*>(item)->setCurrentIndexByValue(value);
             continue;
         }
         item->valueBinding().updateSource();

@@ -19,9 +19,7 @@ void RaftEditorTableViewModel::initPropertyItems()
             if (column < 2) {
                 cell = new DecimalPropertyItem(this);
             } else {
-                auto* choice = new EnumChoicesPropertyItem(this);
-                choice->setComboBoxType(UIComboBoxType::ComboBoxType_TextOnly);
-                cell = choice;
+                cell = new EnumChoicesPropertyItem(this, UIComboBoxType::ComboBoxType_TextOnly);
             }
             cell->setViewName(QStringLiteral("row: %1, col: %2").arg(row).arg(column));
             cells.push_back(cell);
@@ -52,8 +50,12 @@ int RaftEditorTableViewModel::rowCount(const QModelIndex& parent) const
     return static_cast<int>(mColumns.front().size());
 }
 
-QVariant RaftEditorTableViewModel::data(const QModelIndex& index, int) const
+QVariant RaftEditorTableViewModel::data(const QModelIndex& index, int role) const
 {
+    // Qt's own roles (display, size hint, ...) are not answered, so that views and checks take no
+    // item for a text or a size.
+    if (role >= 0 && role < Qt::UserRole)
+        return {};
     if (!index.isValid() || index.column() < 0 || index.column() >= columnCount() || index.row() < 0)
         return {};
     const Column& column = mColumns[static_cast<std::size_t>(index.column())];

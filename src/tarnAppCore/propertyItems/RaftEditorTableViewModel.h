@@ -9,8 +9,8 @@ namespace tarn::app {
 class PropertyItem;
 
 // The raft editor's table: one row per raft layer ("Layer 0", ...), columns of property items
-// (widths, speeds and a choice). Role 257 "tableItemRole" gives a cell's item whatever the role
-// asked. The model owns its cell items (they are its Qt children). GUI thread only.
+// (widths, speeds and a choice). Role 257 "tableItemRole" (and any other role of the program's
+// own, from Qt's user role on) gives a cell's item; Qt's own roles give nothing. The model owns its cell items (they are its Qt children). GUI thread only.
 class RaftEditorTableViewModel : public QAbstractTableModel {
     Q_OBJECT
 public:

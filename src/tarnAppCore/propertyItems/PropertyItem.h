@@ -134,6 +134,9 @@ Q_SIGNALS:
     void defaultValueChanged(QVariant value);
 
 protected:
+    // For the kinds that are built as another type and then report their own (the editable text,
+    // built as a text). Only in the constructor: QML reads the type once.
+    void setType(PropertyItemType type) { mType = type; }
     // The native value for a QVariant given to setValue or setDefaultValue. The base converts by
     // the item's type (QVariantHelper::toValue); numeric kinds convert numbers to their own kind
     // first.

@@ -23,7 +23,11 @@ class MessagePopupParams : public QObject {
     Q_PROPERTY(QString icon READ icon CONSTANT)
     Q_PROPERTY(QString checkBoxText READ checkBoxText CONSTANT)
     Q_PROPERTY(bool checkBoxChecked READ checkBoxChecked WRITE setCheckBoxChecked NOTIFY checkBoxCheckedChanged)
-    Q_PROPERTY(QObject* items READ itemsObject CONSTANT)
+    // The grid's cells (a QVector<GridItem*> that a Repeater iterates), its column count and the one
+    // column that may shrink; an invalid variant, 1 and -1 without a grid.
+    Q_PROPERTY(QVariant items READ itemsVariant CONSTANT)
+    Q_PROPERTY(int colCount READ colCount CONSTANT)
+    Q_PROPERTY(int resizeAbleColumnIndex READ resizeAbleColumnIndex CONSTANT)
 public:
     MessagePopupParams();
     explicit MessagePopupParams(QObject* parent);
@@ -59,7 +63,9 @@ public:
     // A grid of cells under the message (not owned; it must outlive the popup); null for none.
     GridItemList* items() const { return mItems; }
     void setItems(GridItemList* items) { mItems = items; }
-    QObject* itemsObject() const;
+    QVariant itemsVariant() const;
+    int colCount() const;
+    int resizeAbleColumnIndex() const;
 
 Q_SIGNALS:
     void checkBoxCheckedChanged(bool checked);

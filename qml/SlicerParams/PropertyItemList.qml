@@ -1,0 +1,70 @@
+import QtQuick 2.15
+import WidthManager 1.0
+import "../components"
+
+// The rows of a property item list: a category row shows the category view, a drawing-order item
+// its tree, a raft editor item its table, any other item its labelled control. Hidden items take
+// no room.
+Column {
+    id: list
+    property var model: null
+    property real uiScale: 1
+    property var widthManager: null
+
+    spacing: Math.round(4 * uiScale)
+
+    WidthManager { id: ownWidths }
+
+    Repeater {
+        model: list.model
+        delegate: Loader {
+            id: row
+            readonly property var rowItem: propertyItemRole
+            objectName: rowItem ? "propertyRow_" + rowItem.name : "propertyRow"
+            width: list.width
+            visible: rowItem ? rowItem.visible : false
+            height: visible && item ? item.implicitHeight : 0
+            sourceComponent: {
+                if (!rowItem)
+                    return null
+                if (rowItem.type === 4)
+                    return categoryRow
+                if (rowItem.type === 8)
+                    return drawingOrderRow
+                if (rowItem.type === 20)
+                    return raftRow
+                return controlRow
+            }
+            Component {
+                id: categoryRow
+                TarnCategory {
+                    item: row.rowItem
+                    uiScale: list.uiScale
+                    widthManager: list.widthManager ? list.widthManager : ownWidths
+                }
+            }
+            Component {
+                id: drawingOrderRow
+                DrawingOrderManager {
+                    model: row.rowItem.drawingOrderTreeViewModel
+                    uiScale: list.uiScale
+                }
+            }
+            Component {
+                id: raftRow
+                RaftEditor {
+                    item: row.rowItem
+                    uiScale: list.uiScale
+                }
+            }
+            Component {
+                id: controlRow
+                LabeledControl {
+                    item: row.rowItem
+                    uiScale: list.uiScale
+                    widthManager: list.widthManager ? list.widthManager : ownWidths
+                }
+            }
+        }
+    }
+}

@@ -36,6 +36,7 @@
 #include "render/scene/images/Image.h"
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
+#include "tarnAppCore/dictionaryItems/DictionaryValueFormatter.h"
 #include "tarnAppCore/qmlModels/BindingDataCache.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/files/ColorUtils.h"
@@ -214,6 +215,8 @@ void TarnApplication::createOwnedObjects()
     mProjectFileAccess = makeLoaderProjectFileAccess(*mProjectLoader);
     mDictionary = new SlicerParameterDictionary();
     mBindingDataCache = new BindingDataCache(*mDictionary, *mSettings, *mWorkingStrategy);
+    // The text items show their values as the dictionary formats them.
+    mValueFormatter = new DictionaryValueFormatter(*mDictionary);
 }
 
 void TarnApplication::loadSettingsWithRetry()
@@ -596,6 +599,8 @@ void TarnApplication::cleanup()
     mSettings = nullptr;
     delete mRecentFiles;
     mRecentFiles = nullptr;
+    delete mValueFormatter;
+    mValueFormatter = nullptr;
     delete mBindingDataCache;
     mBindingDataCache = nullptr;
     delete mDictionary;

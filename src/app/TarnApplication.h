@@ -57,6 +57,7 @@ class SliceRun;
 class ProjectSelectionEditing;
 class SelectionEditing;
 class BindingDataCache;
+class DictionaryValueFormatter;
 class SlicerParameterDictionary;
 class SlicerSettingParams;
 class UpdateHooks;
@@ -434,6 +435,7 @@ private:
     ProjectLoader* mProjectLoader = nullptr;
     SlicerParameterDictionary* mDictionary = nullptr;
     BindingDataCache* mBindingDataCache = nullptr;
+    DictionaryValueFormatter* mValueFormatter = nullptr;
     ProjectSelectionEditing* mProjectEditing = nullptr;
     SelectionEditing* mSelectionEditing = nullptr;
     RecentFilesModel* mRecentFiles = nullptr;

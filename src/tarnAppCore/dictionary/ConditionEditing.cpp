@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <functional>
 
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/overrides/SlicerParamsOverride.h"
@@ -29,15 +30,17 @@ EventCondition* takeChild(CompositeEventCondition& composite, std::size_t index)
     return child;
 }
 
-// Removes the first leaf of the kind below the composite; the composite's own children that end
+using Match = std::function<bool(const EventCondition*)>;
+
+// Removes the first leaf that matches below the composite; the composite's own children that end
 // with one child are replaced by it, those left empty are dropped. True when one was removed.
-bool removeBelow(CompositeEventCondition& composite, int kind)
+bool removeBelow(CompositeEventCondition& composite, const Match& matches)
 {
     auto& children = childrenOf(composite).container();
     for (std::size_t i = 0; i < children.size(); ++i) {
         EventCondition* child = children[i].get();
         if (auto* nested = dynamic_cast<CompositeEventCondition*>(child)) {
-            if (!removeBelow(*nested, kind))
+            if (!removeBelow(*nested, matches))
                 continue;
             if (nested->container().empty())
                 composite.remove(i);
@@ -45,7 +48,7 @@ bool removeBelow(CompositeEventCondition& composite, int kind)
                 composite.replace(i, takeChild(*nested, 0));
             return true;
         }
-        if (conditionType(child) == kind) {
+        if (matches(child)) {
             composite.remove(i);
             return true;
         }
@@ -143,22 +146,38 @@ EventCondition* addCondition(slicer::SlicerParamsOverride& override, std::unique
     return added;
 }
 
-bool removeCondition(slicer::SlicerParamsOverride& override, int kind)
+namespace {
+
+bool removeMatching(slicer::SlicerParamsOverride& override, const Match& matches)
 {
     EventCondition* current = override.condition();
     auto* composite = dynamic_cast<CompositeEventCondition*>(current);
     if (composite == nullptr) {
-        if (conditionType(current) != kind)
+        if (current == nullptr || !matches(current))
             return false;
         override.setCondition(new slicer::TrueCondition());
         return true;
     }
-    const bool removed = removeBelow(*composite, kind);
+    const bool removed = removeBelow(*composite, matches);
     if (composite->container().empty())
         override.setCondition(new slicer::TrueCondition());
     else if (composite->container().size() == 1)
         override.setCondition(takeChild(*composite, 0));
     return removed;
+}
+
+} // namespace
+
+bool removeCondition(slicer::SlicerParamsOverride& override, int kind)
+{
+    return removeMatching(override, [kind](const EventCondition* condition) { return conditionType(condition) == kind; });
+}
+
+bool removeCondition(slicer::SlicerParamsOverride& override, const EventCondition* condition)
+{
+    if (condition == nullptr)
+        return false;
+    return removeMatching(override, [condition](const EventCondition* held) { return held == condition; });
 }
 
 EventCondition* replaceLayerCondition(slicer::SlicerParamsOverride& override, std::unique_ptr<EventCondition> condition)

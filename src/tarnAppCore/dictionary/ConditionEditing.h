@@ -50,6 +50,10 @@ slicer::EventCondition* addCondition(slicer::SlicerParamsOverride& override,
 // of the kind gives way to a TrueCondition. True when something was removed.
 bool removeCondition(slicer::SlicerParamsOverride& override, int kind);
 
+// Removes that very condition (nested composites searched, collapsed as above); false when the
+// override does not hold it.
+bool removeCondition(slicer::SlicerParamsOverride& override, const slicer::EventCondition* condition);
+
 // Puts the layer condition in place of the first layer condition (nested composites searched),
 // or makes it the override's condition when that is no composite. Returns the condition in the
 // override, or null when a composite had no layer condition (the new one is then discarded).

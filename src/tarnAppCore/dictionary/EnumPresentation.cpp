@@ -43,7 +43,7 @@ EnumInternalData EnumBindingPresentationData::choice(int index, int value, bool 
     data.index = index;
     data.value = value;
     data.hidden = hidden;
-    data.text = QString::fromStdString(text);
+    data.viewName = QString::fromStdString(text);
     data.color = QColor(0, 0, 0);
     return data;
 }

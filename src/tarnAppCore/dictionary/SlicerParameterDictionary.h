@@ -26,6 +26,9 @@ class SlicerState;
 
 namespace tarn::app {
 
+class PropertyItem;
+class TextPropertyItem;
+
 // The presentation data of every slicer parameter, by parameter key. Entries are shared: a copy
 // of the dictionary holds the same objects, and an object lives while any dictionary, copy or
 // caller holds it. The map never holds a null entry.
@@ -108,6 +111,21 @@ public:
     // ComputedMaxSpeedValue, ComputedLoopCount), made with the name when missing.
     template <typename T>
     void addComputedValueToDictionary(const std::string& name);
+
+    // Editor items (defined with the items, in tarn_app_dictionary_items) -------------------------
+    // The editor of the path's parameter in the object (Filament, Bed, Extruder, FdmPrinter, Head
+    // or SlicerParameters of float), bound to the target path (empty: the path itself) and holding
+    // its current value; null when the path has no entry (logged), the entry is hidden and force is
+    // not set, or the entry makes no item. The caller owns the item.
+    template <typename T>
+    PropertyItem* createPropertyItem(T* object, const std::string& path, const std::string& targetPath,
+                                     bool force) const;
+    // A read-only text row showing the parameter's formatted value; null as above.
+    template <typename T>
+    TextPropertyItem* createTextOnlyPropertyItem(T* object, const std::string& path, const std::string& targetPath,
+                                                 bool force) const;
+    // The item's bound value as its parameter's entry formats it; empty without a target or entry.
+    std::string valueToFormattedString(PropertyItem& item) const;
 
     // Maintenance ---------------------------------------------------------------------------------
     // Gives every other entry whose key ends with the suffix the presentation of the path's entry:

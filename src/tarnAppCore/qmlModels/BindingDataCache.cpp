@@ -14,6 +14,7 @@
 #include "tarnAppCore/dictionary/BindingPresentationDataGroup.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionary/TargetBindingPresentationData.h"
+#include "tarnAppCore/propertyItems/PropertyItem.h"
 #include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
@@ -92,6 +93,7 @@ BindingDataCache::BindingDataCache(const SlicerParameterDictionary& dictionary, 
                                    const SlicerSettingParams& strategy)
     : mDictionary(dictionary), mSettings(settings), mStrategy(strategy)
 {
+    qRegisterMetaType<QList<PropertyItem*>>("QList<PropertyItem*>");
 }
 
 BindingDataCache::~BindingDataCache()

@@ -26,10 +26,10 @@ TEST(EnumPresentation, AHeadEntryListsMultiHeadUndefinedAndSixteenHeads)
         EXPECT_EQ(choices[i].hidden, i == 0) << i;
         EXPECT_EQ(choices[i].color, QColor(0, 0, 0));
     }
-    EXPECT_EQ(choices[0].text, "Multi-Head");
-    EXPECT_EQ(choices[1].text, "Undefined");
-    EXPECT_EQ(choices[2].text, "Head#1");
-    EXPECT_EQ(choices[17].text, "Head#16");
+    EXPECT_EQ(choices[0].viewName, "Multi-Head");
+    EXPECT_EQ(choices[1].viewName, "Undefined");
+    EXPECT_EQ(choices[2].viewName, "Head#1");
+    EXPECT_EQ(choices[17].viewName, "Head#16");
 
     // The values follow the positions, whatever the keys say.
     auto renamed = EnumBindingPresentationData::createHeadType(3);
@@ -80,7 +80,7 @@ TEST(EnumPresentation, AreaTypeEntriesHoldTheAreaIndexAndThePolygonTypeNames)
         EXPECT_EQ(choices[i].value, slicer::PolyId::typeIdx(names[i]));
         EXPECT_FALSE(choices[i].hidden);
     }
-    EXPECT_EQ(choices[1].text, "Perimeter");
+    EXPECT_EQ(choices[1].viewName, "Perimeter");
 }
 
 } // namespace

@@ -4,9 +4,13 @@
 
 #include <sstream>
 
+#include <QFileInfo>
+
 #include <nlohmann/json.hpp>
 
+#include "app/AppFileOperations.h"
 #include "app/AppTestSupport.h"
+#include "app/FileDialog.h"
 #include "app/TarnApplication.h"
 #include "mesh/io/AssetLoader.h"
 #include "slicer/machine/Filament.h"
@@ -93,6 +97,30 @@ TEST_F(DictionaryLoad, AResetRebuildsTheDictionaryFromTheFile)
     EXPECT_EQ(app->dictionary().find("layerParams.minimumTime")->viewName, packedName);
     EXPECT_TRUE(app->dictionary().contains("xyMaxSpeed"));
     EXPECT_EQ(app->dictionary().toJson(), packedDocument());
+}
+
+// The developer command asks for a folder and writes the dictionary's files into it; a folder
+// that cannot take them is shown.
+TEST_F(DictionaryLoad, SavingTheDictionaryAsksForAFolder)
+{
+    dialogAnswers.push_back({folder.path()});
+    app->fileOperations().onSaveDictionary();
+    ASSERT_EQ(dialogRequests.size(), 1u);
+    EXPECT_EQ(dialogRequests[0].caption, QStringLiteral("Save dictionary"));
+    EXPECT_TRUE(dialogRequests[0].directories);
+    for (const char* file : {"dictionary.json", "dict_misc.csv", "dict_groupped.csv", "dict_boolean.csv",
+                             "dict_numeric.csv", "dict_enum.csv", "dict_enum_keyvalue.csv", "dict_string.csv"})
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path(file)))) << file;
+    EXPECT_EQ(Json::parse(test::readFile(QString::fromStdString(path("dictionary.json")))), packedDocument());
+    EXPECT_TRUE(popupTitles.empty());
+
+    dialogAnswers.push_back({QString::fromStdString(path("missing/folder"))});
+    app->fileOperations().onSaveDictionary();
+    ASSERT_EQ(popupTitles.size(), 1u);
+    EXPECT_EQ(popupTitles[0], QStringLiteral("SAVE DICTIONARY"));
+
+    app->fileOperations().onSaveDictionary();
+    EXPECT_EQ(popupTitles.size(), 1u) << "a cancelled dialog does nothing";
 }
 
 } // namespace

@@ -38,7 +38,7 @@ std::shared_ptr<NumericBindingPresentationData> csvNumeric(const std::string& pa
     auto entry = std::make_shared<NumericBindingPresentationData>();
     entry->object = csvLocator(path);
     entry->defaultValue = value;
-    entry->minValue = value->clone() ? PresentationValue(value->clone()) : nullptr;
+    entry->minValue = PresentationValue(value->clone());
     entry->maxValue = PresentationValue(value->clone());
     entry->minWarningValue = PresentationValue(value->clone());
     entry->maxWarningValue = PresentationValue(value->clone());

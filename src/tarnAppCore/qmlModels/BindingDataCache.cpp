@@ -18,7 +18,9 @@
 #include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
+#include "tarnAppCore/bindings/TarnBinding.h"
 #include "tarnAppCore/strategies/SlicerConfigurator.h"
+#include "tarnAppCore/strategies/SlicerParameterCategory.h"
 
 namespace tarn::app {
 
@@ -226,6 +228,16 @@ BindingTreeDataObject* BindingDataCache::createBindingTargetTreeDataObject(const
         binding->setActive(boundNames.contains(QString::fromStdString(binding->path())));
     });
     return copy;
+}
+
+BindingTreeDataObject* BindingDataCache::createBindingTargetTreeDataObject(const SlicerParameterCategory* category) const
+{
+    QStringList bound;
+    if (category != nullptr)
+        for (const TarnBinding* binding : category->bindings)
+            if (binding != nullptr && binding->target() != nullptr)
+                bound.push_back(QString::fromStdString(binding->target()->path()));
+    return createBindingTargetTreeDataObject(bound);
 }
 
 BindingTreeDataObject* BindingDataCache::createBindingSourceTreeDataObject() const

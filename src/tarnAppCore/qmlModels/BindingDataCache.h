@@ -12,6 +12,7 @@ namespace tarn::app {
 
 class AppSettings;
 class BindingTreeDataObject;
+struct SlicerParameterCategory;
 class SlicerParameterDictionary;
 class SlicerSettingParams;
 
@@ -39,6 +40,8 @@ public:
     // A copy of the target tree in which every node of a binding target is checkable and the nodes
     // whose paths are among the bound names are active.
     BindingTreeDataObject* createBindingTargetTreeDataObject(const QStringList& boundNames) const;
+    // The same for an overrides category: the targets its bindings set are active.
+    BindingTreeDataObject* createBindingTargetTreeDataObject(const SlicerParameterCategory* category) const;
     BindingTreeDataObject* createBindingSourceTreeDataObject() const;
 
     const DynamicArray<std::string>& bindingTargetPathNames() const { return mBindingTargetPathNames; }

@@ -13,6 +13,8 @@
 #include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
+#include "tarnAppCore/bindings/TarnBinding.h"
+#include "tarnAppCore/strategies/SlicerParameterCategory.h"
 
 namespace tarn::test {
 namespace {
@@ -115,7 +117,10 @@ TEST_F(BindingDataCache, ACategorysCopyMarksItsBoundTargets)
 {
     app::BindingDataCache cache(mDictionary, mSettings, mStrategy);
     cache.init();
-    std::unique_ptr<BindingTreeDataObject> copy(cache.createBindingTargetTreeDataObject({"layerParams.minimumTime"}));
+    TarnBinding binding = TarnBinding::createValued<slicer::SlicerParameters<float>>(5.0f, "layerParams.minimumTime");
+    app::SlicerParameterCategory category;
+    category.bindings.push_back(&binding);
+    std::unique_ptr<BindingTreeDataObject> copy(cache.createBindingTargetTreeDataObject(&category));
     const BindingTreeDataObject* found = nullptr;
     const BindingTreeDataObject* drawingGroups = nullptr;
     copy->for_each([&](app::TreeDataObjectBase& node, int) {

@@ -19,7 +19,7 @@ GridLayout {
     columnSpacing: Math.round(18 * uiScale)
     rowSpacing: 0
     width: Math.min(implicitWidth, maxWidth)
-    visible: cells.length > 0 && implicitHeight > 0
+    visible: cells.length > 0
 
     WidthManager { id: widths }
 

@@ -26,7 +26,6 @@ Row {
     PropertyControl {
         id: control
         anchors.verticalCenter: parent.verticalCenter
-        width: row.widthManager && item ? Math.max(item.implicitWidth, row.widthManager.maxControlWidth) : implicitWidth
         propertyItem: row.item
         uiScale: row.uiScale
         Component.onCompleted: if (row.widthManager) row.widthManager.registerControl(control)

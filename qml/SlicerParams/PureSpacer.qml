@@ -8,7 +8,7 @@ Item {
     property real uiScale: 1
 
     objectName: item ? "pureSpacer_" + item.name : "pureSpacer"
-    implicitWidth: 10
+    implicitWidth: 360
     implicitHeight: item ? item.value * uiScale : 0
 
     Rectangle {

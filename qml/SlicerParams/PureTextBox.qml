@@ -6,7 +6,7 @@ Text {
     property var item: null
 
     objectName: item ? "pureTextBox_" + item.name : "pureTextBox"
-    implicitWidth: 200
+    width: 260
     // Read again whenever the value changes.
     text: item ? (item.value, item.displayValue()) : ""
     textFormat: Text.RichText

@@ -56,13 +56,19 @@ Column {
             }
         }
     }
-    PropertyItemList {
+    // The list is loaded by name: it shows categories itself, and QML types may not contain
+    // themselves.
+    Loader {
+        id: rowList
         objectName: category.objectName + "_rows"
         visible: category.item ? category.item.isOpen : false
         width: category.width
-        height: visible ? implicitHeight : 0
-        model: category.rows
-        uiScale: category.uiScale
-        widthManager: category.widthManager
+        height: visible && item ? item.implicitHeight : 0
+        Component.onCompleted: setSource("PropertyItemList.qml", {
+            "width": Qt.binding(function() { return rowList.width }),
+            "model": Qt.binding(function() { return category.rows }),
+            "uiScale": Qt.binding(function() { return category.uiScale }),
+            "widthManager": Qt.binding(function() { return category.widthManager })
+        })
     }
 }

@@ -27,6 +27,7 @@
 #include "tarnAppCore/propertyItems/FontPropertyItem.h"
 #include "tarnAppCore/propertyItems/ImagePropertyItem.h"
 #include "tarnAppCore/propertyItems/PropertyItemListModel.h"
+#include "tarnAppCore/propertyItems/RaftEditorPropertyItem.h"
 #include "tarnAppCore/propertyItems/TextPropertyItem.h"
 #include "tarnAppCore/propertyItems/VerticalSpacerPropertyItem.h"
 
@@ -223,6 +224,55 @@ TEST(ProgramWindow, EveryItemKindOfThePanelTakesItsInput)
     EXPECT_TRUE(seen.categoryClosed);
     EXPECT_TRUE(seen.toggled);
     EXPECT_GT(test::distinctColours(seen.picture), 8);
+}
+
+// The raft editor in a panel: its table's headers and one control per cell; a width typed into a
+// cell changes the table, and a reset restores the default table.
+TEST(ProgramWindow, TheRaftEditorShowsItsTable)
+{
+    struct {
+        bool panelShown = false;
+        bool cellShown = false;
+        float typed = -1.0f;
+        bool resetAllowed = false;
+        float afterReset = -1.0f;
+        QImage picture;
+    } seen;
+    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
+        QTimer::singleShot(0, &app, [&] {
+            ApplicationView& view = *app.view();
+            auto* raft = named(new RaftEditorPropertyItem(nullptr), "Raft", "Raft", "Raft");
+            RaftEditorTableViewModel& table = *raft->raftEditorTableViewModel();
+            auto* width = table.data(table.index(1, 0), RaftEditorTableViewModel::TableItemRole).value<PropertyItem*>();
+            ItemPanel panel(view, {raft});
+            seen.panelShown = panel.panel() != nullptr;
+            if (!seen.panelShown) {
+                windowtest::quitProgram();
+                return;
+            }
+            QTest::qWait(500);
+            seen.cellShown = itemVisible(view, QStringLiteral("raftCell_1_0"));
+            clickItem(view, QStringLiteral("raftCell_1_0"));
+            QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+            typeInto(view, "0.6");
+            QTest::keyClick(&view, Qt::Key_Return);
+            QTest::qWait(300);
+            seen.typed = width->value().toFloat();
+            seen.resetAllowed = raft->resetAllowed();
+            seen.picture = view.grabWindow();
+            test::saveScreenshot(seen.picture, "items/raft-editor.png");
+            raft->resetValue();
+            seen.afterReset = width->value().toFloat();
+            windowtest::quitProgram();
+        });
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(seen.panelShown);
+    EXPECT_TRUE(seen.cellShown);
+    EXPECT_NEAR(seen.typed, 0.6f, 1e-6f);
+    EXPECT_TRUE(seen.resetAllowed);
+    EXPECT_FLOAT_EQ(seen.afterReset, 0.0f);
+    EXPECT_GT(test::distinctColours(seen.picture), 6);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/Program.h"
+#include "app/QTarnApplication.h"
 #include "app/StartupRegistrations.h"
 #include "app/TarnApplication.h"
 #include "core/log.h"

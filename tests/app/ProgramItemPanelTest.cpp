@@ -147,31 +147,31 @@ TEST(ProgramWindow, EveryItemKindOfThePanelTakesItsInput)
                 return;
             }
             QTest::qWait(500);
-            seen.linkShown = itemVisible(view, QStringLiteral("pureTextBox_Help"));
+            seen.linkShown = itemVisible(view, QStringLiteral("textBox_Help"));
 
             // Type, then Enter.
-            clickItem(view, QStringLiteral("pureEditBox_Name"));
+            clickItem(view, QStringLiteral("editBox_Name"));
             QTest::keyClick(&view, Qt::Key_End);
             typeInto(view, " 2");
             QTest::keyClick(&view, Qt::Key_Return);
             seen.typed = name->text();
             // A refused text keeps the value.
-            clickItem(view, QStringLiteral("pureEditBox_Guarded"));
+            clickItem(view, QStringLiteral("editBox_Guarded"));
             QTest::keyClick(&view, Qt::Key_End);
             typeInto(view, "/x");
             QTest::keyClick(&view, Qt::Key_Return);
             seen.refusedKept = guarded->text();
-            QQuickItem* secretBox = view.findQmlItem(QStringLiteral("pureEditBox_Secret"), nullptr);
+            QQuickItem* secretBox = view.findQmlItem(QStringLiteral("editBox_Secret"), nullptr);
             seen.passwordMasked = secretBox != nullptr &&
                                   secretBox->property("displayText").toString() != QStringLiteral("phrase");
             // Click, toggle.
-            clickItem(view, QStringLiteral("pureButton_Reset"));
-            clickItem(view, QStringLiteral("pureButton_Reset"));
-            clickItem(view, QStringLiteral("pureSwitch_Ironing"));
+            clickItem(view, QStringLiteral("button_Reset"));
+            clickItem(view, QStringLiteral("button_Reset"));
+            clickItem(view, QStringLiteral("switch_Ironing"));
             // Choose a picture and a font family.
-            clickItem(view, QStringLiteral("pureImagePicker_Shape_2"));
+            clickItem(view, QStringLiteral("imagePicker_Shape.image2"));
             seen.image = image->value().toInt();
-            clickItem(view, QStringLiteral("pureFontPicker_Font_family"));
+            clickItem(view, QStringLiteral("fontPicker_Font"));
             QTest::qWait(300);
             QTest::keyClick(&view, Qt::Key_Down);
             QTest::keyClick(&view, Qt::Key_Return);
@@ -195,7 +195,7 @@ TEST(ProgramWindow, EveryItemKindOfThePanelTakesItsInput)
                 if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
                     QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
             });
-            clickItem(view, QStringLiteral("pureColorPicker_Colour"));
+            clickItem(view, QStringLiteral("colorPicker_Colour"));
             test::waitFor([&seen] { return seen.dialogSeen; }, 5000);
             QTest::qWait(500);
             seen.colour = colour->value().value<QColor>();
@@ -203,7 +203,7 @@ TEST(ProgramWindow, EveryItemKindOfThePanelTakesItsInput)
             // Close a category.
             clickItem(view, QStringLiteral("category_Simple_category_title"));
             QTest::qWait(200);
-            seen.categoryClosed = !itemVisible(view, QStringLiteral("pureSwitch_Ironing"));
+            seen.categoryClosed = !itemVisible(view, QStringLiteral("switch_Ironing"));
             seen.toggled = toggle->value().toBool();
             seen.presses = presses.count();
             windowtest::quitProgram();

@@ -56,11 +56,11 @@ TEST(ProgramWindow, TheUnitQuestionIsAGridOfChoiceCells)
             if (const GridItemList* grid = app.messagePopup().params().items())
                 for (GridItem* cell : grid->items())
                     seen.propertyCells += cell->propertyItem() != nullptr ? 1 : 0;
-            seen.comboShown = itemVisible(view, QStringLiteral("pureComboBox_ModelUnit0"));
-            clickItem(view, QStringLiteral("pureComboBox_ModelUnit0"));
+            seen.comboShown = itemVisible(view, QStringLiteral("comboBox_ModelUnit0"));
+            clickItem(view, QStringLiteral("comboBox_ModelUnit0"));
             QTest::qWait(400);
-            seen.entryShown = itemVisible(view, QStringLiteral("pureComboBox_ModelUnit0_entry5"));
-            clickItem(view, QStringLiteral("pureComboBox_ModelUnit0_entry5"));
+            seen.entryShown = itemVisible(view, QStringLiteral("comboBox_ModelUnit0.entry5"));
+            clickItem(view, QStringLiteral("comboBox_ModelUnit0.entry5"));
             QTest::qWait(400);
             if (const GridItemList* grid = app.messagePopup().params().items()) {
                 seen.chosen = grid->at(2)->propertyItem<ChoicesPropertyItem>()->currentText();

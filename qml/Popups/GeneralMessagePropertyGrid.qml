@@ -52,7 +52,7 @@ GridLayout {
                 id: propertyCell
                 // Every property cell has the same width, so that labels and controls line up.
                 LabeledControl {
-                    width: Math.round(180 * grid.uiScale)
+                    width: Math.round(250 * grid.uiScale)
                     propertyItem: cell.gridItem.data
                     uiScale: grid.uiScale
                 }

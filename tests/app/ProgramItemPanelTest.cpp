@@ -19,16 +19,29 @@
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "slicer/parameters/DrawingGroup.h"
+#include "slicer/parameters/FillType.h"
+#include "slicer/parameters/SlicerParameterUnit.h"
 #include "tarnAppCore/propertyItems/ActionPropertyItem.h"
 #include "tarnAppCore/propertyItems/BoolPropertyItem.h"
+#include "tarnAppCore/propertyItems/ChoicesPropertyItem.h"
 #include "tarnAppCore/propertyItems/ColorPropertyItem.h"
+#include "tarnAppCore/propertyItems/DecimalPropertyItem.h"
+#include "tarnAppCore/propertyItems/DecimalSliderPropertyItem.h"
 #include "tarnAppCore/propertyItems/DrawingOrderPropertyItem.h"
 #include "tarnAppCore/propertyItems/EditableTextPropertyItem.h"
+#include "tarnAppCore/propertyItems/EnumChoicesPropertyItem.h"
 #include "tarnAppCore/propertyItems/FontPropertyItem.h"
+#include "tarnAppCore/propertyItems/HeightRangePropertyItem.h"
 #include "tarnAppCore/propertyItems/ImagePropertyItem.h"
+#include "tarnAppCore/propertyItems/IntPropertyItem.h"
 #include "tarnAppCore/propertyItems/PropertyItemListModel.h"
 #include "tarnAppCore/propertyItems/RaftEditorPropertyItem.h"
+#include "tarnAppCore/propertyItems/ScalarRangePropertyItem.h"
+#include "tarnAppCore/propertyItems/ScalarRangeSliderPropertyItem.h"
+#include "tarnAppCore/propertyItems/TextChoicesPropertyItem.h"
 #include "tarnAppCore/propertyItems/TextPropertyItem.h"
+#include "tarnAppCore/propertyItems/Vector2PropertyItem.h"
+#include "tarnAppCore/propertyItems/Vector3PropertyItem.h"
 #include "tarnAppCore/propertyItems/VerticalSpacerPropertyItem.h"
 
 namespace tarn::app {
@@ -55,9 +68,13 @@ Item* named(Item* item, const char* name, const char* viewName, const char* cate
 // The panel of the test, over the program's window: its rows are a grouped property item list.
 class ItemPanel {
 public:
-    ItemPanel(ApplicationView& view, const DynamicArray<PropertyItem*>& items) : mModel(nullptr, "itemPanel")
+    // The second list, when given, is shown beside the first.
+    ItemPanel(ApplicationView& view, const DynamicArray<PropertyItem*>& items,
+              const DynamicArray<PropertyItem*>& secondItems = {})
+        : mModel(nullptr, "itemPanel"), mSecondModel(nullptr, "itemPanelSecond")
     {
         mModel.createItems(items, false, false);
+        mSecondModel.createItems(secondItems, false, false);
         QFile file(QStringLiteral(TARN_TEST_DATA_DIR "/items/ItemPanel.qml"));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         mContext = new QQmlContext(view.engine()->rootContext());
@@ -69,6 +86,7 @@ public:
         if (mPanel == nullptr)
             return;
         mPanel->setProperty("model", QVariant::fromValue(static_cast<QObject*>(&mModel)));
+        mPanel->setProperty("secondModel", QVariant::fromValue(static_cast<QObject*>(&mSecondModel)));
         mPanel->setParentItem(view.rootObject());
     }
     ~ItemPanel()
@@ -84,13 +102,67 @@ public:
 
 private:
     PropertyItemListModel mModel;
+    PropertyItemListModel mSecondModel;
     QQmlContext* mContext = nullptr;
     QQuickItem* mPanel = nullptr;
 };
 
-// Every kind of simple item, a drawing order and a category in one panel, each row used once as a
-// person does: typed into, clicked, toggled, chosen from, a colour picked in the colour dialog and
-// accepted, a category closed; every bound value changes as its kind says.
+// The rows of the number and choice kinds, shown beside the others (their input is driven by the
+// number and choice rows' own window tests).
+DynamicArray<PropertyItem*> numberAndChoiceRows()
+{
+    DynamicArray<PropertyItem*> rows;
+    auto* height = named(new DecimalPropertyItem(nullptr), "Height", "Layer height", "Numbers");
+    height->setParameterUnit(slicer::SlicerParameterUnit::mm);
+    height->setValue(QVariant(0.2F));
+    rows.push_back(height);
+    auto* walls = named(new IntPropertyItem(nullptr), "Walls", "Wall count", "Numbers");
+    walls->setValue(QVariant(3));
+    rows.push_back(walls);
+    auto* speed = named(new DecimalSliderPropertyItem(nullptr), "Speed", "Speed", "Numbers");
+    speed->setMinValue(QVariant(50.0F));
+    speed->setMaxValue(QVariant(150.0F));
+    speed->setValue(QVariant(100.0F));
+    rows.push_back(speed);
+    rows.push_back(named(new Vector2PropertyItem(nullptr), "Shift", "Shift", "Numbers"));
+    rows.push_back(named(new Vector3PropertyItem(nullptr), "Offset", "Offset", "Numbers"));
+    auto* widths = named(new ScalarRangePropertyItem(nullptr), "Widths", "Width range", "Numbers");
+    widths->setValue(QVariant(QVector2D(0.4F, 0.6F)));
+    rows.push_back(widths);
+    auto* heights = named(new HeightRangePropertyItem(nullptr), "Heights", "Height range", "Numbers");
+    heights->setValue(QVariant(QVector2D(1.0F, 5.0F)));
+    rows.push_back(heights);
+    auto* infill = named(new ScalarRangeSliderPropertyItem(nullptr), "Infill", "Infill density", "Numbers");
+    infill->setMinValue(QVariant(QVector2D(0, 0)));
+    infill->setMaxValue(QVariant(QVector2D(100, 100)));
+    infill->setValue(QVariant(QVector2D(20, 40)));
+    rows.push_back(infill);
+    auto* fill = named(new EnumChoicesPropertyItem(nullptr, UIComboBoxType::ComboBoxType_TextOnly), "Fill",
+                       "Fill pattern", "Choices");
+    fill->initBindingSource<slicer::FillType>(slicer::FillType::Lines);
+    rows.push_back(fill);
+    auto* profile = named(new TextChoicesPropertyItem(nullptr, UIComboBoxType::ComboBoxType_TitleCombo), "Profile",
+                          "Profile", "Choices");
+    profile->setEnumStrings(DynamicArray<std::string>{"Fine", "Draft"});
+    profile->setCurrentIndex(0);
+    rows.push_back(profile);
+    auto* colours = named(new ChoicesPropertyItem(nullptr, UIComboBoxType::ComboBoxType_TextAndColor, false),
+                          "Filament", "Filament", "Choices");
+    DynamicArray<EnumInternalData> entries = EnumListModel::createEnumDataNumberRange(0, 1);
+    entries[0].viewName = "Red";
+    entries[0].color = QColor("#d23c3c");
+    entries[1].viewName = "Blue";
+    entries[1].color = QColor("#4363d8");
+    colours->setEnumData(entries);
+    colours->setCurrentIndex(1);
+    rows.push_back(colours);
+    return rows;
+}
+
+// Every item kind in one panel of categories; the simple kinds' rows, a drawing order and a
+// category are each used once as a person does: typed into, clicked, toggled, chosen from, a colour
+// picked in the colour dialog and accepted, a category closed; every bound value changes as its
+// kind says.
 TEST(ProgramWindow, EveryItemKindOfThePanelTakesItsInput)
 {
     struct {
@@ -140,7 +212,12 @@ TEST(ProgramWindow, EveryItemKindOfThePanelTakesItsInput)
             order->emitValueChanged();
             QSignalSpy presses(action, &PropertyItem::valueChanged);
 
-            ItemPanel panel(view, {toggle, action, colour, name, guarded, secret, link, font, image, spacer, order});
+            // Room for every row.
+            view.normalizeWindow();
+            view.setGeom(QRect(0, 0, 1280, 900), true);
+            QTest::qWait(300);
+            ItemPanel panel(view, {toggle, action, colour, name, guarded, secret, link, font, image, spacer, order},
+                            numberAndChoiceRows());
             seen.panelShown = panel.panel() != nullptr;
             if (!seen.panelShown) {
                 windowtest::quitProgram();
@@ -177,9 +254,6 @@ TEST(ProgramWindow, EveryItemKindOfThePanelTakesItsInput)
             QTest::keyClick(&view, Qt::Key_Return);
             QTest::qWait(200);
             seen.font = font->value().toString();
-            QTest::qWait(300);
-            seen.picture = view.grabWindow();
-            test::saveScreenshot(seen.picture, "items/every-item.png");
 
             // Pick a colour in the colour dialog and accept it.
             QTimer::singleShot(800, &app, [&seen] {
@@ -199,6 +273,9 @@ TEST(ProgramWindow, EveryItemKindOfThePanelTakesItsInput)
             test::waitFor([&seen] { return seen.dialogSeen; }, 5000);
             QTest::qWait(500);
             seen.colour = colour->value().value<QColor>();
+            QTest::qWait(300);
+            seen.picture = view.grabWindow();
+            test::saveScreenshot(seen.picture, "items/every-item.png");
 
             // Close a category.
             clickItem(view, QStringLiteral("category_Simple_category_title"));

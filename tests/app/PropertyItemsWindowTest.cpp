@@ -11,6 +11,7 @@
 #include "app/ApplicationView.h"
 #include "app/PropertyItemPanel.h"
 #include "app/QTarnApplication.h"
+#include "app/QmlWarningWatch.h"
 #include "app/TarnApplication.h"
 #include "render/support/ScreenshotCheck.h"
 #include "slicer/parameters/FillType.h"
@@ -129,6 +130,7 @@ protected:
     static void SetUpTestSuite()
     {
         test::prepareProgram();
+        test::installQmlWarningWatch();
         app = new TarnApplication(test::testApplication());
     }
     static void TearDownTestSuite()
@@ -376,6 +378,50 @@ TEST_F(PropertyItemsWindow, EachNumericAndChoiceRowTakesItsInput)
     EXPECT_EQ(rows->profile.value(), QVariant(QStringLiteral("Vase")));
     EXPECT_EQ(rows->colour.value(), QVariant(0));
     EXPECT_TRUE(test::screenshotShows(panel->grab(), "items", "numbers-and-choices"));
+}
+
+// The rows of the plain kinds load their controls from the item's type: a switch that writes the
+// bool, a colour swatch, rich text, a spacer of the item's height and a label alone.
+TEST_F(PropertyItemsWindow, PlainKindsLoadTheirControls)
+{
+    PropertyItem toggle(PropertyItemType::Bool, &owner);
+    toggle.setName("Ironing");
+    toggle.setViewName("Ironing");
+    PropertyItem colour(PropertyItemType::Color, &owner);
+    colour.setName("Tint");
+    colour.setViewName("Tint");
+    colour.setValue(QVariant(QColor("#3cb44b")));
+    PropertyItem text(PropertyItemType::Text, &owner);
+    text.setName("Note");
+    text.setViewName("Note");
+    text.setValue(QVariant(QStringLiteral("<b>bold</b> words")));
+    PropertyItem spacer(PropertyItemType::VerticalSpacer, &owner);
+    spacer.setName("Gap");
+    spacer.setValue(QVariant(18));
+    PropertyItem label(PropertyItemType::Label, &owner);
+    label.setName("Heading");
+    label.setViewName("A heading");
+    panel->setRows({&toggle, &colour, &text, &spacer, &label});
+    QTest::qWait(50);
+
+    click(QStringLiteral("switch_Ironing"));
+    EXPECT_EQ(toggle.value(), QVariant(true));
+    click(QStringLiteral("switch_Ironing"));
+    EXPECT_EQ(toggle.value(), QVariant(false));
+    QQuickItem* swatch = panel->find(QStringLiteral("colorPicker_Tint"));
+    ASSERT_NE(swatch, nullptr);
+    EXPECT_EQ(swatch->property("color").value<QColor>(), QColor("#3cb44b"));
+    QQuickItem* note = panel->find(QStringLiteral("textBox_Note"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->property("text").toString(), "<b>bold</b> words");
+    text.setValue(QVariant(QStringLiteral("changed")));
+    EXPECT_EQ(note->property("text").toString(), "changed");
+    QQuickItem* gap = panel->find(QStringLiteral("spacer_Gap"));
+    ASSERT_NE(gap, nullptr);
+    EXPECT_EQ(gap->height(), 18);
+    EXPECT_NE(panel->find(QStringLiteral("paramRow_Heading.label")), nullptr);
+    EXPECT_EQ(panel->find(QStringLiteral("paramRow_Heading.label"))->property("text").toString(), "A heading");
+    EXPECT_TRUE(test::qmlWarnings().empty());
 }
 
 } // namespace

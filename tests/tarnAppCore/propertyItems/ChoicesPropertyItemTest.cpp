@@ -163,6 +163,18 @@ TEST(EnumChoices, InitBindingSourceSelectsAndWritesTheDefault)
     EXPECT_TRUE(fill.constValuePrototype()->value().holds<slicer::FillType>());
     EXPECT_THROW(fill.valueAsEnum<slicer::AdhesionType>(), std::bad_any_cast);
 
+    // An enum whose kind the plain conversion does not know resets to its default entry.
+    test::LogLines log;
+    EnumChoicesPropertyItem order(nullptr, UIComboBoxType::ComboBoxType_TextOnly);
+    order.initBindingSource<slicer::DrawingOrder>(slicer::DrawingOrder::Fixed);
+    EXPECT_EQ(order.defaultValue(), QVariant(0));
+    order.setCurrentText(QStringLiteral("Circulatable"));
+    EXPECT_EQ(order.value(), QVariant(4));
+    order.resetValue();
+    EXPECT_EQ(order.currentText(), "Fixed");
+    EXPECT_EQ(order.valueAsEnum<slicer::DrawingOrder>(), slicer::DrawingOrder::Fixed);
+    EXPECT_TRUE(log.lines().empty());
+
     Adhesive bound;
     EnumChoicesPropertyItem missing(nullptr, UIComboBoxType::ComboBoxType_TextOnly);
     missing.valueBinding().setTarget(TarnValue<Adhesive>(&bound, "adhesion"));

@@ -178,6 +178,9 @@ TEST(ProgramWindow, EveryItemKindOfThePanelTakesItsInput)
         bool categoryClosed = false;
         bool linkShown = false;
         bool passwordMasked = false;
+        int orderChanges = -1;
+        bool orderAnnouncedInvalid = false;
+        std::size_t groups = 0;
         QImage picture;
     } seen;
     const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
@@ -255,6 +258,26 @@ TEST(ProgramWindow, EveryItemKindOfThePanelTakesItsInput)
             QTest::qWait(200);
             seen.font = font->value().toString();
 
+            // Drag the first drawing-order row onto the drawing group: it joins the group, and the
+            // new order is written once.
+            QSignalSpy orderChanges(order, &PropertyItem::valueChanged);
+            QQuickItem* from = view.findQmlItem(QStringLiteral("drawingOrderRow_Perimeter_0"), nullptr);
+            QQuickItem* onto = view.findQmlItem(QStringLiteral("drawingOrderRow_Drawing group_1"), nullptr);
+            if (from != nullptr && onto != nullptr) {
+                const QPoint start = from->mapToScene(QPointF(from->width() / 2, from->height() / 2)).toPoint();
+                const QPoint end = onto->mapToScene(QPointF(onto->width() / 2, onto->height() / 2)).toPoint();
+                QTest::mousePress(&view, Qt::LeftButton, {}, start);
+                for (int step = 1; step <= 12; ++step) {
+                    QTest::mouseMove(&view, start + (end - start) * step / 12);
+                    QTest::qWait(10);
+                }
+                QTest::mouseRelease(&view, Qt::LeftButton, {}, end);
+                QTest::qWait(200);
+            }
+            seen.orderChanges = orderChanges.count();
+            seen.orderAnnouncedInvalid = !orderChanges.isEmpty() && !orderChanges.front().at(0).isValid();
+            seen.groups = order->valueBinding().sourceValue().as<DynamicArray<slicer::DrawingGroup>>().size();
+
             // Pick a colour in the colour dialog and accept it.
             QTimer::singleShot(800, &app, [&seen] {
                 auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
@@ -300,6 +323,9 @@ TEST(ProgramWindow, EveryItemKindOfThePanelTakesItsInput)
     EXPECT_EQ(seen.colour, QColor(200, 40, 30));
     EXPECT_TRUE(seen.categoryClosed);
     EXPECT_TRUE(seen.toggled);
+    EXPECT_EQ(seen.orderChanges, 1) << "a drop that changes the order is written once";
+    EXPECT_TRUE(seen.orderAnnouncedInvalid);
+    EXPECT_EQ(seen.groups, 1u) << "Perimeter joined the drawing group";
     EXPECT_GT(test::distinctColours(seen.picture), 8);
 }
 

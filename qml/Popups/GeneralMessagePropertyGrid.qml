@@ -1,10 +1,9 @@
 import QtQuick 2.15
 import QtQuick.Layouts 1.15
-import WidthManager 1.0
 import "../SlicerParams"
 
 // The grid of cells under a message popup's text, row by row: rich texts and property items shown
-// as labelled controls whose labels and controls line up. One column may shrink; every other keeps
+// as parameter rows of one width, so that their labels and controls line up. One column may shrink; every other keeps
 // its natural width. It takes no room without cells.
 GridLayout {
     id: grid
@@ -19,9 +18,7 @@ GridLayout {
     columnSpacing: Math.round(18 * uiScale)
     rowSpacing: 0
     width: Math.min(implicitWidth, maxWidth)
-    visible: cells.length > 0 && implicitHeight > 0
-
-    WidthManager { id: widths }
+    visible: cells.length > 0
 
     Repeater {
         model: grid.cells
@@ -53,9 +50,10 @@ GridLayout {
             }
             Component {
                 id: propertyCell
+                // Every property cell has the same width, so that labels and controls line up.
                 LabeledControl {
-                    item: cell.gridItem.data
-                    widthManager: widths
+                    width: Math.round(250 * grid.uiScale)
+                    propertyItem: cell.gridItem.data
                     uiScale: grid.uiScale
                 }
             }

@@ -1,12 +1,13 @@
 import QtQuick 2.15
+import "../components"
 
-// The control of one property item, chosen by the item's type: the switch, the button, the colour
-// picker, the edit boxes, the text, the font and image pickers, the spacer, the spin boxes,
-// sliders, vector fields and combo boxes. A type without a control shows nothing.
+// The control of one property item without its label, chosen by the item's type as a parameter row
+// chooses it (the raft editor's cells). A type without a control shows nothing.
 Loader {
     id: control
     property var propertyItem: null
     property real uiScale: 1
+    property Theme theme: Theme {}
 
     function controlFor(target) {
         if (!target)
@@ -29,8 +30,6 @@ Loader {
             return "PureComboBox.qml"
         case 13: return "PureFontPicker.qml"
         case 14: return "PureImagePicker.qml"
-        case 16: return "PureKeyInputProperty.qml"
-        case 19: return "PureObjectPicker.qml"
         case 21:
         case 23:
         case 26: return "PureVector2.qml"
@@ -47,12 +46,15 @@ Loader {
         if (file === "")
             source = ""
         else
-            setSource(file, {"item": propertyItem})
+            setSource(file, {"propertyItem": propertyItem, "theme": theme})
     }
 
     objectName: propertyItem ? "propertyControl_" + propertyItem.name : "propertyControl"
     enabled: propertyItem ? propertyItem.enabled : false
     onPropertyItemChanged: reload()
     Component.onCompleted: reload()
-    onLoaded: if (item.uiScale !== undefined) item.uiScale = Qt.binding(function() { return control.uiScale })
+    onLoaded: {
+        item.uiScale = Qt.binding(function() { return control.uiScale })
+        item.width = Qt.binding(function() { return control.width })
+    }
 }

@@ -1,5 +1,4 @@
 import QtQuick 2.15
-import WidthManager 1.0
 import "../components"
 
 // The rows of a property item list: a category row shows the category view, a drawing-order item
@@ -9,11 +8,9 @@ Column {
     id: list
     property var model: null
     property real uiScale: 1
-    property var widthManager: null
+    property Theme theme: Theme {}
 
     spacing: Math.round(4 * uiScale)
-
-    WidthManager { id: ownWidths }
 
     Repeater {
         model: list.model
@@ -38,14 +35,16 @@ Column {
             Component {
                 id: categoryRow
                 TarnCategory {
+                    width: list.width
                     item: row.rowItem
                     uiScale: list.uiScale
-                    widthManager: list.widthManager ? list.widthManager : ownWidths
+                    theme: list.theme
                 }
             }
             Component {
                 id: drawingOrderRow
                 DrawingOrderManager {
+                    width: list.width
                     model: row.rowItem.drawingOrderTreeViewModel
                     uiScale: list.uiScale
                 }
@@ -55,14 +54,16 @@ Column {
                 RaftEditor {
                     item: row.rowItem
                     uiScale: list.uiScale
+                    theme: list.theme
                 }
             }
             Component {
                 id: controlRow
                 LabeledControl {
-                    item: row.rowItem
+                    width: list.width
+                    propertyItem: row.rowItem
                     uiScale: list.uiScale
-                    widthManager: list.widthManager ? list.widthManager : ownWidths
+                    theme: list.theme
                 }
             }
         }

@@ -1,22 +1,25 @@
 import QtQuick 2.15
 import QtQuick.Dialogs 1.3
+import "../components"
 
-// The colour of a colour item as a swatch; a click opens the colour dialog on the current colour
-// and an accepted colour becomes the item's value.
+// The colour swatch of a colour item; a click opens the colour dialog at the item's colour, and
+// accepting it writes the chosen colour.
 Rectangle {
     id: picker
-    property var item: null
-
-    objectName: item ? "pureColorPicker_" + item.name : "pureColorPicker"
-    implicitWidth: 48
-    implicitHeight: 24
-    radius: 3
-    border.color: "#8a959e"
-    enabled: item ? item.enabled : false
-    color: item && item.value !== undefined ? item.value : "transparent"
+    property var propertyItem: null
+    property real uiScale: 1
+    property Theme theme: Theme {}
+    objectName: propertyItem ? "colorPicker_" + propertyItem.name : "colorPicker"
+    implicitWidth: Math.round(48 * uiScale)
+    implicitHeight: Math.round(theme.paramFieldHeight * uiScale)
+    radius: theme.paramFieldRadius
+    border.color: theme.paramFieldBorder
+    color: propertyItem ? propertyItem.value : "transparent"
+    opacity: propertyItem && propertyItem.enabled ? 1 : 0.5
 
     MouseArea {
         anchors.fill: parent
+        enabled: picker.propertyItem !== null && picker.propertyItem.enabled
         onClicked: {
             dialog.color = picker.color
             dialog.open()
@@ -24,9 +27,9 @@ Rectangle {
     }
     ColorDialog {
         id: dialog
-        objectName: picker.objectName + "_dialog"
-        title: picker.item ? picker.item.viewName : ""
+        objectName: picker.objectName + ".dialog"
+        title: picker.propertyItem ? picker.propertyItem.viewName : ""
         showAlphaChannel: true
-        onAccepted: if (picker.item) picker.item.value = dialog.color
+        onAccepted: if (picker.propertyItem) picker.propertyItem.value = color
     }
 }

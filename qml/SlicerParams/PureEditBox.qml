@@ -1,45 +1,34 @@
 import QtQuick 2.15
-import QtQuick.Controls 2.15
+import "../components"
 
-// The one-line box of an editable text item. Enter hands a changed text to the item's check
-// (requestValidate); a refused text flashes the frame and stays in the box until the user changes
-// it. The outcome goes to the item either way. A password item shows its text masked.
-TextField {
-    id: field
-    property var item: null
-    property bool refused: false
+// The one-line field of an editable text item (masked for a password item). Enter, or leaving the
+// field, hands a changed text to the item's requestValidate; a refused text turns the field red and
+// the item's text is shown again. Enter is reported to the item with the outcome.
+TarnTextField {
+    id: box
+    property var propertyItem: null
+    objectName: propertyItem ? "editBox_" + propertyItem.name : "editBox"
+    enabled: propertyItem !== null && propertyItem.enabled
+    echoMode: propertyItem && propertyItem.isPassword ? TextInput.Password : TextInput.Normal
+    text: propertyItem && propertyItem.value !== undefined ? propertyItem.value : ""
 
-    objectName: item ? "pureEditBox_" + item.name : "pureEditBox"
-    implicitWidth: 200
-    implicitHeight: 28
-    font.pixelSize: 13
-    selectByMouse: true
-    enabled: item ? item.enabled : false
-    echoMode: item && item.isPassword ? TextInput.Password : TextInput.Normal
-    text: item && item.value !== undefined ? item.value : ""
-    onTextEdited: refused = false
-    onAccepted: {
-        if (!item)
-            return
-        var valid = true
-        if (text !== item.value)
-            valid = item.requestValidate(text)
-        refused = !valid
-        if (!valid)
-            flash.restart()
-        item.onEnterPressed(valid)
+    function commit() {
+        if (!propertyItem || text === String(propertyItem.value))
+            return true
+        var taken = propertyItem.requestValidate(text)
+        refused = !taken
+        if (!taken)
+            text = Qt.binding(function() { return box.propertyItem && box.propertyItem.value !== undefined
+                                                  ? box.propertyItem.value : "" })
+        return taken
     }
-    background: Rectangle {
-        color: field.enabled ? "white" : "#eef1f3"
-        border.color: field.refused ? "#c42b1c" : (field.activeFocus ? "#2f8fb0" : "#c9d3db")
-        border.width: field.refused ? 2 : 1
-        radius: 3
-        SequentialAnimation on opacity {
-            id: flash
-            running: false
-            loops: 2
-            NumberAnimation { to: 0.4; duration: 90 }
-            NumberAnimation { to: 1.0; duration: 90 }
-        }
+    onTextEdited: refused = false
+    onEditingFinished: commit()
+    Keys.onReturnPressed: box.enter()
+    Keys.onEnterPressed: box.enter()
+    function enter() {
+        var taken = commit()
+        if (propertyItem)
+            propertyItem.onEnterPressed(taken)
     }
 }

@@ -1,40 +1,43 @@
 import QtQuick 2.15
+import "../components"
 
-// The images of an image item's folder as thumbnails: a click selects the image in the item's list
-// and writes its row into the item's value.
-Flow {
-    id: picker
-    property var item: null
-    readonly property var images: item ? item.listModel : null
-
-    objectName: item ? "pureImagePicker_" + item.name : "pureImagePicker"
-    width: 200
-    spacing: 4
-    enabled: item ? item.enabled : false
-
-    Repeater {
-        model: picker.images
-        delegate: Rectangle {
-            objectName: picker.objectName + "_" + index
-            width: 36
-            height: 36
-            radius: 3
-            color: "white"
-            border.width: picker.item && picker.item.value === index ? 2 : 1
-            border.color: picker.item && picker.item.value === index ? "#2f8fb0" : "#c9d3db"
-            Image {
-                anchors.centerIn: parent
-                width: 28
-                height: 28
-                sourceSize: Qt.size(28, 28)
-                source: urlRole
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: {
-                    picker.images.selectedIndex = index
-                    picker.item.value = index
-                }
+// The thumbnails of an image item's pictures; a click selects the picture in the item's list and
+// writes its row as the item's value.
+GridView {
+    id: grid
+    property var propertyItem: null
+    property real uiScale: 1
+    property Theme theme: Theme {}
+    objectName: propertyItem ? "imagePicker_" + propertyItem.name : "imagePicker"
+    readonly property int thumbnail: Math.round(48 * uiScale)
+    implicitHeight: Math.max(1, Math.ceil(count / Math.max(1, Math.floor(width / cellWidth)))) * cellHeight
+    cellWidth: thumbnail + 6
+    cellHeight: thumbnail + 6
+    interactive: false
+    model: propertyItem ? propertyItem.listModel : null
+    delegate: Rectangle {
+        objectName: grid.objectName + ".image" + index
+        width: grid.thumbnail
+        height: grid.thumbnail
+        radius: 3
+        color: grid.theme.paramField
+        border.width: grid.model && grid.model.selectedIndex === index ? 2 : 1
+        border.color: grid.model && grid.model.selectedIndex === index ? grid.theme.paramFieldFocus
+                                                                        : grid.theme.paramFieldBorder
+        Image {
+            anchors.fill: parent
+            anchors.margins: 4
+            source: urlRole
+            sourceSize.width: width
+            sourceSize.height: height
+            fillMode: Image.PreserveAspectFit
+        }
+        MouseArea {
+            anchors.fill: parent
+            enabled: grid.propertyItem !== null && grid.propertyItem.enabled
+            onClicked: {
+                grid.model.selectedIndex = index
+                grid.propertyItem.value = index
             }
         }
     }

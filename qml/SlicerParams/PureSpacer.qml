@@ -1,21 +1,20 @@
 import QtQuick 2.15
+import "../components"
 
-// The space between rows: the item's value in pixels times the interface scale, with a one-pixel
-// line across it when the item asks for one.
+// The gap of a spacer item: the item's value times the interface scale high, with a thin line
+// across when the item draws a separator.
 Item {
     id: spacer
-    property var item: null
+    property var propertyItem: null
     property real uiScale: 1
-
-    objectName: item ? "pureSpacer_" + item.name : "pureSpacer"
-    implicitWidth: 10
-    implicitHeight: item ? item.value * uiScale : 0
-
+    property Theme theme: Theme {}
+    objectName: propertyItem ? "spacer_" + propertyItem.name : "spacer"
+    implicitHeight: propertyItem ? Number(propertyItem.value) * uiScale : 0
     Rectangle {
-        visible: spacer.item ? spacer.item.drawSeparator : false
+        visible: spacer.propertyItem !== null && spacer.propertyItem.drawSeparator === true
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width
         height: 1
-        color: "#c9d3db"
+        color: spacer.theme.paramFieldBorder
     }
 }

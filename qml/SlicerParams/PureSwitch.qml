@@ -1,13 +1,16 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../components"
 
-// The switch of a bool item: it shows the item's value and writes what the user toggles.
+// The switch of a bool item: it shows the item's value and a toggle writes it.
 Switch {
-    id: control
-    property var item: null
-
-    objectName: item ? "pureSwitch_" + item.name : "pureSwitch"
-    enabled: item ? item.enabled : false
-    checked: item ? item.value === true : false
-    onToggled: if (item) item.value = checked
+    id: toggle
+    property var propertyItem: null
+    property real uiScale: 1
+    property Theme theme: Theme {}
+    objectName: propertyItem ? "switch_" + propertyItem.name : "switch"
+    enabled: propertyItem !== null && propertyItem.enabled
+    checked: propertyItem ? propertyItem.value === true : false
+    onToggled: if (propertyItem) propertyItem.value = checked
+    padding: 0
 }

@@ -1,17 +1,28 @@
 import QtQuick 2.15
+import "../components"
 
-// The read-only text of a text item, as rich text with word wrap: a web link opens in the browser.
+// The read-only text of a text item, as rich text with word wrap; web links open in the browser.
 Text {
     id: box
-    property var item: null
-
-    objectName: item ? "pureTextBox_" + item.name : "pureTextBox"
-    implicitWidth: 200
-    // Read again whenever the value changes.
-    text: item ? (item.value, item.displayValue()) : ""
+    property var propertyItem: null
+    property real uiScale: 1
+    property Theme theme: Theme {}
+    objectName: propertyItem ? "textBox_" + propertyItem.name : "textBox"
     textFormat: Text.RichText
-    wrapMode: Text.WordWrap
-    font.pixelSize: 13
-    color: "#3a444c"
+    wrapMode: Text.Wrap
+    font.pixelSize: Math.round(theme.paramFontSize * uiScale)
+    color: theme.paramText
+    verticalAlignment: Text.AlignVCenter
+    text: ""
     onLinkActivated: Qt.openUrlExternally(link)
+
+    function refresh() {
+        text = propertyItem ? String(propertyItem.displayValue()) : ""
+    }
+    Component.onCompleted: refresh()
+    onPropertyItemChanged: refresh()
+    Connections {
+        target: box.propertyItem
+        function onValueChanged() { box.refresh() }
+    }
 }

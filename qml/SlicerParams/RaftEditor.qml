@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import "../components"
 
 // The raft editor's table: the column headers, one row per raft layer headed "Layer n", and in each
 // cell the ordinary control of the cell's item.
@@ -6,6 +7,7 @@ Column {
     id: editor
     property var item: null
     property real uiScale: 1
+    property Theme theme: Theme {}
     readonly property var table: item ? item.raftEditorTableViewModel : null
     readonly property int headerWidth: Math.round(70 * uiScale)
     readonly property int cellWidth: Math.round(120 * uiScale)
@@ -47,6 +49,7 @@ Column {
                     width: editor.cellWidth
                     propertyItem: editor.table.data(editor.table.index(tableRow.rowIndex, index), 257)
                     uiScale: editor.uiScale
+                    theme: editor.theme
                 }
             }
         }

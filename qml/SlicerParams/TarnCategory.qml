@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../components"
 
 // A category row: a title bar (when shown) with the open/closed arrow, the enable box of the
 // category's overrides, the name and the condition and binding buttons; below it, while open, the
@@ -8,7 +9,7 @@ Column {
     id: category
     property var item: null
     property real uiScale: 1
-    property var widthManager: null
+    property Theme theme: Theme {}
     readonly property var rows: item ? item.propertyItemListModel : null
 
     objectName: item ? "category_" + item.name : "category"
@@ -22,7 +23,7 @@ Column {
         width: category.width
         height: visible ? Math.round(28 * category.uiScale) : 0
         radius: 3
-        color: "#e9edf0"
+        color: category.theme.treeGroupRow
 
         MouseArea {
             anchors.fill: parent
@@ -56,13 +57,19 @@ Column {
             }
         }
     }
-    PropertyItemList {
+    // The list is loaded by name: it shows categories itself, and QML types may not contain
+    // themselves.
+    Loader {
+        id: rowList
         objectName: category.objectName + "_rows"
         visible: category.item ? category.item.isOpen : false
         width: category.width
-        height: visible ? implicitHeight : 0
-        model: category.rows
-        uiScale: category.uiScale
-        widthManager: category.widthManager
+        height: visible && item ? item.implicitHeight : 0
+        Component.onCompleted: setSource("PropertyItemList.qml", {
+            "width": Qt.binding(function() { return rowList.width }),
+            "model": Qt.binding(function() { return category.rows }),
+            "uiScale": Qt.binding(function() { return category.uiScale }),
+            "theme": category.theme
+        })
     }
 }

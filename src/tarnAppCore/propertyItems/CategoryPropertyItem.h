@@ -4,11 +4,11 @@
 #include <QVariant>
 
 #include "tarnAppCore/propertyItems/PropertyItem.h"
+#include "tarnAppCore/propertyItems/PropertyItemListModel.h"
+#include "tarnAppCore/qmlModels/ComboTree.h"
 
 namespace tarn::app {
 
-class ComboTree;
-class PropertyItemListModel;
 struct SlicerParameterCategory;
 
 // A collapsible title over the items of one category, which are the rows of its own list model and

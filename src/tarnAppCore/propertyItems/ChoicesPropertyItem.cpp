@@ -31,6 +31,16 @@ QVariant ChoicesPropertyItem::value() const
     return {};
 }
 
+QVariant ChoicesPropertyItem::defaultValue() const
+{
+    const TarnValueBase* fallback = defaultTarnValue();
+    if (const auto* number = dynamic_cast<const TarnConstValue<int>*>(fallback))
+        return QVariant(number->get());
+    if (const auto* text = dynamic_cast<const TarnConstValue<std::string>*>(fallback))
+        return QVariant(QString::fromStdString(text->get()));
+    return PropertyItem::defaultValue();
+}
+
 void ChoicesPropertyItem::setValue(const QVariant& value)
 {
     bool converted = false;

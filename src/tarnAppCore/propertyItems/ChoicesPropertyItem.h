@@ -28,6 +28,10 @@ public:
     // The int of an integer constant source, else the text of a string constant source, else an
     // invalid QVariant.
     QVariant value() const override;
+    // The default read the same way as the value: the int of an integer default (an enum choice's
+    // typed default too, which the plain conversion does not know), else the text of a string
+    // default, else the base's reading.
+    QVariant defaultValue() const override;
     // Selects the entry whose value is the variant's number (0 when it does not convert); a value
     // no entry has logs a failed check and selects row 0.
     void setValue(const QVariant& value) override;

@@ -15,6 +15,7 @@ public:
     // min <= v <= max for v read as a float (0 when it does not convert); NaN is refused.
     bool validateValue(const QVariant& value) override;
     // The display text as a QString.
+    using NumericPropertyItem::displayValue;
     QVariant displayValue(int componentIndex) const override;
 };
 

@@ -25,10 +25,9 @@ QString fixedText(double value, int decimals)
 
 QString floatComponentText(float native, double display, int decimals)
 {
-    if (native == std::numeric_limits<float>::lowest())
-        return QStringLiteral("-Infinity");
-    if (native == std::numeric_limits<float>::max())
-        return QStringLiteral("+Infinity");
+    // The sign as shown: an inverted item shows the lower open end as "+Infinity".
+    if (native == std::numeric_limits<float>::lowest() || native == std::numeric_limits<float>::max())
+        return display < 0 ? QStringLiteral("-Infinity") : QStringLiteral("+Infinity");
     return fixedText(display, decimals);
 }
 

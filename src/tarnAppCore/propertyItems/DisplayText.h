@@ -9,8 +9,8 @@ namespace tarn::app {
 // The number in fixed notation with that many decimals; a value that rounds to zero shows without
 // a minus sign ("0.00", not "-0.00").
 QString fixedText(double value, int decimals);
-// "-Infinity" for the lowest float, "+Infinity" for the largest, otherwise fixedText of the
-// converted value.
+// "-Infinity" for the lowest float, "+Infinity" for the largest (the other way round when the
+// display value's sign is inverted), otherwise fixedText of the display value.
 QString floatComponentText(float native, double display, int decimals);
 
 } // namespace tarn::app

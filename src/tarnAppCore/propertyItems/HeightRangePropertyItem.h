@@ -15,6 +15,7 @@ public:
     // components its upper end.
     bool validateValue(const QVariant& value) override;
     // The text of component `componentIndex` in display units.
+    using NumericPropertyItem::displayValue;
     QVariant displayValue(int componentIndex) const override;
 };
 

@@ -29,11 +29,11 @@ bool IntPropertyItem::validateValue(const QVariant& value)
 QVariant IntPropertyItem::displayValue(int) const
 {
     const int native = value().toInt();
-    if (native == std::numeric_limits<int>::lowest())
-        return QVariant(QStringLiteral("-Infinity"));
-    if (native == std::numeric_limits<int>::max())
-        return QVariant(QStringLiteral("+Infinity"));
-    return QVariant(QString::number(unitConverter().displayValue(static_cast<double>(native)), 'g', 6));
+    const double display = unitConverter().displayValue(static_cast<double>(native));
+    // The sign as shown: an inverted item shows the lower open end as "+Infinity".
+    if (native == std::numeric_limits<int>::lowest() || native == std::numeric_limits<int>::max())
+        return QVariant(display < 0 ? QStringLiteral("-Infinity") : QStringLiteral("+Infinity"));
+    return QVariant(QString::number(display, 'g', 6));
 }
 
 } // namespace tarn::app

@@ -16,6 +16,7 @@ public:
     // "value can not be validated to decimal Property" and is refused.
     bool validateValue(const QVariant& value) override;
     // The display text as a QString.
+    using NumericPropertyItem::displayValue;
     QVariant displayValue(int componentIndex) const override;
 };
 

@@ -322,13 +322,17 @@ bool NumericPropertyItem::updateFloat(float typed, int componentIndex, int compo
     }
     const float lo = floatLimit(mMinTarnValue.get(), componentIndex, components);
     const float hi = floatLimit(mMaxTarnValue.get(), componentIndex, components);
-    if (std::isinf(typed))
-        typed = std::copysign(FloatMax, typed);
-    const double native = mUnitConverter.nativeValue(static_cast<double>(typed));
-    if (std::isnan(native))
-        return true;
-    // A finite input whose conversion leaves the floats stays at the open end.
-    float x = static_cast<float>(std::clamp(native, -double(FloatMax), double(FloatMax)));
+    // The open ends (an infinite input or the largest float itself) pass every unit unchanged; a
+    // finite input whose conversion leaves the floats stays at the open end.
+    float x = std::copysign(FloatMax, typed);
+    if (std::fabs(typed) < FloatMax) {
+        const double native = mUnitConverter.nativeValue(static_cast<double>(typed));
+        if (std::isnan(native))
+            return true;
+        x = static_cast<float>(std::clamp(native, -double(FloatMax), double(FloatMax)));
+    } else if (mUnitConverter.inverter() < 0) {
+        x = -x;
+    }
     const bool limited = applyClampMode(mValueClampMode, x, lo, hi, [hi](float v) {
         const float tolerance = std::max({std::fabs(v), 1.0F, std::fabs(hi)}) * std::numeric_limits<float>::epsilon();
         return v == hi || std::fabs(v - hi) < tolerance;
@@ -355,12 +359,13 @@ bool NumericPropertyItem::updateInt(float typed)
     const QVariant high = maxValue();
     const std::int64_t lo = low.canConvert<int>() ? low.toInt() : 0;
     const std::int64_t hi = high.canConvert<int>() ? high.toInt() : 0;
-    std::int64_t number = 0;
-    if (std::isinf(typed))
-        number = typed > 0 ? IntMax : IntMin;
-    else
-        number = toIntSaturated(typed);
-    std::int64_t x = toIntSaturated(mUnitConverter.nativeValue(static_cast<double>(number)));
+    // The open ends (an infinite input or one beyond the ints) pass every unit unchanged.
+    const std::int64_t number = std::isinf(typed) ? (typed > 0 ? IntMax : IntMin) : toIntSaturated(typed);
+    std::int64_t x = number;
+    if (number != IntMax && number != IntMin)
+        x = toIntSaturated(mUnitConverter.nativeValue(static_cast<double>(number)));
+    else if (mUnitConverter.inverter() < 0)
+        x = number == IntMax ? IntMin : IntMax;
     const bool limited = applyClampMode(mValueClampMode, x, lo, hi, [hi](std::int64_t v) { return v == hi; });
     setValue(QVariant(static_cast<int>(std::clamp(x, IntMin, IntMax))));
     return limited;

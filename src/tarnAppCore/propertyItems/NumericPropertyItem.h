@@ -58,6 +58,7 @@ public:
     // Decimal, Int, the ranges and the vectors write nothing and answer false.
     Q_INVOKABLE bool validateAndUpdateFromDisplayValue(QVariant value, int componentIndex);
     // The current value in display units as a double (the concrete kinds give texts).
+    using PropertyItem::displayValue;
     QVariant displayValue(int componentIndex) const override;
 
     bool editable() const { return mEditable; }

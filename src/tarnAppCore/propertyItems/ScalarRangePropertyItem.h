@@ -14,6 +14,7 @@ public:
     // Accepts a QVector2D whose components lie within the limits' components.
     bool validateValue(const QVariant& value) override;
     // The text of component `componentIndex` in display units.
+    using NumericPropertyItem::displayValue;
     QVariant displayValue(int componentIndex) const override;
 };
 

@@ -1,12 +1,15 @@
+#include <clocale>
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QLocale>
 
 namespace {
 
-// The application object the items' Qt Gui values (colours, fonts) and the grid's thread moves
-// need: a QGuiApplication on the offscreen platform, for the whole process (never destroyed: Qt's
-// own statics outlive it).
+// A QGuiApplication on the offscreen platform for the whole process, with the "C" numeric locale
+// the program sets. With TARN_TEST_LOCALE=de the default QLocale (and, where installed, the C
+// library's locale) is German, so that the same tests show that nothing depends on the locale.
 class PropertyItemsEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
@@ -18,6 +21,12 @@ public:
         static char* argv[] = {name, nullptr};
         static QGuiApplication* application = new QGuiApplication(argc, argv);
         (void)application;
+        if (qgetenv("TARN_TEST_LOCALE") == "de") {
+            QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+            std::setlocale(LC_ALL, "de_DE.UTF-8");
+        } else {
+            std::setlocale(LC_NUMERIC, "C");
+        }
     }
 };
 

@@ -6,9 +6,11 @@
 
 #include "reflection/TarnConstValue.h"
 #include "slicer/overrides/SlicerOverrides.h"
+#include "slicer/parameters/FillType.h"
 #include "tarnAppCore/propertyItems/ActionPropertyItem.h"
 #include "tarnAppCore/propertyItems/BoolPropertyItem.h"
 #include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
+#include "tarnAppCore/propertyItems/EnumChoicesPropertyItem.h"
 #include "tarnAppCore/propertyItems/LabelPropertyItem.h"
 #include "tarnAppCore/propertyItems/OverridePriorityWarning.h"
 #include "tarnAppCore/propertyItems/PropertyItemListModel.h"
@@ -278,8 +280,14 @@ TEST_F(PropertyItemListModelTest, SourcesFollowTheirTargets)
     BoolPropertyItem plain(nullptr);
     plain.valueBinding().setTarget(TarnConstValue<bool>(true));
     ActionPropertyItem action(nullptr);
-    PropertyItemListModel::updateBindingSources({&plain, &action, model.findCategory("Cat_category")});
+    // An enum choice selects the entry of its target's value.
+    EnumChoicesPropertyItem fill(nullptr, UIComboBoxType::ComboBoxType_TextOnly);
+    fill.initBindingSource<slicer::FillType>(slicer::FillType::Lines);
+    fill.valueBinding().setTarget(TarnConstValue<slicer::FillType>(slicer::FillType::Parallel));
+    PropertyItemListModel::updateBindingSources({&plain, &action, &fill, model.findCategory("Cat_category")});
     EXPECT_EQ(plain.value(), QVariant(true));
+    EXPECT_EQ(fill.valueAsEnum<slicer::FillType>(), slicer::FillType::Parallel);
+    EXPECT_EQ(fill.currentText(), QStringLiteral("Parallel"));
 }
 
 TEST_F(PropertyItemListModelTest, HoverNotificationAnnouncesOnlyChanges)

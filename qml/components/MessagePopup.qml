@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../Popups"
 
 // The application's modal message: a title, a rich-text message, an icon and a row of buttons.
 // The model waits for the pressed button's index (-1 for Escape or a click beside the box). The
@@ -110,47 +111,10 @@ Rectangle {
                     font.pixelSize: 13
                     color: "#3a444c"
                 }
-                // The grid under the message: texts and drop-down choices, row by row.
-                Grid {
-                    id: grid
-                    objectName: "messagePopupGrid"
-                    property var items: popup.params ? popup.params.items : null
-                    visible: items !== null && items !== undefined
-                    width: parent.width
-                    columns: visible ? Math.max(1, items.colCount) : 1
-                    columnSpacing: 12
-                    rowSpacing: 6
-                    Repeater {
-                        model: grid.visible ? grid.items.cells : []
-                        delegate: Loader {
-                            property var cell: modelData
-                            property int cellIndex: index
-                            sourceComponent: cell.kind === 1 ? choiceCell : textCell
-                        }
-                    }
-                }
-                Component {
-                    id: textCell
-                    Text {
-                        text: cell.text
-                        textFormat: Text.StyledText
-                        font.pixelSize: 13
-                        color: "#3a444c"
-                        horizontalAlignment: cell.alignment === 1 ? Text.AlignRight
-                                             : cell.alignment === 2 ? Text.AlignHCenter : Text.AlignLeft
-                    }
-                }
-                Component {
-                    id: choiceCell
-                    ComboBox {
-                        objectName: "messagePopupChoice" + cellIndex
-                        width: 110
-                        height: 26
-                        font.pixelSize: 12
-                        model: cell.choices
-                        currentIndex: cell.currentIndex
-                        onActivated: cell.setCurrentIndex(index)
-                    }
+                // The grid under the message: texts and property items, row by row.
+                GeneralMessagePropertyGrid {
+                    params: popup.params
+                    maxWidth: column.width
                 }
                 // The "Don't ask again" box.
                 CheckBox {

@@ -2,7 +2,8 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 
 // One labelled edit box bound to an editable text property item: the label is the item's view
-// name, the text its value; a password item is masked. Enter is reported to the item.
+// name, the text its value (stored as typed); a password item is masked. Enter hands the text to
+// the item's check and reports the outcome to the item.
 Column {
     id: box
     property var item: null
@@ -25,7 +26,7 @@ Column {
         echoMode: box.item && box.item.isPassword ? TextInput.Password : TextInput.Normal
         text: box.item && box.item.value !== undefined ? box.item.value : ""
         onTextEdited: if (box.item) box.item.value = text
-        onAccepted: if (box.item) box.item.pressEnter()
+        onAccepted: if (box.item) box.item.onEnterPressed(box.item.requestValidate(text))
         ToolTip.visible: hovered && box.item && box.item.toolTip !== ""
         ToolTip.text: box.item ? box.item.toolTip : ""
     }

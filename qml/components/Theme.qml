@@ -49,4 +49,21 @@ QtObject {
     readonly property color treeRow: "#ffffff"
     readonly property color treeRowHover: "#dcebf1"
     readonly property color treeGroupRow: "#e9edf0"
+    // The parameter rows of settings pages and tool panels: the label column's share of a row, the
+    // row and field heights, the field colours and the colour of a refused input.
+    readonly property real paramLabelShare: 0.42
+    readonly property int paramRowHeight: 30
+    readonly property int paramFieldHeight: 26
+    readonly property int paramFieldRadius: 3
+    readonly property int paramFontSize: 12
+    readonly property color paramField: "#ffffff"
+    readonly property color paramFieldDisabled: "#e6e9ec"
+    readonly property color paramFieldBorder: "#b9c2ca"
+    readonly property color paramFieldFocus: "#2f8fb0"
+    readonly property color paramText: "#2f2f2f"
+    readonly property color paramTextDisabled: "#8a949c"
+    readonly property color paramRefused: "#c42b1c"
+    readonly property color paramHint: "#fff4f2"
+    readonly property color paramSwitchOn: "#2f8fb0"
+    readonly property color paramSwitchOff: "#b9c2ca"
 }

@@ -9,6 +9,7 @@
 #include "render/scene/meshes/Mesh.h"
 #include "slicer/printer/PrinterCommands.h"
 #include "tarnAppCore/files/AppFileUtils.h"
+#include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
@@ -215,6 +216,21 @@ void AppFileOperations::onOpenAll()
                                              true, true, false, {});
     if (!paths.isEmpty())
         openFiles(paths, true);
+}
+
+void AppFileOperations::onSaveDictionary()
+{
+    const QStringList folders =
+        execFileDialog(QStringLiteral("Save dictionary"), QString(), QString(), exportPath(), false, true, true, {});
+    if (folders.isEmpty())
+        return;
+    const std::string folder = folders.front().toUtf8().toStdString();
+    if (!mApplication.dictionary().save(folder))
+        mApplication.showGeneralMessagePopup(
+            QStringLiteral("SAVE DICTIONARY"),
+            QStringLiteral("The dictionary could not be written into %1.<br>The log names the file that failed.")
+                .arg(folders.front().toHtmlEscaped()),
+            {QStringLiteral("OK")});
 }
 
 void AppFileOperations::onOpenRecentFile()

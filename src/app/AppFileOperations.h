@@ -75,6 +75,10 @@ public:
     QString proposedGCodeFileName() const;
 
 public Q_SLOTS:
+    // The developer command that writes the parameter dictionary for review: asks for a folder
+    // ("Save dictionary", starting in the export folder) and writes the seven CSV files and
+    // dictionary.json into it; a failed write is shown. Nothing happens when the user cancels.
+    void onSaveDictionary();
     // Exports the G-code the G-code page shows through the named interface of its printer: the
     // target is confirmed, the upload started, and what the user confirmed kept in the active
     // printer setting for the next export (address, user and file name; never the pass phrase).

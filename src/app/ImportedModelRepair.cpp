@@ -17,6 +17,7 @@
 #include "slicer/parameters/SlicerParameterUnit.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/propertyItems/ChoicesPropertyItem.h"
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/GeneralSettings.h"
@@ -132,10 +133,11 @@ void TarnApplication::checkImportedModelsScale(const DynamicArray<ModelImportDat
     if (suspicious.empty())
         return;
 
-    QStringList unitNames;
+    DynamicArray<std::string> unitNames;
     for (const slicer::SlicerParameterUnit unit : ImportLengthUnits)
-        unitNames << QString::fromLatin1(enumName(unit));
-    // One choice per suspicious model, each tied to its own record.
+        unitNames.push_back(enumName(unit));
+    // One choice slot per suspicious model, made before any binding so that the slots never move;
+    // each row's choice item writes its own slot.
     std::vector<int> choices(suspicious.size(), MillimetreChoice);
     GridItemList grid(3, 0);
     for (std::size_t i = 0; i < suspicious.size(); ++i) {
@@ -146,12 +148,16 @@ void TarnApplication::checkImportedModelsScale(const DynamicArray<ModelImportDat
         grid.addItem(QString::number(size.x, 'f', 2) + QStringLiteral(" x ") + QString::number(size.y, 'f', 2) +
                          QStringLiteral(" x ") + QString::number(size.z, 'f', 2),
                      UIHAlign_Center);
-        GridItem* choice = grid.addChoice(unitNames, UIHAlign_Left);
-        QObject::connect(choice, &GridItem::currentIndexChanged, &grid, [record, &choices, i](int index) {
-            choices[i] = index;
-            record->scale = millimetresPerUnit(index);
+        auto* choice = new ChoicesPropertyItem(nullptr, UIComboBoxType::ComboBoxType_TextOnly, false);
+        choice->setName(QStringLiteral("ModelUnit%1").arg(i));
+        choice->setEnumStrings(unitNames);
+        choice->valueBinding().setTarget(&choices[i], std::string());
+        QObject::connect(choice, &PropertyItem::valueChanged, choice, [record, choice] {
+            if (choice->currentIndex() >= 0)
+                record->scale = millimetresPerUnit(choice->currentIndex());
         });
-        choice->setCurrentIndex(MillimetreChoice);
+        choice->setValue(MillimetreChoice);
+        grid.addItem(choice, UIHAlign_Left);
     }
     MessagePopupParams params;
     params.setIcon(QLatin1String(ImportQuestionIcon));

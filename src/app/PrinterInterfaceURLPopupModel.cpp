@@ -2,7 +2,7 @@
 
 #include <QEventLoop>
 
-#include "app/EditableTextPropertyItem.h"
+#include "tarnAppCore/propertyItems/EditableTextPropertyItem.h"
 
 namespace tarn::app {
 
@@ -11,8 +11,10 @@ namespace {
 EditableTextPropertyItem* makeAddressPopupBox(const char* name, const char* label, const char* toolTip,
                                               bool masked, QObject* parent)
 {
-    auto* box = new EditableTextPropertyItem(QString(), QString::fromLatin1(name), QString(), masked, parent);
+    auto* box = new EditableTextPropertyItem(parent);
+    box->setName(QString::fromLatin1(name));
     box->setViewName(QString::fromLatin1(label));
+    box->setIsPassword(masked);
     if (toolTip != nullptr)
         box->setToolTip(QString::fromLatin1(toolTip));
     return box;

@@ -13,7 +13,8 @@ class EditableTextPropertyItem;
 // The model of the popup in which the user confirms or edits where a network upload goes: the
 // file name, the printer's address and, when the interface needs authentication, the user name and
 // the password (masked). show() waits in a nested event loop until the user answers: 0 accepted,
-// -1 cancelled (also at once when the popup is already shown). The boxes keep their values between
+// -1 cancelled (also at once when the popup is already shown). The boxes are editable text items;
+// the password box is masked and its text is never logged or shown. The boxes keep their values between
 // shows until the caller sets new ones. GUI thread only; the nested loop keeps the window live, so
 // the caller must expect other events, QML calls included, during the wait.
 class PrinterInterfaceURLPopupModel : public QObject {

@@ -36,6 +36,8 @@
 #include "render/scene/images/Image.h"
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
+#include "tarnAppCore/dictionaryItems/DictionaryValueFormatter.h"
+#include "tarnAppCore/qmlModels/BindingDataCache.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/files/ColorUtils.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
@@ -212,6 +214,9 @@ void TarnApplication::createOwnedObjects()
     mGCodeUploads = new GCodeUploads(*this, mTaskManager->progressBar());
     mProjectFileAccess = makeLoaderProjectFileAccess(*mProjectLoader);
     mDictionary = new SlicerParameterDictionary();
+    mBindingDataCache = new BindingDataCache(*mDictionary, *mSettings, *mWorkingStrategy);
+    // The text items show their values as the dictionary formats them.
+    mValueFormatter = new DictionaryValueFormatter(*mDictionary);
 }
 
 void TarnApplication::loadSettingsWithRetry()
@@ -247,6 +252,15 @@ void TarnApplication::loadSettings(const std::string& path)
     log::info("loadSettings /(Slicer Items)");
     if (mSettings->slicerSettings.hasActSetting())
         *mWorkingStrategy = mSettings->slicerSettings.getActSetting();
+    log::info("loadSettings /(Dictionary)");
+    // The dictionary walks the parameters it is given and hands them back as they were.
+    mDictionary->init(mWorkingStrategy->paramsHandler.baseParameters());
+    // The binding trees cost the overrides editor its choices, never the user's settings.
+    try {
+        mBindingDataCache->init();
+    } catch (const std::exception& error) {
+        log::error("The binding trees cannot be built: {}", error.what());
+    }
     log::info("loadSettings /(Shortcuts)");
     // The general settings page takes this over once it exists.
     applyCameraControlMode();
@@ -585,6 +599,10 @@ void TarnApplication::cleanup()
     mSettings = nullptr;
     delete mRecentFiles;
     mRecentFiles = nullptr;
+    delete mValueFormatter;
+    mValueFormatter = nullptr;
+    delete mBindingDataCache;
+    mBindingDataCache = nullptr;
     delete mDictionary;
     mDictionary = nullptr;
     delete mWorkingStrategy;

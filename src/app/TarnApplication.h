@@ -56,6 +56,8 @@ class SceneHandler;
 class SliceRun;
 class ProjectSelectionEditing;
 class SelectionEditing;
+class BindingDataCache;
+class DictionaryValueFormatter;
 class SlicerParameterDictionary;
 class SlicerSettingParams;
 class UpdateHooks;
@@ -119,6 +121,7 @@ public:
     // The QML registration, the root-context properties and the page model.
     AppQmlModels& qmlModels() const { return *mQmlModels; }
     SlicerParameterDictionary& dictionary() const { return *mDictionary; }
+    BindingDataCache& bindingDataCache() const { return *mBindingDataCache; }
     SlicerSettingParams& slicerSettingParams() const { return *mWorkingStrategy; }
     QApplication& QtApp() const { return mQtApp; }
     UpdateManager& updater() const { return *mUpdater; }
@@ -444,6 +447,8 @@ private:
     AsyncTaskManager* mTaskManager = nullptr;
     ProjectLoader* mProjectLoader = nullptr;
     SlicerParameterDictionary* mDictionary = nullptr;
+    BindingDataCache* mBindingDataCache = nullptr;
+    DictionaryValueFormatter* mValueFormatter = nullptr;
     ProjectSelectionEditing* mProjectEditing = nullptr;
     SelectionEditing* mSelectionEditing = nullptr;
     RecentFilesModel* mRecentFiles = nullptr;

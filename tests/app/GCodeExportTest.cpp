@@ -23,7 +23,7 @@
 #include "app/AppFileOperations.h"
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
-#include "app/EditableTextPropertyItem.h"
+#include "tarnAppCore/propertyItems/EditableTextPropertyItem.h"
 #include "app/FileDialog.h"
 #include "app/GCodeUploads.h"
 #include "app/PrinterInterfaceModel.h"
@@ -705,13 +705,13 @@ TEST_F(GCodeExport, TheAddressPopupIsAnsweredFromItsWindow)
     QTimer::singleShot(200, app, [&] { clickAt("printerAddressPopupCancel"); });
     EXPECT_EQ(popup.show(), -1);
     popup.setNeedsAuthentication(false);
-    EXPECT_FALSE(popup.usernameBox().isVisible());
+    EXPECT_FALSE(popup.usernameBox().visible());
     popup.setPassword("");
     QTimer::singleShot(200, app, [&] {
-        popup.urlBox().pressEnter();
+        popup.urlBox().onEnterPressed(true);
         QTimer::singleShot(100, app, [&] {
             popup.setPassword("hidden phrase");
-            popup.fileNameBox().pressEnter();
+            popup.fileNameBox().onEnterPressed(true);
         });
     });
     EXPECT_EQ(popup.show(), 0);

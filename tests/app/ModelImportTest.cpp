@@ -14,6 +14,7 @@
 #include "tarnAppCore/project/ProjectObjectReference.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/GeneralSettings.h"
+#include "tarnAppCore/propertyItems/ChoicesPropertyItem.h"
 #include "tarnAppCore/tasks/GridItemList.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 
@@ -214,10 +215,11 @@ TEST_F(ModelImport, AChosenUnitRescalesOnlyItsModel)
         if (grid == nullptr)
             return;
         for (int i = 0; i < grid->size(); ++i)
-            if (grid->at(i)->kind() == GridItem::Text)
+            if (grid->at(i)->type() == static_cast<int>(GridItemType::GridItemType_Text))
                 rows << grid->at(i)->text();
         // Row 1's choice is cell 2: "inch".
-        grid->at(2)->setCurrentIndex(5);
+        ASSERT_NE(grid->at(2)->propertyItem<ChoicesPropertyItem>(), nullptr);
+        grid->at(2)->propertyItem<ChoicesPropertyItem>()->setCurrentIndex(5);
     };
     importFiles({path("inches.stl"), path("tiny.stl")});
 

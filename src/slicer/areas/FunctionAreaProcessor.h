@@ -30,11 +30,12 @@ public:
         Thickness = 3,
     };
     // Offered to the user interface in alphabetical order.
+    // In the order the choice lists of the interface show them.
     TARN_ENUM_NAMES_IN_CLASS(Target,
-        {Target::Position, "Position"},
         {Target::Height, "Height"},
-        {Target::Width, "Width"},
-        {Target::Thickness, "Thickness"})
+        {Target::Position, "Position"},
+        {Target::Thickness, "Thickness"},
+        {Target::Width, "Width"})
     enum class Combine : int {
         Add = 0,
         Factor = 1,

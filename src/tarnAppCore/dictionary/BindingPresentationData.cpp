@@ -1,6 +1,8 @@
 // The copies and value-property visits of the presentation data family.
 #include "tarnAppCore/dictionary/BindingPresentationData.h"
 
+#include "reflection/TarnConstValue.h"
+
 #include "tarnAppCore/dictionary/BindingPresentationDataGroup.h"
 #include "tarnAppCore/dictionary/BoolBindingPresentationData.h"
 #include "tarnAppCore/dictionary/EnumBindingPresentationData.h"
@@ -46,6 +48,21 @@ void NumericBindingPresentationData::forEachValueProperty(const ValuePropertyVis
 BindingPresentationData* BoolBindingPresentationData::clone() const
 {
     return new BoolBindingPresentationData(*this);
+}
+
+std::shared_ptr<BoolBindingPresentationData> BoolBindingPresentationData::create(bool value)
+{
+    auto entry = std::make_shared<BoolBindingPresentationData>();
+    entry->defaultValue = std::make_shared<TarnConstValue<bool>>(value);
+    return entry;
+}
+
+std::shared_ptr<StringBindingPresentationData> StringBindingPresentationData::create(const std::string& value)
+{
+    auto entry = std::make_shared<StringBindingPresentationData>();
+    entry->defaultValue = std::make_shared<TarnConstValue<std::string>>(value);
+    entry->type = slicer::SlicerParameterType::Text;
+    return entry;
 }
 
 BindingPresentationData* StringBindingPresentationData::clone() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "tarnAppCore/dictionary/TargetBindingPresentationData.h"
 
 namespace tarn::app {
@@ -8,6 +10,9 @@ namespace tarn::app {
 class BoolBindingPresentationData : public TargetBindingPresentationData {
 public:
     BindingPresentationData* clone() const override;
+
+    // An entry whose default is the flag.
+    static std::shared_ptr<BoolBindingPresentationData> create(bool value);
 
     TARN_PROPERTIES_WITH_BASE(BoolBindingPresentationData, TargetBindingPresentationData)
 };

@@ -64,12 +64,19 @@ bool SlicerParameterDictionary::erase(const std::string& key)
 
 void SlicerParameterDictionary::createJunkDatabase()
 {
-    for (const auto& entry : mDictionary)
+    for (const auto& entry : mDictionary) {
         mJunkDatabase.push_back(entry.first);
+        ++mJunkCounts[entry.first];
+    }
 }
 
 void SlicerParameterDictionary::eraseFromJunkDatabase(const std::string& key)
 {
+    const auto count = mJunkCounts.find(key);
+    if (count == mJunkCounts.end())
+        return;
+    if (--count->second == 0)
+        mJunkCounts.erase(count);
     auto& keys = mJunkDatabase.container();
     if (const auto found = std::find(keys.begin(), keys.end(), key); found != keys.end())
         keys.erase(found);
@@ -80,6 +87,29 @@ void SlicerParameterDictionary::cleanupJunk()
     for (const auto& key : mJunkDatabase)
         mDictionary.erase(key);
     mJunkDatabase.clear();
+    mJunkCounts.clear();
+}
+
+SlicerParameterDictionary::Entry SlicerParameterDictionary::claim(const std::string& key)
+{
+    Entry entry = find(key);
+    if (entry)
+        eraseFromJunkDatabase(key);
+    return entry;
+}
+
+void SlicerParameterDictionary::push_back(Entry entry)
+{
+    if (!entry || !entry->object) {
+        log::error("Trying to add presentation data without proper path");
+        return;
+    }
+    const std::string key = entry->object->path();
+    if (!keyFitsPath(key)) {
+        log::error("Trying to add presentation data under a path that no key can hold: {}", key);
+        return;
+    }
+    mDictionary.insert_or_assign(key, std::move(entry));
 }
 
 } // namespace tarn::app

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <iosfwd>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -13,7 +15,19 @@
 #include "reflection/ReflectionInstances.h"
 #include "tarnAppCore/dictionary/BindingPresentationData.h"
 
+namespace tarn::slicer {
+template <typename T>
+struct SlicerParameters;
+template <typename T>
+class FdmPrinter;
+template <typename Printer>
+class SlicerState;
+} // namespace tarn::slicer
+
 namespace tarn::app {
+
+class PropertyItem;
+class TextPropertyItem;
 
 // The presentation data of every slicer parameter, by parameter key. Entries are shared: a copy
 // of the dictionary holds the same objects, and an object lives while any dictionary, copy or
@@ -54,6 +68,77 @@ public:
     // Removes every entry; the stale keys stay.
     void clear() { mDictionary.clear(); }
 
+    // The packed dictionary file of the asset archive.
+    static constexpr const char* AssetPath = "assets/BindingPresentationData/dictionary.json";
+
+    // Filling ------------------------------------------------------------------------------------
+    // Empties the map, reads the packed dictionary file and gives every live path an entry: the
+    // file's where it has one, a generated one (see bindingPresentationDataFromValue) otherwise;
+    // entries of the file that no live path claims are dropped. The live paths are those of the
+    // parameters (their contour rule properties and every area processor kind included), of a
+    // default slicer state, a one-head printer, a bed, an extruder, a filament and the computed
+    // values. The parameters end as they came in. A file that cannot be read costs entries, never
+    // the caller: a bad element is skipped, a file that does not parse is logged by name and every
+    // entry is generated. Nothing is thrown for the file.
+    void init(slicer::SlicerParameters<float>& parameters);
+    // The same from a dictionary document of its own instead of the packed file (tests, tools).
+    void initFrom(slicer::SlicerParameters<float>& parameters, std::istream* document, const std::string& documentName);
+    // Replaces the map by the entries of the named file of the asset archive; no such file leaves
+    // the map as it is. False when the file is missing or is not a dictionary document.
+    bool load(const std::string& assetPath);
+    // Files the entry under the path of its object; an entry without object, or whose path no key
+    // can hold, is logged and not stored. Replaces an entry held under that key.
+    void push_back(Entry entry);
+
+    // A new entry for a value of the path, chosen by the value's type (names, category and object
+    // left empty).
+    static Entry bindingPresentationDataFromValue(const heterogenous_value& value, const std::string& path);
+    // Ensures an entry for every leaf path of the object (contour rule paths left out) and every
+    // ancestor of it; the entries' objects name the prefix (empty: the object's class name) as
+    // their object type. Made for SlicerParameters<float>, FdmPrinter<float>, Bed<float>,
+    // Extruder<float> and Filament<float>.
+    template <typename T>
+    void populateDictionary(const T& object, const std::string& prefix);
+    template <typename T>
+    void populateDictionary(const std::list<std::string>& paths, const T& object, const std::string& prefix);
+    // The same for the slicer state, whose generated entries are plain presentation data.
+    void populateSourceDictionary(const slicer::SlicerState<slicer::FdmPrinter<float>>& state,
+                                  const std::string& prefix);
+    // Files the path in the group entry of its area processor kind (the text between its first
+    // brackets; the path itself without brackets), made when missing.
+    void addAreaProcessorsToDictionary(const std::string& path);
+    // Ensures the group "computed" and one entry whose object is a T (ComputedDrawSpeedValue,
+    // ComputedMaxSpeedValue, ComputedLoopCount), made with the name when missing.
+    template <typename T>
+    void addComputedValueToDictionary(const std::string& name);
+
+    // Editor items (defined with the items, in tarn_app_dictionary_items) -------------------------
+    // The editor of the path's parameter in the object (Filament, Bed, Extruder, FdmPrinter, Head
+    // or SlicerParameters of float), bound to the target path (empty: the path itself) and holding
+    // its current value; null when the path has no entry (logged), the entry is hidden and force is
+    // not set, or the entry makes no item. The caller owns the item.
+    template <typename T>
+    PropertyItem* createPropertyItem(T* object, const std::string& path, const std::string& targetPath,
+                                     bool force) const;
+    // A read-only text row showing the parameter's formatted value; null as above.
+    template <typename T>
+    TextPropertyItem* createTextOnlyPropertyItem(T* object, const std::string& path, const std::string& targetPath,
+                                                 bool force) const;
+    // The item's bound value as its parameter's entry formats it; empty without a target or entry.
+    std::string valueToFormattedString(PropertyItem& item) const;
+
+    // Maintenance ---------------------------------------------------------------------------------
+    // Gives every other entry whose key ends with the suffix the presentation of the path's entry:
+    // an entry of the same class becomes a clone of it that keeps its own object and category,
+    // another keeps everything but its type, view name, tool tip and visibility. The replaced
+    // entry itself is left to whoever still holds it.
+    void applyToSameItems(const std::string& path, const std::string& suffix);
+    // Writes the seven CSV files and then dictionary.json into the folder; false (with an error
+    // naming the file) when a file cannot be written or the folder is empty.
+    bool save(const std::string& folder) const;
+    // The seven CSV files (see CSVDictionaryCreator); false for an empty folder or a failed file.
+    bool saveCsv(const std::string& folder) const;
+
     // The keys read from the dictionary file that no live parameter has claimed yet.
     const DynamicArray<std::string>& junkDatabase() const { return mJunkDatabase; }
     // Appends every key of the map, in key order, to the stale keys.
@@ -92,8 +177,19 @@ public:
     bool readDocument(std::istream& text, const std::string& documentName);
 
 private:
+    // Reads the document into the map: true when it parsed (see readDocument).
+    bool readFile(std::istream& text, const std::string& documentName);
+    void populateRuleProperties(const slicer::SlicerParameters<float>& parameters);
+    void populateFromParameters(slicer::SlicerParameters<float>& parameters);
+    void populateComponents();
+    // The entry of the key, claimed, or null when the map has none.
+    Entry claim(const std::string& key);
+
     Map mDictionary;
     DynamicArray<std::string> mJunkDatabase;
+    // How often each key stands in the stale keys (a quick answer for the many claims of keys
+    // that are not there).
+    std::unordered_map<std::string, int> mJunkCounts;
 
 public:
     TARN_PROPERTIES(SlicerParameterDictionary,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "tarnAppCore/dictionary/TargetBindingPresentationData.h"
 
 namespace tarn::app {
@@ -8,6 +11,9 @@ namespace tarn::app {
 class StringBindingPresentationData : public TargetBindingPresentationData {
 public:
     BindingPresentationData* clone() const override;
+
+    // A text entry (type Text) whose default is the text.
+    static std::shared_ptr<StringBindingPresentationData> create(const std::string& value);
 
     // The editor shows several lines.
     bool multiLine = false;

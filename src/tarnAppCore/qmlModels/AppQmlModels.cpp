@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 
 #include "render/view/GraphicsLayer.h"
+#include "tarnAppCore/propertyItems/PropertyItemRegistration.h"
 #include "tarnAppCore/qmlModels/AppEnums.h"
 #include "tarnAppCore/qmlModels/HeightManager.h"
 #include "tarnAppCore/qmlModels/Page.h"
@@ -83,6 +84,7 @@ void AppQmlModels::registerQmlTypes()
             qmlRegisterUncreatableMetaObject(tarn::app::staticMetaObject, modules.last().constData(), 1, 0, name,
                                              QString::fromLatin1(EnumsOnly));
         }
+        registerPropertyItemQmlTypes();
     });
 }
 

@@ -1,46 +1,82 @@
 #include "tarnAppCore/tasks/GridItemList.h"
 
-#include <utility>
+#include <QCoreApplication>
+#include <QThread>
 
 namespace tarn::app {
 
-GridItem::GridItem(Kind kind, QString text, QStringList choices, int alignment, QObject* parent)
-    : QObject(parent), mKind(kind), mText(std::move(text)), mChoices(std::move(choices)), mAlignment(alignment)
+namespace {
+
+// The thread of the QML engine: the application's GUI thread.
+QThread* qmlThread()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    return application != nullptr ? application->thread() : nullptr;
+}
+
+void moveToQmlThread(QObject& object)
+{
+    QThread* target = qmlThread();
+    if (target != nullptr && object.thread() != target)
+        object.moveToThread(target);
+}
+
+} // namespace
+
+GridItem::GridItem(GridItemType type, const QVariant& data, UIHorizontalAlignment hAlignment)
+    : QObject(nullptr), mType(type), mHAlignment(hAlignment), mData(data)
+{
+    if (mType == GridItemType::GridItemType_Property)
+        mOwnedItem = mData.value<QObject*>();
+    // A grid is handed to QML inside a variant of the cell vector, which the engine iterates.
+    static const int registered = qRegisterMetaType<QVector<GridItem*>>();
+    (void)registered;
+}
+
+GridItem::~GridItem()
+{
+    delete mOwnedItem.data();
+}
+
+QString GridItem::text() const
+{
+    return mType == GridItemType::GridItemType_Text ? mData.toString() : QString();
+}
+
+GridItemList::GridItemList(int colCount, int resizeAbleColumnIndex)
+    : mColCount(colCount), mResizeAbleColumnIndex(resizeAbleColumnIndex)
 {
 }
 
-void GridItem::setCurrentIndex(int index)
+GridItemList::~GridItemList()
 {
-    if (index < 0 || index >= mChoices.size() || index == mCurrentIndex)
-        return;
-    mCurrentIndex = index;
-    Q_EMIT currentIndexChanged(index);
+    destroyItems();
 }
 
-GridItemList::GridItemList(int colCount, int resizeAbleColumnIndex, QObject* parent)
-    : QObject(parent), mColCount(colCount), mResizeAbleColumnIndex(resizeAbleColumnIndex)
+GridItem* GridItemList::append(GridItem* cell)
 {
+    moveToQmlThread(*cell);
+    mItems.push_back(cell);
+    return cell;
 }
 
-QList<QObject*> GridItemList::cells() const
+GridItem* GridItemList::addPropertyCell(QObject* item, UIHorizontalAlignment hAlignment)
 {
-    QList<QObject*> cells;
-    cells.reserve(mCells.size());
-    for (GridItem* cell : mCells)
-        cells << cell;
-    return cells;
+    if (item != nullptr)
+        moveToQmlThread(*item);
+    return append(new GridItem(GridItemType::GridItemType_Property, QVariant::fromValue(item), hAlignment));
 }
 
-GridItem* GridItemList::addItem(const QString& text, int alignment)
+GridItem* GridItemList::addItem(const QString& text, UIHorizontalAlignment hAlignment)
 {
-    mCells << new GridItem(GridItem::Text, text, {}, alignment, this);
-    return mCells.back();
+    return append(new GridItem(GridItemType::GridItemType_Text, text, hAlignment));
 }
 
-GridItem* GridItemList::addChoice(const QStringList& choices, int alignment)
+void GridItemList::destroyItems()
 {
-    mCells << new GridItem(GridItem::Choice, {}, choices, alignment, this);
-    return mCells.back();
+    for (GridItem* cell : mItems)
+        cell->deleteLater();
+    mItems.clear();
 }
 
 } // namespace tarn::app

@@ -8,9 +8,19 @@ MessagePopupParams::MessagePopupParams() : QObject(nullptr) {}
 
 MessagePopupParams::MessagePopupParams(QObject* parent) : QObject(parent) {}
 
-QObject* MessagePopupParams::itemsObject() const
+QVariant MessagePopupParams::itemsVariant() const
 {
-    return mItems;
+    return mItems != nullptr ? QVariant::fromValue(mItems->items()) : QVariant();
+}
+
+int MessagePopupParams::colCount() const
+{
+    return mItems != nullptr ? mItems->colCount() : 1;
+}
+
+int MessagePopupParams::resizeAbleColumnIndex() const
+{
+    return mItems != nullptr ? mItems->resizeAbleColumnIndex() : -1;
 }
 
 } // namespace tarn::app

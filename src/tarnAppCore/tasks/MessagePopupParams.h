@@ -23,7 +23,11 @@ class MessagePopupParams : public QObject {
     Q_PROPERTY(QString icon READ icon CONSTANT)
     Q_PROPERTY(QString checkBoxText READ checkBoxText CONSTANT)
     Q_PROPERTY(bool checkBoxChecked READ checkBoxChecked WRITE setCheckBoxChecked NOTIFY checkBoxCheckedChanged)
-    Q_PROPERTY(QObject* items READ itemsObject CONSTANT)
+    // The grid's cells (a QVector<GridItem*> that a Repeater iterates), its column count and the one
+    // column that may shrink; an invalid variant, 1 and -1 without a grid.
+    Q_PROPERTY(QVariant items READ itemsVariant NOTIFY itemsChanged)
+    Q_PROPERTY(int colCount READ colCount NOTIFY itemsChanged)
+    Q_PROPERTY(int resizeAbleColumnIndex READ resizeAbleColumnIndex NOTIFY itemsChanged)
 public:
     MessagePopupParams();
     explicit MessagePopupParams(QObject* parent);
@@ -58,11 +62,21 @@ public:
 
     // A grid of cells under the message (not owned; it must outlive the popup); null for none.
     GridItemList* items() const { return mItems; }
-    void setItems(GridItemList* items) { mItems = items; }
-    QObject* itemsObject() const;
+    // The view lets go of the old grid's cells at once.
+    void setItems(GridItemList* items)
+    {
+        if (items == mItems)
+            return;
+        mItems = items;
+        Q_EMIT itemsChanged();
+    }
+    QVariant itemsVariant() const;
+    int colCount() const;
+    int resizeAbleColumnIndex() const;
 
 Q_SIGNALS:
     void checkBoxCheckedChanged(bool checked);
+    void itemsChanged();
 
 private:
     int mButtonsAlignment = UIHAlign_Center;

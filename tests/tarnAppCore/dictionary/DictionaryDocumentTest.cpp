@@ -1,6 +1,7 @@
 #include "DictionaryTestSupport.h"
 
 #include <fstream>
+#include <sstream>
 #include <tuple>
 #include <iterator>
 #include <vector>
@@ -20,14 +21,23 @@ std::string documentText(const SlicerParameterDictionary& dictionary)
 }
 
 
-TEST(DictionaryDocument, AnEmptyDictionaryIsTheShippedPlaceholder)
+TEST(DictionaryDocument, AnEmptyDictionaryWritesAnEmptyList)
 {
     const std::string expected = "{\n  \"dictionary\": []\n}\n";
     EXPECT_EQ(documentText(SlicerParameterDictionary()), expected);
+}
 
+// The shipped file is the dictionary's own save: read and written again, it is the same text.
+TEST(DictionaryDocument, TheShippedFileIsTheDictionarysOwnSave)
+{
     std::ifstream shipped(TARN_TEST_DATA_DIR "/../../assets/BindingPresentationData/dictionary.json", std::ios::binary);
     ASSERT_TRUE(shipped);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(shipped), {}), expected);
+    const std::string text(std::istreambuf_iterator<char>(shipped), {});
+    SlicerParameterDictionary dictionary;
+    std::istringstream input(text);
+    ASSERT_TRUE(dictionary.readDocument(input, "dictionary.json"));
+    EXPECT_GT(dictionary.container().size(), 1000u);
+    EXPECT_EQ(documentText(dictionary), text);
 }
 
 TEST(DictionaryDocument, EntriesInByteOrderOfTheirKeysWithKeyTypeValue)

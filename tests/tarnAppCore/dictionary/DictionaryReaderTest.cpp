@@ -394,11 +394,11 @@ TEST(DictionaryReader, TheTextOfADocumentIsParsedOrNamedInOneError)
                              "[json.exception.parse_error.101]"))
         << log.lines().front();
 
-    // The placeholder the program carries holds no entry.
+    // The dictionary the program carries reads without a word.
     const auto packed = AssetLoader::getAssetStream("assets/BindingPresentationData/dictionary.json");
     ASSERT_TRUE(packed);
     EXPECT_TRUE(dictionary.readDocument(*packed, "assets/BindingPresentationData/dictionary.json"));
-    EXPECT_TRUE(dictionary.container().empty());
+    EXPECT_TRUE(dictionary.contains("layerParams.minimumTime"));
     EXPECT_EQ(log.size(), 1u);
 }
 

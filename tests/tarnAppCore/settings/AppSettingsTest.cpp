@@ -379,11 +379,11 @@ TEST(AppSettings, ChoiceLists)
         EXPECT_FALSE(choices[i].hidden);
         EXPECT_EQ(choices[i].color, QColor(0, 0, 0, 255));
     }
-    EXPECT_EQ(choices[0].text, QString("A"));
-    EXPECT_EQ(choices[1].text, QString("b"));
+    EXPECT_EQ(choices[0].viewName, QString("A"));
+    EXPECT_EQ(choices[1].viewName, QString("b"));
     EXPECT_TRUE(settings.createEnumData(AppSettingType::General).empty());
     settings.extruderTemplates.addSetting("T", ExtruderTemplate(), SettingImportOptions::Skip);
-    EXPECT_EQ(AppSettings::createEnumData(settings.extruderTemplates)[0].text, QString("T"));
+    EXPECT_EQ(AppSettings::createEnumData(settings.extruderTemplates)[0].viewName, QString("T"));
 }
 
 } // namespace

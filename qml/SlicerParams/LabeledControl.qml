@@ -1,0 +1,141 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import tarn.app.PropertyItemTypes 1.0
+import "../components"
+
+// One parameter row: the item's view name, the control its type selects, its unit text and a reset
+// button while the value differs from the default. Buttons and spacers take the whole row. Kinds
+// whose control is a panel of its own (drawing order, raft editor) and the empty row show no
+// control here. The row is hidden while the item is not visible.
+Item {
+    id: row
+    property var propertyItem: null
+    property real uiScale: 1
+    property Theme theme: Theme {}
+    readonly property int type: propertyItem ? propertyItem.type : PropertyItemTypes.None
+    readonly property bool wide: type === PropertyItemTypes.Action || type === PropertyItemTypes.VerticalSpacer
+    readonly property bool hasUnit: propertyItem !== null && propertyItem.postfix !== ""
+                                    && (type === PropertyItemTypes.Decimal || type === PropertyItemTypes.Int
+                                        || type === PropertyItemTypes.HeightRange
+                                        || type === PropertyItemTypes.ScalarRange
+                                        || type === PropertyItemTypes.Vector2 || type === PropertyItemTypes.Vector3)
+
+    objectName: propertyItem ? "paramRow_" + propertyItem.name : "paramRow"
+    visible: propertyItem !== null && propertyItem.visible
+    implicitHeight: visible ? Math.max(Math.round(theme.paramRowHeight * uiScale), control.implicitHeight) : 0
+
+    // The control of each type, or null.
+    function controlOf(type) {
+        switch (type) {
+        case PropertyItemTypes.Bool: return switchControl
+        case PropertyItemTypes.Action: return buttonControl
+        case PropertyItemTypes.Color: return colorControl
+        case PropertyItemTypes.Decimal:
+        case PropertyItemTypes.Int: return spinControl
+        case PropertyItemTypes.DecimalSlider: return sliderControl
+        case PropertyItemTypes.EditableText:
+            return propertyItem.multiLine ? multiEditControl : editControl
+        case PropertyItemTypes.Choices:
+        case PropertyItemTypes.EnumChoices:
+        case PropertyItemTypes.StringChoices:
+            return propertyItem.comboType === 1 ? colorComboControl
+                                                : (propertyItem.comboType === 2 ? titleComboControl : comboControl)
+        case PropertyItemTypes.Font: return fontControl
+        case PropertyItemTypes.Image: return imageControl
+        case PropertyItemTypes.HeightRange:
+        case PropertyItemTypes.ScalarRange:
+        case PropertyItemTypes.Vector2: return vector2Control
+        case PropertyItemTypes.Vector3: return vector3Control
+        case PropertyItemTypes.HeightRangeSlider:
+        case PropertyItemTypes.ScalarRangeSlider: return rangeSliderControl
+        case PropertyItemTypes.Text: return textControl
+        case PropertyItemTypes.VerticalSpacer: return spacerControl
+        default: return null
+        }
+    }
+
+    Text {
+        id: label
+        objectName: row.objectName + ".label"
+        visible: !row.wide
+        width: Math.round(row.width * row.theme.paramLabelShare)
+        height: row.height
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        text: row.propertyItem ? row.propertyItem.viewName : ""
+        font.pixelSize: Math.round(row.theme.paramFontSize * row.uiScale)
+        color: row.propertyItem && row.propertyItem.enabled ? row.theme.paramText : row.theme.paramTextDisabled
+        ToolTip.visible: labelArea.containsMouse && row.propertyItem !== null && row.propertyItem.toolTip !== ""
+        ToolTip.text: row.propertyItem ? row.propertyItem.toolTip : ""
+        MouseArea {
+            id: labelArea
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.NoButton
+        }
+    }
+
+    Loader {
+        id: control
+        x: row.wide ? 0 : label.width
+        width: row.width - x - (row.hasUnit ? unit.width : 0) - reset.width
+        anchors.verticalCenter: parent.verticalCenter
+        sourceComponent: row.controlOf(row.type)
+        onLoaded: {
+            item.width = Qt.binding(function() { return control.width })
+            item.uiScale = Qt.binding(function() { return row.uiScale })
+            item.theme = row.theme
+            item.propertyItem = Qt.binding(function() { return row.propertyItem })
+        }
+    }
+
+    Text {
+        id: unit
+        objectName: row.objectName + ".unit"
+        visible: row.hasUnit
+        anchors.left: control.right
+        anchors.verticalCenter: parent.verticalCenter
+        width: visible ? Math.round(44 * row.uiScale) : 0
+        leftPadding: Math.round(4 * row.uiScale)
+        textFormat: Text.RichText
+        text: row.propertyItem ? row.propertyItem.postfix : ""
+        font.pixelSize: Math.round(row.theme.paramFontSize * row.uiScale)
+        color: row.theme.paramText
+    }
+
+    ToolButton {
+        id: reset
+        objectName: row.objectName + ".reset"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.round(22 * row.uiScale)
+        height: width
+        // A read-only item offers no reset.
+        visible: row.propertyItem !== null && row.propertyItem.resetAllowed && !row.wide
+                 && row.propertyItem.editable !== false
+        enabled: row.propertyItem !== null && row.propertyItem.enabled
+        text: "\u21ba"
+        font.pixelSize: Math.round(14 * row.uiScale)
+        ToolTip.visible: hovered
+        ToolTip.text: qsTr("Reset to the default")
+        onClicked: row.propertyItem.resetValue()
+    }
+
+    Component { id: switchControl; PureSwitch {} }
+    Component { id: buttonControl; PureButton {} }
+    Component { id: colorControl; PureColorPicker {} }
+    Component { id: spinControl; PureSpinBox {} }
+    Component { id: sliderControl; PureSlider {} }
+    Component { id: editControl; PureEditBox {} }
+    Component { id: multiEditControl; PureMultiEditBox {} }
+    Component { id: comboControl; PureComboBox {} }
+    Component { id: colorComboControl; PureComboBox_colors {} }
+    Component { id: titleComboControl; PureComboBox_slicerProfile {} }
+    Component { id: fontControl; PureFontPicker {} }
+    Component { id: imageControl; PureImagePicker {} }
+    Component { id: vector2Control; PureVector2 {} }
+    Component { id: vector3Control; PureVector3 {} }
+    Component { id: rangeSliderControl; PureRangeSlider {} }
+    Component { id: textControl; PureTextBox {} }
+    Component { id: spacerControl; PureSpacer {} }
+}

@@ -1,0 +1,71 @@
+import QtQuick 2.15
+import "../components"
+
+// The rows of a property item list: a category row shows the category view, a drawing-order item
+// its tree, a raft editor item its table, any other item its labelled control. Hidden items take
+// no room.
+Column {
+    id: list
+    property var model: null
+    property real uiScale: 1
+    property Theme theme: Theme {}
+
+    spacing: Math.round(4 * uiScale)
+
+    Repeater {
+        model: list.model
+        delegate: Loader {
+            id: row
+            readonly property var rowItem: propertyItemRole
+            objectName: rowItem ? "propertyRow_" + rowItem.name : "propertyRow"
+            width: list.width
+            visible: rowItem ? rowItem.visible : false
+            height: visible && item ? item.implicitHeight : 0
+            sourceComponent: {
+                if (!rowItem)
+                    return null
+                if (rowItem.type === 4)
+                    return categoryRow
+                if (rowItem.type === 8)
+                    return drawingOrderRow
+                if (rowItem.type === 20)
+                    return raftRow
+                return controlRow
+            }
+            Component {
+                id: categoryRow
+                TarnCategory {
+                    width: list.width
+                    item: row.rowItem
+                    uiScale: list.uiScale
+                    theme: list.theme
+                }
+            }
+            Component {
+                id: drawingOrderRow
+                DrawingOrderManager {
+                    width: list.width
+                    model: row.rowItem.drawingOrderTreeViewModel
+                    uiScale: list.uiScale
+                }
+            }
+            Component {
+                id: raftRow
+                RaftEditor {
+                    item: row.rowItem
+                    uiScale: list.uiScale
+                    theme: list.theme
+                }
+            }
+            Component {
+                id: controlRow
+                LabeledControl {
+                    width: list.width
+                    propertyItem: row.rowItem
+                    uiScale: list.uiScale
+                    theme: list.theme
+                }
+            }
+        }
+    }
+}

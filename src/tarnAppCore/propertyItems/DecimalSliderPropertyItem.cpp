@@ -1,0 +1,19 @@
+#include "tarnAppCore/propertyItems/DecimalSliderPropertyItem.h"
+
+namespace tarn::app {
+
+DecimalSliderPropertyItem::DecimalSliderPropertyItem(QObject* parent)
+    : DecimalPropertyItem(parent)
+{
+    setReportedType(PropertyItemType::DecimalSlider);
+}
+
+void DecimalSliderPropertyItem::setValueText(const QString& text)
+{
+    if (mValueText == text)
+        return;
+    mValueText = text;
+    Q_EMIT valueTextChanged(mValueText);
+}
+
+} // namespace tarn::app

@@ -1,0 +1,11 @@
+#include "tarnAppCore/propertyItems/ScalarRangeSliderPropertyItem.h"
+
+namespace tarn::app {
+
+ScalarRangeSliderPropertyItem::ScalarRangeSliderPropertyItem(QObject* parent)
+    : ScalarRangePropertyItem(parent)
+{
+    setReportedType(PropertyItemType::ScalarRangeSlider);
+}
+
+} // namespace tarn::app

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include <QString>
+
+#include "core/DynamicArray.h"
+
+namespace tarn {
+class TarnBinding;
+} // namespace tarn
+
+namespace tarn::app {
+
+class BoolPropertyItem;
+
+// One parameter category of the overrides editor: the overrides of one strategy and one condition,
+// as the editor lists them under a category item. The editor owns the record; the category item
+// that was initialised from it only reads it.
+struct SlicerParameterCategory {
+    // The strategy the overrides belong to.
+    QString strategyName;
+    // The category's name (the condition's name).
+    QString name;
+    // The condition may not be edited from the category.
+    bool conditionsProtected = false;
+    // The category gets a binding picker.
+    bool addBindingEnabled = false;
+    // The check box that switches the category's overrides on and off (not owned); null for none.
+    BoolPropertyItem* enableItem = nullptr;
+    // The bindings listed under the category (not owned: they belong to the overrides).
+    DynamicArray<TarnBinding*> bindings;
+    // The ids of the category's overrides, in order.
+    DynamicArray<int> overrideIds;
+    // The parameter path text the category is relevant for.
+    std::string relevantPath;
+};
+
+} // namespace tarn::app

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/AppFileOperations.h"
+#include "app/AppTestSupport.h"
+#include "app/ApplicationView.h"
+#include "app/TarnApplication.h"
+#include "app/WindowTestSupport.h"
+#include "render/support/GLTestContext.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/propertyItems/ChoicesPropertyItem.h"
+#include "tarnAppCore/tasks/GridItemList.h"
+#include "tarnAppCore/tasks/MessagePopupModel.h"
+
+namespace tarn::app {
+namespace {
+
+using windowtest::clickItem;
+using windowtest::itemVisible;
+
+// Two models 2 units wide in one import: the unit question lists both as rows of a grid whose
+// third cells are choice items. Choosing "inch" in the first row's combo box by mouse and pressing
+// OK scales that model by 25.4; the second keeps "mm".
+TEST(ProgramWindow, TheUnitQuestionIsAGridOfChoiceCells)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString inches = folder.filePath(QStringLiteral("inches.stl"));
+    const QString kept = folder.filePath(QStringLiteral("kept.stl"));
+    test::writeBoxStl(inches.toStdString(), 0, 0, 0, 2, 1, 1);
+    test::writeBoxStl(kept.toStdString(), 0, 0, 0, 2, 1, 1);
+    struct {
+        int propertyCells = 0;
+        bool comboShown = false;
+        bool entryShown = false;
+        QString chosen;
+        QString other;
+        QImage picture;
+        glm::vec3 inchesSize{0.0f};
+        glm::vec3 keptSize{0.0f};
+        int models = 0;
+    } seen;
+    const int status = windowtest::runWithArguments({inches, kept}, [&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        windowtest::onEveryPopup(app, [&] {
+            if (app.messagePopup().params().title() != QStringLiteral("Model scaling")) {
+                app.messagePopup().setReturnCode(0);
+                return;
+            }
+            if (const GridItemList* grid = app.messagePopup().params().items())
+                for (GridItem* cell : grid->items())
+                    seen.propertyCells += cell->propertyItem() != nullptr ? 1 : 0;
+            seen.comboShown = itemVisible(view, QStringLiteral("comboBox_ModelUnit0"));
+            clickItem(view, QStringLiteral("comboBox_ModelUnit0"));
+            QTest::qWait(400);
+            seen.entryShown = itemVisible(view, QStringLiteral("comboBox_ModelUnit0.entry5"));
+            clickItem(view, QStringLiteral("comboBox_ModelUnit0.entry5"));
+            QTest::qWait(400);
+            if (const GridItemList* grid = app.messagePopup().params().items()) {
+                seen.chosen = grid->at(2)->propertyItem<ChoicesPropertyItem>()->currentText();
+                seen.other = grid->at(5)->propertyItem<ChoicesPropertyItem>()->currentText();
+            }
+            seen.picture = view.grabWindow();
+            test::saveScreenshot(seen.picture, "items/unit-grid.png");
+            clickItem(view, QStringLiteral("messagePopupButton0"));
+        });
+        auto* poll = new QTimer(&app);
+        auto* clock = new QElapsedTimer();
+        clock->start();
+        QObject::connect(poll, &QTimer::timeout, &app, [&, poll, clock] {
+            int models = 0;
+            for (const ProjectObject* object : app.services().designProject().flatten())
+                models += object->objectType() == ProjectObjectType::Object ? 1 : 0;
+            const bool done = models == 2 && app.fileOperations().pendingImports().empty() &&
+                              !app.messagePopup().showPopup();
+            if (!done && clock->elapsed() < 60000)
+                return;
+            poll->stop();
+            delete clock;
+            seen.models = models;
+            for (const ProjectObject* object : app.services().designProject().flatten()) {
+                if (object->objectType() != ProjectObjectType::Object)
+                    continue;
+                const auto box = object->absoluteBoundingBox(0);
+                (object->name() == "inches" ? seen.inchesSize : seen.keptSize) = box.max - box.min;
+            }
+            windowtest::quitProgram();
+        });
+        poll->start(200);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(seen.propertyCells, 2) << "one choice cell per row";
+    EXPECT_TRUE(seen.comboShown);
+    EXPECT_TRUE(seen.entryShown) << "the combo's list opened";
+    EXPECT_EQ(seen.chosen, QStringLiteral("inch"));
+    EXPECT_EQ(seen.other, QStringLiteral("mm"));
+    ASSERT_EQ(seen.models, 2);
+    EXPECT_NEAR(seen.inchesSize.x, 2 * 25.4f, 1e-3f);
+    EXPECT_NEAR(seen.inchesSize.y, 25.4f, 1e-3f);
+    EXPECT_NEAR(seen.keptSize.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(seen.keptSize.z, 1.0f, 1e-4f);
+    EXPECT_GT(test::distinctColours(seen.picture), 4);
+}
+
+} // namespace
+} // namespace tarn::app

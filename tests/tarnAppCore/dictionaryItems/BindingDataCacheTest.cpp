@@ -1,0 +1,146 @@
+// The binding trees of the overrides editor, built from the packed dictionary.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include "mesh/io/AssetLoader.h"
+#include "tarnAppCore/defaults/SlicerDefaultSetup.h"
+#include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
+#include "tarnAppCore/qmlModels/BindingDataCache.h"
+#include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/SlicerSettingParams.h"
+#include "tarnAppCore/bindings/TarnBinding.h"
+#include "tarnAppCore/strategies/SlicerParameterCategory.h"
+
+namespace tarn::test {
+namespace {
+
+using app::BindingTreeDataObject;
+
+// Everything logged while it lives.
+class LogText {
+public:
+    LogText() : mPrevious(spdlog::default_logger())
+    {
+        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(mText);
+        spdlog::set_default_logger(std::make_shared<spdlog::logger>("text", sink));
+    }
+    ~LogText() { spdlog::set_default_logger(mPrevious); }
+    std::string text() const { return mText.str(); }
+
+private:
+    std::ostringstream mText;
+    std::shared_ptr<spdlog::logger> mPrevious;
+};
+
+class BindingDataCache : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app::SlicerDefaultSetup setup;
+        setup.apply(mStrategy.paramsHandler);
+        mDictionary.init(mStrategy.paramsHandler.baseParameters());
+    }
+
+    app::SlicerParameterDictionary mDictionary;
+    app::AppSettings mSettings;
+    app::SlicerSettingParams mStrategy;
+};
+
+const BindingTreeDataObject* child(const app::TreeDataObjectBase& node, const std::string& name)
+{
+    for (const app::TreeDataObjectBase* each : node.children())
+        if (each->name() == name)
+            return qobject_cast<const BindingTreeDataObject*>(each);
+    return nullptr;
+}
+
+TEST_F(BindingDataCache, WithoutAnActivePrinterTheTreesAreBuiltForADefaultOne)
+{
+    app::BindingDataCache cache(mDictionary, mSettings, mStrategy);
+    {
+        const LogText log;
+        EXPECT_NO_THROW(cache.init());
+        EXPECT_NE(log.text().find("is not among the printers"), std::string::npos) << log.text();
+        EXPECT_EQ(log.text().find("BindingPresentationData not found"), std::string::npos) << log.text();
+    }
+    const auto& names = cache.bindingTargetPathNames();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names[0], "CutAreaProcessor");
+    EXPECT_EQ(names[names.size() - 1], "areaGenerationParams.fill.baseOffset");
+    for (const std::string& name : names) {
+        EXPECT_NE(name, "areaGenerationParams.fill.baseOffset.x");
+        EXPECT_EQ(name.find('['), std::string::npos) << name;
+    }
+
+    const BindingTreeDataObject* sources = cache.sourceMasterPlan();
+    ASSERT_NE(sources, nullptr);
+    EXPECT_EQ(sources->index(), -1);
+    EXPECT_EQ(sources->indentation(), -1);
+    std::vector<std::string> branches;
+    for (const app::TreeDataObjectBase* branch : sources->children())
+        branches.push_back(branch->name());
+    EXPECT_EQ(branches, (std::vector<std::string>{"Base Parameters", "Computed", "Printer", "Printer State", "Slicer State"}));
+    EXPECT_EQ(sources->children()[0]->index(), 0);
+    EXPECT_EQ(sources->children()[0]->indentation(), 0);
+    const BindingTreeDataObject* computed = child(*sources, "Computed");
+    ASSERT_NE(computed, nullptr);
+    ASSERT_FALSE(computed->children().empty());
+
+    // The targets show the entries' view names; branches come before leaves.
+    const BindingTreeDataObject* targets = cache.targetMasterPlan();
+    ASSERT_NE(targets, nullptr);
+    const auto layers = mDictionary.find("layerParams");
+    const BindingTreeDataObject* layerNode = child(*targets, layers->viewName);
+    ASSERT_NE(layerNode, nullptr);
+    const BindingTreeDataObject* minimumTime = child(*layerNode, mDictionary.find("layerParams.minimumTime")->viewName);
+    ASSERT_NE(minimumTime, nullptr);
+    bool leafSeen = false;
+    for (const app::TreeDataObjectBase* node : targets->children()) {
+        if (!node->hasChild())
+            leafSeen = true;
+        else
+            EXPECT_FALSE(leafSeen) << node->name();
+    }
+
+    // A second init builds nothing anew.
+    const BindingTreeDataObject* before = cache.targetMasterPlan();
+    cache.init();
+    EXPECT_EQ(cache.targetMasterPlan(), before);
+}
+
+TEST_F(BindingDataCache, ACategorysCopyMarksItsBoundTargets)
+{
+    app::BindingDataCache cache(mDictionary, mSettings, mStrategy);
+    cache.init();
+    TarnBinding binding = TarnBinding::createValued<slicer::SlicerParameters<float>>(5.0f, "layerParams.minimumTime");
+    app::SlicerParameterCategory category;
+    category.bindings.push_back(&binding);
+    std::unique_ptr<BindingTreeDataObject> copy(cache.createBindingTargetTreeDataObject(&category));
+    const BindingTreeDataObject* found = nullptr;
+    const BindingTreeDataObject* drawingGroups = nullptr;
+    copy->for_each([&](app::TreeDataObjectBase& node, int) {
+        auto* binding = qobject_cast<BindingTreeDataObject*>(&node);
+        if (binding->path() == "layerParams.minimumTime")
+            found = binding;
+        if (binding->path() == "layerParams.areaDrawingGroups")
+            drawingGroups = binding;
+    });
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(found->checkable());
+    EXPECT_TRUE(found->active());
+    if (drawingGroups != nullptr)
+        EXPECT_FALSE(drawingGroups->checkable()) << "a tree entry is no target";
+    EXPECT_FALSE(cache.targetMasterPlan()->findItemBy([](const app::TreeDataObjectBase& node) {
+        return qobject_cast<const BindingTreeDataObject*>(&node)->active();
+    }));
+    std::unique_ptr<BindingTreeDataObject> sources(cache.createBindingSourceTreeDataObject());
+    EXPECT_EQ(sources->children().size(), 5u);
+}
+
+} // namespace
+} // namespace tarn::test

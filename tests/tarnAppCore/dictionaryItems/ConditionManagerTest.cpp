@@ -1,0 +1,125 @@
+// The condition manager's rows over an override's condition.
+#include <gtest/gtest.h>
+
+#include <QVector2D>
+#include <nlohmann/json.hpp>
+
+#include "reflection/PropertyJson.h"
+#include "slicer/overrides/SlicerEventConditions.h"
+#include "slicer/overrides/SlicerParamsOverride.h"
+#include "tarnAppCore/dictionaryItems/ConditionManager.h"
+#include "tarnAppCore/propertyItems/PropertyItem.h"
+
+namespace tarn::test {
+namespace {
+
+using app::ConditionManager;
+using namespace slicer;
+
+// The check box and the value editor of a row (0 area type, 1 area thickness, 2 layer index,
+// 3 layer range, 4 printing mode).
+app::PropertyItem* check(const ConditionManager& manager, int row) { return manager.propertyItems()[2 * row]; }
+app::PropertyItem* editor(const ConditionManager& manager, int row) { return manager.propertyItems()[2 * row + 1]; }
+
+std::string conditionText(const SlicerParamsOverride& override)
+{
+    return createPropertiesJson(override).dump();
+}
+
+TEST(ConditionManager, RowsWithAndWithoutThePrintingMode)
+{
+    SlicerParamsOverride override;
+    const ConditionManager plain(override, false, nullptr);
+    ASSERT_EQ(plain.propertyItems().size(), 8);
+    EXPECT_EQ(check(plain, 0)->viewName(), QStringLiteral("Area type"));
+    EXPECT_EQ(editor(plain, 3)->name(), QStringLiteral("layerRange"));
+    const ConditionManager withMode(override, true, nullptr);
+    ASSERT_EQ(withMode.propertyItems().size(), 10);
+    EXPECT_EQ(check(withMode, 4)->viewName(), QStringLiteral("Printing Mode"));
+    EXPECT_EQ(editor(withMode, 4)->value().toString(), QStringLiteral("Default"));
+    for (int row = 0; row < 5; ++row) {
+        EXPECT_FALSE(check(withMode, row)->value().toBool()) << row;
+        EXPECT_FALSE(editor(withMode, row)->enabled()) << row;
+    }
+}
+
+TEST(ConditionManager, TickingAreaTypeOverAStrategyConditionAndUntickingIt)
+{
+    SlicerParamsOverride override;
+    auto* strategy = new ObjectEventCondition();
+    override.setCondition(strategy);
+    const std::string before = conditionText(override);
+    ConditionManager manager(override, false, nullptr);
+    check(manager, 0)->setValue(true);
+    const auto* composite = dynamic_cast<CompositeEventCondition*>(override.condition());
+    ASSERT_NE(composite, nullptr);
+    ASSERT_EQ(composite->container().size(), 2u);
+    EXPECT_EQ(composite->container()[0].get(), strategy);
+    const auto* area = dynamic_cast<AreaEventCondition*>(composite->container()[1].get());
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->areaTypes[0], "Perimeter");
+    EXPECT_EQ(editor(manager, 0)->value().toString(), QStringLiteral("Perimeter"));
+    EXPECT_TRUE(editor(manager, 0)->enabled());
+
+    check(manager, 0)->setValue(false);
+    EXPECT_EQ(override.condition(), strategy);
+    EXPECT_EQ(conditionText(override), before);
+    EXPECT_FALSE(editor(manager, 0)->enabled());
+}
+
+// Two conditions of one class: opening and closing changes nothing, and the row edits the later.
+TEST(ConditionManager, OpeningAndClosingLeavesTheConditionAsItWas)
+{
+    SlicerParamsOverride override;
+    auto* first = new AreaThicknessCondition<float>();
+    first->range = {0.2f, 0.6f};
+    auto* second = new AreaThicknessCondition<float>();
+    second->range = {1.0f, 2.0f};
+    override.setCondition(new CompositeEventCondition(
+        {first, new LayerIndexEventCondition(4, -1), second, new LayerEventCondition<float>(2.0f, HeightRange<float>::TopIncluded)},
+        CompositeEventCondition::Or));
+    const std::string before = conditionText(override);
+    {
+        const ConditionManager manager(override, true, nullptr);
+        EXPECT_TRUE(check(manager, 1)->value().toBool());
+        EXPECT_EQ(editor(manager, 1)->value().value<QVector2D>(), QVector2D(1.0f, 2.0f));
+        EXPECT_EQ(editor(manager, 2)->value().toInt(), 4);
+        EXPECT_EQ(editor(manager, 3)->value().value<QVector2D>(), QVector2D(2.0f, 2.0f));
+        EXPECT_FALSE(check(manager, 0)->value().toBool());
+    }
+    EXPECT_EQ(conditionText(override), before);
+
+    ConditionManager manager(override, false, nullptr);
+    editor(manager, 1)->setValue(QVector2D(1.5f, 3.0f));
+    EXPECT_EQ(first->range.min, 0.2f) << "the earlier condition keeps its range";
+    EXPECT_EQ(second->range.min, 1.5f);
+    EXPECT_EQ(second->range.max, 3.0f);
+}
+
+TEST(ConditionManager, TheLayerRangeMakesItsConditionFromTheEditor)
+{
+    SlicerParamsOverride override;
+    ConditionManager manager(override, false, nullptr);
+    check(manager, 3)->setValue(true);
+    editor(manager, 3)->setValue(QVector2D(2.0f, 2.0f));
+    const auto* layer = dynamic_cast<LayerEventCondition<float>*>(override.condition());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->layerHeight, 2.0f);
+    EXPECT_EQ(layer->containment, HeightRange<float>::TopIncluded);
+
+    editor(manager, 3)->setValue(QVector2D(5.0f, 1.0f));
+    const auto* range = dynamic_cast<LayerEventRangeCondition<float>*>(override.condition());
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->range.bottom, 1.0f);
+    EXPECT_EQ(range->range.top, 5.0f);
+    EXPECT_EQ(static_cast<int>(range->containment), 12);
+
+    check(manager, 3)->setValue(false);
+    EXPECT_NE(dynamic_cast<TrueCondition*>(override.condition()), nullptr);
+    // An unticked row's editor writes nothing.
+    editor(manager, 3)->setValue(QVector2D(7.0f, 8.0f));
+    EXPECT_NE(dynamic_cast<TrueCondition*>(override.condition()), nullptr);
+}
+
+} // namespace
+} // namespace tarn::test

@@ -10,7 +10,9 @@
 // It reports commands, states, the stages' times, the memory each adds (resident) with bytes per
 // command and per state, and the process's peak, against the targets: import within parse +
 // 500 ms, hand-over within 500 ms, at most 300 bytes per command resident, peak within 1.5 times
-// that.
+// that. The peak is the process's: with the slice run in the same process it is the slice's, so
+// the memory figures want a G-code file given with --gcode=PATH (bench_slicer_generator_endtoend
+// --keep-gcode=PATH writes one). Run it on one core: taskset -c 0.
 
 #include <benchmark/benchmark.h>
 

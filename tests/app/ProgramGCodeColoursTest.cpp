@@ -162,6 +162,9 @@ TEST(ProgramGCodeColours, EachColouringShowsTheLegendColourOfTheSegmentsValue)
             handler.setContourStyle(GCodeHandler::ContourStyle::None, true);
             gcode->setTexture(std::make_shared<_3d::BitmapImage>(DynamicArray<glm::vec4>{glm::vec4(1.0f), glm::vec4(1.0f), glm::vec4(1.0f), glm::vec4(1.0f)}, 2, 2, 1), 0);
             handler.setShowTravels(false);
+            // The panels stand over the 3D view wherever the window's size puts them.
+            handler.setShowStatistics(false);
+            handler.setShowLegend(false);
             const glm::mat4 placement = gcode->absoluteTransform().matrix();
             const auto world = [&placement](float x, float y) {
                 return glm::vec3(placement * glm::vec4(x, thickness, -y, 1.0f));

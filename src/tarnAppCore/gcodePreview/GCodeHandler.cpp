@@ -8,6 +8,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "core/log.h"
+#include "tarnAppCore/gcodePreview/PreviewLog.h"
 #include "reflection/EnumNames.h"
 #include "render/scene/images/BitmapImage.h"
 #include "slicer/machine/FdmPrinter.h"
@@ -179,12 +180,12 @@ void GCodeHandler::updateFromSettings()
     if (std::isfinite(roundness))
         setGCodeRoundness(roundness, true);
     else
-        spdlog::warn("The stored value of '{}' is not a number; the roundness stays {}", roundnessKey, mGCodeRoundness);
+        previewWarning("The stored value of '{}' is not a number; the roundness stays {}", roundnessKey, mGCodeRoundness);
     const std::string name = settingsGet<std::string>(contourKey, std::to_string(mContourStyle));
     try {
         setContourStyle(to_enum<ContourStyle>(name), true);
     } catch (const std::invalid_argument&) {
-        spdlog::warn("The stored value '{}' of '{}' names no contour style; the style stays '{}'", name, contourKey,
+        previewWarning("The stored value '{}' of '{}' names no contour style; the style stays '{}'", name, contourKey,
                   std::to_string(mContourStyle));
     }
     if (const GeneralSettings* general = SettingsUser::store())

@@ -6,6 +6,7 @@
 
 #include "core/Assert.h"
 #include "core/log.h"
+#include "tarnAppCore/gcodePreview/PreviewLog.h"
 #include "slicer/machine/FdmPrinter.h"
 #include "slicer/printer/PrinterCommands.h"
 #include "tarnAppCore/gcodePreview/GcodeObject.h"
@@ -76,11 +77,11 @@ std::unique_ptr<GCodePrinterHandler::Printer> GCodePrinterHandler::printerFor(co
     if (found != entries.end())
         return std::make_unique<Printer>(found->second.setting);
     if (mSettings->printers.hasActSetting()) {
-        spdlog::warn("The printer setting '{}' of the tray '{}' no longer exists; its G-code page uses the active printer",
+        previewWarning("The printer setting '{}' of the tray '{}' no longer exists; its G-code page uses the active printer",
                   tray.printerSettingName(), tray.name());
         return std::make_unique<Printer>(mSettings->printers.getActSetting());
     }
-    spdlog::warn("The printer setting '{}' of the tray '{}' no longer exists and no printer is active; its G-code page "
+    previewWarning("The printer setting '{}' of the tray '{}' no longer exists and no printer is active; its G-code page "
               "uses a default printer",
               tray.printerSettingName(), tray.name());
     return std::make_unique<Printer>(1);

@@ -11,11 +11,12 @@
 // command and per state, and the process's peak, against the targets: import within parse +
 // 500 ms, hand-over within 500 ms, at most 300 bytes per command resident, peak within 1.5 times
 // that. The peak is the process's: with the slice run in the same process it is the slice's, so
-// the memory figures want a G-code file given with --gcode=PATH (bench_slicer_generator_endtoend
-// --keep-gcode=PATH writes one). Run it on one core: taskset -c 0.
+// the memory figures want a G-code file given with --gcode=PATH (a first run with
+// --keep-gcode=PATH keeps the one it slices). Run it on one core: taskset -c 0.
 
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -49,6 +50,7 @@ using namespace tarn::slicer::endtoend;
 using Clock = std::chrono::steady_clock;
 
 std::string gcodePath;
+std::string keptGCode;
 
 // A folder of its own below the temporary folder, removed at the end.
 struct ScratchFolderForBench {
@@ -80,6 +82,29 @@ double residentBytes()
     long resident = 0;
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+// The bytes the heap has handed out and not had back: jemalloc's own count where the program's heap
+// is linked (looked up at run time), else the resident set.
+double heapBytes()
+{
+    using Mallctl = int (*)(const char*, void*, std::size_t*, void*, std::size_t);
+    static const auto mallctl = reinterpret_cast<Mallctl>(::dlsym(RTLD_DEFAULT, "mallctl"));
+    if (mallctl == nullptr)
+        return residentBytes();
+    std::uint64_t epoch = 1;
+    std::size_t size = sizeof(epoch);
+    mallctl("epoch", &epoch, &size, &epoch, size);
+    std::size_t allocated = 0;
+    size = sizeof(allocated);
+    if (mallctl("stats.allocated", &allocated, &size, nullptr, 0) != 0)
+        return residentBytes();
+    return static_cast<double>(allocated);
+}
+
+bool heapCounted()
+{
+    return ::dlsym(RTLD_DEFAULT, "mallctl") != nullptr;
 }
 
 double peakBytes()
@@ -125,6 +150,8 @@ void gcodePage(benchmark::State& state)
         const glm::mat4 placement = standOnBed(*model);
         const SliceReport report = sliceToGCode(std::move(model), {placement}, job);
         path = report.path;
+        if (!keptGCode.empty())
+            std::filesystem::copy_file(path, keptGCode, std::filesystem::copy_options::overwrite_existing);
     }
     const std::uintmax_t fileBytes = std::filesystem::file_size(path);
 
@@ -140,23 +167,23 @@ void gcodePage(benchmark::State& state)
     for (auto _ : state) {
         // Our parser alone.
         const std::string text = readAll(path);
-        const double before = residentBytes();
+        const double before = heapBytes();
         Clock::time_point start = Clock::now();
         std::unique_ptr<slicer::GCodeParser> parsed = parse(text, printer);
         parseSeconds = seconds(start);
-        parseAdded = residentBytes() - before;
+        parseAdded = heapBytes() - before;
         leaves = parsed->commands.commandCount();
         parsed.reset();
 
         // The import road, from the file name to the page ready to draw.
-        const double beforeImport = residentBytes();
+        const double beforeImport = heapBytes();
         start = Clock::now();
         {
             std::unique_ptr<slicer::GCodeParser> imported = parse(readAll(path), printer);
             page.onGCodeImported(printer, imported->commands);
         }
         importSeconds = seconds(start);
-        importAdded = residentBytes() - beforeImport;
+        importAdded = heapBytes() - beforeImport;
         const app::PrinterData& record = *page.printerHandler().activePrinter();
         states = record.gcode->states().container().size();
         std::uint64_t all = 0;
@@ -181,15 +208,16 @@ void gcodePage(benchmark::State& state)
     }
     const double peak = peakBytes();
     const double perCommand = importAdded / static_cast<double>(commands);
-    std::printf("\n3DBenchy G-code: %.1f MiB, %llu commands (%llu leaves), %llu states\n",
+    std::printf("\nmemory counted as %s\n", heapCounted() ? "heap bytes in use (jemalloc)" : "resident bytes");
+    std::printf("3DBenchy G-code: %.1f MiB, %llu commands (%llu leaves), %llu states\n",
                 static_cast<double>(fileBytes) / (1024.0 * 1024.0), static_cast<unsigned long long>(commands),
                 static_cast<unsigned long long>(leaves), static_cast<unsigned long long>(states));
     std::printf("  %-26s %8.3f s  (+%.1f MiB)\n", "parse", parseSeconds, parseAdded / (1024.0 * 1024.0));
-    std::printf("  %-26s %8.3f s  (+%.1f MiB resident; target parse + 0.5 s = %.3f s)\n", "import to page",
+    std::printf("  %-26s %8.3f s  (+%.1f MiB kept; target parse + 0.5 s = %.3f s)\n", "import to page",
                 importSeconds, importAdded / (1024.0 * 1024.0), parseSeconds + 0.5);
     std::printf("  %-26s %8.3f s  (target 0.5 s)\n", "hand-over", handOverSeconds);
-    std::printf("  %-26s %8.1f B  (target 300 B)\n", "resident per command", perCommand);
-    std::printf("  %-26s %8.1f B\n", "resident per state", importAdded / static_cast<double>(states));
+    std::printf("  %-26s %8.1f B  (target 300 B)\n", "kept per command", perCommand);
+    std::printf("  %-26s %8.1f B\n", "kept per state", importAdded / static_cast<double>(states));
     std::printf("  %-26s %8.1f MiB (%.2f x the page's resident; target 1.5 x)\n\n", "process peak",
                 peak / (1024.0 * 1024.0), peak / std::max(1.0, importAdded));
     state.counters["parse_s"] = parseSeconds;
@@ -212,6 +240,8 @@ int main(int argc, char** argv)
         const std::string argument = argv[i];
         if (argument.rfind("--gcode=", 0) == 0)
             gcodePath = argument.substr(8);
+        else if (argument.rfind("--keep-gcode=", 0) == 0)
+            keptGCode = argument.substr(13);
         else
             argv[kept++] = argv[i];
     }

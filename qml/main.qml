@@ -3,8 +3,9 @@ import Tarn 1.0
 import "components"
 
 // The main window: the title bar with the page tabs and the project name, the workspace in which
-// the 3D view, the Prepare panel and the view cube sit, the status line, the resize handles of the
-// frameless window and the modal message, progress and printer address popups.
+// the 3D view, the Prepare panel, the G-code page's panels and sliders and the view cube sit, the
+// status line, the resize handles of the frameless window and the modal message, progress and
+// printer address popups.
 Item {
     id: root
     objectName: "mainWindow"
@@ -38,6 +39,16 @@ Item {
         anchors.right: parent.right
         anchors.bottom: statusLine.top
         anchors.margins: 24
+    }
+
+    GCodePage {
+        id: gcodePage
+        visible: root.page === 2
+        anchors.top: titleBar.bottom
+        anchors.bottom: statusLine.top
+        anchors.left: parent.left
+        width: splitView.viewAreaWidth
+        topInset: viewCubeArea.height
     }
 
     ViewCubeArea {

@@ -66,4 +66,17 @@ QtObject {
     readonly property color paramHint: "#fff4f2"
     readonly property color paramSwitchOn: "#2f8fb0"
     readonly property color paramSwitchOff: "#b9c2ca"
+    // The G-code page: its panels, the two sliders (22 thick), the gap above the position slider
+    // that the statistics keep free, the legend's greatest height and the export button.
+    readonly property color gcodePanel: "#e6f4f6f8"
+    readonly property color gcodePanelHeader: "#20262c"
+    readonly property color gcodeLabel: "#5b6670"
+    readonly property color gcodeValue: "#1d2329"
+    readonly property int gcodeSliderThickness: 22
+    readonly property color gcodeSliderTrack: "#2a3138"
+    readonly property color gcodeSliderHandle: "#2f8fb0"
+    readonly property color gcodeSliderDisabled: "#4a5661"
+    readonly property int gcodeStatsBottomGap: 44
+    readonly property int gcodeLegendMaxHeight: 400
+    readonly property int exportArrowWidth: 36
 }

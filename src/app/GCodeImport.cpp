@@ -138,7 +138,7 @@ void TarnApplication::onGCodeImported(const GCodeImportData& record)
             printer = mSettings->printers.getActSetting();
     }
     Q_EMIT treeViewRequestPause(true, true);
-    handler.onGCodeImported(printer, record.parser->commands);
+    gcode.onGCodeImported(printer, record.parser->commands);
     // The preview keeps its own copy; the parsed tree goes now.
     record.parser->clear();
     if (mBlocked)

@@ -18,6 +18,7 @@
 #include "app/FirstModelFrame.h"
 #include "app/ApplicationView.h"
 #include "app/GCodeUploads.h"
+#include "tarnAppCore/gcodePreview/GCodeHandler.h"
 #include "app/PrinterInterfaceModel.h"
 #include "app/PrinterInterfaceURLPopupModel.h"
 #include "app/ProgramStatistics.h"
@@ -196,6 +197,8 @@ void TarnApplication::createOwnedObjects()
     mFirstModelFrame = new FirstModelFrame(this);
     mServices = new ApplicationServices();
     mServices->setSettings(mSettings);
+    // The G-code passes follow the scene camera's up axis.
+    mServices->gcodeProject().handler().setCamera(&mSceneHandler->cameraHandler().camera());
     mMessagePopup = new MessagePopupModel(this);
     mServices->setMessagePopup(mMessagePopup);
     mProjectEditing = new ProjectSelectionEditing(*mServices);
@@ -382,6 +385,7 @@ void TarnApplication::publishToQml()
     mQmlModels->publish(QStringLiteral("messagePopupModel"), mMessagePopup);
     mQmlModels->publish(QStringLiteral("printerInterfaceModel"), mPrinterInterfaceModel);
     mQmlModels->publish(QStringLiteral("printerInterfaceURLPopupModel"), mPrinterAddressPopup);
+    mQmlModels->publish(QStringLiteral("gcodeHandler"), &mServices->gcodeProject().handler());
 }
 
 void TarnApplication::connectSignals()

@@ -397,7 +397,10 @@ TEST_F(SliceCommand, TheHeadCheckListsMissingHeadsAndNoCreatesNothing)
     EXPECT_TRUE(popupMessages[0].endsWith(QStringLiteral("The following models are affected:<br>") + line))
         << popupMessages[0].toStdString();
     EXPECT_FALSE(popupMessages[0].contains(QStringLiteral("Fine")));
-    EXPECT_EQ(gcodePrinters().size(), 0u) << "nothing is created";
+    // The trays' G-code printers follow the prepare page from the project's creation on; the
+    // refused slice gives none of them G-code.
+    for (std::size_t i = 0; i < gcodePrinters().size(); ++i)
+        EXPECT_FALSE(gcodePrinters().at(i).hasGCode()) << "nothing is created";
 
     popupAnswers = {-1};
     app->slice(false);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppTestSupport.h"
+#include "app/QTarnApplication.h"
 #include "app/Program.h"
 #include "app/QTarnApplication.h"
 #include "app/StartupRegistrations.h"

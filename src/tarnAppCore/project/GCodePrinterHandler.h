@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/DynamicArray.h"
 #include "core/Signal.h"
+#include "render/scene/Model.h"
+#include "slicer/printer/PreviewValues.h"
 
 namespace tarn::slicer {
 template <typename T>
@@ -17,13 +20,18 @@ class PrinterCommands;
 namespace tarn::app {
 
 class AppSettings;
+class GCodeProject;
+class GcodeObject;
 class PrepareProject;
+class ProjectBase;
+class ProjectObject;
 class PrinterObject;
 
-// The G-code of one printer tray on the G-code page: the tray it came from (not owned), its own
-// printer commands and printer settings, and the layer range last shown for it. The record owns
-// its printer and shares its commands with the G-code uploads still writing them (new G-code
-// replaces the record's pointer, not the commands an upload holds); it is never copied.
+// The G-code of one printer tray on the G-code page: the tray it came from (not owned), the tray's
+// clone on the G-code page with the tool-path model below it, its own printer commands and printer
+// settings, and the layer range last shown for it. The record owns the clone (and so the tool-path
+// model) and its printer, and shares its commands with the G-code uploads still writing them (new
+// G-code replaces the record's pointer, not the commands an upload holds); it is never copied.
 struct PrinterData {
     PrinterData();
     ~PrinterData();
@@ -36,6 +44,8 @@ struct PrinterData {
     bool hasGCode() const;
 
     PrinterObject* preparePrinter = nullptr;
+    PrinterObject* gcodePrinter = nullptr;
+    GcodeObject* gcode = nullptr;
     std::shared_ptr<slicer::PrinterCommands> commands;
     std::unique_ptr<slicer::FdmPrinter<float>> printer;
     std::uint32_t layerRangeStart = 0;
@@ -45,13 +55,15 @@ struct PrinterData {
 };
 
 // Mirrors the prepare page's trays on the G-code page: one record per tray, sorted by the tray's
-// name, exactly one of them active while any exists. A slice hands each tray's result to its record;
-// an imported G-code goes to the active record. GUI thread only.
+// name, exactly one of them active while any exists. Each record's clone of its tray is a child of
+// the G-code project; only the active one is shown, with display models of the tray's objects
+// (outlines and top-layer contours). A slice hands each tray's result to its record; an imported
+// G-code goes to the active record. GUI thread only.
 class GCodePrinterHandler {
 public:
     using Printer = slicer::FdmPrinter<float>;
 
-    explicit GCodePrinterHandler(PrepareProject& prepareProject);
+    GCodePrinterHandler(PrepareProject& prepareProject, GCodeProject& gcodeProject);
     ~GCodePrinterHandler();
     GCodePrinterHandler(const GCodePrinterHandler&) = delete;
     GCodePrinterHandler& operator=(const GCodePrinterHandler&) = delete;
@@ -63,6 +75,14 @@ public:
     Signal<void()> printersChanged;
     Signal<void(PrinterData*)> activePrinterChanged;
     Signal<void(PrinterData*)> printerGCodeChanged;
+    // Another G-code printer was selected in the G-code project, or shown in the tree: its index.
+    Signal<void(int)> printerSelected;
+    Signal<void(int)> printerShown;
+
+    // The colouring of the states new G-code is built with.
+    void setColoringType(slicer::GCodeDataType type) { mColoringType = type; }
+    // The record's clone is about to lose its tool-path model (emitted before it is deleted).
+    Signal<void(PrinterData*)> printerContentsCleared;
 
     // Drops the records of trays that are gone, adds one for every new tray (with a copy of the
     // printer setting the tray names), sorts them by tray name and keeps the active tray active
@@ -78,9 +98,12 @@ public:
     void setActivePrinter(int index);
     PrinterData* activePrinter() const { return mActivePrinter; }
     PrinterObject* activePreparePrinter() const;
+    PrinterObject* activeGCodePrinter() const;
+    GcodeObject* activeGCode() const;
     int activeGCodePrinterIndex() const;
     DynamicArray<PrinterObject*> referredPrinters() const;
     PrinterData* printerByPreparePrinter(const PrinterObject& tray) const;
+    PrinterData* printerByGCodePrinter(const ProjectObject& clone) const;
     std::size_t size() const { return mPrinters.size(); }
     PrinterData& at(std::size_t index) const { return *mPrinters.at(index); }
 
@@ -93,15 +116,50 @@ public:
     void setGCodeData(PrinterData* record, Printer&& printer, slicer::PrinterCommands&& commands);
     // Logs when no record is active.
     void onSliceFinished();
+    // Every record takes a copy of the printer.
+    void onSettingsActivePrinterChanged(const Printer& printer);
+
+    // The active G-code printer's own object models (role "Backdrop").
+    void showOutlines(bool show);
+    // Their clamped contour clones (role "ClampedContour"), cut at the given height.
+    void showTopLayerObjects(bool show);
+    void setTopLayerObjectsMaxHeight(float height);
+    const DynamicArray<ProjectObject*>& outlineObjects() const { return mOutlineObjects; }
+    const DynamicArray<ProjectObject*>& topLayerObjects() const { return mTopLayerObjects; }
+
+    // Removes the clone's objects and tool-path model.
+    void clearPrinterContents(PrinterData& record);
+    // The clone takes clones of the tray's objects, hidden and unselectable.
+    void rebuildPrinterContents(PrinterData& record, const PrinterObject& tray);
+    void createModelCache(PrinterObject& gcodePrinter);
+    void destroyModelCache();
+    static void cleanupGCodePrinterContents(ProjectObject& root);
+    PrinterObject* clonePreparePrinter(const PrinterObject& tray);
 
 private:
     void setActivePrinter(PrinterData& record);
     std::unique_ptr<Printer> printerFor(const PrinterObject& tray) const;
+    void destroyPrinter(PrinterData& record);
+    // Deletes the record's clone and tool-path model, forgetting them first.
+    void releaseRecord(PrinterData& record);
+    // A clone or a tool-path model deleted by someone else (a clear of the whole project): the
+    // record forgets it.
+    void onModelDeleted(_3d::Model<float>* model);
+    void watch(_3d::Model<float>& model);
+    void onGCodeProjectSelectionChanged(const ProjectBase& project, ProjectObject& object);
+    void onPrinterVisibleChanged(_3d::Model<float>* model);
+    void pauseTreeView(bool pause);
 
     PrepareProject& mPrepareProject;
+    GCodeProject& mGCodeProject;
     AppSettings* mSettings = nullptr;
     PrinterData* mActivePrinter = nullptr;
+    bool mInVisibilityChange = false;
+    bool mInSync = false;
+    slicer::GCodeDataType mColoringType = slicer::GCodeDataType::SegmentType;
     std::vector<std::unique_ptr<PrinterData>> mPrinters;
+    DynamicArray<ProjectObject*> mOutlineObjects;
+    DynamicArray<ProjectObject*> mTopLayerObjects;
 };
 
 } // namespace tarn::app

@@ -2,49 +2,75 @@
 
 #include "slicer/machine/FdmPrinter.h"
 #include "slicer/printer/PrinterCommands.h"
+#include "tarnAppCore/gcodePreview/GCodeHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/GCodePrinterHandler.h"
 
 namespace tarn::app {
 
 GCodeProject::GCodeProject(ApplicationServices& application, PrepareProject& prepareProject)
-    : ProjectBase(2),
-      mApplication(application),
-      mPrepareProject(prepareProject),
-      mPrinterHandler(std::make_unique<GCodePrinterHandler>(prepareProject))
+    : ProjectBase(2), mApplication(application), mPrepareProject(prepareProject)
 {
     setName(defaultName);
-    mPrinterHandler->setSettings(application.settings());
+    mHandler = std::make_unique<GCodeHandler>(nullptr, prepareProject, *this);
+    mHandler->printerHandler().setSettings(application.settings());
 }
 
-GCodeProject::~GCodeProject() = default;
+GCodeProject::~GCodeProject()
+{
+    // The G-code printers are children of this project: they go while it still stands.
+    mHandler.reset();
+}
+
+GCodePrinterHandler& GCodeProject::printerHandler() const
+{
+    return mHandler->printerHandler();
+}
 
 void GCodeProject::clear()
 {
-    mPrinterHandler->clear();
+    mHandler->clear();
     ProjectBase::clear();
     setName(defaultName);
 }
 
 bool GCodeProject::syncPrinters()
 {
-    mPrinterHandler->setSettings(mApplication.settings());
-    if (mPrinterHandler->printersInSync())
-        return false;
-    mPrinterHandler->syncPrinters();
-    return true;
+    mHandler->printerHandler().setSettings(mApplication.settings());
+    return mHandler->syncPrinters();
 }
 
 void GCodeProject::onSliceTaskFinished(PrinterObject& tray, slicer::FdmPrinter<float>& printer,
                                        slicer::PrinterCommands& commands)
 {
-    mPrinterHandler->setSettings(mApplication.settings());
-    mPrinterHandler->onSliceTaskFinished(tray, printer, commands);
+    mHandler->printerHandler().setSettings(mApplication.settings());
+    mHandler->printerHandler().onSliceTaskFinished(tray, printer, commands);
 }
 
 void GCodeProject::onSliceFinished()
 {
-    mPrinterHandler->onSliceFinished();
+    mHandler->onSliceFinished();
+}
+
+void GCodeProject::onGCodeImported(const slicer::FdmPrinter<float>& printer, const slicer::PrinterCommands& commands)
+{
+    mHandler->onGCodeImported(printer, commands);
+}
+
+void GCodeProject::onProjectActivated(ProjectBase* project)
+{
+    mHandler->printerHandler().setSettings(mApplication.settings());
+    mHandler->onProjectActivated(project);
+}
+
+void GCodeProject::onProjectCreated()
+{
+    mHandler->onProjectCreated();
+}
+
+void GCodeProject::onProjectLoaded()
+{
+    mHandler->onProjectLoaded();
 }
 
 } // namespace tarn::app

@@ -54,6 +54,7 @@ void ProjectHandler::setActiveProject(ProjectBase* project)
     project->setVisible(true);
     project->applySelection();
     project->mSelectionChanged.connect<&ApplicationServices::onTarnProjectSelectionChanged>(&mApplication);
+    mGCodeProject->onProjectActivated(project);
 }
 
 void ProjectHandler::onPageActivated(PageType::Type page)
@@ -82,6 +83,7 @@ void ProjectHandler::newProject(const std::string& name)
     reset();
     setProjectName(name);
     mPrepareProject->createDefaultObjects();
+    mGCodeProject->onProjectCreated();
 }
 
 void ProjectHandler::setProjectName(const std::string& name)
@@ -158,6 +160,7 @@ void ProjectHandler::onProjectLoaded()
 {
     for (ProjectBase* page : mProjects)
         page->for_self_and_each([](ProjectObject* object) { object->setExpanded(true); });
+    mGCodeProject->onProjectLoaded();
 }
 
 void ProjectHandler::onSelectedChanged(ProjectObject* object)

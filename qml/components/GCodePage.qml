@@ -1,0 +1,69 @@
+import QtQuick 2.15
+
+// What the G-code page adds over the 3D view: the layer slider on the right under the view cube
+// with the statistics to its left, the legend at the bottom left, the position slider along the
+// bottom and the export button in the slice button's place. Items are shown only while a G-code
+// is (the models' visible flags; the sliders are disabled at maximum 0).
+Item {
+    id: page
+    objectName: "gcodePage"
+    property Theme theme: Theme {}
+    // The room the view cube takes at the top right.
+    property real topInset: 0
+    readonly property QtObject handler: gcodeHandler
+    readonly property int margin: 24
+
+    GCodeExportButton {
+        id: exportButton
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: page.margin
+    }
+
+    GCodeSlider {
+        id: layerSlider
+        objectName: "gcodeLayerSlider"
+        vertical: true
+        model: page.handler ? page.handler.layerRangeEndModel : null
+        anchors.right: parent.right
+        anchors.rightMargin: page.margin + 8
+        anchors.top: parent.top
+        anchors.topMargin: page.topInset + 12
+        anchors.bottom: exportButton.top
+        anchors.bottomMargin: 24
+    }
+
+    GCodeSlider {
+        id: positionSlider
+        objectName: "gcodePositionSlider"
+        model: page.handler ? page.handler.layerPositionModel : null
+        anchors.left: parent.left
+        anchors.leftMargin: page.margin
+        anchors.right: exportButton.left
+        anchors.rightMargin: page.margin
+        anchors.verticalCenter: exportButton.verticalCenter
+    }
+
+    GCodeStatsPanel {
+        id: statsPanel
+        objectName: "gcodeStatsPanel"
+        model: page.handler ? page.handler.statsModel : null
+        visible: model !== null && model.visible
+        anchors.right: layerSlider.left
+        anchors.rightMargin: 12
+        anchors.top: layerSlider.top
+        readonly property real room: positionSlider.y - page.theme.gcodeStatsBottomGap - y
+        height: Math.max(0, Math.min(room, contentHeight))
+    }
+
+    GCodeLegendPanel {
+        id: legendPanel
+        objectName: "gcodeLegendPanel"
+        model: page.handler ? page.handler.legendModel : null
+        visible: model !== null && model.visible
+        anchors.left: parent.left
+        anchors.leftMargin: page.margin
+        anchors.bottom: positionSlider.top
+        anchors.bottomMargin: 16
+    }
+}

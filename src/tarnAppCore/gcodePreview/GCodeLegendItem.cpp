@@ -1,0 +1,22 @@
+#include "tarnAppCore/gcodePreview/GCodeLegendItem.h"
+
+#include <utility>
+
+#include "tarnAppCore/files/ColorUtils.h"
+
+namespace tarn::app {
+
+GCodeLegendItem::GCodeLegendItem(QObject& parent, QString label, QColor color)
+    : QObject(&parent), mLabel(std::move(label)), mLabelColor(Qt::white)
+{
+    setColor(color);
+}
+
+void GCodeLegendItem::setColor(const QColor& color)
+{
+    mColor = color;
+    if (mLabelColor == QColor(Qt::black) || mLabelColor == QColor(Qt::white))
+        mLabelColor = color.isValid() && ColorUtils::isColorBright(color) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+} // namespace tarn::app

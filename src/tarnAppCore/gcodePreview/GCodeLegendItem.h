@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+namespace tarn::app {
+
+// One row of the G-code legend: its text, the text's colour and the swatch colour.
+class GCodeLegendItem : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString label READ label CONSTANT)
+    Q_PROPERTY(QColor labelColor READ labelColor CONSTANT)
+    Q_PROPERTY(QColor color READ color CONSTANT)
+
+public:
+    GCodeLegendItem(QObject& parent, QString label, QColor color);
+
+    const QString& label() const { return mLabel; }
+    const QColor& labelColor() const { return mLabelColor; }
+    const QColor& color() const { return mColor; }
+    // The swatch colour; a black or white label colour follows it (black on bright colours).
+    void setColor(const QColor& color);
+
+private:
+    QString mLabel;
+    QColor mLabelColor;
+    QColor mColor;
+};
+
+} // namespace tarn::app

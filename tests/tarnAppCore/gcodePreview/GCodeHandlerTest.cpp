@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include <QSignalSpy>
+
+#include "../../reflection/LogCapture.h"
+#include "PreviewTestSupport.h"
+#include "render/scene/meshes/Mesh.h"
+#include "slicer/paths/PolyId.h"
+#include "tarnAppCore/gcodePreview/GCodeHandler.h"
+#include "tarnAppCore/gcodePreview/GCodeLegendItem.h"
+#include "tarnAppCore/gcodePreview/GCodeLegendModel.h"
+#include "tarnAppCore/gcodePreview/GCodeSliderValueModel.h"
+#include "tarnAppCore/gcodePreview/GCodeStatsModel.h"
+#include "tarnAppCore/gcodePreview/GcodeObject.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/GCodePrinterHandler.h"
+#include "tarnAppCore/project/GCodeProject.h"
+#include "render/scene/images/Image.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectHandler.h"
+#include "tarnAppCore/settings/GeneralSettings.h"
+#include "tarnAppCore/trays/PrinterObject.h"
+
+// The G-code page's handler over a real project: the trays' G-code printers, placing the tool
+// paths on the bed, printer selection with each printer's own view, the display switches and
+// their settings, the colouring ranges and the panels' visibility.
+namespace tarn::app {
+namespace {
+
+using Type = slicer::GCodeDataType;
+using ContourStyle = GCodeHandler::ContourStyle;
+constexpr unsigned wholeView = std::numeric_limits<unsigned>::max();
+
+QStringList legendLabels(const GCodeHandler& handler)
+{
+    QStringList out;
+    for (const GCodeLegendItem* item : handler.legendModel().items())
+        out << item->label();
+    return out;
+}
+
+class Handler : public ::testing::Test {
+protected:
+    Handler()
+    {
+        prepare().createDefaultObjects();
+        prepare().defaultPrinter()->setName("Tray");
+        handler().syncPrinters();
+    }
+    ~Handler() override { services.projectHandler().clear(); }
+
+    PrepareProject& prepare() { return services.prepareProject(); }
+    GCodeProject& gcodePage() { return services.gcodeProject(); }
+    GCodeHandler& handler() { return gcodePage().handler(); }
+    GCodePrinterHandler& printers() { return handler().printerHandler(); }
+    PrinterObject* tray(const std::string& name)
+    {
+        PrinterObject* made = prepare().createNewTray(false, false, false);
+        made->setName(name);
+        return made;
+    }
+    void showPage() { services.projectHandler().setActiveProject(&gcodePage()); }
+    // The tree as a slice of the tray hands it over.
+    void slice(PrinterObject& onTray, const slicer::PrinterCommands& commands,
+               slicer::FdmPrinter<float> printer = slicer::FdmPrinter<float>(1))
+    {
+        slicer::PrinterCommands copy(commands);
+        gcodePage().onSliceTaskFinished(onTray, printer, copy);
+    }
+    void importGCode(const slicer::PrinterCommands& commands, const slicer::FdmPrinter<float>& printer = slicer::FdmPrinter<float>(1))
+    {
+        gcodePage().onGCodeImported(printer, commands);
+    }
+
+    ApplicationServices services;
+};
+
+TEST_F(Handler, TraysBecomeGCodePrintersSortedByName)
+{
+    prepare().defaultPrinter()->setName("B");
+    tray("A");
+    tray("C");
+    handler().syncPrinters();
+    ASSERT_EQ(printers().size(), 3u);
+    const char* names[] = {"A", "B", "C"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(printers().at(static_cast<std::size_t>(i)).preparePrinter->name(), names[i]);
+        EXPECT_EQ(printers().at(static_cast<std::size_t>(i)).index, i);
+        EXPECT_EQ(printers().at(static_cast<std::size_t>(i)).gcodePrinter->parent(), &gcodePage());
+    }
+    // The default tray was the first record before the others came; it stays active.
+    EXPECT_EQ(printers().activePreparePrinter()->name(), "B");
+    int shown = 0;
+    for (std::size_t i = 0; i < printers().size(); ++i)
+        shown += printers().at(i).gcodePrinter->visible() ? 1 : 0;
+    EXPECT_EQ(shown, 1) << "only the active G-code printer is shown";
+
+    // The active tray deleted: its record goes and the first remaining one becomes active.
+    delete prepare().defaultPrinter();
+    handler().syncPrinters();
+    ASSERT_EQ(printers().size(), 2u);
+    EXPECT_EQ(printers().activePreparePrinter()->name(), "A");
+    EXPECT_TRUE(printers().activeGCodePrinter()->visible());
+}
+
+TEST_F(Handler, ToolPathsLandOnTheBedCornerTheVolumeNames)
+{
+    const slicer::test::Node tree = test::layersOfLeaves({5, 5});
+    const struct {
+        glm::vec3 offset;
+        glm::vec3 mirror;
+        float dx, dz, scaleX;
+    } rows[] = {
+        {glm::vec3(0.0f), glm::vec3(1.0f), 0.0f, 0.0f, 1.0f},
+        {glm::vec3(10.0f, 20.0f, 0.0f), glm::vec3(1.0f), 10.0f, -20.0f, 1.0f},
+        {glm::vec3(0.0f), glm::vec3(-1.0f, 1.0f, 1.0f), 0.0f, 0.0f, -1.0f},
+    };
+    for (const auto& row : rows) {
+        slicer::FdmPrinter<float> printer(1);
+        printer.buildVolume.offset = row.offset;
+        printer.buildVolume.mirror = row.mirror;
+        importGCode(*tree, printer);
+        const GcodeObject* gcode = printers().activeGCode();
+        ASSERT_NE(gcode, nullptr);
+        const glm::vec3 t = gcode->transform().translation();
+        EXPECT_FLOAT_EQ(t.x, row.dx - printer.buildVolume.size.x / 2.0f);
+        EXPECT_FLOAT_EQ(t.z, row.dz + printer.buildVolume.size.y / 2.0f);
+        EXPECT_FLOAT_EQ(gcode->transform().matrix()[0][0], row.scaleX);
+    }
+}
+
+TEST_F(Handler, ASecondSliceReplacesTheGCodeAndShowsItWhole)
+{
+    PrinterObject& onTray = *prepare().defaultPrinter();
+    slice(onTray, *test::layersOfLeaves({5, 5, 5}));
+    handler().onSliceFinished();
+    handler().rangeHandler().layerRangeEndModel().setValue(0);
+    EXPECT_EQ(printers().activePrinter()->layerRangeEnd, 0u) << "the view is saved with the printer";
+    slice(onTray, *test::layersOfLeaves({5, 5, 5, 5}));
+    EXPECT_EQ(printers().activePrinter()->layerRangeEnd, wholeView);
+    handler().onSliceFinished();
+    EXPECT_EQ(handler().rangeHandler().layerRangeEnd(), 3u);
+    EXPECT_EQ(handler().rangeHandler().layerRangeEndModel().maxValue(), 3u);
+    int gcodeObjects = 0;
+    gcodePage().for_each([&gcodeObjects](ProjectObject* object) {
+        gcodeObjects += object->objectType() == ProjectObjectType::GCode ? 1 : 0;
+    });
+    EXPECT_EQ(gcodeObjects, 1) << "the old tool paths went";
+}
+
+TEST_F(Handler, EachPrinterComesBackToItsOwnView)
+{
+    PrinterObject& first = *prepare().defaultPrinter();
+    PrinterObject& second = *tray("Tray 2");
+    handler().syncPrinters();
+    slice(first, *test::layersOfLeaves({5, 5, 5}));
+    slice(second, *test::layersOfLeaves({5, 5, 5, 5, 5}));
+    handler().onSliceFinished();
+    ASSERT_EQ(printers().activePreparePrinter(), &first);
+    handler().rangeHandler().layerRangeEndModel().setValue(1);
+    handler().rangeHandler().layerPositionModel().setValue(2);
+
+    QSignalSpy selected(&handler(), &GCodeHandler::signal_selectedPrinterChanged);
+    handler().selectPrinter(0);
+    EXPECT_EQ(selected.count(), 0) << "the active printer again is no change";
+    handler().selectPrinter(1);
+    EXPECT_EQ(handler().rangeHandler().layerRangeEnd(), 4u) << "new G-code shows whole";
+    handler().rangeHandler().layerRangeEndModel().setValue(3);
+    handler().selectPrinter(0);
+    EXPECT_EQ(handler().rangeHandler().layerRangeEnd(), 1u);
+    EXPECT_EQ(handler().rangeHandler().layerPosition(), 2u);
+    handler().selectPrinter(1);
+    EXPECT_EQ(handler().rangeHandler().layerRangeEnd(), 3u);
+    EXPECT_EQ(selected.count(), 3);
+    EXPECT_FALSE(first.parent() == nullptr);
+
+    // Showing another printer in the tree makes it the active one and hides the previous one.
+    PrinterData& other = printers().at(0);
+    other.gcodePrinter->setVisible(true);
+    EXPECT_EQ(printers().activePrinter(), &other);
+    EXPECT_FALSE(printers().at(1).gcodePrinter->visible());
+}
+
+TEST_F(Handler, SwitchesReachEveryPassBlock)
+{
+    importGCode(*test::layersOfLeaves({5, 5}));
+    GcodeObject& gcode = *printers().activeGCode();
+    const auto roundnessOf = [&gcode] { return gcode.firstPassParams()->topRoundness(); };
+    EXPECT_FLOAT_EQ(roundnessOf(), 0.15f);
+    std::vector<float> steps;
+    for (int i = 0; i < 5; ++i) {
+        handler().stepGCodeRoundness();
+        steps.push_back(handler().gcodeRoundness());
+    }
+    EXPECT_EQ(steps, (std::vector<float>{0.3f, 1.0f, 0.0f, 0.15f, 0.3f}));
+    EXPECT_FLOAT_EQ(roundnessOf(), 0.3f);
+    handler().setGCodeRoundness(0.5f, false);
+    handler().stepGCodeRoundness();
+    EXPECT_FLOAT_EQ(handler().gcodeRoundness(), 1.0f);
+
+    std::vector<ContourStyle> styles;
+    for (int i = 0; i < 3; ++i) {
+        handler().stepContourStyle();
+        styles.push_back(gcode.firstPassParams()->contourStyle());
+    }
+    EXPECT_EQ(styles, (std::vector<ContourStyle>{ContourStyle::Bevel, ContourStyle::None, ContourStyle::Line}));
+
+    const unsigned travelBit = static_cast<unsigned>(slicer::PolyId::typeIdx("Travel"));
+    handler().setShowTravels(false);
+    gcode.forEachPassParams([travelBit](_3d::GCodePassParams& params) {
+        EXPECT_NE(params.segHideMask()[travelBit / 32] & (1u << (travelBit % 32)), 0u);
+    });
+    handler().setShowTravels(true);
+    gcode.forEachPassParams([](_3d::GCodePassParams& params) { EXPECT_EQ(params.segHideMask(), glm::uvec2(0u)); });
+
+    _3d::GCodeTechnique& technique = *gcode.gcodeTechnique();
+    EXPECT_TRUE(technique.passEnabled<_3d::GCodePass>());
+    handler().onGCodeShaderQualityChanged(QVariant(false));
+    EXPECT_FALSE(technique.passEnabled<_3d::GCodePass>());
+    EXPECT_TRUE(technique.passEnabled<_3d::GCodeSimplePass>());
+    handler().onGCodeShaderQualityChanged(QVariant(true));
+    EXPECT_TRUE(technique.passEnabled<_3d::GCodePass>());
+    EXPECT_FALSE(technique.passEnabled<_3d::GCodeSimplePass>());
+}
+
+TEST_F(Handler, RoundnessAndContourStyleSurviveARestart)
+{
+    GeneralSettings store;
+    SettingsUser::setStore(&store);
+    handler().setGCodeRoundness(0.3f, false);
+    handler().setContourStyle(ContourStyle::Bevel, false);
+    handler().storeSettings();
+    {
+        ApplicationServices next;
+        next.gcodeProject().handler().updateFromSettings();
+        EXPECT_FLOAT_EQ(next.gcodeProject().handler().gcodeRoundness(), 0.3f);
+        EXPECT_EQ(next.gcodeProject().handler().contourStyle(), ContourStyle::Bevel);
+    }
+    // A name that is no style keeps the current one and names the key.
+    store.items()[GCodeHandler::contourKey] = std::string("Wavy");
+    tarn::test::LogCapture log;
+    handler().setContourStyle(ContourStyle::Line, false);
+    handler().updateFromSettings();
+    EXPECT_EQ(handler().contourStyle(), ContourStyle::Line);
+    EXPECT_TRUE(log.contains(GCodeHandler::contourKey));
+    SettingsUser::setStore(nullptr);
+}
+
+TEST_F(Handler, ColouringRangesComeFromTheData)
+{
+    slicer::test::Node tree = test::layersOfLeaves({8, 8});
+    tree->container().insert(tree->container().begin(),
+                             slicer::test::command(test::Id::SetExtruderTemperature, {test::P('S', 210.0f)}));
+    tree->updateCommandCount();
+    tree->updateLayerTransitions();
+    slicer::FdmPrinter<float> printer(1);
+    printer.xyMaxSpeed = 150.0f;
+    importGCode(*tree, printer);
+    handler().rangeHandler().layerRangeEndModel().setValue(0);
+
+    handler().setColoringType(Type::Temperature);
+    QStringList labels = legendLabels(handler());
+    ASSERT_EQ(labels.size(), 17);
+    EXPECT_EQ(labels.front(), QStringLiteral("160")) << "a constant 210 widens to [160, 260]";
+    EXPECT_EQ(labels.back(), QStringLiteral("260"));
+    EXPECT_EQ(handler().rangeHandler().layerRangeEnd(), 0u) << "the layer slider stays where it was";
+
+    handler().setColoringType(Type::Speed);
+    labels = legendLabels(handler());
+    EXPECT_EQ(labels.front(), QStringLiteral("0"));
+    EXPECT_EQ(labels.back(), QStringLiteral("150")) << "the printer's maximum, whatever the G-code's speeds";
+
+    handler().setColoringType(Type::ActiveHead);
+    EXPECT_EQ(legendLabels(handler()), QStringList{QStringLiteral("T0")});
+
+    handler().onColoringRadioSelectionChanged(0);
+    EXPECT_EQ(legendLabels(handler()), QStringList{QStringLiteral("Perimeter")}) << "only the kinds the G-code holds";
+    // A travel between the areas brings the travel row.
+    slicer::test::Node withTravel = test::layersOfLeaves({8, 8});
+    withTravel->container().insert(withTravel->container().begin() + 1,
+                                   slicer::test::g1(40.0f, 40.0f, slicer::test::nan, slicer::test::nan, 6000.0f));
+    withTravel->updateCommandCount();
+    withTravel->updateLayerTransitions();
+    importGCode(*withTravel, printer);
+    EXPECT_EQ(legendLabels(handler()), (QStringList{QStringLiteral("Travel"), QStringLiteral("Perimeter")}));
+    tarn::test::LogCapture log;
+    handler().onColoringRadioSelectionChanged(8);
+    EXPECT_EQ(handler().coloringType(), Type::SegmentType);
+    EXPECT_TRUE(log.contains("Error while converting enum."));
+
+    // Every G-code object samples a full table.
+    const auto* table = printers().activeGCode()->texture(1).get();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->samplerName(), "ColorSampler");
+}
+
+TEST_F(Handler, PanelsShowOnlyWithGCodeOnTheGCodePage)
+{
+    showPage();
+    EXPECT_FALSE(handler().legendModel().visible());
+    EXPECT_FALSE(handler().statsModel().visible());
+    EXPECT_EQ(handler().rangeHandler().layerRangeEndModel().maxValue(), 0u);
+    EXPECT_EQ(handler().rangeHandler().layerPositionModel().maxValue(), 0u);
+
+    importGCode(*test::layersOfLeaves({5, 5}));
+    EXPECT_TRUE(handler().legendModel().visible());
+    EXPECT_TRUE(handler().statsModel().visible());
+    handler().setShowStatistics(false);
+
+    services.projectHandler().setActiveProject(&prepare());
+    EXPECT_FALSE(handler().legendModel().visible());
+    showPage();
+    EXPECT_TRUE(handler().legendModel().visible());
+    EXPECT_FALSE(handler().statsModel().visible()) << "only the panels whose switches are on come back";
+}
+
+TEST_F(Handler, OddGCodeLoadsWithoutAssertions)
+{
+    showPage();
+    slicer::test::Node noLayers = slicer::test::root({slicer::test::g1(1.0f, 1.0f, 0.2f, 0.1f, 1200.0f),
+                                                     slicer::test::g1(5.0f, 1.0f, 0.2f, 0.3f, 1200.0f)});
+    slicer::test::Node travels = slicer::test::root({slicer::test::g1(1.0f, 1.0f, 0.2f, slicer::test::nan, 1200.0f),
+                                                    slicer::test::g1(5.0f, 3.0f, 0.2f, slicer::test::nan, 1200.0f)});
+    slicer::test::Node twoHeads = test::layersOfLeaves({4, 4});
+    twoHeads->container().insert(twoHeads->container().begin() + 1,
+                                 slicer::test::command(test::Id::SelectTool, {test::P('\0', 1)}));
+    twoHeads->updateCommandCount();
+    twoHeads->updateLayerTransitions();
+    const struct {
+        const char* name;
+        const slicer::PrinterCommands* tree;
+        std::size_t heads;
+    } rows[] = {{"no layer changes", noLayers.get(), 1}, {"travels only", travels.get(), 1}, {"two heads", twoHeads.get(), 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        tarn::test::LogCapture log;
+        importGCode(*row.tree, slicer::test::printerWithHeads(row.heads));
+        EXPECT_FALSE(log.contains("Assertion failed"));
+        EXPECT_GT(handler().legendModel().rowCount(), 0);
+        EXPECT_FALSE(handler().statsModel().items().isEmpty());
+        EXPECT_TRUE(handler().legendModel().visible());
+        const GcodeObject* gcode = printers().activeGCode();
+        ASSERT_NE(gcode, nullptr);
+        for (int type = 0; type < 8; ++type) {
+            handler().setColoringType(static_cast<Type>(type));
+            // Values below the range (travels outside the extruding moves' range) are left to the
+            // table's clamping; nothing is past its end or not a number.
+            for (const slicer::VTState& state : gcode->states().container())
+                EXPECT_TRUE(std::isfinite(state.dataValue) && state.dataValue <= 1.0f) << type;
+        }
+        handler().setColoringType(Type::SegmentType);
+    }
+    // Travels alone: the empty box.
+    importGCode(*travels);
+    EXPECT_TRUE(printers().activeGCode()->mesh()->aabb().isEmpty());
+}
+
+TEST_F(Handler, TheToolPathModelKeepsItsLook)
+{
+    importGCode(*test::layersOfLeaves({5, 5}));
+    GcodeObject& gcode = *printers().activeGCode();
+    const std::vector<std::uint8_t> before = gcode.mesh()->texcrdData();
+    gcode.setColor(glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+    gcode.setLineScale(7.0f);
+    EXPECT_EQ(gcode.colors().currentColor, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(gcode.mesh()->texcrdData(), before);
+    EXPECT_FALSE(gcode.mesh()->range().isFull());
+    gcode.setStates(gcode.states());
+    EXPECT_TRUE(gcode.mesh()->range().isFull()) << "new states are drawn whole until a range is applied";
+    EXPECT_EQ(gcode.name(), "G-code");
+    EXPECT_EQ(gcode.mesh()->vertexData().size(), gcode.states().container().size() * 12);
+}
+
+} // namespace
+} // namespace tarn::app

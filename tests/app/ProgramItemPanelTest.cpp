@@ -190,7 +190,7 @@ TEST(ProgramWindow, EveryItemKindOfThePanelTakesItsInput)
             auto* action = named(new ActionPropertyItem(nullptr), "Reset", "Reset", "Simple");
             auto* colour = named(new ColorPropertyItem(nullptr), "Colour", "Colour", "Simple");
             auto* name = named(new EditableTextPropertyItem(nullptr), "Name", "Name", "Texts");
-            name->setValue(QStringLiteral("Part"));
+            name->setValue(QStringLiteral("Bracket"));
             auto* guarded = named(new EditableTextPropertyItem(nullptr), "Guarded", "Refused name", "Texts");
             guarded->setValue(QStringLiteral("kept"));
             guarded->setNeedsValidation(true);
@@ -311,7 +311,7 @@ TEST(ProgramWindow, EveryItemKindOfThePanelTakesItsInput)
     });
     EXPECT_EQ(status, 0);
     ASSERT_TRUE(seen.panelShown);
-    EXPECT_EQ(seen.typed, QStringLiteral("Part 2"));
+    EXPECT_EQ(seen.typed, QStringLiteral("Bracket 2"));
     EXPECT_EQ(seen.refusedKept, QStringLiteral("kept")) << "a refused text is not stored";
     EXPECT_TRUE(seen.passwordMasked);
     EXPECT_TRUE(seen.linkShown);

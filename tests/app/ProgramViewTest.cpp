@@ -242,6 +242,9 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
 
             // A wheel step over Benchy brings the camera 1.1 times closer to the point under it.
             camera.applyCameraControlMode(_3d::CameraControlMode::Direct);
+            // The wheel picks in the frame last drawn: draw one with the camera the point is projected with.
+            window->settle();
+            window->grab();
             const std::vector<ProjectObject*> onTray = meshObjects(services.prepareProject(), ProjectObjectType::Reference);
             AABBox3T<float> box = onTray.front()->absoluteBoundingBox(0);
             const glm::vec3 middle = (box.min + box.max) * 0.5f;
@@ -336,8 +339,11 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
             auto* intruder = new ProjectObject();
             intruder->setName("Intruder");
             auto cuboid = PrimitiveFactory<float>::createCuboid(30.0f, 30.0f, 30.0f);
-            MeshOperations<float>::updateNormals(*cuboid);
-            intruder->setMesh(std::make_shared<_3d::GraphMesh<float>>(std::move(*cuboid)));
+            auto intruderMesh = std::make_shared<_3d::GraphMesh<float>>(std::move(*cuboid));
+            intruderMesh->writableGraph()->request_face_normals();
+            intruderMesh->writableGraph()->request_vertex_normals();
+            intruderMesh->updateNormals();
+            intruder->setMesh(intruderMesh);
             intruder->transform().setTranslation(glm::vec3(-70.0f, 15.0f, 20.0f));
             intruder->setParent(&services.designProject());
             const auto intruderMask = test::silhouetteMask(camera.viewProjection(), camera.mainViewport().rect().vector(),

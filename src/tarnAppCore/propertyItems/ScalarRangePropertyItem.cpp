@@ -1,5 +1,7 @@
 #include "tarnAppCore/propertyItems/ScalarRangePropertyItem.h"
 
+#include "tarnAppCore/propertyItems/VectorLimits.h"
+
 #include <algorithm>
 
 #include <QVector2D>
@@ -15,12 +17,7 @@ ScalarRangePropertyItem::ScalarRangePropertyItem(QObject* parent)
 
 bool ScalarRangePropertyItem::validateValue(const QVariant& value)
 {
-    if (!value.canConvert<QVector2D>())
-        return false;
-    const QVector2D v = value.value<QVector2D>();
-    const QVector2D lo = minValue().value<QVector2D>();
-    const QVector2D hi = maxValue().value<QVector2D>();
-    return lo.x() <= v.x() && v.x() <= hi.x() && lo.y() <= v.y() && v.y() <= hi.y();
+    return vector2WithinLimits(value, minValue(), maxValue());
 }
 
 QVariant ScalarRangePropertyItem::displayValue(int componentIndex) const

@@ -1,5 +1,7 @@
 #include "tarnAppCore/propertyItems/Vector2PropertyItem.h"
 
+#include "tarnAppCore/propertyItems/VectorLimits.h"
+
 #include <algorithm>
 
 #include <QVector2D>
@@ -19,12 +21,7 @@ QVariant Vector2PropertyItem::value() const
 }
 bool Vector2PropertyItem::validateValue(const QVariant& value)
 {
-    if (!value.canConvert<QVector2D>())
-        return false;
-    const QVector2D v = value.value<QVector2D>();
-    const QVector2D lo = minValue().value<QVector2D>();
-    const QVector2D hi = maxValue().value<QVector2D>();
-    return lo.x() <= v.x() && v.x() <= hi.x() && lo.y() <= v.y() && v.y() <= hi.y();
+    return vector2WithinLimits(value, minValue(), maxValue());
 }
 
 QVariant Vector2PropertyItem::displayValue(int componentIndex) const

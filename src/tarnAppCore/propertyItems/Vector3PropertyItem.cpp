@@ -1,5 +1,7 @@
 #include "tarnAppCore/propertyItems/Vector3PropertyItem.h"
 
+#include "tarnAppCore/propertyItems/VectorLimits.h"
+
 #include <algorithm>
 
 #include <QVector2D>
@@ -19,13 +21,7 @@ QVariant Vector3PropertyItem::value() const
 }
 bool Vector3PropertyItem::validateValue(const QVariant& value)
 {
-    if (!value.canConvert<QVector3D>())
-        return false;
-    const QVector3D v = value.value<QVector3D>();
-    const QVector3D lo = minValue().value<QVector3D>();
-    const QVector3D hi = maxValue().value<QVector3D>();
-    return lo.x() <= v.x() && v.x() <= hi.x() && lo.y() <= v.y() && v.y() <= hi.y() && lo.z() <= v.z()
-        && v.z() <= hi.z();
+    return vector3WithinLimits(value, minValue(), maxValue());
 }
 
 QVariant Vector3PropertyItem::displayValue(int componentIndex) const

@@ -1,0 +1,14 @@
+import QtQuick 2.15
+
+// A vertical line between groups of menu-bar buttons.
+Item {
+    property Theme theme: Theme {}
+    width: 9
+    height: parent ? parent.height : theme.titleBarHeight
+    Rectangle {
+        anchors.centerIn: parent
+        width: 1
+        height: parent.height - 14
+        color: parent.theme.menuSeparator
+    }
+}

@@ -7,6 +7,8 @@ Row {
     id: bar
     objectName: "menuBar"
     property Theme theme: Theme {}
+    // Narrower buttons while the title bar is short of room.
+    property bool compact: false
     height: parent ? parent.height : theme.titleBarHeight
 
     Repeater {
@@ -18,20 +20,21 @@ Row {
             sourceComponent: entryType === MenuItemType.MenuItem_VerticalSeparator ? separator
                              : entryType === MenuItemType.MenuItem_SplitButton ? split
                              : entryType === MenuItemType.MenuItem_AppMenuButton ? appButton : plain
-            Component { id: separator; MenuBarSeparator {} }
-            Component { id: split; MenuSplitButton { item: entry } }
-            Component { id: plain; MenuBarButton { item: entry; itemType: entryType } }
+            Component { id: separator; MenuBarSeparator { compact: bar.compact } }
+            Component { id: split; MenuSplitButton { item: entry; compact: bar.compact } }
+            Component { id: plain; MenuBarButton { item: entry; itemType: entryType; compact: bar.compact } }
             Component {
                 id: appButton
                 Item {
-                    width: bar.theme.appMenuButtonWidth + bar.theme.appMenuButtonMargin
+                    width: (bar.compact ? bar.theme.appMenuButtonWidthCompact : bar.theme.appMenuButtonWidth)
+                           + (bar.compact ? bar.theme.appMenuButtonMarginCompact : bar.theme.appMenuButtonMargin)
                     height: bar.height
                     objectName: entry.objectName + ".frame"
                     MenuBarButton {
                         item: entry
                         itemType: entryType
-                        width: bar.theme.appMenuButtonWidth
-                        iconSize: 26
+                        width: bar.compact ? bar.theme.appMenuButtonWidthCompact : bar.theme.appMenuButtonWidth
+                        iconSize: bar.compact ? 22 : 26
                         hoverColor: bar.theme.menuHover
                     }
                 }

@@ -11,10 +11,12 @@ Rectangle {
     property int iconSize: theme.menuIconSize
     property color hoverColor: theme.menuHover
     property bool isPopupButton: itemType === 0 || itemType === 14
+    property bool compact: false
     readonly property bool enabledState: item ? item.enabled : false
     objectName: item ? item.objectName : ""
     visible: item ? item.visible : false
-    width: visible ? Math.max(theme.menuButtonWidth, row.width + 12) : 0
+    width: visible ? Math.max(compact ? theme.menuButtonWidthCompact : theme.menuButtonWidth,
+                                      row.width + (compact ? 6 : 12)) : 0
     height: parent ? parent.height : theme.titleBarHeight
     color: (item && item.hasOpenedPopupMenu) ? theme.menuHover
            : (area.containsMouse && enabledState ? hoverColor : "transparent")

@@ -3,7 +3,8 @@ import QtQuick 2.15
 // A vertical line between groups of menu-bar buttons.
 Item {
     property Theme theme: Theme {}
-    width: 9
+    property bool compact: false
+    width: compact ? theme.menuSeparatorWidthCompact : theme.menuSeparatorWidth
     height: parent ? parent.height : theme.titleBarHeight
     Rectangle {
         anchors.centerIn: parent

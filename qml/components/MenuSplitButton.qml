@@ -6,9 +6,12 @@ Rectangle {
     id: control
     property var item: null
     property Theme theme: Theme {}
+    property bool compact: false
+    readonly property int mainWidth: compact ? theme.menuButtonWidthCompact : theme.menuButtonWidth
+    readonly property int arrowWidth: compact ? theme.splitArrowWidthCompact : theme.splitArrowWidth
     readonly property bool enabledState: item ? item.enabled : false
     objectName: item ? item.objectName : ""
-    width: theme.menuButtonWidth + theme.splitArrowWidth
+    width: mainWidth + arrowWidth
     height: parent ? parent.height : theme.titleBarHeight
     color: item && item.hasOpenedPopupMenu ? theme.menuHover : "transparent"
 
@@ -17,7 +20,7 @@ Rectangle {
         color: mainArea.containsMouse && control.enabledState ? control.theme.menuHover : "transparent"
     }
     MenuIcon {
-        x: (control.theme.menuButtonWidth - width) / 2
+        x: (control.mainWidth - width) / 2
         anchors.verticalCenter: parent.verticalCenter
         source: control.item ? control.item.icon : ""
         hovered: mainArea.containsMouse
@@ -26,7 +29,7 @@ Rectangle {
     }
     MouseArea {
         id: mainArea
-        width: control.theme.menuButtonWidth
+        width: control.mainWidth
         height: parent.height
         hoverEnabled: true
         onClicked: {
@@ -50,8 +53,8 @@ Rectangle {
     MouseArea {
         id: arrowArea
         objectName: control.objectName + ".arrow"
-        x: control.theme.menuButtonWidth
-        width: control.theme.splitArrowWidth
+        x: control.mainWidth
+        width: control.arrowWidth
         height: parent.height
         hoverEnabled: true
         onClicked: {

@@ -56,6 +56,15 @@ QtObject {
     readonly property int appMenuButtonMargin: 12
     readonly property int splitArrowWidth: 18
     readonly property int titleBarButtonWidth: 44
+    // The narrower sizes of the same buttons while the title bar is short of room.
+    readonly property int compactTitleBarWidth: 800
+    readonly property int menuButtonWidthCompact: 28
+    readonly property int splitArrowWidthCompact: 14
+    readonly property int appMenuButtonWidthCompact: 34
+    readonly property int appMenuButtonMarginCompact: 4
+    readonly property int titleBarButtonWidthCompact: 36
+    readonly property int menuSeparatorWidth: 9
+    readonly property int menuSeparatorWidthCompact: 5
     readonly property int notificationIconSize: 20
     readonly property int notificationButtonWidth: 24
     readonly property int versionHideWidth: 460

@@ -13,6 +13,7 @@ Rectangle {
     readonly property int gap: 16
     readonly property int edge: 4
     readonly property int shortestText: 80
+    readonly property bool compact: width < theme.compactTitleBarWidth
 
     MouseArea {
         id: dragArea
@@ -46,6 +47,7 @@ Rectangle {
         id: menuBar
         x: titleBar.edge
         height: parent.height
+        compact: titleBar.compact
     }
 
     // The page tabs stand in the middle of the window; when the window is narrow they give way to
@@ -54,8 +56,9 @@ Rectangle {
         id: pageTabs
         height: parent.height
         readonly property real centred: (titleBar.width - width) / 2
-        readonly property real leftmost: menuBar.x + menuBar.width + titleBar.gap / 2
-        readonly property real rightmost: rightPart.x - titleBar.gap / 2 - width
+        readonly property real margin: titleBar.compact ? 2 : titleBar.gap / 2
+        readonly property real leftmost: menuBar.x + menuBar.width + margin
+        readonly property real rightmost: rightPart.x - margin - width
         x: Math.round(Math.max(leftmost, Math.min(centred, rightmost)))
     }
 
@@ -80,6 +83,7 @@ Rectangle {
         anchors.right: parent.right
         height: parent.height
         barWidth: titleBar.width
+        compact: titleBar.compact
         // The title needs the room between the tabs and the window buttons.
         titleRoom: titleBar.width - (pageTabs.centred + pageTabs.width) > 3 * titleBar.theme.titleBarButtonWidth + 260
     }

@@ -11,6 +11,7 @@ Row {
     // title bar has no room for it.
     property real barWidth: 0
     property bool titleRoom: true
+    property bool compact: false
     height: parent ? parent.height : theme.titleBarHeight
 
     Repeater {
@@ -24,8 +25,8 @@ Row {
                              : entryType === MenuItemType.MenuItem_TitleBarCloseButton ? closeButton
                              : entryType === MenuItemType.MenuItem_VerticalSeparator ? separator : plain
             Component { id: separator; MenuBarSeparator {} }
-            Component { id: windowButton; TitleBarWindowButton { item: entry } }
-            Component { id: closeButton; TitleBarWindowButton { item: entry; closeButton: true } }
+            Component { id: windowButton; TitleBarWindowButton { item: entry; compact: menu.compact } }
+            Component { id: closeButton; TitleBarWindowButton { item: entry; closeButton: true; compact: menu.compact } }
             Component {
                 id: plain
                 MenuBarButton {

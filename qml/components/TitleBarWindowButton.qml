@@ -7,8 +7,9 @@ Rectangle {
     property var item: null
     property bool closeButton: false
     property Theme theme: Theme {}
+    property bool compact: false
     objectName: item ? item.objectName : ""
-    width: theme.titleBarButtonWidth
+    width: compact ? theme.titleBarButtonWidthCompact : theme.titleBarButtonWidth
     height: parent ? parent.height : theme.titleBarHeight
     color: area.containsMouse ? (closeButton ? theme.closeHover : theme.menuHover) : "transparent"
 

@@ -266,8 +266,12 @@ DynamicArray<MenuItem*> MenuItemFactory::createSavePopupMenuItems(QObject& paren
             files, &AppFileOperations::onSaveProjectAs);
     separator(items, parent, MenuItemType::MenuItem_HorizontalSeparator);
 
+    // The interface list is rebuilt first; it also learns whether the shown tray holds G-code,
+    // which is what an export writes (the G-code page draws no G-code objects yet).
+    PrinterInterfaceModel& interfaces = application.printerInterfaceModel();
+    interfaces.updateInterfaceList();
     const bool meshes = activeProjectHasMeshes();
-    const bool gcode = gcodeProjectHasGCode();
+    const bool gcode = gcodeProjectHasGCode() || interfaces.hasExportableGCode();
     MenuItem* exportAll = button(items, parent, MenuItemType::MenuItem_HorizontalButton, "qrc:/svg/export_model.svg",
                                  QStringLiteral("Export All"), "saveMenu.exportAll");
     exportAll->setEnabled(meshes || gcode);
@@ -283,8 +287,6 @@ DynamicArray<MenuItem*> MenuItemFactory::createSavePopupMenuItems(QObject& paren
     onClick(exportModel, files, &AppFileOperations::onExportModel);
     separator(items, parent, MenuItemType::MenuItem_HorizontalSeparator);
 
-    PrinterInterfaceModel& interfaces = application.printerInterfaceModel();
-    interfaces.updateInterfaceList();
     for (const QString& name : interfaces.interfaceList()) {
         auto* item = add(items, new MenuItem(parent, MenuItemType::MenuItem_HorizontalButton));
         item->setIcon(QStringLiteral("qrc:/svg/export_model.svg"));

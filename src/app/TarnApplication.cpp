@@ -401,6 +401,7 @@ void TarnApplication::connectSignals()
                             [this](QKeyEvent* event) { mKeyboardHandler->onKeyReleaseEvent(event); })
                  << connect(mView, &ApplicationView::onFocusChanged, this, &TarnApplication::onFocusChanged)
                  << connect(mView, &ApplicationView::onKeyPressEvent, this, &TarnApplication::onUndoRedoKeys)
+                 << connect(mView, &ApplicationView::onKeyPressEvent, this, &TarnApplication::onToolKeys)
                  << connect(&mServices->undoEngine(), &UndoEngine::canUndoChanged, this,
                             &TarnApplication::undoStateChanged)
                  << connect(&mServices->undoEngine(), &UndoEngine::canRedoChanged, this,
@@ -814,6 +815,25 @@ void TarnApplication::onUndoRedoKeys(QKeyEvent* event)
         onUndo();
     else
         onRedo();
+}
+
+void TarnApplication::onToolKeys(QKeyEvent* event)
+{
+    if (event->isAccepted() || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return;
+    const bool apply = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!apply && event->key() != Qt::Key_Escape)
+        return;
+    if (mQmlModels == nullptr || mQmlModels->pageNavModel().activeToolButton() == nullptr)
+        return;
+    // Keys meant for a field or a popup stay there.
+    if (const QQuickItem* focused = mView->activeFocusItem(); focused != nullptr && focused != mView->graphicsLayer())
+        return;
+    event->accept();
+    if (apply)
+        onUIEnterPressed();
+    else
+        onUIEscapePressed();
 }
 
 void TarnApplication::onCopySelectedToClipBoard()

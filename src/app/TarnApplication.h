@@ -393,6 +393,8 @@ private:
     void stopActiveToolForUndo();
     // The window's Undo (Ctrl+Z) and Redo (Ctrl+Y) keys, taken unless a text field has the focus.
     void onUndoRedoKeys(QKeyEvent* event);
+    // Enter applies and Escape cancels the active tool while the 3D view has the keyboard focus.
+    void onToolKeys(QKeyEvent* event);
     // The project as it is now counts as saved: created, loaded or written.
     void markProjectUnmodified();
     // Runs the function on the GUI thread: at once there, else by a blocking queued call that holds

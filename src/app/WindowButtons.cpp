@@ -30,7 +30,13 @@ RestoreWindowButton::RestoreWindowButton(QObject& parent, ApplicationView& view,
     mConnections[1] = connect(&view, &ApplicationView::windowSizeRestored, this, &RestoreWindowButton::onWindowRestored);
     mConnections[2] =
         connect(&view, &ApplicationView::windowSizeMaximized, this, &RestoreWindowButton::onWindowMaximized);
-    if (view.isMaximized())
+    mConnections[3] = connect(&view, &QWindow::windowStateChanged, this, &RestoreWindowButton::followWindowState);
+    followWindowState();
+}
+
+void RestoreWindowButton::followWindowState()
+{
+    if (mView.isMaximized())
         onWindowMaximized();
     else
         onWindowRestored();

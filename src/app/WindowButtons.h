@@ -30,7 +30,8 @@ private:
 };
 
 // The maximise and restore button: a click switches the window, and its icon and tooltip follow
-// the window's state.
+// the window's state, also when the state changes without the button (the desktop, a restored
+// geometry).
 class RestoreWindowButton : public MenuItem {
     Q_OBJECT
 
@@ -42,8 +43,10 @@ public:
     void onWindowMaximized();
 
 private:
+    void followWindowState();
+
     ApplicationView& mView;
-    QMetaObject::Connection mConnections[3];
+    QMetaObject::Connection mConnections[4];
 };
 
 } // namespace tarn::app

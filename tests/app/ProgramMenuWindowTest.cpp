@@ -103,6 +103,7 @@ struct MenuRun {
     std::size_t modelsAfterUndo = 99;
     std::size_t modelsAfterRedo = 0;
     bool undoEnabledAfterImport = false;
+    bool startTooltipMatches = false;
     bool maximised = false;
     QString maximisedTooltip;
     bool restored = false;
@@ -198,15 +199,23 @@ TEST(ProgramMenuWindow, TheMenusAndPopupsRunTheirCommands)
             test::waitFor([&] { return designModels(app) == 1; }, 5000);
             seen.modelsAfterRedo = designModels(app);
 
-            // The window buttons.
+            // The window buttons: maximise and restore switch the window both ways, the button's
+            // tooltip naming what it does next.
+            auto restoreTooltip = [&] {
+                for (const MenuItem* entry : app.qmlModels().titleBarMenuModel().items())
+                    if (entry->objectName() == QLatin1String("windowButton_maximize"))
+                        return entry->tooltip();
+                return QString();
+            };
+            const bool startedMaximised = view.isMaximized();
+            seen.startTooltipMatches = restoreTooltip() == (startedMaximised ? "Restore" : "Maximize");
             clickItem(view, QStringLiteral("windowButton_maximize"));
-            seen.maximised = test::waitFor([&] { return view.isMaximized(); }, 3000);
+            seen.maximised = test::waitFor([&] { return view.isMaximized() != startedMaximised; }, 3000);
             settle();
-            for (const MenuItem* entry : app.qmlModels().titleBarMenuModel().items())
-                if (entry->objectName() == QLatin1String("windowButton_maximize"))
-                    seen.maximisedTooltip = entry->tooltip();
+            seen.maximisedTooltip = restoreTooltip() == (startedMaximised ? "Maximize" : "Restore") ? "matches" : restoreTooltip();
             clickItem(view, QStringLiteral("windowButton_maximize"));
-            seen.restored = test::waitFor([&] { return !view.isMaximized(); }, 3000);
+            seen.restored = test::waitFor([&] { return view.isMaximized() == startedMaximised; }, 3000);
+            settle();
             clickItem(view, QStringLiteral("windowButton_minimize"));
             seen.minimised = test::waitFor([&] { return view.isMinimized(); }, 3000);
             view.showNormal();
@@ -301,8 +310,9 @@ TEST(ProgramMenuWindow, TheMenusAndPopupsRunTheirCommands)
     EXPECT_TRUE(seen.undoEnabledAfterImport);
     EXPECT_EQ(seen.modelsAfterUndo, 0u);
     EXPECT_EQ(seen.modelsAfterRedo, 1u);
+    EXPECT_TRUE(seen.startTooltipMatches);
     EXPECT_TRUE(seen.maximised);
-    EXPECT_EQ(seen.maximisedTooltip, QStringLiteral("Restore"));
+    EXPECT_EQ(seen.maximisedTooltip, QStringLiteral("matches"));
     EXPECT_TRUE(seen.restored);
     EXPECT_TRUE(seen.minimised);
     EXPECT_TRUE(seen.aboutShown);
@@ -384,6 +394,7 @@ TEST(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
             QTest::keyClick(&view, Qt::Key_Escape);
             settle();
             seen.afterEscape = takeCalls(calls);
+            settle(300);
             clickItem(view, QStringLiteral("Prepare.OnceTool"));
             settle();
             seen.afterEvent = takeCalls(calls);
@@ -418,10 +429,10 @@ TEST(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
             cube->setName("Cube");
             cube->setRole("Contour");
             cube->setMesh(std::make_shared<_3d::GraphMesh<float>>(
-                std::move(*PrimitiveFactory<float>::createCuboid(10.0f, 10.0f, 4.0f))));
+                std::move(*PrimitiveFactory<float>::createCuboid(10.0f, 10.0f, 10.0f))));
             const AABBox3T<float> volume = tray.printableVolume();
             cube->transform().setTranslation(
-                glm::vec3((volume.min.x + volume.max.x) / 2, 2.0f, (volume.min.z + volume.max.z) / 2));
+                glm::vec3((volume.min.x + volume.max.x) / 2, 5.0f, (volume.min.z + volume.max.z) / 2));
             cube->setParent(&tray);
             clickItem(view, QStringLiteral("sliceButton"));
             test::waitFor([&] { return app.activePage() == 2; }, 180000);

@@ -89,11 +89,6 @@ void AppFileOperations::onUploadGCode(const QString& interfaceName)
     slicer::PrinterInterface* chosen = current->printer->printerInterface(name);
     if (chosen == nullptr) {
         spdlog::warn("No such PrinterInterface found: {} in {}", name, current->printer->productName());
-        mApplication.showGeneralMessagePopup(
-            QStringLiteral("EXPORT GCODE"),
-            QStringLiteral("The printer of the shown G-code has no output \"%1\"; nothing was exported.")
-                .arg(interfaceName.toHtmlEscaped()),
-            {QStringLiteral("OK")});
         return;
     }
     DynamicArray<PrinterData*> printers;

@@ -43,7 +43,6 @@
 namespace tarn::app {
 namespace {
 
-using windowtest::clickItem;
 using windowtest::itemVisible;
 
 // An update manager that reaches no service: the test answers in its place.
@@ -76,6 +75,29 @@ std::size_t designModels(TarnApplication& app)
 void settle(int milliseconds = 150)
 {
     QTest::qWait(milliseconds);
+}
+
+// Waits until the window has drawn two more frames, so that what was laid out is on screen.
+void drawn(ApplicationView& view)
+{
+    int frames = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&frames] { ++frames; }, Qt::DirectConnection);
+    view.update();
+    test::waitFor([&] {
+        view.update();
+        return frames >= 2;
+    }, 5000);
+    QObject::disconnect(counting);
+}
+
+// One click on the item, once it is shown with a size and the window has drawn it there: on a
+// busy machine a popup's rows are laid out a frame after they are made.
+void clickItem(ApplicationView& view, const QString& name)
+{
+    test::waitFor([&] { return itemVisible(view, name) && !windowtest::itemRect(view, name).isEmpty(); }, 5000);
+    drawn(view);
+    windowtest::clickItem(view, name);
 }
 
 // A point of the text item where a link is, in window coordinates; (-1, -1) when none.
@@ -156,6 +178,7 @@ TEST(ProgramMenuWindow, TheMenusAndPopupsRunTheirCommands)
             test::saveScreenshot(view.grabWindow(), "menus/title-bar-load-popup.png");
             for (const MenuItem* entry : app.qmlModels().popupMenuModel().items())
                 seen.loadRows << entry->viewName();
+            drawn(view);
             QTest::keyClick(&view, Qt::Key_Escape);
             seen.escapeClosed = test::waitFor([&] { return !popupShown(app); }, 2000);
 
@@ -169,6 +192,7 @@ TEST(ProgramMenuWindow, TheMenusAndPopupsRunTheirCommands)
             clickItem(view, QStringLiteral("saveMenu.exportModel"));
             settle();
             seen.dialogsAfterDisabledClick = int(dialogs.size());
+            drawn(view);
             QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(view.width() / 2, view.height() / 2));
             seen.outsideClosed = test::waitFor([&] { return !popupShown(app); }, 2000);
 

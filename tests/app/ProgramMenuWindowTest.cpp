@@ -91,6 +91,18 @@ void drawn(ApplicationView& view)
     QObject::disconnect(counting);
 }
 
+// The window at a known place and size, whatever an earlier run of the program left in the
+// settings.
+void placeWindow(ApplicationView& view)
+{
+    view.normalizeWindow();
+    test::waitFor([&view] { return !view.isMaximized(); }, 3000);
+    const QRect geometry(0, 0, 940, 720);
+    view.setGeom(geometry, true);
+    test::waitFor([&] { return view.geometry() == geometry; }, 3000);
+    settle(200);
+}
+
 // One click on the item, once it is shown with a size and the window has drawn it there: on a
 // busy machine a popup's rows are laid out a frame after they are made.
 void clickItem(ApplicationView& view, const QString& name)
@@ -169,7 +181,7 @@ TEST(ProgramMenuWindow, TheMenusAndPopupsRunTheirCommands)
             QNetworkAccessManager network;
             FakeUpdater updater(network);
             app.aboutMenuModel().useUpdateManager(updater);
-            settle(300);
+            placeWindow(view);
 
             // The load popup with its (empty) recent files, closed by Escape.
             clickItem(view, QStringLiteral("appMenu.openButton.arrow"));
@@ -193,7 +205,8 @@ TEST(ProgramMenuWindow, TheMenusAndPopupsRunTheirCommands)
             settle();
             seen.dialogsAfterDisabledClick = int(dialogs.size());
             drawn(view);
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(view.width() / 2, view.height() / 2));
+            // Far from the panel, over the 3D view's lower corner.
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(view.width() - 40, view.height() - 40));
             seen.outsideClosed = test::waitFor([&] { return !popupShown(app); }, 2000);
 
             // Save As through the dialog seam writes the project.
@@ -393,6 +406,7 @@ TEST(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
     const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&] {
             ApplicationView& view = *app.view();
+            placeWindow(view);
             PageNavModel& pages = app.qmlModels().pageNavModel();
             pages.activatePage(PageType::Prepare);
             installTestRibbon(app, *pages.ribbon(PageType::Prepare), *pages.page(PageType::Prepare),

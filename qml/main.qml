@@ -2,10 +2,11 @@ import QtQuick 2.15
 import Tarn 1.0
 import "components"
 
-// The main window: the title bar with the page tabs and the project name, the workspace in which
-// the 3D view, the Prepare panel, the G-code page's panels and sliders and the view cube sit, the
-// status line, the resize handles of the frameless window and the modal message, progress and
-// printer address popups.
+// The main window: the title bar with the menu, the page tabs, the project name and the window
+// buttons, the page's ribbon and the active tool's panel, the workspace in which the 3D view, the
+// Prepare panel, the G-code page's panels and sliders and the view cube sit, the status line, the
+// resize handles of the frameless window, the popup menu and the modal About, update, settings,
+// message, progress and printer address popups.
 Item {
     id: root
     objectName: "mainWindow"
@@ -19,6 +20,7 @@ Item {
     readonly property int page: Math.max(0, tarnApplication.activePage)
     // While a popup is shown the 3D view does not render.
     readonly property bool popupVisible: progressPopup.visible || printerAddressPopup.visible || messagePopup.visible
+                                         || aboutPopup.visible || updatePopup.visible || settingsDialog.visible
     onPopupVisibleChanged: applicationView.setRenderingPaused(popupVisible)
 
     // The 3D view fills the window, under everything else.
@@ -55,7 +57,20 @@ Item {
         id: viewCubeArea
         sceneLayer: graphicsLayer
         x: splitView.viewAreaWidth - width
+        anchors.top: ribbonBar.bottom
+    }
+
+    RibbonBar {
+        id: ribbonBar
         anchors.top: titleBar.bottom
+        anchors.left: parent.left
+        width: splitView.viewAreaWidth
+    }
+
+    ToolPanel {
+        anchors.top: ribbonBar.bottom
+        anchors.left: parent.left
+        anchors.margins: 8
     }
 
     // The title bar's clicks and wheel turns stay off the 3D view behind it.
@@ -114,5 +129,9 @@ Item {
     WindowBlur { parent: root.parent; z: 1; source: root; shown: tarnApplication.isBlocked || root.popupVisible }
     ProgressPopup { id: progressPopup; parent: root.parent; z: 2 }
     PrinterAddressPopup { id: printerAddressPopup; parent: root.parent; z: 2 }
+    AboutPopup { id: aboutPopup; parent: root.parent; z: 2 }
+    UpdatePopup { id: updatePopup; parent: root.parent; z: 2 }
+    SettingsDialogView { id: settingsDialog; parent: root.parent; z: 2 }
+    PopupMenu { parent: root.parent; z: 2 }
     MessagePopup { id: messagePopup; parent: root.parent; z: 3 }
 }

@@ -79,4 +79,67 @@ QtObject {
     readonly property int gcodeStatsBottomGap: 44
     readonly property int gcodeLegendMaxHeight: 400
     readonly property int exportArrowWidth: 36
+    // The menu bar, the title bar's buttons and the popup menu.
+    readonly property int menuButtonWidth: 34
+    readonly property int menuIconSize: 22
+    readonly property int appMenuButtonWidth: 40
+    readonly property int appMenuButtonMargin: 12
+    readonly property int splitArrowWidth: 18
+    readonly property int titleBarButtonWidth: 44
+    // The narrower sizes of the same buttons while the title bar is short of room.
+    readonly property int compactTitleBarWidth: 800
+    readonly property int menuButtonWidthCompact: 28
+    readonly property int splitArrowWidthCompact: 14
+    readonly property int appMenuButtonWidthCompact: 34
+    readonly property int appMenuButtonMarginCompact: 4
+    readonly property int titleBarButtonWidthCompact: 36
+    readonly property int menuSeparatorWidth: 9
+    readonly property int menuSeparatorWidthCompact: 5
+    readonly property int notificationIconSize: 20
+    readonly property int notificationButtonWidth: 24
+    readonly property int versionHideWidth: 460
+    readonly property color menuHover: "#39424b"
+    readonly property color menuPressed: "#2f8fb0"
+    readonly property color menuIcon: "#e8edf1"
+    readonly property color menuIconHover: "#7fc4dc"
+    readonly property color menuDisabled: "#5d6872"
+    readonly property color menuSeparator: "#3d4750"
+    readonly property color notificationGrey: "#9aa7b2"
+    readonly property color popupBackground: "#2a3138"
+    readonly property color popupColumnBackground: "#252b31"
+    readonly property color popupText: "#e8edf1"
+    readonly property color popupMutedText: "#9aa7b2"
+    readonly property color popupHover: "#39424b"
+    readonly property color popupBorder: "#3d4750"
+    readonly property color linkColor: "#7fc4dc"
+    readonly property color linkHoverColor: "#ffffff"
+    readonly property int popupRowHeight: 30
+    readonly property int popupRowIconSize: 18
+    readonly property int popupColumnWidth: 210
+    readonly property int popupFadeMs: 75
+    // The ribbon band under the title bar, its groups and the tool panel.
+    readonly property int ribbonHeight: 78
+    readonly property int ribbonIconSize: 44
+    readonly property int ribbonGroupSpacing: 4
+    readonly property int ribbonFadeEdge: 20
+    readonly property int ribbonCategoryHeight: 18
+    readonly property color ribbonBackground: "#2a3138"
+    readonly property color ribbonGroup: "#313941"
+    readonly property color ribbonCategory: "#262d33"
+    readonly property color ribbonChecked: "#2f8fb0"
+    readonly property color ribbonHover: "#3d4750"
+    readonly property int toolPanelWidth: 280
+    readonly property color toolPanel: "#f4f6f8"
+    readonly property color toolPanelTitle: "#20262c"
+    // Tooltips: their widest text and the width of a video.
+    readonly property int tooltipMaxWidth: 320
+    readonly property int tooltipVideoWidth: 240
+    readonly property color tooltipBackground: "#f4f6f8"
+    readonly property color tooltipText: "#2f2f2f"
+    readonly property color tooltipLink: "#1f6f8b"
+    readonly property color tooltipLinkHover: "#2f8fb0"
+    // The About, update and settings popups.
+    readonly property int aboutPopupWidth: 420
+    readonly property int settingsDialogWidth: 900
+    readonly property int settingsDialogHeight: 600
 }

@@ -1,7 +1,8 @@
 import QtQuick 2.15
 
-// The window's own title bar: the program's title, the page tabs, the project name, undo and redo,
-// and the caption buttons. Dragging it moves the window; a double click maximises or restores it.
+// The window's own title bar: the application menu at the left, the page tabs, the project name,
+// and the title-bar menu (notifications, the program's title, the window buttons) at the right.
+// Dragging it moves the window; a double click maximises or restores it.
 Rectangle {
     id: titleBar
     objectName: "titleBar"
@@ -10,8 +11,9 @@ Rectangle {
     height: theme.titleBarHeight
     // The space between the parts of the bar, and the narrowest room a text is still shown in.
     readonly property int gap: 16
-    readonly property int edge: 12
+    readonly property int edge: 4
     readonly property int shortestText: 80
+    readonly property bool compact: width < theme.compactTitleBarWidth
 
     MouseArea {
         id: dragArea
@@ -41,53 +43,23 @@ Rectangle {
         }
     }
 
-    // The program's mark at the left edge; it gives way to the tabs in a narrow window.
-    Row {
-        id: logo
-        anchors.left: parent.left
-        anchors.leftMargin: titleBar.edge
+    MenuBar {
+        id: menuBar
+        x: titleBar.edge
         height: parent.height
-        spacing: 3
-        visible: titleBar.width - rightPart.width - pageTabs.width - 2 * titleBar.gap - titleBar.edge >= width
-        Repeater {
-            model: 4
-            Rectangle {
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 10 + index * 4
-                width: 18 - index * 4
-                height: 3
-                radius: 1.5
-                x: index * 2
-                color: index % 2 ? titleBar.theme.accent : "#e8edf1"
-            }
-        }
+        compact: titleBar.compact
     }
 
     // The page tabs stand in the middle of the window; when the window is narrow they give way to
-    // the buttons at the right and move left, down to the mark.
+    // the buttons at the right and move left, down to the menu.
     PageTabs {
         id: pageTabs
         height: parent.height
         readonly property real centred: (titleBar.width - width) / 2
-        readonly property real leftmost: logo.visible ? logo.x + logo.width + titleBar.gap : titleBar.edge
-        readonly property real rightmost: rightPart.x - titleBar.gap - width
+        readonly property real margin: titleBar.compact ? 2 : titleBar.gap / 2
+        readonly property real leftmost: menuBar.x + menuBar.width + margin
+        readonly property real rightmost: rightPart.x - margin - width
         x: Math.round(Math.max(leftmost, Math.min(centred, rightmost)))
-    }
-
-    // The title takes the room between the mark and the tabs, shortened or left out when that is
-    // too small to read.
-    Text {
-        objectName: "titleText"
-        x: logo.x + logo.width + titleBar.gap
-        anchors.verticalCenter: parent.verticalCenter
-        readonly property real room: pageTabs.x - titleBar.gap - x
-        width: Math.max(0, Math.min(implicitWidth, room))
-        visible: room >= Math.min(implicitWidth, titleBar.shortestText)
-        elide: Text.ElideRight
-        text: tarnApplication.titleText
-        color: titleBar.theme.titleText
-        font.pixelSize: 13
-        font.bold: true
     }
 
     Text {
@@ -106,39 +78,13 @@ Rectangle {
         visible: room >= Math.min(implicitWidth, titleBar.shortestText)
     }
 
-    Row {
+    TitleBarMenu {
         id: rightPart
         anchors.right: parent.right
         height: parent.height
-        spacing: 0
-
-        Repeater {
-            model: [{ "name": "UNDO", "redo": false }, { "name": "REDO", "redo": true }]
-            delegate: Rectangle {
-                objectName: modelData.redo ? "redoButton" : "undoButton"
-                property bool enabledState: modelData.redo ? tarnApplication.canRedo : tarnApplication.canUndo
-                width: 56
-                height: parent.height
-                color: undoArea.containsMouse && enabledState ? "#39424b" : "transparent"
-                Text {
-                    anchors.centerIn: parent
-                    text: modelData.name
-                    font.pixelSize: 11
-                    color: parent.enabledState ? "#e8edf1" : "#5d6872"
-                }
-                MouseArea {
-                    id: undoArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    onClicked: modelData.redo ? tarnApplication.onRedo() : tarnApplication.onUndo()
-                }
-            }
-        }
-        Item { width: 12; height: 1 }
-        WindowButton { kind: "minimize"; onClicked: applicationView.minimize() }
-        WindowButton { kind: "maximize"; onClicked: applicationView.restoreMaximizeWindow() }
-        // The window's own close request: the application asks its question after this click has
-        // ended, so the question's buttons take the very next click.
-        WindowButton { kind: "close"; onClicked: applicationView.close() }
+        barWidth: titleBar.width
+        compact: titleBar.compact
+        // The title needs the room between the tabs and the window buttons.
+        titleRoom: titleBar.width - (pageTabs.centred + pageTabs.width) > 3 * titleBar.theme.titleBarButtonWidth + 260
     }
 }

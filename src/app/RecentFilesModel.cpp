@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <spdlog/spdlog.h>
+
 #include "tarnAppCore/files/AppFileUtils.h"
 
 namespace tarn::app {
@@ -57,7 +59,13 @@ void RecentFilesModel::storeSettings() const
 void RecentFilesModel::updateFromSettings()
 {
     mItems.clear();
-    const int count = settingsGet(RecentCountKey, 0);
+    int count = settingsGet(RecentCountKey, 0);
+    // A damaged document must not make the start-up read billions of keys.
+    if (count < 0 || count > static_cast<int>(MaxCount)) {
+        const int read = count < 0 ? 0 : static_cast<int>(MaxCount);
+        spdlog::warn("Stored recent files count {} read as {}", count, read);
+        count = read;
+    }
     for (int i = 0; i < count; ++i) {
         std::string path = settingsGet(recentPathKey(static_cast<std::size_t>(i)), std::string());
         if (AppFileUtils::fileExists(path))

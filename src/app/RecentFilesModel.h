@@ -9,7 +9,8 @@ namespace tarn::app {
 
 // The files the user worked with most recently, most recent first, at most MaxCount, kept in the
 // general settings between runs ("RecentFiles.files.count" and "RecentFiles.files.<i>.path").
-// Paths compare byte for byte. GUI thread only.
+// Paths compare byte for byte. A stored count is read as at most MaxCount (a negative one as 0),
+// with a warning. GUI thread only.
 class RecentFilesModel : public SettingsUser {
 public:
     static constexpr std::size_t MaxCount = 15;

@@ -126,7 +126,7 @@ bool TarnApplication::openProject(const std::string& path, bool autoLoaded)
 {
     if (!AppFileUtils::fileExists(path))
         return false;
-    stopActiveTool(false);
+    stopActiveTool(true);
     actualizeSettings(false);
     // The tree leaves the 3D view while the loader rebuilds it; the end of the load brings it back.
     if (_3d::GraphicsLayer* layer = mView->sceneLayer())

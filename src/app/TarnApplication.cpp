@@ -14,6 +14,7 @@
 #include <QSysInfo>
 #include <QUrl>
 
+#include "app/AboutMenuModel.h"
 #include "app/AppFileOperations.h"
 #include "app/FirstModelFrame.h"
 #include "app/ApplicationView.h"
@@ -25,7 +26,9 @@
 #include "app/ProgramVersion.h"
 #include "app/ProjectFileAccess.h"
 #include "app/ProjectSelectionEditing.h"
+#include "app/MenuItemFactory.h"
 #include "app/RecentFilesModel.h"
+#include "app/SettingsDialog.h"
 #include "app/SliceRun.h"
 #include "app/SelectionEditing.h"
 #include "app/StartupRegistrations.h"
@@ -57,6 +60,8 @@
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/Page.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
+#include "tarnAppCore/qmlModels/RibbonModel.h"
+#include "tarnAppCore/tools/ToolApplyMode.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/GeneralSettings.h"
 #include "tarnAppCore/settings/SettingsLoader.h"
@@ -211,7 +216,16 @@ void TarnApplication::createOwnedObjects()
     mPrinterAddressPopup = new PrinterInterfaceURLPopupModel(this);
     // After the view and the project services, before the settings load; the QML loads later.
     mQmlModels = new AppQmlModels(*this, *mView->rootContext(),
-                                  [this](Page* previous, Page* next) { onPageChanged(previous, next); });
+                                  [this](Page* previous, Page* next) { onPageChanged(previous, next); },
+                                  &mServices->selectionHandler());
+    for (PageType::Type page : {PageType::Design, PageType::Prepare, PageType::GCode})
+        if (RibbonModel* ribbon = mQmlModels->pageNavModel().ribbon(page))
+            ribbon->setFocusHandler([this] { focusScene(); });
+    mAboutMenuModel = new AboutMenuModel(*this, *mUpdater);
+    mAboutMenuModel->setCopyright(QStringLiteral("Copyright © 2019-2026 Kestrel. All rights reserved."));
+    mSettingsDialog = new SettingsDialog(*this);
+    MenuItemFactory::install(this);
+    mQmlModels->fillMenus();
     // The project tree's own page changes (an undo step returning to its page) take the same road.
     mServices->setPageActivator([this](PageType::Type page) { setActivePage(page); });
     mGCodeUploads = new GCodeUploads(*this, mTaskManager->progressBar());
@@ -386,6 +400,8 @@ void TarnApplication::publishToQml()
     mQmlModels->publish(QStringLiteral("printerInterfaceModel"), mPrinterInterfaceModel);
     mQmlModels->publish(QStringLiteral("printerInterfaceURLPopupModel"), mPrinterAddressPopup);
     mQmlModels->publish(QStringLiteral("gcodeHandler"), &mServices->gcodeProject().handler());
+    mQmlModels->publish(QStringLiteral("aboutMenuModel"), mAboutMenuModel);
+    mQmlModels->publish(QStringLiteral("appSettingsDialog"), mSettingsDialog);
 }
 
 void TarnApplication::connectSignals()
@@ -403,6 +419,7 @@ void TarnApplication::connectSignals()
                             [this](QKeyEvent* event) { mKeyboardHandler->onKeyReleaseEvent(event); })
                  << connect(mView, &ApplicationView::onFocusChanged, this, &TarnApplication::onFocusChanged)
                  << connect(mView, &ApplicationView::onKeyPressEvent, this, &TarnApplication::onUndoRedoKeys)
+                 << connect(mView, &ApplicationView::onKeyPressEvent, this, &TarnApplication::onToolKeys)
                  << connect(&mServices->undoEngine(), &UndoEngine::canUndoChanged, this,
                             &TarnApplication::undoStateChanged)
                  << connect(&mServices->undoEngine(), &UndoEngine::canRedoChanged, this,
@@ -533,6 +550,11 @@ void TarnApplication::checkForUpdates()
     mUpdateHooks->checkForUpdates();
 }
 
+void TarnApplication::checkForUpdatesOnRequest()
+{
+    mUpdateHooks->checkForUpdatesOnRequest();
+}
+
 void TarnApplication::onGeneralSettings_enableAutoUpdateChanged(const QVariant& value)
 {
     mUpdateHooks->onEnableAutoUpdateChanged(value.toBool());
@@ -561,6 +583,12 @@ void TarnApplication::cleanup()
         mServices->setPageActivator(nullptr);
     delete mQmlModels;
     mQmlModels = nullptr;
+    if (MenuItemFactory::mTarnAppPtr == this)
+        MenuItemFactory::install(nullptr);
+    delete mSettingsDialog;
+    mSettingsDialog = nullptr;
+    delete mAboutMenuModel;
+    mAboutMenuModel = nullptr;
     delete mPrinterInterfaceModel;
     mPrinterInterfaceModel = nullptr;
     delete mPrinterAddressPopup;
@@ -619,7 +647,7 @@ void TarnApplication::cleanup()
 
 void TarnApplication::newProject(const std::string& name)
 {
-    stopActiveTool(false);
+    stopActiveTool(true);
     actualizeSettings(false);
     clear();
     mServices->projectHandler().newProject(name);
@@ -748,7 +776,7 @@ void TarnApplication::onClosing()
     log::info("Closing application...");
     if (_3d::GraphicsLayer* layer = mView != nullptr ? mView->sceneLayer() : nullptr)
         layer->stopTimer();
-    stopActiveTool(false);
+    stopActiveTool(true);
     saveSettings({}, false);
 }
 
@@ -772,6 +800,8 @@ void TarnApplication::setProjectName(const QString& name)
 void TarnApplication::stopActiveTool(bool apply)
 {
     Q_EMIT stopActiveToolRequested(apply);
+    if (mQmlModels != nullptr)
+        mQmlModels->pageNavModel().stopActiveTool(apply ? ToolApplyMode::Apply : ToolApplyMode::Cancel);
 }
 
 void TarnApplication::focusScene()
@@ -834,6 +864,25 @@ void TarnApplication::onUndoRedoKeys(QKeyEvent* event)
         onUndo();
     else
         onRedo();
+}
+
+void TarnApplication::onToolKeys(QKeyEvent* event)
+{
+    if (event->isAccepted() || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return;
+    const bool apply = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!apply && event->key() != Qt::Key_Escape)
+        return;
+    if (mQmlModels == nullptr || mQmlModels->pageNavModel().activeToolButton() == nullptr)
+        return;
+    // Keys meant for a field or a popup stay there.
+    if (const QQuickItem* focused = mView->activeFocusItem(); focused != nullptr && focused != mView->graphicsLayer())
+        return;
+    event->accept();
+    if (apply)
+        onUIEnterPressed();
+    else
+        onUIEscapePressed();
 }
 
 void TarnApplication::onCopySelectedToClipBoard()
@@ -950,7 +999,15 @@ void TarnApplication::openUrl(const QString& url)
         log::info("Link not opened: {}", url.toStdString());
         return;
     }
-    QDesktopServices::openUrl(link);
+    if (mUrlOpener)
+        mUrlOpener(link);
+    else
+        QDesktopServices::openUrl(link);
+}
+
+void TarnApplication::onOpenSettings()
+{
+    mSettingsDialog->setShowDialog(true, AppSettingType::General);
 }
 
 void TarnApplication::setAppBlocked(bool blocked)

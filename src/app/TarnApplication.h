@@ -19,6 +19,7 @@
 class QApplication;
 class QKeyEvent;
 class QNetworkAccessManager;
+class QUrl;
 class QVariant;
 
 namespace tarn::slicer {
@@ -31,6 +32,7 @@ class PrinterCommands;
 
 namespace tarn::app {
 
+class AboutMenuModel;
 class AppFileOperations;
 class AppQmlModels;
 class AppSettings;
@@ -58,6 +60,7 @@ class ProjectSelectionEditing;
 class SelectionEditing;
 class BindingDataCache;
 class DictionaryValueFormatter;
+class SettingsDialog;
 class SlicerParameterDictionary;
 class SlicerSettingParams;
 class UpdateHooks;
@@ -125,6 +128,9 @@ public:
     SlicerSettingParams& slicerSettingParams() const { return *mWorkingStrategy; }
     QApplication& QtApp() const { return mQtApp; }
     UpdateManager& updater() const { return *mUpdater; }
+    // The About and update popups' model and the settings dialog's.
+    AboutMenuModel& aboutMenuModel() const { return *mAboutMenuModel; }
+    SettingsDialog& settingsDialog() const { return *mSettingsDialog; }
     const std::string& appVersion() const { return mAppVersion; }
 
     // The copy, cut, paste and delete target (not owned; null: those commands do nothing). The
@@ -169,6 +175,8 @@ public:
     // downloaded and, after the event loop, installed (installAnyUpdates).
     void checkAutoUpdates();
     void checkForUpdates();
+    // The user asked (the About menu): the service is asked also while automatic updates are off.
+    void checkForUpdatesOnRequest();
     void installAnyUpdates();
     // The automatic-update switch of the general settings changed.
     void onGeneralSettings_enableAutoUpdateChanged(const QVariant& value);
@@ -231,7 +239,13 @@ public:
     Q_INVOKABLE void onUIEscapePressed();
     Q_INVOKABLE void onUIEnterPressed();
     Q_INVOKABLE void setActiveFocus();
+    // Opens a web or mail link (http, https, mailto) in the system's browser; any other link is
+    // refused and logged.
     Q_INVOKABLE void openUrl(const QString& url);
+    // Where accepted links go instead of the browser (tests); null: the browser.
+    void setUrlOpener(std::function<void(const QUrl&)> opener) { mUrlOpener = std::move(opener); }
+    // The settings dialog on its general page.
+    Q_INVOKABLE void onOpenSettings();
     int activePage() const;
     bool canUndo() const;
     bool canRedo() const;
@@ -384,6 +398,8 @@ private:
     void stopActiveToolForUndo();
     // The window's Undo (Ctrl+Z) and Redo (Ctrl+Y) keys, taken unless a text field has the focus.
     void onUndoRedoKeys(QKeyEvent* event);
+    // Enter applies and Escape cancels the active tool while the 3D view has the keyboard focus.
+    void onToolKeys(QKeyEvent* event);
     // The project as it is now counts as saved: created, loaded or written.
     void markProjectUnmodified();
     // Runs a project save, counted as running while it lasts; a close request that came meanwhile
@@ -458,6 +474,9 @@ private:
     GCodeUploads* mGCodeUploads = nullptr;
     std::unique_ptr<ProjectFileAccess> mProjectFileAccess;
     std::function<int(const WizardShowParams&)> mWizardRunner;
+    std::function<void(const QUrl&)> mUrlOpener;
+    AboutMenuModel* mAboutMenuModel = nullptr;
+    SettingsDialog* mSettingsDialog = nullptr;
     QList<QMetaObject::Connection> mConnections;
     // The slicer of the running slice, reached by the progress popup's Cancel.
     std::shared_ptr<RunningSlicer> mRunningSlice;

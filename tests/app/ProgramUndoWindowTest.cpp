@@ -164,24 +164,24 @@ TEST(ProgramUndoWindow, UndoAndRedoInTheTitleBarFlipAMirroredBenchy)
                                                   .insideDifferingFraction();
             }
 
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "undoButton"));
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "appMenu.undoButton"));
             QCoreApplication::processEvents();
             seen.afterUndo = silhouetteOf(*window, objects, "after-undo.png");
             seen.undoJsonMatches = projectDocument(services) == before;
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "redoButton"));
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "appMenu.redoButton"));
             QCoreApplication::processEvents();
             seen.afterRedo = silhouetteOf(*window, objects, "after-redo.png");
             seen.redoJsonMatches = projectDocument(services) == after;
 
             // Emptied, UNDO is grey and a click on it changes and logs nothing.
             while (engine.canUndo())
-                QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "undoButton"));
+                QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "appMenu.undoButton"));
             QCoreApplication::processEvents();
-            seen.greyedWhenEmpty = !enabledState(view, "undoButton");
+            seen.greyedWhenEmpty = !enabledState(view, "appMenu.undoButton");
             const std::string emptied = projectDocument(services);
             const std::size_t redoSteps = engine.redoStack().size();
             test::AllLinesLog log;
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "undoButton"));
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "appMenu.undoButton"));
             QCoreApplication::processEvents();
             seen.linesLoggedByEmptyClick = int(log.lines().size());
             seen.emptyClickChangedNothing = projectDocument(services) == emptied && engine.redoStack().size() == redoSteps;
@@ -194,7 +194,7 @@ TEST(ProgramUndoWindow, UndoAndRedoInTheTitleBarFlipAMirroredBenchy)
             seen.objectsAfterPaste = designObjects(services).size();
             app.onDeselectAll();
             test::saveScreenshot(window->grab(), "undo/pasted.png");
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "undoButton"));
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "appMenu.undoButton"));
             QCoreApplication::processEvents();
             seen.objectsAfterPasteUndo = designObjects(services).size();
             seen.done = true;

@@ -106,14 +106,26 @@ TEST(ProgramWindow, APressAndDragOnEachResizeHandleResizesTheWindow)
     EXPECT_EQ(log.count("contentItem"), 0);
 }
 
-// At the smallest size the window allows the title bar stays readable: the page tabs, undo and
-// redo, the window buttons and any text shown lie side by side inside the window, none over
+// At the smallest size the window allows the title bar stays readable: the menu's buttons, the
+// page tabs, the window buttons and any text shown lie side by side inside the window, none over
 // another. Neighbouring tabs share their flares, so a tab counts by its click area.
 TEST(ProgramWindow, TheTitleBarStaysReadableAtTheMinimumSize)
 {
-    const QStringList parts{"titleText",     "pageTabArea0",      "pageTabArea1",       "pageTabArea2",
-                            "projectNameText", "undoButton",      "redoButton",         "windowButton_minimize",
-                            "windowButton_maximize", "windowButton_close"};
+    const QStringList parts{"titleText",
+                            "pageTabArea0",
+                            "pageTabArea1",
+                            "pageTabArea2",
+                            "projectNameText",
+                            "appMenu.appMenuButton",
+                            "appMenu.newProjectButton",
+                            "appMenu.openButton",
+                            "appMenu.saveButton",
+                            "appMenu.undoButton",
+                            "appMenu.redoButton",
+                            "appMenu.settingsButton",
+                            "windowButton_minimize",
+                            "windowButton_maximize",
+                            "windowButton_close"};
     struct {
         QSize size;
         std::vector<std::pair<QString, QRect>> shown;

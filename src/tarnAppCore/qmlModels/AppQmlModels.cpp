@@ -9,10 +9,13 @@
 #include "tarnAppCore/propertyItems/PropertyItemRegistration.h"
 #include "tarnAppCore/qmlModels/AppEnums.h"
 #include "tarnAppCore/qmlModels/HeightManager.h"
+#include "tarnAppCore/qmlModels/MenuModel.h"
 #include "tarnAppCore/qmlModels/Page.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
+#include "tarnAppCore/qmlModels/PopupMenuModel.h"
 #include "tarnAppCore/qmlModels/RoundTab.h"
 #include "tarnAppCore/qmlModels/TarnColumn.h"
+#include "tarnAppCore/qmlModels/TooltipHandler.h"
 #include "tarnAppCore/qmlModels/TreeView.h"
 #include "tarnAppCore/qmlModels/WidthManager.h"
 #include "tarnAppCore/tasks/MessagePopupParams.h"
@@ -93,7 +96,8 @@ QStringList AppQmlModels::contextPropertyNames()
     return QStringList{QStringLiteral("appDebugBuild"), QStringLiteral("appProductionBuild")} + objectProperties();
 }
 
-AppQmlModels::AppQmlModels(QObject& application, QQmlContext& rootContext, PageChangeHandler onPageChanged)
+AppQmlModels::AppQmlModels(QObject& application, QQmlContext& rootContext, PageChangeHandler onPageChanged,
+                           ProjectSelectionHandler* selection)
     : mApplication(application), mRootContext(rootContext)
 {
     registerQmlTypes();
@@ -102,22 +106,44 @@ AppQmlModels::AppQmlModels(QObject& application, QQmlContext& rootContext, PageC
     for (const QString& name : objectProperties())
         publish(name, nullptr);
 
-    mPageNavModel = std::make_unique<PageNavModel>(nullptr);
+    // This object deletes them, the title bar before the popup its buttons open.
+    mPopupMenuModel = std::make_unique<PopupMenuModel>(nullptr);
+    publish(QStringLiteral("popupMenuModel"), mPopupMenuModel.get());
+    mTitleBarMenuModel = std::make_unique<MenuModel>(*mPopupMenuModel, *mPopupMenuModel, MenuType_TitleBarMenu);
+    publish(QStringLiteral("titleBarMenuModel"), mTitleBarMenuModel.get());
+    mPageNavModel = std::make_unique<PageNavModel>(nullptr, mPopupMenuModel.get(), selection);
     if (onPageChanged)
         mPageChangedConnection = QObject::connect(mPageNavModel.get(), &PageNavModel::pageChanged, &mApplication,
                                                   std::move(onPageChanged));
     publish(QStringLiteral("pageNavModel"), mPageNavModel.get());
+    mTooltipHandler = std::make_unique<TooltipHandler>();
+    publish(QStringLiteral("tooltipHandler"), mTooltipHandler.get());
+}
+
+void AppQmlModels::fillMenus()
+{
+    mTitleBarMenuModel->createItems(MenuType_TitleBarMenu);
+    if (MenuModel* menu = mPageNavModel->applicationMenuModel())
+        menu->createItems(MenuType_ApplicationMenu);
 }
 
 AppQmlModels::~AppQmlModels()
 {
     QObject::disconnect(mPageChangedConnection);
-    // In reverse order of publication; the page model goes right after its property.
+    // In reverse order of publication; each model goes right after its property.
     for (auto name = mPublished.crbegin(); name != mPublished.crend(); ++name) {
         mRootContext.setContextProperty(*name, static_cast<QObject*>(nullptr));
         if (*name == QLatin1String("pageNavModel"))
             mPageNavModel.reset();
+        else if (*name == QLatin1String("tooltipHandler"))
+            mTooltipHandler.reset();
+        else if (*name == QLatin1String("titleBarMenuModel"))
+            mTitleBarMenuModel.reset();
     }
+    mTooltipHandler.reset();
+    mPageNavModel.reset();
+    mTitleBarMenuModel.reset();
+    mPopupMenuModel.reset();
 }
 
 void AppQmlModels::publish(const QString& name, QObject* object)

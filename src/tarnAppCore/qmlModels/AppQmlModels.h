@@ -13,8 +13,12 @@ class QQmlContext;
 
 namespace tarn::app {
 
+class MenuModel;
 class Page;
 class PageNavModel;
+class PopupMenuModel;
+class ProjectSelectionHandler;
+class TooltipHandler;
 
 // Makes the application's models visible to the QML interface. Its constructor registers the
 // program's QML types and enum namespaces (once per process), publishes every root-context
@@ -27,8 +31,12 @@ public:
     using PageChangeHandler = std::function<void(Page* previous, Page* next)>;
 
     // The application object is the parent of the models made here; the handler is called for
-    // every page change.
-    AppQmlModels(QObject& application, QQmlContext& rootContext, PageChangeHandler onPageChanged);
+    // every page change. The shared popup, the title-bar menu, the page model (with the shared
+    // application menu and the pages' ribbons; the selection handler, which may be null, drives
+    // the ribbons' Group, Ungroup and Delete tools) and the tooltip handler are made and published
+    // here; the menus stay empty until fillMenus.
+    AppQmlModels(QObject& application, QQmlContext& rootContext, PageChangeHandler onPageChanged,
+                 ProjectSelectionHandler* selection = nullptr);
     ~AppQmlModels();
     AppQmlModels(const AppQmlModels&) = delete;
     AppQmlModels& operator=(const AppQmlModels&) = delete;
@@ -45,11 +53,20 @@ public:
     void clear(const QString& name);
 
     PageNavModel& pageNavModel() const { return *mPageNavModel; }
+    PopupMenuModel& popupMenuModel() const { return *mPopupMenuModel; }
+    MenuModel& titleBarMenuModel() const { return *mTitleBarMenuModel; }
+    TooltipHandler& tooltipHandler() const { return *mTooltipHandler; }
+    // Builds the entries of the title bar and of the application menu (once the menu item
+    // generator is installed).
+    void fillMenus();
 
 private:
     QObject& mApplication;
     QQmlContext& mRootContext;
+    std::unique_ptr<PopupMenuModel> mPopupMenuModel;
+    std::unique_ptr<MenuModel> mTitleBarMenuModel;
     std::unique_ptr<PageNavModel> mPageNavModel;
+    std::unique_ptr<TooltipHandler> mTooltipHandler;
     QMetaObject::Connection mPageChangedConnection;
     QStringList mPublished;
 };

@@ -1,5 +1,8 @@
 #include "tarnAppCore/qmlModels/Page.h"
 
+#include "tarnAppCore/qmlModels/MenuModel.h"
+#include "tarnAppCore/qmlModels/RibbonModel.h"
+
 namespace tarn::app {
 
 namespace {
@@ -21,6 +24,8 @@ void Page::setActive(bool active)
     if (active == mActive)
         return;
     mActive = active;
+    if (mRibbonModel != nullptr)
+        mRibbonModel->setActive(active);
     Q_EMIT activeChanged(active);
     activation(active);
 }
@@ -35,12 +40,12 @@ void Page::setName(const QString& name)
 
 QVariant Page::menuModel() const
 {
-    return objectVariant(nullptr);
+    return objectVariant(mMenuModel);
 }
 
 QVariant Page::ribbonModel() const
 {
-    return objectVariant(nullptr);
+    return objectVariant(mRibbonModel);
 }
 
 QVariant Page::treeViewModel() const

@@ -9,9 +9,13 @@
 
 namespace tarn::app {
 
+class MenuModel;
+class RibbonModel;
+
 // What the window shows for one of its pages: the display name, whether the page is the active
-// one, and the models its menu, ribbon and project tree show. The menu, ribbon and tree models
-// come with their own classes; until then the accessors give a null object.
+// one, and the models its menu, ribbon and project tree show. The menu model is the application
+// menu that the three pages share (not owned); the ribbon is the page's own (a child of the page),
+// active while the page is. The tree model comes with its own class; until then it is null.
 class Page : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString name READ name NOTIFY nameChanged)
@@ -27,6 +31,9 @@ public:
     // A change is stored, announced to QML (activeChanged), then to the activation signal.
     void setActive(bool active);
     void setName(const QString& name);
+    void setMenuModel(MenuModel* model) { mMenuModel = model; }
+    void setRibbonModel(RibbonModel* ribbon) { mRibbonModel = ribbon; }
+    RibbonModel* ribbon() const { return mRibbonModel; }
 
     Q_INVOKABLE QVariant menuModel() const;
     Q_INVOKABLE QVariant ribbonModel() const;
@@ -43,6 +50,8 @@ private:
     QString mName;
     bool mActive = false;
     PageType::Type mPageType;
+    MenuModel* mMenuModel = nullptr;
+    RibbonModel* mRibbonModel = nullptr;
 };
 
 } // namespace tarn::app

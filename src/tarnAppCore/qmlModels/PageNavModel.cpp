@@ -1,7 +1,9 @@
 #include "tarnAppCore/qmlModels/PageNavModel.h"
 
 #include "core/log.h"
+#include "tarnAppCore/qmlModels/MenuModel.h"
 #include "tarnAppCore/qmlModels/Page.h"
+#include "tarnAppCore/qmlModels/RibbonModel.h"
 
 namespace tarn::app {
 
@@ -15,11 +17,48 @@ bool isPageIndex(const QModelIndex& index, const QAbstractItemModel* model)
 
 } // namespace
 
-PageNavModel::PageNavModel(QObject* parent) : QAbstractListModel(parent)
+PageNavModel::PageNavModel(QObject* parent, PopupMenuModel* popupMenuModel, ProjectSelectionHandler* selection)
+    : QAbstractListModel(parent)
 {
     mPages[PageType::Design] = new Page(PageType::Design, QStringLiteral("DESIGN"), this);
     mPages[PageType::Prepare] = new Page(PageType::Prepare, QStringLiteral("PREPARE"), this);
     mPages[PageType::GCode] = new Page(PageType::GCode, QStringLiteral("GCODE"), this);
+    if (popupMenuModel == nullptr)
+        return;
+    mApplicationMenu = new MenuModel(*this, *popupMenuModel, MenuType_ApplicationMenu);
+    for (Page* page : mPages) {
+        page->setMenuModel(mApplicationMenu);
+        page->setRibbonModel(new RibbonModel(*page, *popupMenuModel, page->pageType(), selection));
+    }
+}
+
+PageNavModel::~PageNavModel()
+{
+    // The ribbons (and the tools they own) go before the pages and the shared menu.
+    for (Page* page : mPages) {
+        RibbonModel* ribbon = page->ribbon();
+        page->setRibbonModel(nullptr);
+        delete ribbon;
+    }
+}
+
+RibbonModel* PageNavModel::ribbon(PageType::Type type) const
+{
+    Page* found = page(type);
+    return found != nullptr ? found->ribbon() : nullptr;
+}
+
+void PageNavModel::stopActiveTool(ToolApplyMode mode)
+{
+    if (mActivePage != nullptr && mActivePage->ribbon() != nullptr)
+        mActivePage->ribbon()->stopActiveTool(mode);
+}
+
+RibbonToolButton* PageNavModel::activeToolButton() const
+{
+    if (mActivePage == nullptr || mActivePage->ribbon() == nullptr)
+        return nullptr;
+    return mActivePage->ribbon()->findCurrentActiveToolItem();
 }
 
 void PageNavModel::activatePage(int pageIndex)

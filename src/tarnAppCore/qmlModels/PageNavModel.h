@@ -10,12 +10,19 @@
 
 namespace tarn::app {
 
+class MenuModel;
 class Page;
+class PopupMenuModel;
+class ProjectSelectionHandler;
+class RibbonModel;
+class RibbonToolButton;
+enum class ToolApplyMode : int;
 
 // The window's three pages (Design, Prepare, G-code, in page-type order) as a list model with the
 // one role 257 "pageRole" (the row's Page), and the active page. activatePage switches the page and
 // emits pageChanged, which the application answers by making that page's project the active one.
-// No page is active until the first activation. GUI thread only.
+// No page is active until the first activation. Given the window's popup, it also makes the
+// application menu that the pages share and each page's ribbon. GUI thread only.
 class PageNavModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(QVariant activeMenuModel READ activeMenuModel NOTIFY activeMenuModelChanged)
@@ -26,7 +33,17 @@ class PageNavModel : public QAbstractListModel {
 public:
     static constexpr int PageRole = Qt::UserRole + 1;
 
-    explicit PageNavModel(QObject* parent);
+    explicit PageNavModel(QObject* parent, PopupMenuModel* popupMenuModel = nullptr,
+                          ProjectSelectionHandler* selection = nullptr);
+    ~PageNavModel() override;
+
+    // The application menu (null without a popup) and the ribbon of a page (null likewise).
+    MenuModel* applicationMenuModel() const { return mApplicationMenu; }
+    RibbonModel* ribbon(PageType::Type type) const;
+    // The active page's ribbon ends its active tool with the mode; nothing without an active page.
+    void stopActiveTool(ToolApplyMode mode);
+    // The active page's active tool button, or null.
+    RibbonToolButton* activeToolButton() const;
 
     // Makes the page of that index (0 to 2) the active one; the active page again changes nothing,
     // and an index outside 0 to 2 is logged and changes nothing.
@@ -63,6 +80,7 @@ Q_SIGNALS:
 private:
     std::array<Page*, PageType::NumPageTypes> mPages{};
     Page* mActivePage = nullptr;
+    MenuModel* mApplicationMenu = nullptr;
 };
 
 } // namespace tarn::app

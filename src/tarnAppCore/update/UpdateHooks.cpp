@@ -38,6 +38,15 @@ void UpdateHooks::checkForUpdates()
                              QLatin1String(Channel));
 }
 
+void UpdateHooks::checkForUpdatesOnRequest()
+{
+    const UpdatePreferences preferences = mPreferences();
+    mUpdater.setMachineId(preferences.statistics ? preferences.machineId : QString());
+    const QString address = preferences.serviceAddress.trimmed();
+    mUpdater.checkForUpdates(address.isEmpty() ? QString() : address + QLatin1String(ServicePath),
+                             QLatin1String(Channel));
+}
+
 void UpdateHooks::onUpdateInfoAvailable(const QString& latestVersion, UpdateManager::VersionCheckStatus status)
 {
     log::info("Update Info Received: status={}", static_cast<int>(status));

@@ -42,6 +42,8 @@ public:
     // Asks the service, only when automatic updates are allowed; without a configured address the
     // manager reports the query as failed without sending anything.
     void checkForUpdates();
+    // Asks the service because the user asked, also while automatic updates are off.
+    void checkForUpdatesOnRequest();
     void onUpdateInfoAvailable(const QString& latestVersion, UpdateManager::VersionCheckStatus status);
     void onUpdateDownloaded(UpdateManager::UpdaterDownloadStatus status);
     // The automatic-update switch of the general settings changed.

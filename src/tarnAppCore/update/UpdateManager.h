@@ -57,7 +57,7 @@ public:
     // Starts a version query of "update.json" below the https service address for the channel.
     void checkForUpdates(const QString& serviceAddress, const QString& channel);
     // Downloads the installer of the latest version with its signature.
-    void downloadLatestUpdate();
+    virtual void downloadLatestUpdate();
     // Starts the downloaded installer detached when its signature still matches.
     void installUpdate();
     bool isInstallerDownloaded() const { return mInstallerDownloaded; }

@@ -11,7 +11,10 @@
 #include "tarnAppCore/qmlModels/AppEnums.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/Page.h"
+#include "tarnAppCore/qmlModels/MenuModel.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
+#include "tarnAppCore/qmlModels/PopupMenuModel.h"
+#include "tarnAppCore/qmlModels/TooltipHandler.h"
 
 namespace tarn::app {
 namespace {
@@ -34,7 +37,7 @@ protected:
 };
 
 // Every property of the interface exists from the start: null until its model is there, the page
-// model set, the two build flags set.
+// model, the popup, the title-bar menu and the tooltip handler set, the two build flags set.
 TEST_F(AppQmlModelsTest, EveryContextPropertyExistsFromTheStart)
 {
     AppQmlModels models(application, *engine.rootContext(), nullptr);
@@ -51,6 +54,12 @@ TEST_F(AppQmlModelsTest, EveryContextPropertyExistsFromTheStart)
             EXPECT_EQ(value, QVariant(true));
         else if (name == QLatin1String("pageNavModel"))
             EXPECT_EQ(value.value<QObject*>(), &models.pageNavModel());
+        else if (name == QLatin1String("popupMenuModel"))
+            EXPECT_EQ(value.value<QObject*>(), static_cast<QObject*>(&models.popupMenuModel()));
+        else if (name == QLatin1String("titleBarMenuModel"))
+            EXPECT_EQ(value.value<QObject*>(), static_cast<QObject*>(&models.titleBarMenuModel()));
+        else if (name == QLatin1String("tooltipHandler"))
+            EXPECT_EQ(value.value<QObject*>(), static_cast<QObject*>(&models.tooltipHandler()));
         else
             EXPECT_EQ(value.value<QObject*>(), nullptr) << name.toStdString();
     }

@@ -1,0 +1,108 @@
+import QtQuick 2.15
+
+// The settings dialog: a modal box with its title bar (dragged within the window, with the close
+// button that Escape triggers) and one tab per setting type; the pages come with their models.
+// Whenever the dialog becomes hidden it tells its model, which commits and saves the settings.
+Rectangle {
+    id: dialog
+    objectName: "settingsDialog"
+    property Theme theme: Theme {}
+    readonly property var model: appSettingsDialog
+    readonly property var tabTitles: ["Application", "Slicer Settings", "Printers", "Filaments", "Extruders", "Beds", "Keyboard"]
+    property int currentTab: 0
+    anchors.fill: parent
+    color: "#80000000"
+    visible: false
+    opacity: visible ? 1 : 0
+    Behavior on opacity { NumberAnimation { duration: dialog.theme.popupFadeMs } }
+
+    Connections {
+        target: appSettingsDialog
+        function onShowDialogChanged() {
+            if (appSettingsDialog.showDialog) {
+                dialog.currentTab = appSettingsDialog.startPageIndex
+                box.x = (dialog.width - box.width) / 2
+                box.y = (dialog.height - box.height) / 2
+                dialog.visible = true
+                closeButton.forceActiveFocus()
+            } else {
+                dialog.visible = false
+            }
+        }
+    }
+    onVisibleChanged: if (!visible && model && model.showDialog) model.onDialogClosed()
+
+    MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; onWheel: wheel.accepted = true }
+
+    Rectangle {
+        id: box
+        objectName: "settingsDialogBox"
+        width: Math.min(dialog.theme.settingsDialogWidth, dialog.width - 48)
+        height: Math.min(dialog.theme.settingsDialogHeight, dialog.height - 48)
+        color: dialog.theme.panel
+        radius: 4
+        clip: true
+
+        Rectangle {
+            id: header
+            width: parent.width
+            height: 36
+            color: dialog.theme.titleBar
+            Text {
+                anchors.centerIn: parent
+                text: "SETTINGS"
+                color: dialog.theme.titleText
+                font.pixelSize: 13
+                font.bold: true
+            }
+            MouseArea {
+                anchors.fill: parent
+                drag.target: box
+                drag.minimumX: 0
+                drag.minimumY: 0
+                drag.maximumX: dialog.width - box.width
+                drag.maximumY: dialog.height - box.height
+            }
+            Rectangle {
+                id: closeButton
+                objectName: "settingsDialogClose"
+                width: 44
+                height: parent.height
+                color: closeArea.containsMouse ? dialog.theme.closeHover : "transparent"
+                Keys.onEscapePressed: dialog.visible = false
+                MenuIcon { anchors.centerIn: parent; source: "qrc:/svg/win_close.svg"; size: 20 }
+                MouseArea { id: closeArea; anchors.fill: parent; hoverEnabled: true; onClicked: dialog.visible = false }
+            }
+        }
+        Row {
+            id: tabs
+            y: header.height
+            height: 32
+            Repeater {
+                model: dialog.tabTitles
+                delegate: Rectangle {
+                    objectName: "settingsTab" + index
+                    width: tabText.implicitWidth + 28
+                    height: tabs.height
+                    color: dialog.currentTab === index ? dialog.theme.panel : "#e2e7eb"
+                    Text {
+                        id: tabText
+                        anchors.centerIn: parent
+                        text: modelData
+                        font.pixelSize: 12
+                        font.bold: dialog.currentTab === index
+                        color: dialog.theme.panelText
+                    }
+                    MouseArea { anchors.fill: parent; onClicked: dialog.currentTab = index }
+                }
+            }
+        }
+        Text {
+            objectName: "settingsPageEmpty"
+            anchors.centerIn: parent
+            text: dialog.tabTitles[dialog.currentTab]
+            color: dialog.theme.mutedText
+            font.pixelSize: 14
+        }
+    }
+}

@@ -1,0 +1,60 @@
+import QtQuick 2.15
+
+// The active tool's panel: the tool's name and a close button, which ends the tool with Cancel,
+// over the list of its parameters. Shown while the active page's ribbon has an active tool.
+Rectangle {
+    id: panel
+    objectName: "toolPanel"
+    property Theme theme: Theme {}
+    readonly property var ribbon: pageNavModel ? pageNavModel.activeRibbonModel : null
+    readonly property var toolModel: ribbon ? ribbon.activeToolPropertiesModel : 0
+    visible: toolModel !== 0 && toolModel !== null && toolModel !== undefined
+    width: theme.toolPanelWidth
+    height: header.height + items.contentHeight + 16
+    color: theme.toolPanel
+    radius: 4
+    border.color: "#c9d3db"
+
+    MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; onWheel: wheel.accepted = true }
+
+    Rectangle {
+        id: header
+        width: parent.width
+        height: 32
+        radius: 4
+        color: panel.theme.toolPanelTitle
+        Text {
+            objectName: "toolPanelTitle"
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            text: panel.ribbon ? panel.ribbon.activeToolName : ""
+            color: panel.theme.titleText
+            font.pixelSize: 13
+            font.bold: true
+        }
+        Rectangle {
+            objectName: "toolPanelClose"
+            anchors.right: parent.right
+            width: 32
+            height: parent.height
+            color: closeArea.containsMouse ? panel.theme.closeHover : "transparent"
+            MenuIcon { anchors.centerIn: parent; source: "qrc:/svg/win_close.svg"; size: 16 }
+            MouseArea { id: closeArea; anchors.fill: parent; hoverEnabled: true; onClicked: tarnApplication.onUIEscapePressed() }
+        }
+    }
+    ListView {
+        id: items
+        objectName: "toolPanelItems"
+        y: header.height + 8
+        width: parent.width
+        height: contentHeight
+        interactive: false
+        model: panel.visible ? panel.toolModel : null
+        delegate: Text {
+            x: 12
+            text: itemRole && itemRole.viewName !== undefined ? itemRole.viewName : ""
+            color: panel.theme.panelText
+            font.pixelSize: 12
+        }
+    }
+}

@@ -1,0 +1,82 @@
+#include "app/RibbonTestTools.h"
+
+#include <algorithm>
+
+#include "tarnAppCore/qmlModels/MenuItemModelWrapper.h"
+#include "tarnAppCore/qmlModels/RibbonEntries.h"
+#include "tarnAppCore/qmlModels/RibbonGroupModel.h"
+#include "tarnAppCore/qmlModels/RibbonModel.h"
+#include "tarnAppCore/qmlModels/RibbonToolButton.h"
+
+namespace tarn::app {
+
+int ToolCalls::count(const std::string& call) const
+{
+    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+RibbonToolButton* makeToolButton(TarnApplication& app, QObject& page, const QString& pageName, const QString& name,
+                                 const QString& category, ToolCalls& calls, bool event, const QString& icon)
+{
+    auto* button = new RibbonToolButton(page);
+    const std::string id = (pageName + QLatin1Char('.') + name + QStringLiteral("Tool")).toStdString();
+    if (event)
+        button->setTool(new RecordingEventTool(app, id, button, calls, name.toStdString()));
+    else
+        button->setTool(new RecordingTool(app, id, button, calls, name.toStdString()));
+    button->setObjectName(QString::fromStdString(id));
+    button->setViewName(name);
+    button->setIcon(icon);
+    button->ribbonItem().setName(name);
+    button->ribbonItem().setCategory(category);
+    return button;
+}
+
+namespace {
+
+MenuItemModelWrapper* group(QObject& page, PopupMenuModel& popup, DynamicArray<MenuItem*>& entries,
+                            const QString& category)
+{
+    auto* model = new RibbonGroupModel(page, popup);
+    model->setCategory(category);
+    model->setViewCategory(category);
+    model->setItems(entries, category);
+    auto* wrapper = new MenuItemModelWrapper(page, *model);
+    wrapper->setViewName(category);
+    return wrapper;
+}
+
+} // namespace
+
+void installTestRibbon(TarnApplication& app, RibbonModel& ribbon, QObject& page, const QString& pageName,
+                       PopupMenuModel& popup, ToolCalls& calls)
+{
+    DynamicArray<MenuItem*> entries;
+    entries.push_back(makeToolButton(app, page, pageName, QStringLiteral("Panel"), QStringLiteral("Tools"), calls, false,
+                                     QStringLiteral("svg/tool_panel.svg")));
+    entries.push_back(makeToolButton(app, page, pageName, QStringLiteral("Other"), QStringLiteral("Tools"), calls, false,
+                                     QStringLiteral("svg/tool_plain.svg")));
+    entries.push_back(makeToolButton(app, page, pageName, QStringLiteral("Once"), QStringLiteral("Tools"), calls, true,
+                                     QStringLiteral("svg/tool_event.svg")));
+    auto* grid = new RibbonCheckbox(page);
+    grid->setObjectName(pageName + QStringLiteral(".GridCheckbox"));
+    grid->setViewName(QStringLiteral("Grid"));
+    grid->setIcon(QStringLiteral("svg/treeIcons/Gcode.svg"));
+    grid->ribbonItem().setName(QStringLiteral("Grid"));
+    grid->ribbonItem().setCategory(QStringLiteral("View"));
+    entries.push_back(grid);
+    auto* help = new RibbonButton(page);
+    help->setObjectName(pageName + QStringLiteral(".HelpButton"));
+    help->setViewName(QStringLiteral("Help"));
+    help->setIcon(QStringLiteral("svg/help-circle-outline.svg"));
+    help->ribbonItem().setName(QStringLiteral("Help"));
+    help->ribbonItem().setCategory(QStringLiteral("View"));
+    entries.push_back(help);
+
+    DynamicArray<MenuItemModelWrapper*> groups;
+    groups.push_back(group(page, popup, entries, QStringLiteral("Tools")));
+    groups.push_back(group(page, popup, entries, QStringLiteral("View")));
+    ribbon.setGroups(std::move(groups));
+}
+
+} // namespace tarn::app

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "core/DynamicArray.h"
+#include "tarnAppCore/tools/TarnTool.h"
+#include "tarnAppCore/tools/ToolApplyMode.h"
+
+namespace tarn::app {
+
+class MenuItem;
+class PopupMenuModel;
+class RibbonModel;
+class RibbonToolButton;
+class TarnApplication;
+
+// What the test tools saw, in order: "<name> on", "<name> subscribe", "<name> unsubscribe",
+// "<name> off <mode>", "<name> event".
+struct ToolCalls {
+    std::vector<std::string> calls;
+    void clear() { calls.clear(); }
+    int count(const std::string& call) const;
+};
+
+// A tool with a panel that records every call.
+class RecordingTool : public TarnTool {
+public:
+    RecordingTool(TarnApplication& app, const std::string& id, QObject* parent, ToolCalls& calls, std::string name)
+        : TarnTool(app, id, parent), mCalls(calls), mName(std::move(name))
+    {
+    }
+    void subscribeMouseEventHandlers() override { mCalls.calls.push_back(mName + " subscribe"); }
+    void unsubscribeMouseEventHandlers() override { mCalls.calls.push_back(mName + " unsubscribe"); }
+    void onActivated() override
+    {
+        TarnTool::onActivated();
+        mCalls.calls.push_back(mName + " on");
+    }
+    void onDeactivated(ToolApplyMode mode) override
+    {
+        TarnTool::onDeactivated(mode);
+        mCalls.calls.push_back(mName + " off " + std::to_string(static_cast<int>(mode)));
+    }
+
+private:
+    ToolCalls& mCalls;
+    std::string mName;
+};
+
+// A one-shot tool that records its event and its (un)subscriptions.
+class RecordingEventTool : public EventTool {
+public:
+    RecordingEventTool(TarnApplication& app, const std::string& id, QObject* parent, ToolCalls& calls, std::string name)
+        : EventTool(app, id, parent), mCalls(calls), mName(std::move(name))
+    {
+    }
+    void onEvent() override { mCalls.calls.push_back(mName + " event"); }
+    void subscribeMouseEventHandlers() override { mCalls.calls.push_back(mName + " subscribe"); }
+    void unsubscribeMouseEventHandlers() override { mCalls.calls.push_back(mName + " unsubscribe"); }
+
+private:
+    ToolCalls& mCalls;
+    std::string mName;
+};
+
+// A tool button named `name` of the category, whose tool is a recording tool (an event tool when
+// `event`) with the id "<page>.<name>Tool"; its object name is that id, its icon the svg given.
+RibbonToolButton* makeToolButton(TarnApplication& app, QObject& page, const QString& pageName, const QString& name,
+                                 const QString& category, ToolCalls& calls, bool event, const QString& icon);
+
+// The ribbon of the page's test groups: "Tools" (Panel, Other, Once) and "View" (a check box
+// "Grid" and a plain button "Help"), each group wrapped under its category.
+void installTestRibbon(TarnApplication& app, RibbonModel& ribbon, QObject& page, const QString& pageName,
+                       PopupMenuModel& popup, ToolCalls& calls);
+
+} // namespace tarn::app

@@ -50,6 +50,7 @@
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/ClipBoard.h"
 #include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectHandler.h"
 #include "tarnAppCore/project/ProjectLoader.h"

@@ -105,7 +105,7 @@ void placeWindow(ApplicationView& view)
 
 // One click on the item, once it is shown with a size and the window has drawn it there: on a
 // busy machine a popup's rows are laid out a frame after they are made.
-void clickItem(ApplicationView& view, const QString& name)
+void clickDrawnItem(ApplicationView& view, const QString& name)
 {
     test::waitFor([&] { return itemVisible(view, name) && !windowtest::itemRect(view, name).isEmpty(); }, 5000);
     drawn(view);
@@ -184,7 +184,7 @@ TEST(ProgramMenuWindow, TheMenusAndPopupsRunTheirCommands)
             placeWindow(view);
 
             // The load popup with its (empty) recent files, closed by Escape.
-            clickItem(view, QStringLiteral("appMenu.openButton.arrow"));
+            clickDrawnItem(view, QStringLiteral("appMenu.openButton.arrow"));
             seen.loadOpened = test::waitFor([&] { return popupShown(app); }, 2000);
             settle(200);
             test::saveScreenshot(view.grabWindow(), "menus/title-bar-load-popup.png");
@@ -195,13 +195,13 @@ TEST(ProgramMenuWindow, TheMenusAndPopupsRunTheirCommands)
             seen.escapeClosed = test::waitFor([&] { return !popupShown(app); }, 2000);
 
             // The save popup: a disabled entry does nothing; a press outside closes it.
-            clickItem(view, QStringLiteral("appMenu.saveButton.arrow"));
+            clickDrawnItem(view, QStringLiteral("appMenu.saveButton.arrow"));
             test::waitFor([&] { return popupShown(app); }, 2000);
             settle(200);
             test::saveScreenshot(view.grabWindow(), "menus/save-popup.png");
             seen.exportModelDisabled = !itemVisible(view, QStringLiteral("saveMenu.exportModel")) ? false
                                        : !item(view, QStringLiteral("saveMenu.exportModel"))->property("enabledState").toBool();
-            clickItem(view, QStringLiteral("saveMenu.exportModel"));
+            clickDrawnItem(view, QStringLiteral("saveMenu.exportModel"));
             settle();
             seen.dialogsAfterDisabledClick = int(dialogs.size());
             drawn(view);
@@ -210,29 +210,29 @@ TEST(ProgramMenuWindow, TheMenusAndPopupsRunTheirCommands)
             seen.outsideClosed = test::waitFor([&] { return !popupShown(app); }, 2000);
 
             // Save As through the dialog seam writes the project.
-            clickItem(view, QStringLiteral("appMenu.saveButton.arrow"));
+            clickDrawnItem(view, QStringLiteral("appMenu.saveButton.arrow"));
             test::waitFor([&] { return popupShown(app); }, 2000);
             settle();
-            clickItem(view, QStringLiteral("saveMenu.saveAs"));
+            clickDrawnItem(view, QStringLiteral("saveMenu.saveAs"));
             seen.saveAsWritten = test::waitFor([&] { return QFileInfo::exists(saved); }, 10000);
 
             // A recent file clicked opens it.
             app.recentFiles().addFilePath(box.toStdString());
-            clickItem(view, QStringLiteral("appMenu.openButton.arrow"));
+            clickDrawnItem(view, QStringLiteral("appMenu.openButton.arrow"));
             test::waitFor([&] { return popupShown(app); }, 2000);
             settle(200);
             test::saveScreenshot(view.grabWindow(), "menus/recent-files.png");
-            clickItem(view, box);
+            clickDrawnItem(view, box);
             test::waitFor([&] { return designModels(app) == 1; }, 30000);
             seen.modelsAfterRecentClick = designModels(app);
             settle(300);
 
             // Undo and Redo in the bar follow the engine.
             seen.undoEnabledAfterImport = item(view, QStringLiteral("appMenu.undoButton"))->property("enabledState").toBool();
-            clickItem(view, QStringLiteral("appMenu.undoButton"));
+            clickDrawnItem(view, QStringLiteral("appMenu.undoButton"));
             test::waitFor([&] { return designModels(app) == 0; }, 5000);
             seen.modelsAfterUndo = designModels(app);
-            clickItem(view, QStringLiteral("appMenu.redoButton"));
+            clickDrawnItem(view, QStringLiteral("appMenu.redoButton"));
             test::waitFor([&] { return designModels(app) == 1; }, 5000);
             seen.modelsAfterRedo = designModels(app);
 
@@ -246,37 +246,37 @@ TEST(ProgramMenuWindow, TheMenusAndPopupsRunTheirCommands)
             };
             const bool startedMaximised = view.isMaximized();
             seen.startTooltipMatches = restoreTooltip() == (startedMaximised ? "Restore" : "Maximize");
-            clickItem(view, QStringLiteral("windowButton_maximize"));
+            clickDrawnItem(view, QStringLiteral("windowButton_maximize"));
             seen.maximised = test::waitFor([&] { return view.isMaximized() != startedMaximised; }, 3000);
             settle();
             seen.maximisedTooltip = restoreTooltip() == (startedMaximised ? "Maximize" : "Restore") ? "matches" : restoreTooltip();
-            clickItem(view, QStringLiteral("windowButton_maximize"));
+            clickDrawnItem(view, QStringLiteral("windowButton_maximize"));
             seen.restored = test::waitFor([&] { return view.isMaximized() == startedMaximised; }, 3000);
             settle();
-            clickItem(view, QStringLiteral("windowButton_minimize"));
+            clickDrawnItem(view, QStringLiteral("windowButton_minimize"));
             seen.minimised = test::waitFor([&] { return view.isMinimized(); }, 3000);
             view.showNormal();
             test::waitFor([&] { return !view.isMinimized(); }, 3000);
             settle(300);
 
             // About, then Check For Updates with the answers of the fake manager.
-            clickItem(view, QStringLiteral("appMenu.appMenuButton"));
+            clickDrawnItem(view, QStringLiteral("appMenu.appMenuButton"));
             test::waitFor([&] { return popupShown(app); }, 2000);
             settle();
-            clickItem(view, QStringLiteral("aboutMenu.about"));
+            clickDrawnItem(view, QStringLiteral("aboutMenu.about"));
             seen.aboutShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("aboutPopup")); }, 2000);
             settle(200);
             seen.aboutVersion = item(view, QStringLiteral("aboutVersion"))->property("text").toString();
             test::saveScreenshot(view.grabWindow(), "menus/about.png");
-            clickItem(view, QStringLiteral("aboutPopup.ok"));
+            clickDrawnItem(view, QStringLiteral("aboutPopup.ok"));
             test::waitFor([&] { return !itemVisible(view, QStringLiteral("aboutPopup")); }, 2000);
 
             // With automatic updates off the popup offers the download.
             app.generalSettings().setEnableAutoUpdate(false);
-            clickItem(view, QStringLiteral("appMenu.appMenuButton"));
+            clickDrawnItem(view, QStringLiteral("appMenu.appMenuButton"));
             test::waitFor([&] { return popupShown(app); }, 2000);
             settle();
-            clickItem(view, QStringLiteral("aboutMenu.checkForUpdates"));
+            clickDrawnItem(view, QStringLiteral("aboutMenu.checkForUpdates"));
             test::waitFor([&] { return itemVisible(view, QStringLiteral("updatePopup")); }, 2000);
             settle();
             seen.checking = app.aboutMenuModel().availableVersion();
@@ -285,7 +285,7 @@ TEST(ProgramMenuWindow, TheMenusAndPopupsRunTheirCommands)
             seen.available = app.aboutMenuModel().availableVersion();
             seen.updateButtonShown = itemVisible(view, QStringLiteral("updatePopup.update"));
             test::saveScreenshot(view.grabWindow(), "menus/update-available.png");
-            clickItem(view, QStringLiteral("updatePopup.update"));
+            clickDrawnItem(view, QStringLiteral("updatePopup.update"));
             settle(200);
             seen.downloads = updater.downloads;
             seen.downloading = app.aboutMenuModel().availableVersion();
@@ -293,16 +293,16 @@ TEST(ProgramMenuWindow, TheMenusAndPopupsRunTheirCommands)
             Q_EMIT updater.updateDownloaded(UpdateManager::Downloaded);
             settle();
             seen.downloaded = app.aboutMenuModel().availableVersion();
-            clickItem(view, QStringLiteral("updatePopup.ok"));
+            clickDrawnItem(view, QStringLiteral("updatePopup.ok"));
             test::waitFor([&] { return !itemVisible(view, QStringLiteral("updatePopup")); }, 2000);
 
             // The (empty) settings dialog opens and closes; closing saves.
             const std::string archive = AppFileUtils::appDataPath() + "/settings/mlpro.mls";
             std::remove(archive.c_str());
-            clickItem(view, QStringLiteral("appMenu.settingsButton"));
+            clickDrawnItem(view, QStringLiteral("appMenu.settingsButton"));
             seen.settingsShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("settingsDialog")); }, 3000);
             settle(200);
-            clickItem(view, QStringLiteral("settingsDialogClose"));
+            clickDrawnItem(view, QStringLiteral("settingsDialogClose"));
             seen.settingsHidden = test::waitFor([&] { return !itemVisible(view, QStringLiteral("settingsDialog")); }, 3000);
             seen.settingsSaved = test::waitFor([&] { return QFileInfo::exists(QString::fromStdString(archive)); }, 5000);
 
@@ -414,36 +414,36 @@ TEST(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
             seen.bandShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("ribbonBar")); }, 3000);
             settle(300);
 
-            clickItem(view, QStringLiteral("Prepare.PanelTool"));
+            clickDrawnItem(view, QStringLiteral("Prepare.PanelTool"));
             settle();
             seen.afterFirst = takeCalls(calls);
             seen.panelShown = itemVisible(view, QStringLiteral("toolPanel"));
             seen.panelTitle = item(view, QStringLiteral("toolPanelTitle"))->property("text").toString();
             test::saveScreenshot(view.grabWindow(), "menus/test-ribbon.png");
-            clickItem(view, QStringLiteral("Prepare.OtherTool"));
+            clickDrawnItem(view, QStringLiteral("Prepare.OtherTool"));
             settle();
             seen.afterSecond = takeCalls(calls);
             QTest::keyClick(&view, Qt::Key_Return);
             settle();
             seen.afterEnter = takeCalls(calls);
-            clickItem(view, QStringLiteral("Prepare.PanelTool"));
+            clickDrawnItem(view, QStringLiteral("Prepare.PanelTool"));
             settle();
             takeCalls(calls);
             QTest::keyClick(&view, Qt::Key_Escape);
             settle();
             seen.afterEscape = takeCalls(calls);
             settle(300);
-            clickItem(view, QStringLiteral("Prepare.OnceTool"));
+            clickDrawnItem(view, QStringLiteral("Prepare.OnceTool"));
             settle();
             seen.afterEvent = takeCalls(calls);
             RibbonToolButton* once = pages.ribbon(PageType::Prepare)->findToolButtonByToolItemName(QStringLiteral("Once"));
             seen.eventButtonChecked = once->checked();
             seen.eventToolActive = once->active();
             seen.panelAfterEvent = itemVisible(view, QStringLiteral("toolPanel"));
-            clickItem(view, QStringLiteral("Prepare.PanelTool"));
+            clickDrawnItem(view, QStringLiteral("Prepare.PanelTool"));
             settle();
             takeCalls(calls);
-            clickItem(view, QStringLiteral("pageTab0"));
+            clickDrawnItem(view, QStringLiteral("pageTab0"));
             test::waitFor([&] { return app.activePage() == 0; }, 3000);
             seen.afterPageSwitch = takeCalls(calls);
             pages.activatePage(PageType::Prepare);
@@ -456,7 +456,7 @@ TEST(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
                         return entry;
                 return nullptr;
             };
-            clickItem(view, QStringLiteral("appMenu.saveButton.arrow"));
+            clickDrawnItem(view, QStringLiteral("appMenu.saveButton.arrow"));
             test::waitFor([&] { return popupShown(app); }, 2000);
             seen.exportDisabledBeforeSlice = exportRow() != nullptr && !exportRow()->enabled();
             QTest::keyClick(&view, Qt::Key_Escape);
@@ -472,14 +472,14 @@ TEST(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
             cube->transform().setTranslation(
                 glm::vec3((volume.min.x + volume.max.x) / 2, 5.0f, (volume.min.z + volume.max.z) / 2));
             cube->setParent(&tray);
-            clickItem(view, QStringLiteral("sliceButton"));
+            clickDrawnItem(view, QStringLiteral("sliceButton"));
             test::waitFor([&] { return app.activePage() == 2; }, 180000);
             settle(300);
-            clickItem(view, QStringLiteral("appMenu.saveButton.arrow"));
+            clickDrawnItem(view, QStringLiteral("appMenu.saveButton.arrow"));
             test::waitFor([&] { return popupShown(app); }, 2000);
             settle(200);
             seen.exportEnabledAfterSlice = exportRow() != nullptr && exportRow()->enabled();
-            clickItem(view, QStringLiteral("PrinterInterface_Export GCode"));
+            clickDrawnItem(view, QStringLiteral("PrinterInterface_Export GCode"));
             seen.gcodeWritten = test::waitFor([&] { return QFileInfo(gcode).size() > 0; }, 30000);
             test::waitFor([&] { return app.gcodeUploads().running() == 0; }, 10000);
             windowtest::quitProgram();

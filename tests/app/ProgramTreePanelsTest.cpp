@@ -326,6 +326,8 @@ TEST(ProgramWindow, TreePanelsRearrangeTheDrawingOrderAndPickFromAComboTree)
                 DrawingOrderEditor again(app, view);
                 seen.rowsShownAgain = shownRows(again);
             }
+            // The program's later runs in this process find the strategy as it was.
+            strategy = seen.before;
 
             // The combo tree: type a filter, pick a row, fold a branch and clear the filter.
             ComboTreeSource source;

@@ -69,7 +69,7 @@ Item {
             var model = sample()
             var manager = createTemporaryObject(editor, scene, { model: model, uiScale: 2 })
             waitForRendering(manager)
-            grabImage(manager).save(treeScreenshotDir + "/drawing-order-before.png")
+            grabImage(manager).save(treeScreenshotDir + "/quick-drawing-order-before.png")
             var skirt = rowOf(manager, "Skirt", 3)
             var perimeter = rowOf(manager, "Perimeter", 0)
             var gap = skirt.y - manager.treeView.spacing / 2
@@ -79,13 +79,13 @@ Item {
                 // The gap's middle is as near to Loop as to Skirt: the first row wins, after it.
                 compare(tree.getDropIndex(gap), [false, 2])
                 waitForRendering(manager)
-                grabImage(manager).save(treeScreenshotDir + "/drawing-order-dragging.png")
+                grabImage(manager).save(treeScreenshotDir + "/quick-drawing-order-dragging.png")
             })
             compare(JSON.stringify(drawingOrderFixture.groups(model)), JSON.stringify([["Loop", "Perimeter", "Skirt"], ["Brim"]]))
             compare(manager.treeView.dropRect.height, 0)
             compare(rowOf(manager, "Perimeter", 2).offsetY, 0, "the rows rest again")
             waitForRendering(manager)
-            grabImage(manager).save(treeScreenshotDir + "/drawing-order-after.png")
+            grabImage(manager).save(treeScreenshotDir + "/quick-drawing-order-after.png")
         }
 
         function test_draggingOutOfAGroupDissolvesIt() {

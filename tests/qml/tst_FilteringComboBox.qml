@@ -43,7 +43,7 @@ Item {
             typeText("SPEED")
             compare(comboTreeFixture.shownNames(tree), ["Segment", "Print Speed", "Travel", "Travel Speed"])
             waitForRendering(scene)
-            grabImage(scene).save(treeScreenshotDir + "/combo-tree-filtered.png")
+            grabImage(scene).save(treeScreenshotDir + "/quick-combo-tree-filtered.png")
 
             var speed = rowNamed(combo, "Print Speed")
             verify(speed !== null)

@@ -1,7 +1,8 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 
-// A combo box over a binding tree: while closed it shows the model's filter text; focusing its text
+// A combo box over a binding tree: while closed it shows the model's filter text, elided in the
+// middle; focusing its text
 // field opens the tree, typing filters it, a click on a branch folds it and a click on a leaf
 // chooses that row.
 Item {
@@ -32,6 +33,8 @@ Item {
         text: combo.treeModel ? combo.treeModel.filterText : ""
         validator: combo.treeModel ? combo.treeModel.validator : null
         font.pixelSize: Math.round(12 * combo.uiScale)
+        // While closed the elided copy below shows the text.
+        color: activeFocus ? palette.text : "transparent"
         onActiveFocusChanged: if (activeFocus && !popup.opened) popup.open()
         onPressed: if (!popup.opened) popup.open()
         onTextEdited: {
@@ -42,6 +45,20 @@ Item {
             if (!popup.opened)
                 popup.open()
         }
+    }
+
+    // The closed combo's text, elided in the middle when it is wider than the field.
+    Text {
+        objectName: "filteringComboElidedText"
+        anchors.fill: field
+        leftPadding: field.leftPadding
+        rightPadding: field.rightPadding
+        verticalAlignment: Text.AlignVCenter
+        visible: !field.activeFocus
+        text: field.text
+        font: field.font
+        color: field.palette.text
+        elide: Text.ElideMiddle
     }
 
     Popup {

@@ -74,5 +74,23 @@ Item {
             tryCompare(combo.popup, "opened", false)
             compare(field.text, "Print Speed")
         }
+
+        function test_theClosedComboElidesALongTextInTheMiddle() {
+            var tree = comboTreeFixture.comboTree()
+            var combo = createTemporaryObject(comboComponent, scene, { comboTree: tree, width: 60 })
+            var field = findChild(combo, "filteringComboText")
+            var shown = findChild(combo, "filteringComboElidedText")
+            mouseClick(field)
+            tryCompare(combo.popup, "opened", true)
+            var speed = rowNamed(combo, "Travel Speed")
+            verify(speed !== null)
+            mouseClick(speed)
+            tryCompare(combo.popup, "opened", false)
+            field.focus = false
+            compare(field.text, "Travel Speed")
+            verify(shown.visible, "the closed combo shows the elided copy")
+            verify(shown.truncated, "the text is wider than the field")
+            verify(shown.contentWidth <= shown.width, "what shows fits the field")
+        }
     }
 }

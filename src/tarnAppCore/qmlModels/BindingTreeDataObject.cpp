@@ -1,5 +1,7 @@
 #include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
 
+#include "tarnAppCore/propertyItems/PropertyItem.h"
+
 #include <utility>
 
 #include "reflection/TypeName.h"
@@ -103,6 +105,15 @@ void BindingTreeDataObject::setActive(bool active)
         return;
     mActive = active;
     Q_EMIT activeChanged(active);
+}
+
+QList<QObject*> BindingTreeDataObject::dictModelObjects() const
+{
+    QList<QObject*> objects;
+    objects.reserve(mDictModel.size());
+    for (PropertyItem* item : mDictModel)
+        objects.append(item);
+    return objects;
 }
 
 void BindingTreeDataObject::initDictionaryEditor()

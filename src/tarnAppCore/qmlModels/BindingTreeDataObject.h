@@ -21,6 +21,7 @@ class BindingTreeDataObject : public TreeDataObjectBase {
     Q_PROPERTY(QString pathName READ pathName NOTIFY pathNameChanged)
     Q_PROPERTY(bool checkable READ checkable WRITE setCheckable NOTIFY checkableChanged)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(QList<QObject*> dictModel READ dictModelObjects NOTIFY dictModelChanged)
 
 public:
     BindingTreeDataObject(std::string name, std::string path, std::string valueTypeName, QString toolTip,
@@ -48,6 +49,8 @@ public:
     void setActive(bool active);
     // The property items of the dictionary editor of this node.
     const QList<PropertyItem*>& dictModel() const { return mDictModel; }
+    // The same items as QML reads them.
+    QList<QObject*> dictModelObjects() const;
 
     // Asks the dictionary editor helper for this node's property items.
     Q_INVOKABLE void initDictionaryEditor();

@@ -136,8 +136,15 @@ TEST(BindingTreeDataObject, CopiesAreDeepParentlessAndKeepTheirFlags)
     std::unique_ptr<BindingTreeDataObject> root(targetTree(dictionary));
     nodeOf(*root, "travelParams.retract")->setActive(true);
     nodeOf(*root, "travelParams.retract")->setCheckable(true);
-    nodeOf(*root, "travelParams")->initDictionaryEditor();
-    BindingTreeDataObject copy(*nodeOf(*root, "travelParams"));
+    BindingTreeDataObject* travel = nodeOf(*root, "travelParams");
+    QSignalSpy dictModelChanged(travel, &BindingTreeDataObject::dictModelChanged);
+    travel->initDictionaryEditor();
+    EXPECT_EQ(dictModelChanged.count(), 1);
+    // QML reads the dictionary editor's items as a list of objects.
+    const QVariant published = travel->property("dictModel");
+    ASSERT_TRUE(published.canConvert<QList<QObject*>>());
+    EXPECT_TRUE(published.value<QList<QObject*>>().isEmpty());
+    BindingTreeDataObject copy(*travel);
     EXPECT_EQ(copy.parent(), nullptr);
     EXPECT_TRUE(copy.dictModel().isEmpty());
     EXPECT_EQ(paths(copy), (std::vector<std::string>{"travelParams.retract", "travelParams.speed"}));

@@ -174,10 +174,20 @@ protected:
         QTest::mouseClick(&view(), Qt::LeftButton, modifiers, point);
         QTest::qWait(30);
     }
-    // Clicks into the field, which selects its text, and types over it.
+    // Clicks into the field, which selects its text, and types over it once the field has the
+    // keyboard focus (on a busy machine the click may come before the panel's last layout: it is
+    // given again).
     void typeInto(const QString& field, const QString& text)
     {
-        click(field);
+        const auto focused = [&] {
+            QQuickItem* item = panel->find(field);
+            return item != nullptr && item->hasActiveFocus();
+        };
+        for (int attempt = 0; attempt < 3 && !focused(); ++attempt) {
+            click(field);
+            test::waitFor(focused, 2000);
+        }
+        EXPECT_TRUE(focused()) << field.toStdString() << " takes the keyboard focus";
         QTest::keyClick(&view(), Qt::Key_A, Qt::ControlModifier);
         typeText(text);
     }

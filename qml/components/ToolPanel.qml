@@ -1,7 +1,8 @@
 import QtQuick 2.15
+import "../SlicerParams"
 
 // The active tool's panel: the tool's name and a close button, which ends the tool with Cancel,
-// over the list of its parameters. Shown while the active page's ribbon has an active tool.
+// over the tool's property items (its categories and their rows, as the parameter lists show them). Shown while the active page's ribbon has an active tool.
 Rectangle {
     id: panel
     objectName: "toolPanel"
@@ -10,7 +11,7 @@ Rectangle {
     readonly property var toolModel: ribbon ? ribbon.activeToolPropertiesModel : 0
     visible: toolModel !== 0 && toolModel !== null && toolModel !== undefined
     width: theme.toolPanelWidth
-    height: header.height + items.contentHeight + 16
+    height: header.height + items.implicitHeight + 16
     color: theme.toolPanel
     radius: 4
     border.color: "#c9d3db"
@@ -42,19 +43,13 @@ Rectangle {
             MouseArea { id: closeArea; anchors.fill: parent; hoverEnabled: true; onClicked: tarnApplication.onUIEscapePressed() }
         }
     }
-    ListView {
+    PropertyItemList {
         id: items
         objectName: "toolPanelItems"
+        x: 12
         y: header.height + 8
-        width: parent.width
-        height: contentHeight
-        interactive: false
+        width: parent.width - 24
         model: panel.visible ? panel.toolModel : null
-        delegate: Text {
-            x: 12
-            text: itemRole && itemRole.viewName !== undefined ? itemRole.viewName : ""
-            color: panel.theme.panelText
-            font.pixelSize: 12
-        }
+        theme: panel.theme
     }
 }

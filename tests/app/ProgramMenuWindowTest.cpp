@@ -375,6 +375,7 @@ struct RibbonRun {
     std::vector<std::string> afterFirst;
     bool panelShown = false;
     QString panelTitle;
+    bool panelRowsShown = false;
     std::vector<std::string> afterSecond;
     std::vector<std::string> afterEnter;
     std::vector<std::string> afterEscape;
@@ -383,6 +384,10 @@ struct RibbonRun {
     bool eventToolActive = true;
     bool panelAfterEvent = true;
     std::vector<std::string> afterPageSwitch;
+    std::vector<std::pair<std::string, QVariant>> panelValues;
+    QVariant angleValue;
+    bool snapShownOn = false;
+    std::vector<std::string> afterPanelClose;
     bool exportDisabledBeforeSlice = false;
     bool exportEnabledAfterSlice = false;
     bool gcodeWritten = false;
@@ -419,7 +424,10 @@ TEST(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
             seen.afterFirst = takeCalls(calls);
             seen.panelShown = itemVisible(view, QStringLiteral("toolPanel"));
             seen.panelTitle = item(view, QStringLiteral("toolPanelTitle"))->property("text").toString();
-            test::saveScreenshot(view.grabWindow(), "menus/test-ribbon.png");
+            seen.panelRowsShown = test::waitFor([&] {
+                return itemVisible(view, QStringLiteral("spinBox_Angle.field")) &&
+                       itemVisible(view, QStringLiteral("switch_Snap"));
+            }, 3000);
             clickDrawnItem(view, QStringLiteral("Prepare.OtherTool"));
             settle();
             seen.afterSecond = takeCalls(calls);
@@ -447,6 +455,31 @@ TEST(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
             test::waitFor([&] { return app.activePage() == 0; }, 3000);
             seen.afterPageSwitch = takeCalls(calls);
             pages.activatePage(PageType::Prepare);
+            settle();
+
+            // The panel's rows edit the tool's items: an angle typed in degrees reaches the tool in
+            // radians, a toggled switch as true; the close button ends the tool with Cancel.
+            clickDrawnItem(view, QStringLiteral("Prepare.PanelTool"));
+            settle();
+            takeCalls(calls);
+            calls.values.clear();
+            clickDrawnItem(view, QStringLiteral("spinBox_Angle.field"));
+            QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(&view, Qt::Key_9);
+            QTest::keyClick(&view, Qt::Key_0);
+            QTest::keyClick(&view, Qt::Key_Return);
+            settle();
+            clickDrawnItem(view, QStringLiteral("switch_Snap"));
+            settle();
+            seen.panelValues = calls.values;
+            TarnTool* panelTool = pages.ribbon(PageType::Prepare)->findToolByToolName(QStringLiteral("Prepare.PanelTool"));
+            seen.angleValue = panelTool != nullptr ? panelTool->propertyValue(QStringLiteral("Angle")) : QVariant();
+            seen.snapShownOn = item(view, QStringLiteral("switch_Snap"))->property("checked").toBool();
+            drawn(view);
+            test::saveScreenshot(view.grabWindow(), "menus/test-ribbon.png");
+            clickDrawnItem(view, QStringLiteral("toolPanelClose"));
+            test::waitFor([&] { return !itemVisible(view, QStringLiteral("toolPanel")); }, 3000);
+            seen.afterPanelClose = takeCalls(calls);
             settle();
 
             // Before a slice the G-code export rows are disabled; after it they write the file.
@@ -492,6 +525,7 @@ TEST(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
     EXPECT_EQ(seen.afterFirst, (Calls{"Panel on", "Panel subscribe"}));
     EXPECT_TRUE(seen.panelShown);
     EXPECT_EQ(seen.panelTitle, QStringLiteral("Panel"));
+    EXPECT_TRUE(seen.panelRowsShown) << "the panel shows the tool's items";
     EXPECT_EQ(seen.afterSecond, (Calls{"Panel unsubscribe", "Panel off 2", "Other on", "Other subscribe"}));
     EXPECT_EQ(seen.afterEnter, (Calls{"Other unsubscribe", "Other off 0"}));
     EXPECT_EQ(seen.afterEscape, (Calls{"Panel unsubscribe", "Panel off 1"}));
@@ -500,6 +534,14 @@ TEST(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
     EXPECT_FALSE(seen.eventToolActive);
     EXPECT_FALSE(seen.panelAfterEvent);
     EXPECT_EQ(seen.afterPageSwitch, (Calls{"Panel unsubscribe", "Panel off 2"}));
+    ASSERT_EQ(seen.panelValues.size(), 2u);
+    EXPECT_EQ(seen.panelValues[0].first, "Panel.Angle");
+    EXPECT_NEAR(seen.panelValues[0].second.toDouble(), 1.5707963, 1e-5) << "typed in degrees, stored in radians";
+    EXPECT_EQ(seen.panelValues[1].first, "Panel.Snap");
+    EXPECT_EQ(seen.panelValues[1].second, QVariant(true));
+    EXPECT_NEAR(seen.angleValue.toDouble(), 1.5707963, 1e-5);
+    EXPECT_TRUE(seen.snapShownOn);
+    EXPECT_EQ(seen.afterPanelClose, (Calls{"Panel unsubscribe", "Panel off 1"}));
     EXPECT_TRUE(seen.exportDisabledBeforeSlice);
     EXPECT_TRUE(seen.exportEnabledAfterSlice);
     EXPECT_TRUE(seen.gcodeWritten);

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "slicer/parameters/SlicerParameterType.h"
+#include "slicer/parameters/SlicerParameterUnit.h"
+#include "tarnAppCore/propertyItems/BoolPropertyItem.h"
+#include "tarnAppCore/propertyItems/DecimalPropertyItem.h"
 #include "tarnAppCore/qmlModels/MenuItemModelWrapper.h"
 #include "tarnAppCore/qmlModels/RibbonEntries.h"
 #include "tarnAppCore/qmlModels/RibbonGroupModel.h"
@@ -15,15 +19,43 @@ int ToolCalls::count(const std::string& call) const
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
 }
 
+PanelTool::PanelTool(TarnApplication& app, const std::string& id, QObject* parent, ToolCalls& calls, std::string name)
+    : RecordingTool(app, id, parent, calls, std::move(name))
+{
+    auto* angle = new DecimalPropertyItem(nullptr);
+    angle->setName(QStringLiteral("Angle"));
+    angle->setViewName(QStringLiteral("Angle"));
+    angle->setCategory(QStringLiteral("Placement"));
+    angle->setParameterType(slicer::SlicerParameterType::Angle);
+    angle->setParameterUnit(slicer::SlicerParameterUnit::degree);
+    angle->setMinValue(QVariant(0.0F));
+    angle->setMaxValue(QVariant(6.2831853F));
+    angle->setValue(QVariant(0.0F));
+    addProperty(angle);
+    connect(angle, this, &PanelTool::onAngle);
+
+    auto* snap = new BoolPropertyItem(nullptr);
+    snap->setName(QStringLiteral("Snap"));
+    snap->setViewName(QStringLiteral("Snap to grid"));
+    snap->setValue(false);
+    addProperty(snap);
+    connect(snap, this, &PanelTool::onSnap);
+}
+
 RibbonToolButton* makeToolButton(TarnApplication& app, QObject& page, const QString& pageName, const QString& name,
                                  const QString& category, ToolCalls& calls, bool event, const QString& icon)
 {
     auto* button = new RibbonToolButton(page);
     const std::string id = (pageName + QLatin1Char('.') + name + QStringLiteral("Tool")).toStdString();
+    TarnTool* tool = nullptr;
     if (event)
-        button->setTool(new RecordingEventTool(app, id, button, calls, name.toStdString()));
+        tool = new RecordingEventTool(app, id, button, calls, name.toStdString());
+    else if (name == QLatin1String("Panel"))
+        tool = new PanelTool(app, id, button, calls, name.toStdString());
     else
-        button->setTool(new RecordingTool(app, id, button, calls, name.toStdString()));
+        tool = new RecordingTool(app, id, button, calls, name.toStdString());
+    tool->createPropertyItems();
+    button->setTool(tool);
     button->setObjectName(QString::fromStdString(id));
     button->setViewName(name);
     button->setIcon(icon);

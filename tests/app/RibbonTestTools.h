@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QString>
+#include <QVariant>
 
 #include "core/DynamicArray.h"
 #include "tarnAppCore/tools/TarnTool.h"
@@ -19,9 +20,15 @@ class TarnApplication;
 
 // What the test tools saw, in order: "<name> on", "<name> subscribe", "<name> unsubscribe",
 // "<name> off <mode>", "<name> event".
+// Apart from them, the values that the panel items handed to the tool: "<name>.<item>" and value.
 struct ToolCalls {
     std::vector<std::string> calls;
-    void clear() { calls.clear(); }
+    std::vector<std::pair<std::string, QVariant>> values;
+    void clear()
+    {
+        calls.clear();
+        values.clear();
+    }
     int count(const std::string& call) const;
 };
 
@@ -45,9 +52,18 @@ public:
         mCalls.calls.push_back(mName + " off " + std::to_string(static_cast<int>(mode)));
     }
 
-private:
+protected:
     ToolCalls& mCalls;
     std::string mName;
+};
+
+// A recording tool whose panel holds an angle (category "Placement", shown in degrees, stored in
+// radians) and a switch "Snap" (no category), each bound to a member that records the value.
+class PanelTool : public RecordingTool {
+public:
+    PanelTool(TarnApplication& app, const std::string& id, QObject* parent, ToolCalls& calls, std::string name);
+    void onAngle(const QVariant& value) { mCalls.values.emplace_back(mName + ".Angle", value); }
+    void onSnap(const QVariant& value) { mCalls.values.emplace_back(mName + ".Snap", value); }
 };
 
 // A one-shot tool that records its event and its (un)subscriptions.
@@ -67,7 +83,8 @@ private:
 };
 
 // A tool button named `name` of the category, whose tool is a recording tool (an event tool when
-// `event`) with the id "<page>.<name>Tool"; its object name is that id, its icon the svg given.
+// `event`, a panel tool for "Panel") with the id "<page>.<name>Tool"; its object name is that id,
+// its icon the svg given. The tool's panel is grouped, as the tool item factory does.
 RibbonToolButton* makeToolButton(TarnApplication& app, QObject& page, const QString& pageName, const QString& name,
                                  const QString& category, ToolCalls& calls, bool event, const QString& icon);
 

@@ -8,6 +8,7 @@
 #include "app/RecentFilesModel.h"
 #include "app/RibbonTestTools.h"
 #include "app/TarnApplication.h"
+#include "tarnAppCore/propertyItems/PropertyItemListModel.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/MenuItemModelWrapper.h"
 #include "tarnAppCore/qmlModels/Page.h"
@@ -19,7 +20,6 @@
 #include "tarnAppCore/qmlModels/RibbonToolButton.h"
 #include "tarnAppCore/settings/GeneralSettings.h"
 #include "tarnAppCore/tools/Axes.h"
-#include "tarnAppCore/tools/ToolPropertiesModel.h"
 
 namespace tarn::app {
 namespace {

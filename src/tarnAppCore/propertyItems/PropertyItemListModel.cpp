@@ -219,6 +219,14 @@ void PropertyItemListModel::destroyItems()
     deleteGuarded(objects);
 }
 
+void PropertyItemListModel::appendItem(PropertyItem* item)
+{
+    const int row = rowCount();
+    beginInsertRows(QModelIndex(), row, row);
+    mItems.push_back(item);
+    endInsertRows();
+}
+
 void PropertyItemListModel::appendRow(PropertyItem* item, BindingTypes type, OverridePriorityWarning* warning,
                                       ComboTree* comboTree, const QList<PropertyItem*>& dictionaryModel)
 {

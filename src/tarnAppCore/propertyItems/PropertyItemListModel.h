@@ -58,6 +58,9 @@ public:
     void createItems(const Items& items, bool withDictionaryModels, bool noCategoryFirst);
     // Deletes every item and empties the list, without model signals.
     void destroyItems();
+    // Appends an item as a plain row (no extras), to be grouped by createItems; the item's Qt
+    // parent is left as it is. Not to be mixed with appendRow, whose rows carry extras.
+    void appendItem(PropertyItem* item);
 
     // Appends one row with its extras; the model owns the item, the warning, the picker and the
     // dictionary items from then on.

@@ -3,7 +3,7 @@
 #include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "tarnAppCore/tools/TarnTool.h"
 #include "tarnAppCore/tools/ToolApplyMode.h"
-#include "tarnAppCore/tools/ToolPropertiesModel.h"
+#include "tarnAppCore/propertyItems/PropertyItemListModel.h"
 
 namespace tarn::app {
 
@@ -73,14 +73,14 @@ void RibbonToolButton::onCheckedChanged(bool checked)
         setChecked(false);
 }
 
-ToolPropertiesModel* RibbonToolButton::toolPropertiesModel() const
+PropertyItemListModel* RibbonToolButton::toolPropertiesModel() const
 {
     return mTool != nullptr ? mTool->propertiesModel() : nullptr;
 }
 
 QVariant RibbonToolButton::toolPropertiesModelVariant() const
 {
-    if (ToolPropertiesModel* model = toolPropertiesModel())
+    if (PropertyItemListModel* model = toolPropertiesModel())
         return QVariant::fromValue(static_cast<QObject*>(model));
     return QVariant(0);
 }

@@ -7,9 +7,9 @@
 
 namespace tarn::app {
 
+class PropertyItemListModel;
 class RibbonModel;
 class TarnTool;
-class ToolPropertiesModel;
 enum class ToolApplyMode : int;
 
 // The ribbon entry that drives a tool, which it owns. Checking it activates the tool, unchecking it
@@ -38,7 +38,7 @@ public:
     // The same without changing the check state.
     void setToolActive(bool active, ToolApplyMode mode);
 
-    ToolPropertiesModel* toolPropertiesModel() const;
+    PropertyItemListModel* toolPropertiesModel() const;
     // The panel model, or the integer 0 without a tool.
     QVariant toolPropertiesModelVariant() const;
 

@@ -1,15 +1,16 @@
 #include "tarnAppCore/tools/TarnTool.h"
 
 #include "core/log.h"
+#include "tarnAppCore/propertyItems/NumericPropertyItem.h"
+#include "tarnAppCore/propertyItems/PropertyItemListModel.h"
 #include "tarnAppCore/qmlModels/RibbonToolButton.h"
 #include "tarnAppCore/tools/ToolApplyMode.h"
-#include "tarnAppCore/tools/ToolPropertiesModel.h"
 
 namespace tarn::app {
 
 TarnTool::TarnTool(TarnApplication& application, std::string id, QObject* parent)
     : mApplication(application), mId(std::move(id)), mParent(parent),
-      mPropertyItemListModel(new ToolPropertiesModel(parent))
+      mPropertyItemListModel(new PropertyItemListModel(parent, mId))
 {
     mPropertyItemListModel->setObjectName(QString::fromStdString(mId));
 }
@@ -17,6 +18,53 @@ TarnTool::TarnTool(TarnApplication& application, std::string id, QObject* parent
 TarnTool::~TarnTool()
 {
     delete mPropertyItemListModel;
+}
+
+const TarnTool::Items& TarnTool::properties() const
+{
+    return mPropertyItemListModel->items();
+}
+
+void TarnTool::addProperty(PropertyItem* item)
+{
+    if (item->parent() == nullptr)
+        item->setParent(mPropertyItemListModel);
+    else if (item->parent() != mPropertyItemListModel)
+        log::error("Assertion failed [!prop->parent() || (prop->parent() == mPropertyItemListModel)] : Parent must be "
+                   "nullptr or 'PropertyItemListModel'");
+    mPropertyItemListModel->appendItem(item);
+}
+
+void TarnTool::createPropertyItems()
+{
+    const Items added = mPropertyItemListModel->items();
+    mPropertyItemListModel->createItems(added, false, false);
+}
+
+PropertyItem* TarnTool::propertyItem(const QString& name) const
+{
+    return PropertyItemListModel::findPropertyItem(name, mPropertyItemListModel->items());
+}
+
+QVariant TarnTool::propertyValue(const QString& name) const
+{
+    const PropertyItem* item = propertyItem(name);
+    if (item == nullptr)
+        return {};
+    if (item->type() == PropertyItemType::Decimal)
+        return static_cast<const NumericPropertyItem*>(item)->underlyingValue();
+    return item->value();
+}
+
+TarnTool::Items TarnTool::flattenPropertyItems() const
+{
+    return PropertyItemListModel::flattenPropertyItems(mPropertyItemListModel->items());
+}
+
+void TarnTool::enableProperties(bool enabled)
+{
+    for (PropertyItem* item : flattenPropertyItems())
+        item->setEnabled(enabled);
 }
 
 void TarnTool::onActivated()

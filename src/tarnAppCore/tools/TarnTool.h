@@ -1,22 +1,32 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
-class QObject;
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include "core/DynamicArray.h"
+#include "tarnAppCore/propertyItems/PropertyItem.h"
 
 namespace tarn::app {
 
+class PropertyItemListModel;
 class TarnApplication;
-class ToolPropertiesModel;
 enum class ToolApplyMode : int;
 
 // The base of every ribbon tool: the application, the tool's id ("Design.MoveTool"), the ribbon
-// button that owns it and the model of its panel, which the tool owns. The button switches it:
+// button that owns it and the property item list of its panel, which the tool owns (the list owns
+// its items). A tool's constructor adds its items with addProperty in panel order; the tool item
+// factory then groups them by category with createPropertyItems. The button switches it:
 // onActivated() then subscribeMouseEventHandlers() when checked, unsubscribeMouseEventHandlers()
 // then onDeactivated(mode) when unchecked, strictly alternating. Tools commit their work only on
 // ToolApplyMode::Apply. GUI thread only.
 class TarnTool {
 public:
+    using Items = DynamicArray<PropertyItem*>;
+
     TarnTool(TarnApplication& application, std::string id, QObject* parent);
     virtual ~TarnTool();
     TarnTool(const TarnTool&) = delete;
@@ -32,14 +42,43 @@ public:
     const std::string& id() const { return mId; }
     QObject* parent() const { return mParent; }
     TarnApplication& application() const { return mApplication; }
-    // The panel's model; the ribbon publishes it while the tool is active.
-    ToolPropertiesModel* propertiesModel() const { return mPropertyItemListModel; }
+    // The panel's model, named by the tool's id; the ribbon publishes it while the tool is active.
+    PropertyItemListModel* propertiesModel() const { return mPropertyItemListModel; }
+    // The model's top-level items: as added before createPropertyItems(), the category items after.
+    const Items& properties() const;
+
+    // Appends an item to the panel; an item without a Qt parent gets the model as its parent. One
+    // with another parent keeps it (an assertion is logged), and the model's grouping takes it over.
+    void addProperty(PropertyItem* item);
+    // Groups the added items into category items in order of first occurrence, the uncategorised
+    // ones last under "No category"; item object names become "<id>.<name>".
+    void createPropertyItems();
+    // The first item of that name in panel order, categories searched depth first; null for none.
+    PropertyItem* propertyItem(const QString& name) const;
+    // The named item's value (a decimal's stored value in its internal unit); invalid for none.
+    QVariant propertyValue(const QString& name) const;
+    // Every item that is not a category, in panel order.
+    Items flattenPropertyItems() const;
+    // Enables or disables every item of flattenPropertyItems(); categories keep their state.
+    void enableProperties(bool enabled);
+
+    // Calls (tool->*function)(item->value()) on every valueChanged of the item, synchronously; the
+    // connection ends with the item.
+    template <typename Item, typename Tool, typename Function>
+    static QMetaObject::Connection connect(Item* item, Tool* tool, Function function)
+    {
+        PropertyItem* source = item;
+        return QObject::connect(
+            source, &PropertyItem::valueChanged, source,
+            [source, tool, function](const QVariant&) { std::invoke(function, tool, source->value()); },
+            Qt::DirectConnection);
+    }
 
 protected:
     TarnApplication& mApplication;
     std::string mId;
     QObject* mParent;
-    ToolPropertiesModel* mPropertyItemListModel;
+    PropertyItemListModel* mPropertyItemListModel;
 };
 
 // A one-shot command: activating it runs onEvent() once, and the tool ends itself at once through

@@ -14,7 +14,11 @@ std::string releaseChannelLabel(const std::string& channel)
 
 std::string programTitle()
 {
-    return std::string(ApplicationName) + " v" + ProgramVersionText + " " + releaseChannelLabel(ReleaseChannel);
+    // Appended in place: GCC 12 misreads the inlined copies of a chain of temporaries
+    // (-Warray-bounds).
+    std::string title(ApplicationName);
+    title.append(" v").append(ProgramVersionText).append(" ").append(releaseChannelLabel(ReleaseChannel));
+    return title;
 }
 
 } // namespace tarn::app

@@ -59,6 +59,19 @@ MenuItem* separator(Items& items, QObject& parent, MenuItemType type)
     return add(items, new MenuItem(parent, type));
 }
 
+// A button that runs its command on a click and opens its popup (and the side popup, if any) from
+// its arrow.
+SplitButtonMenuItem* splitButton(Items& items, QObject& parent, PopupMenuModel& popupMenuModel, MenuType popup,
+                                 MenuType sidePopup, const char* icon, const char* objectName, const char* tooltip)
+{
+    auto* item = new SplitButtonMenuItem(parent, popupMenuModel, popup, sidePopup);
+    item->setIcon(QString::fromLatin1(icon));
+    item->setObjectName(QString::fromLatin1(objectName));
+    item->setTooltip(QString::fromLatin1(tooltip));
+    add(items, item);
+    return item;
+}
+
 template <typename Receiver, typename Slot>
 void onClick(MenuItem* item, Receiver* receiver, Slot slot)
 {
@@ -166,19 +179,14 @@ DynamicArray<MenuItem*> MenuItemFactory::createApplicationMenuItems(QObject& par
                                   {}, "appMenu.newProjectButton", "New Project");
     onClick(newProject, &application, &TarnApplication::onNewProject);
 
-    auto* open = new SplitButtonMenuItem(parent, popupMenuModel, MenuType_LoadPopup, MenuType_RecentDocumentsPopup);
-    open->setIcon(QStringLiteral("qrc:/svg/open_project.svg"));
-    open->setObjectName(QStringLiteral("appMenu.openButton"));
-    open->setTooltip(QStringLiteral("Open/import"));
+    SplitButtonMenuItem* open = splitButton(items, parent, popupMenuModel, MenuType_LoadPopup,
+                                            MenuType_RecentDocumentsPopup, "qrc:/svg/open_project.svg",
+                                            "appMenu.openButton", "Open/import");
     onClick(open, files, &AppFileOperations::onOpenAll);
-    add(items, open);
 
-    auto* save = new SplitButtonMenuItem(parent, popupMenuModel, MenuType_SavePopup, MenuType_None);
-    save->setIcon(QStringLiteral("qrc:/svg/save_project.svg"));
-    save->setObjectName(QStringLiteral("appMenu.saveButton"));
-    save->setTooltip(QStringLiteral("Save/export"));
+    SplitButtonMenuItem* save = splitButton(items, parent, popupMenuModel, MenuType_SavePopup, MenuType_None,
+                                            "qrc:/svg/save_project.svg", "appMenu.saveButton", "Save/export");
     onClick(save, files, &AppFileOperations::onSave);
-    add(items, save);
 
     separator(items, parent, MenuItemType::MenuItem_VerticalSeparator);
 

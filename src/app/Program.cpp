@@ -57,6 +57,7 @@ void closeSplashNow()
 }
 
 std::function<void(TarnApplication&)> gStartupObserver;
+std::function<void(TarnApplication&)> gLaunchObserver;
 QString gMainQml = QStringLiteral("qrc:///main.qml");
 
 void prepareLogFolder()
@@ -83,6 +84,11 @@ void setApplicationFont()
 void setStartupObserver(std::function<void(TarnApplication&)> observer)
 {
     gStartupObserver = std::move(observer);
+}
+
+void setLaunchObserver(std::function<void(TarnApplication&)> observer)
+{
+    gLaunchObserver = std::move(observer);
 }
 
 void setMainQmlSource(const char* url)
@@ -118,6 +124,8 @@ int launchApp(QTarnApplication& application)
         if (gStartupObserver)
             observer = QObject::connect(&app, &TarnApplication::startupCompleted, &app,
                                         [&app] { gStartupObserver(app); });
+        if (gLaunchObserver)
+            gLaunchObserver(app);
         app.startup();
         status = QCoreApplication::exec();
         QObject::disconnect(observer);

@@ -21,6 +21,10 @@ int launchApp(QTarnApplication& application);
 // tests drive the running program through it). Null: nothing is called.
 void setStartupObserver(std::function<void(TarnApplication&)> observer);
 
+// Called once the application object exists, before its window is shown (the tests watch the
+// start-up's popups through it). Null: nothing is called.
+void setLaunchObserver(std::function<void(TarnApplication&)> observer);
+
 // Registers the resource sets of the program (the user interface, its fonts and the splash picture).
 void registerProgramResources();
 

@@ -13,6 +13,7 @@
 #include "app/ApplicationView.h"
 #include "app/ProjectFileAccess.h"
 #include "app/RecentFilesModel.h"
+#include "app/SettingsConverterDialog.h"
 #include "app/TarnApplication.h"
 #include "app/WizardParams.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
@@ -51,6 +52,7 @@ void TarnApplication::handleOnViewShown(const QStringList& arguments)
     // Loads that end while this runs (a refused file ends at once) leave the finish to its end; a
     // load still running then finishes the start-up when it ends.
     mStartupSequenceRunning = true;
+    mStartupEnded = false;
     newProject("Default Project");
     AppCommandLineParams params;
     params.parseCmdLineParams(arguments);
@@ -226,10 +228,18 @@ void TarnApplication::setProjectFileAccess(std::unique_ptr<ProjectFileAccess> ac
 
 void TarnApplication::onStartupFinished()
 {
+    // Once per start, after the command line's project, models, G-code and packs were started: a
+    // load that reports more than once does not ask, save or run the wizards again.
+    if (mStartupEnded)
+        return;
+    mStartupEnded = true;
     mStartupFinished = true;
     if (auto* loader = dynamic_cast<SettingsLoader*>(mSettings->archive())) {
-        const bool accepted = loader->askUserSettingsUpgrade(mAppVersion);
-        if (loader->templatesOutdated() || accepted)
+        SettingsConverterDialog dialog(*mServices);
+        loader->setUpgradeQuestion(&dialog);
+        const bool recreated = loader->askUserSettingsUpgrade(mAppVersion);
+        loader->setUpgradeQuestion(nullptr);
+        if (loader->templatesOutdated() || recreated || loader->upgradeMarkerChanged())
             saveSettings({}, false);
     }
     auto& items = mSettings->generalSettings.items();

@@ -437,6 +437,8 @@ private:
     // finishes once, after both.
     bool mStartupSequenceRunning = false;
     bool mStartupLoadPending = false;
+    // Whether the end of the current start-up ran (it runs once per start).
+    bool mStartupEnded = false;
     qint64 mStartupMilliseconds = 0;
     // The undo steps and the name of the project when it was last created, loaded or saved.
     std::size_t mSavedUndoDepth = 0;

@@ -34,6 +34,10 @@ public:
     bool visible = true;
     // Copied along with the entry; the sets never read it.
     bool editable = true;
+    // Set when a data converter failed on the entry's object as it was loaded: the object is as it
+    // was read and the entry keeps its stored version through the version stamp and the saves, so
+    // the next load converts it again. Never stored.
+    bool conversionFailed = false;
 
     // The order of reading.
     TARN_PROPERTIES(SetEntryBase,

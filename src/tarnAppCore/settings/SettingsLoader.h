@@ -29,6 +29,7 @@ namespace tarn::app {
 class AppSettings;
 class SettingInstanceConverter;
 class SettingInstanceUpgrader;
+class SettingsUpgradeQuestion;
 class StoredStrategyValues;
 class TarnZipFile;
 
@@ -124,7 +125,22 @@ public:
     bool fetchSettingsFromFolder(const std::string& version, const std::string& folder);
     // Moves the settings folder aside as "<folder>.broken-<date-time>"; nothing is deleted.
     bool deleteSettings(const std::string& folder);
+    // Re-creates the template-made instances collected at the end of the load (asking the question
+    // about the changed ones), stamps the running version and records the completed question in
+    // the general settings (InstanceUpgradeMarkerKey); true when any instance was re-created.
     bool askUserSettingsUpgrade(const std::string& ignored);
+    // Who answers the question about changed instances (not owned; null: they are kept).
+    void setUpgradeQuestion(SettingsUpgradeQuestion* question);
+    // The general-settings item holding the program version at which the question about changed
+    // instances was last completed (asked, or nothing to ask).
+    static const std::string InstanceUpgradeMarkerKey;
+    // Whether the last askUserSettingsUpgrade wrote a new marker (the settings need saving then).
+    bool upgradeMarkerChanged() const { return mUpgradeMarkerChanged; }
+    // The upgrader of this loader.
+    SettingInstanceUpgrader& instanceUpgrader() { return *mUpgrader; }
+    // The pre-upgrade copy of the newest version below the given one in the settings folder; empty
+    // when there is none.
+    static std::string newestPreUpgradeCopy(const std::string& settingsFolder, const std::string& version);
     // Whether the path names a zip (a project or settings file) rather than a folder.
     static bool isFolderArchive(const std::string& path);
     // "/slicer/", "/printers/", "/extruders/", "/beds/", "/filaments/", with "/templates" in front
@@ -147,10 +163,12 @@ public:
     bool saveSettingEntry(const SetEntry<T>& entry, AppSettingType type, const std::string& version,
                           const std::string& folder, const std::string& subFolder, const std::string& fileName,
                           bool reduceComponents);
-    // Stamps the version, corrects "actPath", strips the inherited values and writes the document.
-    // Throws "Cannot create folder. Check free space on disk." when a plain folder cannot be made.
+    // Stamps the version (keptVersion instead when given), corrects "actPath", strips the inherited
+    // values and writes the document. Throws "Cannot create folder. Check free space on disk." when
+    // a plain folder cannot be made.
     bool saveSettingFile(const nlohmann::json& document, const std::string& folder, const std::string& subFolder,
-                         const std::string& file, AppSettingType type, const std::string& version);
+                         const std::string& file, AppSettingType type, const std::string& version,
+                         const std::string& keptVersion = {});
     // Writes the ids (and for user printers the instance ids) of the bed and every head's extruder
     // and filament into the document's "setting"; with reduceComponents only these remain.
     template <typename P>
@@ -310,6 +328,14 @@ private:
     // Writes the pending copy when path is the archive it belongs to; false, logged with the copy's
     // file, when the copy is still missing: the archive must not be written then.
     bool writePendingUpgradeCopy(const std::string& path);
+    // Whether the marker of the completed question holds the given version or a later one.
+    bool instanceUpgradeMarkerCurrent(const std::string& version) const;
+    // Before the instances are collected: trusts the running version's stamp only when the
+    // question was completed at it; otherwise, unless the archive itself is outdated, the old
+    // templates come from the newest pre-upgrade copy.
+    void prepareInstanceUpgrade(const std::string& version, const std::string& settingsFolder);
+    // Reads the four template sets of the archive copy into the upgrader's old template sets.
+    void readOldTemplates(const std::string& copy, const std::string& version);
 
     std::unique_ptr<SettingInstanceUpgrader> mUpgrader;
     AppSettings& mSettings;
@@ -319,6 +345,7 @@ private:
     bool mTemplatesOutdated = false;
     bool mRestoredFromBackup = false;
     bool mCommitEachWrite = true;
+    bool mUpgradeMarkerChanged = false;
     std::string mArchivePath;
     SettingsBackup mBackup;
     CommandConfirmation mConfirmCommand;

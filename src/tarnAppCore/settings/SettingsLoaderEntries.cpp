@@ -43,7 +43,10 @@ bool SettingsLoader::saveSettingEntry(const SetEntry<T>& entry, AppSettingType t
         file = loader::stringMember(document, "actPath");
     if (file.empty())
         file = loader::stringMember(document, "name") + ".json";
-    return saveSettingFile(document, folder, subFolder, file, type, version);
+    // An entry whose data could not be converted is written with the version it was read with, so
+    // that its next load converts it again.
+    const std::string keptVersion = entry.conversionFailed ? entry.mlSettingsVersion : std::string();
+    return saveSettingFile(document, folder, subFolder, file, type, version, keptVersion);
 }
 
 template <typename P>

@@ -109,6 +109,7 @@ void SettingsLoader::loadSettings(const std::string& version, const std::string&
     mStrategyValues->start();
     mRejectedStamp.clear();
     mPendingUpgradeCopy.reset();
+    mUpgradeMarkerChanged = false;
     const std::string settingsFolder = loader::withTrailingSlash(folder);
     if (!AppFileUtils::folderExists(settingsFolder) && !AppFileUtils::createFolder(settingsFolder)) {
         log::error("Cannot create 'settings' folder in, path: {}", settingsFolder);
@@ -197,6 +198,7 @@ void SettingsLoader::loadSettings(const std::string& version, const std::string&
                                 AppSettingType::Filament, AppSettingType::Slicer})
         changed = mSettings.ensureActiveSetting(type) || changed;
     SettingsUser::updateAll();
+    prepareInstanceUpgrade(version, settingsFolder);
     mUpgrader->collectInstancesToAskIfOverwrite();
     if (!mZipFile->close())
         log::error("The settings archive could not be written after loading: {}", mArchivePath);
@@ -333,17 +335,6 @@ bool SettingsLoader::deleteSettings(const std::string& folder)
     }
     log::info("Deleted settings folder: {} (moved to {})", source, target);
     return true;
-}
-
-bool SettingsLoader::askUserSettingsUpgrade(const std::string& /*ignored*/)
-{
-    const bool accepted = mUpgrader->askUserSettingsUpgrade();
-    mUpgrader->upgradeSettingsVersion();
-    if (accepted) {
-        mSettings.updatePrinters(mSettings.printers);
-        mSettings.ensurePrinterComponents();
-    }
-    return accepted;
 }
 
 } // namespace tarn::app

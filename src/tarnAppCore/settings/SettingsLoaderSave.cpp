@@ -109,7 +109,8 @@ bool SettingsLoader::saveSettingSets(AppSettingType type, const std::string& ver
 }
 
 bool SettingsLoader::saveSettingFile(const json& document, const std::string& folder, const std::string& subFolder,
-                                     const std::string& file, AppSettingType type, const std::string& version)
+                                     const std::string& file, AppSettingType type, const std::string& version,
+                                     const std::string& keptVersion)
 {
     const std::string path = folder + subFolder + file;
     if (!AppFileUtils::isSafeRelativePath(loader::entryName(subFolder, file))) {
@@ -131,7 +132,7 @@ bool SettingsLoader::saveSettingFile(const json& document, const std::string& fo
         copy["actPath"] = file;
     }
     if (copy.contains("mlSettingsVersion"))
-        copy["mlSettingsVersion"] = version;
+        copy["mlSettingsVersion"] = keptVersion.empty() ? version : keptVersion;
     if (!stripInheritance(copy, folder, subFolder, type, version))
         spdlog::warn("inheritance stripping failed: {}", path);
     if (subFolder.find("templates/") != std::string::npos && document.is_object() && document.contains("setting")) {

@@ -236,7 +236,7 @@ TEST(InstanceConversion, EveryKindOfEntryReachesItsOverloadAndKeepsWhatItWasGive
     EXPECT_EQ(names(strategy.setting.easyStrategies()), Names{"Converted"});
 }
 
-TEST(InstanceConversion, AConverterThatThrowsLeavesTheObjectAsTheStepBeforeLeftIt)
+TEST(InstanceConversion, AConverterThatThrowsLeavesTheObjectAsItWasRead)
 {
     Names calls;
     ConverterFixture fixture;
@@ -245,17 +245,26 @@ TEST(InstanceConversion, AConverterThatThrowsLeavesTheObjectAsTheStepBeforeLeftI
     stored.eStep = 0.01f;
     SetEntry<Printer> entry = entryOf<Printer>("Twin", "1.1.4.0", stored);
     entry.mlSettingsVersion = "1.1.3.0";
+    const Json read = createPropertiesJson(entry.setting);
 
     LogCapture log;
-    EXPECT_TRUE(fixture.converter.convertComponent(entry));
-    // 1.1.4 was kept, the throwing step left nothing, and the steps after it did not run.
-    EXPECT_EQ(entry.setting.eStep, 0.022933627f);
-    EXPECT_EQ(entry.setting.description(), stored.description());
+    EXPECT_FALSE(fixture.converter.convertComponent(entry));
+    // Nothing of the 1.1.4 step stays, and the steps after the throwing one did not run.
+    EXPECT_EQ(createPropertiesJson(entry.setting), read);
+    EXPECT_EQ(entry.setting.eStep, 0.01f);
+    EXPECT_TRUE(entry.conversionFailed);
+    EXPECT_EQ(entry.mlSettingsVersion, "1.1.3.0");
     EXPECT_EQ(stepLines(log), (Names{"Upgrading component data: Twin, 1.1.3.0 -> 1.1.4 (step 1/3)",
                                      "Upgrading component data: Twin, 1.1.4 -> 1.1.5 (step 2/3)"}));
     EXPECT_EQ(errorLines(log), Names{"The setting \"Twin\" could not be brought to version 1.1.5: the test converter "
-                                     "gives up; it keeps its data of version 1.1.4"});
+                                     "gives up; it keeps its data and its version 1.1.3.0 as they were read"});
     EXPECT_EQ(calls, Names{"Twin as printer to 1.1.5"});
+
+    // Mended, the next conversion of the entry runs every step and clears the mark.
+    ConverterFixture mended;
+    EXPECT_TRUE(mended.converter.convertComponent(entry));
+    EXPECT_FALSE(entry.conversionFailed);
+    EXPECT_EQ(entry.setting.eStep, 0.022933627f);
 }
 
 TEST(InstanceConversion, PrintersOfTheMakerTakeTheirNewStepsOffsetsAndSpeedLimits)

@@ -42,6 +42,47 @@ bool convertEither(const Converter& converter, SetEntryBase& entry, bool& handle
     return false;
 }
 
+template <typename Setting, typename Run>
+bool copyOf(SetEntryBase& entry, const Run& run, bool& handled)
+{
+    auto* typed = dynamic_cast<SetEntry<Setting>*>(&entry);
+    if (typed == nullptr)
+        return false;
+    handled = true;
+    SetEntry<Setting> copy = *typed;
+    const bool changed = run(static_cast<SetEntryBase&>(copy));
+    typed->setting = std::move(copy.setting);
+    return changed;
+}
+
+// Runs the steps on a copy of the typed entry and puts the copy's object in place once they all
+// returned; an entry of no known kind is given to the steps as it is (they change nothing).
+template <typename Run>
+bool onCopy(SetEntryBase& entry, const Run& run)
+{
+    bool handled = false;
+    bool changed = copyOf<slicer::FdmPrinter<float>>(entry, run, handled);
+    if (!handled)
+        changed = copyOf<slicer::FdmPrinterTemplate<float>>(entry, run, handled);
+    if (!handled)
+        changed = copyOf<slicer::Extruder<float>>(entry, run, handled);
+    if (!handled)
+        changed = copyOf<slicer::ExtruderTemplate<float>>(entry, run, handled);
+    if (!handled)
+        changed = copyOf<slicer::Filament<float>>(entry, run, handled);
+    if (!handled)
+        changed = copyOf<slicer::FilamentTemplate<float>>(entry, run, handled);
+    if (!handled)
+        changed = copyOf<slicer::Bed<float>>(entry, run, handled);
+    if (!handled)
+        changed = copyOf<slicer::BedTemplate<float>>(entry, run, handled);
+    if (!handled)
+        changed = copyOf<SlicerSettingParams>(entry, run, handled);
+    if (!handled)
+        changed = run(entry);
+    return changed;
+}
+
 // The version a stored text stands for; nothing when the text cannot be read. A text without a dot
 // (an empty one too) stands for 0.0.0.0, after Version logged its complaint.
 std::optional<Version> storedVersion(const std::string& text)
@@ -139,25 +180,36 @@ bool SettingInstanceConverter::convertComponent(SetEntryBase& entry) const
     }
     std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.target < b.target; });
 
-    bool changed = false;
+    entry.conversionFailed = false;
+    // Every step runs on one copy of the entry, which replaces the entry's object only when all of
+    // them returned: a step that throws leaves the object exactly as the load read it.
     std::string from = stored;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const std::string to = steps[i].converter->targetVersion();
-        log::info("Upgrading component data: {}, {} -> {} (step {}/{})", entry.name, from, to, i + 1, steps.size());
-        try {
-            changed = steps[i].converter->convert(entry) || changed;
-        } catch (const std::exception& error) {
-            log::error("The setting \"{}\" could not be brought to version {}: {}; it keeps its data of version {}",
-                       entry.name, to, error.what(), from);
-            return changed;
-        } catch (...) {
-            log::error("The setting \"{}\" could not be brought to version {}; it keeps its data of version {}",
-                       entry.name, to, from);
-            return changed;
+    std::string failedStep;
+    const auto runSteps = [&](SetEntryBase& copy) {
+        bool changed = false;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const std::string to = steps[i].converter->targetVersion();
+            log::info("Upgrading component data: {}, {} -> {} (step {}/{})", entry.name, from, to, i + 1, steps.size());
+            failedStep = to;
+            changed = steps[i].converter->convert(copy) || changed;
+            from = to;
         }
-        from = to;
+        failedStep.clear();
+        return changed;
+    };
+    try {
+        return onCopy(entry, runSteps);
+    } catch (const std::exception& error) {
+        log::error("The setting \"{}\" could not be brought to version {}: {}; it keeps its data and its version {} "
+                   "as they were read",
+                   entry.name, failedStep, error.what(), stored);
+    } catch (...) {
+        log::error("The setting \"{}\" could not be brought to version {}; it keeps its data and its version {} as "
+                   "they were read",
+                   entry.name, failedStep, stored);
     }
-    return changed;
+    entry.conversionFailed = true;
+    return false;
 }
 
 } // namespace tarn::app

@@ -29,10 +29,12 @@ class StoredStrategyValues;
 // flags or version text (the version is stamped on every entry at the end of start-up).
 //
 // Each data converter brings objects to its target version. Those after the entry's stored version
-// and not after the running one run in the order of their target versions, each on a copy of the
-// setting object that replaces the entry's object when the converter returns. A converter that
-// throws leaves the object as the previous one left it; the error is logged with the entry and the
-// converter's version and the later converters do not run on that entry.
+// and not after the running one run in the order of their target versions, all on one copy of the
+// entry, whose object replaces the entry's only once every one of them returned. A converter that
+// throws leaves the object exactly as the load read it: the error is logged with the entry and the
+// converter's version, the later converters do not run, and the entry is marked as not converted
+// (SetEntryBase::conversionFailed), so that it keeps its stored version and the next load
+// converts it again.
 class SettingInstanceConverter {
 public:
     class DataConverter {
@@ -72,7 +74,8 @@ public:
     // Brings the entry's object to the running version; true when a converter that ran reported a
     // change. Logs every step run ("Upgrading component data: <name>, <from> -> <to> (step i/n)").
     // An entry of the running version is left alone without a word; a stored version text that
-    // cannot be read runs nothing (warned), one without a dot stands for 0.0.0.0. Never throws.
+    // cannot be read runs nothing (warned), one without a dot stands for 0.0.0.0. Never throws: a
+    // failing converter marks the entry (conversionFailed) and gives false.
     bool convertComponent(SetEntryBase& entry) const;
 
     static std::unique_ptr<DataConverter> converter_v1_1_3_0();

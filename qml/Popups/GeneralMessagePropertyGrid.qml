@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Layouts 1.15
+import tarn.app.PropertyItemTypes 1.0
 import "../SlicerParams"
 
 // The grid of cells under a message popup's text, row by row: rich texts and property items shown
@@ -28,7 +29,8 @@ GridLayout {
             readonly property bool shrinks: grid.params && index % grid.columns === grid.params.resizeAbleColumnIndex
             objectName: "messagePopupCell" + index
             Layout.fillWidth: shrinks
-            Layout.minimumWidth: shrinks ? 0 : implicitWidth
+            // A shrinking column still shows short texts whole.
+            Layout.minimumWidth: shrinks ? Math.min(implicitWidth, Math.round(120 * grid.uiScale)) : implicitWidth
             Layout.preferredWidth: implicitWidth
             Layout.alignment: Qt.AlignVCenter
             sourceComponent: gridItem.type === 0 ? textCell : (gridItem.type === 1 ? propertyCell : null)
@@ -52,7 +54,12 @@ GridLayout {
                 id: propertyCell
                 // Every property cell has the same width, so that labels and controls line up.
                 LabeledControl {
-                    width: Math.round(250 * grid.uiScale)
+                    // A switch without a label of its own (the row's text names it) needs less room.
+                    readonly property bool bareSwitch: cell.gridItem.data !== null
+                                                       && cell.gridItem.data.type === PropertyItemTypes.Bool
+                                                       && cell.gridItem.data.viewName === ""
+                    width: Math.round((bareSwitch ? 140 : 250) * grid.uiScale)
+                    implicitWidth: width
                     propertyItem: cell.gridItem.data
                     uiScale: grid.uiScale
                 }

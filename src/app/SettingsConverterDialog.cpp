@@ -34,6 +34,8 @@ SettingsUpgradeQuestion::Answer SettingsConverterDialog::ask(const DynamicArray<
         auto* box = new BoolPropertyItem();
         box->setName(QStringLiteral("RecreateSetting%1").arg(i));
         box->valueBinding().setTarget(&states[i], std::string());
+        // Ticked is where every box starts: no reset is offered for it.
+        box->setDefaultValue(true);
         box->setValue(true);
         grid.addItem(box, UIHAlign_Left);
     }

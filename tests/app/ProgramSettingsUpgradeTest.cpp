@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <string>
 
 #include <QByteArray>
 #include <QImage>
+#include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +23,8 @@
 #include "app/Program.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
+#include "reflection/Reflection.h"
+#include "tarnAppCore/settings/AppSettings.h"
 #include "render/support/GLTestContext.h"
 #include "tarnAppCore/files/TarnZipFile.h"
 #include "tarnAppCore/settings/SettingsLoader.h"
@@ -67,15 +71,6 @@ void writeArchive(const std::string& path, const Documents& documents)
     ASSERT_TRUE(zip.close());
 }
 
-// The first template document below the folder.
-std::string firstTemplate(const Documents& documents, const std::string& folder)
-{
-    for (const auto& [name, content] : documents)
-        if (name.rfind(folder, 0) == 0 && name.size() > 5 && name.substr(name.size() - 5) == ".json")
-            return name;
-    return {};
-}
-
 // What one whole run saw.
 struct SeenRun {
     int questions = 0;
@@ -113,7 +108,8 @@ protected:
 
     // Runs the program; the question is answered by unticking the first box when asked and pressing
     // "Re-create selected only", every other popup with its first button.
-    SeenRun run(const QStringList& arguments, bool untickFirst, const std::string& screenshot)
+    SeenRun run(const QStringList& arguments, bool untickFirst, const std::string& screenshot,
+                std::function<void(TarnApplication&)> started = {})
     {
         SeenRun seen;
         setLaunchObserver([&](TarnApplication& app) {
@@ -128,22 +124,28 @@ protected:
                 if (const GridItemList* grid = popup.params().items()) {
                     for (int i = 0; i < grid->size(); i += 2)
                         seen.offered << grid->at(i)->text();
+                    const QString box = QStringLiteral("switch_RecreateSetting0");
                     if (grid->size() >= 2)
-                        seen.firstTicked = grid->at(1)->propertyItem()->value().toBool();
+                        seen.firstTicked = grid->at(1)->propertyItem()->value().toBool() &&
+                                           view.findQmlItem(box, nullptr) != nullptr &&
+                                           view.findQmlItem(box, nullptr)->property("checked").toBool();
                     if (!screenshot.empty()) {
                         seen.picture = view.grabWindow();
                         test::saveScreenshot(seen.picture, "settings-upgrade/" + screenshot);
                     }
                     if (untickFirst && grid->size() >= 2) {
-                        clickItem(view, QStringLiteral("switch_RecreateSetting0"));
+                        clickItem(view, box);
                         QTest::qWait(300);
-                        seen.firstUnticked = !grid->at(1)->propertyItem()->value().toBool();
+                        seen.firstUnticked = !grid->at(1)->propertyItem()->value().toBool() &&
+                                             !view.findQmlItem(box, nullptr)->property("checked").toBool();
                     }
                 }
                 clickItem(view, QStringLiteral("messagePopupButton1"));
             });
         });
-        const int status = windowtest::runWithArguments(arguments, [](TarnApplication& app) {
+        const int status = windowtest::runWithArguments(arguments, [started](TarnApplication& app) {
+            if (started)
+                started(app);
             QTimer::singleShot(500, &app, [] { windowtest::quitProgram(); });
         });
         setLaunchObserver(nullptr);
@@ -182,16 +184,32 @@ protected:
         return documents;
     }
 
-    // A first start makes the archive of this version from the factory documents.
+    // A first start makes the archive of this version from the factory documents; the first
+    // visible bed and filament templates are taken whole (their inherited values included).
     Documents firstStart()
     {
-        const SeenRun first = run({}, false, {});
+        const auto take = [](const auto& set, const std::string& folder, std::string& path, Json& document) {
+            for (const auto& [name, entry] : set.container()) {
+                if (!entry.visible)
+                    continue;
+                path = folder + entry.actPath;
+                document = createPropertiesJson(entry);
+                document["basePath"] = "";
+                return;
+            }
+        };
+        const SeenRun first = run({}, false, {}, [&](TarnApplication& app) {
+            take(app.settings().bedTemplates, "templates/beds/", mBedTemplate, mBedTemplateDocument);
+            take(app.settings().filamentTemplates, "templates/filaments/", mFilamentTemplate,
+                 mFilamentTemplateDocument);
+        });
         EXPECT_EQ(first.questions, 0);
-        const Documents current = readArchive(archive());
-        mBedTemplate = firstTemplate(current, "templates/beds/");
-        mFilamentTemplate = firstTemplate(current, "templates/filaments/");
-        EXPECT_FALSE(mBedTemplate.empty());
-        EXPECT_FALSE(mFilamentTemplate.empty());
+        Documents current = readArchive(archive());
+        EXPECT_EQ(current.count(mBedTemplate), 1u) << mBedTemplate;
+        EXPECT_EQ(current.count(mFilamentTemplate), 1u) << mFilamentTemplate;
+        // The whole templates, as this version would read them.
+        current[mBedTemplate] = mBedTemplateDocument.dump(2);
+        current[mFilamentTemplate] = mFilamentTemplateDocument.dump(2);
         return current;
     }
 
@@ -204,6 +222,8 @@ protected:
     QByteArray mFormer;
     std::string mBedTemplate;
     std::string mFilamentTemplate;
+    Json mBedTemplateDocument;
+    Json mFilamentTemplateDocument;
 };
 
 TEST_F(ProgramWindowSettingsUpgrade, AsksAboutTheChangedBedAndRecreatesTheUnchangedFilament)
@@ -240,7 +260,16 @@ TEST_F(ProgramWindowSettingsUpgrade, AsksOnceAboutEntriesStampedWithoutAQuestion
         Documents stamped = readArchive(archive());
         stamped[mBedTemplate] = current.at(mBedTemplate);
         stamped[mFilamentTemplate] = current.at(mFilamentTemplate);
-        stamped["TarnSettings.json"] = current.at("TarnSettings.json");
+        // The first start completed the question and wrote its marker: the placeholder wrote none.
+        Json general = Json::parse(current.at("TarnSettings.json"));
+        Json& items = general["appSettings"]["generalSettings"]["items"];
+        Json kept = Json::array();
+        for (const Json& item : items)
+            if (item.value("key", std::string()) != SettingsLoader::InstanceUpgradeMarkerKey)
+                kept.push_back(item);
+        EXPECT_EQ(kept.size() + 1, items.size()) << "the marker was there";
+        items = kept;
+        stamped["TarnSettings.json"] = general.dump(2);
         writeArchive(archive(), stamped);
     }
 

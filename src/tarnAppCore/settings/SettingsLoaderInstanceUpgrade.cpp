@@ -145,6 +145,9 @@ void SettingsLoader::readOldTemplates(const std::string& copy, const std::string
                                   subFolder + path);
                         continue;
                     }
+                    // Hidden documents (the bases of the templates) are no templates of their own.
+                    if (!loader::documentVisible(document))
+                        continue;
                     document["actPath"] = path;
                     std::string message;
                     if (importSettingEntry(type, document, true, false, message, SettingImportOptions::Replace)

@@ -21,6 +21,11 @@ GridLayout {
     width: Math.min(implicitWidth, maxWidth)
     visible: cells.length > 0
 
+    FontMetrics {
+        id: textMetrics
+        font.pixelSize: 13
+    }
+
     Repeater {
         model: grid.cells
         delegate: Loader {
@@ -29,8 +34,11 @@ GridLayout {
             readonly property bool shrinks: grid.params && index % grid.columns === grid.params.resizeAbleColumnIndex
             objectName: "messagePopupCell" + index
             Layout.fillWidth: shrinks
-            // A shrinking column still shows short texts whole.
-            Layout.minimumWidth: shrinks ? Math.min(implicitWidth, Math.round(120 * grid.uiScale)) : implicitWidth
+            // A shrinking column still shows short texts whole (measured apart from the layout, so
+            // that the grid's width does not depend on itself).
+            Layout.minimumWidth: shrinks ? (gridItem.type === 0 ? Math.min(Math.ceil(textMetrics.advanceWidth(String(gridItem.data))) + 2,
+                                                                          Math.round(120 * grid.uiScale)) : 0)
+                                         : implicitWidth
             Layout.preferredWidth: implicitWidth
             Layout.alignment: Qt.AlignVCenter
             sourceComponent: gridItem.type === 0 ? textCell : (gridItem.type === 1 ? propertyCell : null)

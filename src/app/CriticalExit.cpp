@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <csignal>
 #include <exception>
 #include <mutex>
@@ -25,6 +28,8 @@ namespace {
 
 // True while a critical exit runs (and for good once a fatal one started).
 std::atomic<bool> gExitInProgress{false};
+// True once the process has begun to end through exit(): the log may already be gone.
+std::atomic<bool> gProcessEnding{false};
 // The write and read ends of the signal pipe.
 int gSignalPipe[2] = {-1, -1};
 
@@ -90,6 +95,9 @@ void installCrashHandlers()
         }
         std::set_terminate(handleTerminate);
         gPreviousMessageHandler = qInstallMessageHandler(messageHandler);
+        // The log's registry exists from here on, so this runs before it is torn down at exit.
+        spdlog::default_logger_raw();
+        std::atexit([] { gProcessEnding = true; });
     });
 }
 
@@ -102,6 +110,12 @@ void handleSignal(int signal)
     case SIGSEGV: line = "Program execution interrupted by a segmentation violation signal"; break;
     case SIGTERM: line = "Program execution interrupted by a termination signal"; break;
     default: break;
+    }
+    if (gProcessEnding) {
+        // The log and the report's parts are being torn down: say it on the error stream only.
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, std::strlen(line));
+        [[maybe_unused]] const ssize_t ended = ::write(STDERR_FILENO, "\n", 1);
+        ::_exit(255);
     }
     log::error(line);
     handleCriticalExit(CriticalExitReason::FatalSignal);
@@ -116,6 +130,10 @@ void handleTerminate()
 void handleQMessage(int type, const QMessageLogContext&, const QString& message)
 {
     const std::string text = message.toStdString();
+    if (gProcessEnding) {
+        std::fprintf(stderr, "[Qt] %s\n", text.c_str());
+        return;
+    }
     auto* logger = spdlog::default_logger_raw();
     if (logger == nullptr)
         return;

@@ -18,7 +18,9 @@ enum class CriticalExitReason {
 
 // Ignores SIGINT, routes SIGFPE, SIGABRT, SIGILL, SIGSEGV and SIGTERM to handleSignal through a
 // pipe read by a watcher thread (the handler itself only writes the signal number), installs the
-// terminate handler and the Qt message handler. Runs once per process; later calls do nothing.
+// terminate handler and the Qt message handler. Once exit() has begun, the log may be gone: a signal
+// then ends the process at once and messages go to the error stream. Runs once per process; later
+// calls do nothing.
 void installCrashHandlers();
 
 // Logs the signal's line and ends the process through the critical exit (status 255).

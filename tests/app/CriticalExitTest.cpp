@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 
 #include <unistd.h>
@@ -188,6 +189,30 @@ TEST(CriticalExitDeathTest, ATerminationWhileTheThreadWritesTheLogEndsTheProgram
             log::info("a line while the request arrives");
             for (;;)
                 std::this_thread::sleep_for(std::chrono::seconds(1));
+        },
+        ::testing::ExitedWithCode(255), "");
+}
+
+// Once the process has begun to end, the log is gone: a message from Qt or a termination request
+// that arrives then still ends the program with its status, without writing to the freed log.
+TEST(CriticalExitDeathTest, ASignalWhileTheProcessEndsEndsItWithoutTheLog)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::alarm(30);
+            reports::setSendingAllowed(false);
+            reports::setLogFolder(QDir::tempPath().toStdString() + "/ending-reports/");
+            // Registered before the handlers, so it runs after the log's own clean-up at exit.
+            std::atexit([] {
+                qWarning("a message while the process ends");
+                ::raise(SIGTERM);
+                std::this_thread::sleep_for(std::chrono::seconds(5));
+                std::_Exit(3);
+            });
+            installCrashHandlers();
+            log::info("a line before the end");
+            std::exit(0);
         },
         ::testing::ExitedWithCode(255), "");
 }

@@ -122,10 +122,16 @@ TEST(ProgramRun, StartsFromAnEmptyDataFolderAndClosesThroughTheQuestion)
             seen.pageAfterSlice = app.activePage();
             const PrinterData* sliced = app.services().gcodeProject().printerHandler().activePrinter();
             seen.slicedLayers = sliced != nullptr ? sliced->commands->layerTransitionsCount() : 0;
-            QTest::qWait(300);
-            seen.sliced = view.grabWindow();
-            // Above the tab's caption: the tab's own colour.
-            seen.gcodeTabColour = seen.sliced.pixelColor(centreOf(view, "pageTab2") - QPoint(0, 14));
+            // Above the tab's caption: the tab's own colour. A loaded machine may need a few frames
+            // to draw the page switch, so the window is grabbed until the tab shows it or 5 s pass.
+            const QColor activeTab("#2f8fb0");
+            test::waitFor(
+                [&seen, &view, &activeTab] {
+                    seen.sliced = view.grabWindow();
+                    seen.gcodeTabColour = seen.sliced.pixelColor(centreOf(view, "pageTab2") - QPoint(0, 14));
+                    return seen.gcodeTabColour == activeTab;
+                },
+                5000);
             test::saveScreenshot(seen.sliced, "app/app-sliced.png");
 
             QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&seen, &app, &view](bool shown) {

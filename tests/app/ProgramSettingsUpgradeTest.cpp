@@ -130,6 +130,19 @@ protected:
                                            view.findQmlItem(box, nullptr) != nullptr &&
                                            view.findQmlItem(box, nullptr)->property("checked").toBool();
                     if (!screenshot.empty()) {
+                        // The switch's knob slides to its side as the popup opens; the picture
+                        // shows it once it has arrived.
+                        if (QQuickItem* toggle = view.findQmlItem(box, nullptr)) {
+                            auto* track = toggle->property("indicator").value<QQuickItem*>();
+                            test::waitFor(
+                                [track] {
+                                    const auto knobs = track != nullptr ? track->childItems() : QList<QQuickItem*>{};
+                                    return knobs.isEmpty() ||
+                                           knobs.front()->x() + knobs.front()->width() >= track->width() - 0.5;
+                                },
+                                3000);
+                            QTest::qWait(50);
+                        }
                         seen.picture = view.grabWindow();
                         test::saveScreenshot(seen.picture, "settings-upgrade/" + screenshot);
                     }

@@ -8,6 +8,9 @@ Item {
     property Theme theme: Theme {}
     property QtObject model: null
     property bool vertical: false
+    // Marks across the track at relative positions (0 at the start, 1 at the end of the handle's
+    // travel): the layer pauses.
+    property var markers: []
     readonly property int maximum: model ? model.maxValue : 0
     readonly property int value: model ? model.value : 0
     readonly property real handleLength: 64
@@ -30,6 +33,19 @@ Item {
         height: slider.vertical ? parent.height : 6
         radius: 3
         color: slider.enabled ? slider.theme.gcodeSliderTrack : slider.theme.gcodeSliderDisabled
+    }
+
+    Repeater {
+        model: slider.markers ? slider.markers : []
+        delegate: Rectangle {
+            objectName: "gcodeSliderMarker" + index
+            readonly property real at: slider.handleLength / 2 + slider.travel * modelData
+            width: slider.vertical ? slider.width + 8 : 2
+            height: slider.vertical ? 2 : slider.height + 8
+            x: slider.vertical ? -4 : at - 1
+            y: slider.vertical ? slider.height - at - 1 : -4
+            color: slider.theme.gcodePauseMarker
+        }
     }
 
     Rectangle {

@@ -15,7 +15,10 @@
 #include "slicer/paths/PolyId.h"
 #include "slicer/printer/PrinterCommands.h"
 #include "tarnAppCore/gcodePreview/GCodeColoring.h"
+#include "tarnAppCore/gcodePreview/GCodeExtruderHandler.h"
 #include "tarnAppCore/gcodePreview/GCodeExtruderModel.h"
+#include "tarnAppCore/gcodePreview/GCodeLayerPauseModel.h"
+#include "tarnAppCore/gcodePreview/GCodeTextModel.h"
 #include "tarnAppCore/gcodePreview/GCodeLegendModel.h"
 #include "tarnAppCore/gcodePreview/GCodeSliderValueModel.h"
 #include "tarnAppCore/gcodePreview/GCodeStatsModel.h"
@@ -69,7 +72,10 @@ GCodeHandler::GCodeHandler(QObject* parent, PrepareProject& prepareProject, GCod
       mStatsModel(new GCodeStatsModel(*this)),
       mPrinterHandler(std::make_unique<GCodePrinterHandler>(prepareProject, gcodeProject)),
       mRangeHandler(new GCodeRangeHandler(*this, *mPrinterHandler)),
-      mExtruderModel(new GCodeExtruderModel(*this))
+      mExtruderModel(new GCodeExtruderModel(*this)),
+      mTextModel(new GCodeTextModel(*this)),
+      mLayerPauseModel(new GCodeLayerPauseModel(*this, *this, *mRangeHandler, gcodeProject)),
+      mExtruderHandler(std::make_unique<GCodeExtruderHandler>(*mExtruderModel, gcodeProject))
 {
     mRangeHandler->layerIndexChanged.connect<&GCodeHandler::onLayerIndexChanged>(this);
     mRangeHandler->layerPositionChanged.connect<&GCodeHandler::onLayerPositionChanged>(this);
@@ -93,6 +99,10 @@ GCodeHandler::~GCodeHandler()
     mPrinterHandler->printerContentsCleared.disconnect<&GCodeHandler::onPrinterGCodeChanged>(this);
     mPrinterHandler->printerGCodeChanged.disconnect<&GCodeHandler::onPrinterGCodeChanged>(this);
     clear();
+    mExtruderHandler.reset();
+    // The pause planes read the range handler.
+    delete mLayerPauseModel;
+    mLayerPauseModel = nullptr;
     // The range handler reads the printer handler: it goes first.
     delete mRangeHandler;
     mRangeHandler = nullptr;
@@ -110,6 +120,7 @@ void GCodeHandler::setCamera(_3d::Camera<float>* camera)
         mCamera->viewportChanged.disconnect<&GCodeHandler::onCameraChanged>(this);
     }
     mCamera = camera;
+    mExtruderHandler->setCamera(camera);
     if (mCamera != nullptr) {
         mCamera->rotationChanged.connect<&GCodeHandler::onCameraChanged>(this);
         mCamera->translationChanged.connect<&GCodeHandler::onCameraChanged>(this);
@@ -142,6 +153,16 @@ QObject* GCodeHandler::statsModelObject() const
 QObject* GCodeHandler::extruderModelObject() const
 {
     return mExtruderModel;
+}
+
+QObject* GCodeHandler::textModelObject() const
+{
+    return mTextModel;
+}
+
+QObject* GCodeHandler::layerPauseModelObject() const
+{
+    return mLayerPauseModel;
 }
 
 bool GCodeHandler::hasActiveGCode() const
@@ -301,12 +322,13 @@ void GCodeHandler::setShowLegend(bool show)
 void GCodeHandler::setShowGCodeText(bool show)
 {
     mShowGCodeText = show;
+    mTextModel->setVisible(mItemsEnabled && show);
 }
 
 void GCodeHandler::setShowExtruderStatistics(bool show)
 {
     mShowExtruderStatistics = show;
-    mExtruderModel->setShow(show);
+    mExtruderHandler->setVisible(mItemsEnabled && show);
 }
 
 void GCodeHandler::setShowStatistics(bool show)
@@ -318,6 +340,7 @@ void GCodeHandler::setShowStatistics(bool show)
 void GCodeHandler::setShowGCodeLayerPauses(bool show)
 {
     mShowLayerPauses = show;
+    mLayerPauseModel->setVisible(mItemsEnabled && show);
 }
 
 void GCodeHandler::setShowSection(bool show)
@@ -416,7 +439,9 @@ void GCodeHandler::onSettingsActivePrinterChanged(const slicer::FdmPrinter<float
 
 void GCodeHandler::clear()
 {
-    mExtruderModel->clear();
+    mExtruderHandler->clear();
+    mTextModel->clear();
+    mLayerPauseModel->clear();
     mRangeHandler->clear();
     mStatsModel->clear();
     mPrinterHandler->clear();
@@ -446,6 +471,9 @@ void GCodeHandler::updateActiveGCode()
     const unsigned end = record->layerRangeEnd;
     const unsigned position = record->layerPosition;
     mRangeHandler->setActiveGCode(gcode, *record->commands, *record->printer);
+    mExtruderHandler->setPrinter(*record->printer);
+    mTextModel->updateGCodeText(*record->commands);
+    mLayerPauseModel->setActiveGCode(gcode, *record->commands);
     mRangeHandler->setLayerRange(start, end, position, true);
     // The display state reaches the new object.
     mShowTravels = !mShowTravels;
@@ -493,7 +521,9 @@ void GCodeHandler::updatePanelsVisibility()
     mItemsEnabled = enabled;
     mLegendModel->setVisible(enabled && mShowLegend);
     mStatsModel->setVisible(enabled && mShowStatistics);
-    mExtruderModel->setShow(enabled && mShowExtruderStatistics);
+    mTextModel->setVisible(enabled && mShowGCodeText);
+    mLayerPauseModel->setVisible(enabled && mShowLayerPauses);
+    mExtruderHandler->setVisible(enabled && mShowExtruderStatistics);
 }
 
 void GCodeHandler::updatePassModelView(_3d::Camera<float>* camera)
@@ -513,7 +543,45 @@ void GCodeHandler::updatePassModelView(_3d::Camera<float>* camera)
     });
 }
 
-void GCodeHandler::onLayerIndexChanged(unsigned) {}
+slicer::PrinterCommands* GCodeHandler::commandsForEdit()
+{
+    PrinterData* record = mPrinterHandler->activePrinter();
+    if (record == nullptr || record->commands == nullptr)
+        return nullptr;
+    // An upload may still be writing these commands on another thread: it keeps them as they are.
+    if (record->commands.use_count() > 1)
+        record->commands = std::make_shared<slicer::PrinterCommands>(*record->commands);
+    return record->commands.get();
+}
+
+void GCodeHandler::onLayerPauseAdded(unsigned)
+{
+    // The pause goes in after the layer's first command: later positions move on by one.
+    if (PrinterData* record = mPrinterHandler->activePrinter())
+        if (record->layerPosition >= 1)
+            ++record->layerPosition;
+    updateActiveGCode();
+}
+
+void GCodeHandler::onLayerPauseRemoved(unsigned)
+{
+    if (PrinterData* record = mPrinterHandler->activePrinter())
+        if (record->layerPosition > 1)
+            --record->layerPosition;
+    updateActiveGCode();
+}
+
+void GCodeHandler::onLayerPauseCommentChanged(unsigned, const std::string&)
+{
+    if (PrinterData* record = mPrinterHandler->activePrinter())
+        if (record->commands != nullptr)
+            mTextModel->updateGCodeText(*record->commands);
+}
+
+void GCodeHandler::onLayerIndexChanged(unsigned layer)
+{
+    mLayerPauseModel->onLayerIndexChanged(layer, false);
+}
 
 void GCodeHandler::onLayerPositionChanged(const GCodeRangeHandler::StateManager& manager, StateIndex index)
 {
@@ -523,8 +591,12 @@ void GCodeHandler::onLayerPositionChanged(const GCodeRangeHandler::StateManager&
         record->layerPosition = mRangeHandler->layerPosition();
     }
     mExtruderModel->update(manager, index);
+    mTextModel->onLayerPositionChanged(manager, index);
 }
 
-void GCodeHandler::onExtruderPositionChanged(const GCodeRangeHandler::StateManager&, const glm::vec3&) {}
+void GCodeHandler::onExtruderPositionChanged(const GCodeRangeHandler::StateManager&, const glm::vec3& position)
+{
+    mExtruderHandler->onExtruderPositionChanged(position);
+}
 
 } // namespace tarn::app

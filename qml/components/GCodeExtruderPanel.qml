@@ -10,24 +10,16 @@ Item {
     readonly property point anchorPoint: model ? model.position : Qt.point(0, 0)
     readonly property real offset: 20 * uiScale
 
-    Canvas {
-        id: line
+    // The 2-pixel line from the head's point up to the panel's corner, 45 degrees up and right.
+    Rectangle {
         objectName: "gcodeExtruderLine"
-        anchors.fill: parent
-        onPaint: {
-            var ctx = getContext("2d")
-            ctx.reset()
-            ctx.strokeStyle = panelArea.theme.gcodeExtruderLine
-            ctx.lineWidth = 2
-            ctx.beginPath()
-            ctx.moveTo(panelArea.anchorPoint.x, panelArea.anchorPoint.y)
-            ctx.lineTo(panelArea.anchorPoint.x + panelArea.offset, panelArea.anchorPoint.y - panelArea.offset)
-            ctx.stroke()
-        }
-        Connections {
-            target: panelArea
-            function onAnchorPointChanged() { line.requestPaint() }
-        }
+        x: panelArea.anchorPoint.x
+        y: panelArea.anchorPoint.y - height / 2
+        width: panelArea.offset * Math.SQRT2
+        height: 2
+        color: panelArea.theme.gcodeExtruderLine
+        transformOrigin: Item.Left
+        rotation: -45
     }
 
     Rectangle {

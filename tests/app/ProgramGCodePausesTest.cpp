@@ -22,6 +22,7 @@
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
+#include "render/scene/meshes/Mesh.h"
 #include "render/view/GraphicsLayer.h"
 #include "slicer/gcode/GCodeBuilder.h"
 #include "slicer/gcode/GCodeTestSupport.h"
@@ -90,7 +91,8 @@ void setCommentByKeys(ApplicationView& view, const QString& text)
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "gcodePauseComment"));
     QCoreApplication::processEvents();
     QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(&view, text);
+    for (const QChar c : text)
+        QTest::keyClick(&view, c.toLatin1());
     QTest::keyClick(&view, Qt::Key_Return);
     QCoreApplication::processEvents();
 }
@@ -110,6 +112,7 @@ struct FirstRun {
     int textChecks = 0, textMatches = 0;
     double extruderDistance = 1e9;
     bool extruderPanelShown = false;
+    bool headDrawn = false;
     QString extruderValue, expectedValue;
     bool done = false;
 };
@@ -229,10 +232,17 @@ TEST(ProgramGCodePauses, APauseSetInTheWindowIsExportedAndComesBackFromTheFile)
                 seen.extruderDistance = std::hypot(shown.x() - expected.x(), shown.y() - expected.y());
                 seen.extruderPanelShown = !test::itemRect(view, "gcodeExtruderBox").isEmpty();
                 seen.extruderValue = handler.extruderModel().value();
+                const _3d::Model<float>& head = handler.extruderHandler().extruderModel();
+                seen.headDrawn = head.absoluteVisible() && head.mesh() != nullptr && !head.mesh()->isEmpty()
+                                 && glm::distance(head.transform().translation(), world) < 1e-3f;
                 GCodeExtruderModel reference(app);
                 reference.update(handler.rangeHandler().stateManager(), StateIndex{state});
                 seen.expectedValue = reference.value();
-                test::saveScreenshot(stepped, "gcode/extruder-panel.png");
+                // The statistics stand above the extruder panel: they step aside for its picture.
+                handler.setShowStatistics(false);
+                w->settle();
+                test::saveScreenshot(w->grab(), "gcode/extruder-panel.png");
+                handler.setShowStatistics(true);
             }
             seen.done = true;
             QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app, &view](bool shown) {
@@ -257,6 +267,7 @@ TEST(ProgramGCodePauses, APauseSetInTheWindowIsExportedAndComesBackFromTheFile)
     EXPECT_EQ(seen.textMatches, seen.textChecks) << "the highlighted line is the command at the slider's state";
     EXPECT_LE(seen.extruderDistance, 1.0) << "the panel's point is the state's projected position";
     EXPECT_TRUE(seen.extruderPanelShown);
+    EXPECT_TRUE(seen.headDrawn) << "the head's model stands at the position";
     EXPECT_EQ(seen.extruderValue, seen.expectedValue);
     ASSERT_FALSE(seen.before.isEmpty());
     ASSERT_FALSE(seen.after.isEmpty());
@@ -313,7 +324,10 @@ TEST(ProgramGCodePauses, APauseSetInTheWindowIsExportedAndComesBackFromTheFile)
             test::waitFor([&app] { return !app.asyncTaskManager().progressBar().showProgress(); }, 60000);
             QCoreApplication::processEvents();
             w->settle();
-            handler.textModel().onNumAvailableRowsChanged(40);
+            // Without layers the sliders stay disabled; the window is put where all six lines fit.
+            handler.textModel().setPosition(2);
+            QCoreApplication::processEvents();
+            w->settle();
             QTextDocument document;
             document.setHtml(handler.textModel().text());
             again.markupPlain = document.toPlainText();

@@ -84,6 +84,7 @@ GCodeHandler::GCodeHandler(QObject* parent, PrepareProject& prepareProject, GCod
     mPrinterHandler->printerShown.connect<&GCodeHandler::selectPrinter>(this);
     mPrinterHandler->printerContentsCleared.connect<&GCodeHandler::onPrinterGCodeChanged>(this);
     mPrinterHandler->printerGCodeChanged.connect<&GCodeHandler::onPrinterGCodeChanged>(this);
+    mPrinterHandler->printersChanged.connect<&GCodeHandler::onPrintersChanged>(this);
     mPrinterHandler->setColoringType(mColoringType);
     mLegendModel->setLegendType(mColoringType, 0.0f, 1.0f, {});
 }
@@ -98,6 +99,7 @@ GCodeHandler::~GCodeHandler()
     mPrinterHandler->printerShown.disconnect<&GCodeHandler::selectPrinter>(this);
     mPrinterHandler->printerContentsCleared.disconnect<&GCodeHandler::onPrinterGCodeChanged>(this);
     mPrinterHandler->printerGCodeChanged.disconnect<&GCodeHandler::onPrinterGCodeChanged>(this);
+    mPrinterHandler->printersChanged.disconnect<&GCodeHandler::onPrintersChanged>(this);
     clear();
     mExtruderHandler.reset();
     // The pause planes read the range handler.
@@ -455,6 +457,16 @@ void GCodeHandler::onPrinterGCodeChanged(PrinterData* record)
         mRangeHandler->clear();
         updatePanelsVisibility();
     }
+}
+
+void GCodeHandler::onPrintersChanged()
+{
+    // A tray came or went by an undo or a redo: an open page shows the active record again.
+    if (!mGCodePageActive)
+        return;
+    updateActiveGCode();
+    selectActiveGCodePrinter();
+    updatePanelsVisibility();
 }
 
 void GCodeHandler::updateActiveGCode()

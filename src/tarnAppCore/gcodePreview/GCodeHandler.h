@@ -167,6 +167,7 @@ private:
     void onLayerPositionChanged(const GCodeRangeHandler::StateManager& manager, StateIndex index);
     void onExtruderPositionChanged(const GCodeRangeHandler::StateManager& manager, const glm::vec3& position);
     void onPrinterGCodeChanged(PrinterData* record);
+    void onPrintersChanged();
     void onCameraChanged(_3d::Camera<float>* camera) { updatePassModelView(camera); }
     template <typename F>
     void forEachGCodeObject(F&& f) const;

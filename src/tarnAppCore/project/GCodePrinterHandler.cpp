@@ -13,6 +13,7 @@
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 
@@ -60,11 +61,13 @@ GCodePrinterHandler::GCodePrinterHandler(PrepareProject& prepareProject, GCodePr
     : mPrepareProject(prepareProject), mGCodeProject(gcodeProject)
 {
     mGCodeProject.mSelectionChanged.connect<&GCodePrinterHandler::onGCodeProjectSelectionChanged>(this);
+    mPrepareProject.mProjectChanged.connect<&GCodePrinterHandler::onPrepareProjectChanged>(this);
 }
 
 GCodePrinterHandler::~GCodePrinterHandler()
 {
     mGCodeProject.mSelectionChanged.disconnect<&GCodePrinterHandler::onGCodeProjectSelectionChanged>(this);
+    mPrepareProject.mProjectChanged.disconnect<&GCodePrinterHandler::onPrepareProjectChanged>(this);
     clear();
 }
 
@@ -284,6 +287,19 @@ void GCodePrinterHandler::setGCodeData(PrinterData* record, Printer&& printer, s
     record->layerRangeEnd = std::numeric_limits<std::uint32_t>::max();
     record->layerPosition = std::numeric_limits<std::uint32_t>::max();
     printerGCodeChanged(record);
+}
+
+void GCodePrinterHandler::onPrepareProjectChanged(ProjectBase&, ProjectObject& object, ProjectObject* oldParent,
+                                                  ProjectObject* newParent)
+{
+    if (object.objectType() != ProjectObjectType::Printer || (oldParent != nullptr && newParent != nullptr))
+        return;
+    const ApplicationServices* services = ApplicationServices::instance();
+    if (services == nullptr || !services->undoEngine().isOperationInProgress())
+        return;
+    syncPrinters();
+    if (!mPrinters.empty())
+        printersChanged();
 }
 
 void GCodePrinterHandler::onSliceFinished()

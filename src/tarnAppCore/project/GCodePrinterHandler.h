@@ -127,6 +127,11 @@ public:
     const DynamicArray<ProjectObject*>& outlineObjects() const { return mOutlineObjects; }
     const DynamicArray<ProjectObject*>& topLayerObjects() const { return mTopLayerObjects; }
 
+    // A tray added or removed by an undo or a redo: the records follow at once, and
+    // printersChanged tells the page when records exist.
+    void onPrepareProjectChanged(ProjectBase& project, ProjectObject& object, ProjectObject* oldParent,
+                                 ProjectObject* newParent);
+
     // Removes the clone's objects and tool-path model.
     void clearPrinterContents(PrinterData& record);
     // The clone takes clones of the tray's objects, hidden and unselectable.

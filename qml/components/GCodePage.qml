@@ -81,7 +81,8 @@ Item {
         model: page.handler ? page.handler.statsModel : null
         visible: model !== null && model.visible
         anchors.right: layerSlider.left
-        anchors.rightMargin: 12
+        // Room for the layer slider's value tag beside its handle.
+        anchors.rightMargin: 48
         anchors.top: layerSlider.top
         readonly property real room: positionSlider.y - page.theme.gcodeStatsBottomGap - y
         height: Math.max(0, Math.min(room, contentHeight))

@@ -13,7 +13,7 @@ Item {
     property var markers: []
     readonly property int maximum: model ? model.maxValue : 0
     readonly property int value: model ? model.value : 0
-    readonly property real handleLength: 64
+    readonly property real handleLength: vertical ? 64 : Math.max(64, tag.width + 12)
     readonly property real travel: Math.max(1, (vertical ? height : width) - handleLength)
     enabled: maximum > 0
     activeFocusOnTab: true
@@ -58,35 +58,51 @@ Item {
         radius: 4
         color: slider.enabled ? slider.theme.gcodeSliderHandle : slider.theme.gcodeSliderDisabled
 
-        TextInput {
-            id: field
-            objectName: slider.objectName + "Field"
-            anchors.centerIn: parent
-            rotation: 0
-            color: slider.theme.titleText
-            font.pixelSize: 10
-            selectByMouse: true
-            maximumLength: 6
-            validator: RegExpValidator { regExp: /[0-9]{0,6}/ }
-            text: slider.value
-            enabled: slider.enabled
-            onEditingFinished: { slider.write(parseInt(text || "0")); text = Qt.binding(function() { return slider.value }) }
-            onActiveFocusChanged: if (!activeFocus) editingFinished()
-            Keys.onPressed: {
-                if (event.key === Qt.Key_PageUp) { slider.write(slider.value + slider.maximum / 10); event.accepted = true }
-                else if (event.key === Qt.Key_PageDown) { slider.write(slider.value - slider.maximum / 10); event.accepted = true }
-                else if (event.key === Qt.Key_Home && cursorPosition === 0) { slider.write(0); event.accepted = true }
-                else if (event.key === Qt.Key_End && cursorPosition === text.length) { slider.write(slider.maximum); event.accepted = true }
+        // The value and the maximum: inside the handle of the horizontal slider (which grows to
+        // hold them), on a tag beside the handle of the vertical one, which is too narrow.
+        Rectangle {
+            id: tag
+            objectName: slider.objectName + "Label"
+            width: labels.implicitWidth + 8
+            height: slider.vertical ? labels.implicitHeight + 6 : parent.height
+            x: slider.vertical ? -width - 4 : (parent.width - width) / 2
+            y: (parent.height - height) / 2
+            radius: 3
+            color: slider.vertical ? handle.color : "transparent"
+
+            Grid {
+                id: labels
+                anchors.centerIn: parent
+                columns: slider.vertical ? 1 : 2
+                columnSpacing: 2
+                horizontalItemAlignment: Grid.AlignHCenter
+                verticalItemAlignment: Grid.AlignVCenter
+
+                TextInput {
+                    id: field
+                    objectName: slider.objectName + "Field"
+                    color: slider.theme.titleText
+                    font.pixelSize: 10
+                    selectByMouse: true
+                    maximumLength: 6
+                    validator: RegExpValidator { regExp: /[0-9]{0,6}/ }
+                    text: slider.value
+                    enabled: slider.enabled
+                    onEditingFinished: { slider.write(parseInt(text || "0")); text = Qt.binding(function() { return slider.value }) }
+                    onActiveFocusChanged: if (!activeFocus) editingFinished()
+                    Keys.onPressed: {
+                        if (event.key === Qt.Key_PageUp) { slider.write(slider.value + slider.maximum / 10); event.accepted = true }
+                        else if (event.key === Qt.Key_PageDown) { slider.write(slider.value - slider.maximum / 10); event.accepted = true }
+                        else if (event.key === Qt.Key_Home && cursorPosition === 0) { slider.write(0); event.accepted = true }
+                        else if (event.key === Qt.Key_End && cursorPosition === text.length) { slider.write(slider.maximum); event.accepted = true }
+                    }
+                }
+                Text {
+                    text: "/ " + slider.maximum
+                    color: slider.theme.titleText
+                    font.pixelSize: 9
+                }
             }
-        }
-        Text {
-            anchors.top: slider.vertical ? field.bottom : undefined
-            anchors.left: slider.vertical ? undefined : field.right
-            anchors.horizontalCenter: slider.vertical ? parent.horizontalCenter : undefined
-            anchors.verticalCenter: slider.vertical ? undefined : parent.verticalCenter
-            text: "/ " + slider.maximum
-            color: slider.theme.titleText
-            font.pixelSize: 9
         }
     }
 

@@ -428,7 +428,12 @@ void GCodeHandler::onSliceFinished()
 
 void GCodeHandler::onGCodeImported(const slicer::FdmPrinter<float>& printer, const slicer::PrinterCommands& commands)
 {
-    mPrinterHandler->onGCodeImported(printer, commands);
+    onGCodeImported(printer, slicer::PrinterCommands(commands));
+}
+
+void GCodeHandler::onGCodeImported(const slicer::FdmPrinter<float>& printer, slicer::PrinterCommands&& commands)
+{
+    mPrinterHandler->onGCodeImported(printer, std::move(commands));
     updateActiveGCode();
     selectActiveGCodePrinter();
 }
@@ -484,7 +489,7 @@ void GCodeHandler::updateActiveGCode()
     const unsigned position = record->layerPosition;
     mRangeHandler->setActiveGCode(gcode, *record->commands, *record->printer);
     mExtruderHandler->setPrinter(*record->printer);
-    mTextModel->updateGCodeText(*record->commands);
+    mTextModel->updateGCodeText(std::shared_ptr<const slicer::PrinterCommands>(record->commands));
     mLayerPauseModel->setActiveGCode(gcode, *record->commands);
     mRangeHandler->setLayerRange(start, end, position, true);
     // The display state reaches the new object.
@@ -510,11 +515,14 @@ void GCodeHandler::updateColoringType()
     PrinterData* record = mPrinterHandler->activePrinter();
     if (record == nullptr || record->commands == nullptr || record->commands->container().empty())
         return;
+    // The old states go first: nothing draws until the new ones are in.
+    if (record->gcode != nullptr)
+        record->gcode->releaseStates();
     slicer::VTStates states = record->commands->getVTStates(*record->printer, mColoringType);
     const GCodeColoring coloring = gcodeColoring(mColoringType, *record->commands, *record->printer, states);
     states.map(coloring.min, coloring.max, static_cast<int>(GCodeLegendItemFactory::colorTableSize));
     if (record->gcode != nullptr)
-        record->gcode->setStates(states);
+        record->gcode->setStates(std::move(states));
     mLegendModel->setLegendType(mColoringType, coloring.min, coloring.max, coloring.colors);
     const DynamicArray<glm::vec4> table = GCodeLegendItemFactory::createColorMap(mColoringType, mLegendModel->items());
     forEachGCodeObject([&table](GcodeObject& gcode) {
@@ -586,8 +594,7 @@ void GCodeHandler::onLayerPauseRemoved(unsigned)
 void GCodeHandler::onLayerPauseCommentChanged(unsigned, const std::string&)
 {
     if (PrinterData* record = mPrinterHandler->activePrinter())
-        if (record->commands != nullptr)
-            mTextModel->updateGCodeText(*record->commands);
+        mTextModel->updateGCodeText(std::shared_ptr<const slicer::PrinterCommands>(record->commands));
 }
 
 void GCodeHandler::onLayerIndexChanged(unsigned layer)

@@ -104,6 +104,8 @@ public:
     void onProjectLoaded();
     void onSliceFinished();
     void onGCodeImported(const slicer::FdmPrinter<float>& printer, const slicer::PrinterCommands& commands);
+    // The same, taking over a tree the caller no longer needs.
+    void onGCodeImported(const slicer::FdmPrinter<float>& printer, slicer::PrinterCommands&& commands);
     // The printer settings changed: every G-code printer takes them and the page is redone.
     void onSettingsActivePrinterChanged(const slicer::FdmPrinter<float>& printer);
     void clear();

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "slicer/printer/PrinterStateManager.h"
 #include "tarnAppCore/gcodePreview/GCodeIndexes.h"
@@ -21,6 +24,11 @@ namespace tarn::app {
 // changes. Lines are one per leaf command, so a line's index is the command's state index.
 // Every line goes into the rich text escaped, so a comment read from a file shows as the
 // characters it holds and never as markup.
+//
+// The text of a whole print runs to tens of megabytes: it is written only once the panel shows
+// (visible with room for a row) and kept as one UTF-8 block with the offsets of its lines. The
+// model keeps the commands only weakly; the tree's owner calls updateGCodeText again after every
+// change of the tree.
 class GCodeTextModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(int activeRowIndex READ activeRowIndex NOTIFY activeRowIndexChanged)
@@ -34,8 +42,10 @@ public:
 
     explicit GCodeTextModel(QObject& parent);
 
-    // The lines of the tree; the window is cut again when they changed.
+    // The lines of the tree, written now; the window is cut again when they changed.
     void updateGCodeText(const slicer::PrinterCommands& commands);
+    // The same, written when the panel first shows.
+    void updateGCodeText(const std::shared_ptr<const slicer::PrinterCommands>& commands);
     // The preview position (clamped to the last line).
     void onLayerPositionChanged(const StateManager& manager, StateIndex index);
     void setPosition(std::uint64_t position);
@@ -52,7 +62,11 @@ public:
     bool visible() const { return mVisible; }
     const QString& header() const { return mHeader; }
     const QString& text() const { return mText; }
-    const QStringList& lines() const { return mLines; }
+    // Writes a pending text first.
+    QStringList lines() const;
+    int lineCount() const;
+    QString line(int index) const;
+    bool textPending() const { return mPending; }
     std::uint64_t position() const { return mPosition; }
     int availableRows() const { return mAvailableRows; }
 
@@ -69,7 +83,16 @@ private:
     bool mVisible = true;
     QString mHeader;
     QString mText;
-    QStringList mLines;
+    void setLines(QByteArray text);
+    void buildPending() const;
+    bool panelShown() const { return mVisible && mAvailableRows > 0; }
+
+    // The text of the lines (UTF-8, line ends taken off) and where each line starts; one offset
+    // past the end closes the last line.
+    mutable QByteArray mUtf8;
+    mutable std::vector<std::uint64_t> mStarts{0};
+    mutable std::weak_ptr<const slicer::PrinterCommands> mCommands;
+    mutable bool mPending = false;
 };
 
 } // namespace tarn::app

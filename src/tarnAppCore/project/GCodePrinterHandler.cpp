@@ -244,6 +244,11 @@ void GCodePrinterHandler::onSliceTaskFinished(PrinterObject& tray, Printer& prin
 
 void GCodePrinterHandler::onGCodeImported(const Printer& printer, const slicer::PrinterCommands& commands)
 {
+    onGCodeImported(printer, slicer::PrinterCommands(commands));
+}
+
+void GCodePrinterHandler::onGCodeImported(const Printer& printer, slicer::PrinterCommands&& commands)
+{
     if (!TARN_ASSERT_TEXT(mActivePrinter != nullptr, "false", "No active printer"))
         return;
     // An imported file has no models: the clone keeps none.
@@ -251,7 +256,7 @@ void GCodePrinterHandler::onGCodeImported(const Printer& printer, const slicer::
     destroyModelCache();
     if (mActivePrinter->gcodePrinter != nullptr)
         createModelCache(*mActivePrinter->gcodePrinter);
-    setGCodeData(mActivePrinter, Printer(printer), slicer::PrinterCommands(commands));
+    setGCodeData(mActivePrinter, Printer(printer), std::move(commands));
 }
 
 void GCodePrinterHandler::setGCodeData(PrinterData* record, Printer&& printer, slicer::PrinterCommands&& commands)

@@ -112,6 +112,8 @@ public:
     void onSliceTaskFinished(PrinterObject& tray, Printer& printer, slicer::PrinterCommands& commands);
     // An imported G-code goes to the active record (copied).
     void onGCodeImported(const Printer& printer, const slicer::PrinterCommands& commands);
+    // The same with a tree that is not needed afterwards: taken over, not copied.
+    void onGCodeImported(const Printer& printer, slicer::PrinterCommands&& commands);
     // The record's commands and printer become the given ones (moved in).
     void setGCodeData(PrinterData* record, Printer&& printer, slicer::PrinterCommands&& commands);
     // Logs when no record is active.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QSignalSpy>
 
 #include "../../reflection/LogCapture.h"
@@ -140,6 +142,30 @@ TEST(GCodeText, AnUnchangedWindowAnnouncesNothing)
     model.setPosition(0);
     EXPECT_EQ(texts.count(), afterFirst);
     EXPECT_EQ(model.header(), QStringLiteral("G-code"));
+}
+
+TEST(GCodeText, TheTextIsWrittenOnlyOnceThePanelShows)
+{
+    QObject owner;
+    GCodeTextModel model(owner);
+    model.setVisible(false);
+    std::shared_ptr<slicer::PrinterCommands> tree(test::layersOfLeaves({4, 4}).release());
+    model.updateGCodeText(std::shared_ptr<const slicer::PrinterCommands>(tree));
+    model.onNumAvailableRowsChanged(5);
+    EXPECT_TRUE(model.textPending()) << "hidden: nothing written";
+    EXPECT_TRUE(model.text().isEmpty());
+    model.setVisible(true);
+    EXPECT_FALSE(model.textPending());
+    EXPECT_EQ(model.lineCount(), 8);
+    EXPECT_FALSE(model.text().isEmpty());
+
+    // Commands gone before the panel showed leave an empty panel, never a dangling tree.
+    model.setVisible(false);
+    model.updateGCodeText(std::shared_ptr<const slicer::PrinterCommands>(tree));
+    tree.reset();
+    model.setVisible(true);
+    EXPECT_FALSE(model.textPending());
+    EXPECT_EQ(shownRows(model.text()).current, -1);
 }
 
 TEST(GCodeText, ALineCountOtherThanTheCommandCountIsReported)

@@ -5,10 +5,12 @@
 //              counts as the import builds them);
 //   import     the import road from the file name to a page ready to draw: read, parse, the
 //              page's copies, the states, the tool-path model, the check points, the statistics,
-//              the colouring, the legend and the ranges;
+//              the colouring, the legend, the ranges, the layer pauses, the head and the G-code
+//              text (written once its panel shows, so not here);
 //   hand-over  a slice result taken over by the page on the GUI thread (the slice thread's wait).
 // It reports commands, states, the stages' times, the memory each adds (resident) with bytes per
-// command and per state, and the process's peak, against the targets: import within parse +
+// command and per state, the import's own heap peak (what the import held at most beyond what was
+// there before it) and the process's peak, against the targets: import within parse +
 // 500 ms, hand-over within 500 ms, at most 300 bytes per command resident, peak within 1.5 times
 // that. The peak is the process's: with the slice run in the same process it is the slice's, so
 // the memory figures want a G-code file given with --gcode=PATH (a first run with
@@ -107,6 +109,27 @@ bool heapCounted()
     return ::dlsym(RTLD_DEFAULT, "mallctl") != nullptr;
 }
 
+// The most heap bytes this thread held at once since the last reset, beyond what it held then
+// (jemalloc's thread peak); negative where the heap cannot tell.
+void resetHeapPeak()
+{
+    using Mallctl = int (*)(const char*, void*, std::size_t*, void*, std::size_t);
+    static const auto mallctl = reinterpret_cast<Mallctl>(::dlsym(RTLD_DEFAULT, "mallctl"));
+    if (mallctl != nullptr)
+        mallctl("thread.peak.reset", nullptr, nullptr, nullptr, 0);
+}
+
+double heapPeakSinceReset()
+{
+    using Mallctl = int (*)(const char*, void*, std::size_t*, void*, std::size_t);
+    static const auto mallctl = reinterpret_cast<Mallctl>(::dlsym(RTLD_DEFAULT, "mallctl"));
+    std::uint64_t peak = 0;
+    std::size_t size = sizeof(peak);
+    if (mallctl == nullptr || mallctl("thread.peak.read", &peak, &size, nullptr, 0) != 0)
+        return -1.0;
+    return static_cast<double>(peak);
+}
+
 double peakBytes()
 {
     rusage usage{};
@@ -162,7 +185,7 @@ void gcodePage(benchmark::State& state)
     services.setActivePage(app::PageType::GCode);
 
     double parseSeconds = 0.0, importSeconds = 0.0, handOverSeconds = 0.0;
-    double parseAdded = 0.0, importAdded = 0.0;
+    double parseAdded = 0.0, importAdded = 0.0, importPeak = -1.0;
     std::uint64_t commands = 0, leaves = 0, states = 0;
     for (auto _ : state) {
         // Our parser alone.
@@ -177,12 +200,14 @@ void gcodePage(benchmark::State& state)
 
         // The import road, from the file name to the page ready to draw.
         const double beforeImport = heapBytes();
+        resetHeapPeak();
         start = Clock::now();
         {
             std::unique_ptr<slicer::GCodeParser> imported = parse(readAll(path), printer);
-            page.onGCodeImported(printer, imported->commands);
+            page.onGCodeImported(printer, std::move(imported->commands));
         }
         importSeconds = seconds(start);
+        importPeak = heapPeakSinceReset();
         importAdded = heapBytes() - beforeImport;
         const app::PrinterData& record = *page.printerHandler().activePrinter();
         states = record.gcode->states().container().size();
@@ -218,6 +243,9 @@ void gcodePage(benchmark::State& state)
     std::printf("  %-26s %8.3f s  (target 0.5 s)\n", "hand-over", handOverSeconds);
     std::printf("  %-26s %8.1f B  (target 300 B)\n", "kept per command", perCommand);
     std::printf("  %-26s %8.1f B\n", "kept per state", importAdded / static_cast<double>(states));
+    if (importPeak >= 0.0)
+        std::printf("  %-26s %8.1f MiB (%.2f x the page's resident; target 1.5 x)\n", "import's own heap peak",
+                    importPeak / (1024.0 * 1024.0), importPeak / std::max(1.0, importAdded));
     std::printf("  %-26s %8.1f MiB (%.2f x the page's resident; target 1.5 x)\n\n", "process peak",
                 peak / (1024.0 * 1024.0), peak / std::max(1.0, importAdded));
     state.counters["parse_s"] = parseSeconds;
@@ -227,6 +255,8 @@ void gcodePage(benchmark::State& state)
     state.counters["commands"] = static_cast<double>(commands);
     state.counters["states"] = static_cast<double>(states);
     state.counters["peak_MiB"] = peak / (1024.0 * 1024.0);
+    if (importPeak >= 0.0)
+        state.counters["import_peak_MiB"] = importPeak / (1024.0 * 1024.0);
 }
 
 } // namespace

@@ -30,6 +30,14 @@ Item {
         anchors.fill: parent
     }
 
+    GCodeExtruderPanel {
+        objectName: "gcodeExtruderPanel"
+        anchors.fill: parent
+        model: gcodeHandler ? gcodeHandler.extruderModel : null
+        visible: root.page === 2 && model !== null && model.visible
+        uiScale: viewSettingsModel ? viewSettingsModel.uiScale : 1
+    }
+
     PrepareSplitView {
         id: splitView
         anchors.fill: parent
@@ -51,6 +59,7 @@ Item {
         anchors.left: parent.left
         width: splitView.viewAreaWidth
         topInset: viewCubeArea.height
+        ribbonInset: ribbonBar.height
     }
 
     ViewCubeArea {

@@ -191,6 +191,57 @@ def arrow_ply():
     return ("\n".join(lines) + "\n").encode()
 
 
+def extruder_ply():
+    """The print head the G-code preview moves along the tool path: a nozzle cone with its tip at the
+    origin under a heater block, y up (the scene's up axis), in millimetres."""
+    segments = 24
+    vertices = []
+    faces = []
+
+    def ring(radius, height):
+        first = len(vertices)
+        for i in range(segments):
+            angle = 2.0 * math.pi * i / segments
+            vertices.append((radius * math.cos(angle), radius * math.sin(angle), height))
+        return first
+
+    tip = ring(0.35, 0.0)
+    shoulder = ring(2.5, 4.0)
+    vertices.append((0.0, 0.0, 0.0))
+    tip_centre = len(vertices) - 1
+    for i in range(segments):
+        j = (i + 1) % segments
+        faces.append((tip_centre, tip + j, tip + i))  # the nozzle's flat tip, facing down
+        faces.append((tip + i, tip + j, shoulder + j))  # the cone
+        faces.append((tip + i, shoulder + j, shoulder + i))
+    # The block over the cone (its underside closes the cone's top).
+    half, low, high = 6.0, 4.0, 12.0
+    first = len(vertices)
+    for z in (low, high):
+        for x, y in ((-half, -half), (half, -half), (half, half), (-half, half)):
+            vertices.append((x, y, z))
+    quads = [(0, 3, 2, 1), (4, 5, 6, 7), (0, 1, 5, 4), (1, 2, 6, 5), (2, 3, 7, 6), (3, 0, 4, 7)]
+    for a, b, c, d in quads:
+        faces.append((first + a, first + b, first + c))
+        faces.append((first + a, first + c, first + d))
+    # Computed with z up; written with y up (a quarter turn about x keeps the faces outward).
+    lines = [
+        "ply",
+        "format ascii 1.0",
+        "comment print head, nozzle tip at the origin, y up",
+        f"element vertex {len(vertices)}",
+        "property float x",
+        "property float y",
+        "property float z",
+        f"element face {len(faces)}",
+        "property list uchar uint vertex_indices",
+        "end_header",
+    ]
+    lines += [f"{x:.6g} {z:.6g} {-y + 0.0:.6g}" for x, y, z in vertices]
+    lines += [f"3 {a} {b} {c}" for a, b, c in faces]
+    return ("\n".join(lines) + "\n").encode()
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "assets", "printer")
@@ -200,6 +251,7 @@ def main():
         "side_logo.dds": side_logo(),
         "matcap.dds": matcap(),
         "origin_arrow.ply": arrow_ply(),
+        "extruder.ply": extruder_ply(),
     }
     for name, data in files.items():
         with open(os.path.join(folder, name), "wb") as out:

@@ -10,6 +10,8 @@ Item {
     property Theme theme: Theme {}
     // The room the view cube takes at the top right.
     property real topInset: 0
+    // The room the ribbon takes at the top left.
+    property real ribbonInset: 0
     readonly property QtObject handler: gcodeHandler
     readonly property int margin: 24
 
@@ -29,8 +31,37 @@ Item {
         anchors.rightMargin: page.margin + 8
         anchors.top: parent.top
         anchors.topMargin: page.topInset + 12
+        anchors.bottom: pausePanel.top
+        anchors.bottomMargin: 8
+        markers: page.pauseModel && page.pauseModel.pauseRelPositions ? page.pauseModel.pauseRelPositions : []
+    }
+
+    readonly property QtObject pauseModel: page.handler ? page.handler.layerPauseModel : null
+
+    GCodeLayerPausePanel {
+        id: pausePanel
+        objectName: "gcodePausePanel"
+        model: page.pauseModel
+        // Hidden it keeps no room: the slider then reaches down to the export button.
+        visible: model !== null && model.visible
+        height: visible ? implicitHeight : 0
+        anchors.right: parent.right
+        anchors.rightMargin: page.margin
         anchors.bottom: exportButton.top
-        anchors.bottomMargin: 24
+        anchors.bottomMargin: 16
+    }
+
+    GCodeTextPanel {
+        id: textPanel
+        objectName: "gcodeTextPanel"
+        model: page.handler ? page.handler.textModel : null
+        visible: model !== null && model.visible
+        anchors.left: parent.left
+        anchors.leftMargin: page.margin
+        anchors.top: parent.top
+        anchors.topMargin: page.ribbonInset + 12
+        width: Math.min(page.width / 3, 420)
+        height: Math.max(0, Math.min(360, legendPanel.y - y - 16))
     }
 
     GCodeSlider {
@@ -50,7 +81,8 @@ Item {
         model: page.handler ? page.handler.statsModel : null
         visible: model !== null && model.visible
         anchors.right: layerSlider.left
-        anchors.rightMargin: 12
+        // Room for the layer slider's value tag beside its handle.
+        anchors.rightMargin: 48
         anchors.top: layerSlider.top
         readonly property real room: positionSlider.y - page.theme.gcodeStatsBottomGap - y
         height: Math.max(0, Math.min(room, contentHeight))

@@ -8,9 +8,12 @@ Item {
     property Theme theme: Theme {}
     property QtObject model: null
     property bool vertical: false
+    // Marks across the track at relative positions (0 at the start, 1 at the end of the handle's
+    // travel): the layer pauses.
+    property var markers: []
     readonly property int maximum: model ? model.maxValue : 0
     readonly property int value: model ? model.value : 0
-    readonly property real handleLength: 64
+    readonly property real handleLength: vertical ? 64 : Math.max(64, tag.width + 12)
     readonly property real travel: Math.max(1, (vertical ? height : width) - handleLength)
     enabled: maximum > 0
     activeFocusOnTab: true
@@ -32,6 +35,19 @@ Item {
         color: slider.enabled ? slider.theme.gcodeSliderTrack : slider.theme.gcodeSliderDisabled
     }
 
+    Repeater {
+        model: slider.markers ? slider.markers : []
+        delegate: Rectangle {
+            objectName: "gcodeSliderMarker" + index
+            readonly property real at: slider.handleLength / 2 + slider.travel * modelData
+            width: slider.vertical ? slider.width + 8 : 2
+            height: slider.vertical ? 2 : slider.height + 8
+            x: slider.vertical ? -4 : at - 1
+            y: slider.vertical ? slider.height - at - 1 : -4
+            color: slider.theme.gcodePauseMarker
+        }
+    }
+
     Rectangle {
         id: handle
         objectName: slider.objectName + "Handle"
@@ -42,35 +58,51 @@ Item {
         radius: 4
         color: slider.enabled ? slider.theme.gcodeSliderHandle : slider.theme.gcodeSliderDisabled
 
-        TextInput {
-            id: field
-            objectName: slider.objectName + "Field"
-            anchors.centerIn: parent
-            rotation: 0
-            color: slider.theme.titleText
-            font.pixelSize: 10
-            selectByMouse: true
-            maximumLength: 6
-            validator: RegExpValidator { regExp: /[0-9]{0,6}/ }
-            text: slider.value
-            enabled: slider.enabled
-            onEditingFinished: { slider.write(parseInt(text || "0")); text = Qt.binding(function() { return slider.value }) }
-            onActiveFocusChanged: if (!activeFocus) editingFinished()
-            Keys.onPressed: {
-                if (event.key === Qt.Key_PageUp) { slider.write(slider.value + slider.maximum / 10); event.accepted = true }
-                else if (event.key === Qt.Key_PageDown) { slider.write(slider.value - slider.maximum / 10); event.accepted = true }
-                else if (event.key === Qt.Key_Home && cursorPosition === 0) { slider.write(0); event.accepted = true }
-                else if (event.key === Qt.Key_End && cursorPosition === text.length) { slider.write(slider.maximum); event.accepted = true }
+        // The value and the maximum: inside the handle of the horizontal slider (which grows to
+        // hold them), on a tag beside the handle of the vertical one, which is too narrow.
+        Rectangle {
+            id: tag
+            objectName: slider.objectName + "Label"
+            width: labels.implicitWidth + 8
+            height: slider.vertical ? labels.implicitHeight + 6 : parent.height
+            x: slider.vertical ? -width - 4 : (parent.width - width) / 2
+            y: (parent.height - height) / 2
+            radius: 3
+            color: slider.vertical ? handle.color : "transparent"
+
+            Grid {
+                id: labels
+                anchors.centerIn: parent
+                columns: slider.vertical ? 1 : 2
+                columnSpacing: 2
+                horizontalItemAlignment: Grid.AlignHCenter
+                verticalItemAlignment: Grid.AlignVCenter
+
+                TextInput {
+                    id: field
+                    objectName: slider.objectName + "Field"
+                    color: slider.theme.titleText
+                    font.pixelSize: 10
+                    selectByMouse: true
+                    maximumLength: 6
+                    validator: RegExpValidator { regExp: /[0-9]{0,6}/ }
+                    text: slider.value
+                    enabled: slider.enabled
+                    onEditingFinished: { slider.write(parseInt(text || "0")); text = Qt.binding(function() { return slider.value }) }
+                    onActiveFocusChanged: if (!activeFocus) editingFinished()
+                    Keys.onPressed: {
+                        if (event.key === Qt.Key_PageUp) { slider.write(slider.value + slider.maximum / 10); event.accepted = true }
+                        else if (event.key === Qt.Key_PageDown) { slider.write(slider.value - slider.maximum / 10); event.accepted = true }
+                        else if (event.key === Qt.Key_Home && cursorPosition === 0) { slider.write(0); event.accepted = true }
+                        else if (event.key === Qt.Key_End && cursorPosition === text.length) { slider.write(slider.maximum); event.accepted = true }
+                    }
+                }
+                Text {
+                    text: "/ " + slider.maximum
+                    color: slider.theme.titleText
+                    font.pixelSize: 9
+                }
             }
-        }
-        Text {
-            anchors.top: slider.vertical ? field.bottom : undefined
-            anchors.left: slider.vertical ? undefined : field.right
-            anchors.horizontalCenter: slider.vertical ? parent.horizontalCenter : undefined
-            anchors.verticalCenter: slider.vertical ? undefined : parent.verticalCenter
-            text: "/ " + slider.maximum
-            color: slider.theme.titleText
-            font.pixelSize: 9
         }
     }
 

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 
-// One group of the ribbon band: its entries side by side above the category bar.
+// One group of the ribbon band: its entries side by side above the category bar, which opens the
+// group's popup with every entry and its pin.
 Rectangle {
     id: group
     property var model: null
@@ -33,6 +34,18 @@ Rectangle {
         height: group.theme.ribbonCategoryHeight
         color: group.theme.ribbonCategory
         radius: 3
+        MouseArea {
+            objectName: group.objectName + ".categoryArea"
+            anchors.fill: parent
+            onClicked: groupPopup.opened ? groupPopup.close() : groupPopup.open()
+        }
+        RibbonGroupPopup {
+            id: groupPopup
+            objectName: group.objectName + ".popup"
+            groupModel: group.model
+            theme: group.theme
+            y: parent.height
+        }
         Row {
             anchors.centerIn: parent
             spacing: 3

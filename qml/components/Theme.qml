@@ -78,6 +78,12 @@ QtObject {
     readonly property color gcodeSliderDisabled: "#4a5661"
     readonly property int gcodeStatsBottomGap: 44
     readonly property int gcodeLegendMaxHeight: 400
+    readonly property color gcodeTextPanel: "#e620262c"
+    readonly property color gcodeTextHighlight: "#33ffffff"
+    readonly property color gcodePauseMarker: "#ff6f0047"
+    readonly property color gcodePauseButton: "#2f8fb0"
+    readonly property color gcodeRefused: "#d03030"
+    readonly property color gcodeExtruderLine: "#50ffffff"
     readonly property int exportArrowWidth: 36
     // The menu bar, the title bar's buttons and the popup menu.
     readonly property int menuButtonWidth: 34

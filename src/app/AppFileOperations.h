@@ -96,6 +96,10 @@ public Q_SLOTS:
     void onExportModel();
 
 private:
+    // Shows, after the current command, that the G-code page's printer has no interface of that
+    // name (the save popup lists the active printer setting's interfaces).
+    void tellMissingInterface(const QString& interfaceName, const QString& printerName);
+
     // Starts a batch: one fresh entry per path, then one import each.
     void startModelBatch(const QStringList& paths, bool rememberEachFolder);
     void clearPendingImports();

@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "app/AppFileOperations.h"
+#include "app/ApplicationView.h"
 #include "app/FileDialog.h"
 #include "app/PrinterInterfaceURLPopupModel.h"
 #include "app/TarnApplication.h"
@@ -16,6 +18,7 @@
 #include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/tasks/MessagePopupParams.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 
 namespace tarn::app {
@@ -78,6 +81,24 @@ QString AppFileOperations::proposedGCodeFileName() const
     return base + QStringLiteral(".gcode");
 }
 
+void AppFileOperations::tellMissingInterface(const QString& interfaceName, const QString& printerName)
+{
+    // The message opens once the menu entry's command has returned, so the command never waits on
+    // it; without a window on screen there is no one to tell and the log line stays the only trace.
+    if (mApplication.view() == nullptr || !mApplication.view()->isVisible())
+        return;
+    TarnApplication* application = &mApplication;
+    QTimer::singleShot(0, application, [application, interfaceName, printerName] {
+        MessagePopupParams params;
+        application->services().showGeneralMessagePopup(
+            QStringLiteral("G-code Export"),
+            QStringLiteral("The printer of the G-code page, %1, has no printer interface named \"%2\".<br><br>"
+                           "Choose one of its own interfaces, or slice again for the printer that has it.")
+                .arg(printerName.toHtmlEscaped(), interfaceName.toHtmlEscaped()),
+            &params);
+    });
+}
+
 void AppFileOperations::onUploadGCode(const QString& interfaceName)
 {
     const std::string name = interfaceName.toStdString();
@@ -89,6 +110,7 @@ void AppFileOperations::onUploadGCode(const QString& interfaceName)
     slicer::PrinterInterface* chosen = current->printer->printerInterface(name);
     if (chosen == nullptr) {
         spdlog::warn("No such PrinterInterface found: {} in {}", name, current->printer->productName());
+        tellMissingInterface(interfaceName, QString::fromStdString(current->printer->productName()));
         return;
     }
     DynamicArray<PrinterData*> printers;

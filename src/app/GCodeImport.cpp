@@ -138,8 +138,8 @@ void TarnApplication::onGCodeImported(const GCodeImportData& record)
             printer = mSettings->printers.getActSetting();
     }
     Q_EMIT treeViewRequestPause(true, true);
-    gcode.onGCodeImported(printer, record.parser->commands);
-    // The preview keeps its own copy; the parsed tree goes now.
+    // The parsed tree is not needed afterwards: the preview takes it over.
+    gcode.onGCodeImported(printer, std::move(record.parser->commands));
     record.parser->clear();
     if (mBlocked)
         setAppBlocked(false);

@@ -12,7 +12,10 @@
 #include "app/TarnApplication.h"
 #include "core/log.h"
 #include "tarnAppCore/files/AppFileUtils.h"
+#include "tarnAppCore/gcodePreview/GCodeHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/GCodeProject.h"
+#include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SettingsLoader.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
@@ -203,6 +206,16 @@ void TarnApplication::onSettings_actSettingChanged(AppSettingType type, const st
     // mode handler and the view settings come with the settings pages.
     if (type == AppSettingType::Slicer && mSettings->slicerSettings.hasActSetting())
         *mWorkingStrategy = mSettings->slicerSettings.getActSetting();
+    if (type == AppSettingType::Printer && mSettings->printers.hasActSetting())
+        onSettingsPrinterChanged(mSettings->printers.getActSetting());
+}
+
+void TarnApplication::onSettingsPrinterChanged(const slicer::FdmPrinter<float>& printer)
+{
+    if (mServices == nullptr)
+        return;
+    mServices->gcodeProject().handler().onSettingsActivePrinterChanged(printer);
+    mServices->prepareProject().onSettingsActivePrinterChanged(printer);
 }
 
 bool TarnApplication::isSafeToSaveEmbeddedProfile()

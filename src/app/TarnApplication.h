@@ -317,6 +317,9 @@ public:
     bool confirmImportedCommand(const std::string& printerName, const std::string& command);
     void resetSettings();
     void onSettings_actSettingChanged(AppSettingType type, const std::string& name);
+    // The active printer setting changed: every G-code printer takes it and the G-code page is
+    // counted and coloured again, then the trays are laid out for it.
+    void onSettingsPrinterChanged(const slicer::FdmPrinter<float>& printer);
     // Whether the project may be saved without asking: the strategy saved with it is the one it
     // brought, or equal to it.
     bool isSafeToSaveEmbeddedProfile();

@@ -58,6 +58,7 @@
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
 #include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
+#include "tarnAppCore/tasks/MessagePopupParams.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 
 namespace tarn::app {
@@ -599,6 +600,32 @@ TEST_F(GCodeExport, AFailureIsShownUntilOkIsPressed)
     EXPECT_TRUE(tarn::test::waitFor([] { return !progress().showProgress(); }, 5000));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(marker))) << "the command did not run";
     std::filesystem::remove_all(blocked);
+}
+
+// An entry of the save popup names an interface of the active printer setting that the G-code
+// page's printer lacks: the export command returns at once, and the window then tells which.
+TEST_F(GCodeExport, AnInterfaceThePagePrinterLacksIsToldInTheWindow)
+{
+    makeTrays({"Tray #1"});
+    fill(records().at(0), {folderInterface()});
+    ASSERT_TRUE(showWindow());
+    tarn::test::AllLinesLog lines;
+    app->fileOperations().onUploadGCode(QStringLiteral("Rill Upload"));
+    EXPECT_EQ(lines.count("No such PrinterInterface found: Rill Upload in"), 1);
+    EXPECT_FALSE(app->messagePopup().showPopup()) << "the command does not wait on the message";
+    QString message;
+    QTimer::singleShot(0, app, [&message] {
+        tarn::test::waitFor([] { return app->messagePopup().showPopup(); }, 5000);
+        if (const MessagePopupParams* params = qvariant_cast<MessagePopupParams*>(app->messagePopup().paramsVariant()))
+            message = params->message();
+        QTest::qWait(200);
+        app->messagePopup().setReturnCode(0);
+    });
+    EXPECT_TRUE(tarn::test::waitFor([&message] { return !message.isEmpty(); }, 8000));
+    EXPECT_TRUE(tarn::test::waitFor([] { return !app->messagePopup().showPopup(); }, 5000));
+    EXPECT_TRUE(message.contains(QStringLiteral("Rill Upload"))) << message.toStdString();
+    EXPECT_EQ(app->gcodeUploads().running(), 0) << "nothing was exported";
+    app->view()->hide();
 }
 
 // Two trays uploaded through network interfaces of one name report under one identifier: the

@@ -30,6 +30,7 @@
 #include "slicer/gcode/GCodeTestSupport.h"
 #include "slicer/paths/PolyId.h"
 #include "slicer/printer/PrinterStateManager.h"
+#include "tarnAppCore/gcodePreview/GCodeExtruderHandler.h"
 #include "tarnAppCore/gcodePreview/GCodeHandler.h"
 #include "tarnAppCore/gcodePreview/GCodeLegendItem.h"
 #include "tarnAppCore/gcodePreview/GCodeLegendItemFactory.h"
@@ -223,6 +224,8 @@ TEST(ProgramGCodePage, SliceShowsColouredLayersWithLegendStatisticsAndExport)
             const PrinterData& record = *services.gcodeProject().printerHandler().activePrinter();
             seen.printer = std::make_unique<slicer::FdmPrinter<float>>(*record.printer);
 
+            // The print head at the position would stand over the paths the pictures check.
+            handler.extruderHandler().setShowExtruderModel(false);
             // The eight colourings, each with its legend.
             for (int type = 0; type < 8; ++type) {
                 handler.setColoringType(static_cast<slicer::GCodeDataType>(type));
@@ -320,7 +323,9 @@ TEST(ProgramGCodePage, SliceShowsColouredLayersWithLegendStatisticsAndExport)
                         test::silhouetteMask(vp, rect, footprints(segments, 0, layer), shown.width(), shown.height(), 2);
                     const std::vector<QRect> panels = {test::itemRect(view, "viewCubeArea"), test::itemRect(view, "gcodeStatsPanel"),
                                                        test::itemRect(view, "gcodeLegendPanel"), test::itemRect(view, "gcodeLayerSlider"),
-                                                       test::itemRect(view, "gcodePositionSlider"), test::itemRect(view, "gcodeExportButton")};
+                                                       test::itemRect(view, "gcodePositionSlider"), test::itemRect(view, "gcodeExportButton"),
+                                                       test::itemRect(view, "gcodeTextPanel"), test::itemRect(view, "gcodePausePanel"),
+                                                       test::itemRect(view, "gcodeExtruderBox"), test::itemRect(view, "gcodeLayerSliderLabel")};
                     const QRect region = test::sceneRegion(view);
                     const test::SilhouetteComparison c = test::compareAroundSilhouette(drawn, shown, hidden, region, panels, 2);
                     check.insideDiffering = c.insideDifferingFraction();

@@ -17,6 +17,8 @@
 #include "app/RibbonTestTools.h"
 #include "app/SettingsDialog.h"
 #include "app/TarnApplication.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/GeneralSettings.h"
 #include "app/WindowTestSupport.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "render/support/GLTestContext.h"
@@ -383,6 +385,11 @@ struct RibbonRun {
     bool eventButtonChecked = true;
     bool eventToolActive = true;
     bool panelAfterEvent = true;
+    bool groupPopupShown = false;
+    double unpinnedWidth = -1.0, repinnedWidth = -1.0;
+    bool unpinnedStored = true;
+    bool groupPopupClosed = false;
+    bool groupPopupClosedOutside = false;
     std::vector<std::string> afterPageSwitch;
     std::vector<std::pair<std::string, QVariant>> panelValues;
     QVariant angleValue;
@@ -482,6 +489,39 @@ TEST(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
             seen.afterPanelClose = takeCalls(calls);
             settle();
 
+            // The View group's popup under its category bar: its entries with their pins; an
+            // unpinned entry leaves the band and is stored so.
+            clickDrawnItem(view, QStringLiteral("ribbon.View.categoryArea"));
+            seen.groupPopupShown = test::waitFor(
+                [&] { return itemVisible(view, QStringLiteral("ribbonGroupPopup.entry.Prepare.GridCheckbox")); }, 3000);
+            settle(200);
+            clickDrawnItem(view, QStringLiteral("ribbonGroupPopup.pin.Prepare.GridCheckbox"));
+            settle(400);
+            seen.unpinnedWidth = item(view, QStringLiteral("Prepare.GridCheckbox"))->width();
+            test::saveScreenshot(view.grabWindow(), "menus/ribbon-group-popup.png");
+            pages.ribbon(PageType::Prepare)->storeSettings();
+            {
+                const GeneralSettings::Items& items = app.settings().generalSettings.items();
+                const auto stored = items.find("Ribbon.Prepare.Grid.pinned");
+                const bool* pinned = stored != items.end() ? std::get_if<bool>(&stored->second) : nullptr;
+                seen.unpinnedStored = pinned == nullptr || *pinned;
+            }
+            clickDrawnItem(view, QStringLiteral("ribbonGroupPopup.pin.Prepare.GridCheckbox"));
+            settle(400);
+            seen.repinnedWidth = item(view, QStringLiteral("Prepare.GridCheckbox"))->width();
+            QTest::keyClick(&view, Qt::Key_Escape);
+            seen.groupPopupClosed = test::waitFor(
+                [&] { return !itemVisible(view, QStringLiteral("ribbonGroupPopup.entry.Prepare.GridCheckbox")); }, 3000);
+            settle();
+            // Opened again, a press outside closes it too.
+            clickDrawnItem(view, QStringLiteral("ribbon.View.categoryArea"));
+            test::waitFor([&] { return itemVisible(view, QStringLiteral("ribbonGroupPopup.entry.Prepare.GridCheckbox")); }, 3000);
+            settle(200);
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(view.width() / 2, view.height() - 60));
+            seen.groupPopupClosedOutside = test::waitFor(
+                [&] { return !itemVisible(view, QStringLiteral("ribbonGroupPopup.entry.Prepare.GridCheckbox")); }, 3000);
+            settle();
+
             // Before a slice the G-code export rows are disabled; after it they write the file.
             auto exportRow = [&]() -> MenuItem* {
                 for (MenuItem* entry : app.qmlModels().popupMenuModel().items())
@@ -522,6 +562,12 @@ TEST(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
     EXPECT_EQ(status, 0);
     using Calls = std::vector<std::string>;
     EXPECT_TRUE(seen.bandShown);
+    EXPECT_TRUE(seen.groupPopupShown) << "a click on the category bar opens the group's popup";
+    EXPECT_EQ(seen.unpinnedWidth, 0.0) << "the unpinned entry takes no room in the band";
+    EXPECT_FALSE(seen.unpinnedStored) << "stored as Ribbon.Prepare.Grid.pinned = false";
+    EXPECT_GT(seen.repinnedWidth, 0.0);
+    EXPECT_TRUE(seen.groupPopupClosed) << "Escape closes the popup";
+    EXPECT_TRUE(seen.groupPopupClosedOutside) << "so does a press outside";
     EXPECT_EQ(seen.afterFirst, (Calls{"Panel on", "Panel subscribe"}));
     EXPECT_TRUE(seen.panelShown);
     EXPECT_EQ(seen.panelTitle, QStringLiteral("Panel"));

@@ -15,7 +15,10 @@
 #include "slicer/paths/PolyId.h"
 #include "slicer/printer/PrinterCommands.h"
 #include "tarnAppCore/gcodePreview/GCodeColoring.h"
+#include "tarnAppCore/gcodePreview/GCodeExtruderHandler.h"
 #include "tarnAppCore/gcodePreview/GCodeExtruderModel.h"
+#include "tarnAppCore/gcodePreview/GCodeLayerPauseModel.h"
+#include "tarnAppCore/gcodePreview/GCodeTextModel.h"
 #include "tarnAppCore/gcodePreview/GCodeLegendModel.h"
 #include "tarnAppCore/gcodePreview/GCodeSliderValueModel.h"
 #include "tarnAppCore/gcodePreview/GCodeStatsModel.h"
@@ -69,7 +72,10 @@ GCodeHandler::GCodeHandler(QObject* parent, PrepareProject& prepareProject, GCod
       mStatsModel(new GCodeStatsModel(*this)),
       mPrinterHandler(std::make_unique<GCodePrinterHandler>(prepareProject, gcodeProject)),
       mRangeHandler(new GCodeRangeHandler(*this, *mPrinterHandler)),
-      mExtruderModel(new GCodeExtruderModel(*this))
+      mExtruderModel(new GCodeExtruderModel(*this)),
+      mTextModel(new GCodeTextModel(*this)),
+      mLayerPauseModel(new GCodeLayerPauseModel(*this, *this, *mRangeHandler, gcodeProject)),
+      mExtruderHandler(std::make_unique<GCodeExtruderHandler>(*mExtruderModel, gcodeProject))
 {
     mRangeHandler->layerIndexChanged.connect<&GCodeHandler::onLayerIndexChanged>(this);
     mRangeHandler->layerPositionChanged.connect<&GCodeHandler::onLayerPositionChanged>(this);
@@ -78,6 +84,7 @@ GCodeHandler::GCodeHandler(QObject* parent, PrepareProject& prepareProject, GCod
     mPrinterHandler->printerShown.connect<&GCodeHandler::selectPrinter>(this);
     mPrinterHandler->printerContentsCleared.connect<&GCodeHandler::onPrinterGCodeChanged>(this);
     mPrinterHandler->printerGCodeChanged.connect<&GCodeHandler::onPrinterGCodeChanged>(this);
+    mPrinterHandler->printersChanged.connect<&GCodeHandler::onPrintersChanged>(this);
     mPrinterHandler->setColoringType(mColoringType);
     mLegendModel->setLegendType(mColoringType, 0.0f, 1.0f, {});
 }
@@ -92,7 +99,12 @@ GCodeHandler::~GCodeHandler()
     mPrinterHandler->printerShown.disconnect<&GCodeHandler::selectPrinter>(this);
     mPrinterHandler->printerContentsCleared.disconnect<&GCodeHandler::onPrinterGCodeChanged>(this);
     mPrinterHandler->printerGCodeChanged.disconnect<&GCodeHandler::onPrinterGCodeChanged>(this);
+    mPrinterHandler->printersChanged.disconnect<&GCodeHandler::onPrintersChanged>(this);
     clear();
+    mExtruderHandler.reset();
+    // The pause planes read the range handler.
+    delete mLayerPauseModel;
+    mLayerPauseModel = nullptr;
     // The range handler reads the printer handler: it goes first.
     delete mRangeHandler;
     mRangeHandler = nullptr;
@@ -110,6 +122,7 @@ void GCodeHandler::setCamera(_3d::Camera<float>* camera)
         mCamera->viewportChanged.disconnect<&GCodeHandler::onCameraChanged>(this);
     }
     mCamera = camera;
+    mExtruderHandler->setCamera(camera);
     if (mCamera != nullptr) {
         mCamera->rotationChanged.connect<&GCodeHandler::onCameraChanged>(this);
         mCamera->translationChanged.connect<&GCodeHandler::onCameraChanged>(this);
@@ -142,6 +155,16 @@ QObject* GCodeHandler::statsModelObject() const
 QObject* GCodeHandler::extruderModelObject() const
 {
     return mExtruderModel;
+}
+
+QObject* GCodeHandler::textModelObject() const
+{
+    return mTextModel;
+}
+
+QObject* GCodeHandler::layerPauseModelObject() const
+{
+    return mLayerPauseModel;
 }
 
 bool GCodeHandler::hasActiveGCode() const
@@ -301,12 +324,13 @@ void GCodeHandler::setShowLegend(bool show)
 void GCodeHandler::setShowGCodeText(bool show)
 {
     mShowGCodeText = show;
+    mTextModel->setVisible(mItemsEnabled && show);
 }
 
 void GCodeHandler::setShowExtruderStatistics(bool show)
 {
     mShowExtruderStatistics = show;
-    mExtruderModel->setShow(show);
+    mExtruderHandler->setVisible(mItemsEnabled && show);
 }
 
 void GCodeHandler::setShowStatistics(bool show)
@@ -318,6 +342,7 @@ void GCodeHandler::setShowStatistics(bool show)
 void GCodeHandler::setShowGCodeLayerPauses(bool show)
 {
     mShowLayerPauses = show;
+    mLayerPauseModel->setVisible(mItemsEnabled && show);
 }
 
 void GCodeHandler::setShowSection(bool show)
@@ -403,7 +428,12 @@ void GCodeHandler::onSliceFinished()
 
 void GCodeHandler::onGCodeImported(const slicer::FdmPrinter<float>& printer, const slicer::PrinterCommands& commands)
 {
-    mPrinterHandler->onGCodeImported(printer, commands);
+    onGCodeImported(printer, slicer::PrinterCommands(commands));
+}
+
+void GCodeHandler::onGCodeImported(const slicer::FdmPrinter<float>& printer, slicer::PrinterCommands&& commands)
+{
+    mPrinterHandler->onGCodeImported(printer, std::move(commands));
     updateActiveGCode();
     selectActiveGCodePrinter();
 }
@@ -416,7 +446,9 @@ void GCodeHandler::onSettingsActivePrinterChanged(const slicer::FdmPrinter<float
 
 void GCodeHandler::clear()
 {
-    mExtruderModel->clear();
+    mExtruderHandler->clear();
+    mTextModel->clear();
+    mLayerPauseModel->clear();
     mRangeHandler->clear();
     mStatsModel->clear();
     mPrinterHandler->clear();
@@ -430,6 +462,16 @@ void GCodeHandler::onPrinterGCodeChanged(PrinterData* record)
         mRangeHandler->clear();
         updatePanelsVisibility();
     }
+}
+
+void GCodeHandler::onPrintersChanged()
+{
+    // A tray came or went by an undo or a redo: an open page shows the active record again.
+    if (!mGCodePageActive)
+        return;
+    updateActiveGCode();
+    selectActiveGCodePrinter();
+    updatePanelsVisibility();
 }
 
 void GCodeHandler::updateActiveGCode()
@@ -446,6 +488,9 @@ void GCodeHandler::updateActiveGCode()
     const unsigned end = record->layerRangeEnd;
     const unsigned position = record->layerPosition;
     mRangeHandler->setActiveGCode(gcode, *record->commands, *record->printer);
+    mExtruderHandler->setPrinter(*record->printer);
+    mTextModel->updateGCodeText(std::shared_ptr<const slicer::PrinterCommands>(record->commands));
+    mLayerPauseModel->setActiveGCode(gcode, *record->commands);
     mRangeHandler->setLayerRange(start, end, position, true);
     // The display state reaches the new object.
     mShowTravels = !mShowTravels;
@@ -470,11 +515,14 @@ void GCodeHandler::updateColoringType()
     PrinterData* record = mPrinterHandler->activePrinter();
     if (record == nullptr || record->commands == nullptr || record->commands->container().empty())
         return;
+    // The old states go first: nothing draws until the new ones are in.
+    if (record->gcode != nullptr)
+        record->gcode->releaseStates();
     slicer::VTStates states = record->commands->getVTStates(*record->printer, mColoringType);
     const GCodeColoring coloring = gcodeColoring(mColoringType, *record->commands, *record->printer, states);
     states.map(coloring.min, coloring.max, static_cast<int>(GCodeLegendItemFactory::colorTableSize));
     if (record->gcode != nullptr)
-        record->gcode->setStates(states);
+        record->gcode->setStates(std::move(states));
     mLegendModel->setLegendType(mColoringType, coloring.min, coloring.max, coloring.colors);
     const DynamicArray<glm::vec4> table = GCodeLegendItemFactory::createColorMap(mColoringType, mLegendModel->items());
     forEachGCodeObject([&table](GcodeObject& gcode) {
@@ -493,7 +541,9 @@ void GCodeHandler::updatePanelsVisibility()
     mItemsEnabled = enabled;
     mLegendModel->setVisible(enabled && mShowLegend);
     mStatsModel->setVisible(enabled && mShowStatistics);
-    mExtruderModel->setShow(enabled && mShowExtruderStatistics);
+    mTextModel->setVisible(enabled && mShowGCodeText);
+    mLayerPauseModel->setVisible(enabled && mShowLayerPauses);
+    mExtruderHandler->setVisible(enabled && mShowExtruderStatistics);
 }
 
 void GCodeHandler::updatePassModelView(_3d::Camera<float>* camera)
@@ -513,7 +563,44 @@ void GCodeHandler::updatePassModelView(_3d::Camera<float>* camera)
     });
 }
 
-void GCodeHandler::onLayerIndexChanged(unsigned) {}
+slicer::PrinterCommands* GCodeHandler::commandsForEdit()
+{
+    PrinterData* record = mPrinterHandler->activePrinter();
+    if (record == nullptr || record->commands == nullptr)
+        return nullptr;
+    // An upload may still be writing these commands on another thread: it keeps them as they are.
+    if (record->commands.use_count() > 1)
+        record->commands = std::make_shared<slicer::PrinterCommands>(*record->commands);
+    return record->commands.get();
+}
+
+void GCodeHandler::onLayerPauseAdded(unsigned)
+{
+    // The pause goes in after the layer's first command: later positions move on by one.
+    if (PrinterData* record = mPrinterHandler->activePrinter())
+        if (record->layerPosition >= 1)
+            ++record->layerPosition;
+    updateActiveGCode();
+}
+
+void GCodeHandler::onLayerPauseRemoved(unsigned)
+{
+    if (PrinterData* record = mPrinterHandler->activePrinter())
+        if (record->layerPosition > 1)
+            --record->layerPosition;
+    updateActiveGCode();
+}
+
+void GCodeHandler::onLayerPauseCommentChanged(unsigned, const std::string&)
+{
+    if (PrinterData* record = mPrinterHandler->activePrinter())
+        mTextModel->updateGCodeText(std::shared_ptr<const slicer::PrinterCommands>(record->commands));
+}
+
+void GCodeHandler::onLayerIndexChanged(unsigned layer)
+{
+    mLayerPauseModel->onLayerIndexChanged(layer, false);
+}
 
 void GCodeHandler::onLayerPositionChanged(const GCodeRangeHandler::StateManager& manager, StateIndex index)
 {
@@ -523,8 +610,12 @@ void GCodeHandler::onLayerPositionChanged(const GCodeRangeHandler::StateManager&
         record->layerPosition = mRangeHandler->layerPosition();
     }
     mExtruderModel->update(manager, index);
+    mTextModel->onLayerPositionChanged(manager, index);
 }
 
-void GCodeHandler::onExtruderPositionChanged(const GCodeRangeHandler::StateManager&, const glm::vec3&) {}
+void GCodeHandler::onExtruderPositionChanged(const GCodeRangeHandler::StateManager&, const glm::vec3& position)
+{
+    mExtruderHandler->onExtruderPositionChanged(position);
+}
 
 } // namespace tarn::app

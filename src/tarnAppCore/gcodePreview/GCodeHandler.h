@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <QObject>
 
@@ -19,7 +20,10 @@ class PrinterCommands;
 
 namespace tarn::app {
 
+class GCodeExtruderHandler;
 class GCodeExtruderModel;
+class GCodeLayerPauseModel;
+class GCodeTextModel;
 class GCodeLegendModel;
 class GCodePrinterHandler;
 class GCodeProject;
@@ -49,6 +53,8 @@ class GCodeHandler : public QObject, public SettingsUser {
     Q_PROPERTY(QObject* legendModel READ legendModelObject CONSTANT)
     Q_PROPERTY(QObject* statsModel READ statsModelObject CONSTANT)
     Q_PROPERTY(QObject* extruderModel READ extruderModelObject CONSTANT)
+    Q_PROPERTY(QObject* textModel READ textModelObject CONSTANT)
+    Q_PROPERTY(QObject* layerPauseModel READ layerPauseModelObject CONSTANT)
 
 public:
     using ContourStyle = _3d::GCodePassParams::ContourStyle;
@@ -98,12 +104,23 @@ public:
     void onProjectLoaded();
     void onSliceFinished();
     void onGCodeImported(const slicer::FdmPrinter<float>& printer, const slicer::PrinterCommands& commands);
+    // The same, taking over a tree the caller no longer needs.
+    void onGCodeImported(const slicer::FdmPrinter<float>& printer, slicer::PrinterCommands&& commands);
     // The printer settings changed: every G-code printer takes them and the page is redone.
     void onSettingsActivePrinterChanged(const slicer::FdmPrinter<float>& printer);
     void clear();
 
-    // Refreshes statistics, colouring, sliders and the display state for the active printer.
+    // Refreshes statistics, colouring, sliders, text, pauses, the head and the display state for
+    // the active printer.
     void updateActiveGCode();
+    // The active printer's commands for a change: a copy of its own first when an upload still
+    // holds them. Null without an active printer.
+    slicer::PrinterCommands* commandsForEdit();
+    // A pause command was inserted or erased at the layer: the position stays on its command and
+    // the page is refreshed.
+    void onLayerPauseAdded(unsigned layer);
+    void onLayerPauseRemoved(unsigned layer);
+    void onLayerPauseCommentChanged(unsigned layer, const std::string& comment);
     // Colours the active G-code by the current type and rebuilds the legend.
     void updateColoringType();
     void updatePanelsVisibility();
@@ -130,12 +147,19 @@ public:
     GCodePrinterHandler& printerHandler() const { return *mPrinterHandler; }
     GCodeRangeHandler& rangeHandler() const { return *mRangeHandler; }
     GCodeExtruderModel& extruderModel() const { return *mExtruderModel; }
+    GCodeExtruderHandler& extruderHandler() const { return *mExtruderHandler; }
+    GCodeTextModel& textModel() const { return *mTextModel; }
+    GCodeLayerPauseModel& layerPauseModel() const { return *mLayerPauseModel; }
+    bool showGCodeText() const { return mShowGCodeText; }
+    bool showGCodeLayerPauses() const { return mShowLayerPauses; }
 
     QObject* layerRangeEndModelObject() const;
     QObject* layerPositionModelObject() const;
     QObject* legendModelObject() const;
     QObject* statsModelObject() const;
     QObject* extruderModelObject() const;
+    QObject* textModelObject() const;
+    QObject* layerPauseModelObject() const;
 
 Q_SIGNALS:
     void signal_selectedPrinterChanged(int index);
@@ -145,6 +169,7 @@ private:
     void onLayerPositionChanged(const GCodeRangeHandler::StateManager& manager, StateIndex index);
     void onExtruderPositionChanged(const GCodeRangeHandler::StateManager& manager, const glm::vec3& position);
     void onPrinterGCodeChanged(PrinterData* record);
+    void onPrintersChanged();
     void onCameraChanged(_3d::Camera<float>* camera) { updatePassModelView(camera); }
     template <typename F>
     void forEachGCodeObject(F&& f) const;
@@ -172,6 +197,9 @@ private:
     std::unique_ptr<GCodePrinterHandler> mPrinterHandler;
     GCodeRangeHandler* mRangeHandler;
     GCodeExtruderModel* mExtruderModel;
+    GCodeTextModel* mTextModel;
+    GCodeLayerPauseModel* mLayerPauseModel;
+    std::unique_ptr<GCodeExtruderHandler> mExtruderHandler;
 };
 
 } // namespace tarn::app

@@ -13,7 +13,9 @@ const glm::vec4 coverColor{0.7f, 1.0f, 0.7f, 1.0f};
 
 } // namespace
 
-GcodeObject::GcodeObject(const slicer::VTStates& states) : mStates(std::make_shared<slicer::VTStates>(states))
+GcodeObject::GcodeObject(const slicer::VTStates& states) : GcodeObject(slicer::VTStates(states)) {}
+
+GcodeObject::GcodeObject(slicer::VTStates&& states) : mStates(std::make_shared<slicer::VTStates>(std::move(states)))
 {
     mCoverModel = new _3d::Model<float>();
     setName(objectName);
@@ -62,7 +64,17 @@ _3d::GCodePassParams* GcodeObject::firstPassParams() const
 
 void GcodeObject::setStates(const slicer::VTStates& states)
 {
-    *mStates = states;
+    setStates(slicer::VTStates(states));
+}
+
+void GcodeObject::releaseStates()
+{
+    *mStates = slicer::VTStates();
+}
+
+void GcodeObject::setStates(slicer::VTStates&& states)
+{
+    *mStates = std::move(states);
     const std::shared_ptr<_3d::Mesh<float>>& drawn = mesh();
     if (drawn == nullptr)
         return;

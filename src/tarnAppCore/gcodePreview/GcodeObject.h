@@ -20,11 +20,18 @@ public:
     static constexpr const char* objectName = "G-code";
 
     explicit GcodeObject(const slicer::VTStates& states);
+    // Takes the states over (no second copy of a whole print's states).
+    explicit GcodeObject(slicer::VTStates&& states);
     ~GcodeObject() override;
 
     // Takes the states' values (recolouring; the vertex count stays): the whole mesh is drawn again
     // until a range is applied, and the mesh is uploaded again.
     void setStates(const slicer::VTStates& states);
+    // The same, taking the states over.
+    void setStates(slicer::VTStates&& states);
+    // Gives the states' memory back before new ones are computed (a whole print's states would
+    // otherwise be held twice); setStates must follow before anything draws.
+    void releaseStates();
     const slicer::VTStates& states() const { return *mStates; }
 
     // Capsules (true) or prisms (false).

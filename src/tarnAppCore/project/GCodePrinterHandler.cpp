@@ -13,6 +13,7 @@
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 
@@ -60,11 +61,13 @@ GCodePrinterHandler::GCodePrinterHandler(PrepareProject& prepareProject, GCodePr
     : mPrepareProject(prepareProject), mGCodeProject(gcodeProject)
 {
     mGCodeProject.mSelectionChanged.connect<&GCodePrinterHandler::onGCodeProjectSelectionChanged>(this);
+    mPrepareProject.mProjectChanged.connect<&GCodePrinterHandler::onPrepareProjectChanged>(this);
 }
 
 GCodePrinterHandler::~GCodePrinterHandler()
 {
     mGCodeProject.mSelectionChanged.disconnect<&GCodePrinterHandler::onGCodeProjectSelectionChanged>(this);
+    mPrepareProject.mProjectChanged.disconnect<&GCodePrinterHandler::onPrepareProjectChanged>(this);
     clear();
 }
 
@@ -241,6 +244,11 @@ void GCodePrinterHandler::onSliceTaskFinished(PrinterObject& tray, Printer& prin
 
 void GCodePrinterHandler::onGCodeImported(const Printer& printer, const slicer::PrinterCommands& commands)
 {
+    onGCodeImported(printer, slicer::PrinterCommands(commands));
+}
+
+void GCodePrinterHandler::onGCodeImported(const Printer& printer, slicer::PrinterCommands&& commands)
+{
     if (!TARN_ASSERT_TEXT(mActivePrinter != nullptr, "false", "No active printer"))
         return;
     // An imported file has no models: the clone keeps none.
@@ -248,7 +256,7 @@ void GCodePrinterHandler::onGCodeImported(const Printer& printer, const slicer::
     destroyModelCache();
     if (mActivePrinter->gcodePrinter != nullptr)
         createModelCache(*mActivePrinter->gcodePrinter);
-    setGCodeData(mActivePrinter, Printer(printer), slicer::PrinterCommands(commands));
+    setGCodeData(mActivePrinter, Printer(printer), std::move(commands));
 }
 
 void GCodePrinterHandler::setGCodeData(PrinterData* record, Printer&& printer, slicer::PrinterCommands&& commands)
@@ -284,6 +292,19 @@ void GCodePrinterHandler::setGCodeData(PrinterData* record, Printer&& printer, s
     record->layerRangeEnd = std::numeric_limits<std::uint32_t>::max();
     record->layerPosition = std::numeric_limits<std::uint32_t>::max();
     printerGCodeChanged(record);
+}
+
+void GCodePrinterHandler::onPrepareProjectChanged(ProjectBase&, ProjectObject& object, ProjectObject* oldParent,
+                                                  ProjectObject* newParent)
+{
+    if (object.objectType() != ProjectObjectType::Printer || (oldParent != nullptr && newParent != nullptr))
+        return;
+    const ApplicationServices* services = ApplicationServices::instance();
+    if (services == nullptr || !services->undoEngine().isOperationInProgress())
+        return;
+    syncPrinters();
+    if (!mPrinters.empty())
+        printersChanged();
 }
 
 void GCodePrinterHandler::onSliceFinished()

@@ -112,6 +112,8 @@ public:
     void onSliceTaskFinished(PrinterObject& tray, Printer& printer, slicer::PrinterCommands& commands);
     // An imported G-code goes to the active record (copied).
     void onGCodeImported(const Printer& printer, const slicer::PrinterCommands& commands);
+    // The same with a tree that is not needed afterwards: taken over, not copied.
+    void onGCodeImported(const Printer& printer, slicer::PrinterCommands&& commands);
     // The record's commands and printer become the given ones (moved in).
     void setGCodeData(PrinterData* record, Printer&& printer, slicer::PrinterCommands&& commands);
     // Logs when no record is active.
@@ -126,6 +128,11 @@ public:
     void setTopLayerObjectsMaxHeight(float height);
     const DynamicArray<ProjectObject*>& outlineObjects() const { return mOutlineObjects; }
     const DynamicArray<ProjectObject*>& topLayerObjects() const { return mTopLayerObjects; }
+
+    // A tray added or removed by an undo or a redo: the records follow at once, and
+    // printersChanged tells the page when records exist.
+    void onPrepareProjectChanged(ProjectBase& project, ProjectObject& object, ProjectObject* oldParent,
+                                 ProjectObject* newParent);
 
     // Removes the clone's objects and tool-path model.
     void clearPrinterContents(PrinterData& record);

@@ -57,6 +57,11 @@ void GCodeProject::onGCodeImported(const slicer::FdmPrinter<float>& printer, con
     mHandler->onGCodeImported(printer, commands);
 }
 
+void GCodeProject::onGCodeImported(const slicer::FdmPrinter<float>& printer, slicer::PrinterCommands&& commands)
+{
+    mHandler->onGCodeImported(printer, std::move(commands));
+}
+
 void GCodeProject::onProjectActivated(ProjectBase* project)
 {
     mHandler->printerHandler().setSettings(mApplication.settings());

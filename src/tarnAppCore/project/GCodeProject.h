@@ -42,6 +42,7 @@ public:
     void onSliceFinished();
     // An imported G-code goes to the active tray (copied) and is shown.
     void onGCodeImported(const slicer::FdmPrinter<float>& printer, const slicer::PrinterCommands& commands);
+    void onGCodeImported(const slicer::FdmPrinter<float>& printer, slicer::PrinterCommands&& commands);
     // A page project became the one on screen.
     void onProjectActivated(ProjectBase* project);
     void onProjectCreated();

@@ -20,6 +20,7 @@
 #include "render/scene/images/Image.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectHandler.h"
+#include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/settings/GeneralSettings.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 
@@ -371,6 +372,39 @@ TEST_F(Handler, TheToolPathModelKeepsItsLook)
     EXPECT_TRUE(gcode.mesh()->range().isFull()) << "new states are drawn whole until a range is applied";
     EXPECT_EQ(gcode.name(), "G-code");
     EXPECT_EQ(gcode.mesh()->vertexData().size(), gcode.states().container().size() * 12);
+}
+
+} // namespace
+} // namespace tarn::app
+
+namespace tarn::app {
+namespace {
+
+TEST_F(Handler, AnUndoneOrRedoneTrayIsFollowedWhileThePageIsOpen)
+{
+    showPage();
+    ASSERT_EQ(printers().size(), 1u);
+    UndoEngine& undo = services.undoEngine();
+    PrinterObject* added = prepare().createNewTray(false, false, true);
+    ASSERT_NE(added, nullptr);
+    added->setName("Second");
+    undo.closePendingOperationGroup();
+    handler().syncPrinters();
+    ASSERT_EQ(printers().size(), 2u);
+    int changes = 0;
+    struct Counter {
+        int* count;
+        void onChanged() { ++*count; }
+    } counter{&changes};
+    printers().printersChanged.connect<&Counter::onChanged>(&counter);
+
+    undo.undo();
+    EXPECT_EQ(printers().size(), 1u) << "the undone tray's record goes at once";
+    EXPECT_GE(changes, 1);
+    EXPECT_NE(printers().activePrinter(), nullptr);
+    undo.redo();
+    EXPECT_EQ(printers().size(), 2u) << "and comes back with the redo";
+    printers().printersChanged.disconnect<&Counter::onChanged>(&counter);
 }
 
 } // namespace

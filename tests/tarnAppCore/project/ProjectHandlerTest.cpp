@@ -227,7 +227,10 @@ TEST_F(Handler, ClearingDetachesThePagesAndEmptiesThem)
     handler.clear();
     EXPECT_EQ(handler.activeProject(), nullptr);
     EXPECT_FALSE(handler.hasChildren());
-    EXPECT_FALSE(handler.gcodeProject().hasChildren());
+    // The page's own markers (the print head) are no project objects and stay.
+    std::size_t objects = 0;
+    handler.gcodeProject().for_each_child([&objects](ProjectObject*) { ++objects; });
+    EXPECT_EQ(objects, 0u);
     EXPECT_EQ(handler.gcodeProject().name(), "GCode Project");
     EXPECT_EQ(services.activeProjectType(), -1);
     handler.onPageActivated(GCode);

@@ -65,8 +65,15 @@ TEST_F(AssetCategories, ACategoryIsReadOnceAndEachAssetTypeHasItsOwnCache)
     EXPECT_TRUE(AssetLoader::loadAllAssetsByCategory<GraphMesh<float>>("Printer", "meshes"));
     EXPECT_EQ(reads.count, 1);
     EXPECT_EQ(arrow->graph()->n_faces(), 96u);
+    // The print head of the G-code page is the category's other mesh: a closed nozzle cone under
+    // a block, its tip at the origin.
+    const std::shared_ptr<GraphMesh<float>> head = AssetManager::get<GraphMesh<float>>("Printer_extruderMesh");
     EXPECT_EQ(AssetLoader::assetsOfCategory<GraphMesh<float>>("Printer"),
-              (std::vector<std::shared_ptr<GraphMesh<float>>>{arrow}));
+              (std::vector<std::shared_ptr<GraphMesh<float>>>{head, arrow}));
+    ASSERT_NE(head->graph(), nullptr);
+    EXPECT_EQ(head->graph()->n_faces(), 84u);
+    EXPECT_FLOAT_EQ(head->aabb().min.y, 0.0f);
+    EXPECT_GT(head->aabb().max.y, 10.0f);
     EXPECT_TRUE(AssetLoader::loadAllAssetsByCategory<GraphMesh<float>>("Printer", "meshes"));
     EXPECT_EQ(reads.count, 1);
 

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "slicer/printer/PrinterStateManager.h"
+#include "tarnAppCore/gcodePreview/GCodeIndexes.h"
+
+namespace tarn::slicer {
+class PrinterCommands;
+} // namespace tarn::slicer
+
+namespace tarn::app {
+
+// The G-code text panel: a window of the active G-code's lines around the preview position, the
+// current line highlighted on a fixed row (the middle one; just below it for an even count). The
+// text is built once per G-code and then only re-cut when the position or the panel height
+// changes. Lines are one per leaf command, so a line's index is the command's state index.
+// Every line goes into the rich text escaped, so a comment read from a file shows as the
+// characters it holds and never as markup.
+//
+// The text of a whole print runs to tens of megabytes: it is written only once the panel shows
+// (visible with room for a row) and kept as one UTF-8 block with the offsets of its lines. The
+// model keeps the commands only weakly; the tree's owner calls updateGCodeText again after every
+// change of the tree.
+class GCodeTextModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int activeRowIndex READ activeRowIndex NOTIFY activeRowIndexChanged)
+    Q_PROPERTY(bool visible READ visible NOTIFY visibleChanged)
+    Q_PROPERTY(QString header READ header NOTIFY headerChanged)
+    Q_PROPERTY(QString text READ text NOTIFY textChanged)
+
+public:
+    using StateManager = slicer::PrinterStateManager<slicer::AdvancedGCodeStatistics<float>>;
+    static constexpr const char* currentLineColor = "#a4066b";
+
+    explicit GCodeTextModel(QObject& parent);
+
+    // The lines of the tree, written now; the window is cut again when they changed.
+    void updateGCodeText(const slicer::PrinterCommands& commands);
+    // The same, written when the panel first shows.
+    void updateGCodeText(const std::shared_ptr<const slicer::PrinterCommands>& commands);
+    // The preview position (clamped to the last line).
+    void onLayerPositionChanged(const StateManager& manager, StateIndex index);
+    void setPosition(std::uint64_t position);
+    Q_INVOKABLE void onNumAvailableRowsChanged(int rows);
+    void update();
+    void clear();
+
+    void setText(const QString& text);
+    void setHeader(const QString& header);
+    void setActiveRowIndex(int index);
+    void setVisible(bool visible);
+
+    int activeRowIndex() const { return mActiveRowIndex; }
+    bool visible() const { return mVisible; }
+    const QString& header() const { return mHeader; }
+    const QString& text() const { return mText; }
+    // Writes a pending text first.
+    QStringList lines() const;
+    int lineCount() const;
+    QString line(int index) const;
+    bool textPending() const { return mPending; }
+    std::uint64_t position() const { return mPosition; }
+    int availableRows() const { return mAvailableRows; }
+
+Q_SIGNALS:
+    void activeRowIndexChanged(int index);
+    void visibleChanged(bool visible);
+    void headerChanged(QString header);
+    void textChanged(QString text);
+
+private:
+    std::uint64_t mPosition = 0;
+    int mAvailableRows = 0;
+    int mActiveRowIndex = 0;
+    bool mVisible = true;
+    QString mHeader;
+    QString mText;
+    void setLines(QByteArray text);
+    void buildPending() const;
+    bool panelShown() const { return mVisible && mAvailableRows > 0; }
+
+    // The text of the lines (UTF-8, line ends taken off) and where each line starts; one offset
+    // past the end closes the last line.
+    mutable QByteArray mUtf8;
+    mutable std::vector<std::uint64_t> mStarts{0};
+    mutable std::weak_ptr<const slicer::PrinterCommands> mCommands;
+    mutable bool mPending = false;
+};
+
+} // namespace tarn::app

@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include "app/TarnApplication.h"
+
+#include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "core/log.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/project/ApplicationServices.h"
@@ -197,12 +199,20 @@ void TarnApplication::resetSettings()
     log::info("Reset settings finished");
 }
 
-void TarnApplication::onSettings_actSettingChanged(AppSettingType type, const std::string&)
+void TarnApplication::onSettings_actSettingChanged(AppSettingType type, const std::string& name)
 {
-    // The working strategy follows the active strategy setting; the overrides list, the slicer
-    // mode handler and the view settings come with the settings pages.
-    if (type == AppSettingType::Slicer && mSettings->slicerSettings.hasActSetting())
+    // The working strategy follows the active strategy setting. The overrides editor's items point
+    // into the working strategy's overrides: it lets go of them first and is built anew after.
+    if (type == AppSettingType::Slicer && mSettings->slicerSettings.hasActSetting()) {
+        if (mOverridesListModel != nullptr)
+            mOverridesListModel->clear();
         *mWorkingStrategy = mSettings->slicerSettings.getActSetting();
+        if (mOverridesListModel != nullptr)
+            mOverridesListModel->init(mWorkingStrategy->paramsHandler.overrides(), nullptr, nullptr);
+    }
+    // The view settings come with the settings pages.
+    if (mOverridesListModel != nullptr)
+        mOverridesListModel->onSettings_actSettingChanged(type, name);
 }
 
 bool TarnApplication::isSafeToSaveEmbeddedProfile()

@@ -158,9 +158,12 @@ void OverridesListModel::addOverrides(SlicerOverrides& overrides, const QString*
 {
     populateOverrides(overrides, strategyFilter, strategyName);
     DynamicArray<RecordPtr> shown;
-    for (const RecordPtr& record : mCategories)
+    for (const RecordPtr& record : mCategories) {
         if (strategyFilter == nullptr || record->strategyName == *strategyFilter)
             shown.push_back(record);
+        else
+            dropEntries(*record);
+    }
     for (const RecordPtr& record : shown)
         appendRows({record}, overrides, checkConfigFlag(Overrides::OpenCategories));
 }
@@ -178,6 +181,21 @@ void OverridesListModel::appendRows(const DynamicArray<RecordPtr>& records, Slic
         mRowRecords.push_back(record);
     }
     endInsertRows();
+}
+
+void OverridesListModel::dropEntries(Record& record)
+{
+    for (const PropertyItemWithBinding& entry : record.items) {
+        delete entry.warning;
+        delete entry.item;
+    }
+    record.items.clear();
+    // The enable item of a record that a row shows belongs to that row's life.
+    for (const RecordPtr& shown : mRowRecords)
+        if (shown.get() == &record)
+            return;
+    delete record.enableItem;
+    record.enableItem = nullptr;
 }
 
 QString OverridesListModel::conditionName(const SlicerParamsOverride& override) const
@@ -614,7 +632,21 @@ void OverridesListModel::onStrategyAdded(SequenceId::Entry entry, const Sequence
     if (mOverrides != nullptr) {
         mCategories.clear();
         populateOverrides(*mOverrides, &name, nullptr);
-        const DynamicArray<RecordPtr> records = mCategories;
+        // Overrides that already have a row (bound before the strategy was registered) get no
+        // second one.
+        DynamicArray<RecordPtr> records;
+        for (const RecordPtr& record : mCategories) {
+            bool shown = false;
+            for (const RecordPtr& rowRecord : mRowRecords)
+                for (int uid : record->overrideIds)
+                    shown = shown
+                            || std::find(rowRecord->overrideIds.begin(), rowRecord->overrideIds.end(), uid)
+                                   != rowRecord->overrideIds.end();
+            if (!shown)
+                records.push_back(record);
+            else
+                dropEntries(*record);
+        }
         appendRows(records, *mOverrides, false);
     }
     Q_EMIT strategiesChanged();

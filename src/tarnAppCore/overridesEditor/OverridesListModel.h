@@ -179,6 +179,8 @@ private:
     RecordPtr getCategory(unsigned uid, const QString& strategy, const QString& name, bool isProtected);
     void appendRows(const DynamicArray<RecordPtr>& records, slicer::SlicerOverrides& overrides, bool open);
     bool removeCategoryItem(CategoryPropertyItem* row);
+    // Deletes the items made for a record that gets no row.
+    void dropEntries(Record& record);
     void removeCategory(unsigned uid);
     ComboTree* createSourceComboTree(QObject& parent, slicer::SlicerOverrides& overrides, PropertyItem* item) const;
     static bool setComboTreeIndexByPath(ComboTree& tree, const std::string& path);

@@ -6,10 +6,15 @@
 #include <QAbstractItemModelTester>
 
 #include "reflection/Reflection.h"
+#include "reflection/TarnLinearValue.h"
 #include "slicer/machine/FdmPrinter.h"
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
+#include "tarnAppCore/dictionary/NumericBindingPresentationData.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
+#include "slicer/overrides/SlicerState.h"
+#include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
+#include "tarnAppCore/qmlModels/ComboTree.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
 #include "tarnAppCore/propertyItems/OverridePriorityWarning.h"
@@ -254,6 +259,137 @@ TEST_F(OverridesListModelTest, StrategiesAddedRenamedAndRemoved)
     EXPECT_FALSE(model->strategies().contains("Renamed"));
     model->onStrategyRemoved(renamed);
     EXPECT_EQ(model->rowCount(), rows);
+}
+
+
+// One always-true override with a constant speed, on a list of its own.
+class OverrideEditsTest : public OverridesListModelTest {
+protected:
+    void SetUp() override
+    {
+        OverridesListModelTest::SetUp();
+        slicer::SlicerParamsOverride override;
+        override.setCondition(slicer::TrueCondition());
+        override.bindings().items.push_back(
+            TarnBinding::createValued<slicer::SlicerParameters<float>>(30.0f, "segmentParams.speed"));
+        mOverrides.push_back(override);
+        mModel = makeModel(app::Overrides::Panel);
+        mTester = std::make_unique<QAbstractItemModelTester>(mModel.get(),
+                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
+        mModel->init(mOverrides, nullptr, nullptr);
+        ASSERT_EQ(mModel->rowCount(), 1);
+        mRow = mModel->container().front();
+        mRowTester = std::make_unique<QAbstractItemModelTester>(mRow->propertyItemListModel(),
+                                                                QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
+    PropertyItemListModel& rows() { return *mRow->propertyItemListModel(); }
+    TarnBinding& stored() { return mOverrides.front().bindings()["segmentParams.speed"]; }
+    int bindingType(int row) { return rows().data(rows().index(row), PropertyItemListModel::BindingRole).toInt(); }
+
+    slicer::SlicerOverrides mOverrides;
+    std::unique_ptr<OverridesListModel> mModel;
+    std::unique_ptr<QAbstractItemModelTester> mTester;
+    std::unique_ptr<QAbstractItemModelTester> mRowTester;
+    CategoryPropertyItem* mRow = nullptr;
+};
+
+TEST_F(OverrideEditsTest, AConstantTogglesToTheParameterItselfAndBack)
+{
+    ASSERT_EQ(rows().rowCount(), 1);
+    app::PropertyItem* item = rows().items().front();
+    EXPECT_EQ(bindingType(0), static_cast<int>(app::BindingTypes::ConstValue));
+    EXPECT_FLOAT_EQ(item->value().toFloat(), 30.0f);
+
+    mModel->toggleBinding(QVariant::fromValue(static_cast<QObject*>(item)));
+    EXPECT_EQ(bindingType(0), static_cast<int>(app::BindingTypes::LinearValue));
+    const auto* linear = dynamic_cast<const TarnLinearValue<slicer::SlicerParameters<float>, float>*>(stored().source());
+    ASSERT_NE(linear, nullptr);
+    EXPECT_EQ(linear->path(), "segmentParams.speed");
+    EXPECT_FLOAT_EQ(linear->factor(), 1.0f);
+    EXPECT_EQ(stored().targetPath(), "segmentParams.speed");
+
+    // Half the parameter, then back to a constant: the dictionary's default times the factor.
+    item->setValue(QVariant(0.5));
+    EXPECT_FLOAT_EQ(linear->factor(), 0.5f);
+    mModel->toggleBinding(QVariant::fromValue(static_cast<QObject*>(item)));
+    EXPECT_EQ(bindingType(0), static_cast<int>(app::BindingTypes::ConstValue));
+    ASSERT_NE(dynamic_cast<const TarnConstValue<float>*>(stored().source()), nullptr);
+    const auto entry = mDictionary.find("segmentParams.speed");
+    const auto* numeric = dynamic_cast<const app::NumericBindingPresentationData*>(entry.get());
+    ASSERT_NE(numeric, nullptr);
+    EXPECT_FLOAT_EQ(stored().sourceValue<float>(), numeric->defaultValue->value().as<float>() * 0.5f);
+    // The item edits the new constant.
+    item->setValue(QVariant(12.0));
+    EXPECT_FLOAT_EQ(stored().sourceValue<float>(), 12.0f);
+
+    // An integer constant does not toggle at all.
+    stored().setSource(TarnConstValue<int>(3));
+    mModel->toggleBinding(QVariant::fromValue(static_cast<QObject*>(item)));
+    EXPECT_EQ(bindingType(0), static_cast<int>(app::BindingTypes::ConstValue));
+    EXPECT_NE(dynamic_cast<const TarnConstValue<int>*>(stored().source()), nullptr);
+}
+
+TEST_F(OverrideEditsTest, BindingsAreRemovedAndAddedThroughTheRowsTree)
+{
+    const QVariant tree = QVariant::fromValue(static_cast<QObject*>(mRow->comboTree()));
+    ASSERT_NE(mRow->comboTree(), nullptr);
+    int raised = 0;
+    mModel->bindingsChanged.connect([&] { ++raised; });
+
+    EXPECT_TRUE(mModel->removeBinding(tree, QStringLiteral("segmentParams.speed")));
+    EXPECT_EQ(rows().rowCount(), 0);
+    EXPECT_TRUE(mOverrides.front().bindings().items.empty());
+    EXPECT_FALSE(mModel->removeBinding(tree, QStringLiteral("segmentParams.speed")));
+    EXPECT_FALSE(mModel->removeBinding(tree, QStringLiteral("no.such.parameter")));
+
+    EXPECT_TRUE(mModel->addBinding(tree, QStringLiteral("layerParams.minimumTime")));
+    ASSERT_EQ(rows().rowCount(), 1);
+    ASSERT_EQ(mOverrides.front().bindings().items.size(), 1u);
+    TarnBinding& added = mOverrides.front().bindings()["layerParams.minimumTime"];
+    app::PropertyItem* item = rows().items().front();
+    EXPECT_EQ(item->name().toStdString(), "layerParams.minimumTime");
+    item->setValue(QVariant(item->value().toDouble() + 1.0));
+    EXPECT_FLOAT_EQ(added.sourceValue<float>(), item->value().toFloat());
+    EXPECT_GE(raised, 3);
+
+    // Edits aimed at something that is no row answer false.
+    EXPECT_FALSE(mModel->addBinding(QVariant(), QStringLiteral("layerParams.minimumTime")));
+    EXPECT_FALSE(mModel->removeBinding(QVariant::fromValue(static_cast<QObject*>(item)), QStringLiteral("x")));
+}
+
+TEST_F(OverrideEditsTest, ALinkedValueReadsTheChosenSource)
+{
+    app::PropertyItem* item = rows().items().front();
+    mModel->toggleBinding(QVariant::fromValue(static_cast<QObject*>(item)));
+    auto* tree = rows().data(rows().index(0), PropertyItemListModel::SrcPathComboTreeRole).value<app::ComboTree*>();
+    ASSERT_NE(tree, nullptr);
+    // The first state entry of the source tree.
+    int stateRow = -1;
+    tree->comboTreeViewModel().rootTreeNode()->for_each_while([&](app::TreeDataObjectBase& node, int) {
+        auto* binding = qobject_cast<app::BindingTreeDataObject*>(&node);
+        if (binding != nullptr && binding->objectType() == QStringLiteral("State") && !binding->hasChild()) {
+            stateRow = node.index();
+            return false;
+        }
+        return true;
+    });
+    ASSERT_GE(stateRow, 0);
+    tree->setCurrentIndex(stateRow);
+    mModel->changeBindingSourcePath(QVariant::fromValue(static_cast<QObject*>(item)), stateRow);
+    const auto* state = dynamic_cast<const TarnLinearValue<slicer::SlicerState<slicer::FdmPrinter<float>>, float>*>(
+        stored().source());
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(stored().targetPath(), "segmentParams.speed");
+
+    // The eye box switches between checked and unchecked only.
+    EXPECT_EQ(mModel->enabledCheckedState(item), app::EnabledCheckboxType::EnabledCheckboxType_None);
+    mModel->toggleEnabledCheckbox(QVariant::fromValue(static_cast<QObject*>(item)));
+    EXPECT_EQ(mModel->enabledCheckedState(item), app::EnabledCheckboxType::EnabledCheckboxType_None);
+    rows().setData(rows().index(0), static_cast<int>(app::EnabledCheckboxType::EnabledCheckboxType_Checked),
+                   PropertyItemListModel::EnabledCheckboxRole);
+    mModel->toggleEnabledCheckbox(QVariant::fromValue(static_cast<QObject*>(item)));
+    EXPECT_EQ(mModel->enabledCheckedState(item), app::EnabledCheckboxType::EnabledCheckboxType_Unchecked);
+    EXPECT_FALSE(item->enabled());
 }
 
 } // namespace

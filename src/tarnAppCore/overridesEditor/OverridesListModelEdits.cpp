@@ -405,8 +405,11 @@ bool OverridesListModel::addOverrideToSelectedStrategy(QString strategy)
     if (mOverrides == nullptr || !mEditedOverride->hasCondition())
         return false;
     const QString name = conditionName(*mEditedOverride);
+    // An override without a condition counts as always true.
+    const slicer::TrueCondition always;
     for (const SlicerParamsOverride& other : *mOverrides)
-        if (other.condition() != nullptr && *other.condition() == *mEditedOverride->condition()) {
+        if ((other.condition() != nullptr ? *other.condition() : static_cast<const slicer::EventCondition&>(always))
+            == *mEditedOverride->condition()) {
             showMessage(QStringLiteral("Warning"),
                         QStringLiteral("An override with these exact conditions already exists!<br><br>Please use \"")
                             + name + QStringLiteral("\" to add new bindings there."));

@@ -233,6 +233,13 @@ TEST_F(OverridesListModelTest, OverridesAreAddedChangedAndRemoved)
     EXPECT_EQ(model->rowCount(), 0);
     EXPECT_TRUE(overrides.empty());
     EXPECT_FALSE(model->removeOverride());
+    EXPECT_FALSE(model->updateOverride()) << "the edited override is gone";
+
+    // An override without a condition collides like an always-true one.
+    overrides.push_back(slicer::SlicerParamsOverride());
+    model->initializeConditionManager(QVariant(0), QString());
+    EXPECT_FALSE(model->addOverrideToSelectedStrategy(QString()));
+    EXPECT_EQ(overrides.size(), 1u);
 }
 
 TEST_F(OverridesListModelTest, StrategiesAddedRenamedAndRemoved)

@@ -10,9 +10,11 @@
 #include <QStringList>
 
 #include "app/TarnApplication.h"
+
 #include "core/log.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/gcodePreview/GCodeHandler.h"
+#include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
@@ -200,14 +202,22 @@ void TarnApplication::resetSettings()
     log::info("Reset settings finished");
 }
 
-void TarnApplication::onSettings_actSettingChanged(AppSettingType type, const std::string&)
+void TarnApplication::onSettings_actSettingChanged(AppSettingType type, const std::string& name)
 {
-    // The working strategy follows the active strategy setting; the overrides list, the slicer
-    // mode handler and the view settings come with the settings pages.
-    if (type == AppSettingType::Slicer && mSettings->slicerSettings.hasActSetting())
+    // The working strategy follows the active strategy setting. The overrides editor's items point
+    // into the working strategy's overrides: it lets go of them first and is built anew after.
+    if (type == AppSettingType::Slicer && mSettings->slicerSettings.hasActSetting()) {
+        if (mOverridesListModel != nullptr)
+            mOverridesListModel->clear();
         *mWorkingStrategy = mSettings->slicerSettings.getActSetting();
+        if (mOverridesListModel != nullptr)
+            mOverridesListModel->init(mWorkingStrategy->paramsHandler.overrides(), nullptr, nullptr);
+    }
     if (type == AppSettingType::Printer && mSettings->printers.hasActSetting())
         onSettingsPrinterChanged(mSettings->printers.getActSetting());
+    // The view settings come with the settings pages.
+    if (mOverridesListModel != nullptr)
+        mOverridesListModel->onSettings_actSettingChanged(type, name);
 }
 
 void TarnApplication::onSettingsPrinterChanged(const slicer::FdmPrinter<float>& printer)

@@ -41,6 +41,7 @@
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionaryItems/DictionaryValueFormatter.h"
+#include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/qmlModels/BindingDataCache.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/files/ColorUtils.h"
@@ -233,6 +234,7 @@ void TarnApplication::createOwnedObjects()
     mProjectFileAccess = makeLoaderProjectFileAccess(*mProjectLoader);
     mDictionary = new SlicerParameterDictionary();
     mBindingDataCache = new BindingDataCache(*mDictionary, *mSettings, *mWorkingStrategy);
+    createOverridesListModel();
     // The text items show their values as the dictionary formats them.
     mValueFormatter = new DictionaryValueFormatter(*mDictionary);
 }
@@ -268,6 +270,9 @@ void TarnApplication::loadSettings(const std::string& path)
         throw std::logic_error("The settings have no loader");
     loader->loadSettings(mAppVersion, folder);
     log::info("loadSettings /(Slicer Items)");
+    // The editor's items point into the working strategy's overrides, which are replaced.
+    if (mOverridesListModel != nullptr)
+        mOverridesListModel->clear();
     if (mSettings->slicerSettings.hasActSetting())
         *mWorkingStrategy = mSettings->slicerSettings.getActSetting();
     log::info("loadSettings /(Dictionary)");
@@ -278,6 +283,10 @@ void TarnApplication::loadSettings(const std::string& path)
         mBindingDataCache->init();
     } catch (const std::exception& error) {
         log::error("The binding trees cannot be built: {}", error.what());
+    }
+    if (mOverridesListModel != nullptr) {
+        mOverridesListModel->reset();
+        mOverridesListModel->init(mWorkingStrategy->paramsHandler.overrides(), nullptr, nullptr);
     }
     log::info("loadSettings /(Shortcuts)");
     // The general settings page takes this over once it exists.
@@ -301,11 +310,56 @@ void TarnApplication::actualizeSettings(bool appSettingsOnly)
     // own to copy back.
     if (appSettingsOnly || mWorkingStrategy == nullptr)
         return;
-    // The working strategy (the parameters slices use and saved projects embed) goes back into the
-    // active strategy setting.
+    // The working strategy, which the overrides editor edits in place (the parameters slices use
+    // and saved projects embed), goes back into the active strategy setting.
     SettingSet<SlicerSettingParams>& strategies = mSettings->slicerSettings;
-    if (strategies.hasActSetting() && !strategies.settingsEqual(strategies.getActSetting(), *mWorkingStrategy))
+    if (!strategies.hasActSetting() || strategies.settingsEqual(strategies.getActSetting(), *mWorkingStrategy))
+        return;
+    if (mOverridesListModel != nullptr)
+        mOverridesListModel->actualizeSlicerSetting(strategies.getActSetting(), true);
+    else
         strategies.getActSetting() = *mWorkingStrategy;
+}
+
+void TarnApplication::createOverridesListModel()
+{
+    OverridesEditorContext context;
+    context.dictionary = mDictionary;
+    context.bindingDataCache = mBindingDataCache;
+    context.settings = mSettings;
+    context.liveStrategy = mWorkingStrategy;
+    context.showMessage = [this](const QString& title, const QString& text) {
+        showGeneralMessagePopup(title, text, {QStringLiteral("OK")});
+    };
+    context.openSettings = [](AppSettingType type, const std::string& instanceId) {
+        log::info("Settings page of type {} asked for: {}", static_cast<int>(type), instanceId);
+    };
+    mOverridesListModel = new OverridesListModel(nullptr, Overrides::Panel, std::move(context));
+    SequenceIdHandler& registry = mServices->sequenceIdHandler();
+    registry.strategiesChanged.connect<&OverridesListModel::onStrategiesChanged>(mOverridesListModel);
+    registry.strategyAdded.connect<&OverridesListModel::onStrategyAdded>(mOverridesListModel);
+    registry.strategyRenamed.connect<&OverridesListModel::onStrategyRenamed>(mOverridesListModel);
+    registry.strategyRemoved.connect<&OverridesListModel::onStrategyRemoved>(mOverridesListModel);
+    connect(this, &TarnApplication::projectCreated, mOverridesListModel, &OverridesListModel::onProjectCreated);
+    connect(this, &TarnApplication::projectLoaded, mOverridesListModel, &OverridesListModel::onProjectLoaded);
+    mQmlModels->publish(QStringLiteral("slicerParamsOverridesListModel"), mOverridesListModel);
+}
+
+void TarnApplication::destroyOverridesListModel()
+{
+    if (mOverridesListModel == nullptr)
+        return;
+    if (mQmlModels != nullptr)
+        mQmlModels->clear(QStringLiteral("slicerParamsOverridesListModel"));
+    if (mServices != nullptr) {
+        SequenceIdHandler& registry = mServices->sequenceIdHandler();
+        registry.strategiesChanged.disconnect<&OverridesListModel::onStrategiesChanged>(mOverridesListModel);
+        registry.strategyAdded.disconnect<&OverridesListModel::onStrategyAdded>(mOverridesListModel);
+        registry.strategyRenamed.disconnect<&OverridesListModel::onStrategyRenamed>(mOverridesListModel);
+        registry.strategyRemoved.disconnect<&OverridesListModel::onStrategyRemoved>(mOverridesListModel);
+    }
+    delete mOverridesListModel;
+    mOverridesListModel = nullptr;
 }
 
 void TarnApplication::storeSettings() const
@@ -582,6 +636,7 @@ void TarnApplication::cleanup()
     // The QML sees null before any model it was shown goes.
     if (mServices != nullptr)
         mServices->setPageActivator(nullptr);
+    destroyOverridesListModel();
     delete mQmlModels;
     mQmlModels = nullptr;
     if (MenuItemFactory::mTarnAppPtr == this)

@@ -59,6 +59,7 @@ class SliceRun;
 class ProjectSelectionEditing;
 class SelectionEditing;
 class BindingDataCache;
+class OverridesListModel;
 class DictionaryValueFormatter;
 class SettingsDialog;
 class SlicerParameterDictionary;
@@ -125,6 +126,8 @@ public:
     AppQmlModels& qmlModels() const { return *mQmlModels; }
     SlicerParameterDictionary& dictionary() const { return *mDictionary; }
     BindingDataCache& bindingDataCache() const { return *mBindingDataCache; }
+    // The Prepare page's overrides editor over the working strategy's overrides.
+    OverridesListModel* overridesListModel() const { return mOverridesListModel; }
     SlicerSettingParams& slicerSettingParams() const { return *mWorkingStrategy; }
     QApplication& QtApp() const { return mQtApp; }
     UpdateManager& updater() const { return *mUpdater; }
@@ -320,6 +323,9 @@ public:
     // The active printer setting changed: every G-code printer takes it and the G-code page is
     // counted and coloured again, then the trays are laid out for it.
     void onSettingsPrinterChanged(const slicer::FdmPrinter<float>& printer);
+    // The Prepare page's overrides editor, published to QML and following the strategy registry.
+    void createOverridesListModel();
+    void destroyOverridesListModel();
     // Whether the project may be saved without asking: the strategy saved with it is the one it
     // brought, or equal to it.
     bool isSafeToSaveEmbeddedProfile();
@@ -469,6 +475,7 @@ private:
     ProjectLoader* mProjectLoader = nullptr;
     SlicerParameterDictionary* mDictionary = nullptr;
     BindingDataCache* mBindingDataCache = nullptr;
+    OverridesListModel* mOverridesListModel = nullptr;
     DictionaryValueFormatter* mValueFormatter = nullptr;
     ProjectSelectionEditing* mProjectEditing = nullptr;
     SelectionEditing* mSelectionEditing = nullptr;

@@ -12,7 +12,12 @@
 #include "app/SelectionEditing.h"
 #include "app/StartupRegistrations.h"
 #include "app/TarnApplication.h"
+#include "slicer/overrides/SlicerEventConditions.h"
 #include "tarnAppCore/files/AppFileUtils.h"
+#include "tarnAppCore/overridesEditor/OverridesListModel.h"
+#include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
+#include "tarnAppCore/propertyItems/PropertyItemListModel.h"
+#include "tarnAppCore/settings/SlicerSettingParams.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/ProjectHandler.h"
 #include "tarnAppCore/project/UndoEngine.h"
@@ -155,6 +160,47 @@ TEST_F(ApplicationCommands, UndoAndRedoWithEmptyStacksOnlyStopTheTool)
 }
 
 // The page commands switch the project handler's page, pausing the tree and announcing the page.
+// The overrides editor lists the working strategy's overrides and follows the active strategy
+// setting: another setting made active rebuilds it over the new working strategy, whose edits reach
+// the active setting when the settings are brought up to date.
+TEST_F(ApplicationCommands, TheOverridesEditorFollowsTheActiveStrategySetting)
+{
+    OverridesListModel* model = app->overridesListModel();
+    ASSERT_NE(model, nullptr);
+    AppSettings& settings = app->settings();
+    const std::string original = settings.actSetting(AppSettingType::Slicer);
+    const int factoryRows = model->rowCount();
+    EXPECT_GT(factoryRows, 0);
+
+    // A second strategy setting with one always-true override.
+    SetEntry<SlicerSettingParams> entry = settings.slicerSettings.getSettingSetEntryByName(original);
+    entry.name = "Editor strategy";
+    SlicerSettingParams& strategy = entry.setting;
+    strategy.paramsHandler.overrides().clear();
+    slicer::SlicerParamsOverride override;
+    override.setCondition(slicer::TrueCondition());
+    override.bindings().items.push_back(
+        TarnBinding::createValued<slicer::SlicerParameters<float>>(30.0f, "segmentParams.speed"));
+    strategy.paramsHandler.overrides().push_back(override);
+    settings.slicerSettings.container()[entry.name] = entry;
+    settings.setActSetting(AppSettingType::Slicer, entry.name, true);
+    ASSERT_EQ(model->rowCount(), 1);
+    PropertyItemListModel& rows = *model->container().front()->propertyItemListModel();
+    ASSERT_EQ(rows.rowCount(), 1);
+    rows.items().front()->setValue(QVariant(45.0));
+    const auto stored = [](const SlicerSettingParams& params) {
+        return params.paramsHandler.overrides().front().bindings()["segmentParams.speed"].sourceValue<float>();
+    };
+    EXPECT_FLOAT_EQ(stored(app->slicerSettingParams()), 45.0f);
+    EXPECT_FLOAT_EQ(stored(settings.slicerSettings.getSettingByName(entry.name)), 30.0f);
+    app->actualizeSettings(false);
+    EXPECT_FLOAT_EQ(stored(settings.slicerSettings.getSettingByName(entry.name)), 45.0f);
+
+    settings.setActSetting(AppSettingType::Slicer, original, true);
+    EXPECT_EQ(model->rowCount(), factoryRows);
+    settings.slicerSettings.container().erase(entry.name);
+}
+
 TEST_F(ApplicationCommands, PageCommandsSwitchTheActiveProject)
 {
     QSignalSpy pages(app, &TarnApplication::activePageChanged);

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <string>
+
 #include <QObject>
 #include <QString>
+
+#include "tarnAppCore/settings/AppSettingType.h"
 
 namespace tarn::app {
 
@@ -31,6 +35,13 @@ public:
         Q_EMIT toolTipChanged();
     }
 
+    // The setting type of the component the warning names (None for several components) and its
+    // instance id (empty for several).
+    AppSettingType settingType() const { return mSettingType; }
+    void setSettingType(AppSettingType type) { mSettingType = type; }
+    const std::string& instanceId() const { return mInstanceId; }
+    void setInstanceId(const std::string& id) { mInstanceId = id; }
+
 Q_SIGNALS:
     void iconChanged();
     void toolTipChanged();
@@ -38,6 +49,8 @@ Q_SIGNALS:
 private:
     QString mIcon;
     QString mToolTip;
+    AppSettingType mSettingType = AppSettingType::None;
+    std::string mInstanceId;
 };
 
 } // namespace tarn::app

@@ -237,6 +237,10 @@ BindingTreeDataObject* BindingDataCache::createBindingTargetTreeDataObject(const
         for (const TarnBinding* binding : category->bindings)
             if (binding != nullptr && binding->target() != nullptr)
                 bound.push_back(QString::fromStdString(binding->target()->path()));
+    if (category != nullptr)
+        for (const PropertyItemWithBinding& entry : category->items)
+            if (entry.item != nullptr)
+                bound.push_back(entry.item->name());
     return createBindingTargetTreeDataObject(bound);
 }
 

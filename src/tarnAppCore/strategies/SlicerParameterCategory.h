@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "core/DynamicArray.h"
+#include "tarnAppCore/qmlModels/AppEnums.h"
 
 namespace tarn {
 class TarnBinding;
@@ -13,6 +14,16 @@ class TarnBinding;
 namespace tarn::app {
 
 class BoolPropertyItem;
+class OverridePriorityWarning;
+class PropertyItem;
+
+// One entry of a category: the item that edits a binding, how the binding is made and the
+// warning shown beside it (not owned: the row's list holds them).
+struct PropertyItemWithBinding {
+    PropertyItem* item = nullptr;
+    BindingTypes bindingType = BindingTypes::None;
+    OverridePriorityWarning* warning = nullptr;
+};
 
 // One parameter category of the overrides editor: the overrides of one strategy and one condition,
 // as the editor lists them under a category item. The editor owns the record; the category item
@@ -30,6 +41,8 @@ struct SlicerParameterCategory {
     BoolPropertyItem* enableItem = nullptr;
     // The bindings listed under the category (not owned: they belong to the overrides).
     DynamicArray<TarnBinding*> bindings;
+    // The entries of the category's row, in order (the overrides editor fills them).
+    DynamicArray<PropertyItemWithBinding> items;
     // The ids of the category's overrides, in order.
     DynamicArray<int> overrideIds;
     // The parameter path text the category is relevant for.

@@ -1,0 +1,95 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "../components"
+import "../Popups"
+
+// One binding of an override: the parameter row, the machine component's priority warning (a click
+// opens that component's settings), the switch between a constant and a linked value, and for a
+// linked value the combo that picks the parameter it reads. A right click on the row opens the
+// dictionary editor when the row has dictionary items.
+Item {
+    id: binding
+    property var overridesModel: null
+    property var propertyItem: null
+    // 0 none, 1 constant, 2 linked value.
+    property int bindingType: 0
+    property var warning: null
+    property var comboTree: null
+    property var dictModel: []
+    property real uiScale: 1
+    property Theme theme: Theme {}
+    readonly property int buttonSize: Math.round(22 * uiScale)
+
+    objectName: propertyItem ? "bindingControl_" + propertyItem.name : "bindingControl"
+    visible: propertyItem !== null && propertyItem.visible
+    implicitHeight: visible ? column.implicitHeight : 0
+
+    Column {
+        id: column
+        width: binding.width
+        spacing: Math.round(2 * binding.uiScale)
+        Row {
+            width: binding.width
+            spacing: Math.round(2 * binding.uiScale)
+            LabeledControl {
+                id: row
+                width: parent.width - warningButton.width - typeButton.width - 2 * parent.spacing
+                propertyItem: binding.propertyItem
+                uiScale: binding.uiScale
+                theme: binding.theme
+                MouseArea {
+                    objectName: binding.objectName + "_dictionaryArea"
+                    width: parent.width * parent.theme.paramLabelShare
+                    height: parent.height
+                    acceptedButtons: Qt.RightButton
+                    onClicked: if (binding.dictModel && binding.dictModel.length > 0) dictionaryEditor.open()
+                }
+            }
+            ToolButton {
+                id: warningButton
+                objectName: binding.objectName + "_warning"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: binding.warning !== null && binding.warning !== undefined
+                width: visible ? binding.buttonSize : 0
+                height: binding.buttonSize
+                icon.source: visible ? "qrc:/svg/" + binding.warning.icon : ""
+                icon.color: "transparent"
+                ToolTip.visible: hovered
+                ToolTip.text: visible ? binding.warning.toolTip : ""
+                onClicked: binding.overridesModel.openSettingsDialog(binding.warning)
+            }
+            ToolButton {
+                id: typeButton
+                objectName: binding.objectName + "_bindingType"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: binding.bindingType !== 0
+                width: visible ? binding.buttonSize : 0
+                height: binding.buttonSize
+                text: binding.bindingType === 2 ? "\u2194" : "="
+                font.pixelSize: Math.round(13 * binding.uiScale)
+                ToolTip.visible: hovered
+                ToolTip.text: binding.bindingType === 2 ? qsTr("Use a constant value") : qsTr("Link to another parameter")
+                onClicked: binding.overridesModel.toggleBinding(binding.propertyItem)
+            }
+        }
+        FilteringComboBox {
+            objectName: binding.objectName + "_source"
+            visible: binding.bindingType === 2 && binding.comboTree !== null
+            x: Math.round(binding.width * binding.theme.paramLabelShare)
+            width: binding.width - x - typeButton.width
+            height: visible ? implicitHeight : 0
+            comboTree: binding.comboTree
+            uiScale: binding.uiScale
+            theme: binding.theme
+            onCurrentIndexChanged: binding.overridesModel.changeBindingSourcePath(binding.propertyItem, index)
+        }
+    }
+
+    DictionaryEditorPopup {
+        id: dictionaryEditor
+        items: binding.dictModel
+        title: binding.propertyItem ? binding.propertyItem.viewName : ""
+        uiScale: binding.uiScale
+        theme: binding.theme
+    }
+}

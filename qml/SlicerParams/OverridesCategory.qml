@@ -1,0 +1,121 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "../components"
+
+// One row of the overrides editor: a title bar with the open/closed arrow, the enable box of a
+// contour rule's overrides, the condition's name and the binding button that opens the binding
+// manager; below it, while open, one binding control per binding (a processor group as a nested
+// category).
+Column {
+    id: category
+    property var overridesModel: null
+    property var item: null
+    property real uiScale: 1
+    property Theme theme: Theme {}
+    readonly property var rows: item ? item.propertyItemListModel : null
+
+    signal bindingManagerRequested(var category)
+
+    objectName: item ? "overridesCategory_" + item.name : "overridesCategory"
+    spacing: Math.round(3 * uiScale)
+
+    Rectangle {
+        id: title
+        objectName: category.objectName + "_title"
+        width: category.width
+        height: Math.round(28 * category.uiScale)
+        radius: 3
+        color: category.theme.treeGroupRow
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: category.item.isOpen = !category.item.isOpen
+        }
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            x: Math.round(8 * category.uiScale)
+            spacing: Math.round(8 * category.uiScale)
+            Text {
+                objectName: category.objectName + "_arrow"
+                anchors.verticalCenter: parent.verticalCenter
+                text: category.item && category.item.isOpen ? "\u25BE" : "\u25B8"
+                font.pixelSize: 13
+                color: category.theme.paramText
+            }
+            CheckBox {
+                objectName: category.objectName + "_enabled"
+                anchors.verticalCenter: parent.verticalCenter
+                readonly property var enableItem: category.item ? category.item.enabledCategory : undefined
+                visible: enableItem !== undefined && enableItem !== null
+                checked: visible ? enableItem.value === true : false
+                padding: 0
+                onToggled: enableItem.value = checked
+            }
+            Text {
+                objectName: category.objectName + "_name"
+                anchors.verticalCenter: parent.verticalCenter
+                text: category.item ? category.item.viewName : ""
+                font.pixelSize: 13
+                font.bold: true
+                color: category.theme.paramText
+            }
+        }
+        ToolButton {
+            objectName: category.objectName + "_bindingButton"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            visible: category.item !== null && category.item.comboTree !== null && category.item.addBindingEnabled
+            width: Math.round(26 * category.uiScale)
+            height: width
+            icon.source: "qrc:/svg/binding.svg"
+            icon.color: "transparent"
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Parameter binding manager")
+            onClicked: category.bindingManagerRequested(category.item)
+        }
+    }
+
+    Column {
+        objectName: category.objectName + "_rows"
+        visible: category.item ? category.item.isOpen : false
+        width: category.width
+        leftPadding: Math.round(6 * category.uiScale)
+        spacing: Math.round(3 * category.uiScale)
+        Repeater {
+            model: category.rows
+            delegate: Loader {
+                id: entry
+                readonly property var entryItem: propertyItemRole
+                readonly property int entryBinding: bindingRole
+                readonly property var entryWarning: overridePriorityWarningRole
+                readonly property var entryTree: srcPathComboTreeRole
+                readonly property var entryDictionary: dictionaryModelRole
+                width: category.width - Math.round(6 * category.uiScale)
+                sourceComponent: entryItem && entryItem.type === 4 ? groupRow : bindingRow
+                Component {
+                    id: bindingRow
+                    BindingControl {
+                        width: entry.width
+                        overridesModel: category.overridesModel
+                        propertyItem: entry.entryItem
+                        bindingType: entry.entryBinding
+                        warning: entry.entryWarning ? entry.entryWarning : null
+                        comboTree: entry.entryTree ? entry.entryTree : null
+                        dictModel: entry.entryDictionary ? entry.entryDictionary : []
+                        uiScale: category.uiScale
+                        theme: category.theme
+                    }
+                }
+                Component {
+                    id: groupRow
+                    TarnCategory {
+                        width: entry.width
+                        item: entry.entryItem
+                        uiScale: category.uiScale
+                        theme: category.theme
+                    }
+                }
+            }
+        }
+    }
+}

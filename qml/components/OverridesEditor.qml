@@ -1,0 +1,97 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "../SlicerParams"
+import "../Popups"
+
+// The overrides editor of an expert strategy: one tab per strategy ("Expert" for the overrides
+// that name none), and under the chosen tab the rows of its overrides, each a category of binding
+// controls. The model is the Prepare page's overrides list model.
+Rectangle {
+    id: editor
+    objectName: "overridesEditor"
+    property var overridesModel: typeof slicerParamsOverridesListModel !== "undefined" ? slicerParamsOverridesListModel
+                                                                                       : null
+    property string selectedStrategy: "Expert"
+    property real uiScale: 1
+    property Theme theme: Theme {}
+    readonly property var tabs: {
+        var names = ["Expert"]
+        if (overridesModel)
+            for (var i = 0; i < overridesModel.strategies.length; ++i)
+                if (names.indexOf(overridesModel.strategies[i]) < 0)
+                    names.push(overridesModel.strategies[i])
+        return names
+    }
+
+    color: theme.panel
+    implicitWidth: Math.round(360 * uiScale)
+    implicitHeight: Math.round(600 * uiScale)
+
+    Flow {
+        id: tabRow
+        objectName: "overridesTabs"
+        x: Math.round(6 * editor.uiScale)
+        y: Math.round(6 * editor.uiScale)
+        width: editor.width - 2 * x
+        spacing: Math.round(4 * editor.uiScale)
+        Repeater {
+            model: editor.tabs
+            delegate: Button {
+                objectName: "overridesTab_" + modelData
+                text: modelData
+                checkable: true
+                checked: editor.selectedStrategy === modelData
+                font.pixelSize: Math.round(12 * editor.uiScale)
+                onClicked: editor.selectedStrategy = modelData
+            }
+        }
+    }
+
+    Flickable {
+        id: flick
+        objectName: "overridesFlickable"
+        anchors.top: tabRow.bottom
+        anchors.topMargin: Math.round(6 * editor.uiScale)
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: Math.round(6 * editor.uiScale)
+        clip: true
+        contentHeight: rowColumn.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: rowColumn
+            objectName: "overridesRows"
+            width: flick.width - Math.round(10 * editor.uiScale)
+            spacing: Math.round(4 * editor.uiScale)
+            Repeater {
+                model: editor.overridesModel
+                delegate: OverridesCategory {
+                    readonly property var rowItem: propertyItemRole
+                    width: rowColumn.width
+                    visible: rowItem !== null && rowItem.strategy === editor.selectedStrategy
+                    overridesModel: editor.overridesModel
+                    item: rowItem
+                    uiScale: editor.uiScale
+                    theme: editor.theme
+                    onBindingManagerRequested: {
+                        bindingManager.category = category
+                        bindingManager.open()
+                    }
+                }
+            }
+        }
+    }
+
+    BindingManagerPopup {
+        id: bindingManager
+        parent: Overlay.overlay
+        x: parent ? Math.round((parent.width - width) / 2) : 0
+        y: parent ? Math.round((parent.height - height) / 3) : 0
+        overridesModel: editor.overridesModel
+        uiScale: editor.uiScale
+        theme: editor.theme
+    }
+}

@@ -1,0 +1,184 @@
+#include "tarnAppCore/overridesEditor/OverrideConditionNames.h"
+
+#include <limits>
+
+#include "slicer/overrides/SlicerEventConditions.h"
+#include "slicer/overrides/SlicerState.h"
+#include "slicer/overrides/SlicerParamsOverride.h"
+#include "slicer/parameters/DrawingGroup.h"
+#include "tarnAppCore/dictionary/BindingPresentationData.h"
+#include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
+#include "tarnAppCore/files/AppFileUtils.h"
+
+namespace tarn::app {
+
+using namespace slicer;
+
+namespace {
+
+QString scopeName(ConditionScope scope)
+{
+    switch (scope) {
+    case ConditionScope::Always: return QStringLiteral("Always");
+    case ConditionScope::Head: return QStringLiteral("Head");
+    case ConditionScope::Layer: return QStringLiteral("Layer");
+    case ConditionScope::Strategy: return QStringLiteral("Strategy");
+    case ConditionScope::MachineComponents: return QStringLiteral("MachineComponents");
+    case ConditionScope::ObjectIndex: return QStringLiteral("ObjectIndex");
+    case ConditionScope::Role: return QStringLiteral("Role");
+    case ConditionScope::Area: return QStringLiteral("Area");
+    case ConditionScope::Generation: return QStringLiteral("Generation");
+    case ConditionScope::Binding: return QStringLiteral("Binding");
+    default: return QString::number(static_cast<int>(scope));
+    }
+}
+
+QString g6(float value)
+{
+    return QString::number(static_cast<double>(value), 'g', 6);
+}
+
+QString f1(float value)
+{
+    return QString::number(static_cast<double>(value), 'f', 1);
+}
+
+void reduceRuns(DynamicArray<QString>& texts)
+{
+    DynamicArray<QString> reduced;
+    for (const QString& text : texts)
+        if (reduced.empty() || reduced.back() != text)
+            reduced.push_back(text);
+    texts = std::move(reduced);
+}
+
+// The name a top-level strategy condition takes from the override's first binding.
+QString strategyConditionName(const BindingList& bindings)
+{
+    if (bindings.items.empty())
+        return QStringLiteral("Base Parameters");
+    const TarnBinding& first = bindings.items.front();
+    if (dynamic_cast<const TarnConstValue<DynamicArray<DrawingGroup>>*>(first.source()) != nullptr)
+        return QStringLiteral("Drawing Order Manager");
+    const auto* target = dynamic_cast<const TarnValue<SlicerParameters<float>>*>(first.target());
+    if (target != nullptr && dynamic_cast<const TarnConstValue<bool>*>(first.source()) != nullptr) {
+        const std::string path = target->path();
+        static const std::string prefix = "contourCreationRules";
+        if (path.rfind(prefix, 0) == 0) {
+            const std::string rest = path.size() > 21 ? path.substr(21) : std::string();
+            return QString::fromStdString(rest.substr(0, rest.find('.')));
+        }
+    }
+    return QStringLiteral("Base Parameters");
+}
+
+} // namespace
+
+DynamicArray<QString> OverrideConditionNames::extractConditionNames(const EventCondition* condition,
+                                                                    const BindingList& bindings, int depth) const
+{
+    DynamicArray<QString> texts;
+    if (condition == nullptr) {
+        texts.push_back(QStringLiteral("Undetermined"));
+    } else if (const auto* composite = dynamic_cast<const CompositeEventCondition*>(condition)) {
+        for (const auto& member : composite->container())
+            for (const QString& text : extractConditionNames(member.get(), bindings, depth + 1))
+                texts.push_back(text);
+    } else if (dynamic_cast<const TrueCondition*>(condition) != nullptr) {
+        texts.push_back(QStringLiteral("Always evaluated"));
+    } else if (const auto* area = dynamic_cast<const AreaEventCondition*>(condition)) {
+        // An area condition without area types has no name of its own.
+        if (!area->areaTypes.empty())
+            texts.push_back(QString::fromStdString(area->areaTypes.front()));
+    } else if (const auto* object = dynamic_cast<const ObjectEventCondition*>(condition)) {
+        if (object->id.roleOp == AddresserId::Exactly && object->id.id.objectRoleString() != "Contour") {
+            if (!bindings.items.empty() && bindings.items.front().target() != nullptr)
+                updateCategoryNameFromBinding(bindings.items.front().target()->path(), texts);
+        } else if (object->id.strategyOp == AddresserId::Exactly && depth == 0) {
+            texts.push_back(strategyConditionName(bindings));
+        }
+    } else if (const auto* layer = dynamic_cast<const LayerIndexEventCondition*>(condition)) {
+        texts.push_back(addOrdinal(layer->layerIndex) + QStringLiteral(" layer"));
+    } else if (const auto* range = dynamic_cast<const LayerIndexRangeEventCondition*>(condition)) {
+        texts.push_back(addOrdinal(range->minLayerIndex) + QStringLiteral(" to ") + addOrdinal(range->maxLayerIndex)
+                        + QStringLiteral(" layers"));
+    } else if (const auto* thickness = dynamic_cast<const AreaThicknessCondition<float>*>(condition)) {
+        const float m = thickness->range.min;
+        const float M = thickness->range.max;
+        if (m == 0.0f)
+            texts.push_back(QStringLiteral("Thickness under ") + g6(M) + QStringLiteral(" mm"));
+        else if (M == std::numeric_limits<float>::max())
+            texts.push_back(QStringLiteral("Thickness above ") + g6(m) + QStringLiteral(" mm"));
+        else
+            texts.push_back(QStringLiteral("Thickness between ") + g6(m) + QStringLiteral(" mm and ") + g6(M)
+                            + QStringLiteral(" mm"));
+    } else if (const auto* heights = dynamic_cast<const LayerEventRangeCondition<float>*>(condition)) {
+        const float a = heights->range.bottom;
+        const float b = heights->range.top;
+        if (a == std::numeric_limits<float>::lowest())
+            texts.push_back(QStringLiteral("Layer below ") + f1(b) + QStringLiteral(" mm"));
+        else if (b == std::numeric_limits<float>::max())
+            texts.push_back(QStringLiteral("Layer above ") + f1(a) + QStringLiteral(" mm"));
+        else
+            texts.push_back(QStringLiteral("Layer from ") + f1(a) + QStringLiteral(" mm to ") + f1(b)
+                            + QStringLiteral(" mm"));
+    } else if (const auto* height = dynamic_cast<const LayerEventCondition<float>*>(condition)) {
+        texts.push_back(QStringLiteral("Layer height ") + f1(height->layerHeight) + QStringLiteral(" mm"));
+    } else if (const auto* binding = dynamic_cast<const BindingCondition*>(condition)) {
+        texts.push_back(QString::fromStdString(binding->path));
+    } else if (const auto* mode = dynamic_cast<const PrintingModeEventCondition*>(condition)) {
+        texts.push_back(QStringLiteral("Printing Mode: \"") + QString::fromStdString(mode->printingMode)
+                        + QStringLiteral("\""));
+    } else if (const auto* scoped = dynamic_cast<const ScopedCondition*>(condition)) {
+        texts.push_back(QStringLiteral("Scope: \"") + scopeName(scoped->scope()) + QStringLiteral("\""));
+    } else {
+        texts.push_back(QStringLiteral("Undetermined"));
+    }
+    reduceRuns(texts);
+    return texts;
+}
+
+QString OverrideConditionNames::extractConditionName(const SlicerParamsOverride& override) const
+{
+    QString joined;
+    for (const QString& text : extractConditionNames(override.condition(), override.bindings(), 0)) {
+        if (!joined.isEmpty())
+            joined += QStringLiteral(" & ");
+        joined += text;
+    }
+    return joined;
+}
+
+bool OverrideConditionNames::updateCategoryNameFromBinding(const std::string& path, DynamicArray<QString>& names) const
+{
+    if (mDictionary == nullptr || path.find("contourCreationRules") == std::string::npos)
+        return false;
+    const SlicerParameterDictionary::Entry entry = mDictionary->find(path);
+    if (!entry)
+        return false;
+    names.push_back(QString::fromStdString(entry->category));
+    return true;
+}
+
+std::string OverrideConditionNames::extractAreaTypeName(const EventCondition* condition)
+{
+    if (const auto* composite = dynamic_cast<const CompositeEventCondition*>(condition)) {
+        std::string names;
+        for (const auto& member : composite->container())
+            names += extractAreaTypeName(member.get());
+        return names;
+    }
+    if (const auto* area = dynamic_cast<const AreaEventCondition*>(condition))
+        return area->areaTypes.empty() ? std::string() : area->areaTypes.front();
+    return {};
+}
+
+void OverrideConditionNames::updateStrategyName(const EventCondition* condition, std::string& strategy)
+{
+    CompositeEventCondition::for_each<ObjectEventCondition>(condition, [&](const ObjectEventCondition* object) {
+        if (object->id.strategyOp == AddresserId::Exactly)
+            strategy = object->id.id.strategyString();
+    });
+}
+
+} // namespace tarn::app

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include <QString>
+
+#include "core/DynamicArray.h"
+#include "tarnAppCore/bindings/BindingList.h"
+
+namespace tarn::slicer {
+class EventCondition;
+class SlicerParamsOverride;
+} // namespace tarn::slicer
+
+namespace tarn::app {
+
+class SlicerParameterDictionary;
+
+// The readable texts of override conditions: the title of an overrides editor row, the strategy an
+// override is filed under and the area type that narrows the parameters offered for adding. They
+// read the dictionary (may be null: no contour-rule categories) and change nothing.
+class OverrideConditionNames {
+public:
+    explicit OverrideConditionNames(const SlicerParameterDictionary* dictionary) : mDictionary(dictionary) {}
+
+    // The texts of the condition at the depth (0 at the top; members of a composite one deeper),
+    // with runs of equal adjacent texts reduced to one.
+    DynamicArray<QString> extractConditionNames(const slicer::EventCondition* condition, const BindingList& bindings,
+                                                int depth) const;
+    // The texts of the override's condition joined with " & ".
+    QString extractConditionName(const slicer::SlicerParamsOverride& override) const;
+    // Appends the dictionary category of a contour-rule parameter path; true when one was appended.
+    bool updateCategoryNameFromBinding(const std::string& path, DynamicArray<QString>& names) const;
+    // The first area type of an area condition; a composite's members' ones concatenated.
+    static std::string extractAreaTypeName(const slicer::EventCondition* condition);
+    // Overwrites the strategy with the one an equal-operator object condition names (the last one
+    // met); a missing condition leaves it.
+    static void updateStrategyName(const slicer::EventCondition* condition, std::string& strategy);
+
+private:
+    const SlicerParameterDictionary* mDictionary;
+};
+
+} // namespace tarn::app

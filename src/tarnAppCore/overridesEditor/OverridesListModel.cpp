@@ -1,0 +1,775 @@
+#include "tarnAppCore/overridesEditor/OverridesListModel.h"
+
+#include <algorithm>
+
+#include "core/Assert.h"
+#include <spdlog/spdlog.h>
+
+#include "core/log.h"
+#include "reflection/TypeName.h"
+#include "slicer/overrides/SlicerOverrides.h"
+#include "slicer/overrides/SlicerState.h"
+#include "slicer/parameters/DrawingGroup.h"
+#include "tarnAppCore/bindings/AppTarnValues.h"
+#include "tarnAppCore/bindings/TarnValueHelpers.h"
+#include "tarnAppCore/dictionary/BindingPresentationData.h"
+#include "tarnAppCore/dictionary/DictionaryEditorHelper.h"
+#include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
+#include "tarnAppCore/dictionaryItems/ConditionManager.h"
+#include "tarnAppCore/dictionaryItems/PresentationDataItems.h"
+#include "tarnAppCore/overridesEditor/OverrideConditionNames.h"
+#include "tarnAppCore/propertyItems/BoolPropertyItem.h"
+#include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
+#include "tarnAppCore/propertyItems/DecimalPropertyItem.h"
+#include "tarnAppCore/propertyItems/OverridePriorityWarning.h"
+#include "tarnAppCore/propertyItems/PropertyItemListModel.h"
+#include "tarnAppCore/qmlModels/BindingDataCache.h"
+#include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
+#include "tarnAppCore/qmlModels/ComboTree.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/SlicerSettingParams.h"
+#include "tarnAppCore/strategies/StrategyRegistry.h"
+
+namespace tarn::app {
+
+using slicer::SlicerOverrides;
+using slicer::SlicerParamsOverride;
+
+namespace {
+
+using BaseLinear = TarnLinearValue<slicer::SlicerParameters<float>, float>;
+using HandlerLinear = TarnLinearValue<FdmHandler, float>;
+using StateLinear = TarnLinearValue<slicer::SlicerState<slicer::FdmPrinter<float>>, float>;
+
+bool isRuleEnableBinding(const std::string& path)
+{
+    static const std::string prefix = "contourCreationRules";
+    static const std::string suffix = "enabled";
+    return path.rfind(prefix, 0) == 0 && path.size() >= suffix.size()
+           && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool isLinearSource(const TarnValueBase* source)
+{
+    return dynamic_cast<const BaseLinear*>(source) != nullptr || dynamic_cast<const HandlerLinear*>(source) != nullptr
+           || dynamic_cast<const StateLinear*>(source) != nullptr;
+}
+
+// Shows a linear binding's factor as a whole percentage.
+void showAsPercentage(PropertyItem* item)
+{
+    if (auto* decimal = qobject_cast<DecimalPropertyItem*>(item)) {
+        decimal->setParameterUnit(slicer::SlicerParameterUnit::percent);
+        decimal->setDecimalPlaces(0);
+        decimal->setStepSmall(1.0);
+        decimal->setStepLarge(5.0);
+    }
+}
+
+// The override binding an item edits: the object of its value binding's target.
+TarnBinding* editedBinding(const PropertyItem* item)
+{
+    const auto* target = dynamic_cast<const TarnValue<TarnBinding>*>(item->valueBinding().target());
+    return target != nullptr ? target->object() : nullptr;
+}
+
+// The processor type between the first brackets of a field path.
+std::string processorTypeName(const std::string& path)
+{
+    const auto open = path.find('[');
+    const auto close = open == std::string::npos ? std::string::npos : path.find(']', open);
+    if (close == std::string::npos)
+        return {};
+    return path.substr(open + 1, close - open - 1);
+}
+
+std::string valueTypeName(const PropertyItem* item)
+{
+    const TarnValueBase* source = item->valueBinding().source();
+    if (source == nullptr)
+        return {};
+    try {
+        const heterogenous_value value = source->value();
+        return value.has_value() ? demangle(value.type().name()) : std::string();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
+OverridesListModel::OverridesListModel(QObject* parent, int flags, OverridesEditorContext context)
+    : QAbstractListModel(parent), mConfigFlags(flags), mContext(std::move(context)),
+      mEditedOverride(std::make_unique<SlicerParamsOverride>())
+{
+}
+
+OverridesListModel::~OverridesListModel()
+{
+    clear();
+    delete mConditionManager;
+    mConditionManager = nullptr;
+}
+
+// List model ----------------------------------------------------------------------------------------
+
+int OverridesListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(mContainer.size());
+}
+
+QVariant OverridesListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || role != PropertyItemRole || index.row() < 0 || index.row() >= rowCount())
+        return {};
+    return QVariant::fromValue(mContainer[static_cast<std::size_t>(index.row())]);
+}
+
+bool OverridesListModel::setData(const QModelIndex&, const QVariant&, int)
+{
+    return false;
+}
+
+QHash<int, QByteArray> OverridesListModel::roleNames() const
+{
+    return {{PropertyItemRole, "propertyItemRole"}};
+}
+
+// Binding and rows ------------------------------------------------------------------------------------
+
+bool OverridesListModel::checkConfigFlag(int flag) const
+{
+    if ((mConfigFlags & Overrides::NotInitialized) != 0)
+        reportAssertion("!(mConfigFlags & ConfigFlags::NotInitialized)", "OverridesListModel ConfigFlags not initialized!");
+    return (mConfigFlags & flag) != 0;
+}
+
+void OverridesListModel::init(SlicerOverrides& overrides, const QString* strategyFilter, const QString* strategyName)
+{
+    mOverrides = &overrides;
+    mInitFilter = strategyFilter != nullptr ? std::optional<QString>(*strategyFilter) : std::nullopt;
+    mInitName = strategyName != nullptr ? std::optional<QString>(*strategyName) : std::nullopt;
+    addOverrides(overrides, strategyFilter, strategyName);
+    onStrategiesChanged(registryStrategies());
+}
+
+void OverridesListModel::addOverrides(SlicerOverrides& overrides, const QString* strategyFilter,
+                                      const QString* strategyName)
+{
+    populateOverrides(overrides, strategyFilter, strategyName);
+    DynamicArray<RecordPtr> shown;
+    for (const RecordPtr& record : mCategories) {
+        if (strategyFilter == nullptr || record->strategyName == *strategyFilter)
+            shown.push_back(record);
+        else
+            dropEntries(*record);
+    }
+    for (const RecordPtr& record : shown)
+        appendRows({record}, overrides, checkConfigFlag(Overrides::OpenCategories));
+}
+
+void OverridesListModel::appendRows(const DynamicArray<RecordPtr>& records, SlicerOverrides& overrides, bool open)
+{
+    if (records.empty())
+        return;
+    const int first = rowCount();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(records.size()) - 1);
+    for (const RecordPtr& record : records) {
+        CategoryPropertyItem* row = createCategoryPropertyItem(record, overrides);
+        row->setOpen(open);
+        mContainer.push_back(row);
+        mRowRecords.push_back(record);
+    }
+    endInsertRows();
+}
+
+void OverridesListModel::dropEntries(Record& record)
+{
+    for (const PropertyItemWithBinding& entry : record.items) {
+        delete entry.warning;
+        delete entry.item;
+    }
+    record.items.clear();
+    // The enable item of a record that a row shows belongs to that row's life.
+    for (const RecordPtr& shown : mRowRecords)
+        if (shown.get() == &record)
+            return;
+    delete record.enableItem;
+    record.enableItem = nullptr;
+}
+
+QString OverridesListModel::conditionName(const SlicerParamsOverride& override) const
+{
+    return OverrideConditionNames(mContext.dictionary).extractConditionName(override);
+}
+
+void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QString* strategyFilter,
+                                           const QString* strategyName)
+{
+    const OverrideConditionNames names(mContext.dictionary);
+    const slicer::FdmPrinter<float>* printer = activePrinter();
+    for (SlicerParamsOverride& override : overrides) {
+        std::string strategy = "Expert";
+        OverrideConditionNames::updateStrategyName(override.condition(), strategy);
+        const QString name = names.extractConditionName(override);
+        const QString rowStrategy = strategyName != nullptr ? *strategyName : QString::fromStdString(strategy);
+        if (strategyFilter != nullptr && rowStrategy != *strategyFilter)
+            continue;
+        unsigned key = override.uid();
+        for (const RecordPtr& record : mCategories)
+            if (record->strategyName == rowStrategy && record->name == name) {
+                if (!record->overrideIds.empty())
+                    key = static_cast<unsigned>(record->overrideIds.front());
+                break;
+            }
+        RecordPtr record = getCategory(key, rowStrategy, name, override.isProtected());
+        const int uid = static_cast<int>(override.uid());
+        if (uid != 0 && std::find(record->overrideIds.begin(), record->overrideIds.end(), uid) == record->overrideIds.end())
+            record->overrideIds.push_back(uid);
+        record->relevantPath = OverrideConditionNames::extractAreaTypeName(override.condition());
+        if (!override.bindings().items.empty()
+            && dynamic_cast<const TarnConstValue<DynamicArray<slicer::DrawingGroup>>*>(
+                   override.bindings().items.front().source())
+                   != nullptr)
+            record->addBindingEnabled = false;
+
+        std::map<std::string, CategoryPropertyItem*> groups;
+        for (TarnBinding& binding : override.bindings().items) {
+            if (binding.target() == nullptr)
+                continue;
+            const std::string path = binding.target()->path();
+            const SlicerParameterDictionary::Entry entry =
+                mContext.dictionary != nullptr ? mContext.dictionary->find(path) : nullptr;
+            const bool ruleEnable = isRuleEnableBinding(path);
+            if (!entry || (!entry->visible && !ruleEnable))
+                continue;
+            PropertyItem* item = createPropertyItem(binding);
+            if (item == nullptr)
+                continue;
+            item->setCategory(name);
+            if (ruleEnable) {
+                delete record->enableItem;
+                record->enableItem = qobject_cast<BoolPropertyItem*>(item);
+                if (record->enableItem == nullptr)
+                    delete item;
+                continue;
+            }
+            BindingTypes type = BindingTypes::None;
+            if (dynamic_cast<const TarnConstValue<float>*>(binding.source()) != nullptr)
+                type = BindingTypes::ConstValue;
+            else if (item->valueBinding().target() != nullptr && item->valueBinding().target()->path() == "source.factor")
+                type = BindingTypes::LinearValue;
+
+            if (path.find("areaGenerationParams.processors") == std::string::npos) {
+                OverridePriorityWarning* warning = nullptr;
+                if (!checkConfigFlag(Overrides::NoPriorityWarnings) && printer != nullptr) {
+                    const auto findings = OverridePriorityEvaluator::evaluate(*printer, override, path);
+                    if (findings.size() == 1) {
+                        item->setEnabled(!findings.front().overwrites);
+                        warning = createOpwFromOpr(findings.front());
+                    } else if (findings.size() > 1) {
+                        warning = createMultipleComponentsWarning();
+                    }
+                }
+                getCategory(key, {}, {}, false)->items.push_back({item, type, warning});
+                continue;
+            }
+            // A field of an area processor: the processor's group entry holds it.
+            const std::string processor = processorTypeName(path);
+            CategoryPropertyItem*& group = groups[processor];
+            if (group == nullptr) {
+                const SlicerParameterDictionary::Entry groupEntry = mContext.dictionary->find(processor);
+                group = new CategoryPropertyItem(nullptr);
+                group->initFrom(record.get());
+                group->setName(QString::fromStdString(processor));
+                group->setViewName(groupEntry && !groupEntry->viewName.empty()
+                                       ? QString::fromStdString(groupEntry->viewName)
+                                       : QString::fromStdString(processor));
+                group->setOpen(false);
+                getCategory(key, {}, {}, false)->items.push_back({group, BindingTypes::None, nullptr});
+            }
+            ComboTree* tree = createSourceComboTree(*group, overrides, nullptr);
+            if (tree != nullptr)
+                setComboTreeIndexByPath(*tree, binding.source() != nullptr ? binding.source()->path() : std::string());
+            item->setParent(group);
+            group->propertyItemListModel()->appendRow(item, type, nullptr, tree,
+                                                      DictionaryEditorHelper::createDictionaryEditorModel(item));
+        }
+    }
+}
+
+PropertyItem* OverridesListModel::createPropertyItem(TarnBinding& binding) const
+{
+    if (mContext.dictionary == nullptr || binding.target() == nullptr)
+        return nullptr;
+    const std::string path = binding.target()->path();
+    const SlicerParameterDictionary::Entry entry = mContext.dictionary->find(path);
+    if (!entry)
+        return nullptr;
+    PropertyItem* item = nullptr;
+    try {
+        item = createPresentationItem(*entry);
+    } catch (const std::exception& error) {
+        spdlog::warn("No editor for {}: {}", path, error.what());
+        return nullptr;
+    }
+    if (item == nullptr)
+        return nullptr;
+    item->setName(QString::fromStdString(path));
+    TarnValueBase* source = binding.source();
+    if (dynamic_cast<const TarnConstValueBase*>(source) != nullptr) {
+        if (path == "areaGenerationParams.processors") {
+            delete item;
+            return nullptr;
+        }
+        item->valueBinding().setTarget<TarnBinding>(&binding, "source.value");
+        item->updateSourceValue(true);
+        return item;
+    }
+    if (dynamic_cast<const ComputedLoopCount*>(source) != nullptr) {
+        // Shown as the integer 1; the override keeps its source until the row is edited.
+        reportAssertion("false", "ComputedLoopCount should not be a binding source until UI element is implemented for it");
+        item->valueBinding().setTarget<TarnBinding>(nullptr, "source.value");
+        item->setValue(QVariant(1));
+        TarnBinding* bound = &binding;
+        PropertyItem* shown = item;
+        QObject::connect(item, &PropertyItem::valueChanged, item, [bound, shown]() {
+            auto* target = dynamic_cast<TarnValue<TarnBinding>*>(shown->valueBinding().target());
+            if (target == nullptr || target->object() != nullptr)
+                return;
+            int value = 1;
+            try {
+                value = shown->valueBinding().sourceValue<int>();
+            } catch (const std::exception&) {
+            }
+            bound->setSource(TarnConstValue<int>(value));
+            target->setObject(bound);
+        });
+        return item;
+    }
+    if (isLinearSource(source)) {
+        item->valueBinding().setTarget<TarnBinding>(&binding, "source.factor");
+        item->updateSourceValue(true);
+        showAsPercentage(item);
+        return item;
+    }
+    if (dynamic_cast<const TarnValue<slicer::SlicerParameters<float>>*>(source) != nullptr)
+        spdlog::warn("Not generated in populateOverrides: {} -> {}", demangle(typeid(*source).name()), path);
+    delete item;
+    return nullptr;
+}
+
+ComboTree* OverridesListModel::createSourceComboTree(QObject& parent, SlicerOverrides& overrides,
+                                                     PropertyItem* item) const
+{
+    if (mContext.bindingDataCache == nullptr || mContext.bindingDataCache->sourceMasterPlan() == nullptr)
+        return nullptr;
+    auto* tree = new ComboTree(parent, overrides);
+    tree->setTreeDataObject(mContext.bindingDataCache->createBindingSourceTreeDataObject());
+    if (item != nullptr && item->valueBinding().source() != nullptr && item->valueBinding().target() != nullptr) {
+        const std::string type = valueTypeName(item);
+        if (!type.empty()) {
+            tree->comboTreeViewModel().removeIncompatible(type);
+            tree->comboTreeViewModel().reIndexItems();
+        }
+    }
+    return tree;
+}
+
+CategoryPropertyItem* OverridesListModel::createCategoryPropertyItem(const RecordPtr& record, SlicerOverrides& overrides)
+{
+    auto* row = new CategoryPropertyItem(this);
+    row->initFrom(record.get());
+    row->setOpen(false);
+    if (mContext.bindingDataCache != nullptr && mContext.bindingDataCache->targetMasterPlan() != nullptr) {
+        auto* tree = new ComboTree(*row, overrides);
+        tree->setTreeDataObject(mContext.bindingDataCache->createBindingTargetTreeDataObject(record.get()));
+        tree->comboTreeViewModel().showRelevant(record->relevantPath);
+        tree->comboTreeViewModel().reIndexItems();
+        if (record->addBindingEnabled)
+            row->setComboTree(tree);
+        else
+            delete tree;
+    }
+    row->setAddBindingEnabled(record->addBindingEnabled);
+    for (const PropertyItemWithBinding& entry : record->items) {
+        PropertyItem* item = entry.item;
+        std::string path = item->name().toStdString();
+        if (TarnBinding* bound = editedBinding(item)) {
+            const TarnValueBase* source = bound->source();
+            const bool plainConstant =
+                dynamic_cast<const TarnConstValue<int>*>(source) != nullptr
+                || dynamic_cast<const TarnConstValue<float>*>(source) != nullptr
+                || dynamic_cast<const TarnConstValue<bool>*>(source) != nullptr
+                || dynamic_cast<const TarnConstValue<slicer::FillType>*>(source) != nullptr
+                || dynamic_cast<const TarnConstValue<slicer::DrawingOrder>*>(source) != nullptr;
+            if (!plainConstant && source != nullptr && dynamic_cast<const TarnConstValueBase*>(source) == nullptr)
+                path = source->path();
+        }
+        ComboTree* tree = qobject_cast<CategoryPropertyItem*>(item) != nullptr
+                              ? nullptr
+                              : createSourceComboTree(*item, overrides, item);
+        if (tree != nullptr)
+            setComboTreeIndexByPath(*tree, path);
+        if (qobject_cast<CategoryPropertyItem*>(item) == nullptr)
+            connect(item, &PropertyItem::valueChanged, this, &OverridesListModel::onPropertyItemValueChanged);
+        item->setParent(row);
+        row->propertyItemListModel()->appendRow(item, entry.bindingType, entry.warning, tree,
+                                                DictionaryEditorHelper::createDictionaryEditorModel(item));
+    }
+    // The row's list owns the items from now on; the record keeps only its names and uids.
+    record->items.clear();
+    return row;
+}
+
+bool OverridesListModel::setComboTreeIndexByPath(ComboTree& tree, const std::string& path)
+{
+    TreeDataObjectBase* root = tree.comboTreeViewModel().rootTreeNode();
+    if (root == nullptr)
+        return false;
+    int found = -1;
+    root->for_each_while([&](TreeDataObjectBase& node, int) {
+        const auto* binding = qobject_cast<const BindingTreeDataObject*>(&node);
+        if (binding != nullptr && &node != root && binding->path() == path) {
+            found = node.index();
+            return false;
+        }
+        return true;
+    });
+    if (found < 0)
+        return false;
+    tree.setCurrentIndex(found);
+    tree.comboTreeViewModel().updateFilterTextByIndex(found);
+    return true;
+}
+
+OverridesListModel::RecordPtr OverridesListModel::getCategory(unsigned uid, const QString& strategy,
+                                                              const QString& name, bool isProtected)
+{
+    for (const RecordPtr& record : mCategories)
+        if (std::find(record->overrideIds.begin(), record->overrideIds.end(), static_cast<int>(uid))
+            != record->overrideIds.end())
+            return record;
+    auto record = std::make_shared<Record>();
+    record->strategyName = strategy;
+    record->name = name;
+    record->conditionsProtected = isProtected;
+    record->addBindingEnabled = true;
+    record->overrideIds.push_back(static_cast<int>(uid));
+    mCategories.push_back(record);
+    return record;
+}
+
+OverridesListModel::RecordPtr OverridesListModel::recordOf(const CategoryPropertyItem* row) const
+{
+    const int index = rowIndexOf(row);
+    return index < 0 ? nullptr : mRowRecords[static_cast<std::size_t>(index)];
+}
+
+int OverridesListModel::rowIndexOf(const CategoryPropertyItem* row) const
+{
+    for (std::size_t i = 0; i < mContainer.size(); ++i)
+        if (mContainer[i] == row)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool OverridesListModel::removeCategoryItem(CategoryPropertyItem* row)
+{
+    const int uid = row->overrideUID();
+    for (auto it = mCategories.begin(); it != mCategories.end(); ++it)
+        if (!(*it)->overrideIds.empty() && (*it)->overrideIds.front() == uid) {
+            mCategories.erase(it);
+            break;
+        }
+    const int index = rowIndexOf(row);
+    if (index < 0)
+        return false;
+    beginRemoveRows(QModelIndex(), index, index);
+    mContainer.erase(mContainer.begin() + index);
+    RecordPtr record = mRowRecords[static_cast<std::size_t>(index)];
+    mRowRecords.erase(mRowRecords.begin() + index);
+    delete row;
+    delete record->enableItem;
+    record->enableItem = nullptr;
+    endRemoveRows();
+    return true;
+}
+
+void OverridesListModel::removeCategory(unsigned uid)
+{
+    for (auto it = mCategories.begin(); it != mCategories.end(); ++it)
+        if (!(*it)->overrideIds.empty() && (*it)->overrideIds.front() == static_cast<int>(uid)) {
+            mCategories.erase(it);
+            return;
+        }
+}
+
+void OverridesListModel::clear()
+{
+    if (!mStrategies.isEmpty()) {
+        mStrategies.clear();
+        Q_EMIT strategiesChanged();
+    }
+    mCategories.clear();
+    beginResetModel();
+    for (CategoryPropertyItem* row : mContainer)
+        delete row;
+    for (const RecordPtr& record : mRowRecords) {
+        delete record->enableItem;
+        record->enableItem = nullptr;
+    }
+    mContainer.clear();
+    mRowRecords.clear();
+    endResetModel();
+}
+
+void OverridesListModel::rebuild()
+{
+    if (mOverrides == nullptr)
+        return;
+    SlicerOverrides& overrides = *mOverrides;
+    const std::optional<QString> filter = mInitFilter;
+    const std::optional<QString> name = mInitName;
+    clear();
+    init(overrides, filter ? &*filter : nullptr, name ? &*name : nullptr);
+}
+
+void OverridesListModel::reset()
+{
+    clear();
+    onStrategiesChanged(registryStrategies());
+}
+
+PropertyItem* OverridesListModel::getProperty(const QString& name) const
+{
+    for (CategoryPropertyItem* row : mContainer) {
+        if (row->name() == name)
+            return row;
+        if (PropertyItem* found = row->propertyItemListModel()->findPropertyItem(name))
+            return found;
+    }
+    return nullptr;
+}
+
+void OverridesListModel::resetPropertyValues()
+{
+    for (CategoryPropertyItem* row : mContainer)
+        for (PropertyItem* item : row->propertyItemListModel()->flattenedPropertyItems())
+            item->resetValue();
+}
+
+void OverridesListModel::setStrategies(const QStringList& names)
+{
+    if (names == mStrategies)
+        return;
+    mStrategies = names;
+    Q_EMIT strategiesChanged();
+}
+
+unsigned OverridesListModel::findUIDByStrategyAndCategory(const QString& strategy, const QString& name) const
+{
+    for (const RecordPtr& record : mCategories)
+        if (record->strategyName == strategy && record->name == name)
+            return record->overrideIds.empty() ? 0u : static_cast<unsigned>(record->overrideIds.front());
+    return 0;
+}
+
+unsigned OverridesListModel::findUIDByOverrideCondition(const SlicerParamsOverride& override) const
+{
+    if (mOverrides == nullptr || override.condition() == nullptr)
+        return 0;
+    for (const RecordPtr& record : mCategories) {
+        if (record->overrideIds.empty())
+            continue;
+        const SlicerParamsOverride* own = findOverride(static_cast<unsigned>(record->overrideIds.front()));
+        if (own != nullptr && own->condition() != nullptr && *own->condition() == *override.condition())
+            return own->uid();
+    }
+    return 0;
+}
+
+SlicerParamsOverride* OverridesListModel::findOverride(unsigned uid) const
+{
+    if (mOverrides == nullptr)
+        return nullptr;
+    auto it = mOverrides->find_id(uid);
+    return it == mOverrides->end() ? nullptr : &*it;
+}
+
+EnabledCheckboxType OverridesListModel::enabledCheckedState(PropertyItem* item) const
+{
+    auto* row = item != nullptr ? qobject_cast<CategoryPropertyItem*>(item->parent()) : nullptr;
+    if (row == nullptr)
+        return EnabledCheckboxType::EnabledCheckboxType_None;
+    return row->propertyItemListModel()->enabledCheckedState(item);
+}
+
+void OverridesListModel::actualizeSlicerSetting(SlicerSettingParams& setting, bool reevaluate)
+{
+    if (reevaluate)
+        evaluateOverridePriorities();
+    if (mContext.liveStrategy != nullptr && mContext.liveStrategy != &setting)
+        setting = *mContext.liveStrategy;
+}
+
+// Reactions ---------------------------------------------------------------------------------------------
+
+void OverridesListModel::onStrategiesChanged(const DynamicArray<SequenceId::Entry>& entries)
+{
+    QStringList names;
+    for (const SequenceId::Entry& entry : entries)
+        names.push_back(QString::fromStdString(entry.name));
+    setStrategies(names);
+}
+
+void OverridesListModel::onStrategyAdded(SequenceId::Entry entry, const SequenceId::Entry*)
+{
+    const QString name = QString::fromStdString(entry.name);
+    if (mStrategies.contains(name))
+        return;
+    mStrategies.push_back(name);
+    if (mOverrides != nullptr) {
+        mCategories.clear();
+        populateOverrides(*mOverrides, &name, nullptr);
+        // Overrides that already have a row (bound before the strategy was registered) get no
+        // second one.
+        DynamicArray<RecordPtr> records;
+        for (const RecordPtr& record : mCategories) {
+            bool shown = false;
+            for (const RecordPtr& rowRecord : mRowRecords)
+                for (int uid : record->overrideIds)
+                    shown = shown
+                            || std::find(rowRecord->overrideIds.begin(), rowRecord->overrideIds.end(), uid)
+                                   != rowRecord->overrideIds.end();
+            if (!shown)
+                records.push_back(record);
+            else
+                dropEntries(*record);
+        }
+        appendRows(records, *mOverrides, false);
+    }
+    Q_EMIT strategiesChanged();
+}
+
+void OverridesListModel::onStrategyRenamed(const std::string& oldName, SequenceId::Entry entry)
+{
+    const QString from = QString::fromStdString(oldName);
+    const QString to = QString::fromStdString(entry.name);
+    const int at = static_cast<int>(mStrategies.indexOf(from));
+    if (at >= 0) {
+        mStrategies[at] = to;
+        Q_EMIT strategiesChanged();
+    }
+    for (std::size_t i = 0; i < mContainer.size(); ++i)
+        if (mRowRecords[i]->strategyName == from) {
+            mContainer[i]->setStrategy(to);
+            mRowRecords[i]->strategyName = to;
+        }
+}
+
+void OverridesListModel::onStrategyRemoved(SequenceId::Entry entry)
+{
+    const QString name = QString::fromStdString(entry.name);
+    if (!mStrategies.contains(name)) {
+        reportAssertion("false", "Unknown strategy.");
+        return;
+    }
+    for (std::size_t i = mContainer.size(); i-- > 0;)
+        if (mRowRecords[i]->strategyName == name)
+            removeCategoryItem(mContainer[i]);
+    mStrategies.removeOne(name);
+    Q_EMIT strategiesChanged();
+}
+
+void OverridesListModel::onProjectCreated()
+{
+    onStrategiesChanged(registryStrategies());
+}
+
+void OverridesListModel::onProjectLoaded()
+{
+    onStrategiesChanged(registryStrategies());
+}
+
+void OverridesListModel::onSettings_actSettingChanged(AppSettingType type, const std::string& name)
+{
+    if (type == AppSettingType::Printer)
+        log::info("Active printer changed: {}", name);
+    evaluateOverridePriorities();
+}
+
+void OverridesListModel::onSettings_printerBedChanged(const slicer::FdmPrinter<float>& printer, const std::string& name)
+{
+    log::info("Active bed changed: {}, id: {}", name, printer.bed.instanceId());
+    evaluateOverridePriorities();
+}
+
+void OverridesListModel::onSettings_printerExtruderChanged(const slicer::FdmPrinter<float>&, const std::string& name,
+                                                           int head)
+{
+    log::info("Active extruder changed: {}, head: {}", name, head);
+    evaluateOverridePriorities();
+}
+
+void OverridesListModel::onSettings_printerFilamentChanged(const slicer::FdmPrinter<float>&, const std::string& name,
+                                                           int head)
+{
+    log::info("Active filament changed: {}, head: {}", name, head);
+    evaluateOverridePriorities();
+}
+
+void OverridesListModel::onPropertyItemValueChanged()
+{
+    bindingsChanged();
+}
+
+// QML face ------------------------------------------------------------------------------------------------
+
+QVariant OverridesListModel::conditionManager() const
+{
+    return QVariant::fromValue(static_cast<QObject*>(mConditionManager));
+}
+
+void OverridesListModel::setNotifyItemHover(bool notify)
+{
+    if (notify == mNotifyItemHover)
+        return;
+    mNotifyItemHover = notify;
+    Q_EMIT notifyItemHoverChanged();
+}
+
+void OverridesListModel::toggleOpen(int index, bool state)
+{
+    // Every row is a category, so no row follows a row before the next category.
+    (void)index;
+    (void)state;
+}
+
+void OverridesListModel::emitItemHoveredChanged(QVariant item, bool hovered)
+{
+    Q_EMIT itemHoverChanged(item, hovered);
+}
+
+const slicer::FdmPrinter<float>* OverridesListModel::activePrinter() const
+{
+    if (mContext.settings == nullptr || !mContext.settings->printers.hasActSetting())
+        return nullptr;
+    return &mContext.settings->printers.getActSetting();
+}
+
+void OverridesListModel::showMessage(const QString& title, const QString& text) const
+{
+    if (mContext.showMessage)
+        mContext.showMessage(title, text);
+    else
+        spdlog::warn("{}: {}", title.toStdString(), text.toStdString());
+}
+
+DynamicArray<SequenceId::Entry> OverridesListModel::registryStrategies() const
+{
+    const StrategyRegistry* registry = strategyRegistry();
+    return registry != nullptr ? registry->strategies() : DynamicArray<SequenceId::Entry>();
+}
+
+} // namespace tarn::app

@@ -1,0 +1,213 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QAbstractListModel>
+#include <QStringList>
+#include <QVariant>
+
+#include "core/DynamicArray.h"
+#include "core/Signal.h"
+#include "tarnAppCore/overridesEditor/OverridePriorityEvaluator.h"
+#include "tarnAppCore/qmlModels/AppEnums.h"
+#include "tarnAppCore/settings/AppSettingType.h"
+#include "tarnAppCore/strategies/SequenceIdEntry.h"
+#include "tarnAppCore/strategies/SlicerParameterCategory.h"
+
+namespace tarn::slicer {
+class SlicerOverrides;
+class SlicerParamsOverride;
+template <typename T>
+class FdmPrinter;
+} // namespace tarn::slicer
+
+namespace tarn::app {
+
+class AppSettings;
+class BindingDataCache;
+class CategoryPropertyItem;
+class ComboTree;
+class ConditionManager;
+class OverridePriorityWarning;
+class PropertyItem;
+class SlicerParameterDictionary;
+class SlicerSettingParams;
+
+namespace Overrides {
+// How a model is used, given by its creator.
+enum ConfigFlags : int {
+    NotInitialized = 1,
+    NoPriorityWarnings = 2,
+    Panel = 4,
+    OpenCategories = 8,
+    PrintingModeConditions = 16,
+};
+} // namespace Overrides
+
+// What an overrides model reads of the application. None of it is owned; every pointer may be
+// null (a model without a dictionary shows no binding, one without settings finds no printer).
+struct OverridesEditorContext {
+    const SlicerParameterDictionary* dictionary = nullptr;
+    const BindingDataCache* bindingDataCache = nullptr;
+    // The active printer is the active entry of its printers.
+    const AppSettings* settings = nullptr;
+    // The strategy setting slices use (the application's working strategy).
+    SlicerSettingParams* liveStrategy = nullptr;
+    // Shows a message to the user (title, text); null: logged as a warning.
+    std::function<void(const QString&, const QString&)> showMessage;
+    // Opens the settings dialog on a setting type with an entry (by instance id) selected.
+    std::function<void(AppSettingType, const std::string&)> openSettings;
+};
+
+// The model behind a parameter-overrides panel: one row (a category item) per group of overrides
+// of one strategy and one condition name, holding one editable item per shown binding. Items
+// write straight into the bound override list; opening and browsing never change it. GUI thread
+// only.
+class OverridesListModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(QVariant conditionManager READ conditionManager NOTIFY conditionManagerChanged)
+    Q_PROPERTY(bool notifyItemHover READ notifyItemHover NOTIFY notifyItemHoverChanged)
+    Q_PROPERTY(QStringList strategies READ strategies NOTIFY strategiesChanged)
+public:
+    using Record = SlicerParameterCategory;
+    using RecordPtr = std::shared_ptr<Record>;
+
+    static constexpr int PropertyItemRole = Qt::UserRole + 1;
+
+    OverridesListModel(QObject* parent, int flags, OverridesEditorContext context);
+    ~OverridesListModel() override;
+
+    // Raised when an item changes its value and after a binding was added or removed.
+    Signal<void()> bindingsChanged;
+
+    // List model ------------------------------------------------------------------------------------
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Binding and rows ------------------------------------------------------------------------------
+    // Binds the list and builds the rows; filter and name null on the prepare page, both the same
+    // empty text on settings and wizard pages.
+    void init(slicer::SlicerOverrides& overrides, const QString* strategyFilter, const QString* strategyName);
+    void addOverrides(slicer::SlicerOverrides& overrides, const QString* strategyFilter, const QString* strategyName);
+    void clear();
+    void reset();
+    // Clears and binds the same list again, as init last did.
+    void rebuild();
+    slicer::SlicerOverrides* overrides() const { return mOverrides; }
+    const DynamicArray<CategoryPropertyItem*>& container() const { return mContainer; }
+    bool initialized() const { return mOverrides != nullptr; }
+    bool checkConfigFlag(int flag) const;
+    PropertyItem* getProperty(const QString& name) const;
+    void resetPropertyValues();
+    const QStringList& strategies() const { return mStrategies; }
+    void setStrategies(const QStringList& names);
+    // The record of a row (shared with the row's life).
+    RecordPtr recordOf(const CategoryPropertyItem* row) const;
+    const DynamicArray<RecordPtr>& categories() const { return mCategories; }
+    unsigned findUIDByStrategyAndCategory(const QString& strategy, const QString& name) const;
+    unsigned findUIDByOverrideCondition(const slicer::SlicerParamsOverride& override) const;
+    EnabledCheckboxType enabledCheckedState(PropertyItem* item) const;
+    // The live strategy setting is written into the setting (re-evaluating the warnings first when
+    // asked).
+    void actualizeSlicerSetting(SlicerSettingParams& setting, bool reevaluate);
+
+    // Reactions -------------------------------------------------------------------------------------
+    void onStrategiesChanged(const DynamicArray<SequenceId::Entry>& entries);
+    void onStrategyAdded(SequenceId::Entry entry, const SequenceId::Entry* source);
+    void onStrategyRenamed(const std::string& oldName, SequenceId::Entry entry);
+    void onStrategyRemoved(SequenceId::Entry entry);
+    void onProjectCreated();
+    void onProjectLoaded();
+    void onSettings_actSettingChanged(AppSettingType type, const std::string& name);
+    void onSettings_printerBedChanged(const slicer::FdmPrinter<float>& printer, const std::string& name);
+    void onSettings_printerExtruderChanged(const slicer::FdmPrinter<float>& printer, const std::string& name,
+                                           int head);
+    void onSettings_printerFilamentChanged(const slicer::FdmPrinter<float>& printer, const std::string& name,
+                                           int head);
+    void onPropertyItemValueChanged();
+
+    // Priority warnings -----------------------------------------------------------------------------
+    static OverridePriorityWarning* createOpwFromOpr(const OverridePriorityEvaluator::OverridePriorityResult& result);
+    static OverridePriorityWarning* createMultipleComponentsWarning();
+    void evaluateOverridePriorities();
+
+    // Area processors of an override: rebuilds the processor-list binding from the groups the row
+    // holds and gives the field bindings the kinds' defaults.
+    void updateAreaprocessors(CategoryPropertyItem* category, slicer::SlicerParamsOverride& override);
+
+    // QML face --------------------------------------------------------------------------------------
+    QVariant conditionManager() const;
+    bool notifyItemHover() const { return mNotifyItemHover; }
+    void setNotifyItemHover(bool notify);
+
+    Q_INVOKABLE void initializeConditionManager(QVariant variant, QString strategy);
+    Q_INVOKABLE bool addBinding(QVariant comboTree, QString path);
+    Q_INVOKABLE bool removeBinding(QVariant comboTree, QString path);
+    Q_INVOKABLE void toggleBinding(QVariant variant);
+    Q_INVOKABLE void changeBindingSourcePath(QVariant variant, int index);
+    Q_INVOKABLE void toggleEnabledCheckbox(QVariant variant);
+    Q_INVOKABLE void toggleOpen(int index, bool state);
+    Q_INVOKABLE bool addOverrideToSelectedStrategy(QString strategy);
+    Q_INVOKABLE bool updateOverride();
+    Q_INVOKABLE bool removeOverride();
+    Q_INVOKABLE void openSettingsDialog(QVariant variant);
+    Q_INVOKABLE void emitItemHoveredChanged(QVariant item, bool hovered);
+
+    // The condition name of an override (the row title).
+    QString conditionName(const slicer::SlicerParamsOverride& override) const;
+    const slicer::SlicerParamsOverride& editedOverride() const { return *mEditedOverride; }
+
+Q_SIGNALS:
+    void strategiesChanged();
+    void conditionManagerChanged();
+    void overrideChanged(slicer::SlicerParamsOverride* oRide);
+    void notifyItemHoverChanged();
+    void itemHoverChanged(QVariant item, bool hovered);
+
+private:
+    void populateOverrides(slicer::SlicerOverrides& overrides, const QString* strategyFilter,
+                           const QString* strategyName);
+    CategoryPropertyItem* createCategoryPropertyItem(const RecordPtr& record, slicer::SlicerOverrides& overrides);
+    PropertyItem* createPropertyItem(TarnBinding& binding) const;
+    RecordPtr getCategory(unsigned uid, const QString& strategy, const QString& name, bool isProtected);
+    void appendRows(const DynamicArray<RecordPtr>& records, slicer::SlicerOverrides& overrides, bool open);
+    bool removeCategoryItem(CategoryPropertyItem* row);
+    // Deletes the items made for a record that gets no row.
+    void dropEntries(Record& record);
+    void removeCategory(unsigned uid);
+    ComboTree* createSourceComboTree(QObject& parent, slicer::SlicerOverrides& overrides, PropertyItem* item) const;
+    static bool setComboTreeIndexByPath(ComboTree& tree, const std::string& path);
+    bool addBindingCore(slicer::SlicerOverrides& list, CategoryPropertyItem* category, PropertyItem* item,
+                        const std::string& path);
+    void setConditionManager();
+    const slicer::FdmPrinter<float>* activePrinter() const;
+    void showMessage(const QString& title, const QString& text) const;
+    DynamicArray<SequenceId::Entry> registryStrategies() const;
+    // The override a row's uid names in the bound list, or null.
+    slicer::SlicerParamsOverride* findOverride(unsigned uid) const;
+    int rowIndexOf(const CategoryPropertyItem* row) const;
+
+    int mConfigFlags;
+    OverridesEditorContext mContext;
+    std::unique_ptr<slicer::SlicerParamsOverride> mEditedOverride;
+    ConditionManager* mConditionManager = nullptr;
+    slicer::SlicerOverrides* mOverrides = nullptr;
+    bool mNotifyItemHover = false;
+    // What init was given, for rebuild.
+    std::optional<QString> mInitFilter;
+    std::optional<QString> mInitName;
+    QStringList mStrategies;
+    DynamicArray<RecordPtr> mCategories;
+    DynamicArray<CategoryPropertyItem*> mContainer;
+    // The record of each row, in row order (a record lives as long as a row refers to it).
+    DynamicArray<RecordPtr> mRowRecords;
+};
+
+} // namespace tarn::app

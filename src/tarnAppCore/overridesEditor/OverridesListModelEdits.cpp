@@ -1,0 +1,492 @@
+// The edits of the overrides editor: bindings added, removed, switched between a constant and a
+// linked value and re-sourced, enable boxes switched, and whole overrides made, changed and removed.
+#include <algorithm>
+
+#include <spdlog/spdlog.h>
+
+#include "core/Assert.h"
+#include "slicer/overrides/SlicerOverrides.h"
+#include "slicer/overrides/SlicerState.h"
+#include "tarnAppCore/bindings/AppTarnValues.h"
+#include "tarnAppCore/bindings/TarnValueHelpers.h"
+#include "tarnAppCore/dictionary/BindingPresentationDataGroup.h"
+#include "tarnAppCore/dictionary/DictionaryEditorHelper.h"
+#include "tarnAppCore/dictionary/NumericBindingPresentationData.h"
+#include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
+#include "tarnAppCore/dictionaryItems/ConditionManager.h"
+#include "tarnAppCore/dictionaryItems/PresentationDataItems.h"
+#include "tarnAppCore/overridesEditor/OverridesListModel.h"
+#include "tarnAppCore/propertyItems/BoolPropertyItem.h"
+#include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
+#include "tarnAppCore/propertyItems/DecimalPropertyItem.h"
+#include "tarnAppCore/propertyItems/EnumChoicesPropertyItem.h"
+#include "tarnAppCore/propertyItems/PropertyItemListModel.h"
+#include "tarnAppCore/qmlModels/BindingDataCache.h"
+#include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
+#include "tarnAppCore/qmlModels/ComboTree.h"
+
+namespace tarn::app {
+
+using slicer::SlicerOverrides;
+using slicer::SlicerParamsOverride;
+
+namespace {
+
+using BaseLinear = TarnLinearValue<slicer::SlicerParameters<float>, float>;
+using BaseIntLinear = TarnLinearValue<slicer::SlicerParameters<float>, int>;
+using StateLinear = TarnLinearValue<slicer::SlicerState<slicer::FdmPrinter<float>>, float>;
+using HandlerLinear = TarnLinearValue<FdmHandler, float>;
+using ParametersTarget = TarnValue<slicer::SlicerParameters<float>>;
+
+PropertyItem* itemOf(const QVariant& variant)
+{
+    return qobject_cast<PropertyItem*>(variant.value<QObject*>());
+}
+
+// The computed value of a "Handler" path, or null (logged).
+TarnValueBase* computedValue(const QString& objectType, const std::string& path)
+{
+    if (path == "computed.drawSpeed")
+        return new ComputedDrawSpeedValue();
+    if (path == "computed.maxSpeed")
+        return new ComputedMaxSpeedValue();
+    if (path == "computed.loopCount")
+        return new ComputedLoopCount();
+    reportAssertion("false", fmt::format("Unexpected type: {}, using path: {}", objectType.toStdString(), path));
+    return nullptr;
+}
+
+float numericDefault(const SlicerParameterDictionary* dictionary, const std::string& path)
+{
+    if (dictionary == nullptr)
+        return 0.0f;
+    const auto entry = dictionary->find(path);
+    const auto* numeric = dynamic_cast<const NumericBindingPresentationData*>(entry.get());
+    if (numeric == nullptr || !numeric->defaultValue)
+        return 0.0f;
+    try {
+        const heterogenous_value value = numeric->defaultValue->value();
+        if (value.holds<float>())
+            return value.as<float>();
+        if (value.holds<int>())
+            return static_cast<float>(value.as<int>());
+    } catch (const std::exception&) {
+    }
+    return 0.0f;
+}
+
+void takeNumericPresentation(const SlicerParameterDictionary* dictionary, const std::string& path, PropertyItem* item)
+{
+    auto* decimal = qobject_cast<DecimalPropertyItem*>(item);
+    if (decimal == nullptr || dictionary == nullptr)
+        return;
+    const auto* numeric = dynamic_cast<const NumericBindingPresentationData*>(dictionary->find(path).get());
+    if (numeric == nullptr)
+        return;
+    decimal->setParameterUnit(numeric->parameterUnit);
+    decimal->setDecimalPlaces(numeric->decimalPlaces);
+    decimal->setStepSmall(numeric->stepSmall);
+    decimal->setStepLarge(numeric->stepLarge);
+}
+
+BindingTreeDataObject* currentNode(ComboTree* tree)
+{
+    if (tree == nullptr || tree->comboTreeViewModel().rootTreeNode() == nullptr || tree->currentIndex() < 0)
+        return nullptr;
+    return qobject_cast<BindingTreeDataObject*>(
+        tree->comboTreeViewModel().rootTreeNode()->findItemByIndex(tree->currentIndex()));
+}
+
+ComboTree* sourceTreeOf(PropertyItemListModel& list, int row)
+{
+    return list.data(list.index(row), PropertyItemListModel::SrcPathComboTreeRole).value<ComboTree*>();
+}
+
+} // namespace
+
+bool OverridesListModel::addBinding(QVariant comboTreeVariant, QString path)
+{
+    auto* tree = qobject_cast<ComboTree*>(comboTreeVariant.value<QObject*>());
+    auto* row = tree != nullptr ? qobject_cast<CategoryPropertyItem*>(tree->parent()) : nullptr;
+    if (row == nullptr)
+        return false;
+    bool result = false;
+    const std::string key = path.toStdString();
+    const RecordPtr record = recordOf(row);
+    SlicerParamsOverride* override =
+        record && !record->overrideIds.empty() ? findOverride(static_cast<unsigned>(record->overrideIds.front()))
+                                               : nullptr;
+    const auto entry = mContext.dictionary != nullptr ? mContext.dictionary->find(key) : nullptr;
+    if (override != nullptr && entry) {
+        if (dynamic_cast<const BindingPresentationDataGroup*>(entry.get()) != nullptr) {
+            // The area-processor groups and their processor lists are not offered by this editor.
+            spdlog::warn("Binding groups cannot be added here: {}", key);
+        } else {
+            result = addBindingCore(tree->overrides(), row, nullptr, key);
+        }
+    }
+    evaluateOverridePriorities();
+    bindingsChanged();
+    return result;
+}
+
+bool OverridesListModel::addBindingCore(SlicerOverrides& list, CategoryPropertyItem* category, PropertyItem* item,
+                                        const std::string& path)
+{
+    const auto entry = mContext.dictionary != nullptr ? mContext.dictionary->find(path) : nullptr;
+    if (!entry || !entry->visible)
+        return false;
+    const RecordPtr record = recordOf(category);
+    if (!record || record->overrideIds.empty())
+        return false;
+    auto found = list.find_id(static_cast<unsigned>(record->overrideIds.front()));
+    if (found == list.end())
+        return false;
+    SlicerParamsOverride& override = *found;
+    if (item == nullptr)
+        item = createPresentationItem(*entry);
+    if (item == nullptr) {
+        spdlog::warn("PropertyItem is null!");
+        return false;
+    }
+    item->setName(QString::fromStdString(path));
+    item->setParent(category);
+    TarnBinding binding;
+    if (item->type() == PropertyItemType::EnumChoices) {
+        if (auto* choices = qobject_cast<EnumChoicesPropertyItem*>(item); choices != nullptr && choices->constValuePrototype())
+            binding.setSource(*choices->constValuePrototype());
+    } else if (item->valueBinding().source() != nullptr) {
+        binding.setSource(*item->valueBinding().source());
+    }
+    binding.setTarget(ParametersTarget(nullptr, path));
+    const BindingTypes type = item->type() == PropertyItemType::Decimal ? BindingTypes::ConstValue : BindingTypes::None;
+    override.bindings().items.push_back(binding);
+    TarnBinding& stored = override.bindings()[path];
+    item->valueBinding().setTarget<TarnBinding>(&stored, "source.value");
+    item->updateSourceValue(true);
+    connect(item, &PropertyItem::valueChanged, this, &OverridesListModel::onPropertyItemValueChanged);
+    ComboTree* tree = createSourceComboTree(*item, list, item);
+    if (tree != nullptr)
+        setComboTreeIndexByPath(*tree, path);
+    if (path.rfind("contourCreationRules", 0) == 0 && path.size() >= 7
+        && path.compare(path.size() - 7, 7, "enabled") == 0) {
+        delete tree;
+        delete record->enableItem;
+        record->enableItem = qobject_cast<BoolPropertyItem*>(item);
+        Q_EMIT category->enabledCategoryChanged();
+        return true;
+    }
+    category->propertyItemListModel()->appendRow(item, type, nullptr, tree,
+                                                 DictionaryEditorHelper::createDictionaryEditorModel(item));
+    return true;
+}
+
+bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
+{
+    auto* tree = qobject_cast<ComboTree*>(comboTreeVariant.value<QObject*>());
+    auto* row = tree != nullptr ? qobject_cast<CategoryPropertyItem*>(tree->parent()) : nullptr;
+    if (row == nullptr)
+        return false;
+    const RecordPtr record = recordOf(row);
+    if (!record)
+        return false;
+    const std::string key = path.toStdString();
+    SlicerOverrides& list = tree->overrides();
+    for (int uid : record->overrideIds) {
+        auto found = list.find_id(static_cast<unsigned>(uid));
+        if (found == list.end())
+            continue;
+        if (mContext.dictionary == nullptr || !mContext.dictionary->find(key))
+            return false;
+        if (found->bindings().find(key) == found->bindings().items.end())
+            continue;
+        PropertyItemListModel& rows = *row->propertyItemListModel();
+        const int at = rows.indexOf(path);
+        // The row's item refers to the binding: it goes first.
+        if (at >= 0) {
+            rows.removeRow(at);
+        } else if (record->enableItem != nullptr && record->enableItem->name() == path) {
+            delete record->enableItem;
+            record->enableItem = nullptr;
+            Q_EMIT row->enabledCategoryChanged();
+        }
+        found->erase(key);
+        bindingsChanged();
+        return true;
+    }
+    return false;
+}
+
+void OverridesListModel::toggleBinding(QVariant variant)
+{
+    PropertyItem* item = itemOf(variant);
+    auto* row = item != nullptr ? qobject_cast<CategoryPropertyItem*>(item->parent()) : nullptr;
+    if (row == nullptr || mOverrides == nullptr)
+        return;
+    PropertyItemListModel& list = *row->propertyItemListModel();
+    const int at = list.indexOf(item);
+    const RecordPtr record = recordOf(row);
+    if (at < 0 || !record)
+        return;
+    const std::string path = item->name().toStdString();
+    BindingTypes type = BindingTypes::None;
+    for (int uid : record->overrideIds) {
+        SlicerParamsOverride* override = findOverride(static_cast<unsigned>(uid));
+        if (override == nullptr)
+            continue;
+        auto found = override->bindings().find(path);
+        if (found == override->bindings().items.end())
+            continue;
+        TarnBinding& binding = *found;
+        const TarnValueBase* source = binding.source();
+        if (dynamic_cast<const TarnConstValue<float>*>(source) != nullptr) {
+            // A constant becomes a value linked to the parameter the source tree names.
+            ComboTree* tree = sourceTreeOf(list, at);
+            if (tree != nullptr && tree->currentIndex() < 0 && !setComboTreeIndexByPath(*tree, path))
+                setComboTreeIndexByPath(*tree, "segmentParams.ew");
+            BindingTreeDataObject* node = currentNode(tree);
+            if (node == nullptr)
+                continue;
+            const std::string sourcePath = node->path();
+            const auto entry = mContext.dictionary != nullptr ? mContext.dictionary->find(sourcePath) : nullptr;
+            if (!entry || !entry->object)
+                continue;
+            const TarnValueBase* object = entry->object.get();
+            std::unique_ptr<TarnValueBase> linked;
+            if (dynamic_cast<const ParametersTarget*>(object) != nullptr) {
+                const std::string objectType =
+                    node->objectType().isEmpty() ? ParametersTarget::defaultObjectType() : node->objectType().toStdString();
+                linked = std::make_unique<BaseLinear>(nullptr, sourcePath, objectType, 1.0f, 0.0f);
+            } else if (dynamic_cast<const TarnValue<slicer::SlicerState<slicer::FdmPrinter<float>>>*>(object) != nullptr
+                       || dynamic_cast<const TarnValue<FdmHandler>*>(object) != nullptr) {
+                const std::string objectType =
+                    node->objectType().isEmpty()
+                        ? TarnValue<slicer::SlicerState<slicer::FdmPrinter<float>>>::defaultObjectType()
+                        : node->objectType().toStdString();
+                linked = std::make_unique<StateLinear>(nullptr, sourcePath, objectType, 1.0f, 0.0f);
+                if (node->objectType() == QStringLiteral("Handler"))
+                    if (TarnValueBase* computed = computedValue(node->objectType(), sourcePath))
+                        linked.reset(computed);
+            } else {
+                continue;
+            }
+            binding = TarnBinding(*linked, ParametersTarget(nullptr, path));
+            item->valueBinding().setTarget<TarnBinding>(&binding, "source.factor");
+            item->setValue(QVariant(1.0));
+            if (auto* decimal = qobject_cast<DecimalPropertyItem*>(item)) {
+                decimal->setParameterUnit(slicer::SlicerParameterUnit::percent);
+                decimal->setDecimalPlaces(0);
+                decimal->setStepSmall(1.0);
+                decimal->setStepLarge(5.0);
+            }
+            type = BindingTypes::LinearValue;
+            continue;
+        }
+        if (dynamic_cast<const TarnConstValue<int>*>(source) != nullptr)
+            return;
+        float value = 0.0f;
+        bool integer = false;
+        if (const auto* base = dynamic_cast<const BaseLinear*>(source))
+            value = numericDefault(mContext.dictionary, path) * base->factor();
+        else if (dynamic_cast<const BaseIntLinear*>(source) != nullptr)
+            value = numericDefault(mContext.dictionary, path), integer = true;
+        else if (const auto* state = dynamic_cast<const StateLinear*>(source))
+            value = numericDefault(mContext.dictionary, path) * state->factor();
+        else if (dynamic_cast<const HandlerLinear*>(source) != nullptr
+                 || dynamic_cast<const TarnValue<FdmHandler>*>(source) != nullptr)
+            value = numericDefault(mContext.dictionary, path);
+        else
+            return;
+        if (integer)
+            binding = TarnBinding(TarnConstValue<int>(static_cast<int>(value)), ParametersTarget(nullptr, path));
+        else
+            binding = TarnBinding(TarnConstValue<float>(value), ParametersTarget(nullptr, path));
+        takeNumericPresentation(mContext.dictionary, path, item);
+        item->valueBinding().setTarget<TarnBinding>(&binding, "source.value");
+        item->updateSourceValue(true);
+        item->setResetAllowed(item->value() != item->defaultValue());
+        type = BindingTypes::ConstValue;
+    }
+    list.setData(list.index(at), static_cast<int>(type), PropertyItemListModel::BindingRole);
+    list.propertyItemChanged(at);
+}
+
+void OverridesListModel::changeBindingSourcePath(QVariant variant, int)
+{
+    PropertyItem* item = itemOf(variant);
+    auto* row = item != nullptr ? qobject_cast<CategoryPropertyItem*>(item->parent()) : nullptr;
+    if (row == nullptr || mOverrides == nullptr)
+        return;
+    PropertyItemListModel& list = *row->propertyItemListModel();
+    const int at = list.indexOf(item);
+    const RecordPtr record = recordOf(row);
+    if (at < 0 || !record || record->overrideIds.empty())
+        return;
+    BindingTreeDataObject* node = currentNode(sourceTreeOf(list, at));
+    if (node == nullptr)
+        return;
+    const auto* target = dynamic_cast<const TarnValue<TarnBinding>*>(item->valueBinding().target());
+    TarnBinding* edited = target != nullptr ? target->object() : nullptr;
+    for (int uid : record->overrideIds) {
+        SlicerParamsOverride* override = findOverride(static_cast<unsigned>(uid));
+        if (override == nullptr || edited == nullptr)
+            continue;
+        bool owns = false;
+        for (TarnBinding& binding : override->bindings().items)
+            owns = owns || &binding == edited;
+        if (!owns)
+            continue;
+        const std::string path = node->path();
+        if (node->objectType() == QStringLiteral("Handler")) {
+            if (TarnValueBase* computed = computedValue(node->objectType(), path)) {
+                edited->setSource(*computed);
+                delete computed;
+            }
+        } else if (node->objectType() == QStringLiteral("BaseParameters")) {
+            edited->setSource(tarnValueHelpers::getBaseValue(path, 1.0f, 0.0f));
+        } else if (node->objectType() == QStringLiteral("State")) {
+            edited->setSource(tarnValueHelpers::getStateValue(path, 1.0f, 0.0f));
+        }
+    }
+}
+
+void OverridesListModel::toggleEnabledCheckbox(QVariant variant)
+{
+    PropertyItem* item = itemOf(variant);
+    auto* row = item != nullptr ? qobject_cast<CategoryPropertyItem*>(item->parent()) : nullptr;
+    if (row == nullptr)
+        return;
+    PropertyItemListModel& list = *row->propertyItemListModel();
+    const int at = list.indexOf(item);
+    if (at < 0)
+        return;
+    const EnabledCheckboxType state = list.enabledCheckedState(item);
+    EnabledCheckboxType next;
+    if (state == EnabledCheckboxType::EnabledCheckboxType_Checked)
+        next = EnabledCheckboxType::EnabledCheckboxType_Unchecked;
+    else if (state == EnabledCheckboxType::EnabledCheckboxType_Unchecked)
+        next = EnabledCheckboxType::EnabledCheckboxType_Checked;
+    else
+        return;
+    list.setData(list.index(at), static_cast<int>(next), PropertyItemListModel::EnabledCheckboxRole);
+    item->setEnabled(next == EnabledCheckboxType::EnabledCheckboxType_Checked);
+}
+
+void OverridesListModel::setConditionManager()
+{
+    delete mConditionManager;
+    mConditionManager =
+        new ConditionManager(*mEditedOverride, checkConfigFlag(Overrides::PrintingModeConditions), this);
+    Q_EMIT conditionManagerChanged();
+}
+
+void OverridesListModel::initializeConditionManager(QVariant variant, QString strategy)
+{
+    mEditedOverride->clearCondition();
+    bool converted = false;
+    const unsigned uid = variant.toUInt(&converted);
+    SlicerParamsOverride* existing = converted && uid != 0 ? findOverride(uid) : nullptr;
+    if (existing != nullptr) {
+        *mEditedOverride = *existing;
+        setConditionManager();
+        mConditionManager->setExistingOverrideEditing(true);
+        return;
+    }
+    if (!strategy.isEmpty())
+        mEditedOverride->setCondition(slicer::ObjectEventCondition::strategyEventCondition(strategy.toStdString()));
+    else
+        mEditedOverride->setCondition(slicer::TrueCondition());
+    mEditedOverride->bindings().items.clear();
+    setConditionManager();
+}
+
+bool OverridesListModel::addOverrideToSelectedStrategy(QString strategy)
+{
+    if (mOverrides == nullptr || !mEditedOverride->hasCondition())
+        return false;
+    const QString name = conditionName(*mEditedOverride);
+    // An override without a condition counts as always true.
+    const slicer::TrueCondition always;
+    for (const SlicerParamsOverride& other : *mOverrides)
+        if ((other.condition() != nullptr ? *other.condition() : static_cast<const slicer::EventCondition&>(always))
+            == *mEditedOverride->condition()) {
+            showMessage(QStringLiteral("Warning"),
+                        QStringLiteral("An override with these exact conditions already exists!<br><br>Please use \"")
+                            + name + QStringLiteral("\" to add new bindings there."));
+            return false;
+        }
+    mEditedOverride->setNewUID();
+    mOverrides->push_back(*mEditedOverride);
+    SlicerParamsOverride& added = mOverrides->back();
+    // Always a record of its own, even beside one of the same strategy and name.
+    auto record = std::make_shared<Record>();
+    record->strategyName = strategy;
+    record->name = name;
+    record->conditionsProtected = added.isProtected();
+    record->addBindingEnabled = true;
+    record->overrideIds.push_back(static_cast<int>(added.uid()));
+    mCategories.push_back(record);
+    appendRows({record}, *mOverrides, false);
+    Q_EMIT overrideChanged(&added);
+    return true;
+}
+
+bool OverridesListModel::updateOverride()
+{
+    if (mOverrides == nullptr)
+        return false;
+    const QString name = conditionName(*mEditedOverride);
+    SlicerParamsOverride* own = findOverride(mEditedOverride->uid());
+    if (own == nullptr) {
+        spdlog::warn("The edited override is gone: {}", mEditedOverride->uid());
+        return false;
+    }
+    for (const SlicerParamsOverride& other : *mOverrides) {
+        if (other.uid() == mEditedOverride->uid())
+            continue;
+        // An override without a condition counts as always true.
+        const slicer::TrueCondition always;
+        const slicer::EventCondition& otherCondition = other.condition() != nullptr ? *other.condition() : static_cast<const slicer::EventCondition&>(always);
+        const slicer::EventCondition& editedCondition =
+            mEditedOverride->condition() != nullptr ? *mEditedOverride->condition()
+                                                   : static_cast<const slicer::EventCondition&>(always);
+        if (otherCondition == editedCondition) {
+            showMessage(QStringLiteral("Warning"), QStringLiteral("Cannot modify override because it would collide with \"")
+                                                       + name + QStringLiteral("\" override!"));
+            return false;
+        }
+    }
+    *own = *mEditedOverride;
+    // The rows' items referred to the replaced bindings: the rows are built anew.
+    rebuild();
+    for (CategoryPropertyItem* row : mContainer)
+        if (row->overrideUID() == static_cast<int>(own->uid()))
+            row->setViewName(name);
+    Q_EMIT overrideChanged(own);
+    return true;
+}
+
+bool OverridesListModel::removeOverride()
+{
+    if (mOverrides == nullptr || findOverride(mEditedOverride->uid()) == nullptr)
+        return false;
+    const int uid = static_cast<int>(mEditedOverride->uid());
+    // The rows' items refer to the override's bindings: every row that holds it goes first.
+    bool removed = false;
+    for (std::size_t i = mContainer.size(); i-- > 0;) {
+        const auto& ids = mRowRecords[i]->overrideIds;
+        if (std::find(ids.begin(), ids.end(), uid) != ids.end())
+            removed = removeCategoryItem(mContainer[i]) || removed;
+    }
+    mOverrides->remove_id(mEditedOverride->uid());
+    Q_EMIT overrideChanged(nullptr);
+    return removed;
+}
+
+void OverridesListModel::updateAreaprocessors(CategoryPropertyItem*, SlicerParamsOverride& override)
+{
+    // The editor offers no processor groups: an override keeps the processor list it has.
+    (void)override;
+}
+
+} // namespace tarn::app

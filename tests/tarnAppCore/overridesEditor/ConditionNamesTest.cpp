@@ -1,0 +1,127 @@
+// The readable names of override conditions.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+
+#include "slicer/overrides/SlicerEventConditions.h"
+#include "slicer/overrides/SlicerParamsOverride.h"
+#include "slicer/parameters/DrawingGroup.h"
+#include "tarnAppCore/files/AppFileUtils.h"
+#include "tarnAppCore/overridesEditor/OverrideConditionNames.h"
+
+namespace tarn::test {
+namespace {
+
+using namespace slicer;
+using app::OverrideConditionNames;
+
+TarnBinding floatBinding(const std::string& path)
+{
+    return TarnBinding::createValued<SlicerParameters<float>>(1.0f, path);
+}
+
+std::string nameOf(const EventCondition* condition, std::initializer_list<TarnBinding> bindings = {})
+{
+    SlicerParamsOverride override;
+    if (condition != nullptr)
+        override.setCondition(*condition);
+    for (const TarnBinding& binding : bindings)
+        override.bindings().items.push_back(binding);
+    return OverrideConditionNames(nullptr).extractConditionName(override).toStdString();
+}
+
+TEST(OverrideConditionNames, Ordinals)
+{
+    const std::pair<int, const char*> cases[] = {{0, "0th"},   {1, "1st"},   {2, "2nd"},   {3, "3rd"},  {11, "11th"},
+                                                 {12, "12th"}, {13, "13th"}, {21, "21st"}, {111, "111th"}, {-1, "-1"}};
+    for (const auto& [n, text] : cases)
+        EXPECT_EQ(app::addOrdinal(n).toStdString(), text) << n;
+}
+
+TEST(OverrideConditionNames, NamesOfEachKind)
+{
+    AreaThicknessCondition<float> under;
+    under.range = {0.0f, 2.0f};
+    AreaThicknessCondition<float> above;
+    above.range = {0.5f, std::numeric_limits<float>::max()};
+    AreaThicknessCondition<float> between;
+    between.range = {0.5f, 2.0f};
+    LayerEventRangeCondition<float> below;
+    below.range = HeightRange<float>(std::numeric_limits<float>::lowest(), 3.0f);
+    LayerEventRangeCondition<float> higher;
+    higher.range = HeightRange<float>(1.5f, std::numeric_limits<float>::max());
+    const TrueCondition always;
+    const AreaEventCondition perimeter("Perimeter");
+    const AreaEventCondition twoTypes({"Perimeter", "Loop"});
+    const CompositeEventCondition alwaysPerimeter({always.clone(), perimeter.clone()});
+    const LayerIndexEventCondition first(1, -1);
+    const CompositeEventCondition twice({first.clone(), first.clone()});
+    const PrintingModeEventCondition mode("Mirror");
+    const ScopedCondition scoped(ConditionScope::MachineComponents);
+    const LayerEventCondition<float> height(0.2f, HeightRange<float>::TopIncluded);
+
+    const std::pair<const EventCondition*, const char*> cases[] = {
+        {nullptr, "Undetermined"},
+        {&always, "Always evaluated"},
+        {&first, "1st layer"},
+        {std::make_unique<LayerIndexRangeEventCondition>(2, 5).release(), "2nd to 5th layers"},
+        {&under, "Thickness under 2 mm"},
+        {&above, "Thickness above 0.5 mm"},
+        {&between, "Thickness between 0.5 mm and 2 mm"},
+        {&below, "Layer below 3.0 mm"},
+        {&higher, "Layer above 1.5 mm"},
+        {&height, "Layer height 0.2 mm"},
+        {&alwaysPerimeter, "Always evaluated & Perimeter"},
+        {&twice, "1st layer"},
+        {&twoTypes, "Perimeter"},
+        {&mode, "Printing Mode: \"Mirror\""},
+        {&scoped, "Scope: \"MachineComponents\""},
+    };
+    for (const auto& [condition, text] : cases)
+        EXPECT_EQ(nameOf(condition), text) << text;
+    delete cases[3].first;
+}
+
+TEST(OverrideConditionNames, StrategyConditionsAreNamedAfterTheirFirstBinding)
+{
+    const ObjectEventCondition strategy = ObjectEventCondition::strategyEventCondition("Fine");
+    EXPECT_EQ(nameOf(&strategy), "Base Parameters");
+    EXPECT_EQ(nameOf(&strategy, {floatBinding("layerParams.height")}), "Base Parameters");
+    const TarnBinding enable =
+        TarnBinding::createValued<SlicerParameters<float>>(true, "contourCreationRules.Ironing.enabled");
+    EXPECT_EQ(nameOf(&strategy, {enable}), "Ironing");
+    const TarnBinding order = TarnBinding::createValued<SlicerParameters<float>>(DynamicArray<DrawingGroup>{},
+                                                                                 "layerParams.areaDrawingGroups");
+    EXPECT_EQ(nameOf(&strategy, {order}), "Drawing Order Manager");
+
+    // Inside a composite a strategy condition gives no text, but still files the override.
+    const CompositeEventCondition composite({strategy.clone(), new AreaEventCondition("Perimeter")});
+    EXPECT_EQ(nameOf(&composite), "Perimeter");
+    std::string filed = "Expert";
+    OverrideConditionNames::updateStrategyName(&composite, filed);
+    EXPECT_EQ(filed, "Fine");
+
+    // Unequal strategies file nothing.
+    ObjectEventCondition unequal = strategy;
+    unequal.id.strategyOp = AddresserId::Not;
+    filed = "Expert";
+    OverrideConditionNames::updateStrategyName(&unequal, filed);
+    EXPECT_EQ(filed, "Expert");
+    OverrideConditionNames::updateStrategyName(nullptr, filed);
+    EXPECT_EQ(filed, "Expert");
+}
+
+TEST(OverrideConditionNames, AreaTypeNames)
+{
+    const AreaEventCondition twoTypes({"Perimeter", "Loop"});
+    EXPECT_EQ(OverrideConditionNames::extractAreaTypeName(&twoTypes), "Perimeter");
+    const CompositeEventCondition both({new AreaEventCondition("Perimeter"), new AreaEventCondition("Infill")});
+    EXPECT_EQ(OverrideConditionNames::extractAreaTypeName(&both), "PerimeterInfill");
+    EXPECT_EQ(OverrideConditionNames::extractAreaTypeName(nullptr), "");
+    const TrueCondition always;
+    EXPECT_EQ(OverrideConditionNames::extractAreaTypeName(&always), "");
+}
+
+} // namespace
+} // namespace tarn::test

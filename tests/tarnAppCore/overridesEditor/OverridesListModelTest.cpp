@@ -1,0 +1,403 @@
+// The overrides editor's model over the factory strategy: rows, names, edits and warnings.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QAbstractItemModelTester>
+
+#include "reflection/Reflection.h"
+#include "reflection/TarnLinearValue.h"
+#include "slicer/machine/FdmPrinter.h"
+#include "slicer/overrides/SlicerEventConditions.h"
+#include "tarnAppCore/defaults/SlicerDefaultSetup.h"
+#include "tarnAppCore/dictionary/NumericBindingPresentationData.h"
+#include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
+#include "slicer/overrides/SlicerState.h"
+#include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
+#include "tarnAppCore/qmlModels/ComboTree.h"
+#include "tarnAppCore/overridesEditor/OverridesListModel.h"
+#include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
+#include "tarnAppCore/propertyItems/OverridePriorityWarning.h"
+#include "tarnAppCore/propertyItems/PropertyItemListModel.h"
+#include "tarnAppCore/qmlModels/BindingDataCache.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/SlicerSettingParams.h"
+
+namespace tarn::test {
+namespace {
+
+using app::CategoryPropertyItem;
+using app::OverridesListModel;
+using app::PropertyItemListModel;
+
+class OverridesListModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app::SlicerDefaultSetup setup;
+        setup.apply(mStrategy.paramsHandler);
+        mDictionary.init(mStrategy.paramsHandler.baseParameters());
+        mCache = std::make_unique<app::BindingDataCache>(mDictionary, mSettings, mStrategy);
+        mCache->init();
+        app::SetEntry<app::AppSettings::Printer> entry;
+        entry.name = "P";
+        entry.setting = slicer::FdmPrinter<float>(1);
+        mSettings.printers.container()["P"] = entry;
+        mSettings.printers.setActSetting("P");
+    }
+
+    std::unique_ptr<OverridesListModel> makeModel(int flags)
+    {
+        app::OverridesEditorContext context;
+        context.dictionary = &mDictionary;
+        context.bindingDataCache = mCache.get();
+        context.settings = &mSettings;
+        context.liveStrategy = &mStrategy;
+        context.showMessage = [this](const QString& title, const QString& text) {
+            mMessages.push_back((title + ": " + text).toStdString());
+        };
+        return std::make_unique<OverridesListModel>(nullptr, flags, context);
+    }
+
+    std::string strategyJson() const { return createPropertiesJson(mStrategy).dump(); }
+
+    slicer::FdmPrinter<float>& printer() { return mSettings.printers.getActSetting(); }
+
+    // The first row entry, over all rows, whose item edits a constant float binding.
+    std::pair<CategoryPropertyItem*, int> firstConstantEntry(OverridesListModel& model)
+    {
+        for (CategoryPropertyItem* row : model.container()) {
+            PropertyItemListModel& list = *row->propertyItemListModel();
+            for (int i = 0; i < list.rowCount(); ++i)
+                if (list.data(list.index(i), PropertyItemListModel::BindingRole).toInt()
+                    == static_cast<int>(app::BindingTypes::ConstValue))
+                    return {row, i};
+        }
+        return {nullptr, -1};
+    }
+
+    app::SlicerParameterDictionary mDictionary;
+    app::AppSettings mSettings;
+    app::SlicerSettingParams mStrategy;
+    std::unique_ptr<app::BindingDataCache> mCache;
+    std::vector<std::string> mMessages;
+};
+
+TEST_F(OverridesListModelTest, ShowingTheFactoryStrategyChangesNothing)
+{
+    const std::string before = strategyJson();
+    auto model = makeModel(app::Overrides::Panel);
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model->init(mStrategy.paramsHandler.overrides(), nullptr, nullptr);
+    ASSERT_GT(model->rowCount(), 0);
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> rowTesters;
+    int shownItems = 0;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        auto* row = model->data(model->index(r), OverridesListModel::PropertyItemRole).value<CategoryPropertyItem*>();
+        ASSERT_NE(row, nullptr);
+        EXPECT_FALSE(row->name().isEmpty());
+        row->setOpen(true);
+        PropertyItemListModel& list = *row->propertyItemListModel();
+        rowTesters.push_back(std::make_unique<QAbstractItemModelTester>(
+            &list, QAbstractItemModelTester::FailureReportingMode::Fatal));
+        for (int i = 0; i < list.rowCount(); ++i) {
+            app::PropertyItem* item = list.items()[static_cast<std::size_t>(i)];
+            // Every shown entry carries the dictionary's name (the drawing-order editor is a panel
+            // of its own, titled by its row).
+            if (item->type() != app::PropertyItemType::DrawingOrder)
+                EXPECT_FALSE(item->viewName().isEmpty()) << item->name().toStdString();
+            (void)item->displayValue();
+            ++shownItems;
+        }
+        row->setOpen(false);
+    }
+    EXPECT_GT(shownItems, 0);
+    EXPECT_FALSE(model->data(model->index(model->rowCount()), OverridesListModel::PropertyItemRole).isValid());
+    EXPECT_FALSE(model->setData(model->index(0), QVariant(), OverridesListModel::PropertyItemRole));
+    EXPECT_EQ(strategyJson(), before);
+    rowTesters.clear();
+    model->clear();
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_EQ(strategyJson(), before);
+}
+
+TEST_F(OverridesListModelTest, ATypedValueChangesExactlyThatBinding)
+{
+    auto model = makeModel(app::Overrides::Panel);
+    model->init(mStrategy.paramsHandler.overrides(), nullptr, nullptr);
+    const auto [row, at] = firstConstantEntry(*model);
+    ASSERT_NE(row, nullptr);
+    app::PropertyItem* item = row->propertyItemListModel()->items()[static_cast<std::size_t>(at)];
+    int raised = 0;
+    model->bindingsChanged.connect([&] { ++raised; });
+
+    const nlohmann::json before = createPropertiesJson(mStrategy);
+    const double next = item->value().toDouble() + 0.125;
+    item->setValue(QVariant(next));
+    EXPECT_EQ(raised, 1);
+    const nlohmann::json after = createPropertiesJson(mStrategy);
+    const nlohmann::json patch = nlohmann::json::diff(before, after);
+    ASSERT_EQ(patch.size(), 1u) << patch.dump();
+    EXPECT_NE(patch[0]["path"].get<std::string>().find("/source/"), std::string::npos) << patch.dump();
+    EXPECT_FLOAT_EQ(patch[0]["value"].get<float>(), static_cast<float>(next));
+}
+
+TEST_F(OverridesListModelTest, PriorityWarningsFollowTheFilament)
+{
+    auto model = makeModel(app::Overrides::Panel);
+    model->init(mStrategy.paramsHandler.overrides(), nullptr, nullptr);
+    const auto found = firstConstantEntry(*model);
+    CategoryPropertyItem* row = found.first;
+    const int at = found.second;
+    ASSERT_NE(row, nullptr);
+    PropertyItemListModel& list = *row->propertyItemListModel();
+    app::PropertyItem* item = list.items()[static_cast<std::size_t>(at)];
+    const auto warningAt = [&] {
+        return list.data(list.index(at), PropertyItemListModel::OverridePriorityWarningRole)
+            .value<app::OverridePriorityWarning*>();
+    };
+    EXPECT_EQ(warningAt(), nullptr);
+
+    // The active filament overrides the parameter with a constant of its own.
+    slicer::SlicerParamsOverride filamentOverride;
+    filamentOverride.setCondition(slicer::TrueCondition());
+    filamentOverride.bindings().items.push_back(
+        TarnBinding::createValued<slicer::SlicerParameters<float>>(1.0f, item->name().toStdString()));
+    printer().heads[0].filament.setInstanceId("PLA white");
+    printer().heads[0].filament.overrides().push_back(filamentOverride);
+    model->onSettings_printerFilamentChanged(printer(), "PLA white", 0);
+    app::OverridePriorityWarning* warning = warningAt();
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->icon().toStdString(), "overridePriorityWarning/filament_3d.svg");
+    EXPECT_EQ(warning->toolTip().toStdString(), "Warning! The selected filament will overwrite this binding's value!");
+    EXPECT_EQ(warning->settingType(), app::AppSettingType::Filament);
+    EXPECT_EQ(warning->instanceId(), "PLA white");
+    EXPECT_FALSE(item->enabled());
+
+    // The bed too: several components.
+    printer().bed.overrides().push_back(filamentOverride);
+    model->onSettings_printerBedChanged(printer(), "Bed");
+    ASSERT_NE(warningAt(), nullptr);
+    EXPECT_EQ(warningAt()->icon().toStdString(), "overridePriorityWarning/multiple_3d.svg");
+    EXPECT_TRUE(item->enabled());
+
+    // Another filament without overrides: the warning goes.
+    printer().bed.overrides().clear();
+    printer().heads[0].filament.overrides().clear();
+    model->onSettings_printerFilamentChanged(printer(), "PETG", 0);
+    EXPECT_EQ(warningAt(), nullptr);
+    EXPECT_TRUE(item->enabled());
+
+    // No warnings on settings pages.
+    printer().heads[0].filament.overrides().push_back(filamentOverride);
+    auto page = makeModel(app::Overrides::NoPriorityWarnings | app::Overrides::Panel | app::Overrides::OpenCategories);
+    const QString none;
+    page->init(mStrategy.paramsHandler.overrides(), &none, &none);
+    page->evaluateOverridePriorities();
+    for (CategoryPropertyItem* each : page->container()) {
+        EXPECT_TRUE(each->isOpen());
+        EXPECT_EQ(each->strategy(), QString());
+        PropertyItemListModel& rows = *each->propertyItemListModel();
+        for (int i = 0; i < rows.rowCount(); ++i)
+            EXPECT_EQ(rows.data(rows.index(i), PropertyItemListModel::OverridePriorityWarningRole)
+                          .value<app::OverridePriorityWarning*>(),
+                      nullptr);
+    }
+}
+
+TEST_F(OverridesListModelTest, OverridesAreAddedChangedAndRemoved)
+{
+    auto model = makeModel(app::Overrides::Panel);
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    slicer::SlicerOverrides overrides;
+    model->init(overrides, nullptr, nullptr);
+    EXPECT_EQ(model->rowCount(), 0);
+
+    // A new override with no strategy is always evaluated.
+    model->initializeConditionManager(QVariant(0), QString());
+    EXPECT_TRUE(model->conditionManager().value<QObject*>() != nullptr);
+    ASSERT_TRUE(model->addOverrideToSelectedStrategy(QString()));
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->container().front()->viewName().toStdString(), "Always evaluated");
+    // The same condition again is refused with the message naming the row.
+    model->initializeConditionManager(QVariant(0), QString());
+    EXPECT_FALSE(model->addOverrideToSelectedStrategy(QString()));
+    ASSERT_EQ(mMessages.size(), 1u);
+    EXPECT_NE(mMessages.front().find("Please use \"Always evaluated\" to add new bindings there."), std::string::npos);
+
+    // Its own condition never collides.
+    const unsigned uid = overrides.front().uid();
+    model->initializeConditionManager(QVariant(uid), QString());
+    EXPECT_TRUE(model->updateOverride());
+    EXPECT_TRUE(model->removeOverride());
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_TRUE(overrides.empty());
+    EXPECT_FALSE(model->removeOverride());
+    EXPECT_FALSE(model->updateOverride()) << "the edited override is gone";
+
+    // An override without a condition collides like an always-true one.
+    overrides.push_back(slicer::SlicerParamsOverride());
+    model->initializeConditionManager(QVariant(0), QString());
+    EXPECT_FALSE(model->addOverrideToSelectedStrategy(QString()));
+    EXPECT_EQ(overrides.size(), 1u);
+}
+
+TEST_F(OverridesListModelTest, StrategiesAddedRenamedAndRemoved)
+{
+    auto model = makeModel(app::Overrides::Panel);
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model->init(mStrategy.paramsHandler.overrides(), nullptr, nullptr);
+    const int rows = model->rowCount();
+    int announced = 0;
+    QObject::connect(model.get(), &OverridesListModel::strategiesChanged, [&] { ++announced; });
+    app::SequenceId::Entry entry;
+    entry.name = "Nothing bound";
+    model->onStrategyAdded(entry, nullptr);
+    EXPECT_EQ(model->rowCount(), rows);
+    EXPECT_EQ(announced, 1);
+    EXPECT_TRUE(model->strategies().contains("Nothing bound"));
+    model->onStrategyAdded(entry, nullptr);
+    EXPECT_EQ(announced, 1);
+    app::SequenceId::Entry renamed = entry;
+    renamed.name = "Renamed";
+    model->onStrategyRenamed("Nothing bound", renamed);
+    EXPECT_TRUE(model->strategies().contains("Renamed"));
+    model->onStrategyRemoved(renamed);
+    EXPECT_FALSE(model->strategies().contains("Renamed"));
+    model->onStrategyRemoved(renamed);
+    EXPECT_EQ(model->rowCount(), rows);
+}
+
+
+// One always-true override with a constant speed, on a list of its own.
+class OverrideEditsTest : public OverridesListModelTest {
+protected:
+    void SetUp() override
+    {
+        OverridesListModelTest::SetUp();
+        slicer::SlicerParamsOverride override;
+        override.setCondition(slicer::TrueCondition());
+        override.bindings().items.push_back(
+            TarnBinding::createValued<slicer::SlicerParameters<float>>(30.0f, "segmentParams.speed"));
+        mOverrides.push_back(override);
+        mModel = makeModel(app::Overrides::Panel);
+        mTester = std::make_unique<QAbstractItemModelTester>(mModel.get(),
+                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
+        mModel->init(mOverrides, nullptr, nullptr);
+        ASSERT_EQ(mModel->rowCount(), 1);
+        mRow = mModel->container().front();
+        mRowTester = std::make_unique<QAbstractItemModelTester>(mRow->propertyItemListModel(),
+                                                                QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
+    PropertyItemListModel& rows() { return *mRow->propertyItemListModel(); }
+    TarnBinding& stored() { return mOverrides.front().bindings()["segmentParams.speed"]; }
+    int bindingType(int row) { return rows().data(rows().index(row), PropertyItemListModel::BindingRole).toInt(); }
+
+    slicer::SlicerOverrides mOverrides;
+    std::unique_ptr<OverridesListModel> mModel;
+    std::unique_ptr<QAbstractItemModelTester> mTester;
+    std::unique_ptr<QAbstractItemModelTester> mRowTester;
+    CategoryPropertyItem* mRow = nullptr;
+};
+
+TEST_F(OverrideEditsTest, AConstantTogglesToTheParameterItselfAndBack)
+{
+    ASSERT_EQ(rows().rowCount(), 1);
+    app::PropertyItem* item = rows().items().front();
+    EXPECT_EQ(bindingType(0), static_cast<int>(app::BindingTypes::ConstValue));
+    EXPECT_FLOAT_EQ(item->value().toFloat(), 30.0f);
+
+    mModel->toggleBinding(QVariant::fromValue(static_cast<QObject*>(item)));
+    EXPECT_EQ(bindingType(0), static_cast<int>(app::BindingTypes::LinearValue));
+    const auto* linear = dynamic_cast<const TarnLinearValue<slicer::SlicerParameters<float>, float>*>(stored().source());
+    ASSERT_NE(linear, nullptr);
+    EXPECT_EQ(linear->path(), "segmentParams.speed");
+    EXPECT_FLOAT_EQ(linear->factor(), 1.0f);
+    EXPECT_EQ(stored().targetPath(), "segmentParams.speed");
+
+    // Half the parameter, then back to a constant: the dictionary's default times the factor.
+    item->setValue(QVariant(0.5));
+    EXPECT_FLOAT_EQ(linear->factor(), 0.5f);
+    mModel->toggleBinding(QVariant::fromValue(static_cast<QObject*>(item)));
+    EXPECT_EQ(bindingType(0), static_cast<int>(app::BindingTypes::ConstValue));
+    ASSERT_NE(dynamic_cast<const TarnConstValue<float>*>(stored().source()), nullptr);
+    const auto entry = mDictionary.find("segmentParams.speed");
+    const auto* numeric = dynamic_cast<const app::NumericBindingPresentationData*>(entry.get());
+    ASSERT_NE(numeric, nullptr);
+    EXPECT_FLOAT_EQ(stored().sourceValue<float>(), numeric->defaultValue->value().as<float>() * 0.5f);
+    // The item edits the new constant.
+    item->setValue(QVariant(12.0));
+    EXPECT_FLOAT_EQ(stored().sourceValue<float>(), 12.0f);
+
+    // An integer constant does not toggle at all.
+    stored().setSource(TarnConstValue<int>(3));
+    mModel->toggleBinding(QVariant::fromValue(static_cast<QObject*>(item)));
+    EXPECT_EQ(bindingType(0), static_cast<int>(app::BindingTypes::ConstValue));
+    EXPECT_NE(dynamic_cast<const TarnConstValue<int>*>(stored().source()), nullptr);
+}
+
+TEST_F(OverrideEditsTest, BindingsAreRemovedAndAddedThroughTheRowsTree)
+{
+    const QVariant tree = QVariant::fromValue(static_cast<QObject*>(mRow->comboTree()));
+    ASSERT_NE(mRow->comboTree(), nullptr);
+    int raised = 0;
+    mModel->bindingsChanged.connect([&] { ++raised; });
+
+    EXPECT_TRUE(mModel->removeBinding(tree, QStringLiteral("segmentParams.speed")));
+    EXPECT_EQ(rows().rowCount(), 0);
+    EXPECT_TRUE(mOverrides.front().bindings().items.empty());
+    EXPECT_FALSE(mModel->removeBinding(tree, QStringLiteral("segmentParams.speed")));
+    EXPECT_FALSE(mModel->removeBinding(tree, QStringLiteral("no.such.parameter")));
+
+    EXPECT_TRUE(mModel->addBinding(tree, QStringLiteral("layerParams.minimumTime")));
+    ASSERT_EQ(rows().rowCount(), 1);
+    ASSERT_EQ(mOverrides.front().bindings().items.size(), 1u);
+    TarnBinding& added = mOverrides.front().bindings()["layerParams.minimumTime"];
+    app::PropertyItem* item = rows().items().front();
+    EXPECT_EQ(item->name().toStdString(), "layerParams.minimumTime");
+    item->setValue(QVariant(item->value().toDouble() + 1.0));
+    EXPECT_FLOAT_EQ(added.sourceValue<float>(), item->value().toFloat());
+    EXPECT_GE(raised, 3);
+
+    // Edits aimed at something that is no row answer false.
+    EXPECT_FALSE(mModel->addBinding(QVariant(), QStringLiteral("layerParams.minimumTime")));
+    EXPECT_FALSE(mModel->removeBinding(QVariant::fromValue(static_cast<QObject*>(item)), QStringLiteral("x")));
+}
+
+TEST_F(OverrideEditsTest, ALinkedValueReadsTheChosenSource)
+{
+    app::PropertyItem* item = rows().items().front();
+    mModel->toggleBinding(QVariant::fromValue(static_cast<QObject*>(item)));
+    auto* tree = rows().data(rows().index(0), PropertyItemListModel::SrcPathComboTreeRole).value<app::ComboTree*>();
+    ASSERT_NE(tree, nullptr);
+    // The first state entry of the source tree.
+    int stateRow = -1;
+    tree->comboTreeViewModel().rootTreeNode()->for_each_while([&](app::TreeDataObjectBase& node, int) {
+        auto* binding = qobject_cast<app::BindingTreeDataObject*>(&node);
+        if (binding != nullptr && binding->objectType() == QStringLiteral("State") && !binding->hasChild()) {
+            stateRow = node.index();
+            return false;
+        }
+        return true;
+    });
+    ASSERT_GE(stateRow, 0);
+    tree->setCurrentIndex(stateRow);
+    mModel->changeBindingSourcePath(QVariant::fromValue(static_cast<QObject*>(item)), stateRow);
+    const auto* state = dynamic_cast<const TarnLinearValue<slicer::SlicerState<slicer::FdmPrinter<float>>, float>*>(
+        stored().source());
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(stored().targetPath(), "segmentParams.speed");
+
+    // The eye box switches between checked and unchecked only.
+    EXPECT_EQ(mModel->enabledCheckedState(item), app::EnabledCheckboxType::EnabledCheckboxType_None);
+    mModel->toggleEnabledCheckbox(QVariant::fromValue(static_cast<QObject*>(item)));
+    EXPECT_EQ(mModel->enabledCheckedState(item), app::EnabledCheckboxType::EnabledCheckboxType_None);
+    rows().setData(rows().index(0), static_cast<int>(app::EnabledCheckboxType::EnabledCheckboxType_Checked),
+                   PropertyItemListModel::EnabledCheckboxRole);
+    mModel->toggleEnabledCheckbox(QVariant::fromValue(static_cast<QObject*>(item)));
+    EXPECT_EQ(mModel->enabledCheckedState(item), app::EnabledCheckboxType::EnabledCheckboxType_Unchecked);
+    EXPECT_FALSE(item->enabled());
+}
+
+} // namespace
+} // namespace tarn::test

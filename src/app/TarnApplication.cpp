@@ -47,6 +47,7 @@
 #include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/handlers/KeyboardHandler.h"
 #include "tarnAppCore/handlers/SceneHandler.h"
+#include "tarnAppCore/handlers/SelectionHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/ClipBoard.h"
 #include "tarnAppCore/project/DesignProject.h"
@@ -205,6 +206,8 @@ void TarnApplication::createOwnedObjects()
     mServices->setSettings(mSettings);
     // The G-code passes follow the scene camera's up axis.
     mServices->gcodeProject().handler().setCamera(&mSceneHandler->cameraHandler().camera());
+    mSelectionHandler =
+        new SelectionHandler(*mKeyboardHandler, [this] { return mServices != nullptr ? mServices->project() : nullptr; });
     mMessagePopup = new MessagePopupModel(this);
     mServices->setMessagePopup(mMessagePopup);
     mProjectEditing = new ProjectSelectionEditing(*mServices);
@@ -520,6 +523,8 @@ void TarnApplication::startup()
     log::info("Application - startup");
     loadSharedSceneImages();
     mSceneHandler->setupScene(mServices->projectHandler(), mView->sceneLayer());
+    // Before any tool, so that tools taking clicks over pause it rather than race it.
+    mSelectionHandler->subscribe(mView->sceneLayer());
     mSceneHandler->onProjectActivated(mServices->project());
     setActivePage(mSettings->generalSettings.startOnPrepare() ? PageType::Prepare : PageType::Design);
     mView->restoreViewGeometry();
@@ -612,6 +617,9 @@ void TarnApplication::cleanup()
         mSelectionEditing = nullptr;
     delete mProjectEditing;
     mProjectEditing = nullptr;
+    // It watches the hovered object, which goes with the project tree.
+    delete mSelectionHandler;
+    mSelectionHandler = nullptr;
     delete mServices;
     mServices = nullptr;
     delete mFirstModelFrame;

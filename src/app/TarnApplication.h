@@ -55,6 +55,7 @@ class RecentFilesModel;
 class ProjectLoader;
 class RunningSlicer;
 class SceneHandler;
+class SelectionHandler;
 class SliceRun;
 class ProjectSelectionEditing;
 class SelectionEditing;
@@ -117,6 +118,8 @@ public:
     ApplicationView* view() const { return mView; }
     KeyboardHandler& keyboardHandler() const { return *mKeyboardHandler; }
     SceneHandler& sceneHandler() const { return *mSceneHandler; }
+    // Hover tint and click selection in the 3D view.
+    SelectionHandler& selectionHandler() const { return *mSelectionHandler; }
     ApplicationServices& services() const { return *mServices; }
     AsyncTaskManager& asyncTaskManager() const { return *mTaskManager; }
     ProjectLoader& projectLoader() const { return *mProjectLoader; }
@@ -452,6 +455,7 @@ private:
     KeyboardHandler* mKeyboardHandler = nullptr;
     FirstModelFrame* mFirstModelFrame = nullptr;
     SceneHandler* mSceneHandler = nullptr;
+    SelectionHandler* mSelectionHandler = nullptr;
     AppSettings* mSettings = nullptr;
     QNetworkAccessManager* mNetworkAccessManager = nullptr;
     UpdateManager* mUpdater = nullptr;

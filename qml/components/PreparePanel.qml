@@ -13,4 +13,17 @@ Rectangle {
         acceptedButtons: Qt.AllButtons
         onWheel: wheel.accepted = true
     }
+    Flickable {
+        objectName: "preparePanelContent"
+        anchors.fill: parent
+        anchors.margins: 12
+        contentHeight: strategyPanel.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        StrategyPanel {
+            id: strategyPanel
+            width: parent.width
+            theme: panel.theme
+        }
+    }
 }

@@ -199,10 +199,12 @@ void TarnApplication::resetSettings()
 
 void TarnApplication::onSettings_actSettingChanged(AppSettingType type, const std::string&)
 {
-    // The working strategy follows the active strategy setting; the overrides list, the slicer
-    // mode handler and the view settings come with the settings pages.
-    if (type == AppSettingType::Slicer && mSettings->slicerSettings.hasActSetting())
+    // The working strategy follows the active strategy setting, and with it the easy and smart
+    // panels and the registry's strategies; the view settings come with the settings pages.
+    if (type == AppSettingType::Slicer && mSettings->slicerSettings.hasActSetting()) {
         *mWorkingStrategy = mSettings->slicerSettings.getActSetting();
+        discoverStrategies();
+    }
 }
 
 bool TarnApplication::isSafeToSaveEmbeddedProfile()

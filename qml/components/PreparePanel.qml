@@ -13,13 +13,14 @@ Rectangle {
         acceptedButtons: Qt.AllButtons
         onWheel: wheel.accepted = true
     }
-    Flickable {
+    Item {
         objectName: "preparePanelContent"
         anchors.fill: parent
-        anchors.margins: 12
-        contentHeight: strategyPanel.implicitHeight
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        anchors.topMargin: panel.theme.preparePanelContentTop
+        anchors.bottomMargin: panel.theme.preparePanelContentBottom
         clip: true
-        boundsBehavior: Flickable.StopAtBounds
         StrategyPanel {
             id: strategyPanel
             width: parent.width

@@ -8,17 +8,38 @@ Item {
     property Theme theme: Theme {}
     readonly property string strategy: slicerModeHandler ? slicerModeHandler.currentStrategy : ""
     readonly property int strategyType: slicerModeHandler ? slicerModeHandler.currentStrategyType : -1
-    implicitHeight: title.height + 8 + content.height
+    // The summary shows while its toggle is on, it has a text and the pointer is over the panel.
+    property bool statisticsShown: true
+    readonly property bool summaryVisible: statisticsShown && summary.statistics !== "" && hover.hovered
+    implicitHeight: title.height + 8 + content.height + (summaryVisible ? summary.height + 8 : 0)
+
+    HoverHandler { id: hover }
 
     Text {
         id: title
         objectName: "strategyPanelTitle"
-        width: parent.width
+        width: parent.width - 32
         text: panel.strategy
         color: panel.theme.panelText
         font.pixelSize: 14
         font.bold: true
         elide: Text.ElideRight
+    }
+    Rectangle {
+        objectName: "strategyStatsToggle"
+        anchors.right: parent.right
+        anchors.verticalCenter: title.verticalCenter
+        width: 24
+        height: 20
+        radius: 3
+        color: panel.statisticsShown ? panel.theme.accent : panel.theme.paramFieldDisabled
+        Text {
+            anchors.centerIn: parent
+            text: "i"
+            font.bold: true
+            color: panel.statisticsShown ? panel.theme.titleText : panel.theme.paramText
+        }
+        MouseArea { anchors.fill: parent; onClicked: panel.statisticsShown = !panel.statisticsShown }
     }
     Item {
         id: content
@@ -48,5 +69,13 @@ Item {
             active: panel.strategyType === 0
             source: "OverridesEditor.qml"
         }
+    }
+    SlicerParamsStatsPanel {
+        id: summary
+        y: content.y + content.height + 8
+        width: parent.width
+        height: implicitHeight
+        visible: panel.summaryVisible
+        theme: panel.theme
     }
 }

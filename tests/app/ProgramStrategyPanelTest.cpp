@@ -119,13 +119,13 @@ void showPreparePage(TarnApplication& app, ApplicationView& view)
 }
 
 // With the factory "Easy" strategy current the strategy panel shows the easy panel; the wall
-// thickness slider moved by a click near its end thickens the walls of the next slice, which
+// thickness slider dragged near its end thickens the walls of the next slice, which
 // feeds more filament. With "Smart" current the smart panel shows.
 TEST(ProgramWindow, TheEasyPanelShowsAndItsWallThicknessReachesTheNextSlice)
 {
     struct {
         bool easyShown = false, smartShownBefore = true, editorShownBefore = true;
-        bool smartShown = false, easyHiddenThen = false;
+        bool smartShown = false, easyHiddenThen = false, summaryShown = false;
         float wallBefore = 0.0f, wallAfter = 0.0f;
         double filamentBefore = 0.0, filamentAfter = 0.0;
         QString title;
@@ -150,15 +150,30 @@ TEST(ProgramWindow, TheEasyPanelShowsAndItsWallThicknessReachesTheNextSlice)
             seen.filamentBefore = filamentLength(sliceFromThePreparePage(app, view));
 
             showPreparePage(app, view);
-            const QRect slider = itemRect(view, QStringLiteral("slider_WallThickness"));
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
-                              QPoint(slider.left() + slider.width() * 9 / 10, slider.center().y()));
+            // The handle dragged from where 1 mm lies on the track to near its end.
+            const QRect slider = itemRect(view, QStringLiteral("slider_WallThickness.handle"));
+            const auto at = [&slider](double fraction) {
+                return QPoint(slider.left() + static_cast<int>(slider.width() * fraction), slider.center().y());
+            };
+            const double start = (1.0 - 0.1) / (5.0 - 0.1);
+            QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, at(start));
+            for (double fraction = start; fraction < 0.9; fraction += 0.1)
+                QTest::mouseMove(&view, at(fraction));
+            QTest::mouseMove(&view, at(0.92));
+            QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, at(0.92));
             QTest::qWait(200);
             easy = app.slicerSettingParams().easyParams("Easy");
             seen.wallAfter = easy != nullptr ? easy->wallThickness : 0.0f;
             seen.filamentAfter = filamentLength(sliceFromThePreparePage(app, view));
 
+            // The summary of the strategy shows while the pointer is over the panel.
             showPreparePage(app, view);
+            QTest::mouseMove(&view, centreOf(view, QStringLiteral("strategyPanelTitle")));
+            seen.summaryShown =
+                test::waitFor([&] { return itemVisible(view, QStringLiteral("slicerParamsStatsPanel")); }, 20000);
+            QTest::qWait(300);
+            test::saveScreenshot(view.grabWindow(), "strategies/strategy-summary.png");
+
             services.sequenceIdHandler().setCurrentStrategy("Smart");
             seen.smartShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("smartStrategyPanel")); }, 3000)
                               && itemVisible(view, QStringLiteral("slider_SpeedQuality"));
@@ -173,9 +188,10 @@ TEST(ProgramWindow, TheEasyPanelShowsAndItsWallThicknessReachesTheNextSlice)
     EXPECT_FALSE(seen.smartShownBefore);
     EXPECT_FALSE(seen.editorShownBefore);
     EXPECT_FLOAT_EQ(seen.wallBefore, 1.0f);
-    EXPECT_GT(seen.wallAfter, 4.0f) << "the click near the end moves the slider near its maximum of 5 mm";
+    EXPECT_GT(seen.wallAfter, 4.0f) << "the drag near the end moves the slider near its maximum of 5 mm";
     EXPECT_GT(seen.filamentBefore, 0.0);
     EXPECT_GT(seen.filamentAfter, seen.filamentBefore * 1.05) << "thicker walls feed more filament";
+    EXPECT_TRUE(seen.summaryShown);
     EXPECT_TRUE(seen.smartShown);
     EXPECT_TRUE(seen.easyHiddenThen);
 }

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <set>
+
 #include <QCoreApplication>
 
 #include "../tests/slicer/endtoend/EndToEndSlice.h"
@@ -41,6 +43,7 @@ struct Sources {
         settings.printers.setActSetting(printer);
         services.projectHandler().newProject("Statistics");
         services.setWorkingStrategy(&strategy);
+        strategy.easyParamsMap["Easy"];
     }
 
     app::SlicerSettingParams strategy;
@@ -60,22 +63,29 @@ void BM_StrategyStatistics(benchmark::State& state, const std::string& strategy)
 {
     Sources& inputs = sources();
     const app::StrategyStatsSources view = inputs.view();
+    const std::set<std::string> named = inputs.strategy.paramsHandler.overrides().strategies();
+    if (strategy != "Easy" && named.count(strategy) == 0) {
+        state.SkipWithError("the factory setting has no strategy of this name");
+        return;
+    }
+    const app::SequenceId::StrategyType type =
+        strategy == "Easy" ? app::SequenceId::StrategyType::Easy : app::SequenceId::StrategyType::Expert;
     std::size_t groups = 0;
     for (auto _ : state) {
         const DynamicArray<std::string> fragments =
-            app::StrategyParamsStats::stats(strategy, app::SequenceId::StrategyType::Expert, false, view);
+            app::StrategyParamsStats::stats(strategy, type, false, view);
         groups = fragments.size();
         benchmark::DoNotOptimize(fragments);
     }
     state.counters["groups"] = static_cast<double>(groups);
 }
 
-// Every named strategy of the factory setting.
-const bool registered = [] {
-    for (const std::string& name : sources().strategy.paramsHandler.overrides().strategies())
-        benchmark::RegisterBenchmark(("BM_StrategyStatistics/" + name).c_str(), BM_StrategyStatistics, name)
-            ->Unit(benchmark::kMillisecond);
-    return true;
-}();
+// The named strategies of the factory setting (a name it does not hold is reported as an error).
+BENCHMARK_CAPTURE(BM_StrategyStatistics, Default, std::string("Default"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StrategyStatistics, Draft, std::string("Draft"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StrategyStatistics, Fine, std::string("Fine"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StrategyStatistics, Vase, std::string("Vase"))->Unit(benchmark::kMillisecond);
+// The factory strategies of the panels, whose values the summary expands as a slice does.
+BENCHMARK_CAPTURE(BM_StrategyStatistics, Easy, std::string("Easy"))->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include <QSignalSpy>
 
-#include "../../core/LogCapture.h"
+#include "LogLines.h"
 #include "slicer/areas/AreaProcessorTypes.h"
 #include "slicer/parameters/SlicerParameterUnit.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
@@ -25,6 +25,15 @@ namespace {
 
 using app::StrategyParamsStats;
 using StrategyType = app::SequenceId::StrategyType;
+
+// How many logged lines contain the text.
+int countLines(const LogLines& log, const std::string& text)
+{
+    int found = 0;
+    for (const std::string& line : log.lines())
+        found += line.find(text) != std::string::npos ? 1 : 0;
+    return found;
+}
 
 // The group headers of the fragments, in order.
 std::vector<std::string> headers(const DynamicArray<std::string>& fragments)
@@ -76,9 +85,9 @@ TEST_F(Statistics, TheFactoryStrategiesShowTheirGroups)
 
     EXPECT_EQ(headers(StrategyParamsStats::stats("Easy", StrategyType::Easy, true, sources)),
               (std::vector<std::string>{"Base Parameters", "Perimeter", "Shell"}));
-    LogCapture capture;
+    LogLines log;
     EXPECT_EQ(headers(StrategyParamsStats::stats("Default", StrategyType::Expert, true, sources)).size(), shown.size());
-    EXPECT_EQ(capture.count("Vase statistics queried without 'Easy' strategy"), 1);
+    EXPECT_EQ(countLines(log, "Vase statistics queried without 'Easy' strategy"), 1);
 }
 
 TEST_F(Statistics, NothingWithoutATrayOrAPrinter)
@@ -127,10 +136,10 @@ TEST_F(Statistics, TheSummaryFollowsTheStrategyAndSurvivesStatisticsThatThrow)
     auto* speed = dynamic_cast<app::NumericBindingPresentationData*>(dictionary.find("segmentParams.speed").get());
     ASSERT_NE(speed, nullptr);
     speed->parameterUnit = static_cast<slicer::SlicerParameterUnit>(999);
-    LogCapture capture;
+    LogLines log;
     summary.onSelectedTabNameChanged(QStringLiteral("Easy"));
     EXPECT_EQ(summary.statistics(), app::StrategySummaryModel::NoStatisticsText);
-    EXPECT_EQ(capture.count("No statistics of strategy Easy"), 1);
+    EXPECT_EQ(countLines(log, "No statistics of strategy Easy: Unknown Slicer parameter Type"), 1);
 }
 
 } // namespace

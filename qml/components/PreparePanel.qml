@@ -21,10 +21,15 @@ Rectangle {
         anchors.topMargin: panel.theme.preparePanelContentTop
         anchors.bottomMargin: panel.theme.preparePanelContentBottom
         clip: true
-        StrategyPanel {
-            id: strategyPanel
+        // Made while the panel is shown: its rows exist on the prepare page only.
+        Loader {
+            objectName: "strategyPanelLoader"
             width: parent.width
-            theme: panel.theme
+            active: panel.visible
+            sourceComponent: StrategyPanel {
+                width: parent ? parent.width : 0
+                theme: panel.theme
+            }
         }
     }
 }

@@ -14,6 +14,9 @@ Item {
     implicitHeight: title.height + 8 + content.height + (summaryVisible ? summary.height + 8 : 0)
 
     HoverHandler { id: hover }
+    // The summary is kept current while this panel exists.
+    Component.onCompleted: if (slicerStrategySummaryModel) slicerStrategySummaryModel.active = true
+    Component.onDestruction: if (slicerStrategySummaryModel) slicerStrategySummaryModel.active = false
 
     Text {
         id: title

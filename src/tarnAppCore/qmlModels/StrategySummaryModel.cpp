@@ -46,8 +46,23 @@ void StrategySummaryModel::onSelectedTabNameChanged(const QString& name)
     onUpdateStatistics();
 }
 
+void StrategySummaryModel::setActive(bool active)
+{
+    if (active == mActive)
+        return;
+    mActive = active;
+    Q_EMIT activeChanged();
+    if (mActive && mOutdated)
+        requestUpdate();
+}
+
 void StrategySummaryModel::requestUpdate()
 {
+    if (!mActive) {
+        mOutdated = true;
+        return;
+    }
+    mOutdated = false;
     if (mUpdatePending)
         return;
     mUpdatePending = true;

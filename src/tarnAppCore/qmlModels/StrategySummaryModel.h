@@ -13,12 +13,15 @@ class SlicerModeHandler;
 // The strategy summary beside the strategy panel: the key parameter values of the selected
 // strategy as rich text, recomputed when another strategy is selected, when a panel value changes
 // and when the overrides change. A recomputation asked for several times in one event-loop turn
-// runs once, at the end of that turn. Statistics that cannot be computed are logged with the
+// runs once, at the end of that turn, and only while a panel shows the summary. Statistics that cannot be computed are logged with the
 // strategy's name and the text says so. The selected strategy follows the registry's current
 // strategy. GUI thread only.
 class StrategySummaryModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString statistics READ statistics NOTIFY statisticsChanged)
+    // Whether a panel shows the summary: the recomputations asked for by value changes wait while
+    // none does and run once one is shown again.
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
 
 public:
     // The text shown when the statistics of a strategy cannot be computed.
@@ -33,6 +36,8 @@ public:
     QString statistics() const { return mStatistics; }
     void setStatistics(const QString& text);
     QString selectedTabName() const { return mSelectedTabName; }
+    bool active() const { return mActive; }
+    void setActive(bool active);
 
     void onSelectedTabNameChanged(const QString& name);
     // Recomputes the text now.
@@ -42,6 +47,7 @@ public:
 
 Q_SIGNALS:
     void statisticsChanged();
+    void activeChanged();
 
 private:
     void onModeValuesChanged() { requestUpdate(); }
@@ -55,6 +61,8 @@ private:
     QString mStatistics;
     QString mSelectedTabName;
     bool mUpdatePending = false;
+    bool mActive = false;
+    bool mOutdated = false;
 };
 
 } // namespace tarn::app

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include "LogLines.h"
@@ -140,6 +141,33 @@ TEST_F(Statistics, TheSummaryFollowsTheStrategyAndSurvivesStatisticsThatThrow)
     summary.onSelectedTabNameChanged(QStringLiteral("Easy"));
     EXPECT_EQ(summary.statistics(), app::StrategySummaryModel::NoStatisticsText);
     EXPECT_EQ(countLines(log, "No statistics of strategy Easy: Unknown Slicer parameter Type"), 1);
+}
+
+// Panel changes recompute the text once per event-loop turn, and only while a panel shows it.
+TEST_F(Statistics, PanelChangesRecomputeOnceWhileShown)
+{
+    app::SlicerModeHandler panels(nullptr, strategy, services.sequenceIdHandler());
+    panels.discoverStrategies(strategy);
+    app::StrategySummaryModel summary(panels, services.sequenceIdHandler(), sources, nullptr);
+    summary.onSelectedTabNameChanged(QStringLiteral("Easy"));
+    QSignalSpy changes(&summary, &app::StrategySummaryModel::statisticsChanged);
+    app::PropertyItem* vase = app::SlicerModeHandler::getProperty(panels.easyItems("Easy"), "Vase");
+    ASSERT_NE(vase, nullptr);
+
+    vase->setValue(QVariant(true));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes.count(), 0) << "no panel shows the summary";
+    summary.setActive(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes.count(), 1) << "shown again, the summary catches up";
+    EXPECT_EQ(summary.statistics().count(QStringLiteral("<ul")), 3);
+
+    vase->setValue(QVariant(false));
+    app::SlicerModeHandler::getProperty(panels.easyItems("Easy"), "Ironing")->setValue(QVariant(true));
+    EXPECT_EQ(changes.count(), 1) << "not within the turn";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes.count(), 2) << "two changes, one recomputation";
+    EXPECT_GT(summary.statistics().count(QStringLiteral("<ul")), 3);
 }
 
 } // namespace

@@ -184,6 +184,9 @@ TEST(ProgramWindow, TheEasyPanelShowsAndItsWallThicknessReachesTheNextSlice)
         });
     });
     EXPECT_EQ(status, 0);
+    RecordProperty("filamentBefore", std::to_string(seen.filamentBefore));
+    RecordProperty("filamentAfter", std::to_string(seen.filamentAfter));
+    RecordProperty("wallAfter", std::to_string(seen.wallAfter));
     EXPECT_TRUE(seen.easyShown);
     EXPECT_FALSE(seen.smartShownBefore);
     EXPECT_FALSE(seen.editorShownBefore);

@@ -13,4 +13,23 @@ Rectangle {
         acceptedButtons: Qt.AllButtons
         onWheel: wheel.accepted = true
     }
+    Item {
+        objectName: "preparePanelContent"
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        anchors.topMargin: panel.theme.preparePanelContentTop
+        anchors.bottomMargin: panel.theme.preparePanelContentBottom
+        clip: true
+        // Made while the panel is shown: its rows exist on the prepare page only.
+        Loader {
+            objectName: "strategyPanelLoader"
+            width: parent.width
+            active: panel.visible
+            sourceComponent: StrategyPanel {
+                width: parent ? parent.width : 0
+                theme: panel.theme
+            }
+        }
+    }
 }

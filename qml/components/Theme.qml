@@ -28,6 +28,9 @@ QtObject {
     readonly property int preparePanelCollapseWidth: 250
     readonly property int splitHandleWidth: 14
     readonly property int splitGripHeight: 150
+    // The Prepare panel's content: below the title bar, above the SLICE button and the status line.
+    readonly property int preparePanelContentTop: titleBarHeight + 12
+    readonly property int preparePanelContentBottom: 104
     readonly property color splitHandle: "#2a3138"
     readonly property color splitGrip: "#4a5661"
     // The view cube's corner of the 3D view and the tab with its buttons above it.

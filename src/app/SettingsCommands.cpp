@@ -204,12 +204,14 @@ void TarnApplication::resetSettings()
 
 void TarnApplication::onSettings_actSettingChanged(AppSettingType type, const std::string& name)
 {
-    // The working strategy follows the active strategy setting. The overrides editor's items point
-    // into the working strategy's overrides: it lets go of them first and is built anew after.
+    // The working strategy follows the active strategy setting, and with it the easy and smart
+    // panels and the registry's strategies. The overrides editor's items point into the working
+    // strategy's overrides: it lets go of them first and is built anew after.
     if (type == AppSettingType::Slicer && mSettings->slicerSettings.hasActSetting()) {
         if (mOverridesListModel != nullptr)
             mOverridesListModel->clear();
         *mWorkingStrategy = mSettings->slicerSettings.getActSetting();
+        discoverStrategies();
         if (mOverridesListModel != nullptr)
             mOverridesListModel->init(mWorkingStrategy->paramsHandler.overrides(), nullptr, nullptr);
     }

@@ -62,6 +62,8 @@
 #include "tarnAppCore/project/UndoOperation.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/Page.h"
+#include "tarnAppCore/qmlModels/SlicerModeHandler.h"
+#include "tarnAppCore/qmlModels/StrategySummaryModel.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "tarnAppCore/tools/ToolApplyMode.h"
@@ -223,6 +225,19 @@ void TarnApplication::createOwnedObjects()
     mQmlModels = new AppQmlModels(*this, *mView->rootContext(),
                                   [this](Page* previous, Page* next) { onPageChanged(previous, next); },
                                   &mServices->selectionHandler());
+    // The easy and smart panels edit the working strategy, as the slices and renames do.
+    mServices->setWorkingStrategy(mWorkingStrategy);
+    mServices->setStrategyConverter(
+        [this](const std::string& source, const std::string& target, SequenceId::StrategyType type) {
+            if (type == SequenceId::StrategyType::Easy)
+                duplicateEasyStrategy(source, target);
+            else if (type == SequenceId::StrategyType::Smart)
+                duplicateSmartStrategy(source, target);
+        });
+    mSlicerModeHandler = new SlicerModeHandler(this, *mWorkingStrategy, mServices->sequenceIdHandler());
+    connect(this, &TarnApplication::projectCreated, mSlicerModeHandler, [this] { mSlicerModeHandler->onProjectCreated(); });
+    connect(this, &TarnApplication::projectLoaded, mSlicerModeHandler, [this] { mSlicerModeHandler->onProjectLoaded(); });
+    mQmlModels->publish(QStringLiteral("slicerModeHandler"), mSlicerModeHandler);
     for (PageType::Type page : {PageType::Design, PageType::Prepare, PageType::GCode})
         if (RibbonModel* ribbon = mQmlModels->pageNavModel().ribbon(page))
             ribbon->setFocusHandler([this] { focusScene(); });
@@ -240,6 +255,11 @@ void TarnApplication::createOwnedObjects()
     createOverridesListModel();
     // The text items show their values as the dictionary formats them.
     mValueFormatter = new DictionaryValueFormatter(*mDictionary);
+    mStrategySummary = new StrategySummaryModel(
+        *mSlicerModeHandler, mServices->sequenceIdHandler(),
+        StrategyStatsSources{mSettings, &mServices->prepareProject(), mWorkingStrategy, mDictionary}, this);
+    mStrategySummary->onSelectedTabNameChanged(QString::fromStdString(mServices->sequenceIdHandler().currentStrategy()));
+    mQmlModels->publish(QStringLiteral("slicerStrategySummaryModel"), mStrategySummary);
 }
 
 void TarnApplication::loadSettingsWithRetry()
@@ -278,6 +298,7 @@ void TarnApplication::loadSettings(const std::string& path)
         mOverridesListModel->clear();
     if (mSettings->slicerSettings.hasActSetting())
         *mWorkingStrategy = mSettings->slicerSettings.getActSetting();
+    discoverStrategies();
     log::info("loadSettings /(Dictionary)");
     // The dictionary walks the parameters it is given and hands them back as they were.
     mDictionary->init(mWorkingStrategy->paramsHandler.baseParameters());
@@ -369,6 +390,13 @@ void TarnApplication::destroyOverridesListModel()
     }
     delete mOverridesListModel;
     mOverridesListModel = nullptr;
+}
+
+void TarnApplication::discoverStrategies()
+{
+    // The panels are bound into the working strategy's values: rebuilt whenever it is replaced.
+    mSlicerModeHandler->discoverStrategies(*mWorkingStrategy);
+    mServices->sequenceIdHandler().discoverStrategies(*mWorkingStrategy);
 }
 
 void TarnApplication::storeSettings() const
@@ -649,6 +677,15 @@ void TarnApplication::cleanup()
     destroyOverridesListModel();
     delete mQmlModels;
     mQmlModels = nullptr;
+    // Its panels are bound into the working strategy and it listens to the registry.
+    delete mStrategySummary;
+    mStrategySummary = nullptr;
+    delete mSlicerModeHandler;
+    mSlicerModeHandler = nullptr;
+    if (mServices != nullptr) {
+        mServices->setStrategyConverter(nullptr);
+        mServices->setWorkingStrategy(nullptr);
+    }
     if (MenuItemFactory::mTarnAppPtr == this)
         MenuItemFactory::install(nullptr);
     delete mSettingsDialog;

@@ -63,6 +63,8 @@ class BindingDataCache;
 class OverridesListModel;
 class DictionaryValueFormatter;
 class SettingsDialog;
+class SlicerModeHandler;
+class StrategySummaryModel;
 class SlicerParameterDictionary;
 class SlicerSettingParams;
 class UpdateHooks;
@@ -148,6 +150,13 @@ public:
     void loadSettings(const std::string& path);
     bool saveSettings(const std::string& path, bool appSettingsOnly);
     void actualizeSettings(bool flag);
+    // Turn an easy (smart) strategy's values into overrides of the expert strategy target, in the
+    // working strategy.
+    void duplicateEasyStrategy(const std::string& source, const std::string& target);
+    void duplicateSmartStrategy(const std::string& source, const std::string& target);
+    SlicerModeHandler& slicerModeHandler() const { return *mSlicerModeHandler; }
+    // The easy and smart panels and the registry take the working strategy's strategies.
+    void discoverStrategies();
     void storeSettings() const override;
     void updateFromSettings() override;
     const std::string& lastProjectPath() const { return mLastProjectPath; }
@@ -482,6 +491,8 @@ private:
     ApplicationServices* mServices = nullptr;
     MessagePopupModel* mMessagePopup = nullptr;
     AppQmlModels* mQmlModels = nullptr;
+    SlicerModeHandler* mSlicerModeHandler = nullptr;
+    StrategySummaryModel* mStrategySummary = nullptr;
     AsyncTaskManager* mTaskManager = nullptr;
     ProjectLoader* mProjectLoader = nullptr;
     SlicerParameterDictionary* mDictionary = nullptr;

@@ -17,6 +17,7 @@
 #include "app/ApplicationView.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
+#include "tarnAppCore/project/PageType.h"
 #include "render/support/GLTestContext.h"
 #include "slicer/parameters/DrawingGroup.h"
 #include "slicer/parameters/FillType.h"
@@ -215,6 +216,8 @@ TEST(ProgramWindow, EveryItemKindOfThePanelTakesItsInput)
             order->emitValueChanged();
             QSignalSpy presses(action, &PropertyItem::valueChanged);
 
+            // The design page: the prepare page's strategy panel has rows of the same names.
+            app.setActivePage(PageType::Design);
             // Room for every row.
             view.normalizeWindow();
             view.setGeom(QRect(0, 0, 1280, 900), true);

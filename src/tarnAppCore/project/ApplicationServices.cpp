@@ -1,5 +1,7 @@
 #include "tarnAppCore/project/ApplicationServices.h"
 
+#include <spdlog/spdlog.h>
+
 #include "core/Assert.h"
 #include "tarnAppCore/project/ClipBoard.h"
 #include "tarnAppCore/project/DesignProject.h"
@@ -131,6 +133,16 @@ void ApplicationServices::onTarnProjectSelectionChanged(const ProjectBase& proje
 void ApplicationServices::emitProjectNameChanged(const std::string& name)
 {
     projectNameChanged(name);
+}
+
+void ApplicationServices::convertStrategy(const std::string& source, const std::string& target,
+                                          SequenceId::StrategyType type)
+{
+    if (!mStrategyConverter) {
+        spdlog::warn("Strategy {} is not converted into {}: there is no strategy converter", source, target);
+        return;
+    }
+    mStrategyConverter(source, target, type);
 }
 
 } // namespace tarn::app

@@ -8,6 +8,7 @@
 
 #include "core/Signal.h"
 #include "tarnAppCore/project/PageType.h"
+#include "tarnAppCore/strategies/SequenceIdEntry.h"
 
 namespace tarn::app {
 
@@ -24,6 +25,7 @@ class ProjectSelectionHandler;
 class ProjectHandler;
 class ProjectObject;
 class SequenceIdHandler;
+class SlicerSettingParams;
 class UndoEngine;
 
 // The application's services that the project tree reaches: the undo engine, the clipboard, the
@@ -73,6 +75,18 @@ public:
     AppSettings* settings() const { return mSettings; }
     void setSettings(AppSettings* settings) { mSettings = settings; }
 
+    // The strategy setting that slices use (the working copy of the active one), not owned; null
+    // until set. Renaming, erasing and duplicating strategies edit its overrides.
+    SlicerSettingParams* workingStrategy() const { return mWorkingStrategy; }
+    void setWorkingStrategy(SlicerSettingParams* strategy) { mWorkingStrategy = strategy; }
+
+    // Turns an easy or smart strategy's values into overrides of an expert strategy of another
+    // name (the application's conversion); without one set, nothing is converted (logged).
+    using StrategyConverter =
+        std::function<void(const std::string& source, const std::string& target, SequenceId::StrategyType type)>;
+    void setStrategyConverter(StrategyConverter converter) { mStrategyConverter = std::move(converter); }
+    void convertStrategy(const std::string& source, const std::string& target, SequenceId::StrategyType type);
+
     ObjectColoring objectColoring() const { return mObjectColoring; }
     void setObjectColoring(ObjectColoring coloring) { mObjectColoring = coloring; }
     bool canApplyDesignColors() const { return mObjectColoring == ObjectColoring::Design; }
@@ -113,9 +127,11 @@ private:
     std::unique_ptr<ProjectOperations> mProjectOperations;
     std::unique_ptr<ProjectSelectionHandler> mSelectionHandler;
     AppSettings* mSettings = nullptr;
+    SlicerSettingParams* mWorkingStrategy = nullptr;
     MessagePopupModel* mMessagePopup = nullptr;
     ObjectColoring mObjectColoring = ObjectColoring::Design;
     std::function<void(PageType::Type)> mPageActivator;
+    StrategyConverter mStrategyConverter;
 };
 
 } // namespace tarn::app

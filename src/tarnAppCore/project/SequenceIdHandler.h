@@ -1,8 +1,11 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/DynamicArray.h"
@@ -14,6 +17,8 @@
 namespace tarn::app {
 
 class ApplicationServices;
+class ProjectBase;
+class SlicerSettingParams;
 
 namespace SequenceId {
 
@@ -72,6 +77,20 @@ public:
     // Replaces the roles by custom entries of these names.
     void setDiscoveredRoles(const DynamicArray<std::string>& names);
 
+    // Renames a custom strategy in the list, in the objects of every page project and in the
+    // overrides of the strategy setting that slices use; false (a factory entry or an unknown name
+    // logged) when refused.
+    bool renameStrategy(const std::string& oldName, const std::string& newName);
+    // Moves the objects of every page project from the strategy to "Easy", removes its overrides
+    // and its entry. "Easy" itself is refused with a logged error.
+    void eraseStrategy(const std::string& name);
+    // Adds a custom copy of the strategy behind it (never among the factory entries); as an expert
+    // copy it takes over the source's parameters as overrides of the new name.
+    void duplicateStrategy(const std::string& sourceName, const std::string& newName, bool asExpert);
+    // Rebuilds the strategy list from a strategy setting: the factory strategies, the setting's
+    // easy and smart strategies and the strategies its overrides name, each name once.
+    void discoverStrategies(SlicerSettingParams& setting);
+
     const std::string& currentStrategy() const { return mCurrentStrategy; }
     // An empty name makes "Easy" current; announced when it changes.
     void setCurrentStrategy(const std::string& name);
@@ -108,15 +127,42 @@ public:
     // Stores the role, or clears it when the role is not registered.
     void applyRole(const ProjectObjectSet& objects, const std::string& name);
     void applyRole(ProjectObject& object, const std::string& name);
+    // Stores the colour setting and, when design colours are shown, paints it; an unregistered
+    // name changes nothing.
+    void applyObjectColor(const ProjectObjectSet& objects, const std::string& name);
+    void applyObjectColor(ProjectObject& object, const std::string& name);
+    // Stores the head and, when head colours are shown, paints it; objects on a tray have the
+    // tray refresh their look in every mode.
+    void applyHead(const ProjectObjectSet& objects, int head);
+    void applyHead(ProjectObject& object, int head);
+    // The colour of the head on the active printer (head 0's for -1), red for a head it lacks.
+    glm::vec4 objectHeadColorByHead(int head) const;
+    // Apply the object's own stored value again (phantoms are skipped).
+    void reApplyStrategy(ProjectObject& object);
+    void reApplyRole(ProjectObject& object);
+    void reApplyObjectColor(ProjectObject& object);
+    void reApplyHead(ProjectObject& object);
+    // The same on every project object below the project, children before their parents.
+    void reApplyStrategy(const ProjectBase& project);
+    void reApplyRole(const ProjectBase& project);
+    void reApplyObjectColor(const ProjectBase& project);
+    void reApplyHead(const ProjectBase& project);
+    // Gives every object of the page projects that has the strategy from the strategy to (no undo).
+    void applyStrategyOnObjects(const std::string& from, const std::string& to);
     // Makes the strategy current and applies it to the objects as one undoable step (recorded
     // only when an object changes strategy).
     void setCurrentStrategyAndApply(const std::string& name, const ProjectObjectSet& objects);
+    // The strategies of the active project's selected objects and their subtrees ("Easy" for
+    // none), and their non-empty roles.
+    std::unordered_set<std::string> strategiesFromProjectSelection() const;
+    std::unordered_set<std::string> rolesFromProjectSelection() const;
 
     // The JSON form: "Strategies", "Roles" (without colours) and "ObjectColors".
     nlohmann::json serializeToJson() const;
     static nlohmann::json serializeEntriesToJson(const Entries& entries, bool withColor);
     // Replaces the three lists, then announces them. A value of another form throws the JSON
-    // library's error and leaves the registry as it was.
+    // library's error and leaves the registry as it was. The factory role "Contour" is shown as
+    // "Perimeter" again.
     void deserializeFromJson(const nlohmann::json& json);
     // One list; strategies and roles, written without colours, take getStrategyColor of their
     // name. Elements named "Expert" are dropped.
@@ -143,6 +189,10 @@ private:
     void createFactoryRoles();
     void createFactoryColors();
     void emitListsChanged();
+    // Every project object of the design, prepare and G-code projects, children before parents.
+    std::vector<ProjectObject*> pageObjects() const;
+    // The strategy setting that slices use, null when there is none.
+    SlicerSettingParams* workingStrategy() const;
 
     ApplicationServices& mApplication;
     std::string mCurrentStrategy;

@@ -99,6 +99,9 @@ void SequenceIdHandler::deserializeFromJson(const nlohmann::json& json)
         else if (entry.name == "Smart")
             entry.strategyType = StrategyType::Smart;
     }
+    for (Entry& entry : roles)
+        if (entry.name == "Contour" && entry.type == EntryType::Factory)
+            entry.viewName = "Perimeter";
     mStrategies = std::move(strategies);
     mRoles = std::move(roles);
     mObjectColors = std::move(objectColors);

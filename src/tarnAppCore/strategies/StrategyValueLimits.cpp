@@ -32,17 +32,17 @@ EasyStrategyValues limitedEasyValues(const EasyStrategyValues& values, const std
 {
     const EasyStrategyValues defaults;
     EasyStrategyValues result;
-    result.layerRange.min = limited(values.layerRange.min, 0.1f, 1.0f, defaults.layerRange.min,
+    result.layerRange.min = limited(values.layerRange.min, StrategyLimits::MinLayerFactor, StrategyLimits::MaxLayerFactor, defaults.layerRange.min,
                                     "minimum layer thickness factor", "Easy", strategy);
-    result.layerRange.max = limited(values.layerRange.max, 0.1f, 1.0f, defaults.layerRange.max,
+    result.layerRange.max = limited(values.layerRange.max, StrategyLimits::MinLayerFactor, StrategyLimits::MaxLayerFactor, defaults.layerRange.max,
                                     "maximum layer thickness factor", "Easy", strategy);
-    result.wallThickness = limited(values.wallThickness, 0.1f, 5.0f, defaults.wallThickness, "wall thickness",
+    result.wallThickness = limited(values.wallThickness, StrategyLimits::MinWallThickness, StrategyLimits::MaxWallThickness, defaults.wallThickness, "wall thickness",
                                    "Easy", strategy);
-    result.infillRange.min = limited(values.infillRange.min, 0.0f, 1.0f, defaults.infillRange.min,
+    result.infillRange.min = limited(values.infillRange.min, StrategyLimits::MinInfill, StrategyLimits::MaxInfill, defaults.infillRange.min,
                                      "minimum infill density", "Easy", strategy);
-    result.infillRange.max = limited(values.infillRange.max, 0.0f, 1.0f, defaults.infillRange.max,
+    result.infillRange.max = limited(values.infillRange.max, StrategyLimits::MinInfill, StrategyLimits::MaxInfill, defaults.infillRange.max,
                                      "maximum infill density", "Easy", strategy);
-    result.speedFactor = limited(values.speedFactor, 0.5f, 1.5f, defaults.speedFactor, "speed factor", "Easy",
+    result.speedFactor = limited(values.speedFactor, StrategyLimits::MinSpeedFactor, StrategyLimits::MaxSpeedFactor, defaults.speedFactor, "speed factor", "Easy",
                                  strategy);
     return result;
 }
@@ -51,8 +51,8 @@ SmartSettingParams limitedSmartValues(const SmartSettingParams& values, const st
 {
     const SmartSettingParams defaults;
     SmartSettingParams result = values;
-    result.quality = limited(values.quality, 0.0f, 1.0f, defaults.quality, "quality", "Smart", strategy);
-    result.strength = limited(values.strength, 0.0f, 1.0f, defaults.strength, "strength", "Smart", strategy);
+    result.quality = limited(values.quality, StrategyLimits::MinSmart, StrategyLimits::MaxSmart, defaults.quality, "quality", "Smart", strategy);
+    result.strength = limited(values.strength, StrategyLimits::MinSmart, StrategyLimits::MaxSmart, defaults.strength, "strength", "Smart", strategy);
     return result;
 }
 

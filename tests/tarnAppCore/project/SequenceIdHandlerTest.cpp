@@ -145,7 +145,7 @@ TEST_F(Registry, TheJsonFormRoundTrips)
     EXPECT_EQ(names(registry.strategyList()), (std::vector<std::string>{"Smart", "Easy", "Mine"}));
     EXPECT_EQ(registry.strategyByName("Mine")->strategyType, StrategyType::Smart);
     EXPECT_EQ(registry.strategyByName("Mine")->type, EntryType::Custom);
-    EXPECT_EQ(registry.roleByName("Contour")->viewName, "Contour");
+    EXPECT_EQ(registry.roleByName("Contour")->viewName, "Perimeter") << "the factory role keeps its view name";
     EXPECT_EQ(registry.objectColorByName("New color#1")->color, glm::vec3(0.1f, 0.2f, 0.3f));
 
     // Older documents: no strategy type, an "Expert" entry; colours against the list before reading.

@@ -1,0 +1,84 @@
+import QtQuick 2.15
+
+// The strategy panel of the Prepare panel: the current strategy's name over its editor, the easy
+// or the smart panel for those strategies and the overrides editor for an expert strategy.
+Item {
+    id: panel
+    objectName: "strategyPanel"
+    property Theme theme: Theme {}
+    readonly property string strategy: slicerModeHandler ? slicerModeHandler.currentStrategy : ""
+    readonly property int strategyType: slicerModeHandler ? slicerModeHandler.currentStrategyType : -1
+    // The summary shows while its toggle is on, it has a text and the pointer is over the panel.
+    property bool statisticsShown: true
+    readonly property bool summaryVisible: statisticsShown && summary.statistics !== "" && hover.hovered
+    implicitHeight: title.height + 8 + content.height + (summaryVisible ? summary.height + 8 : 0)
+
+    HoverHandler { id: hover }
+    // The summary is kept current while this panel exists.
+    Component.onCompleted: if (slicerStrategySummaryModel) slicerStrategySummaryModel.active = true
+    Component.onDestruction: if (slicerStrategySummaryModel) slicerStrategySummaryModel.active = false
+
+    Text {
+        id: title
+        objectName: "strategyPanelTitle"
+        width: parent.width - 32
+        text: panel.strategy
+        color: panel.theme.panelText
+        font.pixelSize: 14
+        font.bold: true
+        elide: Text.ElideRight
+    }
+    Rectangle {
+        objectName: "strategyStatsToggle"
+        anchors.right: parent.right
+        anchors.verticalCenter: title.verticalCenter
+        width: 24
+        height: 20
+        radius: 3
+        color: panel.statisticsShown ? panel.theme.accent : panel.theme.paramFieldDisabled
+        Text {
+            anchors.centerIn: parent
+            text: "i"
+            font.bold: true
+            color: panel.statisticsShown ? panel.theme.titleText : panel.theme.paramText
+        }
+        MouseArea { anchors.fill: parent; onClicked: panel.statisticsShown = !panel.statisticsShown }
+    }
+    Item {
+        id: content
+        y: title.height + 8
+        width: parent.width
+        height: panel.strategyType === 1 ? easyPanel.implicitHeight
+              : panel.strategyType === 2 ? smartPanel.implicitHeight
+              : (editor.item ? editor.item.implicitHeight : 0)
+        EasyStrategyPanel {
+            id: easyPanel
+            width: parent.width
+            visible: panel.strategyType === 1
+            strategyName: visible ? panel.strategy : ""
+            theme: panel.theme
+        }
+        SmartStrategyPanel {
+            id: smartPanel
+            width: parent.width
+            visible: panel.strategyType === 2
+            strategyName: visible ? panel.strategy : ""
+            theme: panel.theme
+        }
+        Loader {
+            id: editor
+            objectName: "overridesEditorLoader"
+            width: parent.width
+            active: panel.strategyType === 0
+            source: "OverridesEditor.qml"
+        }
+    }
+    SlicerParamsStatsPanel {
+        id: summary
+        y: content.y + content.height + 8
+        width: parent.width
+        height: implicitHeight
+        visible: panel.summaryVisible
+        theme: panel.theme
+    }
+}

@@ -24,6 +24,7 @@
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "reflection/Reflection.h"
+#include "tarnAppCore/propertyItems/PropertyItem.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "render/support/GLTestContext.h"
 #include "tarnAppCore/files/TarnZipFile.h"

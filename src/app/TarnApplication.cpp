@@ -205,6 +205,8 @@ void TarnApplication::createOwnedObjects()
     mServices->setSettings(mSettings);
     // The G-code passes follow the scene camera's up axis.
     mServices->gcodeProject().handler().setCamera(&mSceneHandler->cameraHandler().camera());
+    // The section gizmo draws in the scene's view.
+    mServices->gcodeProject().handler().setGizmoScene(mSceneHandler);
     mMessagePopup = new MessagePopupModel(this);
     mServices->setMessagePopup(mMessagePopup);
     mProjectEditing = new ProjectSelectionEditing(*mServices);

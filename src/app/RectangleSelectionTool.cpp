@@ -11,6 +11,7 @@
 #include "render/scene/AssetManager.h"
 #include "render/scene/PickResult.h"
 #include "render/scene/cameras/Camera.h"
+#include "mesh/MeshGraph.h"
 #include "render/scene/meshes/Mesh.h"
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/gizmos/RectangleSelectionGizmo.h"
@@ -282,8 +283,10 @@ void RectangleSelectionTool::selectAllClicked(const QVariant&)
     ProjectBase* project = mApplication.services().projectHandler().activeProject();
     if (project == nullptr)
         return;
+    // Hidden objects and removed references kept for undo are not offered to the user.
     project->for_each([](ProjectObject* object) {
-        if (object->selectable() && object->objectType() != ProjectObjectType::Printer)
+        if (object->selectable() && object->objectType() != ProjectObjectType::Printer && object->absoluteVisible()
+            && !object->hasRemovedFlag())
             object->setSelected(true);
     });
 }

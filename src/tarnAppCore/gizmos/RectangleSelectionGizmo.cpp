@@ -74,12 +74,18 @@ void RectangleSelectionGizmo::updateRect(const _3d::PickEvent<float>& event)
         return;
     const glm::mat3 axes = glm::mat3_cast(view->rotation());
     if (!active()) {
-        // A plane square to the viewing axis a little in front of the eye: the rays through the
-        // view always meet it, wherever the world origin lies.
+        // A plane square to the viewing axis through the world origin, or, when the origin is not
+        // well in front of the eye, through a point a little in front of it: the rays through the
+        // view always meet it.
         const glm::vec3 normal = glm::normalize(axes[2]);
-        const float depth = PlaneDepthInNearPlanes * view->nearPlane();
-        const glm::vec3 inFront = view->position() + view->forward() * depth;
-        mDrawingPlane = {glm::dot(normal, inFront), normal};
+        const float minimumDepth = PlaneDepthInNearPlanes * view->nearPlane();
+        const float originDepth = glm::dot(-view->position(), view->forward());
+        if (originDepth > minimumDepth) {
+            mDrawingPlane = {0.0f, normal};
+        } else {
+            const glm::vec3 inFront = view->position() + view->forward() * minimumDepth;
+            mDrawingPlane = {glm::dot(normal, inFront), normal};
+        }
         setSize(0.0f, 0.0f);
         transform().setRotation(axes);
         const glm::vec3 start = meet(event);

@@ -371,8 +371,13 @@ void TransformGizmo::onMouseMove(_3d::PickEvent<float>& event)
         return;
     event.accepted = true;
     event.cameraBlock = true;
+    dragStep(event);
+}
+
+void TransformGizmo::dragStep(const _3d::PickEvent<float>& event)
+{
     glm::vec3 hit(0.0f);
-    if (!intersectDragPlane(event.result.rayOrigin, event.result.rayDirection, hit))
+    if (!intersectDragPlane(event.result.rayOrigin, event.result.rayDirection, hit) || hit == mLastHit)
         return;
     const glm::vec3 local = glm::inverse(mPlaneBasis) * (hit - mLastHit);
     if (anyNaN(local))
@@ -417,6 +422,8 @@ void TransformGizmo::onMouseRelease(_3d::PickEvent<float>& event)
         return;
     event.accepted = true;
     event.cameraBlock = true;
+    // The drag ends where the button was let go, also when the last move before it was not seen.
+    dragStep(event);
     endDrag();
 }
 

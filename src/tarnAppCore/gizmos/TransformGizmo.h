@@ -120,6 +120,8 @@ protected:
     void onUpdateCamera(_3d::Camera<float>* camera);
     void activate();
     void deactivate();
+    // One step to the event's plane point (none when its ray misses the plane or stands still).
+    void dragStep(const _3d::PickEvent<float>& event);
     void endDrag();
 
     _3d::Transform<float> mGizmoTransform;

@@ -206,29 +206,30 @@ TEST_F(GeneralTransformGizmoTest, TheDialWrapsAndItsFillSnapsToTheStep)
     gizmo->pickHandler().mousePress(press);
     EXPECT_TRUE(gizmo->dialer());
     EXPECT_TRUE(gizmo->dialerBase()->visible());
-    gizmo->setSnapValue(15.0f);
     const float turn = 72.0f * 3.14159265f / 180.0f;
-    auto first = scene.eventAt(4.0f * (std::cos(turn) * X + std::sin(turn) * Y));
-    scene.layer().pickHandler().mouseMove(first);
-    EXPECT_NEAR(gizmo->dialerValue(), 0.2f, 1e-4f);
-    EXPECT_TRUE(gizmo->snapping());
+    const auto at = [&](float angle) { return scene.eventAt(4.0f * (std::cos(angle) * X + std::sin(angle) * Y)); };
     const auto percentage = [&] {
         for (const auto& block : gizmo->dialerFill()->technique()->params().passParams())
             if (auto* dial = dynamic_cast<const _3d::DialerPassParams*>(block.get()))
                 return dial->percentage();
         return -1.0f;
     };
-    EXPECT_NEAR(percentage(), 75.0f / 360.0f, 1e-4f);
-    gizmo->setSnapValue(0.0f);
-    auto same = scene.eventAt(4.0f * (std::cos(turn) * X + std::sin(turn) * Y));
-    scene.layer().pickHandler().mouseMove(same);
+    auto first = at(turn);
+    scene.layer().pickHandler().mouseMove(first);
+    EXPECT_NEAR(gizmo->dialerValue(), 0.2f, 1e-4f);
+    EXPECT_TRUE(gizmo->snapping());
     EXPECT_NEAR(percentage(), 0.2f, 1e-4f);
+    // With a step of 15 degrees, 72 degrees show as 75.
+    gizmo->setSnapValue(15.0f);
+    auto snapped = at(turn + 0.0001f);
+    scene.layer().pickHandler().mouseMove(snapped);
+    EXPECT_NEAR(percentage(), 75.0f / 360.0f, 1e-4f);
 
     // Quarter turns back: 0.2 - 0.25 wraps to 0.95.
-    auto back = scene.eventAt(4.0f * (std::cos(turn - 1.5707964f) * X + std::sin(turn - 1.5707964f) * Y));
+    auto back = at(turn + 0.0001f - 1.5707964f);
     scene.layer().pickHandler().mouseMove(back);
     EXPECT_NEAR(gizmo->dialerValue(), 0.95f, 1e-4f);
-    auto forward = scene.eventAt(4.0f * (std::cos(turn) * X + std::sin(turn) * Y));
+    auto forward = at(turn);
     scene.layer().pickHandler().mouseMove(forward);
     EXPECT_NEAR(gizmo->dialerValue(), 0.2f, 1e-4f);
     auto release = scene.eventAt(4.0f * X);

@@ -50,6 +50,7 @@ Item {
         case PropertyItemTypes.ScalarRangeSlider: return rangeSliderControl
         case PropertyItemTypes.Text: return textControl
         case PropertyItemTypes.VerticalSpacer: return spacerControl
+        case PropertyItemTypes.KeyInput: return keyInputControl
         default: return null
         }
     }
@@ -111,8 +112,9 @@ Item {
         width: Math.round(22 * row.uiScale)
         height: width
         // A read-only item offers no reset.
+        // A key input item has its own Reset, which gives the action its default keys.
         visible: row.propertyItem !== null && row.propertyItem.resetAllowed && !row.wide
-                 && row.propertyItem.editable !== false
+                 && row.propertyItem.editable !== false && row.type !== PropertyItemTypes.KeyInput
         enabled: row.propertyItem !== null && row.propertyItem.enabled
         text: "\u21ba"
         font.pixelSize: Math.round(14 * row.uiScale)
@@ -138,4 +140,5 @@ Item {
     Component { id: rangeSliderControl; PureRangeSlider {} }
     Component { id: textControl; PureTextBox {} }
     Component { id: spacerControl; PureSpacer {} }
+    Component { id: keyInputControl; PureKeyInputProperty {} }
 }

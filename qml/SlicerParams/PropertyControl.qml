@@ -30,6 +30,7 @@ Loader {
             return "PureComboBox.qml"
         case 13: return "PureFontPicker.qml"
         case 14: return "PureImagePicker.qml"
+        case 16: return "PureKeyInputProperty.qml"
         case 21:
         case 23:
         case 26: return "PureVector2.qml"

@@ -18,6 +18,18 @@ Rectangle {
 
     MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; onWheel: wheel.accepted = true }
 
+    // "Set focus to active tool": the keyboard goes to the panel's first field.
+    Connections {
+        target: typeof tarnApplication !== "undefined" ? tarnApplication : null
+        function onSetFocusToActiveTool() {
+            if (!panel.visible)
+                return
+            var next = panel.nextItemInFocusChain(true)
+            if (next)
+                next.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
+
     Rectangle {
         id: header
         width: parent.width

@@ -10,6 +10,7 @@
 #include "slicer/printer/PrinterCommands.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
+#include "tarnAppCore/handlers/KeyboardHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
@@ -79,6 +80,9 @@ QStringList AppFileOperations::execFileDialog(const QString& caption, const QStr
                                               const QString& selectedFilter, const QString& directory, bool multiple,
                                               bool open, bool directories, const QString& selectedFile)
 {
+    // The dialog takes the keyboard: the window would miss the releases of the keys held now.
+    if (TarnApplication* application = TarnApplication::pInstance())
+        application->keyboardHandler().releaseAllPressedKeys();
     FileDialogRequest request;
     request.caption = caption;
     request.filter = filter;

@@ -16,6 +16,7 @@
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/gizmos/RectangleSelectionGizmo.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
+#include "tarnAppCore/handlers/SelectionHandler.h"
 #include "tarnAppCore/handlers/SceneHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/ProjectBase.h"
@@ -139,6 +140,8 @@ void RectangleSelectionTool::onActivated()
     TarnTool::onActivated();
     TARN_ASSERT(mGizmo == nullptr, "Gizmo should be nullptr");
     mGizmo = AssetManager::get<RectangleSelectionGizmo>().get();
+    // Clicks are the tool's while it is on.
+    mApplication.selectionHandler().setPaused(this, true);
     connectLayer(true);
 }
 
@@ -152,6 +155,7 @@ void RectangleSelectionTool::onDeactivated(ToolApplyMode mode)
     mDeselecting = false;
     mPressedModel = nullptr;
     connectLayer(false);
+    mApplication.selectionHandler().setPaused(this, false);
 }
 
 bool RectangleSelectionTool::take(_3d::PickEvent<float>& event)

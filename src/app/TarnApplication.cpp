@@ -47,6 +47,7 @@
 #include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/handlers/KeyboardHandler.h"
 #include "tarnAppCore/handlers/SceneHandler.h"
+#include "tarnAppCore/handlers/SelectionHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/ClipBoard.h"
 #include "tarnAppCore/project/DesignProject.h"
@@ -207,6 +208,8 @@ void TarnApplication::createOwnedObjects()
     mServices->gcodeProject().handler().setCamera(&mSceneHandler->cameraHandler().camera());
     // The section gizmo draws in the scene's view.
     mServices->gcodeProject().handler().setGizmoScene(mSceneHandler);
+    mSelectionHandler =
+        new SelectionHandler(*mKeyboardHandler, [this] { return mServices != nullptr ? mServices->project() : nullptr; });
     mMessagePopup = new MessagePopupModel(this);
     mServices->setMessagePopup(mMessagePopup);
     mProjectEditing = new ProjectSelectionEditing(*mServices);
@@ -282,6 +285,11 @@ void TarnApplication::loadSettings(const std::string& path)
         log::error("The binding trees cannot be built: {}", error.what());
     }
     log::info("loadSettings /(Shortcuts)");
+    // Settings written before the keyboard bindings were kept get the factory ones.
+    if (mSettings->keyboardSettings.settings.empty())
+        mSettings->keyboardSettings.settings = KeyboardHandler::createDefaultSettings();
+    mKeyboardHandler->setSettings(mSettings->keyboardSettings);
+    connectKeyboardActions();
     // The general settings page takes this over once it exists.
     applyCameraControlMode();
     log::info("loadSettings /(Notify)");
@@ -299,8 +307,9 @@ bool TarnApplication::saveSettings(const std::string& path, bool appSettingsOnly
 
 void TarnApplication::actualizeSettings(bool appSettingsOnly)
 {
-    // The key bindings in use are the keyboard settings themselves: no handler holds a list of its
-    // own to copy back.
+    // The bindings in use, with the edits of the keyboard settings page, are the handler's.
+    if (mKeyboardHandler != nullptr && mSettings != nullptr)
+        mSettings->keyboardSettings.settings = mKeyboardHandler->actions();
     if (appSettingsOnly || mWorkingStrategy == nullptr)
         return;
     // The working strategy (the parameters slices use and saved projects embed) goes back into the
@@ -421,8 +430,6 @@ void TarnApplication::connectSignals()
                  << connect(mView, &ApplicationView::onKeyReleaseEvent, this,
                             [this](QKeyEvent* event) { mKeyboardHandler->onKeyReleaseEvent(event); })
                  << connect(mView, &ApplicationView::onFocusChanged, this, &TarnApplication::onFocusChanged)
-                 << connect(mView, &ApplicationView::onKeyPressEvent, this, &TarnApplication::onUndoRedoKeys)
-                 << connect(mView, &ApplicationView::onKeyPressEvent, this, &TarnApplication::onToolKeys)
                  << connect(&mServices->undoEngine(), &UndoEngine::canUndoChanged, this,
                             &TarnApplication::undoStateChanged)
                  << connect(&mServices->undoEngine(), &UndoEngine::canRedoChanged, this,
@@ -522,6 +529,8 @@ void TarnApplication::startup()
     log::info("Application - startup");
     loadSharedSceneImages();
     mSceneHandler->setupScene(mServices->projectHandler(), mView->sceneLayer());
+    // Before any tool, so that tools taking clicks over pause it rather than race it.
+    mSelectionHandler->subscribe(mView->sceneLayer());
     mSceneHandler->onProjectActivated(mServices->project());
     setActivePage(mSettings->generalSettings.startOnPrepare() ? PageType::Prepare : PageType::Design);
     mView->restoreViewGeometry();
@@ -578,6 +587,7 @@ void TarnApplication::clear()
 
 void TarnApplication::cleanup()
 {
+    disconnectKeyboardActions();
     // Uploads still running are cancelled and waited for while the popup they report to exists.
     delete mGCodeUploads;
     mGCodeUploads = nullptr;
@@ -614,6 +624,9 @@ void TarnApplication::cleanup()
         mSelectionEditing = nullptr;
     delete mProjectEditing;
     mProjectEditing = nullptr;
+    // It watches the hovered object, which goes with the project tree.
+    delete mSelectionHandler;
+    mSelectionHandler = nullptr;
     delete mServices;
     mServices = nullptr;
     delete mFirstModelFrame;
@@ -852,40 +865,6 @@ void TarnApplication::onRedo()
     if (!mServices->undoEngine().canRedo())
         return;
     undoStep([](UndoEngine& engine) { engine.redo(); });
-}
-
-void TarnApplication::onUndoRedoKeys(QKeyEvent* event)
-{
-    if (event->modifiers() != Qt::ControlModifier || (event->key() != Qt::Key_Z && event->key() != Qt::Key_Y))
-        return;
-    // A text field keeps its own undo.
-    if (const QQuickItem* focused = mView->activeFocusItem())
-        if (focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit"))
-            return;
-    event->accept();
-    if (event->key() == Qt::Key_Z)
-        onUndo();
-    else
-        onRedo();
-}
-
-void TarnApplication::onToolKeys(QKeyEvent* event)
-{
-    if (event->isAccepted() || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return;
-    const bool apply = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!apply && event->key() != Qt::Key_Escape)
-        return;
-    if (mQmlModels == nullptr || mQmlModels->pageNavModel().activeToolButton() == nullptr)
-        return;
-    // Keys meant for a field or a popup stay there.
-    if (const QQuickItem* focused = mView->activeFocusItem(); focused != nullptr && focused != mView->graphicsLayer())
-        return;
-    event->accept();
-    if (apply)
-        onUIEnterPressed();
-    else
-        onUIEscapePressed();
 }
 
 void TarnApplication::onCopySelectedToClipBoard()

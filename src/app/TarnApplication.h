@@ -55,6 +55,7 @@ class RecentFilesModel;
 class ProjectLoader;
 class RunningSlicer;
 class SceneHandler;
+class SelectionHandler;
 class SliceRun;
 class ProjectSelectionEditing;
 class SelectionEditing;
@@ -117,6 +118,8 @@ public:
     ApplicationView* view() const { return mView; }
     KeyboardHandler& keyboardHandler() const { return *mKeyboardHandler; }
     SceneHandler& sceneHandler() const { return *mSceneHandler; }
+    // Hover tint and click selection in the 3D view.
+    SelectionHandler& selectionHandler() const { return *mSelectionHandler; }
     ApplicationServices& services() const { return *mServices; }
     AsyncTaskManager& asyncTaskManager() const { return *mTaskManager; }
     ProjectLoader& projectLoader() const { return *mProjectLoader; }
@@ -221,6 +224,13 @@ public:
     void setProjectName(const QString& name);
 
     // View and edit commands ---------------------------------------------------------------------
+    // Frames the selection (the whole project when nothing is selected; on the G-code page the
+    // first visible G-code object) and the trays of the selection (all trays; the whole project
+    // on the design page) with the camera.
+    void onFitSelectionToScreen();
+    void onHomePressed();
+    // Announces setFocusToActiveTool while a tool is active.
+    void onSetFocusToActiveTool();
     Q_INVOKABLE void onUndo();
     Q_INVOKABLE void onRedo();
     Q_INVOKABLE void onCopySelectedToClipBoard();
@@ -396,10 +406,10 @@ private:
     template <typename Step>
     void undoStep(Step step);
     void stopActiveToolForUndo();
-    // The window's Undo (Ctrl+Z) and Redo (Ctrl+Y) keys, taken unless a text field has the focus.
-    void onUndoRedoKeys(QKeyEvent* event);
-    // Enter applies and Escape cancels the active tool while the 3D view has the keyboard focus.
-    void onToolKeys(QKeyEvent* event);
+    // Connects every keyboard action to its command (once; connecting again changes nothing),
+    // and takes the connections away before the receivers go.
+    void connectKeyboardActions();
+    void disconnectKeyboardActions();
     // The project as it is now counts as saved: created, loaded or written.
     void markProjectUnmodified();
     // Runs a project save, counted as running while it lasts; a close request that came meanwhile
@@ -452,6 +462,7 @@ private:
     KeyboardHandler* mKeyboardHandler = nullptr;
     FirstModelFrame* mFirstModelFrame = nullptr;
     SceneHandler* mSceneHandler = nullptr;
+    SelectionHandler* mSelectionHandler = nullptr;
     AppSettings* mSettings = nullptr;
     QNetworkAccessManager* mNetworkAccessManager = nullptr;
     UpdateManager* mUpdater = nullptr;

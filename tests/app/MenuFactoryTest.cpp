@@ -9,6 +9,7 @@
 
 #include "app/AboutMenuModel.h"
 #include "app/AppTestSupport.h"
+#include "app/QTarnApplication.h"
 #include "core/log.h"
 #include "app/MenuItemFactory.h"
 #include "app/RecentFilesModel.h"

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "app/AppTestSupport.h"
+#include "app/QTarnApplication.h"
 #include "app/ApplicationView.h"
 #include "app/Program.h"
 #include "app/StartupRegistrations.h"

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 
 #include "app/AppTestSupport.h"
+#include "app/QTarnApplication.h"
 #include "core/log.h"
 #include "app/RecentFilesModel.h"
 #include "app/RibbonTestTools.h"

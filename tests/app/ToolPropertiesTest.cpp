@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "app/AppTestSupport.h"
+#include "app/QTarnApplication.h"
 #include "app/TarnApplication.h"
 #include "slicer/parameters/SlicerParameterType.h"
 #include "slicer/parameters/SlicerParameterUnit.h"

@@ -1,30 +1,68 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include <Qt>
 
 #include "core/DynamicArray.h"
+#include "core/Signal.h"
+#include "tarnAppCore/settings/KeyboardSettings.h"
+#include "tarnAppCore/settings/TarnAction.h"
 
 class QKeyEvent;
 
 namespace tarn::app {
 
-// The keyboard state of the main window that mouse gestures read: the modifier keys held down now
-// and whether the 3D view has the keyboard focus. Fed with the window's key presses and releases
-// and with its focus changes; key events count only while the view has the focus. GUI thread.
+// Turns the main window's key events into keyboard actions: it holds the bindings (a copy of the
+// stored keyboard settings), one map from key code to action per event type, the non-modifier
+// keys and the modifier flags held down, and one signal per action type, which the owners of the
+// commands connect to. Key events count only while the 3D view has the keyboard focus; a press
+// that fires an action is accepted and does not reach the user interface. The held modifiers and
+// the focus flag are also the modifier state of mouse gestures. GUI thread.
 class KeyboardHandler {
 public:
-    KeyboardHandler() = default;
+    using ActionSignal = Signal<void()>;
+    static constexpr std::size_t SignalCount = 31;
+
+    KeyboardHandler();
     KeyboardHandler(const KeyboardHandler&) = delete;
     KeyboardHandler& operator=(const KeyboardHandler&) = delete;
+
+    // The factory bindings.
+    static DynamicArray<TarnAction> createDefaultSettings();
+
+    // Copies the actions and rebuilds the maps. An action whose type names no action (0, the end
+    // marker 31 or beyond) is left out with an error naming it.
+    void setSettings(const KeyboardSettings& settings);
+    const DynamicArray<TarnAction>& actions() const { return mActions; }
+    // The first record of the type, or of the records holding the key; null when none.
+    TarnAction* action(TarnActionType type);
+    const TarnAction* action(TarnActionType type) const;
+    const TarnAction* action(const TarnKeyboardKey& key) const;
+    // The signal of an action type (0 to 30); any other value logs an error and gets a signal
+    // that is never fired.
+    ActionSignal& getSignal(TarnActionType type);
+    // The action the code fires on press or on release; Not_set when none.
+    TarnActionType pressAction(std::uint64_t code) const;
+    TarnActionType releaseAction(std::uint64_t code) const;
+
+    // Editing the bindings (the keyboard settings page and its key items). Each ends with
+    // bindingsChanged; an action type without a record changes nothing.
+    void boundKeyToAction(TarnActionType type, const TarnKeyboardKey& key);
+    void unboundKey(const TarnKeyboardKey& key);
+    void clearAction(TarnActionType type);
+    void resetActionToDefault(TarnActionType type);
+    void resetAllActionsToDefault();
+    // After every edit of the bindings, so that whatever shows them reads them again.
+    Signal<void()> bindingsChanged;
 
     void onKeyPressEvent(QKeyEvent* event);
     void onKeyReleaseEvent(QKeyEvent* event);
     // False also forgets the held keys other than the modifiers.
     void setFocus(bool focus);
-    // Forgets every held key and modifier: whatever opens something modal calls it first, as the
-    // window then misses the releases.
+    // Releases every held key, oldest first (release bindings fire), then forgets the modifiers:
+    // whatever opens something modal calls it first, as the window then misses the releases.
     void releaseAllPressedKeys();
 
     bool hasFocus() const { return mFocus; }
@@ -34,18 +72,34 @@ public:
     // The focus is on the view and the modifier is among the held ones.
     bool isHeld(Qt::KeyboardModifier modifier) const { return mFocus && (mKeyModFlags & modifier) != 0; }
 
-    static bool isModifierKey(int key);
-    // The modifier flag of a modifier key (none for Caps Lock, Num Lock and other keys).
-    static std::uint32_t modifierFlag(int key);
+    static bool isModifierKey(int key) { return TarnKeyboardKey::isQtKeyModKey(std::uint32_t(key)); }
+    // The modifier flag of a modifier key (none for Caps Lock and other keys).
+    static std::uint32_t modifierFlag(int key) { return TarnKeyboardKey::getQtKeyAsModFlag(std::uint32_t(key)); }
 
-private:
-    void updateKeyModFlags(int key, bool pressed);
+    // The steps of the operations above.
+    void addToActionMap(const TarnAction& action);
+    void removeFromActionMap(const TarnAction& action);
+    void createKeyActionMapFromActions(const DynamicArray<TarnAction>& actions);
+    void updateKeyModFlags(Qt::Key key, bool pressed);
     void addKeyToKeyBuffer(Qt::Key key);
     void removeKeyFromKeyBuffer(Qt::Key key);
+    // Looks the code up in the map of the event type; when found, accepts the event (when given)
+    // and fires the action. Whether it fired.
+    bool handleKeyEvent(TarnActionEventType type, std::uint64_t code, QKeyEvent* event);
+
+private:
+    using ActionMap = std::unordered_map<std::uint64_t, TarnActionType>;
+    ActionMap& mapOf(TarnActionEventType type);
 
     std::uint32_t mKeyModFlags = 0;
     bool mFocus = true;
+    ActionMap mKeyPressActionMap;
+    ActionMap mKeyReleaseActionMap;
+    DynamicArray<TarnAction> mActions;
     DynamicArray<Qt::Key> mKeyBuffer;
+    DynamicArray<ActionSignal> mSignals;
+    // Handed out for a type outside 0 to 30; never fired.
+    ActionSignal mUnusedSignal;
 };
 
 } // namespace tarn::app

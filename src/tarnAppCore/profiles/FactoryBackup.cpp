@@ -171,6 +171,9 @@ void fillFactorySettings(AppSettings& settings)
         throw FactoryBackupError(fmt::format("Cannot generate the factory templates: {}", error.what()));
     }
 
+    // The factory keyboard bindings.
+    settings.keyboardSettings.settings = factoryKeyboardActions();
+
     // What the application settings document keeps between runs: every polygon type name known
     // once the factory strategy is built, in table order.
     settings.generalSettings.areaTypes() = slicer::PolyId::typeStrings();

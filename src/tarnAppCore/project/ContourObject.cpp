@@ -37,6 +37,8 @@ ContourObject::ContourObject(ProjectObject* parent) : mContourMesh(std::make_sha
 
 ContourObject::ContourObject(const ContourObject& other) : AttachedProjectObject(other), mContourMesh(other.mContourMesh)
 {
+    if (other.hoverColor())
+        drawColor(ownColor());
 }
 
 ContourObject::~ContourObject() = default;
@@ -62,7 +64,12 @@ void ContourObject::setColor(const glm::vec4& color)
     if (!onTreeThread("ContourObject::setColor"))
         return;
     mColors.currentColor = color;
-    drawColor(color);
+    drawColor(shownColor());
+}
+
+glm::vec4 ContourObject::ownColor() const
+{
+    return mSelected ? mColors.highlightedColor : mColors.currentColor;
 }
 
 void ContourObject::resetColor()
@@ -83,7 +90,7 @@ void ContourObject::setSelectedSilent(bool selected)
     if (!onTreeThread("ContourObject::setSelectedSilent") || !mSelectEnabled || selected == mSelected)
         return;
     mSelected = selected;
-    drawColor(selected ? mColors.highlightedColor : mColors.currentColor);
+    drawColor(shownColor());
 }
 
 void ContourObject::setLineScale(float scale)

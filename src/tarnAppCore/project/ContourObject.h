@@ -59,7 +59,9 @@ public:
 private:
     template <typename CornerT>
     void fill(float maxEdgeLength, const char* kind);
-    void drawColor(const glm::vec4& color);
+    void drawColor(const glm::vec4& color) override;
+    // Selected, a contour shows its highlighted colour.
+    glm::vec4 ownColor() const override;
 
     std::shared_ptr<_3d::ContourMesh<float>> mContourMesh;
 };

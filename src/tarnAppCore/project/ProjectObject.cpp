@@ -37,6 +37,9 @@ ProjectObject::ProjectObject(const ProjectObject& other)
 {
     setObjectType(other.mObjectType);
     finishConstruction();
+    // The cloned technique may still draw the original's hover tint.
+    if (other.mHoverColor)
+        drawColor(mColors.currentColor);
 }
 
 void ProjectObject::finishConstruction()
@@ -81,6 +84,10 @@ void ProjectObject::copyFields(const ProjectObject& source, ProjectObject& targe
     target.mRole = source.mRole;
     target.mStrategy = source.mStrategy;
     target.mColorSetting = source.mColorSetting;
+    // The hover tint is no part of the object: the target shows its own colour.
+    target.mHoverColor.reset();
+    if (source.mHoverColor)
+        target.drawColor(target.ownColor());
 }
 
 void ProjectObject::setObjectType(ProjectObjectType type)

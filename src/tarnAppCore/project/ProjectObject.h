@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -75,6 +76,12 @@ public:
     virtual void setHighlighted(bool highlighted);
     virtual void setColor(const glm::vec4& color);
     virtual void resetColor();
+    // The colour drawn while the pointer is over the object, in place of its own colour, which
+    // stays as it is: the tint lives only in the technique, so it is never saved, copied, pasted
+    // or recorded by undo. Setting the object's colour meanwhile keeps the tint drawn.
+    void setHoverColor(const glm::vec4& color);
+    void clearHoverColor();
+    const std::optional<glm::vec4>& hoverColor() const { return mHoverColor; }
     virtual void serializeTo(SerializerBase& serializer) const;
     virtual void deserializeFrom(DeserializerBase& deserializer);
     virtual void setLineScale(float scale);
@@ -251,6 +258,13 @@ public:
     PropertySignal propertyChanged;
 
 protected:
+    // Draws the colour with the technique's passes (the stored colours stay as they are).
+    virtual void drawColor(const glm::vec4& color);
+    // The colour the object shows without a hover tint: its current colour.
+    virtual glm::vec4 ownColor() const { return mColors.currentColor; }
+    // The colour to draw: the hover tint while there is one, else the own colour.
+    glm::vec4 shownColor() const { return mHoverColor.value_or(ownColor()); }
+
     bool mSelected = false;
     bool mSelectEnabled = true;
     bool mHighlighted = false;
@@ -267,6 +281,8 @@ protected:
     std::string mRole;
     int mHead = -1;
     std::string mColorSetting = "Default";
+    // Never copied: a copy shows its own colour.
+    std::optional<glm::vec4> mHoverColor;
 
 private:
     template <typename F>

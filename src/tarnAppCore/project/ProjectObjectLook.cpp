@@ -77,6 +77,27 @@ void ProjectObject::setColor(const glm::vec4& color)
     if (!onTreeThread("ProjectObject::setColor"))
         return;
     mColors.currentColor = color;
+    drawColor(shownColor());
+}
+
+void ProjectObject::setHoverColor(const glm::vec4& color)
+{
+    if (!onTreeThread("ProjectObject::setHoverColor"))
+        return;
+    mHoverColor = color;
+    drawColor(color);
+}
+
+void ProjectObject::clearHoverColor()
+{
+    if (!onTreeThread("ProjectObject::clearHoverColor") || !mHoverColor)
+        return;
+    mHoverColor.reset();
+    drawColor(ownColor());
+}
+
+void ProjectObject::drawColor(const glm::vec4& color)
+{
     if (ModelTechnique* technique = modelTechnique()) {
         const float alpha = color.a == 1.0f ? 0.5f : color.a;
         const Any drawn(glm::vec4(color.r, color.g, color.b, alpha));

@@ -91,10 +91,40 @@ TARN_ENUM_NAMES(TarnActionEventType,
     {TarnActionEventType::KeyPress, "KeyPress"},
     {TarnActionEventType::KeyRelease, "KeyRelease"})
 
-// One key combination in the keyboard handler's 64-bit encoding.
+// The display name of an action type ("Select All", "Fit selection to screen" ...): the action
+// name table of the 31 values 0 to 30; any other value has none (an empty text).
+std::string TarnActionTypeToString(TarnActionType type);
+// Whether the value names one of the 30 actions (1 to 30).
+bool isActionType(TarnActionType type);
+
+// One key combination as one exact 64-bit value: the Qt key code in the low 32 bits and the Qt
+// keyboard modifier flags in the high 32 bits. A key part of 0 stands for the modifiers alone.
 class TarnKeyboardKey {
 public:
     std::uint64_t encodedKey = 0;
+
+    static TarnKeyboardKey create(std::uint32_t key, std::uint32_t modifiers)
+    {
+        return TarnKeyboardKey{getKeyEventAsUInt64(key, modifiers)};
+    }
+    static constexpr std::uint64_t getKeyEventAsUInt64(std::uint32_t key, std::uint32_t modifiers)
+    {
+        return (std::uint64_t(modifiers) << 32) | key;
+    }
+    std::uint32_t key() const { return std::uint32_t(encodedKey & 0xFFFFFFFFu); }
+    std::uint32_t modifiers() const { return std::uint32_t(encodedKey >> 32); }
+
+    // The six Qt keys Shift, Control, Meta, Alt, CapsLock and NumLock (not AltGr).
+    static bool isQtKeyModKey(std::uint32_t key);
+    // The modifier flag a modifier key sets (AltGr sets Alt, NumLock Keypad); 0 for CapsLock and
+    // every other key.
+    static std::uint32_t getQtKeyAsModFlag(std::uint32_t key);
+    // The names of the set modifiers in the order Shift, Control, Alt, Meta, Keypad, then the key's
+    // portable text (none for key 0 and the modifier keys), joined by the separator.
+    static std::string getKeyEventAsString(std::uint32_t key, std::uint32_t modifiers, const std::string& separator);
+    // The text of this key as a key press reports it (a modifier key flips its own flag), joined
+    // by "+".
+    std::string getReadableKey() const;
 
     friend bool operator==(const TarnKeyboardKey&, const TarnKeyboardKey&) = default;
 
@@ -121,6 +151,9 @@ public:
         TARN_PROP(keys),
         TARN_PROP(defaultKeys))
 };
+
+// The factory bindings: 26 actions, each fired on key press with its keys as its default keys.
+DynamicArray<TarnAction> factoryKeyboardActions();
 
 } // namespace tarn::app
 

@@ -1,0 +1,96 @@
+#include <cmath>
+#include <limits>
+
+#include "app/TarnApplication.h"
+#include "tarnAppCore/handlers/CameraHandler.h"
+#include "tarnAppCore/handlers/SceneHandler.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/PageType.h"
+#include "tarnAppCore/project/ProjectBase.h"
+#include "tarnAppCore/qmlModels/AppQmlModels.h"
+#include "tarnAppCore/qmlModels/PageNavModel.h"
+
+// The camera framing commands of the application: fit the selection, and home to the trays or
+// the project.
+namespace tarn::app {
+
+namespace {
+
+BSphere3T<float> invalidSphere()
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    return {{nan, nan, nan}, std::numeric_limits<float>::min()};
+}
+
+bool validSphere(const BSphere3T<float>& sphere)
+{
+    return !std::isnan(sphere.center.x) && !std::isnan(sphere.center.y) && !std::isnan(sphere.center.z) &&
+           sphere.radius >= 0.0f && std::isfinite(sphere.radius);
+}
+
+// Any invalid sphere becomes the one about the origin with a radius of 100.
+BSphere3T<float> orFallback(const BSphere3T<float>& sphere)
+{
+    return validSphere(sphere) ? sphere : BSphere3T<float>{{0.0f, 0.0f, 0.0f}, 100.0f};
+}
+
+} // namespace
+
+void TarnApplication::onFitSelectionToScreen()
+{
+    BSphere3T<float> sphere = invalidSphere();
+    ProjectBase* project = mServices->project();
+    bool framed = false;
+    if (project != nullptr && project->projectType() == PageType::GCode) {
+        for (ProjectObject* object : project->objectsOfType(ProjectObjectType::GCode, true)) {
+            if (!object->absoluteVisible())
+                continue;
+            ProjectObjectSet only;
+            only.insert(object);
+            sphere = ProjectBase::objectsBoundingSphere(only);
+            framed = validSphere(sphere);
+            break;
+        }
+    }
+    if (!framed && project != nullptr) {
+        if (!project->selection(AllKinds).empty())
+            sphere = project->selectionBoundingSphere();
+        else
+            sphere = project->boundingSphere();
+    }
+    mSceneHandler->cameraHandler().fit(orFallback(sphere));
+}
+
+void TarnApplication::onHomePressed()
+{
+    BSphere3T<float> sphere = invalidSphere();
+    if (ProjectBase* project = mServices->project()) {
+        if (project->projectType() == PageType::Design) {
+            sphere = project->boundingSphere();
+        } else {
+            ProjectObjectSet trays;
+            // The nearest tray at or above each selected object.
+            for (ProjectObject* object : project->selection(AllKinds))
+                for (ProjectObject* up = object; up != nullptr; up = up->parent())
+                    if (up->objectType() == ProjectObjectType::Printer) {
+                        trays.insert(up);
+                        break;
+                    }
+            if (trays.empty())
+                for (ProjectObject* tray : project->objectsOfType(ProjectObjectType::Printer, true))
+                    if (tray->objectType() == ProjectObjectType::Printer)
+                        trays.insert(tray);
+            if (!trays.empty())
+                sphere = ProjectBase::objectsBoundingSphere(trays);
+        }
+    }
+    mSceneHandler->cameraHandler().fit(orFallback(sphere));
+}
+
+void TarnApplication::onSetFocusToActiveTool()
+{
+    if (mQmlModels != nullptr && mQmlModels->pageNavModel().activeToolButton() != nullptr)
+        Q_EMIT setFocusToActiveTool();
+}
+
+} // namespace tarn::app

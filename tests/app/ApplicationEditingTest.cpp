@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <glm/geometric.hpp>
+
 #include "app/AppTestSupport.h"
 #include "app/Program.h"
 #include "app/QTarnApplication.h"
@@ -14,6 +16,8 @@
 #include "core/log.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/meshes/GraphMesh.h"
+#include "tarnAppCore/handlers/CameraHandler.h"
+#include "tarnAppCore/handlers/SceneHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/ManuHelper.h"
@@ -149,6 +153,49 @@ TEST_F(ApplicationEditing, ANewProjectShowsOneDefaultTray)
     EXPECT_EQ(prepare.printers()[0]->name(), "Tray #1");
     EXPECT_EQ(prepare.printers()[0], prepare.defaultPrinter());
     EXPECT_FALSE(app->canUndo());
+}
+
+// Fit and Home put the camera's zoom pivot on the centre of what they frame: the selection or the
+// whole page, the trays holding the selection or all trays, and the sphere about the origin when
+// there is nothing.
+TEST_F(ApplicationEditing, FitAndHomeFrameTheSelectionTheTraysOrTheFallback)
+{
+    _3d::ZoomableCamera<float>& camera = app->sceneHandler().cameraHandler().camera();
+    const auto pivotAt = [&camera](const glm::vec3& centre) { return glm::length(camera.zoomPivot() - centre) < 1e-3f; };
+    app->onDeselectAll();
+    app->onFitSelectionToScreen();
+    EXPECT_TRUE(pivotAt(design().boundingSphere().center)) << "nothing selected: the whole project";
+    named("Right")->setSelected(true);
+    app->onFitSelectionToScreen();
+    EXPECT_TRUE(pivotAt(design().selectionBoundingSphere().center));
+    app->onHomePressed();
+    EXPECT_TRUE(pivotAt(design().boundingSphere().center)) << "home on the design page: the whole project";
+
+    app->onChangePageToPrepare();
+    PrepareProject& prepare = services().prepareProject();
+    PrinterObject* second = prepare.createNewTray(true, false, false);
+    turnEventLoop();
+    ProjectObject* onSecond = nullptr;
+    for (ProjectObject* object : prepare.selection(AllKinds))
+        if (ManuHelper::asReference(object) != nullptr)
+            onSecond = object;
+    ASSERT_NE(onSecond, nullptr);
+    onSecond->setParent(second);
+    prepare.deselectAll();
+    onSecond->setSelected(true);
+    app->onHomePressed();
+    EXPECT_TRUE(pivotAt(ProjectBase::objectsBoundingSphere(ProjectObjectSet{second}).center)) << "only that tray";
+    prepare.deselectAll();
+    app->onHomePressed();
+    ProjectObjectSet trays;
+    for (PrinterObject* tray : prepare.printers())
+        trays.insert(tray);
+    EXPECT_TRUE(pivotAt(ProjectBase::objectsBoundingSphere(trays).center)) << "nothing selected: every tray";
+
+    app->newProject("Empty");
+    app->onChangePageToDesign();
+    app->onFitSelectionToScreen();
+    EXPECT_TRUE(pivotAt(glm::vec3(0.0f))) << "an empty project frames the fallback sphere";
 }
 
 } // namespace

@@ -64,7 +64,8 @@ void ContourObject::setColor(const glm::vec4& color)
     if (!onTreeThread("ContourObject::setColor"))
         return;
     mColors.currentColor = color;
-    drawColor(shownColor());
+    // A new colour shows at once, also on a selected contour; a hover tint stays drawn.
+    drawColor(mHoverColor.value_or(color));
 }
 
 glm::vec4 ContourObject::ownColor() const

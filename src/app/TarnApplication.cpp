@@ -209,6 +209,8 @@ void TarnApplication::createOwnedObjects()
     mServices->setSettings(mSettings);
     // The G-code passes follow the scene camera's up axis.
     mServices->gcodeProject().handler().setCamera(&mSceneHandler->cameraHandler().camera());
+    // The section gizmo draws in the scene's view.
+    mServices->gcodeProject().handler().setGizmoScene(mSceneHandler);
     mSelectionHandler =
         new SelectionHandler(*mKeyboardHandler, [this] { return mServices != nullptr ? mServices->project() : nullptr; });
     mMessagePopup = new MessagePopupModel(this);

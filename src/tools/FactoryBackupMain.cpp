@@ -1,5 +1,6 @@
 // The asset generator, run by the build: writes the factory backup (the settings a fresh
-// installation starts from), the printer and bed meshes and the view cube's meshes and labels into
+// installation starts from), the printer and bed meshes, the view cube's meshes and labels and the
+// gizmo handles' meshes and images into
 // an assets folder, which the build packs into the program's asset archive. Headless; it reads nothing but its arguments and
 // writes nothing outside the folder it is given.
 //

@@ -47,8 +47,9 @@ struct PickResult {
     glm::vec<3, T> rayDirection{T(0), T(0), T(-1)};
 };
 
-// What the pick handlers receive: the request, what was found, and whether a subscriber has taken
-// the event (which ends its way up the tree).
+// What the pick handlers receive: the request, what was found, whether a subscriber has taken the
+// event (which ends its way up the tree), and whether the camera's navigation is to leave it alone
+// (a gizmo or tool that drags sets both).
 template <typename T>
 struct PickEvent {
     MouseBehavior behavior = MouseBehavior::Press;
@@ -58,6 +59,7 @@ struct PickEvent {
     std::int32_t wheelDelta = 0;
     PickResult<T> result;
     bool accepted = false;
+    bool cameraBlock = false;
 };
 
 // One answered request, as the render thread posts it back to the view: the request as it came

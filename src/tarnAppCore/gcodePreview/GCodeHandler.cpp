@@ -9,6 +9,7 @@
 
 #include "core/log.h"
 #include "tarnAppCore/gcodePreview/PreviewLog.h"
+#include "tarnAppCore/gizmos/SectionGizmo.h"
 #include "reflection/EnumNames.h"
 #include "render/scene/images/BitmapImage.h"
 #include "slicer/machine/FdmPrinter.h"
@@ -68,6 +69,7 @@ GCodeHandler::GCodeHandler(QObject* parent, PrepareProject& prepareProject, GCod
     : QObject(parent),
       mPrepareProject(prepareProject),
       mGCodeProject(gcodeProject),
+      mSectionGizmo(std::make_unique<SectionGizmo>()),
       mLegendModel(new GCodeLegendModel(*this)),
       mStatsModel(new GCodeStatsModel(*this)),
       mPrinterHandler(std::make_unique<GCodePrinterHandler>(prepareProject, gcodeProject)),
@@ -348,6 +350,25 @@ void GCodeHandler::setShowGCodeLayerPauses(bool show)
 void GCodeHandler::setShowSection(bool show)
 {
     mShowSection = show;
+    updateGizmoVisibility();
+}
+
+void GCodeHandler::setGizmoScene(GizmoScene* scene)
+{
+    if (scene == nullptr || mSectionGizmo->application() == scene)
+        return;
+    mSectionGizmo->setApplication(scene);
+    updateGizmoVisibility();
+}
+
+void GCodeHandler::updateGizmoVisibility()
+{
+    if (mSectionGizmo->application() != nullptr && mGCodePageActive && mShowSection && hasActiveGCode()) {
+        mSectionGizmo->resetPivot();
+        mSectionGizmo->showHide(true);
+    } else {
+        mSectionGizmo->showHide(false);
+    }
 }
 
 void GCodeHandler::onColoringRadioSelectionChanged(int index)
@@ -405,6 +426,7 @@ void GCodeHandler::onProjectActivated(ProjectBase* project)
         selectActiveGCodePrinter();
     }
     updatePanelsVisibility();
+    updateGizmoVisibility();
 }
 
 void GCodeHandler::onProjectCreated()
@@ -413,6 +435,7 @@ void GCodeHandler::onProjectCreated()
     updateActiveGCode();
     selectActiveGCodePrinter();
     updatePanelsVisibility();
+    updateGizmoVisibility();
 }
 
 void GCodeHandler::onProjectLoaded()
@@ -453,6 +476,7 @@ void GCodeHandler::clear()
     mStatsModel->clear();
     mPrinterHandler->clear();
     updatePanelsVisibility();
+    updateGizmoVisibility();
 }
 
 void GCodeHandler::onPrinterGCodeChanged(PrinterData* record)
@@ -504,6 +528,7 @@ void GCodeHandler::updateActiveGCode()
     mRangeHandler->setShowTopLayerOnly(topOnly);
     mPrinterHandler->showTopLayerObjects(topOnly);
     updatePanelsVisibility();
+    updateGizmoVisibility();
     if (gcode != nullptr)
         gcode->setHighQualityRender(mUseHQShaders);
     if (mCamera != nullptr)

@@ -24,12 +24,14 @@ class GCodeExtruderHandler;
 class GCodeExtruderModel;
 class GCodeLayerPauseModel;
 class GCodeTextModel;
+class GizmoScene;
 class GCodeLegendModel;
 class GCodePrinterHandler;
 class GCodeProject;
 class GCodeStatsModel;
 class GeneralSettings;
 class GcodeObject;
+class SectionGizmo;
 class PrepareProject;
 class ProjectBase;
 struct PrinterData;
@@ -89,7 +91,11 @@ public:
     void setShowExtruderStatistics(bool show);
     void setShowStatistics(bool show);
     void setShowGCodeLayerPauses(bool show);
+    // The section gizmo is shown on the G-code page, with a G-code, while the switch is on.
     void setShowSection(bool show);
+    // The scene the section gizmo draws in (the program's scene handler).
+    void setGizmoScene(GizmoScene* scene);
+    SectionGizmo* sectionGizmo() const { return mSectionGizmo.get(); }
     void onColoringRadioSelectionChanged(int index);
     void setColoringType(slicer::GCodeDataType type);
 
@@ -174,10 +180,13 @@ private:
     template <typename F>
     void forEachGCodeObject(F&& f) const;
     void selectActiveGCodePrinter();
+    // Back to its start pose and shown on the G-code page with a G-code while wanted; else hidden.
+    void updateGizmoVisibility();
 
     PrepareProject& mPrepareProject;
     GCodeProject& mGCodeProject;
     _3d::Camera<float>* mCamera = nullptr;
+    std::unique_ptr<SectionGizmo> mSectionGizmo;
     slicer::GCodeDataType mColoringType = slicer::GCodeDataType::SegmentType;
     ContourStyle mContourStyle = ContourStyle::Line;
     bool mShowSection = false;

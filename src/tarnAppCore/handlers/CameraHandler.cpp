@@ -331,7 +331,7 @@ void CameraHandler::setViewcubePosition(QPoint pos)
 
 void CameraHandler::onGraphicsLayerMousePress(PickEvent<float>& event)
 {
-    if (event.accepted)
+    if (event.accepted || event.cameraBlock)
         return;
     mRotating = event.button == 1;
     mPanning = !mRotating;
@@ -340,7 +340,7 @@ void CameraHandler::onGraphicsLayerMousePress(PickEvent<float>& event)
 
 void CameraHandler::onGraphicsLayerMouseRelease(PickEvent<float>& event)
 {
-    if (event.accepted)
+    if (event.accepted || event.cameraBlock)
         return;
     mRotating = false;
     mPanning = false;
@@ -348,7 +348,7 @@ void CameraHandler::onGraphicsLayerMouseRelease(PickEvent<float>& event)
 
 void CameraHandler::onGraphicsLayerMouseMove(PickEvent<float>& event)
 {
-    if (event.accepted)
+    if (event.accepted || event.cameraBlock)
         return;
     const Vec2 position(event.x, event.y);
     const Vec2 delta = position - mLastMousePosition;

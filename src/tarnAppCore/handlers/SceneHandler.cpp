@@ -14,6 +14,7 @@
 #include "render/scene/techniques/GeneralTechnique.h"
 #include "render/scene/techniques/OverlayPasses.h"
 #include "render/view/GraphicsLayer.h"
+#include "tarnAppCore/gizmos/GizmoHandler.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/handlers/KeyboardHandler.h"
 #include "tarnAppCore/project/ProjectHandler.h"
@@ -29,8 +30,13 @@ using ProjectionColorTechnique = _3d::GeneralTechnique<_3d::ShadowVolumeColorPas
 } // namespace
 
 SceneHandler::SceneHandler(SceneView& view, KeyboardHandler& keyboardHandler)
-    : mCameraHandler(new CameraHandler(view, keyboardHandler, nullptr))
+    : mCameraHandler(new CameraHandler(view, keyboardHandler, nullptr)), mGizmoHandler(new GizmoHandler())
 {
+}
+
+_3d::Camera<float>* SceneHandler::gizmoCamera() const
+{
+    return &mCameraHandler->camera();
 }
 
 SceneHandler::~SceneHandler()
@@ -44,6 +50,8 @@ SceneHandler::~SceneHandler()
     mEnvironmentModel = nullptr;
     delete mProjectionColorModel;
     mProjectionColorModel = nullptr;
+    delete mGizmoHandler;
+    mGizmoHandler = nullptr;
     delete mCameraHandler;
     mCameraHandler = nullptr;
 }
@@ -97,6 +105,7 @@ void SceneHandler::setupScene(ProjectHandler& projectHandler, _3d::GraphicsLayer
     mViewCube->setTransform(placed);
 
     mLayer = layer;
+    mGizmoHandler->setApplication(*this);
     layer->clear();
     layer->add(&projectHandler, 0);
     layer->add(mGridModel, 0);
@@ -109,6 +118,7 @@ void SceneHandler::setupScene(ProjectHandler& projectHandler, _3d::GraphicsLayer
     layer->add(&mViewCube->rotationAnimation());
     layer->resized.connect<&_3d::ViewCube<float>::onGraphicsLayerResize>(mViewCube);
 
+    mGizmoHandler->addToGraphicsLayer(layer);
     mCameraHandler->reset();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include "tarnAppCore/gizmos/GizmoScene.h"
+
 namespace tarn::_3d {
 class GraphicsLayer;
 template <typename T>
@@ -13,6 +15,7 @@ class ViewCube;
 namespace tarn::app {
 
 class CameraHandler;
+class GizmoHandler;
 class KeyboardHandler;
 class ProjectBase;
 class ProjectHandler;
@@ -20,9 +23,10 @@ class SceneView;
 
 // The fixed content of the 3D view and the handlers acting on it: the ground grid, the background,
 // the full-screen model of projected colouring and the view cube, registered with the graphics
-// layer together with the project tree, and the camera handler that owns the cameras. It shows the
-// grid on the design page only. GUI thread.
-class SceneHandler {
+// layer together with the project tree, the camera handler that owns the cameras and the gizmo
+// handler with the shared gizmos, to which it is the scene (camera and layer). It shows the grid
+// on the design page only. GUI thread.
+class SceneHandler : public GizmoScene {
 public:
     // The ground plane: 32000 mm a side in 4 cells, with grid lines every 100 mm.
     static constexpr float GridPlaneSize = 32000.0f;
@@ -31,16 +35,19 @@ public:
 
     SceneHandler(SceneView& view, KeyboardHandler& keyboardHandler);
     // Leaves the graphics layer, then deletes the view cube, the grid, the background, the
-    // projected colouring model and the camera handler.
-    ~SceneHandler();
+    // projected colouring model, the gizmo handler and the camera handler.
+    ~SceneHandler() override;
     SceneHandler(const SceneHandler&) = delete;
     SceneHandler& operator=(const SceneHandler&) = delete;
 
     CameraHandler& cameraHandler() { return *mCameraHandler; }
     const CameraHandler& cameraHandler() const { return *mCameraHandler; }
+    GizmoHandler& gizmoHandler() { return *mGizmoHandler; }
+    const GizmoHandler& gizmoHandler() const { return *mGizmoHandler; }
 
-    // Builds the scene and registers it with the layer, subscribes and resets the camera handler;
-    // once. A null layer builds nothing (a failed check).
+    // Builds the scene and registers it with the layer, gives the shared gizmos this scene and
+    // registers them, subscribes and resets the camera handler; once. A null layer builds nothing
+    // (a failed check).
     void setupScene(ProjectHandler& projectHandler, _3d::GraphicsLayer* layer);
     // The grid is shown on the design page and hidden on the others.
     void onProjectActivated(const ProjectBase* project);
@@ -53,10 +60,14 @@ public:
     _3d::ViewCube<float>* viewCube() const { return mViewCube; }
     _3d::GraphicsLayer* graphicsLayer() const { return mLayer.data(); }
 
+    _3d::Camera<float>* gizmoCamera() const override;
+    _3d::GraphicsLayer* gizmoGraphicsLayer() const override { return mLayer.data(); }
+
 private:
     void leaveGraphicsLayer();
 
     CameraHandler* mCameraHandler = nullptr;
+    GizmoHandler* mGizmoHandler = nullptr;
     _3d::Model<float>* mGridModel = nullptr;
     _3d::Model<float>* mEnvironmentModel = nullptr;
     _3d::Model<float>* mProjectionColorModel = nullptr;

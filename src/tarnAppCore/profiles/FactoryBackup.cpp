@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "render/scene/gizmos/GizmoHandlerAssets.h"
 #include "render/scene/gizmos/ViewCubeAssets.h"
 #include "slicer/areas/AreaProcessorTypes.h"
 #include "slicer/paths/PolyId.h"
@@ -247,6 +248,8 @@ void writeFactoryAssets(const std::string& assetsFolder)
         throw FactoryBackupError(failure.what());
     }
     for (auto& [path, bytes] : _3d::viewCubeAssets::files())
+        files.emplace(path, std::move(bytes));
+    for (auto& [path, bytes] : _3d::gizmoHandlerAssets::files())
         files.emplace(path, std::move(bytes));
     writeFiles(assetsFolder, files);
 }

@@ -1,6 +1,6 @@
 # Runs the asset generator twice into fresh folders below WORK and compares both outputs file by
 # file with each other and with the output the build packed (BUILT): the same sources must give the
-# same bytes. The view cube's files must be among them. Arguments: GENERATOR, WEB_ADDRESS, BUILT, WORK.
+# same bytes. The view cube's files and the gizmo handles' files of the catalogue must be among them. Arguments: GENERATOR, WEB_ADDRESS, BUILT, WORK.
 
 function(generate folder)
   file(REMOVE_RECURSE "${folder}")
@@ -34,7 +34,23 @@ endfunction()
 
 generate("${WORK}/first")
 generate("${WORK}/second")
-foreach(required gizmo/gizmo.ply gizmo/gizmoWire.ply gizmo/ViewCubeText.dds)
+# Every file that the catalogue's gizmo category names.
+file(READ "${CMAKE_CURRENT_LIST_DIR}/../../../assets/assets.json" catalogue)
+set(gizmo_files)
+foreach(kind images meshes)
+  string(JSON entries LENGTH "${catalogue}" GizmoHandler ${kind})
+  if(entries EQUAL 0)
+    message(FATAL_ERROR "The catalogue lists no gizmo ${kind}")
+  endif()
+  math(EXPR last "${entries} - 1")
+  foreach(index RANGE ${last})
+    string(JSON name MEMBER "${catalogue}" GizmoHandler ${kind} ${index})
+    string(JSON path GET "${catalogue}" GizmoHandler ${kind} ${name})
+    string(REGEX REPLACE "^assets/" "" path "${path}")
+    list(APPEND gizmo_files "${path}")
+  endforeach()
+endforeach()
+foreach(required gizmo/gizmo.ply gizmo/gizmoWire.ply gizmo/ViewCubeText.dds ${gizmo_files})
   if(NOT EXISTS "${WORK}/first/${required}")
     message(FATAL_ERROR "The generator wrote no ${required}")
   endif()

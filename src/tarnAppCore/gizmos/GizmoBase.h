@@ -1,0 +1,49 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include "tarnAppCore/gizmos/GizmoPart.h"
+
+namespace tarn::_3d {
+class GraphicsLayer;
+template <typename T>
+class Camera;
+} // namespace tarn::_3d
+
+namespace tarn::app {
+
+class GizmoScene;
+
+// The root of a gizmo: a part that knows the program's scene (camera and graphics layer) and
+// computes the screen-constant scale gizmos are drawn at, one model unit covering 20 pixels.
+// Made hidden; a gizmo becomes visible only when shown. GUI thread.
+class GizmoBase : public GizmoPart {
+public:
+    // Pixels that one gizmo model unit covers on screen.
+    static constexpr float UnitPixels = 20.0f;
+
+    GizmoBase();
+    ~GizmoBase() override = default;
+
+    // Meant to be called once with a scene; a second call or a null one is a failed check, and the
+    // value is stored all the same.
+    virtual void setApplication(GizmoScene* scene);
+    GizmoScene* application() const { return mApplication; }
+    // Forgets the scene without a check: its owner is going away, and a later scene may take its
+    // place through setApplication.
+    void detachApplication() { mApplication = nullptr; }
+
+    // Null (after a failed check) without a scene.
+    _3d::Camera<float>* camera() const;
+    _3d::GraphicsLayer* graphicsLayer() const;
+
+    // The world length that covers 20 pixels at the view depth of the point: 20 / max(1e-4, the
+    // on-screen length of one world unit to the side of the viewing axis at that depth). NaN for a
+    // camera whose orientation is not a number; 1 without a camera.
+    float getUIScaleFactorFor(const glm::vec3& point) const;
+
+private:
+    GizmoScene* mApplication = nullptr;
+};
+
+} // namespace tarn::app

@@ -23,6 +23,7 @@
 #include "app/ApplicationView.h"
 #include "app/FileDialog.h"
 #include "app/PrinterInterfaceModel.h"
+#include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
 #include "app/SceneWindowSupport.h"
 #include "app/WindowTestSupport.h"

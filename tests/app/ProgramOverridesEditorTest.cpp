@@ -25,7 +25,6 @@
 #include "app/PrinterInterfaceModel.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
-#include "app/SceneWindowSupport.h"
 #include "app/WindowTestSupport.h"
 #include "reflection/Reflection.h"
 #include "render/support/GLTestContext.h"

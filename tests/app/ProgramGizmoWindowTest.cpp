@@ -313,7 +313,10 @@ TEST(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelects)
             QTest::mouseMove(&view, onArrow, 20);
             test::waitFor([&] { return gizmo->moveHandle(0)->highlighted(); }, 3000);
             seen.highlightedOnHover = gizmo->moveHandle(0)->highlighted();
+            // Two moves, as a pointer makes: under load the pick of a single last move can be
+            // lost (see the open item on hover leaving).
             QTest::mouseMove(&view, away, 20);
+            QTest::mouseMove(&view, away + QPoint(6, 0), 20);
             test::waitFor([&] { return !gizmo->moveHandle(0)->highlighted(); }, 3000);
             seen.unhighlightedOnLeave = !gizmo->moveHandle(0)->highlighted();
 

@@ -30,7 +30,7 @@ template <typename Printer>
 void SlicerTask<Printer>::takeWorkingState(const Slicer<Printer>& source)
 {
     this->mState = source.state();
-    this->mParamsHandler.baseParameters() = source.paramsHandler().baseParameters();
+    this->mParamsHandler.resumeWithBaseParameters(source.paramsHandler().baseParameters());
     this->mActualParameters = source.actualParameters();
 }
 

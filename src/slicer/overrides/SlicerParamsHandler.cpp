@@ -225,8 +225,7 @@ template <typename Printer>
 bool SlicerParamsHandler<Printer>::buildBase(const SlicerEventArgBase& arg)
 {
     if (!mReuseBase) {
-        mLastBasePass.clear();
-        mFinePasses.clear();
+        dropPassRecords();
         mBaseParameters = mSavedBaseParameters;
         for (const SlicerParamsOverride& entry : mOverrides) {
             if (entry.scopeKey() > lastBaseScope)
@@ -265,7 +264,10 @@ bool SlicerParamsHandler<Printer>::buildBase(const SlicerEventArgBase& arg)
         bool same = true;
         for (std::size_t i = 0; same && i < current.inputs.size(); ++i)
             same = sameBaseInput(current.inputs[i], last.inputs[i]);
-        if (same) {
+        if (same && (!mBaseDisplaced || last.built)) {
+            if (mBaseDisplaced)
+                mBaseParameters = *last.built;
+            mBaseDisplaced = false;
             ++mReusedBasePasses;
             return true;
         }
@@ -273,6 +275,7 @@ bool SlicerParamsHandler<Printer>::buildBase(const SlicerEventArgBase& arg)
     // The recorded fine passes were built on the base parameters about to be replaced.
     last.clear();
     mFinePasses.clear();
+    mBaseDisplaced = false;
     mBaseParameters = mSavedBaseParameters;
     for (const SlicerParamsOverride* entry : current.applied)
         applyToBase(*entry);
@@ -280,6 +283,10 @@ bool SlicerParamsHandler<Printer>::buildBase(const SlicerEventArgBase& arg)
         std::swap(last.applied, current.applied);
         std::swap(last.outside, current.outside);
         std::swap(last.inputs, current.inputs);
+        if (last.built)
+            *last.built = mBaseParameters;
+        else
+            last.built = std::make_unique<Parameters>(mBaseParameters);
         last.valid = true;
         last.parametersKey = FixedConditions::newKey();
     }
@@ -330,8 +337,7 @@ void SlicerParamsHandler<Printer>::slicerChanged(const SlicerEventArgBase& arg)
     Parameters& live = mSlicer->actualParameters();
     const SequenceId& sequence = event.state().seqId;
     if (sequence.strategy() < 0 || sequence.objectIndex() < 0 || sequence.objectRole() < 0) {
-        mLastBasePass.clear();
-        mFinePasses.clear();
+        dropPassRecords();
         live = mSavedBaseParameters;
         mBaseParameters = mSavedBaseParameters;
         return;

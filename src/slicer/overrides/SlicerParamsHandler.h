@@ -73,6 +73,15 @@ public:
         return mBaseParameters;
     }
     const Parameters& baseParameters() const { return mBaseParameters; }
+    // Writes the base parameters as baseParameters() = parameters does, for a slice task that
+    // starts another run from the slicer's current state, but keeps the records of the passes: the
+    // next event whose base pass matches the recorded one takes the base parameters that pass
+    // built back (with the fine passes recorded on them) instead of building them anew.
+    void resumeWithBaseParameters(const Parameters& parameters)
+    {
+        mBaseParameters = parameters;
+        mBaseDisplaced = true;
+    }
     // The base parameters as they were when the slicer received the handler; events never change
     // them.
     const Parameters& savedBaseParameters() const { return mSavedBaseParameters; }
@@ -115,6 +124,7 @@ private:
     {
         mLastBasePass.clear();
         mFinePasses.clear();
+        mBaseDisplaced = false;
     }
     // Drops the records and what the handler has derived from the overrides alone: their scopes
     // and whether the fine-scoped conditions read fixed values. A slice task receives new base
@@ -181,6 +191,9 @@ private:
         // The sources that read outside the set being built, and what they read.
         std::vector<const TarnValueBase*> outside;
         std::vector<heterogenous_value> inputs;
+        // The base parameters the pass built, for an event after resumeWithBaseParameters (kept
+        // while the record is valid).
+        std::unique_ptr<Parameters> built;
     };
 
     // One recorded fine pass: the fine-scoped overrides it applied, the outside values their
@@ -215,6 +228,9 @@ private:
     bool mReuseBase = false;
     std::uint64_t mReusedBasePasses = 0;
     BasePassRecord mLastBasePass;
+    // The base parameters were written (resumeWithBaseParameters) since the last base pass built
+    // them: a kept pass copies them back from its record.
+    bool mBaseDisplaced = false;
     // This event's held overrides and inputs (kept to reuse their room).
     BasePassRecord mCurrentBasePass;
     FinePassRecords mFinePasses;

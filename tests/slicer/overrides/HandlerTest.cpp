@@ -1,5 +1,6 @@
 #include "OverridesTestSupport.h"
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -488,6 +489,47 @@ TEST(ParamsHandler, RecordedFinePassesEqualAppliedOnes)
     EXPECT_FALSE(kept.reported.empty());
     EXPECT_GE(kept.paramsHandler().reusedFinePasses(), 4u);
     EXPECT_EQ(applied.paramsHandler().reusedFinePasses(), 0u);
+}
+
+// A slice task starts every run from the slicer's current base parameters and keeps its records:
+// the next event whose base pass is the recorded one takes back the base that pass built (and the
+// fine passes recorded on it), and ends with what a slicer applying every override holds. Fails
+// when the written base is kept as though a pass had built it, or when the records are dropped.
+TEST(ParamsHandler, ARunResumedFromAnotherBaseTakesItsRecordedPassesBack)
+{
+    const Handler handler = finePassHandler();
+    ReportingSlicer kept;
+    ReportingSlicer applied;
+    kept.setParams(handler);
+    applied.setParams(handler);
+    kept.paramsHandler().setReuseBaseWithinSlice(true);
+    const PolyId wall("Handler-Wall", PolyId::Contour);
+    const PolyId infill("Handler-Infill", PolyId::Contour);
+    for (ReportingSlicer* slicer : {&kept, &applied}) {
+        slicer->emitChangeSequence(SequenceId("Handler-Fine", 0, "Contour"));
+        slicer->emitChangeLayer({0.2f, 0.5f}, 1);
+        slicer->emitChangeArea(wall, {0.2f, 0.5f});
+        slicer->emitChangeArea(infill, {0.2f, 0.5f});
+    }
+    const std::uint64_t basesBefore = kept.paramsHandler().reusedBasePasses();
+    const std::uint64_t finesBefore = kept.paramsHandler().reusedFinePasses();
+    for (ReportingSlicer* slicer : {&kept, &applied}) {
+        // What another slicer's base held at another moment.
+        Parameters other = std::as_const(*slicer).paramsHandler().baseParameters();
+        other.segmentParams.fan = 9.0f;
+        other.layerParams.minimumTime = 1.0f;
+        slicer->paramsHandler().resumeWithBaseParameters(other);
+        slicer->actualParameters().segmentParams.temperature = 1.0f;
+        slicer->emitChangeArea(wall, {0.2f, 0.5f});
+    }
+    EXPECT_EQ(createPropertiesJson(kept.actualParameters()), createPropertiesJson(applied.actualParameters()));
+    EXPECT_EQ(createPropertiesJson(std::as_const(kept).paramsHandler().baseParameters()),
+              createPropertiesJson(std::as_const(applied).paramsHandler().baseParameters()));
+    EXPECT_EQ(kept.reported, applied.reported);
+    EXPECT_EQ(getProperty(std::as_const(kept).paramsHandler().baseParameters(), fan).as<float>(), 0.75f);
+    EXPECT_EQ(getProperty(kept.actualParameters(), "layerParams.minimumSpeed").as<float>(), 7.0f);
+    EXPECT_EQ(kept.paramsHandler().reusedBasePasses(), basesBefore + 1);
+    EXPECT_EQ(kept.paramsHandler().reusedFinePasses(), finesBefore + 1);
 }
 
 // Where a fine pass cannot be told apart from its record only by what the records compare, every

@@ -49,6 +49,12 @@ void TarnApplication::handleOnViewShown()
 
 void TarnApplication::handleOnViewShown(const QStringList& arguments)
 {
+    // The start-up runs on a later turn than the window's showing: an application cleaned up in
+    // between has nothing left to start.
+    if (mServices == nullptr) {
+        log::info("The start-up does not run: the application has already been cleaned up");
+        return;
+    }
     // Loads that end while this runs (a refused file ends at once) leave the finish to its end; a
     // load still running then finishes the start-up when it ends.
     mStartupSequenceRunning = true;

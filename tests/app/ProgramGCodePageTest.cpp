@@ -24,6 +24,7 @@
 #include "app/Program.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
+#include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "render/view/GraphicsLayer.h"
 #include "slicer/gcode/GCodeParser.h"
@@ -204,13 +205,7 @@ TEST(ProgramGCodePage, SliceShowsColouredLayersWithLegendStatisticsAndExport)
             seen.exportGreyedBefore = !app.printerInterfaceModel().hasExportableGCode();
 
             // SLICE from the prepare page, as the user does.
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "pageTab1"));
-            test::waitFor([&app] { return app.activePage() == 1; }, 3000);
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "sliceButton"));
-            test::waitFor([&app] { return app.asyncTaskManager().findTask(TarnApplication::SliceTaskName) != nullptr; }, 10000);
-            test::waitFor([&app] { return app.asyncTaskManager().findTask(TarnApplication::SliceTaskName) == nullptr; }, 600000);
-            test::waitFor([&app] { return app.activePage() == 2; }, 5000);
-            seen.sliced = app.activePage() == 2 && services.gcodeProject().printerHandler().activeGCode() != nullptr;
+            seen.sliced = windowtest::sliceFromPreparePage(app, view);
             if (!seen.sliced) {
                 app.onCloseClicked();
                 return;

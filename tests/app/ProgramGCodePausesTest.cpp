@@ -147,13 +147,7 @@ TEST(ProgramGCodePauses, APauseSetInTheWindowIsExportedAndComesBackFromTheFile)
                 services.designProject().for_each_child([&count](ProjectObject*) { ++count; });
                 return count > 0 && app.fileOperations().pendingImports().empty();
             }, 120000);
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "pageTab1"));
-            test::waitFor([&app] { return app.activePage() == 1; }, 3000);
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "sliceButton"));
-            test::waitFor([&app] { return app.asyncTaskManager().findTask(TarnApplication::SliceTaskName) != nullptr; }, 10000);
-            test::waitFor([&app] { return app.asyncTaskManager().findTask(TarnApplication::SliceTaskName) == nullptr; }, 600000);
-            test::waitFor([&app] { return app.activePage() == 2; }, 5000);
-            seen.sliced = app.activePage() == 2 && services.gcodeProject().printerHandler().activeGCode() != nullptr;
+            seen.sliced = windowtest::sliceFromPreparePage(app, view);
             if (!seen.sliced) {
                 app.onCloseClicked();
                 return;

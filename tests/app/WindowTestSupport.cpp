@@ -10,10 +10,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
 #include "app/Program.h"
 #include "app/TarnApplication.h"
 #include "core/log.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/GCodePrinterHandler.h"
+#include "tarnAppCore/project/GCodeProject.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 
 namespace tarn::app::windowtest {
@@ -45,6 +50,18 @@ void clickItem(ApplicationView& view, const QString& name)
     const QPoint centre = centreOf(view, name);
     QTest::mouseMove(&view, centre);
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+bool sliceFromPreparePage(TarnApplication& app, ApplicationView& view)
+{
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, QStringLiteral("pageTab1")));
+    test::waitFor([&app] { return app.activePage() == 1; }, 3000);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, QStringLiteral("sliceButton")));
+    AsyncTaskManager& tasks = app.asyncTaskManager();
+    test::waitFor([&tasks] { return tasks.findTask(TarnApplication::SliceTaskName) != nullptr; }, 10000);
+    test::waitFor([&tasks] { return tasks.findTask(TarnApplication::SliceTaskName) == nullptr; }, 600000);
+    test::waitFor([&app] { return app.activePage() == 2; }, 5000);
+    return app.activePage() == 2 && app.services().gcodeProject().printerHandler().activeGCode() != nullptr;
 }
 
 void onEveryPopup(TarnApplication& app, std::function<void()> shown)

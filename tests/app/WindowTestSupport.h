@@ -28,6 +28,10 @@ bool itemVisible(ApplicationView& view, const QString& name);
 // One left click of the mouse on the item's centre, as a person gives it.
 void clickItem(ApplicationView& view, const QString& name);
 
+// Clicks the Prepare tab and SLICE as the user does and waits for the slice to end and the G-code
+// page to show its G-code; false when it does not.
+bool sliceFromPreparePage(TarnApplication& app, ApplicationView& view);
+
 // Calls the function each time the message popup opens, 300 ms later (once QML has laid it out).
 void onEveryPopup(TarnApplication& app, std::function<void()> shown);
 

@@ -337,11 +337,21 @@ std::map<std::string, std::string> files()
     return out;
 }
 
+// The path of an asset in the catalogue, appended in place (GCC 12 misreads the chained form as an
+// out-of-bounds copy).
+std::string cataloguePath(const char* file)
+{
+    std::string path = "assets/";
+    path.append(Folder);
+    path.append(file);
+    return path;
+}
+
 std::map<std::string, std::string> meshCatalogue()
 {
     std::map<std::string, std::string> out;
     for (const MeshAsset& asset : meshAssets())
-        out.emplace(asset.name, std::string("assets/") + Folder + asset.file);
+        out.emplace(asset.name, cataloguePath(asset.file));
     return out;
 }
 
@@ -349,7 +359,7 @@ std::map<std::string, std::string> imageCatalogue()
 {
     std::map<std::string, std::string> out;
     for (const ImageAsset& asset : imageAssets())
-        out.emplace(asset.name, std::string("assets/") + Folder + asset.file);
+        out.emplace(asset.name, cataloguePath(asset.file));
     return out;
 }
 

@@ -314,7 +314,7 @@ TEST(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelects)
             test::waitFor([&] { return gizmo->moveHandle(0)->highlighted(); }, 3000);
             seen.highlightedOnHover = gizmo->moveHandle(0)->highlighted();
             // Two moves, as a pointer makes: under load the pick of a single last move can be
-            // lost (see the open item on hover leaving).
+            // lost, and the handle then stays lit.
             QTest::mouseMove(&view, away, 20);
             QTest::mouseMove(&view, away + QPoint(6, 0), 20);
             test::waitFor([&] { return !gizmo->moveHandle(0)->highlighted(); }, 3000);

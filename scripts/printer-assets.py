@@ -146,11 +146,9 @@ def matcap():
     return dds(size, size, pixel)
 
 
-def arrow_ply():
-    """A closed arrow from the origin to z = 10: a shaft of radius 0.25 up to 7, a cone of radius 0.7."""
-    segments = 16
-    vertices = []
-    faces = []
+def ring_maker(vertices, segments):
+    """A function that appends a ring of points about the z axis to the vertices and returns the index
+    of its first point."""
 
     def ring(radius, z):
         first = len(vertices)
@@ -158,6 +156,35 @@ def arrow_ply():
             angle = 2.0 * math.pi * i / segments
             vertices.append((radius * math.cos(angle), radius * math.sin(angle), z))
         return first
+
+    return ring
+
+
+def ply(comment, points, faces):
+    """An ASCII PLY of triangles; the points are given as the texts of their coordinates."""
+    lines = [
+        "ply",
+        "format ascii 1.0",
+        f"comment {comment}",
+        f"element vertex {len(points)}",
+        "property float x",
+        "property float y",
+        "property float z",
+        f"element face {len(faces)}",
+        "property list uchar uint vertex_indices",
+        "end_header",
+    ]
+    lines += points
+    lines += [f"3 {a} {b} {c}" for a, b, c in faces]
+    return ("\n".join(lines) + "\n").encode()
+
+
+def arrow_ply():
+    """A closed arrow from the origin to z = 10: a shaft of radius 0.25 up to 7, a cone of radius 0.7."""
+    segments = 16
+    vertices = []
+    faces = []
+    ring = ring_maker(vertices, segments)
 
     bottom = ring(0.25, 0.0)
     shaft_top = ring(0.25, 7.0)
@@ -174,21 +201,7 @@ def arrow_ply():
         faces.append((shaft_top + i, shaft_top + j, cone_base + j))  # the cone's underside ring
         faces.append((shaft_top + i, cone_base + j, cone_base + i))
         faces.append((cone_base + i, cone_base + j, tip))  # cone
-    lines = [
-        "ply",
-        "format ascii 1.0",
-        "comment axis arrow along +z",
-        f"element vertex {len(vertices)}",
-        "property float x",
-        "property float y",
-        "property float z",
-        f"element face {len(faces)}",
-        "property list uchar uint vertex_indices",
-        "end_header",
-    ]
-    lines += [f"{x:.6g} {y:.6g} {z:.6g}" for x, y, z in vertices]
-    lines += [f"3 {a} {b} {c}" for a, b, c in faces]
-    return ("\n".join(lines) + "\n").encode()
+    return ply("axis arrow along +z", [f"{x:.6g} {y:.6g} {z:.6g}" for x, y, z in vertices], faces)
 
 
 def extruder_ply():
@@ -197,13 +210,7 @@ def extruder_ply():
     segments = 24
     vertices = []
     faces = []
-
-    def ring(radius, height):
-        first = len(vertices)
-        for i in range(segments):
-            angle = 2.0 * math.pi * i / segments
-            vertices.append((radius * math.cos(angle), radius * math.sin(angle), height))
-        return first
+    ring = ring_maker(vertices, segments)
 
     tip = ring(0.35, 0.0)
     shoulder = ring(2.5, 4.0)
@@ -225,21 +232,8 @@ def extruder_ply():
         faces.append((first + a, first + b, first + c))
         faces.append((first + a, first + c, first + d))
     # Computed with z up; written with y up (a quarter turn about x keeps the faces outward).
-    lines = [
-        "ply",
-        "format ascii 1.0",
-        "comment print head, nozzle tip at the origin, y up",
-        f"element vertex {len(vertices)}",
-        "property float x",
-        "property float y",
-        "property float z",
-        f"element face {len(faces)}",
-        "property list uchar uint vertex_indices",
-        "end_header",
-    ]
-    lines += [f"{x:.6g} {z:.6g} {-y + 0.0:.6g}" for x, y, z in vertices]
-    lines += [f"3 {a} {b} {c}" for a, b, c in faces]
-    return ("\n".join(lines) + "\n").encode()
+    points = [f"{x:.6g} {z:.6g} {-y + 0.0:.6g}" for x, y, z in vertices]
+    return ply("print head, nozzle tip at the origin, y up", points, faces)
 
 
 def main():

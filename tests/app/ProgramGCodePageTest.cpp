@@ -197,11 +197,7 @@ TEST(ProgramGCodePage, SliceShowsColouredLayersWithLegendStatisticsAndExport)
         QTimer::singleShot(200, &app, [&seen, &app, &view, w] {
             ApplicationServices& services = app.services();
             GCodeHandler& handler = services.gcodeProject().handler();
-            test::waitFor([&] {
-                std::size_t count = 0;
-                services.designProject().for_each_child([&count](ProjectObject*) { ++count; });
-                return count > 0 && app.fileOperations().pendingImports().empty();
-            }, 120000);
+            windowtest::waitForImportedModels(app);
             seen.exportGreyedBefore = !app.printerInterfaceModel().hasExportableGCode();
 
             // SLICE from the prepare page, as the user does.

@@ -142,11 +142,7 @@ TEST(ProgramGCodePauses, APauseSetInTheWindowIsExportedAndComesBackFromTheFile)
         QTimer::singleShot(200, &app, [&seen, &app, &view, w] {
             ApplicationServices& services = app.services();
             GCodeHandler& handler = services.gcodeProject().handler();
-            test::waitFor([&] {
-                std::size_t count = 0;
-                services.designProject().for_each_child([&count](ProjectObject*) { ++count; });
-                return count > 0 && app.fileOperations().pendingImports().empty();
-            }, 120000);
+            windowtest::waitForImportedModels(app);
             seen.sliced = windowtest::sliceFromPreparePage(app, view);
             if (!seen.sliced) {
                 app.onCloseClicked();

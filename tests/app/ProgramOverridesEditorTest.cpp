@@ -245,11 +245,7 @@ TEST(ProgramWindow, OverridesEditorEditsTheStrategyThatSlicesAndKeepsIt)
             view.normalizeWindow();
             view.setGeom(QRect(0, 0, 1280, 900), true);
             ApplicationServices& services = app.services();
-            test::waitFor([&] {
-                std::size_t count = 0;
-                services.designProject().for_each_child([&count](ProjectObject*) { ++count; });
-                return count > 0 && app.fileOperations().pendingImports().empty();
-            }, 120000);
+            windowtest::waitForImportedModels(app);
             // The box is sliced with the strategy under test.
             services.designProject().for_each_child([](ProjectObject* object) { object->setStrategy(Strategy); });
             // The strategies of the working strategy's overrides, as the registry finds them.

@@ -15,7 +15,10 @@
 #include "app/Program.h"
 #include "app/TarnApplication.h"
 #include "core/log.h"
+#include "app/AppFileOperations.h"
 #include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
@@ -50,6 +53,15 @@ void clickItem(ApplicationView& view, const QString& name)
     const QPoint centre = centreOf(view, name);
     QTest::mouseMove(&view, centre);
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+bool waitForImportedModels(TarnApplication& app)
+{
+    return test::waitFor([&app] {
+        std::size_t count = 0;
+        app.services().designProject().for_each_child([&count](ProjectObject*) { ++count; });
+        return count > 0 && app.fileOperations().pendingImports().empty();
+    }, 120000);
 }
 
 bool sliceFromPreparePage(TarnApplication& app, ApplicationView& view)

@@ -28,6 +28,10 @@ bool itemVisible(ApplicationView& view, const QString& name);
 // One left click of the mouse on the item's centre, as a person gives it.
 void clickItem(ApplicationView& view, const QString& name);
 
+// Waits until the design page holds the command line's models and no import is pending, for at
+// most two minutes; whether it does.
+bool waitForImportedModels(TarnApplication& app);
+
 // Clicks the Prepare tab and SLICE as the user does and waits for the slice to end and the G-code
 // page to show its G-code; false when it does not.
 bool sliceFromPreparePage(TarnApplication& app, ApplicationView& view);

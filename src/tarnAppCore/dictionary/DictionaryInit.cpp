@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "core/log.h"
+#include "tarnAppCore/dictionary/AreaProcessorKinds.h"
 #include "tarnAppCore/dictionary/DictionaryLog.h"
 #include "mesh/io/AssetLoader.h"
 #include "reflection/Inheritance.h"
@@ -24,20 +25,13 @@ namespace {
 using Processor = slicer::AreaProcessor<float>;
 using ProcessorList = TypeKeyedList<Processor>;
 
-// The twelve processor kinds, in the order their groups are made.
-constexpr const char* ProcessorKinds[] = {
-    "CutAreaProcessor",           "EntryAreaProcessor",          "LeadInOutAreaProcessor",
-    "WipeAreaProcessor",          "GapAreaProcessor",            "ConditionerAreaProcessor",
-    "FuzzyFunctionAreaProcessor", "WobbleFunctionAreaProcessor", "PolkaDotFunctionAreaProcessor",
-    "PyramidFunctionAreaProcessor", "FunctionAreaProcessor",     "HelicalAreaProcessor"};
-
 constexpr const char* ProcessorsPath = "areaGenerationParams.processors";
 
 // One default processor of each kind that is registered.
 ProcessorList defaultProcessors()
 {
     ProcessorList processors;
-    for (const char* kind : ProcessorKinds) {
+    for (const char* kind : AreaProcessorKinds) {
         const InheritanceEntry<Processor>* entry = inheritanceOf<Processor>().findTag(kind);
         if (entry == nullptr || entry->create == nullptr) {
             log::error("The area processor kind {} is not registered; the dictionary lists none of its paths", kind);

@@ -463,7 +463,14 @@ OverridesListModel::RecordPtr OverridesListModel::getCategory(unsigned uid, cons
 OverridesListModel::RecordPtr OverridesListModel::recordOf(const CategoryPropertyItem* row) const
 {
     const int index = rowIndexOf(row);
-    return index < 0 ? nullptr : mRowRecords[static_cast<std::size_t>(index)];
+    if (index >= 0)
+        return mRowRecords[static_cast<std::size_t>(index)];
+    // A processor group inside a row shares the row's record.
+    if (row != nullptr && row->parameterCategory() != nullptr)
+        for (const RecordPtr& record : mRowRecords)
+            if (record.get() == row->parameterCategory())
+                return record;
+    return nullptr;
 }
 
 int OverridesListModel::rowIndexOf(const CategoryPropertyItem* row) const

@@ -29,6 +29,7 @@ class FdmPrinter;
 namespace tarn::app {
 
 class AppSettings;
+class BindingPresentationDataGroup;
 class BindingDataCache;
 class CategoryPropertyItem;
 class ComboTree;
@@ -139,8 +140,10 @@ public:
     void evaluateOverridePriorities();
 
     // Area processors of an override: rebuilds the processor-list binding from the groups the row
-    // holds and gives the field bindings the kinds' defaults.
-    void updateAreaprocessors(CategoryPropertyItem* category, slicer::SlicerParamsOverride& override);
+    // holds. The field bindings of the kind named by addedKind (a group just added) take that kind's
+    // defaults; the fields of the other groups keep the values the user gave them.
+    void updateAreaprocessors(CategoryPropertyItem* category, slicer::SlicerParamsOverride& override,
+                              const std::string& addedKind = {});
 
     // QML face --------------------------------------------------------------------------------------
     QVariant conditionManager() const;
@@ -186,6 +189,13 @@ private:
     static bool setComboTreeIndexByPath(ComboTree& tree, const std::string& path);
     bool addBindingCore(slicer::SlicerOverrides& list, CategoryPropertyItem* category, PropertyItem* item,
                         const std::string& path);
+    // An area-processor group with a binding per field, appended to the row.
+    bool addBindingGroup(slicer::SlicerOverrides& list, CategoryPropertyItem* row,
+                         slicer::SlicerParamsOverride& override, const BindingPresentationDataGroup& entry,
+                         const std::string& path);
+    // The row's group named path with its field bindings; false when the row holds no such group.
+    bool removeBindingGroup(CategoryPropertyItem* row, slicer::SlicerParamsOverride& override,
+                            const BindingPresentationDataGroup& entry, const std::string& path);
     void setConditionManager();
     const slicer::FdmPrinter<float>* activePrinter() const;
     void showMessage(const QString& title, const QString& text) const;

@@ -118,9 +118,8 @@ bool OverridesListModel::addBinding(QVariant comboTreeVariant, QString path)
                                                : nullptr;
     const auto entry = mContext.dictionary != nullptr ? mContext.dictionary->find(key) : nullptr;
     if (override != nullptr && entry) {
-        if (dynamic_cast<const BindingPresentationDataGroup*>(entry.get()) != nullptr) {
-            // The area-processor groups and their processor lists are not offered by this editor.
-            spdlog::warn("Binding groups cannot be added here: {}", key);
+        if (const auto* group = dynamic_cast<const BindingPresentationDataGroup*>(entry.get())) {
+            result = addBindingGroup(tree->overrides(), row, *override, *group, key);
         } else {
             result = addBindingCore(tree->overrides(), row, nullptr, key);
         }
@@ -196,8 +195,15 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
         auto found = list.find_id(static_cast<unsigned>(uid));
         if (found == list.end())
             continue;
-        if (mContext.dictionary == nullptr || !mContext.dictionary->find(key))
+        const auto entry = mContext.dictionary != nullptr ? mContext.dictionary->find(key) : nullptr;
+        if (!entry)
             return false;
+        if (const auto* group = dynamic_cast<const BindingPresentationDataGroup*>(entry.get())) {
+            if (!removeBindingGroup(row, *found, *group, key))
+                continue;
+            bindingsChanged();
+            return true;
+        }
         if (found->bindings().find(key) == found->bindings().items.end())
             continue;
         PropertyItemListModel& rows = *row->propertyItemListModel();
@@ -481,12 +487,6 @@ bool OverridesListModel::removeOverride()
     mOverrides->remove_id(mEditedOverride->uid());
     Q_EMIT overrideChanged(nullptr);
     return removed;
-}
-
-void OverridesListModel::updateAreaprocessors(CategoryPropertyItem*, SlicerParamsOverride& override)
-{
-    // The editor offers no processor groups: an override keeps the processor list it has.
-    (void)override;
 }
 
 } // namespace tarn::app

@@ -11,6 +11,7 @@
 #include "slicer/machine/FdmPrinter.h"
 #include "slicer/overrides/SlicerState.h"
 #include "tarnAppCore/bindings/AppTarnValues.h"
+#include "tarnAppCore/dictionary/AreaProcessorKinds.h"
 #include "tarnAppCore/dictionary/BindingPresentationDataGroup.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionary/TargetBindingPresentationData.h"
@@ -31,12 +32,6 @@ using Slicer = slicer::SlicerImpl<Printer>;
 using Parameters = slicer::SlicerParameters<float>;
 using State = slicer::SlicerState<Printer>;
 using Handler = slicer::SlicerParamsHandler<Printer>;
-
-constexpr const char* ProcessorGroups[] = {
-    "CutAreaProcessor",           "EntryAreaProcessor",          "LeadInOutAreaProcessor",
-    "WipeAreaProcessor",          "GapAreaProcessor",            "ConditionerAreaProcessor",
-    "FuzzyFunctionAreaProcessor", "WobbleFunctionAreaProcessor", "PolkaDotFunctionAreaProcessor",
-    "PyramidFunctionAreaProcessor", "FunctionAreaProcessor",     "HelicalAreaProcessor"};
 
 // Whether the entry's object reads from a slicer: a path value into the parameters, the state or
 // the handler (the computed values among them).
@@ -115,7 +110,7 @@ void BindingDataCache::extractBindingTargetPathNames()
     if (!mBindingTargetPathNames.empty())
         return;
     auto& names = mBindingTargetPathNames.container();
-    for (const char* group : ProcessorGroups)
+    for (const char* group : AreaProcessorKinds)
         names.emplace_back(group);
     for (std::string& path : leafPaths(mStrategy.paramsHandler.baseParameters()))
         if (path.find('[') == std::string::npos && path != "areaGenerationParams.processors" &&

@@ -5,7 +5,11 @@
 
 #include <QAbstractItemModelTester>
 
+#include "reflection/Inheritance.h"
 #include "reflection/Reflection.h"
+#include "reflection/TarnConstValue.h"
+#include "reflection/TypeKeyedList.h"
+#include "slicer/parameters/AreaProcessor.h"
 #include "reflection/TarnLinearValue.h"
 #include "slicer/machine/FdmPrinter.h"
 #include "slicer/overrides/SlicerEventConditions.h"
@@ -397,6 +401,128 @@ TEST_F(OverrideEditsTest, ALinkedValueReadsTheChosenSource)
     mModel->toggleEnabledCheckbox(QVariant::fromValue(static_cast<QObject*>(item)));
     EXPECT_EQ(mModel->enabledCheckedState(item), app::EnabledCheckboxType::EnabledCheckboxType_Unchecked);
     EXPECT_FALSE(item->enabled());
+}
+
+// Area processors are added and removed as groups of field rows; the processor list follows them.
+class ProcessorGroupsTest : public OverrideEditsTest {
+protected:
+    QVariant tree() const { return QVariant::fromValue(static_cast<QObject*>(mRow->comboTree())); }
+    SlicerParamsOverride& override() { return mOverrides.front(); }
+    bool bound(const std::string& path) { return override().bindings().find(path) != override().bindings().items.end(); }
+    std::size_t countOf(const std::string& path)
+    {
+        std::size_t count = 0;
+        for (const TarnBinding& binding : override().bindings().items)
+            count += binding.targetPath() == path ? 1 : 0;
+        return count;
+    }
+    // The kinds of the override's processor list, in order; empty without a list binding.
+    std::vector<std::string> processorKinds()
+    {
+        if (!bound("areaGenerationParams.processors"))
+            return {};
+        const auto* list = dynamic_cast<const TarnConstValue<TypeKeyedList<slicer::AreaProcessor<float>>>*>(
+            override().bindings()["areaGenerationParams.processors"].source());
+        if (list == nullptr)
+            return {"<not a processor list>"};
+        std::vector<std::string> kinds;
+        for (const slicer::AreaProcessor<float>* processor : list->get().items)
+            kinds.push_back(inheritedTypeTag<slicer::AreaProcessor<float>>(processor));
+        return kinds;
+    }
+    CategoryPropertyItem* group(const QString& name)
+    {
+        const int at = rows().indexOf(name);
+        return at < 0 ? nullptr : qobject_cast<CategoryPropertyItem*>(rows().items()[static_cast<std::size_t>(at)]);
+    }
+
+    using SlicerParamsOverride = slicer::SlicerParamsOverride;
+};
+
+TEST_F(ProcessorGroupsTest, GroupsBuildTheProcessorListInTheirOrder)
+{
+    const std::string cut = "areaGenerationParams.processors[CutAreaProcessor].";
+    const std::string wipe = "areaGenerationParams.processors[WipeAreaProcessor].";
+    // The dictionary's default differs from the class's: a new group takes the class's.
+    const auto gapEntry = mDictionary.find(wipe + "gapDistance");
+    auto* gapNumeric = dynamic_cast<app::NumericBindingPresentationData*>(gapEntry.get());
+    ASSERT_NE(gapNumeric, nullptr);
+    gapNumeric->defaultValue = std::make_shared<TarnConstValue<float>>(123.0f);
+    const auto* wipeKind = inheritanceOf<slicer::AreaProcessor<float>>().findTag("WipeAreaProcessor");
+    ASSERT_NE(wipeKind, nullptr);
+    const std::unique_ptr<slicer::AreaProcessor<float>> wipeDefault(wipeKind->create());
+    const float classGap = wipeKind->get(*wipeDefault, "gapDistance").as<float>();
+    ASSERT_NE(classGap, 123.0f);
+
+    ASSERT_TRUE(mModel->addBinding(tree(), QStringLiteral("CutAreaProcessor")));
+    CategoryPropertyItem* cutGroup = group(QStringLiteral("CutAreaProcessor"));
+    ASSERT_NE(cutGroup, nullptr);
+    EXPECT_EQ(processorKinds(), std::vector<std::string>{"CutAreaProcessor"});
+    EXPECT_TRUE(bound(cut + "frontCutPosition"));
+    EXPECT_EQ(countOf(cut + "actBackCutPosition"), 1u);
+    EXPECT_EQ(countOf(cut + "actFrontCutPosition"), 1u);
+    EXPECT_NE(cutGroup->propertyItemListModel()->indexOf(QString::fromStdString(cut + "frontCutPosition")), -1);
+    // A second add of the same kind is refused and changes nothing.
+    EXPECT_FALSE(mModel->addBinding(tree(), QStringLiteral("CutAreaProcessor")));
+    EXPECT_EQ(countOf(cut + "frontCutPosition"), 1u);
+
+    // The user's value of a field stays when another group comes and goes.
+    app::PropertyItem* front = cutGroup->propertyItemListModel()->findPropertyItem(QString::fromStdString(cut + "frontCutPosition"));
+    ASSERT_NE(front, nullptr);
+    front->setValue(QVariant(4.0));
+    EXPECT_FLOAT_EQ(override().bindings()[cut + "frontCutPosition"].sourceValue<float>(), 4.0f);
+
+    ASSERT_TRUE(mModel->addBinding(tree(), QStringLiteral("WipeAreaProcessor")));
+    EXPECT_EQ(processorKinds(), (std::vector<std::string>{"CutAreaProcessor", "WipeAreaProcessor"}));
+    EXPECT_EQ(countOf("areaGenerationParams.processors"), 1u);
+    EXPECT_FLOAT_EQ(override().bindings()[wipe + "gapDistance"].sourceValue<float>(), classGap);
+    app::PropertyItem* gapItem =
+        group(QStringLiteral("WipeAreaProcessor"))->propertyItemListModel()->findPropertyItem(QString::fromStdString(wipe + "gapDistance"));
+    ASSERT_NE(gapItem, nullptr);
+    EXPECT_FLOAT_EQ(gapItem->value().toFloat(), classGap);
+    EXPECT_FLOAT_EQ(override().bindings()[cut + "frontCutPosition"].sourceValue<float>(), 4.0f);
+
+    ASSERT_TRUE(mModel->removeBinding(tree(), QStringLiteral("CutAreaProcessor")));
+    EXPECT_EQ(group(QStringLiteral("CutAreaProcessor")), nullptr);
+    EXPECT_EQ(processorKinds(), std::vector<std::string>{"WipeAreaProcessor"});
+    EXPECT_FALSE(bound(cut + "frontCutPosition"));
+    EXPECT_FALSE(bound(cut + "actBackCutPosition"));
+    EXPECT_FALSE(mModel->removeBinding(tree(), QStringLiteral("CutAreaProcessor")));
+
+    // The last group gone, so is the list; the plain binding of the fixture is untouched.
+    ASSERT_TRUE(mModel->removeBinding(tree(), QStringLiteral("WipeAreaProcessor")));
+    EXPECT_TRUE(processorKinds().empty());
+    EXPECT_FALSE(bound("areaGenerationParams.processors"));
+    ASSERT_EQ(override().bindings().items.size(), 1u);
+    EXPECT_EQ(override().bindings().items.front().targetPath(), "segmentParams.speed");
+    EXPECT_EQ(rows().rowCount(), 1);
+}
+
+TEST_F(ProcessorGroupsTest, TheListIsRebuiltFromTheRowsGroupsOnly)
+{
+    // A stale list binding goes when the row holds no group.
+    override().bindings().items.push_back(TarnBinding(
+        TarnConstValue<TypeKeyedList<slicer::AreaProcessor<float>>>(TypeKeyedList<slicer::AreaProcessor<float>>()),
+        TarnValue<slicer::SlicerParameters<float>>(nullptr, "areaGenerationParams.processors")));
+    mModel->updateAreaprocessors(mRow, override());
+    EXPECT_FALSE(bound("areaGenerationParams.processors"));
+
+    // An existing back cut binding: the cut group adds no second pair of running positions.
+    const std::string back = "areaGenerationParams.processors[CutAreaProcessor].actBackCutPosition";
+    override().bindings().items.push_back(
+        TarnBinding::createValued<slicer::SlicerParameters<float>>(2.0f, back));
+    auto* odd = new CategoryPropertyItem(nullptr);
+    odd->setName(QStringLiteral("CutAreaProcessor"));
+    rows().appendRow(odd, app::BindingTypes::None, nullptr, nullptr, {});
+    auto* unknown = new CategoryPropertyItem(nullptr);
+    unknown->setName(QStringLiteral("NoSuchAreaProcessor"));
+    rows().appendRow(unknown, app::BindingTypes::None, nullptr, nullptr, {});
+    mModel->updateAreaprocessors(mRow, override());
+    EXPECT_EQ(countOf(back), 1u);
+    EXPECT_EQ(countOf("areaGenerationParams.processors[CutAreaProcessor].actFrontCutPosition"), 0u);
+    EXPECT_FLOAT_EQ(override().bindings()[back].sourceValue<float>(), 2.0f);
+    // The unknown name adds no processor, yet the list is rebuilt.
+    EXPECT_EQ(processorKinds(), std::vector<std::string>{"CutAreaProcessor"});
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
+#include "render/scene/ecs/ResourceSystem.h"
 #include "render/view/GraphicsLayer.h"
 #include "slicer/gcode/GCodeParser.h"
 #include "slicer/gcode/GCodeTestSupport.h"
@@ -151,6 +152,8 @@ struct LayerCheck {
     int outsidePixels = 0;
     int midpoints = 0;
     int matching = 0;
+    std::size_t meshUploadsBefore = 0;
+    std::size_t meshUploadsWhileSliding = 0;
 };
 
 struct Seen {
@@ -295,6 +298,8 @@ TEST(ProgramGCodePage, SliceShowsColouredLayersWithLegendStatisticsAndExport)
                     const double travel = track.height() - handle.height();
                     const int targetY = track.bottom() - handle.height() / 2
                                         - static_cast<int>(travel * targets[k] / std::max<std::size_t>(1, n - 1));
+                    const std::size_t meshUploads = w->layer.uploadCounts().meshes;
+                    check.meshUploadsBefore = meshUploads;
                     QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(handle.center().x(), handle.bottom() - 4));
                     QTest::mouseMove(&view, QPoint(handle.center().x(), (handle.bottom() - 4 + targetY) / 2));
                     QTest::mouseMove(&view, QPoint(handle.center().x(), targetY + handle.height() / 2 - 4));
@@ -303,6 +308,8 @@ TEST(ProgramGCodePage, SliceShowsColouredLayersWithLegendStatisticsAndExport)
                         QTest::keyClick(&view, layerModel.value() < targets[k] ? Qt::Key_Up : Qt::Key_Down);
                     check.reached = layerModel.value();
                     const QImage shown = w->grab();
+                    // Moving a slider changes pass parameters only: no mesh is copied to the device.
+                    check.meshUploadsWhileSliding = w->layer.uploadCounts().meshes - meshUploads;
                     test::saveScreenshot(shown, std::string("gcode/") + names[k]);
                     gcode.setVisible(false);
                     const QImage hidden = w->grab();
@@ -425,6 +432,8 @@ TEST(ProgramGCodePage, SliceShowsColouredLayersWithLegendStatisticsAndExport)
         EXPECT_GT(check.outsidePixels, 10000);
         EXPECT_GT(check.midpoints, 0);
         EXPECT_GE(check.matching, check.midpoints * 9 / 10) << "the midpoints show their kind's legend hue";
+        EXPECT_GT(check.meshUploadsBefore, 0u) << "the view counts what it uploads";
+        EXPECT_EQ(check.meshUploadsWhileSliding, 0u) << "moving the slider uploads no mesh again";
     }
     EXPECT_TRUE(seen.imported);
     EXPECT_EQ(seen.importedLayers, seen.fileLayers);

@@ -14,6 +14,7 @@
 #include "render/scene/ecs/CameraSystem.h"
 #include "render/scene/ecs/Components.h"
 #include "render/scene/ecs/ECSEngine.h"
+#include "render/scene/ecs/ResourceSystem.h"
 #include "render/view/FrameTiming.h"
 #include "render/view/GraphicsRenderer.h"
 #include "render/view/MousePickRequests.h"
@@ -25,6 +26,7 @@ GraphicsLayer::GraphicsLayer(QQuickItem* parent) : QQuickFramebufferObject(paren
     mEcsEngine = std::make_shared<ECSEngine>();
     mAnimationSystem = std::make_unique<AnimationSystem>();
     mCameraSystem = std::make_shared<CameraSystem>();
+    mUploadCounts = std::make_shared<ResourceUploadCounts>();
 
     connect(this, &QQuickItem::windowChanged, this, &GraphicsLayer::onWindowChanged);
     connect(this, &GraphicsLayer::updates, this, &GraphicsLayer::onUpdates, Qt::QueuedConnection);

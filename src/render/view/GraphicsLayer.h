@@ -24,6 +24,7 @@ namespace tarn::_3d {
 class AnimationSystem;
 class CameraSystem;
 class ECSEngine;
+struct ResourceUploadCounts;
 class Entity;
 
 // The 3D view: a Qt Quick item whose picture the render thread draws. On the GUI thread it records
@@ -59,6 +60,9 @@ public:
     // The renderer shares both: Qt Quick may delete it on its thread after the layer is gone.
     std::shared_ptr<ECSEngine> sharedEcsEngine() const { return mEcsEngine; }
     std::shared_ptr<CameraSystem> sharedCameraSystem() const { return mCameraSystem; }
+    // What the renderer's resource system has copied to the device so far (shared with it).
+    const ResourceUploadCounts& uploadCounts() const { return *mUploadCounts; }
+    std::shared_ptr<ResourceUploadCounts> sharedUploadCounts() const { return mUploadCounts; }
     Viewport<float>& defaultViewport() { return mDefaultViewport; }
     const Viewport<float>& defaultViewport() const { return mDefaultViewport; }
 
@@ -132,6 +136,7 @@ private:
     std::shared_ptr<ECSEngine> mEcsEngine;
     std::unique_ptr<AnimationSystem> mAnimationSystem;
     std::shared_ptr<CameraSystem> mCameraSystem;
+    std::shared_ptr<ResourceUploadCounts> mUploadCounts;
     std::unordered_map<Animation*, Entity*> mAnimationEntities;
     // Animations of mAnimationEntities that were deleted: their signals are gone.
     std::unordered_set<Animation*> mDeletedAnimations;

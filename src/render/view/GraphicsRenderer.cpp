@@ -86,6 +86,8 @@ GraphicsRenderer::GraphicsRenderer(const GraphicsLayer* layer, std::shared_ptr<E
 {
     guarded("initialisation", [&] {
         mResourceSystem = new ResourceSystem();
+        if (mLayer != nullptr)
+            mResourceSystem->setUploadCounts(mLayer->sharedUploadCounts());
         mPickingSystem = new PickingSystem(nullptr);
         mRenderSystem = new RenderSystem();
         mDevice = device ? device.release() : new GLRenderDevice();

@@ -45,11 +45,21 @@ TEST_F(ResourceSystemTest, MeshesAreUploadedOnceReuploadedAndReleased)
     EXPECT_EQ(resources().deviceCopies().buffers, 1u);
     EXPECT_EQ(first->count, 6u);
     EXPECT_EQ(first->indexBuffer, nullptr);
+    EXPECT_EQ(resources().uploadCounts().meshes, 1u) << "the second model copies nothing";
+
+    // A new draw range copies nothing either.
+    mesh.setRange({0, 3});
+    resources().updateMeshRange(&mesh);
+    EXPECT_EQ(first->count, 3u);
+    EXPECT_EQ(resources().uploadCounts().meshes, 1u);
+    EXPECT_EQ(resources().uploadCounts().meshRanges, 1u);
+    mesh.setRange(MeshRange{});
 
     // An edit uploads the arrays again into new buffers of the same component.
     mesh.mPoints = quadPoints(-1.0f, -1.0f, 0.0f, 0.0f);
     mesh.mPoints.resize(3);
     resources().updateMesh(&mesh);
+    EXPECT_EQ(resources().uploadCounts().meshes, 2u);
     EXPECT_EQ(resources().createMesh(&mesh), first);
     EXPECT_EQ(first->count, 3u);
     EXPECT_EQ(first->vertexBuffer->size(), 36u);

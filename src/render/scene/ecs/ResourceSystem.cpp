@@ -142,6 +142,7 @@ void ResourceSystem::uploadMesh(const Mesh<float>* mesh, RenderMeshComponent* co
     if (!TARN_ASSERT_TEXT(mesh->isValid(), "asset->isValid()", "the mesh is not uploaded and draws nothing"))
         return;
 
+    ++mUploads->meshes;
     begin();
     bool anyData = false;
     if (mesh->indexCount() != 0) {
@@ -204,6 +205,7 @@ void ResourceSystem::updateMeshRange(const Mesh<float>* mesh)
     // A mesh that was not uploaded keeps drawing nothing.
     if (component->indexBuffer == nullptr && component->vertexBuffer == nullptr)
         return;
+    ++mUploads->meshRanges;
     setRange(mesh, component);
 }
 
@@ -274,6 +276,7 @@ void ResourceSystem::uploadImage(const Image* image, const RenderCachedImage& ca
     const RenderImageDesc& desc = cached.image->desc();
     const bool volume = desc.imageType == RenderImageTypeEnum::Image3d;
     std::uint32_t heldLevels = desc.mipLevels;
+    ++mUploads->images;
     begin();
     // Every layer (the six faces of a cube) with every level it holds.
     for (std::uint32_t layer = 0; layer < image->layerCount(); ++layer) {
@@ -424,6 +427,7 @@ RenderParamsComponent* ResourceSystem::createParams(const TechniqueParams* param
             continue;
         }
         begin();
+        ++mUploads->params;
         // The buffer is bound whole, at the block's size rounded to a vec4 as std140 sizes it.
         RenderBuffer* buffer = createBuffer(nullptr, uniformBufferSize(bytes.size()), BufferUsage::Uniform);
         updateBuffer(buffer, bytes.data(), bytes.size(), 0);
@@ -461,6 +465,7 @@ void ResourceSystem::updateParams(const TechniqueParams* params)
             begin();
             recording = true;
         }
+        ++mUploads->params;
         updateBuffer(buffer, bytes.data(), std::min<std::uint64_t>(bytes.size(), buffer->size()), 0);
     }
     if (recording)
@@ -567,6 +572,12 @@ void ResourceSystem::releaseBuffer(RenderBuffer* buffer)
         return;
     RenderResourceDeleter{}(buffer);
     --mBuffers;
+}
+
+void ResourceSystem::setUploadCounts(std::shared_ptr<ResourceUploadCounts> counts)
+{
+    if (counts)
+        mUploads = std::move(counts);
 }
 
 ResourceSystem::DeviceCopies ResourceSystem::deviceCopies() const

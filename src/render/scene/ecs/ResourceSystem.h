@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +21,18 @@ class RenderDevice;
 class RenderImage;
 class RenderTechnique;
 class TechniqueParams;
+
+// How often data went to the device over a system's life. The render thread counts; any thread may
+// read (the 3D view shares its counts with the tests that check nothing is uploaded again).
+struct ResourceUploadCounts {
+    // Whole-mesh uploads: vertex arrays and indices.
+    std::atomic<std::size_t> meshes{0};
+    // Draw-range changes of meshes already on the device (nothing is copied).
+    std::atomic<std::size_t> meshRanges{0};
+    std::atomic<std::size_t> images{0};
+    // Writes of technique parameter blocks.
+    std::atomic<std::size_t> params{0};
+};
 
 // The one device copy of every shared render asset: meshes, images, the texture sets of models,
 // technique parameters and techniques. Entities that show the same asset point to the same
@@ -99,6 +113,9 @@ public:
     void releaseBuffer(RenderBuffer* buffer);
 
     DeviceCopies deviceCopies() const;
+    // The counts go to the given record from now on (one of its own before).
+    void setUploadCounts(std::shared_ptr<ResourceUploadCounts> counts);
+    const ResourceUploadCounts& uploadCounts() const { return *mUploads; }
 
 private:
     template <typename T>
@@ -133,6 +150,7 @@ private:
     std::unordered_map<std::uint64_t, ParamsEntry> mParams;
     std::unordered_map<std::uint64_t, RenderTechniqueComponent*> mTechniques;
     std::size_t mBuffers = 0;
+    std::shared_ptr<ResourceUploadCounts> mUploads = std::make_shared<ResourceUploadCounts>();
 };
 
 } // namespace tarn::_3d

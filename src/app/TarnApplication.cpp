@@ -243,6 +243,7 @@ void TarnApplication::createOwnedObjects()
     for (PageType::Type page : {PageType::Design, PageType::Prepare, PageType::GCode})
         if (RibbonModel* ribbon = mQmlModels->pageNavModel().ribbon(page))
             ribbon->setFocusHandler([this] { focusScene(); });
+    mServices->gcodeProject().handler().setUIReferences(mQmlModels->pageNavModel().ribbon(PageType::GCode));
     mAboutMenuModel = new AboutMenuModel(*this, *mUpdater);
     mAboutMenuModel->setCopyright(QStringLiteral("Copyright © 2019-2026 Kestrel. All rights reserved."));
     mSettingsDialog = new SettingsDialog(*this);
@@ -677,6 +678,8 @@ void TarnApplication::cleanup()
     if (mServices != nullptr)
         mServices->setPageActivator(nullptr);
     destroyOverridesListModel();
+    if (mServices != nullptr)
+        mServices->gcodeProject().handler().setUIReferences(nullptr);
     delete mQmlModels;
     mQmlModels = nullptr;
     // Its panels are bound into the working strategy and it listens to the registry.

@@ -26,6 +26,7 @@
 #include "tarnAppCore/gcodePreview/GcodeObject.h"
 #include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
+#include "tarnAppCore/project/PageRibbonAccess.h"
 #include "tarnAppCore/settings/GeneralSettings.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 
@@ -195,8 +196,58 @@ void GCodeHandler::onGCodeShaderQualityChanged(const QVariant& value)
     if (hq == mUseHQShaders)
         return;
     mUseHQShaders = hq;
+    updateHQShaderItemsEnabled(hq);
     if (GcodeObject* gcode = mPrinterHandler->activeGCode())
         gcode->setHighQualityRender(hq);
+}
+
+void GCodeHandler::setUIReferences(PageRibbonAccess* gcodeRibbon)
+{
+    mRibbon = gcodeRibbon;
+    if (mRibbon == nullptr)
+        return;
+    // The new ribbon shows the page's state at once.
+    showRoundnessIcon();
+    showContourIcon();
+    mItemsEnabled = !(mGCodePageActive && hasActiveGCode());
+    updatePanelsVisibility();
+}
+
+void GCodeHandler::updateHQShaderItemsEnabled(bool hq)
+{
+    if (mRibbon == nullptr)
+        return;
+    const bool enabled = hq && mGCodePageActive && hasActiveGCode();
+    mRibbon->setItemEnabled(QStringLiteral("GCodeRoundness"), enabled);
+    mRibbon->setItemEnabled(QStringLiteral("GCodeContour"), enabled);
+}
+
+void GCodeHandler::showRoundnessIcon() const
+{
+    if (mRibbon == nullptr || !mRibbon->hasItem(QStringLiteral("GCodeRoundness")))
+        return;
+    const char* icon = mGCodeRoundness < 0.1f   ? "svg/rounded_gcode_0.svg"
+                       : mGCodeRoundness < 0.2f ? "svg/rounded_gcode_1.svg"
+                       : mGCodeRoundness < 0.6f ? "svg/rounded_gcode_2.svg"
+                                                : "svg/rounded_gcode_3.svg";
+    mRibbon->setItemIcon(QStringLiteral("GCodeRoundness"), QString::fromLatin1(icon));
+}
+
+void GCodeHandler::showContourIcon() const
+{
+    if (mRibbon == nullptr || !mRibbon->hasItem(QStringLiteral("GCodeContour")))
+        return;
+    switch (mContourStyle) {
+    case ContourStyle::None:
+        mRibbon->setItemIcon(QStringLiteral("GCodeContour"), QStringLiteral("svg/gcode_contour_none.svg"));
+        break;
+    case ContourStyle::Line:
+        mRibbon->setItemIcon(QStringLiteral("GCodeContour"), QStringLiteral("svg/gcode_contour_line.svg"));
+        break;
+    case ContourStyle::Bevel:
+        mRibbon->setItemIcon(QStringLiteral("GCodeContour"), QStringLiteral("svg/gcode_contour_bevel.svg"));
+        break;
+    }
 }
 
 void GCodeHandler::updateFromSettings()
@@ -271,6 +322,7 @@ void GCodeHandler::setGCodeRoundness(float roundness, bool force)
     forEachGCodeObject([roundness](GcodeObject& gcode) {
         gcode.forEachPassParams([roundness](_3d::GCodePassParams& params) { params.setTopRoundness(roundness); });
     });
+    showRoundnessIcon();
 }
 
 void GCodeHandler::stepContourStyle()
@@ -297,6 +349,7 @@ void GCodeHandler::setContourStyle(ContourStyle style, bool force)
         if (_3d::GCodePassParams* params = gcode.firstPassParams())
             params->setContourStyle(style);
     });
+    showContourIcon();
 }
 
 void GCodeHandler::setShowTravels(bool show)
@@ -445,6 +498,9 @@ void GCodeHandler::onProjectLoaded()
 
 void GCodeHandler::onSliceFinished()
 {
+    // The printer list of the ribbon follows the trays just sliced.
+    if (mRibbon != nullptr)
+        mRibbon->updateItems();
     mPrinterHandler->onSliceFinished();
     updateActiveGCode();
 }
@@ -569,6 +625,11 @@ void GCodeHandler::updatePanelsVisibility()
     mTextModel->setVisible(enabled && mShowGCodeText);
     mLayerPauseModel->setVisible(enabled && mShowLayerPauses);
     mExtruderHandler->setVisible(enabled && mShowExtruderStatistics);
+    if (mRibbon == nullptr)
+        return;
+    for (const char* category : {"Display", "Coloring", "Info Panels"})
+        mRibbon->setCategoryItemsEnabled(QString::fromLatin1(category), enabled);
+    updateHQShaderItemsEnabled(mUseHQShaders);
 }
 
 void GCodeHandler::updatePassModelView(_3d::Camera<float>* camera)

@@ -25,6 +25,7 @@ class GCodeExtruderModel;
 class GCodeLayerPauseModel;
 class GCodeTextModel;
 class GizmoScene;
+class PageRibbonAccess;
 class GCodeLegendModel;
 class GCodePrinterHandler;
 class GCodeProject;
@@ -69,6 +70,12 @@ public:
 
     // The camera whose up axis the passes follow (null: none).
     void setCamera(_3d::Camera<float>* camera);
+    // The G-code page's ribbon, whose display items follow the page (null when it goes).
+    void setUIReferences(PageRibbonAccess* gcodeRibbon);
+    PageRibbonAccess* ribbon() const { return mRibbon; }
+    // Roundness and contour style exist in the full pass only: their items are enabled while it is
+    // used on the G-code page with a G-code.
+    void updateHQShaderItemsEnabled(bool hq);
     // The high-quality switch from the general settings.
     void initWithSettings(const GeneralSettings& settings);
     void onGCodeShaderQualityChanged(const QVariant& value);
@@ -182,10 +189,14 @@ private:
     void selectActiveGCodePrinter();
     // Back to its start pose and shown on the G-code page with a G-code while wanted; else hidden.
     void updateGizmoVisibility();
+    // The ribbon's roundness and contour items show the current values.
+    void showRoundnessIcon() const;
+    void showContourIcon() const;
 
     PrepareProject& mPrepareProject;
     GCodeProject& mGCodeProject;
     _3d::Camera<float>* mCamera = nullptr;
+    PageRibbonAccess* mRibbon = nullptr;
     std::unique_ptr<SectionGizmo> mSectionGizmo;
     slicer::GCodeDataType mColoringType = slicer::GCodeDataType::SegmentType;
     ContourStyle mContourStyle = ContourStyle::Line;

@@ -300,4 +300,22 @@ void RibbonModel::updateFromSettings()
     }
 }
 
+void RibbonModel::setItemEnabled(const QString& name, bool enabled)
+{
+    if (MenuItem* item = findItemByName(name))
+        item->setEnabled(enabled);
+}
+
+void RibbonModel::setItemIcon(const QString& name, const QString& icon)
+{
+    if (MenuItem* item = findItemByName(name))
+        item->setIcon(icon);
+}
+
+void RibbonModel::setCategoryItemsEnabled(const QString& category, bool enabled)
+{
+    if (MenuModel* menu = categoryMenuModel(category))
+        menu->setItemsEnabled(enabled);
+}
+
 } // namespace tarn::app

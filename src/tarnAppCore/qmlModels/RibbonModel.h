@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "tarnAppCore/project/PageRibbonAccess.h"
 #include "tarnAppCore/project/PageType.h"
 #include "tarnAppCore/qmlModels/MenuGroupModel.h"
 #include "tarnAppCore/settings/SettingsUser.h"
@@ -25,7 +26,7 @@ enum class ToolApplyMode : int;
 // enables the Group, Ungroup and Delete tools from the selection while its page is shown, and
 // keeps which entries are pinned and which check boxes and radio buttons are checked in the
 // general settings ("Ribbon.<page>.<entry>.pinned" and ".checked"). GUI thread only.
-class RibbonModel : public MenuGroupModel, public SettingsUser {
+class RibbonModel : public MenuGroupModel, public SettingsUser, public PageRibbonAccess {
     Q_OBJECT
     Q_PROPERTY(QVariant activeToolPropertiesModel READ activeToolPropertiesModel NOTIFY activeToolPropertiesModelChanged)
     Q_PROPERTY(QString activeToolName READ activeToolName NOTIFY activeToolNameChanged)
@@ -47,7 +48,7 @@ public:
     bool active() const { return mActive; }
     // Entering the page; leaving it ends the active tool with Dismiss.
     void setActive(bool active);
-    void updateItems();
+    void updateItems() override;
     // The named tool ends the active one with Apply and is switched with Apply (active ribbon only).
     void setToolItemActive(const QString& name, bool active);
     void stopActiveTool(ToolApplyMode mode);
@@ -64,6 +65,12 @@ public:
     RibbonGroupModel* ribbonGroupModelByCategory(const QString& category) const;
     MenuModel* categoryMenuModel(const QString& category) const;
     DynamicArray<MenuItem*> itemsByCategory(const QString& category) const;
+
+    // The page controllers' access.
+    bool hasItem(const QString& name) const override { return findItemByName(name) != nullptr; }
+    void setItemEnabled(const QString& name, bool enabled) override;
+    void setItemIcon(const QString& name, const QString& icon) override;
+    void setCategoryItemsEnabled(const QString& category, bool enabled) override;
 
     void OnKey_SelectMoveTool();
     void OnKey_SelectRotateTool();

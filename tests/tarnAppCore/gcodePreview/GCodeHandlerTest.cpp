@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <map>
 
 #include <QSignalSpy>
 
@@ -12,6 +14,7 @@
 #include "tarnAppCore/gcodePreview/GCodeLegendItem.h"
 #include "tarnAppCore/gcodePreview/GCodeLegendModel.h"
 #include "tarnAppCore/gcodePreview/GCodeSliderValueModel.h"
+#include "tarnAppCore/project/PageRibbonAccess.h"
 #include "tarnAppCore/gcodePreview/GCodeStatsModel.h"
 #include "tarnAppCore/gcodePreview/GcodeObject.h"
 #include "tarnAppCore/project/ApplicationServices.h"
@@ -315,6 +318,87 @@ TEST_F(Handler, PanelsShowOnlyWithGCodeOnTheGCodePage)
     showPage();
     EXPECT_TRUE(handler().legendModel().visible());
     EXPECT_FALSE(handler().statsModel().visible()) << "only the panels whose switches are on come back";
+}
+
+// The page's ribbon as the handler sees it: what it was told, item by item.
+class RecordingRibbon : public PageRibbonAccess {
+public:
+    bool hasItem(const QString& name) const override { return name == "GCodeRoundness" || name == "GCodeContour"; }
+    void setItemEnabled(const QString& name, bool enabled) override { itemEnabled[name] = enabled; }
+    void setItemIcon(const QString& name, const QString& icon) override { icons[name] = icon; }
+    void setCategoryItemsEnabled(const QString& category, bool enabled) override { categoryEnabled[category] = enabled; }
+    void updateItems() override { ++updates; }
+
+    bool categoriesEnabled(bool enabled) const
+    {
+        return categoryEnabled.size() == 3 && std::all_of(categoryEnabled.begin(), categoryEnabled.end(),
+                                                          [enabled](const auto& entry) { return entry.second == enabled; });
+    }
+    bool fullPassItemsEnabled(bool enabled) const
+    {
+        return itemEnabled.size() == 2 && itemEnabled.at("GCodeRoundness") == enabled && itemEnabled.at("GCodeContour") == enabled;
+    }
+
+    std::map<QString, bool> itemEnabled;
+    std::map<QString, QString> icons;
+    std::map<QString, bool> categoryEnabled;
+    int updates = 0;
+};
+
+TEST_F(Handler, TheRibbonFollowsThePage)
+{
+    RecordingRibbon ribbon;
+    handler().setUIReferences(&ribbon);
+    EXPECT_TRUE(ribbon.categoriesEnabled(false)) << "no G-code on a hidden page";
+    EXPECT_TRUE(ribbon.fullPassItemsEnabled(false));
+    EXPECT_EQ(ribbon.icons["GCodeRoundness"], QStringLiteral("svg/rounded_gcode_1.svg"));
+    EXPECT_EQ(ribbon.icons["GCodeContour"], QStringLiteral("svg/gcode_contour_line.svg"));
+
+    showPage();
+    EXPECT_TRUE(ribbon.categoriesEnabled(false)) << "the page without a G-code";
+    importGCode(*test::layersOfLeaves({5, 5}));
+    EXPECT_TRUE(ribbon.categoriesEnabled(true));
+    EXPECT_TRUE(ribbon.fullPassItemsEnabled(true));
+
+    // Roundness and contour style exist in the full pass only.
+    handler().onGCodeShaderQualityChanged(QVariant(false));
+    EXPECT_TRUE(ribbon.fullPassItemsEnabled(false));
+    EXPECT_TRUE(ribbon.categoriesEnabled(true));
+    handler().onGCodeShaderQualityChanged(QVariant(true));
+    EXPECT_TRUE(ribbon.fullPassItemsEnabled(true));
+
+    // Each step shows its value on the item.
+    QStringList roundnessIcons;
+    for (int i = 0; i < 4; ++i) {
+        handler().stepGCodeRoundness();
+        roundnessIcons << ribbon.icons["GCodeRoundness"];
+    }
+    EXPECT_EQ(roundnessIcons, (QStringList{QStringLiteral("svg/rounded_gcode_2.svg"), QStringLiteral("svg/rounded_gcode_3.svg"),
+                                           QStringLiteral("svg/rounded_gcode_0.svg"), QStringLiteral("svg/rounded_gcode_1.svg")}));
+    QStringList contourIcons;
+    for (int i = 0; i < 3; ++i) {
+        handler().stepContourStyle();
+        contourIcons << ribbon.icons["GCodeContour"];
+    }
+    EXPECT_EQ(contourIcons, (QStringList{QStringLiteral("svg/gcode_contour_bevel.svg"), QStringLiteral("svg/gcode_contour_none.svg"),
+                                         QStringLiteral("svg/gcode_contour_line.svg")}));
+
+    // A finished slice rebuilds the ribbon's entries (its printer list) once.
+    slice(*prepare().defaultPrinter(), *test::layersOfLeaves({4}));
+    gcodePage().onSliceFinished();
+    EXPECT_EQ(ribbon.updates, 1);
+
+    services.projectHandler().setActiveProject(&prepare());
+    EXPECT_TRUE(ribbon.categoriesEnabled(false));
+    EXPECT_TRUE(ribbon.fullPassItemsEnabled(false));
+
+    // Without the ribbon nothing reaches it.
+    handler().setUIReferences(nullptr);
+    ribbon.icons.clear();
+    showPage();
+    handler().stepGCodeRoundness();
+    EXPECT_TRUE(ribbon.icons.empty());
+    EXPECT_TRUE(ribbon.categoriesEnabled(false));
 }
 
 TEST_F(Handler, OddGCodeLoadsWithoutAssertions)

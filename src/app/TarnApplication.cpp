@@ -66,6 +66,8 @@
 #include "tarnAppCore/qmlModels/StrategySummaryModel.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
+#include "tarnAppCore/qmlModels/RibbonGroupModel.h"
+#include "tarnAppCore/qmlModels/RibbonModelDataProvider.h"
 #include "tarnAppCore/tools/ToolApplyMode.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/GeneralSettings.h"
@@ -243,7 +245,7 @@ void TarnApplication::createOwnedObjects()
     for (PageType::Type page : {PageType::Design, PageType::Prepare, PageType::GCode})
         if (RibbonModel* ribbon = mQmlModels->pageNavModel().ribbon(page))
             ribbon->setFocusHandler([this] { focusScene(); });
-    mServices->gcodeProject().handler().setUIReferences(mQmlModels->pageNavModel().ribbon(PageType::GCode));
+    connectGCodeRibbon();
     mAboutMenuModel = new AboutMenuModel(*this, *mUpdater);
     mAboutMenuModel->setCopyright(QStringLiteral("Copyright © 2019-2026 Kestrel. All rights reserved."));
     mSettingsDialog = new SettingsDialog(*this);
@@ -668,6 +670,26 @@ void TarnApplication::clear()
     mSettings->clearProjectImportedSettings();
 }
 
+void TarnApplication::connectGCodeRibbon()
+{
+    GCodeHandler& handler = mServices->gcodeProject().handler();
+    RibbonModel* ribbon = mQmlModels->pageNavModel().ribbon(PageType::GCode);
+    if (ribbon == nullptr)
+        return;
+    RibbonModelDataProvider::setGCodeHandler(&handler);
+    ribbon->buildEntries();
+    if (RibbonGroupModel* coloring = ribbon->ribbonGroupModelByCategory(QStringLiteral("Coloring")))
+        connect(coloring, &MenuGroupModel::checkedRadioButtonChanged, &handler,
+                [&handler](int index) { handler.onColoringRadioSelectionChanged(index); });
+    if (RibbonGroupModel* printers = ribbon->ribbonGroupModelByCategory(QStringLiteral("Printers"))) {
+        connect(printers, &MenuGroupModel::checkedRadioButtonChanged, &handler,
+                [&handler](int index) { handler.onPrinterRadioSelectionChanged(index); });
+        connect(&handler, &GCodeHandler::signal_selectedPrinterChanged, printers,
+                [printers](int index) { printers->setCheckedRadioButton(index); });
+    }
+    handler.setUIReferences(ribbon);
+}
+
 void TarnApplication::cleanup()
 {
     disconnectKeyboardActions();
@@ -680,6 +702,7 @@ void TarnApplication::cleanup()
     destroyOverridesListModel();
     if (mServices != nullptr)
         mServices->gcodeProject().handler().setUIReferences(nullptr);
+    RibbonModelDataProvider::setGCodeHandler(nullptr);
     delete mQmlModels;
     mQmlModels = nullptr;
     // Its panels are bound into the working strategy and it listens to the registry.

@@ -197,6 +197,8 @@ public:
     void onGeneralSettings_enableAutoUpdateChanged(const QVariant& value);
     void clear();
     // Deletes the owned objects in a fixed order; a second call does nothing.
+    // Builds the G-code page's ribbon and binds its groups to the G-code handler both ways.
+    void connectGCodeRibbon();
     void cleanup();
     bool startupFinished() const { return mStartupFinished; }
     // Milliseconds from the process start to the first drawn frame (0 before).

@@ -546,6 +546,9 @@ void GCodeHandler::onPrinterGCodeChanged(PrinterData* record)
 
 void GCodeHandler::onPrintersChanged()
 {
+    // The ribbon lists the printers.
+    if (mRibbon != nullptr)
+        mRibbon->updateItems();
     // A tray came or went by an undo or a redo: an open page shows the active record again.
     if (!mGCodePageActive)
         return;

@@ -2,8 +2,10 @@
 
 #include "tarnAppCore/project/ProjectSelectionHandler.h"
 #include "tarnAppCore/qmlModels/MenuItemModelWrapper.h"
+#include "tarnAppCore/qmlModels/MenuModel.h"
 #include "tarnAppCore/qmlModels/RibbonGroupModel.h"
 #include "tarnAppCore/qmlModels/RibbonItem.h"
+#include "tarnAppCore/qmlModels/RibbonModelDataProvider.h"
 #include "tarnAppCore/qmlModels/RibbonToolButton.h"
 #include "tarnAppCore/tools/TarnTool.h"
 #include "tarnAppCore/tools/ToolApplyMode.h"
@@ -88,9 +90,31 @@ void RibbonModel::setActive(bool active)
     mActive = active;
 }
 
+void RibbonModel::buildEntries()
+{
+    DynamicArray<MenuItem*> built = RibbonModelDataProvider::generateItems(mPageType, *parent(), popupMenuModel());
+    if (built.empty())
+        return;
+    DynamicArray<MenuItemModelWrapper*> wrappers;
+    for (MenuItem* item : built)
+        if (auto* wrapper = qobject_cast<MenuItemModelWrapper*>(item))
+            wrappers.push_back(wrapper);
+        else
+            delete item;
+    setGroups(std::move(wrappers));
+}
+
 void RibbonModel::updateItems()
 {
-    // The entries of the pages are fixed so far; only a rebuilt printer list would change them.
+    // A refresh can make the printers change again (their sync): that inner call has nothing to do.
+    if (mUpdating)
+        return;
+    mUpdating = true;
+    DynamicArray<MenuItem*> rows = items();
+    const bool reset = RibbonModelDataProvider::updateItems(rows, mPageType, *parent(), popupMenuModel());
+    mUpdating = false;
+    if (reset)
+        resetModel();
 }
 
 void RibbonModel::setToolItemActive(const QString& name, bool active)

@@ -48,6 +48,9 @@ public:
     bool active() const { return mActive; }
     // Entering the page; leaving it ends the active tool with Dismiss.
     void setActive(bool active);
+    // The page's own entries (none yet for a page whose entries are not built by the provider).
+    void buildEntries();
+    // Refreshes the entries that follow the page's state (the G-code page's printer list).
     void updateItems() override;
     // The named tool ends the active one with Apply and is switched with Apply (active ribbon only).
     void setToolItemActive(const QString& name, bool active);
@@ -97,6 +100,7 @@ private:
 
     PageType::Type mPageType;
     bool mActive = false;
+    bool mUpdating = false;
     std::function<void()> mFocusHandler;
     QList<QMetaObject::Connection> mConnections;
 };

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QFile>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/AppTestSupport.h"
+#include "app/ApplicationView.h"
+#include "app/Program.h"
+#include "app/SceneWindowSupport.h"
+#include "app/TarnApplication.h"
+#include "render/support/GLTestContext.h"
+#include "render/view/GraphicsLayer.h"
+#include "tarnAppCore/gcodePreview/GCodeHandler.h"
+#include "tarnAppCore/gcodePreview/GCodeLegendItem.h"
+#include "tarnAppCore/gcodePreview/GCodeLegendModel.h"
+#include "tarnAppCore/gcodePreview/GCodeRangeHandler.h"
+#include "tarnAppCore/handlers/CameraHandler.h"
+#include "tarnAppCore/handlers/SceneHandler.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/GCodePrinterHandler.h"
+#include "tarnAppCore/project/GCodeProject.h"
+#include "tarnAppCore/qmlModels/AppQmlModels.h"
+#include "tarnAppCore/qmlModels/MenuItem.h"
+#include "tarnAppCore/qmlModels/PageNavModel.h"
+#include "tarnAppCore/qmlModels/RibbonModel.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
+#include "tarnAppCore/tasks/MessagePopupModel.h"
+
+// The G-code page's ribbon in the window: its check boxes and buttons drive the page's switches, a
+// colouring button recolours the legend, and the printer group lists the tray.
+namespace tarn::app {
+namespace {
+
+const char* const twoLayerGCode =
+    "G28\nG90\nM82\n"
+    "G1 Z0.2 F3000\nG1 X150 Y150 F6000\nG1 X190 Y150 E2 F1200\nG1 X190 Y154 E2.2\n"
+    "G1 X150 Y160 F9000\nG1 X190 Y160 E4 F600\n"
+    "G1 Z0.4 F3000\nG1 X150 Y150 F6000\nG1 X190 Y150 E6 F1200\nG1 X190 Y154 E6.2\n";
+
+struct RibbonRun {
+    bool imported = false;
+    bool travelsOff = false, travelsBackOn = false;
+    bool legendOff = false, legendBackOn = false;
+    bool outlinesOn = false;
+    float roundnessAfterClick = -1.0f;
+    QString roundnessIcon;
+    int coloringAfterClick = -1;
+    QStringList speedLegend;
+    bool printerListed = false;
+    bool done = false;
+};
+
+void click(ApplicationView& view, const char* name)
+{
+    const QRect rect = test::itemRect(view, name);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+TEST(ProgramGCodeRibbon, TheRibbonDrivesTheSwitchesOfThePage)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.path() + QStringLiteral("/two-layers.gcode");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(twoLayerGCode);
+    }
+    RibbonRun seen;
+    std::unique_ptr<test::SceneWindow> window;
+    setStartupObserver([&seen, &window, &file](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        window.reset(new test::SceneWindow{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
+        test::SceneWindow* w = window.get();
+        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [w] { ++w->frames; }, Qt::DirectConnection);
+        QTimer::singleShot(200, &app, [&seen, &app, &view, w, &file] {
+            const auto close = [&app, &view] {
+                QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app, &view](bool shown) {
+                    if (shown)
+                        QTimer::singleShot(400, &app, [&app, &view] { test::clickNoOrYes(app, view); });
+                });
+                app.onCloseClicked();
+            };
+            ApplicationServices& services = app.services();
+            GCodeHandler& handler = services.gcodeProject().handler();
+            app.importGCodeAsync(file.toStdString(), false);
+            test::waitFor([&] {
+                return app.activePage() == 2 && handler.hasActiveGCode() && !app.asyncTaskManager().progressBar().showProgress();
+            }, 60000);
+            seen.imported = app.activePage() == 2 && handler.hasActiveGCode();
+            if (!seen.imported) {
+                close();
+                return;
+            }
+            w->settle();
+            test::saveScreenshot(w->grab(), "ribbons/gcode-ribbon.png");
+
+            click(view, "GCodeShowTravels");
+            seen.travelsOff = !handler.showTravels();
+            click(view, "GCodeShowTravels");
+            seen.travelsBackOn = handler.showTravels();
+            click(view, "GCodeShowLegend");
+            w->settle();
+            seen.legendOff = !handler.showLegend() && !handler.legendModel().visible();
+            click(view, "GCodeShowLegend");
+            w->settle();
+            seen.legendBackOn = handler.showLegend() && handler.legendModel().visible();
+            click(view, "GCodeOutlines");
+            seen.outlinesOn = handler.showOutlines();
+            click(view, "GCodeRoundness");
+            seen.roundnessAfterClick = handler.gcodeRoundness();
+            if (MenuItem* item = app.qmlModels().pageNavModel().ribbon(PageType::GCode)->findItemByName(QStringLiteral("GCodeRoundness")))
+                seen.roundnessIcon = item->icon();
+            click(view, "GCodeColorsSpeed");
+            w->settle();
+            seen.coloringAfterClick = static_cast<int>(handler.coloringType());
+            for (const GCodeLegendItem* item : handler.legendModel().items())
+                seen.speedLegend << item->label();
+            test::saveScreenshot(w->grab(), "ribbons/gcode-ribbon-speed.png");
+            seen.printerListed = test::itemRect(view, "GCodePrinterItem_Tray #1").isValid();
+            seen.done = true;
+            close();
+        });
+    });
+    QByteArray program("MarlowPro");
+    char* argv[] = {program.data(), nullptr};
+    const int status = runProgram(1, argv);
+    setStartupObserver(nullptr);
+    window.reset();
+
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(seen.imported);
+    ASSERT_TRUE(seen.done);
+    EXPECT_TRUE(seen.travelsOff);
+    EXPECT_TRUE(seen.travelsBackOn);
+    EXPECT_TRUE(seen.legendOff) << "the legend panel goes with its check box";
+    EXPECT_TRUE(seen.legendBackOn);
+    EXPECT_TRUE(seen.outlinesOn);
+    EXPECT_FLOAT_EQ(seen.roundnessAfterClick, 0.3f);
+    EXPECT_EQ(seen.roundnessIcon, QStringLiteral("svg/rounded_gcode_2.svg"));
+    EXPECT_EQ(seen.coloringAfterClick, static_cast<int>(slicer::GCodeDataType::Speed));
+    ASSERT_FALSE(seen.speedLegend.isEmpty());
+    EXPECT_EQ(seen.speedLegend.front(), QStringLiteral("0")) << "a speed legend from 0";
+    EXPECT_TRUE(seen.printerListed) << "the printer group lists the tray";
+}
+
+} // namespace
+} // namespace tarn::app

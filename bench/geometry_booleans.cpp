@@ -5,7 +5,8 @@
 // Each case also runs each side once more on a thread of its own, with every heap block that
 // thread takes counted (the replaced global allocator below, at the sizes the C library gives):
 // "peak_kib_*" is the most heap the side held at once, its thread-local caches included, and
-// "peak_ratio" ours / Clipper (the union's target is <= 2).
+// "peak_ratio" ours / Clipper (the union's target is <= 2). The union also gives the joints and
+// references of our graph once its crossings are cut, and what they take ("graph_kib").
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <new>
 #include <random>
@@ -136,6 +138,9 @@ using tarn::bench::sliceLayer;
 // Clipper works on integers: micrometres.
 constexpr double benchClipperScale = 1000.0;
 
+// A node of the graph's joint map: the tree's links and colour (libstdc++'s node base) and the entry.
+constexpr std::size_t benchMapNodeBytes = sizeof(std::_Rb_tree_node_base) + sizeof(Graph::JointMap::value_type);
+
 ClipperLib::Path toClipper(const Path& path)
 {
     ClipperLib::Path out;
@@ -243,6 +248,19 @@ void BM_UnionOfRandomPolygons(benchmark::State& state)
         });
     state.counters["outer_ours"] = static_cast<double>(oursOut);
     state.counters["outer_clipper"] = static_cast<double>(theirsOut);
+    // What our peak holds: the graph after the crossings are cut, its joints (each with its map
+    // node) and references, every one a block of its graph's pools.
+    std::vector<std::unique_ptr<Poly>> polygons;
+    Graph graph(tarn::bench::polygonsOf(stars, polygons));
+    graph.selfIntersect(false, {});
+    const double joints = static_cast<double>(graph.joints.size());
+    const double refs = static_cast<double>(graph.getPathRefs().size());
+    state.counters["joints"] = joints;
+    state.counters["refs"] = refs;
+    state.counters["graph_kib"] =
+        (joints * static_cast<double>(sizeof(tarn::slicer::Joint<float>) + benchMapNodeBytes)
+         + refs * static_cast<double>(sizeof(tarn::slicer::JointPathRef<float>)))
+        / 1024.0;
 }
 BENCHMARK(BM_UnionOfRandomPolygons)->Unit(benchmark::kMillisecond);
 

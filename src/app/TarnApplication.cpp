@@ -293,6 +293,8 @@ void TarnApplication::loadSettings(const std::string& path)
     auto* loader = dynamic_cast<SettingsLoader*>(mSettings->archive());
     if (loader == nullptr)
         throw std::logic_error("The settings have no loader");
+    // The pages' items point into the entries that the load replaces.
+    destroySettingsPages();
     loader->loadSettings(mAppVersion, folder);
     log::info("loadSettings /(Slicer Items)");
     // The editor's items point into the working strategy's overrides, which are replaced.
@@ -322,6 +324,7 @@ void TarnApplication::loadSettings(const std::string& path)
     connectKeyboardActions();
     // The general settings page takes this over once it exists.
     applyCameraControlMode();
+    createSettingsPages();
     log::info("loadSettings /(Notify)");
     log::info("loadSettings finished");
 }
@@ -363,8 +366,8 @@ void TarnApplication::createOverridesListModel()
     context.showMessage = [this](const QString& title, const QString& text) {
         showGeneralMessagePopup(title, text, {QStringLiteral("OK")});
     };
-    context.openSettings = [](AppSettingType type, const std::string& instanceId) {
-        log::info("Settings page of type {} asked for: {}", static_cast<int>(type), instanceId);
+    context.openSettings = [this](AppSettingType type, const std::string& instanceId) {
+        showSettingsDialogForInstance(type, instanceId);
     };
     mOverridesListModel = new OverridesListModel(nullptr, Overrides::Panel, std::move(context));
     SequenceIdHandler& registry = mServices->sequenceIdHandler();
@@ -676,6 +679,7 @@ void TarnApplication::cleanup()
     // The QML sees null before any model it was shown goes.
     if (mServices != nullptr)
         mServices->setPageActivator(nullptr);
+    destroySettingsPages();
     destroyOverridesListModel();
     delete mQmlModels;
     mQmlModels = nullptr;

@@ -515,23 +515,25 @@ bool SettingsPageModel::validateSettingNameEditBox(QVariant value)
     if (name == oldName)
         return false;
     const QString escaped = newName.toHtmlEscaped();
+    QString refusal;
     if (mSettings.hasSetting(mType, name) || isSettingLoadedFromProject(name) ||
         (mNameValidator != nullptr && !mNameValidator->validateName(newName))) {
-        QString reason = mNameValidator != nullptr ? mNameValidator->refusalReason(newName) : QString();
-        if (reason.isEmpty())
-            reason = QStringLiteral("The name \"%1\" cannot be used.").arg(escaped);
-        showMessage(QStringLiteral("Rename setting"), reason, {QStringLiteral("OK")});
-        return false;
+        refusal = mNameValidator != nullptr ? mNameValidator->refusalReason(newName) : QString();
+        if (refusal.isEmpty())
+            refusal = QStringLiteral("The name \"%1\" cannot be used.").arg(escaped);
+    } else if (!mSettings.renameSetting(mType, oldName, name, mHost.appVersion)) {
+        refusal = QStringLiteral("The setting could not be renamed to \"%1\": its file in the settings folder "
+                                 "cannot be renamed. It keeps its name.")
+                      .arg(escaped);
     }
-    if (!mSettings.renameSetting(mType, oldName, name, mHost.appVersion)) {
-        showMessage(QStringLiteral("Rename setting"),
-                    QStringLiteral("The setting could not be renamed to \"%1\": its file in the settings folder "
-                                   "cannot be renamed. It keeps its name.")
-                        .arg(escaped),
-                    {QStringLiteral("OK")});
-        return false;
-    }
-    return true;
+    if (refusal.isEmpty())
+        return true;
+    // The edit box is still handling its text: the popup comes once that has returned.
+    QMetaObject::invokeMethod(
+        this,
+        [this, refusal] { showMessage(QStringLiteral("Rename setting"), refusal, {QStringLiteral("OK")}); },
+        Qt::QueuedConnection);
+    return false;
 }
 
 void SettingsPageModel::onResetToDefaultPressed()

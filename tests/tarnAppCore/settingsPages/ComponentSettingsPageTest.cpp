@@ -345,6 +345,8 @@ TEST_F(ComponentSettingsPageTest, RenamesThatTheStoreRefusesAreShownAndTheNameSt
     for (const Case& c : cases) {
         const std::size_t messages = mMessages.size();
         EXPECT_EQ(nameBox->requestValidate(c.name), c.renamed) << c.name.toStdString();
+        // The refusal is shown once the edit box's call has returned.
+        QCoreApplication::processEvents();
         EXPECT_EQ(mMessages.size(), messages + (c.renamed ? 0 : 1)) << c.name.toStdString();
     }
     EXPECT_EQ(rows(*page), (std::vector<std::string>{"PETG", "pla"}));

@@ -375,6 +375,12 @@ void TarnApplication::createOverridesListModel()
     registry.strategyAdded.connect<&OverridesListModel::onStrategyAdded>(mOverridesListModel);
     registry.strategyRenamed.connect<&OverridesListModel::onStrategyRenamed>(mOverridesListModel);
     registry.strategyRemoved.connect<&OverridesListModel::onStrategyRemoved>(mOverridesListModel);
+    // A printer's bed, extruders and filaments decide the warnings where they override a binding.
+    mSettings->printerBedChanged.connect<&OverridesListModel::onSettings_printerBedChanged>(mOverridesListModel);
+    mSettings->printerExtruderChanged.connect<&OverridesListModel::onSettings_printerExtruderChanged>(
+        mOverridesListModel);
+    mSettings->printerFilamentChanged.connect<&OverridesListModel::onSettings_printerFilamentChanged>(
+        mOverridesListModel);
     connect(this, &TarnApplication::projectCreated, mOverridesListModel, &OverridesListModel::onProjectCreated);
     connect(this, &TarnApplication::projectLoaded, mOverridesListModel, &OverridesListModel::onProjectLoaded);
     mQmlModels->publish(QStringLiteral("slicerParamsOverridesListModel"), mOverridesListModel);
@@ -392,6 +398,13 @@ void TarnApplication::destroyOverridesListModel()
         registry.strategyAdded.disconnect<&OverridesListModel::onStrategyAdded>(mOverridesListModel);
         registry.strategyRenamed.disconnect<&OverridesListModel::onStrategyRenamed>(mOverridesListModel);
         registry.strategyRemoved.disconnect<&OverridesListModel::onStrategyRemoved>(mOverridesListModel);
+    }
+    if (mSettings != nullptr) {
+        mSettings->printerBedChanged.disconnect<&OverridesListModel::onSettings_printerBedChanged>(mOverridesListModel);
+        mSettings->printerExtruderChanged.disconnect<&OverridesListModel::onSettings_printerExtruderChanged>(
+            mOverridesListModel);
+        mSettings->printerFilamentChanged.disconnect<&OverridesListModel::onSettings_printerFilamentChanged>(
+            mOverridesListModel);
     }
     delete mOverridesListModel;
     mOverridesListModel = nullptr;

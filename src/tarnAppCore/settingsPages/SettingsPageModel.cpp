@@ -72,8 +72,19 @@ void SettingsPageModel::createSettingNameItem()
     mSettingNameItem->setNeedsValidation(true);
     mSettingNameItem->initBinding<std::string>();
     mSettingNameItemHeld = false;
+    keepWithoutReset(*mSettingNameItem);
     connect(mSettingNameItem, &EditableTextPropertyItem::validateRequest, this,
             &SettingsPageModel::validateSettingNameEditBox, Qt::DirectConnection);
+}
+
+void SettingsPageModel::keepWithoutReset(PropertyItem& item)
+{
+    // A name is changed by renaming and an identity text is only shown: neither offers a default.
+    item.setResetAllowed(false);
+    connect(&item, &PropertyItem::resetAllowedChanged, &item, [&item](bool allowed) {
+        if (allowed)
+            item.setResetAllowed(false);
+    });
 }
 
 void SettingsPageModel::setItems(DynamicArray<PropertyItem*> items, const std::string& name)

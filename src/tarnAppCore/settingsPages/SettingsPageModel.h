@@ -131,6 +131,8 @@ public:
     static void postEdit_removeComponentProperties(DynamicArray<PropertyItem*>& items);
     static void postEdit_convertItemToTextProperty(DynamicArray<PropertyItem*>& items, const QString& name);
     static void postEdit_enableItem(DynamicArray<PropertyItem*>& items, const QString& name, bool enabled);
+    // The item never offers its reset button.
+    static void keepWithoutReset(PropertyItem& item);
     // The confirmation of a reset; the pressed button (0 "Yes", 1 "No") or -1.
     int showResetSettingsDialog(const DynamicArray<std::string>& names);
 

@@ -160,6 +160,7 @@ void SettingsPageModel::postEdit_convertItemToTextProperty(DynamicArray<Property
         item->copyPresentationData(text);
         text->setVisible(item->visible());
         text->updateSourceFormatted();
+        keepWithoutReset(*text);
         delete item;
         item = text;
         return;

@@ -306,6 +306,8 @@ TEST_F(ComponentSettingsPageTest, EachComponentPageShowsItsDictionaryItemsAfterT
         PropertyItem* productName = item(*c.page, "productName");
         ASSERT_NE(productName, nullptr) << page;
         EXPECT_EQ(productName->type(), app::PropertyItemType::Text) << page;
+        EXPECT_FALSE(productName->resetAllowed()) << page;
+        EXPECT_FALSE(c.page->settingNameItem()->resetAllowed()) << page;
         for (PropertyItem* entry : c.page->propertyItemListModel()->flattenedPropertyItems())
             if (entry != c.page->settingNameItem() && entry->type() != app::PropertyItemType::Category)
                 EXPECT_EQ(entry->category(), "Parameters") << page << " " << entry->name().toStdString();

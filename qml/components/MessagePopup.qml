@@ -99,7 +99,9 @@ Rectangle {
 
             Column {
                 id: column
-                width: content.width - (content.contentHeight > content.height ? 14 : 0)
+                // The scroll bar's room is kept whether it shows or not: a width that followed it
+                // would change the height that decides whether it shows.
+                width: content.width - 14
                 spacing: box.spacing
 
                 Text {

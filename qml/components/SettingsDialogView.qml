@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import "../Settings"
 
 // The settings dialog: a modal box with its title bar (dragged within the window, with the close
 // button that Escape triggers) and one tab per setting type; the pages come with their models.
@@ -97,12 +98,42 @@ Rectangle {
                 }
             }
         }
-        Text {
-            objectName: "settingsPageEmpty"
-            anchors.centerIn: parent
-            text: dialog.tabTitles[dialog.currentTab]
-            color: dialog.theme.mutedText
-            font.pixelSize: 14
+        Item {
+            id: pages
+            objectName: "settingsPages"
+            y: tabs.y + tabs.height
+            width: box.width
+            height: box.height - y
+            // The tabs whose pages are not built yet show their title only.
+            Text {
+                objectName: "settingsPageEmpty"
+                visible: dialog.currentTab < 3 || dialog.currentTab > 5
+                anchors.centerIn: parent
+                text: dialog.tabTitles[dialog.currentTab]
+                color: dialog.theme.mutedText
+                font.pixelSize: 14
+            }
+            SettingsPage {
+                anchors.fill: parent
+                visible: dialog.currentTab === 3
+                pageKey: "filament"
+                pageModel: filamentSettingsPageModel
+                theme: dialog.theme
+            }
+            SettingsPage {
+                anchors.fill: parent
+                visible: dialog.currentTab === 4
+                pageKey: "extruder"
+                pageModel: extruderSettingsPageModel
+                theme: dialog.theme
+            }
+            SettingsPage {
+                anchors.fill: parent
+                visible: dialog.currentTab === 5
+                pageKey: "bed"
+                pageModel: bedSettingsPageModel
+                theme: dialog.theme
+            }
         }
     }
 }

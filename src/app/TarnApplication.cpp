@@ -296,6 +296,8 @@ void TarnApplication::loadSettings(const std::string& path)
     auto* loader = dynamic_cast<SettingsLoader*>(mSettings->archive());
     if (loader == nullptr)
         throw std::logic_error("The settings have no loader");
+    // The pages' items point into the entries that the load replaces.
+    destroySettingsPages();
     loader->loadSettings(mAppVersion, folder);
     log::info("loadSettings /(Slicer Items)");
     // The editor's items point into the working strategy's overrides, which are replaced.
@@ -325,6 +327,7 @@ void TarnApplication::loadSettings(const std::string& path)
     connectKeyboardActions();
     // The general settings page takes this over once it exists.
     applyCameraControlMode();
+    createSettingsPages();
     log::info("loadSettings /(Notify)");
     log::info("loadSettings finished");
 }
@@ -366,8 +369,8 @@ void TarnApplication::createOverridesListModel()
     context.showMessage = [this](const QString& title, const QString& text) {
         showGeneralMessagePopup(title, text, {QStringLiteral("OK")});
     };
-    context.openSettings = [](AppSettingType type, const std::string& instanceId) {
-        log::info("Settings page of type {} asked for: {}", static_cast<int>(type), instanceId);
+    context.openSettings = [this](AppSettingType type, const std::string& instanceId) {
+        showSettingsDialogForInstance(type, instanceId);
     };
     mOverridesListModel = new OverridesListModel(nullptr, Overrides::Panel, std::move(context));
     SequenceIdHandler& registry = mServices->sequenceIdHandler();
@@ -375,6 +378,12 @@ void TarnApplication::createOverridesListModel()
     registry.strategyAdded.connect<&OverridesListModel::onStrategyAdded>(mOverridesListModel);
     registry.strategyRenamed.connect<&OverridesListModel::onStrategyRenamed>(mOverridesListModel);
     registry.strategyRemoved.connect<&OverridesListModel::onStrategyRemoved>(mOverridesListModel);
+    // A printer's bed, extruders and filaments decide the warnings where they override a binding.
+    mSettings->printerBedChanged.connect<&OverridesListModel::onSettings_printerBedChanged>(mOverridesListModel);
+    mSettings->printerExtruderChanged.connect<&OverridesListModel::onSettings_printerExtruderChanged>(
+        mOverridesListModel);
+    mSettings->printerFilamentChanged.connect<&OverridesListModel::onSettings_printerFilamentChanged>(
+        mOverridesListModel);
     connect(this, &TarnApplication::projectCreated, mOverridesListModel, &OverridesListModel::onProjectCreated);
     connect(this, &TarnApplication::projectLoaded, mOverridesListModel, &OverridesListModel::onProjectLoaded);
     mQmlModels->publish(QStringLiteral("slicerParamsOverridesListModel"), mOverridesListModel);
@@ -392,6 +401,13 @@ void TarnApplication::destroyOverridesListModel()
         registry.strategyAdded.disconnect<&OverridesListModel::onStrategyAdded>(mOverridesListModel);
         registry.strategyRenamed.disconnect<&OverridesListModel::onStrategyRenamed>(mOverridesListModel);
         registry.strategyRemoved.disconnect<&OverridesListModel::onStrategyRemoved>(mOverridesListModel);
+    }
+    if (mSettings != nullptr) {
+        mSettings->printerBedChanged.disconnect<&OverridesListModel::onSettings_printerBedChanged>(mOverridesListModel);
+        mSettings->printerExtruderChanged.disconnect<&OverridesListModel::onSettings_printerExtruderChanged>(
+            mOverridesListModel);
+        mSettings->printerFilamentChanged.disconnect<&OverridesListModel::onSettings_printerFilamentChanged>(
+            mOverridesListModel);
     }
     delete mOverridesListModel;
     mOverridesListModel = nullptr;
@@ -699,6 +715,7 @@ void TarnApplication::cleanup()
     // The QML sees null before any model it was shown goes.
     if (mServices != nullptr)
         mServices->setPageActivator(nullptr);
+    destroySettingsPages();
     destroyOverridesListModel();
     if (mServices != nullptr)
         mServices->gcodeProject().handler().setUIReferences(nullptr);

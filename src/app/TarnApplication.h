@@ -63,6 +63,7 @@ class BindingDataCache;
 class OverridesListModel;
 class DictionaryValueFormatter;
 class SettingsDialog;
+class SettingsPageModel;
 class SlicerModeHandler;
 class StrategySummaryModel;
 class SlicerParameterDictionary;
@@ -347,6 +348,16 @@ public:
     // The Prepare page's overrides editor, published to QML and following the strategy registry.
     void createOverridesListModel();
     void destroyOverridesListModel();
+    // The pages of the settings dialog, published to QML; built after the settings loaded and
+    // destroyed before they load again.
+    void createSettingsPages();
+    void destroySettingsPages();
+    // The page of the setting type, or null.
+    SettingsPageModel* settingsPage(AppSettingType type) const;
+    // Opens the settings dialog on the type's page with the named setting selected (none: as it was).
+    void showSettingsDialogWithSettingSelected(AppSettingType type, const std::string& name);
+    // The same for the entry that a component's instance id names (a priority warning's).
+    void showSettingsDialogForInstance(AppSettingType type, const std::string& instanceId);
     // Whether the project may be saved without asking: the strategy saved with it is the one it
     // brought, or equal to it.
     bool isSafeToSaveEmbeddedProfile();
@@ -513,6 +524,8 @@ private:
     std::function<void(const QUrl&)> mUrlOpener;
     AboutMenuModel* mAboutMenuModel = nullptr;
     SettingsDialog* mSettingsDialog = nullptr;
+    // The settings dialog's pages by setting type (owned).
+    std::map<AppSettingType, SettingsPageModel*> mSettingsPages;
     QList<QMetaObject::Connection> mConnections;
     // The slicer of the running slice, reached by the progress popup's Cancel.
     std::shared_ptr<RunningSlicer> mRunningSlice;

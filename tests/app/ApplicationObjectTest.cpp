@@ -16,6 +16,7 @@
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
+#include "tarnAppCore/propertyItems/OverridePriorityWarning.h"
 #include "tarnAppCore/propertyItems/PropertyItemListModel.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
 #include "tarnAppCore/project/ApplicationServices.h"
@@ -199,6 +200,65 @@ TEST_F(ApplicationCommands, TheOverridesEditorFollowsTheActiveStrategySetting)
     settings.setActSetting(AppSettingType::Slicer, original, true);
     EXPECT_EQ(model->rowCount(), factoryRows);
     settings.slicerSettings.container().erase(entry.name);
+}
+
+// A filament chosen for the active printer's head, with nothing else changed, decides the warning
+// where its own override wins over the strategy's binding.
+TEST_F(ApplicationCommands, AFilamentChosenForTheActivePrinterReevaluatesThePriorityWarnings)
+{
+    OverridesListModel* model = app->overridesListModel();
+    ASSERT_NE(model, nullptr);
+    AppSettings& settings = app->settings();
+    const std::string original = settings.actSetting(AppSettingType::Slicer);
+    const std::string printer = settings.actSetting(AppSettingType::Printer);
+    ASSERT_FALSE(printer.empty());
+    // A parameter that no factory component overrides.
+    const std::string path = "faceSlicerParams.maxExpansionPerLayer";
+
+    SetEntry<SlicerSettingParams> entry = settings.slicerSettings.getSettingSetEntryByName(original);
+    entry.name = "Warned strategy";
+    entry.setting.paramsHandler.overrides().clear();
+    slicer::SlicerParamsOverride override;
+    override.setCondition(slicer::TrueCondition());
+    override.bindings().items.push_back(TarnBinding::createValued<slicer::SlicerParameters<float>>(0.3f, path));
+    entry.setting.paramsHandler.overrides().push_back(override);
+    settings.slicerSettings.container()[entry.name] = entry;
+    settings.setActSetting(AppSettingType::Slicer, entry.name, true);
+    ASSERT_EQ(model->rowCount(), 1);
+    PropertyItemListModel& rows = *model->container().front()->propertyItemListModel();
+    const auto warning = [&rows] {
+        return rows.data(rows.index(0), PropertyItemListModel::OverridePriorityWarningRole)
+            .value<OverridePriorityWarning*>();
+    };
+    ASSERT_EQ(warning(), nullptr);
+
+    // A filament entry that overrides the same parameter, then the head's own filament again.
+    const std::string held = settings.printers.getSettingByName(printer).heads[0].filament.instanceId();
+    slicer::Filament<float> overriding = settings.printers.getSettingByName(printer).heads[0].filament;
+    overriding.overrides().clear();
+    overriding.overrides().push_back(override);
+    overriding.setEnableOverrides(true);
+    settings.addSetting(AppSettingType::Filament, overriding, settings.filaments, "Overriding filament",
+                        SettingImportOptions::Replace, false);
+    ASSERT_TRUE(settings.setPrinterFilament(printer, 0, "Overriding filament"));
+    ASSERT_NE(warning(), nullptr);
+    EXPECT_EQ(warning()->settingType(), AppSettingType::Filament);
+    EXPECT_FALSE(rows.items().front()->enabled());
+
+    slicer::Filament<float> plain = overriding;
+    plain.overrides().clear();
+    settings.addSetting(AppSettingType::Filament, plain, settings.filaments, "Plain filament",
+                        SettingImportOptions::Replace, false);
+    ASSERT_TRUE(settings.setPrinterFilament(printer, 0, "Plain filament"));
+    EXPECT_EQ(warning(), nullptr);
+    EXPECT_TRUE(rows.items().front()->enabled());
+
+    if (!held.empty() && settings.filaments.hasSetting(held))
+        settings.setPrinterFilament(printer, 0, held);
+    settings.setActSetting(AppSettingType::Slicer, original, true);
+    settings.slicerSettings.container().erase(entry.name);
+    settings.deleteSetting(AppSettingType::Filament, "Overriding filament");
+    settings.deleteSetting(AppSettingType::Filament, "Plain filament");
 }
 
 TEST_F(ApplicationCommands, PageCommandsSwitchTheActiveProject)

@@ -45,6 +45,18 @@ QQuickItem* findIn(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
+QQuickItem* findShownIn(QQuickItem* item, const QString& name)
+{
+    if (item == nullptr || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findShownIn(child, name))
+            return found;
+    return nullptr;
+}
+
 QPointF centreInScene(const QQuickItem& item)
 {
     return item.mapToScene(QPointF(item.width() / 2, item.height() / 2));
@@ -73,7 +85,16 @@ public:
 
     QQuickItem* get() const { return mPanel.get(); }
     // The item of that name in the panel or in the window's popups.
-    QQuickItem* find(const QString& name) const { return findIn(mView.contentItem(), name); }
+    // The panel comes first, then what is shown: hidden parts of the window (the settings dialog's
+    // pages) hold items of the same names.
+    QQuickItem* find(const QString& name) const
+    {
+        if (QQuickItem* found = findIn(mPanel.get(), name))
+            return found;
+        if (QQuickItem* found = findShownIn(mView.contentItem(), name))
+            return found;
+        return findIn(mView.contentItem(), name);
+    }
     // The window's picture cut to the panel, after the window has drawn what was changed.
     QImage grab() const
     {

@@ -60,7 +60,8 @@ const QStringList& objectProperties()
         QStringLiteral("appSettingsDialog"), QStringLiteral("aboutMenuModel"), QStringLiteral("messagePopupModel"),
         QStringLiteral("printerInterfaceModel"), QStringLiteral("printerInterfaceURLPopupModel"),
         QStringLiteral("selectionInfoModel"), QStringLiteral("gcodeHandler"), QStringLiteral("tooltipHandler"),
-        QStringLiteral("viewSettingsModel"),
+        QStringLiteral("viewSettingsModel"), QStringLiteral("extruderSettingsPageModel"),
+        QStringLiteral("bedSettingsPageModel"), QStringLiteral("filamentSettingsPageModel"),
     };
     return names;
 }

@@ -190,6 +190,13 @@ public:
                                 const NameMap& filamentNames);
     // User printers whose bed, extruders or filaments referred to oldName refer to newName.
     void updateRenamedMachineComponents(AppSettingType type, const std::string& oldName, const std::string& newName);
+    // The named printer takes a copy of the named bed (extruder, filament) entry for its bed (the
+    // head's extruder, filament), referring to it by the entry's instance id, and the change is
+    // announced on printerBedChanged (printerExtruderChanged, printerFilamentChanged). False, and
+    // nothing changed, for a printer, entry or head (from 0) that does not exist.
+    bool setPrinterBed(const std::string& printerName, const std::string& bedName);
+    bool setPrinterExtruder(const std::string& printerName, int head, const std::string& extruderName);
+    bool setPrinterFilament(const std::string& printerName, int head, const std::string& filamentName);
 
     SettingSet<SlicerSettingParams> slicerSettings{AppSettingType::Slicer};
     SettingSet<Printer> printers{AppSettingType::Printer};
@@ -211,6 +218,11 @@ public:
     Signal<void(AppSettingType, const std::string&, const std::string&)> settingRenamed;
     // The type and the new active entry's name.
     Signal<void(AppSettingType, const std::string&)> actSettingChanged;
+    // A printer took another bed: the printer and the bed entry's name.
+    Signal<void(const Printer&, const std::string&)> printerBedChanged;
+    // A printer's head took another extruder or filament: the printer, the entry's name, the head.
+    Signal<void(const Printer&, const std::string&, int)> printerExtruderChanged;
+    Signal<void(const Printer&, const std::string&, int)> printerFilamentChanged;
 
 private:
     // The end of both createInstanceFromTemplate forms: the new entry becomes active when the set

@@ -369,6 +369,53 @@ void AppSettings::updateRenamedMachineComponents(AppSettingType type, const std:
     }
 }
 
+namespace {
+
+// Copies the entry's component into the held one, which then refers to the entry.
+template <typename T>
+void takeComponent(T& held, const SettingSet<T>& set, const std::string& name)
+{
+    const T& source = set.getSettingByName(name);
+    held = source;
+    held.setInstanceId(source.instanceId().empty() ? name : source.instanceId());
+}
+
+} // namespace
+
+bool AppSettings::setPrinterBed(const std::string& printerName, const std::string& bedName)
+{
+    if (!printers.hasSetting(printerName) || !beds.hasSetting(bedName))
+        return false;
+    Printer& printer = printers.getSettingByName(printerName);
+    takeComponent(printer.bed, beds, bedName);
+    printerBedChanged(printer, bedName);
+    return true;
+}
+
+bool AppSettings::setPrinterExtruder(const std::string& printerName, int head, const std::string& extruderName)
+{
+    if (!printers.hasSetting(printerName) || !extruders.hasSetting(extruderName))
+        return false;
+    Printer& printer = printers.getSettingByName(printerName);
+    if (head < 0 || static_cast<std::size_t>(head) >= printer.heads.size())
+        return false;
+    takeComponent(printer.heads[static_cast<std::size_t>(head)].extruder, extruders, extruderName);
+    printerExtruderChanged(printer, extruderName, head);
+    return true;
+}
+
+bool AppSettings::setPrinterFilament(const std::string& printerName, int head, const std::string& filamentName)
+{
+    if (!printers.hasSetting(printerName) || !filaments.hasSetting(filamentName))
+        return false;
+    Printer& printer = printers.getSettingByName(printerName);
+    if (head < 0 || static_cast<std::size_t>(head) >= printer.heads.size())
+        return false;
+    takeComponent(printer.heads[static_cast<std::size_t>(head)].filament, filaments, filamentName);
+    printerFilamentChanged(printer, filamentName, head);
+    return true;
+}
+
 template void AppSettings::ensurePrinterComponent(AppSettingType, AppSettings::Bed&, SettingSet<AppSettings::Bed>&,
                                                   SettingSet<AppSettings::BedTemplate>&);
 template void AppSettings::ensurePrinterComponent(AppSettingType, AppSettings::Extruder&,

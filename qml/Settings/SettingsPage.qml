@@ -1,0 +1,97 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "../components"
+import "../SlicerParams"
+import "../Popups"
+
+// One page of the settings dialog: the list of the type's settings on the left, and on the right
+// the edited setting's parameters with its parameter overrides below them.
+Item {
+    id: page
+    property var pageModel: null
+    property string pageKey: ""
+    property real uiScale: 1
+    property Theme theme: Theme {}
+    readonly property var overridesModel: pageModel ? pageModel.overridesListModel : null
+
+    objectName: "settingsPage_" + pageKey
+
+    SettingsList {
+        id: list
+        width: Math.round(300 * page.uiScale)
+        height: parent.height
+        visible: page.pageModel !== null && page.pageModel.canHaveMultipleSets
+        pageModel: page.pageModel
+        pageKey: page.pageKey
+        uiScale: page.uiScale
+        theme: page.theme
+    }
+
+    Flickable {
+        id: flick
+        objectName: "settingsParameters_" + page.pageKey
+        anchors.left: list.visible ? list.right : parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.margins: Math.round(10 * page.uiScale)
+        clip: true
+        contentHeight: content.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: content
+            width: flick.width - Math.round(12 * page.uiScale)
+            spacing: Math.round(6 * page.uiScale)
+
+            Text {
+                objectName: "settingsEditedName_" + page.pageKey
+                text: page.pageModel ? (page.pageModel.canHaveMultipleSets ? page.pageModel.editedSettingName
+                                                                           : page.pageModel.pageName) : ""
+                font.pixelSize: Math.round(15 * page.uiScale)
+                font.bold: true
+                color: page.theme.panelText
+            }
+            PropertyItemList {
+                objectName: "settingsItems_" + page.pageKey
+                width: content.width
+                model: page.pageModel ? page.pageModel.propertyItemListModel : null
+                uiScale: page.uiScale
+                theme: page.theme
+            }
+            Text {
+                visible: page.overridesModel !== null
+                topPadding: Math.round(8 * page.uiScale)
+                text: "Parameter Overrides"
+                font.pixelSize: Math.round(13 * page.uiScale)
+                font.bold: true
+                color: page.theme.panelText
+            }
+            Repeater {
+                model: page.overridesModel
+                delegate: OverridesCategory {
+                    width: content.width
+                    overridesModel: page.overridesModel
+                    item: propertyItemRole
+                    uiScale: page.uiScale
+                    theme: page.theme
+                    onBindingManagerRequested: {
+                        bindingManager.category = category
+                        bindingManager.open()
+                    }
+                }
+            }
+        }
+    }
+
+    BindingManagerPopup {
+        id: bindingManager
+        parent: Overlay.overlay
+        x: parent ? Math.round((parent.width - width) / 2) : 0
+        y: parent ? Math.round((parent.height - height) / 3) : 0
+        overridesModel: page.overridesModel
+        uiScale: page.uiScale
+        theme: page.theme
+    }
+}

@@ -1,0 +1,138 @@
+// The pages of the settings dialog: built after each settings load, published to QML, and the
+// opening of the dialog on a given setting (also from the overrides editor's priority warnings).
+
+#include <QStandardPaths>
+
+#include "app/AppFileOperations.h"
+#include "app/SettingsDialog.h"
+#include "app/TarnApplication.h"
+
+#include "core/log.h"
+#include "slicer/machine/Bed.h"
+#include "slicer/machine/Extruder.h"
+#include "slicer/machine/Filament.h"
+#include "tarnAppCore/files/AppFileUtils.h"
+#include "tarnAppCore/qmlModels/AppQmlModels.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settingsPages/ComponentSettingsPage.h"
+
+namespace tarn::app {
+
+namespace {
+
+struct PageSpec {
+    AppSettingType type;
+    const char* contextProperty;
+};
+
+constexpr PageSpec ComponentPages[] = {
+    {AppSettingType::Extruder, "extruderSettingsPageModel"},
+    {AppSettingType::Bed, "bedSettingsPageModel"},
+    {AppSettingType::Filament, "filamentSettingsPageModel"},
+};
+
+// The overrides lists of the component pages: a panel with open categories and without the
+// strategy's priority warnings.
+constexpr int ComponentOverridesFlags = Overrides::NoPriorityWarnings | Overrides::Panel | Overrides::OpenCategories;
+
+template <typename T>
+std::string entryNameOfInstance(const SettingSet<T>& set, const std::string& instanceId)
+{
+    for (const auto& [name, entry] : set.container())
+        if (entry.setting.instanceId() == instanceId)
+            return name;
+    return set.hasSetting(instanceId) ? instanceId : std::string();
+}
+
+} // namespace
+
+void TarnApplication::createSettingsPages()
+{
+    destroySettingsPages();
+    SettingsPageHost host;
+    host.showMessage = [this](const QString& title, const QString& message, const QStringList& buttons,
+                              const QString& icon) { return showGeneralMessagePopup(title, message, buttons, icon); };
+    host.fileDialog = [](const QString& caption, bool open, bool multiple, const QString& proposed) {
+        const QString home = QString::fromStdString(AppFileUtils::standardLocation(QStandardPaths::HomeLocation));
+        const QString selected = proposed.isEmpty() ? QString() : home + QLatin1Char('/') + proposed;
+        return AppFileOperations::execFileDialog(caption, AppFileOperations::SettingsFileFilter,
+                                                 AppFileOperations::SettingsFileFilter, home, multiple, open, false,
+                                                 selected);
+    };
+    host.importSettingFiles = [this](const DynamicArray<std::string>& paths) { importSettingFiles(paths); };
+    host.appVersion = SettingsPackVersion;
+    host.overridesContext.dictionary = mDictionary;
+    host.overridesContext.bindingDataCache = mBindingDataCache;
+    host.overridesContext.settings = mSettings;
+    host.overridesContext.liveStrategy = mWorkingStrategy;
+    host.overridesContext.showMessage = [this](const QString& title, const QString& text) {
+        showGeneralMessagePopup(title, text, {QStringLiteral("OK")});
+    };
+    host.overridesContext.openSettings = [this](AppSettingType type, const std::string& instanceId) {
+        showSettingsDialogForInstance(type, instanceId);
+    };
+
+    mSettingsPages[AppSettingType::Extruder] = new SettingsPage<slicer::Extruder<float>>(
+        host, *mSettings, *mDictionary, AppSettingType::Extruder, mSettings->extruders, false);
+    mSettingsPages[AppSettingType::Bed] =
+        new SettingsPage<slicer::Bed<float>>(host, *mSettings, *mDictionary, AppSettingType::Bed, mSettings->beds, false);
+    mSettingsPages[AppSettingType::Filament] = new SettingsPage<slicer::Filament<float>>(
+        host, *mSettings, *mDictionary, AppSettingType::Filament, mSettings->filaments, true);
+    for (const PageSpec& spec : ComponentPages) {
+        SettingsPageModel* page = mSettingsPages[spec.type];
+        page->initProperties(ComponentOverridesFlags);
+        const std::string active = mSettings->actSetting(spec.type);
+        if (!active.empty())
+            page->setSelectedItem(active);
+        if (mQmlModels != nullptr)
+            mQmlModels->publish(QString::fromLatin1(spec.contextProperty), page);
+    }
+}
+
+void TarnApplication::destroySettingsPages()
+{
+    // The QML lets go of a page before it goes.
+    if (mQmlModels != nullptr)
+        for (const PageSpec& spec : ComponentPages)
+            if (mSettingsPages.count(spec.type) != 0)
+                mQmlModels->clear(QString::fromLatin1(spec.contextProperty));
+    for (auto& [type, page] : mSettingsPages)
+        delete page;
+    mSettingsPages.clear();
+}
+
+SettingsPageModel* TarnApplication::settingsPage(AppSettingType type) const
+{
+    const auto found = mSettingsPages.find(type);
+    return found != mSettingsPages.end() ? found->second : nullptr;
+}
+
+void TarnApplication::showSettingsDialogWithSettingSelected(AppSettingType type, const std::string& name)
+{
+    if (!name.empty()) {
+        if (SettingsPageModel* page = settingsPage(type))
+            page->setSelectedItem(name);
+        else
+            log::error("Assertion failed [pageModel] : Invalid settingType: {}", static_cast<int>(type));
+    }
+    if (mSettingsDialog != nullptr)
+        mSettingsDialog->setShowDialog(true, type);
+}
+
+void TarnApplication::showSettingsDialogForInstance(AppSettingType type, const std::string& instanceId)
+{
+    std::string name;
+    switch (type) {
+    case AppSettingType::Printer: name = entryNameOfInstance(mSettings->printers, instanceId); break;
+    case AppSettingType::Bed: name = entryNameOfInstance(mSettings->beds, instanceId); break;
+    case AppSettingType::Extruder: name = entryNameOfInstance(mSettings->extruders, instanceId); break;
+    case AppSettingType::Filament: name = entryNameOfInstance(mSettings->filaments, instanceId); break;
+    default: break;
+    }
+    if (name.empty() && !instanceId.empty())
+        log::info("No {} setting holds the instance {}: the page opens as it was", AppSettings::settingTypeName(type),
+                  instanceId);
+    showSettingsDialogWithSettingSelected(type, name);
+}
+
+} // namespace tarn::app

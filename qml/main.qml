@@ -13,6 +13,9 @@ Item {
     width: 1280
     height: 800
     property Theme theme: Theme {}
+    // Every size of the interface is its base size times this factor.
+    readonly property real uiScale: viewSettingsModel ? viewSettingsModel.uiScale : 1
+    onUiScaleChanged: applicationView.onUIScaleChanged(uiScale)
 
     Keys.onEscapePressed: tarnApplication.onUIEscapePressed()
     Keys.onReturnPressed: tarnApplication.onUIEnterPressed()
@@ -35,7 +38,7 @@ Item {
         anchors.fill: parent
         model: gcodeHandler ? gcodeHandler.extruderModel : null
         visible: root.page === 2 && model !== null && model.visible
-        uiScale: viewSettingsModel ? viewSettingsModel.uiScale : 1
+        uiScale: root.uiScale
     }
 
     PrepareSplitView {
@@ -65,6 +68,7 @@ Item {
     ViewCubeArea {
         id: viewCubeArea
         sceneLayer: graphicsLayer
+        uiScale: root.uiScale
         x: splitView.viewAreaWidth - width
         anchors.top: ribbonBar.bottom
     }
@@ -74,6 +78,15 @@ Item {
         anchors.top: titleBar.bottom
         anchors.left: parent.left
         width: splitView.viewAreaWidth
+    }
+
+    ColoringModeCombo {
+        anchors.top: ribbonBar.bottom
+        anchors.left: parent.left
+        anchors.margins: Math.round(8 * root.uiScale)
+        uiScale: root.uiScale
+        visible: root.page === 1
+        z: 1
     }
 
     ToolPanel {
@@ -100,7 +113,7 @@ Item {
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.right: parent.right
-        height: 24
+        height: Math.round(24 * root.uiScale)
         color: root.theme.titleBar
         Text {
             anchors.left: parent.left
@@ -108,7 +121,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: tarnApplication.projectName
             color: root.theme.mutedText
-            font.pixelSize: 11
+            font.pixelSize: Math.round(11 * root.uiScale)
         }
     }
 

@@ -151,4 +151,16 @@ QtObject {
     readonly property int aboutPopupWidth: 420
     readonly property int settingsDialogWidth: 900
     readonly property int settingsDialogHeight: 600
+    // The view settings button and menu, and the colouring mode combo.
+    readonly property color viewSettingsBtn: "#c9d3db"
+    readonly property color viewSettingsHover: "#ffffff"
+    readonly property color viewSettingsActive: "#7fc4dc"
+    readonly property color contextMenuBackground: "#2a3138"
+    readonly property color contextMenuBorder: "#3d4750"
+    readonly property color contextMenuText: "#e8edf1"
+    readonly property color contextMenuHover: "#39424b"
+    readonly property int contextMenuRadius: 4
+    readonly property int contextMenuFontSize: 12
+    readonly property color checkBoxBorder: "#9aa7b2"
+    readonly property color checkBoxChecked: "#2f8fb0"
 }

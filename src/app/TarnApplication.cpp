@@ -42,6 +42,7 @@
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionaryItems/DictionaryValueFormatter.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
+#include "tarnAppCore/qmlModels/ViewSettings.h"
 #include "tarnAppCore/qmlModels/BindingDataCache.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/files/ColorUtils.h"
@@ -227,6 +228,8 @@ void TarnApplication::createOwnedObjects()
     mQmlModels = new AppQmlModels(*this, *mView->rootContext(),
                                   [this](Page* previous, Page* next) { onPageChanged(previous, next); },
                                   &mServices->selectionHandler());
+    mQmlModels->createProjectModels(*mServices, mSceneHandler);
+    connectViewSettings();
     // The easy and smart panels edit the working strategy, as the slices and renames do.
     mServices->setWorkingStrategy(mWorkingStrategy);
     mServices->setStrategyConverter(
@@ -482,6 +485,22 @@ bool TarnApplication::askStatisticsConsent()
     return true;
 }
 
+void TarnApplication::connectViewSettings()
+{
+    ViewSettings* settings = mQmlModels->viewSettings();
+    connect(this, &TarnApplication::projectActivated, settings,
+            [this, settings] { settings->onProjectActivated(mServices->project()); });
+    connect(this, &TarnApplication::projectCreated, settings, [settings] { settings->onProjectCreated(); });
+    connect(this, &TarnApplication::projectLoaded, settings, [settings] { settings->onProjectCreated(); });
+    mSceneHandler->cameraHandler().cameraUnderWorldPlaneChanged.connect<&ViewSettings::onCameraUnderWorldPlaneChanged>(
+        settings);
+}
+
+ViewSettings* TarnApplication::viewSettings() const
+{
+    return mQmlModels != nullptr ? mQmlModels->viewSettings() : nullptr;
+}
+
 void TarnApplication::publishToQml()
 {
     QQmlContext* context = mView->rootContext();
@@ -677,6 +696,9 @@ void TarnApplication::cleanup()
     if (mServices != nullptr)
         mServices->setPageActivator(nullptr);
     destroyOverridesListModel();
+    if (mQmlModels != nullptr && mQmlModels->viewSettings() != nullptr && mSceneHandler != nullptr)
+        mSceneHandler->cameraHandler().cameraUnderWorldPlaneChanged.disconnect<&ViewSettings::onCameraUnderWorldPlaneChanged>(
+            mQmlModels->viewSettings());
     delete mQmlModels;
     mQmlModels = nullptr;
     // Its panels are bound into the working strategy and it listens to the registry.

@@ -68,6 +68,7 @@ class StrategySummaryModel;
 class SlicerParameterDictionary;
 class SlicerSettingParams;
 class UpdateHooks;
+class ViewSettings;
 class UpdateManager;
 struct WizardShowParams;
 
@@ -129,6 +130,8 @@ public:
     MessagePopupModel& messagePopup() const { return *mMessagePopup; }
     // The QML registration, the root-context properties and the page model.
     AppQmlModels& qmlModels() const { return *mQmlModels; }
+    // How the 3D view and the project tree show the project (null once the QML models are gone).
+    ViewSettings* viewSettings() const;
     SlicerParameterDictionary& dictionary() const { return *mDictionary; }
     BindingDataCache& bindingDataCache() const { return *mBindingDataCache; }
     // The Prepare page's overrides editor over the working strategy's overrides.
@@ -401,6 +404,7 @@ private:
     void createOwnedObjects();
     void loadSettingsWithRetry();
     void publishToQml();
+    void connectViewSettings();
     void connectSignals();
     void disconnectProjectSignals();
     void onProjectActivated();

@@ -17,6 +17,8 @@
 #include "tarnAppCore/qmlModels/TarnColumn.h"
 #include "tarnAppCore/qmlModels/TooltipHandler.h"
 #include "tarnAppCore/qmlModels/TreeView.h"
+#include "tarnAppCore/qmlModels/ViewSettings.h"
+#include "tarnAppCore/qmlModels/ViewSettingsModel.h"
 #include "tarnAppCore/qmlModels/WidthManager.h"
 #include "tarnAppCore/tasks/MessagePopupParams.h"
 
@@ -120,6 +122,16 @@ AppQmlModels::AppQmlModels(QObject& application, QQmlContext& rootContext, PageC
     publish(QStringLiteral("tooltipHandler"), mTooltipHandler.get());
 }
 
+void AppQmlModels::createProjectModels(ApplicationServices& services, SceneHandler* scene)
+{
+    if (mViewSettings)
+        return;
+    mViewSettings = std::make_unique<ViewSettings>(nullptr, services);
+    mViewSettings->setSceneHandler(scene);
+    mViewSettings->subscribe();
+    publish(QStringLiteral("viewSettingsModel"), &mViewSettings->menuModel());
+}
+
 void AppQmlModels::fillMenus()
 {
     mTitleBarMenuModel->createItems(MenuType_TitleBarMenu);
@@ -139,7 +151,10 @@ AppQmlModels::~AppQmlModels()
             mTooltipHandler.reset();
         else if (*name == QLatin1String("titleBarMenuModel"))
             mTitleBarMenuModel.reset();
+        else if (*name == QLatin1String("viewSettingsModel"))
+            mViewSettings.reset();
     }
+    mViewSettings.reset();
     mTooltipHandler.reset();
     mPageNavModel.reset();
     mTitleBarMenuModel.reset();

@@ -13,7 +13,10 @@ class QQmlContext;
 
 namespace tarn::app {
 
+class ApplicationServices;
 class MenuModel;
+class SceneHandler;
+class ViewSettings;
 class Page;
 class PageNavModel;
 class PopupMenuModel;
@@ -56,6 +59,11 @@ public:
     PopupMenuModel& popupMenuModel() const { return *mPopupMenuModel; }
     MenuModel& titleBarMenuModel() const { return *mTitleBarMenuModel; }
     TooltipHandler& tooltipHandler() const { return *mTooltipHandler; }
+    // The models of how the project is shown: the view settings with the menu model (published as
+    // "viewSettingsModel"). Once; the scene handler may be null.
+    void createProjectModels(ApplicationServices& services, SceneHandler* scene);
+    // Null until createProjectModels.
+    ViewSettings* viewSettings() const { return mViewSettings.get(); }
     // Builds the entries of the title bar and of the application menu (once the menu item
     // generator is installed).
     void fillMenus();
@@ -67,6 +75,7 @@ private:
     std::unique_ptr<MenuModel> mTitleBarMenuModel;
     std::unique_ptr<PageNavModel> mPageNavModel;
     std::unique_ptr<TooltipHandler> mTooltipHandler;
+    std::unique_ptr<ViewSettings> mViewSettings;
     QMetaObject::Connection mPageChangedConnection;
     QStringList mPublished;
 };

@@ -80,6 +80,17 @@ Item {
         width: splitView.viewAreaWidth
     }
 
+    ProjectTreeView {
+        id: projectTree
+        anchors.top: ribbonBar.bottom
+        anchors.left: parent.left
+        anchors.leftMargin: Math.round(8 * root.uiScale)
+        anchors.topMargin: Math.round((root.page === 1 ? 40 : 8) * root.uiScale)
+        maximumHeight: Math.max(0, statusLine.y - y - Math.round(8 * root.uiScale))
+        treeModel: pageNavModel && pageNavModel.activeTreeViewModel ? pageNavModel.activeTreeViewModel : null
+        uiScale: root.uiScale
+    }
+
     ColoringModeCombo {
         anchors.top: ribbonBar.bottom
         anchors.left: parent.left

@@ -42,6 +42,7 @@
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionaryItems/DictionaryValueFormatter.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
+#include "tarnAppCore/qmlModels/TreeViewModel.h"
 #include "tarnAppCore/qmlModels/ViewSettings.h"
 #include "tarnAppCore/qmlModels/BindingDataCache.h"
 #include "tarnAppCore/files/AppFileUtils.h"
@@ -494,6 +495,13 @@ void TarnApplication::connectViewSettings()
     connect(this, &TarnApplication::projectLoaded, settings, [settings] { settings->onProjectCreated(); });
     mSceneHandler->cameraHandler().cameraUnderWorldPlaneChanged.connect<&ViewSettings::onCameraUnderWorldPlaneChanged>(
         settings);
+    // The tree after the view settings, so that its rows take the page's colours.
+    TreeViewModel* tree = mQmlModels->treeViewModel();
+    connect(this, &TarnApplication::projectActivated, tree, [this, tree] { tree->onProjectActivated(mServices->project()); });
+    connect(this, &TarnApplication::projectCreated, tree, [tree] { tree->onProjectCreated(); });
+    connect(this, &TarnApplication::projectLoaded, tree, [tree](bool result, bool) { tree->onProjectLoaded(result); });
+    connect(this, &TarnApplication::treeViewRequestPause, tree, &TreeViewModel::onRequestPause);
+    tree->setFocusReturn([this] { setActiveFocus(); });
 }
 
 ViewSettings* TarnApplication::viewSettings() const

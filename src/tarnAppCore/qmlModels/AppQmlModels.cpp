@@ -17,6 +17,8 @@
 #include "tarnAppCore/qmlModels/TarnColumn.h"
 #include "tarnAppCore/qmlModels/TooltipHandler.h"
 #include "tarnAppCore/qmlModels/TreeView.h"
+#include "tarnAppCore/qmlModels/TreeViewItem.h"
+#include "tarnAppCore/qmlModels/TreeViewModel.h"
 #include "tarnAppCore/qmlModels/ViewSettings.h"
 #include "tarnAppCore/qmlModels/ViewSettingsModel.h"
 #include "tarnAppCore/qmlModels/WidthManager.h"
@@ -75,6 +77,7 @@ void AppQmlModels::registerQmlTypes()
     std::call_once(once, [] {
         qRegisterMetaType<UIHorizontalAlignment>("UIHorizontalAlignment");
         qRegisterMetaType<MessagePopupParams*>("MessagePopupParams");
+        qRegisterMetaType<TreeViewItem*>("tarn::app::TreeViewItem*");
         qmlRegisterType<_3d::GraphicsLayer>("Tarn", 1, 0, "GraphicsLayer");
         qmlRegisterType<RoundTab>("RoundTab", 1, 0, "RoundTab");
         qmlRegisterType<TarnColumn>("TarnColumn", 1, 0, "TarnColumn");
@@ -130,6 +133,8 @@ void AppQmlModels::createProjectModels(ApplicationServices& services, SceneHandl
     mViewSettings->setSceneHandler(scene);
     mViewSettings->subscribe();
     publish(QStringLiteral("viewSettingsModel"), &mViewSettings->menuModel());
+    mTreeViewModel = std::make_unique<TreeViewModel>(services, *mViewSettings);
+    mPageNavModel->setTreeViewModel(mTreeViewModel.get());
 }
 
 void AppQmlModels::fillMenus()
@@ -142,19 +147,27 @@ void AppQmlModels::fillMenus()
 AppQmlModels::~AppQmlModels()
 {
     QObject::disconnect(mPageChangedConnection);
-    // In reverse order of publication; each model goes right after its property.
+    // In reverse order of publication; each model goes right after its property. The tree model
+    // reads the view settings: it goes with them, first, and the pages forget it.
+    const auto dropProjectModels = [this] {
+        if (mPageNavModel)
+            mPageNavModel->setTreeViewModel(nullptr);
+        mTreeViewModel.reset();
+        mViewSettings.reset();
+    };
     for (auto name = mPublished.crbegin(); name != mPublished.crend(); ++name) {
         mRootContext.setContextProperty(*name, static_cast<QObject*>(nullptr));
-        if (*name == QLatin1String("pageNavModel"))
+        if (*name == QLatin1String("viewSettingsModel"))
+            dropProjectModels();
+        else if (*name == QLatin1String("pageNavModel")) {
+            dropProjectModels();
             mPageNavModel.reset();
-        else if (*name == QLatin1String("tooltipHandler"))
+        } else if (*name == QLatin1String("tooltipHandler"))
             mTooltipHandler.reset();
         else if (*name == QLatin1String("titleBarMenuModel"))
             mTitleBarMenuModel.reset();
-        else if (*name == QLatin1String("viewSettingsModel"))
-            mViewSettings.reset();
     }
-    mViewSettings.reset();
+    dropProjectModels();
     mTooltipHandler.reset();
     mPageNavModel.reset();
     mTitleBarMenuModel.reset();

@@ -16,6 +16,7 @@ namespace tarn::app {
 class ApplicationServices;
 class MenuModel;
 class SceneHandler;
+class TreeViewModel;
 class ViewSettings;
 class Page;
 class PageNavModel;
@@ -60,10 +61,12 @@ public:
     MenuModel& titleBarMenuModel() const { return *mTitleBarMenuModel; }
     TooltipHandler& tooltipHandler() const { return *mTooltipHandler; }
     // The models of how the project is shown: the view settings with the menu model (published as
-    // "viewSettingsModel"). Once; the scene handler may be null.
+    // "viewSettingsModel") and the project tree model the pages share. Once; the scene handler may
+    // be null.
     void createProjectModels(ApplicationServices& services, SceneHandler* scene);
     // Null until createProjectModels.
     ViewSettings* viewSettings() const { return mViewSettings.get(); }
+    TreeViewModel* treeViewModel() const { return mTreeViewModel.get(); }
     // Builds the entries of the title bar and of the application menu (once the menu item
     // generator is installed).
     void fillMenus();
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<PageNavModel> mPageNavModel;
     std::unique_ptr<TooltipHandler> mTooltipHandler;
     std::unique_ptr<ViewSettings> mViewSettings;
+    std::unique_ptr<TreeViewModel> mTreeViewModel;
     QMetaObject::Connection mPageChangedConnection;
     QStringList mPublished;
 };

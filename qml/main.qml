@@ -80,6 +80,14 @@ Item {
         width: splitView.viewAreaWidth
     }
 
+    SelectionInfoPanel {
+        anchors.left: parent.left
+        anchors.bottom: statusLine.top
+        anchors.leftMargin: Math.round(8 * root.uiScale)
+        anchors.bottomMargin: Math.round((root.page === 2 ? 64 : 8) * root.uiScale)
+        uiScale: root.uiScale
+    }
+
     ProjectTreeView {
         id: projectTree
         anchors.top: ribbonBar.bottom

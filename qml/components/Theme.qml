@@ -175,4 +175,5 @@ QtObject {
     readonly property int projectTreeWidth: 250
     readonly property int projectTreeIndent: 14
     readonly property int projectTreeAnimationMs: 150
+    readonly property color selectionInfoBackground: "#a020262c"
 }

@@ -42,6 +42,7 @@
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionaryItems/DictionaryValueFormatter.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
+#include "tarnAppCore/qmlModels/SelectionInfoModel.h"
 #include "tarnAppCore/qmlModels/TreeViewModel.h"
 #include "tarnAppCore/qmlModels/ViewSettings.h"
 #include "tarnAppCore/qmlModels/BindingDataCache.h"
@@ -502,6 +503,11 @@ void TarnApplication::connectViewSettings()
     connect(this, &TarnApplication::projectLoaded, tree, [tree](bool result, bool) { tree->onProjectLoaded(result); });
     connect(this, &TarnApplication::treeViewRequestPause, tree, &TreeViewModel::onRequestPause);
     tree->setFocusReturn([this] { setActiveFocus(); });
+    SelectionInfoModel* selectionInfo = mQmlModels->selectionInfoModel();
+    connect(this, &TarnApplication::projectCreated, selectionInfo, [selectionInfo] { selectionInfo->onProjectCreated(); });
+    connect(this, &TarnApplication::projectLoaded, selectionInfo,
+            [selectionInfo](bool result, bool) { selectionInfo->onProjectLoaded(result); });
+    connect(this, &TarnApplication::projectActivated, selectionInfo, [selectionInfo] { selectionInfo->onProjectActivated(); });
 }
 
 ViewSettings* TarnApplication::viewSettings() const

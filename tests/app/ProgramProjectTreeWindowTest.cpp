@@ -19,6 +19,7 @@
 #include "tarnAppCore/project/ProjectOperations.h"
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
+#include "tarnAppCore/qmlModels/SelectionInfoModel.h"
 #include "tarnAppCore/qmlModels/TreeViewItem.h"
 #include "tarnAppCore/qmlModels/TreeViewModel.h"
 #include "tarnAppCore/qmlModels/ViewSettings.h"
@@ -89,6 +90,10 @@ struct Seen {
     bool imported = false;
     bool rowOfImport = false;
     bool clickSelected = false;
+    std::string oneObjectText;
+    bool infoShown = false;
+    std::string twoObjectsText;
+    std::string movedText;
     bool pastedRowAtOnce = false;
     int ctrlSelected = 0;
     int shiftSelected = 0;
@@ -146,6 +151,9 @@ TEST(ProgramWindowProjectTree, TheTreeSelectsRenamesMovesAndHides)
             clickItem(view, rowName(first));
             settle();
             seen.clickSelected = first.selected();
+            SelectionInfoModel& info = *app.qmlModels().selectionInfoModel();
+            seen.oneObjectText = info.selectionSize().toStdString();
+            seen.infoShown = itemVisible(view, QStringLiteral("selectionInfo"));
 
             // A pasted copy has its row at once.
             app.onCopySelectedToClipBoard();
@@ -167,6 +175,15 @@ TEST(ProgramWindowProjectTree, TheTreeSelectsRenamesMovesAndHides)
             settle();
             seen.shiftSelected = int(design.selection(AllKinds).size());
             test::saveScreenshot(view.grabWindow(), "tree/tree-design.png");
+            seen.twoObjectsText = info.selectionSize().toStdString();
+            // The text follows a selected object while it moves.
+            const glm::vec3 place = copy->transform().translation();
+            copy->transform().setTranslation(place + glm::vec3(30.0f, 0.0f, 0.0f));
+            settle(200);
+            seen.movedText = info.selectionSize().toStdString();
+            test::saveScreenshot(view.grabWindow(), "tree/selection-info.png");
+            copy->transform().setTranslation(place);
+            settle();
 
             // The eye hides the object in the view.
             clickItem(view, rowName(*copy, QStringLiteral(".eye")));
@@ -315,6 +332,10 @@ TEST(ProgramWindowProjectTree, TheTreeSelectsRenamesMovesAndHides)
     EXPECT_TRUE(seen.imported);
     EXPECT_TRUE(seen.rowOfImport) << "the command line's model has its row";
     EXPECT_TRUE(seen.clickSelected);
+    EXPECT_EQ(seen.oneObjectText, "20.0 x 10.0 x 5.0 mm");
+    EXPECT_TRUE(seen.infoShown);
+    EXPECT_EQ(seen.twoObjectsText.rfind("2 objects selected\n", 0), 0u) << seen.twoObjectsText;
+    EXPECT_NE(seen.movedText, seen.twoObjectsText) << "the text follows the move";
     EXPECT_TRUE(seen.pastedRowAtOnce);
     EXPECT_EQ(seen.ctrlSelected, 2);
     EXPECT_EQ(seen.shiftSelected, 2);

@@ -16,6 +16,7 @@
 #include "tarnAppCore/qmlModels/RoundTab.h"
 #include "tarnAppCore/qmlModels/TarnColumn.h"
 #include "tarnAppCore/qmlModels/TooltipHandler.h"
+#include "tarnAppCore/qmlModels/SelectionInfoModel.h"
 #include "tarnAppCore/qmlModels/TreeView.h"
 #include "tarnAppCore/qmlModels/TreeViewItem.h"
 #include "tarnAppCore/qmlModels/TreeViewModel.h"
@@ -135,6 +136,8 @@ void AppQmlModels::createProjectModels(ApplicationServices& services, SceneHandl
     publish(QStringLiteral("viewSettingsModel"), &mViewSettings->menuModel());
     mTreeViewModel = std::make_unique<TreeViewModel>(services, *mViewSettings);
     mPageNavModel->setTreeViewModel(mTreeViewModel.get());
+    mSelectionInfoModel = std::make_unique<SelectionInfoModel>(nullptr, services);
+    publish(QStringLiteral("selectionInfoModel"), mSelectionInfoModel.get());
 }
 
 void AppQmlModels::fillMenus()
@@ -159,6 +162,8 @@ AppQmlModels::~AppQmlModels()
         mRootContext.setContextProperty(*name, static_cast<QObject*>(nullptr));
         if (*name == QLatin1String("viewSettingsModel"))
             dropProjectModels();
+        else if (*name == QLatin1String("selectionInfoModel"))
+            mSelectionInfoModel.reset();
         else if (*name == QLatin1String("pageNavModel")) {
             dropProjectModels();
             mPageNavModel.reset();
@@ -168,6 +173,7 @@ AppQmlModels::~AppQmlModels()
             mTitleBarMenuModel.reset();
     }
     dropProjectModels();
+    mSelectionInfoModel.reset();
     mTooltipHandler.reset();
     mPageNavModel.reset();
     mTitleBarMenuModel.reset();

@@ -16,6 +16,7 @@ namespace tarn::app {
 class ApplicationServices;
 class MenuModel;
 class SceneHandler;
+class SelectionInfoModel;
 class TreeViewModel;
 class ViewSettings;
 class Page;
@@ -61,12 +62,14 @@ public:
     MenuModel& titleBarMenuModel() const { return *mTitleBarMenuModel; }
     TooltipHandler& tooltipHandler() const { return *mTooltipHandler; }
     // The models of how the project is shown: the view settings with the menu model (published as
-    // "viewSettingsModel") and the project tree model the pages share. Once; the scene handler may
+    // "viewSettingsModel"), the project tree model the pages share and the selection size under the
+    // view ("selectionInfoModel"). Once; the scene handler may
     // be null.
     void createProjectModels(ApplicationServices& services, SceneHandler* scene);
     // Null until createProjectModels.
     ViewSettings* viewSettings() const { return mViewSettings.get(); }
     TreeViewModel* treeViewModel() const { return mTreeViewModel.get(); }
+    SelectionInfoModel* selectionInfoModel() const { return mSelectionInfoModel.get(); }
     // Builds the entries of the title bar and of the application menu (once the menu item
     // generator is installed).
     void fillMenus();
@@ -80,6 +83,7 @@ private:
     std::unique_ptr<TooltipHandler> mTooltipHandler;
     std::unique_ptr<ViewSettings> mViewSettings;
     std::unique_ptr<TreeViewModel> mTreeViewModel;
+    std::unique_ptr<SelectionInfoModel> mSelectionInfoModel;
     QMetaObject::Connection mPageChangedConnection;
     QStringList mPublished;
 };

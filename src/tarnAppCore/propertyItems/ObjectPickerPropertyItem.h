@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QColor>
+#include <QMetaType>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -12,15 +13,14 @@
 
 #include "render/scene/PickResult.h"
 #include "tarnAppCore/handlers/ModelHoverHandler.h"
+#include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/propertyItems/PropertyItem.h"
 #include "tarnAppCore/tasks/OverrideCursorHandler.h"
 
 namespace tarn::app {
 
 class ProjectBase;
-class ProjectObject;
 struct PickingContext;
-enum class ProjectObjectProperty : int;
 
 // The control of a tool's panel with which the user chooses one project object: by clicking it in
 // the 3D view after pressing the picker's button, or by selecting it in the project while the
@@ -134,3 +134,6 @@ private:
 };
 
 } // namespace tarn::app
+
+// The picked objects travel in pickedObjectChanged, also through queued connections and spies.
+Q_DECLARE_METATYPE(tarn::app::ProjectObject*)

@@ -3,7 +3,8 @@ import "components"
 
 // The project tree panel at the left edge of the window: one row per object of the active
 // project. A press selects (Ctrl toggles, Shift extends), a drag of the selection onto a row moves
-// it into that row's group or tray, the arrow or a double click folds a row.
+// it into that row's group or tray, files dragged in from outside go to the row's group or tray,
+// the arrow or a double click folds a row.
 Rectangle {
     id: panel
     objectName: "projectTreeView"
@@ -89,6 +90,28 @@ Rectangle {
                     uiScale: panel.uiScale
                     onArrowClicked: model.expandedRole = !expandedRole
 
+                    // Files dragged in from outside: the row's receiving object takes them.
+                    DropArea {
+                        objectName: rowItem.objectName + ".dropArea"
+                        anchors.fill: parent
+                        onEntered: {
+                            var target = drag.hasUrls ? panel.treeModel.onExternalDropAreaEntered(drag.urls, index) : -1
+                            drag.accepted = target >= 0
+                        }
+                        onExited: {
+                            var target = panel.treeModel.onExternalDropAreaExited(index)
+                            if (target >= 0)
+                                panel.treeModel.setHighlighted(target, false)
+                        }
+                        onDropped: {
+                            if (!drop.hasUrls) {
+                                drop.accepted = false
+                                return
+                            }
+                            drop.acceptProposedAction()
+                            panel.treeModel.onExternalDropHandle()
+                        }
+                    }
                     MouseArea {
                         anchors.fill: parent
                         z: -1

@@ -511,6 +511,9 @@ void TarnApplication::connectViewSettings()
     connect(this, &TarnApplication::projectLoaded, tree, [tree](bool result, bool) { tree->onProjectLoaded(result); });
     connect(this, &TarnApplication::treeViewRequestPause, tree, &TreeViewModel::onRequestPause);
     tree->setFocusReturn([this] { setActiveFocus(); });
+    tree->setExternalDrops({[this](const QVariant& urls, ProjectObject* target) { return onDropAreaEntered(urls, target); },
+                            [this](ProjectObject* target) { onDropAreaExited(target); },
+                            [this] { onDropAreaHandle(); }});
     SelectionInfoModel* selectionInfo = mQmlModels->selectionInfoModel();
     connect(this, &TarnApplication::projectCreated, selectionInfo, [selectionInfo] { selectionInfo->onProjectCreated(); });
     connect(this, &TarnApplication::projectLoaded, selectionInfo,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -25,7 +27,7 @@
 #include "tarnAppCore/qmlModels/ViewSettings.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 
-namespace tarn::app {
+namespace tarn::app::treerun {
 namespace {
 
 using windowtest::centreOf;
@@ -94,6 +96,7 @@ struct Seen {
     bool infoShown = false;
     std::string twoObjectsText;
     std::string movedText;
+    std::string colourMismatch;
     bool pastedRowAtOnce = false;
     int ctrlSelected = 0;
     int shiftSelected = 0;
@@ -304,10 +307,23 @@ TEST(ProgramWindowProjectTree, TheTreeSelectsRenamesMovesAndHides)
 
             // Each colouring mode recolours the rows' swatches.
             ViewSettings& settings = *app.viewSettings();
+            // The rows' swatches, and the models' own colours in the view, take the mode's colour.
             const auto swatchMatches = [&] {
-                for (const TreeViewItem* item : tree.items())
-                    if (item->iconBgColor() != settings.objectDisplayColor(&item->projectObject()))
+                for (const TreeViewItem* item : tree.items()) {
+                    const ProjectObject& object = item->projectObject();
+                    const QColor shown = settings.objectDisplayColor(&object);
+                    if (item->iconBgColor() != shown)
                         return false;
+                    if (object.objectType() != ProjectObjectType::Reference && object.objectType() != ProjectObjectType::Object)
+                        continue;
+                    const glm::vec4 own = object.colors().currentColor;
+                    const int channels[3] = {shown.red(), shown.green(), shown.blue()};
+                    for (int c = 0; c < 3; ++c)
+                        if (std::abs(int(own[c] * 255.0f) - channels[c]) > 2) {
+                            seen.colourMismatch = object.name() + " channel " + std::to_string(c);
+                            return false;
+                        }
+                }
                 return !tree.items().empty();
             };
             settings.onObjectColorDisplayModeChanged(ObjectColorDisplayMode::StrategyColors);
@@ -356,11 +372,11 @@ TEST(ProgramWindowProjectTree, TheTreeSelectsRenamesMovesAndHides)
     EXPECT_TRUE(seen.removedRowShown);
     EXPECT_TRUE(seen.removedFlagClearedByClick);
     EXPECT_TRUE(seen.removedFlagUndone);
-    EXPECT_TRUE(seen.strategySwatchMatches);
-    EXPECT_TRUE(seen.headSwatchMatches);
-    EXPECT_TRUE(seen.designSwatchMatches);
+    EXPECT_TRUE(seen.strategySwatchMatches) << seen.colourMismatch;
+    EXPECT_TRUE(seen.headSwatchMatches) << seen.colourMismatch;
+    EXPECT_TRUE(seen.designSwatchMatches) << seen.colourMismatch;
     EXPECT_GE(seen.gcodeRows, 2) << "the project and its trays";
 }
 
 } // namespace
-} // namespace tarn::app
+} // namespace tarn::app::treerun

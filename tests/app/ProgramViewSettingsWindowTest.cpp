@@ -24,7 +24,7 @@
 #include "tarnAppCore/trays/PrinterModel.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 
-namespace tarn::app {
+namespace tarn::app::viewsettingsrun {
 namespace {
 
 using windowtest::clickItem;
@@ -254,4 +254,4 @@ TEST(ProgramWindowViewSettings, TheMenuEntriesChangeTheViewAndSurviveARestart)
 }
 
 } // namespace
-} // namespace tarn::app
+} // namespace tarn::app::viewsettingsrun

@@ -102,6 +102,19 @@ public:
     Q_INVOKABLE int highlightDropTargetAt(int index, bool highlight, bool externalDrop);
     Q_INVOKABLE void setHighlighted(int index, bool highlighted);
     Q_INVOKABLE void moveSelectedItems(int targetIndex);
+    // Files dragged in from outside over a row: the row that would receive them (highlighted) when
+    // the application takes them, else -1; leaving a row; dropping.
+    Q_INVOKABLE int onExternalDropAreaEntered(const QVariant& urls, int enteredIdx);
+    Q_INVOKABLE int onExternalDropAreaExited(int exitedIdx);
+    Q_INVOKABLE void onExternalDropHandle();
+    // Where dragged files go: the application's drop import (entered answers whether it takes
+    // them for that object). Without them files are refused.
+    struct ExternalDrops {
+        std::function<bool(const QVariant& urls, ProjectObject* target)> entered;
+        std::function<void(ProjectObject* target)> exited;
+        std::function<void()> dropped;
+    };
+    void setExternalDrops(ExternalDrops drops) { mExternalDrops = std::move(drops); }
     void activateRenaming(ProjectObject& object);
     // Where renaming hands the keyboard back (the application's focus); none: nothing.
     void setFocusReturn(std::function<void()> focus) { mFocusReturn = std::move(focus); }
@@ -138,6 +151,7 @@ private:
     bool mStructureConnected = false;
     ProjectObjectType mKindFilter = ProjectObjectType::None;
     std::function<void()> mFocusReturn;
+    ExternalDrops mExternalDrops;
     QMetaObject::Connection mReinitConnection;
     QMetaObject::Connection mColoringConnection;
 };

@@ -179,4 +179,39 @@ void TreeViewModel::moveSelectedItems(int targetIndex)
     pauseUpdate(false, true);
 }
 
+int TreeViewModel::onExternalDropAreaEntered(const QVariant& urls, int enteredIdx)
+{
+    if (enteredIdx < 0 || enteredIdx >= int(mItems.size()) || !mExternalDrops.entered)
+        return -1;
+    ProjectObject* target = findDropTarget(*mItems[std::size_t(enteredIdx)], ProjectObjectSet{}, true);
+    if (target == nullptr || !mExternalDrops.entered(urls, target))
+        return -1;
+    TreeViewItem* item = findByPtr(target);
+    if (item == nullptr)
+        return -1;
+    if (!item->highlighted())
+        item->setHighlighted(true);
+    return rowOf(target);
+}
+
+int TreeViewModel::onExternalDropAreaExited(int exitedIdx)
+{
+    if (exitedIdx < 0 || exitedIdx >= int(mItems.size()))
+        return -1;
+    ProjectObject* target = findDropTarget(*mItems[std::size_t(exitedIdx)], ProjectObjectSet{}, true);
+    if (target == nullptr)
+        return -1;
+    if (mExternalDrops.exited)
+        mExternalDrops.exited(target);
+    return rowOf(target);
+}
+
+void TreeViewModel::onExternalDropHandle()
+{
+    for (TreeViewItem* item : mItems)
+        item->setHighlighted(false);
+    if (mExternalDrops.dropped)
+        mExternalDrops.dropped();
+}
+
 } // namespace tarn::app

@@ -279,6 +279,38 @@ TEST_F(TreeViewModelTest, DropTargets)
     EXPECT_EQ(model.findByPtr(loose)->indentation(), 1);
 }
 
+// Files dragged in from outside go to the row's group or tray when the application takes them.
+TEST_F(TreeViewModelTest, FilesDraggedOverARow)
+{
+    show(PageType::Design);
+    DesignProject& design = services.designProject();
+    ProjectObject* group = treeObject("Group", &design, ProjectObjectType::Group);
+    ProjectObject* member = treeObject("Member", group);
+    treeObject("Other", group);
+    std::vector<std::string> calls;
+    bool accept = true;
+    EXPECT_EQ(model.onExternalDropAreaEntered(QVariant(), rowOf("Member")), -1) << "no drop import: refused";
+    model.setExternalDrops({[&](const QVariant&, ProjectObject* target) {
+                                calls.push_back("entered " + target->name());
+                                return accept;
+                            },
+                            [&](ProjectObject* target) { calls.push_back("exited " + target->name()); },
+                            [&] { calls.push_back("dropped"); }});
+    EXPECT_EQ(model.onExternalDropAreaEntered(QVariant(), rowOf("Group")), rowOf("Group"));
+    EXPECT_TRUE(model.findByPtr(group)->highlighted());
+    EXPECT_EQ(model.onExternalDropAreaEntered(QVariant(), rowOf("Member")), rowOf("Member"))
+        << "an object takes files into itself";
+    EXPECT_EQ(model.onExternalDropAreaExited(rowOf("Member")), rowOf("Member"));
+    accept = false;
+    EXPECT_EQ(model.onExternalDropAreaEntered(QVariant(), 0), -1) << "the application refused";
+    EXPECT_EQ(model.onExternalDropAreaEntered(QVariant(), 42), -1);
+    model.onExternalDropHandle();
+    EXPECT_FALSE(model.findByPtr(group)->highlighted());
+    EXPECT_FALSE(model.findByPtr(member)->highlighted());
+    EXPECT_EQ(calls, (std::vector<std::string>{"entered Group", "entered Member", "exited Member", "entered Design Project",
+                                               "dropped"}));
+}
+
 TEST_F(TreeViewModelTest, RenamingRefusesACollidingName)
 {
     show(PageType::Design);

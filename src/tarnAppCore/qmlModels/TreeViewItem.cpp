@@ -104,6 +104,12 @@ void TreeViewItem::takeVisibility()
     Q_EMIT visibleChanged(mVisible);
 }
 
+void TreeViewItem::announceName()
+{
+    Q_EMIT nameChanged(name());
+    Q_EMIT displayNameChanged(displayName());
+}
+
 void TreeViewItem::setSelected(bool selected)
 {
     if (!mObject.selectable())

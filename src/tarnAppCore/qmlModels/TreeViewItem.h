@@ -71,6 +71,8 @@ public:
     void setIconType(int type);
     // The object's visibility was changed elsewhere: the row follows.
     void takeVisibility();
+    // The object was renamed elsewhere: the row's texts are announced again.
+    void announceName();
 
 Q_SIGNALS:
     void indentationChanged(int indentation);

@@ -363,11 +363,13 @@ void TreeViewModel::onProjectNameChanged(const std::string& name)
         mItems.front()->setName(QString::fromStdString(name));
 }
 
-void TreeViewModel::onProjectObjectPropertyChanged(ProjectObject* object, ProjectObjectProperty)
+void TreeViewModel::onProjectObjectPropertyChanged(ProjectObject* object, ProjectObjectProperty property)
 {
     const int row = rowOf(object);
     if (row < 0)
         return;
+    if (property == ProjectObjectProperty::Name)
+        mItems[std::size_t(row)]->announceName();
     Q_EMIT dataChanged(index(row, 0), index(row, 0));
 }
 

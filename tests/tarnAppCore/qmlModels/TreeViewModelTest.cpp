@@ -332,6 +332,12 @@ TEST_F(TreeViewModelTest, RenamingRefusesACollidingName)
     EXPECT_FALSE(item->rename());
     EXPECT_EQ(focusReturns, 1);
     EXPECT_FALSE(model.validateRename(nullptr, QStringLiteral("x")));
+
+    // A name given elsewhere reaches the row.
+    QSignalSpy names(item, &TreeViewItem::displayNameChanged);
+    first->setName("Elsewhere");
+    EXPECT_EQ(names.count(), 1);
+    EXPECT_EQ(item->displayName(), "Elsewhere");
 }
 
 TEST_F(TreeViewModelTest, ColouringFollowsTheViewSettings)

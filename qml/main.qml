@@ -13,6 +13,9 @@ Item {
     width: 1280
     height: 800
     property Theme theme: Theme {}
+    // Every size of the interface is its base size times this factor.
+    readonly property real uiScale: viewSettingsModel ? viewSettingsModel.uiScale : 1
+    onUiScaleChanged: applicationView.onUIScaleChanged(uiScale)
 
     Keys.onEscapePressed: tarnApplication.onUIEscapePressed()
     Keys.onReturnPressed: tarnApplication.onUIEnterPressed()
@@ -30,12 +33,18 @@ Item {
         anchors.fill: parent
     }
 
+    // The whole window takes dragged files; a panel's own drop area above it takes them first.
+    SceneDropArea {
+        anchors.fill: parent
+        sceneLayer: graphicsLayer
+    }
+
     GCodeExtruderPanel {
         objectName: "gcodeExtruderPanel"
         anchors.fill: parent
         model: gcodeHandler ? gcodeHandler.extruderModel : null
         visible: root.page === 2 && model !== null && model.visible
-        uiScale: viewSettingsModel ? viewSettingsModel.uiScale : 1
+        uiScale: root.uiScale
     }
 
     PrepareSplitView {
@@ -65,6 +74,7 @@ Item {
     ViewCubeArea {
         id: viewCubeArea
         sceneLayer: graphicsLayer
+        uiScale: root.uiScale
         x: splitView.viewAreaWidth - width
         anchors.top: ribbonBar.bottom
     }
@@ -74,6 +84,34 @@ Item {
         anchors.top: titleBar.bottom
         anchors.left: parent.left
         width: splitView.viewAreaWidth
+    }
+
+    SelectionInfoPanel {
+        anchors.left: parent.left
+        anchors.bottom: statusLine.top
+        anchors.leftMargin: Math.round(8 * root.uiScale)
+        anchors.bottomMargin: Math.round((root.page === 2 ? 64 : 8) * root.uiScale)
+        uiScale: root.uiScale
+    }
+
+    ProjectTreeView {
+        id: projectTree
+        anchors.top: ribbonBar.bottom
+        anchors.left: parent.left
+        anchors.leftMargin: Math.round(8 * root.uiScale)
+        anchors.topMargin: Math.round((root.page === 1 ? 40 : 8) * root.uiScale)
+        maximumHeight: Math.max(0, statusLine.y - y - Math.round(8 * root.uiScale))
+        treeModel: pageNavModel && pageNavModel.activeTreeViewModel ? pageNavModel.activeTreeViewModel : null
+        uiScale: root.uiScale
+    }
+
+    ColoringModeCombo {
+        anchors.top: ribbonBar.bottom
+        anchors.left: parent.left
+        anchors.margins: Math.round(8 * root.uiScale)
+        uiScale: root.uiScale
+        visible: root.page === 1
+        z: 1
     }
 
     ToolPanel {
@@ -100,7 +138,7 @@ Item {
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.right: parent.right
-        height: 24
+        height: Math.round(24 * root.uiScale)
         color: root.theme.titleBar
         Text {
             anchors.left: parent.left
@@ -108,7 +146,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: tarnApplication.projectName
             color: root.theme.mutedText
-            font.pixelSize: 11
+            font.pixelSize: Math.round(11 * root.uiScale)
         }
     }
 

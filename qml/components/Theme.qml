@@ -151,4 +151,29 @@ QtObject {
     readonly property int aboutPopupWidth: 420
     readonly property int settingsDialogWidth: 900
     readonly property int settingsDialogHeight: 600
+    // The view settings button and menu, and the colouring mode combo.
+    readonly property color viewSettingsBtn: "#c9d3db"
+    readonly property color viewSettingsHover: "#ffffff"
+    readonly property color viewSettingsActive: "#7fc4dc"
+    readonly property color contextMenuBackground: "#2a3138"
+    readonly property color contextMenuBorder: "#3d4750"
+    readonly property color contextMenuText: "#e8edf1"
+    readonly property color contextMenuHover: "#39424b"
+    readonly property int contextMenuRadius: 4
+    readonly property int contextMenuFontSize: 12
+    readonly property color checkBoxBorder: "#9aa7b2"
+    readonly property color checkBoxChecked: "#2f8fb0"
+    // The project tree panel.
+    readonly property color projectTreePanel: "#e020262c"
+    readonly property color projectTreeText: "#e8edf1"
+    readonly property color projectTreeMutedText: "#8a949c"
+    readonly property color projectTreeSelected: "#2f8fb0"
+    readonly property color projectTreeHover: "#39424b"
+    readonly property color projectTreeHighlight: "#7fc4dc"
+    readonly property color projectTreeRemoved: "#5d6872"
+    readonly property color projectTreeRefused: "#c42b1c"
+    readonly property int projectTreeWidth: 250
+    readonly property int projectTreeIndent: 14
+    readonly property int projectTreeAnimationMs: 150
+    readonly property color selectionInfoBackground: "#a020262c"
 }

@@ -8,6 +8,7 @@ Item {
     objectName: "viewCubeArea"
     property Theme theme: Theme {}
     property Item sceneLayer: null
+    property real uiScale: 1
     width: theme.viewCubeSize
     height: tab.height + cube.height
 
@@ -24,6 +25,21 @@ Item {
         anchors.top: parent.top
         anchors.horizontalCenter: parent.horizontalCenter
         ProjectionButton {}
+        ViewSettingsButton {
+            id: viewSettingsButton
+            uiScale: area.uiScale
+            menuOpen: viewSettingsMenu.visible
+            onOpenRequested: viewSettingsMenu.open()
+        }
+    }
+
+    ViewSettingsMenu {
+        id: viewSettingsMenu
+        z: 20
+        uiScale: area.uiScale
+        readonly property point buttonPlace: viewSettingsButton.mapToItem(area, 0, 0)
+        x: buttonPlace.x + viewSettingsButton.width - width + Math.round(4 * area.uiScale)
+        y: buttonPlace.y + viewSettingsButton.height + Math.round(1 * area.uiScale)
     }
 
     Item {

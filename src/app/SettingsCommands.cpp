@@ -12,6 +12,7 @@
 #include "app/TarnApplication.h"
 
 #include "core/log.h"
+#include "tarnAppCore/qmlModels/ViewSettings.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/gcodePreview/GCodeHandler.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
@@ -217,9 +218,10 @@ void TarnApplication::onSettings_actSettingChanged(AppSettingType type, const st
     }
     if (type == AppSettingType::Printer && mSettings->printers.hasActSetting())
         onSettingsPrinterChanged(mSettings->printers.getActSetting());
-    // The view settings come with the settings pages.
     if (mOverridesListModel != nullptr)
         mOverridesListModel->onSettings_actSettingChanged(type, name);
+    if (ViewSettings* view = viewSettings(); view != nullptr && mStartupFinished)
+        view->onSettingsActiveSettingChanged(type, name);
 }
 
 void TarnApplication::onSettingsPrinterChanged(const slicer::FdmPrinter<float>& printer)

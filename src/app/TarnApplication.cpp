@@ -42,10 +42,17 @@
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionaryItems/DictionaryValueFormatter.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
+#include "tarnAppCore/qmlModels/SelectionInfoModel.h"
+#include "tarnAppCore/qmlModels/TreeViewModel.h"
+#include "tarnAppCore/qmlModels/ViewSettings.h"
 #include "tarnAppCore/qmlModels/BindingDataCache.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/files/ColorUtils.h"
+#include "app/DropImportCommands.h"
+#include "tarnAppCore/handlers/BrushHandler.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
+#include "tarnAppCore/handlers/DropHandler.h"
+#include "tarnAppCore/handlers/PickingContext.h"
 #include "tarnAppCore/handlers/KeyboardHandler.h"
 #include "tarnAppCore/handlers/SceneHandler.h"
 #include "tarnAppCore/handlers/SelectionHandler.h"
@@ -215,6 +222,7 @@ void TarnApplication::createOwnedObjects()
     mServices->gcodeProject().handler().setGizmoScene(mSceneHandler);
     mSelectionHandler =
         new SelectionHandler(*mKeyboardHandler, [this] { return mServices != nullptr ? mServices->project() : nullptr; });
+    installPickingContext();
     mMessagePopup = new MessagePopupModel(this);
     mServices->setMessagePopup(mMessagePopup);
     mProjectEditing = new ProjectSelectionEditing(*mServices);
@@ -223,12 +231,17 @@ void TarnApplication::createOwnedObjects()
     mProjectLoader = new ProjectLoader(*mServices, *mTaskManager, this);
     mProjectLoader->setWorkingStrategy(mWorkingStrategy);
     mFileOperations = new AppFileOperations(*this, this);
+    mBrushHandler = new BrushHandler([this] { return mView != nullptr ? mView->sceneLayer() : nullptr; });
+    mDropCommands = new DropImportCommands(*this);
+    mDropHandler = new DropHandler(*mDropCommands, this);
     mPrinterInterfaceModel = new PrinterInterfaceModel(*this, this);
     mPrinterAddressPopup = new PrinterInterfaceURLPopupModel(this);
     // After the view and the project services, before the settings load; the QML loads later.
     mQmlModels = new AppQmlModels(*this, *mView->rootContext(),
                                   [this](Page* previous, Page* next) { onPageChanged(previous, next); },
                                   &mServices->selectionHandler());
+    mQmlModels->createProjectModels(*mServices, mSceneHandler);
+    connectViewSettings();
     // The easy and smart panels edit the working strategy, as the slices and renames do.
     mServices->setWorkingStrategy(mWorkingStrategy);
     mServices->setStrategyConverter(
@@ -501,6 +514,37 @@ bool TarnApplication::askStatisticsConsent()
     return true;
 }
 
+void TarnApplication::connectViewSettings()
+{
+    ViewSettings* settings = mQmlModels->viewSettings();
+    connect(this, &TarnApplication::projectActivated, settings,
+            [this, settings] { settings->onProjectActivated(mServices->project()); });
+    connect(this, &TarnApplication::projectCreated, settings, [settings] { settings->onProjectCreated(); });
+    connect(this, &TarnApplication::projectLoaded, settings, [settings] { settings->onProjectCreated(); });
+    mSceneHandler->cameraHandler().cameraUnderWorldPlaneChanged.connect<&ViewSettings::onCameraUnderWorldPlaneChanged>(
+        settings);
+    // The tree after the view settings, so that its rows take the page's colours.
+    TreeViewModel* tree = mQmlModels->treeViewModel();
+    connect(this, &TarnApplication::projectActivated, tree, [this, tree] { tree->onProjectActivated(mServices->project()); });
+    connect(this, &TarnApplication::projectCreated, tree, [tree] { tree->onProjectCreated(); });
+    connect(this, &TarnApplication::projectLoaded, tree, [tree](bool result, bool) { tree->onProjectLoaded(result); });
+    connect(this, &TarnApplication::treeViewRequestPause, tree, &TreeViewModel::onRequestPause);
+    tree->setFocusReturn([this] { setActiveFocus(); });
+    tree->setExternalDrops({[this](const QVariant& urls, ProjectObject* target) { return onDropAreaEntered(urls, target); },
+                            [this](ProjectObject* target) { onDropAreaExited(target); },
+                            [this] { onDropAreaHandle(); }});
+    SelectionInfoModel* selectionInfo = mQmlModels->selectionInfoModel();
+    connect(this, &TarnApplication::projectCreated, selectionInfo, [selectionInfo] { selectionInfo->onProjectCreated(); });
+    connect(this, &TarnApplication::projectLoaded, selectionInfo,
+            [selectionInfo](bool result, bool) { selectionInfo->onProjectLoaded(result); });
+    connect(this, &TarnApplication::projectActivated, selectionInfo, [selectionInfo] { selectionInfo->onProjectActivated(); });
+}
+
+ViewSettings* TarnApplication::viewSettings() const
+{
+    return mQmlModels != nullptr ? mQmlModels->viewSettings() : nullptr;
+}
+
 void TarnApplication::publishToQml()
 {
     QQmlContext* context = mView->rootContext();
@@ -625,6 +669,19 @@ void TarnApplication::loadSharedSceneImages()
     }
 }
 
+void TarnApplication::installPickingContext()
+{
+    PickingContext context;
+    context.layer = [this] { return mView != nullptr ? mView->sceneLayer() : nullptr; };
+    context.project = [this] { return mServices != nullptr ? mServices->project() : nullptr; };
+    context.mouseRay = [this](const glm::vec2& point) {
+        return mSceneHandler != nullptr ? mSceneHandler->cameraHandler().mouseRay(point) : Line3T<float, false>();
+    };
+    context.selection = mSelectionHandler;
+    context.keyboard = mKeyboardHandler;
+    PickingContext::install(std::move(context));
+}
+
 void TarnApplication::startup()
 {
     log::info("Application - startup");
@@ -720,6 +777,9 @@ void TarnApplication::cleanup()
     if (mServices != nullptr)
         mServices->gcodeProject().handler().setUIReferences(nullptr);
     RibbonModelDataProvider::setGCodeHandler(nullptr);
+    if (mQmlModels != nullptr && mQmlModels->viewSettings() != nullptr && mSceneHandler != nullptr)
+        mSceneHandler->cameraHandler().cameraUnderWorldPlaneChanged.disconnect<&ViewSettings::onCameraUnderWorldPlaneChanged>(
+            mQmlModels->viewSettings());
     delete mQmlModels;
     mQmlModels = nullptr;
     // Its panels are bound into the working strategy and it listens to the registry.
@@ -745,6 +805,13 @@ void TarnApplication::cleanup()
     mProjectLoader = nullptr;
     delete mTaskManager;
     mTaskManager = nullptr;
+    // After the tasks: no import of a dropped file reaches it any more.
+    delete mDropHandler;
+    mDropHandler = nullptr;
+    delete mDropCommands;
+    mDropCommands = nullptr;
+    delete mBrushHandler;
+    mBrushHandler = nullptr;
     // The pending import batch holds objects that no project owns.
     delete mFileOperations;
     mFileOperations = nullptr;
@@ -760,6 +827,7 @@ void TarnApplication::cleanup()
     delete mProjectEditing;
     mProjectEditing = nullptr;
     // It watches the hovered object, which goes with the project tree.
+    PickingContext::uninstall();
     delete mSelectionHandler;
     mSelectionHandler = nullptr;
     delete mServices;

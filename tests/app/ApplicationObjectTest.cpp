@@ -41,6 +41,10 @@ TEST(ApplicationObject, AFailedFirstLoadSetsTheFolderAsideAndLoadsAgain)
 {
     test::prepareProgram();
     QDir(settingsFolder()).removeRecursively();
+    // Folders an earlier test of the process set aside (a settings reset does) are not this test's.
+    const QDir data(QString::fromStdString(AppFileUtils::appDataPath()));
+    for (const QString& earlier : data.entryList({QStringLiteral("settings.broken-*")}, QDir::Dirs))
+        QDir(data.filePath(earlier)).removeRecursively();
     // The archive's name taken by a folder: the settings can neither be read nor restored there.
     ASSERT_TRUE(QDir().mkpath(settingsFolder() + QStringLiteral("/mlpro.mls/blocked")));
     test::AllLinesLog log;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "core/Signal.h"
+#include "tarnAppCore/project/ObjectViewOptions.h"
 #include "tarnAppCore/project/PageType.h"
 #include "tarnAppCore/strategies/SequenceIdEntry.h"
 
@@ -35,9 +36,6 @@ class UndoEngine;
 // exists at a time (instance()); tests build their own, and the application will own it.
 class ApplicationServices {
 public:
-    // Which property the 3D view colours objects by.
-    enum class ObjectColoring { Design, Strategy, Head };
-
     // Made in this order: undo engine, clipboard, project handler, registry, project operations,
     // selection capabilities.
     ApplicationServices();
@@ -87,11 +85,19 @@ public:
     void setStrategyConverter(StrategyConverter converter) { mStrategyConverter = std::move(converter); }
     void convertStrategy(const std::string& source, const std::string& target, SequenceId::StrategyType type);
 
-    ObjectColoring objectColoring() const { return mObjectColoring; }
-    void setObjectColoring(ObjectColoring coloring) { mObjectColoring = coloring; }
-    bool canApplyDesignColors() const { return mObjectColoring == ObjectColoring::Design; }
-    bool canApplyStrategyColors() const { return mObjectColoring == ObjectColoring::Strategy; }
-    bool canApplyHeadColors() const { return mObjectColoring == ObjectColoring::Head; }
+    // What decides how the 3D view shows objects and trays (the view settings), not owned; null:
+    // objects show their design colours and trays keep their switches.
+    const ObjectViewOptions* viewOptions() const { return mViewOptions; }
+    void setViewOptions(const ObjectViewOptions* options) { mViewOptions = options; }
+    bool canApplyDesignColors() const { return mViewOptions == nullptr || mViewOptions->canApplyDesignColors(); }
+    bool canApplyStrategyColors() const { return mViewOptions != nullptr && mViewOptions->canApplyStrategyColors(); }
+    bool canApplyHeadColors() const { return mViewOptions != nullptr && mViewOptions->canApplyHeadColors(); }
+    // The trays of the active project take the view's bed, body and grid switches.
+    void applyPrinterSettings() const
+    {
+        if (mViewOptions != nullptr)
+            mViewOptions->applyPrinterSettings();
+    }
 
     // The message popup, not owned; null until set.
     void setMessagePopup(MessagePopupModel* popup) { mMessagePopup = popup; }
@@ -129,7 +135,7 @@ private:
     AppSettings* mSettings = nullptr;
     SlicerSettingParams* mWorkingStrategy = nullptr;
     MessagePopupModel* mMessagePopup = nullptr;
-    ObjectColoring mObjectColoring = ObjectColoring::Design;
+    const ObjectViewOptions* mViewOptions = nullptr;
     std::function<void(PageType::Type)> mPageActivator;
     StrategyConverter mStrategyConverter;
 };

@@ -78,6 +78,7 @@ PrinterObject* PrepareProject::createNewTray(bool autoPlace, bool makeDefault, b
         autoPlacePrinters(group);
     if (makeDefault)
         setDefaultPrinter(tray);
+    mApplication.applyPrinterSettings();
     return tray;
 }
 

@@ -16,7 +16,12 @@
 #include "tarnAppCore/qmlModels/RoundTab.h"
 #include "tarnAppCore/qmlModels/TarnColumn.h"
 #include "tarnAppCore/qmlModels/TooltipHandler.h"
+#include "tarnAppCore/qmlModels/SelectionInfoModel.h"
 #include "tarnAppCore/qmlModels/TreeView.h"
+#include "tarnAppCore/qmlModels/TreeViewItem.h"
+#include "tarnAppCore/qmlModels/TreeViewModel.h"
+#include "tarnAppCore/qmlModels/ViewSettings.h"
+#include "tarnAppCore/qmlModels/ViewSettingsModel.h"
 #include "tarnAppCore/qmlModels/WidthManager.h"
 #include "tarnAppCore/tasks/MessagePopupParams.h"
 
@@ -60,8 +65,7 @@ const QStringList& objectProperties()
         QStringLiteral("appSettingsDialog"), QStringLiteral("aboutMenuModel"), QStringLiteral("messagePopupModel"),
         QStringLiteral("printerInterfaceModel"), QStringLiteral("printerInterfaceURLPopupModel"),
         QStringLiteral("selectionInfoModel"), QStringLiteral("gcodeHandler"), QStringLiteral("tooltipHandler"),
-        QStringLiteral("viewSettingsModel"), QStringLiteral("extruderSettingsPageModel"),
-        QStringLiteral("bedSettingsPageModel"), QStringLiteral("filamentSettingsPageModel"),
+        QStringLiteral("viewSettingsModel"),
     };
     return names;
 }
@@ -74,6 +78,7 @@ void AppQmlModels::registerQmlTypes()
     std::call_once(once, [] {
         qRegisterMetaType<UIHorizontalAlignment>("UIHorizontalAlignment");
         qRegisterMetaType<MessagePopupParams*>("MessagePopupParams");
+        qRegisterMetaType<TreeViewItem*>("tarn::app::TreeViewItem*");
         qmlRegisterType<_3d::GraphicsLayer>("Tarn", 1, 0, "GraphicsLayer");
         qmlRegisterType<RoundTab>("RoundTab", 1, 0, "RoundTab");
         qmlRegisterType<TarnColumn>("TarnColumn", 1, 0, "TarnColumn");
@@ -121,6 +126,20 @@ AppQmlModels::AppQmlModels(QObject& application, QQmlContext& rootContext, PageC
     publish(QStringLiteral("tooltipHandler"), mTooltipHandler.get());
 }
 
+void AppQmlModels::createProjectModels(ApplicationServices& services, SceneHandler* scene)
+{
+    if (mViewSettings)
+        return;
+    mViewSettings = std::make_unique<ViewSettings>(nullptr, services);
+    mViewSettings->setSceneHandler(scene);
+    mViewSettings->subscribe();
+    publish(QStringLiteral("viewSettingsModel"), &mViewSettings->menuModel());
+    mTreeViewModel = std::make_unique<TreeViewModel>(services, *mViewSettings);
+    mPageNavModel->setTreeViewModel(mTreeViewModel.get());
+    mSelectionInfoModel = std::make_unique<SelectionInfoModel>(nullptr, services);
+    publish(QStringLiteral("selectionInfoModel"), mSelectionInfoModel.get());
+}
+
 void AppQmlModels::fillMenus()
 {
     mTitleBarMenuModel->createItems(MenuType_TitleBarMenu);
@@ -131,16 +150,30 @@ void AppQmlModels::fillMenus()
 AppQmlModels::~AppQmlModels()
 {
     QObject::disconnect(mPageChangedConnection);
-    // In reverse order of publication; each model goes right after its property.
+    // In reverse order of publication; each model goes right after its property. The tree model
+    // reads the view settings: it goes with them, first, and the pages forget it.
+    const auto dropProjectModels = [this] {
+        if (mPageNavModel)
+            mPageNavModel->setTreeViewModel(nullptr);
+        mTreeViewModel.reset();
+        mViewSettings.reset();
+    };
     for (auto name = mPublished.crbegin(); name != mPublished.crend(); ++name) {
         mRootContext.setContextProperty(*name, static_cast<QObject*>(nullptr));
-        if (*name == QLatin1String("pageNavModel"))
+        if (*name == QLatin1String("viewSettingsModel"))
+            dropProjectModels();
+        else if (*name == QLatin1String("selectionInfoModel"))
+            mSelectionInfoModel.reset();
+        else if (*name == QLatin1String("pageNavModel")) {
+            dropProjectModels();
             mPageNavModel.reset();
-        else if (*name == QLatin1String("tooltipHandler"))
+        } else if (*name == QLatin1String("tooltipHandler"))
             mTooltipHandler.reset();
         else if (*name == QLatin1String("titleBarMenuModel"))
             mTitleBarMenuModel.reset();
     }
+    dropProjectModels();
+    mSelectionInfoModel.reset();
     mTooltipHandler.reset();
     mPageNavModel.reset();
     mTitleBarMenuModel.reset();

@@ -13,7 +13,12 @@ class QQmlContext;
 
 namespace tarn::app {
 
+class ApplicationServices;
 class MenuModel;
+class SceneHandler;
+class SelectionInfoModel;
+class TreeViewModel;
+class ViewSettings;
 class Page;
 class PageNavModel;
 class PopupMenuModel;
@@ -56,6 +61,15 @@ public:
     PopupMenuModel& popupMenuModel() const { return *mPopupMenuModel; }
     MenuModel& titleBarMenuModel() const { return *mTitleBarMenuModel; }
     TooltipHandler& tooltipHandler() const { return *mTooltipHandler; }
+    // The models of how the project is shown: the view settings with the menu model (published as
+    // "viewSettingsModel"), the project tree model the pages share and the selection size under the
+    // view ("selectionInfoModel"). Once; the scene handler may
+    // be null.
+    void createProjectModels(ApplicationServices& services, SceneHandler* scene);
+    // Null until createProjectModels.
+    ViewSettings* viewSettings() const { return mViewSettings.get(); }
+    TreeViewModel* treeViewModel() const { return mTreeViewModel.get(); }
+    SelectionInfoModel* selectionInfoModel() const { return mSelectionInfoModel.get(); }
     // Builds the entries of the title bar and of the application menu (once the menu item
     // generator is installed).
     void fillMenus();
@@ -67,6 +81,9 @@ private:
     std::unique_ptr<MenuModel> mTitleBarMenuModel;
     std::unique_ptr<PageNavModel> mPageNavModel;
     std::unique_ptr<TooltipHandler> mTooltipHandler;
+    std::unique_ptr<ViewSettings> mViewSettings;
+    std::unique_ptr<TreeViewModel> mTreeViewModel;
+    std::unique_ptr<SelectionInfoModel> mSelectionInfoModel;
     QMetaObject::Connection mPageChangedConnection;
     QStringList mPublished;
 };

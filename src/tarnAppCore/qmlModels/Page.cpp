@@ -50,7 +50,7 @@ QVariant Page::ribbonModel() const
 
 QVariant Page::treeViewModel() const
 {
-    return objectVariant(nullptr);
+    return objectVariant(mTreeViewModel);
 }
 
 } // namespace tarn::app

@@ -15,7 +15,8 @@ class RibbonModel;
 // What the window shows for one of its pages: the display name, whether the page is the active
 // one, and the models its menu, ribbon and project tree show. The menu model is the application
 // menu that the three pages share (not owned); the ribbon is the page's own (a child of the page),
-// active while the page is. The tree model comes with its own class; until then it is null.
+// active while the page is. The project tree model is the one the three pages share (not owned;
+// null until it is set).
 class Page : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString name READ name NOTIFY nameChanged)
@@ -34,6 +35,7 @@ public:
     void setMenuModel(MenuModel* model) { mMenuModel = model; }
     void setRibbonModel(RibbonModel* ribbon) { mRibbonModel = ribbon; }
     RibbonModel* ribbon() const { return mRibbonModel; }
+    void setTreeViewModel(QObject* model) { mTreeViewModel = model; }
 
     Q_INVOKABLE QVariant menuModel() const;
     Q_INVOKABLE QVariant ribbonModel() const;
@@ -52,6 +54,7 @@ private:
     PageType::Type mPageType;
     MenuModel* mMenuModel = nullptr;
     RibbonModel* mRibbonModel = nullptr;
+    QObject* mTreeViewModel = nullptr;
 };
 
 } // namespace tarn::app

@@ -105,6 +105,14 @@ QVariant PageNavModel::activeRibbonModel() const
     return mActivePage != nullptr ? mActivePage->ribbonModel() : QVariant();
 }
 
+void PageNavModel::setTreeViewModel(QObject* model)
+{
+    for (Page* page : mPages)
+        if (page != nullptr)
+            page->setTreeViewModel(model);
+    Q_EMIT activeTreeViewModelChanged(activeTreeViewModel());
+}
+
 QVariant PageNavModel::activeTreeViewModel() const
 {
     return mActivePage != nullptr ? mActivePage->treeViewModel() : QVariant();

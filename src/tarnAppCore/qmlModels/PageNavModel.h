@@ -50,6 +50,8 @@ public:
     Q_INVOKABLE void activatePage(int pageIndex);
 
     Page* page(PageType::Type type) const;
+    // The project tree model every page shows (not owned; null takes it away again).
+    void setTreeViewModel(QObject* model);
     Page* activePage() const { return mActivePage; }
     // The active page's type, -1 while none is active.
     int activePageType() const;

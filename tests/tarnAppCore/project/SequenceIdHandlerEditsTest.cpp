@@ -4,6 +4,7 @@
 #include "reflection/TarnConstValue.h"
 #include "reflection/TarnValue.h"
 #include "slicer/overrides/SlicerEventConditions.h"
+#include "FixedViewOptions.h"
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
@@ -268,7 +269,8 @@ TEST_F(RegistryEdits, ObjectColoursAndHeads)
     for (const auto& [head, colour] : cases)
         EXPECT_EQ(registry.objectHeadColorByHead(head), colour) << head;
 
-    services.setObjectColoring(app::ApplicationServices::ObjectColoring::Head);
+    const test::FixedViewOptions headColours(test::FixedViewOptions::Kind::Head);
+    services.setViewOptions(&headColours);
     log.events.clear();
     registry.applyHead(ProjectObjectSet{design, prepare}, 1);
     registry.applyHead(*design, 1);
@@ -283,7 +285,8 @@ TEST_F(RegistryEdits, ObjectColoursAndHeads)
 
 TEST_F(RegistryEdits, ReApplyingSkipsPhantomsAndGroupsWithoutStrategy)
 {
-    services.setObjectColoring(app::ApplicationServices::ObjectColoring::Strategy);
+    const test::FixedViewOptions strategyColours(test::FixedViewOptions::Kind::Strategy);
+    services.setViewOptions(&strategyColours);
     ProjectBase& page = services.prepareProject();
     ProjectObject* group = makeObject("Group", &page, ProjectObjectType::Group);
     ProjectObject* mesh = makeObject("Mesh", group);

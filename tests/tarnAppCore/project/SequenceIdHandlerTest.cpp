@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ProjectTestSupport.h"
+#include "FixedViewOptions.h"
 #include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/project/StrategyUndoOperation.h"
 #include "tarnAppCore/strategies/SlicerConfigurator.h"
@@ -217,7 +218,8 @@ TEST_F(Registry, ApplyingStrategiesAndRoles)
     registry.applyStrategy(ProjectObjectSet{a, b}, "Easy");
     EXPECT_EQ(log.events, std::vector<std::string>{"objects 2 Easy"}) << "design mode: the second call changes nothing";
 
-    services.setObjectColoring(app::ApplicationServices::ObjectColoring::Strategy);
+    const test::FixedViewOptions strategyColours(test::FixedViewOptions::Kind::Strategy);
+    services.setViewOptions(&strategyColours);
     log.events.clear();
     registry.applyStrategy(*a, "Easy");
     EXPECT_EQ(a->colors().currentColor, glm::vec4(0.6f, 0.6f, 0.9f, 1.0f));

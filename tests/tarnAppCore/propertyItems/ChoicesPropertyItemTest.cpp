@@ -220,7 +220,7 @@ TEST(Choices, MissingEntriesFallBackToTheFirstRow)
     EXPECT_TRUE(empty.currentText().isEmpty());
 
     EnumChoicesPropertyItem colours(nullptr, UIComboBoxType::ComboBoxType_TextOnly);
-    colours.initBindingSource<ObjectColorDisplayMode>(ObjectColorDisplayMode::StrategyColoring);
+    colours.initBindingSource<ObjectColorDisplayMode>(ObjectColorDisplayMode::StrategyColors);
     colours.setCurrentText(QStringLiteral("Head coloring"));
     EXPECT_EQ(colours.currentIndex(), 0) << "the name ends with a blank";
     colours.setCurrentText(QStringLiteral("Head coloring "));

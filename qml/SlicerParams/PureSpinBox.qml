@@ -196,27 +196,13 @@ Item {
                 height: Math.round(field.height / 2)
                 color: stepArea.pressed ? spin.theme.paramFieldBorder : "transparent"
                 opacity: spin.editable ? 1 : 0.4
-                Canvas {
+                // A glyph rather than a canvas: a canvas per row keeps its painter's image after the
+                // window goes, and the settings pages hold hundreds of these buttons.
+                Text {
                     anchors.centerIn: parent
-                    width: Math.round(8 * spin.uiScale)
-                    height: Math.round(5 * spin.uiScale)
-                    onPaint: {
-                        var context = getContext("2d")
-                        context.reset()
-                        context.fillStyle = spin.theme.paramText
-                        context.beginPath()
-                        if (modelData > 0) {
-                            context.moveTo(0, height)
-                            context.lineTo(width / 2, 0)
-                            context.lineTo(width, height)
-                        } else {
-                            context.moveTo(0, 0)
-                            context.lineTo(width / 2, height)
-                            context.lineTo(width, 0)
-                        }
-                        context.closePath()
-                        context.fill()
-                    }
+                    text: modelData > 0 ? "\u25B2" : "\u25BC"
+                    font.pixelSize: Math.round(7 * spin.uiScale)
+                    color: spin.theme.paramText
                 }
                 MouseArea {
                     id: stepArea

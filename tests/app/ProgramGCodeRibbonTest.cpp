@@ -37,13 +37,13 @@
 namespace tarn::app {
 namespace {
 
-const char* const twoLayerGCode =
+const char* const ribbonTwoLayerGCode =
     "G28\nG90\nM82\n"
     "G1 Z0.2 F3000\nG1 X150 Y150 F6000\nG1 X190 Y150 E2 F1200\nG1 X190 Y154 E2.2\n"
     "G1 X150 Y160 F9000\nG1 X190 Y160 E4 F600\n"
     "G1 Z0.4 F3000\nG1 X150 Y150 F6000\nG1 X190 Y150 E6 F1200\nG1 X190 Y154 E6.2\n";
 
-struct RibbonRun {
+struct GCodeRibbonRun {
     bool imported = false;
     bool travelsOff = false, travelsBackOn = false;
     bool legendOff = false, legendBackOn = false;
@@ -56,7 +56,7 @@ struct RibbonRun {
     bool done = false;
 };
 
-void click(ApplicationView& view, const char* name)
+void clickRibbonItem(ApplicationView& view, const char* name)
 {
     const QRect rect = test::itemRect(view, name);
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, rect.center());
@@ -70,9 +70,9 @@ TEST(ProgramGCodeRibbon, TheRibbonDrivesTheSwitchesOfThePage)
     {
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(twoLayerGCode);
+        out.write(ribbonTwoLayerGCode);
     }
-    RibbonRun seen;
+    GCodeRibbonRun seen;
     std::unique_ptr<test::SceneWindow> window;
     setStartupObserver([&seen, &window, &file](TarnApplication& app) {
         ApplicationView& view = *app.view();
@@ -101,23 +101,23 @@ TEST(ProgramGCodeRibbon, TheRibbonDrivesTheSwitchesOfThePage)
             w->settle();
             test::saveScreenshot(w->grab(), "ribbons/gcode-ribbon.png");
 
-            click(view, "GCodeShowTravels");
+            clickRibbonItem(view, "GCodeShowTravels");
             seen.travelsOff = !handler.showTravels();
-            click(view, "GCodeShowTravels");
+            clickRibbonItem(view, "GCodeShowTravels");
             seen.travelsBackOn = handler.showTravels();
-            click(view, "GCodeShowLegend");
+            clickRibbonItem(view, "GCodeShowLegend");
             w->settle();
             seen.legendOff = !handler.showLegend() && !handler.legendModel().visible();
-            click(view, "GCodeShowLegend");
+            clickRibbonItem(view, "GCodeShowLegend");
             w->settle();
             seen.legendBackOn = handler.showLegend() && handler.legendModel().visible();
-            click(view, "GCodeOutlines");
+            clickRibbonItem(view, "GCodeOutlines");
             seen.outlinesOn = handler.showOutlines();
-            click(view, "GCodeRoundness");
+            clickRibbonItem(view, "GCodeRoundness");
             seen.roundnessAfterClick = handler.gcodeRoundness();
             if (MenuItem* item = app.qmlModels().pageNavModel().ribbon(PageType::GCode)->findItemByName(QStringLiteral("GCodeRoundness")))
                 seen.roundnessIcon = item->icon();
-            click(view, "GCodeColorsSpeed");
+            clickRibbonItem(view, "GCodeColorsSpeed");
             w->settle();
             seen.coloringAfterClick = static_cast<int>(handler.coloringType());
             for (const GCodeLegendItem* item : handler.legendModel().items())

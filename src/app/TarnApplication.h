@@ -344,6 +344,8 @@ public:
     void onSettingsPrinterChanged(const slicer::FdmPrinter<float>& printer);
     // The Prepare page's overrides editor, published to QML and following the strategy registry.
     void createOverridesListModel();
+    // The prepare page's strategy strip and the object context menu with its combos, published.
+    void createObjectContextModels();
     void destroyOverridesListModel();
     // Whether the project may be saved without asking: the strategy saved with it is the one it
     // brought, or equal to it.

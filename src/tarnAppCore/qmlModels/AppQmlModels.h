@@ -8,12 +8,16 @@
 #include <QString>
 #include <QStringList>
 
+#include "tarnAppCore/qmlModels/ContextMenuModel.h"
+
 class QObject;
 class QQmlContext;
 
 namespace tarn::app {
 
+class ApplicationServices;
 class MenuModel;
+class ObjectContextModels;
 class Page;
 class PageNavModel;
 class PopupMenuModel;
@@ -56,6 +60,11 @@ public:
     PopupMenuModel& popupMenuModel() const { return *mPopupMenuModel; }
     MenuModel& titleBarMenuModel() const { return *mTitleBarMenuModel; }
     TooltipHandler& tooltipHandler() const { return *mTooltipHandler; }
+    // Makes and publishes the prepare page's strategy strip and the object context menu with its
+    // four combos; they go (cleared first) with this object or with the next call.
+    void createObjectContextModels(ApplicationServices& services, ContextMenuModel::Hooks hooks);
+    // Null until createObjectContextModels.
+    ObjectContextModels* objectContextModels() const { return mObjectContextModels.get(); }
     // Builds the entries of the title bar and of the application menu (once the menu item
     // generator is installed).
     void fillMenus();
@@ -67,6 +76,7 @@ private:
     std::unique_ptr<MenuModel> mTitleBarMenuModel;
     std::unique_ptr<PageNavModel> mPageNavModel;
     std::unique_ptr<TooltipHandler> mTooltipHandler;
+    std::unique_ptr<ObjectContextModels> mObjectContextModels;
     QMetaObject::Connection mPageChangedConnection;
     QStringList mPublished;
 };

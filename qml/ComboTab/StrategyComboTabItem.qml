@@ -15,7 +15,8 @@ Item {
     property var editModel: null
     readonly property bool isSelected: tabData ? tabData.selected : false
     readonly property bool canEdit: isSelected && tabData && tabData.editable
-    readonly property real widthLeft: maxWidth - x
+    // The tab stands in a loader of the strip's row: its place is the loader's.
+    readonly property real widthLeft: maxWidth - (parent ? parent.x : 0)
     property bool fits: true
     objectName: "strategyComboTab." + (tabData ? tabData.name : "")
     width: content.width + 1
@@ -23,6 +24,7 @@ Item {
 
     onWidthLeftChanged: updateFit()
     onWidthChanged: updateFit()
+    onParentChanged: updateFit()
     Component.onCompleted: updateFit()
     function updateFit() {
         var now = widthLeft >= width

@@ -144,8 +144,8 @@ Item {
                 readonly property var item: comboItemRole
                 objectName: list.objectName + "." + nameRole
                 width: rows.width
-                height: item.hidden ? 0 : list.rowHeight
-                visible: !item.hidden
+                height: !item || item.hidden ? 0 : list.rowHeight
+                visible: item !== null && !item.hidden
                 Rectangle {
                     anchors.fill: parent
                     color: rowArea.containsMouse ? combo.theme.popupHover : "transparent"
@@ -156,10 +156,10 @@ Item {
                     anchors.right: rowSwatch.left
                     anchors.verticalCenter: parent.verticalCenter
                     elide: Text.ElideRight
-                    text: item.text
+                    text: item ? item.text : ""
                     font.pixelSize: combo.theme.paramFontSize
-                    opacity: item.selected ? 0.5 : 1
-                    color: item.available ? combo.theme.popupText : combo.theme.paramRefused
+                    opacity: item && item.selected ? 0.5 : 1
+                    color: !item || item.available ? combo.theme.popupText : combo.theme.paramRefused
                 }
                 Item {
                     id: rowSwatch
@@ -170,14 +170,14 @@ Item {
                     height: 14
                     Rectangle {
                         anchors.fill: parent
-                        visible: combo.colorDelegate && item.color.a > 0
-                        color: item.color
+                        visible: combo.colorDelegate && item !== null && item.color.a > 0
+                        color: item ? item.color : "transparent"
                         border.color: combo.theme.paramFieldBorder
                     }
                     Image {
                         anchors.fill: parent
                         visible: !combo.colorDelegate || combo.tintIcon
-                        source: visible ? combo.iconSource(item.iconType) : ""
+                        source: visible && item ? combo.iconSource(item.iconType) : ""
                         sourceSize: Qt.size(14, 14)
                     }
                 }

@@ -76,19 +76,23 @@ Item {
                     id: row
                     readonly property var entry: contextMenuItemRole
                     readonly property int kind: typeRole
+                    // The entries go with every rebuild, before the rows do.
+                    readonly property string entryText: entry ? entry.text : ""
+                    readonly property bool entryEnabled: entry ? entry.enabled : false
+                    readonly property bool entryVisible: entry ? entry.visible : false
                     readonly property bool isButton: kind === ContextMenuItemType.Button_CM
                     readonly property bool isSeparator: kind === ContextMenuItemType.Separator_CM
                     readonly property real naturalWidth: isButton ? buttonText.implicitWidth + 24
                                                        : isSeparator ? 0 : comboLoader.implicitWidth
-                    objectName: "contextMenuRow." + entry.text
+                    objectName: "contextMenuRow." + entryText
                     z: comboLoader.item && comboLoader.item.listOpen ? 5 : 0
                     width: rows.rowWidth
-                    height: !entry.visible ? 0 : isSeparator ? 9 : menu.theme.popupRowHeight
-                    visible: entry.visible
+                    height: !entryVisible ? 0 : isSeparator ? 9 : menu.theme.popupRowHeight
+                    visible: entryVisible
 
                     Rectangle {
                         anchors.fill: parent
-                        visible: row.isButton && buttonArea.containsMouse && row.entry.enabled
+                        visible: row.isButton && buttonArea.containsMouse && row.entryEnabled
                         color: menu.theme.popupHover
                     }
                     Rectangle {
@@ -103,9 +107,9 @@ Item {
                         visible: row.isButton
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
-                        text: row.entry.text
+                        text: row.entryText
                         color: menu.theme.popupText
-                        opacity: row.entry.enabled ? 1 : 0.3
+                        opacity: row.entryEnabled ? 1 : 0.3
                         font.pixelSize: 12
                     }
                     MouseArea {
@@ -113,9 +117,9 @@ Item {
                         anchors.fill: parent
                         visible: row.isButton
                         hoverEnabled: true
-                        onClicked: if (row.entry.enabled) menu.model.triggerItem(index)
+                        onClicked: if (row.entryEnabled) menu.model.triggerItem(index)
                     }
-                    Keys.onSpacePressed: if (row.isButton && row.entry.enabled) menu.model.triggerItem(index)
+                    Keys.onSpacePressed: if (row.isButton && row.entryEnabled) menu.model.triggerItem(index)
                     Loader {
                         id: comboLoader
                         anchors.fill: parent

@@ -382,7 +382,13 @@ void StrategiesComboTabModel::duplicateStrategy(ComboTabItem* tab, bool convert)
 void StrategiesComboTabModel::onProjectCreated()
 {
     connectStrategyList(true);
-    setActiveItem(strategyText(SequenceIdHandler::DefaultStrategy));
+    // A project opened from a file is announced as created too, with its objects selected as
+    // they were saved: choosing the tab must not reassign them.
+    for (std::size_t i = 0; i < tabs().size(); ++i)
+        if (tabs()[i]->viewName() == strategyText(SequenceIdHandler::DefaultStrategy)) {
+            selectTabNoApply(static_cast<int>(i));
+            return;
+        }
 }
 
 void StrategiesComboTabModel::onProjectStartedLoading()

@@ -138,6 +138,19 @@ void StrategiesComboTabModel::selectTabNoApply(int index)
     mAppliesToSelection = applies;
 }
 
+void StrategiesComboTabModel::followTab(int index, bool forceUpdate)
+{
+    ComboTabItem* tab = tabByIndex(index);
+    if (tab == nullptr)
+        return;
+    if (mFollowsSelection)
+        mRegistry.setCurrentStrategy(tab->name().toStdString());
+    const bool applies = mAppliesToSelection;
+    mAppliesToSelection = false;
+    onTabClicked(index, forceUpdate);
+    mAppliesToSelection = applies;
+}
+
 void StrategiesComboTabModel::deselectAllTabs()
 {
     for (ComboTabItem* tab : tabs())
@@ -176,11 +189,8 @@ void StrategiesComboTabModel::followSelection()
         wanted = strategyText(*names.begin());
     else
         wanted = !saved.isEmpty() ? saved : strategyText(mRegistry.currentStrategy());
-    if (names.size() <= 1) {
-        const int index = findTabIndexByName(wanted);
-        if (index >= 0)
-            onTabClicked(index, false);
-    }
+    if (names.size() <= 1)
+        followTab(findTabIndexByName(wanted), false);
 }
 
 void StrategiesComboTabModel::onCurrentStrategyChanged(const std::string& name)
@@ -190,7 +200,7 @@ void StrategiesComboTabModel::onCurrentStrategyChanged(const std::string& name)
         return;
     const std::unordered_set<std::string> names = mRegistry.strategiesFromProjectSelection();
     if (names.empty() || (names.size() == 1 && *names.begin() == name))
-        onTabClicked(index, false);
+        followTab(index, false);
 }
 
 void StrategiesComboTabModel::onObjectsStrategyChanged(const ProjectObjectSet& objects, const std::string&)
@@ -222,7 +232,7 @@ void StrategiesComboTabModel::onStrategiesChanged(const DynamicArray<SequenceId:
     }
     const int index = findTabIndexByName(wanted);
     if (index >= 0) {
-        onTabClicked(index, false);
+        followTab(index, false);
     } else if (tabCount() > 0) {
         const int easy = findTabIndexByName(strategyText(SequenceIdHandler::DefaultStrategy));
         selectTabNoApply(easy >= 0 ? easy : 0);
@@ -271,7 +281,7 @@ void StrategiesComboTabModel::onStrategyRenamed(const std::string& oldName, Sequ
     tab->setName(strategyText(entry.name));
     tab->setViewName(strategyText(entry.viewName));
     if (tab->selected())
-        onTabClicked(index, true);
+        followTab(index, true);
 }
 
 bool StrategiesComboTabModel::requestValidateRename(int tabIndex, QVariant text)

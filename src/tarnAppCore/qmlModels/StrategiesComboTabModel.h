@@ -83,6 +83,9 @@ Q_SIGNALS:
     void convertEnabledChanged();
 
 private:
+    // Chooses the tab the selection or the registry names: it becomes the current strategy, but
+    // the objects are not written to, so following never makes an undo step.
+    void followTab(int index, bool forceUpdate);
     void connectSelection(bool on);
     void connectStrategyList(bool on);
     // Erases the strategies of these names after the question was answered "Yes".

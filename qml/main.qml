@@ -1,6 +1,8 @@
 import QtQuick 2.15
 import Tarn 1.0
 import "components"
+import "ContextMenu"
+import "ComboTab"
 
 // The main window: the title bar with the menu, the page tabs, the project name and the window
 // buttons, the page's ribbon and the active tool's panel, the workspace in which the 3D view, the
@@ -180,5 +182,6 @@ Item {
     UpdatePopup { id: updatePopup; parent: root.parent; z: 2 }
     SettingsDialogView { id: settingsDialog; parent: root.parent; z: 2 }
     PopupMenu { parent: root.parent; z: 2 }
+    ObjectContextMenu { parent: root.parent; z: 2 }
     MessagePopup { id: messagePopup; parent: root.parent; z: 3 }
 }

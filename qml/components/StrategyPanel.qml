@@ -1,7 +1,9 @@
 import QtQuick 2.15
+import "../ComboTab"
 
-// The strategy panel of the Prepare panel: the current strategy's name over its editor, the easy
-// or the smart panel for those strategies and the overrides editor for an expert strategy.
+// The strategy panel of the Prepare panel: the strategy buttons and the strip of strategies, then
+// the current strategy's name over its editor, the easy or the smart panel for those strategies
+// and the overrides editor for an expert strategy.
 Item {
     id: panel
     objectName: "strategyPanel"
@@ -11,16 +13,33 @@ Item {
     // The summary shows while its toggle is on, it has a text and the pointer is over the panel.
     property bool statisticsShown: true
     readonly property bool summaryVisible: statisticsShown && summary.statistics !== "" && hover.hovered
-    implicitHeight: title.height + 8 + content.height + (summaryVisible ? summary.height + 8 : 0)
+    implicitHeight: title.y + title.height + 8 + content.height + (summaryVisible ? summary.height + 8 : 0)
 
     HoverHandler { id: hover }
     // The summary is kept current while this panel exists.
     Component.onCompleted: if (slicerStrategySummaryModel) slicerStrategySummaryModel.active = true
     Component.onDestruction: if (slicerStrategySummaryModel) slicerStrategySummaryModel.active = false
 
+    StrategiesButtonRibbon {
+        id: strategyButtons
+        objectName: "strategiesButtonRibbon"
+        theme: panel.theme
+        model: slicerComboTabModel
+        summaryShown: panel.statisticsShown
+        onSummaryShownChanged: panel.statisticsShown = summaryShown
+    }
+    StrategyComboTab {
+        id: strategyStrip
+        y: strategyButtons.height + 4
+        width: parent.width
+        z: 5
+        theme: panel.theme
+        model: slicerComboTabModel
+    }
     Text {
         id: title
         objectName: "strategyPanelTitle"
+        y: strategyStrip.y + strategyStrip.height + 8
         width: parent.width - 32
         text: panel.strategy
         color: panel.theme.panelText
@@ -46,7 +65,7 @@ Item {
     }
     Item {
         id: content
-        y: title.height + 8
+        y: title.y + title.height + 8
         width: parent.width
         height: panel.strategyType === 1 ? easyPanel.implicitHeight
               : panel.strategyType === 2 ? smartPanel.implicitHeight

@@ -15,6 +15,8 @@
 #include "app/RecentFilesModel.h"
 #include "app/SettingsConverterDialog.h"
 #include "app/TarnApplication.h"
+#include "tarnAppCore/qmlModels/AppQmlModels.h"
+#include "tarnAppCore/qmlModels/ObjectContextModels.h"
 #include "app/WizardParams.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
 #include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
@@ -139,6 +141,9 @@ bool TarnApplication::openProject(const std::string& path, bool autoLoaded)
     // The tree leaves the 3D view while the loader rebuilds it; the end of the load brings it back.
     if (_3d::GraphicsLayer* layer = mView->sceneLayer())
         layer->remove(&mServices->projectHandler(), 0);
+    // The strategy strip rebuilds nothing while the objects arrive; the end of the load resumes it.
+    if (ObjectContextModels* models = mQmlModels != nullptr ? mQmlModels->objectContextModels() : nullptr)
+        models->strategyTabs().onProjectStartedLoading();
     const bool ok = mProjectFileAccess->startLoadingAsync(path, autoLoaded);
     if (!ok) {
         // The project on screen stays as it was; the path is not remembered.

@@ -68,6 +68,7 @@
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/project/UndoOperation.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
+#include "tarnAppCore/qmlModels/ObjectContextModels.h"
 #include "tarnAppCore/qmlModels/Page.h"
 #include "tarnAppCore/qmlModels/SlicerModeHandler.h"
 #include "tarnAppCore/qmlModels/StrategySummaryModel.h"
@@ -264,6 +265,7 @@ void TarnApplication::createOwnedObjects()
     mSettingsDialog = new SettingsDialog(*this);
     MenuItemFactory::install(this);
     mQmlModels->fillMenus();
+    createObjectContextModels();
     // The project tree's own page changes (an undo step returning to its page) take the same road.
     mServices->setPageActivator([this](PageType::Type page) { setActivePage(page); });
     mGCodeUploads = new GCodeUploads(*this, mTaskManager->progressBar());
@@ -689,6 +691,10 @@ void TarnApplication::startup()
     mSceneHandler->setupScene(mServices->projectHandler(), mView->sceneLayer());
     // Before any tool, so that tools taking clicks over pause it rather than race it.
     mSelectionHandler->subscribe(mView->sceneLayer());
+    mSelectionHandler->setContextMenuOpener([this](ProjectObject& object, float x, float y) {
+        if (ObjectContextModels* models = mQmlModels != nullptr ? mQmlModels->objectContextModels() : nullptr)
+            models->contextMenu().openContextMenu(object, QPointF(x, y));
+    });
     mSceneHandler->onProjectActivated(mServices->project());
     setActivePage(mSettings->generalSettings.startOnPrepare() ? PageType::Prepare : PageType::Design);
     mView->restoreViewGeometry();

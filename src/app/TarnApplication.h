@@ -366,6 +366,8 @@ public:
     void onSettingsPrinterChanged(const slicer::FdmPrinter<float>& printer);
     // The Prepare page's overrides editor, published to QML and following the strategy registry.
     void createOverridesListModel();
+    // The prepare page's strategy strip and the object context menu with its combos, published.
+    void createObjectContextModels();
     void destroyOverridesListModel();
     // The pages of the settings dialog, published to QML; built after the settings loaded and
     // destroyed before they load again.

@@ -163,6 +163,8 @@ void SelectionHandler::onMouseClick(_3d::PickEvent<float>& event)
     if (event.button == RightButton) {
         if (!object->selected() && project != nullptr)
             project->setSelectedObject(object);
+        if (mContextMenuOpener)
+            mContextMenuOpener(*object, event.x, event.y);
         return;
     }
     if (event.button != LeftButton)

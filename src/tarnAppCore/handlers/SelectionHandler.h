@@ -25,7 +25,7 @@ class ProjectObject;
 // The 3D view's own object interaction: the selectable object under the pointer is tinted with a
 // shifted colour (drawn through its technique, never stored), a left click selects it (Control
 // toggles it, Shift adds it), a plain left click on no object empties the active project's
-// selection, and a right click selects it unless it is selected already. It listens
+// selection, and a right click selects it unless it is selected already and opens the context menu. It listens
 // to the scene-level pick handler of the graphics layer, so it sees only what no model on the way
 // up (a gizmo) took; tools that take clicks over pause it. GUI thread.
 class SelectionHandler {
@@ -52,6 +52,11 @@ public:
     const glm::vec4& hoveredOriginalColor() const { return mHoveredOriginalColor; }
     const glm::vec4& hoverColor() const { return mHoverColor; }
 
+    // Called after a right click on a selectable object has made it part of the selection, with
+    // the object and the pointer's position in the view (the object context menu opens there).
+    using ContextMenuOpener = std::function<void(ProjectObject& object, float x, float y)>;
+    void setContextMenuOpener(ContextMenuOpener opener) { mContextMenuOpener = std::move(opener); }
+
     void onMouseClick(_3d::PickEvent<float>& event);
     void onMouseHoverMove(_3d::PickEvent<float>& event);
     void onMouseHoverLeave(_3d::PickEvent<float>& event);
@@ -66,6 +71,7 @@ private:
 
     KeyboardHandler& mKeyboardHandler;
     std::function<ProjectBase*()> mActiveProject;
+    ContextMenuOpener mContextMenuOpener;
     QPointer<_3d::GraphicsLayer> mLayer;
     ProjectObject* mHoveredObject = nullptr;
     DynamicArray<const void*> mPausers;

@@ -8,6 +8,9 @@
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/propertyItems/PropertyItemRegistration.h"
 #include "tarnAppCore/qmlModels/AppEnums.h"
+#include "tarnAppCore/qmlModels/ComboTabListModel.h"
+#include "tarnAppCore/qmlModels/ObjectContextModels.h"
+#include "tarnAppCore/qmlModels/StrategyEditListModel.h"
 #include "tarnAppCore/qmlModels/HeightManager.h"
 #include "tarnAppCore/qmlModels/MenuModel.h"
 #include "tarnAppCore/qmlModels/Page.h"
@@ -85,6 +88,8 @@ void AppQmlModels::registerQmlTypes()
         qmlRegisterType<TreeView>("TreeView", 1, 0, "TreeView");
         qmlRegisterType<WidthManager>("WidthManager", 1, 0, "WidthManager");
         qmlRegisterType<HeightManager>("HeightManager", 1, 0, "HeightManager");
+        qmlRegisterType<ComboTabListModel>("ComboTabListModel", 1, 0, "ComboTabListModel");
+        qmlRegisterType<StrategyEditListModel>("StrategyEditListModel", 1, 0, "StrategyEditListModel");
         for (const char* name : EnumNamespaces) {
             const QByteArray module = QByteArrayLiteral("tarn.app.") + name;
             // The registration keeps the pointers: the module names live as long as the process.
@@ -147,9 +152,16 @@ void AppQmlModels::fillMenus()
         menu->createItems(MenuType_ApplicationMenu);
 }
 
+void AppQmlModels::createObjectContextModels(ApplicationServices& services, ContextMenuModel::Hooks hooks)
+{
+    mObjectContextModels.reset();
+    mObjectContextModels = std::make_unique<ObjectContextModels>(mApplication, services, *this, std::move(hooks));
+}
+
 AppQmlModels::~AppQmlModels()
 {
     QObject::disconnect(mPageChangedConnection);
+    mObjectContextModels.reset();
     // In reverse order of publication; each model goes right after its property. The tree model
     // reads the view settings: it goes with them, first, and the pages forget it.
     const auto dropProjectModels = [this] {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "tarnAppCore/qmlModels/ContextMenuModel.h"
+
 class QObject;
 class QQmlContext;
 
@@ -19,6 +21,7 @@ class SceneHandler;
 class SelectionInfoModel;
 class TreeViewModel;
 class ViewSettings;
+class ObjectContextModels;
 class Page;
 class PageNavModel;
 class PopupMenuModel;
@@ -70,6 +73,11 @@ public:
     ViewSettings* viewSettings() const { return mViewSettings.get(); }
     TreeViewModel* treeViewModel() const { return mTreeViewModel.get(); }
     SelectionInfoModel* selectionInfoModel() const { return mSelectionInfoModel.get(); }
+    // Makes and publishes the prepare page's strategy strip and the object context menu with its
+    // four combos; they go (cleared first) with this object or with the next call.
+    void createObjectContextModels(ApplicationServices& services, ContextMenuModel::Hooks hooks);
+    // Null until createObjectContextModels.
+    ObjectContextModels* objectContextModels() const { return mObjectContextModels.get(); }
     // Builds the entries of the title bar and of the application menu (once the menu item
     // generator is installed).
     void fillMenus();
@@ -84,6 +92,7 @@ private:
     std::unique_ptr<ViewSettings> mViewSettings;
     std::unique_ptr<TreeViewModel> mTreeViewModel;
     std::unique_ptr<SelectionInfoModel> mSelectionInfoModel;
+    std::unique_ptr<ObjectContextModels> mObjectContextModels;
     QMetaObject::Connection mPageChangedConnection;
     QStringList mPublished;
 };

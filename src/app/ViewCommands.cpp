@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "app/TarnApplication.h"
+#include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/handlers/SceneHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"

@@ -12,6 +12,7 @@
 #include "tarnAppCore/gizmos/GeneralTransformGizmo.h"
 #include "tarnAppCore/gizmos/PivotBox.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
+#include "tarnAppCore/handlers/PrinterHoverHandler.h"
 #include "tarnAppCore/handlers/SceneHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/propertyItems/BoolPropertyItem.h"
@@ -56,7 +57,8 @@ TransformationToolPart::TransformationToolPart(TarnApplication& app, TarnTool& t
                                                TransformationAxes axes, GizmoCenterBehavior centerBehavior,
                                                snap::SnappableType snappable, PivotBox* pivotBox, bool printerHover)
     : mApp(app), mTool(tool), mPivotBox(pivotBox),
-      mSnapHandler(std::make_unique<SnapHandler>(app.services(), &app.sceneHandler())), mPrinterHover(printerHover),
+      mSnapHandler(std::make_unique<SnapHandler>(app.services(), &app.sceneHandler())),
+      mPrinterHoverHandler(printerHover ? std::make_unique<PrinterHoverHandler>(app.services()) : nullptr),
       mPrefix(std::move(prefix)), mAxes(axes), mSnappableType(snappable),
       mGizmo(std::make_unique<GeneralTransformGizmo>(&app.sceneHandler(), axes, centerBehavior))
 {
@@ -257,6 +259,8 @@ void TransformationToolPart::activate()
 
 void TransformationToolPart::deactivate()
 {
+    if (mPrinterHoverHandler)
+        mPrinterHoverHandler->deactivate();
     mSnapHandler->deactivate();
     mGizmo->mTransformChanged.disconnect<&TransformationToolPart::onGizmoTransformChanged>(this);
     mGizmo->mDeactivated.disconnect<&TransformationToolPart::onGizmoDeactivated>(this);
@@ -436,6 +440,8 @@ void TransformationToolPart::updateTransformFromGizmo()
         setValue(QStringLiteral("UniformScale"), false);
     mUpdating = false;
     updateTransformFromUI();
+    if (mPrinterHoverHandler)
+        mPrinterHoverHandler->onDragMoved(raw);
 }
 
 void TransformationToolPart::onGizmoTransformChanged(TransformGizmo*)
@@ -450,7 +456,7 @@ void TransformationToolPart::onGizmoDeactivated(TransformGizmo*)
     emit transformChanged(mTransform);
 }
 
-void TransformationToolPart::onDragStarted(const glm::vec3&, const DynamicArray<ProjectObject*>& objects,
+void TransformationToolPart::onDragStarted(const glm::vec3& position, const DynamicArray<ProjectObject*>& objects,
                                            const DynamicArray<ProjectObject*>& excludedObjects,
                                            const AABBox3T<float>& box)
 {
@@ -460,6 +466,8 @@ void TransformationToolPart::onDragStarted(const glm::vec3&, const DynamicArray<
         pivot = mPivotBox->pivotTransform().translation();
         pivotOffset = pivot - mPivotBox->boundingBox().center();
     }
+    if (mPrinterHoverHandler)
+        mPrinterHoverHandler->onDragStarted(position, box);
     mSnapHandler->clearObjectsToSnapTo();
     snap::SnappableType type = snap::SnappableType::None;
     if (getBool(QStringLiteral("SnapToPrinters"), false))
@@ -470,15 +478,16 @@ void TransformationToolPart::onDragStarted(const glm::vec3&, const DynamicArray<
     mSnapHandler->onDragStarted(&mApp.sceneHandler().cameraHandler().camera(), objects, pivot, pivotOffset, box);
 }
 
-void TransformationToolPart::onDragEnded(const TransformMap&)
+void TransformationToolPart::onDragEnded(const TransformMap& transforms)
 {
+    if (mPrinterHoverHandler)
+        mPrinterHoverHandler->onDragEnded(transforms);
     mSnapHandler->onDragEnded();
 }
 
-bool TransformationToolPart::peekPrinterChange(const TransformMap&) const
+bool TransformationToolPart::peekPrinterChange(const TransformMap& transforms) const
 {
-    // Moving objects to another tray by a drag comes with the tray hover handler.
-    return false;
+    return mPrinterHoverHandler && mPrinterHoverHandler->peekPrinterChange(transforms);
 }
 
 } // namespace tarn::app

@@ -19,6 +19,7 @@ namespace tarn::app {
 
 class GeneralTransformGizmo;
 class PivotBox;
+class PrinterHoverHandler;
 class ProjectObject;
 class SnapHandler;
 class TarnApplication;
@@ -52,6 +53,8 @@ public:
 
     GeneralTransformGizmo& gizmo() const { return *mGizmo; }
     SnapHandler& snapHandler() const { return *mSnapHandler; }
+    // Null unless the tool drags objects between trays.
+    PrinterHoverHandler* printerHoverHandler() const { return mPrinterHoverHandler.get(); }
     void setPivotBox(PivotBox* pivotBox) { mPivotBox = pivotBox; }
     PivotBox* pivotBox() const { return mPivotBox; }
     void setReferenceTransform(const _3d::Transform<float>& transform);
@@ -105,7 +108,7 @@ private:
     TarnTool& mTool;
     PivotBox* mPivotBox;
     std::unique_ptr<SnapHandler> mSnapHandler;
-    bool mPrinterHover;
+    std::unique_ptr<PrinterHoverHandler> mPrinterHoverHandler;
     QString mPrefix;
     TransformationAxes mAxes;
     snap::SnappableType mSnappableType;

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QQuickItem>
+#include <QTest>
+#include <QTimer>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/matrix.hpp>
+
+#include "app/AppTestSupport.h"
+#include "app/ApplicationView.h"
+#include "app/GeneralTransformTool.h"
+#include "app/Program.h"
+#include "app/SceneWindowSupport.h"
+#include "app/TarnApplication.h"
+#include "app/TransformationToolPart.h"
+#include "app/WindowTestSupport.h"
+#include "mesh/PrimitiveFactory.h"
+#include "render/scene/cameras/Camera.h"
+#include "render/scene/meshes/GraphMesh.h"
+#include "render/support/GLTestContext.h"
+#include "render/view/GraphicsLayer.h"
+#include "tarnAppCore/gizmos/GeneralTransformGizmo.h"
+#include "tarnAppCore/handlers/CameraHandler.h"
+#include "tarnAppCore/handlers/SceneHandler.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/project/UndoEngine.h"
+#include "tarnAppCore/qmlModels/AppQmlModels.h"
+#include "tarnAppCore/qmlModels/MenuItemModelWrapper.h"
+#include "tarnAppCore/qmlModels/Page.h"
+#include "tarnAppCore/qmlModels/PageNavModel.h"
+#include "tarnAppCore/qmlModels/RibbonGroupModel.h"
+#include "tarnAppCore/qmlModels/RibbonModel.h"
+#include "tarnAppCore/qmlModels/RibbonToolButton.h"
+#include "tarnAppCore/tools/SnapHandler.h"
+#include "tarnAppCore/tools/SnapIndicatorHandler.h"
+
+namespace tarn::app::transformrun {
+namespace {
+
+using Window = test::SceneWindow;
+
+constexpr float Degree = 0.017453292f;
+
+RibbonToolButton* toolButton(QObject& page, TarnTool* tool, const QString& name)
+{
+    auto* button = new RibbonToolButton(page);
+    tool->createPropertyItems();
+    button->setTool(tool);
+    button->setObjectName(QString::fromStdString(tool->id()));
+    button->setViewName(name);
+    button->setIcon(QStringLiteral("svg/tool_panel.svg"));
+    button->ribbonItem().setName(name);
+    button->ribbonItem().setCategory(QStringLiteral("Tools"));
+    return button;
+}
+
+// Until the ribbons are filled, the test gives a page's ribbon the tools it drives, as the tool
+// item factory makes them.
+void installRibbon(TarnApplication& app, PageType::Type type, DynamicArray<MenuItem*> entries)
+{
+    PageNavModel& pages = app.qmlModels().pageNavModel();
+    QObject& page = *pages.page(type);
+    auto* groupModel = new RibbonGroupModel(page, app.qmlModels().popupMenuModel());
+    groupModel->setCategory(QStringLiteral("Tools"));
+    groupModel->setViewCategory(QStringLiteral("Tools"));
+    groupModel->setItems(entries, QStringLiteral("Tools"));
+    auto* wrapper = new MenuItemModelWrapper(page, *groupModel);
+    wrapper->setViewName(QStringLiteral("Tools"));
+    DynamicArray<MenuItemModelWrapper*> groups;
+    groups.push_back(wrapper);
+    pages.ribbon(type)->setGroups(std::move(groups));
+}
+
+GeneralTransformTool* generalTransformTool(TarnApplication& app, bool design)
+{
+    const snap::SnappableType snap =
+        design ? snap::SnappableType::Models : snap::SnappableType::Models | snap::SnappableType::Printers;
+    return new GeneralTransformTool(app, design ? "Design.GeneralTransformTool" : "Prepare.GeneralTransformTool",
+                                    nullptr, true, design, !design, TransformationAxes{}, GizmoCenterBehavior::Translate,
+                                    snap);
+}
+
+QPoint windowPoint(ApplicationView& view, const CameraHandler& camera, const glm::vec3& world)
+{
+    const glm::vec3 screen = camera.camera().project(world, camera.mainViewport().rect().vector());
+    return QPoint(int(std::lround(screen.x)), view.height() - 1 - int(std::lround(screen.y)));
+}
+
+void settle(int milliseconds = 150)
+{
+    QTest::qWait(milliseconds);
+}
+
+void typeInto(ApplicationView& view, const QString& field, const QString& text)
+{
+    windowtest::clickItem(view, field);
+    settle(100);
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar character : text)
+        QTest::keyClick(&view, character.toLatin1());
+    QTest::keyClick(&view, Qt::Key_Return);
+    settle(100);
+}
+
+// The printer's axes of a scene vector: X is x, Y is -z, Z is y.
+glm::vec3 printerAxes(const glm::vec3& scene)
+{
+    return {scene.x, -scene.z, scene.y};
+}
+
+ProjectObject* addCube(DesignProject& project, const glm::vec3& at, float side)
+{
+    auto* cube = new ProjectObject();
+    cube->setName("Cube");
+    std::unique_ptr<MeshGraph<float>> graph = PrimitiveFactory<float>::createCuboid(side, side, side);
+    graph->request_face_normals();
+    graph->request_vertex_normals();
+    graph->update_normals();
+    cube->setMesh(std::make_shared<_3d::GraphMesh<float>>(std::move(*graph)));
+    cube->transform().setTranslation(at);
+    project.addObjects(ProjectObjectSet{cube}, &project);
+    return cube;
+}
+
+struct Observed {
+    bool transformActiveAfterImport = false;
+    bool benchySelectedAfterImport = false;
+    bool panelShown = false;
+    glm::vec3 moved{0.0f};
+    float turned = 0.0f;
+    glm::vec3 scaled{0.0f};
+    float lowestAfterScale = 1.0f;
+    std::vector<std::string> undoNames;
+    bool keptAfterReopen = false;
+    bool fieldsZeroAfterReopen = false;
+    bool escapeRestored = false;
+    bool escapeEndedTool = false;
+    bool indicatorsDuringDrag = false;
+    float gapAfterSnap = 1.0f;
+    bool snapDragMoved = false;
+    std::unique_ptr<Window> window;
+};
+
+// Benchy comes in with the page's "Transformation" tool active; typed values move, turn and scale
+// it exactly and survive closing and opening the tool; a drag of the x arrow towards a cube snaps
+// Benchy's side to the cube's and shows the indicators; Escape after a typed value gives the last
+// commit back.
+TEST(ProgramTransformTools, TheGeneralTransformToolIsDrivenThroughItsPanelAndGizmo)
+{
+    Observed seen;
+    setStartupObserver([&seen](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        seen.window.reset(new Window{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
+        Window* window = seen.window.get();
+        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [window] { ++window->frames; }, Qt::DirectConnection);
+        PageNavModel& pages = app.qmlModels().pageNavModel();
+        GeneralTransformTool* designTool = generalTransformTool(app, true);
+        GeneralTransformTool* prepareTool = generalTransformTool(app, false);
+        installRibbon(app, PageType::Design,
+                      {toolButton(*pages.page(PageType::Design), designTool, QStringLiteral("Transformation"))});
+        installRibbon(app, PageType::Prepare,
+                      {toolButton(*pages.page(PageType::Prepare), prepareTool, QStringLiteral("Transformation"))});
+
+        QTimer::singleShot(200, &app, [&seen, &app, &view, window, designTool, prepareTool, &pages] {
+            ApplicationServices& services = app.services();
+            DesignProject& design = services.designProject();
+            windowtest::waitForImportedModels(app);
+            ProjectObject* benchy = nullptr;
+            for (ProjectObject* object : design.flatten())
+                if (object->mesh() != nullptr && object->objectType() == ProjectObjectType::Object)
+                    benchy = object;
+            settle(300);
+            RibbonModel* activeRibbon = pages.ribbon(PageType::Type(services.activeProjectType()));
+            RibbonToolButton* active = activeRibbon != nullptr ? activeRibbon->findCurrentActiveToolItem() : nullptr;
+            seen.transformActiveAfterImport =
+                active != nullptr && (active->tool() == designTool || active->tool() == prepareTool);
+            if (ProjectBase* project = services.project())
+                seen.benchySelectedAfterImport = !project->selection(ProjectObjectType::Object
+                                                                      | ProjectObjectType::Reference)
+                                                      .empty();
+            if (benchy == nullptr) {
+                windowtest::quitProgram();
+                return;
+            }
+
+            view.setGeom(QRect(0, 0, 1280, 1000), true);
+            test::waitFor([&] { return view.width() == 1280 && view.height() == 1000; }, 5000);
+            pages.activatePage(PageType::Design);
+            test::waitFor([&] { return app.activePage() == 0; }, 5000);
+            app.onDeselectAll();
+            benchy->setSelected(true);
+            CameraHandler& camera = window->camera;
+            camera.reset();
+            window->settle();
+            if (pages.ribbon(PageType::Design)->findCurrentActiveToolItem() == nullptr)
+                windowtest::clickItem(view, QStringLiteral("Design.GeneralTransformTool"));
+            test::waitFor([&] { return designTool->pivotBox() != nullptr; }, 5000);
+            settle(500);
+            seen.panelShown = windowtest::itemVisible(view, QStringLiteral("spinBox_XMovement.field"));
+
+            // Typed values: a move, then a turn, then a scale, each applied by the button.
+            UndoEngine& undo = services.undoEngine();
+            undo.closePendingOperationGroup();
+            const std::size_t steps = undo.undoStack().size();
+            const glm::vec3 start = benchy->transform().translation();
+            typeInto(view, QStringLiteral("spinBox_XMovement.field"), QStringLiteral("12"));
+            typeInto(view, QStringLiteral("spinBox_YMovement.field"), QStringLiteral("-7"));
+            window->settle();
+            test::saveScreenshot(window->grab(), "transform-tools/general-transform-panel.png");
+            windowtest::clickItem(view, QStringLiteral("button_Apply"));
+            settle(200);
+            seen.moved = printerAxes(benchy->transform().translation() - start);
+            typeInto(view, QStringLiteral("spinBox_ZRotation.field"), QStringLiteral("90"));
+            windowtest::clickItem(view, QStringLiteral("button_Apply"));
+            settle(200);
+            seen.turned = benchy->transform().rotationEuler().y / Degree;
+            typeInto(view, QStringLiteral("spinBox_XScale.field"), QStringLiteral("150"));
+            windowtest::clickItem(view, QStringLiteral("button_Apply"));
+            settle(200);
+            seen.scaled = benchy->transform().scaling();
+            seen.lowestAfterScale = benchy->absClosestPoint({0.0f, 1.0f, 0.0f}).y;
+            undo.closePendingOperationGroup();
+            for (std::size_t i = steps; i < undo.undoStack().size(); ++i)
+                seen.undoNames.push_back(undo.undoStack()[i]->displayName().toStdString());
+
+            // Closed and opened again: the object keeps its place, the fields start from it.
+            const _3d::Transform<float> committed = benchy->transform();
+            windowtest::clickItem(view, QStringLiteral("Design.GeneralTransformTool"));
+            settle(300);
+            windowtest::clickItem(view, QStringLiteral("Design.GeneralTransformTool"));
+            test::waitFor([&] { return designTool->pivotBox() != nullptr; }, 5000);
+            settle(300);
+            seen.keptAfterReopen = benchy->transform().translation() == committed.translation()
+                                   && benchy->transform().rotationAndScale() == committed.rotationAndScale();
+            seen.fieldsZeroAfterReopen = designTool->propertyValue(QStringLiteral("XMovement")).toDouble() == 0.0
+                                         && designTool->propertyValue(QStringLiteral("XScale")).toDouble() == 1.0;
+
+            // A drag of the x arrow towards a cube on the right: Benchy's side snaps to the cube's.
+            const AABBox3T<float> box = benchy->absoluteBoundingBox(3);
+            const float side = 12.0f;
+            ProjectObject* cube =
+                addCube(design, glm::vec3(box.max.x + 40.0f, side * 0.5f, box.center().z), side);
+            undo.closePendingOperationGroup();
+            app.onDeselectAll();
+            benchy->setSelected(true);
+            window->settle();
+            settle(300);
+            GeneralTransformGizmo& gizmo = designTool->transformationPart().gizmo();
+            const glm::vec3 centre = gizmo.transform().translation();
+            const float unit = glm::length(gizmo.transform().rotationAndScale()[0]);
+            const glm::vec3 xAxis = glm::normalize(gizmo.transform().rotationAndScale()[0]);
+            const QPoint onArrow = windowPoint(view, camera, centre + xAxis * (4.3f * unit));
+            // Benchy's side 1 mm short of the cube's.
+            const float along = (cube->absoluteBoundingBox(3).min.x - 1.0f) - box.max.x;
+            const QPoint to = windowPoint(view, camera, centre + xAxis * (4.3f * unit + along));
+            const glm::vec3 before = benchy->transform().translation();
+            QTest::mouseMove(&view, onArrow, 5);
+            settle(200);
+            QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, onArrow, 20);
+            for (int step = 1; step <= 12; ++step)
+                QTest::mouseMove(&view, onArrow + (to - onArrow) * step / 12, 15);
+            test::waitFor([&] { return designTool->transformationPart().snapHandler().indicators().quad(0).quadModel->visible(); },
+                          20000);
+            settle(500);
+            seen.indicatorsDuringDrag =
+                designTool->transformationPart().snapHandler().indicators().quad(0).quadModel->visible();
+            test::saveScreenshot(window->grab(), "transform-tools/snap-indicators.png");
+            QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, to, 20);
+            test::waitFor([&] { return !designTool->gizmoDragging(); }, 20000);
+            settle(300);
+            seen.snapDragMoved = benchy->transform().translation() != before;
+            seen.gapAfterSnap = cube->absoluteBoundingBox(3).min.x - benchy->absoluteBoundingBox(3).max.x;
+
+            // A value typed but not applied, then Escape: back to the last commit.
+            const _3d::Transform<float> lastCommit = benchy->transform();
+            typeInto(view, QStringLiteral("spinBox_XMovement.field"), QStringLiteral("25"));
+            const bool movedLive = benchy->transform().translation() != lastCommit.translation();
+            windowtest::clickItem(view, QStringLiteral("toolPanelClose"));
+            settle(300);
+            seen.escapeEndedTool = pages.ribbon(PageType::Design)->findCurrentActiveToolItem() == nullptr;
+            seen.escapeRestored = movedLive && benchy->transform().translation() == lastCommit.translation()
+                                  && benchy->transform().rotationAndScale() == lastCommit.rotationAndScale();
+
+            // The buttons own their tools.
+            pages.ribbon(PageType::Design)->setGroups({});
+            pages.ribbon(PageType::Prepare)->setGroups({});
+            windowtest::quitProgram();
+        });
+    });
+    const int status = test::runProgramWithBenchy();
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(seen.transformActiveAfterImport);
+    EXPECT_TRUE(seen.benchySelectedAfterImport);
+    EXPECT_TRUE(seen.panelShown);
+    EXPECT_NEAR(seen.moved.x, 12.0f, 1e-4f);
+    EXPECT_NEAR(seen.moved.y, -7.0f, 1e-4f);
+    EXPECT_NEAR(seen.moved.z, 0.0f, 1e-4f);
+    EXPECT_NEAR(seen.turned, 90.0f, 1e-3f);
+    EXPECT_NEAR(seen.scaled.x, 1.5f, 1e-5f);
+    EXPECT_NEAR(seen.scaled.y, 1.5f, 1e-5f) << "uniform scale";
+    EXPECT_NEAR(seen.scaled.z, 1.5f, 1e-5f);
+    EXPECT_NEAR(seen.lowestAfterScale, 0.0f, 1e-3f) << "auto drop keeps Benchy on the bed";
+    EXPECT_EQ(seen.undoNames, (std::vector<std::string>{"Object Transformation", "Object Transformation",
+                                                        "Object Transformation"}));
+    EXPECT_TRUE(seen.keptAfterReopen);
+    EXPECT_TRUE(seen.fieldsZeroAfterReopen);
+    EXPECT_TRUE(seen.indicatorsDuringDrag);
+    EXPECT_TRUE(seen.snapDragMoved);
+    EXPECT_NEAR(seen.gapAfterSnap, 0.0f, 1e-3f);
+    EXPECT_TRUE(seen.escapeEndedTool);
+    EXPECT_TRUE(seen.escapeRestored);
+}
+
+} // namespace
+} // namespace tarn::app::transformrun

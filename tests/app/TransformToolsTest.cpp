@@ -11,11 +11,13 @@
 
 #include "app/AppTestSupport.h"
 #include "app/GeneralTransformTool.h"
+#include "app/OrientationTool.h"
 #include "app/QTarnApplication.h"
 #include "app/TarnApplication.h"
 #include "app/TransformationToolPart.h"
 #include "mesh/MeshGraph.h"
 #include "mesh/PrimitiveFactory.h"
+#include "render/scene/PickResult.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "tarnAppCore/gizmos/GeneralTransformGizmo.h"
 #include "tarnAppCore/gizmos/PivotBox.h"
@@ -546,6 +548,133 @@ TEST_F(TransformTools, TheSnapIndicatorsShowTheAlignment)
     EXPECT_FLOAT_EQ(indicators.targetCenter(2).model->transform().translation().x, 30.0f);
     snapper.onDragEnded();
     EXPECT_FALSE(indicators.shown());
+}
+
+// The 26 candidates in loop order, and the turns that make a candidate point up.
+TEST_F(TransformTools, OrientationCandidatesAndTheirTurns)
+{
+    OrientationTool tool(*app, "Prepare.OrientationTool", &owner());
+    const DynamicArray<glm::vec3>& d = tool.directions();
+    ASSERT_EQ(d.size(), 26u);
+    const float third = 1.0f / std::sqrt(3.0f);
+    EXPECT_EQ(d[0], glm::vec3(-third));
+    EXPECT_EQ(d[4], glm::vec3(-1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(d[10], glm::vec3(0.0f, -1.0f, 0.0f));
+    EXPECT_EQ(d[12], glm::vec3(0.0f, 0.0f, -1.0f));
+    EXPECT_EQ(d[15], glm::vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(d[25], glm::vec3(third));
+
+    struct Turn {
+        std::size_t index;
+        glm::vec3 maps;   // where the turn takes this vector
+        glm::vec3 onto;
+    };
+    const std::vector<Turn> turns{
+        {4, {1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},  // 90 degrees about z
+        {10, {1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}}, // 180 degrees about z
+        {15, {1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}},  // none
+    };
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    for (const Turn& t : turns) {
+        const glm::mat3 r = OrientationTool::rotationBetween(d[t.index], up);
+        const glm::vec3 turned = r * d[t.index];
+        const glm::vec3 other = r * t.maps;
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(turned[axis], up[axis], 1e-6f) << t.index;
+            EXPECT_NEAR(other[axis], t.onto[axis], 1e-6f) << t.index;
+        }
+    }
+    EXPECT_EQ(OrientationTool::rotationBetween(glm::vec3(0.0f), up), glm::mat3(1.0f));
+}
+
+// Weights divide by the spread alone; a spread of 0 leaves the weight at 0, never NaN.
+TEST_F(TransformTools, OrientationWeightsUseTheSpread)
+{
+    using R = OrientationTool::ResultData;
+    DynamicArray<R> results;
+    for (float bed : {2.0f, 4.0f, 6.0f}) {
+        R r;
+        r.area = 3.0f;
+        r.bedArea = bed;
+        r.minimaArea = bed == 2.0f ? 1.0f : 0.0f;
+        results.push_back(r);
+    }
+    OrientationTool::calculateResultWeights(results);
+    EXPECT_EQ(results[0].areaWeight, 0.0f) << "equal overhangs: no spread";
+    EXPECT_FLOAT_EQ(results[0].bedAreaWeight, 0.5f);
+    EXPECT_FLOAT_EQ(results[2].bedAreaWeight, 1.5f);
+    EXPECT_FLOAT_EQ(results[0].weight, 1.0f + 0.0f + (1.0f - 0.5f));
+    EXPECT_FLOAT_EQ(results[2].weight, 0.0f + 0.0f + (1.0f - 1.5f));
+    DynamicArray<R> none;
+    OrientationTool::calculateResultWeights(none);
+    EXPECT_TRUE(none.empty());
+}
+
+// A tall box is laid on its long side and dropped, as one named step that undoes byte for byte.
+TEST_F(TransformTools, CalculateLaysATallBoxDownAsOneStep)
+{
+    ProjectObject* box = addBox({10.0f, 40.0f, 10.0f}, {0.0f, 30.0f, 0.0f});
+    design().setSelectedObject(box);
+    services().undoEngine().closePendingOperationGroup();
+    OrientationTool tool(*app, "Prepare.OrientationTool", &owner());
+    tool.createPropertyItems();
+    UndoEngine& undo = services().undoEngine();
+    const std::size_t steps = undo.undoStack().size();
+    const std::string before = projectState(services());
+    tool.propertyItem(QStringLiteral("Calculate"))->setValue(QVariant(true));
+    undo.closePendingOperationGroup();
+    const AABBox3T<float> placed = box->absoluteBoundingBox(3);
+    EXPECT_NEAR(placed.max.y - placed.min.y, 10.0f, 1e-3f) << "lying";
+    EXPECT_NEAR(placed.min.y, 0.0f, 1e-3f) << "on the bed";
+    ASSERT_EQ(undo.undoStack().size(), steps + 1);
+    EXPECT_EQ(undo.undoDisplayName(), QStringLiteral("Object orientation change"));
+    const std::string after = projectState(services());
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(projectState(services()), before);
+    ASSERT_TRUE(undo.redo());
+    EXPECT_EQ(projectState(services()), after);
+}
+
+// A click on the top face turns the box about the clicked point until that face points down; a
+// click on a face that points down already records nothing.
+TEST_F(TransformTools, AClickLaysTheObjectOnTheClickedFace)
+{
+    ProjectObject* box = addBox({10.0f, 6.0f, 10.0f}, {5.0f, 3.0f, 0.0f});
+    OrientationTool tool(*app, "Prepare.OrientationTool", &owner());
+    tool.createPropertyItems();
+    UndoEngine& undo = services().undoEngine();
+    const std::size_t steps = undo.undoStack().size();
+    const auto* graph = dynamic_cast<_3d::GraphMesh<float>*>(box->mesh().get())->graph();
+    const auto clickFace = [&](const glm::vec3& normal) {
+        for (auto face : graph->faces()) {
+            const auto n = graph->normal(face);
+            const glm::vec3 world = glm::normalize(box->absoluteTransform().rotationAndScale() * glm::vec3(n[0], n[1], n[2]));
+            if (glm::dot(world, normal) < 0.999f)
+                continue;
+            _3d::PickEvent<float> event;
+            event.result.hit = true;
+            event.result.model = box;
+            event.result.face = std::uint32_t(face.idx());
+            event.result.normal = world;
+            event.result.position = box->absoluteBoundingBox(3).center() + normal * 3.0f;
+            event.result.rayOrigin = event.result.position + normal * 100.0f;
+            event.result.rayDirection = -normal;
+            tool.onMouseClicked(event);
+            return true;
+        }
+        return false;
+    };
+    const glm::vec3 clicked = box->absoluteBoundingBox(3).center() + glm::vec3(0.0f, 3.0f, 0.0f);
+    ASSERT_TRUE(clickFace({0.0f, 1.0f, 0.0f}));
+    undo.closePendingOperationGroup();
+    const glm::vec3 top = box->absoluteTransform().rotationAndScale() * glm::vec3(0.0f, 1.0f, 0.0f);
+    EXPECT_NEAR(top.y, -1.0f, 1e-5f) << "the face points down";
+    EXPECT_NEAR(box->absoluteBoundingBox(3).min.y, clicked.y, 1e-4f) << "turned about the clicked point";
+    EXPECT_EQ(undo.undoStack().size(), steps + 1);
+    EXPECT_EQ(undo.undoDisplayName(), QStringLiteral("Object orientation change"));
+    ASSERT_TRUE(clickFace({0.0f, -1.0f, 0.0f}));
+    undo.closePendingOperationGroup();
+    EXPECT_EQ(undo.undoStack().size(), steps + 1);
 }
 
 } // namespace

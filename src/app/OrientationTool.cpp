@@ -351,18 +351,18 @@ void OrientationTool::onMouseMove(_3d::PickEvent<float>& event)
     if (mIndicator == nullptr)
         return;
     ProjectObject* hovered = ProjectObject::asProjectObject(event.result.model);
-    if (!placedKind(hovered) || hovered == nullptr) {
-        mIndicator->setParent(nullptr);
-        return;
-    }
-    if (mIndicator->parent() == nullptr)
-        mIndicator->setParent(mApplication.services().project());
-    mIndicator->transform().setTranslation(event.result.position);
     const glm::vec3 n = glm::normalize(event.result.normal);
     glm::vec3 side = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), n);
     side = glm::length(side) < 1e-4f ? glm::normalize(glm::cross(n, glm::vec3(0.0f, 0.0f, 1.0f))) : glm::normalize(side);
-    if (std::isfinite(side.x) && std::isfinite(n.x))
-        mIndicator->transform().setRotation(glm::mat3(side, glm::cross(n, side), n));
+    const bool finite = std::isfinite(side.x) && std::isfinite(side.y) && std::isfinite(side.z) && std::isfinite(n.x)
+                        && std::isfinite(n.y) && std::isfinite(n.z);
+    if (hovered == nullptr || !placedKind(hovered) || !finite) {
+        mIndicator->setVisible(false);
+        return;
+    }
+    mIndicator->transform().setTranslation(event.result.position);
+    mIndicator->transform().setRotation(glm::mat3(side, glm::cross(n, side), n));
+    mIndicator->setVisible(true);
 }
 
 void OrientationTool::connectLayer(bool connect)
@@ -371,12 +371,16 @@ void OrientationTool::connectLayer(bool connect)
         mLayer = mApplication.sceneHandler().graphicsLayer();
         if (mLayer == nullptr)
             return;
+        if (mIndicator != nullptr)
+            mLayer->add(mIndicator, 0);
         mLayer->pickHandler().mouseClick.connect<&OrientationTool::onMouseClicked>(this);
         mLayer->pickHandler().mouseHoverMove.connect<&OrientationTool::onMouseMove>(this);
         return;
     }
     if (mLayer == nullptr)
         return;
+    if (mIndicator != nullptr)
+        mLayer->remove(mIndicator, 0);
     mLayer->pickHandler().mouseClick.disconnect<&OrientationTool::onMouseClicked>(this);
     mLayer->pickHandler().mouseHoverMove.disconnect<&OrientationTool::onMouseMove>(this);
     mLayer = nullptr;
@@ -398,6 +402,8 @@ void OrientationTool::onActivated()
         technique->changed(technique.get());
     }
     mIndicator->transform().setScaling({3.0f, 3.0f, 3.0f});
+    // Shown only over an object.
+    mIndicator->setVisible(false);
     connectLayer(true);
 }
 

@@ -28,7 +28,8 @@ class ProjectObject;
 // 26 candidate up-directions of every object by overhang area, bed contact and the area around
 // local lowest points, turns the object so that the best one points up and drops it on the bed; a
 // click on a face turns its object about the clicked point until the face points straight down,
-// and an arrow shows the normal of the face under the pointer. Each change is one undo step
+// and an arrow shows the normal of the face under the pointer (in the graphics layer while the
+// tool is active, visible only over an object). Each change is one undo step
 // "Object orientation change". World y is up, the bed is y = 0. GUI thread.
 class OrientationTool : public TarnTool {
 public:

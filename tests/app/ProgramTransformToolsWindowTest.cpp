@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
 #include "app/GeneralTransformTool.h"
+#include "app/OrientationTool.h"
 #include "app/Program.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
@@ -33,6 +35,7 @@
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/project/ProjectObjectReference.h"
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/MenuItemModelWrapper.h"
@@ -320,6 +323,169 @@ TEST(ProgramTransformTools, TheGeneralTransformToolIsDrivenThroughItsPanelAndGiz
     EXPECT_NEAR(seen.gapAfterSnap, 0.0f, 1e-3f);
     EXPECT_TRUE(seen.escapeEndedTool);
     EXPECT_TRUE(seen.escapeRestored);
+}
+
+// The world ray through a window point.
+std::pair<glm::vec3, glm::vec3> rayAt(ApplicationView& view, const CameraHandler& camera, QPoint at)
+{
+    const glm::vec4 viewport = camera.mainViewport().rect().vector();
+    const glm::mat4 inverse = glm::inverse(camera.camera().viewProjection(viewport));
+    const float x = float(at.x()) + 0.5f;
+    const float y = float(view.height() - 1 - at.y()) + 0.5f;
+    const glm::vec2 ndc((x - viewport.x) / viewport.z * 2.0f - 1.0f, (y - viewport.y) / viewport.w * 2.0f - 1.0f);
+    glm::vec4 a = inverse * glm::vec4(ndc, -1.0f, 1.0f);
+    glm::vec4 b = inverse * glm::vec4(ndc, 1.0f, 1.0f);
+    a /= a.w;
+    b /= b.w;
+    return {glm::vec3(a), glm::normalize(glm::vec3(b - a))};
+}
+
+// The normal of the nearest triangle that the ray meets (three points each), or zero.
+glm::vec3 hitNormal(const std::vector<glm::vec3>& triangles, const glm::vec3& origin, const glm::vec3& direction)
+{
+    float nearest = std::numeric_limits<float>::max();
+    glm::vec3 normal(0.0f);
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const glm::vec3 e1 = triangles[i + 1] - triangles[i];
+        const glm::vec3 e2 = triangles[i + 2] - triangles[i];
+        const glm::vec3 p = glm::cross(direction, e2);
+        const float det = glm::dot(e1, p);
+        if (std::abs(det) < 1e-12f)
+            continue;
+        const glm::vec3 t = origin - triangles[i];
+        const float u = glm::dot(t, p) / det;
+        const glm::vec3 q = glm::cross(t, e1);
+        const float v = glm::dot(direction, q) / det;
+        const float along = glm::dot(e2, q) / det;
+        if (u < 0.0f || v < 0.0f || u + v > 1.0f || along <= 0.0f || along >= nearest)
+            continue;
+        nearest = along;
+        normal = glm::normalize(glm::cross(e1, e2));
+    }
+    return normal;
+}
+
+struct OrientationSeen {
+    bool toolActive = false;
+    int candidateLines = 0;
+    int resultLines = 0;
+    std::vector<std::string> undoNames;
+    float lowestAfterCalculate = 1.0f;
+    bool turnedByCalculate = false;
+    bool arrowShown = false;
+    glm::vec3 clickedNormalAfter{0.0f};
+    bool clickedSomething = false;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<windowtest::RunLog> log;
+};
+
+// On the prepare page the orientation tool scores Benchy's 26 candidates and lays it on the best
+// one; then the arrow follows the face under the pointer and a click lays Benchy on that face.
+TEST(ProgramTransformTools, TheOrientationToolLaysBenchyOnItsBestSideAndOnAClickedFace)
+{
+    OrientationSeen seen;
+    setStartupObserver([&seen](TarnApplication& app) {
+        seen.log = std::make_unique<windowtest::RunLog>();
+        seen.log->attach();
+        ApplicationView& view = *app.view();
+        seen.window.reset(new Window{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
+        Window* window = seen.window.get();
+        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [window] { ++window->frames; }, Qt::DirectConnection);
+        PageNavModel& pages = app.qmlModels().pageNavModel();
+        auto* orientation = new OrientationTool(app, "Prepare.OrientationTool", nullptr);
+        installRibbon(app, PageType::Prepare,
+                      {toolButton(*pages.page(PageType::Prepare), orientation, QStringLiteral("Orientation"))});
+
+        QTimer::singleShot(200, &app, [&seen, &app, &view, window, orientation, &pages] {
+            ApplicationServices& services = app.services();
+            windowtest::waitForImportedModels(app);
+            view.setGeom(QRect(0, 0, 1280, 1000), true);
+            test::waitFor([&] { return view.width() == 1280 && view.height() == 1000; }, 5000);
+            pages.activatePage(PageType::Prepare);
+            test::waitFor([&] { return app.activePage() == 1; }, 5000);
+            PrepareProject& prepare = services.prepareProject();
+            ProjectObject* benchy = nullptr;
+            for (ProjectObject* object : prepare.flatten())
+                if (object->objectType() == ProjectObjectType::Reference)
+                    benchy = object;
+            if (benchy == nullptr) {
+                windowtest::quitProgram();
+                return;
+            }
+            app.onDeselectAll();
+            benchy->setSelected(true);
+            CameraHandler& camera = window->camera;
+            camera.reset();
+            window->settle();
+            settle(300);
+            windowtest::clickItem(view, QStringLiteral("Prepare.OrientationTool"));
+            test::waitFor([&] { return orientation->indicator() != nullptr; }, 5000);
+            settle(300);
+            seen.toolActive = orientation->indicator() != nullptr;
+
+            // The automatic run through the panel's button.
+            UndoEngine& undo = services.undoEngine();
+            undo.closePendingOperationGroup();
+            const std::size_t steps = undo.undoStack().size();
+            const _3d::Transform<float> before = benchy->transform();
+            windowtest::clickItem(view, QStringLiteral("button_Calculate"));
+            settle(300);
+            undo.closePendingOperationGroup();
+            for (std::size_t i = steps; i < undo.undoStack().size(); ++i)
+                seen.undoNames.push_back(undo.undoStack()[i]->displayName().toStdString());
+            seen.candidateLines = seen.log->count("Weight: ");
+            seen.resultLines = seen.log->count("Result index: ");
+            seen.turnedByCalculate = benchy->transform().rotationAndScale() != before.rotationAndScale();
+            seen.lowestAfterCalculate = benchy->absClosestPoint({0.0f, 1.0f, 0.0f}).y;
+            camera.reset();
+            window->settle();
+            test::saveScreenshot(window->grab(), "transform-tools/orientation-candidates.png");
+
+            // The arrow over Benchy, then a click on that face.
+            const AABBox3T<float> box = benchy->absoluteBoundingBox(3);
+            // Low on the hull, clear of the cabin's openings.
+            const QPoint at = windowPoint(view, camera,
+                                          glm::vec3(box.center().x, box.min.y + 0.25f * (box.max.y - box.min.y),
+                                                    box.center().z));
+            QTest::mouseMove(&view, at - QPoint(6, 0), 20);
+            QTest::mouseMove(&view, at, 20);
+            test::waitFor([&] { return orientation->indicator()->visible(); }, 10000);
+            settle(500);
+            seen.arrowShown = orientation->indicator()->visible();
+            window->settle();
+            test::saveScreenshot(window->grab(), "transform-tools/face-down-hover.png");
+            const auto [origin, direction] = rayAt(view, camera, at);
+            const glm::vec3 normal = hitNormal(test::worldTriangles({benchy}), origin, direction);
+            seen.clickedSomething = glm::length(normal) > 0.5f;
+            const glm::mat3 turnBefore = benchy->absoluteTransform().rotationAndScale();
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at);
+            test::waitFor([&] { return benchy->absoluteTransform().rotationAndScale() != turnBefore; }, 10000);
+            settle(300);
+            const glm::mat3 turnAfter = benchy->absoluteTransform().rotationAndScale();
+            seen.clickedNormalAfter = glm::normalize(turnAfter * glm::inverse(turnBefore) * normal);
+            undo.closePendingOperationGroup();
+            seen.undoNames.push_back(undo.undoDisplayName().toStdString());
+
+            windowtest::clickItem(view, QStringLiteral("Prepare.OrientationTool"));
+            settle(200);
+            pages.ribbon(PageType::Prepare)->setGroups({});
+            windowtest::quitProgram();
+        });
+    });
+    const int status = test::runProgramWithBenchy();
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(seen.toolActive);
+    EXPECT_EQ(seen.candidateLines, 27) << "26 candidates and the winner";
+    EXPECT_EQ(seen.resultLines, 1);
+    EXPECT_NEAR(seen.lowestAfterCalculate, 0.0f, 1e-3f);
+    EXPECT_TRUE(seen.arrowShown);
+    EXPECT_TRUE(seen.clickedSomething);
+    EXPECT_NEAR(seen.clickedNormalAfter.y, -1.0f, 1e-3f) << "the clicked face points down";
+    ASSERT_FALSE(seen.undoNames.empty());
+    for (const std::string& name : seen.undoNames)
+        EXPECT_EQ(name, "Object orientation change");
+    EXPECT_EQ(seen.undoNames.size(), seen.turnedByCalculate ? 2u : 1u);
 }
 
 } // namespace

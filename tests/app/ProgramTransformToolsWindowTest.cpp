@@ -443,10 +443,24 @@ TEST(ProgramTransformTools, TheOrientationToolLaysBenchyOnItsBestSideAndOnAClick
 
             // The arrow over Benchy, then a click on that face.
             const AABBox3T<float> box = benchy->absoluteBoundingBox(3);
-            // Low on the hull, clear of the cabin's openings.
-            const QPoint at = windowPoint(view, camera,
-                                          glm::vec3(box.center().x, box.min.y + 0.25f * (box.max.y - box.min.y),
-                                                    box.center().z));
+            // A point of the hull that faces the camera, so that the arrow is seen.
+            const std::vector<glm::vec3> triangles = test::worldTriangles({benchy});
+            QPoint at = windowPoint(view, camera, box.center());
+            glm::vec3 normal(0.0f);
+            for (float fy : {0.2f, 0.3f, 0.15f, 0.4f})
+                for (float fx : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f}) {
+                    if (glm::length(normal) > 0.5f)
+                        break;
+                    const glm::vec3 point(box.min.x + fx * (box.max.x - box.min.x), box.min.y + fy * (box.max.y - box.min.y),
+                                          box.center().z);
+                    const QPoint candidate = windowPoint(view, camera, point);
+                    const auto [origin, direction] = rayAt(view, camera, candidate);
+                    const glm::vec3 n = hitNormal(triangles, origin, direction);
+                    if (glm::length(n) > 0.5f && std::abs(n.y) < 0.5f && glm::dot(n, -direction) > 0.5f) {
+                        at = candidate;
+                        normal = n;
+                    }
+                }
             QTest::mouseMove(&view, at - QPoint(6, 0), 20);
             QTest::mouseMove(&view, at, 20);
             test::waitFor([&] { return orientation->indicator()->visible(); }, 10000);
@@ -454,8 +468,6 @@ TEST(ProgramTransformTools, TheOrientationToolLaysBenchyOnItsBestSideAndOnAClick
             seen.arrowShown = orientation->indicator()->visible();
             window->settle();
             test::saveScreenshot(window->grab(), "transform-tools/face-down-hover.png");
-            const auto [origin, direction] = rayAt(view, camera, at);
-            const glm::vec3 normal = hitNormal(test::worldTriangles({benchy}), origin, direction);
             seen.clickedSomething = glm::length(normal) > 0.5f;
             const glm::mat3 turnBefore = benchy->absoluteTransform().rotationAndScale();
             QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at);

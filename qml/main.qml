@@ -30,6 +30,12 @@ Item {
         anchors.fill: parent
     }
 
+    // The whole window takes dragged files; a panel's own drop area above it takes them first.
+    SceneDropArea {
+        anchors.fill: parent
+        sceneLayer: graphicsLayer
+    }
+
     GCodeExtruderPanel {
         objectName: "gcodeExtruderPanel"
         anchors.fill: parent

@@ -13,6 +13,7 @@
 #include "app/ApplicationView.h"
 #include "app/FirstModelFrame.h"
 #include "app/RecentFilesModel.h"
+#include "tarnAppCore/handlers/DropHandler.h"
 #include "app/TarnApplication.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
@@ -176,6 +177,12 @@ std::string TarnApplication::uniqueTaskName(const std::string& name) const
 
 bool TarnApplication::importModelAsync(const std::string& path, ProjectObject* parent, bool showProgress)
 {
+    startModelImport(path, parent, showProgress);
+    return true;
+}
+
+ProjectObject* TarnApplication::startModelImport(const std::string& path, ProjectObject* parent, bool showProgress)
+{
     if (parent == nullptr) {
         parent = mServices->project();
         if (mServices->activeProjectType() == PageType::GCode)
@@ -196,8 +203,10 @@ bool TarnApplication::importModelAsync(const std::string& path, ProjectObject* p
     if (task == nullptr) {
         // Cannot happen with a unique name; the batch must still complete.
         log::error("No task for the model import of {}", path);
-        Q_EMIT modelImported(record);
-        return true;
+        // On the next turn, as a worker's record would come: the caller knows the object by then.
+        QMetaObject::invokeMethod(
+            this, [this, record] { Q_EMIT modelImported(record); }, Qt::QueuedConnection);
+        return object;
     }
     task->setProgressWhole(3.0);
     const QString baseMessage = QStringLiteral("Importing model (") + baseName.toHtmlEscaped() + QLatin1Char(')');
@@ -210,7 +219,7 @@ bool TarnApplication::importModelAsync(const std::string& path, ProjectObject* p
     const ImportRepairRule rule{general.askModelImportRepairNonManifoldSurfaces(),
                                 general.enableAutoRepairNonManifoldSurfaces()};
     task->start(ModelImportRun(*this, std::move(record), popup, baseMessage, showProgress, rule));
-    return true;
+    return object;
 }
 
 void TarnApplication::onModelImported(const ModelImportData& record)
@@ -218,9 +227,12 @@ void TarnApplication::onModelImported(const ModelImportData& record)
     Q_EMIT treeViewRequestPause(true, true);
     if (record.object != nullptr)
         record.object->setRole("Contour");
-    // Dropped files (a phantom parent) come with the drop handler; every record of this program
-    // belongs to a batch of the file commands.
-    mFileOperations->onModelImported(record);
+    // Dropped files (the phantom as parent) belong to the drop handler, every other record to a
+    // batch of the file commands.
+    if (mDropHandler != nullptr && record.parent != nullptr && record.parent == mDropHandler->phantom())
+        mDropHandler->onModelImported(record);
+    else
+        mFileOperations->onModelImported(record);
     if (mBlocked)
         setAppBlocked(false);
     Q_EMIT treeViewRequestPause(false, true);

@@ -45,7 +45,11 @@
 #include "tarnAppCore/qmlModels/BindingDataCache.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/files/ColorUtils.h"
+#include "app/DropImportCommands.h"
+#include "tarnAppCore/handlers/BrushHandler.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
+#include "tarnAppCore/handlers/DropHandler.h"
+#include "tarnAppCore/handlers/PickingContext.h"
 #include "tarnAppCore/handlers/KeyboardHandler.h"
 #include "tarnAppCore/handlers/SceneHandler.h"
 #include "tarnAppCore/handlers/SelectionHandler.h"
@@ -213,6 +217,7 @@ void TarnApplication::createOwnedObjects()
     mServices->gcodeProject().handler().setGizmoScene(mSceneHandler);
     mSelectionHandler =
         new SelectionHandler(*mKeyboardHandler, [this] { return mServices != nullptr ? mServices->project() : nullptr; });
+    installPickingContext();
     mMessagePopup = new MessagePopupModel(this);
     mServices->setMessagePopup(mMessagePopup);
     mProjectEditing = new ProjectSelectionEditing(*mServices);
@@ -221,6 +226,9 @@ void TarnApplication::createOwnedObjects()
     mProjectLoader = new ProjectLoader(*mServices, *mTaskManager, this);
     mProjectLoader->setWorkingStrategy(mWorkingStrategy);
     mFileOperations = new AppFileOperations(*this, this);
+    mBrushHandler = new BrushHandler([this] { return mView != nullptr ? mView->sceneLayer() : nullptr; });
+    mDropCommands = new DropImportCommands(*this);
+    mDropHandler = new DropHandler(*mDropCommands, this);
     mPrinterInterfaceModel = new PrinterInterfaceModel(*this, this);
     mPrinterAddressPopup = new PrinterInterfaceURLPopupModel(this);
     // After the view and the project services, before the settings load; the QML loads later.
@@ -606,6 +614,19 @@ void TarnApplication::loadSharedSceneImages()
     }
 }
 
+void TarnApplication::installPickingContext()
+{
+    PickingContext context;
+    context.layer = [this] { return mView != nullptr ? mView->sceneLayer() : nullptr; };
+    context.project = [this] { return mServices != nullptr ? mServices->project() : nullptr; };
+    context.mouseRay = [this](const glm::vec2& point) {
+        return mSceneHandler != nullptr ? mSceneHandler->cameraHandler().mouseRay(point) : Line3T<float, false>();
+    };
+    context.selection = mSelectionHandler;
+    context.keyboard = mKeyboardHandler;
+    PickingContext::install(std::move(context));
+}
+
 void TarnApplication::startup()
 {
     log::info("Application - startup");
@@ -702,6 +723,13 @@ void TarnApplication::cleanup()
     mProjectLoader = nullptr;
     delete mTaskManager;
     mTaskManager = nullptr;
+    // After the tasks: no import of a dropped file reaches it any more.
+    delete mDropHandler;
+    mDropHandler = nullptr;
+    delete mDropCommands;
+    mDropCommands = nullptr;
+    delete mBrushHandler;
+    mBrushHandler = nullptr;
     // The pending import batch holds objects that no project owns.
     delete mFileOperations;
     mFileOperations = nullptr;
@@ -717,6 +745,7 @@ void TarnApplication::cleanup()
     delete mProjectEditing;
     mProjectEditing = nullptr;
     // It watches the hovered object, which goes with the project tree.
+    PickingContext::uninstall();
     delete mSelectionHandler;
     mSelectionHandler = nullptr;
     delete mServices;

@@ -40,6 +40,9 @@ class ApplicationServices;
 class ApplicationView;
 class FirstModelFrame;
 class AsyncTaskManager;
+class BrushHandler;
+class DropHandler;
+class DropImportCommands;
 class GCodeUploads;
 class GeneralSettings;
 class KeyboardHandler;
@@ -123,6 +126,9 @@ public:
     SceneHandler& sceneHandler() const { return *mSceneHandler; }
     // Hover tint and click selection in the 3D view.
     SelectionHandler& selectionHandler() const { return *mSelectionHandler; }
+    // The brush cursor of the brush tools, and the import of files dragged onto the window.
+    BrushHandler& brushHandler() const { return *mBrushHandler; }
+    DropHandler& dropHandler() const { return *mDropHandler; }
     ApplicationServices& services() const { return *mServices; }
     AsyncTaskManager& asyncTaskManager() const { return *mTaskManager; }
     ProjectLoader& projectLoader() const { return *mProjectLoader; }
@@ -261,6 +267,14 @@ public:
     Q_INVOKABLE void onUIEscapePressed();
     Q_INVOKABLE void onUIEnterPressed();
     Q_INVOKABLE void setActiveFocus();
+    // The window's drop area: a drag of files entering (accepted when it returns true), moving,
+    // leaving and dropping. A tree row passes its object as the target.
+    Q_INVOKABLE bool onDropAreaEntered(const QVariant& urls);
+    bool onDropAreaEntered(const QVariant& urls, ProjectObject* dropTarget);
+    Q_INVOKABLE void onDropAreaMoved(float x, float y);
+    Q_INVOKABLE void onDropAreaExited();
+    void onDropAreaExited(ProjectObject* oldDropTarget);
+    Q_INVOKABLE void onDropAreaHandle();
     // Opens a web or mail link (http, https, mailto) in the system's browser; any other link is
     // refused and logged.
     Q_INVOKABLE void openUrl(const QString& url);
@@ -302,6 +316,8 @@ public:
     // record reaches onModelImported on the GUI thread. A null parent means the active project
     // (the prepare project when the G-code page is active). Always true.
     bool importModelAsync(const std::string& path, ProjectObject* parent, bool showProgress);
+    // The same; the object the import will hand back in its record.
+    ProjectObject* startModelImport(const std::string& path, ProjectObject* parent, bool showProgress);
     void onModelImported(const ModelImportData& record);
     // Finishes a complete batch: failed files reported and deleted, repair, unit check, common
     // placement, one undo step, selection. The batch is left with its records (the caller clears).
@@ -397,6 +413,8 @@ Q_SIGNALS:
 
 private:
     void initStatistics();
+    // What the hover handlers and object pickers reach of the program.
+    void installPickingContext();
     std::string textSetting(const char* key) const;
     void createOwnedObjects();
     void loadSettingsWithRetry();
@@ -483,6 +501,9 @@ private:
     FirstModelFrame* mFirstModelFrame = nullptr;
     SceneHandler* mSceneHandler = nullptr;
     SelectionHandler* mSelectionHandler = nullptr;
+    BrushHandler* mBrushHandler = nullptr;
+    DropImportCommands* mDropCommands = nullptr;
+    DropHandler* mDropHandler = nullptr;
     AppSettings* mSettings = nullptr;
     QNetworkAccessManager* mNetworkAccessManager = nullptr;
     UpdateManager* mUpdater = nullptr;

@@ -16,6 +16,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
+#include "app/AlignFacesTool.h"
 #include "app/GeneralTransformTool.h"
 #include "app/OrientationTool.h"
 #include "app/Program.h"
@@ -498,6 +499,96 @@ TEST(ProgramTransformTools, TheOrientationToolLaysBenchyOnItsBestSideAndOnAClick
     for (const std::string& name : seen.undoNames)
         EXPECT_EQ(name, "Object orientation change");
     EXPECT_EQ(seen.undoNames.size(), seen.turnedByCalculate ? 2u : 1u);
+}
+
+struct AlignSeen {
+    bool pickersShown = false;
+    bool sourcePicked = false;
+    float gap = 1.0f;
+    glm::vec3 upAfter{0.0f};
+    std::string undoName;
+    bool pickersCleared = false;
+    std::unique_ptr<Window> window;
+};
+
+// Two cubes beside Benchy: a pick of the first cube's top and one of the second cube's top turn
+// the first upside down onto the second, as one step.
+TEST(ProgramTransformTools, AlignFacesRunsByTwoPicks)
+{
+    AlignSeen seen;
+    setStartupObserver([&seen](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        seen.window.reset(new Window{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
+        Window* window = seen.window.get();
+        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [window] { ++window->frames; }, Qt::DirectConnection);
+        PageNavModel& pages = app.qmlModels().pageNavModel();
+        auto* align = new AlignFacesTool(app, "Design.AlignFacesTool", nullptr);
+        installRibbon(app, PageType::Design,
+                      {toolButton(*pages.page(PageType::Design), align, QStringLiteral("Align Faces"))});
+
+        QTimer::singleShot(200, &app, [&seen, &app, &view, window, align, &pages] {
+            ApplicationServices& services = app.services();
+            DesignProject& design = services.designProject();
+            windowtest::waitForImportedModels(app);
+            view.setGeom(QRect(0, 0, 1280, 1000), true);
+            test::waitFor([&] { return view.width() == 1280 && view.height() == 1000; }, 5000);
+            pages.activatePage(PageType::Design);
+            test::waitFor([&] { return app.activePage() == 0; }, 5000);
+            ProjectObject* a = addCube(design, glm::vec3(-50.0f, 6.0f, 10.0f), 12.0f);
+            ProjectObject* b = addCube(design, glm::vec3(50.0f, 6.0f, 10.0f), 12.0f);
+            UndoEngine& undo = services.undoEngine();
+            undo.closePendingOperationGroup();
+            app.onDeselectAll();
+            CameraHandler& camera = window->camera;
+            camera.reset();
+            window->settle();
+            settle(300);
+            windowtest::clickItem(view, QStringLiteral("Design.AlignFacesTool"));
+            settle(500);
+            seen.pickersShown = windowtest::itemVisible(view, QStringLiteral("objectPicker_SourceObjectPicker.button"))
+                                && windowtest::itemVisible(view, QStringLiteral("objectPicker_TargetObjectPicker.button"));
+            const std::size_t steps = undo.undoStack().size();
+            const auto pickTop = [&](const char* button, ProjectObject* cube) {
+                windowtest::clickItem(view, QString::fromLatin1(button));
+                settle(300);
+                const AABBox3T<float> box = cube->absoluteBoundingBox(3);
+                const QPoint at = windowPoint(view, camera, glm::vec3(box.center().x, box.max.y, box.center().z));
+                QTest::mouseMove(&view, at - QPoint(4, 0), 20);
+                QTest::mouseMove(&view, at, 20);
+                settle(400);
+                QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at);
+                settle(400);
+            };
+            pickTop("objectPicker_SourceObjectPicker.button", a);
+            seen.sourcePicked = align->sourcePicker().pickedObject == a;
+            const glm::mat3 before = a->transform().rotationAndScale();
+            pickTop("objectPicker_TargetObjectPicker.button", b);
+            test::waitFor([&] { return a->transform().rotationAndScale() != before; }, 10000);
+            settle(300);
+            window->settle();
+            test::saveScreenshot(window->grab(), "transform-tools/align-faces.png");
+            seen.gap = a->absoluteBoundingBox(3).min.y - b->absoluteBoundingBox(3).max.y;
+            seen.upAfter = a->transform().rotationAndScale() * glm::vec3(0.0f, 1.0f, 0.0f);
+            undo.closePendingOperationGroup();
+            if (undo.undoStack().size() == steps + 1)
+                seen.undoName = undo.undoDisplayName().toStdString();
+            seen.pickersCleared = align->sourcePicker().pickedObject == nullptr
+                                  && align->targetPicker().pickedObject == nullptr;
+            windowtest::clickItem(view, QStringLiteral("Design.AlignFacesTool"));
+            settle(200);
+            pages.ribbon(PageType::Design)->setGroups({});
+            windowtest::quitProgram();
+        });
+    });
+    const int status = test::runProgramWithBenchy();
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(seen.pickersShown);
+    EXPECT_TRUE(seen.sourcePicked);
+    EXPECT_NEAR(seen.gap, 0.0f, 1e-3f) << "the first cube rests on the second";
+    EXPECT_NEAR(seen.upAfter.y, -1.0f, 1e-5f) << "upside down";
+    EXPECT_EQ(seen.undoName, "Object align rotation change");
+    EXPECT_TRUE(seen.pickersCleared);
 }
 
 } // namespace

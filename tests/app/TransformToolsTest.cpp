@@ -10,6 +10,7 @@
 #include <glm/geometric.hpp>
 
 #include "app/AppTestSupport.h"
+#include "app/AlignFacesTool.h"
 #include "app/GeneralTransformTool.h"
 #include "app/OrientationTool.h"
 #include "app/QTarnApplication.h"
@@ -31,6 +32,7 @@
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/project/UndoOperation.h"
 #include "tarnAppCore/propertyItems/NumericPropertyItem.h"
+#include "tarnAppCore/propertyItems/ObjectPickerPropertyItem.h"
 #include "tarnAppCore/tools/SnapHandler.h"
 #include "tarnAppCore/tools/SnapIndicatorHandler.h"
 #include "tarnAppCore/tools/ToolApplyMode.h"
@@ -675,6 +677,101 @@ TEST_F(TransformTools, AClickLaysTheObjectOnTheClickedFace)
     ASSERT_TRUE(clickFace({0.0f, -1.0f, 0.0f}));
     undo.closePendingOperationGroup();
     EXPECT_EQ(undo.undoStack().size(), steps + 1);
+}
+
+_3d::PickResult<float> facePick(ProjectObject* object, const glm::vec3& position, const glm::vec3& normal)
+{
+    _3d::PickResult<float> pick;
+    pick.hit = true;
+    pick.model = object;
+    pick.position = position;
+    pick.normal = normal;
+    return pick;
+}
+
+struct AlignCase {
+    const char* what;
+    glm::vec3 sourceNormal;
+    glm::vec3 targetNormal;
+    bool snap;
+    bool aroundSourcePoint;
+    // Where the moved box's own +y axis points afterwards, and where its centre lies.
+    glm::vec3 upAfter;
+    glm::vec3 centreAfter;
+};
+
+// The bottom of box A (10 mm, centred at (0, 5, 0)) against faces of box B (at x = 40): the source
+// normal turns opposite the target normal; with "Snap position" the picked points meet, without it
+// the box turns about its centre or about the picked point. Each alignment is one named step and
+// clears both pickers.
+TEST_F(TransformTools, AlignFacesTurnsTheSourceAgainstTheTarget)
+{
+    const std::vector<AlignCase> cases{
+        {"bottom on top, snapped", {0, -1, 0}, {0, 1, 0}, true, false, {0, 1, 0}, {40.0f, 15.0f, 0.0f}},
+        {"normals equal: half a turn", {0, -1, 0}, {0, -1, 0}, false, false, {0, -1, 0}, {0.0f, 5.0f, 0.0f}},
+        {"side against top, about the centre", {1, 0, 0}, {0, 1, 0}, false, false, {1, 0, 0}, {0.0f, 5.0f, 0.0f}},
+        {"side against top, about the point", {1, 0, 0}, {0, 1, 0}, false, true, {1, 0, 0}, {5.0f, 10.0f, 0.0f}},
+    };
+    for (const AlignCase& c : cases) {
+        ProjectObject* a = addBox({10.0f, 10.0f, 10.0f}, {0.0f, 5.0f, 0.0f}, "A");
+        ProjectObject* b = addBox({10.0f, 10.0f, 10.0f}, {40.0f, 5.0f, 0.0f}, "B");
+        AlignFacesTool tool(*app, "Design.AlignFacesTool", &owner());
+        tool.createPropertyItems();
+        tool.onActivated();
+        setBool(tool, "SnapPosition", c.snap);
+        EXPECT_EQ(tool.propertyItem(QStringLiteral("RotateAroundSourcePoint"))->enabled(), !c.snap) << c.what;
+        setBool(tool, "RotateAroundSourcePoint", c.aroundSourcePoint);
+        UndoEngine& undo = services().undoEngine();
+        const std::size_t steps = undo.undoStack().size();
+        const std::string before = projectState(services());
+        const glm::vec3 sourcePoint = glm::vec3(0.0f, 5.0f, 0.0f) + c.sourceNormal * 5.0f;
+        const glm::vec3 targetPoint = glm::vec3(40.0f, 5.0f, 0.0f) + c.targetNormal * 5.0f;
+        const _3d::PickResult<float> source = facePick(a, sourcePoint, c.sourceNormal);
+        tool.sourcePicker().setPickResult(a, &source);
+        EXPECT_EQ(a->transform().translation(), glm::vec3(0.0f, 5.0f, 0.0f)) << "one pick moves nothing";
+        const _3d::PickResult<float> target = facePick(b, targetPoint, c.targetNormal);
+        tool.targetPicker().setPickResult(b, &target);
+        undo.closePendingOperationGroup();
+
+        const glm::vec3 up = a->transform().rotationAndScale() * glm::vec3(0.0f, 1.0f, 0.0f);
+        const glm::vec3 turnedNormal = a->transform().rotationAndScale() * c.sourceNormal;
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(turnedNormal[axis], -c.targetNormal[axis], 1e-5f) << c.what;
+            EXPECT_NEAR(up[axis], c.upAfter[axis], 1e-5f) << c.what;
+            EXPECT_NEAR(a->absoluteBoundingBox(3).center()[axis], c.centreAfter[axis], 1e-4f) << c.what;
+        }
+        EXPECT_EQ(tool.sourcePicker().pickedObject, nullptr) << c.what;
+        EXPECT_EQ(tool.targetPicker().pickedObject, nullptr) << c.what;
+        ASSERT_EQ(undo.undoStack().size(), steps + 1) << c.what;
+        EXPECT_EQ(undo.undoDisplayName(), QStringLiteral("Object align rotation change")) << c.what;
+        ASSERT_TRUE(undo.undo());
+        EXPECT_EQ(projectState(services()), before) << c.what;
+        tool.onDeactivated(ToolApplyMode::Apply);
+        design().clear();
+        undo.clear();
+    }
+}
+
+// Faces that already face each other, snapped onto the same point: nothing changes, nothing is
+// recorded, and both pickers are cleared all the same.
+TEST_F(TransformTools, AnAlignmentThatChangesNothingRecordsNothing)
+{
+    ProjectObject* a = addBox({10.0f, 10.0f, 10.0f}, {0.0f, 5.0f, 0.0f}, "A");
+    ProjectObject* b = addBox({10.0f, 10.0f, 10.0f}, {0.0f, 15.0f, 0.0f}, "B");
+    AlignFacesTool tool(*app, "Design.AlignFacesTool", &owner());
+    tool.createPropertyItems();
+    tool.onActivated();
+    UndoEngine& undo = services().undoEngine();
+    const std::size_t steps = undo.undoStack().size();
+    const _3d::PickResult<float> source = facePick(a, {0.0f, 10.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+    const _3d::PickResult<float> target = facePick(b, {0.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
+    tool.sourcePicker().setPickResult(a, &source);
+    tool.targetPicker().setPickResult(b, &target);
+    undo.closePendingOperationGroup();
+    EXPECT_EQ(undo.undoStack().size(), steps);
+    EXPECT_EQ(a->transform().translation(), glm::vec3(0.0f, 5.0f, 0.0f));
+    EXPECT_EQ(tool.sourcePicker().pickedObject, nullptr);
+    tool.onDeactivated(ToolApplyMode::Apply);
 }
 
 } // namespace

@@ -514,6 +514,21 @@ void GeneralTransformTool::onActivated()
 
 void GeneralTransformTool::onDeactivated(ToolApplyMode mode)
 {
+    // The preview objects go however the tool ends, also when a step below throws.
+    struct EraseTemporaries {
+        ApplicationServices& services;
+        ~EraseTemporaries()
+        {
+            if (ProjectBase* project = services.project()) {
+                try {
+                    project->eraseWithPrefix("_TempGroup_");
+                } catch (const std::exception& error) {
+                    log::error("Removing the preview objects failed: {}", error.what());
+                }
+            }
+        }
+    } eraseTemporaries{mApplication.services()};
+
     TarnTool::onDeactivated(mode);
     if (mode == ToolApplyMode::Apply) {
         transform();
@@ -529,13 +544,6 @@ void GeneralTransformTool::onDeactivated(ToolApplyMode mode)
     mTransformationPart->gizmo().mDeactivated.disconnect<&GeneralTransformTool::onGizmoDeactivated>(this);
     removePivotBox();
     mTransformationPart->deactivate();
-    if (ProjectBase* project = mApplication.services().project()) {
-        try {
-            project->eraseWithPrefix("_TempGroup_");
-        } catch (const std::exception& error) {
-            log::error("Removing the preview objects failed: {}", error.what());
-        }
-    }
     connectProject(nullptr);
 }
 

@@ -23,6 +23,7 @@
 #include "tarnAppCore/gizmos/GeneralTransformGizmo.h"
 #include "tarnAppCore/gizmos/PivotBox.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
+#include "tarnAppCore/handlers/PrinterHoverHandler.h"
 #include "tarnAppCore/handlers/SceneHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"
@@ -772,6 +773,53 @@ TEST_F(TransformTools, AnAlignmentThatChangesNothingRecordsNothing)
     EXPECT_EQ(a->transform().translation(), glm::vec3(0.0f, 5.0f, 0.0f));
     EXPECT_EQ(tool.sourcePicker().pickedObject, nullptr);
     tool.onDeactivated(ToolApplyMode::Apply);
+}
+
+struct Configuration {
+    const char* id;
+    TransformationAxes axes;
+    GizmoCenterBehavior centre;
+    snap::SnappableType snap;
+    bool mirror;
+    bool trayDragging;
+};
+
+// The eight configurations of the tool: which panel items each offers and which drag between trays.
+TEST_F(TransformTools, TheEightConfigurationsOfferTheirItems)
+{
+    const TransformationAxes all;
+    const TransformationAxes move{Axes::X | Axes::Y | Axes::Z, Axes::None, Axes::None};
+    const TransformationAxes turn{Axes::None, Axes::X | Axes::Y | Axes::Z, Axes::None};
+    const TransformationAxes scale{Axes::None, Axes::None, Axes::X | Axes::Y | Axes::Z};
+    const auto both = snap::SnappableType::Models | snap::SnappableType::Printers;
+    const std::vector<Configuration> configurations{
+        {"Design.MoveTool", move, GizmoCenterBehavior::Translate, snap::SnappableType::Models, false, false},
+        {"Design.RotationTool", turn, GizmoCenterBehavior::Rotate, both, false, false},
+        {"Design.ScaleTool", scale, GizmoCenterBehavior::Scale, both, true, false},
+        {"Design.GeneralTransformTool", all, GizmoCenterBehavior::Translate, snap::SnappableType::Models, true, false},
+        {"Prepare.MoveTool", move, GizmoCenterBehavior::Translate, both, false, true},
+        {"Prepare.RotationTool", turn, GizmoCenterBehavior::Rotate, both, false, false},
+        {"Prepare.ScaleTool", scale, GizmoCenterBehavior::Scale, both, false, false},
+        {"Prepare.GeneralTransformTool", all, GizmoCenterBehavior::Translate, both, false, true},
+    };
+    for (const Configuration& c : configurations) {
+        GeneralTransformTool tool(*app, c.id, &owner(), true, c.mirror, c.trayDragging, c.axes, c.centre, c.snap);
+        tool.createPropertyItems();
+        const auto has = [&](const char* name) { return tool.propertyItem(QString::fromLatin1(name)) != nullptr; };
+        const bool moves = c.axes.translationAxes != Axes::None;
+        EXPECT_EQ(has("XMovement"), moves) << c.id;
+        EXPECT_EQ(has("SnapDist"), moves) << c.id;
+        EXPECT_EQ(has("ZRotation"), c.axes.rotationAxes != Axes::None) << c.id;
+        EXPECT_EQ(has("YScale"), c.axes.scalingAxes != Axes::None) << c.id;
+        EXPECT_EQ(has("UniformScale"), c.axes.scalingAxes != Axes::None) << c.id;
+        EXPECT_EQ(has("Mirror-X"), c.mirror) << c.id;
+        EXPECT_TRUE(has("AutoDropCheckBox")) << c.id;
+        EXPECT_TRUE(has("Apply") && has("Reset") && has("AutoApply")) << c.id;
+        EXPECT_EQ(has("SnapToModels"), moves) << c.id;
+        EXPECT_EQ(has("SnapToPrinters"), moves && snap::has(c.snap, snap::SnappableType::Printers)) << c.id;
+        EXPECT_EQ(tool.transformationPart().printerHoverHandler() != nullptr, c.trayDragging) << c.id;
+        EXPECT_EQ(tool.transformationPart().gizmo().centerBehavior(), c.centre) << c.id;
+    }
 }
 
 } // namespace

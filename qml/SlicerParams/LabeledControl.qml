@@ -51,6 +51,7 @@ Item {
         case PropertyItemTypes.Text: return textControl
         case PropertyItemTypes.VerticalSpacer: return spacerControl
         case PropertyItemTypes.KeyInput: return keyInputControl
+        case PropertyItemTypes.ObjectPicker: return objectPickerControl
         default: return null
         }
     }
@@ -141,4 +142,5 @@ Item {
     Component { id: textControl; PureTextBox {} }
     Component { id: spacerControl; PureSpacer {} }
     Component { id: keyInputControl; PureKeyInputProperty {} }
+    Component { id: objectPickerControl; PureObjectPicker {} }
 }

@@ -31,6 +31,7 @@ Loader {
         case 13: return "PureFontPicker.qml"
         case 14: return "PureImagePicker.qml"
         case 16: return "PureKeyInputProperty.qml"
+        case 19: return "PureObjectPicker.qml"
         case 21:
         case 23:
         case 26: return "PureVector2.qml"

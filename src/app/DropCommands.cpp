@@ -17,6 +17,12 @@ namespace {
 QList<QUrl> dragUrls(const QVariant& urls)
 {
     QList<QUrl> list;
+    if (urls.userType() == qMetaTypeId<QList<QUrl>>()) {
+        for (const QUrl& url : urls.value<QList<QUrl>>())
+            if (url.isValid())
+                list.push_back(url);
+        return list;
+    }
     const QVariantList items = urls.toList();
     for (const QVariant& item : items) {
         const QUrl url = item.canConvert<QUrl>() ? item.toUrl() : QUrl(item.toString());

@@ -15,6 +15,9 @@
 #include "app/RecentFilesModel.h"
 #include "tarnAppCore/handlers/DropHandler.h"
 #include "app/TarnApplication.h"
+#include "tarnAppCore/qmlModels/AppQmlModels.h"
+#include "tarnAppCore/qmlModels/PageNavModel.h"
+#include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "core/log.h"
 #include "mesh/io/MeshGraphAhead.h"
 #include "mesh/io/ModelFileImport.h"
@@ -298,9 +301,14 @@ void TarnApplication::onAllModelsImported(DynamicArray<ModelImportData>& batch, 
         if (mServices->activeProjectType() == PageType::GCode)
             setActivePage(PageType::Prepare);
     }
-    // The "Transformation" tool of the page's ribbon comes with the ribbons.
-    if (!imported.empty())
-        mFirstModelFrame->arm(mView);
+    if (imported.empty())
+        return;
+    // The new objects are selected; they are placed with the page's transformation tool.
+    const int page = mServices->activeProjectType();
+    if (mQmlModels != nullptr && (page == PageType::Design || page == PageType::Prepare))
+        if (RibbonModel* ribbon = mQmlModels->pageNavModel().ribbon(PageType::Type(page)))
+            ribbon->setToolItemActive(QStringLiteral("Transformation"), true);
+    mFirstModelFrame->arm(mView);
 }
 
 } // namespace tarn::app

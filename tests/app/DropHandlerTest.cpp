@@ -251,7 +251,11 @@ TEST_F(DropHandlerTest, LateImportsOfAnEarlierDragAreDeleted)
     handler.onModelImported(target.answer(2, true));
     EXPECT_EQ(previews(), 1u);
 
-    // The pointer itself enters the view: the drag is over.
+    // A pointer notice while the drag is over the window is one from before it came in.
+    handler.onMouseEnter();
+    EXPECT_EQ(previews(), 1u);
+    // The drag left and the pointer itself enters the view: the drag is over.
+    handler.handleDropAreaExited(nullptr);
     handler.onMouseEnter();
     EXPECT_EQ(previews(), 0u);
     EXPECT_TRUE(handler.importList().empty());

@@ -430,9 +430,12 @@ TEST(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelects)
             drag(view, benchyRect.topLeft() - QPoint(10, 10), benchyRect.bottomRight() + QPoint(10, 10));
             settle(300);
             seen.wholeFull = selectedStates(objects);
-            rectangleTool->propertyItem(QStringLiteral("SelectAll"))->setValue(QVariant(true));
+            // The panel's buttons.
+            windowtest::clickItem(view, QStringLiteral("button_SelectAll"));
+            settle(300);
             seen.afterAll = selectedStates(objects);
-            rectangleTool->propertyItem(QStringLiteral("SelectNone"))->setValue(QVariant(true));
+            windowtest::clickItem(view, QStringLiteral("button_SelectNone"));
+            settle(300);
             seen.afterNone = selectedStates(objects);
 
             // The band over the objects, with Benchy selected.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppTestSupport.h"
+#include "app/QTarnApplication.h"
 #include "app/TarnApplication.h"
 #include "reflection/TarnConstValue.h"
 #include "tarnAppCore/bindings/AppTarnValues.h"

@@ -150,6 +150,7 @@ bool DropHandler::handleDropAreaEntered(const QList<QUrl>& urls, ProjectObject* 
     if (mDropPending)
         return false;
     mDragInProgress = true;
+    mDragInside = true;
     DynamicArray<ModelImportData> parsed;
     const FileType type = DropImportParser::parseImportList(urls, parsed);
     mImportType = type;
@@ -186,6 +187,8 @@ bool DropHandler::handleDropAreaEntered(const QList<QUrl>& urls, ProjectObject* 
 
 void DropHandler::handleDropAreaExited(ProjectObject* target)
 {
+    if (target == nullptr)
+        mDragInside = false;
     if (mImportType != FileType::Model)
         return;
     if (target != nullptr)
@@ -197,6 +200,7 @@ void DropHandler::handleDropAreaExited(ProjectObject* target)
 void DropHandler::handleDrop()
 {
     mDragInProgress = false;
+    mDragInside = false;
     if (mImportType == FileType::Model) {
         if (!attachModelsToProject()) {
             mDropPending = true;
@@ -341,8 +345,9 @@ void DropHandler::onMouseMove(_3d::PickEvent<float>& event)
 
 void DropHandler::onMouseEnter()
 {
-    // A drop that waits for its imports is not cancelled by the pointer coming back.
-    if (mImportList.empty() || mDropPending)
+    // A drop that waits for its imports is not cancelled by the pointer coming back, nor is a drag
+    // that is over the window (a pointer notice from before it came in).
+    if (mImportList.empty() || mDropPending || mDragInside)
         return;
     if (mImportType == FileType::Model) {
         mPinned = false;

@@ -118,6 +118,8 @@ private:
     DynamicArray<Pending> mPending;
     ProjectObject* mDropTargetParent = nullptr;
     bool mDragInProgress = false;
+    // The drag is over the window now (between its entering and its leaving or drop).
+    bool mDragInside = false;
     bool mPinned = false;
     bool mDropPending = false;
     _3d::GraphicsLayer* mSubscribedLayer = nullptr;

@@ -446,6 +446,8 @@ void ModelHoverHandler::createArrowIndicator()
     if (mArrowIndicator)
         return;
     mArrowIndicator = std::make_unique<GraphIndicator>(AssetManager::get<_3d::GraphMesh<float>>(ArrowMeshName));
+    // Drawn as the gizmos' arrows are, in its own colour whatever the scene's lights.
+    mArrowIndicator->model->setTechnique(AssetManager::create<_3d::GizmoTechnique>());
     prepareIndicatorTechnique(*mArrowIndicator->model, ArrowColor, false);
     mArrowIndicator->model->setTexture(AssetManager::get<_3d::Image>("MatCap"), 0);
     mArrowIndicator->model->transform().setScaling({3.0f, 3.0f, 3.0f});

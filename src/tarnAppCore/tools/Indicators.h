@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include <glm/vec4.hpp>
+
 #include "render/scene/AssetManager.h"
 #include "render/scene/Model.h"
 #include "render/scene/meshes/BoxMeshes.h"
@@ -40,5 +42,24 @@ using BoxIndicator = ToolIndicator<_3d::BoxMesh<float>>;
 using QuadIndicator = ToolIndicator<_3d::QuadMesh<float>>;
 using TriangleIndicator = ToolIndicator<_3d::TriangleMesh<float>>;
 using GraphIndicator = ToolIndicator<_3d::GraphMesh<float>>;
+
+// A translucent rectangle framed by a line of the same colour: the quad is drawn by the
+// transparent model pass with the matcap image, the frame by the wide line pass, two pixels
+// wide. The line mesh's points are taken in pairs, one segment each. Both models hidden at
+// creation; the owner adds them to the scene and removes them before the indicator goes.
+class QuadLineIndicator {
+public:
+    explicit QuadLineIndicator(const glm::vec4& color);
+    QuadLineIndicator(const QuadLineIndicator&) = delete;
+    QuadLineIndicator& operator=(const QuadLineIndicator&) = delete;
+    ~QuadLineIndicator();
+
+    void setVisible(bool visible);
+
+    _3d::Model<float>* quadModel;
+    _3d::Model<float>* lineModel;
+    std::shared_ptr<_3d::QuadMesh<float>> quadMesh;
+    std::shared_ptr<_3d::LineMesh<float>> lineMesh;
+};
 
 } // namespace tarn::app

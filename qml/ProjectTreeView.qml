@@ -151,8 +151,12 @@ Rectangle {
                             if (mouse.button === Qt.LeftButton && !moved
                                 && !(mouse.modifiers & (Qt.ControlModifier | Qt.ShiftModifier)))
                                 panel.treeModel.setSelectedItem(index)
-                            if (mouse.button === Qt.RightButton && selectableRole && !panel.treeModel.isSelected(index))
-                                panel.treeModel.setSelectedItem(index)
+                            if (mouse.button === Qt.RightButton && selectableRole) {
+                                if (!panel.treeModel.isSelected(index))
+                                    panel.treeModel.setSelectedItem(index)
+                                var at = mapToItem(null, mouse.x, mouse.y)
+                                panel.treeModel.openContextMenu(index, at.x, at.y)
+                            }
                         }
                         onDoubleClicked: if (hasShowedChildrenRole) model.expandedRole = !expandedRole
                     }

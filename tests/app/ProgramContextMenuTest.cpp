@@ -20,6 +20,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
+#include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "slicer/gcode/GCodeBuilder.h"
@@ -44,6 +45,8 @@
 #include "tarnAppCore/qmlModels/ContextMenuComboModel.h"
 #include "tarnAppCore/qmlModels/ContextMenuModel.h"
 #include "tarnAppCore/qmlModels/ObjectContextModels.h"
+#include "tarnAppCore/qmlModels/TreeViewItem.h"
+#include "tarnAppCore/qmlModels/TreeViewModel.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 
 namespace tarn::app {
@@ -151,6 +154,8 @@ struct MenuSeen {
     int headAfterUndo = -2;
     bool grouped = false, ungrouped = false, copiedAndPasted = false, cut = false, deleted = false, fitted = false;
     bool renameClosed = false;
+    bool treeRenaming = false, treeMenuShown = false;
+    int treeMenuRows = 0;
     bool menuClosedAfterEachCommand = true;
 };
 
@@ -277,6 +282,27 @@ TEST(ProgramContextMenu, TheMenuRunsItsCommandsAndItsCombosChangeTheSelection)
             settle(1000);
             seen.fitted = app.sceneHandler().cameraHandler().camera().position() != eye;
             seen.renameClosed = command(*a, "Rename");
+            // The menu's Rename opens the name field of the object's tree row.
+            if (TreeViewModel* tree = app.qmlModels().treeViewModel())
+                if (TreeViewItem* row = tree->findByPtr(a))
+                    seen.treeRenaming = row->rename();
+            QTest::keyClick(&view, Qt::Key_Escape);
+            settle(300);
+            // A right click on a tree row opens the menu for the row's object.
+            {
+                const QString rowName = QStringLiteral("projectTreeView.") + QString::fromStdString(a->name());
+                test::waitFor([&] { return itemVisible(view, rowName); }, 3000);
+                const QRect rowRect = test::itemRect(view, rowName.toLatin1().constData());
+                if (rowRect.isValid()) {
+                    QTest::mouseClick(&view, Qt::RightButton, Qt::NoModifier, rowRect.center());
+                    seen.treeMenuShown = test::waitFor([&menu] { return menu.showContextMenu(); }, 3000);
+                    seen.treeMenuRows = menu.rowCount();
+                    test::saveScreenshot(view.grabWindow(), "context-menu/tree-row-menu.png");
+                    QTest::keyClick(&view, Qt::Key_Escape);
+                    test::waitFor([&menu] { return !menu.showContextMenu(); }, 2000);
+                    settle(200);
+                }
+            }
             design.setSelectedObject(a);
             b->setSelected(true);
             app.onFitSelectionToScreen();
@@ -324,6 +350,9 @@ TEST(ProgramContextMenu, TheMenuRunsItsCommandsAndItsCombosChangeTheSelection)
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(seen.designRows, 12);
+    EXPECT_TRUE(seen.treeRenaming) << "Rename opens the tree row's name field";
+    EXPECT_TRUE(seen.treeMenuShown) << "a right click on a tree row opens the menu";
+    EXPECT_EQ(seen.treeMenuRows, 12);
     EXPECT_EQ(seen.colourAfterPick[0], "Yellow");
     EXPECT_EQ(seen.colourAfterPick[1], "Yellow");
     EXPECT_EQ(seen.stepsAfterColour, seen.stepsBefore + 1);

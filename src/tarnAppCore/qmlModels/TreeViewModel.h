@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 #include <QColor>
 #include <QPoint>
+#include <QPointF>
 #include <QVariant>
 
 #include "core/DynamicArray.h"
@@ -116,6 +117,10 @@ public:
     };
     void setExternalDrops(ExternalDrops drops) { mExternalDrops = std::move(drops); }
     void activateRenaming(ProjectObject& object);
+    // What opens the object context menu at a position in the window (nothing while unset).
+    void setContextMenuOpener(std::function<void(ProjectObject&, QPointF)> opener) { mContextMenuOpener = std::move(opener); }
+    // The row's object gets the context menu at the window position.
+    Q_INVOKABLE void openContextMenu(int index, double x, double y);
     // Where renaming hands the keyboard back (the application's focus); none: nothing.
     void setFocusReturn(std::function<void()> focus) { mFocusReturn = std::move(focus); }
 
@@ -152,6 +157,7 @@ private:
     ProjectObjectType mKindFilter = ProjectObjectType::None;
     std::function<void()> mFocusReturn;
     ExternalDrops mExternalDrops;
+    std::function<void(ProjectObject&, QPointF)> mContextMenuOpener;
     QMetaObject::Connection mReinitConnection;
     QMetaObject::Connection mColoringConnection;
 };

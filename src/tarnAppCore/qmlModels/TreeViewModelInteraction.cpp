@@ -84,6 +84,13 @@ bool TreeViewModel::validateRename(TreeViewItem* item, const QString& name)
     return true;
 }
 
+void TreeViewModel::openContextMenu(int index, double x, double y)
+{
+    ProjectObject* object = findByTreeViewIndex(index);
+    if (object != nullptr && mContextMenuOpener)
+        mContextMenuOpener(*object, QPointF(x, y));
+}
+
 void TreeViewModel::activateRenaming(ProjectObject& object)
 {
     TreeViewItem* item = findByPtr(&object);

@@ -10,7 +10,7 @@ Item {
     property Theme theme: Theme {}
     // The room the view cube takes at the top right.
     property real topInset: 0
-    // The room the ribbon takes at the top left.
+    // The room the ribbon and the project tree take at the top left.
     property real ribbonInset: 0
     readonly property QtObject handler: gcodeHandler
     readonly property int margin: 24

@@ -103,6 +103,20 @@ void settle(int milliseconds)
     QTest::qWait(milliseconds);
 }
 
+// Waits until the camera's eased move has ended (a loaded machine draws its frames late), at
+// least the given time.
+void settleCamera(TarnApplication& app, int atLeast = 600)
+{
+    settle(atLeast);
+    const auto position = [&app] { return app.sceneHandler().cameraHandler().camera().position(); };
+    for (int step = 0; step < 50; ++step) {
+        const glm::vec3 before = position();
+        settle(150);
+        if (position() == before)
+            return;
+    }
+}
+
 // Opens the menu by a right click on the object and waits for it; the click is tried again while
 // the view is still busy with an earlier frame.
 bool rightClick(TarnApplication& app, ApplicationView& view, ProjectObject& object)
@@ -186,7 +200,7 @@ TEST(ProgramContextMenu, TheMenuRunsItsCommandsAndItsCombosChangeTheSelection)
             design.setSelectedObject(a);
             b->setSelected(true);
             app.onFitSelectionToScreen();
-            settle(1500);
+            settleCamera(app);
 
             if (rightClick(app, view, *a))
                 seen.designRows = menu.rowCount();
@@ -268,18 +282,18 @@ TEST(ProgramContextMenu, TheMenuRunsItsCommandsAndItsCombosChangeTheSelection)
             if (copy != nullptr) {
                 design.setSelectedObject(copy);
                 app.onFitSelectionToScreen();
-                settle(1000);
+                settleCamera(app);
                 command(*copy, "Cut");
                 seen.cut = design.flatten().size() < pasted;
             }
             design.setSelectedObject(a);
             b->setSelected(true);
             app.onFitSelectionToScreen();
-            settle(1000);
+            settleCamera(app);
             const glm::vec3 eye = app.sceneHandler().cameraHandler().camera().position();
             design.setSelectedObject(a);
             command(*a, "Fit to screen");
-            settle(1000);
+            settleCamera(app);
             seen.fitted = app.sceneHandler().cameraHandler().camera().position() != eye;
             seen.renameClosed = command(*a, "Rename");
             // The menu's Rename opens the name field of the object's tree row.
@@ -306,7 +320,7 @@ TEST(ProgramContextMenu, TheMenuRunsItsCommandsAndItsCombosChangeTheSelection)
             design.setSelectedObject(a);
             b->setSelected(true);
             app.onFitSelectionToScreen();
-            settle(1000);
+            settleCamera(app);
             design.setSelectedObject(b);
             command(*b, "Delete");
             seen.deleted = b == nullptr || design.flatten().size() < count;
@@ -320,7 +334,7 @@ TEST(ProgramContextMenu, TheMenuRunsItsCommandsAndItsCombosChangeTheSelection)
             ProjectObject* cube = makeCube("Cube", 20.0f, glm::vec3(middle.x, 10.0f, middle.z), tray);
             services.prepareProject().setSelectedObject(cube);
             app.onFitSelectionToScreen();
-            settle(1500);
+            settleCamera(app);
             if (rightClick(app, view, *cube))
                 seen.prepareRows = menu.rowCount();
             seen.prepareSteps[0] = undoSteps(app);

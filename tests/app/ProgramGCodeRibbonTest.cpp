@@ -48,6 +48,7 @@ struct GCodeRibbonRun {
     bool travelsOff = false, travelsBackOn = false;
     bool legendOff = false, legendBackOn = false;
     bool outlinesOn = false;
+    float roundnessBeforeClick = -1.0f;
     float roundnessAfterClick = -1.0f;
     QString roundnessIcon;
     int coloringAfterClick = -1;
@@ -113,6 +114,8 @@ TEST(ProgramGCodeRibbon, TheRibbonDrivesTheSwitchesOfThePage)
             seen.legendBackOn = handler.showLegend() && handler.legendModel().visible();
             clickRibbonItem(view, "GCodeOutlines");
             seen.outlinesOn = handler.showOutlines();
+            // The roundness is kept between runs: the click steps from wherever it stands.
+            seen.roundnessBeforeClick = handler.gcodeRoundness();
             clickRibbonItem(view, "GCodeRoundness");
             seen.roundnessAfterClick = handler.gcodeRoundness();
             if (MenuItem* item = app.qmlModels().pageNavModel().ribbon(PageType::GCode)->findItemByName(QStringLiteral("GCodeRoundness")))
@@ -142,8 +145,13 @@ TEST(ProgramGCodeRibbon, TheRibbonDrivesTheSwitchesOfThePage)
     EXPECT_TRUE(seen.legendOff) << "the legend panel goes with its check box";
     EXPECT_TRUE(seen.legendBackOn);
     EXPECT_TRUE(seen.outlinesOn);
-    EXPECT_FLOAT_EQ(seen.roundnessAfterClick, 0.3f);
-    EXPECT_EQ(seen.roundnessIcon, QStringLiteral("svg/rounded_gcode_2.svg"));
+    // The steps 0 → 0.15 → 0.3 → 1 → 0, and the icon of the value reached.
+    const float before = seen.roundnessBeforeClick;
+    const float next = before < 0.0f ? 0.0f : before < 0.15f ? 0.15f : before < 0.3f ? 0.3f : before < 1.0f ? 1.0f : 0.0f;
+    EXPECT_FLOAT_EQ(seen.roundnessAfterClick, next);
+    const char* icon = next < 0.1f ? "svg/rounded_gcode_0.svg" : next < 0.2f ? "svg/rounded_gcode_1.svg"
+                       : next < 0.6f ? "svg/rounded_gcode_2.svg" : "svg/rounded_gcode_3.svg";
+    EXPECT_EQ(seen.roundnessIcon, QString::fromLatin1(icon));
     EXPECT_EQ(seen.coloringAfterClick, static_cast<int>(slicer::GCodeDataType::Speed));
     ASSERT_FALSE(seen.speedLegend.isEmpty());
     EXPECT_EQ(seen.speedLegend.front(), QStringLiteral("0")) << "a speed legend from 0";

@@ -70,8 +70,9 @@ Item {
         anchors.left: parent.left
         width: splitView.viewAreaWidth
         topInset: viewCubeArea.height
-        // The text panel stands below the project tree.
-        ribbonInset: projectTree.visible ? projectTree.y + projectTree.height - gcodePage.y : ribbonBar.height
+        ribbonInset: ribbonBar.height
+        // The text panel stands beside the project tree.
+        treeInset: projectTree.visible ? projectTree.x + projectTree.width : 0
     }
 
     ViewCubeArea {

@@ -308,7 +308,11 @@ TEST(ProgramGCodePauses, APauseSetInTheWindowIsExportedAndComesBackFromTheFile)
                 again.markerGone = test::itemRect(view, "gcodeSliderMarker0").isEmpty();
                 again.removedExport = exportByButton(app, view);
             }
-            // Comments holding markup show as they are written.
+            // Comments holding markup show as they are written, in a window tall enough for the
+            // panel to hold all six lines below the ribbon.
+            view.normalizeWindow();
+            view.setGeom(QRect(0, 0, 1280, 1000), true);
+            w->settle();
             app.importGCodeAsync(markup.toStdString(), false);
             test::waitFor([&app] { return app.asyncTaskManager().progressBar().showProgress(); }, 5000);
             test::waitFor([&app] { return !app.asyncTaskManager().progressBar().showProgress(); }, 60000);

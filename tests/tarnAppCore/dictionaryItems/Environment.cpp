@@ -1,36 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <QGuiApplication>
-
-#include "slicer/areas/AreaProcessorTypes.h"
-#include "slicer/printer/PrinterModelTypes.h"
-#include "slicer/rules/ContourRulesRegistration.h"
-#include "tarnAppCore/bindings/AppValueTypes.h"
-#include "tarnAppCore/defaults/AreaType.h"
+#include "tarnAppCore/StartupTypesEnvironment.h"
 
 namespace {
 
-// The items' application object (a QGuiApplication on the offscreen platform, never destroyed),
-// and the value types, contour rules and polygon type names installed as at start-up.
-class DictionaryItemsEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "tarn_app_dictionary_items_tests";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication* application = new QGuiApplication(argc, argv);
-        (void)application;
-        tarn::app::seedPolygonTypeTable();
-        tarn::slicer::installPrinterModelTypes();
-        tarn::app::installApplicationValueTypes();
-        tarn::slicer::installAreaProcessingTypes();
-        tarn::slicer::registerContourRules();
-    }
-};
+char programName[] = "tarn_app_dictionary_items_tests";
 
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new DictionaryItemsEnvironment());
+::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new tarn::test::StartupTypesEnvironment(programName));
 
 } // namespace

@@ -70,9 +70,8 @@ Item {
         anchors.left: parent.left
         width: splitView.viewAreaWidth
         topInset: viewCubeArea.height
-        ribbonInset: ribbonBar.height
-        // The text panel stands beside the project tree.
-        treeInset: projectTree.visible ? projectTree.x + projectTree.width : 0
+        // The text panel stands below the project tree.
+        ribbonInset: projectTree.visible ? projectTree.y + projectTree.height - gcodePage.y : ribbonBar.height
     }
 
     ViewCubeArea {

@@ -10,10 +10,8 @@ Item {
     property Theme theme: Theme {}
     // The room the view cube takes at the top right.
     property real topInset: 0
-    // The room the ribbon takes at the top left.
+    // The room the ribbon and the project tree take at the top left.
     property real ribbonInset: 0
-    // The room the project tree takes on the left, under the ribbon.
-    property real treeInset: 0
     readonly property QtObject handler: gcodeHandler
     readonly property int margin: 24
 
@@ -59,7 +57,7 @@ Item {
         model: page.handler ? page.handler.textModel : null
         visible: model !== null && model.visible
         anchors.left: parent.left
-        anchors.leftMargin: page.treeInset > 0 ? page.treeInset + 12 : page.margin
+        anchors.leftMargin: page.margin
         anchors.top: parent.top
         anchors.topMargin: page.ribbonInset + 12
         width: Math.min(page.width / 3, 420)

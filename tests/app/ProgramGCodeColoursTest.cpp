@@ -165,6 +165,8 @@ TEST(ProgramGCodeColours, EachColouringShowsTheLegendColourOfTheSegmentsValue)
             // The panels stand over the 3D view wherever the window's size puts them.
             handler.setShowStatistics(false);
             handler.setShowLegend(false);
+            handler.setShowGCodeText(false);
+            handler.setShowExtruderStatistics(false);
             const glm::mat4 placement = gcode->absoluteTransform().matrix();
             const auto world = [&placement](float x, float y) {
                 return glm::vec3(placement * glm::vec4(x, thickness, -y, 1.0f));

@@ -49,11 +49,6 @@ void RibbonModelDataProvider::setGCodeHandler(GCodeHandler* handler)
     gHandler = handler;
 }
 
-GCodeHandler* RibbonModelDataProvider::gcodeHandler()
-{
-    return gHandler;
-}
-
 DynamicArray<MenuItem*> RibbonModelDataProvider::generateItems(PageType::Type pageType, QObject& parent,
                                                                PopupMenuModel& popupMenuModel)
 {

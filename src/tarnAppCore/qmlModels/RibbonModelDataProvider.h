@@ -20,7 +20,6 @@ public:
     // The handler the G-code page's entries drive; set before the G-code ribbon is built (null
     // when it goes).
     static void setGCodeHandler(GCodeHandler* handler);
-    static GCodeHandler* gcodeHandler();
 
     // The group wrappers of the page's ribbon.
     static DynamicArray<MenuItem*> generateItems(PageType::Type pageType, QObject& parent, PopupMenuModel& popupMenuModel);

@@ -276,7 +276,6 @@ void ResourceSystem::uploadImage(const Image* image, const RenderCachedImage& ca
     const RenderImageDesc& desc = cached.image->desc();
     const bool volume = desc.imageType == RenderImageTypeEnum::Image3d;
     std::uint32_t heldLevels = desc.mipLevels;
-    ++mUploads->images;
     begin();
     // Every layer (the six faces of a cube) with every level it holds.
     for (std::uint32_t layer = 0; layer < image->layerCount(); ++layer) {
@@ -427,7 +426,6 @@ RenderParamsComponent* ResourceSystem::createParams(const TechniqueParams* param
             continue;
         }
         begin();
-        ++mUploads->params;
         // The buffer is bound whole, at the block's size rounded to a vec4 as std140 sizes it.
         RenderBuffer* buffer = createBuffer(nullptr, uniformBufferSize(bytes.size()), BufferUsage::Uniform);
         updateBuffer(buffer, bytes.data(), bytes.size(), 0);
@@ -465,7 +463,6 @@ void ResourceSystem::updateParams(const TechniqueParams* params)
             begin();
             recording = true;
         }
-        ++mUploads->params;
         updateBuffer(buffer, bytes.data(), std::min<std::uint64_t>(bytes.size(), buffer->size()), 0);
     }
     if (recording)

@@ -29,9 +29,6 @@ struct ResourceUploadCounts {
     std::atomic<std::size_t> meshes{0};
     // Draw-range changes of meshes already on the device (nothing is copied).
     std::atomic<std::size_t> meshRanges{0};
-    std::atomic<std::size_t> images{0};
-    // Writes of technique parameter blocks.
-    std::atomic<std::size_t> params{0};
 };
 
 // The one device copy of every shared render asset: meshes, images, the texture sets of models,

@@ -121,6 +121,7 @@ Item {
         anchors.top: ribbonBar.bottom
         anchors.left: parent.left
         anchors.margins: 8
+        maximumHeight: Math.max(0, statusLine.y - y - 8)
     }
 
     // The title bar's clicks and wheel turns stay off the 3D view behind it.

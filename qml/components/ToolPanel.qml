@@ -1,8 +1,10 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
 import "../SlicerParams"
 
 // The active tool's panel: the tool's name and a close button, which ends the tool with Cancel,
 // over the tool's property items (its categories and their rows, as the parameter lists show them). Shown while the active page's ribbon has an active tool.
+// A panel taller than the room below the ribbon scrolls its rows (wheel, drag or scroll bar).
 Rectangle {
     id: panel
     objectName: "toolPanel"
@@ -10,13 +12,27 @@ Rectangle {
     readonly property var ribbon: pageNavModel ? pageNavModel.activeRibbonModel : null
     readonly property var toolModel: ribbon ? ribbon.activeToolPropertiesModel : 0
     visible: toolModel !== 0 && toolModel !== null && toolModel !== undefined
+    property real maximumHeight: 100000
     width: theme.toolPanelWidth
-    height: header.height + items.implicitHeight + 16
+    height: Math.max(header.height, Math.min(header.height + items.implicitHeight + 16, maximumHeight))
     color: theme.toolPanel
     radius: 4
     border.color: "#c9d3db"
 
-    MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; onWheel: wheel.accepted = true }
+    // Clicks and wheel turns stay off the 3D view behind; a wheel turn scrolls the rows.
+    // Another tool's panel starts at its top.
+    onToolModelChanged: scroller.contentY = 0
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        onWheel: {
+            wheel.accepted = true
+            var room = scroller.contentHeight - scroller.height
+            if (room > 0)
+                scroller.contentY = Math.max(0, Math.min(room, scroller.contentY - wheel.angleDelta.y / 2))
+        }
+    }
 
     // "Set focus to active tool": the keyboard goes to the panel's first field.
     Connections {
@@ -55,13 +71,30 @@ Rectangle {
             MouseArea { id: closeArea; anchors.fill: parent; hoverEnabled: true; onClicked: tarnApplication.onUIEscapePressed() }
         }
     }
-    PropertyItemList {
-        id: items
-        objectName: "toolPanelItems"
-        x: 12
+    Flickable {
+        id: scroller
+        objectName: "toolPanelScroller"
+        readonly property bool overflows: contentHeight > height + 0.5
         y: header.height + 8
-        width: parent.width - 24
-        model: panel.visible ? panel.toolModel : null
-        theme: panel.theme
+        width: parent.width
+        height: Math.max(0, panel.height - header.height - 16)
+        contentWidth: width
+        contentHeight: items.implicitHeight
+        clip: overflows
+        interactive: overflows
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {
+            objectName: "toolPanelScrollBar"
+            policy: scroller.overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
+
+        PropertyItemList {
+            id: items
+            objectName: "toolPanelItems"
+            x: 12
+            width: scroller.width - 24
+            model: panel.visible ? panel.toolModel : null
+            theme: panel.theme
+        }
     }
 }

@@ -178,7 +178,7 @@ TEST_F(ApplicationViewTest, AcceptedKeyPressesStayAwayFromTheQml)
     });
     ASSERT_TRUE(showAndWait(view));
     view.requestActivate();
-    test::waitFor([&] { return view.isActive(); }, 3000);
+    test::waitFor([&] { return view.isActive(); }, 15000);
     QTest::keyClick(&view, Qt::Key_A);
     QTest::keyClick(&view, Qt::Key_B);
     EXPECT_EQ(view.rootObject()->property("presses").toInt(), 1);

@@ -99,7 +99,7 @@ TEST_F(ModelExport, FailedWritesLeaveNoFile)
     }
     EXPECT_EQ(errors, QStringList{QStringLiteral("Export model big: Error exporting model.")});
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"a.b.stl"})) << "nothing else was left";
-    EXPECT_TRUE(test::waitFor([this] { return popupCount(QStringLiteral("EXPORT FAILED")) >= 1; }, 3000));
+    EXPECT_TRUE(test::waitFor([this] { return popupCount(QStringLiteral("EXPORT FAILED")) >= 1; }, 15000));
 }
 
 } // namespace

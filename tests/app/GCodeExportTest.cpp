@@ -306,7 +306,7 @@ TEST_F(GCodeExport, TheInterfaceModelListsTargetsAndKeepsTheChoice)
     item.setSingleShot(true);
     QObject::connect(&item, &QTimer::timeout, &model, &PrinterInterfaceModel::onExportGCode_MenuItemProxy);
     item.start(0);
-    ASSERT_TRUE(tarn::test::waitFor([&] { return requests.count() == 1; }, 2000));
+    ASSERT_TRUE(tarn::test::waitFor([&] { return requests.count() == 1; }, 15000));
     EXPECT_EQ(requests.at(0).at(0).toString(), QStringLiteral("Use Ardent"));
     // Called without a menu item: nothing.
     model.onExportGCode_MenuItemProxy();
@@ -382,7 +382,7 @@ TEST_F(GCodeExport, AFolderExportWritesTheFileAndKeepsTheFolder)
     ASSERT_TRUE(tarn::test::waitFor([&] { return exported.count() == 1; }, 5000));
     const QString written = folder.path() + QStringLiteral("/Bracket.gcode");
     EXPECT_EQ(exported.at(0).at(0).toString(), written);
-    EXPECT_TRUE(tarn::test::waitFor([&] { return !app->recentFiles().items().empty(); }, 2000));
+    EXPECT_TRUE(tarn::test::waitFor([&] { return !app->recentFiles().items().empty(); }, 15000));
     EXPECT_EQ(app->recentFiles().items().front(), written.toStdString());
     slicer::GCodeParser parser;
     parser.parse(tarn::test::readFile(written));

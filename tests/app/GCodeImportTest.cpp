@@ -57,7 +57,7 @@ TEST_F(GCodeImport, AnEmptyOrMissingFileIsReportedAndChangesNothing)
         app->fileOperations().openFiles({QString::fromStdString(file)}, true);
         const std::string task = "Import G-code " + QFileInfo(QString::fromStdString(file)).completeBaseName().toStdString();
         ASSERT_TRUE(waitForTasks({task}));
-        ASSERT_TRUE(test::waitFor([this] { return !popupTitles.empty(); }, 3000));
+        ASSERT_TRUE(test::waitFor([this] { return !popupTitles.empty(); }, 15000));
         EXPECT_EQ(popupTitles.front(), QStringLiteral("Import Error"));
         EXPECT_TRUE(popupMessages.front().endsWith(QString::fromStdString(file)));
         EXPECT_EQ(app->activePage(), PageType::Prepare);

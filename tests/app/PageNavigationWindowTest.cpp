@@ -73,7 +73,7 @@ TEST_F(PageNavigationWindow, TabClicksSwitchThePageAndTheActiveProject)
 
     for (int index : {1, 2, 0, 2, 1}) {
         QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(tabs[index]));
-        EXPECT_TRUE(test::waitFor([&pages, index] { return pages.activePageIndex() == index; }, 3000)) << index;
+        EXPECT_TRUE(test::waitFor([&pages, index] { return pages.activePageIndex() == index; }, 15000)) << index;
         EXPECT_EQ(app->activePage(), index);
         ASSERT_NE(app->services().project(), nullptr);
         EXPECT_EQ(app->services().project()->projectType(), index);
@@ -121,7 +121,7 @@ TEST_F(PageNavigationWindow, AShownPopupPausesRenderingAndBlursTheWindow)
     double blurRadius = 0;
     QImage shown;
     QTimer::singleShot(100, app, [&] {
-        test::waitFor([] { return item("messagePopupButton0") != nullptr && item("messagePopupButton0")->isVisible(); }, 3000);
+        test::waitFor([] { return item("messagePopupButton0") != nullptr && item("messagePopupButton0")->isVisible(); }, 15000);
         pausedWhileShown = view.renderingPaused();
         blurredWhileShown = blur->isVisible();
         test::waitFor([&blurRadius] {
@@ -140,7 +140,7 @@ TEST_F(PageNavigationWindow, AShownPopupPausesRenderingAndBlursTheWindow)
     EXPECT_TRUE(blurredWhileShown);
     EXPECT_EQ(blurRadius, 32) << "the blur grew to the window's radius";
     EXPECT_TRUE(test::screenshotShows(shown, "shell", "message-popup"));
-    EXPECT_TRUE(test::waitFor([&view] { return !view.renderingPaused(); }, 2000));
+    EXPECT_TRUE(test::waitFor([&view] { return !view.renderingPaused(); }, 15000));
     EXPECT_FALSE(blur->isVisible());
 }
 

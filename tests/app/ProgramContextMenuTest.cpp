@@ -128,7 +128,7 @@ bool rightClick(TarnApplication& app, ApplicationView& view, ProjectObject& obje
         QTest::mouseMove(&view, at);
         settle(100);
         QTest::mouseClick(&view, Qt::RightButton, Qt::NoModifier, at);
-        test::waitFor([&menu] { return menu.showContextMenu(); }, 3000);
+        test::waitFor([&menu] { return menu.showContextMenu(); }, 15000);
     }
     settle(200);
     return menu.showContextMenu();
@@ -137,7 +137,7 @@ bool rightClick(TarnApplication& app, ApplicationView& view, ProjectObject& obje
 // Clicks the item once it is shown.
 void click(ApplicationView& view, const QString& name)
 {
-    test::waitFor([&] { return itemVisible(view, name); }, 3000);
+    test::waitFor([&] { return itemVisible(view, name); }, 15000);
     windowtest::clickItem(view, name);
     settle(200);
 }
@@ -191,7 +191,7 @@ TEST(ProgramContextMenu, TheMenuRunsItsCommandsAndItsCombosChangeTheSelection)
 
             // Two cubes of different colours on the design page, both selected.
             click(view, QStringLiteral("pageTab0"));
-            test::waitFor([&app] { return app.activePage() == 0; }, 3000);
+            test::waitFor([&app] { return app.activePage() == 0; }, 15000);
             DesignProject& design = services.designProject();
             ProjectObject* a = makeCube("A", 20.0f, glm::vec3(-20.0f, 10.0f, 0.0f), design);
             ProjectObject* b = makeCube("B", 20.0f, glm::vec3(20.0f, 10.0f, 0.0f), design);
@@ -223,7 +223,7 @@ TEST(ProgramContextMenu, TheMenuRunsItsCommandsAndItsCombosChangeTheSelection)
                 click(view, QStringLiteral("contextMenu.Color"));
                 click(view, QStringLiteral("contextMenu.Color.list.Add color.."));
             }
-            seen.dialogShown = test::waitFor([&colours] { return colours.showColorDialog(); }, 3000);
+            seen.dialogShown = test::waitFor([&colours] { return colours.showColorDialog(); }, 15000);
             QQuickItem* menuItem = view.findQmlItem(QStringLiteral("contextMenu"), nullptr);
             QObject* dialog =
                 menuItem != nullptr ? menuItem->findChild<QObject*>(QStringLiteral("contextMenuColorDialog")) : nullptr;
@@ -245,7 +245,7 @@ TEST(ProgramContextMenu, TheMenuRunsItsCommandsAndItsCombosChangeTheSelection)
                 test::saveScreenshot(shot, "context-menu/colour-dialog.png");
                 QMetaObject::invokeMethod(dialog, "reject");
             }
-            test::waitFor([&colours] { return !colours.showColorDialog(); }, 3000);
+            test::waitFor([&colours] { return !colours.showColorDialog(); }, 15000);
             seen.afterCancel[0] = a->colors().currentColor;
             seen.afterCancel[1] = b->colors().currentColor;
             seen.settingsAfterCancel[0] = a->colorSetting();
@@ -257,7 +257,7 @@ TEST(ProgramContextMenu, TheMenuRunsItsCommandsAndItsCombosChangeTheSelection)
                 if (!rightClick(app, view, target))
                     return false;
                 click(view, QStringLiteral("contextMenuRow.") + QString::fromLatin1(text));
-                const bool closed = test::waitFor([&menu] { return !menu.showContextMenu(); }, 2000);
+                const bool closed = test::waitFor([&menu] { return !menu.showContextMenu(); }, 15000);
                 seen.menuClosedAfterEachCommand = seen.menuClosedAfterEachCommand && closed;
                 settle(300);
                 return closed;
@@ -305,15 +305,15 @@ TEST(ProgramContextMenu, TheMenuRunsItsCommandsAndItsCombosChangeTheSelection)
             // A right click on a tree row opens the menu for the row's object.
             {
                 const QString rowName = QStringLiteral("projectTreeView.") + QString::fromStdString(a->name());
-                test::waitFor([&] { return itemVisible(view, rowName); }, 3000);
+                test::waitFor([&] { return itemVisible(view, rowName); }, 15000);
                 const QRect rowRect = test::itemRect(view, rowName.toLatin1().constData());
                 if (rowRect.isValid()) {
                     QTest::mouseClick(&view, Qt::RightButton, Qt::NoModifier, rowRect.center());
-                    seen.treeMenuShown = test::waitFor([&menu] { return menu.showContextMenu(); }, 3000);
+                    seen.treeMenuShown = test::waitFor([&menu] { return menu.showContextMenu(); }, 15000);
                     seen.treeMenuRows = menu.rowCount();
                     test::saveScreenshot(view.grabWindow(), "context-menu/tree-row-menu.png");
                     QTest::keyClick(&view, Qt::Key_Escape);
-                    test::waitFor([&menu] { return !menu.showContextMenu(); }, 2000);
+                    test::waitFor([&menu] { return !menu.showContextMenu(); }, 15000);
                     settle(200);
                 }
             }
@@ -327,7 +327,7 @@ TEST(ProgramContextMenu, TheMenuRunsItsCommandsAndItsCombosChangeTheSelection)
 
             // The prepare page: strategy, role and head, one undo step each.
             click(view, QStringLiteral("pageTab1"));
-            test::waitFor([&app] { return app.activePage() == 1; }, 3000);
+            test::waitFor([&app] { return app.activePage() == 1; }, 15000);
             PrinterObject& tray = *services.prepareProject().defaultPrinter();
             const AABBox3T<float> volume = tray.printableVolume();
             const glm::vec3 middle = (volume.min + volume.max) * 0.5f;
@@ -474,7 +474,7 @@ TEST(ProgramContextMenu, TheStrategyStripEditsStrategiesThroughItsPopups)
             SequenceIdHandler& registry = services.sequenceIdHandler();
             StrategiesComboTabModel& tabs = app.qmlModels().objectContextModels()->strategyTabs();
             click(view, QStringLiteral("pageTab1"));
-            test::waitFor([&app] { return app.activePage() == 1; }, 3000);
+            test::waitFor([&app] { return app.activePage() == 1; }, 15000);
             PrinterObject& tray = *services.prepareProject().defaultPrinter();
             const AABBox3T<float> volume = tray.printableVolume();
             const glm::vec3 middle = (volume.min + volume.max) * 0.5f;

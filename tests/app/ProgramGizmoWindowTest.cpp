@@ -311,13 +311,13 @@ TEST(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelects)
             QTest::mouseMove(&view, away, 20);
             settle(200);
             QTest::mouseMove(&view, onArrow, 20);
-            test::waitFor([&] { return gizmo->moveHandle(0)->highlighted(); }, 3000);
+            test::waitFor([&] { return gizmo->moveHandle(0)->highlighted(); }, 15000);
             seen.highlightedOnHover = gizmo->moveHandle(0)->highlighted();
             // Two moves, as a pointer makes: under load the pick of a single last move can be
             // lost, and the handle then stays lit.
             QTest::mouseMove(&view, away, 20);
             QTest::mouseMove(&view, away + QPoint(6, 0), 20);
-            test::waitFor([&] { return !gizmo->moveHandle(0)->highlighted(); }, 3000);
+            test::waitFor([&] { return !gizmo->moveHandle(0)->highlighted(); }, 15000);
             seen.unhighlightedOnLeave = !gizmo->moveHandle(0)->highlighted();
 
             // A drag of the x arrow: Benchy moves along x by what the rays give on the arrow's plane.

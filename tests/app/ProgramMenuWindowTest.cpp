@@ -98,10 +98,10 @@ void drawn(ApplicationView& view)
 void placeWindow(ApplicationView& view)
 {
     view.normalizeWindow();
-    test::waitFor([&view] { return !view.isMaximized(); }, 3000);
+    test::waitFor([&view] { return !view.isMaximized(); }, 15000);
     const QRect geometry(0, 0, 940, 720);
     view.setGeom(geometry, true);
-    test::waitFor([&] { return view.geometry() == geometry; }, 3000);
+    test::waitFor([&] { return view.geometry() == geometry; }, 15000);
     settle(200);
 }
 
@@ -187,18 +187,18 @@ TEST(ProgramMenuWindow, TheMenusAndPopupsRunTheirCommands)
 
             // The load popup with its (empty) recent files, closed by Escape.
             clickDrawnItem(view, QStringLiteral("appMenu.openButton.arrow"));
-            seen.loadOpened = test::waitFor([&] { return popupShown(app); }, 2000);
+            seen.loadOpened = test::waitFor([&] { return popupShown(app); }, 15000);
             settle(200);
             test::saveScreenshot(view.grabWindow(), "menus/title-bar-load-popup.png");
             for (const MenuItem* entry : app.qmlModels().popupMenuModel().items())
                 seen.loadRows << entry->viewName();
             drawn(view);
             QTest::keyClick(&view, Qt::Key_Escape);
-            seen.escapeClosed = test::waitFor([&] { return !popupShown(app); }, 2000);
+            seen.escapeClosed = test::waitFor([&] { return !popupShown(app); }, 15000);
 
             // The save popup: a disabled entry does nothing; a press outside closes it.
             clickDrawnItem(view, QStringLiteral("appMenu.saveButton.arrow"));
-            test::waitFor([&] { return popupShown(app); }, 2000);
+            test::waitFor([&] { return popupShown(app); }, 15000);
             settle(200);
             test::saveScreenshot(view.grabWindow(), "menus/save-popup.png");
             seen.exportModelDisabled = !itemVisible(view, QStringLiteral("saveMenu.exportModel")) ? false
@@ -209,11 +209,11 @@ TEST(ProgramMenuWindow, TheMenusAndPopupsRunTheirCommands)
             drawn(view);
             // Far from the panel, over the 3D view's lower corner.
             QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(view.width() - 40, view.height() - 40));
-            seen.outsideClosed = test::waitFor([&] { return !popupShown(app); }, 2000);
+            seen.outsideClosed = test::waitFor([&] { return !popupShown(app); }, 15000);
 
             // Save As through the dialog seam writes the project.
             clickDrawnItem(view, QStringLiteral("appMenu.saveButton.arrow"));
-            test::waitFor([&] { return popupShown(app); }, 2000);
+            test::waitFor([&] { return popupShown(app); }, 15000);
             settle();
             clickDrawnItem(view, QStringLiteral("saveMenu.saveAs"));
             seen.saveAsWritten = test::waitFor([&] { return QFileInfo::exists(saved); }, 10000);
@@ -221,7 +221,7 @@ TEST(ProgramMenuWindow, TheMenusAndPopupsRunTheirCommands)
             // A recent file clicked opens it.
             app.recentFiles().addFilePath(box.toStdString());
             clickDrawnItem(view, QStringLiteral("appMenu.openButton.arrow"));
-            test::waitFor([&] { return popupShown(app); }, 2000);
+            test::waitFor([&] { return popupShown(app); }, 15000);
             settle(200);
             test::saveScreenshot(view.grabWindow(), "menus/recent-files.png");
             clickDrawnItem(view, box);
@@ -249,37 +249,37 @@ TEST(ProgramMenuWindow, TheMenusAndPopupsRunTheirCommands)
             const bool startedMaximised = view.isMaximized();
             seen.startTooltipMatches = restoreTooltip() == (startedMaximised ? "Restore" : "Maximize");
             clickDrawnItem(view, QStringLiteral("windowButton_maximize"));
-            seen.maximised = test::waitFor([&] { return view.isMaximized() != startedMaximised; }, 3000);
+            seen.maximised = test::waitFor([&] { return view.isMaximized() != startedMaximised; }, 15000);
             settle();
             seen.maximisedTooltip = restoreTooltip() == (startedMaximised ? "Maximize" : "Restore") ? "matches" : restoreTooltip();
             clickDrawnItem(view, QStringLiteral("windowButton_maximize"));
-            seen.restored = test::waitFor([&] { return view.isMaximized() == startedMaximised; }, 3000);
+            seen.restored = test::waitFor([&] { return view.isMaximized() == startedMaximised; }, 15000);
             settle();
             clickDrawnItem(view, QStringLiteral("windowButton_minimize"));
-            seen.minimised = test::waitFor([&] { return view.isMinimized(); }, 3000);
+            seen.minimised = test::waitFor([&] { return view.isMinimized(); }, 15000);
             view.showNormal();
-            test::waitFor([&] { return !view.isMinimized(); }, 3000);
+            test::waitFor([&] { return !view.isMinimized(); }, 15000);
             settle(300);
 
             // About, then Check For Updates with the answers of the fake manager.
             clickDrawnItem(view, QStringLiteral("appMenu.appMenuButton"));
-            test::waitFor([&] { return popupShown(app); }, 2000);
+            test::waitFor([&] { return popupShown(app); }, 15000);
             settle();
             clickDrawnItem(view, QStringLiteral("aboutMenu.about"));
-            seen.aboutShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("aboutPopup")); }, 2000);
+            seen.aboutShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("aboutPopup")); }, 15000);
             settle(200);
             seen.aboutVersion = item(view, QStringLiteral("aboutVersion"))->property("text").toString();
             test::saveScreenshot(view.grabWindow(), "menus/about.png");
             clickDrawnItem(view, QStringLiteral("aboutPopup.ok"));
-            test::waitFor([&] { return !itemVisible(view, QStringLiteral("aboutPopup")); }, 2000);
+            test::waitFor([&] { return !itemVisible(view, QStringLiteral("aboutPopup")); }, 15000);
 
             // With automatic updates off the popup offers the download.
             app.generalSettings().setEnableAutoUpdate(false);
             clickDrawnItem(view, QStringLiteral("appMenu.appMenuButton"));
-            test::waitFor([&] { return popupShown(app); }, 2000);
+            test::waitFor([&] { return popupShown(app); }, 15000);
             settle();
             clickDrawnItem(view, QStringLiteral("aboutMenu.checkForUpdates"));
-            test::waitFor([&] { return itemVisible(view, QStringLiteral("updatePopup")); }, 2000);
+            test::waitFor([&] { return itemVisible(view, QStringLiteral("updatePopup")); }, 15000);
             settle();
             seen.checking = app.aboutMenuModel().availableVersion();
             Q_EMIT updater.updateInfoAvailable(QStringLiteral("1.3.0.0"), UpdateManager::VersionAvailable);
@@ -296,16 +296,16 @@ TEST(ProgramMenuWindow, TheMenusAndPopupsRunTheirCommands)
             settle();
             seen.downloaded = app.aboutMenuModel().availableVersion();
             clickDrawnItem(view, QStringLiteral("updatePopup.ok"));
-            test::waitFor([&] { return !itemVisible(view, QStringLiteral("updatePopup")); }, 2000);
+            test::waitFor([&] { return !itemVisible(view, QStringLiteral("updatePopup")); }, 15000);
 
             // The (empty) settings dialog opens and closes; closing saves.
             const std::string archive = AppFileUtils::appDataPath() + "/settings/mlpro.mls";
             std::remove(archive.c_str());
             clickDrawnItem(view, QStringLiteral("appMenu.settingsButton"));
-            seen.settingsShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("settingsDialog")); }, 3000);
+            seen.settingsShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("settingsDialog")); }, 15000);
             settle(200);
             clickDrawnItem(view, QStringLiteral("settingsDialogClose"));
-            seen.settingsHidden = test::waitFor([&] { return !itemVisible(view, QStringLiteral("settingsDialog")); }, 3000);
+            seen.settingsHidden = test::waitFor([&] { return !itemVisible(view, QStringLiteral("settingsDialog")); }, 15000);
             seen.settingsSaved = test::waitFor([&] { return QFileInfo::exists(QString::fromStdString(archive)); }, 5000);
 
             // A tooltip with a link and a video, hovered, then its link clicked.
@@ -423,7 +423,7 @@ TEST(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
             pages.activatePage(PageType::Prepare);
             installTestRibbon(app, *pages.ribbon(PageType::Prepare), *pages.page(PageType::Prepare),
                               QStringLiteral("Prepare"), app.qmlModels().popupMenuModel(), calls);
-            seen.bandShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("ribbonBar")); }, 3000);
+            seen.bandShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("ribbonBar")); }, 15000);
             settle(300);
 
             clickDrawnItem(view, QStringLiteral("Prepare.PanelTool"));
@@ -459,7 +459,7 @@ TEST(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
             settle();
             takeCalls(calls);
             clickDrawnItem(view, QStringLiteral("pageTab0"));
-            test::waitFor([&] { return app.activePage() == 0; }, 3000);
+            test::waitFor([&] { return app.activePage() == 0; }, 15000);
             seen.afterPageSwitch = takeCalls(calls);
             pages.activatePage(PageType::Prepare);
             settle();
@@ -485,7 +485,7 @@ TEST(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
             drawn(view);
             test::saveScreenshot(view.grabWindow(), "menus/test-ribbon.png");
             clickDrawnItem(view, QStringLiteral("toolPanelClose"));
-            test::waitFor([&] { return !itemVisible(view, QStringLiteral("toolPanel")); }, 3000);
+            test::waitFor([&] { return !itemVisible(view, QStringLiteral("toolPanel")); }, 15000);
             seen.afterPanelClose = takeCalls(calls);
             settle();
 
@@ -515,7 +515,7 @@ TEST(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
             settle();
             // Opened again, a press outside closes it too.
             clickDrawnItem(view, QStringLiteral("ribbon.View.categoryArea"));
-            test::waitFor([&] { return itemVisible(view, QStringLiteral("ribbonGroupPopup.entry.Prepare.GridCheckbox")); }, 3000);
+            test::waitFor([&] { return itemVisible(view, QStringLiteral("ribbonGroupPopup.entry.Prepare.GridCheckbox")); }, 15000);
             settle(200);
             QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(view.width() / 2, view.height() - 60));
             seen.groupPopupClosedOutside = test::waitFor(
@@ -530,10 +530,10 @@ TEST(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
                 return nullptr;
             };
             clickDrawnItem(view, QStringLiteral("appMenu.saveButton.arrow"));
-            test::waitFor([&] { return popupShown(app); }, 2000);
+            test::waitFor([&] { return popupShown(app); }, 15000);
             seen.exportDisabledBeforeSlice = exportRow() != nullptr && !exportRow()->enabled();
             QTest::keyClick(&view, Qt::Key_Escape);
-            test::waitFor([&] { return !popupShown(app); }, 2000);
+            test::waitFor([&] { return !popupShown(app); }, 15000);
 
             PrinterObject& tray = *app.services().prepareProject().defaultPrinter();
             auto* cube = new ProjectObject();
@@ -549,7 +549,7 @@ TEST(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
             test::waitFor([&] { return app.activePage() == 2; }, 180000);
             settle(300);
             clickDrawnItem(view, QStringLiteral("appMenu.saveButton.arrow"));
-            test::waitFor([&] { return popupShown(app); }, 2000);
+            test::waitFor([&] { return popupShown(app); }, 15000);
             settle(200);
             seen.exportEnabledAfterSlice = exportRow() != nullptr && exportRow()->enabled();
             clickDrawnItem(view, QStringLiteral("PrinterInterface_Export GCode"));

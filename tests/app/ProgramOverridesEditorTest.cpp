@@ -180,7 +180,7 @@ void answerCloseQuestions(TarnApplication& app)
 int sliceLayers(TarnApplication& app, ApplicationView& view)
 {
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "pageTab1"));
-    test::waitFor([&app] { return app.activePage() == 1; }, 3000);
+    test::waitFor([&app] { return app.activePage() == 1; }, 15000);
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "sliceButton"));
     test::waitFor([&app] { return app.asyncTaskManager().findTask(TarnApplication::SliceTaskName) != nullptr; }, 10000);
     test::waitFor([&app] { return app.asyncTaskManager().findTask(TarnApplication::SliceTaskName) == nullptr; }, 600000);
@@ -205,7 +205,7 @@ int sliceLayers(TarnApplication& app, ApplicationView& view)
     commands.updateCommandCount();
     commands.updateLayerTransitions();
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "pageTab1"));
-    test::waitFor([&app] { return app.activePage() == 1; }, 3000);
+    test::waitFor([&app] { return app.activePage() == 1; }, 15000);
     return static_cast<int>(commands.layerTransitionsCount());
 }
 

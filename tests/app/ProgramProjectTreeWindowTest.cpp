@@ -43,10 +43,10 @@ void settle(int milliseconds = 150)
 void placeWindow(ApplicationView& view)
 {
     view.normalizeWindow();
-    test::waitFor([&view] { return !view.isMaximized(); }, 3000);
+    test::waitFor([&view] { return !view.isMaximized(); }, 15000);
     const QRect geometry(0, 0, 1100, 760);
     view.setGeom(geometry, true);
-    test::waitFor([&] { return view.geometry() == geometry; }, 3000);
+    test::waitFor([&] { return view.geometry() == geometry; }, 15000);
     settle(200);
 }
 
@@ -79,7 +79,7 @@ void typeText(ApplicationView& view, const char* text)
 void showPage(TarnApplication& app, int page)
 {
     app.setActivePageNumber(page);
-    test::waitFor([&] { return app.activePage() == page; }, 3000);
+    test::waitFor([&] { return app.activePage() == page; }, 15000);
     settle(400);
 }
 

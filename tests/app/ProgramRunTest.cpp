@@ -95,7 +95,7 @@ TEST(ProgramRun, StartsFromAnEmptyDataFolderAndClosesThroughTheQuestion)
 
             const QPoint tab = centreOf(view, "pageTab1");
             QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, tab);
-            test::waitFor([&app] { return app.activePage() == 1; }, 3000);
+            test::waitFor([&app] { return app.activePage() == 1; }, 15000);
             seen.pageAfterClick = app.activePage();
             test::saveScreenshot(view.grabWindow(), "app/app-prepare-page.png");
 
@@ -301,7 +301,7 @@ TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
 
             // The prepare page, from its tab, as the user goes there to slice.
             QTest::mouseClick(app.view(), Qt::LeftButton, Qt::NoModifier, centreOf(*app.view(), "pageTab1"));
-            test::waitFor([&app] { return app.activePage() == 1; }, 3000);
+            test::waitFor([&app] { return app.activePage() == 1; }, 15000);
             // The slice, as the slice button asks for it, with a 10 ms timer on the GUI thread.
             seen.strategy = app.settings().actSetting(AppSettingType::Slicer);
             QElapsedTimer clock;

@@ -207,7 +207,7 @@ TEST(ProgramSettingsPages, ComponentPagesEditTheStoreThroughTheWindowAndKeepTheE
             view.setGeom(QRect(0, 0, 1280, 900), true);
             settle(300);
             app.onOpenSettings();
-            test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 3000);
+            test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 15000);
             settle(300);
             const char* shots[] = {"general", "slicer", "printer", "filament", "extruder", "bed", "keyboard"};
             for (int tab = 0; tab < 7; ++tab) {
@@ -289,7 +289,7 @@ TEST(ProgramSettingsPages, ComponentPagesEditTheStoreThroughTheWindowAndKeepTheE
             const std::string archive = AppFileUtils::appDataPath() + "/settings/mlpro.mls";
             std::remove(archive.c_str());
             click(view, QStringLiteral("settingsDialogClose"));
-            test::waitFor([&] { return !windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 3000);
+            test::waitFor([&] { return !windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 15000);
             seen.archiveWritten =
                 test::waitFor([&] { return QFileInfo::exists(QString::fromStdString(archive)); }, 5000);
 

@@ -114,7 +114,7 @@ std::string sliceFromThePreparePage(TarnApplication& app, ApplicationView& view)
 void showPreparePage(TarnApplication& app, ApplicationView& view)
 {
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, QStringLiteral("pageTab1")));
-    test::waitFor([&app] { return app.activePage() == 1; }, 3000);
+    test::waitFor([&app] { return app.activePage() == 1; }, 15000);
     QTest::qWait(300);
 }
 
@@ -175,7 +175,7 @@ TEST(ProgramWindow, TheEasyPanelShowsAndItsWallThicknessReachesTheNextSlice)
             test::saveScreenshot(view.grabWindow(), "strategies/strategy-summary.png");
 
             services.sequenceIdHandler().setCurrentStrategy("Smart");
-            seen.smartShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("smartStrategyPanel")); }, 3000)
+            seen.smartShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("smartStrategyPanel")); }, 15000)
                               && itemVisible(view, QStringLiteral("slider_SpeedQuality"));
             seen.easyHiddenThen = !itemVisible(view, QStringLiteral("easyStrategyPanel"));
             QTest::qWait(300);

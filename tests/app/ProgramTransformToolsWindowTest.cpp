@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -153,8 +154,18 @@ struct Observed {
     bool indicatorsDuringDrag = false;
     float gapAfterSnap = 1.0f;
     bool snapDragMoved = false;
+    bool shortPanelAboveStatusLine = false;
+    bool shortPanelScrolls = false;
+    bool lastRowHiddenBeforeScroll = false;
+    bool lastRowShownAfterScroll = false;
     std::unique_ptr<Window> window;
 };
+
+// The item's rectangle in the window.
+QRectF sceneRectOf(const QQuickItem& item)
+{
+    return item.mapRectToScene(QRectF(0.0, 0.0, item.width(), item.height()));
+}
 
 // Benchy comes in with the page's "Transformation" tool active; typed values move, turn and scale
 // it exactly and survive closing and opening the tool; a drag of the x arrow towards a cube snaps
@@ -250,6 +261,38 @@ TEST(ProgramTransformTools, TheGeneralTransformToolIsDrivenThroughItsPanelAndGiz
             seen.fieldsZeroAfterReopen = designTool->propertyValue(QStringLiteral("XMovement")).toDouble() == 0.0
                                          && designTool->propertyValue(QStringLiteral("XScale")).toDouble() == 1.0;
 
+            // A window too short for the panel: it ends above the status line and its rows scroll
+            // by the wheel until the last one shows.
+            view.setGeom(QRect(0, 0, 1280, 560), true);
+            test::waitFor([&] { return view.width() == 1280 && view.height() == 560; }, 15000);
+            settle(300);
+            {
+                QQuickItem* panel = view.findQmlItem(QStringLiteral("toolPanel"), nullptr);
+                QQuickItem* status = view.findQmlItem(QStringLiteral("statusLine"), nullptr);
+                QQuickItem* scroller = view.findQmlItem(QStringLiteral("toolPanelScroller"), nullptr);
+                QQuickItem* last = view.findQmlItem(QStringLiteral("button_Apply"), nullptr);
+                if (panel != nullptr && status != nullptr && scroller != nullptr && last != nullptr) {
+                    const auto lastRowShown = [&] { return sceneRectOf(*scroller).contains(sceneRectOf(*last)); };
+                    scroller->setProperty("contentY", 0.0);
+                    settle(100);
+                    seen.shortPanelAboveStatusLine = sceneRectOf(*panel).bottom() <= sceneRectOf(*status).top();
+                    seen.shortPanelScrolls = scroller->property("overflows").toBool();
+                    seen.lastRowHiddenBeforeScroll = !lastRowShown();
+                    const QPoint inPanel = sceneRectOf(*scroller).center().toPoint();
+                    for (int turn = 0; turn < 40 && !lastRowShown(); ++turn) {
+                        QWheelEvent wheel(inPanel, view.mapToGlobal(inPanel), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                          Qt::NoModifier, Qt::NoScrollPhase, false);
+                        QCoreApplication::sendEvent(&view, &wheel);
+                        settle(30);
+                    }
+                    seen.lastRowShownAfterScroll = lastRowShown();
+                    test::saveScreenshot(window->grab(), "transform-tools/general-transform-panel-scrolled.png");
+                }
+            }
+            view.setGeom(QRect(0, 0, 1280, 1000), true);
+            test::waitFor([&] { return view.width() == 1280 && view.height() == 1000; }, 15000);
+            window->settle();
+
             // A drag of the x arrow towards a cube on the right: Benchy's side snaps to the cube's.
             const AABBox3T<float> box = benchy->absoluteBoundingBox(3);
             const float side = 12.0f;
@@ -325,6 +368,10 @@ TEST(ProgramTransformTools, TheGeneralTransformToolIsDrivenThroughItsPanelAndGiz
     EXPECT_NEAR(seen.gapAfterSnap, 0.0f, 1e-3f);
     EXPECT_TRUE(seen.escapeEndedTool);
     EXPECT_TRUE(seen.escapeRestored);
+    EXPECT_TRUE(seen.shortPanelAboveStatusLine);
+    EXPECT_TRUE(seen.shortPanelScrolls);
+    EXPECT_TRUE(seen.lastRowHiddenBeforeScroll);
+    EXPECT_TRUE(seen.lastRowShownAfterScroll);
 }
 
 // The world ray through a window point.

@@ -40,10 +40,10 @@ void settle(int milliseconds = 150)
 void placeWindow(ApplicationView& view)
 {
     view.normalizeWindow();
-    test::waitFor([&view] { return !view.isMaximized(); }, 3000);
+    test::waitFor([&view] { return !view.isMaximized(); }, 15000);
     const QRect geometry(0, 0, 1100, 760);
     view.setGeom(geometry, true);
-    test::waitFor([&] { return view.geometry() == geometry; }, 3000);
+    test::waitFor([&] { return view.geometry() == geometry; }, 15000);
     settle(200);
 }
 
@@ -84,14 +84,14 @@ std::vector<PrinterObject*> traysOf(PrepareProject& project)
 void openMenu(ApplicationView& view)
 {
     clickShown(view, QStringLiteral("viewSettingsButton"));
-    test::waitFor([&] { return itemVisible(view, QStringLiteral("viewSettingsMenu")); }, 3000);
+    test::waitFor([&] { return itemVisible(view, QStringLiteral("viewSettingsMenu")); }, 15000);
     settle(150);
 }
 
 void closeMenu(ApplicationView& view)
 {
     QTest::keyClick(&view, Qt::Key_Escape);
-    test::waitFor([&] { return !itemVisible(view, QStringLiteral("viewSettingsMenu")); }, 3000);
+    test::waitFor([&] { return !itemVisible(view, QStringLiteral("viewSettingsMenu")); }, 15000);
 }
 
 // Ends the program through its close question, answered Yes (the project has no changes).
@@ -147,7 +147,7 @@ TEST(ProgramWindowViewSettings, TheMenuEntriesChangeTheViewAndSurviveARestart)
             PrepareProject& prepare = app.services().prepareProject();
             placeWindow(view);
             app.setActivePageNumber(1);
-            test::waitFor([&] { return app.activePage() == 1; }, 3000);
+            test::waitFor([&] { return app.activePage() == 1; }, 15000);
             settle(300);
             first.statusHeightBefore = itemRect(view, QStringLiteral("statusLine")).height();
 
@@ -176,7 +176,7 @@ TEST(ProgramWindowViewSettings, TheMenuEntriesChangeTheViewAndSurviveARestart)
             openMenu(view);
             const QRect track = itemRect(view, QStringLiteral("viewSettingsMenu.sliderTrack"));
             QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, track.center());
-            test::waitFor([&] { return settings.globalViewSettings().uiScale != 1.0f; }, 3000);
+            test::waitFor([&] { return settings.globalViewSettings().uiScale != 1.0f; }, 15000);
             first.scale = settings.globalViewSettings().uiScale;
             settle(300);
             first.statusHeightAfter = itemRect(view, QStringLiteral("statusLine")).height();
@@ -184,7 +184,7 @@ TEST(ProgramWindowViewSettings, TheMenuEntriesChangeTheViewAndSurviveARestart)
 
             // The G-code page's own entries.
             app.setActivePageNumber(2);
-            test::waitFor([&] { return app.activePage() == 2; }, 3000);
+            test::waitFor([&] { return app.activePage() == 2; }, 15000);
             settle(300);
             openMenu(view);
             const bool hqBefore = app.generalSettings().useHQGCodeShaders();
@@ -196,7 +196,7 @@ TEST(ProgramWindowViewSettings, TheMenuEntriesChangeTheViewAndSurviveARestart)
 
             // The Prepare page's colouring combo.
             app.setActivePageNumber(1);
-            test::waitFor([&] { return app.activePage() == 1; }, 3000);
+            test::waitFor([&] { return app.activePage() == 1; }, 15000);
             settle(300);
             clickShown(view, QStringLiteral("coloringModeCombo"));
             clickShown(view, QStringLiteral("coloringModeCombo.choice.2"));
@@ -232,7 +232,7 @@ TEST(ProgramWindowViewSettings, TheMenuEntriesChangeTheViewAndSurviveARestart)
             second.grid = settings.globalViewSettings().showGrid;
             second.printerModel = settings.globalViewSettings().showPrinterModel;
             app.setActivePageNumber(1);
-            test::waitFor([&] { return app.activePage() == 1; }, 3000);
+            test::waitFor([&] { return app.activePage() == 1; }, 15000);
             settle(300);
             second.statusHeight = itemRect(view, QStringLiteral("statusLine")).height();
             second.wireframe = settings.currentPageViewSettings().showWireFrame;

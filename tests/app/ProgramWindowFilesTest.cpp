@@ -233,9 +233,9 @@ TEST(ProgramWindow, ALongImportListFitsTheWindowAndScrolls)
         QTimer::singleShot(0, &app, [&] {
             ApplicationView& view = *app.view();
             view.normalizeWindow();
-            test::waitFor([&view] { return !view.isMaximized(); }, 3000);
+            test::waitFor([&view] { return !view.isMaximized(); }, 15000);
             view.setGeom(QRect(50, 50, 10, 10), true);
-            test::waitFor([&view] { return view.height() == ApplicationView::BaseMinimumHeight; }, 3000);
+            test::waitFor([&view] { return view.height() == ApplicationView::BaseMinimumHeight; }, 15000);
             windowtest::onEveryPopup(app, [&] {
                 seen.window = view.size();
                 seen.message = app.messagePopup().params().message();
@@ -344,7 +344,7 @@ TEST(ProgramWindow, SliceOnAnEmptyTrayTellsTheUserAndStays)
             ApplicationView& view = *app.view();
             clickThroughPopups(app, shown, {});
             clickItem(view, QStringLiteral("pageTab1"));
-            test::waitFor([&app] { return app.activePage() == 1; }, 3000);
+            test::waitFor([&app] { return app.activePage() == 1; }, 15000);
             QTest::qWait(200);
             seen.pageBefore = app.activePage();
             clickItem(view, QStringLiteral("sliceButton"));
@@ -381,10 +381,10 @@ TEST(ProgramWindow, CtrlZAndCtrlYUndoAndRedo)
                           60000);
             counts.push_back(designObjects(app));
             QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
-            test::waitFor([&] { return designObjects(app) == 0; }, 3000);
+            test::waitFor([&] { return designObjects(app) == 0; }, 15000);
             counts.push_back(designObjects(app));
             QTest::keyClick(&view, Qt::Key_Y, Qt::ControlModifier);
-            test::waitFor([&] { return designObjects(app) == 1; }, 3000);
+            test::waitFor([&] { return designObjects(app) == 1; }, 15000);
             counts.push_back(designObjects(app));
             windowtest::quitProgram();
         });

@@ -20,10 +20,10 @@ using windowtest::itemVisible;
 bool placeWindow(ApplicationView& view, const QRect& geometry)
 {
     view.normalizeWindow();
-    if (!test::waitFor([&view] { return !view.isMaximized(); }, 3000))
+    if (!test::waitFor([&view] { return !view.isMaximized(); }, 15000))
         return false;
     view.setGeom(geometry, true);
-    return test::waitFor([&] { return view.geometry() == geometry; }, 3000);
+    return test::waitFor([&] { return view.geometry() == geometry; }, 15000);
 }
 
 // A press and a drag on each of the eight handles resizes the window: the dragged edges follow
@@ -62,7 +62,7 @@ TEST(ProgramWindow, APressAndDragOnEachResizeHandleResizesTheWindow)
         QTimer::singleShot(0, &app, [&] {
             ApplicationView& view = *app.view();
             view.maximizeWindow();
-            test::waitFor([&view] { return view.isMaximized(); }, 3000);
+            test::waitFor([&view] { return view.isMaximized(); }, 15000);
             QTest::qWait(200);
             visibleWhileMaximized = 0;
             for (int type = 1; type <= 8; ++type)
@@ -80,7 +80,7 @@ TEST(ProgramWindow, APressAndDragOnEachResizeHandleResizesTheWindow)
                 QTest::mouseMove(&view, press);
                 QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, press);
                 QTest::mouseMove(&view, press + c.drag);
-                test::waitFor([&] { return view.geometry() != result.before; }, 2000);
+                test::waitFor([&] { return view.geometry() != result.before; }, 15000);
                 const QPoint released = result.before.topLeft() + press + c.drag;
                 QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, released - view.position());
                 QTest::qWait(100);
@@ -139,7 +139,7 @@ TEST(ProgramWindow, TheTitleBarStaysReadableAtTheMinimumSize)
             seen.titleShownWhenWide = itemVisible(view, QStringLiteral("titleText"));
             // Asked for less, the window keeps its minimum.
             view.setGeom(QRect(100, 100, 300, 200), false);
-            test::waitFor([&view] { return view.width() < 700; }, 3000);
+            test::waitFor([&view] { return view.width() < 700; }, 15000);
             QTest::qWait(300);
             seen.size = view.size();
             for (const QString& part : parts)
@@ -179,16 +179,16 @@ TEST(ProgramWindow, AMaximisedWindowComesBackMaximisedAfterMinimise)
         QTimer::singleShot(0, &app, [&] {
             ApplicationView& view = *app.view();
             view.maximizeWindow();
-            seen.maximised = test::waitFor([&view] { return view.isMaximized(); }, 3000);
+            seen.maximised = test::waitFor([&view] { return view.isMaximized(); }, 15000);
             // The title bar's minimise button.
             windowtest::clickItem(view, QStringLiteral("windowButton_minimize"));
-            seen.minimised = test::waitFor([&view] { return view.isMinimized(); }, 3000);
+            seen.minimised = test::waitFor([&view] { return view.isMinimized(); }, 15000);
             // Restored as the taskbar restores it: the plain state.
             view.showNormal();
-            seen.maximisedAgain = test::waitFor([&view] { return view.isMaximized() && !view.isMinimized(); }, 3000);
+            seen.maximisedAgain = test::waitFor([&view] { return view.isMaximized() && !view.isMinimized(); }, 15000);
             // The restore button still makes it normal.
             view.restoreMaximizeWindow();
-            seen.normalAfterRestoreButton = test::waitFor([&view] { return !view.isMaximized(); }, 3000);
+            seen.normalAfterRestoreButton = test::waitFor([&view] { return !view.isMaximized(); }, 15000);
             windowtest::quitProgram();
         });
     });

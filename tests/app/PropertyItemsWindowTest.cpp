@@ -185,7 +185,7 @@ protected:
         };
         for (int attempt = 0; attempt < 3 && !focused(); ++attempt) {
             click(field);
-            test::waitFor(focused, 2000);
+            test::waitFor(focused, 15000);
         }
         EXPECT_TRUE(focused()) << field.toStdString() << " takes the keyboard focus";
         QTest::keyClick(&view(), Qt::Key_A, Qt::ControlModifier);

@@ -1,5 +1,6 @@
 #include "app/SceneWindowSupport.h"
 
+#include <algorithm>
 #include <string>
 
 #include <QQuickItem>
@@ -29,7 +30,28 @@ QRect itemRect(app::ApplicationView& view, const char* name)
 
 QPoint centreOf(app::ApplicationView& view, const char* name)
 {
+    if (QQuickItem* item = view.findQmlItem(QString::fromLatin1(name), nullptr))
+        scrollIntoView(*item);
     return itemRect(view, name).center();
+}
+
+void scrollIntoView(QQuickItem& item)
+{
+    for (QQuickItem* list = item.parentItem(); list != nullptr; list = list->parentItem()) {
+        if (!list->inherits("QQuickFlickable"))
+            continue;
+        const QRectF shown = list->mapRectFromItem(&item, QRectF(0.0, 0.0, item.width(), item.height()));
+        const qreal top = list->property("contentY").toReal();
+        const qreal room = list->property("contentHeight").toReal() - list->height();
+        qreal wanted = top;
+        if (shown.top() < 0.0)
+            wanted = top + shown.top();
+        else if (shown.bottom() > list->height())
+            wanted = top + std::min(shown.top(), shown.bottom() - list->height());
+        wanted = std::clamp(wanted, 0.0, std::max(0.0, room));
+        if (wanted != top)
+            list->setProperty("contentY", wanted);
+    }
 }
 
 void SceneWindow::nextFrame()

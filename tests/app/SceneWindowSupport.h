@@ -15,6 +15,8 @@ namespace tarn::_3d {
 class GraphicsLayer;
 }
 
+class QQuickItem;
+
 namespace tarn::app {
 class ApplicationView;
 class TarnApplication;
@@ -28,7 +30,12 @@ namespace tarn::test {
 
 // The item's rectangle in window pixels; an empty rectangle when it is missing or hidden.
 QRect itemRect(app::ApplicationView& view, const char* name);
+// The centre of the named item, scrolled into view first when it sits in a scrolling list.
 QPoint centreOf(app::ApplicationView& view, const char* name);
+
+// Scrolls every list (Flickable) that holds the item so that the item shows, as a user scrolls
+// before clicking a row below the visible part.
+void scrollIntoView(QQuickItem& item);
 
 // The view with its layer, its frames and its pictures. `frames` counts the window's swapped
 // frames; the test connects it to the window's frameSwapped signal.

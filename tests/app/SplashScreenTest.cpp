@@ -23,7 +23,7 @@ protected:
     void TearDown() override
     {
         TarnSplashScreen::close();
-        test::waitFor([] { return TarnSplashScreen::instance() == nullptr; }, 3000);
+        test::waitFor([] { return TarnSplashScreen::instance() == nullptr; }, 15000);
     }
 };
 

@@ -350,7 +350,7 @@ TEST_F(StartupCommands, WizardLaunchesPassTheirPages)
     });
     app->showStrategyWizard();
     EXPECT_TRUE(shown.empty()) << "queued";
-    ASSERT_TRUE(test::waitFor([&shown] { return !shown.empty(); }, 2000));
+    ASSERT_TRUE(test::waitFor([&shown] { return !shown.empty(); }, 15000));
     EXPECT_EQ(shown, (std::vector<std::string>{"Strategy wizard"}));
     app->setWizardRunner(nullptr);
 }

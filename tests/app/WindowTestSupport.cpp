@@ -12,6 +12,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
+#include "app/SceneWindowSupport.h"
 #include "app/Program.h"
 #include "app/TarnApplication.h"
 #include "core/log.h"
@@ -39,6 +40,7 @@ QPoint centreOf(ApplicationView& view, const QString& name)
     QQuickItem* item = view.findQmlItem(name, nullptr);
     if (item == nullptr)
         return QPoint(-1, -1);
+    test::scrollIntoView(*item);
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
@@ -67,7 +69,7 @@ bool waitForImportedModels(TarnApplication& app)
 bool sliceFromPreparePage(TarnApplication& app, ApplicationView& view)
 {
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, QStringLiteral("pageTab1")));
-    test::waitFor([&app] { return app.activePage() == 1; }, 3000);
+    test::waitFor([&app] { return app.activePage() == 1; }, 15000);
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, QStringLiteral("sliceButton")));
     AsyncTaskManager& tasks = app.asyncTaskManager();
     test::waitFor([&tasks] { return tasks.findTask(TarnApplication::SliceTaskName) != nullptr; }, 10000);

@@ -21,7 +21,8 @@ namespace windowtest {
 
 // The item's rectangle in window coordinates; null when the window has no item of that name.
 QRect itemRect(ApplicationView& view, const QString& name);
-// The centre of the item in window coordinates; (-1, -1) when there is none.
+// The centre of the item in window coordinates, scrolled into view first when it sits in a
+// scrolling list; (-1, -1) when there is none.
 QPoint centreOf(ApplicationView& view, const QString& name);
 // Whether the item exists and is visible.
 bool itemVisible(ApplicationView& view, const QString& name);

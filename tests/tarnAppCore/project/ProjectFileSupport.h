@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
@@ -148,8 +149,11 @@ protected:
     {
         QElapsedTimer timer;
         timer.start();
+        // Sleeps between events (a timer wakes the loop) so the wait costs no CPU time of its own.
+        QTimer wake;
+        wake.start(20);
         while (loadResults.empty() && timer.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         // The task manager deletes ended tasks on a later turn.
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();

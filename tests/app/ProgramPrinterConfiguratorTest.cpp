@@ -191,6 +191,14 @@ struct ConfiguratorSeen {
     std::string pageFilament;
     bool sliced = false;
     QString written;
+    std::string pageChosenBed;
+    std::string pageChosenFilament;
+    std::string bedAfterPage;
+    std::string configuratorBedAfterPage;
+    std::string filamentAfterPage;
+    std::string configuratorFilamentAfterPage;
+    bool headCategoryClosed = false;
+    bool headCategoryOpened = false;
     bool duplicateOffered = false;
     std::string duplicateName;
 };
@@ -293,6 +301,27 @@ TEST(ProgramPrinterConfigurator, ClicksChooseThePrinterAndItsComponentsAndTheNex
                 configuratorSettle(300);
             }
             page.headCountSelector()->setValue(QVariant(1));
+            configuratorSettle(300);
+
+            // The printer page's own selectors and head category, clicked in the dialog.
+            for (const std::string& name : app.settings().beds.settingNames())
+                if (name != OtherBed && seen.pageChosenBed.empty())
+                    seen.pageChosenBed = name;
+            for (const std::string& name : app.settings().filaments.settingNames())
+                if (name != HotFilament && seen.pageChosenFilament.empty())
+                    seen.pageChosenFilament = name;
+            choose(page.bedSelector(), seen.pageChosenBed);
+            choose(page.filamentSelectors()[0], seen.pageChosenFilament);
+            seen.bedAfterPage = chosen.bed.instanceId();
+            seen.configuratorBedAfterPage = config.bedComboItem()->currentText().toStdString();
+            seen.filamentAfterPage = chosen.heads[0].filament.instanceId();
+            if (ChoicesPropertyItem* filaments = comboOf(config.headFilamentCombo()))
+                seen.configuratorFilamentAfterPage = filaments->currentText().toStdString();
+            auto* headCategory = page.propertyItemListModel()->findCategory(QStringLiteral("Head#1_category"));
+            configuratorClick(view, QStringLiteral("category_Head#1_category_title"));
+            seen.headCategoryClosed = headCategory != nullptr && !headCategory->property("isOpen").toBool();
+            configuratorClick(view, QStringLiteral("category_Head#1_category_title"));
+            seen.headCategoryOpened = headCategory != nullptr && headCategory->property("isOpen").toBool();
 
             // A filament duplicated on the filament page is offered by the configurator at once.
             configuratorClick(view, QStringLiteral("settingsTab3"));
@@ -328,6 +357,12 @@ TEST(ProgramPrinterConfigurator, ClicksChooseThePrinterAndItsComponentsAndTheNex
     EXPECT_EQ(seen.filament, HotFilament);
     EXPECT_EQ(seen.pageFilament, HotFilament);
     EXPECT_TRUE(seen.duplicateOffered) << seen.duplicateName;
+    EXPECT_EQ(seen.bedAfterPage, seen.pageChosenBed);
+    EXPECT_EQ(seen.configuratorBedAfterPage, seen.pageChosenBed);
+    EXPECT_EQ(seen.filamentAfterPage, seen.pageChosenFilament);
+    EXPECT_EQ(seen.configuratorFilamentAfterPage, seen.pageChosenFilament);
+    EXPECT_TRUE(seen.headCategoryClosed);
+    EXPECT_TRUE(seen.headCategoryOpened);
 
     ASSERT_TRUE(seen.sliced);
     ASSERT_FALSE(seen.written.isEmpty());
@@ -354,7 +389,8 @@ TEST(ProgramPrinterConfigurator, ClicksChooseThePrinterAndItsComponentsAndTheNex
     const int second = windowtest::runWithArguments({}, [&](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&] {
             windowtest::onEveryPopup(app, [&app] {
-                app.messagePopup().setReturnCode(1);
+                const bool close = app.messagePopup().params().buttonTexts().size() == 3;
+                app.messagePopup().setReturnCode(close ? 1 : 0);
                 app.messagePopup().onClosed();
             });
             AppSettings& settings = app.settings();
@@ -369,14 +405,15 @@ TEST(ProgramPrinterConfigurator, ClicksChooseThePrinterAndItsComponentsAndTheNex
             if (PrinterConfigModel* config = app.printerConfigModel())
                 again.configuratorShows = config->printerComboItem()->currentText().toStdString();
             app.onCloseClicked();
+
         });
     });
     EXPECT_EQ(second, 0);
     EXPECT_EQ(again.printer, OtherPrinter);
     EXPECT_EQ(again.mode, "Marked");
-    EXPECT_EQ(again.bed, OtherBed);
+    EXPECT_EQ(again.bed, seen.pageChosenBed);
     EXPECT_EQ(again.extruder, OtherExtruder);
-    EXPECT_EQ(again.filament, HotFilament);
+    EXPECT_EQ(again.filament, seen.pageChosenFilament);
     EXPECT_EQ(again.configuratorShows, OtherPrinter);
 }
 

@@ -334,6 +334,11 @@ TEST_F(PrinterSettingsPageTest, OnlyAChoiceCopiesAComponentAndEachChangeIsAnnoun
 {
     auto page = makePage();
     Printer& alpha = printer("Alpha");
+    // The selectors' lists are refilled below: Qt's model checks watch them.
+    QAbstractItemModelTester bedRows(page->bedSelector()->enumListModel(),
+                                     QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester filamentRows(page->filamentSelectors()[0]->enumListModel(),
+                                          QAbstractItemModelTester::FailureReportingMode::Fatal);
     struct Step {
         const char* what;
         std::function<void()> act;

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import "../PrinterConfigurator"
 
 // The Prepare page's panel at the right of the 3D view; the printer, strategy and slice panels are
 // mounted in it.
@@ -23,7 +24,18 @@ Rectangle {
         clip: true
         // Made while the panel is shown: its rows exist on the prepare page only.
         Loader {
+            id: configuratorLoader
+            objectName: "printerConfiguratorLoader"
+            width: parent.width
+            active: panel.visible
+            sourceComponent: PrinterConfigurator {
+                width: parent ? parent.width : 0
+                theme: panel.theme
+            }
+        }
+        Loader {
             objectName: "strategyPanelLoader"
+            y: configuratorLoader.item ? configuratorLoader.item.height + 12 : 0
             width: parent.width
             active: panel.visible
             sourceComponent: StrategyPanel {

@@ -107,11 +107,18 @@ Rectangle {
             // The tabs whose pages are not built yet show their title only.
             Text {
                 objectName: "settingsPageEmpty"
-                visible: dialog.currentTab < 3 || dialog.currentTab > 5
+                visible: dialog.currentTab < 2 || dialog.currentTab > 5
                 anchors.centerIn: parent
                 text: dialog.tabTitles[dialog.currentTab]
                 color: dialog.theme.mutedText
                 font.pixelSize: 14
+            }
+            SettingsPage {
+                anchors.fill: parent
+                visible: dialog.currentTab === 2
+                pageKey: "printer"
+                pageModel: printerSettingsPageModel
+                theme: dialog.theme
             }
             SettingsPage {
                 anchors.fill: parent

@@ -19,6 +19,8 @@
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectHandler.h"
+#include "tarnAppCore/trays/PrinterObject.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SettingsLoader.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
@@ -229,7 +231,25 @@ void TarnApplication::onSettingsPrinterChanged(const slicer::FdmPrinter<float>& 
     if (mServices == nullptr)
         return;
     mServices->gcodeProject().handler().onSettingsActivePrinterChanged(printer);
-    mServices->prepareProject().onSettingsActivePrinterChanged(printer);
+    // Every tray of every project shows the printer, the trays inside groups first.
+    for (ProjectBase* project : mServices->projectHandler().projects())
+        if (project != nullptr)
+            project->for_self_and_each([&printer](ProjectObject* object) {
+                if (object->objectType() == ProjectObjectType::Printer)
+                    static_cast<PrinterObject*>(object)->updateDisplay(printer);
+            });
+    if (mServices->project() == &mServices->prepareProject())
+        mServices->prepareProject().onSettingsActivePrinterChanged(printer);
+}
+
+void TarnApplication::onSettingsPrinterChanged2(const slicer::FdmPrinter<float>& printer, const std::string&)
+{
+    onSettingsPrinterChanged(printer);
+}
+
+void TarnApplication::onSettingsPrinterChanged3(const slicer::FdmPrinter<float>& printer, const std::string&, int)
+{
+    onSettingsPrinterChanged(printer);
 }
 
 bool TarnApplication::isSafeToSaveEmbeddedProfile()

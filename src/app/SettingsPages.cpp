@@ -14,7 +14,11 @@
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/settings/AppSettings.h"
+#include "app/PrinterInterfaceModel.h"
+#include "tarnAppCore/qmlModels/ViewSettings.h"
 #include "tarnAppCore/settingsPages/ComponentSettingsPage.h"
+#include "tarnAppCore/settingsPages/PrinterConfigModel.h"
+#include "tarnAppCore/settingsPages/PrinterSettingsPageModel.h"
 
 namespace tarn::app {
 
@@ -87,6 +91,43 @@ void TarnApplication::createSettingsPages()
         if (mQmlModels != nullptr)
             mQmlModels->publish(QString::fromLatin1(spec.contextProperty), page);
     }
+    createPrinterPageAndConfigurator(host);
+}
+
+void TarnApplication::createPrinterPageAndConfigurator(const SettingsPageHost& host)
+{
+    auto* page = new PrinterSettingsPageModel(host, *mSettings, *mDictionary);
+    mSettingsPages[AppSettingType::Printer] = page;
+    page->initProperties(ComponentOverridesFlags);
+    const std::string active = mSettings->actSetting(AppSettingType::Printer);
+    if (!active.empty())
+        page->setSelectedItem(active);
+    mPrinterConfig = new PrinterConfigModel(
+        *this, *mSettings,
+        [this](AppSettingType type, const std::string& name) { showSettingsDialogWithSettingSelected(type, name); },
+        *page);
+    // Who follows the page's notices, in this order: the application first, then the configurator
+    // and the view settings (the overrides editor follows the store's own component notices).
+    page->activePrinterChanged.connect([this](const slicer::FdmPrinter<float>&) {
+        if (mPrinterInterfaceModel != nullptr)
+            mPrinterInterfaceModel->onSettingsActivePrinterChanged();
+    });
+    page->activePrintingModeChanged.connect<&TarnApplication::onSettingsPrinterChanged2>(this);
+    page->activePrintingModeChanged.connect<&PrinterConfigModel::onSettingsActivePrintingModeChanged>(mPrinterConfig);
+    page->printerBedChanged.connect<&TarnApplication::onSettingsPrinterChanged2>(this);
+    page->printerBedChanged.connect<&PrinterConfigModel::onSettingsPrinterBedChanged>(mPrinterConfig);
+    page->headExtruderChanged.connect<&PrinterConfigModel::onSettingsHeadExtruderChanged>(mPrinterConfig);
+    page->headFilamentChanged.connect<&TarnApplication::onSettingsPrinterChanged3>(this);
+    page->headFilamentChanged.connect<&PrinterConfigModel::onSettingsHeadFilamentChanged>(mPrinterConfig);
+    page->headFilamentChanged.connect([this](const slicer::FdmPrinter<float>& printer, const std::string& name, int head) {
+        if (ViewSettings* view = viewSettings())
+            view->onSettingsHeadFilamentChanged(printer, name, head);
+    });
+    page->printerHeadCountChanged.connect<&PrinterConfigModel::onSettingsPrinterHeadCountChanged>(mPrinterConfig);
+    if (mQmlModels != nullptr) {
+        mQmlModels->publish(QStringLiteral("printerSettingsPageModel"), page);
+        mQmlModels->publish(QStringLiteral("printerConfigModel"), mPrinterConfig);
+    }
 }
 
 void TarnApplication::destroySettingsPages()
@@ -96,9 +137,21 @@ void TarnApplication::destroySettingsPages()
         for (const PageSpec& spec : ComponentPages)
             if (mSettingsPages.count(spec.type) != 0)
                 mQmlModels->clear(QString::fromLatin1(spec.contextProperty));
+    if (mQmlModels != nullptr && mPrinterConfig != nullptr) {
+        mQmlModels->clear(QStringLiteral("printerConfigModel"));
+        mQmlModels->clear(QStringLiteral("printerSettingsPageModel"));
+    }
+    // The configurator works through the printer page: it goes first.
+    delete mPrinterConfig;
+    mPrinterConfig = nullptr;
     for (auto& [type, page] : mSettingsPages)
         delete page;
     mSettingsPages.clear();
+}
+
+PrinterSettingsPageModel* TarnApplication::printerSettingsPage() const
+{
+    return dynamic_cast<PrinterSettingsPageModel*>(settingsPage(AppSettingType::Printer));
 }
 
 SettingsPageModel* TarnApplication::settingsPage(AppSettingType type) const

@@ -51,6 +51,7 @@ class Page;
 class PrinterInterfaceModel;
 class PrinterInterfaceURLPopupModel;
 struct PrinterData;
+struct SettingsPageHost;
 class PrinterObject;
 class ProjectFileAccess;
 class ProjectObject;
@@ -67,6 +68,8 @@ class OverridesListModel;
 class DictionaryValueFormatter;
 class SettingsDialog;
 class SettingsPageModel;
+class PrinterConfigModel;
+class PrinterSettingsPageModel;
 class SlicerModeHandler;
 class StrategySummaryModel;
 class SlicerParameterDictionary;
@@ -364,6 +367,9 @@ public:
     // The active printer setting changed: every G-code printer takes it and the G-code page is
     // counted and coloured again, then the trays are laid out for it.
     void onSettingsPrinterChanged(const slicer::FdmPrinter<float>& printer);
+    // The same for the printer page's notices that name a component (and a head).
+    void onSettingsPrinterChanged2(const slicer::FdmPrinter<float>& printer, const std::string& name);
+    void onSettingsPrinterChanged3(const slicer::FdmPrinter<float>& printer, const std::string& name, int head);
     // The Prepare page's overrides editor, published to QML and following the strategy registry.
     void createOverridesListModel();
     // The prepare page's strategy strip and the object context menu with its combos, published.
@@ -373,8 +379,12 @@ public:
     // destroyed before they load again.
     void createSettingsPages();
     void destroySettingsPages();
+    void createPrinterPageAndConfigurator(const SettingsPageHost& host);
     // The page of the setting type, or null.
     SettingsPageModel* settingsPage(AppSettingType type) const;
+    PrinterSettingsPageModel* printerSettingsPage() const;
+    // The printer configurator of the prepare page; null while no settings are loaded.
+    PrinterConfigModel* printerConfigModel() const { return mPrinterConfig; }
     // Opens the settings dialog on the type's page with the named setting selected (none: as it was).
     void showSettingsDialogWithSettingSelected(AppSettingType type, const std::string& name);
     // The same for the entry that a component's instance id names (a priority warning's).
@@ -553,6 +563,7 @@ private:
     SettingsDialog* mSettingsDialog = nullptr;
     // The settings dialog's pages by setting type (owned).
     std::map<AppSettingType, SettingsPageModel*> mSettingsPages;
+    PrinterConfigModel* mPrinterConfig = nullptr;
     QList<QMetaObject::Connection> mConnections;
     // The slicer of the running slice, reached by the progress popup's Cancel.
     std::shared_ptr<RunningSlicer> mRunningSlice;

@@ -1,0 +1,422 @@
+// The printer configurator of the Prepare page and the printer page of the settings dialog in the
+// program window: clicks choose another printer, its printing mode, its bed, the head count, the
+// head's extruder and filament; every choice reaches the page and the store; a 20 mm cube sliced
+// through SLICE afterwards lies in the chosen printer's volume with its start script and heats to
+// the chosen filament's temperature; a filament duplicated in the dialog is offered at once; the
+// choices are still there after starting the program again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/AppTestSupport.h"
+#include "app/ApplicationView.h"
+#include "app/FileDialog.h"
+#include "app/PrinterInterfaceModel.h"
+#include "app/SettingsDialog.h"
+#include "app/TarnApplication.h"
+#include "app/WindowTestSupport.h"
+#include "slicer/gcode/GCodeTestSupport.h"
+#include "slicer/machine/PrintingMode.h"
+#include "slicer/overrides/SlicerEventConditions.h"
+#include "slicer/overrides/SlicerParamsOverride.h"
+#include "tarnAppCore/bindings/TarnBinding.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/propertyItems/ChoicesPropertyItem.h"
+#include "tarnAppCore/qmlModels/ComboTabModel.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settingsPages/PrinterConfigModel.h"
+#include "tarnAppCore/settingsPages/PrinterSettingsPageModel.h"
+#include "tarnAppCore/tasks/MessagePopupModel.h"
+#include "tarnAppCore/trays/PrinterObject.h"
+
+namespace tarn::app {
+namespace printerconfigurator {
+namespace {
+
+const char* const StartMarker = ";configurator test start script";
+constexpr float HotTemperature = 213.0f;
+const std::string OtherPrinter = "Configurator printer";
+const std::string OtherBed = "Configurator bed";
+const std::string OtherExtruder = "Configurator extruder";
+const std::string HotFilament = "Configurator hot filament";
+
+void configuratorSettle(int milliseconds = 250)
+{
+    QTest::qWait(milliseconds);
+}
+
+QQuickItem* configuratorFindVisible(QQuickItem* item, const QString& name)
+{
+    if (item == nullptr || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = configuratorFindVisible(child, name))
+            return found;
+    return nullptr;
+}
+
+QQuickItem* configuratorShown(ApplicationView& view, const QString& name)
+{
+    QQuickItem* found = nullptr;
+    test::waitFor(
+        [&] {
+            found = configuratorFindVisible(view.contentItem(), name);
+            if (found == nullptr)
+                // Popups of combo boxes live in the window's overlay.
+                for (QQuickItem* child : view.contentItem()->parentItem() ? view.contentItem()->parentItem()->childItems()
+                                                                          : QList<QQuickItem*>())
+                    if ((found = configuratorFindVisible(child, name)) != nullptr)
+                        break;
+            return found != nullptr && found->width() > 0;
+        },
+        5000);
+    return found;
+}
+
+// Scrolls the settings page's parameters so that the item stands near their top, as a person does.
+void configuratorReveal(QQuickItem& item)
+{
+    for (QQuickItem* parent = item.parentItem(); parent != nullptr; parent = parent->parentItem()) {
+        if (!parent->objectName().startsWith(QStringLiteral("settingsParameters_")))
+            continue;
+        auto* content = parent->property("contentItem").value<QQuickItem*>();
+        if (content == nullptr)
+            return;
+        const qreal y = item.mapToItem(content, QPointF(0, 0)).y();
+        const qreal top = parent->property("contentY").toReal();
+        if (y < top || y + item.height() > top + parent->height())
+            parent->setProperty("contentY", std::max<qreal>(0.0, y - 40.0));
+        configuratorSettle(200);
+        return;
+    }
+}
+
+bool configuratorClick(ApplicationView& view, const QString& name)
+{
+    QQuickItem* item = configuratorShown(view, name);
+    if (item == nullptr)
+        return false;
+    configuratorReveal(*item);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    configuratorSettle();
+    return true;
+}
+
+// Opens the combo of the item and clicks the entry with that text, as a person does.
+bool chooseInCombo(ApplicationView& view, ChoicesPropertyItem* item, const QString& text,
+                   const std::string& shotWhileOpen = {})
+{
+    if (item == nullptr)
+        return false;
+    int row = -1;
+    for (int k = 0; k < item->enumListModel()->rowCount(); ++k)
+        if (item->enumListModel()->itemByIndex(k)->viewName == text)
+            row = k;
+    const QString combo = QStringLiteral("comboBox_") + item->name();
+    if (row < 0 || !configuratorClick(view, combo))
+        return false;
+    const QString entry = combo + QStringLiteral(".entry%1").arg(row);
+    if (configuratorShown(view, entry) == nullptr)
+        return false;
+    if (!shotWhileOpen.empty())
+        test::saveScreenshot(view.grabWindow(), shotWhileOpen);
+    return configuratorClick(view, entry) && item->currentText() == text;
+}
+
+ChoicesPropertyItem* comboOf(const QVariant& value)
+{
+    return qobject_cast<ChoicesPropertyItem*>(value.value<QObject*>());
+}
+
+// Gives the store the components the test chooses: another printer (its own volume, two modes,
+// the first one with a start script), another bed, extruder and a filament that heats to its own
+// temperature. Announced as the settings dialog's duplicates are.
+void addChoices(TarnApplication& app)
+{
+    AppSettings& settings = app.settings();
+    auto& printers = settings.printers;
+    slicer::FdmPrinter<float> printer = printers.getActSetting();
+    printer.setProductName(OtherPrinter);
+    printer.buildVolume.size = {180.0f, 170.0f, 160.0f};
+    printer.modes.clear();
+    printer.actMode.clear();
+    printer.addPrintingModeOverride(new slicer::PrintingMode<float>("Marked"), std::string(StartMarker));
+    printer.modes.add(new slicer::PrintingMode<float>("Plain"));
+    settings.addSetting(AppSettingType::Printer, printer, printers, OtherPrinter, SettingImportOptions::Replace, true);
+
+    slicer::Bed<float> bed = settings.beds.getActSetting();
+    settings.addSetting(AppSettingType::Bed, bed, settings.beds, OtherBed, SettingImportOptions::Replace, true);
+    slicer::Extruder<float> extruder = settings.extruders.getActSetting();
+    settings.addSetting(AppSettingType::Extruder, extruder, settings.extruders, OtherExtruder,
+                        SettingImportOptions::Replace, true);
+    slicer::Filament<float> filament = settings.filaments.getActSetting();
+    filament.color = {0.9f, 0.1f, 0.1f};
+    filament.overrides().clear();
+    filament.overrides().push_back(slicer::SlicerParamsOverride(
+        slicer::TrueCondition(), DynamicArray<TarnBinding>{TarnBinding::createValued<slicer::SlicerParameters<float>, float>(
+                                     HotTemperature, "segmentParams.temperature")}));
+    settings.addSetting(AppSettingType::Filament, filament, settings.filaments, HotFilament,
+                        SettingImportOptions::Replace, true);
+}
+
+struct ConfiguratorSeen {
+    bool configuratorShown = false;
+    std::vector<std::string> failedClicks;
+    std::string activeAfterChoice;
+    std::string pageShowsAfterChoice;
+    glm::vec3 traySize{0.0f};
+    glm::vec3 volumeOffset{0.0f};
+    std::string mode;
+    std::string pageMode;
+    std::string bed;
+    std::string pageBed;
+    std::vector<std::string> tabsAfterTwoHeads;
+    std::size_t headsAfterTwoHeads = 0;
+    std::string extruder;
+    std::string pageExtruder;
+    std::string filament;
+    std::string pageFilament;
+    bool sliced = false;
+    QString written;
+    std::string pageChosenBed;
+    std::string pageChosenFilament;
+    std::string bedAfterPage;
+    std::string configuratorBedAfterPage;
+    std::string filamentAfterPage;
+    std::string configuratorFilamentAfterPage;
+    bool headCategoryClosed = false;
+    bool headCategoryOpened = false;
+    bool duplicateOffered = false;
+    std::string duplicateName;
+};
+
+TEST(ProgramPrinterConfigurator, ClicksChooseThePrinterAndItsComponentsAndTheNextSliceUsesThem)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string cube = folder.filePath(QStringLiteral("cube.stl")).toStdString();
+    test::writeBoxStl(cube, 0, 0, 0, 20, 20, 20);
+    setFileDialogHandler([&folder](const FileDialogRequest& request) {
+        return QStringList{folder.path() + QLatin1Char('/') + request.selectedFile};
+    });
+    ConfiguratorSeen seen;
+    const int status = windowtest::runWithArguments({QString::fromStdString(cube)}, [&](TarnApplication& app) {
+        QTimer::singleShot(0, &app, [&] {
+            windowtest::onEveryPopup(app, [&app] {
+                // "No" to the close question's save offer, the first button elsewhere.
+                const bool close = app.messagePopup().params().buttonTexts().size() == 3;
+                app.messagePopup().setReturnCode(close ? 1 : 0);
+                app.messagePopup().onClosed();
+            });
+            ApplicationView& view = *app.view();
+            view.normalizeWindow();
+            view.setGeom(QRect(0, 0, 1400, 950), true);
+            windowtest::waitForImportedModels(app);
+            addChoices(app);
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, windowtest::centreOf(view, QStringLiteral("pageTab1")));
+            test::waitFor([&app] { return app.activePage() == 1; }, 3000);
+            seen.configuratorShown = configuratorShown(view, QStringLiteral("printerConfigurator")) != nullptr;
+            PrinterConfigModel& config = *app.printerConfigModel();
+            PrinterSettingsPageModel& page = *app.printerSettingsPage();
+            const auto choose = [&](ChoicesPropertyItem* item, const std::string& text, const std::string& shot = {}) {
+                if (!chooseInCombo(view, item, QString::fromStdString(text), shot))
+                    seen.failedClicks.push_back(text);
+            };
+
+            // Another printer, its second mode and back, another bed.
+            choose(config.printerComboItem(), OtherPrinter);
+            seen.activeAfterChoice = app.settings().actSetting(AppSettingType::Printer);
+            seen.pageShowsAfterChoice = page.shownPrinterName();
+            const auto trays = app.services().prepareProject().objectsOfType<PrinterObject*>(ProjectObjectType::Printer, false);
+            if (!trays.empty())
+                seen.traySize = trays.front()->size().size;
+            choose(config.printingModeComboItem(), "Plain");
+            choose(config.printingModeComboItem(), "Marked");
+            slicer::FdmPrinter<float>& chosen = app.settings().printers.getSettingByName(OtherPrinter);
+            seen.mode = chosen.actMode;
+            seen.volumeOffset = chosen.buildVolume.offset;
+            seen.pageMode = page.printingModeSelector()->currentText().toStdString();
+            choose(config.bedComboItem(), OtherBed);
+            seen.bed = chosen.bed.instanceId();
+            seen.pageBed = page.bedSelector()->currentText().toStdString();
+
+            // Two heads through the page, the second head's tab clicked, then back to one head.
+            page.headCountSelector()->setValue(QVariant(2));
+            configuratorSettle(300);
+            seen.headsAfterTwoHeads = chosen.heads.size();
+            if (!configuratorClick(view, QStringLiteral("printerHeadTab.2")))
+                seen.failedClicks.push_back("head tab 2");
+            for (ComboTabItem* tab : config.headTabs()->tabs())
+                seen.tabsAfterTwoHeads.push_back(tab->viewName().toStdString() + (tab->selected() ? "*" : ""));
+            page.headCountSelector()->setValue(QVariant(1));
+            configuratorSettle(300);
+
+            // Head 1's extruder and filament; the filament list photographed open.
+            choose(comboOf(config.headExtruderCombo()), OtherExtruder);
+            choose(comboOf(config.headFilamentCombo()), HotFilament, "settings/configurator.png");
+            seen.extruder = chosen.heads[0].extruder.instanceId();
+            seen.pageExtruder = page.extruderSelectors()[0]->currentText().toStdString();
+            seen.filament = chosen.heads[0].filament.instanceId();
+            seen.pageFilament = page.filamentSelectors()[0]->currentText().toStdString();
+
+            // SLICE, then the G-code exported.
+            seen.sliced = windowtest::sliceFromPreparePage(app, view);
+            if (seen.sliced) {
+                QSignalSpy exported(&app, &TarnApplication::gcodeExported);
+                app.printerInterfaceModel().getUpdatedInterfaceList();
+                app.printerInterfaceModel().exportGCode();
+                test::waitFor([&] { return exported.count() > 0; }, 120000);
+                test::waitFor([&app] { return !app.asyncTaskManager().progressBar().showProgress(); }, 10000);
+                if (!exported.isEmpty())
+                    seen.written = exported.front().front().toString();
+            }
+
+            // The printer page of the dialog with two heads and with its modes open.
+            page.headCountSelector()->setValue(QVariant(2));
+            app.showSettingsDialogWithSettingSelected(AppSettingType::Printer, OtherPrinter);
+            test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 3000);
+            configuratorSettle(300);
+            configuratorClick(view, QStringLiteral("settingsTab2"));
+            configuratorSettle(400);
+            if (QQuickItem* heads = configuratorShown(view, QStringLiteral("category_Printer_category")))
+                configuratorReveal(*heads);
+            test::saveScreenshot(view.grabWindow(), "settings/printer-two-heads.png");
+            if (configuratorClick(view, QStringLiteral("comboBox_ActivePrintingMode"))) {
+                configuratorSettle(300);
+                test::saveScreenshot(view.grabWindow(), "settings/printer-modes.png");
+                QTest::keyClick(&view, Qt::Key_Escape);
+                configuratorSettle(300);
+            }
+            page.headCountSelector()->setValue(QVariant(1));
+            configuratorSettle(300);
+
+            // The printer page's own selectors and head category, clicked in the dialog.
+            for (const std::string& name : app.settings().beds.settingNames())
+                if (name != OtherBed && seen.pageChosenBed.empty())
+                    seen.pageChosenBed = name;
+            for (const std::string& name : app.settings().filaments.settingNames())
+                if (name != HotFilament && seen.pageChosenFilament.empty())
+                    seen.pageChosenFilament = name;
+            choose(page.bedSelector(), seen.pageChosenBed);
+            choose(page.filamentSelectors()[0], seen.pageChosenFilament);
+            seen.bedAfterPage = chosen.bed.instanceId();
+            seen.configuratorBedAfterPage = config.bedComboItem()->currentText().toStdString();
+            seen.filamentAfterPage = chosen.heads[0].filament.instanceId();
+            if (ChoicesPropertyItem* filaments = comboOf(config.headFilamentCombo()))
+                seen.configuratorFilamentAfterPage = filaments->currentText().toStdString();
+            auto* headCategory = page.propertyItemListModel()->findCategory(QStringLiteral("Head#1_category"));
+            configuratorClick(view, QStringLiteral("category_Head#1_category_title"));
+            seen.headCategoryClosed = headCategory != nullptr && !headCategory->property("isOpen").toBool();
+            configuratorClick(view, QStringLiteral("category_Head#1_category_title"));
+            seen.headCategoryOpened = headCategory != nullptr && headCategory->property("isOpen").toBool();
+
+            // A filament duplicated on the filament page is offered by the configurator at once.
+            configuratorClick(view, QStringLiteral("settingsTab3"));
+            configuratorClick(view, QStringLiteral("settingsDuplicate_filament"));
+            seen.duplicateName = app.settingsPage(AppSettingType::Filament)->editedSettingName();
+            if (ChoicesPropertyItem* filaments = comboOf(config.headFilamentCombo()))
+                seen.duplicateOffered = filaments->enumListModel()->itemByViewName(seen.duplicateName) != nullptr;
+            // The duplicate goes again; the dialog closes and saves.
+            configuratorClick(view, QStringLiteral("settingsDelete_filament"));
+            configuratorClick(view, QStringLiteral("settingsDialogClose"));
+            test::waitFor([&] { return !windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 3000);
+            configuratorSettle(500);
+            app.onCloseClicked();
+        });
+    });
+    setFileDialogHandler(nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(seen.configuratorShown);
+    EXPECT_TRUE(seen.failedClicks.empty()) << seen.failedClicks.front();
+    EXPECT_EQ(seen.activeAfterChoice, OtherPrinter);
+    EXPECT_EQ(seen.pageShowsAfterChoice, OtherPrinter);
+    // The tray's display takes the chosen printer's volume at once (it stands on y).
+    EXPECT_FLOAT_EQ(seen.traySize.x, 180.0f);
+    EXPECT_TRUE(seen.traySize.y == 160.0f || seen.traySize.z == 160.0f) << seen.traySize.y << " " << seen.traySize.z;
+    EXPECT_EQ(seen.mode, "Marked");
+    EXPECT_EQ(seen.pageMode, "Marked");
+    EXPECT_EQ(seen.bed, OtherBed);
+    EXPECT_EQ(seen.pageBed, OtherBed);
+    EXPECT_EQ(seen.headsAfterTwoHeads, 2u);
+    EXPECT_EQ(seen.tabsAfterTwoHeads, (std::vector<std::string>{"Head#1", "Head#2*"}));
+    EXPECT_EQ(seen.extruder, OtherExtruder);
+    EXPECT_EQ(seen.pageExtruder, OtherExtruder);
+    EXPECT_EQ(seen.filament, HotFilament);
+    EXPECT_EQ(seen.pageFilament, HotFilament);
+    EXPECT_TRUE(seen.duplicateOffered) << seen.duplicateName;
+    EXPECT_EQ(seen.bedAfterPage, seen.pageChosenBed);
+    EXPECT_EQ(seen.configuratorBedAfterPage, seen.pageChosenBed);
+    EXPECT_EQ(seen.filamentAfterPage, seen.pageChosenFilament);
+    EXPECT_EQ(seen.configuratorFilamentAfterPage, seen.pageChosenFilament);
+    EXPECT_TRUE(seen.headCategoryClosed);
+    EXPECT_TRUE(seen.headCategoryOpened);
+
+    ASSERT_TRUE(seen.sliced);
+    ASSERT_FALSE(seen.written.isEmpty());
+    const std::string gcode = test::readFile(seen.written);
+    EXPECT_NE(gcode.find(StartMarker), std::string::npos) << "the chosen printer's start script";
+    EXPECT_TRUE(gcode.find("M104 S213") != std::string::npos || gcode.find("M109 S213") != std::string::npos)
+        << "the chosen filament's temperature";
+    const nlohmann::json summary = slicer::test::otherToolSummary(seen.written.toStdString());
+    ASSERT_TRUE(summary.is_object()) << "the common G-code reader could not read the file";
+    EXPECT_GE(summary["xmin"].get<float>(), -seen.volumeOffset.x - 1e-3f);
+    EXPECT_LE(summary["xmax"].get<float>(), 180.0f - seen.volumeOffset.x + 1e-3f);
+    EXPECT_GE(summary["ymin"].get<float>(), -seen.volumeOffset.y - 1e-3f);
+    EXPECT_LE(summary["ymax"].get<float>(), 170.0f - seen.volumeOffset.y + 1e-3f);
+
+    // Started again in the same data folder, the choices are there.
+    struct {
+        std::string printer;
+        std::string mode;
+        std::string bed;
+        std::string extruder;
+        std::string filament;
+        std::string configuratorShows;
+    } again;
+    const int second = windowtest::runWithArguments({}, [&](TarnApplication& app) {
+        QTimer::singleShot(0, &app, [&] {
+            windowtest::onEveryPopup(app, [&app] {
+                const bool close = app.messagePopup().params().buttonTexts().size() == 3;
+                app.messagePopup().setReturnCode(close ? 1 : 0);
+                app.messagePopup().onClosed();
+            });
+            AppSettings& settings = app.settings();
+            again.printer = settings.actSetting(AppSettingType::Printer);
+            if (settings.printers.hasSetting(OtherPrinter)) {
+                const slicer::FdmPrinter<float>& printer = settings.printers.getSettingByName(OtherPrinter);
+                again.mode = printer.actMode;
+                again.bed = printer.bed.instanceId();
+                again.extruder = printer.heads.front().extruder.instanceId();
+                again.filament = printer.heads.front().filament.instanceId();
+            }
+            if (PrinterConfigModel* config = app.printerConfigModel())
+                again.configuratorShows = config->printerComboItem()->currentText().toStdString();
+            app.onCloseClicked();
+
+        });
+    });
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(again.printer, OtherPrinter);
+    EXPECT_EQ(again.mode, "Marked");
+    EXPECT_EQ(again.bed, seen.pageChosenBed);
+    EXPECT_EQ(again.extruder, OtherExtruder);
+    EXPECT_EQ(again.filament, seen.pageChosenFilament);
+    EXPECT_EQ(again.configuratorShows, OtherPrinter);
+}
+
+} // namespace
+} // namespace printerconfigurator
+} // namespace tarn::app

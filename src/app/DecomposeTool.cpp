@@ -62,7 +62,7 @@ void DecomposeTool::decomposeObject(TarnApplication& application, const std::vec
     if (parts.size() == 1) {
         if (decomposableMesh(object) == nullptr)
             return;
-        object.makeMeshUnique();
+        // The same mesh keeps its place, so that earlier steps that watch it still reach it.
         _3d::GraphMesh<float>* mesh = decomposableMesh(object);
         MeshChangedUndoOperation::GraphShare before = mesh->shareGraph();
         MeshGraph<float>& graph = *mesh->writableGraph();

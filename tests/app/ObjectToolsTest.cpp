@@ -23,10 +23,12 @@
 #include "app/TransformationToolPart.h"
 #include "mesh/MeshEdgePaths.h"
 #include "mesh/MeshGraph.h"
+#include "mesh/MeshPatch.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/ContourObject.h"
+#include "tarnAppCore/project/DeformUndoOperation.h"
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/PageType.h"
 #include "tarnAppCore/project/PrepareProject.h"
@@ -318,19 +320,31 @@ TEST_F(ObjectTools, DecomposingOnePieceKeepsTheObjectAndUndoesAfterAnEarlierMesh
     for (const auto& corners : faces)
         flipped->add_face(corners);
     ProjectObject* object = addObject(std::move(flipped), "Ball");
-    DecomposeTool group(*app, "Design.DecomposeTool", &owner());
-    GroupTool other(*app, "Design.GroupTool", &owner());
+    DecomposeTool tool(*app, "Design.DecomposeTool", &owner());
+    auto mesh = std::dynamic_pointer_cast<_3d::GraphMesh<float>>(object->mesh());
+    ASSERT_NE(mesh, nullptr);
+    std::vector<glm::vec3> original;
+    for (auto vertex : mesh->graph()->vertices())
+        original.push_back(mesh->graph()->point(vertex));
 
-    // An earlier step that rebuilt the mesh: a decompose of the selected ball and a box beside it.
-    ProjectObject* box = addBox({2, 2, 2}, {20, 1, 0}, "Side");
-    design().setSelectedObject(box);
-    run(group);
+    // An earlier step that moves vertices through their handles, as the smoother does.
+    {
+        MeshGraph<float>& graph = *mesh->writableGraph();
+        MeshPatch<float> patch(&graph, MeshPatch<float>::FacePredicate([](const FaceHandle&) { return true; }));
+        auto* deform = new DeformUndoOperation(mesh, patch);
+        for (auto vertex : graph.vertices())
+            graph.set_point(vertex, graph.point(vertex) * 1.1f);
+        mesh->invalidateBounds();
+        mesh->changed(mesh.get());
+        undo().pendingOperationGroup(QStringLiteral("Smooth"), QStringLiteral("Smooth"))->push_back(deform);
+        undo().closePendingOperationGroup();
+    }
     design().setSelectedObject(object);
     const std::size_t steps = undo().undoStack().size();
     const std::string before = objectToolsProjectState(services());
-    const auto* mesh = object->mesh().get();
-    run(group);
+    run(tool);
     EXPECT_EQ(object->parent(), &design()) << "no group for one piece";
+    EXPECT_EQ(object->mesh().get(), mesh.get()) << "the same mesh keeps its place";
     EXPECT_EQ(design().findInSubTree("Ball group"), nullptr);
     float volume = 0.0f;
     const MeshGraph<float>& result = *object->mesh()->graph();
@@ -341,13 +355,16 @@ TEST_F(ObjectTools, DecomposingOnePieceKeepsTheObjectAndUndoesAfterAnEarlierMesh
         volume += glm::dot(p[0], glm::cross(p[1], p[2])) / 6.0f;
     }
     EXPECT_GT(volume, 0.0f) << "turned outward";
-    (void)mesh;
     expectStepUndoesExactly(steps, before, "Decompose object(s)");
-    // Back through both steps and forward again: every graph stays whole.
+    // Back through the decomposition and the earlier step: the first mesh, whole, comes back.
     ASSERT_TRUE(undo().undo());
     ASSERT_TRUE(undo().undo());
-    EXPECT_EQ(object->mesh()->graph()->n_faces(), 80u);
-    EXPECT_EQ(objectToolsBoundaryEdges(*object->mesh()->graph()), 0u);
+    const MeshGraph<float>& restored = *object->mesh()->graph();
+    ASSERT_EQ(restored.n_vertices(), original.size());
+    for (auto vertex : restored.vertices())
+        EXPECT_EQ(restored.point(vertex), original[std::size_t(vertex.idx())]);
+    EXPECT_EQ(restored.n_faces(), 80u);
+    EXPECT_EQ(objectToolsBoundaryEdges(restored), 0u);
     ASSERT_TRUE(undo().redo());
     ASSERT_TRUE(undo().redo());
     EXPECT_EQ(objectToolsBoundaryEdges(*object->mesh()->graph()), 0u);

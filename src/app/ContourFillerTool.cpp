@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include <QCoreApplication>
+
 #include "app/TarnApplication.h"
 #include "core/log.h"
 #include "mesh/IterativeFiller.h"
@@ -45,7 +47,7 @@ _3d::GraphMesh<float>* fillableMesh(ProjectObject* object)
 
 ContourFillerTool::ContourFillerTool(TarnApplication& application, ProjectHandler& projectHandler,
                                      const std::string& id, QObject* parent)
-    : ContourManipulatorTool(application, projectHandler, id, parent), mReceiver(std::make_unique<QObject>())
+    : ContourManipulatorTool(application, projectHandler, id, parent), mSelf(std::make_shared<ContourFillerTool*>(this))
 {
     addProperty(new VerticalSpacerPropertyItem(nullptr, false, 24));
     auto* apply = new ActionPropertyItem(nullptr);
@@ -163,14 +165,20 @@ void ContourFillerTool::onApply(const QVariant&)
     AsyncTaskProgressBar& popup = tasks.progressBar();
     popup.show(true, false, false, false, QStringLiteral("FILLING..."), QStringLiteral("Closing open contours"));
     popup.connectToTask(task);
-    QObject* receiver = mReceiver.get();
-    task->start([this, work, receiver](AsyncTask<void>& running) {
+    const std::weak_ptr<ContourFillerTool*> self = mSelf;
+    task->start([work, self](AsyncTask<void>& running) {
         for (std::size_t i = 0; i < work->before.size(); ++i) {
             work->filled[i] = fillCopy(*work->before[i], work->loops[i]);
             running.onReportProgress(double(i + 1));
         }
-        // Put in place on the GUI thread; a tool that is gone by then takes its receiver along.
-        QMetaObject::invokeMethod(receiver, [this, work] { install(work); }, Qt::QueuedConnection);
+        // Put in place on the GUI thread.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [work, self] {
+                if (const std::shared_ptr<ContourFillerTool*> tool = self.lock())
+                    (*tool)->install(work);
+            },
+            Qt::QueuedConnection);
         running.finish();
     });
 }

@@ -3,8 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include <QObject>
-
 #include "app/ContourManipulatorTool.h"
 #include "mesh/MeshEdgePath.h"
 #include "mesh/MeshGraph.h"
@@ -50,7 +48,9 @@ private:
     void install(const std::shared_ptr<Work>& work);
     void refuse(const QString& reason);
 
-    std::unique_ptr<QObject> mReceiver;
+    // The worker's way back: it holds a weak share and posts to the application object, so a
+    // tool that is gone by then is simply not reached.
+    std::shared_ptr<ContourFillerTool*> mSelf;
     std::vector<ProjectObjectGuard> mOwners;
     bool mActive = false;
     bool mFilling = false;

@@ -435,6 +435,10 @@ void MultiplicationTool::onApply()
             patternGroup->setName("Pattern group");
             patternGroup->setObjectType(ProjectObjectType::Group);
             patternGroup->setRole("Contour");
+            // Until it joins its tray the group stands where the tray does, so that what moves into
+            // it keeps its place in the world; it joins with the identity.
+            if (top != nullptr)
+                patternGroup->transform() = _3d::Transform<float>(top->absoluteTransform().matrix());
             for (ProjectObject* copy : copies)
                 copy->setName(copy->name().substr(std::min(mTempPrefix.size(), copy->name().size())));
         } else {
@@ -459,8 +463,11 @@ void MultiplicationTool::onApply()
             if (patternGroup != nullptr) {
                 copy->setParentKeepAbsoluteTransform(patternGroup);
             } else {
+                // Out and back in under the same parent: the placement stays as it is.
                 ProjectObject* former = copy->parent();
-                copy->setParentKeepAbsoluteTransform(nullptr);
+                const _3d::Transform<float> local = copy->transform();
+                copy->setParent(nullptr);
+                copy->transform() = local;
                 services.projectOperations().addObjects(ProjectObjectSet{copy}, former, false);
             }
         }
@@ -489,6 +496,7 @@ void MultiplicationTool::onApply()
                 }
             }
         }
+        patternGroup->transform() = _3d::Transform<float>();
         services.projectOperations().addObjects(ProjectObjectSet{patternGroup}, top, false);
     }
     mCloneSources.clear();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -35,6 +36,7 @@
 #include "tarnAppCore/project/ProjectFileContainer.h"
 #include "tarnAppCore/project/ProjectHandler.h"
 #include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/project/ProjectObjectReference.h"
 #include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/project/UndoOperation.h"
@@ -875,6 +877,86 @@ TEST_F(PatternTools, ApplyInAGroupIsOneStepAndBesideGetsFreeNames)
     EXPECT_NE(design().findInSubTree("Cube[2][0][0] (1)"), nullptr);
     EXPECT_EQ(design().findInSubTree("Pattern group"), nullptr);
     EXPECT_TRUE(previews().empty());
+}
+
+// On the prepare page the selected reference is replaced by a fresh one inside the group and
+// marked removed; one undo gives the tray back as it was.
+TEST_F(PatternTools, OnTheTrayASelectedReferenceGivesWayToAFreshOneInTheGroup)
+{
+    ProjectObject* box = addBox({10, 10, 10}, {0, 5, 0}, "Cube");
+    PrepareProject& prepare = services().prepareProject();
+    app->setActivePage(PageType::Prepare);
+    // A second tray, which stands beside the first.
+    PrinterObject* tray = prepare.createNewTray(true, false, false);
+    ASSERT_NE(tray, nullptr);
+    ASSERT_GT(tray->absoluteTransform().translation().x, 0.0f);
+    for (PrinterObject* each : prepare.printers())
+        prepare.enableAutoPacking(*each, false);
+    auto* reference = dynamic_cast<ProjectObjectReference*>(prepare.createReferenceTo(*box, tray));
+    ASSERT_NE(reference, nullptr);
+    undo().closePendingOperationGroup();
+    const glm::vec3 at = reference->absoluteTransform().translation();
+    prepare.deselectAll();
+    reference->setSelected(true);
+    auto tool = std::make_unique<MultiplicationTool>(*app, "Prepare.MultiplicationTool", &owner());
+    tool->createPropertyItems();
+    tool->onActivated();
+    set(*tool, "XQuantity", 2);
+    settle(*tool);
+    const std::size_t steps = undo().undoStack().size();
+    const std::string before = objectToolsProjectState(services());
+    tool->onDeactivated(ToolApplyMode::Apply);
+    undo().closePendingOperationGroup();
+    ProjectObject* group = prepare.findInSubTree("Pattern group");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->parent(), tray);
+    EXPECT_TRUE(reference->hasRemovedFlag());
+    EXPECT_NE(reference->parent(), group);
+    const std::vector<ProjectObject*> inside = group->childObjectsOfType(ProjectObjectType::Reference, false);
+    ASSERT_EQ(inside.size(), 2u) << ProjectObject::dumpTree(&prepare, 0);
+    std::vector<float> xs;
+    for (ProjectObject* member : inside) {
+        EXPECT_FALSE(member->hasRemovedFlag());
+        xs.push_back(member->absoluteTransform().translation().x);
+    }
+    std::sort(xs.begin(), xs.end());
+    EXPECT_NEAR(xs[0], at.x, 1e-3f) << "the fresh reference stands where the old one did";
+    EXPECT_NEAR(xs[1], at.x + 10.0f, 1e-3f) << "the copy one width further";
+    expectStepUndoesExactly(steps, before, "Pattern tool");
+}
+
+// A primitive placed above the bed on the prepare page stops its tray's packing in the same step.
+TEST_F(ObjectTools, APrimitiveLiftedOnTheTraySwitchesItsPackingOff)
+{
+    PrepareProject& prepare = services().prepareProject();
+    app->setActivePage(PageType::Prepare);
+    PrinterObject* tray = prepare.defaultPrinter();
+    ASSERT_NE(tray, nullptr);
+    prepare.enableAutoPacking(*tray, true);
+    undo().closePendingOperationGroup();
+    prepare.deselectAll();
+    tray->setSelected(true);
+    auto tool = std::make_unique<CuboidPrimitiveTool>(*app, "Prepare.CuboidTool",
+                                                      snap::SnappableType::Models | snap::SnappableType::Printers,
+                                                      nullptr);
+    tool->createPropertyItems();
+    tool->onActivated();
+    tool->onDeactivated(ToolApplyMode::Apply);
+    undo().closePendingOperationGroup();
+    EXPECT_TRUE(tray->autoPacking()) << "on the bed: packing stays";
+    ASSERT_NE(prepare.findInSubTree("New Cuboid"), nullptr);
+
+    prepare.deselectAll();
+    tray->setSelected(true);
+    tool->onActivated();
+    set(*tool, "ZMovement", 30.0);
+    const std::size_t steps = undo().undoStack().size();
+    tool->onDeactivated(ToolApplyMode::Apply);
+    undo().closePendingOperationGroup();
+    EXPECT_FALSE(tray->autoPacking());
+    ASSERT_EQ(undo().undoStack().size(), steps + 1);
+    ASSERT_TRUE(undo().undo());
+    EXPECT_TRUE(tray->autoPacking());
 }
 
 TEST_F(PatternTools, MoreThanTenThousandCopiesAreRefusedAndTheQuantitiesGoBack)

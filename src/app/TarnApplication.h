@@ -140,6 +140,8 @@ public:
     MessagePopupModel& messagePopup() const { return *mMessagePopup; }
     // The QML registration, the root-context properties and the page model.
     AppQmlModels& qmlModels() const { return *mQmlModels; }
+    // Null before the interface models are made and after they are gone.
+    AppQmlModels* qmlModelsIfAny() const { return mQmlModels; }
     // How the 3D view and the project tree show the project (null once the QML models are gone).
     ViewSettings* viewSettings() const;
     SlicerParameterDictionary& dictionary() const { return *mDictionary; }

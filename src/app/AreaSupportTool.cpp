@@ -9,6 +9,7 @@
 #include <glm/matrix.hpp>
 
 #include "app/TarnApplication.h"
+#include "core/Any.h"
 #include "core/Assert.h"
 #include "mesh/MeshPatch.h"
 #include "mesh/Plane3.h"
@@ -17,6 +18,7 @@
 #include "render/scene/PickHandler.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "render/scene/techniques/ModelTechnique.h"
+#include "render/scene/techniques/RenderTechnique.h"
 #include "render/view/GraphicsLayer.h"
 #include "slicer/parameters/SlicerParameterType.h"
 #include "slicer/parameters/SlicerParameterUnit.h"
@@ -134,7 +136,14 @@ AreaSupportTool::AreaSupportTool(TarnApplication& application, const std::string
 
 AreaSupportTool::~AreaSupportTool()
 {
-    unsubscribeMouseEventHandlers();
+    // Only the signals: the project may be going down with the tool.
+    if (mLayer != nullptr) {
+        _3d::PickHandler<float>& picks = mLayer->pickHandler();
+        picks.mouseMove.disconnect<&AreaSupportTool::onMouseMoveHandle>(this);
+        picks.mousePress.disconnect<&AreaSupportTool::onMousePressHandle>(this);
+        picks.mouseRelease.disconnect<&AreaSupportTool::onMouseReleaseHandle>(this);
+        picks.mouseClick.disconnect<&AreaSupportTool::onMouseClickHandle>(this);
+    }
 }
 
 void AreaSupportTool::onRadiusValueChanged(const QVariant&) const
@@ -281,6 +290,11 @@ SelectionObject* AreaSupportTool::supportAreaObject(ProjectObject& object)
     area->setRole("Support");
     area->setStrategy(object.strategy());
     area->setColor(areaColor);
+    // The overlay draws with a technique of its own, which the object's colour does not reach.
+    if (const std::shared_ptr<_3d::RenderTechnique>& technique = area->technique()) {
+        technique->params().offer("Color", Any(areaColor));
+        technique->changed(technique.get());
+    }
     // Attaching reports the new area to the project that owns the object.
     area->setParent(&object);
     if (ProjectBase* project = mApplication.services().project()) {

@@ -55,14 +55,15 @@ void installToolButton(TarnApplication& app, PageType::Type type, RibbonToolButt
 {
     PageNavModel& pages = app.qmlModels().pageNavModel();
     QObject& page = *pages.page(type);
+    const QString category = button->ribbonItem().category();
     auto* groupModel = new RibbonGroupModel(page, app.qmlModels().popupMenuModel());
-    groupModel->setCategory(QStringLiteral("Tools"));
-    groupModel->setViewCategory(QStringLiteral("Tools"));
+    groupModel->setCategory(category);
+    groupModel->setViewCategory(category);
     DynamicArray<MenuItem*> entries;
     entries.push_back(button);
-    groupModel->setItems(entries, QStringLiteral("Tools"));
+    groupModel->setItems(entries, category);
     auto* wrapper = new MenuItemModelWrapper(page, *groupModel);
-    wrapper->setViewName(QStringLiteral("Tools"));
+    wrapper->setViewName(category);
     DynamicArray<MenuItemModelWrapper*> groups;
     groups.push_back(wrapper);
     pages.ribbon(type)->setGroups(std::move(groups));
@@ -108,15 +109,16 @@ std::size_t supportFaces(const ProjectObject& object)
     return areas.empty() ? 0u : areas[0]->selectionMesh()->patch().mFaces.size();
 }
 
-// A cone standing on its tip on the tray: all of its sides face down and outwards, so a camera
-// at its height sees the faces that need support.
+// A cone 10 mm high and 20 mm in radius standing on its tip on the tray: all of its sides face
+// down and outwards, steeper than 60 degrees, so a camera at its height sees the faces that need
+// support.
 ProjectObject* addStandingCone(TarnApplication& app, PrinterObject& tray)
 {
     auto* cone = new ProjectObject();
     cone->setName("Cone");
     cone->setRole("Contour");
     cone->setStrategy(app.services().sequenceIdHandler().currentStrategy());
-    std::unique_ptr<MeshGraph<float>> graph = PrimitiveFactory<float>::createPyramid(30.0f, 12.0f, 24);
+    std::unique_ptr<MeshGraph<float>> graph = PrimitiveFactory<float>::createPyramid(10.0f, 5.2f, 24);
     graph->request_face_normals();
     graph->request_vertex_normals();
     graph->update_normals();
@@ -126,7 +128,7 @@ ProjectObject* addStandingCone(TarnApplication& app, PrinterObject& tray)
     placement.setRotationAndScale(glm::mat3(glm::vec3(1, 0, 0), glm::vec3(0, 0, 1), glm::vec3(0, -1, 0)));
     const AABBox3T<float> volume = tray.printableVolume();
     const glm::vec3 centre = (volume.min + volume.max) * 0.5f;
-    placement.setTranslation(glm::vec3(centre.x, 15.0f, centre.z));
+    placement.setTranslation(glm::vec3(centre.x, 5.0f, centre.z));
     cone->setTransform(placement);
     cone->setParent(&tray);
     return cone;
@@ -187,7 +189,7 @@ TEST(ProgramSupportCut, TheAreaSupportToolPaintsAndTheSliceAddsAutomaticSupports
             app.onDeselectAll();
             CameraHandler& camera = window->camera;
             const glm::vec3 middle = cone->absoluteBoundingBox(0).center();
-            camera.camera().setPosition(middle + glm::vec3(0.0f, -2.0f, 140.0f));
+            camera.camera().setPosition(middle + glm::vec3(0.0f, -1.0f, 120.0f));
             camera.camera().look(glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
             window->settle();
 
@@ -199,10 +201,12 @@ TEST(ProgramSupportCut, TheAreaSupportToolPaintsAndTheSliceAddsAutomaticSupports
             seen.afterApply = supportFaces(*cone);
             windowtest::clickItem(view, QStringLiteral("button_ClearAll"));
             test::waitFor([&] { return supportFaces(*cone) == 0; }, 5000);
+            // The cone's faces are long: a brush as wide as the cone.
+            typeValue(view, QStringLiteral("spinBox_Radius.field"), QStringLiteral("25"));
 
             // A left drag across the cone's face paints.
-            const QPoint left = scenePoint(view, camera, middle + glm::vec3(-6.0f, 2.0f, 4.0f));
-            const QPoint right = scenePoint(view, camera, middle + glm::vec3(6.0f, 2.0f, 4.0f));
+            const QPoint left = scenePoint(view, camera, middle + glm::vec3(-8.0f, 1.0f, 15.0f));
+            const QPoint right = scenePoint(view, camera, middle + glm::vec3(8.0f, 1.0f, 15.0f));
             window->grab();
             dragWith(view, left, right, Qt::LeftButton);
             test::waitFor([&] { return supportFaces(*cone) > 0; }, 10000);
@@ -216,14 +220,16 @@ TEST(ProgramSupportCut, TheAreaSupportToolPaintsAndTheSliceAddsAutomaticSupports
             seen.erasingAfterRelease = tool == nullptr || tool->erasing();
             // Then a left drag on empty space (above the cone) orbits.
             const auto turnBefore = camera.camera().rotation();
-            const QPoint sky = scenePoint(view, camera, middle + glm::vec3(-40.0f, 60.0f, 0.0f));
-            dragWith(view, sky, sky + QPoint(120, 0), Qt::LeftButton);
+            const QPoint sky = scenePoint(view, camera, middle + glm::vec3(25.0f, 25.0f, 0.0f));
+            dragWith(view, sky, sky + QPoint(100, 0), Qt::LeftButton);
             window->settle();
             seen.orbited = camera.camera().rotation() != turnBefore;
 
-            // The picture: Apply's area, from the default camera.
+            // The picture: Apply's area on the cone's underside and its volume, seen from the side
+            // and a little below the cone's middle.
             windowtest::clickItem(view, QStringLiteral("button_Apply"));
-            camera.reset();
+            camera.camera().setPosition(middle + glm::vec3(0.0f, -1.0f, 90.0f));
+            camera.camera().look(glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
             window->settle();
             test::saveScreenshot(window->grab(), "object-tools/area-supports.png");
             windowtest::clickItem(view, QStringLiteral("button_ClearAll"));
@@ -238,7 +244,7 @@ TEST(ProgramSupportCut, TheAreaSupportToolPaintsAndTheSliceAddsAutomaticSupports
                 smart->support = true;
             seen.sliced = windowtest::sliceFromPreparePage(app, view);
             seen.slicedAreaFaces = supportFaces(*cone);
-            seen.notAvailableLines = seen.log->count("not available");
+            seen.notAvailableLines = seen.log->count("Automatic supports of strategy");
             pages.ribbon(PageType::Prepare)->setGroups({});
             windowtest::quitProgram();
         });

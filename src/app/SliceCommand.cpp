@@ -10,6 +10,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include "app/AreaSupportTool.h"
 #include "app/SliceRun.h"
 #include "app/TarnApplication.h"
 #include "core/HappensBefore.h"
@@ -223,26 +224,20 @@ void TarnApplication::autoGenerateSupports()
 
 void TarnApplication::generateSupportFor(const std::string& strategy)
 {
-    // The objects of the strategy that have no support area yet would get one from the area
-    // support tool, which this program does not have yet: the user is told, and the slice goes on
-    // without them.
+    // The objects of the strategy that have no support area yet get one from an area support tool
+    // of their own, made for this run with its default values.
     bool any = false;
     for (ProjectObject* object : PrepareProject::sliceableObjectsOf(mServices->prepareProject())) {
-        if (object->strategy() != strategy)
+        object->setSelected(false);
+        if (object->strategy() != strategy || object->hasObjectOfType(ProjectObjectType::SupportArea, false))
             continue;
-        if (!object->objectsOfType(ProjectObjectType::SupportArea, false).empty())
-            continue;
+        object->setSelected(true);
         any = true;
-        break;
     }
     if (!any)
         return;
-    spdlog::warn("Automatic supports of strategy '{}' are not available yet; slicing without them.", strategy);
-    showGeneralMessagePopup(QStringLiteral("WARNING!"),
-                            QStringLiteral("The strategy %1 asks for automatic supports, which are not available "
-                                           "yet.<br>The models are sliced without them.")
-                                .arg(QString::fromStdString(strategy)),
-                            {QStringLiteral("OK")});
+    AreaSupportTool tool(*this, std::string(), nullptr);
+    tool.onApply(QVariant());
 }
 
 } // namespace tarn::app

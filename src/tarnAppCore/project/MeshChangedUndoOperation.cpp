@@ -72,7 +72,11 @@ void MeshChangedUndoOperation::swapIn(GraphShare& restored, GraphShare& kept)
     kept = std::move(replaced);
     mesh->invalidateBounds();
     mesh->changed(mesh);
+    // The contours come back with the graph; the row keeps its expanded state, which is no part of
+    // the change.
+    const bool expanded = object->expanded();
     object->detectContours();
+    object->setExpanded(expanded);
 }
 
 void MeshChangedUndoOperation::release(bool onUndoStack)

@@ -15,7 +15,7 @@
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
 #include "app/SceneWindowSupport.h"
-#include "app/SurfaceToolMeshes.h"
+#include "app/LoftCutTestMeshes.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "mesh/MeshEdgePaths.h"
@@ -168,7 +168,7 @@ struct LoftSeen {
 // Two cups facing each other across a gap: the loft tool from its ribbon button, both contours
 // picked through the panel's pickers, "Loft Contours" closes the gap (the band is drawn in it),
 // UNDO in the title bar brings the two cups back, REDO the closed body.
-TEST(ProgramSurfaceTools, LoftFromItsRibbonButtonClosesTheGapAndUndoesInTheTitleBar)
+TEST(ProgramLoftAndCutTools, LoftFromItsRibbonButtonClosesTheGapAndUndoesInTheTitleBar)
 {
     LoftSeen seen;
     const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
@@ -177,8 +177,8 @@ TEST(ProgramSurfaceTools, LoftFromItsRibbonButtonClosesTheGapAndUndoesInTheTitle
             surfaceWindowDesignPage(app);
             std::unique_ptr<Window> window = surfaceWindowScene(app);
             ApplicationServices& services = app.services();
-            ProjectObject* lower = surfaceWindowObject(app, test::surfaceCup(24, 15.0f, 0.0f, 15.0f, true, false), "Lower", {});
-            ProjectObject* upper = surfaceWindowObject(app, test::surfaceCup(24, 15.0f, 0.0f, 15.0f, false, true), "Upper",
+            ProjectObject* lower = surfaceWindowObject(app, test::loftCup(24, 15.0f, 0.0f, 15.0f, true, false), "Lower", {});
+            ProjectObject* upper = surfaceWindowObject(app, test::loftCup(24, 15.0f, 0.0f, 15.0f, false, true), "Upper",
                                                        {0.0f, 25.0f, 0.0f});
             app.onSelectAll();
             app.onFitSelectionToScreen();
@@ -296,7 +296,7 @@ int surfaceWindowFacesOutside(const SurfaceCutTool& tool, const SelectionObject&
 // in the tool panel; "Cut" with the text "Marlow" selects faces inside the text's projection and is
 // undone and redone in the title bar; then the star-with-hole drawing, chosen from the panel's
 // images, is cut: its faces lie inside the star's projection, none in the hole.
-TEST(ProgramSurfaceTools, SurfaceCutOfTheTextAndOfAStarOnABox)
+TEST(ProgramLoftAndCutTools, SurfaceCutOfTheTextAndOfAStarOnABox)
 {
     CutSeen seen;
     const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
@@ -306,7 +306,7 @@ TEST(ProgramSurfaceTools, SurfaceCutOfTheTextAndOfAStarOnABox)
             std::unique_ptr<Window> window = surfaceWindowScene(app);
             ApplicationServices& services = app.services();
             UndoEngine& undo = services.undoEngine();
-            ProjectObject* box = surfaceWindowObject(app, test::surfaceGridBox({200.0f, 160.0f, 50.0f}, 9),
+            ProjectObject* box = surfaceWindowObject(app, test::cutGridBox({200.0f, 160.0f, 50.0f}, 9),
                                                      "Box", {0.0f, 80.0f, -150.0f});
             app.onSelectAll();
             app.onFitSelectionToScreen();

@@ -1,4 +1,4 @@
-#include "app/SurfaceToolMeshes.h"
+#include "app/LoftCutTestMeshes.h"
 
 #include <array>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 namespace tarn::test {
 
-std::unique_ptr<MeshGraph<float>> surfaceCup(int sides, float radius, float y0, float y1, bool capBottom, bool capTop)
+std::unique_ptr<MeshGraph<float>> loftCup(int sides, float radius, float y0, float y1, bool capBottom, bool capTop)
 {
     auto graph = std::make_unique<MeshGraph<float>>();
     std::vector<VertexHandle> bottom, top;
@@ -34,10 +34,10 @@ std::unique_ptr<MeshGraph<float>> surfaceCup(int sides, float radius, float y0, 
     return graph;
 }
 
-std::unique_ptr<MeshGraph<float>> surfaceFacingCups(int sides, float lift)
+std::unique_ptr<MeshGraph<float>> loftFacingCups(int sides, float lift)
 {
-    auto graph = surfaceCup(sides, 10.0f, 0.0f, 10.0f, true, false);
-    auto upper = surfaceCup(sides, 10.0f, lift, lift + 10.0f, false, true);
+    auto graph = loftCup(sides, 10.0f, 0.0f, 10.0f, true, false);
+    auto upper = loftCup(sides, 10.0f, lift, lift + 10.0f, false, true);
     std::vector<VertexHandle> map;
     for (auto vertex : upper->vertices())
         map.push_back(graph->add_vertex(upper->point(vertex)));
@@ -50,7 +50,7 @@ std::unique_ptr<MeshGraph<float>> surfaceFacingCups(int sides, float lift)
     return graph;
 }
 
-std::unique_ptr<MeshGraph<float>> surfaceGridBox(const glm::vec3& size, int cells)
+std::unique_ptr<MeshGraph<float>> cutGridBox(const glm::vec3& size, int cells)
 {
     auto graph = std::make_unique<MeshGraph<float>>();
     std::map<std::array<int, 3>, VertexHandle> lattice;

@@ -636,7 +636,11 @@ bool SurfaceCutTool::cutObject(ProjectObject& object, bool inverse, const RayLis
     mesh->invalidateBounds();
     mesh->changed(mesh);
 
+    // A new child opens the object's tree row; the row keeps its state, so that undoing the cut
+    // gives the project back as it was.
+    const bool expanded = object.expanded();
     auto* selection = new SelectionObject(&object);
+    object.setExpanded(expanded);
     selection->setName("Surface Selection of [" + object.name() + "]");
     MeshPatch<float> region(&graph);
     region.mFaces = faces;

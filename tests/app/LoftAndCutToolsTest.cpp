@@ -28,10 +28,12 @@
 #include "tarnAppCore/project/SelectionObject.h"
 #include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/project/SurfaceSelectionMesh.h"
+#include "mesh/MeshPatch.h"
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/propertyItems/FontPropertyItem.h"
 #include "tarnAppCore/propertyItems/ObjectPickerPropertyItem.h"
 #include "tarnAppCore/surfaceTools/LoftTool.h"
+#include "tarnAppCore/surfaceTools/SurfaceEmbossTool.h"
 #include "tarnAppCore/surfaceTools/SurfaceCutTool.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 #include "tarnAppCore/tools/ToolApplyMode.h"
@@ -503,6 +505,161 @@ TEST_F(LoftAndCutTools, CutThatCannotBeMadeChangesNothing)
     tool->onCutClicked();
     expectUnchanged();
     tool->onDeactivated(ToolApplyMode::Cancel);
+}
+
+
+// A selection of the box's faces whose normal points up (the top side), selected in the project.
+SelectionObject* loftCutTopSelection(ProjectObject& box, const std::string& name)
+{
+    auto* selection = new SelectionObject(&box);
+    selection->setName(name);
+    MeshGraph<float>* graph = selection->selectionMesh()->patchGraph();
+    MeshPatch<float> top(graph, [graph](const FaceHandle& face) { return graph->calc_face_normal(face)[1] > 0.9f; });
+    selection->addSelection(top, false);
+    return selection;
+}
+
+// The graph of the object's mesh, every property that a file or an undo keeps, as text.
+std::string loftCutGraphState(const ProjectObject& object)
+{
+    const LoftCutGraph& graph = *object.mesh()->graph();
+    std::string text = std::to_string(graph.n_vertices()) + " " + std::to_string(graph.n_faces());
+    for (auto vertex : graph.vertices()) {
+        const auto p = graph.point(vertex);
+        text += " " + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+        if (graph.has_vertex_normals()) {
+            const auto n = graph.normal(vertex);
+            text += "/" + std::to_string(n[0]) + "," + std::to_string(n[1]) + "," + std::to_string(n[2]);
+        }
+    }
+    for (auto face : graph.faces())
+        for (auto corner : graph.fv_range(face))
+            text += " " + std::to_string(corner.idx());
+    return text;
+}
+
+float loftCutHighest(const ProjectObject& object)
+{
+    float top = -1e9f;
+    for (auto vertex : object.mesh()->graph()->vertices())
+        top = std::max(top, object.mesh()->graph()->point(vertex)[1]);
+    return top;
+}
+
+// Distances add up step by step; Reset embosses back; Apply is one step named after the patch,
+// whose undo gives the mesh of before the activation (without the split) and whose redo the
+// embossed one; Apply with nothing embossed records nothing.
+TEST_F(LoftAndCutTools, EmbossAddsUpResetsAndAppliesAsOneStep)
+{
+    ProjectObject* box = addObject(test::cutGridBox({20.0f, 20.0f, 20.0f}, 4), "Box", {0.0f, 10.0f, 0.0f});
+    SelectionObject* top = loftCutTopSelection(*box, "Top");
+    closeStep();
+    design().setSelectedObject(top);
+    const std::string meshBefore = loftCutGraphState(*box);
+    const std::string before = loftCutProjectState(services());
+    SurfaceEmbossTool tool(*app, "Design.SurfaceEmbossTool", &owner());
+    tool.createPropertyItems();
+    tool.onActivated();
+    tool.subscribeMouseEventHandlers();
+    ASSERT_EQ(tool.selectionObjects().size(), 1u);
+    EXPECT_GT(box->mesh()->graph()->n_vertices(), 98u) << "the patch is split off";
+
+    tool.propertyItem(QStringLiteral("Distance"))->setValue(QVariant(2.0));
+    EXPECT_NEAR(loftCutHighest(*box), 12.0f, 1e-4f);
+    tool.propertyItem(QStringLiteral("Distance"))->setValue(QVariant(3.0));
+    EXPECT_NEAR(loftCutHighest(*box), 13.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(tool.appliedDistance(), 3.0f);
+    tool.propertyItem(QStringLiteral("Reset"))->setValue(QVariant(true));
+    EXPECT_NEAR(loftCutHighest(*box), 10.0f, 1e-4f);
+    EXPECT_DOUBLE_EQ(tool.propertyValue(QStringLiteral("Distance")).toDouble(), 0.0);
+
+    // Nothing embossed: Apply only resets.
+    const std::size_t steps = services().undoEngine().undoStack().size();
+    tool.propertyItem(QStringLiteral("Apply"))->setValue(QVariant(true));
+    closeStep();
+    EXPECT_EQ(services().undoEngine().undoStack().size(), steps);
+
+    tool.propertyItem(QStringLiteral("Distance"))->setValue(QVariant(-4.0));
+    tool.propertyItem(QStringLiteral("Apply"))->setValue(QVariant(true));
+    closeStep();
+    EXPECT_DOUBLE_EQ(tool.propertyValue(QStringLiteral("Distance")).toDouble(), 0.0);
+    EXPECT_NEAR(loftCutHighest(*box), 10.0f, 1e-4f); // the top sank, the sides stay
+    EXPECT_EQ(services().undoEngine().undoDisplayName(), QStringLiteral("Surface Embossment of Top"));
+    EXPECT_EQ(services().undoEngine().undoStack().size(), steps + 1);
+    tool.unsubscribeMouseEventHandlers();
+    tool.onDeactivated(ToolApplyMode::Cancel);
+    closeStep();
+    const std::string meshAfter = loftCutGraphState(*box);
+    const std::string after = loftCutProjectState(services());
+
+    ASSERT_TRUE(services().undoEngine().undo());
+    EXPECT_TRUE(loftCutGraphState(*box) == meshBefore);
+    EXPECT_TRUE(loftCutProjectState(services()) == before);
+    ASSERT_TRUE(services().undoEngine().redo());
+    EXPECT_TRUE(loftCutProjectState(services()) == after);
+}
+
+// Cancel puts every tracked mesh back as it was before the activation, a patch tracked late too,
+// and records nothing; the distance starts from 0 at the next activation.
+TEST_F(LoftAndCutTools, EmbossCancelLeavesTheMeshesAsBefore)
+{
+    ProjectObject* first = addObject(test::cutGridBox({20.0f, 20.0f, 20.0f}, 3), "First", {0.0f, 10.0f, 0.0f});
+    ProjectObject* second = addObject(test::cutGridBox({20.0f, 20.0f, 20.0f}, 3), "Second", {40.0f, 10.0f, 0.0f});
+    SelectionObject* early = loftCutTopSelection(*first, "Early");
+    SelectionObject* late = loftCutTopSelection(*second, "Late");
+    closeStep();
+    const std::string firstBefore = loftCutGraphState(*first);
+    const std::string secondBefore = loftCutGraphState(*second);
+    const std::size_t steps = services().undoEngine().undoStack().size();
+    design().setSelectedObject(early);
+    SurfaceEmbossTool tool(*app, "Design.SurfaceEmbossTool", &owner());
+    tool.createPropertyItems();
+    tool.onActivated();
+    tool.subscribeMouseEventHandlers();
+    tool.propertyItem(QStringLiteral("Distance"))->setValue(QVariant(5.0));
+    design().addSelectedObject(late, true);
+    ASSERT_EQ(tool.selectionObjects().size(), 2u);
+    EXPECT_EQ(tool.meshSnapshots().count(second), 1u) << "a late patch gets its snapshot";
+    tool.propertyItem(QStringLiteral("Distance"))->setValue(QVariant(6.0));
+    // Tracked at 5, the late patch rises by the 1 that follows.
+    EXPECT_NEAR(loftCutHighest(*second), 11.0f, 1e-4f);
+    tool.unsubscribeMouseEventHandlers();
+    tool.onDeactivated(ToolApplyMode::Cancel);
+    closeStep();
+    EXPECT_TRUE(loftCutGraphState(*first) == firstBefore);
+    EXPECT_TRUE(loftCutGraphState(*second) == secondBefore);
+    EXPECT_EQ(services().undoEngine().undoStack().size(), steps);
+    EXPECT_FLOAT_EQ(tool.appliedDistance(), 0.0f);
+}
+
+// The projection twin: its panel has no spacer and no tooltips, activation does not split the
+// patch, Apply splits it and grows it by one ring.
+TEST_F(LoftAndCutTools, ProjectionSplitsOnlyAtApply)
+{
+    ProjectObject* box = addObject(test::cutGridBox({20.0f, 20.0f, 20.0f}, 4), "Box", {0.0f, 10.0f, 0.0f});
+    SelectionObject* top = loftCutTopSelection(*box, "Top");
+    closeStep();
+    design().setSelectedObject(top);
+    const std::size_t vertices = box->mesh()->graph()->n_vertices();
+    const std::size_t faces = top->selectionMesh()->patch().mFaces.size();
+    SurfaceProjectionTool tool(*app, "Design.SurfaceProjectionTool", &owner());
+    std::vector<QString> names;
+    for (PropertyItem* item : tool.properties())
+        names.push_back(item->name());
+    EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("Distance"), QStringLiteral("Reset"), QStringLiteral("Apply")}));
+    EXPECT_TRUE(tool.propertyItem(QStringLiteral("Apply"))->toolTip().isEmpty());
+    tool.createPropertyItems();
+    tool.onActivated();
+    tool.subscribeMouseEventHandlers();
+    EXPECT_EQ(box->mesh()->graph()->n_vertices(), vertices);
+    tool.propertyItem(QStringLiteral("Distance"))->setValue(QVariant(1.5));
+    tool.propertyItem(QStringLiteral("Apply"))->setValue(QVariant(true));
+    closeStep();
+    EXPECT_GT(box->mesh()->graph()->n_vertices(), vertices);
+    EXPECT_GT(top->selectionMesh()->patch().mFaces.size(), faces);
+    EXPECT_EQ(services().undoEngine().undoDisplayName(), QStringLiteral("Surface Embossment of Top"));
+    tool.unsubscribeMouseEventHandlers();
+    tool.onDeactivated(ToolApplyMode::Cancel);
 }
 
 } // namespace

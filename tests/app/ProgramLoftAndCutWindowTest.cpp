@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
@@ -46,6 +47,7 @@
 #include "tarnAppCore/qmlModels/RibbonToolButton.h"
 #include "tarnAppCore/surfaceTools/LoftTool.h"
 #include "tarnAppCore/surfaceTools/SurfaceCutTool.h"
+#include "tarnAppCore/surfaceTools/SurfaceEmbossTool.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 #include "tarnAppCore/tools/ToolApplyMode.h"
 
@@ -340,12 +342,12 @@ TEST(ProgramLoftAndCutTools, SurfaceCutOfTheTextAndOfAStarOnABox)
             button->setActive(true, ToolApplyMode::Apply);
             seen.panelShown =
                 test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("button_Cut")); }, 5000);
+            window->grab(); // two fresh frames: the panel is laid out
             // The preview stands at the box's height, in front of it.
             tool->propertyItem(QStringLiteral("ModelZMovement"))->setValue(QVariant(80.0));
             const std::string before = surfaceWindowDocument(services);
             services.designProject().setSelectedObject(box);
 
-            QTest::qWait(300);
             windowtest::clickItem(view, QStringLiteral("button_Cut"));
             QCoreApplication::processEvents();
             undo.closePendingOperationGroup();
@@ -424,6 +426,190 @@ TEST(ProgramLoftAndCutTools, SurfaceCutOfTheTextAndOfAStarOnABox)
     EXPECT_GT(seen.svgFaces, 0u);
     EXPECT_EQ(seen.svgFacesOutside, 0);
     EXPECT_TRUE(seen.svgHoleKept);
+}
+
+
+// Turns the mouse wheel over the middle of the scene, away from the panels: the camera backs off.
+void surfaceWindowZoomOut(ApplicationView& view, int notches)
+{
+    const QPoint at(view.width() * 3 / 5, view.height() / 2);
+    for (int i = 0; i < notches; ++i) {
+        QWheelEvent event(QPointF(at), QPointF(view.mapToGlobal(at)), QPoint(0, 0), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&view, &event);
+    }
+}
+
+// Types the text into the panel's field and confirms it with Return, as a person does.
+void surfaceWindowType(ApplicationView& view, const QString& field, const QString& text)
+{
+    windowtest::clickItem(view, field);
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar character : text)
+        QTest::keyClick(&view, character.toLatin1());
+    QTest::keyClick(&view, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// The faces of the box whose normal points up, as a selection of it.
+SelectionObject* surfaceWindowTopSelection(ProjectObject& box)
+{
+    auto* selection = new SelectionObject(&box);
+    selection->setName("Top");
+    Graph* graph = selection->selectionMesh()->patchGraph();
+    MeshPatch<float> top(graph, [graph](const FaceHandle& face) { return graph->calc_face_normal(face)[1] > 0.9f; });
+    selection->addSelection(top, false);
+    return selection;
+}
+
+float surfaceWindowHighest(const ProjectObject& object)
+{
+    float highest = -1e9f;
+    for (auto vertex : object.mesh()->graph()->vertices())
+        highest = std::max(highest, object.mesh()->graph()->point(vertex)[1]);
+    return highest;
+}
+
+struct EmbossSeen {
+    bool panelShown = false;
+    float raised = 0.0f;
+    float applied = 0.0f;
+    QString undoName;
+    test::SilhouetteComparison embossed;
+    test::SilhouetteComparison undone;
+    test::SilhouetteComparison redone;
+    float undoneTop = 0.0f;
+    float redoneTop = 0.0f;
+    bool undoDocument = false;
+    bool redoDocument = false;
+    bool projectionPanelShown = false;
+    float projectionRaised = 0.0f;
+    bool done = false;
+};
+
+// A box with its top selected: the emboss tool from its ribbon button raises the top by the
+// distance typed into its panel, "Apply Emboss" makes it one step, UNDO in the title bar brings the
+// flat top back and REDO the raised one.
+TEST(ProgramLoftAndCutTools, EmbossFromItsRibbonButtonRaisesTheTopAndUndoesInTheTitleBar)
+{
+    EmbossSeen seen;
+    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
+        QTimer::singleShot(0, &app, [&] {
+            ApplicationView& view = *app.view();
+            surfaceWindowDesignPage(app);
+            SurfaceWindowScene scene(app);
+            Window* window = &*scene;
+            ApplicationServices& services = app.services();
+            UndoEngine& undo = services.undoEngine();
+            ProjectObject* box = surfaceWindowObject(app, test::cutGridBox({30.0f, 30.0f, 30.0f}, 6), "Box",
+                                                     {0.0f, 15.0f, 0.0f});
+            SelectionObject* top = surfaceWindowTopSelection(*box);
+            app.onSelectAll();
+            app.onFitSelectionToScreen();
+            window->settle();
+            surfaceWindowZoomOut(view, 6);
+            window->settle();
+            undo.closePendingOperationGroup();
+            undo.clear();
+            const std::string before = surfaceWindowDocument(services);
+            services.designProject().setSelectedObject(top);
+
+            auto* tool = new SurfaceEmbossTool(app, "Design.SurfaceEmbossTool", nullptr);
+            surfaceWindowButton(app, tool, QStringLiteral("Emboss"));
+            test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("Design.SurfaceEmbossTool")); }, 5000);
+            windowtest::clickItem(view, QStringLiteral("Design.SurfaceEmbossTool"));
+            seen.panelShown =
+                test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("spinBox_Distance.field")); }, 5000);
+            window->grab(); // two fresh frames: the panel is laid out
+            surfaceWindowType(view, QStringLiteral("spinBox_Distance.field"), QStringLiteral("8"));
+            seen.raised = surfaceWindowHighest(*box);
+            windowtest::clickItem(view, QStringLiteral("button_Apply"));
+            QCoreApplication::processEvents();
+            undo.closePendingOperationGroup();
+            seen.applied = surfaceWindowHighest(*box);
+            seen.undoName = undo.undoDisplayName();
+            services.designProject().setSelectedObject(box);
+            seen.embossed = test::compareWithObjectsHidden(*window, {box}, "surface-tools/emboss.png");
+            const std::string after = surfaceWindowDocument(services);
+
+            windowtest::clickItem(view, QStringLiteral("appMenu.undoButton"));
+            QCoreApplication::processEvents();
+            seen.undoneTop = surfaceWindowHighest(*box);
+            seen.undoDocument = surfaceWindowDocument(services) == before;
+            services.designProject().setSelectedObject(box);
+            seen.undone = test::compareWithObjectsHidden(*window, {box}, "surface-tools/emboss-undone.png");
+            windowtest::clickItem(view, QStringLiteral("appMenu.redoButton"));
+            QCoreApplication::processEvents();
+            seen.redoneTop = surfaceWindowHighest(*box);
+            seen.redoDocument = surfaceWindowDocument(services) == after;
+            services.designProject().setSelectedObject(box);
+            seen.redone = test::compareWithObjectsHidden(*window, {box}, "surface-tools/emboss-redone.png");
+
+            seen.done = true;
+            windowtest::quitProgram();
+        });
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(seen.done);
+    EXPECT_TRUE(seen.panelShown);
+    EXPECT_NEAR(seen.raised, 23.0f, 1e-3f) << "the top (at 15 in the box) rises by 8 live";
+    EXPECT_NEAR(seen.applied, 23.0f, 1e-3f);
+    EXPECT_EQ(seen.undoName, QStringLiteral("Surface Embossment of Top"));
+    EXPECT_NEAR(seen.undoneTop, 15.0f, 1e-3f);
+    EXPECT_NEAR(seen.redoneTop, 23.0f, 1e-3f);
+    EXPECT_TRUE(seen.undoDocument);
+    EXPECT_TRUE(seen.redoDocument);
+    for (const auto* picture : {&seen.embossed, &seen.undone, &seen.redone}) {
+        EXPECT_GT(picture->insidePixels, 1000);
+        EXPECT_GE(picture->insideDifferingFraction(), 0.95) << picture->insideDiffering << " of " << picture->insidePixels;
+        EXPECT_LE(picture->outsideDifferingFraction(), 0.02)
+            << picture->outsideDiffering << " of " << picture->outsidePixels;
+    }
+}
+
+// The projection twin, activated directly so that its panel shows in the tool panel: the distance
+// typed there lifts the selected top live; Cancel puts the box back as it was.
+TEST(ProgramLoftAndCutTools, ProjectionActivatedDirectlyLiftsTheTopThroughItsPanel)
+{
+    EmbossSeen seen;
+    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
+        QTimer::singleShot(0, &app, [&] {
+            ApplicationView& view = *app.view();
+            surfaceWindowDesignPage(app);
+            SurfaceWindowScene scene(app);
+            Window* window = &*scene;
+            ProjectObject* box = surfaceWindowObject(app, test::cutGridBox({30.0f, 30.0f, 30.0f}, 6), "Box",
+                                                     {0.0f, 15.0f, 0.0f});
+            SelectionObject* top = surfaceWindowTopSelection(*box);
+            app.onSelectAll();
+            app.onFitSelectionToScreen();
+            window->settle();
+            surfaceWindowZoomOut(view, 6);
+            window->settle();
+            app.services().designProject().setSelectedObject(top);
+            auto* projection = new SurfaceProjectionTool(app, "Design.SurfaceProjectionTool", nullptr);
+            RibbonToolButton* button = surfaceWindowButton(app, projection, QStringLiteral("Projection"));
+            test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("Design.SurfaceProjectionTool")); },
+                          5000);
+            button->setActive(true, ToolApplyMode::Apply);
+            seen.projectionPanelShown =
+                test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("spinBox_Distance.field")); }, 5000);
+            const float before = surfaceWindowHighest(*box);
+            window->grab(); // two fresh frames: the panel is laid out
+            surfaceWindowType(view, QStringLiteral("spinBox_Distance.field"), QStringLiteral("4"));
+            seen.projectionRaised = surfaceWindowHighest(*box) - before;
+            test::saveScreenshot(window->grab(), "surface-tools/projection.png");
+            button->setActive(false, ToolApplyMode::Cancel);
+            seen.undoneTop = surfaceWindowHighest(*box);
+            seen.done = true;
+            windowtest::quitProgram();
+        });
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(seen.done);
+    EXPECT_TRUE(seen.projectionPanelShown);
+    EXPECT_NEAR(seen.projectionRaised, 4.0f, 1e-3f);
+    EXPECT_NEAR(seen.undoneTop, 15.0f, 1e-3f);
 }
 
 } // namespace

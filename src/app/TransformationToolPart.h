@@ -62,6 +62,10 @@ public:
     const _3d::Transform<float>& transform() const { return mTransform; }
     // Movement and rotation to 0, scale to 1; then the transform follows and is announced.
     void resetValues();
+    // Shows or hides the movement (rotation) items and the gizmo's handles of that kind; hiding sets
+    // their values to 0 first, and the transform follows and is announced.
+    void showTranslationElements(bool show);
+    void showRotationElements(bool show);
 
     // A drag begins: the snap targets are collected from the snapping toggles.
     void onDragStarted(const glm::vec3& position, const DynamicArray<ProjectObject*>& objects,

@@ -141,4 +141,12 @@ void SceneHandler::showGrid(bool show)
         technique->set<_3d::PlanePass>("GridSize", Any(show ? GridLineSpacing : 0.0f));
 }
 
+void SceneHandler::enableProjectionColorPass(bool enable)
+{
+    if (mProjectionColorModel == nullptr)
+        return;
+    if (auto technique = std::dynamic_pointer_cast<ProjectionColorTechnique>(mProjectionColorModel->technique()))
+        technique->setPassEnabled<_3d::ShadowVolumeColorPass>(enable);
+}
+
 } // namespace tarn::app

@@ -53,6 +53,9 @@ public:
     void onProjectActivated(const ProjectBase* project);
     // Grid lines on (every 100 mm) or off; the plane stays.
     void showGrid(bool show);
+    // Switches the colour pass of the projection colour model on or off: it colours what lies inside
+    // the stencil that shadow-volume stencil passes (the surface cut's preview) write.
+    void enableProjectionColorPass(bool enable);
 
     _3d::Model<float>* gridModel() const { return mGridModel; }
     _3d::Model<float>* environmentModel() const { return mEnvironmentModel; }

@@ -3,7 +3,6 @@
 #include <array>
 #include <vector>
 
-#include <QGuiApplication>
 #include <glm/mat4x4.hpp>
 
 #include "app/ApplicationView.h"
@@ -143,6 +142,7 @@ void RectangularSurfaceSelectionTool::onMousePress(_3d::PickEvent<float>& event)
         mGizmo->reset();
         mGizmo->updateRect(event);
         mPressPoint = glm::vec2(event.x, event.y);
+        mPressButton = event.button;
         return;
     }
     if (mGizmo->active())
@@ -153,10 +153,12 @@ void RectangularSurfaceSelectionTool::onMouseMove(_3d::PickEvent<float>& event)
 {
     if (mGizmo == nullptr || !mGizmo->active())
         return;
-    if (event.button != RectSurfaceLeftButton && event.button != RectSurfaceRightButton)
+    // Drag steps may come without a button: the drag is the pressed button's.
+    const int button = event.button != 0 ? event.button : mPressButton;
+    if (button != RectSurfaceLeftButton && button != RectSurfaceRightButton)
         return;
-    const bool remove = event.button == RectSurfaceRightButton;
-    const bool extend = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+    const bool remove = button == RectSurfaceRightButton;
+    const bool extend = surfaceselections::shiftHeld(mApplication);
     AABBox2T<float> rect;
     rect.extend(mPressPoint);
     rect.extend(glm::vec2(event.x, event.y));
@@ -200,13 +202,14 @@ void RectangularSurfaceSelectionTool::onMouseRelease(_3d::PickEvent<float>& even
 {
     if (mGizmo != nullptr && mGizmo->active())
         mGizmo->reset();
+    mPressButton = 0;
     markHandled(event);
 }
 
 void RectangularSurfaceSelectionTool::addRectSelection(const AABBox2T<float>& rect, SelectionObject* selection,
                                                        bool remove)
 {
-    if (!TARN_ASSERT(selection != nullptr, ""))
+    if (!TARN_ASSERT_TEXT(selection != nullptr, "selectionObject != nullptr", ""))
         return;
     const int mode = surfacetoolitems::whole(*this, QStringLiteral("SelectionMode"), 0);
     ApplicationView* view = mApplication.view();

@@ -37,13 +37,13 @@ constexpr int RectSurfaceRightButton = 4;
 // The object's box with its descendants, each mesh with its cached box.
 constexpr unsigned RectSurfaceBoxFlags = 3;
 
-void markHandled(_3d::PickEvent<float>& event)
+void markRectEventHandled(_3d::PickEvent<float>& event)
 {
     event.accepted = true;
     event.cameraBlock = true;
 }
 
-bool overlaps(const AABBox2T<float>& a, const AABBox2T<float>& b)
+bool rectsOverlap(const AABBox2T<float>& a, const AABBox2T<float>& b)
 {
     return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
 }
@@ -138,7 +138,7 @@ void RectangularSurfaceSelectionTool::onMousePress(_3d::PickEvent<float>& event)
     if (mGizmo == nullptr)
         return;
     if (event.button == RectSurfaceLeftButton || event.button == RectSurfaceRightButton) {
-        markHandled(event);
+        markRectEventHandled(event);
         mGizmo->reset();
         mGizmo->updateRect(event);
         mPressPoint = glm::vec2(event.x, event.y);
@@ -146,7 +146,7 @@ void RectangularSurfaceSelectionTool::onMousePress(_3d::PickEvent<float>& event)
         return;
     }
     if (mGizmo->active())
-        markHandled(event);
+        markRectEventHandled(event);
 }
 
 void RectangularSurfaceSelectionTool::onMouseMove(_3d::PickEvent<float>& event)
@@ -185,7 +185,7 @@ void RectangularSurfaceSelectionTool::onMouseMove(_3d::PickEvent<float>& event)
             const glm::vec3 projected = camera.project(point, viewport);
             screen.extend(glm::vec2(projected.x, projected.y));
         }
-        if (!overlaps(screen, rect))
+        if (!rectsOverlap(screen, rect))
             continue;
         SelectionObject* selection = surfaceselections::findOrCreate(*object);
         if (!remove && !extend)
@@ -194,7 +194,7 @@ void RectangularSurfaceSelectionTool::onMouseMove(_3d::PickEvent<float>& event)
         if (selection->empty())
             delete selection;
     }
-    markHandled(event);
+    markRectEventHandled(event);
     mGizmo->updateRect(event);
 }
 
@@ -203,7 +203,7 @@ void RectangularSurfaceSelectionTool::onMouseRelease(_3d::PickEvent<float>& even
     if (mGizmo != nullptr && mGizmo->active())
         mGizmo->reset();
     mPressButton = 0;
-    markHandled(event);
+    markRectEventHandled(event);
 }
 
 void RectangularSurfaceSelectionTool::addRectSelection(const AABBox2T<float>& rect, SelectionObject* selection,

@@ -522,6 +522,19 @@ TEST_F(SurfaceTools, DisplacerShowsGizmoTurnsInPrinterAxes)
         EXPECT_NEAR(tool.propertyValue(QString::fromLatin1(c.item)).toDouble() / degree, c.degrees, 0.01) << c.item;
         tool.onReset(QVariant());
     }
+    // With a snap distance of 10, a drag 14 mm along X shows 10 and the gizmo ends there.
+    tool.propertyItem(QStringLiteral("SnapDist"))->setValue(QVariant(10.0));
+    const glm::vec3 pivot = tool.pivotTransform().translation();
+    _3d::Transform<float> dragged;
+    dragged.setTranslation(pivot + glm::vec3(14.0f, 0.0f, 0.0f));
+    tool.gizmo().updatePivot(dragged);
+    tool.onGizmoTransformChanged(&tool.gizmo());
+    EXPECT_NEAR(tool.propertyValue(QStringLiteral("XMovement")).toDouble(), 10.0, 1e-9);
+    tool.onGizmoDeactivated(&tool.gizmo());
+    EXPECT_NEAR(tool.gizmo().gizmoTransform().translation().x - pivot.x, 10.0f, 1e-4f);
+    tool.onReset(QVariant());
+    EXPECT_EQ(tool.propertyValue(QStringLiteral("SnapDist")).toDouble(), 0.0);
+
     // A drag step that scales one axis unchecks "Uniform"; checking it copies "XScale".
     _3d::Transform<float> stretched;
     stretched.setScaling({2.0f, 1.0f, 1.0f});

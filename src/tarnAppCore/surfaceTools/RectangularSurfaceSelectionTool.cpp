@@ -3,7 +3,6 @@
 #include <array>
 #include <vector>
 
-#include <QGuiApplication>
 #include <glm/mat4x4.hpp>
 
 #include "app/ApplicationView.h"
@@ -38,13 +37,13 @@ constexpr int RectSurfaceRightButton = 4;
 // The object's box with its descendants, each mesh with its cached box.
 constexpr unsigned RectSurfaceBoxFlags = 3;
 
-void markHandled(_3d::PickEvent<float>& event)
+void markRectEventHandled(_3d::PickEvent<float>& event)
 {
     event.accepted = true;
     event.cameraBlock = true;
 }
 
-bool overlaps(const AABBox2T<float>& a, const AABBox2T<float>& b)
+bool rectsOverlap(const AABBox2T<float>& a, const AABBox2T<float>& b)
 {
     return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y;
 }
@@ -139,24 +138,27 @@ void RectangularSurfaceSelectionTool::onMousePress(_3d::PickEvent<float>& event)
     if (mGizmo == nullptr)
         return;
     if (event.button == RectSurfaceLeftButton || event.button == RectSurfaceRightButton) {
-        markHandled(event);
+        markRectEventHandled(event);
         mGizmo->reset();
         mGizmo->updateRect(event);
         mPressPoint = glm::vec2(event.x, event.y);
+        mPressButton = event.button;
         return;
     }
     if (mGizmo->active())
-        markHandled(event);
+        markRectEventHandled(event);
 }
 
 void RectangularSurfaceSelectionTool::onMouseMove(_3d::PickEvent<float>& event)
 {
     if (mGizmo == nullptr || !mGizmo->active())
         return;
-    if (event.button != RectSurfaceLeftButton && event.button != RectSurfaceRightButton)
+    // Drag steps may come without a button: the drag is the pressed button's.
+    const int button = event.button != 0 ? event.button : mPressButton;
+    if (button != RectSurfaceLeftButton && button != RectSurfaceRightButton)
         return;
-    const bool remove = event.button == RectSurfaceRightButton;
-    const bool extend = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+    const bool remove = button == RectSurfaceRightButton;
+    const bool extend = surfaceselections::shiftHeld(mApplication);
     AABBox2T<float> rect;
     rect.extend(mPressPoint);
     rect.extend(glm::vec2(event.x, event.y));
@@ -183,7 +185,7 @@ void RectangularSurfaceSelectionTool::onMouseMove(_3d::PickEvent<float>& event)
             const glm::vec3 projected = camera.project(point, viewport);
             screen.extend(glm::vec2(projected.x, projected.y));
         }
-        if (!overlaps(screen, rect))
+        if (!rectsOverlap(screen, rect))
             continue;
         SelectionObject* selection = surfaceselections::findOrCreate(*object);
         if (!remove && !extend)
@@ -192,7 +194,7 @@ void RectangularSurfaceSelectionTool::onMouseMove(_3d::PickEvent<float>& event)
         if (selection->empty())
             delete selection;
     }
-    markHandled(event);
+    markRectEventHandled(event);
     mGizmo->updateRect(event);
 }
 
@@ -200,13 +202,14 @@ void RectangularSurfaceSelectionTool::onMouseRelease(_3d::PickEvent<float>& even
 {
     if (mGizmo != nullptr && mGizmo->active())
         mGizmo->reset();
-    markHandled(event);
+    mPressButton = 0;
+    markRectEventHandled(event);
 }
 
 void RectangularSurfaceSelectionTool::addRectSelection(const AABBox2T<float>& rect, SelectionObject* selection,
                                                        bool remove)
 {
-    if (!TARN_ASSERT(selection != nullptr, ""))
+    if (!TARN_ASSERT_TEXT(selection != nullptr, "selectionObject != nullptr", ""))
         return;
     const int mode = surfacetoolitems::whole(*this, QStringLiteral("SelectionMode"), 0);
     ApplicationView* view = mApplication.view();

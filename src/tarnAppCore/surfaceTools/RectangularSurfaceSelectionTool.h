@@ -48,6 +48,8 @@ public:
 private:
     RectangleSelectionGizmo* mGizmo = nullptr;
     glm::vec2 mPressPoint{0.0f};
+    // The button that started the rectangle, 0 when none is held.
+    int mPressButton = 0;
     _3d::GraphicsLayer* mLayer = nullptr;
 };
 

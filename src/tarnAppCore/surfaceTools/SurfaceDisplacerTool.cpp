@@ -33,7 +33,7 @@ namespace tarn::app {
 
 namespace {
 
-namespace items = surfacetoolitems;
+namespace displacerItems = surfacetoolitems;
 using slicer::SlicerParameterType;
 using slicer::SlicerParameterUnit;
 
@@ -50,14 +50,14 @@ glm::mat4 displacerMatrix(const _3d::Transform<float>& transform)
     return transform.matrix();
 }
 
-void setMatrix(_3d::Transform<float>& transform, const glm::mat4& matrix)
+void setDisplacerMatrix(_3d::Transform<float>& transform, const glm::mat4& matrix)
 {
     transform.setRotationAndScale(glm::mat3(matrix));
     transform.setTranslation(glm::vec3(matrix[3]));
 }
 
 // Rounded to the nearest multiple of the step, halves away from zero.
-double snapped(double value, double step)
+double snappedToStep(double value, double step)
 {
     return std::round(value / step) * step;
 }
@@ -73,13 +73,13 @@ SurfaceDisplacerTool::SurfaceDisplacerTool(TarnApplication& application, const s
     for (const char* axis : DisplacerAxes) {
         const QString letter = QString::fromLatin1(axis);
         DecimalPropertyItem* item =
-            items::decimal(letter + QStringLiteral("Movement"), letter + QStringLiteral(" Movement"), QString(), movement,
+            displacerItems::decimal(letter + QStringLiteral("Movement"), letter + QStringLiteral(" Movement"), QString(), movement,
                            0.0, 0.0, SlicerParameterType::Distance, SlicerParameterUnit::mm);
         addProperty(item);
         connect(item, this, &SurfaceDisplacerTool::onValueChanged);
     }
     DecimalPropertyItem* snapDistance =
-        items::decimal(QStringLiteral("SnapDist"), QStringLiteral("Movement snap distance"),
+        displacerItems::decimal(QStringLiteral("SnapDist"), QStringLiteral("Movement snap distance"),
                        QStringLiteral("Move at discreet steps"), movement, 10.0, 0.0, SlicerParameterType::Distance,
                        SlicerParameterUnit::mm);
     snapDistance->setMinValue(QVariant(0.0));
@@ -90,7 +90,7 @@ SurfaceDisplacerTool::SurfaceDisplacerTool(TarnApplication& application, const s
     for (const char* axis : DisplacerAxes) {
         const QString letter = QString::fromLatin1(axis);
         DecimalPropertyItem* item =
-            items::decimal(letter + QStringLiteral("Rotation"), letter + QStringLiteral(" Rotation"), QString(), rotation,
+            displacerItems::decimal(letter + QStringLiteral("Rotation"), letter + QStringLiteral(" Rotation"), QString(), rotation,
                            0.0, 0.0, SlicerParameterType::Angle, SlicerParameterUnit::degree);
         item->setMinValue(QVariant(0.0));
         item->setMaxValue(QVariant(DisplacerTwoPi));
@@ -99,7 +99,7 @@ SurfaceDisplacerTool::SurfaceDisplacerTool(TarnApplication& application, const s
         connect(item, this, &SurfaceDisplacerTool::onValueChanged);
     }
     DecimalPropertyItem* snapAngle =
-        items::decimal(QStringLiteral("SnapAngle"), QStringLiteral("Rotation snap Angle"),
+        displacerItems::decimal(QStringLiteral("SnapAngle"), QStringLiteral("Rotation snap Angle"),
                        QStringLiteral("Rotate at discreet angles"), rotation, 0.08726646, 0.0, SlicerParameterType::Angle,
                        SlicerParameterUnit::degree);
     snapAngle->setMinValue(QVariant(0.0));
@@ -111,27 +111,27 @@ SurfaceDisplacerTool::SurfaceDisplacerTool(TarnApplication& application, const s
     for (const char* axis : DisplacerAxes) {
         const QString letter = QString::fromLatin1(axis);
         DecimalPropertyItem* item =
-            items::decimal(letter + QStringLiteral("Scale"), letter + QStringLiteral(" Scale"), QString(), scale, 1.0, 1.0,
+            displacerItems::decimal(letter + QStringLiteral("Scale"), letter + QStringLiteral(" Scale"), QString(), scale, 1.0, 1.0,
                            SlicerParameterType::Factor, SlicerParameterUnit::percent);
         addProperty(item);
         connect(item, this, &SurfaceDisplacerTool::onScaleChanged);
     }
     BoolPropertyItem* uniform =
-        items::boolean(QStringLiteral("Uniform"), QStringLiteral("Uniform scale"),
+        displacerItems::boolean(QStringLiteral("Uniform"), QStringLiteral("Uniform scale"),
                        QStringLiteral("If checked, uniform scale will be applied"), scale, true, true);
     addProperty(uniform);
     connect(uniform, this, &SurfaceDisplacerTool::onUniformChanged);
 
-    IntPropertyItem* repeat = items::integer(QStringLiteral("Repeat"), QStringLiteral("Repeat Transform"),
+    IntPropertyItem* repeat = displacerItems::integer(QStringLiteral("Repeat"), QStringLiteral("Repeat Transform"),
                                              QStringLiteral("Apply transformation multiple times"), QString(), 1);
     repeat->setMinValue(QVariant(0));
     repeat->setMaxValue(QVariant(100));
     addProperty(repeat);
-    addProperty(items::spacer());
-    ActionPropertyItem* resetItem = items::action(QStringLiteral("Reset"), QStringLiteral("Reset Transform"), QString());
+    addProperty(displacerItems::spacer());
+    ActionPropertyItem* resetItem = displacerItems::action(QStringLiteral("Reset"), QStringLiteral("Reset Transform"), QString());
     addProperty(resetItem);
     connect(resetItem, this, &SurfaceDisplacerTool::onReset);
-    ActionPropertyItem* apply = items::action(QStringLiteral("Apply"), QStringLiteral("Apply Transform"), QString());
+    ActionPropertyItem* apply = displacerItems::action(QStringLiteral("Apply"), QStringLiteral("Apply Transform"), QString());
     addProperty(apply);
     connect(apply, this, &SurfaceDisplacerTool::onApply);
 }
@@ -145,7 +145,7 @@ SurfaceDisplacerTool::~SurfaceDisplacerTool()
 _3d::Transform<float> SurfaceDisplacerTool::itemTransform() const
 {
     auto value = [this](const char* name, double fallback) {
-        return float(items::number(*this, QString::fromLatin1(name), fallback));
+        return float(displacerItems::number(*this, QString::fromLatin1(name), fallback));
     };
     _3d::Transform<float> t;
     t.setTranslation(glm::vec3(value("XMovement", 0.0), value("ZMovement", 0.0), -value("YMovement", 0.0)));
@@ -169,19 +169,19 @@ void SurfaceDisplacerTool::onSnapValueChanged(const QVariant& value)
 
 void SurfaceDisplacerTool::onScaleChanged(const QVariant& value)
 {
-    if (items::flag(*this, QStringLiteral("Uniform"), true)) {
+    if (displacerItems::flag(*this, QStringLiteral("Uniform"), true)) {
         for (const char* axis : DisplacerAxes)
-            items::set(*this, QString::fromLatin1(axis) + QStringLiteral("Scale"), value);
+            displacerItems::set(*this, QString::fromLatin1(axis) + QStringLiteral("Scale"), value);
     }
     transform();
 }
 
 void SurfaceDisplacerTool::onUniformChanged(const QVariant&)
 {
-    if (items::flag(*this, QStringLiteral("Uniform"), true)) {
+    if (displacerItems::flag(*this, QStringLiteral("Uniform"), true)) {
         const QVariant x = propertyValue(QStringLiteral("XScale"));
-        items::set(*this, QStringLiteral("YScale"), x);
-        items::set(*this, QStringLiteral("ZScale"), x);
+        displacerItems::set(*this, QStringLiteral("YScale"), x);
+        displacerItems::set(*this, QStringLiteral("ZScale"), x);
     }
     transform();
 }
@@ -203,14 +203,14 @@ void SurfaceDisplacerTool::transform()
         const glm::mat4 p = model != nullptr ? model->absoluteTransform().matrix() : glm::mat4(1.0f);
         selection->setTransform(_3d::Transform<float>(glm::inverse(p) * world * p));
     }
-    setMatrix(mDeltaTransform, world);
+    setDisplacerMatrix(mDeltaTransform, world);
     mTransformGizmo.updatePivot(_3d::Transform<float>(world * b));
 }
 
 void SurfaceDisplacerTool::onGizmoTransformChanged(TransformGizmo*)
 {
     const glm::mat4 g = displacerMatrix(mTransformGizmo.gizmoTransform());
-    setMatrix(mDeltaTransform, g * glm::inverse(displacerMatrix(mPivotTransform)));
+    setDisplacerMatrix(mDeltaTransform, g * glm::inverse(displacerMatrix(mPivotTransform)));
     updateUIFromTransform();
     transform();
 }
@@ -226,40 +226,40 @@ void SurfaceDisplacerTool::updateUIFromTransform()
     const glm::mat4 d = glm::inverse(b) * displacerMatrix(mDeltaTransform) * b;
     const _3d::Transform<float> displacement(d);
 
-    double step = items::number(*this, QStringLiteral("SnapDist"), 0.0);
+    double step = displacerItems::number(*this, QStringLiteral("SnapDist"), 0.0);
     if (!(step > 0.0))
         step = DisplacerSnapFallback;
     const glm::vec3 moved = displacement.translation();
-    items::set(*this, QStringLiteral("XMovement"), QVariant(snapped(moved.x, step)));
-    items::set(*this, QStringLiteral("ZMovement"), QVariant(snapped(moved.y, step)));
-    items::set(*this, QStringLiteral("YMovement"), QVariant(-snapped(moved.z, step)));
+    displacerItems::set(*this, QStringLiteral("XMovement"), QVariant(snappedToStep(moved.x, step)));
+    displacerItems::set(*this, QStringLiteral("ZMovement"), QVariant(snappedToStep(moved.y, step)));
+    displacerItems::set(*this, QStringLiteral("YMovement"), QVariant(-snappedToStep(moved.z, step)));
 
     const glm::vec3 euler = displacement.rotationEuler();
-    double angleStep = items::number(*this, QStringLiteral("SnapAngle"), 0.0) * DisplacerToDegrees;
+    double angleStep = displacerItems::number(*this, QStringLiteral("SnapAngle"), 0.0) * DisplacerToDegrees;
     if (angleStep == 0.0 || !mTransformGizmo.snapping())
         angleStep = DisplacerSnapFallback;
     auto angle = [angleStep](double degrees) {
-        return snapped(std::fmod(degrees + 360.0, 360.0), angleStep) * 0.017453292;
+        return snappedToStep(std::fmod(degrees + 360.0, 360.0), angleStep) * 0.017453292;
     };
-    items::set(*this, QStringLiteral("XRotation"), QVariant(angle(double(euler.x) * 57.29578)));
-    items::set(*this, QStringLiteral("ZRotation"), QVariant(angle(double(euler.y) * 57.29578)));
-    items::set(*this, QStringLiteral("YRotation"), QVariant(angle(double(euler.z) * -57.29578)));
+    displacerItems::set(*this, QStringLiteral("XRotation"), QVariant(angle(double(euler.x) * 57.29578)));
+    displacerItems::set(*this, QStringLiteral("ZRotation"), QVariant(angle(double(euler.y) * 57.29578)));
+    displacerItems::set(*this, QStringLiteral("YRotation"), QVariant(angle(double(euler.z) * -57.29578)));
 
     const glm::mat3 m(d);
     const float sx = glm::length(m[0]);
     const float sy = glm::length(m[1]);
     const float sz = glm::length(m[2]);
     if (!(sx == sy && sy == sz))
-        items::set(*this, QStringLiteral("Uniform"), QVariant(false));
-    items::set(*this, QStringLiteral("XScale"), QVariant(double(sx)));
-    items::set(*this, QStringLiteral("ZScale"), QVariant(double(sy)));
-    items::set(*this, QStringLiteral("YScale"), QVariant(double(sz)));
+        displacerItems::set(*this, QStringLiteral("Uniform"), QVariant(false));
+    displacerItems::set(*this, QStringLiteral("XScale"), QVariant(double(sx)));
+    displacerItems::set(*this, QStringLiteral("ZScale"), QVariant(double(sy)));
+    displacerItems::set(*this, QStringLiteral("YScale"), QVariant(double(sz)));
 }
 
 void SurfaceDisplacerTool::centrePivot()
 {
-    setMatrix(mDeltaTransform, glm::mat4(1.0f));
-    setMatrix(mPivotTransform, glm::mat4(1.0f));
+    setDisplacerMatrix(mDeltaTransform, glm::mat4(1.0f));
+    setDisplacerMatrix(mPivotTransform, glm::mat4(1.0f));
     const AABBox3T<float> box = selectionBoundingBox();
     // The empty box's corners cancel out: its centre is the origin.
     mPivotTransform.setTranslation(box.isEmpty() ? glm::vec3(0.0f) : box.center());
@@ -284,7 +284,7 @@ void SurfaceDisplacerTool::reset()
 void SurfaceDisplacerTool::onApply(const QVariant&)
 {
     if (!mSelectionObjects.empty()) {
-        const int repeat = items::whole(*this, QStringLiteral("Repeat"), 1);
+        const int repeat = displacerItems::whole(*this, QStringLiteral("Repeat"), 1);
         UndoOperationGroup* group = mApplication.services().undoEngine().pendingOperationGroup(QString(), QString());
         if (group != nullptr) {
             group->setDisplayName(repeat == 1 ? QStringLiteral("Surface Displacement of ")
@@ -323,7 +323,7 @@ void SurfaceDisplacerTool::onApply(const QVariant&)
 void SurfaceDisplacerTool::onActivated()
 {
     SurfaceManipulatorTool::onActivated();
-    mTransformGizmo.setSnapValue(float(items::number(*this, QStringLiteral("SnapAngle"), 0.0) * DisplacerToDegrees));
+    mTransformGizmo.setSnapValue(float(displacerItems::number(*this, QStringLiteral("SnapAngle"), 0.0) * DisplacerToDegrees));
     mTransformGizmo.mTransformChanged.connect<&SurfaceDisplacerTool::onGizmoTransformChanged>(this);
     mTransformGizmo.mDeactivated.connect<&SurfaceDisplacerTool::onGizmoDeactivated>(this);
     if (!mSelectionObjects.empty()) {
@@ -352,8 +352,8 @@ void SurfaceDisplacerTool::selectionObjectAdded(SelectionObject* selection)
 
 void SurfaceDisplacerTool::selectionObjectRemoved(SelectionObject* selection)
 {
-    setMatrix(mDeltaTransform, glm::mat4(1.0f));
-    setMatrix(mPivotTransform, glm::mat4(1.0f));
+    setDisplacerMatrix(mDeltaTransform, glm::mat4(1.0f));
+    setDisplacerMatrix(mPivotTransform, glm::mat4(1.0f));
     LateralObject* lateral = nullptr;
     if (ProjectObject* model = selection->parent()) {
         for (_3d::Model<float>* child : model->children()) {

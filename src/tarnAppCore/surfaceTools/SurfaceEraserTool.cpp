@@ -18,7 +18,7 @@ namespace tarn::app {
 
 namespace {
 
-bool erasable(const SelectionObject& selection)
+bool erasableSelection(const SelectionObject& selection)
 {
     return selection.selected() && selection.objectType() == ProjectObjectType::Selection;
 }
@@ -32,14 +32,14 @@ void SurfaceEraserTool::onEvent()
         return;
     std::size_t count = 0;
     for (SelectionObject* selection : SurfaceManipulatorTool::collectSelectionObjects(*project, false))
-        count += erasable(*selection) ? 1 : 0;
+        count += erasableSelection(*selection) ? 1 : 0;
     if (count == 0)
         return;
     UndoOperationGroup* group = mApplication.services().undoEngine().pendingOperationGroup(QString(), QString());
     if (group != nullptr)
         group->setDisplayName(QStringLiteral("Surface erasing"));
     for (SelectionObject* selection : SurfaceManipulatorTool::collectSelectionObjects(*project, false)) {
-        if (!erasable(*selection))
+        if (!erasableSelection(*selection))
             continue;
         ProjectObject* model = selection->parent();
         if (model == nullptr || model->mesh() == nullptr || !model->mesh()->hasGraph())

@@ -16,7 +16,7 @@ namespace tarn::app {
 namespace {
 
 // Both flags of Model::absoluteBoundingBox: the descendants, each mesh with its cached box.
-constexpr unsigned WithChildrenCached = 3;
+constexpr unsigned ManipulatorBoxFlags = 3;
 
 } // namespace
 
@@ -131,7 +131,7 @@ AABBox3T<float> SurfaceManipulatorTool::selectionBoundingBox() const
 {
     AABBox3T<float> box;
     for (const SelectionObject* selection : mSelectionObjects) {
-        const AABBox3T<float> own = selection->absoluteBoundingBox(WithChildrenCached);
+        const AABBox3T<float> own = selection->absoluteBoundingBox(ManipulatorBoxFlags);
         box.min = glm::min(box.min, own.min);
         box.max = glm::max(box.max, own.max);
     }

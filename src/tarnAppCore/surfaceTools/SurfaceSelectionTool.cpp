@@ -1,6 +1,5 @@
 #include "tarnAppCore/surfaceTools/SurfaceSelectionTool.h"
 
-#include <QGuiApplication>
 
 #include "app/TarnApplication.h"
 #include "render/scene/PickHandler.h"
@@ -95,7 +94,7 @@ void SurfaceSelectionTool::onMousePressHandle(_3d::PickEvent<float>& event)
     if (event.button == SurfaceSelectionLeftButton) {
         if (surfaceselections::isTarget(object)) {
             SelectionObject* selection = surfaceselections::findOrCreate(*object);
-            if (!QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier))
+            if (!surfaceselections::shiftHeld(mApplication))
                 selection->clear();
         }
         mLeftButton = true;

@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <QGuiApplication>
+
+#include "app/TarnApplication.h"
+#include "tarnAppCore/handlers/KeyboardHandler.h"
 #include "tarnAppCore/project/ProjectBase.h"
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/project/ProjectObjectType.h"
@@ -38,6 +42,12 @@ SelectionObject* findOrCreate(ProjectObject& object)
 bool isTarget(const ProjectObject* object)
 {
     return object != nullptr && object->objectType() == ProjectObjectType::Object;
+}
+
+bool shiftHeld(const TarnApplication& application)
+{
+    return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)
+           || (application.keyboardHandler().keyModFlags() & Qt::ShiftModifier) != 0;
 }
 
 void clearAll(ProjectBase& project)

@@ -5,6 +5,7 @@ namespace tarn::app {
 class ProjectBase;
 class ProjectObject;
 class SelectionObject;
+class TarnApplication;
 
 // The surface selections of mesh objects as the selection tools find, make and clear them.
 namespace surfaceselections {
@@ -18,6 +19,9 @@ SelectionObject* create(ProjectObject& object);
 SelectionObject* findOrCreate(ProjectObject& object);
 // Whether the object takes surface selections: a project object of kind Object.
 bool isTarget(const ProjectObject* object);
+// Whether Shift is held for a mouse gesture: in Qt's modifier state or among the modifier keys
+// the keyboard handler holds down.
+bool shiftHeld(const TarnApplication& application);
 // Removes the project's descendants named with the prefix "_TempGroup_", then deletes every
 // SelectionObject of the project.
 void clearAll(ProjectBase& project);

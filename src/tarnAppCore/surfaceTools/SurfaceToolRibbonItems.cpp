@@ -1,0 +1,85 @@
+#include "tarnAppCore/surfaceTools/SurfaceToolRibbonItems.h"
+
+#include <QString>
+
+#include "tarnAppCore/qmlModels/RibbonToolButton.h"
+#include "tarnAppCore/surfaceTools/RectangularSurfaceSelectionTool.h"
+#include "tarnAppCore/surfaceTools/SurfaceDisplacerTool.h"
+#include "tarnAppCore/surfaceTools/SurfaceEraserTool.h"
+#include "tarnAppCore/surfaceTools/SurfaceSelectionTool.h"
+#include "tarnAppCore/surfaceTools/SurfaceSmootherTool.h"
+
+namespace tarn::app::ToolItemFactory {
+
+namespace {
+
+struct SurfaceEntryTexts {
+    const char* name;
+    const char* viewName;
+    const char* tooltip;
+    const char* icon;
+};
+
+template <typename Tool>
+RibbonToolButton* surfaceEntry(QObject& parent, TarnApplication& application, const std::string& id,
+                               const SurfaceEntryTexts& texts)
+{
+    auto* button = new RibbonToolButton(parent);
+    auto* tool = new Tool(application, id, button);
+    tool->createPropertyItems();
+    button->setTool(tool);
+    button->setObjectName(QString::fromStdString(id));
+    button->setViewName(QString::fromUtf8(texts.viewName));
+    button->setTooltip(QString::fromUtf8(texts.tooltip));
+    button->setIcon(QString::fromUtf8(texts.icon));
+    button->ribbonItem().setName(QString::fromUtf8(texts.name));
+    button->ribbonItem().setCategory(QStringLiteral("Surface"));
+    button->ribbonItem().setPinned(true);
+    return button;
+}
+
+} // namespace
+
+RibbonToolButton* WandSurfaceSelectionToolItem(QObject& parent, TarnApplication& application, const std::string& id)
+{
+    return surfaceEntry<WandSurfaceSelectionTool>(
+        parent, application, id,
+        {"MagicWand", "Magic Wand Surface Selection", "Magic Wand selection", "svg/magicwand.svg"});
+}
+
+RibbonToolButton* BrushSurfaceSelectionToolItem(QObject& parent, TarnApplication& application, const std::string& id)
+{
+    return surfaceEntry<BrushSurfaceSelectionTool>(
+        parent, application, id,
+        {"BrushSelection", "Brush Surface Selection", "Brush Surface Selection", "svg/brush.svg"});
+}
+
+RibbonToolButton* RectangularSurfaceSelectionToolItem(QObject& parent, TarnApplication& application,
+                                                      const std::string& id)
+{
+    return surfaceEntry<RectangularSurfaceSelectionTool>(parent, application, id,
+                                                         {"RectangularSurfaceSelection", "Rectangular Surface Selection",
+                                                          "Rectangular Surface Selection",
+                                                          "svg/rectangle_selection.svg"});
+}
+
+RibbonToolButton* SurfaceDisplacerToolItem(QObject& parent, TarnApplication& application, const std::string& id)
+{
+    return surfaceEntry<SurfaceDisplacerTool>(
+        parent, application, id, {"SurfaceDisplacer", "Surface Displacer", "Surface Displacer Tool", "svg/displace.svg"});
+}
+
+RibbonToolButton* SurfaceEraserToolItem(QObject& parent, TarnApplication& application, const std::string& id)
+{
+    return surfaceEntry<SurfaceEraserTool>(
+        parent, application, id, {"SurfaceEraser", "Surface Eraser", "Surface Eraser Tool", "svg/erase_surface.svg"});
+}
+
+RibbonToolButton* SurfaceSmootherToolItem(QObject& parent, TarnApplication& application, const std::string& id)
+{
+    return surfaceEntry<SurfaceSmootherTool>(
+        parent, application, id,
+        {"SurfaceSmoother", "Surface Smoother", "Surface Smoother Tool", "svg/smooth_selection.svg"});
+}
+
+} // namespace tarn::app::ToolItemFactory

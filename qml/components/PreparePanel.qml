@@ -21,9 +21,15 @@ Rectangle {
         anchors.topMargin: panel.theme.preparePanelContentTop
         anchors.bottomMargin: panel.theme.preparePanelContentBottom
         clip: true
+        SlicerProfileRow {
+            id: profileRow
+            width: parent.width
+            theme: panel.theme
+        }
         // Made while the panel is shown: its rows exist on the prepare page only.
         Loader {
             objectName: "strategyPanelLoader"
+            y: profileRow.visible ? profileRow.height + 6 : 0
             width: parent.width
             active: panel.visible
             sourceComponent: StrategyPanel {

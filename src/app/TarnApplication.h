@@ -67,6 +67,8 @@ class OverridesListModel;
 class DictionaryValueFormatter;
 class SettingsDialog;
 class SettingsPageModel;
+struct SettingsPageHost;
+class SettingsWizard;
 class SlicerModeHandler;
 class StrategySummaryModel;
 class SlicerParameterDictionary;
@@ -373,8 +375,11 @@ public:
     // destroyed before they load again.
     void createSettingsPages();
     void destroySettingsPages();
+    // The strategy, preference and shortcut pages, with what they ask of the application.
+    void createOwnSettingsPages(SettingsPageHost host);
     // The page of the setting type, or null.
     SettingsPageModel* settingsPage(AppSettingType type) const;
+    SettingsWizard* settingsWizard() const { return mSettingsWizard; }
     // Opens the settings dialog on the type's page with the named setting selected (none: as it was).
     void showSettingsDialogWithSettingSelected(AppSettingType type, const std::string& name);
     // The same for the entry that a component's instance id names (a priority warning's).
@@ -553,6 +558,8 @@ private:
     SettingsDialog* mSettingsDialog = nullptr;
     // The settings dialog's pages by setting type (owned).
     std::map<AppSettingType, SettingsPageModel*> mSettingsPages;
+    // The settings wizard of the pages' add buttons; built and dropped with the pages.
+    SettingsWizard* mSettingsWizard = nullptr;
     QList<QMetaObject::Connection> mConnections;
     // The slicer of the running slice, reached by the progress popup's Cancel.
     std::shared_ptr<RunningSlicer> mRunningSlice;

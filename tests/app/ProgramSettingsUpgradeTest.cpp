@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ApplicationView.h"
+#include "app/AppTestSupport.h"
 #include "app/Program.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"

@@ -37,10 +37,11 @@ PropertyItem* boolItem(GeneralSettings& general, const BoolPreference& preferenc
 {
     auto* item = new BoolPropertyItem(nullptr);
     describe(*item, preference.category, preference.name, preference.viewName, preference.toolTip);
-    if (preference.hasDefault)
-        item->setDefaultValue(QVariant(true));
+    // The stored value first: the default then decides whether the item offers its reset.
     item->valueBinding().setTarget(&general, preference.path);
     item->updateSourceValue(false);
+    if (preference.hasDefault)
+        item->setDefaultValue(QVariant(true));
     return item;
 }
 
@@ -89,11 +90,11 @@ DynamicArray<PropertyItem*> GeneralSettingsPageModel::createProperties(const std
     describe(*sequences, AsynchronousCategory, "MaxAsynchronousProcesses", "Maximum Asynchronous Layer Sequences",
              "Maximum number of Asynchronous slice Layer Sequences in a strategy when Per Mesh Slice is enabled\n"
              "High number of sequences can slow the slicing process");
+    sequences->valueBinding().setTarget(&general, "maxAsynchronousProcesses");
+    sequences->updateSourceValue(false);
     sequences->setMinValue(QVariant(1));
     sequences->setDefaultValue(QVariant(5));
     sequences->setMaxValue(QVariant(100));
-    sequences->valueBinding().setTarget(&general, "maxAsynchronousProcesses");
-    sequences->updateSourceValue(false);
     items.push_back(sequences);
 
     items.push_back(boolItem(general, {AsynchronousCategory, "AskAsynchronousProcessesSupport",

@@ -5,6 +5,8 @@
 // starting it again.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,20 @@ bool ownPagesHasKey(const KeyboardHandler& keyboard, TarnActionType type, Qt::Ke
     return false;
 }
 
+// Runs the steps inside the wizard's own event loop, once it shows: the wizard's show() does not
+// return before they have closed it.
+void ownPagesWhenWizardShows(TarnApplication& app, std::function<void()> steps)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(app.settingsWizard(), &ModalPopupBase::showPopupChanged, &app,
+                                   [&app, connection, steps](bool shown) {
+                                       if (!shown)
+                                           return;
+                                       QObject::disconnect(*connection);
+                                       QTimer::singleShot(0, &app, steps);
+                                   });
+}
+
 // Shows the wizard once the caller's handler has returned, as a page's button does.
 void ownPagesRunWizardLater(TarnApplication& app, WizardShowParams params, int* result)
 {
@@ -152,6 +168,7 @@ TEST(ProgramOwnSettingsPages, PreferencesShortcutsStrategiesAndTheWizardEditTheS
         bool filamentActive = false;
         bool printerAdded = false;
         bool nameKeptOverBackAndNext = false;
+        bool cancelMadeNothing = false;
         int wizardOk = -5;
         int printerWizard = -5;
         std::string selector;
@@ -226,50 +243,67 @@ TEST(ProgramOwnSettingsPages, PreferencesShortcutsStrategiesAndTheWizardEditTheS
             seen.steps.push_back("strategies: copy " + copy + ", second " + second + ", selector " + seen.selector);
             test::saveScreenshot(view.grabWindow(), "settings/slicer-edited.png");
 
-            // A filament added through the wizard of the page's add button.
+            // A filament added through the wizard of the page's add button. The wizard runs its
+            // own event loop: what is done in it runs from a timer inside that loop.
+            bool filamentDone = false;
             ownPagesClick(view, QStringLiteral("settingsTab3"));
+            ownPagesWhenWizardShows(app, [&] {
+                if (ownPagesShown(view, QStringLiteral("wizardAddSettingPage"), 5000) != nullptr) {
+                    ownPagesSettle(400);
+                    test::saveScreenshot(view.grabWindow(), "settings/wizard-addfilament.png");
+                    ownPagesType(view, QStringLiteral("editBox_NameEdit"), QString::fromStdString(MyFilament));
+                    ownPagesClick(view, QStringLiteral("settingsWizardOk"));
+                }
+                filamentDone = true;
+            });
             ownPagesClick(view, QStringLiteral("settingsAdd_filament"));
-            if (ownPagesShown(view, QStringLiteral("wizardAddSettingPage"), 5000) != nullptr) {
-                ownPagesSettle(400);
-                test::saveScreenshot(view.grabWindow(), "settings/wizard-addfilament.png");
-                ownPagesType(view, QStringLiteral("editBox_NameEdit"), QString::fromStdString(MyFilament));
-                ownPagesClick(view, QStringLiteral("settingsWizardOk"));
-                test::waitFor([&] { return !windowtest::itemVisible(view, QStringLiteral("settingsWizard")); }, 3000);
-            }
+            test::waitFor([&] { return filamentDone; }, 30000);
+            test::waitFor([&] { return !windowtest::itemVisible(view, QStringLiteral("settingsWizard")); }, 3000);
             seen.filamentAdded = app.settings().filaments.hasSetting(MyFilament);
             seen.filamentActive = app.settings().actSetting(AppSettingType::Filament) == MyFilament;
             ownPagesSettle(300);
 
-            // A printer added through the wizard; two pages keep what was typed over Back and Next.
+            // A printer added through the wizard.
             const std::size_t printers = app.settings().printers.settingNames().size();
+            bool printerDone = false;
+            ownPagesWhenWizardShows(app, [&] {
+                if (ownPagesShown(view, QStringLiteral("wizardAddSettingPage"), 5000) != nullptr) {
+                    ownPagesSettle(400);
+                    test::saveScreenshot(view.grabWindow(), "settings/wizard-addprinter.png");
+                    ownPagesClick(view, QStringLiteral("settingsWizardOk"));
+                }
+                printerDone = true;
+            });
             ownPagesRunWizardLater(app, SettingsPageModel::addSettingWizardParams(AppSettingType::Printer),
                                    &seen.printerWizard);
-            if (ownPagesShown(view, QStringLiteral("wizardAddSettingPage"), 5000) != nullptr) {
-                ownPagesSettle(400);
-                test::saveScreenshot(view.grabWindow(), "settings/wizard-addprinter.png");
-                ownPagesClick(view, QStringLiteral("settingsWizardOk"));
-                test::waitFor([&] { return !windowtest::itemVisible(view, QStringLiteral("settingsWizard")); }, 3000);
-            }
+            test::waitFor([&] { return printerDone && seen.printerWizard != -5; }, 30000);
             ownPagesSettle(300);
             seen.printerAdded = app.settings().printers.settingNames().size() == printers + 1;
 
+            // Two pages keep what was typed over Next and Back; cancelled, nothing is made.
             WizardShowParams twoPages = SettingsPageModel::addSettingWizardParams(AppSettingType::Filament);
             twoPages.pages.push_back(SettingsPageModel::addSettingWizardParams(AppSettingType::Bed).pages.front());
             int twoPagesResult = -5;
-            ownPagesRunWizardLater(app, twoPages, &twoPagesResult);
-            if (ownPagesShown(view, QStringLiteral("settingsWizardNext"), 5000) != nullptr) {
-                ownPagesSettle(400);
-                ownPagesType(view, QStringLiteral("editBox_NameEdit"), QStringLiteral("Kept name"));
-                ownPagesClick(view, QStringLiteral("settingsWizardNext"));
-                test::saveScreenshot(view.grabWindow(), "settings/wizard-addbed.png");
-                ownPagesClick(view, QStringLiteral("settingsWizardBack"));
-                auto* first = qobject_cast<NewSettingPageModelBase*>(app.settingsWizard()->pages().front());
-                seen.nameKeptOverBackAndNext = first != nullptr && first->nameEdit() != nullptr &&
-                                               first->nameEdit()->text() == QStringLiteral("Kept name");
+            const std::size_t filaments = app.settings().filaments.settingNames().size();
+            ownPagesWhenWizardShows(app, [&] {
+                if (ownPagesShown(view, QStringLiteral("settingsWizardNext"), 5000) != nullptr) {
+                    ownPagesSettle(400);
+                    ownPagesType(view, QStringLiteral("editBox_NameEdit"), QStringLiteral("Kept name"));
+                    ownPagesClick(view, QStringLiteral("settingsWizardNext"));
+                    ownPagesSettle(300);
+                    test::saveScreenshot(view.grabWindow(), "settings/wizard-addbed.png");
+                    ownPagesClick(view, QStringLiteral("settingsWizardBack"));
+                    auto* first = qobject_cast<NewSettingPageModelBase*>(app.settingsWizard()->pages().front());
+                    seen.nameKeptOverBackAndNext = first != nullptr && first->nameEdit() != nullptr &&
+                                                   first->nameEdit()->text() == QStringLiteral("Kept name");
+                }
                 ownPagesClick(view, QStringLiteral("settingsWizardCancel"));
-                test::waitFor([&] { return !windowtest::itemVisible(view, QStringLiteral("settingsWizard")); }, 3000);
-            }
+            });
+            ownPagesRunWizardLater(app, twoPages, &twoPagesResult);
+            test::waitFor([&] { return twoPagesResult != -5; }, 30000);
             seen.wizardOk = twoPagesResult;
+            seen.cancelMadeNothing = app.settings().filaments.settingNames().size() == filaments;
+            ownPagesSettle(300);
 
             ownPagesClick(view, QStringLiteral("settingsDialogClose"));
             test::waitFor([&] { return !windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 3000);
@@ -294,6 +328,7 @@ TEST(ProgramOwnSettingsPages, PreferencesShortcutsStrategiesAndTheWizardEditTheS
     EXPECT_TRUE(seen.printerAdded);
     EXPECT_TRUE(seen.nameKeptOverBackAndNext);
     EXPECT_EQ(seen.wizardOk, -1);
+    EXPECT_TRUE(seen.cancelMadeNothing);
 
     // Started again in the same data folder.
     struct {

@@ -12,6 +12,7 @@
 #include "tarnAppCore/propertyItems/TextPropertyItem.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settingsPages/SettingsDataObject.h"
+#include "tarnAppCore/settingsPages/SettingsPageModel.h"
 #include "tarnAppCore/settingsPages/SettingsWizard.h"
 
 namespace tarn::app {
@@ -115,8 +116,12 @@ NewInstancePageModel<T>::NewInstancePageModel(QObject* parent, SettingsWizard& w
         mNumberOfHeads->setViewName(QStringLiteral("Number of heads"));
         items.push_back(mNumberOfHeads);
     }
-    for (PropertyItem* item : items)
+    // The template's values are only shown, and the name and variant follow the selection: none
+    // offers a reset.
+    for (PropertyItem* item : items) {
         item->setCategory(QString());
+        SettingsPageModel::keepWithoutReset(*item);
+    }
     propertyItemListModel()->createItems(items, true, false);
     Q_EMIT propertyItemListModelChanged();
 }

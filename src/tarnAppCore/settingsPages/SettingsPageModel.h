@@ -81,6 +81,8 @@ public:
     PropertyItemListModel* propertyItemListModel() const { return mPropertyItemListModel; }
     OverridesListModel* overridesListModel() const { return mOverridesListModel; }
     EditableTextPropertyItem* settingNameItem() const { return mSettingNameItem; }
+    // The active-setting selector (the slicer page's profile selector), or null.
+    ChoicesPropertyItem* actSettingCombo() const { return mActSettingCombo; }
 
     // Selection and commands ------------------------------------------------------------------------
     // Adds a setting of the page's type from a template through the settings wizard (after the
@@ -191,7 +193,6 @@ protected:
     void setSharedOverridesListModel(OverridesListModel* model);
     // The active-setting selector, owned by the page from now on.
     void setActSettingCombo(ChoicesPropertyItem* combo) { mActSettingCombo = combo; }
-    ChoicesPropertyItem* actSettingCombo() const { return mActSettingCombo; }
     // Hands the items (the name box put in front) to the list model, which takes them over.
     void setItems(DynamicArray<PropertyItem*> items, const std::string& name);
 

@@ -18,6 +18,7 @@
 #include "app/AppTestSupport.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
+#include "render/support/GLTestContext.h"
 #include "tarnAppCore/handlers/KeyboardHandler.h"
 #include "tarnAppCore/propertyItems/ChoicesPropertyItem.h"
 #include "tarnAppCore/propertyItems/EditableTextPropertyItem.h"

@@ -148,7 +148,10 @@ void TarnApplication::createOwnSettingsPages(SettingsPageHost host)
                 mServices->gcodeProject().handler().onGCodeShaderQualityChanged(value);
         });
     if (PropertyItem* item = general->findPropertyItemByName(QStringLiteral("AutoUpdateApplication")))
-        connect(item, &PropertyItem::valueChanged, this, &TarnApplication::onGeneralSettings_enableAutoUpdateChanged);
+        connect(item, &PropertyItem::valueChanged, this, [this](const QVariant& value) {
+            if (mUpdateHooks != nullptr)
+                onGeneralSettings_enableAutoUpdateChanged(value);
+        });
 
     auto* keyboard = new KeyboardSettingsPageModel(host, *mSettings, *mDictionary, *mKeyboardHandler);
     keyboard->initProperties(0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -34,6 +35,31 @@
 namespace tarn::app {
 namespace ownsettingspages {
 namespace {
+
+// A data folder of the test's own for as long as it exists: the settings it edits are not seen
+// by the tests that run after it in the same process.
+class OwnPagesDataFolder {
+public:
+    OwnPagesDataFolder() : mPrevious(qgetenv("XDG_DATA_HOME")), mHadPrevious(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", mFolder.path().toLocal8Bit());
+    }
+    ~OwnPagesDataFolder()
+    {
+        if (mHadPrevious)
+            qputenv("XDG_DATA_HOME", mPrevious);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+    OwnPagesDataFolder(const OwnPagesDataFolder&) = delete;
+    OwnPagesDataFolder& operator=(const OwnPagesDataFolder&) = delete;
+    bool valid() const { return mFolder.isValid(); }
+
+private:
+    QTemporaryDir mFolder;
+    QByteArray mPrevious;
+    bool mHadPrevious;
+};
 
 const std::string MyStrategy = "My strategy";
 const std::string MyFilament = "Window filament";
@@ -157,6 +183,8 @@ void ownPagesRunWizardLater(TarnApplication& app, WizardShowParams params, int* 
 
 TEST(ProgramOwnSettingsPages, PreferencesShortcutsStrategiesAndTheWizardEditTheStoreAndKeepTheEdits)
 {
+    OwnPagesDataFolder data;
+    ASSERT_TRUE(data.valid());
     struct {
         bool statisticsOff = false;
         bool shortcutMoved = false;

@@ -45,6 +45,31 @@ namespace tarn::app {
 namespace settingsslice {
 namespace {
 
+// A data folder of the test's own for as long as it exists: the settings it edits are not seen
+// by the tests that run after it in the same process.
+class SliceDataFolder {
+public:
+    SliceDataFolder() : mPrevious(qgetenv("XDG_DATA_HOME")), mHadPrevious(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", mFolder.path().toLocal8Bit());
+    }
+    ~SliceDataFolder()
+    {
+        if (mHadPrevious)
+            qputenv("XDG_DATA_HOME", mPrevious);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+    SliceDataFolder(const SliceDataFolder&) = delete;
+    SliceDataFolder& operator=(const SliceDataFolder&) = delete;
+    bool valid() const { return mFolder.isValid(); }
+
+private:
+    QTemporaryDir mFolder;
+    QByteArray mPrevious;
+    bool mHadPrevious;
+};
+
 const std::string SliceStrategy = "Fine";
 constexpr float SliceBoxHeight = 6.0f;
 constexpr int SliceQuarterPercent = 25;
@@ -139,6 +164,8 @@ std::vector<int> sliceTemperatures(const std::string& gcode)
 
 TEST(ProgramSettingsSlice, StrategyAndFilamentEditsOfTheDialogReachTheNextSlice)
 {
+    SliceDataFolder data;
+    ASSERT_TRUE(data.valid());
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const std::string box = (folder.path() + QStringLiteral("/box.stl")).toStdString();

@@ -58,9 +58,9 @@ void SettingsWizard::beforeShowing(const QString&, const QString&, const void* p
         mWizardType = request.wizardType;
         Q_EMIT wizardTypeChanged(wizardType());
     }
-    // Nothing to show: the question ends at once.
+    // Nothing to show: the question ends as soon as it is asked.
     if (mPages.empty())
-        setReturnCode(-1);
+        QMetaObject::invokeMethod(this, [this] { setReturnCode(-1); }, Qt::QueuedConnection);
 }
 
 void SettingsWizard::afterClosing()

@@ -121,25 +121,31 @@ Rectangle {
                 pageModel: generalSettingsPageModel
                 theme: dialog.theme
             }
-            SettingsPage {
+            // The strategies page shows the application's overrides editor: its rows are made
+            // only while the page is on screen.
+            Loader {
+                objectName: "settingsSlicerPageLoader"
                 anchors.fill: parent
-                visible: dialog.currentTab === 1
-                pageKey: "slicer"
-                pageModel: slicerSettingsPageModel
-                theme: dialog.theme
-                overridesTitle: "Strategies"
-                overridesHeader: Column {
-                    spacing: 4
-                    StrategiesButtonRibbon {
-                        objectName: "settingsStrategiesButtonRibbon"
-                        theme: dialog.theme
-                        model: slicerComboTabModel
-                    }
-                    StrategyComboTab {
-                        objectName: "settingsStrategyStrip"
-                        width: parent ? parent.width : 0
-                        theme: dialog.theme
-                        model: slicerComboTabModel
+                active: dialog.visible && dialog.currentTab === 1
+                visible: active
+                sourceComponent: SettingsPage {
+                    pageKey: "slicer"
+                    pageModel: slicerSettingsPageModel
+                    theme: dialog.theme
+                    overridesTitle: "Strategies"
+                    overridesHeader: Column {
+                        spacing: 4
+                        StrategiesButtonRibbon {
+                            objectName: "settingsStrategiesButtonRibbon"
+                            theme: dialog.theme
+                            model: slicerComboTabModel
+                        }
+                        StrategyComboTab {
+                            objectName: "settingsStrategyStrip"
+                            width: parent ? parent.width : 0
+                            theme: dialog.theme
+                            model: slicerComboTabModel
+                        }
                     }
                 }
             }

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import Tarn 1.0
 import "components"
+import "SettingsWizard"
 import "ContextMenu"
 import "ComboTab"
 
@@ -183,6 +184,7 @@ Item {
     AboutPopup { id: aboutPopup; parent: root.parent; z: 2 }
     UpdatePopup { id: updatePopup; parent: root.parent; z: 2 }
     SettingsDialogView { id: settingsDialog; parent: root.parent; z: 2 }
+    SettingsWizard { id: settingsWizard; parent: root.parent; z: 3 }
     PopupMenu { parent: root.parent; z: 2 }
     ObjectContextMenu { parent: root.parent; z: 2 }
     MessagePopup { id: messagePopup; parent: root.parent; z: 3 }

@@ -79,6 +79,15 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: Math.round(2 * column.uiScale)
         SettingsListButton {
+            objectName: "settingsAdd_" + column.pageKey
+            icon: "qrc:/svg/settings_plus.svg"
+            tip: "Add new setting"
+            // Strategies are made by duplicating one.
+            enabled: column.pageModel !== null && column.pageModel.type !== 1
+            uiScale: column.uiScale
+            onActivated: column.pageModel.onClicked_newSetting()
+        }
+        SettingsListButton {
             objectName: "settingsDelete_" + column.pageKey
             icon: "qrc:/svg/settings_minus.svg"
             tip: "Delete selected"

@@ -13,6 +13,9 @@ Item {
     property real uiScale: 1
     property Theme theme: Theme {}
     readonly property var overridesModel: pageModel ? pageModel.overridesListModel : null
+    // The title over the overrides list and what stands between them (none by default).
+    property string overridesTitle: "Parameter Overrides"
+    property Component overridesHeader: null
 
     objectName: "settingsPage_" + pageKey
 
@@ -63,10 +66,16 @@ Item {
             Text {
                 visible: page.overridesModel !== null
                 topPadding: Math.round(8 * page.uiScale)
-                text: "Parameter Overrides"
+                text: page.overridesTitle
                 font.pixelSize: Math.round(13 * page.uiScale)
                 font.bold: true
                 color: page.theme.panelText
+            }
+            Loader {
+                objectName: "settingsOverridesHeader_" + page.pageKey
+                width: content.width
+                active: page.overridesHeader !== null && page.overridesModel !== null
+                sourceComponent: page.overridesHeader
             }
             Repeater {
                 model: page.overridesModel

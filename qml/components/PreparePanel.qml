@@ -22,6 +22,12 @@ Rectangle {
         anchors.topMargin: panel.theme.preparePanelContentTop
         anchors.bottomMargin: panel.theme.preparePanelContentBottom
         clip: true
+        SlicerProfileRow {
+            id: profileRow
+            y: configuratorLoader.item ? configuratorLoader.item.height + 12 : 0
+            width: parent.width
+            theme: panel.theme
+        }
         // Made while the panel is shown: its rows exist on the prepare page only.
         Loader {
             id: configuratorLoader
@@ -35,7 +41,7 @@ Rectangle {
         }
         Loader {
             objectName: "strategyPanelLoader"
-            y: configuratorLoader.item ? configuratorLoader.item.height + 12 : 0
+            y: profileRow.y + profileRow.height + 6
             width: parent.width
             active: panel.visible
             sourceComponent: StrategyPanel {

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import "../Settings"
+import "../ComboTab"
 
 // The settings dialog: a modal box with its title bar (dragged within the window, with the close
 // button that Escape triggers) and one tab per setting type; the pages come with their models.
@@ -104,20 +105,53 @@ Rectangle {
             y: tabs.y + tabs.height
             width: box.width
             height: box.height - y
-            // The tabs whose pages are not built yet show their title only.
-            Text {
-                objectName: "settingsPageEmpty"
-                visible: dialog.currentTab < 2 || dialog.currentTab > 5
-                anchors.centerIn: parent
-                text: dialog.tabTitles[dialog.currentTab]
-                color: dialog.theme.mutedText
-                font.pixelSize: 14
-            }
             SettingsPage {
                 anchors.fill: parent
                 visible: dialog.currentTab === 2
                 pageKey: "printer"
                 pageModel: printerSettingsPageModel
+                theme: dialog.theme
+            }
+            SettingsPage {
+                anchors.fill: parent
+                visible: dialog.currentTab === 0
+                pageKey: "general"
+                pageModel: generalSettingsPageModel
+                theme: dialog.theme
+            }
+            // The strategies page shows the application's overrides editor: its rows are made
+            // only while the page is on screen.
+            Loader {
+                objectName: "settingsSlicerPageLoader"
+                anchors.fill: parent
+                active: dialog.visible && dialog.currentTab === 1
+                visible: active
+                sourceComponent: SettingsPage {
+                    pageKey: "slicer"
+                    pageModel: slicerSettingsPageModel
+                    theme: dialog.theme
+                    overridesTitle: "Strategies"
+                    overridesHeader: Column {
+                        spacing: 4
+                        StrategiesButtonRibbon {
+                            objectName: "settingsStrategiesButtonRibbon"
+                            theme: dialog.theme
+                            model: slicerComboTabModel
+                        }
+                        StrategyComboTab {
+                            objectName: "settingsStrategyStrip"
+                            width: parent ? parent.width : 0
+                            theme: dialog.theme
+                            model: slicerComboTabModel
+                        }
+                    }
+                }
+            }
+            SettingsPage {
+                anchors.fill: parent
+                visible: dialog.currentTab === 6
+                pageKey: "keyboard"
+                pageModel: keyboardSettingsPageModel
                 theme: dialog.theme
             }
             SettingsPage {

@@ -15,10 +15,16 @@
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "app/PrinterInterfaceModel.h"
+#include "tarnAppCore/gcodePreview/GCodeHandler.h"
+#include "tarnAppCore/propertyItems/PropertyItem.h"
 #include "tarnAppCore/qmlModels/ViewSettings.h"
 #include "tarnAppCore/settingsPages/ComponentSettingsPage.h"
+#include "tarnAppCore/settingsPages/GeneralSettingsPageModel.h"
+#include "tarnAppCore/settingsPages/KeyboardSettingsPageModel.h"
 #include "tarnAppCore/settingsPages/PrinterConfigModel.h"
 #include "tarnAppCore/settingsPages/PrinterSettingsPageModel.h"
+#include "tarnAppCore/settingsPages/SettingsWizard.h"
+#include "tarnAppCore/settingsPages/SlicerSettingsPageModel.h"
 
 namespace tarn::app {
 
@@ -33,6 +39,13 @@ constexpr PageSpec ComponentPages[] = {
     {AppSettingType::Extruder, "extruderSettingsPageModel"},
     {AppSettingType::Bed, "bedSettingsPageModel"},
     {AppSettingType::Filament, "filamentSettingsPageModel"},
+};
+
+// The pages without component items: strategies, preferences and shortcuts.
+constexpr PageSpec OwnPages[] = {
+    {AppSettingType::Slicer, "slicerSettingsPageModel"},
+    {AppSettingType::General, "generalSettingsPageModel"},
+    {AppSettingType::Keyboard, "keyboardSettingsPageModel"},
 };
 
 // The overrides lists of the component pages: a panel with open categories and without the
@@ -53,7 +66,13 @@ std::string entryNameOfInstance(const SettingSet<T>& set, const std::string& ins
 void TarnApplication::createSettingsPages()
 {
     destroySettingsPages();
+    mSettingsWizard = new SettingsWizard(nullptr, *mSettings, *mDictionary);
+    if (mQmlModels != nullptr)
+        mQmlModels->publish(QStringLiteral("settingsWizardModel"), mSettingsWizard);
     SettingsPageHost host;
+    host.runWizard = [this](const WizardShowParams& params) {
+        return mSettingsWizard != nullptr ? mSettingsWizard->show(params) : -1;
+    };
     host.showMessage = [this](const QString& title, const QString& message, const QStringList& buttons,
                               const QString& icon) { return showGeneralMessagePopup(title, message, buttons, icon); };
     host.fileDialog = [](const QString& caption, bool open, bool multiple, const QString& proposed) {
@@ -92,12 +111,18 @@ void TarnApplication::createSettingsPages()
             mQmlModels->publish(QString::fromLatin1(spec.contextProperty), page);
     }
     createPrinterPageAndConfigurator(host);
+    createOwnSettingsPages(host);
 }
 
 void TarnApplication::createPrinterPageAndConfigurator(const SettingsPageHost& host)
 {
     auto* page = new PrinterSettingsPageModel(host, *mSettings, *mDictionary);
     mSettingsPages[AppSettingType::Printer] = page;
+    // The page's add buttons run the add-setting wizard of their type; it returns once it closed.
+    page->setAddSettingWizard([run = host.runWizard](AppSettingType type) {
+        if (run)
+            run(SettingsPageModel::addSettingWizardParams(type));
+    });
     page->initProperties(ComponentOverridesFlags);
     const std::string active = mSettings->actSetting(AppSettingType::Printer);
     if (!active.empty())
@@ -130,16 +155,74 @@ void TarnApplication::createPrinterPageAndConfigurator(const SettingsPageHost& h
     }
 }
 
+void TarnApplication::createOwnSettingsPages(SettingsPageHost host)
+{
+    host.actualizeSettings = [this] { actualizeSettings(false); };
+    // The reset reloads the settings, which rebuilds the pages: it runs once the page's handler
+    // has returned.
+    host.resetAllSettings = [this] { QMetaObject::invokeMethod(this, [this] { resetSettings(); }, Qt::QueuedConnection); };
+
+    if (mOverridesListModel != nullptr) {
+        auto* slicer = new SlicerSettingsPageModel(host, *mSettings, *mDictionary, *mOverridesListModel);
+        slicer->showSettingsDialog = [this](AppSettingType type, const std::string& name) {
+            showSettingsDialogWithSettingSelected(type, name);
+        };
+        slicer->initProperties(0);
+        const std::string active = mSettings->actSetting(AppSettingType::Slicer);
+        if (!active.empty())
+            slicer->setSelectedItem(active);
+        mSettingsPages[AppSettingType::Slicer] = slicer;
+    }
+
+    auto* generalPage = new GeneralSettingsPageModel(host, *mSettings, *mDictionary);
+    generalPage->initProperties(0);
+    generalPage->updateItemsFromSetting(std::string());
+    mSettingsPages[AppSettingType::General] = generalPage;
+    const SettingsPageModel* general = generalPage;
+    // The preferences take effect where they are read.
+    if (PropertyItem* item = general->findPropertyItemByName(QStringLiteral("UIScale")))
+        connect(item, &PropertyItem::valueChanged, this, [this](const QVariant& value) {
+            if (ViewSettings* view = viewSettings())
+                view->setUiScale(value.toFloat());
+        });
+    if (PropertyItem* item = general->findPropertyItemByName(QStringLiteral("CameraControlMode")))
+        connect(item, &PropertyItem::valueChanged, this, [this] { applyCameraControlMode(); });
+    if (PropertyItem* item = general->findPropertyItemByName(QStringLiteral("UseHQGCodeShaders")))
+        connect(item, &PropertyItem::valueChanged, this, [this](const QVariant& value) {
+            if (mServices != nullptr)
+                mServices->gcodeProject().handler().onGCodeShaderQualityChanged(value);
+        });
+    if (PropertyItem* item = general->findPropertyItemByName(QStringLiteral("AutoUpdateApplication")))
+        connect(item, &PropertyItem::valueChanged, this, [this](const QVariant& value) {
+            if (mUpdateHooks != nullptr)
+                onGeneralSettings_enableAutoUpdateChanged(value);
+        });
+
+    auto* keyboard = new KeyboardSettingsPageModel(host, *mSettings, *mDictionary, *mKeyboardHandler);
+    keyboard->initProperties(0);
+    keyboard->updateAllItems();
+    mSettingsPages[AppSettingType::Keyboard] = keyboard;
+
+    if (mQmlModels != nullptr)
+        for (const PageSpec& spec : OwnPages)
+            if (SettingsPageModel* page = settingsPage(spec.type))
+                mQmlModels->publish(QString::fromLatin1(spec.contextProperty), page);
+}
+
 void TarnApplication::destroySettingsPages()
 {
     // The QML lets go of a page before it goes.
-    if (mQmlModels != nullptr)
+    if (mQmlModels != nullptr) {
         for (const PageSpec& spec : ComponentPages)
             if (mSettingsPages.count(spec.type) != 0)
                 mQmlModels->clear(QString::fromLatin1(spec.contextProperty));
-    if (mQmlModels != nullptr && mPrinterConfig != nullptr) {
-        mQmlModels->clear(QStringLiteral("printerConfigModel"));
-        mQmlModels->clear(QStringLiteral("printerSettingsPageModel"));
+        for (const PageSpec& spec : OwnPages)
+            if (mSettingsPages.count(spec.type) != 0)
+                mQmlModels->clear(QString::fromLatin1(spec.contextProperty));
+        if (mPrinterConfig != nullptr) {
+            mQmlModels->clear(QStringLiteral("printerConfigModel"));
+            mQmlModels->clear(QStringLiteral("printerSettingsPageModel"));
+        }
     }
     // The configurator works through the printer page: it goes first.
     delete mPrinterConfig;
@@ -147,6 +230,12 @@ void TarnApplication::destroySettingsPages()
     for (auto& [type, page] : mSettingsPages)
         delete page;
     mSettingsPages.clear();
+    if (mSettingsWizard != nullptr) {
+        if (mQmlModels != nullptr)
+            mQmlModels->clear(QStringLiteral("settingsWizardModel"));
+        delete mSettingsWizard;
+        mSettingsWizard = nullptr;
+    }
 }
 
 PrinterSettingsPageModel* TarnApplication::printerSettingsPage() const

@@ -70,6 +70,7 @@ class SettingsDialog;
 class SettingsPageModel;
 class PrinterConfigModel;
 class PrinterSettingsPageModel;
+class SettingsWizard;
 class SlicerModeHandler;
 class StrategySummaryModel;
 class SlicerParameterDictionary;
@@ -382,11 +383,14 @@ public:
     void createSettingsPages();
     void destroySettingsPages();
     void createPrinterPageAndConfigurator(const SettingsPageHost& host);
+    // The strategy, preference and shortcut pages, with what they ask of the application.
+    void createOwnSettingsPages(SettingsPageHost host);
     // The page of the setting type, or null.
     SettingsPageModel* settingsPage(AppSettingType type) const;
     PrinterSettingsPageModel* printerSettingsPage() const;
     // The printer configurator of the prepare page; null while no settings are loaded.
     PrinterConfigModel* printerConfigModel() const { return mPrinterConfig; }
+    SettingsWizard* settingsWizard() const { return mSettingsWizard; }
     // Opens the settings dialog on the type's page with the named setting selected (none: as it was).
     void showSettingsDialogWithSettingSelected(AppSettingType type, const std::string& name);
     // The same for the entry that a component's instance id names (a priority warning's).
@@ -566,6 +570,8 @@ private:
     // The settings dialog's pages by setting type (owned).
     std::map<AppSettingType, SettingsPageModel*> mSettingsPages;
     PrinterConfigModel* mPrinterConfig = nullptr;
+    // The settings wizard of the pages' add buttons; built and dropped with the pages.
+    SettingsWizard* mSettingsWizard = nullptr;
     QList<QMetaObject::Connection> mConnections;
     // The slicer of the running slice, reached by the progress popup's Cancel.
     std::shared_ptr<RunningSlicer> mRunningSlice;

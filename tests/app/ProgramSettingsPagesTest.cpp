@@ -213,9 +213,8 @@ TEST(ProgramSettingsPages, ComponentPagesEditTheStoreThroughTheWindowAndKeepTheE
             for (int tab = 0; tab < 7; ++tab) {
                 click(view, QStringLiteral("settingsTab%1").arg(tab));
                 settle(300);
-                const bool built = tab >= 2 && tab <= 5;
                 seen.tabsShown.push_back(
-                    !built || shown(view, QStringLiteral("settingsPage_") + QString::fromLatin1(shots[tab])) != nullptr);
+                    shown(view, QStringLiteral("settingsPage_") + QString::fromLatin1(shots[tab])) != nullptr);
                 test::saveScreenshot(view.grabWindow(), std::string("settings/") + shots[tab] + ".png");
             }
 

@@ -21,6 +21,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
+#include "app/AppTestSupport.h"
 #include "app/Program.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"

@@ -16,4 +16,12 @@ void DecimalSliderPropertyItem::setValueText(const QString& text)
     Q_EMIT valueTextChanged(mValueText);
 }
 
+void DecimalSliderPropertyItem::setLiveUpdate(bool live)
+{
+    if (mLiveUpdate == live)
+        return;
+    mLiveUpdate = live;
+    Q_EMIT liveUpdateChanged(mLiveUpdate);
+}
+
 } // namespace tarn::app

@@ -19,6 +19,8 @@ public:
     void setValueText(const QString& text);
     // The slider follows the pointer live; always true.
     bool liveUpdate() const { return mLiveUpdate; }
+    // Off: the slider writes its value once the user lets go (announced on a change).
+    void setLiveUpdate(bool live);
 
 Q_SIGNALS:
     void valueTextChanged(QString text);

@@ -8,6 +8,7 @@
 
 #include "core/DynamicArray.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
+#include "tarnAppCore/settingsPages/WizardShowParams.h"
 
 namespace tarn::app {
 
@@ -25,6 +26,14 @@ struct SettingsPageHost {
     // What the overrides list of a page reads of the application.
     OverridesEditorContext overridesContext;
     std::string appVersion = "1.2.0.125";
+    // Writes the application's live state (keyboard bindings, the strategy being edited) into the
+    // store, before a page leaves the setting that state belongs to.
+    std::function<void()> actualizeSettings;
+    // Asks the user and resets every setting; called after the asking page's handler has returned,
+    // since the reset rebuilds the pages.
+    std::function<void()> resetAllSettings;
+    // Shows the settings wizard and answers its result (0 after OK or Finish, -1 cancelled).
+    std::function<int(const WizardShowParams&)> runWizard;
 };
 
 } // namespace tarn::app

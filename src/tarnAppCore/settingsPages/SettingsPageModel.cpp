@@ -47,6 +47,8 @@ SettingsPageModel::SettingsPageModel(SettingsPageHost host, AppSettings& setting
             Qt::QueuedConnection);
     connect(this, &SettingsPageModel::openExportDialog, this, &SettingsPageModel::onOpenExportDialogQueued,
             Qt::QueuedConnection);
+    connect(this, &SettingsPageModel::showAddSettingWizardQueued, this,
+            &SettingsPageModel::onShowAddSettingWizardQueued, Qt::QueuedConnection);
     mSettings.settingsAdded.connect<&SettingsPageModel::onSettings_settingsAdded>(this);
     mSettings.settingRemoved.connect<&SettingsPageModel::onSettings_settingRemoved>(this);
     mSettings.settingRenamed.connect<&SettingsPageModel::onSettings_settingRenamed>(this);
@@ -110,7 +112,8 @@ SettingsPageModel::~SettingsPageModel()
     mSettings.settingRemoved.disconnect<&SettingsPageModel::onSettings_settingRemoved>(this);
     mSettings.settingRenamed.disconnect<&SettingsPageModel::onSettings_settingRenamed>(this);
     mSettings.actSettingChanged.disconnect<&SettingsPageModel::onSettings_actSettingChanged>(this);
-    delete mOverridesListModel;
+    if (!mOverridesListModelShared)
+        delete mOverridesListModel;
     mOverridesListModel = nullptr;
     delete mActSettingCombo;
     mActSettingCombo = nullptr;
@@ -453,6 +456,52 @@ int SettingsPageModel::showMessage(const QString& title, const QString& message,
         return -1;
     }
     return mHost.showMessage(title, message, buttons, icon);
+}
+
+void SettingsPageModel::onClicked_newSetting()
+{
+    Q_EMIT showAddSettingWizardQueued();
+}
+
+WizardShowParams SettingsPageModel::addSettingWizardParams(AppSettingType type)
+{
+    struct AddPage {
+        AppSettingType type;
+        const char* title;
+        WizardPageType page;
+        const char* pageName;
+        const char* listTitle;
+    };
+    static constexpr AddPage pages[] = {
+        {AppSettingType::Printer, "Add new printer", WizardPageType_AddPrinter, "Printer templates", "Printer"},
+        {AppSettingType::Extruder, "Add new extruder", WizardPageType_AddExtruder, "Extruder templates", "Extruder"},
+        {AppSettingType::Bed, "Add new bed", WizardPageType_AddBed, "Bed templates", "Bed"},
+        {AppSettingType::Filament, "Add new filament", WizardPageType_AddFilament, "Filament templates", "Filament"},
+    };
+    WizardShowParams params;
+    for (const AddPage& add : pages) {
+        if (add.type != type)
+            continue;
+        params.title = add.title;
+        WizardPageData page;
+        page.pageType = add.page;
+        page.pageName = add.pageName;
+        page.propertyItemListTitle = add.listTitle;
+        params.pages.push_back(page);
+        return params;
+    }
+    log::error("Assertion failed [false] : Unhandled setting type: {}", static_cast<int>(type));
+    return params;
+}
+
+void SettingsPageModel::onShowAddSettingWizardQueued()
+{
+    const WizardShowParams params = addSettingWizardParams(mType);
+    if (!mHost.runWizard) {
+        log::info("The wizard \"{}\" is not available in this build", params.title);
+        return;
+    }
+    mHost.runWizard(params);
 }
 
 void SettingsPageModel::onClicked_importSetting()

@@ -81,8 +81,13 @@ public:
     PropertyItemListModel* propertyItemListModel() const { return mPropertyItemListModel; }
     OverridesListModel* overridesListModel() const { return mOverridesListModel; }
     EditableTextPropertyItem* settingNameItem() const { return mSettingNameItem; }
+    // The active-setting selector (the slicer page's profile selector), or null.
+    ChoicesPropertyItem* actSettingCombo() const { return mActSettingCombo; }
 
     // Selection and commands ------------------------------------------------------------------------
+    // Adds a setting of the page's type from a template through the settings wizard (after the
+    // click's handler has returned).
+    Q_INVOKABLE void onClicked_newSetting();
     Q_INVOKABLE void onClicked_importSetting();
     Q_INVOKABLE void onClicked_exportSetting();
     Q_INVOKABLE void onClicked_deleteSetting();
@@ -113,6 +118,10 @@ public:
     // The queued ends of the commands that open a modal dialog.
     void onOpenImportDialogQueued();
     void onOpenExportDialogQueued();
+    void onShowAddSettingWizardQueued();
+    // The one-page wizard that adds a printer, extruder, bed or filament from a template; no
+    // pages for another type.
+    static WizardShowParams addSettingWizardParams(AppSettingType type);
 
     // Properties of the edited setting --------------------------------------------------------------
     // Builds the overrides list (flags 0: none) and the items of the active setting; once.
@@ -148,6 +157,7 @@ Q_SIGNALS:
     void overridesListModelChanged();
     void openImportDialog();
     void openExportDialog();
+    void showAddSettingWizardQueued();
 
 protected:
     // Store reactions.
@@ -178,6 +188,11 @@ protected:
     SlicerParameterDictionary& dictionary() const { return mDictionary; }
     const SettingsPageHost& host() const { return mHost; }
     void setBoundSettingName(const std::string& name) { mBoundSetting = name; }
+    // The overrides list the page shows without owning it (null: none); the page lets go of it
+    // before it is destroyed.
+    void setSharedOverridesListModel(OverridesListModel* model);
+    // The active-setting selector, owned by the page from now on.
+    void setActSettingCombo(ChoicesPropertyItem* combo) { mActSettingCombo = combo; }
     // Hands the items (the name box put in front) to the list model, which takes them over.
     void setItems(DynamicArray<PropertyItem*> items, const std::string& name);
 
@@ -194,6 +209,7 @@ private:
     SlicerParameterDictionary& mDictionary;
     PropertyItemListModel* mPropertyItemListModel = nullptr;
     OverridesListModel* mOverridesListModel = nullptr;
+    bool mOverridesListModelShared = false;
     EditableTextPropertyItem* mSettingNameItem = nullptr;
     // Whether the list model owns the name edit box.
     bool mSettingNameItemHeld = false;

@@ -99,14 +99,27 @@ void SettingsPageModel::createOverridesModel(int flags)
 {
     if (flags == 0)
         return;
-    delete mOverridesListModel;
+    if (!mOverridesListModelShared)
+        delete mOverridesListModel;
+    mOverridesListModelShared = false;
     mOverridesListModel = new OverridesListModel(this, flags, mHost.overridesContext);
+    Q_EMIT overridesListModelChanged();
+}
+
+void SettingsPageModel::setSharedOverridesListModel(OverridesListModel* model)
+{
+    if (!mOverridesListModelShared)
+        delete mOverridesListModel;
+    mOverridesListModel = model;
+    mOverridesListModelShared = model != nullptr;
     Q_EMIT overridesListModelChanged();
 }
 
 void SettingsPageModel::destroyOverridesModel()
 {
-    delete mOverridesListModel;
+    if (!mOverridesListModelShared)
+        delete mOverridesListModel;
+    mOverridesListModelShared = false;
     mOverridesListModel = nullptr;
     Q_EMIT overridesListModelChanged();
 }

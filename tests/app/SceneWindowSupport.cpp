@@ -41,16 +41,16 @@ void scrollIntoView(QQuickItem& item)
         if (!list->inherits("QQuickFlickable"))
             continue;
         const QRectF shown = list->mapRectFromItem(&item, QRectF(0.0, 0.0, item.width(), item.height()));
+        // A row whose centre shows takes its click as it is.
+        if (shown.center().y() >= 0.0 && shown.center().y() < list->height())
+            continue;
         const qreal top = list->property("contentY").toReal();
+        // A list view's content may begin above 0 (its origin moves as rows change height).
+        const qreal origin = list->property("originY").toReal();
         const qreal room = list->property("contentHeight").toReal() - list->height();
-        qreal wanted = top;
-        if (shown.top() < 0.0)
-            wanted = top + shown.top();
-        else if (shown.bottom() > list->height())
-            wanted = top + std::min(shown.top(), shown.bottom() - list->height());
-        wanted = std::clamp(wanted, 0.0, std::max(0.0, room));
-        if (wanted != top)
-            list->setProperty("contentY", wanted);
+        const qreal wanted = shown.top() < 0.0 ? top + shown.top()
+                                               : top + std::min(shown.top(), shown.bottom() - list->height());
+        list->setProperty("contentY", std::clamp(wanted, origin, origin + std::max(0.0, room)));
     }
 }
 

@@ -386,6 +386,7 @@ TEST_F(PrinterSettingsPageTest, OnlyAChoiceCopiesAComponentAndEachChangeIsAnnoun
     EXPECT_EQ(page->filamentSelectors()[1]->currentText().toStdString(), alpha.heads[1].filament.instanceId())
         << "the selector shows what the printer holds";
     EXPECT_NE(before, "");
+    EXPECT_EQ(alpha.heads[1].filament.instanceId(), before) << "the printer keeps the filament it holds";
 }
 
 TEST_F(PrinterSettingsPageTest, PrintingModesFollowTheOverridesThatNameThem)

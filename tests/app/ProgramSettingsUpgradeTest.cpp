@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
 #include "app/Program.h"
 #include "app/TarnApplication.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <QFile>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +41,8 @@
 #include "tarnAppCore/qmlModels/RibbonGroupModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "tarnAppCore/qmlModels/RibbonToolButton.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 #include "tarnAppCore/tools/TarnTool.h"
 #include "tarnAppCore/tools/ToolApplyMode.h"
@@ -213,8 +216,6 @@ TEST(ProgramRibbonContents, EveryToolButtonSwitchesItsTool)
                 ribbonContentsSettle(200);
                 seen.movedBackOnUncheck = std::abs(object->transform().translation().x - before.x) < 1e-3f;
                 seen.noStepOnUncheck = app.services().undoEngine().undoStack().size() == steps;
-                if (PropertyItem* autoApply = tool.propertyItem(QStringLiteral("AutoApply")))
-                    autoApply->setValue(true);
             }
             ribbonContentsClose(app, view);
         });
@@ -328,6 +329,8 @@ TEST(ProgramRibbonContents, ThePrinterListFollowsTheTrays)
             seen.traysAfterRename = ribbonContentsTrayNames(prepare);
             ribbonContentsShowPage(app, 2);
             seen.listedAfterRename = ribbonContentsListed(ribbon);
+            // The list is in name order.
+            seen.traysAfterRename.sort();
             ribbonContentsClose(app, view);
         });
     });
@@ -345,6 +348,7 @@ TEST(ProgramRibbonContents, ThePrinterListFollowsTheTrays)
 }
 
 struct RibbonContentsFirstRun {
+    bool imported = false;
     bool popupShown = false;
     bool unpinned = false;
     bool unpinnedHidden = false;
@@ -366,6 +370,15 @@ struct RibbonContentsSecondRun {
 // the program closed through its question and started again in the same data folder.
 TEST(ProgramRibbonContents, PinnedAndCheckedStatesSurviveARestart)
 {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString gcodeFile = folder.path() + QStringLiteral("/one-layer.gcode");
+    {
+        QFile out(gcodeFile);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("G28\nG90\nM82\nG1 Z0.2 F3000\nG1 X150 Y150 F6000\nG1 X190 Y150 E2 F1200\nG1 X150 Y160 F9000\n"
+                  "G1 X190 Y160 E4 F600\n");
+    }
     RibbonContentsFirstRun first;
     const int firstStatus = windowtest::runWithArguments({}, [&](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&] {
@@ -386,8 +399,13 @@ TEST(ProgramRibbonContents, PinnedAndCheckedStatesSurviveARestart)
             ribbonContentsSettle(300);
             first.unpinnedHidden = itemRect(view, QStringLiteral("Design.ScaleTool")).width() == 0;
 
-            ribbonContentsShowPage(app, 2);
+            // The G-code page's entries act while it shows a G-code.
             GCodeHandler& handler = app.services().gcodeProject().handler();
+            app.importGCodeAsync(gcodeFile.toStdString(), false);
+            first.imported = test::waitFor(
+                [&] { return app.activePage() == 2 && handler.hasActiveGCode() && !app.asyncTaskManager().progressBar().showProgress(); },
+                60000);
+            ribbonContentsSettle(300);
             first.travelsBefore = handler.showTravels();
             clickItem(view, QStringLiteral("GCodeShowTravels"));
             ribbonContentsSettle(200);
@@ -400,6 +418,7 @@ TEST(ProgramRibbonContents, PinnedAndCheckedStatesSurviveARestart)
     });
     EXPECT_EQ(firstStatus, 0);
     ASSERT_TRUE(first.popupShown);
+    ASSERT_TRUE(first.imported);
     EXPECT_TRUE(first.unpinned);
     EXPECT_TRUE(first.unpinnedHidden) << "an unpinned tool takes no room in the band";
     EXPECT_NE(first.travelsAfterClick, first.travelsBefore);

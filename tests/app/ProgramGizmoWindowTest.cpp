@@ -204,6 +204,10 @@ struct Observed {
     std::vector<bool> afterAll;
     std::vector<bool> afterNone;
     bool bandShownDuringDrag = false;
+    QRect bandDrawn;
+    QRect bandDragged;
+    bool cameraStillOnRightDrag = false;
+    bool unlitAfterLeavingTheView = false;
     std::unique_ptr<Window> window;
     std::unique_ptr<windowtest::RunLog> log;
 };
@@ -319,6 +323,14 @@ TEST(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelects)
             QTest::mouseMove(&view, away + QPoint(6, 0), 20);
             test::waitFor([&] { return !gizmo->moveHandle(0)->highlighted(); }, 3000);
             seen.unhighlightedOnLeave = !gizmo->moveHandle(0)->highlighted();
+            // Straight from the handle out of the 3D view, onto the ribbon above it.
+            QTest::mouseMove(&view, onArrow, 20);
+            test::waitFor([&] { return gizmo->moveHandle(0)->highlighted(); }, 3000);
+            QTest::mouseMove(&view, QPoint(onArrow.x(), sceneArea.top() - 40), 20);
+            test::waitFor([&] { return !gizmo->moveHandle(0)->highlighted(); }, 3000);
+            seen.unlitAfterLeavingTheView = !gizmo->moveHandle(0)->highlighted();
+            QTest::mouseMove(&view, away, 20);
+            settle(200);
 
             // A drag of the x arrow: Benchy moves along x by what the rays give on the arrow's plane.
             const glm::vec3 benchyBefore = benchy->transform().translation();
@@ -417,10 +429,14 @@ TEST(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelects)
             drag(view, everything.topLeft(), everything.bottomRight());
             settle(300);
             seen.touchingSelection = selectedStates(objects);
+            const glm::vec3 eyeBeforeRightDrag = camera.camera().position();
+            const glm::quat turnBeforeRightDrag = camera.camera().rotation();
             drag(view, everything.topLeft(), everything.bottomRight(), Qt::RightButton);
             // The right button's release may come late: the window also makes a context menu event of it.
             test::waitFor([&] { return !rectangleTool->deselecting(); }, 30000);
             settle(300);
+            seen.cameraStillOnRightDrag = camera.camera().position() == eyeBeforeRightDrag
+                                          && camera.camera().rotation() == turnBeforeRightDrag;
             seen.rightDeselection = selectedStates(objects);
             rectangleTool->propertyItem(QStringLiteral("SelectionMode"))->setValue(QVariant(1));
             // Half of Benchy is not all of it.
@@ -442,6 +458,9 @@ TEST(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelects)
             benchy->setSelected(true);
             const QPoint bandFrom = everything.topLeft() + QPoint(40, 30);
             const QPoint bandTo = QPoint(benchyRect.center().x(), everything.bottom() - 30);
+            seen.bandDragged = QRect(bandFrom, bandTo).normalized();
+            window->settle();
+            const QImage beforeBand = window->grab();
             QTest::mouseMove(&view, bandFrom, 5);
             QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, bandFrom, 20);
             for (int step = 1; step <= 10; ++step)
@@ -450,7 +469,9 @@ TEST(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelects)
             test::waitFor([&] { return rectangleTool->gizmo()->rectMesh()->mWidth > 0.0f; }, 20000);
             settle(2000);
             seen.bandShownDuringDrag = rectangleTool->gizmo() != nullptr && rectangleTool->gizmo()->visible();
-            test::saveScreenshot(window->grab(), "gizmos/rubber-band.png");
+            const QImage withBand = window->grab();
+            seen.bandDrawn = differingRect(withBand, beforeBand);
+            test::saveScreenshot(withBand, "gizmos/rubber-band.png");
             QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, bandTo, 20);
             settle(200);
             windowtest::clickItem(view, QStringLiteral("Design.RectangleSelectionTool"));
@@ -483,6 +504,13 @@ TEST(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelects)
     EXPECT_EQ(seen.afterAll, (std::vector<bool>{true, true, false}));
     EXPECT_EQ(seen.afterNone, (std::vector<bool>{false, false, false}));
     EXPECT_TRUE(seen.bandShownDuringDrag);
+    // The band's outline is in the picture where the drag went, its line a few pixels wide.
+    EXPECT_NEAR(seen.bandDrawn.left(), seen.bandDragged.left(), 4);
+    EXPECT_NEAR(seen.bandDrawn.top(), seen.bandDragged.top(), 4);
+    EXPECT_NEAR(seen.bandDrawn.right(), seen.bandDragged.right(), 4);
+    EXPECT_NEAR(seen.bandDrawn.bottom(), seen.bandDragged.bottom(), 4);
+    EXPECT_TRUE(seen.cameraStillOnRightDrag) << "a right drag of the tool does not pan the camera";
+    EXPECT_TRUE(seen.unlitAfterLeavingTheView) << "leaving the 3D view takes the highlight off";
 }
 
 } // namespace

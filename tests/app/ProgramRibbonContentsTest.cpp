@@ -18,6 +18,7 @@
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
 #include "app/TarnApplication.h"
+#include "app/SceneWindowSupport.h"
 #include "app/WindowTestSupport.h"
 #include "mesh/AABBox3.h"
 #include "mesh/PrimitiveFactory.h"
@@ -30,6 +31,7 @@
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/project/ProjectObjectReference.h"
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/propertyItems/PropertyItem.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
@@ -136,7 +138,23 @@ struct RibbonContentsToolsSeen {
     bool moved = false;
     bool movedBackOnUncheck = false;
     bool noStepOnUncheck = false;
+    bool removedLeftOut = false;
+    bool keptSelected = false;
 };
+
+// A left drag over the 3D view below the tool panel, where the tray's middle is.
+void ribbonContentsDragOverTheView(ApplicationView& view)
+{
+    const QRect region = test::sceneRegion(view);
+    const QRect area(QPoint(region.left() + 300, region.top() + 240), QPoint(region.right() - 30, region.bottom() - 150));
+    QTest::mouseMove(&view, area.topLeft(), 5);
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, area.topLeft(), 20);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(&view, area.topLeft() + (area.bottomRight() - area.topLeft()) * step / 10, 15);
+    QTest::qWait(200);
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, area.bottomRight(), 20);
+    QTest::qWait(300);
+}
 
 // Every tool button of the design and prepare pages, clicked on and off in the window.
 TEST(ProgramRibbonContents, EveryToolButtonSwitchesItsTool)
@@ -217,11 +235,36 @@ TEST(ProgramRibbonContents, EveryToolButtonSwitchesItsTool)
                 seen.movedBackOnUncheck = std::abs(object->transform().translation().x - before.x) < 1e-3f;
                 seen.noStepOnUncheck = app.services().undoEngine().undoStack().size() == steps;
             }
+
+            // The prepare page's rectangle selection leaves a removed reference out.
+            ribbonContentsShowPage(app, 1);
+            RibbonModel& prepareRibbon = *pages.ribbon(PageType::Prepare);
+            RibbonToolButton* rectangle = prepareRibbon.findToolButtonByToolItemName(QStringLiteral("RectangleSelection"));
+            ProjectObjectReference* reference = nullptr;
+            for (ProjectObject* candidate : app.services().prepareProject().objectsOfType(ProjectObjectType::Reference, false))
+                if (auto* found = dynamic_cast<ProjectObjectReference*>(candidate))
+                    reference = found;
+            if (rectangle != nullptr && reference != nullptr) {
+                app.onDeselectAll();
+                reference->setRemovedFlag(true);
+                clickItem(view, rectangle->objectName());
+                test::waitFor([&] { return rectangle->active(); }, 5000);
+                ribbonContentsSettle(300);
+                ribbonContentsDragOverTheView(view);
+                seen.removedLeftOut = !reference->selected();
+                reference->setRemovedFlag(false);
+                ribbonContentsDragOverTheView(view);
+                seen.keptSelected = reference->selected();
+                clickItem(view, rectangle->objectName());
+                test::waitFor([&] { return !rectangle->active(); }, 5000);
+            }
             ribbonContentsClose(app, view);
         });
     });
     EXPECT_EQ(status, 0);
     ASSERT_TRUE(seen.imported);
+    EXPECT_TRUE(seen.removedLeftOut) << "a removed reference is never selected";
+    EXPECT_TRUE(seen.keptSelected) << "the same reference without the flag is";
     const std::vector<std::string> expected = {
         "Design.RectangleSelectionTool", "Design.MoveTool",     "Design.RotationTool",          "Design.ScaleTool",
         "Design.GeneralTransformTool",   "Design.NormalAlignTool", "Prepare.RectangleSelectionTool", "Prepare.MoveTool",

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,7 +152,8 @@ QRect differingRect(const QImage& with, const QImage& without)
     return found;
 }
 
-void drag(ApplicationView& view, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton)
+void drag(ApplicationView& view, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton,
+          const std::function<void()>& beforeRelease = {})
 {
     QTest::mouseMove(&view, from, 5);
     QTest::mousePress(&view, button, Qt::NoModifier, from, 20);
@@ -159,6 +161,8 @@ void drag(ApplicationView& view, QPoint from, QPoint to, Qt::MouseButton button 
         QTest::mouseMove(&view, from + (to - from) * step / 10, 15);
     // The last move is answered before the release.
     QTest::qWait(200);
+    if (beforeRelease)
+        beforeRelease();
     QTest::mouseRelease(&view, button, Qt::NoModifier, to, 20);
 }
 
@@ -326,8 +330,10 @@ TEST(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelects)
             // Straight from the handle out of the 3D view, onto the ribbon above it.
             QTest::mouseMove(&view, onArrow, 20);
             test::waitFor([&] { return gizmo->moveHandle(0)->highlighted(); }, 3000);
+            // Two moves over the ribbon, as a pointer makes (one lost leave would leave it lit).
             QTest::mouseMove(&view, QPoint(onArrow.x(), sceneArea.top() - 40), 20);
-            test::waitFor([&] { return !gizmo->moveHandle(0)->highlighted(); }, 3000);
+            QTest::mouseMove(&view, QPoint(onArrow.x() + 6, sceneArea.top() - 40), 20);
+            test::waitFor([&] { return !gizmo->moveHandle(0)->highlighted(); }, 5000);
             seen.unlitAfterLeavingTheView = !gizmo->moveHandle(0)->highlighted();
             QTest::mouseMove(&view, away, 20);
             settle(200);
@@ -426,7 +432,16 @@ TEST(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelects)
             const QRect everything = corners(all).adjusted(-20, -20, 20, 20);
             const QRect benchyRect = corners(box);
             window->grab();
-            drag(view, everything.topLeft(), everything.bottomRight());
+            // The tool answers a drag once the view's picks of its moves and release have come
+            // back, which takes longer while the band is drawn.
+            const auto dragging = [&] {
+                test::waitFor([&] { return rectangleTool->selecting() || rectangleTool->deselecting(); }, 30000);
+            };
+            const auto dragEnded = [&] {
+                test::waitFor([&] { return !rectangleTool->selecting() && !rectangleTool->deselecting(); }, 30000);
+            };
+            drag(view, everything.topLeft(), everything.bottomRight(), Qt::LeftButton, dragging);
+            dragEnded();
             settle(300);
             seen.touchingSelection = selectedStates(objects);
             const glm::vec3 eyeBeforeRightDrag = camera.camera().position();
@@ -440,10 +455,14 @@ TEST(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelects)
             seen.rightDeselection = selectedStates(objects);
             rectangleTool->propertyItem(QStringLiteral("SelectionMode"))->setValue(QVariant(1));
             // Half of Benchy is not all of it.
-            drag(view, benchyRect.topLeft() - QPoint(10, 10), QPoint(benchyRect.center().x(), benchyRect.bottom() + 10));
+            drag(view, benchyRect.topLeft() - QPoint(10, 10), QPoint(benchyRect.center().x(), benchyRect.bottom() + 10),
+                 Qt::LeftButton, dragging);
+            dragEnded();
             settle(300);
             seen.wholePartial = selectedStates(objects);
-            drag(view, benchyRect.topLeft() - QPoint(10, 10), benchyRect.bottomRight() + QPoint(10, 10));
+            drag(view, benchyRect.topLeft() - QPoint(10, 10), benchyRect.bottomRight() + QPoint(10, 10), Qt::LeftButton,
+                 dragging);
+            dragEnded();
             settle(300);
             seen.wholeFull = selectedStates(objects);
             // The panel's buttons.

@@ -16,6 +16,7 @@
 #include <glm/vec3.hpp>
 
 #include "app/AppTestSupport.h"
+#include "app/RectangleSelectionTool.h"
 #include "app/ApplicationView.h"
 #include "app/TarnApplication.h"
 #include "app/SceneWindowSupport.h"
@@ -142,8 +143,9 @@ struct RibbonContentsToolsSeen {
     bool keptSelected = false;
 };
 
-// A left drag over the 3D view below the tool panel, where the tray's middle is.
-void ribbonContentsDragOverTheView(ApplicationView& view)
+// A left drag of the rectangle selection tool over the 3D view below the tool panel, where the
+// tray's middle is, waiting for the tool to see its press and then its release.
+void ribbonContentsDragOverTheView(ApplicationView& view, const RectangleSelectionTool& tool)
 {
     const QRect region = test::sceneRegion(view);
     const QRect area(QPoint(region.left() + 300, region.top() + 240), QPoint(region.right() - 30, region.bottom() - 150));
@@ -151,8 +153,10 @@ void ribbonContentsDragOverTheView(ApplicationView& view)
     QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, area.topLeft(), 20);
     for (int step = 1; step <= 10; ++step)
         QTest::mouseMove(&view, area.topLeft() + (area.bottomRight() - area.topLeft()) * step / 10, 15);
+    test::waitFor([&] { return tool.selecting(); }, 30000);
     QTest::qWait(200);
     QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, area.bottomRight(), 20);
+    test::waitFor([&] { return !tool.selecting(); }, 30000);
     QTest::qWait(300);
 }
 
@@ -244,16 +248,17 @@ TEST(ProgramRibbonContents, EveryToolButtonSwitchesItsTool)
             for (ProjectObject* candidate : app.services().prepareProject().objectsOfType(ProjectObjectType::Reference, false))
                 if (auto* found = dynamic_cast<ProjectObjectReference*>(candidate))
                     reference = found;
-            if (rectangle != nullptr && reference != nullptr) {
+            auto* rectangleTool = rectangle != nullptr ? dynamic_cast<RectangleSelectionTool*>(rectangle->tool()) : nullptr;
+            if (rectangleTool != nullptr && reference != nullptr) {
                 app.onDeselectAll();
                 reference->setRemovedFlag(true);
                 clickItem(view, rectangle->objectName());
                 test::waitFor([&] { return rectangle->active(); }, 5000);
                 ribbonContentsSettle(300);
-                ribbonContentsDragOverTheView(view);
+                ribbonContentsDragOverTheView(view, *rectangleTool);
                 seen.removedLeftOut = !reference->selected();
                 reference->setRemovedFlag(false);
-                ribbonContentsDragOverTheView(view);
+                ribbonContentsDragOverTheView(view, *rectangleTool);
                 seen.keptSelected = reference->selected();
                 clickItem(view, rectangle->objectName());
                 test::waitFor([&] { return !rectangle->active(); }, 5000);

@@ -192,10 +192,16 @@ void RectangleSelectionTool::onMousePress(_3d::PickEvent<float>& event)
 
 void RectangleSelectionTool::onMouseMove(_3d::PickEvent<float>& event)
 {
-    if (!take(event) || mGizmo == nullptr)
+    // A drag in progress owns every move, whichever buttons the move reports (a move may report
+    // none), so that the band follows the pointer and the camera stays put.
+    if (mSelecting || mDeselecting) {
+        event.accepted = true;
+        event.cameraBlock = true;
+        if (mGizmo != nullptr)
+            mGizmo->updateRect(event);
         return;
-    if (mSelecting || mDeselecting)
-        mGizmo->updateRect(event);
+    }
+    take(event);
 }
 
 void RectangleSelectionTool::onMouseClick(_3d::PickEvent<float>& event)

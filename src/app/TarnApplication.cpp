@@ -24,6 +24,7 @@
 #include "app/PrinterInterfaceURLPopupModel.h"
 #include "app/ProgramStatistics.h"
 #include "app/ProgramVersion.h"
+#include "app/RibbonPageEntries.h"
 #include "app/ProjectFileAccess.h"
 #include "app/ProjectSelectionEditing.h"
 #include "app/MenuItemFactory.h"
@@ -260,6 +261,7 @@ void TarnApplication::createOwnedObjects()
         if (RibbonModel* ribbon = mQmlModels->pageNavModel().ribbon(page))
             ribbon->setFocusHandler([this] { focusScene(); });
     connectGCodeRibbon();
+    installRibbonPageEntries(*this);
     mAboutMenuModel = new AboutMenuModel(*this, *mUpdater);
     mAboutMenuModel->setCopyright(QStringLiteral("Copyright © 2019-2026 Kestrel. All rights reserved."));
     mSettingsDialog = new SettingsDialog(*this);
@@ -783,6 +785,7 @@ void TarnApplication::cleanup()
     if (mServices != nullptr)
         mServices->gcodeProject().handler().setUIReferences(nullptr);
     RibbonModelDataProvider::setGCodeHandler(nullptr);
+    uninstallRibbonPageEntries();
     if (mQmlModels != nullptr && mQmlModels->viewSettings() != nullptr && mSceneHandler != nullptr)
         mSceneHandler->cameraHandler().cameraUnderWorldPlaneChanged.disconnect<&ViewSettings::onCameraUnderWorldPlaneChanged>(
             mQmlModels->viewSettings());

@@ -100,7 +100,7 @@ TEST(ProgramGCodeRibbon, TheRibbonDrivesTheSwitchesOfThePage)
                 return;
             }
             w->settle();
-            test::saveScreenshot(w->grab(), "ribbons/gcode-ribbon.png");
+            test::saveScreenshot(w->grab(), "ribbons/gcode-ribbon-imported.png");
 
             clickRibbonItem(view, "GCodeShowTravels");
             seen.travelsOff = !handler.showTravels();

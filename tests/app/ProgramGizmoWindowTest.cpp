@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,7 +152,8 @@ QRect differingRect(const QImage& with, const QImage& without)
     return found;
 }
 
-void drag(ApplicationView& view, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton)
+void drag(ApplicationView& view, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton,
+          const std::function<void()>& beforeRelease = {})
 {
     QTest::mouseMove(&view, from, 5);
     QTest::mousePress(&view, button, Qt::NoModifier, from, 20);
@@ -159,6 +161,8 @@ void drag(ApplicationView& view, QPoint from, QPoint to, Qt::MouseButton button 
         QTest::mouseMove(&view, from + (to - from) * step / 10, 15);
     // The last move is answered before the release.
     QTest::qWait(200);
+    if (beforeRelease)
+        beforeRelease();
     QTest::mouseRelease(&view, button, Qt::NoModifier, to, 20);
 }
 
@@ -204,6 +208,10 @@ struct Observed {
     std::vector<bool> afterAll;
     std::vector<bool> afterNone;
     bool bandShownDuringDrag = false;
+    QRect bandDrawn;
+    QRect bandDragged;
+    bool cameraStillOnRightDrag = false;
+    bool unlitAfterLeavingTheView = false;
     std::unique_ptr<Window> window;
     std::unique_ptr<windowtest::RunLog> log;
 };
@@ -319,6 +327,16 @@ TEST(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelects)
             QTest::mouseMove(&view, away + QPoint(6, 0), 20);
             test::waitFor([&] { return !gizmo->moveHandle(0)->highlighted(); }, 15000);
             seen.unhighlightedOnLeave = !gizmo->moveHandle(0)->highlighted();
+            // Straight from the handle out of the 3D view, onto the ribbon above it.
+            QTest::mouseMove(&view, onArrow, 20);
+            test::waitFor([&] { return gizmo->moveHandle(0)->highlighted(); }, 3000);
+            // Two moves over the ribbon, as a pointer makes (one lost leave would leave it lit).
+            QTest::mouseMove(&view, QPoint(onArrow.x(), sceneArea.top() - 40), 20);
+            QTest::mouseMove(&view, QPoint(onArrow.x() + 6, sceneArea.top() - 40), 20);
+            test::waitFor([&] { return !gizmo->moveHandle(0)->highlighted(); }, 5000);
+            seen.unlitAfterLeavingTheView = !gizmo->moveHandle(0)->highlighted();
+            QTest::mouseMove(&view, away, 20);
+            settle(200);
 
             // A drag of the x arrow: Benchy moves along x by what the rays give on the arrow's plane.
             const glm::vec3 benchyBefore = benchy->transform().translation();
@@ -414,20 +432,37 @@ TEST(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelects)
             const QRect everything = corners(all).adjusted(-20, -20, 20, 20);
             const QRect benchyRect = corners(box);
             window->grab();
-            drag(view, everything.topLeft(), everything.bottomRight());
+            // The tool answers a drag once the view's picks of its moves and release have come
+            // back, which takes longer while the band is drawn.
+            const auto dragging = [&] {
+                test::waitFor([&] { return rectangleTool->selecting() || rectangleTool->deselecting(); }, 30000);
+            };
+            const auto dragEnded = [&] {
+                test::waitFor([&] { return !rectangleTool->selecting() && !rectangleTool->deselecting(); }, 30000);
+            };
+            drag(view, everything.topLeft(), everything.bottomRight(), Qt::LeftButton, dragging);
+            dragEnded();
             settle(300);
             seen.touchingSelection = selectedStates(objects);
+            const glm::vec3 eyeBeforeRightDrag = camera.camera().position();
+            const glm::quat turnBeforeRightDrag = camera.camera().rotation();
             drag(view, everything.topLeft(), everything.bottomRight(), Qt::RightButton);
             // The right button's release may come late: the window also makes a context menu event of it.
             test::waitFor([&] { return !rectangleTool->deselecting(); }, 30000);
             settle(300);
+            seen.cameraStillOnRightDrag = camera.camera().position() == eyeBeforeRightDrag
+                                          && camera.camera().rotation() == turnBeforeRightDrag;
             seen.rightDeselection = selectedStates(objects);
             rectangleTool->propertyItem(QStringLiteral("SelectionMode"))->setValue(QVariant(1));
             // Half of Benchy is not all of it.
-            drag(view, benchyRect.topLeft() - QPoint(10, 10), QPoint(benchyRect.center().x(), benchyRect.bottom() + 10));
+            drag(view, benchyRect.topLeft() - QPoint(10, 10), QPoint(benchyRect.center().x(), benchyRect.bottom() + 10),
+                 Qt::LeftButton, dragging);
+            dragEnded();
             settle(300);
             seen.wholePartial = selectedStates(objects);
-            drag(view, benchyRect.topLeft() - QPoint(10, 10), benchyRect.bottomRight() + QPoint(10, 10));
+            drag(view, benchyRect.topLeft() - QPoint(10, 10), benchyRect.bottomRight() + QPoint(10, 10), Qt::LeftButton,
+                 dragging);
+            dragEnded();
             settle(300);
             seen.wholeFull = selectedStates(objects);
             // The panel's buttons.
@@ -442,6 +477,9 @@ TEST(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelects)
             benchy->setSelected(true);
             const QPoint bandFrom = everything.topLeft() + QPoint(40, 30);
             const QPoint bandTo = QPoint(benchyRect.center().x(), everything.bottom() - 30);
+            seen.bandDragged = QRect(bandFrom, bandTo).normalized();
+            window->settle();
+            const QImage beforeBand = window->grab();
             QTest::mouseMove(&view, bandFrom, 5);
             QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, bandFrom, 20);
             for (int step = 1; step <= 10; ++step)
@@ -450,7 +488,9 @@ TEST(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelects)
             test::waitFor([&] { return rectangleTool->gizmo()->rectMesh()->mWidth > 0.0f; }, 20000);
             settle(2000);
             seen.bandShownDuringDrag = rectangleTool->gizmo() != nullptr && rectangleTool->gizmo()->visible();
-            test::saveScreenshot(window->grab(), "gizmos/rubber-band.png");
+            const QImage withBand = window->grab();
+            seen.bandDrawn = differingRect(withBand, beforeBand);
+            test::saveScreenshot(withBand, "gizmos/rubber-band.png");
             QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, bandTo, 20);
             settle(200);
             windowtest::clickItem(view, QStringLiteral("Design.RectangleSelectionTool"));
@@ -483,6 +523,13 @@ TEST(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelects)
     EXPECT_EQ(seen.afterAll, (std::vector<bool>{true, true, false}));
     EXPECT_EQ(seen.afterNone, (std::vector<bool>{false, false, false}));
     EXPECT_TRUE(seen.bandShownDuringDrag);
+    // The band's outline is in the picture where the drag went, its line a few pixels wide.
+    EXPECT_NEAR(seen.bandDrawn.left(), seen.bandDragged.left(), 4);
+    EXPECT_NEAR(seen.bandDrawn.top(), seen.bandDragged.top(), 4);
+    EXPECT_NEAR(seen.bandDrawn.right(), seen.bandDragged.right(), 4);
+    EXPECT_NEAR(seen.bandDrawn.bottom(), seen.bandDragged.bottom(), 4);
+    EXPECT_TRUE(seen.cameraStillOnRightDrag) << "a right drag of the tool does not pan the camera";
+    EXPECT_TRUE(seen.unlitAfterLeavingTheView) << "leaving the 3D view takes the highlight off";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "app/AlignFacesTool.h"
 #include "app/GeneralTransformTool.h"
 #include "app/OrientationTool.h"
+#include "app/RectangleSelectionTool.h"
 #include "app/QTarnApplication.h"
 #include "app/TarnApplication.h"
 #include "app/TransformationToolPart.h"
@@ -22,6 +23,9 @@
 #include "render/scene/meshes/GraphMesh.h"
 #include "tarnAppCore/gizmos/GeneralTransformGizmo.h"
 #include "tarnAppCore/gizmos/PivotBox.h"
+#include "tarnAppCore/gizmos/RectangleSelectionGizmo.h"
+#include "render/scene/cameras/Camera.h"
+#include "render/scene/meshes/QuadMeshes.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/handlers/PrinterHoverHandler.h"
 #include "tarnAppCore/handlers/SceneHandler.h"
@@ -820,6 +824,46 @@ TEST_F(TransformTools, TheEightConfigurationsOfferTheirItems)
         EXPECT_EQ(tool.transformationPart().printerHoverHandler() != nullptr, c.trayDragging) << c.id;
         EXPECT_EQ(tool.transformationPart().gizmo().centerBehavior(), c.centre) << c.id;
     }
+}
+
+// A drag of the rectangle selection tool: its moves belong to it whichever buttons they report,
+// so the band grows with the pointer and the camera never sees them.
+TEST_F(TransformTools, ARectangleDragOwnsItsMovesAndTheBandFollows)
+{
+    RectangleSelectionTool tool(*app, "Design.RectangleSelectionTool", &owner());
+    tool.createPropertyItems();
+    tool.onActivated();
+    ASSERT_NE(tool.gizmo(), nullptr);
+    const _3d::Camera<float>& camera = app->sceneHandler().cameraHandler().camera();
+    const auto at = [&camera](glm::vec3 direction, int button) {
+        _3d::PickEvent<float> event;
+        event.button = button;
+        event.result.rayOrigin = camera.position();
+        event.result.rayDirection = glm::normalize(direction);
+        return event;
+    };
+    const glm::vec3 forward = camera.forward();
+    for (const int button : {1, 4}) {
+        SCOPED_TRACE(button);
+        _3d::PickEvent<float> press = at(forward, button);
+        tool.onMousePress(press);
+        EXPECT_TRUE(press.accepted && press.cameraBlock);
+        // A move that reports no button, as a move of a held button may.
+        _3d::PickEvent<float> move = at(forward + glm::vec3(0.05f, 0.05f, 0.0f), 0);
+        tool.onMouseMove(move);
+        EXPECT_TRUE(move.accepted);
+        EXPECT_TRUE(move.cameraBlock);
+        EXPECT_GT(tool.gizmo()->rectMesh()->mWidth, 0.0f);
+        EXPECT_GT(tool.gizmo()->rectMesh()->mHeight, 0.0f);
+        _3d::PickEvent<float> release = at(forward + glm::vec3(0.05f, 0.05f, 0.0f), button);
+        tool.onMouseRelease(release);
+        EXPECT_FALSE(tool.selecting() || tool.deselecting()) << "the drag ends with the release";
+    }
+    // Without a drag a move that is no button's passes on.
+    _3d::PickEvent<float> hover = at(forward, 0);
+    tool.onMouseMove(hover);
+    EXPECT_FALSE(hover.accepted);
+    tool.onDeactivated(ToolApplyMode::Dismiss);
 }
 
 } // namespace

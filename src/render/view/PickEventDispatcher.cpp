@@ -75,6 +75,15 @@ void PickEventDispatcher::fire(const PickEventCommand& command, const Registered
         notifyAll(&PickHandler<float>::mouseEnter, model);
         break;
     case MouseBehavior::HoverLeave:
+        // The pointer left the view: the model under it is left too, so that nothing stays lit
+        // and coming back onto it enters it again.
+        if (mHoverModel && registered(mHoverModel)) {
+            PickEvent<float> leave = event;
+            leave.result = mHoverResult;
+            bubble(&PickHandler<float>::mouseHoverLeave, mHoverModel, leave);
+        }
+        mHoverModel = nullptr;
+        mHoverResult = PickResult<float>();
         notifyAll(&PickHandler<float>::mouseLeave, model);
         break;
     case MouseBehavior::HoverMove:

@@ -17,6 +17,19 @@ namespace {
 
 GCodeHandler* gHandler = nullptr;
 
+RibbonModelDataProvider::ToolEntryMaker& toolEntryMaker()
+{
+    static RibbonModelDataProvider::ToolEntryMaker maker;
+    return maker;
+}
+
+DynamicArray<MenuItem*> toolPageGroups(PageType::Type page, QObject& parent, PopupMenuModel& popupMenuModel)
+{
+    if (!toolEntryMaker())
+        return {};
+    return RibbonModelDataProvider::createGroupModelsFromItems(parent, toolEntryMaker()(page, parent), popupMenuModel);
+}
+
 // A check box showing the handler's value, connected only afterwards so that building calls no
 // setter.
 void bindCheckbox(RibbonCheckbox* box, bool value, GCodeHandler& handler, void (GCodeHandler::*setter)(bool))
@@ -42,6 +55,15 @@ RibbonGroupModel* printerGroupOf(const DynamicArray<MenuItem*>& items)
     return nullptr;
 }
 
+// Whether the group's entries name the printers, in order (a renamed tray is listed anew).
+bool listsPrinters(const RibbonGroupModel& group, const DynamicArray<PrinterObject*>& printers)
+{
+    for (std::size_t index = 0; index < printers.size(); ++index)
+        if (group.items()[index]->viewName() != QString::fromStdString(printers[index]->name()))
+            return false;
+    return true;
+}
+
 } // namespace
 
 void RibbonModelDataProvider::setGCodeHandler(GCodeHandler* handler)
@@ -49,12 +71,32 @@ void RibbonModelDataProvider::setGCodeHandler(GCodeHandler* handler)
     gHandler = handler;
 }
 
+void RibbonModelDataProvider::setToolEntryMaker(ToolEntryMaker maker)
+{
+    toolEntryMaker() = std::move(maker);
+}
+
 DynamicArray<MenuItem*> RibbonModelDataProvider::generateItems(PageType::Type pageType, QObject& parent,
                                                                PopupMenuModel& popupMenuModel)
 {
+    if (pageType == PageType::Design)
+        return createRibbonMenu_Design(parent, popupMenuModel);
+    if (pageType == PageType::Prepare)
+        return createRibbonMenu_Prepare(parent, popupMenuModel);
     if (pageType == PageType::GCode)
         return createRibbonMenu_GCode(parent, popupMenuModel);
     return {};
+}
+
+DynamicArray<MenuItem*> RibbonModelDataProvider::createRibbonMenu_Design(QObject& parent, PopupMenuModel& popupMenuModel)
+{
+    return toolPageGroups(PageType::Design, parent, popupMenuModel);
+}
+
+DynamicArray<MenuItem*> RibbonModelDataProvider::createRibbonMenu_Prepare(QObject& parent,
+                                                                          PopupMenuModel& popupMenuModel)
+{
+    return toolPageGroups(PageType::Prepare, parent, popupMenuModel);
 }
 
 DynamicArray<MenuItem*> RibbonModelDataProvider::createRibbonMenu_GCode(QObject& parent, PopupMenuModel& popupMenuModel)
@@ -169,7 +211,7 @@ void RibbonModelDataProvider::updateGCodePrinterItems(QObject& parent, DynamicAr
         return;
     const bool changed = gHandler->syncPrinters();
     const DynamicArray<PrinterObject*> printers = gHandler->printerHandler().referredPrinters();
-    if (!changed && group->items().size() == printers.size())
+    if (!changed && group->items().size() == printers.size() && listsPrinters(*group, printers))
         return;
     const PrinterObject* active = gHandler->printerHandler().activePreparePrinter();
     DynamicArray<MenuItem*> entries;

@@ -31,9 +31,17 @@ void TooltipHandler::setTooltip(const QString& tooltip)
     Q_EMIT tooltipChanged(tooltip);
 }
 
+TooltipHandler::~TooltipHandler()
+{
+    for (const QPointer<TooltipData>& data : mParsed)
+        delete data.data();
+}
+
 QVariant TooltipHandler::parseTooltip(const QString& tooltip)
 {
+    mParsed.removeAll(QPointer<TooltipData>());
     auto* data = new TooltipData();
+    mParsed.append(data);
     QQmlEngine::setObjectOwnership(data, QQmlEngine::JavaScriptOwnership);
     data->setHtmlText(tooltip);
     data->setVideoList(parseVideoData(tooltip, data));

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -61,6 +62,8 @@ public:
     static const QString TitleTag;
 
     explicit TooltipHandler(QObject* parent = nullptr) : QObject(parent) {}
+    // Deletes the parsed data objects that the QML engine has not collected by then.
+    ~TooltipHandler() override;
 
     const QString& tooltip() const { return mTooltip; }
     void setTooltip(const QString& tooltip);
@@ -81,6 +84,8 @@ Q_SIGNALS:
 
 private:
     QString mTooltip;
+    // Every data object handed out and not yet gone (the engine may collect them meanwhile).
+    QList<QPointer<TooltipData>> mParsed;
 };
 
 } // namespace tarn::app

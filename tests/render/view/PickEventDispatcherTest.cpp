@@ -130,6 +130,24 @@ TEST_F(PickScene, HoverFromOneModelToAnotherEntersBeforeItLeaves)
                                         "scene.hoverLeave", "camera.hoverLeave", "scene.hoverMove", "camera.hoverMove"}));
 }
 
+TEST_F(PickScene, LeavingTheViewLeavesTheHoveredModel)
+{
+    fire(MouseBehavior::HoverMove, 1, 1, a);
+    log.entries.clear();
+    fire(MouseBehavior::HoverLeave, 1, 1, nullptr);
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"a.hoverLeave", "root.hoverLeave", "scene.hoverLeave",
+                                                     "camera.hoverLeave", "scene.leave", "camera.leave"}));
+    // Back onto the same model: it is entered again.
+    log.entries.clear();
+    fire(MouseBehavior::HoverMove, 1, 1, a);
+    EXPECT_EQ(std::count(log.entries.begin(), log.entries.end(), "a.hoverEnter"), 1);
+    // A second leave has no model left to leave.
+    fire(MouseBehavior::HoverLeave, 1, 1, nullptr);
+    log.entries.clear();
+    fire(MouseBehavior::HoverLeave, 1, 1, nullptr);
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"scene.leave", "camera.leave"}));
+}
+
 TEST_F(PickScene, AnswersForModelsThatLeftTheViewAreDropped)
 {
     fire(MouseBehavior::HoverMove, 1, 1, &b);

@@ -8,6 +8,7 @@
 
 #include "../../reflection/LogCapture.h"
 #include "PreviewTestSupport.h"
+#include "render/scene/cameras/Camera.h"
 #include "render/scene/meshes/Mesh.h"
 #include "slicer/paths/PolyId.h"
 #include "tarnAppCore/gcodePreview/GCodeHandler.h"
@@ -17,6 +18,8 @@
 #include "tarnAppCore/project/PageRibbonAccess.h"
 #include "tarnAppCore/gcodePreview/GCodeStatsModel.h"
 #include "tarnAppCore/gcodePreview/GcodeObject.h"
+#include "tarnAppCore/gizmos/GizmoScene.h"
+#include "tarnAppCore/gizmos/SectionGizmo.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
@@ -318,6 +321,39 @@ TEST_F(Handler, PanelsShowOnlyWithGCodeOnTheGCodePage)
     showPage();
     EXPECT_TRUE(handler().legendModel().visible());
     EXPECT_FALSE(handler().statsModel().visible()) << "only the panels whose switches are on come back";
+}
+
+// A scene with a camera and no graphics layer, enough for a gizmo to be shown.
+class SectionSwitchScene : public GizmoScene {
+public:
+    _3d::Camera<float>* gizmoCamera() const override { return &mCamera; }
+    _3d::GraphicsLayer* gizmoGraphicsLayer() const override { return nullptr; }
+
+private:
+    mutable _3d::Camera<float> mCamera;
+};
+
+TEST_F(Handler, TheSectionGizmoShowsOnlyWithItsSwitchAGCodeAndThePage)
+{
+    SectionSwitchScene scene;
+    SectionGizmo& gizmo = *handler().sectionGizmo();
+    handler().setShowSection(true);
+    handler().setGizmoScene(&scene);
+    EXPECT_FALSE(gizmo.shown()) << "not on the G-code page";
+    showPage();
+    EXPECT_FALSE(gizmo.shown()) << "no G-code yet";
+    importGCode(*test::layersOfLeaves({5, 5}));
+    EXPECT_TRUE(gizmo.shown());
+    handler().setShowSection(false);
+    EXPECT_FALSE(gizmo.shown());
+    EXPECT_FALSE(handler().showSection());
+    handler().setShowSection(true);
+    EXPECT_TRUE(gizmo.shown());
+    services.projectHandler().setActiveProject(&prepare());
+    EXPECT_FALSE(gizmo.shown()) << "leaving the page hides it";
+    showPage();
+    EXPECT_TRUE(gizmo.shown()) << "and coming back shows it again";
+    handler().setShowSection(false);
 }
 
 // The page's ribbon as the handler sees it: what it was told, item by item.

@@ -172,6 +172,12 @@ TEST_F(GCodeRibbonTest, ThePrinterListFollowsTheTrays)
         EXPECT_EQ(item->icon(), QStringLiteral("svg/printer.svg"));
     }
     EXPECT_EQ(checked, active != nullptr ? 1 : 0);
+
+    // A renamed tray is listed by its new name, though the count stays.
+    second->setName("Tray B2");
+    ribbon.updateItems();
+    EXPECT_EQ(names("Printers"),
+              (std::vector<std::string>{"GCodePrinterItem_Tray A", "GCodePrinterItem_Tray B2", "GCodePrinterItem_Tray C"}));
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include "tarnAppCore/settings/AppSettings.h"
 #include "app/PrinterInterfaceModel.h"
 #include "tarnAppCore/gcodePreview/GCodeHandler.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/propertyItems/PropertyItem.h"
 #include "tarnAppCore/qmlModels/ViewSettings.h"
 #include "tarnAppCore/settingsPages/ComponentSettingsPage.h"

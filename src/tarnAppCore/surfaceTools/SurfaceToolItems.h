@@ -5,16 +5,16 @@
 
 #include "slicer/parameters/SlicerParameterType.h"
 #include "slicer/parameters/SlicerParameterUnit.h"
+// The item types whole: a tool hands what these make to TarnTool::addProperty as PropertyItem*.
+#include "tarnAppCore/propertyItems/ActionPropertyItem.h"
+#include "tarnAppCore/propertyItems/BoolPropertyItem.h"
+#include "tarnAppCore/propertyItems/DecimalPropertyItem.h"
+#include "tarnAppCore/propertyItems/IntPropertyItem.h"
+#include "tarnAppCore/propertyItems/VerticalSpacerPropertyItem.h"
 
 namespace tarn::app {
 
-class ActionPropertyItem;
-class BoolPropertyItem;
-class DecimalPropertyItem;
-class IntPropertyItem;
-class PropertyItem;
 class TarnTool;
-class VerticalSpacerPropertyItem;
 
 // The panel items of the surface tools, made without a parent for TarnTool::addProperty: name,
 // view name, tooltip and category set, the value set before any connection is made.

@@ -1,12 +1,16 @@
 #include "app/RibbonPageEntries.h"
 
+#include "app/ObjectToolItems.h"
+#include "app/SupportAndCutToolItems.h"
 #include "app/TarnApplication.h"
 #include "app/ToolItemFactoryTools.h"
+#include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "tarnAppCore/qmlModels/RibbonModelDataProvider.h"
 #include "tarnAppCore/qmlModels/RibbonToolButton.h"
+#include "tarnAppCore/surfaceTools/SurfaceToolRibbonItems.h"
 
 namespace tarn::app {
 
@@ -50,18 +54,63 @@ RibbonToolButton* prepareTransformation(QObject& parent, TarnApplication& app, c
     return ToolItemFactory::TransformationToolItem(parent, app, id, TraysAndModels, true, false, true);
 }
 
+RibbonToolButton* contourFiller(QObject& parent, TarnApplication& app, const std::string& id)
+{
+    return ToolItemFactory::ContourFillerToolItem(parent, app, id, app.services().projectHandler());
+}
+
+RibbonToolButton* arrangeObjects(QObject& parent, TarnApplication& app, const std::string& id)
+{
+    ApplicationServices& services = app.services();
+    return ToolItemFactory::ArrangeObjectsToolItem(parent, app, id, services.projectHandler(), services.undoEngine());
+}
+
+using PrimitiveItem = RibbonToolButton* (*)(QObject&, TarnApplication&, const std::string&, SnappableType,
+                                            const std::string&);
+
+// New primitives take the role "Contour" on both pages.
+template <PrimitiveItem Make, SnappableType Snap>
+RibbonToolButton* primitive(QObject& parent, TarnApplication& app, const std::string& id)
+{
+    return Make(parent, app, id, Snap, "Contour");
+}
+
 } // namespace
 
 const DynamicArray<RibbonPageEntry>& designRibbonEntries()
 {
     // Object, Transformation, Surface, Contour and Primitives, in that order.
     static const DynamicArray<RibbonPageEntry> entries = {
+        {"Design.ImportModelTool", &ToolItemFactory::ImportModelToolItem},
+        {"Design.DeleteObjectTool", &ToolItemFactory::DeleteToolItem},
         {"Design.RectangleSelectionTool", &ToolItemFactory::RectangleSelectionToolItem},
+        {"Design.GroupTool", &ToolItemFactory::GroupToolItem},
+        {"Design.UngroupTool", &ToolItemFactory::UngroupToolItem},
+        {"Design.DecomposeTool", &ToolItemFactory::DecomposeToolItem},
+        {"Design.MultiplicationTool", &ToolItemFactory::MultiplicationToolItem},
         {"Design.MoveTool", &designMove},
         {"Design.RotationTool", &rotation},
         {"Design.ScaleTool", &designScale},
         {"Design.GeneralTransformTool", &designTransformation},
         {"Design.NormalAlignTool", &ToolItemFactory::NormalAlignToolItem},
+        {"Design.WandSurfaceSelectionTool", &ToolItemFactory::WandSurfaceSelectionToolItem},
+        {"Design.BrushSurfaceSelectionTool", &ToolItemFactory::BrushSurfaceSelectionToolItem},
+        {"Design.RectangularSurfaceSelectionTool", &ToolItemFactory::RectangularSurfaceSelectionToolItem},
+        {"Design.SurfaceDisplacerTool", &ToolItemFactory::SurfaceDisplacerToolItem},
+        {"Design.SurfaceEraserTool", &ToolItemFactory::SurfaceEraserToolItem},
+        {"Design.SurfaceSmootherTool", &ToolItemFactory::SurfaceSmootherToolItem},
+        {"Design.LoftTool", &ToolItemFactory::LoftToolItem},
+        {"Design.CutByPlaneTool", &ToolItemFactory::CutByPlaneToolItem},
+        {"Design.EmbossTool", &ToolItemFactory::SurfaceEmbossToolItem},
+        {"Design.ContourFillerTool", &contourFiller},
+        {"Design.CuboidPrimitiveTool", &primitive<&ToolItemFactory::CuboidToolItem, SnappableType::Models>},
+        {"Design.IcoSpherePrimitiveTool", &primitive<&ToolItemFactory::IcoSphereToolItem, SnappableType::Models>},
+        {"Design.CylinderPrimitiveTool", &primitive<&ToolItemFactory::CylinderToolItem, SnappableType::Models>},
+        {"Design.ConePrimitiveTool", &primitive<&ToolItemFactory::ConeToolItem, SnappableType::Models>},
+        {"Design.PlatonicSolidPrimitiveTool",
+         &primitive<&ToolItemFactory::PlatonicSolidToolItem, SnappableType::Models>},
+        {"Design.PrismPrimitiveTool", &primitive<&ToolItemFactory::PrismToolItem, SnappableType::Models>},
+        {"Design.PyramidPrimitiveTool", &primitive<&ToolItemFactory::PyramidToolItem, SnappableType::Models>},
     };
     return entries;
 }
@@ -70,13 +119,29 @@ const DynamicArray<RibbonPageEntry>& prepareRibbonEntries()
 {
     // Object, Transformation, Printer, Support and Primitives, in that order.
     static const DynamicArray<RibbonPageEntry> entries = {
+        {"Prepare.ImportModelTool", &ToolItemFactory::ImportModelToolItem},
+        {"Prepare.DeleteObjectTool", &ToolItemFactory::DeleteToolItem},
         {"Prepare.RectangleSelectionTool", &ToolItemFactory::RectangleSelectionToolItem},
+        {"Prepare.GroupTool", &ToolItemFactory::GroupToolItem},
+        {"Prepare.UngroupTool", &ToolItemFactory::UngroupToolItem},
+        {"Prepare.MultiplicationTool", &ToolItemFactory::MultiplicationToolItem},
         {"Prepare.MoveTool", &prepareMove},
         {"Prepare.RotationTool", &rotation},
         {"Prepare.ScaleTool", &prepareScale},
         {"Prepare.GeneralTransformTool", &prepareTransformation},
         {"Prepare.NormalAlignTool", &ToolItemFactory::NormalAlignToolItem},
+        {"Prepare.AddTrayTool", &ToolItemFactory::AddTrayToolItem},
         {"Prepare.OrientationTool", &ToolItemFactory::OrientationToolItem},
+        {"Prepare.ArrangeObjectsTool", &arrangeObjects},
+        {"Prepare.AreaSupportTool", &ToolItemFactory::AreaSupportToolItem},
+        {"Prepare.GeneratePillarTool", &ToolItemFactory::GeneratePillarToolItem},
+        {"Prepare.CuboidPrimitiveTool", &primitive<&ToolItemFactory::CuboidToolItem, TraysAndModels>},
+        {"Prepare.IcoSpherePrimitiveTool", &primitive<&ToolItemFactory::IcoSphereToolItem, TraysAndModels>},
+        {"Prepare.CylinderPrimitiveTool", &primitive<&ToolItemFactory::CylinderToolItem, TraysAndModels>},
+        {"Prepare.ConePrimitiveTool", &primitive<&ToolItemFactory::ConeToolItem, TraysAndModels>},
+        {"Prepare.PlatonicSolidPrimitiveTool", &primitive<&ToolItemFactory::PlatonicSolidToolItem, TraysAndModels>},
+        {"Prepare.PrismPrimitiveTool", &primitive<&ToolItemFactory::PrismToolItem, TraysAndModels>},
+        {"Prepare.PyramidPrimitiveTool", &primitive<&ToolItemFactory::PyramidToolItem, TraysAndModels>},
     };
     return entries;
 }

@@ -12,6 +12,8 @@
 #include "slicer/machine/Extruder.h"
 #include "slicer/machine/Filament.h"
 #include "tarnAppCore/files/AppFileUtils.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "app/PrinterInterfaceModel.h"

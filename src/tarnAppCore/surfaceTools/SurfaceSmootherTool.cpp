@@ -15,6 +15,7 @@
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/project/UndoOperation.h"
 #include "tarnAppCore/propertyItems/ActionPropertyItem.h"
+#include "tarnAppCore/propertyItems/BoolPropertyItem.h"
 #include "tarnAppCore/propertyItems/DecimalPropertyItem.h"
 #include "tarnAppCore/surfaceTools/SurfaceToolItems.h"
 

@@ -3,8 +3,11 @@
 #include <QString>
 
 #include "tarnAppCore/qmlModels/RibbonToolButton.h"
+#include "tarnAppCore/surfaceTools/LoftTool.h"
 #include "tarnAppCore/surfaceTools/RectangularSurfaceSelectionTool.h"
+#include "tarnAppCore/surfaceTools/SurfaceCutTool.h"
 #include "tarnAppCore/surfaceTools/SurfaceDisplacerTool.h"
+#include "tarnAppCore/surfaceTools/SurfaceEmbossTool.h"
 #include "tarnAppCore/surfaceTools/SurfaceEraserTool.h"
 #include "tarnAppCore/surfaceTools/SurfaceSelectionTool.h"
 #include "tarnAppCore/surfaceTools/SurfaceSmootherTool.h"
@@ -18,6 +21,7 @@ struct SurfaceEntryTexts {
     const char* viewName;
     const char* tooltip;
     const char* icon;
+    const char* category = "Surface";
 };
 
 template <typename Tool>
@@ -33,7 +37,7 @@ RibbonToolButton* surfaceEntry(QObject& parent, TarnApplication& application, co
     button->setTooltip(QString::fromUtf8(texts.tooltip));
     button->setIcon(QString::fromUtf8(texts.icon));
     button->ribbonItem().setName(QString::fromUtf8(texts.name));
-    button->ribbonItem().setCategory(QStringLiteral("Surface"));
+    button->ribbonItem().setCategory(QString::fromUtf8(texts.category));
     button->ribbonItem().setPinned(true);
     return button;
 }
@@ -80,6 +84,29 @@ RibbonToolButton* SurfaceSmootherToolItem(QObject& parent, TarnApplication& appl
     return surfaceEntry<SurfaceSmootherTool>(
         parent, application, id,
         {"SurfaceSmoother", "Surface Smoother", "Surface Smoother Tool", "svg/smooth_selection.svg"});
+}
+
+RibbonToolButton* LoftToolItem(QObject& parent, TarnApplication& application, const std::string& id)
+{
+    return surfaceEntry<LoftTool>(
+        parent, application, id,
+        {"ContourLofter", "Contour Lofter", "Contour Lofter Tool", "svg/loft_contours.svg", "Contour"});
+}
+
+RibbonToolButton* SurfaceEmbossToolItem(QObject& parent, TarnApplication& application, const std::string& id)
+{
+    return surfaceEntry<SurfaceEmbossTool>(parent, application, id, {"Emboss", "Emboss", "Emboss", "svg/stamp.svg"});
+}
+
+RibbonToolButton* SurfaceProjectionToolItem(QObject& parent, TarnApplication& application, const std::string& id)
+{
+    return surfaceEntry<SurfaceCutTool>(parent, application, id,
+                                        {"Projection", "Projection", "Projection", "svg/projection.svg"});
+}
+
+RibbonToolButton* SurfaceCutToolItem(QObject& parent, TarnApplication& application, const std::string& id)
+{
+    return surfaceEntry<SurfaceCutTool>(parent, application, id, {"Cut", "Cut", "Cut", "svg/stamp.svg"});
 }
 
 } // namespace tarn::app::ToolItemFactory

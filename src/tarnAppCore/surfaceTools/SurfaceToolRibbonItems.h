@@ -11,7 +11,8 @@ class TarnApplication;
 
 // The design ribbon's entries of the surface tools: a pinned tool button with the page as its
 // parent, named by the id, owning its tool, with the entry's texts, icon, item name and the
-// category "Surface".
+// category "Surface" ("Contour" for the lofter). The projection and cut items both make the
+// surface cut tool; no ribbon places them.
 namespace ToolItemFactory {
 
 RibbonToolButton* WandSurfaceSelectionToolItem(QObject& parent, TarnApplication& application, const std::string& id);
@@ -21,6 +22,10 @@ RibbonToolButton* RectangularSurfaceSelectionToolItem(QObject& parent, TarnAppli
 RibbonToolButton* SurfaceDisplacerToolItem(QObject& parent, TarnApplication& application, const std::string& id);
 RibbonToolButton* SurfaceEraserToolItem(QObject& parent, TarnApplication& application, const std::string& id);
 RibbonToolButton* SurfaceSmootherToolItem(QObject& parent, TarnApplication& application, const std::string& id);
+RibbonToolButton* LoftToolItem(QObject& parent, TarnApplication& application, const std::string& id);
+RibbonToolButton* SurfaceEmbossToolItem(QObject& parent, TarnApplication& application, const std::string& id);
+RibbonToolButton* SurfaceProjectionToolItem(QObject& parent, TarnApplication& application, const std::string& id);
+RibbonToolButton* SurfaceCutToolItem(QObject& parent, TarnApplication& application, const std::string& id);
 
 } // namespace ToolItemFactory
 

@@ -35,8 +35,16 @@ t2=$(now)
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+# The whole-program tests ask for slots of a "memory" resource (1 GiB each): as many as the machine
+# has free now, less 2 GiB for everything else, and never fewer than one test needs.
+available_gib=$(awk '/^MemAvailable:/ { print int($2 / 1048576) }' /proc/meminfo)
+memory_slots=$((available_gib - 2))
+if [ "$memory_slots" -lt 2 ]; then memory_slots=2; fi
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"memory": [{"id": "0", "slots": %d}]}]}\n' \
+  "$memory_slots" >"$build/test-resources.json"
 status=0
-(cd "$build" && ctest --output-on-failure --timeout 600 -j "$jobs") || status=$?
+(cd "$build" && ctest --output-on-failure --timeout 600 -j "$jobs" --resource-spec-file "$build/test-resources.json") ||
+  status=$?
 t3=$(now)
 
 echo "Timing: configure $((t1 - t0)) s, build $((t2 - t1)) s, test $((t3 - t2)) s, total $((t3 - t0)) s"

@@ -1,4 +1,5 @@
 #include "render/view/GraphicsLayer.h"
+#include "render/view/GraphicsLayerLink.h"
 
 #include <cmath>
 
@@ -27,6 +28,7 @@ GraphicsLayer::GraphicsLayer(QQuickItem* parent) : QQuickFramebufferObject(paren
     mAnimationSystem = std::make_unique<AnimationSystem>();
     mCameraSystem = std::make_shared<CameraSystem>();
     mUploadCounts = std::make_shared<ResourceUploadCounts>();
+    mLink = std::make_shared<GraphicsLayerLink>(this);
 
     connect(this, &QQuickItem::windowChanged, this, &GraphicsLayer::onWindowChanged);
     connect(this, &GraphicsLayer::updates, this, &GraphicsLayer::onUpdates, Qt::QueuedConnection);
@@ -50,6 +52,7 @@ GraphicsLayer::GraphicsLayer(QQuickItem* parent) : QQuickFramebufferObject(paren
 
 GraphicsLayer::~GraphicsLayer()
 {
+    mLink->release();
     mFrameTimer.stop();
     mTracker.clear();
     while (!mAnimationEntities.empty()) {
@@ -175,6 +178,19 @@ void GraphicsLayer::stopTimer()
 void GraphicsLayer::requestUpdates() const
 {
     emit const_cast<GraphicsLayer*>(this)->updates();
+}
+
+void GraphicsLayerLink::requestUpdates()
+{
+    std::lock_guard lock(mMutex);
+    if (mLayer != nullptr)
+        mLayer->requestUpdates();
+}
+
+void GraphicsLayerLink::release()
+{
+    std::lock_guard lock(mMutex);
+    mLayer = nullptr;
 }
 
 void GraphicsLayer::geometryChanged(const QRectF& newGeometry, const QRectF& oldGeometry)

@@ -25,6 +25,7 @@ class AnimationSystem;
 class CameraSystem;
 class ECSEngine;
 struct ResourceUploadCounts;
+class GraphicsLayerLink;
 class Entity;
 
 // The 3D view: a Qt Quick item whose picture the render thread draws. On the GUI thread it records
@@ -63,6 +64,8 @@ public:
     // What the renderer's resource system has copied to the device so far (shared with it).
     const ResourceUploadCounts& uploadCounts() const { return *mUploadCounts; }
     std::shared_ptr<ResourceUploadCounts> sharedUploadCounts() const { return mUploadCounts; }
+    // The renderer's way back to this layer, safe while the layer is being destroyed.
+    std::shared_ptr<GraphicsLayerLink> sharedLink() const { return mLink; }
     Viewport<float>& defaultViewport() { return mDefaultViewport; }
     const Viewport<float>& defaultViewport() const { return mDefaultViewport; }
 
@@ -74,7 +77,7 @@ public:
     bool isUpdateNeeded() const;
     // Stops the frame timer and returns once it has stopped.
     void stopTimer();
-    // Emits updates(); the renderer calls it on the render thread after every frame.
+    // Emits updates(); the renderer calls it (through its link) on the render thread after every frame.
     void requestUpdates() const;
 
     PickHandler<float>& pickHandler() { return mPickHandler; }
@@ -137,6 +140,7 @@ private:
     std::unique_ptr<AnimationSystem> mAnimationSystem;
     std::shared_ptr<CameraSystem> mCameraSystem;
     std::shared_ptr<ResourceUploadCounts> mUploadCounts;
+    std::shared_ptr<GraphicsLayerLink> mLink;
     std::unordered_map<Animation*, Entity*> mAnimationEntities;
     // Animations of mAnimationEntities that were deleted: their signals are gone.
     std::unordered_set<Animation*> mDeletedAnimations;

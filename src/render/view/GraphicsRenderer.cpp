@@ -1,4 +1,5 @@
 #include "render/view/GraphicsRenderer.h"
+#include "render/view/GraphicsLayerLink.h"
 
 #include <exception>
 #include <mutex>
@@ -86,8 +87,11 @@ GraphicsRenderer::GraphicsRenderer(const GraphicsLayer* layer, std::shared_ptr<E
 {
     guarded("initialisation", [&] {
         mResourceSystem = new ResourceSystem();
-        if (mLayer != nullptr)
+        if (mLayer != nullptr) {
             mResourceSystem->setUploadCounts(mLayer->sharedUploadCounts());
+            mLayerLink = mLayer->sharedLink();
+            viewSizeOf(*mLayer);
+        }
         mPickingSystem = new PickingSystem(nullptr);
         mRenderSystem = new RenderSystem();
         mDevice = device ? device.release() : new GLRenderDevice();
@@ -167,11 +171,17 @@ void GraphicsRenderer::compilePassesAgainWhenReleased()
     }
 }
 
+void GraphicsRenderer::viewSizeOf(const GraphicsLayer& layer)
+{
+    const auto& rect = layer.defaultViewport().rect();
+    mViewWidth = rect.width > 0.0f ? unsigned(rect.width) : 0u;
+    mViewHeight = rect.height > 0.0f ? unsigned(rect.height) : 0u;
+}
+
 void GraphicsRenderer::viewSize(unsigned& width, unsigned& height) const
 {
-    const auto& rect = mLayer->defaultViewport().rect();
-    width = rect.width > 0.0f ? unsigned(rect.width) : 0u;
-    height = rect.height > 0.0f ? unsigned(rect.height) : 0u;
+    width = mViewWidth;
+    height = mViewHeight;
 }
 
 void GraphicsRenderer::init()
@@ -254,6 +264,7 @@ void GraphicsRenderer::synchronizeCommands(GraphicsLayer* layer)
         }
     }
     mResizePending = layer->takeSizeChanged() || mResizePending;
+    viewSizeOf(*layer);
     if (!mInitialized) {
         // Nothing can be drawn; the requests are still answered, with no hit.
         mCameraCommands.clear();
@@ -405,7 +416,8 @@ void GraphicsRenderer::render()
             mDevice->endFrame(RenderCompromise::SharedContext, geometry.width(), geometry.height());
         }
     });
-    mLayer->requestUpdates();
+    if (mLayerLink)
+        mLayerLink->requestUpdates();
 }
 
 void GraphicsRenderer::drawEmptyPicture() const

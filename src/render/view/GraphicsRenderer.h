@@ -19,6 +19,7 @@ class CameraSystem;
 class ECSEngine;
 class Entity;
 class GraphicsLayer;
+class GraphicsLayerLink;
 class Image;
 class PickingSystem;
 class RenderCommandList;
@@ -63,6 +64,8 @@ private:
     GraphicsRenderer(const GraphicsLayer* layer, std::shared_ptr<ECSEngine> engine,
                      std::shared_ptr<CameraSystem> cameraSystem, std::unique_ptr<RenderDevice> device);
     void init();
+    // Takes the view's size from the layer; only while the GUI thread waits (or in the constructor).
+    void viewSizeOf(const GraphicsLayer& layer);
     void viewSize(unsigned& width, unsigned& height) const;
     void synchronizeCommands(GraphicsLayer* layer);
     void drawEmptyPicture() const;
@@ -85,6 +88,11 @@ private:
     void compilePassesAgainWhenReleased();
 
     const GraphicsLayer* mLayer;
+    // Reached from the render thread, where the layer may already be going.
+    std::shared_ptr<GraphicsLayerLink> mLayerLink;
+    // The view's size, taken while the GUI thread waits in synchronize().
+    unsigned mViewWidth = 0;
+    unsigned mViewHeight = 0;
     QQuickWindow* mWindow = nullptr; // taken in synchronize, for the frame's end
     std::array<float, 4> mWindowColour{0.0f, 0.0f, 0.0f, 1.0f}; // taken in synchronize
     std::shared_ptr<ECSEngine> mEngine;

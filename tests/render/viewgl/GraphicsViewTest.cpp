@@ -31,6 +31,7 @@
 #include "render/scene/techniques/ModelPasses.h"
 #include "render/scene/techniques/ModelTechnique.h"
 #include "render/view/GraphicsLayer.h"
+#include "render/view/GraphicsLayerLink.h"
 #include "render/support/MeshTriangles.h"
 #include "render/support/SilhouetteMask.h"
 #include "render/viewgl/ViewTestScene.h"
@@ -418,6 +419,21 @@ TEST_F(GraphicsView, DestroyingTheViewLeavesLiveModelsUntouched)
     delete child;
     camera.viewportChanged(&camera);
     SUCCEED();
+}
+
+// The renderer's way back to its layer reaches a whole layer or nothing: a request made after the
+// layer went (as the render thread may make while the window closes) does nothing.
+TEST(GraphicsLayerLink, RequestsReachTheLayerUntilItGoes)
+{
+    auto* layer = new GraphicsLayer();
+    int requests = 0;
+    QObject::connect(layer, &GraphicsLayer::updates, [&requests] { ++requests; });
+    const std::shared_ptr<GraphicsLayerLink> link = layer->sharedLink();
+    link->requestUpdates();
+    EXPECT_EQ(requests, 1);
+    delete layer;
+    link->requestUpdates();
+    EXPECT_EQ(requests, 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // checked comes back in the next run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,9 +16,12 @@
 
 #include <glm/vec3.hpp>
 
+#include "app/AppFileOperations.h"
 #include "app/AppTestSupport.h"
-#include "app/RectangleSelectionTool.h"
 #include "app/ApplicationView.h"
+#include "app/FileDialog.h"
+#include "app/RectangleSelectionTool.h"
+#include "app/RibbonPageEntries.h"
 #include "app/TarnApplication.h"
 #include "app/SceneWindowSupport.h"
 #include "app/WindowTestSupport.h"
@@ -107,6 +111,15 @@ DynamicArray<RibbonToolButton*> ribbonContentsButtons(RibbonModel& ribbon)
     return buttons;
 }
 
+// The ribbon band scrolled back to its first group (the band keeps its place between pages).
+void ribbonContentsScrollRibbonHome(ApplicationView& view)
+{
+    if (QQuickItem* band = view.findQmlItem(QStringLiteral("ribbonBar"), nullptr))
+        for (QQuickItem* child : band->childItems())
+            if (child->inherits("QQuickFlickable"))
+                child->setProperty("contentX", 0.0);
+}
+
 // A box of 20 mm on the tray, its child.
 ProjectObject* ribbonContentsBoxOn(PrinterObject& tray, const std::string& name)
 {
@@ -121,8 +134,14 @@ ProjectObject* ribbonContentsBoxOn(PrinterObject& tray, const std::string& name)
     return object;
 }
 
+// A one-shot command runs once per click and ends at once; the others stay active with their
+// panel until clicked again.
 struct RibbonContentsToolRun {
     std::string id;
+    bool oneShot = false;
+    bool enabled = false;
+    int trayCountChange = 0;
+    int dialogs = 0;
     bool activated = false;
     bool panelShown = false;
     QString panelTitle;
@@ -167,29 +186,103 @@ TEST(ProgramRibbonContents, EveryToolButtonSwitchesItsTool)
     ASSERT_TRUE(folder.isValid());
     const QString box = folder.path() + QStringLiteral("/box.stl");
     test::writeBoxStl(box.toStdString(), 0, 0, 0, 20, 20, 20);
+    const QString second = folder.path() + QStringLiteral("/second.stl");
+    test::writeBoxStl(second.toStdString(), 40, 0, 0, 60, 20, 20);
     RibbonContentsToolsSeen seen;
     windowtest::RunLog log;
+    // The import's file dialog is answered as cancelled, and counted.
+    int dialogRequests = 0;
+    setFileDialogHandler([&dialogRequests](const FileDialogRequest&) {
+        ++dialogRequests;
+        return QStringList();
+    });
     const int status = windowtest::runWithArguments({box}, [&](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&] {
             ApplicationView& view = *app.view();
             log.attach();
+            // A question a tool asks is answered with its second button, a message with its only one.
+            auto answer = [&view] {
+                clickItem(view, itemVisible(view, QStringLiteral("messagePopupButton1"))
+                                    ? QStringLiteral("messagePopupButton1")
+                                    : QStringLiteral("messagePopupButton0"));
+            };
+            windowtest::onEveryPopup(app, answer);
             ribbonContentsPlaceWindow(view);
-            seen.imported = windowtest::waitForImportedModels(app);
+            // A second object, imported on its own, so that grouping is offered.
+            app.fileOperations().importModels({second.toStdString()});
+            seen.imported = windowtest::waitForImportedModels(app) && test::waitFor([&app] {
+                return app.services().designProject().objectsOfType(ProjectObjectType::Object, false).size() == 2
+                       && app.fileOperations().pendingImports().empty();
+            }, 120000);
             PageNavModel& pages = app.qmlModels().pageNavModel();
+            // The commands' selection: both objects; on the prepare page two boxes of the tray's
+            // own, since a tray can be neither deleted nor grouped and references not grouped.
+            auto selectObjects = [&app](int page) {
+                if (page == 0) {
+                    app.onSelectAll();
+                    return;
+                }
+                app.onDeselectAll();
+                for (ProjectObject* object :
+                     app.services().prepareProject().objectsOfType(ProjectObjectType::Object, false))
+                    object->setSelected(true);
+            };
             for (int page : {0, 1}) {
                 ribbonContentsShowPage(app, page);
+                if (page == 1)
+                    if (auto* tray = dynamic_cast<PrinterObject*>(
+                            app.services().prepareProject().objectsOfType(ProjectObjectType::Printer, false).front())) {
+                        ribbonContentsBoxOn(*tray, "Tray box");
+                        ribbonContentsBoxOn(*tray, "Other tray box");
+                    }
                 RibbonModel& ribbon = *pages.ribbon(PageType::Type(page));
                 // Whatever start-up chose ends first.
                 ribbon.stopActiveTool(ToolApplyMode::Apply);
-                app.onSelectAll();
+                selectObjects(page);
+                ribbonContentsScrollRibbonHome(view);
                 ribbonContentsSettle(300);
                 test::saveScreenshot(view.grabWindow(), page == 0 ? "ribbons/design-ribbon.png" : "ribbons/prepare-ribbon.png");
+                UndoEngine& undo = app.services().undoEngine();
+                PrepareProject& prepare = app.services().prepareProject();
                 for (RibbonToolButton* button : ribbonContentsButtons(ribbon)) {
                     RibbonContentsToolRun run;
                     run.id = button->objectName().toStdString();
                     run.viewName = button->viewName();
-                    const std::string activation = "TarnTool::onActivated(): " + run.id;
-                    const std::string deactivation = "TarnTool::onDeactivated(): " + run.id;
+                    run.oneShot = dynamic_cast<EventTool*>(button->tool()) != nullptr;
+                    run.enabled = button->enabled();
+                    const std::string toolId = button->tool()->id();
+                    if (run.oneShot) {
+                        // One click runs the command once; the button does not stay checked.
+                        const std::string event = "EventTool::onActivated(): " + toolId;
+                        const int eventsBefore = log.count(event);
+                        const int dialogsBefore = dialogRequests;
+                        const int traysBefore = int(prepare.objectsOfType(ProjectObjectType::Printer, false).size());
+                        undo.closePendingOperationGroup();
+                        const std::size_t steps = undo.undoStack().size();
+                        clickItem(view, button->objectName());
+                        test::waitFor([&] { return log.count(event) > eventsBefore && !button->active(); }, 5000);
+                        ribbonContentsSettle(300);
+                        run.activationLogs = log.count(event) - eventsBefore;
+                        run.deactivated = !button->active() && !button->checked();
+                        run.panelHidden = !itemVisible(view, QStringLiteral("toolPanel"));
+                        run.dialogs = dialogRequests - dialogsBefore;
+                        run.trayCountChange =
+                            int(prepare.objectsOfType(ProjectObjectType::Printer, false).size()) - traysBefore;
+                        // The scene goes back for the next tools; a group stays for the ungroup to undo.
+                        undo.closePendingOperationGroup();
+                        const QString name = button->ribbonItem().name();
+                        if (undo.undoStack().size() > steps && name != QStringLiteral("Group")
+                            && name != QStringLiteral("Ungroup")) {
+                            app.onUndo();
+                            ribbonContentsSettle(300);
+                            selectObjects(page);
+                            ribbonContentsSettle(200);
+                        }
+                        seen.runs.push_back(run);
+                        continue;
+                    }
+                    const std::string activation = "TarnTool::onActivated(): " + toolId;
+                    const std::string deactivation = "TarnTool::onDeactivated(): " + toolId;
                     const int activatedBefore = log.count(activation);
                     const int deactivatedBefore = log.count(deactivation);
                     clickItem(view, button->objectName());
@@ -270,24 +363,39 @@ TEST(ProgramRibbonContents, EveryToolButtonSwitchesItsTool)
     ASSERT_TRUE(seen.imported);
     EXPECT_TRUE(seen.removedLeftOut) << "a removed reference is never selected";
     EXPECT_TRUE(seen.keptSelected) << "the same reference without the flag is";
-    const std::vector<std::string> expected = {
-        "Design.RectangleSelectionTool", "Design.MoveTool",     "Design.RotationTool",          "Design.ScaleTool",
-        "Design.GeneralTransformTool",   "Design.NormalAlignTool", "Prepare.RectangleSelectionTool", "Prepare.MoveTool",
-        "Prepare.RotationTool",          "Prepare.ScaleTool",   "Prepare.GeneralTransformTool", "Prepare.NormalAlignTool",
-        "Prepare.OrientationTool"};
+    setFileDialogHandler([](const FileDialogRequest&) { return QStringList(); });
+    // Every entry of both pages, each once.
+    std::vector<std::string> expected;
+    for (const auto* table : {&designRibbonEntries(), &prepareRibbonEntries()})
+        for (const RibbonPageEntry& entry : *table)
+            expected.push_back(entry.id);
     std::vector<std::string> clicked;
     for (const RibbonContentsToolRun& run : seen.runs)
         clicked.push_back(run.id);
+    std::sort(expected.begin(), expected.end());
+    std::sort(clicked.begin(), clicked.end());
     EXPECT_EQ(clicked, expected);
+    EXPECT_EQ(expected.size(), 52u);
+    const std::vector<std::string> oneShots = {
+        "Design.ImportModelTool",  "Design.DeleteObjectTool",  "Design.GroupTool",          "Design.UngroupTool",
+        "Design.DecomposeTool",    "Design.SurfaceEraserTool", "Prepare.ImportModelTool",  "Prepare.DeleteObjectTool",  "Prepare.GroupTool",
+        "Prepare.UngroupTool",     "Prepare.AddTrayTool",      "Prepare.ArrangeObjectsTool", "Prepare.GeneratePillarTool"};
     for (const RibbonContentsToolRun& run : seen.runs) {
         SCOPED_TRACE(run.id);
-        EXPECT_TRUE(run.activated);
-        EXPECT_TRUE(run.panelShown);
-        EXPECT_EQ(run.panelTitle, run.viewName);
-        EXPECT_EQ(run.activationLogs, 1);
+        EXPECT_EQ(run.oneShot, std::find(oneShots.begin(), oneShots.end(), run.id) != oneShots.end());
+        EXPECT_TRUE(run.enabled) << "the selection allows every command";
+        EXPECT_EQ(run.activationLogs, 1) << "one click, one run";
         EXPECT_TRUE(run.deactivated);
         EXPECT_TRUE(run.panelHidden);
-        EXPECT_EQ(run.deactivationLogs, 1);
+        if (!run.oneShot) {
+            EXPECT_TRUE(run.activated);
+            EXPECT_TRUE(run.panelShown);
+            EXPECT_EQ(run.panelTitle, run.viewName);
+            EXPECT_EQ(run.deactivationLogs, 1);
+        }
+        const bool import = run.id.find("ImportModelTool") != std::string::npos;
+        EXPECT_EQ(run.dialogs, import ? 1 : 0) << "the import asks for files once";
+        EXPECT_EQ(run.trayCountChange, run.id == "Prepare.AddTrayTool" ? 1 : 0);
     }
     EXPECT_TRUE(seen.moved) << "the typed move shows at once";
     EXPECT_TRUE(seen.movedBackOnUncheck) << "unchecking discards the pending move";

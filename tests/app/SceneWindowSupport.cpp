@@ -41,6 +41,15 @@ void scrollIntoView(QQuickItem& item)
         if (!list->inherits("QQuickFlickable"))
             continue;
         const QRectF shown = list->mapRectFromItem(&item, QRectF(0.0, 0.0, item.width(), item.height()));
+        // A band that scrolls sideways (the ribbon) shows an entry whose centre is cut off.
+        if (shown.center().x() < 0.0 || shown.center().x() >= list->width()) {
+            const qreal left = list->property("contentX").toReal();
+            const qreal origin = list->property("originX").toReal();
+            const qreal room = list->property("contentWidth").toReal() - list->width();
+            const qreal wanted = shown.left() < 0.0 ? left + shown.left()
+                                                    : left + std::min(shown.left(), shown.right() - list->width());
+            list->setProperty("contentX", std::clamp(wanted, origin, origin + std::max(0.0, room)));
+        }
         // A row whose centre shows takes its click as it is.
         if (shown.center().y() >= 0.0 && shown.center().y() < list->height())
             continue;

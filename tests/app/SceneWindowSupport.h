@@ -34,7 +34,7 @@ QRect itemRect(app::ApplicationView& view, const char* name);
 QPoint centreOf(app::ApplicationView& view, const char* name);
 
 // Scrolls every list (Flickable) that holds the item so that the item shows, as a user scrolls
-// before clicking a row below the visible part.
+// before clicking a row below the visible part or an entry beyond the edge of a sideways band.
 void scrollIntoView(QQuickItem& item);
 
 // The view with its layer, its frames and its pictures. `frames` counts the window's swapped

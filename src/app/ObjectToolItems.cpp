@@ -9,40 +9,19 @@
 #include "app/MultiplicationTool.h"
 #include "app/ObjectCommandTools.h"
 #include "app/PrimitiveTools.h"
-#include "tarnAppCore/qmlModels/RibbonToolButton.h"
+#include "tarnAppCore/qmlModels/ToolButtonBuilder.h"
 
 namespace tarn::app::ToolItemFactory {
 
 namespace {
 
-struct ObjectItemTexts {
-    const char* viewName;
-    const char* tooltip;
-    const char* icon;
-    const char* name;
-    const char* category;
-};
+using ObjectItemTexts = ToolButtonTexts;
 
-// The button, then its tool (made by `make` with the button as parent), which builds its panel
-// and goes to the button; `prepare` sees the tool before the button takes it. Then the button's
-// texts, icon, object name, item name, category and pinned state.
 template <typename Make, typename Prepare>
 RibbonToolButton* objectToolItem(QObject& parent, const std::string& id, const ObjectItemTexts& texts, Make make,
                                  Prepare prepare)
 {
-    auto* button = new RibbonToolButton(parent);
-    auto* tool = make(static_cast<QObject*>(button));
-    tool->createPropertyItems();
-    prepare(*tool);
-    button->setTool(tool);
-    button->setViewName(QString::fromUtf8(texts.viewName));
-    button->setTooltip(QString::fromUtf8(texts.tooltip));
-    button->setIcon(QString::fromUtf8(texts.icon));
-    button->setObjectName(QString::fromStdString(id));
-    button->ribbonItem().setName(QString::fromUtf8(texts.name));
-    button->ribbonItem().setCategory(QString::fromUtf8(texts.category));
-    button->ribbonItem().setPinned(true);
-    return button;
+    return makeToolButton(parent, id, texts, make, prepare);
 }
 
 template <typename Tool>

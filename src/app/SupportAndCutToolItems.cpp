@@ -4,36 +4,17 @@
 
 #include "app/AreaSupportTool.h"
 #include "app/CutByPlaneTool.h"
-#include "tarnAppCore/qmlModels/RibbonToolButton.h"
+#include "tarnAppCore/qmlModels/ToolButtonBuilder.h"
 
 namespace tarn::app::ToolItemFactory {
 
 namespace {
 
-struct ButtonTexts {
-    const char* viewName;
-    const char* tooltip;
-    const char* icon;
-    const char* itemName;
-    const char* category;
-};
-
 template <typename Tool>
 RibbonToolButton* toolItem(QObject& parent, TarnApplication& application, const std::string& id,
-                           const ButtonTexts& texts)
+                           const ToolButtonTexts& texts)
 {
-    auto* button = new RibbonToolButton(parent);
-    auto* tool = new Tool(application, id, button);
-    tool->createPropertyItems();
-    button->setTool(tool);
-    button->setViewName(QString::fromUtf8(texts.viewName));
-    button->setTooltip(QString::fromUtf8(texts.tooltip));
-    button->setIcon(QString::fromUtf8(texts.icon));
-    button->setObjectName(QString::fromStdString(id));
-    button->ribbonItem().setName(QString::fromUtf8(texts.itemName));
-    button->ribbonItem().setCategory(QString::fromUtf8(texts.category));
-    button->ribbonItem().setPinned(true);
-    return button;
+    return makeToolButton(parent, id, texts, [&](QObject* button) { return new Tool(application, id, button); });
 }
 
 } // namespace

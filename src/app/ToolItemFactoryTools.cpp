@@ -8,38 +8,18 @@
 #include "app/OrientationTool.h"
 #include "app/RectangleSelectionTool.h"
 #include "tarnAppCore/gizmos/TransformationAxes.h"
-#include "tarnAppCore/qmlModels/RibbonToolButton.h"
+#include "tarnAppCore/qmlModels/ToolButtonBuilder.h"
 
 namespace tarn::app::ToolItemFactory {
 
 namespace {
 
-struct ToolTexts {
-    const char* viewName;
-    const char* tooltip;
-    const char* icon;
-    const char* name;
-    const char* category;
-};
+using ToolTexts = ToolButtonTexts;
 
-// Steps 2 to 6 of every tool item once the button stands: the tool (made by `make` with the button
-// as parent) builds its panel and goes to the button; then the button's texts, icon, object name,
-// item name, category and pinned state.
 template <typename Make>
 RibbonToolButton* toolItem(QObject& parent, const std::string& id, const ToolTexts& texts, Make make)
 {
-    auto* button = new RibbonToolButton(parent);
-    TarnTool* tool = make(static_cast<QObject*>(button));
-    tool->createPropertyItems();
-    button->setTool(tool);
-    button->setViewName(QString::fromUtf8(texts.viewName));
-    button->setTooltip(QString::fromUtf8(texts.tooltip));
-    button->setIcon(QString::fromUtf8(texts.icon));
-    button->setObjectName(QString::fromStdString(id));
-    button->ribbonItem().setName(QString::fromUtf8(texts.name));
-    button->ribbonItem().setCategory(QString::fromUtf8(texts.category));
-    button->ribbonItem().setPinned(true);
-    return button;
+    return makeToolButton(parent, id, texts, make);
 }
 
 constexpr Axes AllAxes = Axes::X | Axes::Y | Axes::Z;

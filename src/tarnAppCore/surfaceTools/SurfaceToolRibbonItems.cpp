@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "tarnAppCore/qmlModels/RibbonToolButton.h"
+#include "tarnAppCore/qmlModels/ToolButtonBuilder.h"
 #include "tarnAppCore/surfaceTools/LoftTool.h"
 #include "tarnAppCore/surfaceTools/RectangularSurfaceSelectionTool.h"
 #include "tarnAppCore/surfaceTools/SurfaceCutTool.h"
@@ -28,18 +28,8 @@ template <typename Tool>
 RibbonToolButton* surfaceEntry(QObject& parent, TarnApplication& application, const std::string& id,
                                const SurfaceEntryTexts& texts)
 {
-    auto* button = new RibbonToolButton(parent);
-    auto* tool = new Tool(application, id, button);
-    tool->createPropertyItems();
-    button->setTool(tool);
-    button->setObjectName(QString::fromStdString(id));
-    button->setViewName(QString::fromUtf8(texts.viewName));
-    button->setTooltip(QString::fromUtf8(texts.tooltip));
-    button->setIcon(QString::fromUtf8(texts.icon));
-    button->ribbonItem().setName(QString::fromUtf8(texts.name));
-    button->ribbonItem().setCategory(QString::fromUtf8(texts.category));
-    button->ribbonItem().setPinned(true);
-    return button;
+    return makeToolButton(parent, id, {texts.viewName, texts.tooltip, texts.icon, texts.name, texts.category},
+                          [&](QObject* button) { return new Tool(application, id, button); });
 }
 
 } // namespace

@@ -122,6 +122,8 @@ Item {
         anchors.top: ribbonBar.bottom
         anchors.left: parent.left
         anchors.margins: 8
+        // Below the colouring combo of the Prepare page.
+        anchors.topMargin: Math.round((root.page === 1 ? 40 : 8) * root.uiScale)
         maximumHeight: Math.max(0, statusLine.y - y - 8)
     }
 

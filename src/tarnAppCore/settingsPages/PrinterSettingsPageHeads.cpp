@@ -298,62 +298,55 @@ void PrinterSettingsPageModel::onHeadFilamentComboChanged(QVariant value) const
     reevaluatePriorities();
 }
 
-void PrinterSettingsPageModel::setHeadExtruder(Printer& printer, int headIndex, const std::string& extruderName) const
+template <typename Set, typename Component, typename Store>
+void PrinterSettingsPageModel::setHeadComponent(const Set& set, Printer& printer, int headIndex, std::string name,
+                                                Component Head::*component, Store store,
+                                                const DynamicArray<ChoicesPropertyItem*>& selectors,
+                                                Signal<void(const Printer&, const std::string&, int)>& changed) const
 {
-    const SettingSet<AppSettings::Extruder>& extruders = settings().extruders;
-    std::string name = extruderName;
-    if (!extruders.hasSetting(name)) {
-        const DynamicArray<std::string> names = extruders.settingNames();
+    if (!set.hasSetting(name)) {
+        const DynamicArray<std::string> names = set.settingNames();
         if (names.empty())
             return;
         name = names.front();
     }
     if (headIndex < 0 || static_cast<std::size_t>(headIndex) >= printer.heads.size())
         return;
-    Head& head = printer.heads[static_cast<std::size_t>(headIndex)];
-    const std::string instanceId = heldIdOf(extruders, name);
-    if (head.extruder.instanceId() == instanceId)
+    Component& held = printer.heads[static_cast<std::size_t>(headIndex)].*component;
+    const std::string instanceId = heldIdOf(set, name);
+    if (held.instanceId() == instanceId)
         return;
     const std::string stored = storedNameOf(printer);
-    if (stored.empty() || !settings().setPrinterExtruder(stored, headIndex, name)) {
-        head.extruder = extruders.getSettingByName(name);
-        head.extruder.setInstanceId(instanceId);
+    if (stored.empty() || !store(stored, headIndex, name)) {
+        held = set.getSettingByName(name);
+        held.setInstanceId(instanceId);
     }
-    if (isShown(printer) && static_cast<std::size_t>(headIndex) < mExtruderSelectors.size()) {
+    if (isShown(printer) && static_cast<std::size_t>(headIndex) < selectors.size()) {
         ++mShowing;
-        mExtruderSelectors[static_cast<std::size_t>(headIndex)]->setCurrentText(name);
+        selectors[static_cast<std::size_t>(headIndex)]->setCurrentText(name);
         --mShowing;
     }
-    headExtruderChanged(printer, name, headIndex);
+    changed(printer, name, headIndex);
+}
+
+void PrinterSettingsPageModel::setHeadExtruder(Printer& printer, int headIndex, const std::string& extruderName) const
+{
+    setHeadComponent(
+        settings().extruders, printer, headIndex, extruderName, &Head::extruder,
+        [this](const std::string& stored, int head, const std::string& name) {
+            return settings().setPrinterExtruder(stored, head, name);
+        },
+        mExtruderSelectors, headExtruderChanged);
 }
 
 void PrinterSettingsPageModel::setHeadFilament(Printer& printer, int headIndex, const std::string& filamentName) const
 {
-    const SettingSet<AppSettings::Filament>& filaments = settings().filaments;
-    std::string name = filamentName;
-    if (!filaments.hasSetting(name)) {
-        const DynamicArray<std::string> names = filaments.settingNames();
-        if (names.empty())
-            return;
-        name = names.front();
-    }
-    if (headIndex < 0 || static_cast<std::size_t>(headIndex) >= printer.heads.size())
-        return;
-    Head& head = printer.heads[static_cast<std::size_t>(headIndex)];
-    const std::string instanceId = heldIdOf(filaments, name);
-    if (head.filament.instanceId() == instanceId)
-        return;
-    const std::string stored = storedNameOf(printer);
-    if (stored.empty() || !settings().setPrinterFilament(stored, headIndex, name)) {
-        head.filament = filaments.getSettingByName(name);
-        head.filament.setInstanceId(instanceId);
-    }
-    if (isShown(printer) && static_cast<std::size_t>(headIndex) < mFilamentSelectors.size()) {
-        ++mShowing;
-        mFilamentSelectors[static_cast<std::size_t>(headIndex)]->setCurrentText(name);
-        --mShowing;
-    }
-    headFilamentChanged(printer, name, headIndex);
+    setHeadComponent(
+        settings().filaments, printer, headIndex, filamentName, &Head::filament,
+        [this](const std::string& stored, int head, const std::string& name) {
+            return settings().setPrinterFilament(stored, head, name);
+        },
+        mFilamentSelectors, headFilamentChanged);
 }
 
 // Refreshes ---------------------------------------------------------------------------------------------

@@ -126,6 +126,12 @@ protected:
 private:
     // Whether the printer is the one the page shows.
     bool isShown(const Printer& printer) const;
+    // A head's extruder or filament set to the entry of that name (the first entry when it is
+    // missing): through the store for a stored printer, shown in the head's selector, announced.
+    template <typename Set, typename Component, typename Store>
+    void setHeadComponent(const Set& set, Printer& printer, int headIndex, std::string name, Component Head::*component,
+                          Store store, const DynamicArray<ChoicesPropertyItem*>& selectors,
+                          Signal<void(const Printer&, const std::string&, int)>& changed) const;
     // The name under which the store holds the printer; empty when it holds no such object.
     std::string storedNameOf(const Printer& printer) const;
     // Points the printer's field items at the printer (null: none) and reloads them.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/ObjectPartsReplacement.h"
 #include "app/TarnApplication.h"
 #include "mesh/MeshDecomposer.h"
 #include "render/scene/meshes/GraphMesh.h"
@@ -9,7 +10,6 @@
 #include "tarnAppCore/project/MeshChangedUndoOperation.h"
 #include "tarnAppCore/project/ProjectBase.h"
 #include "tarnAppCore/project/ProjectObject.h"
-#include "tarnAppCore/project/ProjectOperations.h"
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/project/UndoOperation.h"
 
@@ -58,50 +58,20 @@ void DecomposeTool::decomposeObject(TarnApplication& application, const std::vec
 {
     if (parts.empty())
         return;
-    ApplicationServices& services = application.services();
-    if (parts.size() == 1) {
-        if (decomposableMesh(object) == nullptr)
-            return;
-        // The same mesh keeps its place, so that earlier steps that watch it still reach it.
-        _3d::GraphMesh<float>* mesh = decomposableMesh(object);
-        MeshChangedUndoOperation::GraphShare before = mesh->shareGraph();
-        MeshGraph<float>& graph = *mesh->writableGraph();
-        graph.clear();
-        graph = *parts.front();
-        mesh->invalidateBounds();
-        mesh->changed(mesh);
-        UndoOperationGroup* group = services.undoEngine().pendingOperationGroup(QString(), QString());
-        group->push_back(new MeshChangedUndoOperation(&object, std::move(before), mesh->shareGraph()));
-        created.push_back(&object);
+    _3d::GraphMesh<float>* mesh = decomposableMesh(object);
+    if (parts.size() != 1 || mesh == nullptr) {
+        replaceObjectByParts(application, parts, object, created);
         return;
     }
-    ProjectObject* parent = object.parent();
-    if (parent == nullptr)
+    // One part: the same mesh keeps its place, so that earlier steps that watch it still reach it,
+    // and the change of its graph is recorded.
+    MeshChangedUndoOperation::GraphShare before = mesh->shareGraph();
+    const std::size_t known = created.size();
+    replaceObjectByParts(application, parts, object, created);
+    if (created.size() == known)
         return;
-    auto* group = new ProjectObject();
-    group->transform() = object.transform();
-    group->setName(object.name() + " group");
-    group->setObjectType(ProjectObjectType::Group);
-    group->setRole("Contour");
-    group->setExpanded(true);
-    for (MeshGraph<float>* part : parts) {
-        if (!part->has_face_normals())
-            part->request_face_normals();
-        if (!part->has_vertex_normals())
-            part->request_vertex_normals();
-        auto mesh = std::make_shared<_3d::GraphMesh<float>>(*part);
-        mesh->updateNormals();
-        mesh->changed(mesh.get());
-        mesh->invalidateBounds();
-        mesh->changed(mesh.get());
-        ProjectObject* piece = object.cloneWithoutChildren();
-        piece->transform() = _3d::Transform<float>();
-        piece->setMesh(mesh);
-        piece->setParent(group);
-        piece->setRole("Contour");
-        created.push_back(piece);
-    }
-    services.projectOperations().replaceObject(object, *group, *parent);
+    UndoOperationGroup* group = application.services().undoEngine().pendingOperationGroup(QString(), QString());
+    group->push_back(new MeshChangedUndoOperation(&object, std::move(before), mesh->shareGraph()));
 }
 
 } // namespace tarn::app

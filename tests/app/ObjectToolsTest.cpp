@@ -305,6 +305,43 @@ TEST_F(ObjectTools, DecomposingThreePiecesMakesAGroupOfThreeThatOneUndoRestores)
     expectStepUndoesExactly(steps, before, "Decompose object(s)");
 }
 
+TEST_F(ObjectTools, DecomposingInsideAMovedGroupLeavesThePiecesWhereTheyWere)
+{
+    ProjectObject* object = addObject(threePieces(), "Parts");
+    object->transform().setTranslation({5.0f, 2.0f, -3.0f});
+    ProjectObject* other = addBox({4, 4, 4}, {60, 2, 0}, "Other");
+    design().setSelectedObject(object);
+    design().addSelectedObject(other, true);
+    GroupTool group(*app, "Design.GroupTool", &owner());
+    run(group);
+    ProjectObject* holder = object->parent();
+    ASSERT_NE(holder, &design());
+    _3d::Transform<float> moved(holder->transform());
+    moved.setTranslation(moved.translation() + glm::vec3(7.0f, 0.0f, 11.0f));
+    holder->setTransform(moved);
+    undo().closePendingOperationGroup();
+    const AABBox3T<float> whole = object->absoluteBoundingBox(_3d::Model<float>::UseMeshBox);
+
+    design().setSelectedObject(object);
+    other->setSelected(false);
+    DecomposeTool tool(*app, "Design.DecomposeTool", &owner());
+    run(tool);
+    const std::vector<ProjectObject*> groups = holder->childObjectsOfType(ProjectObjectType::Group, false);
+    ASSERT_EQ(groups.size(), 1u);
+    ProjectObject* made = groups.front();
+    AABBox3T<float> pieces;
+    for (ProjectObject* piece : made->childObjectsOfType(ProjectObjectType::Object, false))
+    {
+        const AABBox3T<float> box = piece->absoluteBoundingBox(_3d::Model<float>::UseMeshBox);
+        pieces.extend(box.min);
+        pieces.extend(box.max);
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(pieces.min[axis], whole.min[axis], 1e-4f) << "axis " << axis;
+        EXPECT_NEAR(pieces.max[axis], whole.max[axis], 1e-4f) << "axis " << axis;
+    }
+}
+
 TEST_F(ObjectTools, DecomposingOnePieceKeepsTheObjectAndUndoesAfterAnEarlierMeshChange)
 {
     // Inside out: the decomposer turns it outward.

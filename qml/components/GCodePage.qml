@@ -17,6 +17,8 @@ Item {
 
     GCodeExportButton {
         id: exportButton
+        // Its list of interfaces opens upwards over the statistics.
+        z: 1
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: page.margin

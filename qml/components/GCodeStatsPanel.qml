@@ -11,7 +11,7 @@ Rectangle {
     // The height the whole list needs; the page gives it at most the room it has.
     readonly property real contentHeight: grid.implicitHeight + 24
     radius: 4
-    color: theme.gcodePanel
+    color: theme.gcodePanelSolid
     clip: true
 
     Flickable {

@@ -72,6 +72,8 @@ QtObject {
     // The G-code page: its panels, the two sliders (22 thick), the gap above the position slider
     // that the statistics keep free, the legend's greatest height and the export button.
     readonly property color gcodePanel: "#e6f4f6f8"
+    // Panels that the print head's panel may pass under: opaque, so their texts never mix.
+    readonly property color gcodePanelSolid: "#f4f6f8"
     readonly property color gcodePanelHeader: "#20262c"
     readonly property color gcodeLabel: "#5b6670"
     readonly property color gcodeValue: "#1d2329"

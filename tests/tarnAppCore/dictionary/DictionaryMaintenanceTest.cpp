@@ -78,8 +78,8 @@ void bindingTargets(const Json& node, std::set<std::string>& targets)
     }
 }
 
-// Every parameter that the factory strategy and the factory templates bind has a written name and
-// a category in the packed file, not the generated ones.
+// Every parameter that the factory strategy and the factory templates bind, and every head row of
+// the printer page, has a written name and a category in the packed file, not the generated ones.
 TEST(DictionaryMaintenance, EveryFactoryBoundParameterHasWrittenTexts)
 {
     std::set<std::string> targets;
@@ -93,6 +93,10 @@ TEST(DictionaryMaintenance, EveryFactoryBoundParameterHasWrittenTexts)
         bindingTargets(Json::parse(text.str()), targets);
     }
     ASSERT_GT(targets.size(), 50u);
+    // The head rows of the printer page, which no template binds.
+    for (const char* key : {"heads[0].movementSize", "heads[0].movementOffset", "heads[0].parkPosition",
+                            "heads[0].homePosition"})
+        targets.insert(key);
     const auto packed = AssetLoader::getAssetStream(SlicerParameterDictionary::AssetPath);
     SlicerParameterDictionary dictionary;
     ASSERT_TRUE(dictionary.readDocument(*packed, "packed"));

@@ -214,6 +214,9 @@ void GeneralTransformTool::onTransformChanged(const _3d::Transform<float>& t)
     }
     mToolTransform.setRotationAndScale(t.rotationAndScale());
     mToolTransform.setTranslation(t.translation());
+    // Inactive, the tool has no pivot box: the value is only kept until it is activated.
+    if (mPivotBox == nullptr)
+        return;
     transform();
     if (!mGizmoDragging && mPivotBox != nullptr)
         mTransformationPart->gizmo().updatePivot(mPivotBox->absolutePivotTransform());

@@ -294,6 +294,18 @@ TEST_F(TransformTools, ResetValuesWithoutRotationItems)
     EXPECT_TRUE(part.transform().equals(_3d::Transform<float>(), 1e-9f));
 }
 
+// A value typed while the tool is not active is only kept: nothing moves and nothing fails.
+TEST_F(TransformTools, AValueTypedWhileTheToolIsInactiveMovesNothing)
+{
+    ProjectObject* box = addBox({20.0f, 10.0f, 10.0f}, {0.0f, 0.0f, 0.0f});
+    design().setSelectedObject(box);
+    std::unique_ptr<GeneralTransformTool> tool = generalTool();
+    test::AllLinesLog log;
+    set(*tool, "XMovement", 10.0);
+    EXPECT_EQ(log.count("Assertion failed"), 0);
+    EXPECT_EQ(box->transform().translation(), glm::vec3(0.0f));
+}
+
 // Typed values move the object at once; Apply makes them one named undo step whose undo and redo
 // give the project back byte for byte; Escape after a typed value restores the last commit.
 TEST_F(TransformTools, TypedValuesApplyAsOneUndoStepAndEscapeRestores)

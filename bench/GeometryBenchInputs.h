@@ -1,8 +1,7 @@
 #pragma once
 
-// The inputs that the geometry benchmarks and the kernel comparison share: random star-shaped
-// outlines, the slice loops of the shared model at a height, and the grid of lines that a large
-// outline clips. Benchmarks only.
+// The inputs that the geometry benchmarks and the kernel comparison share: those of
+// GeometryKernelInputs.h and the slice loops of the shared model at a height. Benchmarks only.
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +14,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "GeometryKernelInputs.h"
 #include "core/DynamicArray.h"
 #include "geometry/Path2D.h"
 #include "geometry/Polygon2D.h"
@@ -23,24 +23,9 @@
 
 namespace tarn::bench {
 
-using BenchPath = slicer::Path2D<float>;
-
-// n points around a centre, clockwise, at random radii between rMin and rMax.
-inline BenchPath randomStar(std::mt19937& rng, glm::vec2 centre, float rMin, float rMax, int n)
-{
-    std::uniform_real_distribution<float> radius(rMin, rMax);
-    std::vector<glm::vec2> points;
-    for (int i = 0; i < n; ++i) {
-        const float angle = -6.2831853f * static_cast<float>(i) / static_cast<float>(n);
-        const float r = radius(rng);
-        points.emplace_back(centre.x + r * std::cos(angle), centre.y + r * std::sin(angle));
-    }
-    return BenchPath(points.begin(), points.end(), true);
-}
-
-inline // Cuts the model's triangles at height z into closed loops, oriented with the material on their
+// Cuts the model's triangles at height z into closed loops, oriented with the material on their
 // right (outlines clockwise, holes counter-clockwise seen from above).
-std::vector<BenchPath> sliceLayer(const std::vector<ThreeMfMesh>& meshes, float z)
+inline std::vector<BenchPath> sliceLayer(const std::vector<ThreeMfMesh>& meshes, float z)
 {
     std::vector<BenchPath> loops;
     for (const ThreeMfMesh& mesh : meshes) {
@@ -91,17 +76,6 @@ std::vector<BenchPath> sliceLayer(const std::vector<ThreeMfMesh>& meshes, float 
     return loops;
 }
 
-// The 1,000 random overlapping stars whose union the benchmark takes.
-inline std::vector<BenchPath> unionStars()
-{
-    std::mt19937 rng(1234);
-    std::uniform_real_distribution<float> coordinate(0, 100);
-    std::vector<BenchPath> stars;
-    for (int i = 0; i < 1000; ++i)
-        stars.push_back(randomStar(rng, glm::vec2(coordinate(rng), coordinate(rng)), 1.5f, 5.0f, 50));
-    return stars;
-}
-
 // A polygon for each path (kept in `owned`), listed in order.
 inline DynamicArray<slicer::Polygon2D<float>*> polygonsOf(const std::vector<BenchPath>& paths,
                                                          std::vector<std::unique_ptr<slicer::Polygon2D<float>>>& owned)
@@ -124,21 +98,6 @@ inline std::vector<ThreeMfMesh> loadSharedModelMeshes()
     std::vector<ThreeMfMesh> meshes;
     visitThreeMfMeshes(model, [&](const ThreeMfMesh& mesh) { meshes.push_back(mesh); });
     return meshes;
-}
-
-// 250 horizontal and 250 vertical open lines across the square (-1, -1) to (101, 101), off the
-// round coordinates.
-inline std::vector<BenchPath> gridOfLines()
-{
-    std::vector<BenchPath> lines;
-    for (int i = 0; i < 250; ++i) {
-        const float t = 1.0f + 98.0f * static_cast<float>(i) / 249.0f + 0.00731f;
-        std::vector<glm::vec2> h{{-1, t}, {101, t}};
-        std::vector<glm::vec2> v{{t, -1}, {t, 101}};
-        lines.emplace_back(h.begin(), h.end());
-        lines.emplace_back(v.begin(), v.end());
-    }
-    return lines;
 }
 
 } // namespace tarn::bench

@@ -326,8 +326,7 @@ BENCHMARK(BM_DifferenceOfModelLayers)->Unit(benchmark::kMillisecond);
 
 void BM_ClipGridOfLines(benchmark::State& state)
 {
-    std::mt19937 rng(42);
-    const Path contour = randomStar(rng, glm::vec2(50, 50), 40, 48, 5000);
+    const Path contour = tarn::bench::gridRegionOutline();
     const std::vector<Path> lines = tarn::bench::gridOfLines();
     const ClipperLib::Path clipperContour = toClipper(contour);
     const ClipperLib::Paths clipperLines = toClipper(lines);

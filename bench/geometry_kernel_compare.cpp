@@ -154,8 +154,7 @@ void benchDifference(Dump& out)
 
 void benchGrid(Dump& out)
 {
-    std::mt19937 rng(42);
-    const Path contour = randomStar(rng, glm::vec2(50, 50), 40, 48, 5000);
+    const Path contour = tarn::bench::gridRegionOutline();
     std::vector<Path> lines = tarn::bench::gridOfLines();
     const Poly region(contour);
     out.line("bench grid");

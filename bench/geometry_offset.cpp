@@ -20,11 +20,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include <clipper.hpp>
 
+#include "GeometryKernelInputs.h"
 #include "geometry/SimpleOffseter.h"
 
 namespace {
@@ -37,19 +37,6 @@ constexpr double offsetBenchScale = 1000.0;
 constexpr int offsetBenchRings = 10;
 constexpr float offsetBenchStep = 0.4f;
 
-// A loop around a centre, clockwise when `clockwise` (material on the right), with noisy radii.
-Path offsetBenchLoop(std::mt19937& rng, glm::vec2 centre, float radius, float noise, int n, bool clockwise)
-{
-    std::uniform_real_distribution<float> jitter(-noise, noise);
-    std::vector<glm::vec2> points;
-    for (int i = 0; i < n; ++i) {
-        const float angle = (clockwise ? -1.0f : 1.0f) * 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
-        const float r = radius + jitter(rng);
-        points.emplace_back(centre.x + r * std::cos(angle), centre.y + r * std::sin(angle));
-    }
-    return Path(points.begin(), points.end(), true);
-}
-
 struct OffsetBenchInput {
     Poly root;
     ClipperLib::Paths clipper;
@@ -57,14 +44,7 @@ struct OffsetBenchInput {
 
 OffsetBenchInput offsetBenchInput()
 {
-    std::mt19937 rng(7);
-    OffsetBenchInput input;
-    auto* outline = new Poly(offsetBenchLoop(rng, glm::vec2(0, 0), 50, 0.01f, 10000, true));
-    for (int i = 0; i < 50; ++i) {
-        const glm::vec2 centre(-31.5f + 9.0f * static_cast<float>(i % 8), -27 + 9.0f * static_cast<float>(i / 8));
-        outline->attach(new Poly(offsetBenchLoop(rng, centre, 1.5f, 0.01f, 32, false)));
-    }
-    input.root.attach(outline);
+    OffsetBenchInput input{tarn::bench::wallRingsInput(), {}};
     input.root.forAllContours([&](Path& p) {
         if (p.empty())
             return;

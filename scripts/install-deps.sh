@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git zip unzip
   # the sanitizer test build compiles with clang and links with lld
   clang-14 libclang-rt-14-dev lld-14 lld
+  # the sanitizers' symbolizer: leak suppressions name functions, which only a symbolized stack shows
+  llvm-14
   # Qt 5 and the QML modules of the interface
   qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev libqt5svg5-dev libqt5xmlpatterns5-dev
   libqt5opengl5-dev qml-module-qtquick2 qml-module-qtquick-controls2 qml-module-qtquick-controls

@@ -32,6 +32,9 @@ t2=$(now)
 # Real profile files for the importer tests (skipped offline; the tests then skip themselves).
 "$root/scripts/profile-fixtures.sh" "$build/profile-fixtures" || true
 
+# Leak suppressions match function names, so the reports must be symbolized.
+symbolizer=/usr/lib/llvm-14/bin/llvm-symbolizer
+if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && [ -x "$symbolizer" ]; then export ASAN_SYMBOLIZER_PATH="$symbolizer"; fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"

@@ -123,8 +123,9 @@ void TarnApplication::showCommandLineProblems(const QStringList& problems)
 {
     // The imports the command line started come first: their questions must not meet a message
     // that is still open (one popup at a time).
+    // A popup that is still closing counts too: a message asked for meanwhile would not be shown.
     if (!mFileOperations->pendingImports().empty() || mMessagePopup->showPopup() || mMessagePopup->isVisible() ||
-        mTaskManager->progressBar().showProgress()) {
+        mMessagePopup->cycleRunning() || mTaskManager->progressBar().showProgress()) {
         QTimer::singleShot(CommandLineProblemsDelayMs, this, [this, problems] { showCommandLineProblems(problems); });
         return;
     }

@@ -47,6 +47,8 @@ public:
     bool showPopup() const { return mShowPopup.load(); }
     bool fastClose() const { return mFastClose.load(); }
     bool isVisible() const { return mVisible.load(); }
+    // A popup cycle runs: from the start of a show() until it has closed its popup and returns.
+    bool cycleRunning() const { return mWaitingThread.load() != nullptr; }
 
 Q_SIGNALS:
     void showPopupChanged(bool show);

@@ -88,6 +88,25 @@ TEST(MessagePopupModel, AnswersThePressedButtonOnTheGuiThread)
     EXPECT_EQ(keysReleased, 3);
 }
 
+// Closing, the popup shows nothing but still holds its cycle: a message asked for then would wait.
+TEST(MessagePopupModel, TheCycleRunsUntilThePopupHasClosed)
+{
+    MessagePopupModel model;
+    ScriptedAnswerer answerer(model);
+    bool heldWhileClosing = false;
+    QObject::connect(&model, &MessagePopupModel::showPopupChanged, &model, [&](bool showing) {
+        if (!showing)
+            heldWhileClosing = model.cycleRunning();
+    });
+    MessagePopupParams params;
+    setThreeButtons(params);
+    answerer.answer({0});
+    EXPECT_FALSE(model.cycleRunning());
+    EXPECT_EQ(model.show("t", "m", &params), 0);
+    EXPECT_TRUE(heldWhileClosing);
+    EXPECT_FALSE(model.cycleRunning());
+}
+
 TEST(MessagePopupModel, NullParamsAnswerCancelAndShowNothing)
 {
     MessagePopupModel model;

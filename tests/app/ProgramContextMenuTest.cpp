@@ -117,21 +117,35 @@ void settleCamera(TarnApplication& app, int atLeast = 600)
     }
 }
 
-// Opens the menu by a right click on the object and waits for it; the click is tried again while
-// the view is still busy with an earlier frame.
+// Opens the menu by a right click on the object and waits for it. A click that met another object
+// or none (a loaded machine draws its frames late, so the pick may see an older one) closes the
+// menu it opened, puts the selection back and is tried again.
 bool rightClick(TarnApplication& app, ApplicationView& view, ProjectObject& object)
 {
     ContextMenuModel& menu = app.qmlModels().objectContextModels()->contextMenu();
-    for (int attempt = 0; attempt < 4 && !menu.showContextMenu(); ++attempt) {
+    ProjectBase* project = app.services().project();
+    const ProjectObjectSet before = project != nullptr ? project->selection(AllKinds) : ProjectObjectSet{};
+    for (int attempt = 0; attempt < 6; ++attempt) {
         settle(300);
         const QPoint at = windowPoint(view, app.sceneHandler().cameraHandler(), centreOfObject(object));
         QTest::mouseMove(&view, at);
         settle(100);
         QTest::mouseClick(&view, Qt::RightButton, Qt::NoModifier, at);
-        test::waitFor([&menu] { return menu.showContextMenu(); }, 15000);
+        if (test::waitFor([&menu] { return menu.showContextMenu(); }, 15000) && object.selected())
+            break;
+        if (menu.showContextMenu()) {
+            QTest::keyClick(&view, Qt::Key_Escape);
+            test::waitFor([&menu] { return !menu.showContextMenu(); }, 15000);
+        }
+        if (project != nullptr && !before.empty()) {
+            project->setSelectedObject(*before.begin());
+            for (ProjectObject* selected : before)
+                selected->setSelected(true);
+        }
+        settleCamera(app);
     }
     settle(200);
-    return menu.showContextMenu();
+    return menu.showContextMenu() && object.selected();
 }
 
 // Clicks the item once it is shown.
@@ -331,7 +345,9 @@ TEST(ProgramContextMenu, TheMenuRunsItsCommandsAndItsCombosChangeTheSelection)
             PrinterObject& tray = *services.prepareProject().defaultPrinter();
             const AABBox3T<float> volume = tray.printableVolume();
             const glm::vec3 middle = (volume.min + volume.max) * 0.5f;
-            ProjectObject* cube = makeCube("Cube", 20.0f, glm::vec3(middle.x, 10.0f, middle.z), tray);
+            // Beside the design's cube, which the tray shows at its middle.
+            ProjectObject* cube =
+                makeCube("Cube", 20.0f, glm::vec3(volume.min.x + 0.2f * (volume.max.x - volume.min.x), 10.0f, middle.z), tray);
             services.prepareProject().setSelectedObject(cube);
             app.onFitSelectionToScreen();
             settleCamera(app);

@@ -294,6 +294,8 @@ TEST(ProgramContextMenu, TheMenuRunsItsCommandsAndItsCombosChangeTheSelection)
                 if (object != a && object != b && object->mesh() != nullptr)
                     copy = object;
             if (copy != nullptr) {
+                // The pasted copy may stand where its original does: beside the two, a click finds it.
+                copy->transform().setTranslation(glm::vec3(60.0f, 10.0f, 0.0f));
                 design.setSelectedObject(copy);
                 app.onFitSelectionToScreen();
                 settleCamera(app);

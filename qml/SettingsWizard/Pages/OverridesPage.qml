@@ -15,7 +15,9 @@ Item {
     readonly property real uiScale: 1
     readonly property var overridesModel: pageModel ? pageModel.propertyItemListModel : null
     objectName: "wizardOverridesPage"
-    width: 440 * (pageModel ? pageModel.widthMult : 1) * uiScale
+    // As wide as the page description asks, or as the wizard's widest page.
+    width: Math.max(440 * (pageModel ? pageModel.widthMult : 1) * uiScale,
+                    parent && parent.parent ? parent.parent.width : 0)
     height: 464 * uiScale
 
     Text {

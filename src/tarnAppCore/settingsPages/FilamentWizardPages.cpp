@@ -56,6 +56,9 @@ FilamentWizardPage2Model::FilamentWizardPage2Model(QObject& parent, SettingsWiza
             items.push_back(item);
         }
     SettingsPageModel::postEdit_removeComponentProperties(items);
+    // The page edits a setting that does not exist yet: there is no default to go back to.
+    for (PropertyItem* item : items)
+        SettingsPageModel::keepWithoutReset(*item);
     propertyItemListModel()->createItems(items, false, false);
     Q_EMIT propertyItemListModelChanged();
 }

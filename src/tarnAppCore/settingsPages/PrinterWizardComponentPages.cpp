@@ -33,12 +33,14 @@ const DynamicArray<std::string> WizardExtruderExcluded{"overrides", "modelMeshPa
 struct WizardHeadItemKey {
     const char* key;
     const char* path;
+    // Shown when the dictionary gives the item no name of its own.
+    const char* viewName;
 };
 constexpr WizardHeadItemKey WizardHeadItemKeys[] = {
-    {"heads[0].movementSize", "movementSize"},
-    {"heads[0].movementOffset", "movementOffset"},
-    {"heads[0].parkPosition", "parkPosition"},
-    {"heads[0].homePosition", "homePosition"},
+    {"heads[0].movementSize", "movementSize", "Movement size"},
+    {"heads[0].movementOffset", "movementOffset", "Movement offset"},
+    {"heads[0].parkPosition", "parkPosition", "Park position"},
+    {"heads[0].homePosition", "homePosition", "Home position"},
 };
 
 // "Generic" when the templates hold it, else the first visible template of the maker's own.
@@ -71,6 +73,13 @@ PrinterWizardPage2Model* printerPageOf(const EditingWizardPageModel& page, const
         return nullptr;
     }
     return printerPage;
+}
+
+// The pages edit a setting that does not exist yet: there is no default to go back to.
+void keepItemsWithoutReset(const DynamicArray<PropertyItem*>& items)
+{
+    for (PropertyItem* item : items)
+        SettingsPageModel::keepWithoutReset(*item);
 }
 
 void setProductName(PropertyItem* item, const QString& name)
@@ -108,6 +117,7 @@ PrinterWizardBedPageModel::PrinterWizardBedPageModel(QObject& parent, SettingsWi
     else
         log::error("Assertion failed [bedPage] : The bed settings page is missing");
     SettingsPageModel::postEdit_removeComponentProperties(items);
+    keepItemsWithoutReset(items);
     propertyItemListModel()->createItems(items, false, false);
     Q_EMIT propertyItemListModelChanged();
 }
@@ -184,6 +194,8 @@ PrinterWizardHeadPageModel::PrinterWizardHeadPageModel(QObject& parent, Settings
     for (const WizardHeadItemKey& key : WizardHeadItemKeys)
         if (PropertyItem* item = wizard.dictionary().createPropertyItem(mIdleHead.get(), key.key, key.path, false)) {
             item->setCategory(QStringLiteral("Parameters"));
+            if (item->viewName().isEmpty() || item->viewName() == QLatin1String(key.path))
+                item->setViewName(QString::fromLatin1(key.viewName));
             mHeadItems.push_back(item);
             items.push_back(item);
         }
@@ -220,6 +232,7 @@ PrinterWizardHeadPageModel::PrinterWizardHeadPageModel(QObject& parent, Settings
         if (std::find(items.begin(), items.end(), item) != items.end())
             kept.push_back(item);
     mHeadItems = std::move(kept);
+    keepItemsWithoutReset(items);
     propertyItemListModel()->createItems(items, false, false);
     Q_EMIT propertyItemListModelChanged();
 }

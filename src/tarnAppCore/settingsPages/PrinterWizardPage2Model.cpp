@@ -9,6 +9,7 @@
 #include "tarnAppCore/settingsPages/NewSettingPageModelBase.h"
 #include "tarnAppCore/settingsPages/PrinterSettingsPageModel.h"
 #include "tarnAppCore/settingsPages/PrinterWizardPages.h"
+#include "tarnAppCore/settingsPages/SettingsPageModel.h"
 #include "tarnAppCore/settingsPages/SettingsDataObject.h"
 #include "tarnAppCore/settingsPages/SettingsWizard.h"
 
@@ -63,6 +64,9 @@ PrinterWizardPage2Model::PrinterWizardPage2Model(QObject& parent, SettingsWizard
     mInterfaceItems.push_back(interfaceItem("PrinterInterface_serial", "Serial port"));
     for (PropertyItem* item : mInterfaceItems)
         items.push_back(item);
+    // The page edits a setting that does not exist yet: there is no default to go back to.
+    for (PropertyItem* item : items)
+        SettingsPageModel::keepWithoutReset(*item);
     propertyItemListModel()->createItems(items, false, false);
     Q_EMIT propertyItemListModelChanged();
 }

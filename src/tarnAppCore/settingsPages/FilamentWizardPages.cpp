@@ -189,8 +189,9 @@ void FilamentWizardOverridesPageModel::onOKPressed()
         return;
     }
     const QString name = filamentPage->settingName();
-    if (!nameAccepted(name)) {
-        setRefusalText(refusalReason(name));
+    // The page of the name field holds the name's validator.
+    if (!filamentPage->nameAccepted(name)) {
+        setRefusalText(filamentPage->refusalReason(name));
         return;
     }
     const std::string id = mEditedFilamentPtr->id();

@@ -82,8 +82,9 @@ void PrinterWizardOverridesPageModel::onOKPressed()
         return;
     }
     const QString name = printerPage->settingName();
-    if (!nameAccepted(name)) {
-        setRefusalText(refusalReason(name));
+    // The page of the name field holds the name's validator.
+    if (!printerPage->nameAccepted(name)) {
+        setRefusalText(printerPage->refusalReason(name));
         return;
     }
     // Everything is stored by one call, which stores nothing when it fails: the marks are taken

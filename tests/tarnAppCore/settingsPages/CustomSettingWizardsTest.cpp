@@ -4,11 +4,13 @@
 // and a refused Finish store nothing.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
 #include <QVector2D>
 #include <QVector3D>
 
@@ -281,6 +283,11 @@ TEST_F(CustomSettingWizardsTest, TheChosenTemplateGivesOneHeadPagePerHead)
             expected.push_back(int(k));
         EXPECT_EQ(headIndices(), expected);
         EXPECT_EQ(valueOf(printerPage(), "NameEdit").toString().toStdString(), test.templateName);
+        ASSERT_EQ(printerPage().interfaceItems().size(), 2u);
+        for (app::PropertyItem* item : printerPage().interfaceItems()) {
+            EXPECT_TRUE(item->value().toBool());
+            EXPECT_FALSE(item->enabled());
+        }
         // Each head page edits its own head of the printer.
         next(2);
         for (int k = 0; k < int(expected.size()); ++k) {
@@ -474,25 +481,89 @@ TEST_F(CustomSettingWizardsTest, FinishStoresThePrinterWithItsComponentsAndCance
 
 TEST_F(CustomSettingWizardsTest, AFinishThatCannotStoreKeepsTheWizardOpenAndChangesNothing)
 {
-    start(AppSettingType::Printer);
-    chooseTemplate("Duo");
-    goToPage(5);
-    mSettings.deleteSetting(AppSettingType::Filament, "PLA");
-    ASSERT_FALSE(mSettings.hasActSetting(AppSettingType::Filament));
-    const std::size_t before = userEntries();
-    auto& overrides = *page<app::PrinterWizardOverridesPageModel>(app::WizardPageType_PrinterWizardOverridesPage);
-    overrides.onOKPressed();
-    EXPECT_FALSE(overrides.okAccepted());
-    EXPECT_FALSE(overrides.refusalText().isEmpty());
-    EXPECT_EQ(userEntries(), before);
-    EXPECT_FALSE(app::AppSettings::isWizardCreatedId(edited().id())) << "a later Finish marks it once";
+    struct Case {
+        const char* what;
+        // Makes the Finish fail, and undoes that.
+        std::function<void()> spoil;
+        std::function<void()> mend;
+    };
+    Printer taken(1);
+    taken.setProductName("Taken");
+    const Case cases[] = {
+        {"no active filament for the heads",
+         [&] { mSettings.deleteSetting(AppSettingType::Filament, "PLA"); },
+         [&] { addActiveFilament(); }},
+        {"the name was taken meanwhile",
+         [&] {
+             const std::string typed = valueOf(printerPage(), "NameEdit").toString().toStdString();
+             mSettings.addSetting(AppSettingType::Printer, taken, mSettings.printers, typed,
+                                  app::SettingImportOptions::Replace, false);
+         },
+         [&] { set(printerPage(), "NameEdit", QStringLiteral("Duo mine")); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        start(AppSettingType::Printer);
+        chooseTemplate("Duo");
+        goToPage(5);
+        test.spoil();
+        const std::size_t before = userEntries();
+        mAdded.clear();
+        auto& overrides = *page<app::PrinterWizardOverridesPageModel>(app::WizardPageType_PrinterWizardOverridesPage);
+        mWizard->onOKPressed();
+        EXPECT_FALSE(overrides.okAccepted()) << "the wizard stays open";
+        EXPECT_FALSE(overrides.refusalText().isEmpty());
+        EXPECT_EQ(userEntries(), before);
+        EXPECT_TRUE(mAdded.empty());
+        EXPECT_FALSE(app::AppSettings::isWizardCreatedId(edited().id())) << "a later Finish marks it once";
 
-    // Once there is an active filament again, the same Finish goes through.
-    addActiveFilament();
-    overrides.onOKPressed();
-    EXPECT_TRUE(overrides.okAccepted());
-    EXPECT_EQ(userEntries(), before + 4);
-    EXPECT_TRUE(app::AppSettings::isWizardCreatedId(mSettings.printers.getSettingByName("Duo").id()));
+        // Mended, the same Finish goes through.
+        test.mend();
+        mWizard->onOKPressed();
+        EXPECT_TRUE(overrides.okAccepted());
+        EXPECT_TRUE(overrides.refusalText().isEmpty());
+        const std::string stored = mSettings.actSetting(AppSettingType::Printer);
+        EXPECT_NE(stored, "Existing");
+        EXPECT_EQ(mSettings.printers.getSettingByName(stored).id(),
+                  mSettings.printerTemplates.getSettingByName("Duo").id() + "[created with wizard]");
+    }
+}
+
+TEST_F(CustomSettingWizardsTest, TheStartWizardCommandShowsTheWizardOfThePagesType)
+{
+    struct Case {
+        AppSettingType type;
+        std::string title;
+        std::vector<int> pages;
+    };
+    const Case cases[] = {
+        {AppSettingType::Printer, "Add printer wizard", {4, 5, 6, 7, 8}},
+        {AppSettingType::Filament, "Add filament wizard", {9, 10, 11}},
+        {AppSettingType::Bed, "", {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(app::AppSettings::settingTypeName(test.type));
+        std::vector<app::WizardShowParams> shown;
+        app::SettingsPageHost host;
+        host.runWizard = [&shown](const app::WizardShowParams& params) {
+            shown.push_back(params);
+            return -1;
+        };
+        app::SettingsPage<slicer::Bed<float>> page(host, mSettings, customWizardDictionary(), test.type, mSettings.beds,
+                                                   true);
+        page.onClicked_startWizard();
+        EXPECT_TRUE(shown.empty()) << "the wizard opens once the click's handler has returned";
+        QCoreApplication::processEvents();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].title, test.title);
+        std::vector<int> types;
+        for (const app::WizardPageData& description : shown[0].pages) {
+            types.push_back(static_cast<int>(description.pageType));
+            EXPECT_TRUE(description.useNameValidation);
+            EXPECT_TRUE(description.showAddOverrideButton);
+        }
+        EXPECT_EQ(types, test.pages);
+    }
 }
 
 TEST_F(CustomSettingWizardsTest, PagesWithoutTheirWizardsOtherPagesLogAndStoreNothing)

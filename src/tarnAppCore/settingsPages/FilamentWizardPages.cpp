@@ -92,9 +92,13 @@ void FilamentWizardPage2Model::activate()
     }
     const bool changed = selected != mLastTemplateItem;
     mLastTemplateItem = selected;
-    if (changed)
-        if (const Filament* chosen = selectedTemplate())
-            *mEditedFilament = *chosen;
+    const Filament* chosen = changed ? selectedTemplate() : nullptr;
+    if (chosen != nullptr) {
+        // The overrides list must not show overrides that the copy replaces.
+        if (auto* overrides = findPage<FilamentWizardOverridesPageModel>(WizardPageType_FilamentWizardOverridesPage))
+            overrides->releaseOverrides();
+        *mEditedFilament = *chosen;
+    }
     updateProperties(changed);
 }
 
@@ -177,6 +181,12 @@ void FilamentWizardOverridesPageModel::activate()
     const QString empty;
     overridesListModel()->clear();
     overridesListModel()->init(mEditedFilamentPtr->overrides(), &empty, &empty);
+}
+
+void FilamentWizardOverridesPageModel::releaseOverrides()
+{
+    overridesListModel()->clear();
+    mLastTemplateItem = nullptr;
 }
 
 void FilamentWizardOverridesPageModel::onOKPressed()

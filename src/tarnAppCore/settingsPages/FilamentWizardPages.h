@@ -43,6 +43,9 @@ public:
 
     void activate() override;
     void onOKPressed() override;
+    // Lets go of the filament's overrides before they are replaced; the next activation shows the
+    // new ones.
+    void releaseOverrides();
 
 private:
     slicer::Filament<float>* mEditedFilamentPtr = nullptr;

@@ -72,6 +72,12 @@ void PrinterWizardOverridesPageModel::activate()
     overridesListModel()->init(mEditedPrinterPtr->overrides(), &empty, &empty);
 }
 
+void PrinterWizardOverridesPageModel::releaseOverrides()
+{
+    overridesListModel()->clear();
+    mLastTemplateItem = nullptr;
+}
+
 void PrinterWizardOverridesPageModel::onOKPressed()
 {
     if (mLastTemplateItem == nullptr || mEditedPrinterPtr == nullptr)

@@ -104,6 +104,10 @@ void PrinterWizardPage2Model::activate()
     mLastTemplateItem = selected;
     if (changed) {
         if (const Printer* chosen = selectedTemplate()) {
+            // The overrides list must not show overrides that the copy replaces.
+            if (auto* overrides =
+                    findPage<PrinterWizardOverridesPageModel>(WizardPageType_PrinterWizardOverridesPage))
+                overrides->releaseOverrides();
             *mEditedPrinter = *chosen;
             if (mEditedPrinter->heads.empty())
                 mEditedPrinter->heads.resize(1);

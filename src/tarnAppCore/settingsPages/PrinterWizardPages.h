@@ -117,6 +117,9 @@ public:
 
     void activate() override;
     void onOKPressed() override;
+    // Lets go of the printer's overrides before they are replaced; the next activation shows the
+    // new ones.
+    void releaseOverrides();
 
 private:
     slicer::FdmPrinter<float>* mEditedPrinterPtr = nullptr;

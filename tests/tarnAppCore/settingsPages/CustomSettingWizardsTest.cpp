@@ -443,6 +443,8 @@ TEST_F(CustomSettingWizardsTest, BackAndNextKeepEveryEditUntilAnotherTemplateIsC
     EXPECT_EQ(bed.bedCombo()->currentText(), QStringLiteral("Generic"));
     EXPECT_EQ(edited().bed.material(), "Steel");
     EXPECT_EQ(edited().overrides().size(), 0u);
+    EXPECT_EQ(overrides.overridesListModel()->overrides(), &edited().overrides());
+    EXPECT_EQ(overrides.overridesListModel()->rowCount(), 0) << "the replaced overrides are no longer shown";
     EXPECT_EQ(mAdded, std::vector<std::string>{}) << "nothing is stored before Finish";
 }
 

@@ -79,6 +79,14 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: Math.round(2 * column.uiScale)
         SettingsListButton {
+            objectName: "settingsStartWizard_" + column.pageKey
+            icon: "qrc:/svg/settings_wizard.svg"
+            tip: "Start wizard"
+            enabled: column.pageModel !== null && column.pageModel.hasWizard
+            uiScale: column.uiScale
+            onActivated: column.pageModel.onClicked_startWizard()
+        }
+        SettingsListButton {
             objectName: "settingsAdd_" + column.pageKey
             icon: "qrc:/svg/settings_plus.svg"
             tip: "Add new setting"

@@ -32,6 +32,8 @@ Rectangle {
         switch (type) {
         case 0: case 1: case 2: case 3: return "Pages/AddSettingPage.qml"
         case 4: case 9: return "Pages/SelectTemplatePage.qml"
+        case 5: case 6: case 7: case 10: return "Pages/PropertyListPage.qml"
+        case 8: case 11: return "Pages/OverridesPage.qml"
         default:
             console.log("Unhandled page type: " + type)
             return ""

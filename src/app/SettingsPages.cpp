@@ -98,6 +98,9 @@ void TarnApplication::createSettingsPages()
     host.overridesContext.openSettings = [this](AppSettingType type, const std::string& instanceId) {
         showSettingsDialogForInstance(type, instanceId);
     };
+    // The printer and filament wizards build their pages with the settings pages' item builders.
+    mSettingsWizard->setSettingsPages([this](AppSettingType type) { return settingsPage(type); });
+    mSettingsWizard->setOverridesContext(host.overridesContext);
 
     mSettingsPages[AppSettingType::Extruder] = new SettingsPage<slicer::Extruder<float>>(
         host, *mSettings, *mDictionary, AppSettingType::Extruder, mSettings->extruders, false);

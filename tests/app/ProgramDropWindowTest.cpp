@@ -104,7 +104,7 @@ float flatDistance(const glm::vec3& a, const glm::vec3& b)
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
-struct Seen {
+struct DropWindowSeen {
     bool firstEnter = false;
     float followFirst = -1.0f;
     float followSecond = -1.0f;
@@ -154,7 +154,7 @@ TEST(ProgramDropWindow, DroppedFilesLandWhereTheyAreDropped)
     const QString gcode = folder.filePath(QStringLiteral("print.gcode"));
     writeFile(gcode, "G28\nG1 Z0.2 F3000\nG1 X10 Y10 E1.5 F1200\nG1 X20 Y10 E3 F1200\nM104 S0\n");
 
-    Seen seen;
+    DropWindowSeen seen;
     const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&] {
             ApplicationView& view = *app.view();

@@ -8,7 +8,8 @@ Item {
     property var pageModel: null
     property Theme theme: Theme {}
     objectName: "wizardSelectTemplatePage"
-    width: 440 * (pageModel ? pageModel.widthMult : 1)
+    // As wide as the page description asks, or as the wizard's widest page.
+    width: Math.max(440 * (pageModel ? pageModel.widthMult : 1), parent && parent.parent ? parent.parent.width : 0)
     height: 464
 
     TemplateList {

@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
+#include "tarnAppCore/settingsPages/CustomSettingWizards.h"
 #include "tarnAppCore/propertyItems/ChoicesPropertyItem.h"
 #include "tarnAppCore/propertyItems/EditableTextPropertyItem.h"
 #include "tarnAppCore/propertyItems/PropertyItemListModel.h"
@@ -49,6 +50,8 @@ SettingsPageModel::SettingsPageModel(SettingsPageHost host, AppSettings& setting
             Qt::QueuedConnection);
     connect(this, &SettingsPageModel::showAddSettingWizardQueued, this,
             &SettingsPageModel::onShowAddSettingWizardQueued, Qt::QueuedConnection);
+    connect(this, &SettingsPageModel::showWizardQueued, this, &SettingsPageModel::onShowWizardQueued,
+            Qt::QueuedConnection);
     mSettings.settingsAdded.connect<&SettingsPageModel::onSettings_settingsAdded>(this);
     mSettings.settingRemoved.connect<&SettingsPageModel::onSettings_settingRemoved>(this);
     mSettings.settingRenamed.connect<&SettingsPageModel::onSettings_settingRenamed>(this);
@@ -492,6 +495,21 @@ WizardShowParams SettingsPageModel::addSettingWizardParams(AppSettingType type)
     }
     log::error("Assertion failed [false] : Unhandled setting type: {}", static_cast<int>(type));
     return params;
+}
+
+void SettingsPageModel::onClicked_startWizard()
+{
+    Q_EMIT showWizardQueued();
+}
+
+void SettingsPageModel::onShowWizardQueued()
+{
+    const WizardShowParams params = customSettingWizardParams(mType);
+    if (!mHost.runWizard) {
+        log::info("The wizard \"{}\" is not available in this build", params.title);
+        return;
+    }
+    mHost.runWizard(params);
 }
 
 void SettingsPageModel::onShowAddSettingWizardQueued()

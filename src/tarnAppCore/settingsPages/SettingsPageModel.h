@@ -88,6 +88,9 @@ public:
     // Adds a setting of the page's type from a template through the settings wizard (after the
     // click's handler has returned).
     Q_INVOKABLE void onClicked_newSetting();
+    // Makes a new setting with the type's creation wizard (printers and filaments), after the
+    // click's handler has returned.
+    Q_INVOKABLE void onClicked_startWizard();
     Q_INVOKABLE void onClicked_importSetting();
     Q_INVOKABLE void onClicked_exportSetting();
     Q_INVOKABLE void onClicked_deleteSetting();
@@ -119,6 +122,7 @@ public:
     void onOpenImportDialogQueued();
     void onOpenExportDialogQueued();
     void onShowAddSettingWizardQueued();
+    void onShowWizardQueued();
     // The one-page wizard that adds a printer, extruder, bed or filament from a template; no
     // pages for another type.
     static WizardShowParams addSettingWizardParams(AppSettingType type);
@@ -158,6 +162,7 @@ Q_SIGNALS:
     void openImportDialog();
     void openExportDialog();
     void showAddSettingWizardQueued();
+    void showWizardQueued();
 
 protected:
     // Store reactions.

@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "tarnAppCore/propertyItems/EditableTextPropertyItem.h"
 #include "tarnAppCore/settings/SettingsLoaderSupport.h"
+#include "tarnAppCore/settingsPages/CustomSettingWizards.h"
 #include "tarnAppCore/settingsPages/NewSettingInstancePages.h"
 #include "tarnAppCore/settingsPages/NewSettingPageModelBase.h"
 #include "tarnAppCore/settingsPages/WizardPageModel.h"
@@ -274,6 +275,13 @@ WizardPageModel* SettingsWizard::createPageModel(const WizardPageData& descripti
         listName = QStringLiteral("Filament templates");
         defaultName = QString::fromLatin1(settings::DefaultFilamentTemplateName);
         break;
+    case WizardPageType_PrinterWizardPage2:
+    case WizardPageType_PrinterWizardBedPage:
+    case WizardPageType_PrinterWizardHeadPage:
+    case WizardPageType_PrinterWizardOverridesPage:
+    case WizardPageType_FilamentWizardPage2:
+    case WizardPageType_FilamentWizardOverridesPage:
+        return createCustomSettingWizardPage(*this, description);
     default:
         log::error("Assertion failed [false] : Unhandled wizard page type: {}", static_cast<int>(description.pageType));
         return nullptr;

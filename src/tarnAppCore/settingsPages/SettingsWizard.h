@@ -1,10 +1,14 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 #include "core/DynamicArray.h"
+#include "tarnAppCore/overridesEditor/OverridesListModel.h"
+#include "tarnAppCore/settings/AppSettingType.h"
 #include "tarnAppCore/settingsPages/WizardShowParams.h"
 #include "tarnAppCore/tasks/ModalPopupBase.h"
 
@@ -12,6 +16,7 @@ namespace tarn::app {
 
 class AppSettings;
 class EditableTextPropertyItem;
+class SettingsPageModel;
 class SlicerParameterDictionary;
 class WizardPageModel;
 
@@ -81,6 +86,13 @@ public:
     AppSettings& settings() const { return mSettings; }
     SlicerParameterDictionary& dictionary() const { return mDictionary; }
 
+    // The settings dialog's pages, whose item builders the printer and filament wizards use, and
+    // what their overrides lists read of the application.
+    void setSettingsPages(std::function<SettingsPageModel*(AppSettingType)> pages) { mSettingsPages = std::move(pages); }
+    SettingsPageModel* settingsPage(AppSettingType type) const { return mSettingsPages ? mSettingsPages(type) : nullptr; }
+    void setOverridesContext(const OverridesEditorContext& context) { mOverridesContext = context; }
+    const OverridesEditorContext& overridesContext() const { return mOverridesContext; }
+
 Q_SIGNALS:
     void showTitlesRowChanged(bool show);
     void useDimmingChanged(bool use);
@@ -112,6 +124,8 @@ private:
     bool mBusy = false;
     QString mTitle;
     QString mCancelButtonText;
+    std::function<SettingsPageModel*(AppSettingType)> mSettingsPages;
+    OverridesEditorContext mOverridesContext;
 };
 
 } // namespace tarn::app

@@ -12,23 +12,12 @@
 #include "tarnAppCore/propertyItems/ChoicesPropertyItem.h"
 #include "tarnAppCore/propertyItems/PropertyItemListModel.h"
 #include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settingsPages/HeadItemKeys.h"
 #include "tarnAppCore/settingsPages/PrinterSettingsPageModel.h"
 
 namespace tarn::app {
 
 namespace {
-
-struct HeadItemKey {
-    const char* key;
-    const char* path;
-};
-
-constexpr HeadItemKey PageHeadItemKeys[] = {
-    {"heads[0].movementSize", "movementSize"},
-    {"heads[0].movementOffset", "movementOffset"},
-    {"heads[0].parkPosition", "parkPosition"},
-    {"heads[0].homePosition", "homePosition"},
-};
 
 QString pageHeadCategory(int position)
 {
@@ -200,7 +189,7 @@ DynamicArray<EnumInternalData> PrinterSettingsPageModel::filamentSelectorOptions
 DynamicArray<PropertyItem*> PrinterSettingsPageModel::createHeadItems(Head& head) const
 {
     DynamicArray<PropertyItem*> items;
-    for (const HeadItemKey& key : PageHeadItemKeys)
+    for (const HeadItemKey& key : HeadItemKeys)
         if (PropertyItem* item = dictionary().createPropertyItem(&head, key.key, key.path, false))
             items.push_back(item);
     return items;
@@ -216,7 +205,7 @@ void PrinterSettingsPageModel::bindHeadItems(int position, Head& head)
         return;
     for (PropertyItem* item : category->items()) {
         bool known = false;
-        for (const HeadItemKey& key : PageHeadItemKeys)
+        for (const HeadItemKey& key : HeadItemKeys)
             known = known || item->name() == QLatin1String(key.key);
         auto* target = dynamic_cast<TarnValue<Head>*>(item->valueBinding().target());
         if (!known || target == nullptr)

@@ -9,6 +9,7 @@
 #include "tarnAppCore/propertyItems/PropertyItemListModel.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settingsPages/ComponentSettingsPage.h"
+#include "tarnAppCore/settingsPages/HeadItemKeys.h"
 #include "tarnAppCore/settingsPages/NewSettingPageModelBase.h"
 #include "tarnAppCore/settingsPages/PrinterSettingsPageModel.h"
 #include "tarnAppCore/settingsPages/PrinterWizardPages.h"
@@ -29,19 +30,6 @@ const DynamicArray<std::string> WizardBedExcluded{"overrides", "modelMeshPath", 
 const DynamicArray<std::string> WizardExtruderExcluded{"overrides", "modelMeshPath", "modelOffset", "texturePath",
                                                        "productImage", "transmissionNominator",
                                                        "transmissionDenominator", "compatibleMaterialList"};
-
-struct WizardHeadItemKey {
-    const char* key;
-    const char* path;
-    // Shown when the dictionary gives the item no name of its own.
-    const char* viewName;
-};
-constexpr WizardHeadItemKey WizardHeadItemKeys[] = {
-    {"heads[0].movementSize", "movementSize", "Movement size"},
-    {"heads[0].movementOffset", "movementOffset", "Movement offset"},
-    {"heads[0].parkPosition", "parkPosition", "Park position"},
-    {"heads[0].homePosition", "homePosition", "Home position"},
-};
 
 // "Generic" when the templates hold it, else the first visible template of the maker's own.
 template <typename T>
@@ -191,11 +179,9 @@ PrinterWizardHeadPageModel::PrinterWizardHeadPageModel(QObject& parent, Settings
         mIdleHead->extruder = settings.extruderTemplates.getActSetting();
 
     DynamicArray<PropertyItem*> items;
-    for (const WizardHeadItemKey& key : WizardHeadItemKeys)
+    for (const HeadItemKey& key : HeadItemKeys)
         if (PropertyItem* item = wizard.dictionary().createPropertyItem(mIdleHead.get(), key.key, key.path, false)) {
             item->setCategory(QStringLiteral("Parameters"));
-            if (item->viewName().isEmpty() || item->viewName() == QLatin1String(key.path))
-                item->setViewName(QString::fromLatin1(key.viewName));
             mHeadItems.push_back(item);
             items.push_back(item);
         }

@@ -32,6 +32,9 @@ Rectangle {
         switch (type) {
         case 0: case 1: case 2: case 3: return "Pages/AddSettingPage.qml"
         case 4: case 9: return "Pages/SelectTemplatePage.qml"
+        case 15: return "Pages/StartupWelcomePage.qml"
+        case 16: return "Pages/StartupUISettingsPage.qml"
+        case 17: return "Pages/HtmlPage.qml"
         default:
             console.log("Unhandled page type: " + type)
             return ""

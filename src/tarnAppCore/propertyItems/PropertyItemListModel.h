@@ -42,6 +42,8 @@ public:
     ~PropertyItemListModel() override;
 
     const std::string& id() const { return mId; }
+    // The id names the items grouped from then on.
+    void setId(const std::string& id) { mId = id; }
     const Items& items() const { return mItems; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

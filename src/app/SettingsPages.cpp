@@ -73,9 +73,6 @@ void TarnApplication::createSettingsPages()
     mSettingsWizard = new SettingsWizard(nullptr, *mSettings, *mDictionary);
     if (mQmlModels != nullptr)
         mQmlModels->publish(QStringLiteral("settingsWizardModel"), mSettingsWizard);
-    mSettingsWizard->setMessageHandler([this](const QString& title, const QString& text) {
-        showGeneralMessagePopup(title, text, {QStringLiteral("OK")});
-    });
     // The application's wizards (the first start's among them) run in the settings wizard of the
     // pages in use; between a settings load's teardown and rebuild there is none to show them. A
     // runner installed before (a test's) stays.

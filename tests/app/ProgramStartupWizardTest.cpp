@@ -355,8 +355,8 @@ TEST(ProgramStartupWizard, TheFirstStartSetsUpTheChosenPrinterAndTheNextStartSho
 }
 
 // A Finish whose printer cannot be made (its template is gone meanwhile) leaves the settings
-// archive byte for byte and the settings in memory as they were, tells why and keeps the wizard
-// open; its Skip then changes nothing either.
+// archive byte for byte and the settings in memory as they were, tells why on the page and keeps
+// the wizard open; its Skip then changes nothing either.
 TEST(ProgramStartupWizard, AFailedFinishAndSkipChangeNothing)
 {
     test::FirstStartDataFolder data;
@@ -373,15 +373,6 @@ TEST(ProgramStartupWizard, AFailedFinishAndSkipChangeNothing)
         bool chosen = false;
     } seen;
     setLaunchObserver([&](TarnApplication& app) {
-        QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app, &seen](bool shown) {
-            if (!shown)
-                return;
-            seen.message = app.messagePopup().params().message();
-            QTimer::singleShot(400, &app, [&app] {
-                startupShot(*app.view(), "finish-refused");
-                startupClick(*app.view(), QStringLiteral("messagePopupButton0"));
-            });
-        });
         watch.attach(app, [&seen, &data](TarnApplication& running) {
             ApplicationView& view = *running.view();
             seen.before = StartupState::of(running.settings());
@@ -394,8 +385,9 @@ TEST(ProgramStartupWizard, AFailedFinishAndSkipChangeNothing)
             startupClick(view, QStringLiteral("settingsWizardNext"));
             seen.archiveBefore = test::readFile(QString::fromStdString(data.settingsArchive()));
             startupClick(view, QStringLiteral("settingsWizardOk"));
-            test::waitFor([&seen] { return !seen.message.isEmpty(); }, 10000);
-            test::waitFor([&running] { return !running.messagePopup().isVisible(); }, 10000);
+            if (QQuickItem* failure = startupShown(view, QStringLiteral("wizardStartupFailure")))
+                seen.message = failure->property("text").toString();
+            startupShot(view, "finish-refused");
             seen.archiveAfterFailure = test::readFile(QString::fromStdString(data.settingsArchive()));
             seen.afterFailure = StartupState::of(running.settings());
             seen.wizardStayed = startupShown(view, QStringLiteral("wizardStartupUISettingsPage"), 2000) != nullptr;

@@ -67,10 +67,26 @@ Item {
         uiScale: page.uiScale
         theme: page.theme
     }
+    // Why Finish changed nothing (the printer could not be made).
+    Text {
+        id: failure
+        objectName: "wizardStartupFailure"
+        anchors.top: list.bottom
+        anchors.topMargin: visible ? Math.round(8 * page.uiScale) : 0
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: list.width
+        visible: text !== ""
+        height: visible ? implicitHeight : 0
+        wrapMode: Text.Wrap
+        textFormat: Text.StyledText
+        text: page.pageModel ? page.pageModel.failure : ""
+        color: page.theme.paramRefused
+        font.pixelSize: Math.round(page.theme.paramFontSize * page.uiScale)
+    }
     Image {
         id: preview
         objectName: "wizardStartupUISettingsPreview"
-        anchors.top: list.bottom
+        anchors.top: failure.bottom
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.right: parent.right

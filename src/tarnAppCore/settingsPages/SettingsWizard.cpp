@@ -317,17 +317,6 @@ WizardPageModel* SettingsWizard::createPageModel(const WizardPageData& descripti
     return templates;
 }
 
-void SettingsWizard::showMessage(const QString& title, const QString& text)
-{
-    log::info("Wizard message: {}", text.toStdString());
-    if (!mMessageHandler)
-        return;
-    QMetaObject::invokeMethod(this, [this, title, text] {
-        if (mMessageHandler)
-            mMessageHandler(title, text);
-    }, Qt::QueuedConnection);
-}
-
 EditableTextPropertyItem* SettingsWizard::createNameEdit(const QString& name, const QString& viewName) const
 {
     auto* edit = new EditableTextPropertyItem(nullptr);

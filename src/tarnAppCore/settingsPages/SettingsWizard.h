@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -80,15 +78,6 @@ public:
     Q_INVOKABLE void onNextPressed();
     Q_INVOKABLE void onCancelPressed();
 
-    // What shows a page's message (a refusal on Finish, say) in a message popup; without one the
-    // message is only logged.
-    void setMessageHandler(std::function<void(const QString& title, const QString& text)> handler)
-    {
-        mMessageHandler = std::move(handler);
-    }
-    // Shows the message once the current QML handler has returned (the popup runs its own loop).
-    void showMessage(const QString& title, const QString& text);
-
     AppSettings& settings() const { return mSettings; }
     SlicerParameterDictionary& dictionary() const { return mDictionary; }
 
@@ -125,7 +114,6 @@ private:
     bool mBusy = false;
     QString mTitle;
     QString mCancelButtonText;
-    std::function<void(const QString&, const QString&)> mMessageHandler;
 };
 
 } // namespace tarn::app

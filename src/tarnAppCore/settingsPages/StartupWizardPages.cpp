@@ -59,6 +59,7 @@ StartupUISettingsPageModel::StartupUISettingsPageModel(QObject& parent, Settings
 
 void StartupUISettingsPageModel::activate()
 {
+    setFailure(QString());
     const GeneralSettings& general = appSettings().generalSettings;
     mUseHQGCodeShadersItem->setValue(QVariant(general.useHQGCodeShaders()));
     auto* camera = static_cast<EnumChoicesPropertyItem*>(mCameraControlModeItem);
@@ -67,9 +68,17 @@ void StartupUISettingsPageModel::activate()
     mStartOnPrepareItem->setValue(QVariant(general.startOnPrepare()));
 }
 
+void StartupUISettingsPageModel::setFailure(const QString& failure)
+{
+    if (mFailure == failure)
+        return;
+    mFailure = failure;
+    Q_EMIT failureChanged();
+}
+
 void StartupUISettingsPageModel::onOKPressed()
 {
-    mFailure.clear();
+    setFailure(QString());
     // The machine set first: when it cannot be replaced, the preferences stay as they were too.
     if (auto* add = dynamic_cast<NewSettingPageModelBase*>(wizard().findPageByType(WizardPageType_AddPrinter))) {
         const SettingsDataObject* chosen = add->selectedListItem();
@@ -77,9 +86,8 @@ void StartupUISettingsPageModel::onOKPressed()
         const std::string name = add->nameEdit() != nullptr ? add->nameEdit()->text().toStdString() : std::string();
         const StartupPrinterReplacement replaced = replaceUserPrinters(appSettings(), templateName, name);
         if (!replaced.succeeded()) {
-            mFailure = replaced.failure;
-            spdlog::warn("The start-up wizard changed nothing: {}", mFailure.toStdString());
-            wizard().showMessage(QStringLiteral("PRINTER SETUP"), mFailure);
+            spdlog::warn("The start-up wizard changed nothing: {}", replaced.failure.toStdString());
+            setFailure(replaced.failure);
             return;
         }
     }

@@ -26,6 +26,7 @@ public:
 // that cannot be made changes nothing, keeps the wizard open and tells why.
 class StartupUISettingsPageModel : public SettingsWizardPageModel {
     Q_OBJECT
+    Q_PROPERTY(QString failure READ failure NOTIFY failureChanged)
 public:
     static constexpr const char* ListModelId = "WelcomeUISettings_properties";
 
@@ -43,7 +44,11 @@ public:
     PropertyItem* cameraControlModeItem() const { return mCameraControlModeItem; }
     PropertyItem* startOnPrepareItem() const { return mStartOnPrepareItem; }
 
+Q_SIGNALS:
+    void failureChanged();
+
 private:
+    void setFailure(const QString& failure);
     void storeGeneralSettings();
 
     PropertyItem* mUseHQGCodeShadersItem = nullptr;

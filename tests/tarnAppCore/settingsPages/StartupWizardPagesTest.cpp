@@ -85,7 +85,6 @@ public:
     void SetUp() override
     {
         mWizard.reset();
-        mMessages.clear();
         mSettings.clear();
         mSettings.generalSettings = app::GeneralSettings();
         addTemplate("Acme One", 220.0f);
@@ -104,9 +103,6 @@ public:
         mSettings.instantiateMachineComponents(mSettings.printers.getSettingByName("Old printer"));
         mSettings.setActSetting(AppSettingType::Printer, "Old printer", false);
         mWizard = std::make_unique<app::SettingsWizard>(nullptr, mSettings, startupDictionary());
-        mWizard->setMessageHandler([this](const QString& title, const QString& text) {
-            mMessages.push_back(title + QStringLiteral(": ") + text);
-        });
     }
 
     void addTemplate(const std::string& name, float width)
@@ -167,7 +163,6 @@ public:
 
     app::AppSettings mSettings;
     std::unique_ptr<app::SettingsWizard> mWizard;
-    std::vector<QString> mMessages;
 };
 
 TEST_F(StartupWizardPagesTest, TheWelcomeAndHtmlPagesCarryTheirTextAndDescription)
@@ -247,7 +242,6 @@ TEST_F(StartupWizardPagesTest, FinishReplacesTheMachineSetByTheChosenPrinterAndS
         uiPage()->useHQGCodeShadersItem()->setValue(QVariant(false));
         finish();
         EXPECT_TRUE(uiPage()->failure().isEmpty()) << uiPage()->failure().toStdString();
-        EXPECT_TRUE(mMessages.empty());
         EXPECT_EQ(mSettings.settingNames(AppSettingType::Printer, false), DynamicArray<std::string>{c.expected});
         EXPECT_EQ(mSettings.actSetting(AppSettingType::Printer), c.expected);
         const app::AppSettings::Printer& made = mSettings.printers.getSettingByName(c.expected);
@@ -273,7 +267,7 @@ TEST_F(StartupWizardPagesTest, FinishReplacesTheMachineSetByTheChosenPrinterAndS
 }
 
 // A Finish whose printer cannot be made changes nothing at all, keeps the wizard open and tells
-// why; the preferences edited on the page stay unstored too.
+// why on the page; the preferences edited on the page stay unstored too.
 TEST_F(StartupWizardPagesTest, AFinishThatCannotMakeThePrinterChangesNothingAndSaysWhy)
 {
     const struct {
@@ -302,8 +296,7 @@ TEST_F(StartupWizardPagesTest, AFinishThatCannotMakeThePrinterChangesNothingAndS
         EXPECT_TRUE(StartupStoreState::of(mSettings) == before);
         EXPECT_FALSE(uiPage()->okAccepted());
         EXPECT_TRUE(uiPage()->failure().contains(QString::fromLatin1(c.reason))) << uiPage()->failure().toStdString();
-        ASSERT_EQ(mMessages.size(), 1u);
-        EXPECT_TRUE(mMessages[0].contains(QString::fromLatin1(c.reason)));
+        EXPECT_EQ(uiPage()->property("failure").toString(), uiPage()->failure()) << "shown on the page";
         EXPECT_EQ(mWizard->returnCode(), -2) << "the wizard waits on";
     }
 }

@@ -39,10 +39,20 @@ void firstStartSeedNames()
 // restored and loaded, the upgrade question settled, the first start marked done, all saved.
 void firstStartSeedCreate(const std::string& settingsFolder)
 {
-    if (spdlog::default_logger_raw() == nullptr) {
+    // A log made here goes again afterwards: the program run that follows makes its own.
+    const bool ownLog = spdlog::default_logger_raw() == nullptr;
+    if (ownLog) {
         const char* argv[] = {"tarn_app_tests"};
         log::init(1, argv);
     }
+    struct OwnLogEnd {
+        bool own;
+        ~OwnLogEnd()
+        {
+            if (own)
+                log::shutdown();
+        }
+    } ownLogEnd{ownLog};
     // Only what the store needs: the program's services want the application object.
     app::installProgramTypes();
     app::installStrategyFactoryHooks();

@@ -253,6 +253,7 @@ TEST(ProgramStartupWizard, TheFirstStartSetsUpTheChosenPrinterAndTheNextStartSho
         bool chosen = false;
         bool options = false;
         bool previewShown = false;
+        QStringList previews;
         StartupState before;
         StartupState after;
         std::string active;
@@ -284,6 +285,21 @@ TEST(ProgramStartupWizard, TheFirstStartSetsUpTheChosenPrinterAndTheNextStartSho
                 seen.previewShown = preview != nullptr && preview->opacity() > 0.99 &&
                                     preview->property("source").toString().endsWith(QLatin1String("ui_scale_1.50.svg"));
                 startupShot(view, "uisettings");
+                // The scale stepped through its five values by the keyboard while the pointer rests
+                // on it: the picture follows each, then the scale goes back to 1.5.
+                QTest::keyClick(&view, Qt::Key_Left);
+                QTest::keyClick(&view, Qt::Key_Left);
+                for (const char* expected : {"1.00", "1.25", "1.50", "1.75", "2.00"}) {
+                    if (preview == nullptr)
+                        break;
+                    const QString name = QStringLiteral("ui_scale_%1.svg").arg(QString::fromLatin1(expected));
+                    test::waitFor([&] { return preview->property("source").toString().endsWith(name); }, 3000);
+                    seen.previews.push_back(preview->property("source").toString().section(QLatin1Char('/'), -1));
+                    QTest::keyClick(&view, Qt::Key_Right);
+                }
+                for (int step = 0; step < 2; ++step)
+                    QTest::keyClick(&view, Qt::Key_Left);
+                QTest::qWait(300);
                 seen.options = page != nullptr && page->useHQGCodeShadersItem()->value().toBool() == false &&
                                qFuzzyCompare(page->uiScaleItem()->value().toFloat(), 1.5f);
             }
@@ -320,6 +336,9 @@ TEST(ProgramStartupWizard, TheFirstStartSetsUpTheChosenPrinterAndTheNextStartSho
     EXPECT_TRUE(seen.chosen);
     EXPECT_TRUE(seen.options);
     EXPECT_TRUE(seen.previewShown) << "the hovered scale shows its picture";
+    EXPECT_EQ(seen.previews, (QStringList{QStringLiteral("ui_scale_1.00.svg"), QStringLiteral("ui_scale_1.25.svg"),
+                                          QStringLiteral("ui_scale_1.50.svg"), QStringLiteral("ui_scale_1.75.svg"),
+                                          QStringLiteral("ui_scale_2.00.svg")}));
     EXPECT_EQ(seen.active, ChosenTemplate);
     EXPECT_EQ(seen.after.printers, std::vector<std::string>{ChosenTemplate}) << "the earlier printers are gone";
     EXPECT_TRUE(seen.componentsStored) << seen.bed;

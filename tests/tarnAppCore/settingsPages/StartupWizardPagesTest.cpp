@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QSignalSpy>
 
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
@@ -328,6 +329,18 @@ TEST_F(StartupWizardPagesTest, FinishWithoutAPrinterPageAndSkipLeaveTheMachinesA
         mWizard->onCancelPressed();
         EXPECT_TRUE(StartupStoreState::of(mSettings) == unchanged);
     }
+}
+
+// A wizard of which no page can be made is not shown at all: show() answers -1 at once.
+TEST_F(StartupWizardPagesTest, AWizardWithoutPagesThisBuildCanMakeIsNotShown)
+{
+    app::WizardShowParams params;
+    params.title = "Nothing to show";
+    params.pages.push_back(startupPage(app::WizardPageType_QuickStartPage_FIRST, ""));
+    QSignalSpy shown(mWizard.get(), &app::ModalPopupBase::showPopupChanged);
+    EXPECT_EQ(mWizard->show(params), -1);
+    EXPECT_EQ(shown.count(), 0);
+    EXPECT_TRUE(mWizard->pages().empty());
 }
 
 } // namespace

@@ -278,6 +278,11 @@ TEST(ProgramStartupWizard, TheFirstStartSetsUpTheChosenPrinterAndTheNextStartSho
                 auto* page = dynamic_cast<StartupUISettingsPageModel*>(
                     running.settingsWizard()->findPageByType(WizardPageType_StartupUISettings));
                 // The shader switch off, the scale slider to its middle (1.5), as the user clicks them.
+                // The shading picture of each state while the pointer rests on the switch.
+                startupClick(view, QStringLiteral("switch_UseHQGCodeShaders"));
+                startupShot(view, "uisettings-shading-off");
+                startupClick(view, QStringLiteral("switch_UseHQGCodeShaders"));
+                startupShot(view, "uisettings-shading-on");
                 startupClick(view, QStringLiteral("switch_UseHQGCodeShaders"));
                 startupClick(view, QStringLiteral("slider_UIScale.handle"));
                 QQuickItem* preview = startupShown(view, QStringLiteral("wizardStartupUISettingsPreview"));

@@ -34,6 +34,9 @@ Rectangle {
         case 4: case 9: return "Pages/SelectTemplatePage.qml"
         case 5: case 6: case 7: case 10: return "Pages/PropertyListPage.qml"
         case 8: case 11: return "Pages/OverridesPage.qml"
+        case 15: return "Pages/StartupWelcomePage.qml"
+        case 16: return "Pages/StartupUISettingsPage.qml"
+        case 17: return "Pages/HtmlPage.qml"
         default:
             console.log("Unhandled page type: " + type)
             return ""

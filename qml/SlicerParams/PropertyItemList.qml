@@ -9,6 +9,9 @@ Column {
     property var model: null
     property real uiScale: 1
     property Theme theme: Theme {}
+    // The list that is told which item the pointer is over (when it asks to be): the outermost
+    // list, whose categories hand it down to their own lists.
+    property var hoverModel: model
 
     spacing: Math.round(4 * uiScale)
 
@@ -21,6 +24,11 @@ Column {
             width: list.width
             visible: rowItem ? rowItem.visible : false
             height: visible && item ? item.implicitHeight : 0
+            HoverHandler {
+                enabled: !!(list.hoverModel && list.hoverModel.notifyItemHover === true && row.rowItem
+                            && row.rowItem.type !== 4)
+                onHoveredChanged: if (list.hoverModel) list.hoverModel.emitItemHoveredChanged(row.rowItem, hovered)
+            }
             sourceComponent: {
                 if (!rowItem)
                     return null
@@ -37,6 +45,7 @@ Column {
                 TarnCategory {
                     width: list.width
                     item: row.rowItem
+                    hoverModel: list.hoverModel
                     uiScale: list.uiScale
                     theme: list.theme
                 }

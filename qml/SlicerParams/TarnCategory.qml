@@ -11,6 +11,8 @@ Column {
     property real uiScale: 1
     property Theme theme: Theme {}
     readonly property var rows: item ? item.propertyItemListModel : null
+    // The list told of the hovered item (see PropertyItemList).
+    property var hoverModel: null
 
     objectName: item ? "category_" + item.name : "category"
     spacing: Math.round(4 * uiScale)
@@ -69,6 +71,7 @@ Column {
             "width": Qt.binding(function() { return rowList.width }),
             "model": Qt.binding(function() { return category.rows }),
             "uiScale": Qt.binding(function() { return category.uiScale }),
+            "hoverModel": Qt.binding(function() { return category.hoverModel ? category.hoverModel : category.rows }),
             "theme": category.theme
         })
     }

@@ -73,6 +73,13 @@ void TarnApplication::createSettingsPages()
     mSettingsWizard = new SettingsWizard(nullptr, *mSettings, *mDictionary);
     if (mQmlModels != nullptr)
         mQmlModels->publish(QStringLiteral("settingsWizardModel"), mSettingsWizard);
+    // The application's wizards (the first start's among them) run in the settings wizard of the
+    // pages in use; between a settings load's teardown and rebuild there is none to show them. A
+    // runner installed before (a test's) stays.
+    if (!mWizardRunner)
+        setWizardRunner([this](const WizardShowParams& params) {
+            return mSettingsWizard != nullptr ? mSettingsWizard->show(params) : -1;
+        });
     SettingsPageHost host;
     host.runWizard = [this](const WizardShowParams& params) {
         return mSettingsWizard != nullptr ? mSettingsWizard->show(params) : -1;

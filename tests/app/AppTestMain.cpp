@@ -6,6 +6,17 @@
 #include "app/FileDialog.h"
 #include "app/QmlWarningWatch.h"
 
+namespace {
+
+// Before each suite (whose set-up may start the application) and each test: the data folder holds
+// a finished first start (see seedFinishedFirstStart).
+class FinishedFirstStartListener : public testing::EmptyTestEventListener {
+    void OnTestSuiteStart(const testing::TestSuite&) override { tarn::test::seedFinishedFirstStart(); }
+    void OnTestStart(const testing::TestInfo&) override { tarn::test::seedFinishedFirstStart(); }
+};
+
+} // namespace
+
 // The tests' own entry: the test application (when a test made one) ends after the last test.
 int main(int argc, char** argv)
 {
@@ -18,6 +29,7 @@ int main(int argc, char** argv)
     // Any QML warning fails the test during which it came.
     tarn::test::installQmlWarningWatch();
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FinishedFirstStartListener);
     const int status = RUN_ALL_TESTS();
     tarn::test::destroyTestApplication();
     return status;

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <spdlog/sinks/base_sink.h>
 
@@ -29,6 +30,30 @@ void destroyTestApplication();
 // What the program does before it makes its application object: the log, the test application,
 // the resources, the registered types and the services.
 void prepareProgram();
+
+// Program runs start as a later start: the current data folder's settings archive is made (or
+// amended) to hold what a finished first start leaves, "Application.firstStartup" false among it.
+// Every test starts so (the tests' entry calls it before each test); a test that points the data
+// folder elsewhere calls it again, unless it wants a first start (FirstStartDataFolder).
+void seedFinishedFirstStart();
+
+// An empty data folder of the test's own for as long as it exists: the next program run is a
+// first start, with its wizards.
+class FirstStartDataFolder {
+public:
+    FirstStartDataFolder();
+    ~FirstStartDataFolder();
+    FirstStartDataFolder(const FirstStartDataFolder&) = delete;
+    FirstStartDataFolder& operator=(const FirstStartDataFolder&) = delete;
+    bool valid() const { return mFolder.isValid(); }
+    // Where the program keeps its settings archive in this folder.
+    std::string settingsArchive() const;
+
+private:
+    QTemporaryDir mFolder;
+    QByteArray mPrevious;
+    bool mHadPrevious;
+};
 
 // The calls of the dialog tool's stand-in, oldest first, each as its argument list.
 std::vector<QStringList> dialogCalls();

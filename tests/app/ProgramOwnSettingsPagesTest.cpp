@@ -43,6 +43,7 @@ public:
     OwnPagesDataFolder() : mPrevious(qgetenv("XDG_DATA_HOME")), mHadPrevious(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
     {
         qputenv("XDG_DATA_HOME", mFolder.path().toLocal8Bit());
+        test::seedFinishedFirstStart();
     }
     ~OwnPagesDataFolder()
     {

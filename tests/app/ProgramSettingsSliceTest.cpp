@@ -52,6 +52,7 @@ public:
     SliceDataFolder() : mPrevious(qgetenv("XDG_DATA_HOME")), mHadPrevious(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
     {
         qputenv("XDG_DATA_HOME", mFolder.path().toLocal8Bit());
+        test::seedFinishedFirstStart();
     }
     ~SliceDataFolder()
     {

@@ -91,6 +91,7 @@ protected:
         ASSERT_TRUE(mHome.isValid());
         mFormer = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", mHome.path().toUtf8());
+        test::seedFinishedFirstStart();
     }
     void TearDown() override
     {

@@ -20,10 +20,11 @@ public:
     using SettingsPageModel::findPropertyItemByName;
     GeneralSettingsPageItem* findPropertyItemByName(const QString& name) override;
 
-    PropertyItem* createStartOnPrepareProperty(GeneralSettings& general);
-    PropertyItem* createUseHQGCodeShadersProperty(GeneralSettings& general);
-    PropertyItem* createCameraControlModeProperty(GeneralSettings& general);
-    PropertyItem* createUIScaleProperty(GeneralSettings& general);
+    // The builders of the items that the start-up wizard shows too; the caller takes the item.
+    static PropertyItem* createStartOnPrepareProperty(GeneralSettings& general);
+    static PropertyItem* createUseHQGCodeShadersProperty(GeneralSettings& general);
+    static PropertyItem* createCameraControlModeProperty(GeneralSettings& general);
+    static PropertyItem* createUIScaleProperty(GeneralSettings& general);
 
 protected:
     DynamicArray<PropertyItem*> createProperties(const std::string& settingName,

@@ -1,11 +1,14 @@
 #include "tarnAppCore/settingsPages/SettingsWizard.h"
 
+#include <QThread>
+
 #include "core/log.h"
 #include "tarnAppCore/propertyItems/EditableTextPropertyItem.h"
 #include "tarnAppCore/settings/SettingsLoaderSupport.h"
 #include "tarnAppCore/settingsPages/CustomSettingWizards.h"
 #include "tarnAppCore/settingsPages/NewSettingInstancePages.h"
 #include "tarnAppCore/settingsPages/NewSettingPageModelBase.h"
+#include "tarnAppCore/settingsPages/StartupWizardPages.h"
 #include "tarnAppCore/settingsPages/WizardPageModel.h"
 
 namespace tarn::app {
@@ -21,20 +24,43 @@ SettingsWizard::~SettingsWizard()
     for (WizardPageModel* page : mPages)
         delete page;
     mPages.clear();
+    for (WizardPageModel* page : mPreparedPages)
+        delete page;
+    mPreparedPages.clear();
 }
 
 int SettingsWizard::show(const ShowParams& params)
 {
-    return ModalPopupBase::show(QString(), QString(), &params);
+    // On the GUI thread the pages are made before anything shows: a wizard of which this build can
+    // make no page is not shown at all. (A worker's request has them made when the popup opens.)
+    if (QThread::currentThread() != thread())
+        return ModalPopupBase::show(QString(), QString(), &params);
+    DynamicArray<WizardPageModel*> pages;
+    for (const WizardPageData& description : params.pages)
+        if (WizardPageModel* page = createPageModel(description))
+            pages.push_back(page);
+    if (pages.empty()) {
+        log::error("The wizard \"{}\" has no page that this build can show: it is not shown", params.title);
+        return -1;
+    }
+    mPreparedPages = std::move(pages);
+    const int code = ModalPopupBase::show(QString(), QString(), &params);
+    // Pages of a popup that never opened (another one held the popup too long).
+    for (WizardPageModel* page : mPreparedPages)
+        delete page;
+    mPreparedPages.clear();
+    return code;
 }
 
 void SettingsWizard::beforeShowing(const QString&, const QString&, const void* params)
 {
     const auto& request = *static_cast<const ShowParams*>(params);
-    DynamicArray<WizardPageModel*> pages;
-    for (const WizardPageData& description : request.pages)
-        if (WizardPageModel* page = createPageModel(description))
-            pages.push_back(page);
+    DynamicArray<WizardPageModel*> pages = std::move(mPreparedPages);
+    mPreparedPages.clear();
+    if (pages.empty())
+        for (const WizardPageData& description : request.pages)
+            if (WizardPageModel* page = createPageModel(description))
+                pages.push_back(page);
     setPages(std::move(pages));
     setActivePage(0, true);
     setWindowTitle(QString::fromStdString(request.title));
@@ -282,6 +308,10 @@ WizardPageModel* SettingsWizard::createPageModel(const WizardPageData& descripti
     case WizardPageType_FilamentWizardPage2:
     case WizardPageType_FilamentWizardOverridesPage:
         return createCustomSettingWizardPage(*this, description);
+    case WizardPageType_StartupWelcome:
+    case WizardPageType_StartupUISettings:
+    case WizardPageType_Html:
+        return createStartupWizardPage(description, *this);
     default:
         log::error("Assertion failed [false] : Unhandled wizard page type: {}", static_cast<int>(description.pageType));
         return nullptr;

@@ -115,6 +115,8 @@ private:
     AppSettings& mSettings;
     SlicerParameterDictionary& mDictionary;
     DynamicArray<WizardPageModel*> mPages;
+    // Made by show() for the popup it opens.
+    DynamicArray<WizardPageModel*> mPreparedPages;
     QList<QVariant> mData;
     int mActivePageIndex = -1;
     WizardType mWizardType = WizardType_Settings;

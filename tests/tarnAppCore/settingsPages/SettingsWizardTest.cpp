@@ -151,7 +151,7 @@ TEST_F(SettingsWizardTest, RefusedEditsLookupsAndUnknownTypesChangeNothing)
     EXPECT_EQ(mWizard->numPagesOfType(Select), 2);
     EXPECT_EQ(mWizard->lastIndexOfPageType(Select), 1);
     // A page type this build has no page for is left out.
-    EXPECT_EQ(mWizard->createPageModel(wizardPage(app::WizardPageType_StartupWelcome)), nullptr);
+    EXPECT_EQ(mWizard->createPageModel(wizardPage(app::WizardPageType_QuickStartPage_FIRST)), nullptr);
 }
 
 TEST_F(SettingsWizardTest, NextOnTheLastAndBackOnTheFirstPageStay)

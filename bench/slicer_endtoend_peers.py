@@ -26,11 +26,12 @@ With --scale the script measures how each program's time and memory grow with th
 run above is the reference): the same job on 16 copies of it in a 4 x 4 grid on one bed of 315 x 210 mm (the peers
 read one STL of the placed copies; this program slices 16 objects that share the mesh), at 0.1 mm
 layers (first layer and shells alike, the shells still 0.8 mm), and scaled 2 times in every
-direction. Each case alternates the programs on all cores (and pinned to two cores with --pinned);
+direction. Each case alternates the programs on all cores (and pinned to two cores with --pinned;
+--cases 3 or --cases 1,3 runs only those cases);
 --runs is taken as given there (at least 1), the table says how many runs each median has.
 
 usage: bench/slicer_endtoend_peers.py [--runs N] [--build DIR] [--keep DIR] [--only NAMES] [--model PATH]
-                                      [--scale [--pinned]]
+                                      [--scale [--pinned] [--cases N,...]]
        bench/slicer_endtoend_peers.py --inspect PROGRAM FILE   (the same-job checks of one G-code file)
 """
 import argparse
@@ -474,6 +475,8 @@ def main():
     parser.add_argument("--scale", action="store_true",
                         help="the growth cases: 16 copies in a 4 x 4 grid, 0.1 mm layers, scaled 2x")
     parser.add_argument("--pinned", action="store_true", help="with --scale, also pinned to two cores")
+    parser.add_argument("--cases", help="with --scale, the growth cases to run by their numbers (1 to %d), "
+                        "comma-separated; all unless given" % len(SCALE_CASES))
     parser.add_argument("--inspect", nargs=2, metavar=("PROGRAM", "FILE"),
                         help="print the same-job checks of one G-code file of the program and stop")
     parser.add_argument("--mesh", metavar="STL",
@@ -509,7 +512,15 @@ def main():
         print()
         print("| case | mode | program | wall s | CPU s | peak MiB | wall / Cura | peak / Cura | layers | filament mm |")
         print("|---|---|---|---|---|---|---|---|---|---|")
-        for case in SCALE_CASES:
+        chosen = SCALE_CASES
+        if options.cases:
+            try:
+                chosen = tuple(SCALE_CASES[int(n) - 1] for n in options.cases.split(",") if 1 <= int(n) <= len(SCALE_CASES))
+            except ValueError:
+                sys.exit("--cases takes case numbers from 1 to %d" % len(SCALE_CASES))
+            if not chosen:
+                sys.exit("--cases takes case numbers from 1 to %d" % len(SCALE_CASES))
+        for case in chosen:
             folder = os.path.join(work, "case%d" % SCALE_CASES.index(case))
             os.makedirs(folder, exist_ok=True)
             programs = make_programs(options, folder, case)

@@ -1,5 +1,8 @@
 #include "slicer/driver/StageMemoryRelease.h"
 
+#include <mutex>
+
+#include "geometry/Polygon2D.h"
 
 #include "slicer/driver/Area.h"
 #include "slicer/driver/Layer.h"
@@ -74,6 +77,53 @@ void releaseCommandedArea(Area<T>& area)
 void releaseIslandContourPolygons(const OptimizationLayer& layer)
 {
     releaseIslandContourPolygons(layer.islandContours);
+}
+
+std::unordered_set<const Area<float>*> areasOfSeveralLayers(const std::map<float, OptimizationLayer>& layers)
+{
+    std::unordered_set<const Area<float>*> seen;
+    std::unordered_set<const Area<float>*> shared;
+    for (const auto& [top, layer] : layers) {
+        // An area listed twice by one layer is still that layer's alone.
+        std::unordered_set<const Area<float>*> own(layer.areas.begin(), layer.areas.end());
+        for (const Area<float>* area : own)
+            if (area != nullptr && !seen.insert(area).second)
+                shared.insert(area);
+    }
+    return shared;
+}
+
+void releaseOrderedAreaOutlines(const OptimizationLayer& layer, const OrderedOutlineReaders& readers)
+{
+    // The outlines read later: the islands with everything nested in them, and whole avoided areas.
+    std::unordered_set<const Polygon2D<float>*> kept;
+    const auto keepTree = [&kept](Polygon2D<float>* root) {
+        if (root != nullptr)
+            root->forAllPoly([&kept](Polygon2D<float>& node) { kept.insert(&node); });
+    };
+    for (Area<float>* area : layer.areas) {
+        if (area == nullptr)
+            continue;
+        for (const auto& [figure, island] : area->islandMap())
+            keepTree(const_cast<Polygon2D<float>*>(island));
+        const auto* owner = area->parent();
+        if (owner == nullptr || readers.avoidedTypes.contains(owner->polyId.typeString()))
+            keepTree(area->polygon.get());
+    }
+    for (Area<float>* area : layer.areas) {
+        if (area == nullptr || area->polygon == nullptr || area->polygon.use_count() > 1 || readers.shared.contains(area))
+            continue;
+        area->polygon->forAllPoly([&kept](Polygon2D<float>& node) {
+            if (kept.contains(&node) || node.contour.empty())
+                return;
+            {
+                // The graph points into the outline.
+                std::lock_guard lock(node.graphMutex);
+                node.graph.reset();
+            }
+            node.contour = Path2D<float>();
+        });
+    }
 }
 
 void releaseIslandContourPolygons(const DynamicArray<Contour<float>*>& islands)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
+#include <string>
 #include <unordered_set>
 
 #include "core/DynamicArray.h"
@@ -38,6 +40,28 @@ void releaseContourPolygons(const LayerMap<T>& layers, const std::unordered_set<
 // ordering keeps one layer's graphs at a time instead of every layer's. The layer's polygons must
 // not be read by another thread meanwhile.
 void releaseOutlineGraphs(const OptimizationLayer& layer);
+
+// What the steps after the path order still read of the outlines of an optimisation layer's areas.
+// The travel planning reads the outlines of the areas whose type the travels avoid and of the
+// islands the paths lie in (islandMap), each island with the outlines nested in it; the printer
+// commands read the islands only. Every other outline is read no more: its polygon stays, as the
+// key of its area's fill paths and islands and as the figure of its paths, but its points may go.
+struct OrderedOutlineReaders {
+    // The area types (by name, any role) whose outlines the travels avoid.
+    std::unordered_set<std::string> avoidedTypes;
+    // The areas that more than one optimisation layer holds: another layer's ordering reads them.
+    std::unordered_set<const Area<float>*> shared;
+};
+
+// The areas that more than one of the optimisation layers holds.
+std::unordered_set<const Area<float>*> areasOfSeveralLayers(const std::map<float, OptimizationLayer>& layers);
+
+// Lets go of the points (and the outline graphs) of the outlines of the layer's areas that no step
+// after the path order reads (see OrderedOutlineReaders), for a slice whose layer tree goes at its
+// end, once the layer's paths are ordered and the processors timed after path finding have run on
+// it. Areas listed as shared and polygons shared with another owner (a contour's) keep theirs. Only
+// this layer's areas are written: other layers may be ordered meanwhile.
+void releaseOrderedAreaOutlines(const OptimizationLayer& layer, const OrderedOutlineReaders& readers);
 
 // Lets go of what a slice whose layer tree goes at its end keeps of an area once the last
 // optimisation layer that holds it has its printer commands: its fill paths and its polygon

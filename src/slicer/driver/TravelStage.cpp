@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -211,6 +212,43 @@ bool evades(const AvoidanceStrategy<float>& strategy)
            || strategy.onlyAvoidanceTravel;
 }
 
+// Whether an override that writes at the path may change the area type the travels avoid: a path
+// to it, to a value that holds it (the travel parameters, their avoidance, the whole parameters)
+// or into the travel parameters in another form than by the name of another field.
+bool mayWriteAvoidedType(const std::string& path)
+{
+    static constexpr std::string_view avoided = "travelParameters.avoidance.areaToAvoid";
+    static constexpr std::string_view travel = "travelParameters";
+    if (path.find("areaToAvoid") != std::string::npos)
+        return true;
+    const std::size_t common = std::min(path.size(), avoided.size());
+    if (path.compare(0, common, avoided, 0, common) == 0)
+        return true;
+    if (path.compare(0, travel.size(), travel) != 0)
+        return false;
+    const std::string_view rest = std::string_view(path).substr(travel.size());
+    if (rest.size() < 2 || rest.front() != '.')
+        return true;
+    const std::string_view field = rest.substr(1, rest.find_first_of(".[", 1) - 1);
+    return field.empty() || field == "avoidance";
+}
+
+// The area types whose outlines the travel planning may avoid: the one the live parameters name
+// (the base parameters' under the events so far), the base parameters' and the default's; none
+// known where an override may write the avoided type.
+template <typename Printer>
+std::optional<std::unordered_set<std::string>> avoidedAreaTypes(const SlicerParamsHandler<Printer>& handler,
+                                                                const SlicerParameters<float>& live)
+{
+    for (const SlicerParamsOverride& override : handler.container())
+        for (const TarnBinding& binding : override.bindings())
+            if (mayWriteAvoidedType(binding.targetPath()))
+                return std::nullopt;
+    return std::unordered_set<std::string>{handler.baseParameters().travelParameters.avoidance.areaToAvoid,
+                                           live.travelParameters.avoidance.areaToAvoid,
+                                           AvoidanceStrategy<float>().areaToAvoid};
+}
+
 } // namespace
 
 // An override may write the whole list, or into a field of one processor of it
@@ -280,8 +318,18 @@ void SlicerImpl<Printer>::createTravels()
         std::shared_ptr<PathOptimizerHandler<float>> handler;
         int index = 0;
     };
+    // A slice whose layer tree goes at its end lets go of the outlines no later step reads, layer
+    // by layer once its paths are ordered (see OrderedOutlineReaders), so that the travels and the
+    // commands do not start with every layer's outlines beside its paths.
+    std::shared_ptr<const OrderedOutlineReaders> outlineReaders;
+    if (mReleasePathsAfterCommands) {
+        if (auto avoided = avoidedAreaTypes(this->mParamsHandler, this->mActualParameters))
+            outlineReaders = std::make_shared<const OrderedOutlineReaders>(
+                OrderedOutlineReaders{std::move(*avoided), areasOfSeveralLayers(mOptimizationLayers)});
+    }
     const auto addTask = [this](TaskFunction task) { addSliceTask(std::move(task)); };
-    const auto orderLayer = [this, layerStep, usedHeadsMutex, processorsOnWorkItems](Ordered& ordered, Task& task) {
+    const auto orderLayer = [this, layerStep, usedHeadsMutex, processorsOnWorkItems, outlineReaders](Ordered& ordered,
+                                                                                                    Task& task) {
         auto& [target, handler, layerIndex] = ordered;
         handler->optimizeKOpt(0.1f, 10);
         handler->prependWarmup();
@@ -291,8 +339,11 @@ void SlicerImpl<Printer>::createTravels()
             mUsedHeads.insert(handler->usedHeads().begin(), handler->usedHeads().end());
         }
         handler->clear();
-        if (processorsOnWorkItems)
+        if (processorsOnWorkItems) {
             runAfterPathProcessorsOn(task, *target, layerIndex);
+            if (outlineReaders)
+                releaseOrderedAreaOutlines(*target, *outlineReaders);
+        }
         advanceMinorProgress(layerStep * 0.5f);
     };
     auto ordering = layerBatches<Ordered>(addTask, orderLayer);
@@ -344,6 +395,9 @@ void SlicerImpl<Printer>::createTravels()
         index = 0;
         for (auto& [top, layer] : mOptimizationLayers)
             runAfterPathProcessorsOn(*this, layer, index++);
+        if (outlineReaders)
+            for (auto& [top, layer] : mOptimizationLayers)
+                releaseOrderedAreaOutlines(layer, *outlineReaders);
     }
 
     // ---- Pass 2: travels ------------------------------------------------------------------------

@@ -390,6 +390,91 @@ TEST(LayerTree, CommandedLayerReleaseDropsOnlyItsOwnPolygonsAndPaths)
     releaseIslandContourPolygons(empty);
 }
 
+// The points of every outline of a print height's areas that no step after the path order reads.
+std::size_t outlinePoints(const std::shared_ptr<Poly>& tree)
+{
+    std::size_t points = 0;
+    tree->forAllPoly([&points](Poly& polygon) { points += polygon.contour.size(); });
+    return points;
+}
+
+// Once a height's paths are ordered, its areas let go of the points of the outlines no later step
+// reads; the polygons stay (they key the fill paths and the islands). The islands the paths lie in
+// (with what is nested in them), the avoided areas, areas another height holds and polygons
+// shared with a contour keep their outlines, and other heights are untouched.
+TEST(LayerTree, OrderedLayerReleaseKeepsOnlyTheOutlinesLaterStepsRead)
+{
+    LayersF layers;
+    SequenceF& sequence = singleSequence(layers);
+    for (int i = 0; i < 2; ++i)
+        sequence.addLayer(LayerF(Range(0.2f * float(i), 0.2f * float(i + 1))));
+    const char* const types[] = {"Tree-Wall", "Tree-Own", "Tree-Avoid", "Tree-Shared", "Tree-Held"};
+    for (LayerF* layer : sequence) {
+        std::shared_ptr<Poly> outline = holedSquare();
+        layer->addContour(ContourF(outline, layer->thickness()), PolyId("Tree-Island", PolyId::Contour), 0.0f);
+        for (const char* type : types) {
+            AreaF area;
+            // The shared area takes the island contour's polygon, the others have their own.
+            area.polygon = std::string(type) == "Tree-Shared" ? outline : holedSquare();
+            area.thickness = layer->thickness();
+            area.addFillPath(area.polygon->children[0], new Path(squarePath(0.2f, 0.2f, 0.5f)));
+            layer->addArea(area, PolyId(type, PolyId::Contour), 0.0f);
+        }
+    }
+    std::map<float, OptimizationLayer> flat = layers.flatten({"Tree-Island"});
+    ASSERT_EQ(flat.size(), 2u);
+    OptimizationLayer& first = flat.begin()->second;
+    OptimizationLayer& second = std::next(flat.begin())->second;
+    const auto areaOf = [](const OptimizationLayer& layer, const std::string& type) {
+        for (AreaF* area : layer.areas)
+            if (area->parent()->polyId.typeString() == type)
+                return area;
+        throw std::out_of_range(type);
+    };
+    // The wall lies in the island contour; the own area is its own island, so all of it is read.
+    AreaF& wall = *areaOf(first, "Tree-Wall");
+    AreaF& own = *areaOf(first, "Tree-Own");
+    const Poly* island = first.islandContours.at(0)->polygon->children[0];
+    wall.islandMap()[wall.polygon->children[0]] = island;
+    own.islandMap()[own.polygon->children[0]] = own.polygon->children[0];
+    // The held area is listed by the second height too.
+    AreaF& held = *areaOf(first, "Tree-Held");
+    second.areas.push_back(&held);
+    second.areas.push_back(&held);
+    const std::unordered_set<const AreaF*> shared = areasOfSeveralLayers(flat);
+    EXPECT_EQ(shared, (std::unordered_set<const AreaF*>{&held}));
+
+    wall.polygon->findContainingPolygon({0.5f, 0.5f}, false);
+    ASSERT_TRUE(built(wall.polygon));
+    const Poly* wallOutline = wall.polygon->children[0];
+    const std::size_t wallChildren = wallOutline->children.size();
+    std::map<std::string, std::size_t> before;
+    for (const char* type : types)
+        before[type] = outlinePoints(areaOf(first, type)->polygon);
+    const std::size_t islandPoints = outlinePoints(first.islandContours[0]->polygon);
+    const std::size_t secondPoints = outlinePoints(areaOf(second, "Tree-Wall")->polygon);
+
+    releaseOrderedAreaOutlines(first, OrderedOutlineReaders{{"Tree-Avoid"}, shared});
+    EXPECT_EQ(outlinePoints(wall.polygon), 0u);
+    EXPECT_FALSE(built(wall.polygon)) << "a graph pointing into a freed outline";
+    EXPECT_EQ(wall.polygon->children[0], wallOutline);
+    EXPECT_EQ(wallOutline->children.size(), wallChildren);
+    EXPECT_EQ(wall.fillPaths().at(wallOutline).size(), 1u);
+    EXPECT_EQ(wall.fillPaths().at(wallOutline)[0]->size(), 4u);
+    EXPECT_EQ(wall.islandMap().at(wallOutline), island);
+    for (const char* type : {"Tree-Own", "Tree-Avoid", "Tree-Shared", "Tree-Held"})
+        EXPECT_EQ(outlinePoints(areaOf(first, type)->polygon), before[type]) << type;
+    EXPECT_EQ(outlinePoints(first.islandContours[0]->polygon), islandPoints);
+    EXPECT_EQ(outlinePoints(areaOf(second, "Tree-Wall")->polygon), secondPoints);
+    // A second release and null entries change nothing.
+    releaseOrderedAreaOutlines(first, OrderedOutlineReaders{{"Tree-Avoid"}, shared});
+    EXPECT_EQ(outlinePoints(own.polygon), before["Tree-Own"]);
+    OptimizationLayer empty;
+    empty.areas.push_back(nullptr);
+    releaseOrderedAreaOutlines(empty, OrderedOutlineReaders{});
+    EXPECT_TRUE(areasOfSeveralLayers({}).empty());
+}
+
 TEST(LayerTree, FlattenWidensToEveryLayerEndingAtAHeight)
 {
     LayersF layers;

@@ -298,5 +298,54 @@ TEST_F(EndToEnd, FreeingToolPathsLayerByLayerPrintsTheSame)
     EXPECT_TRUE(readFile(freed.path) == text) << "freeing the paths layer by layer printed otherwise";
 }
 
+// A slice that lets its layer tree go also lets go of the area outlines once each height's paths
+// are ordered, but for the islands and the avoided areas that the travels and the commands still
+// read: a sphere standing in the hole of a tube (an island within a hole, rising above the tube)
+// and two spheres apart print what a slice that keeps every outline prints.
+TEST_F(EndToEnd, ReleasingOrderedOutlinesPrintsTheSame)
+{
+    std::unique_ptr<Graph> tube = PrimitiveFactory<float>::createTube(8.0f, 6.0f, 5.0f, 24);
+    std::unique_ptr<Graph> ball = PrimitiveFactory<float>::createIcoSphere(4.0f, 2);
+    const glm::mat4 ballStanding = standOnBed(*ball);
+    const glm::mat4 beside = glm::translate(glm::mat4(1.0f), glm::vec3(-10.0f, 0.0f, 0.0f));
+    struct Case {
+        std::vector<const Graph*> meshes;
+        std::vector<glm::mat4> placements;
+    };
+    const std::vector<Case> cases{
+        {{tube.get(), ball.get()}, {standOnBed(*tube), ballStanding}},
+        {{ball.get(), ball.get()}, {ballStanding, beside * ballStanding}},
+    };
+    TemporaryFolder folder;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        // The objects as one mesh placed once: each placed into a copy.
+        Graph joined;
+        for (std::size_t m = 0; m < cases[i].meshes.size(); ++m) {
+            const Graph& mesh = *cases[i].meshes[m];
+            std::vector<tarn::VertexHandle> added;
+            for (auto vertex : mesh.vertices())
+                added.push_back(joined.add_vertex(glm::vec3(cases[i].placements[m] * glm::vec4(mesh.point(vertex), 1.0f))));
+            for (auto face : mesh.faces()) {
+                std::vector<tarn::VertexHandle> corners;
+                for (auto vertex : mesh.fv_range(face))
+                    corners.push_back(added[static_cast<std::size_t>(vertex.idx())]);
+                joined.add_face(corners);
+            }
+        }
+        SliceJob job;
+        job.folder = folder.path().string();
+        job.keepLayers = true;
+        job.fileName = "kept-" + std::to_string(i) + ".gcode";
+        const SliceReport kept = sliceToGCode(joined, glm::mat4(1.0f), job);
+        ASSERT_GT(kept.layers, 10u) << "case " << i;
+        job.keepLayers = false;
+        job.fileName = "released-" + std::to_string(i) + ".gcode";
+        const SliceReport released = sliceToGCode(joined, glm::mat4(1.0f), job);
+        EXPECT_EQ(released.layers, kept.layers) << "case " << i;
+        EXPECT_TRUE(readFile(released.path) == readFile(kept.path))
+            << "case " << i << ": releasing the ordered outlines printed otherwise";
+    }
+}
+
 } // namespace
 } // namespace tarn::slicer::endtoend

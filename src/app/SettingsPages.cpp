@@ -73,6 +73,7 @@ void TarnApplication::createSettingsPages()
     mSettingsWizard = new SettingsWizard(nullptr, *mSettings, *mDictionary);
     if (mQmlModels != nullptr)
         mQmlModels->publish(QStringLiteral("settingsWizardModel"), mSettingsWizard);
+    installQuickStartHost();
     SettingsPageHost host;
     host.runWizard = [this](const WizardShowParams& params) {
         return mSettingsWizard != nullptr ? mSettingsWizard->show(params) : -1;

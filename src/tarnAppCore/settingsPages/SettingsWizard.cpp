@@ -5,6 +5,8 @@
 #include "tarnAppCore/settings/SettingsLoaderSupport.h"
 #include "tarnAppCore/settingsPages/NewSettingInstancePages.h"
 #include "tarnAppCore/settingsPages/NewSettingPageModelBase.h"
+#include "tarnAppCore/settingsPages/QuickStartPageFactory.h"
+#include "tarnAppCore/settingsPages/QuickStartPageModel.h"
 #include "tarnAppCore/settingsPages/WizardPageModel.h"
 
 namespace tarn::app {
@@ -238,6 +240,21 @@ void SettingsWizard::insertPages(std::size_t index, const DynamicArray<WizardPag
         setActivePage(mActivePageIndex + inserted, true);
 }
 
+namespace {
+
+// The page (null passes through) with the description's name and width factor.
+WizardPageModel* describedPage(WizardPageModel* page, const WizardPageData& description)
+{
+    if (page == nullptr)
+        return nullptr;
+    page->setPageName(QString::fromStdString(description.pageName));
+    page->setWidthMult(description.widthMult);
+    page->setPropertyItemListTitle(QString::fromStdString(description.propertyItemListTitle));
+    return page;
+}
+
+} // namespace
+
 WizardPageModel* SettingsWizard::createPageModel(const WizardPageData& description)
 {
     NewSettingPageModelBase* templates = nullptr;
@@ -274,6 +291,18 @@ WizardPageModel* SettingsWizard::createPageModel(const WizardPageData& descripti
         listName = QStringLiteral("Filament templates");
         defaultName = QString::fromLatin1(settings::DefaultFilamentTemplateName);
         break;
+    case WizardPageType_QuickStartPageOpen:
+    case WizardPageType_QuickStartPageNavigation:
+    case WizardPageType_QuickStartPageArrangement:
+    case WizardPageType_QuickStartPageSupport:
+    case WizardPageType_QuickStartPageMetadataAssignment:
+    case WizardPageType_QuickStartPagePrinterConfigurator:
+    case WizardPageType_QuickStartPageSmartStrategy:
+    case WizardPageType_QuickStartPageEasyStrategy:
+    case WizardPageType_QuickStartPageExpertStrategies:
+    case WizardPageType_QuickStartPageSlice:
+    case WizardPageType_QuickStartExportGcode:
+        return describedPage(QuickStartPageFactory::createPage(description.pageType, *this, *this), description);
     default:
         log::error("Assertion failed [false] : Unhandled wizard page type: {}", static_cast<int>(description.pageType));
         return nullptr;

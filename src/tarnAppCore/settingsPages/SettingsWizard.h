@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include "core/DynamicArray.h"
+#include "tarnAppCore/settingsPages/QuickStartHost.h"
 #include "tarnAppCore/settingsPages/WizardShowParams.h"
 #include "tarnAppCore/tasks/ModalPopupBase.h"
 
@@ -80,6 +81,9 @@ public:
 
     AppSettings& settings() const { return mSettings; }
     SlicerParameterDictionary& dictionary() const { return mDictionary; }
+    // What the quick start guide's pages reach of the main window.
+    void setQuickStartHost(QuickStartHost host) { mQuickStartHost = std::move(host); }
+    const QuickStartHost& quickStartHost() const { return mQuickStartHost; }
 
 Q_SIGNALS:
     void showTitlesRowChanged(bool show);
@@ -112,6 +116,7 @@ private:
     bool mBusy = false;
     QString mTitle;
     QString mCancelButtonText;
+    QuickStartHost mQuickStartHost;
 };
 
 } // namespace tarn::app

@@ -50,6 +50,21 @@ void scrollIntoView(QQuickItem* item)
     }
 }
 
+// The first shown item of that object name under the item (itself included), or null. Hidden
+// items (the slice button on the Design page, the other pages' ribbons) are passed over: the
+// tour explains what the user sees.
+QQuickItem* findShownItem(const QString& name, QQuickItem* item)
+{
+    if (item == nullptr || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findShownItem(name, child))
+            return found;
+    return nullptr;
+}
+
 } // namespace
 
 void TarnApplication::installQuickStartHost()
@@ -60,15 +75,17 @@ void TarnApplication::installQuickStartHost()
     host.stopActiveTool = [this] { stopActiveTool(false); };
     host.setActivePage = [this](PageType::Type page) { setActivePage(page); };
     host.findQmlItem = [this](const QString& name, QQuickItem* root) -> QQuickItem* {
-        return mView != nullptr ? mView->findQmlItem(name, root) : nullptr;
+        if (root == nullptr && mView != nullptr)
+            root = mView->contentItem();
+        return findShownItem(name, root);
     };
     host.setRibbonPositionAtObject = [this](const QString& name) {
         if (mView != nullptr)
-            scrollIntoView(mView->findQmlItem(name, nullptr));
+            scrollIntoView(findShownItem(name, mView->contentItem()));
     };
     host.setTreeViewPositionAtObject = [this](const QString& name) {
         if (mView != nullptr)
-            scrollIntoView(mView->findQmlItem(name, nullptr));
+            scrollIntoView(findShownItem(name, mView->contentItem()));
     };
     host.setToolItemActive = [this](const QString& tool, bool active) {
         if (mQmlModels == nullptr)

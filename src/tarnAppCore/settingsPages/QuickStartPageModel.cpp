@@ -186,6 +186,14 @@ void QuickStartPageModel::onCancelPressed()
     resetSplitView();
 }
 
+void QuickStartPageModel::onOKPressed()
+{
+    const DynamicArray<WizardPageModel*>& pages = wizard().pages();
+    for (std::size_t i = pages.size(); i > 0; --i)
+        if (auto* page = qobject_cast<QuickStartPageModel*>(pages[i - 1]))
+            page->onCancelPressed();
+}
+
 // Highlighting -----------------------------------------------------------------------------------------
 
 void QuickStartPageModel::clearHighlightItems()

@@ -85,6 +85,8 @@ public:
     void onNextPressed() override;
     void onBackPressed() override;
     void onCancelPressed() override;
+    // Finish ends the tour as a dismissal does: every page of the tour cleans up, last first.
+    void onOKPressed() override;
     // Stops the active tool, clears the highlight and rearms the first measurement.
     virtual void cleanUpOnDeactivate();
     // What a page adds to the activation, before the window's page is switched.

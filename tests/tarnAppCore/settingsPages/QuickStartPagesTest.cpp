@@ -290,6 +290,19 @@ TEST_F(QuickStartPagesTest, TheSidePanelWidthFromBeforeTheTourComesBackOnCancel)
     closing->onCancelPressed();
     EXPECT_DOUBLE_EQ(mSplitView->property("pageWidth").toDouble(), 420.0);
 
+    // Finish on the last page of a tour cleans up every page the same way.
+    DynamicArray<app::WizardPageModel*> tour;
+    for (WizardPageType type : {WizardPageType::WizardPageType_QuickStartPageOpen,
+                                WizardPageType::WizardPageType_QuickStartPageSlice})
+        tour.push_back(page(type).release());
+    mWizard->setPages(std::move(tour));
+    mWizard->setActivePage(0, true);
+    mWizard->onNextPressed();
+    EXPECT_DOUBLE_EQ(mSplitView->property("pageWidth").toDouble(), 500.0);
+    mWizard->onOKPressed();
+    EXPECT_DOUBLE_EQ(mSplitView->property("pageWidth").toDouble(), 420.0);
+    mWizard->clearPages();
+
     // Without the panel item nothing is touched and nothing fails.
     delete mSplitView;
     mSplitView = nullptr;

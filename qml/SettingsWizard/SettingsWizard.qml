@@ -20,6 +20,9 @@ Rectangle {
     // The quick start guide stands beside the items it explains and dims the window itself.
     readonly property bool tour: model ? model.wizardType === 1 : false
     readonly property var activePageModel: model ? model.activePage : null
+    // The strategy wizard makes no strategy yet: its Finish is offered in development builds only.
+    readonly property bool finishHidden: pages.length > 0 && pages[0] !== null && pages[0].pageType === 12
+                                         && typeof appProductionBuild !== "undefined" && appProductionBuild
 
     anchors.fill: parent
     color: model && model.useDimming ? "#80000000" : "transparent"
@@ -35,6 +38,9 @@ Rectangle {
         switch (type) {
         case 0: case 1: case 2: case 3: return "Pages/AddSettingPage.qml"
         case 4: case 9: return "Pages/SelectTemplatePage.qml"
+        case 12: return "Pages/StrategyFeaturesPage.qml"
+        case 13: return "Pages/StrategyExpressionConfigPage.qml"
+        case 14: return "Pages/StrategyExpressionTweakPage.qml"
         case 19: case 20: case 21: case 22: case 23: case 24: case 25: case 26: case 27: case 28: case 29:
             return "Pages/QuickStartPage.qml"
         default:

@@ -21,6 +21,12 @@ Column {
             width: list.width
             visible: rowItem ? rowItem.visible : false
             height: visible && item ? item.implicitHeight : 0
+            // A list that asks for it hears which row the pointer is over (a tooltip panel shows it).
+            HoverHandler {
+                enabled: list.model !== null && list.model.notifyItemHover === true && row.rowItem !== null
+                         && row.rowItem.type !== 4
+                onHoveredChanged: list.model.emitItemHoveredChanged(row.rowItem, hovered)
+            }
             sourceComponent: {
                 if (!rowItem)
                     return null

@@ -74,6 +74,7 @@ void TarnApplication::createSettingsPages()
     if (mQmlModels != nullptr)
         mQmlModels->publish(QStringLiteral("settingsWizardModel"), mSettingsWizard);
     installQuickStartHost();
+    installStrategyWizardHost();
     SettingsPageHost host;
     host.runWizard = [this](const WizardShowParams& params) {
         return mSettingsWizard != nullptr ? mSettingsWizard->show(params) : -1;

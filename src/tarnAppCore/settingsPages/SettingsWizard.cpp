@@ -7,6 +7,9 @@
 #include "tarnAppCore/settingsPages/NewSettingPageModelBase.h"
 #include "tarnAppCore/settingsPages/QuickStartPageFactory.h"
 #include "tarnAppCore/settingsPages/QuickStartPageModel.h"
+#include "tarnAppCore/settingsPages/StrategyWizardPage1Model.h"
+#include "tarnAppCore/settingsPages/StrategyWizardPage2Model.h"
+#include "tarnAppCore/settingsPages/StrategyWizardPage3Model.h"
 #include "tarnAppCore/settingsPages/WizardPageModel.h"
 
 namespace tarn::app {
@@ -291,6 +294,12 @@ WizardPageModel* SettingsWizard::createPageModel(const WizardPageData& descripti
         listName = QStringLiteral("Filament templates");
         defaultName = QString::fromLatin1(settings::DefaultFilamentTemplateName);
         break;
+    case WizardPageType_StrategyWizardPage1:
+        return describedPage(new StrategyWizardPage1Model(*this, *this), description);
+    case WizardPageType_StrategyWizardPage2:
+        return describedPage(new StrategyWizardPage2Model(*this, *this), description);
+    case WizardPageType_StrategyWizardPage3:
+        return describedPage(new StrategyWizardPage3Model(*this, *this), description);
     case WizardPageType_QuickStartPageOpen:
     case WizardPageType_QuickStartPageNavigation:
     case WizardPageType_QuickStartPageArrangement:

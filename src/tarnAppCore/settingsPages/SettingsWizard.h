@@ -6,6 +6,7 @@
 
 #include "core/DynamicArray.h"
 #include "tarnAppCore/settingsPages/QuickStartHost.h"
+#include "tarnAppCore/settingsPages/StrategyWizardHost.h"
 #include "tarnAppCore/settingsPages/WizardShowParams.h"
 #include "tarnAppCore/tasks/ModalPopupBase.h"
 
@@ -84,6 +85,9 @@ public:
     // What the quick start guide's pages reach of the main window.
     void setQuickStartHost(QuickStartHost host) { mQuickStartHost = std::move(host); }
     const QuickStartHost& quickStartHost() const { return mQuickStartHost; }
+    // What the strategy wizard's pages reach of the application.
+    void setStrategyWizardHost(StrategyWizardHost host) { mStrategyWizardHost = std::move(host); }
+    const StrategyWizardHost& strategyWizardHost() const { return mStrategyWizardHost; }
 
 Q_SIGNALS:
     void showTitlesRowChanged(bool show);
@@ -117,6 +121,7 @@ private:
     QString mTitle;
     QString mCancelButtonText;
     QuickStartHost mQuickStartHost;
+    StrategyWizardHost mStrategyWizardHost;
 };
 
 } // namespace tarn::app

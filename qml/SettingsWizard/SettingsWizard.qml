@@ -167,7 +167,7 @@ Rectangle {
             }
             Button {
                 objectName: "settingsWizardOk"
-                visible: (!wizard.manyPages || wizard.lastPage)
+                visible: (!wizard.manyPages || wizard.lastPage) && !wizard.finishHidden
                 text: wizard.manyPages ? "Finish" : "OK"
                 onClicked: wizard.model.onOKPressed()
             }

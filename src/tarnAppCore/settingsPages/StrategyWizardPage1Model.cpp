@@ -130,6 +130,7 @@ StrategyWizardPage1Model::StrategyWizardPage1Model(QObject& parent, SettingsWiza
     } else {
         name->setNeedsValidation(false);
     }
+    name->setDefaultValue(QVariant(initial));
     name->setValue(QVariant(initial));
     mCustomData = new StrategyWizardCustomData(*this);
     mCustomData->setStrategyNameEdit(name);
@@ -205,7 +206,9 @@ void StrategyWizardPage1Model::buildItems()
     auto* note = described(new TextPropertyItem(nullptr), "TravelNote", "Note", "Travel", "");
     note->setToolTip(QString());
     note->initBinding<std::string>();
-    note->setValue(QVariant(QStringLiteral("Retract and Z-Hop are located<br>in Filament settings")));
+    const QVariant noteText(QStringLiteral("Retract and Z-Hop are located<br>in Filament settings"));
+    note->setDefaultValue(noteText);
+    note->setValue(noteText);
     buildTravel(note);
 
     DynamicArray<PropertyItem*> lower;

@@ -4,6 +4,7 @@
 // they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,6 +161,17 @@ TEST(ProgramStrategyWizard, ThePagesAreDrivenToTheEndAndFinishChangesNothing)
                             }
                         }
                         test::saveScreenshot(view.grabWindow(), "wizards/strategy-features.png");
+                        // Its lower half: support, the travel row and the multi-head choices.
+                        if (QQuickItem* flick = strategyWizardFindVisible(featuresPage, QStringLiteral("strategyFeaturesFlick"))) {
+                            flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toDouble()
+                                                                             - flick->height()) / 2);
+                            QTest::qWait(200);
+                            test::saveScreenshot(view.grabWindow(), "wizards/strategy-features-travel.png");
+                            flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toDouble()
+                                                                             - flick->height()));
+                            QTest::qWait(200);
+                            test::saveScreenshot(view.grabWindow(), "wizards/strategy-features-multihead.png");
+                        }
                         strategyWizardClick(view, QStringLiteral("settingsWizardNext"));
 
                         // Expression configuration: the note; "Set all to:" reaches every group.

@@ -21,11 +21,17 @@ Column {
             width: list.width
             visible: rowItem ? rowItem.visible : false
             height: visible && item ? item.implicitHeight : 0
-            // A list that asks for it hears which row the pointer is over (a tooltip panel shows it).
-            HoverHandler {
-                enabled: list.model !== null && list.model.notifyItemHover === true && row.rowItem !== null
-                         && row.rowItem.type !== 4
-                onHoveredChanged: list.model.emitItemHoveredChanged(row.rowItem, hovered)
+            // A list that asks for it hears which row the pointer is over (a tooltip panel shows it);
+            // other lists get no hover area at all.
+            Loader {
+                anchors.fill: parent
+                active: list.model !== null && list.model.notifyItemHover === true && row.rowItem !== null
+                        && row.rowItem.type !== 4
+                sourceComponent: Item {
+                    HoverHandler {
+                        onHoveredChanged: list.model.emitItemHoveredChanged(row.rowItem, hovered)
+                    }
+                }
             }
             sourceComponent: {
                 if (!rowItem)

@@ -65,8 +65,6 @@ Item {
     }
     Item {
         id: content
-        // The marker over the panel's content (the quick start guide highlights it).
-        objectName: "overridesPanel.content"
         y: title.y + title.height + 8
         width: parent.width
         height: panel.strategyType === 1 ? easyPanel.implicitHeight

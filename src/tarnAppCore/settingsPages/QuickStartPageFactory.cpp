@@ -12,6 +12,8 @@ namespace tarn::app {
 namespace {
 
 constexpr int NoPage = -1;
+// The Prepare panel's strategy panel: its strategy buttons, tabs and the active strategy's editor.
+constexpr const char* QuickStartStrategyPanelName = "strategyPanelLoader";
 
 // What one page of the tour shows and switches the window to.
 struct QuickStartPageSpec {
@@ -43,11 +45,11 @@ const std::vector<QuickStartPageSpec>& quickStartPageSpecs()
         {WizardPageType_QuickStartPagePrinterConfigurator, "Printer Configurator Panel", "QuickStart.PrinterConfigurator",
          {"printerConfigurator"}, NoPage, NoPage, "", "", "", true},
         {WizardPageType_QuickStartPageSmartStrategy, "Smart Strategy", "QuickStart.SmartStrategy",
-         {"strategyComboTab.Smart", "overridesPanel.content"}, NoPage, NoPage, "", "", "Smart", true},
+         {"strategyComboTab.Smart", QuickStartStrategyPanelName}, NoPage, NoPage, "", "", "Smart", true},
         {WizardPageType_QuickStartPageEasyStrategy, "Easy Strategy", "QuickStart.EasyStrategy",
-         {"strategyComboTab.Easy", "overridesPanel.content"}, NoPage, NoPage, "", "", "Easy", true},
+         {"strategyComboTab.Easy", QuickStartStrategyPanelName}, NoPage, NoPage, "", "", "Easy", true},
         {WizardPageType_QuickStartPageExpertStrategies, "Expert Strategies", "QuickStart.ExpertStrategies",
-         {"strategyComboTab.Default", "overridesPanel.content"}, NoPage, NoPage, "", "", "Default", true},
+         {"strategyComboTab.Default", QuickStartStrategyPanelName}, NoPage, NoPage, "", "", "Default", true},
         {WizardPageType_QuickStartPageSlice, "Slice!", "QuickStart.Slice", {"sliceButton"}, NoPage, NoPage, "", "", "",
          true},
         {WizardPageType_QuickStartExportGcode, "GCode", "QuickStart.ExportGcode", {"appMenu.saveButton", "sliceButton"},

@@ -17,6 +17,12 @@ Rectangle {
     readonly property bool manyPages: pages.length > 1
     readonly property bool lastPage: activeIndex === pages.length - 1
     readonly property real uiScale: 1
+    // The quick start guide stands beside the items it explains and dims the window itself.
+    readonly property bool tour: model ? model.wizardType === 1 : false
+    readonly property var activePageModel: model ? model.activePage : null
+    // The strategy wizard makes no strategy yet: its Finish is offered in development builds only.
+    readonly property bool finishHidden: pages.length > 0 && pages[0] !== null && pages[0].pageType === 12
+                                         && typeof appProductionBuild !== "undefined" && appProductionBuild
 
     anchors.fill: parent
     color: model && model.useDimming ? "#80000000" : "transparent"
@@ -37,16 +43,30 @@ Rectangle {
         case 15: return "Pages/StartupWelcomePage.qml"
         case 16: return "Pages/StartupUISettingsPage.qml"
         case 17: return "Pages/HtmlPage.qml"
+        case 12: return "Pages/StrategyFeaturesPage.qml"
+        case 13: return "Pages/StrategyExpressionConfigPage.qml"
+        case 14: return "Pages/StrategyExpressionTweakPage.qml"
+        case 19: case 20: case 21: case 22: case 23: case 24: case 25: case 26: case 27: case 28: case 29:
+            return "Pages/QuickStartPage.qml"
         default:
             console.log("Unhandled page type: " + type)
             return ""
         }
     }
 
+    HighlightDimming {
+        anchors.fill: parent
+        visible: wizard.tour
+        rects: wizard.tour && wizard.activePageModel ? wizard.activePageModel.highlightRects : []
+        uiScale: wizard.uiScale
+    }
+
     Rectangle {
         id: box
         objectName: "settingsWizardBox"
         anchors.centerIn: parent
+        border.width: wizard.tour ? 1 : 0
+        border.color: wizard.theme.accent
         width: Math.min(wizard.width - 48 * wizard.uiScale, pageArea.widest + 24)
         height: header.height + titles.height + pageArea.height + footer.height + 24
         radius: 4
@@ -152,7 +172,7 @@ Rectangle {
             }
             Button {
                 objectName: "settingsWizardOk"
-                visible: !wizard.manyPages || wizard.lastPage
+                visible: (!wizard.manyPages || wizard.lastPage) && !wizard.finishHidden
                 text: wizard.manyPages ? "Finish" : "OK"
                 onClicked: wizard.model.onOKPressed()
             }

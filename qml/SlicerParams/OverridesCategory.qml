@@ -92,6 +92,17 @@ Column {
                 readonly property var entryDictionary: dictionaryModelRole
                 width: category.width - Math.round(6 * category.uiScale)
                 sourceComponent: entryItem && entryItem.type === 4 ? groupRow : bindingRow
+                // A model that asks for it hears which row the pointer is over; others get no hover area.
+                Loader {
+                    anchors.fill: parent
+                    active: category.overridesModel !== null && category.overridesModel.notifyItemHover === true
+                            && entry.entryItem !== null
+                    sourceComponent: Item {
+                        HoverHandler {
+                            onHoveredChanged: category.overridesModel.emitItemHoveredChanged(entry.entryItem, hovered)
+                        }
+                    }
+                }
                 Component {
                     id: bindingRow
                     BindingControl {

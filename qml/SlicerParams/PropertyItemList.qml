@@ -24,10 +24,18 @@ Column {
             width: list.width
             visible: rowItem ? rowItem.visible : false
             height: visible && item ? item.implicitHeight : 0
-            HoverHandler {
-                enabled: !!(list.hoverModel && list.hoverModel.notifyItemHover === true && row.rowItem
-                            && row.rowItem.type !== 4)
-                onHoveredChanged: if (list.hoverModel) list.hoverModel.emitItemHoveredChanged(row.rowItem, hovered)
+            // A list that asks for it hears which row the pointer is over (a tooltip panel shows it);
+            // other lists get no hover area at all.
+            Loader {
+                anchors.fill: parent
+                active: !!(list.hoverModel && list.hoverModel.notifyItemHover === true && row.rowItem
+                           && row.rowItem.type !== 4)
+                sourceComponent: Item {
+                    HoverHandler {
+                        onHoveredChanged: if (list.hoverModel) list.hoverModel.emitItemHoveredChanged(row.rowItem, hovered)
+                    }
+                }
+            }
             }
             sourceComponent: {
                 if (!rowItem)

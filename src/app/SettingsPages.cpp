@@ -80,6 +80,8 @@ void TarnApplication::createSettingsPages()
         setWizardRunner([this](const WizardShowParams& params) {
             return mSettingsWizard != nullptr ? mSettingsWizard->show(params) : -1;
         });
+    installQuickStartHost();
+    installStrategyWizardHost();
     SettingsPageHost host;
     host.runWizard = [this](const WizardShowParams& params) {
         return mSettingsWizard != nullptr ? mSettingsWizard->show(params) : -1;

@@ -465,6 +465,10 @@ private:
     // One message per argument of the command line that named nothing the program could open.
     void showCommandLineProblems(const QStringList& problems);
     void runWizard(const WizardShowParams& params);
+    // Hands the settings wizard what the quick start guide's pages reach of the window.
+    void installQuickStartHost();
+    // Hands the settings wizard what the strategy wizard's pages reach of the application.
+    void installStrategyWizardHost();
     // The task manager's name for a new task based on the name: the name itself, or with " (2)",
     // " (3)" ... while that is taken.
     std::string uniqueTaskName(const std::string& name) const;

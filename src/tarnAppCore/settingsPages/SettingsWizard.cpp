@@ -9,6 +9,11 @@
 #include "tarnAppCore/settingsPages/NewSettingInstancePages.h"
 #include "tarnAppCore/settingsPages/NewSettingPageModelBase.h"
 #include "tarnAppCore/settingsPages/StartupWizardPages.h"
+#include "tarnAppCore/settingsPages/QuickStartPageFactory.h"
+#include "tarnAppCore/settingsPages/QuickStartPageModel.h"
+#include "tarnAppCore/settingsPages/StrategyWizardPage1Model.h"
+#include "tarnAppCore/settingsPages/StrategyWizardPage2Model.h"
+#include "tarnAppCore/settingsPages/StrategyWizardPage3Model.h"
 #include "tarnAppCore/settingsPages/WizardPageModel.h"
 
 namespace tarn::app {
@@ -265,6 +270,21 @@ void SettingsWizard::insertPages(std::size_t index, const DynamicArray<WizardPag
         setActivePage(mActivePageIndex + inserted, true);
 }
 
+namespace {
+
+// The page (null passes through) with the description's name and width factor.
+WizardPageModel* describedPage(WizardPageModel* page, const WizardPageData& description)
+{
+    if (page == nullptr)
+        return nullptr;
+    page->setPageName(QString::fromStdString(description.pageName));
+    page->setWidthMult(description.widthMult);
+    page->setPropertyItemListTitle(QString::fromStdString(description.propertyItemListTitle));
+    return page;
+}
+
+} // namespace
+
 WizardPageModel* SettingsWizard::createPageModel(const WizardPageData& description)
 {
     NewSettingPageModelBase* templates = nullptr;
@@ -312,6 +332,24 @@ WizardPageModel* SettingsWizard::createPageModel(const WizardPageData& descripti
     case WizardPageType_StartupUISettings:
     case WizardPageType_Html:
         return createStartupWizardPage(description, *this);
+    case WizardPageType_StrategyWizardPage1:
+        return describedPage(new StrategyWizardPage1Model(*this, *this), description);
+    case WizardPageType_StrategyWizardPage2:
+        return describedPage(new StrategyWizardPage2Model(*this, *this), description);
+    case WizardPageType_StrategyWizardPage3:
+        return describedPage(new StrategyWizardPage3Model(*this, *this), description);
+    case WizardPageType_QuickStartPageOpen:
+    case WizardPageType_QuickStartPageNavigation:
+    case WizardPageType_QuickStartPageArrangement:
+    case WizardPageType_QuickStartPageSupport:
+    case WizardPageType_QuickStartPageMetadataAssignment:
+    case WizardPageType_QuickStartPagePrinterConfigurator:
+    case WizardPageType_QuickStartPageSmartStrategy:
+    case WizardPageType_QuickStartPageEasyStrategy:
+    case WizardPageType_QuickStartPageExpertStrategies:
+    case WizardPageType_QuickStartPageSlice:
+    case WizardPageType_QuickStartExportGcode:
+        return describedPage(QuickStartPageFactory::createPage(description.pageType, *this, *this), description);
     default:
         log::error("Assertion failed [false] : Unhandled wizard page type: {}", static_cast<int>(description.pageType));
         return nullptr;

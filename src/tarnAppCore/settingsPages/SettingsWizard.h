@@ -9,6 +9,8 @@
 #include "core/DynamicArray.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/settings/AppSettingType.h"
+#include "tarnAppCore/settingsPages/QuickStartHost.h"
+#include "tarnAppCore/settingsPages/StrategyWizardHost.h"
 #include "tarnAppCore/settingsPages/WizardShowParams.h"
 #include "tarnAppCore/tasks/ModalPopupBase.h"
 
@@ -85,6 +87,12 @@ public:
 
     AppSettings& settings() const { return mSettings; }
     SlicerParameterDictionary& dictionary() const { return mDictionary; }
+    // What the quick start guide's pages reach of the main window.
+    void setQuickStartHost(QuickStartHost host) { mQuickStartHost = std::move(host); }
+    const QuickStartHost& quickStartHost() const { return mQuickStartHost; }
+    // What the strategy wizard's pages reach of the application.
+    void setStrategyWizardHost(StrategyWizardHost host) { mStrategyWizardHost = std::move(host); }
+    const StrategyWizardHost& strategyWizardHost() const { return mStrategyWizardHost; }
 
     // The settings dialog's pages, whose item builders the printer and filament wizards use, and
     // what their overrides lists read of the application.
@@ -128,6 +136,8 @@ private:
     QString mCancelButtonText;
     std::function<SettingsPageModel*(AppSettingType)> mSettingsPages;
     OverridesEditorContext mOverridesContext;
+    QuickStartHost mQuickStartHost;
+    StrategyWizardHost mStrategyWizardHost;
 };
 
 } // namespace tarn::app

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/TarnApplication.h"
+#include "mesh/MeshPatchCache.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/MeshChangedUndoOperation.h"

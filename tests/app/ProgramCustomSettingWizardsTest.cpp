@@ -50,6 +50,8 @@ public:
         : mPrevious(qgetenv("XDG_DATA_HOME")), mHadPrevious(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
     {
         qputenv("XDG_DATA_HOME", mFolder.path().toLocal8Bit());
+        // A later start: the first start's wizards are not what this test drives.
+        test::seedFinishedFirstStart();
     }
     ~CustomWizardsDataFolder()
     {

@@ -24,6 +24,7 @@
 #include "app/ObjectCommandTools.h"
 #include "app/OrientationTool.h"
 #include "app/PrimitiveTools.h"
+#include "app/QTarnApplication.h"
 #include "app/RectangleSelectionTool.h"
 #include "app/RibbonPageEntries.h"
 #include "app/TarnApplication.h"

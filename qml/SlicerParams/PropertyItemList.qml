@@ -36,7 +36,6 @@ Column {
                     }
                 }
             }
-            }
             sourceComponent: {
                 if (!rowItem)
                     return null

@@ -156,6 +156,9 @@ protected:
     {
         tarn::test::prepareProgram();
         app = new TarnApplication(tarn::test::testApplication());
+        // Showing the window runs the start-up's end: this suite's tests are not about the first
+        // start's wizards, which would wait for answers.
+        app->setWizardRunner([](const WizardShowParams&) { return -1; });
     }
     static void TearDownTestSuite()
     {

@@ -132,6 +132,9 @@ protected:
         test::prepareProgram();
         test::installQmlWarningWatch();
         app = new TarnApplication(test::testApplication());
+        // Showing the window runs the start-up's end: this suite's tests are not about the first
+        // start's wizards, which would wait for answers.
+        app->setWizardRunner([](const WizardShowParams&) { return -1; });
     }
     static void TearDownTestSuite()
     {

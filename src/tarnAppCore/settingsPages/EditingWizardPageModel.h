@@ -8,6 +8,7 @@
 namespace tarn::app {
 
 class NewSettingPageModelBase;
+class TreeDataObjectBase;
 
 // A wizard page that edits a setting the wizard is making: it shows why a name or the Finish was
 // refused, and finds the wizard's other pages by their type.
@@ -35,15 +36,24 @@ public:
     // The template list of the wizard (the first page of that type), or null.
     NewSettingPageModelBase* templatePage(WizardPageType type) const;
 
+    // The entry of the template list that the page last took its values from; null before.
+    TreeDataObjectBase* lastTemplateItem() const { return mLastTemplateItem; }
+
 Q_SIGNALS:
     void refusalTextChanged();
 
 protected:
+    enum class TemplateChoice { None, Same, Changed };
+    // Takes the template list's choice as the one the page takes its values from, telling whether
+    // it is another than last time; None, logged, without the list or a choice.
+    TemplateChoice takeTemplateChoice(WizardPageType listType, const char* listName);
+
     // The name field takes a typed text only when the name may be given; the refusal is shown.
     bool onValidateName(QVariant name);
 
 private:
     QString mRefusalText;
+    TreeDataObjectBase* mLastTemplateItem = nullptr;
 };
 
 } // namespace tarn::app

@@ -80,18 +80,10 @@ const FilamentWizardPage2Model::Filament* FilamentWizardPage2Model::selectedTemp
 
 void FilamentWizardPage2Model::activate()
 {
-    NewSettingPageModelBase* templates = templatePage(WizardPageType_FilamentWizardPage1);
-    if (templates == nullptr) {
-        log::error("Assertion failed [page1] : Previous wizard page not found: 'FilamentWizardPage1'");
+    const TemplateChoice choice = takeTemplateChoice(WizardPageType_FilamentWizardPage1, "FilamentWizardPage1");
+    if (choice == TemplateChoice::None)
         return;
-    }
-    TreeDataObjectBase* selected = templates->selectedListItem();
-    if (selected == nullptr) {
-        log::error("Assertion failed [selectedListItem] : No selected list item");
-        return;
-    }
-    const bool changed = selected != mLastTemplateItem;
-    mLastTemplateItem = selected;
+    const bool changed = choice == TemplateChoice::Changed;
     const Filament* chosen = changed ? selectedTemplate() : nullptr;
     if (chosen != nullptr) {
         // The overrides list must not show overrides that the copy replaces.

@@ -32,7 +32,6 @@ private:
     const Filament* selectedTemplate() const;
 
     std::unique_ptr<Filament> mEditedFilament;
-    TreeDataObjectBase* mLastTemplateItem = nullptr;
 };
 
 class FilamentWizardOverridesPageModel : public OverridesWizardPageModel {

@@ -131,13 +131,10 @@ void PrinterWizardBedPageModel::activate()
         log::error("Assertion failed [mEditedPrinterPtr] : No edited printer");
         return;
     }
-    TreeDataObjectBase* selected = templatePage(WizardPageType_PrinterWizardPage1)->selectedListItem();
-    if (selected == nullptr) {
-        log::error("Assertion failed [selectedListItem] : No selected list item");
+    const TemplateChoice choice = takeTemplateChoice(WizardPageType_PrinterWizardPage1, "PrinterWizardPage1");
+    if (choice == TemplateChoice::None)
         return;
-    }
-    const bool changed = selected != mLastTemplateItem;
-    mLastTemplateItem = selected;
+    const bool changed = choice == TemplateChoice::Changed;
     if (changed) {
         bindItems(&mEditedPrinterPtr->bed);
         // The choice is made again, so that the bed shown is the bed the printer holds.
@@ -249,13 +246,10 @@ void PrinterWizardHeadPageModel::activate()
         log::error("Assertion failed [mEditedPrinterPtr] : No edited printer");
         return;
     }
-    TreeDataObjectBase* selected = templatePage(WizardPageType_PrinterWizardPage1)->selectedListItem();
-    if (selected == nullptr) {
-        log::error("Assertion failed [selectedListItem] : No selected list item");
+    const TemplateChoice choice = takeTemplateChoice(WizardPageType_PrinterWizardPage1, "PrinterWizardPage1");
+    if (choice == TemplateChoice::None)
         return;
-    }
-    const bool changed = selected != mLastTemplateItem;
-    mLastTemplateItem = selected;
+    const bool changed = choice == TemplateChoice::Changed;
     setPropertyItemListTitle(QStringLiteral("Head#%1 properties").arg(mHeadIndex + 1));
     bindTo(mEditedPrinterPtr);
     if (changed) {

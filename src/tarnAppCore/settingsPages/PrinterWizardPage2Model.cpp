@@ -90,18 +90,10 @@ const PrinterWizardPage2Model::Printer* PrinterWizardPage2Model::selectedTemplat
 
 void PrinterWizardPage2Model::activate()
 {
-    NewSettingPageModelBase* templates = templatePage(WizardPageType_PrinterWizardPage1);
-    if (templates == nullptr) {
-        log::error("Assertion failed [page1] : Previous wizard page not found: 'PrinterWizardPage1'");
+    const TemplateChoice choice = takeTemplateChoice(WizardPageType_PrinterWizardPage1, "PrinterWizardPage1");
+    if (choice == TemplateChoice::None)
         return;
-    }
-    TreeDataObjectBase* selected = templates->selectedListItem();
-    if (selected == nullptr) {
-        log::error("Assertion failed [selectedListItem] : No selected list item");
-        return;
-    }
-    const bool changed = selected != mLastTemplateItem;
-    mLastTemplateItem = selected;
+    const bool changed = choice == TemplateChoice::Changed;
     if (changed) {
         if (const Printer* chosen = selectedTemplate()) {
             // The overrides list must not show overrides that the copy replaces.
@@ -204,7 +196,7 @@ void PrinterWizardPage2Model::onHeadCountChanged(QVariant)
         printerHeads.resize(wanted);
     } else {
         const Printer* chosen = nullptr;
-        if (auto* node = qobject_cast<SettingsDataObject*>(mLastTemplateItem))
+        if (auto* node = qobject_cast<SettingsDataObject*>(lastTemplateItem()))
             if (appSettings().printerTemplates.hasSetting(node->name()))
                 chosen = &appSettings().printerTemplates.getSettingByName(node->name());
         for (std::size_t k = printerHeads.size(); k < wanted; ++k) {

@@ -43,7 +43,6 @@ public:
     void onHeadCountChanged(QVariant count);
 
     Printer* editedPrinter() const { return mEditedPrinter.get(); }
-    TreeDataObjectBase* lastTemplateItem() const { return mLastTemplateItem; }
     const DynamicArray<PropertyItem*>& interfaceItems() const { return mInterfaceItems; }
 
 private:
@@ -53,7 +52,6 @@ private:
     void rebindHeadPages() const;
 
     std::unique_ptr<Printer> mEditedPrinter;
-    TreeDataObjectBase* mLastTemplateItem = nullptr;
     DynamicArray<PropertyItem*> mInterfaceItems;
 };
 
@@ -73,7 +71,6 @@ public:
 private:
     void bindItems(slicer::Bed<float>* bed);
 
-    TreeDataObjectBase* mLastTemplateItem = nullptr;
     slicer::FdmPrinter<float>* mEditedPrinterPtr = nullptr;
     ChoicesPropertyItem* mBedCombo = nullptr;
     // What the items point at before the first activation.
@@ -99,7 +96,6 @@ public:
     void bindTo(slicer::FdmPrinter<float>* printer);
 
 private:
-    TreeDataObjectBase* mLastTemplateItem = nullptr;
     slicer::FdmPrinter<float>* mEditedPrinterPtr = nullptr;
     ChoicesPropertyItem* mExtruderSelector = nullptr;
     int mHeadIndex = 0;

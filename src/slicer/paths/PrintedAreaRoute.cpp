@@ -53,7 +53,9 @@ bool PrintedAreaRoute::meetsOutlines(const std::vector<Vec2>& points)
 void PrintedAreaRoute::prepare()
 {
     mPrepared = true;
-    if (mIslands == nullptr || !(mMargin > 0.0f) || !std::isfinite(mMargin))
+    // Only the islands of solid outlines (a polygon outside every island may stand for its own
+    // island, a hole among them).
+    if (mIslands == nullptr || !(mMargin > 0.0f) || !std::isfinite(mMargin) || (!mIslands->contour.empty() && !mIslands->isContour))
         return;
     mRegion = offsetCopy(*mIslands, mMargin);
     if (mRegion == nullptr)

@@ -25,6 +25,23 @@ bool tangentAt(const glm::vec2& from, const glm::vec2& corner, const glm::vec2& 
     return !((o1 > 0.0 && o2 < 0.0) || (o1 < 0.0 && o2 > 0.0));
 }
 
+// Whether a way that comes from `from` to the corner and goes on to `to` wraps round it: it turns
+// towards the corner's outline neighbours (they lie on the inner side of the turn), as a string
+// pulled tight round the corner does.
+bool wrapsRound(const glm::vec2& from, const glm::vec2& corner, const glm::vec2& to, const glm::vec2& before,
+                const glm::vec2& after)
+{
+    const double turn = orientation(from, corner, to);
+    if (turn == 0.0)
+        return true;
+    for (const glm::vec2& neighbour : {before, after}) {
+        const double side = orientation(corner, to, neighbour);
+        if ((side > 0.0 && turn < 0.0) || (side < 0.0 && turn > 0.0))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 PrintedAreaRoute::PrintedAreaRoute(const Polygon2D<float>* islands, float margin) : mIslands(islands), mMargin(margin)
@@ -192,7 +209,13 @@ std::optional<std::vector<PrintedAreaRoute::Vec2>> PrintedAreaRoute::route(const
         const Vec2 u = positionOf(node);
         const bool uInside = node < 0;
         const float toGoal = base + glm::distance(u, b);
-        if (toGoal <= limit && toGoal < reached[static_cast<std::size_t>(n)] && sees(u, b, uInside, true)) {
+        bool taut = true;
+        if (node >= 0) {
+            const Corner& own = mCorners[static_cast<std::size_t>(node)];
+            taut = tangentAt(b, own.at, own.before, own.after)
+                && wrapsRound(positionOf(from[static_cast<std::size_t>(node)]), own.at, b, own.before, own.after);
+        }
+        if (taut && toGoal <= limit && toGoal < reached[static_cast<std::size_t>(n)] && sees(u, b, uInside, true)) {
             reached[static_cast<std::size_t>(n)] = toGoal;
             from[static_cast<std::size_t>(n)] = node;
             open.emplace(toGoal, n);
@@ -208,7 +231,8 @@ std::optional<std::vector<PrintedAreaRoute::Vec2>> PrintedAreaRoute::route(const
                 continue;
             if (node >= 0) {
                 const Corner& own = mCorners[static_cast<std::size_t>(node)];
-                if (!tangentAt(corner.at, own.at, own.before, own.after))
+                if (!tangentAt(corner.at, own.at, own.before, own.after)
+                    || !wrapsRound(positionOf(from[static_cast<std::size_t>(node)]), own.at, corner.at, own.before, own.after))
                     continue;
             }
             if (!sees(u, corner.at, uInside, false))

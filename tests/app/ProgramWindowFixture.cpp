@@ -43,6 +43,7 @@ struct SharedProgram {
     std::unique_ptr<SceneWindow> scene;
     QMetaObject::Connection frameCount;
     QRect firstGeometry;
+    bool firstMaximized = false;
     // The recent files at the start.
     std::vector<std::string> recentFiles;
     // The rows of each page's ribbon as the program filled them.
@@ -75,6 +76,7 @@ SharedProgram& startSharedProgram()
     started.frameCount = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [scene] { ++scene->frames; },
                                           Qt::DirectConnection);
     started.firstGeometry = view.geometry();
+    started.firstMaximized = view.isMaximized();
     started.recentFiles.assign(app.recentFiles().items().begin(), app.recentFiles().items().end());
     app::PageNavModel& pages = app.qmlModels().pageNavModel();
     for (app::PageType::Type page : {app::PageType::Design, app::PageType::Prepare, app::PageType::GCode})
@@ -122,10 +124,20 @@ void resetSharedProgram(SharedProgram& shared)
         for (auto path = shared.recentFiles.rbegin(); path != shared.recentFiles.rend(); ++path)
             recent.addFilePath(*path);
     }
-    if (view.geometry() != shared.firstGeometry) {
-        view.normalizeWindow();
-        view.setGeom(shared.firstGeometry, true);
-        windowtest::waitUntil([&] { return view.geometry() == shared.firstGeometry; }, 5000);
+    if (view.isMinimized()) {
+        view.showNormal();
+        windowtest::waitUntil([&] { return !view.isMinimized(); }, 5000);
+    }
+    if (view.isMaximized() != shared.firstMaximized || view.geometry() != shared.firstGeometry) {
+        if (shared.firstMaximized) {
+            view.maximizeWindow();
+            windowtest::waitUntil([&] { return view.isMaximized(); }, 5000);
+        } else {
+            view.normalizeWindow();
+            windowtest::waitUntil([&] { return !view.isMaximized(); }, 5000);
+            view.setGeom(shared.firstGeometry, true);
+            windowtest::waitUntil([&] { return view.geometry() == shared.firstGeometry; }, 5000);
+        }
     }
     app.onHomePressed();
     shared.scene->settle();

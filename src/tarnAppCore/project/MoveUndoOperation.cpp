@@ -14,21 +14,32 @@ MoveUndoOperation::MoveUndoOperation(ProjectObject* object, ProjectObject* oldPa
         mOldIndex = object->indexInParent();
         mHasOldIndex = true;
     }
+    // Most callers record the move before making it; some record it after.
+    if (object != nullptr && keepAbsoluteTransform && object->Model::parent() == oldParent)
+        mOldTransform = object->transform();
 }
 
-void MoveUndoOperation::moveTo(ProjectObject* parent)
+void MoveUndoOperation::moveTo(ProjectObject* parent, std::optional<_3d::Transform<float>>& arriving,
+                               std::optional<_3d::Transform<float>>& leaving)
 {
-    if (mKeepAbsoluteTransform)
-        mObject.get()->setParentKeepAbsoluteTransform(parent);
+    ProjectObject* object = mObject.get();
+    if (!mKeepAbsoluteTransform) {
+        object->setParent(parent);
+        return;
+    }
+    leaving = object->transform();
+    object->setParentKeepAbsoluteTransform(parent);
+    if (arriving)
+        object->setTransform(*arriving);
     else
-        mObject.get()->setParent(parent);
+        arriving = object->transform();
 }
 
 void MoveUndoOperation::undo()
 {
     if (!targetsPresent({&mObject, &mOldParent, &mNewParent}) || mObject.get() == nullptr)
         return;
-    moveTo(mOldParent.get());
+    moveTo(mOldParent.get(), mOldTransform, mNewTransform);
     if (mHasOldIndex && mObject.get()->Model::parent() == mOldParent.get())
         mObject.get()->setIndexInParent(mOldIndex);
 }
@@ -37,7 +48,7 @@ void MoveUndoOperation::redo()
 {
     if (!targetsPresent({&mObject, &mOldParent, &mNewParent}) || mObject.get() == nullptr)
         return;
-    moveTo(mNewParent.get());
+    moveTo(mNewParent.get(), mNewTransform, mOldTransform);
 }
 
 QString MoveUndoOperation::displayName() const

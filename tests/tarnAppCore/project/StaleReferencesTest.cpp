@@ -13,11 +13,11 @@ namespace {
 
 using app::ManuHelper;
 
-enum class Edit { Delete, Cut, Ungroup };
+enum class DesignEdit { Delete, Cut, Ungroup };
 
 struct StaleCase {
     const char* name;
-    Edit edit;
+    DesignEdit edit;
     // The selection of the edit: G, C or H.
     char target;
 };
@@ -53,9 +53,9 @@ protected:
         design.deselectAll();
         design.addSelectedObject(edit.target == 'G' ? g : edit.target == 'C' ? c : h, true);
         switch (edit.edit) {
-        case Edit::Delete: operations.removeSelected(); break;
-        case Edit::Cut: operations.cutSelectedToClipBoard(); break;
-        case Edit::Ungroup: operations.ungroupSelected(); break;
+        case DesignEdit::Delete: operations.removeSelected(); break;
+        case DesignEdit::Cut: operations.cutSelectedToClipBoard(); break;
+        case DesignEdit::Ungroup: operations.ungroupSelected(); break;
         }
     }
 
@@ -104,12 +104,12 @@ TEST_P(StaleReferences, NoTrayKeepsAReferenceToAGoneObjectAndUndoRestoresBothPag
 
 INSTANTIATE_TEST_SUITE_P(
     DesignEdits, StaleReferences,
-    ::testing::Values(StaleCase{"DeleteTheGroup", Edit::Delete, 'G'}, StaleCase{"CutTheGroup", Edit::Cut, 'G'},
-                      StaleCase{"DeleteTheGroupAroundIt", Edit::Delete, 'H'},
+    ::testing::Values(StaleCase{"DeleteTheGroup", DesignEdit::Delete, 'G'}, StaleCase{"CutTheGroup", DesignEdit::Cut, 'G'},
+                      StaleCase{"DeleteTheGroupAroundIt", DesignEdit::Delete, 'H'},
                       // H is left with one member and dissolved; its reference still holds B and the part.
-                      StaleCase{"DeleteTheOtherMemberOfTheOuterGroup", Edit::Delete, 'C'},
-                      StaleCase{"UngroupTheGroup", Edit::Ungroup, 'G'},
-                      StaleCase{"UngroupTheGroupAroundIt", Edit::Ungroup, 'H'}),
+                      StaleCase{"DeleteTheOtherMemberOfTheOuterGroup", DesignEdit::Delete, 'C'},
+                      StaleCase{"UngroupTheGroup", DesignEdit::Ungroup, 'G'},
+                      StaleCase{"UngroupTheGroupAroundIt", DesignEdit::Ungroup, 'H'}),
     [](const ::testing::TestParamInfo<StaleCase>& info) { return std::string(info.param.name); });
 
 } // namespace

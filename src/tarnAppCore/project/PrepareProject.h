@@ -125,6 +125,9 @@ private:
     // what a stale group reference still holds goes up into its place.
     void removeStaleReferences(UndoOperationGroup* group);
     void onDefaultPrinterDeleted(ProjectObject* tray);
+    // A step that changed meshes is closing: the references showing them take over their design
+    // object's mesh, and those on trays that drop their objects are dropped again in that step.
+    void onStepClosing(UndoOperationGroup& step);
 
     ApplicationServices& mApplication;
     DesignProject& mDesignProject;

@@ -68,6 +68,15 @@ bool readMarkerKeyword(const char*& position, const char* end, PrinterCommandId&
 
 } // namespace
 
+bool GCodeParser::isWrittenOwnComment(const char* position) const
+{
+    if (match_chars(position, mEnd, "@ @"))
+        return true;
+    PrinterCommandId id = PrinterCommandId::Comment;
+    const char* name = nullptr;
+    return match_chars(position, mEnd, " @") && readMarkerKeyword(position, mEnd, id, name);
+}
+
 PrinterCommand* GCodeParser::plainComment(const char*& position)
 {
     PrinterCommand* command = factory.createCommand(PrinterCommandId::Comment);

@@ -161,8 +161,13 @@ PrinterCommand* GCodeParser::parseLine(const char*& position, LineRead& outcome)
         return factory.createCommand(PrinterCommandId::EmptyLine);
     if (c == ';') {
         ++position;
+        // The writer puts its own markers (and comments it had to escape) into the text of every
+        // tree it writes, whatever program wrote the file the tree was read from: they read back as
+        // such in every dialect.
+        const CommentReader reader =
+            isWrittenOwnComment(position) ? &GCodeParser::parse_comment_marlow_pro : mCommentReader;
         PrinterCommand* slot = nullptr;
-        const bool read = (this->*mCommentReader)(position, slot);
+        const bool read = (this->*reader)(position, slot);
         if (!read || slot == nullptr)
             outcome = LineRead::Failed;
         return slot;

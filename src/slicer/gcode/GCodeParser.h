@@ -100,6 +100,10 @@ private:
     template <typename Stop>
     std::string_view textUntil(const char*& position, Stop stop) const;
     PrinterCommand* markerCommand(PrinterCommandId id, const char* keyword);
+    // Whether the comment (the position just after its ';') has the form in which this program's
+    // writer puts its markers and escaped comments into the text of any tree it writes: " @" and
+    // a marker keyword, or "@ @". Such comments read as in the own dialect whatever the file's.
+    bool isWrittenOwnComment(const char* position) const;
     // Arguments of the own dialect's markers and of the other dialects' value lists.
     bool readMarkerArguments(const char*& position, PrinterCommand& command);
     bool readSimplify3dPairs(const char*& position, PrinterCommand& command);

@@ -79,20 +79,29 @@ void bindingTargets(const Json& node, std::set<std::string>& targets)
     }
 }
 
-// Every parameter that the factory strategy and the factory templates bind, and every head row of
-// the printer page, has a written name and a category in the packed file, not the generated ones.
-TEST(DictionaryMaintenance, EveryFactoryBoundParameterHasWrittenTexts)
+// The target paths of every binding of the factory strategy and the factory templates.
+std::set<std::string> factoryBindingTargets()
 {
     std::set<std::string> targets;
     for (const std::string& path : AssetLoader::getAssetPaths("assets/settings_backup/")) {
         if (path.size() < 5 || path.compare(path.size() - 5, 5, ".json") != 0)
             continue;
         const auto stream = AssetLoader::getAssetStream(path);
-        ASSERT_TRUE(stream) << path;
+        EXPECT_TRUE(stream) << path;
+        if (!stream)
+            continue;
         std::ostringstream text;
         text << stream->rdbuf();
         bindingTargets(Json::parse(text.str()), targets);
     }
+    return targets;
+}
+
+// Every parameter that the factory strategy and the factory templates bind, and every head row of
+// the printer page, has a written name and a category in the packed file, not the generated ones.
+TEST(DictionaryMaintenance, EveryFactoryBoundParameterHasWrittenTexts)
+{
+    std::set<std::string> targets = factoryBindingTargets();
     ASSERT_GT(targets.size(), 50u);
     // The head rows of the printer page, which no template binds.
     for (const char* key : {"heads[0].movementSize", "heads[0].movementOffset", "heads[0].parkPosition",
@@ -118,16 +127,7 @@ TEST(DictionaryMaintenance, EveryFactoryBoundParameterHasWrittenTexts)
 TEST(DictionaryMaintenance, EveryAreaProcessorKindHasWrittenTexts)
 {
     std::set<std::string> kinds(std::begin(app::AreaProcessorKinds), std::end(app::AreaProcessorKinds));
-    std::set<std::string> targets;
-    for (const std::string& path : AssetLoader::getAssetPaths("assets/settings_backup/")) {
-        if (path.size() < 5 || path.compare(path.size() - 5, 5, ".json") != 0)
-            continue;
-        const auto stream = AssetLoader::getAssetStream(path);
-        ASSERT_TRUE(stream) << path;
-        std::ostringstream text;
-        text << stream->rdbuf();
-        bindingTargets(Json::parse(text.str()), targets);
-    }
+    std::set<std::string> targets = factoryBindingTargets();
     std::size_t bound = 0;
     for (const std::string& target : targets) {
         const std::size_t open = target.find("processors[");

@@ -16,23 +16,26 @@ MoveUndoOperation::MoveUndoOperation(ProjectObject* object, ProjectObject* oldPa
     }
     // Most callers record the move before making it; some record it after.
     if (object != nullptr && keepAbsoluteTransform && object->Model::parent() == oldParent)
-        mOldTransform = object->transform();
+        mOldTransform = Placement{object->transform().rotationAndScale(), object->transform().translation()};
 }
 
-void MoveUndoOperation::moveTo(ProjectObject* parent, std::optional<_3d::Transform<float>>& arriving,
-                               std::optional<_3d::Transform<float>>& leaving)
+void MoveUndoOperation::moveTo(ProjectObject* parent, std::optional<Placement>& arriving, std::optional<Placement>& leaving)
 {
     ProjectObject* object = mObject.get();
     if (!mKeepAbsoluteTransform) {
         object->setParent(parent);
         return;
     }
-    leaving = object->transform();
+    leaving = Placement{object->transform().rotationAndScale(), object->transform().translation()};
     object->setParentKeepAbsoluteTransform(parent);
-    if (arriving)
-        object->setTransform(*arriving);
-    else
-        arriving = object->transform();
+    if (arriving) {
+        _3d::Transform<float> stored;
+        stored.setRotationAndScale(arriving->matrix);
+        stored.setTranslation(arriving->translation);
+        object->setTransform(stored);
+    } else {
+        arriving = Placement{object->transform().rotationAndScale(), object->transform().translation()};
+    }
 }
 
 void MoveUndoOperation::undo()

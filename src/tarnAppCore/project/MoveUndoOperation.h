@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <optional>
 
-#include "render/scene/Transform.h"
+#include <glm/mat3x3.hpp>
+#include <glm/vec3.hpp>
 
 #include "tarnAppCore/project/ProjectObjectGuard.h"
 #include "tarnAppCore/project/UndoOperation.h"
@@ -43,10 +44,15 @@ public:
     ProjectObject* newParent() const { return mNewParent.get(); }
 
 private:
+    // The twelve numbers of an own transform.
+    struct Placement {
+        glm::mat3 matrix;
+        glm::vec3 translation;
+    };
+
     // Re-parents the object and gives it the own transform stored for that side, or stores the
     // one the move produced. The transform of the side left is stored first.
-    void moveTo(ProjectObject* parent, std::optional<_3d::Transform<float>>& arriving,
-                std::optional<_3d::Transform<float>>& leaving);
+    void moveTo(ProjectObject* parent, std::optional<Placement>& arriving, std::optional<Placement>& leaving);
 
     ProjectObjectGuard mObject;
     ProjectObjectGuard mOldParent;
@@ -58,8 +64,8 @@ private:
     bool mKeepAbsoluteTransform;
     std::size_t mOldIndex;
     bool mHasOldIndex;
-    std::optional<_3d::Transform<float>> mOldTransform;
-    std::optional<_3d::Transform<float>> mNewTransform;
+    std::optional<Placement> mOldTransform;
+    std::optional<Placement> mNewTransform;
 };
 
 } // namespace tarn::app

@@ -201,10 +201,11 @@ void GCodeLayerPauseModel::onAddRemovePressed()
         return;
     }
     const std::uint64_t inLayer = pausePlaceInLayer(*commands, mCurrentLayer);
-    // The leaf the pause goes in front of, or, at the layer's end, the one it follows.
-    const std::uint64_t at = commands->layerStateIndex(mCurrentLayer) + inLayer;
-    const bool after = at >= commands->commandCount();
-    const std::optional<LeafPlace> place = leafPlace(*commands, after ? at - 1 : at);
+    // Next to the marker inside the marker's node, or in front of the layer's first leaf: either
+    // way within the layer.
+    const bool afterMarker = inLayer > 0;
+    const std::optional<LeafPlace> place =
+        leafPlace(*commands, commands->layerStateIndex(mCurrentLayer) + inLayer - (afterMarker ? 1 : 0));
     if (!place)
         return;
     slicer::CommandFactory factory;
@@ -212,7 +213,7 @@ void GCodeLayerPauseModel::onAddRemovePressed()
     command->addParameter(
         slicer::CommandParameter('\0', std::string(newCommentPrefix) + std::to_string(mCurrentLayer)));
     auto& children = place->node->container();
-    children.insert(children.begin() + static_cast<std::ptrdiff_t>(place->child + (after ? 1 : 0)), command);
+    children.insert(children.begin() + static_cast<std::ptrdiff_t>(place->child + (afterMarker ? 1 : 0)), command);
     commands->updateCommandCount();
     commands->updateLayerTransitions();
     mHandler.onLayerPauseAdded(mCurrentLayer, inLayer);

@@ -2,13 +2,16 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "tarnAppCore/project/ManuHelper.h"
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/project/ProjectObjectReference.h"
+#include "tarnAppCore/project/UndoEngine.h"
 
 namespace tarn::test {
 
@@ -41,6 +44,19 @@ inline std::string exactTreeDump(const app::ProjectObject& root)
         text += "](" + exactTreeDump(*child) + ")";
     });
     return text;
+}
+
+// The newest step undone and redone the given number of times: every undo gives the state before
+// it, every redo the state after it.
+inline void expectExactCycles(app::UndoEngine& engine, const std::function<std::string()>& state,
+                              const std::string& before, const std::string& after, int cycles = 10)
+{
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        ASSERT_TRUE(engine.undo());
+        ASSERT_EQ(state(), before) << "undo " << cycle;
+        ASSERT_TRUE(engine.redo());
+        ASSERT_EQ(state(), after) << "redo " << cycle;
+    }
 }
 
 } // namespace tarn::test

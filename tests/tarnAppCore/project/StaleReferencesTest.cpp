@@ -93,13 +93,7 @@ TEST_P(StaleReferences, NoTrayKeepsAReferenceToAGoneObjectAndUndoRestoresBothPag
     EXPECT_EQ(staleReferences(), std::vector<std::string>{});
     const std::string after = state();
     ASSERT_NE(after, before);
-
-    for (int cycle = 0; cycle < 10; ++cycle) {
-        ASSERT_TRUE(engine.undo());
-        ASSERT_EQ(state(), before) << "cycle " << cycle;
-        ASSERT_TRUE(engine.redo());
-        ASSERT_EQ(state(), after) << "cycle " << cycle;
-    }
+    expectExactCycles(engine, [this] { return state(); }, before, after);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -131,12 +131,7 @@ TEST_P(TurnedGroupUndo, UndoAndRedoGiveTheSameBytesEveryCycle)
     ASSERT_EQ(engine.undoStack().size(), 1u) << "one step";
     const std::string after = state();
     ASSERT_NE(after, before);
-    for (int cycle = 0; cycle < 10; ++cycle) {
-        ASSERT_TRUE(engine.undo());
-        ASSERT_EQ(state(), before) << "undo " << cycle;
-        ASSERT_TRUE(engine.redo());
-        ASSERT_EQ(state(), after) << "redo " << cycle;
-    }
+    expectExactCycles(engine, [this] { return state(); }, before, after);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,7 +18,7 @@ bool writeFileReplacing(const std::string& path, std::string_view data, std::str
 // piece is written to it as it comes, and commit() flushes it and renames it over the target.
 // After the first failure the pieces are dropped and commit() fails with that reason; a writer
 // destroyed without a successful commit removes its temporary file, so the target keeps what it
-// held. A large file goes to the disk while it is written: once a few mebibytes wait, a thread of
+// held. A large file goes to the disk while it is written: once a mebibyte waits, a thread of
 // the writer has the system write them out (and waits for that, not the appending thread), so
 // that the flush of commit() finds little left; a disk error met on the way fails commit().
 class FileReplacement {
@@ -36,7 +36,7 @@ public:
 
     // What is handed to the disk's write at once, and how much must wait before the writer starts
     // its thread.
-    static constexpr std::uint64_t writeBackBytes = std::uint64_t{2} << 20;
+    static constexpr std::uint64_t writeBackBytes = std::uint64_t{1} << 20;
 
 private:
     class WriteBack;

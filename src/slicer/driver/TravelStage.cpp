@@ -39,8 +39,10 @@ struct TravelJob {
     const Polygon2D<float>* avoid = nullptr;
     const Polygon2D<float>* island = nullptr;
     const Polygon2D<float>* previous = nullptr;
-    // How far inside the islands' outlines a way round inside the printed area keeps.
+    // How far inside the islands' outlines a way round inside the printed area keeps, and the
+    // shortest travel that takes one.
     float routeMargin = 0.0f;
+    float shortestRouted = 0.0f;
 };
 
 // The travel planning of one layer's valid paths, in order, and the progress step of each.
@@ -462,7 +464,7 @@ void SlicerImpl<Printer>::createTravels()
             if (job.island != nullptr) {
                 std::unique_ptr<PrintedAreaRoute>& route = routes[{job.island, job.routeMargin}];
                 if (!route)
-                    route = std::make_unique<PrintedAreaRoute>(job.island, job.routeMargin);
+                    route = std::make_unique<PrintedAreaRoute>(job.island, job.routeMargin, job.shortestRouted);
                 handler.setPrintedAreaRoute(route.get());
             }
             if (!std::isnan(job.lastPosition.x) && !std::isnan(job.lastPosition.y))
@@ -543,8 +545,10 @@ void SlicerImpl<Printer>::createTravels()
                     job.island = island;
                     if (previousIsland != island)
                         job.previous = previousIsland;
-                    // Over the outer half of the outer wall at most.
+                    // Over the outer half of the outer wall at most. A travel shorter than two line
+                    // widths cannot pass a line width outside the islands: it stays as planned.
                     job.routeMargin = 0.25f * params.segmentParams.ew;
+                    job.shortestRouted = 2.0f * params.segmentParams.ew;
                 }
                 jobs.push_back(std::move(job));
                 // Where the path ends does not change when the work item opens it: a closed path

@@ -44,7 +44,8 @@ bool wrapsRound(const glm::vec2& from, const glm::vec2& corner, const glm::vec2&
 
 } // namespace
 
-PrintedAreaRoute::PrintedAreaRoute(const Polygon2D<float>* islands, float margin) : mIslands(islands), mMargin(margin)
+PrintedAreaRoute::PrintedAreaRoute(const Polygon2D<float>* islands, float margin, float shortest)
+    : mIslands(islands), mMargin(margin), mShortest(shortest)
 {
 }
 
@@ -59,6 +60,9 @@ const OutlineGrid& PrintedAreaRoute::islandOutlines()
 
 bool PrintedAreaRoute::holds(const Vec2& p)
 {
+    // Outside the islands' box without making their grid.
+    if (mIslands == nullptr || (!mIslands->contour.empty() && !mIslands->contour.boundingBox().overlaps(AABBox2T<float>{p, p})))
+        return false;
     return islandOutlines().inside(p);
 }
 

@@ -23,13 +23,16 @@ class PrintedAreaRoute {
 public:
     using Vec2 = glm::vec2;
 
-    // The islands (kept alive by the caller while routes are asked) and how far inside their
-    // outlines a route keeps. The shrunk region is made when the first route is asked.
-    PrintedAreaRoute(const Polygon2D<float>* islands, float margin);
+    // The islands (kept alive by the caller while routes are asked), how far inside their outlines a
+    // route keeps, and the shortest travel worth a route (a shorter one passes too little outside
+    // the islands to string). The shrunk region is made when the first route is asked.
+    PrintedAreaRoute(const Polygon2D<float>* islands, float margin, float shortest = 0.0f);
     ~PrintedAreaRoute();
     PrintedAreaRoute(const PrintedAreaRoute&) = delete;
     PrintedAreaRoute& operator=(const PrintedAreaRoute&) = delete;
 
+    // Whether a travel of the length is worth a route.
+    bool worthRouting(float length) const { return length >= mShortest; }
     // Whether the point lies on the islands (outlines aside).
     bool holds(const Vec2& p);
     // Whether the polyline meets an outline of the islands (crosses or touches it).
@@ -58,6 +61,7 @@ private:
 
     const Polygon2D<float>* mIslands;
     float mMargin;
+    float mShortest;
     std::unique_ptr<OutlineGrid> mIslandOutlines;
     bool mPrepared = false;
     std::unique_ptr<Polygon2D<float>> mRegion;

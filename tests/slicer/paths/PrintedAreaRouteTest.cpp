@@ -179,12 +179,17 @@ TEST(PrintedAreaRoute, TheTravelHandlerTakesItForTravelsAcrossTheIslandsHole)
             EXPECT_EQ(travel.size(), alone.size());
         }
     }
-    // From the other island: the plan.
+    // From the other island, and a travel shorter than the shortest worth a way inside: the plan.
     strategy.threshold = 2.0f;
     slicer::CollisionEvasionHandler<float> handler(strategy, avoid, islands.get());
     const Path alone = handler.calculateTravelPath({35.0f, 5.0f}, b);
     handler.setPrintedAreaRoute(&route);
     EXPECT_EQ(handler.calculateTravelPath({35.0f, 5.0f}, b).size(), alone.size());
+    PrintedAreaRoute tooShort(islands.get(), margin, 2.0f * glm::distance(a, b));
+    slicer::CollisionEvasionHandler<float> shortHandler(strategy, avoid, islands.get());
+    const Path plan = shortHandler.calculateTravelPath(a, b);
+    shortHandler.setPrintedAreaRoute(&tooShort);
+    EXPECT_EQ(shortHandler.calculateTravelPath(a, b).size(), plan.size());
 }
 
 } // namespace

@@ -275,16 +275,7 @@ namespace windowtest {
 
 bool waitUntil(const std::function<bool()>& condition, int milliseconds)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(2);
-    }
-    return true;
+    return test::waitFor(condition, milliseconds);
 }
 
 void waitFrames(SceneWindow& scene, int count)

@@ -1018,5 +1018,50 @@ TEST_F(PatternTools, MoreThanTenThousandCopiesAreRefusedAndTheQuantitiesGoBack)
     tool->onDeactivated(ToolApplyMode::Cancel);
 }
 
+// The limit counts every copy that would exist: three selected objects in 100 x 34 places are
+// 10197 copies and refused, although the places alone are fewer than 10000. A selection that grows
+// past the accepted quantities takes them back to one place, with no preview left.
+TEST_F(PatternTools, TheCopyLimitCountsTheObjectsOfEveryPlace)
+{
+    std::vector<ProjectObject*> boxes;
+    for (int i = 0; i < 3; ++i)
+        boxes.push_back(addBox({1, 1, 1}, {float(i) * 2.0f, 0.5f, 0}, "Dot " + std::to_string(i)));
+    design().setSelectedObject(boxes[0]);
+    design().addSelectedObject(boxes[1], true);
+    design().addSelectedObject(boxes[2], true);
+    std::unique_ptr<MultiplicationTool> tool = patternTool();
+    tool->onActivated();
+    set(*tool, "XQuantity", 2);
+    settle(*tool);
+    ASSERT_EQ(previews().size(), 3u);
+    set(*tool, "XQuantity", 100);
+    set(*tool, "YQuantity", 34);
+    settle(*tool);
+    ASSERT_EQ(mMessages.size(), 1u);
+    EXPECT_NE(mMessages.front().find("10197"), std::string::npos) << mMessages.front();
+    EXPECT_EQ(value(*tool, "XQuantity"), 2);
+    EXPECT_EQ(value(*tool, "YQuantity"), 1);
+    EXPECT_EQ(previews().size(), 3u);
+    tool->onDeactivated(ToolApplyMode::Cancel);
+
+    // Nothing selected: 100 x 100 places copy nothing and are taken; two objects then are too many.
+    mMessages.clear();
+    design().deselectAll();
+    tool->onActivated();
+    set(*tool, "XQuantity", 100);
+    set(*tool, "YQuantity", 100);
+    settle(*tool);
+    EXPECT_TRUE(mMessages.empty());
+    design().setSelectedObject(boxes[0]);
+    design().addSelectedObject(boxes[1], true);
+    settle(*tool);
+    ASSERT_EQ(mMessages.size(), 1u);
+    EXPECT_EQ(value(*tool, "XQuantity"), 1);
+    EXPECT_EQ(value(*tool, "YQuantity"), 1);
+    EXPECT_EQ(value(*tool, "ZQuantity"), 1);
+    EXPECT_TRUE(previews().empty());
+    tool->onDeactivated(ToolApplyMode::Cancel);
+}
+
 } // namespace
 } // namespace tarn::app::objecttools

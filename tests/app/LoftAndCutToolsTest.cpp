@@ -472,7 +472,8 @@ TEST_F(LoftAndCutTools, CutThatCannotBeMadeChangesNothing)
     expectUnchanged();
 
     // A plate smaller than the text: the outline runs off the plate's edge, so the walk fails; a
-    // message names the object and nothing changes, its kept selection included.
+    // message names the object (as written: the message is markup) and nothing changes, its kept
+    // selection included.
     tool->propertyItem(QStringLiteral("ModelXMovement"))->setValue(QVariant(0.0));
     auto plateGraph = std::make_unique<LoftCutGraph>();
     std::vector<VertexHandle> corners;
@@ -486,7 +487,7 @@ TEST_F(LoftAndCutTools, CutThatCannotBeMadeChangesNothing)
             plateGraph->add_face(a, b, c);
             plateGraph->add_face(a, c, d);
         }
-    ProjectObject* plate = addObject(std::move(plateGraph), "Plate", {0.0f, 0.0f, -150.0f});
+    ProjectObject* plate = addObject(std::move(plateGraph), "Plate <b>1</b>", {0.0f, 0.0f, -150.0f});
     auto* plateKept = new SelectionObject(plate);
     plateKept->setName("Plate selection");
     closeStep();
@@ -495,7 +496,8 @@ TEST_F(LoftAndCutTools, CutThatCannotBeMadeChangesNothing)
     tool->onCutClicked();
     closeStep();
     ASSERT_EQ(popupMessages().size(), 1u);
-    EXPECT_TRUE(popupMessages().front().contains(QStringLiteral("\"Plate\""))) << popupMessages().front().toStdString();
+    EXPECT_TRUE(popupMessages().front().contains(QStringLiteral("\"Plate &lt;b&gt;1&lt;/b&gt;\"")))
+        << popupMessages().front().toStdString();
     design().setSelectedObject(plate);
     EXPECT_TRUE(loftCutProjectState(services()) == plateBefore);
     EXPECT_EQ(plate->findInSubTree("Plate selection"), plateKept);

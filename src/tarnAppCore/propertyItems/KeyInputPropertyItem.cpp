@@ -115,7 +115,8 @@ void KeyInputPropertyItem::OnKeyReleased()
         const QString name = QString::fromStdString(TarnActionTypeToString(other->type));
         // An action whose keys cannot be edited could never get the key back.
         if (!other->modifiable) {
-            setErrorText(QStringLiteral("Shortcut is bound to\n[") + name + QStringLiteral("]\nwhich cannot be changed."));
+            setErrorText(QStringLiteral("Shortcut is bound to\n[") + name +
+                         QStringLiteral("]\nwhich cannot be changed."));
             setKeyValid(false);
             return;
         }

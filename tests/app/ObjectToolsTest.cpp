@@ -450,6 +450,31 @@ TEST_F(ObjectTools, AddTrayNamesTheNewTrayAfterTheCountAndKeepsTheCurrentOne)
     EXPECT_EQ(prepare.printers().size(), 2u);
 }
 
+// A new tray stands in the row where every later lining up puts it, for the look the view settings
+// give it (its body shown or not); undone and redone, "Create new Tray" puts it back there.
+TEST_F(ObjectTools, RedoingANewTrayPlacesItWhereItWasMade)
+{
+    PrepareProject& prepare = services().prepareProject();
+    app->setActivePage(PageType::Prepare);
+    prepare.createDefaultObjects();
+    AddTrayTool tool(*app, "Prepare.AddTrayTool", &owner());
+    const std::size_t trays = prepare.printers().size();
+    ASSERT_GE(trays, 1u);
+    run(tool);
+    ASSERT_EQ(prepare.printers().size(), trays + 1);
+    PrinterObject* added = prepare.printers().back();
+    const glm::vec3 made = added->transform().translation();
+    ASSERT_TRUE(undo().undo());
+    ASSERT_EQ(prepare.printers().size(), trays);
+    ASSERT_TRUE(undo().redo());
+    ASSERT_EQ(prepare.printers().size(), trays + 1);
+    EXPECT_EQ(added->transform().translation(), made);
+    EXPECT_GT(made.x, 0.0f) << "beside the trays before it";
+    // Lined up again (as showing or hiding the printer bodies does), it stays where it is.
+    prepare.autoPlacePrinters(nullptr);
+    EXPECT_EQ(added->transform().translation(), made);
+}
+
 TEST_F(ObjectTools, ArrangePacksTheCurrentTrayAndLeavesItsPackingOn)
 {
     ProjectObject* a = addBox({10, 10, 10}, {0, 5, 0}, "A");

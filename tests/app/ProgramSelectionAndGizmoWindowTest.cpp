@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <glm/geometric.hpp>
@@ -26,6 +28,8 @@
 #include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/trays/PrinterObject.h"
+#include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
@@ -34,6 +38,8 @@
 #include "tarnAppCore/qmlModels/PageNavModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "tarnAppCore/qmlModels/RibbonToolButton.h"
+#include "tarnAppCore/qmlModels/TreeViewItem.h"
+#include "tarnAppCore/qmlModels/TreeViewModel.h"
 #include "tarnAppCore/tools/ToolApplyMode.h"
 
 namespace tarn::app::selectionwindow {
@@ -276,6 +282,53 @@ TEST_F(ProgramSelectionAndGizmo, AScaleDragPastTheGizmoCentreKeepsAPositiveScale
                 << "a drag shrinks to a small positive minimum, axis " << c;
         EXPECT_LT(seen[i].turned, 1e-3f) << "the cube keeps its orientation";
     }
+}
+
+// On the Prepare page a reference standing on a tray is dragged in the object tree onto another
+// tray's row, and lands on that tray.
+TEST_F(ProgramSelectionAndGizmo, AReferenceOnATrayIsDraggedToAnotherTrayInTheTree)
+{
+    ProjectObject* cube = addCube("Cube", 20.0f, {0.0f, 10.0f, 0.0f});
+    ASSERT_TRUE(showPage(PageType::Prepare));
+    PrepareProject& prepare = services().prepareProject();
+    PrinterObject* first = prepare.defaultPrinter();
+    PrinterObject* second = prepare.createNewTray(true, false, false);
+    ProjectObject* reference = prepare.createReferenceTo(*cube, first);
+    ASSERT_NE(reference, nullptr);
+    services().undoEngine().closePendingOperationGroup();
+    TreeViewModel& tree = *app().qmlModels().treeViewModel();
+    prepare.setExpanded(true);
+    first->setExpanded(true);
+    tree.onProjectCreated();
+    waitFrames(scene());
+    const auto rowOf = [&tree](const ProjectObject* object) {
+        const TreeViewItem* item = tree.findByPtr(object);
+        return item != nullptr ? QStringLiteral("projectTreeView.") + item->displayName() : QString();
+    };
+    const QString referenceRow = rowOf(reference);
+    const QString secondRow = rowOf(second);
+    ASSERT_TRUE(waitUntil([&] { return app::windowtest::itemVisible(view(), referenceRow); }, 10000));
+    app::windowtest::clickItem(view(), referenceRow);
+    waitUntil([&] { return reference->selected(); }, 5000);
+    const bool draggable = tree.isSelectionDraggable();
+
+    // Pressed, moved with the button held and released over the other tray's row.
+    const QPoint from = app::windowtest::centreOf(view(), referenceRow);
+    const QPoint to = app::windowtest::centreOf(view(), secondRow);
+    QTest::mousePress(&view(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 8; ++step) {
+        const QPoint at = from + (to - from) * step / 8;
+        QMouseEvent move(QEvent::MouseMove, at, view().mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&view(), &move);
+        waitFrames(scene(), 1);
+    }
+    QTest::mouseRelease(&view(), Qt::LeftButton, Qt::NoModifier, to);
+    waitUntil([&] { return reference->parent() == second; }, 5000);
+    test::windowtest::saveScreenshot(scene(), "selection", "tree-reference-dragged");
+
+    EXPECT_TRUE(draggable);
+    EXPECT_EQ(reference->parent(), second) << "the reference lands on the other tray";
 }
 
 } // namespace

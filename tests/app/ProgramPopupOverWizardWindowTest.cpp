@@ -69,12 +69,13 @@ TEST_F(ProgramPopupOverWizard, AMessageAskedWhileAWizardIsOpenShowsAndIsAnswered
         seen.done = true;
     };
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(&wizard, &ModalPopupBase::showPopupChanged, &application, [connection, ask](bool on) {
+    const auto whenShown = [connection, ask](bool on) {
         if (!on)
             return;
         QObject::disconnect(*connection);
         QTimer::singleShot(0, ask);
-    });
+    };
+    *connection = QObject::connect(&wizard, &ModalPopupBase::showPopupChanged, &application, whenShown);
     QTimer::singleShot(0, &application, [&application] { application.showStrategyWizard(); });
     ASSERT_TRUE(test::windowtest::waitUntil([&] { return seen.done && !wizard.showPopup(); }, 60000));
 

@@ -32,6 +32,7 @@
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/project/UndoEngine.h"
+#include "tarnAppCore/propertyItems/ObjectPickerPropertyItem.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/ContextMenuModel.h"
 #include "tarnAppCore/qmlModels/ObjectContextModels.h"
@@ -329,6 +330,53 @@ TEST_F(ProgramSelectionAndGizmo, AReferenceOnATrayIsDraggedToAnotherTrayInTheTre
 
     EXPECT_TRUE(draggable);
     EXPECT_EQ(reference->parent(), second) << "the reference lands on the other tray";
+}
+
+// Escape while an object picker waits for its object ends the wait and leaves the tool on, whether
+// the picker's button or the 3D view has the keyboard; the next Escape ends the tool.
+TEST_F(ProgramSelectionAndGizmo, EscapeLeavesTheObjectPickerAndKeepsTheTool)
+{
+    addCube("Cube", 20.0f, {0.0f, 10.0f, 0.0f});
+    ASSERT_TRUE(startTool("Design.LoftTool"));
+    RibbonModel* ribbon = app().qmlModels().pageNavModel().ribbon(PageType::Design);
+    TarnTool* tool = ribbon->findCurrentActiveToolItem()->tool();
+    auto* picker = qobject_cast<ObjectPickerPropertyItem*>(tool->propertyItem(QStringLiteral("ObjectPicker0")));
+    ASSERT_NE(picker, nullptr);
+    const QString button = QStringLiteral("objectPicker_ObjectPicker0.button");
+    ASSERT_TRUE(waitUntil([&] { return app::windowtest::itemVisible(view(), button); }, 10000));
+    struct Seen {
+        bool waited = false;
+        bool waitEnded = false;
+        bool toolKept = false;
+    };
+    std::vector<Seen> seen;
+    for (const bool viewHasKeys : {false, true}) {
+        Seen one;
+        app::windowtest::clickItem(view(), button);
+        one.waited = waitUntil([&] { return picker->isPicking(); }, 5000);
+        // A click beside every object: the picker goes on waiting, the 3D view takes the keyboard.
+        if (viewHasKeys)
+            clickAt(view(), QPoint(openScene().center().x(), openScene().top() + 20));
+        QTest::keyClick(&view(), Qt::Key_Escape);
+        one.waitEnded = waitUntil([&] { return !picker->isPicking(); }, 5000);
+        waitFrames(scene());
+        one.toolKept = ribbon->findCurrentActiveToolItem() != nullptr;
+        seen.push_back(one);
+        if (!one.toolKept)
+            break;
+    }
+    QTest::keyClick(&view(), Qt::Key_Escape);
+    const bool toolEnded = waitUntil([&] { return ribbon->findCurrentActiveToolItem() == nullptr; }, 5000);
+    stopTool();
+
+    ASSERT_EQ(seen.size(), 2u) << "the first Escape ended the tool";
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "the picker's button has the keyboard" : "the 3D view has the keyboard");
+        EXPECT_TRUE(seen[i].waited);
+        EXPECT_TRUE(seen[i].waitEnded);
+        EXPECT_TRUE(seen[i].toolKept);
+    }
+    EXPECT_TRUE(toolEnded) << "an Escape without a waiting picker ends the tool";
 }
 
 } // namespace

@@ -1021,56 +1021,53 @@ TEST_F(ObjectTools, APrimitiveLiftedOnTheTraySwitchesItsPackingOff)
     EXPECT_TRUE(tray->autoPacking());
 }
 
+// The limit counts every copy that would exist: one object in 100 x 100 x 2 places, and three
+// objects in 100 x 34 places (10197 copies, although the places alone are fewer than 10000), are
+// refused; the quantities go back to the last accepted ones and that preview stays.
 TEST_F(PatternTools, MoreThanTenThousandCopiesAreRefusedAndTheQuantitiesGoBack)
 {
-    ProjectObject* box = addBox({1, 1, 1}, {0, 0.5f, 0}, "Dot");
-    design().setSelectedObject(box);
-    std::unique_ptr<MultiplicationTool> tool = patternTool();
-    tool->onActivated();
-    set(*tool, "XQuantity", 2);
-    settle(*tool);
-    ASSERT_EQ(previews().size(), 1u);
-    set(*tool, "XQuantity", 100);
-    set(*tool, "YQuantity", 100);
-    set(*tool, "ZQuantity", 2);
-    settle(*tool);
-    ASSERT_EQ(mMessages.size(), 1u);
-    EXPECT_NE(mMessages.front().find("10000"), std::string::npos) << mMessages.front();
-    EXPECT_EQ(value(*tool, "XQuantity"), 2);
-    EXPECT_EQ(value(*tool, "YQuantity"), 1);
-    EXPECT_EQ(value(*tool, "ZQuantity"), 1);
-    EXPECT_EQ(previews().size(), 1u) << "the last accepted preview stays";
-    tool->onDeactivated(ToolApplyMode::Cancel);
+    const struct {
+        int objects;
+        int x, y, z;
+        const char* asked;
+    } rows[] = {{1, 100, 100, 2, "19999"}, {3, 100, 34, 1, "10197"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.asked);
+        mMessages.clear();
+        design().deselectAll();
+        for (int i = 0; i < row.objects; ++i)
+            addBox({1, 1, 1}, {float(i) * 2.0f, 0.5f, 0}, "Dot " + std::to_string(i))->setSelected(true);
+        std::unique_ptr<MultiplicationTool> tool = patternTool();
+        tool->onActivated();
+        set(*tool, "XQuantity", 2);
+        settle(*tool);
+        ASSERT_EQ(previews().size(), std::size_t(row.objects));
+        set(*tool, "XQuantity", row.x);
+        set(*tool, "YQuantity", row.y);
+        set(*tool, "ZQuantity", row.z);
+        settle(*tool);
+        ASSERT_EQ(mMessages.size(), 1u);
+        EXPECT_NE(mMessages.front().find("10000"), std::string::npos) << mMessages.front();
+        EXPECT_NE(mMessages.front().find(row.asked), std::string::npos) << mMessages.front();
+        EXPECT_EQ(value(*tool, "XQuantity"), 2);
+        EXPECT_EQ(value(*tool, "YQuantity"), 1);
+        EXPECT_EQ(value(*tool, "ZQuantity"), 1);
+        EXPECT_EQ(previews().size(), std::size_t(row.objects)) << "the last accepted preview stays";
+        tool->onDeactivated(ToolApplyMode::Cancel);
+        undo().closePendingOperationGroup();
+        design().clear();
+        undo().clear();
+    }
 }
 
-// The limit counts every copy that would exist: three selected objects in 100 x 34 places are
-// 10197 copies and refused, although the places alone are fewer than 10000. A selection that grows
-// past the accepted quantities takes them back to one place, with no preview left.
-TEST_F(PatternTools, TheCopyLimitCountsTheObjectsOfEveryPlace)
+// A selection that grows past the accepted quantities takes them back to one place, with no
+// preview left: 100 x 100 places copy nothing while nothing is selected, two objects are too many.
+TEST_F(PatternTools, ASelectionThatGrowsPastTheLimitTakesTheQuantitiesBackToOnePlace)
 {
     std::vector<ProjectObject*> boxes;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 2; ++i)
         boxes.push_back(addBox({1, 1, 1}, {float(i) * 2.0f, 0.5f, 0}, "Dot " + std::to_string(i)));
-    design().setSelectedObject(boxes[0]);
-    design().addSelectedObject(boxes[1], true);
-    design().addSelectedObject(boxes[2], true);
     std::unique_ptr<MultiplicationTool> tool = patternTool();
-    tool->onActivated();
-    set(*tool, "XQuantity", 2);
-    settle(*tool);
-    ASSERT_EQ(previews().size(), 3u);
-    set(*tool, "XQuantity", 100);
-    set(*tool, "YQuantity", 34);
-    settle(*tool);
-    ASSERT_EQ(mMessages.size(), 1u);
-    EXPECT_NE(mMessages.front().find("10197"), std::string::npos) << mMessages.front();
-    EXPECT_EQ(value(*tool, "XQuantity"), 2);
-    EXPECT_EQ(value(*tool, "YQuantity"), 1);
-    EXPECT_EQ(previews().size(), 3u);
-    tool->onDeactivated(ToolApplyMode::Cancel);
-
-    // Nothing selected: 100 x 100 places copy nothing and are taken; two objects then are too many.
-    mMessages.clear();
     design().deselectAll();
     tool->onActivated();
     set(*tool, "XQuantity", 100);

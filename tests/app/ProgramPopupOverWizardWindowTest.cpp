@@ -49,7 +49,7 @@ TEST_F(ProgramPopupOverWizard, AMessageAskedWhileAWizardIsOpenShowsAndIsAnswered
     // Inside the wizard's own loop: the question, answered by a click on its button.
     const auto ask = [&] {
         seen.wizardShown = windowtest::itemVisible(window, QStringLiteral("settingsWizardBox"));
-        QTimer::singleShot(0, &application, [&] {
+        QTimer::singleShot(0, &testScope(), [&] {
             seen.messageShown = test::windowtest::waitUntil(
                 [&] { return windowtest::itemVisible(window, QStringLiteral("messagePopupButton0")); }, 10000);
             // The window's item drawn topmost under the message's button is the message.
@@ -69,14 +69,15 @@ TEST_F(ProgramPopupOverWizard, AMessageAskedWhileAWizardIsOpenShowsAndIsAnswered
         seen.done = true;
     };
     auto connection = std::make_shared<QMetaObject::Connection>();
-    const auto whenShown = [connection, ask](bool on) {
+    QObject* scope = &testScope();
+    const auto whenShown = [connection, ask, scope](bool on) {
         if (!on)
             return;
         QObject::disconnect(*connection);
-        QTimer::singleShot(0, ask);
+        QTimer::singleShot(0, scope, ask);
     };
-    *connection = QObject::connect(&wizard, &ModalPopupBase::showPopupChanged, &application, whenShown);
-    QTimer::singleShot(0, &application, [&application] { application.showStrategyWizard(); });
+    *connection = QObject::connect(&wizard, &ModalPopupBase::showPopupChanged, &testScope(), whenShown);
+    QTimer::singleShot(0, &testScope(), [&application] { application.showStrategyWizard(); });
     ASSERT_TRUE(test::windowtest::waitUntil([&] { return seen.done && !wizard.showPopup(); }, 60000));
 
     EXPECT_TRUE(seen.wizardShown);

@@ -28,9 +28,9 @@ endfunction()
 # tarn_add_test(<name> DIR <folder> [SHARDS <n>] [WRAPPER <program>] [LIBS <targets>...] [PCH <headers>...])
 #   WRAPPER runs the test executable through a program that sets up what it needs (the keyring
 #   tests' private D-Bus session and keyring).
-#   One GoogleTest executable per subsystem. CTest runs it as <n> shards (GoogleTest's own
-#   sharding, default 1), each shard one process: starting a sanitizer-built process costs far
-#   more than most tests, so tests are not run one process each. A failing shard prints
+#   One GoogleTest executable per subsystem. CTest runs it as <n> shards (default 1), each shard one
+#   process with whole suites (tests/support/SuiteSharding.h): starting a sanitizer-built process
+#   costs far more than most tests, so tests are not run one process each. A failing shard prints
 #   GoogleTest's full report of its tests.
 function(tarn_add_test name)
   cmake_parse_arguments(ARG "" "DIR;SHARDS;WRAPPER" "LIBS;PCH" ${ARGN})
@@ -40,7 +40,7 @@ function(tarn_add_test name)
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
   add_executable(${name} ${_sources})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest tarn_test_main)
   target_compile_definitions(${name} PRIVATE
     TARN_SHARED_MODELS_DIR="${PROJECT_SOURCE_DIR}/../shared/models"
     TARN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")

@@ -6,7 +6,7 @@
 #include "app/FileDialog.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/QmlWarningWatch.h"
-#include "app/SuiteSharding.h"
+#include "support/SuiteSharding.h"
 
 namespace {
 

@@ -142,8 +142,15 @@ void resetSharedProgram(SharedProgram& shared)
     }
     if (view.isMaximized() != shared.firstMaximized || view.geometry() != shared.firstGeometry) {
         if (shared.firstMaximized) {
-            view.maximizeWindow();
-            windowtest::waitUntil([&] { return view.isMaximized(); }, 5000);
+            if (!view.isMaximized()) {
+                view.maximizeWindow();
+                windowtest::waitUntil([&] { return view.isMaximized(); }, 5000);
+            }
+            // Without a window manager a maximised window keeps whatever size it was given since.
+            if (view.geometry() != shared.firstGeometry) {
+                view.setGeometry(shared.firstGeometry);
+                windowtest::waitUntil([&] { return view.geometry() == shared.firstGeometry; }, 5000);
+            }
         } else {
             view.normalizeWindow();
             windowtest::waitUntil([&] { return !view.isMaximized(); }, 5000);

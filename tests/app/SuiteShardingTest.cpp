@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/SuiteSharding.h"
+#include "support/SuiteSharding.h"
 
 namespace tarn::test {
 namespace {

@@ -1,5 +1,7 @@
 #include "render/support/GLTestContext.h"
 
+#include "support/SuiteSharding.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -197,6 +199,7 @@ void keepGLDriversLoaded()
 int runGLTests(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    shardBySuite();
     QGuiApplication application(argc, argv);
     keepGLDriversLoaded();
     return RUN_ALL_TESTS();

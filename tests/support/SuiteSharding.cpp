@@ -1,4 +1,4 @@
-#include "app/SuiteSharding.h"
+#include "support/SuiteSharding.h"
 
 #include <cstdlib>
 #include <string>

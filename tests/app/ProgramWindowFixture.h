@@ -20,7 +20,13 @@ namespace tarn::app {
 class ApplicationServices;
 class ApplicationView;
 class CameraHandler;
+class SlicerSettingParams;
 class TarnApplication;
+template <typename T>
+class SettingSet;
+namespace windowtest {
+class RunLog;
+}
 } // namespace tarn::app
 
 namespace tarn::test {
@@ -28,7 +34,8 @@ namespace tarn::test {
 // The window tests' fixture: one program, started by the first test that needs it and shared by
 // every test of the process that derives from this class, brought back before each test to what a
 // start without files shows (a new project on the design page, no tool, no popup, the window at its
-// first size, the camera at home, the ribbons as the program fills them). A test that starts a
+// first size, the camera at home in the settings' control mode, the ribbons as the program fills
+// them). A test that starts a
 // program of its own (windowtest::runWithArguments) ends the shared one first; it starts again for
 // the next test that needs it.
 //
@@ -49,6 +56,9 @@ protected:
     app::CameraHandler& camera();
     // The 3D view with the count of the window's frames.
     SceneWindow& scene();
+    // The shared program's log from its start: the lines its logger held when the fixture attached
+    // to it, just after the start began, and every line written since.
+    app::windowtest::RunLog& programLog();
 
     // Imports the files as the command line does and waits until the design page holds them and
     // no import is pending; whether it does.
@@ -64,6 +74,25 @@ protected:
 
     // Where the world point shows in the window, in the window's coordinates (y from the top).
     QPoint windowPoint(const glm::vec3& world);
+    // Types into the text field as windowtest::typeInto does (the keys reach the window at once, so
+    // the field's item holds the value when it returns) and waits for the frames that show it.
+    void typeIntoField(const QString& field, const QString& text);
+};
+
+// Keeps the program's strategy settings as they are when it is made and gives them back when it
+// goes, with the active one: the working strategy, the easy and smart panels and the registry's
+// strategies follow it. For a test that edits, adds, imports or deletes strategies (which the
+// fixture does not undo).
+class KeptStrategySettings {
+public:
+    explicit KeptStrategySettings(app::TarnApplication& app);
+    ~KeptStrategySettings();
+    KeptStrategySettings(const KeptStrategySettings&) = delete;
+    KeptStrategySettings& operator=(const KeptStrategySettings&) = delete;
+
+private:
+    app::TarnApplication& mApp;
+    std::unique_ptr<app::SettingSet<app::SlicerSettingParams>> mKept;
 };
 
 // Ends the shared program, when one runs. Called before a test starts a program of its own, before
@@ -84,9 +113,10 @@ void clickAt(app::ApplicationView& view, QPoint point, Qt::MouseButton button = 
              Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // A drag with the button from one window point to another in `steps` moves, one frame of the
-// window after each, as a person's hand moves; the button is released a frame after the last move.
+// window after each, as a person's hand moves; the button is released a frame after the last move,
+// once `beforeRelease` (when given) has run: it may wait for what the drag shows while it lasts.
 void drag(SceneWindow& scene, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton, int steps = 12,
-          Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+          Qt::KeyboardModifiers modifiers = Qt::NoModifier, const std::function<void()>& beforeRelease = {});
 
 // Clicks the text field of that object name, selects its text and types the text, then Return.
 void typeInto(app::ApplicationView& view, const QString& field, const QString& text);

@@ -1,11 +1,13 @@
 #include "app/WindowTestSupport.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QTest>
 #include <QTimer>
@@ -79,11 +81,40 @@ bool sliceFromPreparePage(TarnApplication& app, ApplicationView& view)
     return app.activePage() == 2 && app.services().gcodeProject().printerHandler().activeGCode() != nullptr;
 }
 
+namespace {
+
+// Whether the window shows the message popup with its last button laid out.
+bool popupLaidOut(TarnApplication& app)
+{
+    ApplicationView* view = app.view();
+    if (view == nullptr || !itemVisible(*view, QStringLiteral("messagePopup")))
+        return false;
+    const int buttons = static_cast<int>(app.messagePopup().params().buttonTexts().size());
+    const QRect last = itemRect(*view, QStringLiteral("messagePopupButton%1").arg(std::max(0, buttons - 1)));
+    return buttons == 0 || !last.isEmpty();
+}
+
+} // namespace
+
 void onEveryPopup(TarnApplication& app, std::function<void()> shown)
 {
     QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app, shown](bool showing) {
-        if (showing)
-            QTimer::singleShot(300, &app, shown);
+        if (!showing)
+            return;
+        // Looked at after the window has taken the change, until it shows the popup laid out.
+        auto* poll = new QTimer(&app);
+        auto* clock = new QElapsedTimer();
+        clock->start();
+        QObject::connect(poll, &QTimer::timeout, &app, [&app, shown, poll, clock] {
+            if (!popupLaidOut(app) && clock->elapsed() < 10000)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            delete clock;
+            if (app.messagePopup().showPopup())
+                shown();
+        });
+        poll->start(10);
     });
 }
 
@@ -145,6 +176,12 @@ void RunLog::attach()
     // In front: the ring buffer stays the last sink, where the reports look for it.
     auto& sinks = spdlog::default_logger()->sinks();
     sinks.insert(sinks.begin(), mSink);
+}
+
+int RunLog::size() const
+{
+    std::lock_guard guard(mSink->linesLock);
+    return static_cast<int>(mSink->lines.size());
 }
 
 int RunLog::count(const std::string& text) const

@@ -37,7 +37,8 @@ bool waitForImportedModels(TarnApplication& app);
 // page to show its G-code; false when it does not.
 bool sliceFromPreparePage(TarnApplication& app, ApplicationView& view);
 
-// Calls the function each time the message popup opens, 300 ms later (once QML has laid it out).
+// Calls the function each time the message popup opens, once the window shows it with its buttons
+// laid out (a popup that is still not laid out after ten seconds is handed over as it is).
 void onEveryPopup(TarnApplication& app, std::function<void()> shown);
 
 // Runs the whole program as main does, once the window tests' shared program has ended.
@@ -58,6 +59,8 @@ public:
     // Call while the program runs (its logger exists from its start to its end).
     void attach();
     int count(const std::string& text) const;
+    // How many lines it holds.
+    int size() const;
 
     struct Sink;
 

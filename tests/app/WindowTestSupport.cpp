@@ -96,21 +96,22 @@ bool popupLaidOut(TarnApplication& app)
 
 } // namespace
 
-void onEveryPopup(TarnApplication& app, std::function<void()> shown)
+void onEveryPopup(TarnApplication& app, std::function<void()> shown, QObject* context)
 {
-    QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app, shown](bool showing) {
+    QObject* owner = context != nullptr ? context : &app;
+    QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, owner, [&app, shown, owner](bool showing) {
         if (!showing)
             return;
-        // Looked at after the window has taken the change, until it shows the popup laid out.
-        auto* poll = new QTimer(&app);
-        auto* clock = new QElapsedTimer();
+        // Looked at after the window has taken the change, until it shows the popup laid out; the
+        // look ends with the context.
+        auto* poll = new QTimer(owner);
+        auto clock = std::make_shared<QElapsedTimer>();
         clock->start();
-        QObject::connect(poll, &QTimer::timeout, &app, [&app, shown, poll, clock] {
+        QObject::connect(poll, &QTimer::timeout, owner, [&app, shown, poll, clock] {
             if (!popupLaidOut(app) && clock->elapsed() < 10000)
                 return;
             poll->stop();
             poll->deleteLater();
-            delete clock;
             if (app.messagePopup().showPopup())
                 shown();
         });

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+class QObject;
+
 namespace tarn::app {
 
 class ApplicationView;
@@ -38,8 +40,10 @@ bool waitForImportedModels(TarnApplication& app);
 bool sliceFromPreparePage(TarnApplication& app, ApplicationView& view);
 
 // Calls the function each time the message popup opens, once the window shows it with its buttons
-// laid out (a popup that is still not laid out after ten seconds is handed over as it is).
-void onEveryPopup(TarnApplication& app, std::function<void()> shown);
+// laid out (a popup that is still not laid out after ten seconds is handed over as it is), for as
+// long as the context lives (the application when none is given): a test of the shared program
+// answers its own popups only.
+void onEveryPopup(TarnApplication& app, std::function<void()> shown, QObject* context = nullptr);
 
 // Runs the whole program as main does, once the window tests' shared program has ended.
 int runProgramAlone(int argc, char** argv);

@@ -254,8 +254,7 @@ void ProgramWindowTest::resizeWindow(int width, int height)
 
 QPoint ProgramWindowTest::windowPoint(const glm::vec3& world)
 {
-    const glm::vec3 screen = camera().camera().project(world, camera().mainViewport().rect().vector());
-    return QPoint(int(std::lround(screen.x)), view().height() - 1 - int(std::lround(screen.y)));
+    return windowPointOf(view(), camera(), world);
 }
 
 void ProgramWindowTest::typeIntoField(const QString& field, const QString& text)

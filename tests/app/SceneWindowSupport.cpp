@@ -1,6 +1,7 @@
 #include "app/SceneWindowSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -111,6 +112,12 @@ app::ProjectObject* addMeshObject(app::ProjectBase& project, std::unique_ptr<Mes
 app::ProjectObject* addCube(app::ProjectBase& project, const std::string& name, float edge, const glm::vec3& centre)
 {
     return addMeshObject(project, PrimitiveFactory<float>::createCuboid(edge, edge, edge), name, centre);
+}
+
+QPoint windowPointOf(app::ApplicationView& view, const app::CameraHandler& camera, const glm::vec3& world)
+{
+    const glm::vec3 screen = camera.camera().project(world, camera.mainViewport().rect().vector());
+    return QPoint(int(std::lround(screen.x)), view.height() - 1 - int(std::lround(screen.y)));
 }
 
 std::pair<glm::vec3, glm::vec3> worldRay(app::ApplicationView& view, const app::CameraHandler& camera, QPoint at)

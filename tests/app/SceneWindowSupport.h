@@ -69,6 +69,10 @@ app::ProjectObject* addMeshObject(app::ProjectBase& project, std::unique_ptr<Mes
 // A cube of that edge centred on the point, added so.
 app::ProjectObject* addCube(app::ProjectBase& project, const std::string& name, float edge, const glm::vec3& centre);
 
+// Where the world point shows in the window of the camera's main viewport, in the window's
+// coordinates (y from the top).
+QPoint windowPointOf(app::ApplicationView& view, const app::CameraHandler& camera, const glm::vec3& world);
+
 // The world ray (origin on the near plane, unit direction) through a window point (y from the top)
 // of the camera's main viewport.
 std::pair<glm::vec3, glm::vec3> worldRay(app::ApplicationView& view, const app::CameraHandler& camera, QPoint at);

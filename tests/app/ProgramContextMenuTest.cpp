@@ -467,8 +467,6 @@ TEST_F(ProgramContextMenu, TheStrategyStripEditsStrategiesThroughItsPopups)
         test::SceneWindow& window = scene();
         // The strip adds, renames, converts and deletes strategies: they come back at the end.
         test::KeptStrategySettings strategies(app);
-        // What the test connects to the program ends with the test.
-        QObject connections;
         resizeWindow(1400, 900);
         ApplicationServices& services = app.services();
         SequenceIdHandler& registry = services.sequenceIdHandler();
@@ -548,7 +546,7 @@ TEST_F(ProgramContextMenu, TheStrategyStripEditsStrategiesThroughItsPopups)
             const QString button = answers++ == 0 ? QStringLiteral("messagePopupButton1")
                                                   : QStringLiteral("messagePopupButton0");
             QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, button));
-        }, &connections);
+        });
         // The answered question has closed and the strip shows what it left.
         const auto questionClosed = [&] {
             waitUntil([&] { return !app.messagePopup().showPopup() && !app.messagePopup().cycleRunning(); }, 10000);
@@ -571,7 +569,7 @@ TEST_F(ProgramContextMenu, TheStrategyStripEditsStrategiesThroughItsPopups)
         const std::string saved = folder.filePath(QStringLiteral("strategies.mlp")).toStdString();
         app.saveAsProject(saved);
         bool loaded = false;
-        QObject::connect(&app, &TarnApplication::projectLoaded, &connections, [&loaded](bool, bool) { loaded = true; });
+        QObject::connect(&app, &TarnApplication::projectLoaded, &testScope(), [&loaded](bool, bool) { loaded = true; });
         app.openProject(saved, false);
         waitUntil([&] { return loaded; }, 60000);
         waitUntil([&] { return app.asyncTaskManager().taskCount() == 0; }, 60000);

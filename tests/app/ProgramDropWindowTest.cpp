@@ -161,16 +161,14 @@ TEST_F(ProgramDropWindow, DroppedFilesLandWhereTheyAreDropped)
         ApplicationView& view = *app.view();
         // The dropped settings pack adds a strategy: the strategy settings come back at the end.
         test::KeptStrategySettings strategies(app);
-        // What the test connects to the program ends with the test.
-        QObject connections;
         windowtest::onEveryPopup(app, [&app, &seen] {
             const MessagePopupParams& params = app.messagePopup().params();
             seen.shown.push_back(Shown{params.title(), params.message()});
             windowtest::clickItem(*app.view(), QStringLiteral("messagePopupButton0"));
-        }, &connections);
+        });
         DropHandler& drops = app.dropHandler();
         int records = 0;
-        QObject::connect(&app, &TarnApplication::modelImported, &connections, [&records] { ++records; });
+        QObject::connect(&app, &TarnApplication::modelImported, &testScope(), [&records] { ++records; });
         resizeWindow(1100, 760);
         CameraHandler& camera = app.sceneHandler().cameraHandler();
         const QRect scene = test::sceneRegion(view);

@@ -196,8 +196,7 @@ TEST_F(ProgramNavigation, SelectsFramesAndRunsTheShortcutsOnTwoBenchies)
         test::SceneWindow* window = &scene();
         // The key input item below moves a key: the shortcuts come back at the end.
         KeptShortcuts shortcuts(app);
-        QObject answers;
-        windowtest::onEveryPopup(app, [&app] { app.messagePopup().setReturnCode(-1); }, &answers);
+        windowtest::onEveryPopup(app, [&app] { app.messagePopup().setReturnCode(-1); });
         ApplicationServices& services = app.services();
         KeyboardHandler& keyboard = app.keyboardHandler();
         CameraHandler& camera = window->camera;

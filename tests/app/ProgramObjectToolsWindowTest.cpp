@@ -163,11 +163,10 @@ TEST_F(ProgramObjectTools, EachToolAndCommandRunsFromItsRibbonButtonAndPanel)
     runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();
         // Every message is answered with its first button; the text is kept.
-        QObject answers;
         windowtest::onEveryPopup(app, [&seen, &app, &view] {
             seen.limitMessage = app.messagePopup().params().message().toStdString();
             QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "messagePopupButton0"));
-        }, &answers);
+        });
         PageNavModel& pages = app.qmlModels().pageNavModel();
         ApplicationServices& services = app.services();
         QObject& designPage = *pages.page(PageType::Design);

@@ -49,7 +49,6 @@ TEST_F(ProgramWindowUnitGrid, TheUnitQuestionIsAGridOfChoiceCells)
     } seen;
     runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();
-        QObject answers;
         windowtest::onEveryPopup(app, [&] {
             if (app.messagePopup().params().title() != QStringLiteral("Model scaling")) {
                 app.messagePopup().setReturnCode(0);
@@ -73,7 +72,7 @@ TEST_F(ProgramWindowUnitGrid, TheUnitQuestionIsAGridOfChoiceCells)
             seen.picture = view.grabWindow();
             test::saveScreenshot(seen.picture, "items/unit-grid.png");
             clickItem(view, QStringLiteral("messagePopupButton0"));
-        }, &answers);
+        });
         const auto models = [&app] {
             int count = 0;
             for (const ProjectObject* object : app.services().designProject().flatten())

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -35,7 +36,7 @@ namespace tarn::test {
 // every test of the process that derives from this class, brought back before each test to what a
 // start without files shows (a new project on the design page, no tool, no popup, the window at its
 // first size, the camera at home in the settings' control mode, the ribbons as the program fills
-// them). A test that starts a
+// them, the recent files of the start). A test that starts a
 // program of its own (windowtest::runWithArguments) ends the shared one first; it starts again for
 // the next test that needs it.
 //
@@ -77,6 +78,13 @@ protected:
     // Types into the text field as windowtest::typeInto does (the keys reach the window at once, so
     // the field's item holds the value when it returns) and waits for the frames that show it.
     void typeIntoField(const QString& field, const QString& text);
+
+    // The context of the test's own connections and timers on the shared program's objects: it is
+    // deleted when the test ends, and every connection and timer made with it goes with it.
+    QObject& testScope();
+
+private:
+    std::unique_ptr<QObject> mScope;
 };
 
 // Keeps the program's strategy settings as they are when it is made and gives them back when it
@@ -94,6 +102,9 @@ private:
     app::TarnApplication& mApp;
     std::unique_ptr<app::SettingSet<app::SlicerSettingParams>> mKept;
 };
+
+// The running fixture test's scope (see ProgramWindowTest::testScope), null outside such a test.
+QObject* windowTestScope();
 
 // Ends the shared program, when one runs. Called before a test starts a program of its own, before
 // the tests' own Qt application is made, and after the last test.

@@ -186,12 +186,6 @@ TEST_F(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelect
         test::SceneWindow* window = &scene();
         ApplicationServices& services = app.services();
         DesignProject& design = services.designProject();
-        const auto benchyOf = [&]() -> ProjectObject* {
-            for (ProjectObject* object : design.flatten())
-                if (object->mesh() != nullptr && object->objectType() == ProjectObjectType::Object)
-                    return object;
-            return nullptr;
-        };
         importBenchy();
         resizeWindow(960, 768);
         seen.assetFailures = programLog().count("Could not load all assets");
@@ -206,9 +200,10 @@ TEST_F(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelect
         waitUntil([&] { return windowtest::itemVisible(view, QStringLiteral("Design.GizmoTestTool")); }, 5000);
 
         CameraHandler& camera = window->camera;
-        ProjectObject* benchy = benchyOf();
-        if (benchy == nullptr)
+        const std::vector<ProjectObject*> imported = test::meshObjects(design, ProjectObjectType::Object);
+        if (imported.empty())
             return;
+        ProjectObject* benchy = imported.front();
         app.onDeselectAll();
         benchy->setSelected(true);
         camera.reset();

@@ -40,17 +40,9 @@
 namespace tarn::app::navigation {
 namespace {
 using T = TarnActionType;
+using test::meshObjects;
 using test::windowtest::waitFrames;
 using test::windowtest::waitUntil;
-
-std::vector<ProjectObject*> meshObjects(ProjectBase& project, ProjectObjectType kind)
-{
-    std::vector<ProjectObject*> found;
-    for (ProjectObject* object : project.flatten())
-        if (object->mesh() && object->objectType() == kind)
-            found.push_back(object);
-    return found;
-}
 
 std::string projectDocument(ApplicationServices& services)
 {

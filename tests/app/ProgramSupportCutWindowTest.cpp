@@ -219,9 +219,8 @@ struct CutSeen {
 float lowestAbove(DesignProject& design, float bottom)
 {
     float lowest = 1e9f;
-    for (ProjectObject* object : design.flatten())
-        if (object->objectType() == ProjectObjectType::Object && object->mesh() != nullptr)
-            lowest = std::min(lowest, object->absoluteBoundingBox(0).min.y - bottom);
+    for (ProjectObject* object : test::meshObjects(design, ProjectObjectType::Object))
+        lowest = std::min(lowest, object->absoluteBoundingBox(0).min.y - bottom);
     return lowest;
 }
 
@@ -242,12 +241,10 @@ TEST_F(ProgramSupportCut, TheCutByPlaneToolKeepsThePartAboveATypedPlane)
         if (!showPage(PageType::Design))
             return;
         DesignProject& design = services.designProject();
-        ProjectObject* benchy = nullptr;
-        for (ProjectObject* object : design.flatten())
-            if (object->objectType() == ProjectObjectType::Object && object->mesh() != nullptr)
-                benchy = object;
-        if (benchy == nullptr)
+        const std::vector<ProjectObject*> imported = test::meshObjects(design, ProjectObjectType::Object);
+        if (imported.empty())
             return;
+        ProjectObject* benchy = imported.back();
         app.onDeselectAll();
         benchy->setSelected(true);
         seen.topBefore = benchy->absoluteBoundingBox(0).max.y;
@@ -267,14 +264,11 @@ TEST_F(ProgramSupportCut, TheCutByPlaneToolKeepsThePartAboveATypedPlane)
         scene().settle();
         windowtest::clickItem(view, QStringLiteral("button_Cut"));
         waitUntil([&] { return lowestAbove(design, bottom) > 1.0f; }, 10000);
-        std::size_t objects = 0;
         float top = -1e9f;
-        for (ProjectObject* object : design.flatten())
-            if (object->objectType() == ProjectObjectType::Object && object->mesh() != nullptr) {
-                ++objects;
-                top = std::max(top, object->absoluteBoundingBox(0).max.y);
-            }
-        seen.objectsAfterCut = objects;
+        const std::vector<ProjectObject*> kept = test::meshObjects(design, ProjectObjectType::Object);
+        for (ProjectObject* object : kept)
+            top = std::max(top, object->absoluteBoundingBox(0).max.y);
+        seen.objectsAfterCut = kept.size();
         seen.lowestAfterCut = lowestAbove(design, bottom);
         seen.topAfterCut = top;
         scene().settle();

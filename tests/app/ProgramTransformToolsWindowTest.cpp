@@ -135,10 +135,8 @@ TEST_F(ProgramTransformTools, TheGeneralTransformToolIsDrivenThroughItsPanelAndG
         ApplicationServices& services = app.services();
         DesignProject& design = services.designProject();
         importBenchy();
-        ProjectObject* benchy = nullptr;
-        for (ProjectObject* object : design.flatten())
-            if (object->mesh() != nullptr && object->objectType() == ProjectObjectType::Object)
-                benchy = object;
+        const std::vector<ProjectObject*> imported = test::meshObjects(design, ProjectObjectType::Object);
+        ProjectObject* benchy = imported.empty() ? nullptr : imported.back();
         const auto activeAfterImport = [&]() -> RibbonToolButton* {
             RibbonModel* activeRibbon = pages.ribbon(PageType::Type(services.activeProjectType()));
             return activeRibbon != nullptr ? activeRibbon->findCurrentActiveToolItem() : nullptr;
@@ -224,13 +222,17 @@ TEST_F(ProgramTransformTools, TheGeneralTransformToolIsDrivenThroughItsPanelAndG
                 seen.shortPanelAboveStatusLine = sceneRectOf(*panel).bottom() <= sceneRectOf(*status).top();
                 seen.shortPanelScrolls = scroller->property("overflows").toBool();
                 seen.lastRowHiddenBeforeScroll = !lastRowShown();
-                const QPoint inPanel = sceneRectOf(*scroller).center().toPoint();
-                // Each turn of the wheel scrolls over the next frame.
+                // Over the rows' left margin: a turn over a spin box that scrolled under the pointer
+                // would change its value instead (and turn Benchy).
+                const QRectF rows = sceneRectOf(*scroller);
+                const QPoint inPanel(int(rows.left()) + 5, int(rows.center().y()));
+                // Each turn of the wheel flicks the rows over the next frames, until they rest.
                 for (int turn = 0; turn < 40 && !lastRowShown(); ++turn) {
                     QWheelEvent wheel(inPanel, view.mapToGlobal(inPanel), QPoint(), QPoint(0, -120), Qt::NoButton,
                                       Qt::NoModifier, Qt::NoScrollPhase, false);
                     QCoreApplication::sendEvent(&view, &wheel);
                     waitFrames(*window, 1);
+                    waitUntil([&] { return !scroller->property("moving").toBool(); }, 5000);
                 }
                 seen.lastRowShownAfterScroll = lastRowShown();
                 test::saveScreenshot(window->grab(), "transform-tools/general-transform-panel-scrolled.png");
@@ -364,13 +366,11 @@ TEST_F(ProgramTransformTools, TheOrientationToolLaysBenchyOnItsBestSideAndOnACli
         resizeWindow(1280, 1000);
         if (!showPage(PageType::Prepare))
             return;
-        PrepareProject& prepare = services.prepareProject();
-        ProjectObject* benchy = nullptr;
-        for (ProjectObject* object : prepare.flatten())
-            if (object->objectType() == ProjectObjectType::Reference)
-                benchy = object;
-        if (benchy == nullptr)
+        const std::vector<ProjectObject*> onTray =
+            test::meshObjects(services.prepareProject(), ProjectObjectType::Reference);
+        if (onTray.empty())
             return;
+        ProjectObject* benchy = onTray.back();
         app.onDeselectAll();
         benchy->setSelected(true);
         CameraHandler& camera = window->camera;

@@ -41,11 +41,7 @@ using Graph = MeshGraph<float>;
 
 std::vector<ProjectObject*> designObjects(ApplicationServices& services)
 {
-    std::vector<ProjectObject*> found;
-    for (ProjectObject* object : services.designProject().flatten())
-        if (object->mesh() && object->objectType() == ProjectObjectType::Object)
-            found.push_back(object);
-    return found;
+    return test::meshObjects(services.designProject(), ProjectObjectType::Object);
 }
 
 // How the picture matches the silhouette of the objects' current meshes: the picture against one
@@ -123,12 +119,9 @@ TEST_F(ProgramUndoWindow, UndoAndRedoInTheTitleBarFlipAMirroredBenchy)
         importBenchy();
         test::waitFor([&] { return !designObjects(services).empty(); }, 60000);
         // The import's reference stands on the prepare page's tray too.
-        test::waitFor([&] {
-            for (ProjectObject* object : services.prepareProject().flatten())
-                if (object->mesh() && object->objectType() == ProjectObjectType::Reference)
-                    return true;
-            return false;
-        }, 30000);
+        test::waitFor(
+            [&] { return !test::meshObjects(services.prepareProject(), ProjectObjectType::Reference).empty(); },
+            30000);
         window->grab();
         QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "pageTab0"));
         test::waitFor([&] { return app.activePage() == 0; }, 5000);

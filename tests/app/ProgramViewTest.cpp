@@ -50,6 +50,7 @@ namespace {
 using namespace tarn::app;
 using test::centreOf;
 using test::itemRect;
+using test::meshObjects;
 using test::sceneRegion;
 using test::worldTriangles;
 using Window = test::SceneWindow;
@@ -85,15 +86,6 @@ std::shared_ptr<KeptLines> keepLogLines(std::vector<std::string>& earlier)
             earlier = ring->last_formatted();
     sinks.insert(sinks.begin(), kept);
     return kept;
-}
-
-std::vector<ProjectObject*> meshObjects(ProjectBase& project, ProjectObjectType kinds)
-{
-    std::vector<ProjectObject*> found;
-    for (ProjectObject* object : project.flatten())
-        if (object->mesh() && touchesKinds(object->objectType(), kinds))
-            found.push_back(object);
-    return found;
 }
 
 float lowestPoint(const std::vector<ProjectObject*>& objects)

@@ -134,6 +134,15 @@ std::pair<glm::vec3, glm::vec3> worldRay(app::ApplicationView& view, const app::
     return {glm::vec3(a), glm::normalize(glm::vec3(b - a))};
 }
 
+std::vector<app::ProjectObject*> meshObjects(const app::ProjectObject& project, app::ProjectObjectType kinds)
+{
+    std::vector<app::ProjectObject*> found;
+    for (app::ProjectObject* object : project.flatten())
+        if (object->mesh() != nullptr && app::touchesKinds(object->objectType(), kinds))
+            found.push_back(object);
+    return found;
+}
+
 std::vector<glm::vec3> worldTriangles(const std::vector<app::ProjectObject*>& objects)
 {
     std::vector<glm::vec3> points;

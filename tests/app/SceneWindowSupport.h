@@ -13,6 +13,7 @@
 #include <glm/vec3.hpp>
 
 #include "mesh/MeshGraph.h"
+#include "tarnAppCore/project/ProjectObjectType.h"
 #include "render/support/SilhouetteMask.h"
 
 namespace tarn::_3d {
@@ -76,6 +77,9 @@ QPoint windowPointOf(app::ApplicationView& view, const app::CameraHandler& camer
 // The world ray (origin on the near plane, unit direction) through a window point (y from the top)
 // of the camera's main viewport.
 std::pair<glm::vec3, glm::vec3> worldRay(app::ApplicationView& view, const app::CameraHandler& camera, QPoint at);
+
+// The objects of the project of one of the kinds that have a mesh, in the project's order.
+std::vector<app::ProjectObject*> meshObjects(const app::ProjectObject& project, app::ProjectObjectType kinds);
 
 // The triangles of the objects' graph meshes in the world, three points each.
 std::vector<glm::vec3> worldTriangles(const std::vector<app::ProjectObject*>& objects);

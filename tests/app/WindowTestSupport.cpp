@@ -1,6 +1,5 @@
 #include "app/WindowTestSupport.h"
 
-#include <algorithm>
 #include <atomic>
 #include <mutex>
 

@@ -10,8 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-class QObject;
-
 namespace tarn::app {
 
 class ApplicationView;

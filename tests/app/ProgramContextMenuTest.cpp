@@ -15,11 +15,11 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
@@ -28,6 +28,7 @@
 #include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/qmlModels/StrategiesComboTabModel.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/cameras/Camera.h"
@@ -52,9 +53,13 @@
 namespace tarn::app {
 namespace {
 
+using test::windowtest::waitFrames;
+using test::windowtest::waitUntil;
 using windowtest::centreOf;
 using windowtest::itemVisible;
 
+// A cube of the strategy "Easy" and the role "Contour" centred on the point, made a child of the
+// parent without an undo step.
 ProjectObject* makeCube(const std::string& name, float edge, const glm::vec3& centre, ProjectObject& parent)
 {
     auto* object = new ProjectObject();
@@ -62,21 +67,10 @@ ProjectObject* makeCube(const std::string& name, float edge, const glm::vec3& ce
     object->setObjectType(ProjectObjectType::Object);
     object->setStrategy("Easy");
     object->setRole("Contour");
-    auto mesh = std::make_shared<_3d::GraphMesh<float>>(std::move(*PrimitiveFactory<float>::createCuboid(edge, edge, edge)));
-    mesh->writableGraph()->request_face_normals();
-    mesh->writableGraph()->request_vertex_normals();
-    mesh->updateNormals();
-    object->setMesh(mesh);
+    object->setMesh(test::shadedMesh(PrimitiveFactory<float>::createCuboid(edge, edge, edge)));
     object->transform().setTranslation(centre);
     object->setParent(&parent);
     return object;
-}
-
-// Window coordinates (y from the top) of a world point.
-QPoint windowPoint(ApplicationView& view, const CameraHandler& camera, const glm::vec3& world)
-{
-    const glm::vec3 screen = camera.camera().project(world, camera.mainViewport().rect().vector());
-    return QPoint(int(std::lround(screen.x)), view.height() - 1 - int(std::lround(screen.y)));
 }
 
 // The world centre of an object's bounds.
@@ -98,72 +92,62 @@ int colourDistance(QRgb a, QRgb b)
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
 }
 
-void settle(int milliseconds)
+// Waits until the camera's eased move has ended and the window has drawn the view it gives.
+void settleCamera(test::SceneWindow& scene)
 {
-    QTest::qWait(milliseconds);
-}
-
-// Waits until the camera's eased move has ended (a loaded machine draws its frames late), at
-// least the given time.
-void settleCamera(TarnApplication& app, int atLeast = 600)
-{
-    settle(atLeast);
-    const auto position = [&app] { return app.sceneHandler().cameraHandler().camera().position(); };
-    for (int step = 0; step < 50; ++step) {
-        const glm::vec3 before = position();
-        settle(150);
-        if (position() == before)
-            return;
-    }
+    scene.settle();
+    waitFrames(scene);
 }
 
 // Opens the menu by a right click on the object and waits for it. A click that met another object
 // or none (a loaded machine draws its frames late, so the pick may see an older one) closes the
 // menu it opened, puts the selection back and is tried again.
-bool rightClick(TarnApplication& app, ApplicationView& view, ProjectObject& object)
+bool rightClick(TarnApplication& app, test::SceneWindow& scene, ProjectObject& object)
 {
+    ApplicationView& view = scene.view;
     ContextMenuModel& menu = app.qmlModels().objectContextModels()->contextMenu();
     ProjectBase* project = app.services().project();
     const ProjectObjectSet before = project != nullptr ? project->selection(AllKinds) : ProjectObjectSet{};
     for (int attempt = 0; attempt < 6; ++attempt) {
-        settle(300);
-        const QPoint at = windowPoint(view, app.sceneHandler().cameraHandler(), centreOfObject(object));
+        // The pick looks at a frame drawn with the camera the point is projected with.
+        waitFrames(scene);
+        const QPoint at = test::windowPointOf(view, app.sceneHandler().cameraHandler(), centreOfObject(object));
         QTest::mouseMove(&view, at);
-        settle(100);
+        waitFrames(scene, 1);
         QTest::mouseClick(&view, Qt::RightButton, Qt::NoModifier, at);
-        if (test::waitFor([&menu] { return menu.showContextMenu(); }, 15000) && object.selected())
+        if (waitUntil([&menu] { return menu.showContextMenu(); }, 15000) && object.selected())
             break;
         if (menu.showContextMenu()) {
             QTest::keyClick(&view, Qt::Key_Escape);
-            test::waitFor([&menu] { return !menu.showContextMenu(); }, 15000);
+            waitUntil([&menu] { return !menu.showContextMenu(); }, 15000);
         }
         if (project != nullptr && !before.empty()) {
             project->setSelectedObject(*before.begin());
             for (ProjectObject* selected : before)
                 selected->setSelected(true);
         }
-        settleCamera(app);
+        settleCamera(scene);
     }
-    settle(200);
+    waitFrames(scene, 1);
     return menu.showContextMenu() && object.selected();
 }
 
-// Clicks the item once it is shown.
-void click(ApplicationView& view, const QString& name)
+// Clicks the item once it is shown and lets the window draw what the click changed.
+void click(test::SceneWindow& scene, const QString& name)
 {
-    test::waitFor([&] { return itemVisible(view, name); }, 15000);
-    windowtest::clickItem(view, name);
-    settle(200);
+    waitUntil([&] { return itemVisible(scene.view, name); }, 15000);
+    windowtest::clickItem(scene.view, name);
+    waitFrames(scene, 1);
 }
 
-// The pixels at the projected centres of the objects.
-std::vector<QRgb> centrePixels(TarnApplication& app, ApplicationView& view, const std::vector<ProjectObject*>& objects)
+// The pixels at the projected centres of the objects, in a picture of fresh frames.
+std::vector<QRgb> centrePixels(TarnApplication& app, test::SceneWindow& scene, const std::vector<ProjectObject*>& objects)
 {
-    settle(400);
-    const QImage image = view.grabWindow();
+    const QImage image = scene.grab();
     std::vector<QRgb> pixels;
     for (ProjectObject* object : objects)
-        pixels.push_back(image.pixel(windowPoint(view, app.sceneHandler().cameraHandler(), centreOfObject(*object))));
+        pixels.push_back(
+            image.pixel(test::windowPointOf(scene.view, app.sceneHandler().cameraHandler(), centreOfObject(*object))));
     return pixels;
 }
 
@@ -190,197 +174,193 @@ struct MenuSeen {
 // A right click on an object opens the menu; each combo changes the selection as one undo step;
 // the colour dialog's preview ends, on cancel, with each object in its own colour; every
 // command runs once from the menu.
-TEST(ProgramContextMenu, TheMenuRunsItsCommandsAndItsCombosChangeTheSelection)
+class ProgramContextMenu : public test::ProgramWindowTest {};
+
+TEST_F(ProgramContextMenu, TheMenuRunsItsCommandsAndItsCombosChangeTheSelection)
 {
     MenuSeen seen;
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            view.normalizeWindow();
-            view.setGeom(QRect(0, 0, 1400, 900), true);
-            settle(300);
-            ApplicationServices& services = app.services();
-            ContextMenuModel& menu = app.qmlModels().objectContextModels()->contextMenu();
-            ContextMenuComboModel& colours = app.qmlModels().objectContextModels()->colorCombo();
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        test::SceneWindow& window = scene();
+        resizeWindow(1400, 900);
+        ApplicationServices& services = app.services();
+        ContextMenuModel& menu = app.qmlModels().objectContextModels()->contextMenu();
+        ContextMenuComboModel& colours = app.qmlModels().objectContextModels()->colorCombo();
 
-            // Two cubes of different colours on the design page, both selected.
-            click(view, QStringLiteral("pageTab0"));
-            test::waitFor([&app] { return app.activePage() == 0; }, 15000);
-            DesignProject& design = services.designProject();
-            ProjectObject* a = makeCube("A", 20.0f, glm::vec3(-20.0f, 10.0f, 0.0f), design);
-            ProjectObject* b = makeCube("B", 20.0f, glm::vec3(20.0f, 10.0f, 0.0f), design);
-            services.sequenceIdHandler().applyObjectColor(*a, "Green");
-            services.sequenceIdHandler().applyObjectColor(*b, "Orange");
-            design.setSelectedObject(a);
-            b->setSelected(true);
-            app.onFitSelectionToScreen();
-            settleCamera(app);
+        // Two cubes of different colours on the design page, both selected.
+        click(window, QStringLiteral("pageTab0"));
+        test::waitFor([&app] { return app.activePage() == 0; }, 15000);
+        DesignProject& design = services.designProject();
+        ProjectObject* a = makeCube("A", 20.0f, glm::vec3(-20.0f, 10.0f, 0.0f), design);
+        ProjectObject* b = makeCube("B", 20.0f, glm::vec3(20.0f, 10.0f, 0.0f), design);
+        services.sequenceIdHandler().applyObjectColor(*a, "Green");
+        services.sequenceIdHandler().applyObjectColor(*b, "Orange");
+        design.setSelectedObject(a);
+        b->setSelected(true);
+        app.onFitSelectionToScreen();
+        settleCamera(window);
 
-            if (rightClick(app, view, *a))
-                seen.designRows = menu.rowCount();
-            seen.stepsBefore = undoSteps(app);
-            click(view, QStringLiteral("contextMenu.Color"));
-            click(view, QStringLiteral("contextMenu.Color.list.Yellow"));
-            seen.colourAfterPick[0] = a->colorSetting();
-            seen.colourAfterPick[1] = b->colorSetting();
-            seen.stepsAfterColour = undoSteps(app);
-            QTest::keyClick(&view, Qt::Key_Escape);
-            settle(200);
-            services.undoEngine().undo();
-            settle(300);
+        if (rightClick(app, window, *a))
+            seen.designRows = menu.rowCount();
+        seen.stepsBefore = undoSteps(app);
+        click(window, QStringLiteral("contextMenu.Color"));
+        click(window, QStringLiteral("contextMenu.Color.list.Yellow"));
+        seen.colourAfterPick[0] = a->colorSetting();
+        seen.colourAfterPick[1] = b->colorSetting();
+        seen.stepsAfterColour = undoSteps(app);
+        QTest::keyClick(&view, Qt::Key_Escape);
+        waitUntil([&menu] { return !menu.showContextMenu(); }, 15000);
+        services.undoEngine().undo();
+        waitFrames(window);
 
-            // A new colour through the dialog, then cancel: each cube is in its own colour again.
-            seen.before[0] = a->colors().currentColor;
-            seen.before[1] = b->colors().currentColor;
-            seen.pixelsBefore = centrePixels(app, view, {a, b});
-            if (rightClick(app, view, *a)) {
-                click(view, QStringLiteral("contextMenu.Color"));
-                click(view, QStringLiteral("contextMenu.Color.list.Add color.."));
-            }
-            seen.dialogShown = test::waitFor([&colours] { return colours.showColorDialog(); }, 15000);
-            QQuickItem* menuItem = view.findQmlItem(QStringLiteral("contextMenu"), nullptr);
-            QObject* dialog =
-                menuItem != nullptr ? menuItem->findChild<QObject*>(QStringLiteral("contextMenuColorDialog")) : nullptr;
-            if (dialog != nullptr) {
-                dialog->setProperty("currentColor", QColor(30, 40, 230));
-                settle(300);
-                seen.preview[0] = a->colors().currentColor;
-                seen.preview[1] = b->colors().currentColor;
-                seen.pixelsPreview = centrePixels(app, view, {a, b});
-                // The window with the dialog over it.
-                QImage shot = view.grabWindow();
-                for (QWidget* widget : QApplication::topLevelWidgets())
-                    if (widget->isVisible() && qobject_cast<QColorDialog*>(widget) != nullptr) {
-                        const QImage dialogImage = widget->grab().toImage();
-                        QPainter painter(&shot);
-                        painter.drawImage((shot.width() - dialogImage.width()) / 2,
-                                          (shot.height() - dialogImage.height()) / 2, dialogImage);
-                    }
-                test::saveScreenshot(shot, "context-menu/colour-dialog.png");
-                QMetaObject::invokeMethod(dialog, "reject");
-            }
-            test::waitFor([&colours] { return !colours.showColorDialog(); }, 15000);
-            seen.afterCancel[0] = a->colors().currentColor;
-            seen.afterCancel[1] = b->colors().currentColor;
-            seen.settingsAfterCancel[0] = a->colorSetting();
-            seen.settingsAfterCancel[1] = b->colorSetting();
-            seen.pixelsAfter = centrePixels(app, view, {a, b});
-
-            // Every command once: group, ungroup, copy and paste, cut, delete, fit, rename.
-            const auto command = [&](ProjectObject& target, const char* text) {
-                if (!rightClick(app, view, target))
-                    return false;
-                click(view, QStringLiteral("contextMenuRow.") + QString::fromLatin1(text));
-                const bool closed = test::waitFor([&menu] { return !menu.showContextMenu(); }, 15000);
-                seen.menuClosedAfterEachCommand = seen.menuClosedAfterEachCommand && closed;
-                settle(300);
-                return closed;
-            };
-            design.setSelectedObject(a);
-            b->setSelected(true);
-            command(*a, "Group selected");
-            ProjectObject* group = a->parent();
-            seen.grouped = group != nullptr && group != &design && b->parent() == group;
-            command(*a, "Ungroup selected");
-            seen.ungrouped = a->parent() == &design && b->parent() == &design;
-            design.setSelectedObject(a);
-            const std::size_t count = design.flatten().size();
-            command(*a, "Copy");
-            command(*a, "Paste");
-            seen.copiedAndPasted = design.flatten().size() > count;
-            const std::size_t pasted = design.flatten().size();
-            ProjectObject* copy = nullptr;
-            for (ProjectObject* object : design.flatten())
-                if (object != a && object != b && object->mesh() != nullptr)
-                    copy = object;
-            if (copy != nullptr) {
-                // The pasted copy may stand where its original does: beside the two, a click finds it.
-                copy->transform().setTranslation(glm::vec3(60.0f, 10.0f, 0.0f));
-                design.setSelectedObject(copy);
-                app.onFitSelectionToScreen();
-                settleCamera(app);
-                command(*copy, "Cut");
-                seen.cut = design.flatten().size() < pasted;
-            }
-            design.setSelectedObject(a);
-            b->setSelected(true);
-            app.onFitSelectionToScreen();
-            settleCamera(app);
-            const glm::vec3 eye = app.sceneHandler().cameraHandler().camera().position();
-            design.setSelectedObject(a);
-            command(*a, "Fit to screen");
-            settleCamera(app);
-            seen.fitted = app.sceneHandler().cameraHandler().camera().position() != eye;
-            seen.renameClosed = command(*a, "Rename");
-            // The menu's Rename opens the name field of the object's tree row.
-            if (TreeViewModel* tree = app.qmlModels().treeViewModel())
-                if (TreeViewItem* row = tree->findByPtr(a))
-                    seen.treeRenaming = row->rename();
-            QTest::keyClick(&view, Qt::Key_Escape);
-            settle(300);
-            // A right click on a tree row opens the menu for the row's object.
-            {
-                const QString rowName = QStringLiteral("projectTreeView.") + QString::fromStdString(a->name());
-                test::waitFor([&] { return itemVisible(view, rowName); }, 15000);
-                const QRect rowRect = test::itemRect(view, rowName.toLatin1().constData());
-                if (rowRect.isValid()) {
-                    QTest::mouseClick(&view, Qt::RightButton, Qt::NoModifier, rowRect.center());
-                    seen.treeMenuShown = test::waitFor([&menu] { return menu.showContextMenu(); }, 15000);
-                    seen.treeMenuRows = menu.rowCount();
-                    test::saveScreenshot(view.grabWindow(), "context-menu/tree-row-menu.png");
-                    QTest::keyClick(&view, Qt::Key_Escape);
-                    test::waitFor([&menu] { return !menu.showContextMenu(); }, 15000);
-                    settle(200);
+        // A new colour through the dialog, then cancel: each cube is in its own colour again.
+        seen.before[0] = a->colors().currentColor;
+        seen.before[1] = b->colors().currentColor;
+        seen.pixelsBefore = centrePixels(app, window, {a, b});
+        if (rightClick(app, window, *a)) {
+            click(window, QStringLiteral("contextMenu.Color"));
+            click(window, QStringLiteral("contextMenu.Color.list.Add color.."));
+        }
+        seen.dialogShown = test::waitFor([&colours] { return colours.showColorDialog(); }, 15000);
+        QQuickItem* menuItem = view.findQmlItem(QStringLiteral("contextMenu"), nullptr);
+        QObject* dialog =
+            menuItem != nullptr ? menuItem->findChild<QObject*>(QStringLiteral("contextMenuColorDialog")) : nullptr;
+        if (dialog != nullptr) {
+            dialog->setProperty("currentColor", QColor(30, 40, 230));
+            waitFrames(window);
+            seen.preview[0] = a->colors().currentColor;
+            seen.preview[1] = b->colors().currentColor;
+            seen.pixelsPreview = centrePixels(app, window, {a, b});
+            // The window with the dialog over it.
+            QImage shot = view.grabWindow();
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->isVisible() && qobject_cast<QColorDialog*>(widget) != nullptr) {
+                    const QImage dialogImage = widget->grab().toImage();
+                    QPainter painter(&shot);
+                    painter.drawImage((shot.width() - dialogImage.width()) / 2,
+                                      (shot.height() - dialogImage.height()) / 2, dialogImage);
                 }
-            }
-            design.setSelectedObject(a);
-            b->setSelected(true);
-            app.onFitSelectionToScreen();
-            settleCamera(app);
-            design.setSelectedObject(b);
-            command(*b, "Delete");
-            seen.deleted = b == nullptr || design.flatten().size() < count;
+            test::saveScreenshot(shot, "context-menu/colour-dialog.png");
+            QMetaObject::invokeMethod(dialog, "reject");
+        }
+        test::waitFor([&colours] { return !colours.showColorDialog(); }, 15000);
+        seen.afterCancel[0] = a->colors().currentColor;
+        seen.afterCancel[1] = b->colors().currentColor;
+        seen.settingsAfterCancel[0] = a->colorSetting();
+        seen.settingsAfterCancel[1] = b->colorSetting();
+        seen.pixelsAfter = centrePixels(app, window, {a, b});
 
-            // The prepare page: strategy, role and head, one undo step each.
-            click(view, QStringLiteral("pageTab1"));
-            test::waitFor([&app] { return app.activePage() == 1; }, 15000);
-            PrinterObject& tray = *services.prepareProject().defaultPrinter();
-            const AABBox3T<float> volume = tray.printableVolume();
-            const glm::vec3 middle = (volume.min + volume.max) * 0.5f;
-            // Beside the design's cube, which the tray shows at its middle.
-            ProjectObject* cube =
-                makeCube("Cube", 20.0f, glm::vec3(volume.min.x + 0.2f * (volume.max.x - volume.min.x), 10.0f, middle.z), tray);
-            services.prepareProject().setSelectedObject(cube);
+        // Every command once: group, ungroup, copy and paste, cut, delete, fit, rename.
+        const auto command = [&](ProjectObject& target, const char* text) {
+            if (!rightClick(app, window, target))
+                return false;
+            click(window, QStringLiteral("contextMenuRow.") + QString::fromLatin1(text));
+            const bool closed = waitUntil([&menu] { return !menu.showContextMenu(); }, 15000);
+            seen.menuClosedAfterEachCommand = seen.menuClosedAfterEachCommand && closed;
+            waitFrames(window);
+            return closed;
+        };
+        design.setSelectedObject(a);
+        b->setSelected(true);
+        command(*a, "Group selected");
+        ProjectObject* group = a->parent();
+        seen.grouped = group != nullptr && group != &design && b->parent() == group;
+        command(*a, "Ungroup selected");
+        seen.ungrouped = a->parent() == &design && b->parent() == &design;
+        design.setSelectedObject(a);
+        const std::size_t count = design.flatten().size();
+        command(*a, "Copy");
+        command(*a, "Paste");
+        seen.copiedAndPasted = design.flatten().size() > count;
+        const std::size_t pasted = design.flatten().size();
+        ProjectObject* copy = nullptr;
+        for (ProjectObject* object : design.flatten())
+            if (object != a && object != b && object->mesh() != nullptr)
+                copy = object;
+        if (copy != nullptr) {
+            // The pasted copy may stand where its original does: beside the two, a click finds it.
+            copy->transform().setTranslation(glm::vec3(60.0f, 10.0f, 0.0f));
+            design.setSelectedObject(copy);
             app.onFitSelectionToScreen();
-            settleCamera(app);
-            if (rightClick(app, view, *cube))
-                seen.prepareRows = menu.rowCount();
-            seen.prepareSteps[0] = undoSteps(app);
-            click(view, QStringLiteral("contextMenu.Strategy"));
-            settle(300);
-            test::saveScreenshot(view.grabWindow(), "context-menu/menu-strategy-combo.png");
-            click(view, QStringLiteral("contextMenu.Strategy.list.Smart"));
-            seen.strategy = cube->strategy();
-            seen.prepareSteps[1] = undoSteps(app);
-            click(view, QStringLiteral("contextMenu.Role"));
-            click(view, QStringLiteral("contextMenu.Role.list.Support"));
-            seen.role = cube->role();
-            seen.prepareSteps[2] = undoSteps(app);
-            click(view, QStringLiteral("contextMenu.Head"));
-            click(view, QStringLiteral("contextMenu.Head.list.Head#1"));
-            seen.head = cube->head();
-            seen.prepareSteps[3] = undoSteps(app);
-            QTest::keyClick(&view, Qt::Key_Escape);
-            settle(200);
-            for (int i = 0; i < 3; ++i)
-                services.undoEngine().undo();
-            seen.strategyAfterUndo = cube->strategy();
-            seen.roleAfterUndo = cube->role();
-            seen.headAfterUndo = cube->head();
-            windowtest::quitProgram();
-        });
+            settleCamera(window);
+            command(*copy, "Cut");
+            seen.cut = design.flatten().size() < pasted;
+        }
+        design.setSelectedObject(a);
+        b->setSelected(true);
+        app.onFitSelectionToScreen();
+        settleCamera(window);
+        const glm::vec3 eye = app.sceneHandler().cameraHandler().camera().position();
+        design.setSelectedObject(a);
+        command(*a, "Fit to screen");
+        settleCamera(window);
+        seen.fitted = app.sceneHandler().cameraHandler().camera().position() != eye;
+        seen.renameClosed = command(*a, "Rename");
+        // The menu's Rename opens the name field of the object's tree row.
+        if (TreeViewModel* tree = app.qmlModels().treeViewModel())
+            if (TreeViewItem* row = tree->findByPtr(a))
+                seen.treeRenaming = row->rename();
+        QTest::keyClick(&view, Qt::Key_Escape);
+        waitFrames(window);
+        // A right click on a tree row opens the menu for the row's object.
+        {
+            const QString rowName = QStringLiteral("projectTreeView.") + QString::fromStdString(a->name());
+            test::waitFor([&] { return itemVisible(view, rowName); }, 15000);
+            const QRect rowRect = test::itemRect(view, rowName.toLatin1().constData());
+            if (rowRect.isValid()) {
+                QTest::mouseClick(&view, Qt::RightButton, Qt::NoModifier, rowRect.center());
+                seen.treeMenuShown = test::waitFor([&menu] { return menu.showContextMenu(); }, 15000);
+                seen.treeMenuRows = menu.rowCount();
+                test::saveScreenshot(view.grabWindow(), "context-menu/tree-row-menu.png");
+                QTest::keyClick(&view, Qt::Key_Escape);
+                waitUntil([&menu] { return !menu.showContextMenu(); }, 15000);
+            }
+        }
+        design.setSelectedObject(a);
+        b->setSelected(true);
+        app.onFitSelectionToScreen();
+        settleCamera(window);
+        design.setSelectedObject(b);
+        command(*b, "Delete");
+        seen.deleted = b == nullptr || design.flatten().size() < count;
+
+        // The prepare page: strategy, role and head, one undo step each.
+        click(window, QStringLiteral("pageTab1"));
+        test::waitFor([&app] { return app.activePage() == 1; }, 15000);
+        PrinterObject& tray = *services.prepareProject().defaultPrinter();
+        const AABBox3T<float> volume = tray.printableVolume();
+        const glm::vec3 middle = (volume.min + volume.max) * 0.5f;
+        // Beside the design's cube, which the tray shows at its middle.
+        ProjectObject* cube =
+            makeCube("Cube", 20.0f, glm::vec3(volume.min.x + 0.2f * (volume.max.x - volume.min.x), 10.0f, middle.z), tray);
+        services.prepareProject().setSelectedObject(cube);
+        app.onFitSelectionToScreen();
+        settleCamera(window);
+        if (rightClick(app, window, *cube))
+            seen.prepareRows = menu.rowCount();
+        seen.prepareSteps[0] = undoSteps(app);
+        click(window, QStringLiteral("contextMenu.Strategy"));
+        waitUntil([&] { return itemVisible(view, QStringLiteral("contextMenu.Strategy.list.Smart")); }, 15000);
+        test::saveScreenshot(view.grabWindow(), "context-menu/menu-strategy-combo.png");
+        click(window, QStringLiteral("contextMenu.Strategy.list.Smart"));
+        seen.strategy = cube->strategy();
+        seen.prepareSteps[1] = undoSteps(app);
+        click(window, QStringLiteral("contextMenu.Role"));
+        click(window, QStringLiteral("contextMenu.Role.list.Support"));
+        seen.role = cube->role();
+        seen.prepareSteps[2] = undoSteps(app);
+        click(window, QStringLiteral("contextMenu.Head"));
+        click(window, QStringLiteral("contextMenu.Head.list.Head#1"));
+        seen.head = cube->head();
+        seen.prepareSteps[3] = undoSteps(app);
+        QTest::keyClick(&view, Qt::Key_Escape);
+        waitUntil([&menu] { return !menu.showContextMenu(); }, 15000);
+        for (int i = 0; i < 3; ++i)
+            services.undoEngine().undo();
+        seen.strategyAfterUndo = cube->strategy();
+        seen.roleAfterUndo = cube->role();
+        seen.headAfterUndo = cube->head();
     });
-    EXPECT_EQ(status, 0);
     EXPECT_EQ(seen.designRows, 12);
     EXPECT_TRUE(seen.treeRenaming) << "Rename opens the tree row's name field";
     EXPECT_TRUE(seen.treeMenuShown) << "a right click on a tree row opens the menu";
@@ -479,135 +459,135 @@ struct StripSeen {
 // The strategy strip chooses, duplicates, picks from its overflow popup, renames, converts and
 // deletes through its own popups; a renamed strategy and the cube's assignment survive saving
 // and opening, and the next slice takes the chosen strategy's layer height.
-TEST(ProgramContextMenu, TheStrategyStripEditsStrategiesThroughItsPopups)
+TEST_F(ProgramContextMenu, TheStrategyStripEditsStrategiesThroughItsPopups)
 {
     StripSeen seen;
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            view.normalizeWindow();
-            view.setGeom(QRect(0, 0, 1400, 900), true);
-            settle(300);
-            ApplicationServices& services = app.services();
-            SequenceIdHandler& registry = services.sequenceIdHandler();
-            StrategiesComboTabModel& tabs = app.qmlModels().objectContextModels()->strategyTabs();
-            click(view, QStringLiteral("pageTab1"));
-            test::waitFor([&app] { return app.activePage() == 1; }, 15000);
-            PrinterObject& tray = *services.prepareProject().defaultPrinter();
-            const AABBox3T<float> volume = tray.printableVolume();
-            const glm::vec3 middle = (volume.min + volume.max) * 0.5f;
-            ProjectObject* cube = makeCube("Cube", 10.0f, glm::vec3(middle.x, 5.0f, middle.z), tray);
-            services.prepareProject().setSelectedObject(cube);
-            settle(500);
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        test::SceneWindow& window = scene();
+        // The strip adds, renames, converts and deletes strategies: they come back at the end.
+        test::KeptStrategySettings strategies(app);
+        resizeWindow(1400, 900);
+        ApplicationServices& services = app.services();
+        SequenceIdHandler& registry = services.sequenceIdHandler();
+        StrategiesComboTabModel& tabs = app.qmlModels().objectContextModels()->strategyTabs();
+        click(window, QStringLiteral("pageTab1"));
+        test::waitFor([&app] { return app.activePage() == 1; }, 15000);
+        PrinterObject& tray = *services.prepareProject().defaultPrinter();
+        const AABBox3T<float> volume = tray.printableVolume();
+        const glm::vec3 middle = (volume.min + volume.max) * 0.5f;
+        ProjectObject* cube = makeCube("Cube", 10.0f, glm::vec3(middle.x, 5.0f, middle.z), tray);
+        services.prepareProject().setSelectedObject(cube);
+        waitFrames(window);
 
-            const auto tabName = [](const std::string& name) {
-                return QStringLiteral("strategyComboTab.") + QString::fromStdString(name);
-            };
-            // A tab in the strip is clicked; one that does not fit is picked from the overflow popup.
-            const auto choose = [&](const std::string& name) {
-                if (itemVisible(view, tabName(name) + QStringLiteral(".name"))) {
-                    click(view, tabName(name));
-                } else {
-                    click(view, QStringLiteral("comboTabMoreButton"));
-                    click(view, QStringLiteral("strategyComboTabPopup.") + QString::fromStdString(name));
-                }
-                settle(200);
-            };
-            const auto edit = [&](const std::string& name, const char* action) {
-                choose(name);
-                click(view, tabName(name) + QStringLiteral(".edit"));
-                seen.editPopupShown = seen.editPopupShown || itemVisible(view, QStringLiteral("editStrategyPopup"));
-                click(view, QStringLiteral("editStrategyPopup.") + QString::fromLatin1(action));
-                settle(300);
-            };
-
-            choose("Fine");
-            seen.chosen = cube->strategy();
-            edit("Fine", "Duplicate");
-            seen.duplicated = cube->strategy();
-            // More tabs than the strip holds.
-            click(view, QStringLiteral("strategyDuplicateButton"));
-            click(view, QStringLiteral("strategyDuplicateButton"));
-            click(view, QStringLiteral("comboTabMoreButton"));
-            seen.overflowShown = itemVisible(view, QStringLiteral("strategyComboTabPopup"));
-            settle(200);
-            test::saveScreenshot(view.grabWindow(), "context-menu/strategy-strip-overflow.png");
-            click(view, QStringLiteral("strategyComboTabPopup.Vase"));
-            seen.picked = cube->strategy();
-            seen.pickedAfterEasy = tabs.findTabIndexByName(QStringLiteral("Vase"))
-                                   == tabs.findTabIndexByName(QStringLiteral("Easy")) + 1;
-
-            edit("Fine (1)", "Rename");
-            for (const char letter : std::string("Fine renamed"))
-                QTest::keyClick(&view, letter);
-            QTest::keyClick(&view, Qt::Key_Return);
-            settle(300);
-            seen.renamed = cube->strategy();
-            for (ProjectObject* object : services.prepareProject().flatten())
-                if (object->strategy() == "Fine (1)")
-                    seen.renamed = "still Fine (1)";
-            choose("Fine renamed");
-            seen.renamed = cube->strategy();
-            if (rightClick(app, view, *cube)) {
-                ContextMenuComboModel& strategies = app.qmlModels().objectContextModels()->strategyCombo();
-                seen.comboShows = strategies.selectedItem() != nullptr ? strategies.selectedItem()->text().toStdString() : "";
-                QTest::keyClick(&view, Qt::Key_Escape);
-                settle(200);
+        const auto tabName = [](const std::string& name) {
+            return QStringLiteral("strategyComboTab.") + QString::fromStdString(name);
+        };
+        // A tab in the strip is clicked; one that does not fit is picked from the overflow popup.
+        const auto choose = [&](const std::string& name) {
+            if (itemVisible(view, tabName(name) + QStringLiteral(".name"))) {
+                click(window, tabName(name));
+            } else {
+                click(window, QStringLiteral("comboTabMoreButton"));
+                click(window, QStringLiteral("strategyComboTabPopup.") + QString::fromStdString(name));
             }
+        };
+        const auto edit = [&](const std::string& name, const char* action) {
+            choose(name);
+            click(window, tabName(name) + QStringLiteral(".edit"));
+            seen.editPopupShown = seen.editPopupShown || itemVisible(view, QStringLiteral("editStrategyPopup"));
+            click(window, QStringLiteral("editStrategyPopup.") + QString::fromLatin1(action));
+        };
 
-            edit("Easy", "Convert");
-            const SequenceId::Entry* converted = registry.strategyByName("Easy converted");
-            seen.converted = converted != nullptr && converted->strategyType == SequenceId::StrategyType::Expert
-                                 ? converted->name : std::string();
+        choose("Fine");
+        seen.chosen = cube->strategy();
+        edit("Fine", "Duplicate");
+        seen.duplicated = cube->strategy();
+        // More tabs than the strip holds.
+        click(window, QStringLiteral("strategyDuplicateButton"));
+        click(window, QStringLiteral("strategyDuplicateButton"));
+        click(window, QStringLiteral("comboTabMoreButton"));
+        seen.overflowShown = itemVisible(view, QStringLiteral("strategyComboTabPopup"));
+        test::saveScreenshot(window.grab(), "context-menu/strategy-strip-overflow.png");
+        click(window, QStringLiteral("strategyComboTabPopup.Vase"));
+        seen.picked = cube->strategy();
+        seen.pickedAfterEasy = tabs.findTabIndexByName(QStringLiteral("Vase"))
+                               == tabs.findTabIndexByName(QStringLiteral("Easy")) + 1;
 
-            // The question is answered Cancel, then Yes.
-            int answers = 0;
-            windowtest::onEveryPopup(app, [&] {
-                if (answers == 0)
-                    test::saveScreenshot(view.grabWindow(), "context-menu/strategy-delete-question.png");
-                seen.questionShown = true;
-                const QString button = answers++ == 0 ? QStringLiteral("messagePopupButton1")
-                                                      : QStringLiteral("messagePopupButton0");
-                QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, button));
-            });
-            edit("Easy converted", "Delete");
-            test::waitFor([&] { return answers >= 1; }, 5000);
-            settle(500);
-            seen.keptAfterCancel = registry.strategyByName("Easy converted") != nullptr;
-            edit("Easy converted", "Delete");
-            test::waitFor([&] { return answers >= 2; }, 5000);
-            settle(500);
-            seen.deletedAfterYes = registry.strategyByName("Easy converted") == nullptr
-                                   && tabs.findTabByName(QStringLiteral("Easy converted")) == nullptr;
-            choose("Fine renamed");
-            seen.afterDelete = cube->strategy();
+        edit("Fine (1)", "Rename");
+        for (const char letter : std::string("Fine renamed"))
+            QTest::keyClick(&view, letter);
+        QTest::keyClick(&view, Qt::Key_Return);
+        waitFrames(window);
+        seen.renamed = cube->strategy();
+        for (ProjectObject* object : services.prepareProject().flatten())
+            if (object->strategy() == "Fine (1)")
+                seen.renamed = "still Fine (1)";
+        choose("Fine renamed");
+        seen.renamed = cube->strategy();
+        if (rightClick(app, window, *cube)) {
+            ContextMenuComboModel& strategies = app.qmlModels().objectContextModels()->strategyCombo();
+            seen.comboShows = strategies.selectedItem() != nullptr ? strategies.selectedItem()->text().toStdString() : "";
+            QTest::keyClick(&view, Qt::Key_Escape);
+            waitUntil([&] { return !app.qmlModels().objectContextModels()->contextMenu().showContextMenu(); }, 15000);
+        }
 
-            // Saved and opened again.
-            QTemporaryDir folder;
-            const std::string saved = folder.filePath(QStringLiteral("strategies.mlp")).toStdString();
-            app.saveAsProject(saved);
-            bool loaded = false;
-            QObject::connect(&app, &TarnApplication::projectLoaded, &view, [&loaded](bool, bool) { loaded = true; });
-            app.openProject(saved, false);
-            test::waitFor([&] { return loaded; }, 60000);
-            settle(1000);
-            seen.reopenedHasStrategy = registry.strategyByName("Fine renamed") != nullptr;
-            for (ProjectObject* object : services.prepareProject().flatten())
-                if (object->name() == "Cube")
-                    seen.reopenedAssignment = object->strategy();
+        edit("Easy", "Convert");
+        const SequenceId::Entry* converted = registry.strategyByName("Easy converted");
+        seen.converted = converted != nullptr && converted->strategyType == SequenceId::StrategyType::Expert
+                             ? converted->name : std::string();
 
-            // The next slice takes the strategy's layers.
-            if (windowtest::sliceFromPreparePage(app, view)) {
-                const PrinterData* record = services.gcodeProject().printerHandler().activePrinter();
-                if (record != nullptr && record->hasGCode()) {
-                    slicer::GCodeBuilder builder;
-                    seen.layerStep = typicalLayerStep(builder.build(*record->commands));
-                }
-            }
-            windowtest::quitProgram();
+        // The question is answered Cancel, then Yes.
+        int answers = 0;
+        windowtest::onEveryPopup(app, [&] {
+            if (answers == 0)
+                test::saveScreenshot(view.grabWindow(), "context-menu/strategy-delete-question.png");
+            seen.questionShown = true;
+            const QString button = answers++ == 0 ? QStringLiteral("messagePopupButton1")
+                                                  : QStringLiteral("messagePopupButton0");
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, button));
         });
+        // The answered question has closed and the strip shows what it left.
+        const auto questionClosed = [&] {
+            waitUntil([&] { return !app.messagePopup().showPopup() && !app.messagePopup().cycleRunning(); }, 10000);
+            waitFrames(window);
+        };
+        edit("Easy converted", "Delete");
+        waitUntil([&] { return answers >= 1; }, 10000);
+        questionClosed();
+        seen.keptAfterCancel = registry.strategyByName("Easy converted") != nullptr;
+        edit("Easy converted", "Delete");
+        waitUntil([&] { return answers >= 2; }, 10000);
+        questionClosed();
+        seen.deletedAfterYes = registry.strategyByName("Easy converted") == nullptr
+                               && tabs.findTabByName(QStringLiteral("Easy converted")) == nullptr;
+        choose("Fine renamed");
+        seen.afterDelete = cube->strategy();
+
+        // Saved and opened again.
+        QTemporaryDir folder;
+        const std::string saved = folder.filePath(QStringLiteral("strategies.mlp")).toStdString();
+        app.saveAsProject(saved);
+        bool loaded = false;
+        QObject::connect(&app, &TarnApplication::projectLoaded, &testScope(), [&loaded](bool, bool) { loaded = true; });
+        app.openProject(saved, false);
+        waitUntil([&] { return loaded; }, 60000);
+        waitUntil([&] { return app.asyncTaskManager().taskCount() == 0; }, 60000);
+        waitFrames(window);
+        seen.reopenedHasStrategy = registry.strategyByName("Fine renamed") != nullptr;
+        for (ProjectObject* object : services.prepareProject().flatten())
+            if (object->name() == "Cube")
+                seen.reopenedAssignment = object->strategy();
+
+        // The next slice takes the strategy's layers.
+        if (windowtest::sliceFromPreparePage(app, view)) {
+            const PrinterData* record = services.gcodeProject().printerHandler().activePrinter();
+            if (record != nullptr && record->hasGCode()) {
+                slicer::GCodeBuilder builder;
+                seen.layerStep = typicalLayerStep(builder.build(*record->commands));
+            }
+        }
     });
-    EXPECT_EQ(status, 0);
     RecordProperty("layerStep", std::to_string(seen.layerStep));
     EXPECT_EQ(seen.chosen, "Fine");
     EXPECT_TRUE(seen.editPopupShown);

@@ -12,11 +12,11 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
@@ -128,7 +128,9 @@ struct DropWindowSeen {
 // Two models dragged in, out and in again and dropped; a drag cancelled while its import runs; a
 // file that fails beside a good one; a settings pack that is imported and one that is refused; a
 // project and a G-code file, each opened by its drop.
-TEST(ProgramDropWindow, DroppedFilesLandWhereTheyAreDropped)
+class ProgramDropWindow : public test::ProgramWindowTest {};
+
+TEST_F(ProgramDropWindow, DroppedFilesLandWhereTheyAreDropped)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -155,122 +157,121 @@ TEST(ProgramDropWindow, DroppedFilesLandWhereTheyAreDropped)
     writeFile(gcode, "G28\nG1 Z0.2 F3000\nG1 X10 Y10 E1.5 F1200\nG1 X20 Y10 E3 F1200\nM104 S0\n");
 
     DropWindowSeen seen;
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            windowtest::onEveryPopup(app, [&app, &seen] {
-                const MessagePopupParams& params = app.messagePopup().params();
-                seen.shown.push_back(Shown{params.title(), params.message()});
-                windowtest::clickItem(*app.view(), QStringLiteral("messagePopupButton0"));
-            });
-            DropHandler& drops = app.dropHandler();
-            int records = 0;
-            QObject::connect(&app, &TarnApplication::modelImported, &app, [&records] { ++records; });
-            view.setGeom(QRect(40, 40, 1100, 760), true);
-            test::waitFor([&] { return view.width() == 1100; }, 5000);
-            CameraHandler& camera = app.sceneHandler().cameraHandler();
-            const QRect scene = test::sceneRegion(view);
-            const QPoint first = scene.center() + QPoint(-120, 60);
-            const QPoint second = scene.center() + QPoint(100, -20);
-            const auto phantomNear = [&](QPoint at) {
-                return flatDistance(drops.phantom()->transform().translation(), bedPoint(camera, view, at));
-            };
-
-            // Two models: in, following, out, in again, dropped.
-            {
-                Dragger drag(view, {low, high});
-                seen.firstEnter = drag.enter(first);
-                test::waitFor([&] { return records == 2; }, 60000);
-                drag.move(first + QPoint(1, 1));
-                test::waitFor([&] { return phantomNear(first + QPoint(1, 1)) < 1.0f; }, 10000);
-                seen.followFirst = phantomNear(first + QPoint(1, 1));
-                drag.move(second);
-                test::waitFor([&] { return phantomNear(second) < 1.0f; }, 10000);
-                seen.followSecond = phantomNear(second);
-                seen.previews = drops.phantom()->numChildren();
-                test::saveScreenshot(view.grabWindow(), "hover-drop/drop-preview.png");
-                drag.leave();
-                seen.hiddenAfterLeave = !drops.phantom()->visible();
-                seen.reentered = drag.enter(second);
-                seen.previewsAgain = drops.phantom()->numChildren();
-                const std::size_t steps = app.services().undoEngine().undoStack().size();
-                drag.move(second);
-                test::waitFor([&] { return phantomNear(second) < 1.0f; }, 10000);
-                const glm::vec3 hit = bedPoint(camera, view, second);
-                drag.drop(second);
-                test::waitFor([&] { return designModels(app).size() == 2; }, 20000);
-                QCoreApplication::processEvents();
-                test::waitFor([&] { return app.services().undoEngine().undoStack().size() > steps; }, 5000);
-                seen.undoSteps = app.services().undoEngine().undoStack().size() - steps;
-                seen.undoName = app.services().undoEngine().undoDisplayName();
-                seen.droppedRecords = records;
-                for (ProjectObject* model : designModels(app))
-                    seen.dropDistances.push_back(flatDistance(model->absoluteBoundingBox(3).center(), hit));
-            }
-
-            // Cancelled while the import still runs: the pointer itself comes into the view.
-            {
-                const int before = records;
-                Dragger drag(view, {big});
-                drag.enter(first);
-                drag.leave();
-                QTest::mouseMove(&view, QPoint(view.width() / 2, 10));
-                QTest::mouseMove(&view, first);
-                test::waitFor([&] { return drops.importList().empty(); }, 10000);
-                test::waitFor([&] { return records > before; }, 120000);
-                QCoreApplication::processEvents();
-                seen.strayObjects = int(drops.phantom()->numChildren());
-                seen.modelsAfterCancel = designModels(app).size();
-            }
-
-            // A file that fails beside a good one.
-            {
-                const int before = records;
-                Dragger drag(view, {low, broken});
-                drag.enter(first);
-                test::waitFor([&] { return records == before + 2; }, 60000);
-                drag.drop(first);
-                test::waitFor([&] { return designModels(app).size() == 3; }, 20000);
-                test::waitFor([&] { return !app.messagePopup().showPopup(); }, 10000);
-                seen.modelsAfterFailure = designModels(app).size();
-            }
-
-            // Settings packs: one imported, one refused with its reason.
-            for (const QString& file : {pack, notAPack}) {
-                const std::size_t before = seen.shown.size();
-                Dragger drag(view, {file});
-                drag.enter(first);
-                drag.drop(first);
-                test::waitFor([&] { return seen.shown.size() > before && !app.messagePopup().showPopup(); }, 20000);
-            }
-
-            // A project: saved first, so that opening it asks nothing.
-            {
-                app.saveAsProject(project.toStdString());
-                bool loaded = false;
-                QObject::connect(&app, &TarnApplication::projectLoaded, &app, [&loaded](bool result, bool) { loaded = result; });
-                Dragger drag(view, {project});
-                drag.enter(first);
-                drag.drop(first);
-                test::waitFor([&] { return loaded; }, 30000);
-                seen.projectOpened = loaded;
-            }
-
-            // A G-code file shows on the G-code page, where models are refused.
-            {
-                Dragger drag(view, {gcode});
-                drag.enter(first);
-                drag.drop(first);
-                test::waitFor([&] { return app.activePage() == 2; }, 30000);
-                seen.pageAfterGCode = app.activePage();
-                Dragger model(view, {low});
-                seen.modelOnGCodePage = model.enter(first);
-                model.leave();
-            }
-            windowtest::quitProgram();
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        // The dropped settings pack adds a strategy: the strategy settings come back at the end.
+        test::KeptStrategySettings strategies(app);
+        windowtest::onEveryPopup(app, [&app, &seen] {
+            const MessagePopupParams& params = app.messagePopup().params();
+            seen.shown.push_back(Shown{params.title(), params.message()});
+            windowtest::clickItem(*app.view(), QStringLiteral("messagePopupButton0"));
         });
+        DropHandler& drops = app.dropHandler();
+        int records = 0;
+        QObject::connect(&app, &TarnApplication::modelImported, &testScope(), [&records] { ++records; });
+        resizeWindow(1100, 760);
+        CameraHandler& camera = app.sceneHandler().cameraHandler();
+        const QRect scene = test::sceneRegion(view);
+        const QPoint first = scene.center() + QPoint(-120, 60);
+        const QPoint second = scene.center() + QPoint(100, -20);
+        const auto phantomNear = [&](QPoint at) {
+            return flatDistance(drops.phantom()->transform().translation(), bedPoint(camera, view, at));
+        };
+
+        // Two models: in, following, out, in again, dropped.
+        {
+            Dragger drag(view, {low, high});
+            seen.firstEnter = drag.enter(first);
+            test::waitFor([&] { return records == 2; }, 60000);
+            drag.move(first + QPoint(1, 1));
+            test::waitFor([&] { return phantomNear(first + QPoint(1, 1)) < 1.0f; }, 10000);
+            seen.followFirst = phantomNear(first + QPoint(1, 1));
+            drag.move(second);
+            test::waitFor([&] { return phantomNear(second) < 1.0f; }, 10000);
+            seen.followSecond = phantomNear(second);
+            seen.previews = drops.phantom()->numChildren();
+            test::saveScreenshot(view.grabWindow(), "hover-drop/drop-preview.png");
+            drag.leave();
+            seen.hiddenAfterLeave = !drops.phantom()->visible();
+            seen.reentered = drag.enter(second);
+            seen.previewsAgain = drops.phantom()->numChildren();
+            const std::size_t steps = app.services().undoEngine().undoStack().size();
+            drag.move(second);
+            test::waitFor([&] { return phantomNear(second) < 1.0f; }, 10000);
+            const glm::vec3 hit = bedPoint(camera, view, second);
+            drag.drop(second);
+            test::waitFor([&] { return designModels(app).size() == 2; }, 20000);
+            QCoreApplication::processEvents();
+            test::waitFor([&] { return app.services().undoEngine().undoStack().size() > steps; }, 5000);
+            seen.undoSteps = app.services().undoEngine().undoStack().size() - steps;
+            seen.undoName = app.services().undoEngine().undoDisplayName();
+            seen.droppedRecords = records;
+            for (ProjectObject* model : designModels(app))
+                seen.dropDistances.push_back(flatDistance(model->absoluteBoundingBox(3).center(), hit));
+        }
+
+        // Cancelled while the import still runs: the pointer itself comes into the view.
+        {
+            const int before = records;
+            Dragger drag(view, {big});
+            drag.enter(first);
+            drag.leave();
+            QTest::mouseMove(&view, QPoint(view.width() / 2, 10));
+            QTest::mouseMove(&view, first);
+            test::waitFor([&] { return drops.importList().empty(); }, 10000);
+            test::waitFor([&] { return records > before; }, 120000);
+            QCoreApplication::processEvents();
+            seen.strayObjects = int(drops.phantom()->numChildren());
+            seen.modelsAfterCancel = designModels(app).size();
+        }
+
+        // A file that fails beside a good one.
+        {
+            const int before = records;
+            Dragger drag(view, {low, broken});
+            drag.enter(first);
+            test::waitFor([&] { return records == before + 2; }, 60000);
+            drag.drop(first);
+            test::waitFor([&] { return designModels(app).size() == 3; }, 20000);
+            test::waitFor([&] { return !app.messagePopup().showPopup(); }, 10000);
+            seen.modelsAfterFailure = designModels(app).size();
+        }
+
+        // Settings packs: one imported, one refused with its reason.
+        for (const QString& file : {pack, notAPack}) {
+            const std::size_t before = seen.shown.size();
+            Dragger drag(view, {file});
+            drag.enter(first);
+            drag.drop(first);
+            test::waitFor([&] { return seen.shown.size() > before && !app.messagePopup().showPopup(); }, 20000);
+        }
+
+        // A project: saved first, so that opening it asks nothing.
+        {
+            app.saveAsProject(project.toStdString());
+            bool loaded = false;
+            QObject loading;
+            QObject::connect(&app, &TarnApplication::projectLoaded, &loading,
+                             [&loaded](bool result, bool) { loaded = result; });
+            Dragger drag(view, {project});
+            drag.enter(first);
+            drag.drop(first);
+            test::waitFor([&] { return loaded; }, 30000);
+            seen.projectOpened = loaded;
+        }
+
+        // A G-code file shows on the G-code page, where models are refused.
+        {
+            Dragger drag(view, {gcode});
+            drag.enter(first);
+            drag.drop(first);
+            test::waitFor([&] { return app.activePage() == 2; }, 30000);
+            seen.pageAfterGCode = app.activePage();
+            Dragger model(view, {low});
+            seen.modelOnGCodePage = model.enter(first);
+            model.leave();
+        }
     });
-    EXPECT_EQ(status, 0);
     EXPECT_TRUE(seen.firstEnter);
     EXPECT_LT(seen.followFirst, 1.0f) << "the previews follow the pointer";
     EXPECT_LT(seen.followSecond, 1.0f);

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QTest>
-#include <QTimer>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -17,7 +16,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
-#include "app/Program.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/RectangleSelectionTool.h"
 #include "app/RibbonTestTools.h"
 #include "app/SceneWindowSupport.h"
@@ -41,17 +40,17 @@
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
-#include "tarnAppCore/qmlModels/MenuItemModelWrapper.h"
 #include "tarnAppCore/qmlModels/Page.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
-#include "tarnAppCore/qmlModels/RibbonGroupModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "tarnAppCore/qmlModels/RibbonToolButton.h"
 
 namespace tarn::app::gizmorun {
 namespace {
 
-using Window = test::SceneWindow;
+using test::windowtest::drag;
+using test::windowtest::waitFrames;
+using test::windowtest::waitUntil;
 
 // A tool that puts its own general transform gizmo on the first selected object and moves the
 // object with the gizmo's drags.
@@ -103,41 +102,6 @@ private:
     glm::vec3 mObjectStart{0.0f};
 };
 
-RibbonToolButton* toolButton(QObject& page, TarnTool* tool, const QString& id, const QString& name)
-{
-    auto* button = new RibbonToolButton(page);
-    tool->createPropertyItems();
-    button->setTool(tool);
-    button->setObjectName(id);
-    button->setViewName(name);
-    button->setIcon(QStringLiteral("svg/tool_panel.svg"));
-    button->ribbonItem().setName(name);
-    button->ribbonItem().setCategory(QStringLiteral("Tools"));
-    return button;
-}
-
-// Window coordinates (y from the top) of a world point.
-QPoint windowPoint(ApplicationView& view, const CameraHandler& camera, const glm::vec3& world)
-{
-    const glm::vec3 screen = camera.camera().project(world, camera.mainViewport().rect().vector());
-    return QPoint(int(std::lround(screen.x)), view.height() - 1 - int(std::lround(screen.y)));
-}
-
-// The world ray through a window point.
-std::pair<glm::vec3, glm::vec3> rayAt(ApplicationView& view, const CameraHandler& camera, QPoint at)
-{
-    const glm::vec4 viewport = camera.mainViewport().rect().vector();
-    const glm::mat4 inverse = glm::inverse(camera.camera().viewProjection(viewport));
-    const float x = float(at.x()) + 0.5f;
-    const float y = float(view.height() - 1 - at.y()) + 0.5f;
-    const glm::vec2 ndc((x - viewport.x) / viewport.z * 2.0f - 1.0f, (y - viewport.y) / viewport.w * 2.0f - 1.0f);
-    glm::vec4 a = inverse * glm::vec4(ndc, -1.0f, 1.0f);
-    glm::vec4 b = inverse * glm::vec4(ndc, 1.0f, 1.0f);
-    a /= a.w;
-    b /= b.w;
-    return {glm::vec3(a), glm::normalize(glm::vec3(b - a))};
-}
-
 // The bounding rectangle of the pixels that differ between two pictures.
 QRect differingRect(const QImage& with, const QImage& without)
 {
@@ -152,40 +116,26 @@ QRect differingRect(const QImage& with, const QImage& without)
     return found;
 }
 
-void drag(ApplicationView& view, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton,
-          const std::function<void()>& beforeRelease = {})
+// The moves of a drag, a frame of the window after each: every frame over Benchy costs its
+// seconds under the sanitizers, and the checks look at where a drag ends.
+constexpr int DragSteps = 4;
+
+// Moves the pointer there and waits for a frame of the window, as a hand moves it.
+void moveTo(test::SceneWindow& scene, QPoint at)
 {
-    QTest::mouseMove(&view, from, 5);
-    QTest::mousePress(&view, button, Qt::NoModifier, from, 20);
-    for (int step = 1; step <= 10; ++step)
-        QTest::mouseMove(&view, from + (to - from) * step / 10, 15);
-    // The last move is answered before the release.
-    QTest::qWait(200);
-    if (beforeRelease)
-        beforeRelease();
-    QTest::mouseRelease(&view, button, Qt::NoModifier, to, 20);
+    QTest::mouseMove(&scene.view, at);
+    waitFrames(scene, 1);
 }
 
-void settle(int milliseconds = 150)
+// Waits until the value has stayed the same over a few frames (the picks of the last moves have
+// come back); whether it did within the time.
+bool waitSteady(test::SceneWindow& scene, const std::function<glm::vec2()>& value)
 {
-    QTest::qWait(milliseconds);
-}
-
-ProjectObject* addCube(DesignProject& project, const glm::vec3& at, bool visible)
-{
-    auto* cube = new ProjectObject();
-    cube->setName(visible ? "Cube" : "Hidden cube");
-    std::unique_ptr<MeshGraph<float>> graph = PrimitiveFactory<float>::createCuboid(12, 12, 12);
-    graph->request_face_normals();
-    graph->request_vertex_normals();
-    graph->update_normals();
-    cube->setMesh(std::make_shared<_3d::GraphMesh<float>>(std::move(*graph)));
-    cube->transform().setTranslation(at);
-    ProjectObjectSet added;
-    added.insert(cube);
-    project.addObjects(added, &project);
-    cube->setVisible(visible);
-    return cube;
+    return waitUntil([&] {
+        const glm::vec2 before = value();
+        waitFrames(scene, 3);
+        return value() == before;
+    }, 20000);
 }
 
 struct Observed {
@@ -212,8 +162,6 @@ struct Observed {
     QRect bandDragged;
     bool cameraStillOnRightDrag = false;
     bool unlitAfterLeavingTheView = false;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<windowtest::RunLog> log;
 };
 
 std::vector<bool> selectedStates(const std::vector<ProjectObject*>& objects)
@@ -228,281 +176,249 @@ std::vector<bool> selectedStates(const std::vector<ProjectObject*>& objects)
 // gizmo keeps its size on screen, lights up under the mouse and moves Benchy along x by a drag of
 // its x arrow; the other gizmos are shown for their pictures; the rectangle selection tool selects
 // and deselects by dragging.
-TEST(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelects)
+class ProgramGizmoWindow : public test::ProgramWindowTest {};
+
+TEST_F(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelects)
 {
     Observed seen;
-    setStartupObserver([&seen](TarnApplication& app) {
-        seen.log = std::make_unique<windowtest::RunLog>();
-        seen.log->attach();
+    runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();
-        seen.window.reset(new Window{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
-        Window* window = seen.window.get();
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [window] { ++window->frames; }, Qt::DirectConnection);
-        QTimer::singleShot(200, &app, [&seen, &app, &view, window] {
-            ApplicationServices& services = app.services();
-            DesignProject& design = services.designProject();
-            const auto benchyOf = [&]() -> ProjectObject* {
-                for (ProjectObject* object : design.flatten())
-                    if (object->mesh() != nullptr && object->objectType() == ProjectObjectType::Object)
-                        return object;
-                return nullptr;
-            };
-            test::waitFor([&] { return benchyOf() != nullptr; }, 60000);
-            view.setGeom(QRect(40, 40, 960, 768), true);
-            test::waitFor([&] { return view.width() == 960 && view.height() == 768; }, 5000);
-            seen.assetFailures = seen.log->count("Could not load all assets");
+        test::SceneWindow* window = &scene();
+        ApplicationServices& services = app.services();
+        DesignProject& design = services.designProject();
+        importBenchy();
+        resizeWindow(960, 768);
+        seen.assetFailures = programLog().count("Could not load all assets");
 
-            PageNavModel& pages = app.qmlModels().pageNavModel();
-            pages.activatePage(PageType::Design);
-            test::waitFor([&] { return app.activePage() == 0; }, 5000);
-            QObject& page = *pages.page(PageType::Design);
-            auto* gizmoTool = new GizmoShowTool(app, "Design.GizmoTestTool", nullptr);
-            auto* rectangleTool = new RectangleSelectionTool(app, "Design.RectangleSelectionTool", nullptr);
-            DynamicArray<MenuItem*> entries;
-            entries.push_back(toolButton(page, gizmoTool, QStringLiteral("Design.GizmoTestTool"), QStringLiteral("GizmoTest")));
-            entries.push_back(toolButton(page, rectangleTool, QStringLiteral("Design.RectangleSelectionTool"),
-                                         QStringLiteral("RectangleSelection")));
-            auto* groupModel = new RibbonGroupModel(page, app.qmlModels().popupMenuModel());
-            groupModel->setCategory(QStringLiteral("Tools"));
-            groupModel->setViewCategory(QStringLiteral("Tools"));
-            groupModel->setItems(entries, QStringLiteral("Tools"));
-            auto* wrapper = new MenuItemModelWrapper(page, *groupModel);
-            wrapper->setViewName(QStringLiteral("Tools"));
-            DynamicArray<MenuItemModelWrapper*> groups;
-            groups.push_back(wrapper);
-            pages.ribbon(PageType::Design)->setGroups(std::move(groups));
-            test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("Design.GizmoTestTool")); }, 5000);
+        PageNavModel& pages = app.qmlModels().pageNavModel();
+        QObject& page = *pages.page(PageType::Design);
+        auto* gizmoTool = new GizmoShowTool(app, "Design.GizmoTestTool", nullptr);
+        auto* rectangleTool = new RectangleSelectionTool(app, "Design.RectangleSelectionTool", nullptr);
+        installRibbonGroup(app, PageType::Design, QStringLiteral("Tools"),
+                           {toolButtonFor(page, gizmoTool, QStringLiteral("GizmoTest")),
+                            toolButtonFor(page, rectangleTool, QStringLiteral("RectangleSelection"))});
+        waitUntil([&] { return windowtest::itemVisible(view, QStringLiteral("Design.GizmoTestTool")); }, 5000);
 
-            CameraHandler& camera = window->camera;
-            ProjectObject* benchy = benchyOf();
-            app.onDeselectAll();
-            benchy->setSelected(true);
-            camera.reset();
-            window->settle();
-            settle(300);
-            windowtest::clickItem(view, QStringLiteral("Design.GizmoTestTool"));
-            test::waitFor([&] { return gizmoTool->gizmo() != nullptr; }, 5000);
-            GeneralTransformGizmo* gizmo = gizmoTool->gizmo();
-            seen.gizmoShown = gizmo != nullptr && gizmo->visible();
-            if (gizmo == nullptr) {
-                windowtest::quitProgram();
-                return;
-            }
-            window->settle();
+        CameraHandler& camera = window->camera;
+        const std::vector<ProjectObject*> imported = test::meshObjects(design, ProjectObjectType::Object);
+        if (imported.empty())
+            return;
+        ProjectObject* benchy = imported.front();
+        app.onDeselectAll();
+        benchy->setSelected(true);
+        camera.reset();
+        window->settle();
+        waitFrames(*window);
+        windowtest::clickItem(view, QStringLiteral("Design.GizmoTestTool"));
+        waitUntil([&] { return gizmoTool->gizmo() != nullptr; }, 5000);
+        GeneralTransformGizmo* gizmo = gizmoTool->gizmo();
+        seen.gizmoShown = gizmo != nullptr && gizmo->visible();
+        if (gizmo == nullptr)
+            return;
+        window->settle();
 
-            // The same picture size from twice the distance along the line to the gizmo.
-            const glm::vec3 centre = gizmo->transform().translation();
-            const glm::vec3 eye = camera.camera().position();
-            const auto measure = [&] {
-                window->settle();
-                const QImage with = window->grab();
-                gizmo->setVisible(false);
-                const QImage without = window->grab();
-                gizmo->setVisible(true);
-                return std::pair{differingRect(with, without), with};
-            };
-            auto [nearRect, nearPicture] = measure();
-            seen.nearRect = nearRect;
-            test::saveScreenshot(nearPicture, "gizmos/general-transform.png");
-            camera.camera().setPosition(centre + (eye - centre) * 2.0f);
-            seen.farRect = measure().first;
-            camera.camera().setPosition(eye);
+        // The same picture size from twice the distance along the line to the gizmo.
+        const glm::vec3 centre = gizmo->transform().translation();
+        const glm::vec3 eye = camera.camera().position();
+        const auto measure = [&] {
             window->settle();
-            window->grab();
+            const QImage with = window->grab();
+            gizmo->setVisible(false);
+            const QImage without = window->grab();
+            gizmo->setVisible(true);
+            return std::pair{differingRect(with, without), with};
+        };
+        auto [nearRect, nearPicture] = measure();
+        seen.nearRect = nearRect;
+        test::saveScreenshot(nearPicture, "gizmos/general-transform.png");
+        camera.camera().setPosition(centre + (eye - centre) * 2.0f);
+        seen.farRect = measure().first;
+        camera.camera().setPosition(eye);
+        window->settle();
+        window->grab();
 
-            // Hovering the x arrow lights it up; leaving it takes the light off.
-            const float unit = glm::length(gizmo->transform().rotationAndScale()[0]);
-            const glm::vec3 xAxis = glm::normalize(gizmo->transform().rotationAndScale()[0]);
-            const QPoint onArrow = windowPoint(view, camera, centre + xAxis * (4.3f * unit));
-            const QRect sceneArea = test::sceneRegion(view);
-            const QPoint away = sceneArea.bottomLeft() + QPoint(60, -60);
-            QTest::mouseMove(&view, away, 20);
-            settle(200);
-            QTest::mouseMove(&view, onArrow, 20);
-            test::waitFor([&] { return gizmo->moveHandle(0)->highlighted(); }, 15000);
-            seen.highlightedOnHover = gizmo->moveHandle(0)->highlighted();
-            // Two moves, as a pointer makes: under load the pick of a single last move can be
-            // lost, and the handle then stays lit.
-            QTest::mouseMove(&view, away, 20);
-            QTest::mouseMove(&view, away + QPoint(6, 0), 20);
-            test::waitFor([&] { return !gizmo->moveHandle(0)->highlighted(); }, 15000);
-            seen.unhighlightedOnLeave = !gizmo->moveHandle(0)->highlighted();
-            // Straight from the handle out of the 3D view, onto the ribbon above it.
-            QTest::mouseMove(&view, onArrow, 20);
-            test::waitFor([&] { return gizmo->moveHandle(0)->highlighted(); }, 3000);
-            // Two moves over the ribbon, as a pointer makes (one lost leave would leave it lit).
-            QTest::mouseMove(&view, QPoint(onArrow.x(), sceneArea.top() - 40), 20);
-            QTest::mouseMove(&view, QPoint(onArrow.x() + 6, sceneArea.top() - 40), 20);
-            test::waitFor([&] { return !gizmo->moveHandle(0)->highlighted(); }, 5000);
-            seen.unlitAfterLeavingTheView = !gizmo->moveHandle(0)->highlighted();
-            QTest::mouseMove(&view, away, 20);
-            settle(200);
+        // Hovering the x arrow lights it up; leaving it takes the light off.
+        const float unit = glm::length(gizmo->transform().rotationAndScale()[0]);
+        const glm::vec3 xAxis = glm::normalize(gizmo->transform().rotationAndScale()[0]);
+        const QPoint onArrow = windowPoint(centre + xAxis * (4.3f * unit));
+        const QRect sceneArea = test::sceneRegion(view);
+        const QPoint away = sceneArea.bottomLeft() + QPoint(60, -60);
+        moveTo(*window, away);
+        moveTo(*window, onArrow);
+        waitUntil([&] { return gizmo->moveHandle(0)->highlighted(); }, 15000);
+        seen.highlightedOnHover = gizmo->moveHandle(0)->highlighted();
+        // Two moves, as a pointer makes: under load the pick of a single last move can be
+        // lost, and the handle then stays lit.
+        moveTo(*window, away);
+        moveTo(*window, away + QPoint(6, 0));
+        waitUntil([&] { return !gizmo->moveHandle(0)->highlighted(); }, 15000);
+        seen.unhighlightedOnLeave = !gizmo->moveHandle(0)->highlighted();
+        // Straight from the handle out of the 3D view, onto the ribbon above it.
+        moveTo(*window, onArrow);
+        waitUntil([&] { return gizmo->moveHandle(0)->highlighted(); }, 3000);
+        // Two moves over the ribbon, as a pointer makes (one lost leave would leave it lit).
+        moveTo(*window, QPoint(onArrow.x(), sceneArea.top() - 40));
+        moveTo(*window, QPoint(onArrow.x() + 6, sceneArea.top() - 40));
+        waitUntil([&] { return !gizmo->moveHandle(0)->highlighted(); }, 5000);
+        seen.unlitAfterLeavingTheView = !gizmo->moveHandle(0)->highlighted();
+        moveTo(*window, away);
 
-            // A drag of the x arrow: Benchy moves along x by what the rays give on the arrow's plane.
-            const glm::vec3 benchyBefore = benchy->transform().translation();
-            const glm::vec3 eyeBefore = camera.camera().position();
-            const glm::quat turnBefore = camera.camera().rotation();
-            const QPoint to = windowPoint(view, camera, centre + xAxis * (9.0f * unit)) + QPoint(0, 12);
-            const glm::vec3 zc = glm::mat3_cast(camera.camera().rotation())[2];
-            const glm::vec3 v = glm::normalize(glm::cross(xAxis, zc));
-            const glm::vec3 n = glm::normalize(glm::cross(xAxis, v));
-            const auto onPlane = [&](QPoint at) {
-                const auto [origin, direction] = rayAt(view, camera, at);
-                const float t = glm::dot(n, centre - origin) / glm::dot(n, direction);
-                return origin + t * direction;
-            };
-            seen.expectedAlongX = glm::dot(onPlane(to) - onPlane(onArrow), xAxis);
-            drag(view, onArrow, to);
-            // The view answers the press, moves and release one after the other.
-            test::waitFor([&] { return gizmoTool->drags == 1 && !gizmo->active(); }, 30000);
-            settle(300);
-            const glm::vec3 moved = benchy->transform().translation() - benchyBefore;
-            seen.movedAlongX = glm::dot(moved, xAxis);
-            seen.movedAcross = glm::length(moved - seen.movedAlongX * xAxis);
-            seen.drags = gizmoTool->drags;
-            seen.cameraStill = camera.camera().position() == eyeBefore && camera.camera().rotation() == turnBefore;
+        // A drag of the x arrow: Benchy moves along x by what the rays give on the arrow's plane.
+        const glm::vec3 benchyBefore = benchy->transform().translation();
+        const glm::vec3 eyeBefore = camera.camera().position();
+        const glm::quat turnBefore = camera.camera().rotation();
+        const QPoint to = windowPoint(centre + xAxis * (9.0f * unit)) + QPoint(0, 12);
+        const glm::vec3 zc = glm::mat3_cast(camera.camera().rotation())[2];
+        const glm::vec3 v = glm::normalize(glm::cross(xAxis, zc));
+        const glm::vec3 n = glm::normalize(glm::cross(xAxis, v));
+        const auto onPlane = [&](QPoint at) {
+            const auto [origin, direction] = test::worldRay(view, camera, at);
+            const float t = glm::dot(n, centre - origin) / glm::dot(n, direction);
+            return origin + t * direction;
+        };
+        seen.expectedAlongX = glm::dot(onPlane(to) - onPlane(onArrow), xAxis);
+        drag(*window, onArrow, to, Qt::LeftButton, DragSteps);
+        // The view answers the press, moves and release one after the other.
+        waitUntil([&] { return gizmoTool->drags == 1 && !gizmo->active(); }, 30000);
+        const glm::vec3 moved = benchy->transform().translation() - benchyBefore;
+        seen.movedAlongX = glm::dot(moved, xAxis);
+        seen.movedAcross = glm::length(moved - seen.movedAlongX * xAxis);
+        seen.drags = gizmoTool->drags;
+        seen.cameraStill = camera.camera().position() == eyeBefore && camera.camera().rotation() == turnBefore;
 
-            // Looking straight down the gizmo's z axis: a press on its z handles meets no drag plane.
-            const glm::vec3 newCentre = gizmo->transform().translation();
-            const glm::vec3 zAxis = glm::normalize(gizmo->transform().rotationAndScale()[2]);
-            camera.camera().setPosition(newCentre + zAxis * 300.0f);
-            camera.camera().look(-zAxis, glm::vec3(0.0f, 1.0f, 0.0f));
-            window->settle();
-            window->grab();
-            const glm::vec3 beforeMiss = benchy->transform().translation();
-            const QPoint middle = windowPoint(view, camera, newCentre);
-            drag(view, middle, middle + QPoint(0, 2));
-            settle(300);
-            seen.stayedOnMiss = benchy->transform().translation() == beforeMiss && !gizmo->active();
-            camera.reset();
-            window->settle();
+        // Looking straight down the gizmo's z axis: a press on its z handles meets no drag plane.
+        const glm::vec3 newCentre = gizmo->transform().translation();
+        const glm::vec3 zAxis = glm::normalize(gizmo->transform().rotationAndScale()[2]);
+        camera.camera().setPosition(newCentre + zAxis * 300.0f);
+        camera.camera().look(-zAxis, glm::vec3(0.0f, 1.0f, 0.0f));
+        window->settle();
+        window->grab();
+        const glm::vec3 beforeMiss = benchy->transform().translation();
+        const QPoint middle = windowPoint(newCentre);
+        drag(*window, middle, middle + QPoint(0, 2), Qt::LeftButton, DragSteps);
+        waitFrames(*window);
+        seen.stayedOnMiss = benchy->transform().translation() == beforeMiss && !gizmo->active();
+        camera.reset();
+        window->settle();
 
-            // The other gizmos, for their pictures.
-            windowtest::clickItem(view, QStringLiteral("Design.GizmoTestTool"));
-            settle(200);
-            const AABBox3T<float> box = benchy->absoluteBoundingBox(0);
-            PivotBox& pivots = *AssetManager::get<PivotBox>();
-            pivots.activate();
-            pivots.updatePivotBox(box);
-            window->settle();
-            QTest::mouseMove(&view, windowPoint(view, camera, box.max), 20);
-            settle(300);
-            test::saveScreenshot(window->grab(), "gizmos/pivot-box.png");
-            pivots.deactivate();
-            PlaneGizmo& plane = *AssetManager::get<PlaneGizmo>();
-            _3d::Transform<float> placed;
-            placed.setTranslation(box.center());
-            plane.updatePivot(placed);
-            plane.show();
-            window->settle();
-            test::saveScreenshot(window->grab(), "gizmos/plane-gizmo.png");
-            plane.hide();
-            SectionGizmo section(&app.sceneHandler());
-            section.resetPivot();
-            section.show();
-            section.updatePivot(placed);
-            window->settle();
-            test::saveScreenshot(window->grab(), "gizmos/section-gizmo.png");
-            section.hide();
+        // The other gizmos, for their pictures.
+        windowtest::clickItem(view, QStringLiteral("Design.GizmoTestTool"));
+        waitUntil([&] { return gizmoTool->gizmo() == nullptr; }, 5000);
+        const AABBox3T<float> box = benchy->absoluteBoundingBox(0);
+        PivotBox& pivots = *AssetManager::get<PivotBox>();
+        pivots.activate();
+        pivots.updatePivotBox(box);
+        window->settle();
+        moveTo(*window, windowPoint(box.max));
+        test::saveScreenshot(window->grab(), "gizmos/pivot-box.png");
+        pivots.deactivate();
+        PlaneGizmo& plane = *AssetManager::get<PlaneGizmo>();
+        _3d::Transform<float> placed;
+        placed.setTranslation(box.center());
+        plane.updatePivot(placed);
+        plane.show();
+        window->settle();
+        test::saveScreenshot(window->grab(), "gizmos/plane-gizmo.png");
+        plane.hide();
+        SectionGizmo section(&app.sceneHandler());
+        section.resetPivot();
+        section.show();
+        section.updatePivot(placed);
+        window->settle();
+        test::saveScreenshot(window->grab(), "gizmos/section-gizmo.png");
+        section.hide();
 
-            // The rectangle selection tool with Benchy, a cube beside it and a hidden cube.
-            ProjectObject* cube = addCube(design, glm::vec3(box.max.x + 25.0f, 6.0f, box.center().z), true);
-            ProjectObject* hidden = addCube(design, glm::vec3(box.min.x - 25.0f, 6.0f, box.center().z), false);
-            const std::vector<ProjectObject*> objects{benchy, cube, hidden};
-            app.onDeselectAll();
-            camera.reset();
-            window->settle();
-            windowtest::clickItem(view, QStringLiteral("Design.RectangleSelectionTool"));
-            settle(200);
-            const auto corners = [&](const AABBox3T<float>& b) {
-                QRect r;
-                for (int c = 0; c < 8; ++c)
-                    r |= QRect(windowPoint(view, camera, glm::vec3((c & 1) ? b.max.x : b.min.x,
-                                                                   (c & 2) ? b.max.y : b.min.y,
-                                                                   (c & 4) ? b.max.z : b.min.z)),
-                               QSize(1, 1));
-                return r;
-            };
-            AABBox3T<float> all = box;
-            for (ProjectObject* object : objects) {
-                const AABBox3T<float> b = object->absoluteBoundingBox(0);
-                all.extend(b.min);
-                all.extend(b.max);
-            }
-            const QRect everything = corners(all).adjusted(-20, -20, 20, 20);
-            const QRect benchyRect = corners(box);
-            window->grab();
-            // The tool answers a drag once the view's picks of its moves and release have come
-            // back, which takes longer while the band is drawn.
-            const auto dragging = [&] {
-                test::waitFor([&] { return rectangleTool->selecting() || rectangleTool->deselecting(); }, 30000);
-            };
-            const auto dragEnded = [&] {
-                test::waitFor([&] { return !rectangleTool->selecting() && !rectangleTool->deselecting(); }, 30000);
-            };
-            drag(view, everything.topLeft(), everything.bottomRight(), Qt::LeftButton, dragging);
-            dragEnded();
-            settle(300);
-            seen.touchingSelection = selectedStates(objects);
-            const glm::vec3 eyeBeforeRightDrag = camera.camera().position();
-            const glm::quat turnBeforeRightDrag = camera.camera().rotation();
-            drag(view, everything.topLeft(), everything.bottomRight(), Qt::RightButton);
-            // The right button's release may come late: the window also makes a context menu event of it.
-            test::waitFor([&] { return !rectangleTool->deselecting(); }, 30000);
-            settle(300);
-            seen.cameraStillOnRightDrag = camera.camera().position() == eyeBeforeRightDrag
-                                          && camera.camera().rotation() == turnBeforeRightDrag;
-            seen.rightDeselection = selectedStates(objects);
-            rectangleTool->propertyItem(QStringLiteral("SelectionMode"))->setValue(QVariant(1));
-            // Half of Benchy is not all of it.
-            drag(view, benchyRect.topLeft() - QPoint(10, 10), QPoint(benchyRect.center().x(), benchyRect.bottom() + 10),
-                 Qt::LeftButton, dragging);
-            dragEnded();
-            settle(300);
-            seen.wholePartial = selectedStates(objects);
-            drag(view, benchyRect.topLeft() - QPoint(10, 10), benchyRect.bottomRight() + QPoint(10, 10), Qt::LeftButton,
-                 dragging);
-            dragEnded();
-            settle(300);
-            seen.wholeFull = selectedStates(objects);
-            // The panel's buttons.
-            windowtest::clickItem(view, QStringLiteral("button_SelectAll"));
-            settle(300);
-            seen.afterAll = selectedStates(objects);
-            windowtest::clickItem(view, QStringLiteral("button_SelectNone"));
-            settle(300);
-            seen.afterNone = selectedStates(objects);
+        // The rectangle selection tool with Benchy, a cube beside it and a hidden cube.
+        ProjectObject* cube = test::addCube(design, "Cube", 12.0f, glm::vec3(box.max.x + 25.0f, 6.0f, box.center().z));
+        ProjectObject* hidden =
+            test::addCube(design, "Hidden cube", 12.0f, glm::vec3(box.min.x - 25.0f, 6.0f, box.center().z));
+        hidden->setVisible(false);
+        const std::vector<ProjectObject*> objects{benchy, cube, hidden};
+        app.onDeselectAll();
+        camera.reset();
+        window->settle();
+        RibbonModel& ribbon = *pages.ribbon(PageType::Design);
+        windowtest::clickItem(view, QStringLiteral("Design.RectangleSelectionTool"));
+        waitUntil([&] { return ribbon.findCurrentActiveToolItem() != nullptr; }, 5000);
+        const auto corners = [&](const AABBox3T<float>& b) {
+            QRect r;
+            for (int c = 0; c < 8; ++c)
+                r |= QRect(windowPoint(glm::vec3((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y,
+                                                 (c & 4) ? b.max.z : b.min.z)),
+                           QSize(1, 1));
+            return r;
+        };
+        AABBox3T<float> all = box;
+        for (ProjectObject* object : objects) {
+            const AABBox3T<float> b = object->absoluteBoundingBox(0);
+            all.extend(b.min);
+            all.extend(b.max);
+        }
+        const QRect everything = corners(all).adjusted(-20, -20, 20, 20);
+        const QRect benchyRect = corners(box);
+        window->grab();
+        // The tool answers a drag once the view's picks of its moves and release have come
+        // back, which takes longer while the band is drawn.
+        const auto dragging = [&] {
+            waitUntil([&] { return rectangleTool->selecting() || rectangleTool->deselecting(); }, 30000);
+        };
+        const auto dragEnded = [&] {
+            waitUntil([&] { return !rectangleTool->selecting() && !rectangleTool->deselecting(); }, 30000);
+        };
+        drag(*window, everything.topLeft(), everything.bottomRight(), Qt::LeftButton, DragSteps, Qt::NoModifier, dragging);
+        dragEnded();
+        seen.touchingSelection = selectedStates(objects);
+        const glm::vec3 eyeBeforeRightDrag = camera.camera().position();
+        const glm::quat turnBeforeRightDrag = camera.camera().rotation();
+        drag(*window, everything.topLeft(), everything.bottomRight(), Qt::RightButton, DragSteps);
+        // The right button's release may come late: the window also makes a context menu event of it.
+        waitUntil([&] { return !rectangleTool->deselecting(); }, 30000);
+        waitFrames(*window);
+        seen.cameraStillOnRightDrag = camera.camera().position() == eyeBeforeRightDrag
+                                      && camera.camera().rotation() == turnBeforeRightDrag;
+        seen.rightDeselection = selectedStates(objects);
+        rectangleTool->propertyItem(QStringLiteral("SelectionMode"))->setValue(QVariant(1));
+        // Half of Benchy is not all of it.
+        drag(*window, benchyRect.topLeft() - QPoint(10, 10), QPoint(benchyRect.center().x(), benchyRect.bottom() + 10),
+             Qt::LeftButton, DragSteps, Qt::NoModifier, dragging);
+        dragEnded();
+        seen.wholePartial = selectedStates(objects);
+        drag(*window, benchyRect.topLeft() - QPoint(10, 10), benchyRect.bottomRight() + QPoint(10, 10), Qt::LeftButton,
+             DragSteps, Qt::NoModifier, dragging);
+        dragEnded();
+        seen.wholeFull = selectedStates(objects);
+        // The panel's buttons (their commands act at once).
+        windowtest::clickItem(view, QStringLiteral("button_SelectAll"));
+        waitFrames(*window);
+        seen.afterAll = selectedStates(objects);
+        windowtest::clickItem(view, QStringLiteral("button_SelectNone"));
+        waitFrames(*window);
+        seen.afterNone = selectedStates(objects);
 
-            // The band over the objects, with Benchy selected.
-            benchy->setSelected(true);
-            const QPoint bandFrom = everything.topLeft() + QPoint(40, 30);
-            const QPoint bandTo = QPoint(benchyRect.center().x(), everything.bottom() - 30);
-            seen.bandDragged = QRect(bandFrom, bandTo).normalized();
-            window->settle();
-            const QImage beforeBand = window->grab();
-            QTest::mouseMove(&view, bandFrom, 5);
-            QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, bandFrom, 20);
-            for (int step = 1; step <= 10; ++step)
-                QTest::mouseMove(&view, bandFrom + (bandTo - bandFrom) * step / 10, 15);
+        // The band over the objects, with Benchy selected, drawn while the button is held.
+        benchy->setSelected(true);
+        const QPoint bandFrom = everything.topLeft() + QPoint(40, 30);
+        const QPoint bandTo = QPoint(benchyRect.center().x(), everything.bottom() - 30);
+        seen.bandDragged = QRect(bandFrom, bandTo).normalized();
+        window->settle();
+        const QImage beforeBand = window->grab();
+        drag(*window, bandFrom, bandTo, Qt::LeftButton, DragSteps, Qt::NoModifier, [&] {
             // The moves come back from the view's picking one by one.
-            test::waitFor([&] { return rectangleTool->gizmo()->rectMesh()->mWidth > 0.0f; }, 20000);
-            settle(2000);
+            waitUntil([&] { return rectangleTool->gizmo()->rectMesh()->mWidth > 0.0f; }, 20000);
+            waitSteady(*window, [&] {
+                const auto* band = rectangleTool->gizmo()->rectMesh();
+                return glm::vec2(band->mWidth, band->mHeight);
+            });
             seen.bandShownDuringDrag = rectangleTool->gizmo() != nullptr && rectangleTool->gizmo()->visible();
             const QImage withBand = window->grab();
             seen.bandDrawn = differingRect(withBand, beforeBand);
             test::saveScreenshot(withBand, "gizmos/rubber-band.png");
-            QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, bandTo, 20);
-            settle(200);
-            windowtest::clickItem(view, QStringLiteral("Design.RectangleSelectionTool"));
-            settle(200);
-            // The buttons own their tools.
-            pages.ribbon(PageType::Design)->setGroups({});
-            windowtest::quitProgram();
         });
+        dragEnded();
+        windowtest::clickItem(view, QStringLiteral("Design.RectangleSelectionTool"));
+        waitUntil([&] { return ribbon.findCurrentActiveToolItem() == nullptr; }, 5000);
     });
-    const int status = test::runProgramWithBenchy();
 
-    EXPECT_EQ(status, 0);
     EXPECT_EQ(seen.assetFailures, 0);
     EXPECT_TRUE(seen.gizmoShown);
     EXPECT_GT(seen.nearRect.width(), 100) << "the gizmo is in the picture";

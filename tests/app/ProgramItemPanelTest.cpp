@@ -15,9 +15,9 @@
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
-#include "tarnAppCore/project/PageType.h"
 #include "render/support/GLTestContext.h"
 #include "slicer/parameters/DrawingGroup.h"
 #include "slicer/parameters/FillType.h"
@@ -48,6 +48,8 @@
 namespace tarn::app {
 namespace {
 
+using test::windowtest::waitFrames;
+using test::windowtest::waitUntil;
 using windowtest::clickItem;
 using windowtest::itemVisible;
 
@@ -160,11 +162,24 @@ DynamicArray<PropertyItem*> numberAndChoiceRows()
     return rows;
 }
 
+// The colour dialog on screen, or null.
+QColorDialog* shownColourDialog()
+{
+    if (auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget()))
+        return dialog;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<QColorDialog*>(widget); found != nullptr && found->isVisible())
+            return found;
+    return nullptr;
+}
+
+class ProgramWindowItemPanel : public test::ProgramWindowTest {};
+
 // Every item kind in one panel of categories; the simple kinds' rows, a drawing order and a
 // category are each used once as a person does: typed into, clicked, toggled, chosen from, a colour
 // picked in the colour dialog and accepted, a category closed; every bound value changes as its
 // kind says.
-TEST(ProgramWindow, EveryItemKindOfThePanelTakesItsInput)
+TEST_F(ProgramWindowItemPanel, EveryItemKindOfThePanelTakesItsInput)
 {
     struct {
         bool panelShown = false;
@@ -184,135 +199,123 @@ TEST(ProgramWindow, EveryItemKindOfThePanelTakesItsInput)
         std::size_t groups = 0;
         QImage picture;
     } seen;
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            auto* toggle = named(new BoolPropertyItem(nullptr), "Ironing", "Ironing", "Simple");
-            auto* action = named(new ActionPropertyItem(nullptr), "Reset", "Reset", "Simple");
-            auto* colour = named(new ColorPropertyItem(nullptr), "Colour", "Colour", "Simple");
-            auto* name = named(new EditableTextPropertyItem(nullptr), "Name", "Name", "Texts");
-            name->setValue(QStringLiteral("Bracket"));
-            auto* guarded = named(new EditableTextPropertyItem(nullptr), "Guarded", "Refused name", "Texts");
-            guarded->setValue(QStringLiteral("kept"));
-            guarded->setNeedsValidation(true);
-            QObject::connect(guarded, &EditableTextPropertyItem::validateRequest, guarded,
-                             [](QVariant text) { return !text.toString().contains(QLatin1Char('/')); });
-            auto* secret = named(new EditableTextPropertyItem(nullptr), "Secret", "Password", "Texts");
-            secret->setIsPassword(true);
-            secret->setValue(QStringLiteral("phrase"));
-            auto* link = named(new TextPropertyItem(nullptr), "Help", "Help", "Texts");
-            link->setValue(QStringLiteral("https://example.org/help"));
-            auto* font = named(new FontPropertyItem(nullptr), "Font", "Font", "Pickers");
-            font->setValue(QStringLiteral("DejaVu Sans"));
-            font->setDefaultTextValue(QStringLiteral("Sample text"));
-            auto* image = named(new ImagePropertyItem(nullptr), "Shape", "Shape", "Pickers");
-            image->setImagesPath(QStringLiteral(":/svg/projectionToolAssets/"));
-            auto* spacer = named(new VerticalSpacerPropertyItem(nullptr, true, 12), "Gap", "", "Pickers");
-            auto* order = named(new DrawingOrderPropertyItem(nullptr), "DrawingOrder", "Drawing order", "Order");
-            DynamicArray<slicer::DrawingGroup> groups;
-            groups.push_back(slicer::DrawingGroup{"Perimeter"});
-            groups.push_back(slicer::DrawingGroup{"Loop", "Skirt"});
-            order->valueBinding().setSourceValue(groups);
-            order->emitValueChanged();
-            QSignalSpy presses(action, &PropertyItem::valueChanged);
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        auto* toggle = named(new BoolPropertyItem(nullptr), "Ironing", "Ironing", "Simple");
+        auto* action = named(new ActionPropertyItem(nullptr), "Reset", "Reset", "Simple");
+        auto* colour = named(new ColorPropertyItem(nullptr), "Colour", "Colour", "Simple");
+        auto* name = named(new EditableTextPropertyItem(nullptr), "Name", "Name", "Texts");
+        name->setValue(QStringLiteral("Bracket"));
+        auto* guarded = named(new EditableTextPropertyItem(nullptr), "Guarded", "Refused name", "Texts");
+        guarded->setValue(QStringLiteral("kept"));
+        guarded->setNeedsValidation(true);
+        QObject::connect(guarded, &EditableTextPropertyItem::validateRequest, guarded,
+                         [](QVariant text) { return !text.toString().contains(QLatin1Char('/')); });
+        auto* secret = named(new EditableTextPropertyItem(nullptr), "Secret", "Password", "Texts");
+        secret->setIsPassword(true);
+        secret->setValue(QStringLiteral("phrase"));
+        auto* link = named(new TextPropertyItem(nullptr), "Help", "Help", "Texts");
+        link->setValue(QStringLiteral("https://example.org/help"));
+        auto* font = named(new FontPropertyItem(nullptr), "Font", "Font", "Pickers");
+        font->setValue(QStringLiteral("DejaVu Sans"));
+        font->setDefaultTextValue(QStringLiteral("Sample text"));
+        auto* image = named(new ImagePropertyItem(nullptr), "Shape", "Shape", "Pickers");
+        image->setImagesPath(QStringLiteral(":/svg/projectionToolAssets/"));
+        auto* spacer = named(new VerticalSpacerPropertyItem(nullptr, true, 12), "Gap", "", "Pickers");
+        auto* order = named(new DrawingOrderPropertyItem(nullptr), "DrawingOrder", "Drawing order", "Order");
+        DynamicArray<slicer::DrawingGroup> groups;
+        groups.push_back(slicer::DrawingGroup{"Perimeter"});
+        groups.push_back(slicer::DrawingGroup{"Loop", "Skirt"});
+        order->valueBinding().setSourceValue(groups);
+        order->emitValueChanged();
+        QSignalSpy presses(action, &PropertyItem::valueChanged);
 
-            // The design page: the prepare page's strategy panel has rows of the same names.
-            app.setActivePage(PageType::Design);
-            // Room for every row.
-            view.normalizeWindow();
-            view.setGeom(QRect(0, 0, 1280, 900), true);
-            QTest::qWait(300);
-            ItemPanel panel(view, {toggle, action, colour, name, guarded, secret, link, font, image, spacer, order},
-                            numberAndChoiceRows());
-            seen.panelShown = panel.panel() != nullptr;
-            if (!seen.panelShown) {
-                windowtest::quitProgram();
+        // The design page (the fixture's): the prepare page's strategy panel has rows of the same
+        // names. Room for every row.
+        resizeWindow(1280, 900);
+        ItemPanel panel(view, {toggle, action, colour, name, guarded, secret, link, font, image, spacer, order},
+                        numberAndChoiceRows());
+        seen.panelShown = panel.panel() != nullptr;
+        if (!seen.panelShown)
+            return;
+        // The rows are laid out for the frames after the panel came.
+        waitFrames(scene());
+        seen.linkShown = itemVisible(view, QStringLiteral("textBox_Help"));
+
+        // Type, then Enter.
+        clickItem(view, QStringLiteral("editBox_Name"));
+        QTest::keyClick(&view, Qt::Key_End);
+        typeInto(view, " 2");
+        QTest::keyClick(&view, Qt::Key_Return);
+        seen.typed = name->text();
+        // A refused text keeps the value.
+        clickItem(view, QStringLiteral("editBox_Guarded"));
+        QTest::keyClick(&view, Qt::Key_End);
+        typeInto(view, "/x");
+        QTest::keyClick(&view, Qt::Key_Return);
+        seen.refusedKept = guarded->text();
+        QQuickItem* secretBox = view.findQmlItem(QStringLiteral("editBox_Secret"), nullptr);
+        seen.passwordMasked =
+            secretBox != nullptr && secretBox->property("displayText").toString() != QStringLiteral("phrase");
+        // Click, toggle.
+        clickItem(view, QStringLiteral("button_Reset"));
+        clickItem(view, QStringLiteral("button_Reset"));
+        clickItem(view, QStringLiteral("switch_Ironing"));
+        // Choose a picture and a font family from the opened list.
+        clickItem(view, QStringLiteral("imagePicker_Shape.image2"));
+        seen.image = image->value().toInt();
+        QQuickItem* fontPicker = view.findQmlItem(QStringLiteral("fontPicker_Font"), nullptr);
+        QObject* fontList = fontPicker != nullptr ? fontPicker->property("popup").value<QObject*>() : nullptr;
+        const auto fontListOpen = [fontList] { return fontList != nullptr && fontList->property("opened").toBool(); };
+        clickItem(view, QStringLiteral("fontPicker_Font"));
+        waitUntil(fontListOpen, 5000);
+        QTest::keyClick(&view, Qt::Key_Down);
+        QTest::keyClick(&view, Qt::Key_Return);
+        waitUntil([&] { return !fontListOpen(); }, 5000);
+        seen.font = font->value().toString();
+
+        // Drag the first drawing-order row onto the drawing group: it joins the group, and the
+        // new order is written once.
+        QSignalSpy orderChanges(order, &PropertyItem::valueChanged);
+        QQuickItem* from = view.findQmlItem(QStringLiteral("drawingOrderRow_Perimeter_0"), nullptr);
+        QQuickItem* onto = view.findQmlItem(QStringLiteral("drawingOrderRow_Drawing group_1"), nullptr);
+        if (from != nullptr && onto != nullptr) {
+            const QPoint start = from->mapToScene(QPointF(from->width() / 2, from->height() / 2)).toPoint();
+            const QPoint end = onto->mapToScene(QPointF(onto->width() / 2, onto->height() / 2)).toPoint();
+            test::windowtest::drag(scene(), start, end, Qt::LeftButton, 12);
+        }
+        seen.orderChanges = orderChanges.count();
+        seen.orderAnnouncedInvalid = !orderChanges.isEmpty() && !orderChanges.front().at(0).isValid();
+        seen.groups = order->valueBinding().sourceValue().as<DynamicArray<slicer::DrawingGroup>>().size();
+
+        // Pick a colour in the colour dialog and accept it, once the dialog shows.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, &answer, [&seen, &answer] {
+            QColorDialog* dialog = shownColourDialog();
+            if (dialog == nullptr)
                 return;
-            }
-            QTest::qWait(500);
-            seen.linkShown = itemVisible(view, QStringLiteral("textBox_Help"));
-
-            // Type, then Enter.
-            clickItem(view, QStringLiteral("editBox_Name"));
-            QTest::keyClick(&view, Qt::Key_End);
-            typeInto(view, " 2");
-            QTest::keyClick(&view, Qt::Key_Return);
-            seen.typed = name->text();
-            // A refused text keeps the value.
-            clickItem(view, QStringLiteral("editBox_Guarded"));
-            QTest::keyClick(&view, Qt::Key_End);
-            typeInto(view, "/x");
-            QTest::keyClick(&view, Qt::Key_Return);
-            seen.refusedKept = guarded->text();
-            QQuickItem* secretBox = view.findQmlItem(QStringLiteral("editBox_Secret"), nullptr);
-            seen.passwordMasked = secretBox != nullptr &&
-                                  secretBox->property("displayText").toString() != QStringLiteral("phrase");
-            // Click, toggle.
-            clickItem(view, QStringLiteral("button_Reset"));
-            clickItem(view, QStringLiteral("button_Reset"));
-            clickItem(view, QStringLiteral("switch_Ironing"));
-            // Choose a picture and a font family.
-            clickItem(view, QStringLiteral("imagePicker_Shape.image2"));
-            seen.image = image->value().toInt();
-            clickItem(view, QStringLiteral("fontPicker_Font"));
-            QTest::qWait(300);
-            QTest::keyClick(&view, Qt::Key_Down);
-            QTest::keyClick(&view, Qt::Key_Return);
-            QTest::qWait(200);
-            seen.font = font->value().toString();
-
-            // Drag the first drawing-order row onto the drawing group: it joins the group, and the
-            // new order is written once.
-            QSignalSpy orderChanges(order, &PropertyItem::valueChanged);
-            QQuickItem* from = view.findQmlItem(QStringLiteral("drawingOrderRow_Perimeter_0"), nullptr);
-            QQuickItem* onto = view.findQmlItem(QStringLiteral("drawingOrderRow_Drawing group_1"), nullptr);
-            if (from != nullptr && onto != nullptr) {
-                const QPoint start = from->mapToScene(QPointF(from->width() / 2, from->height() / 2)).toPoint();
-                const QPoint end = onto->mapToScene(QPointF(onto->width() / 2, onto->height() / 2)).toPoint();
-                QTest::mousePress(&view, Qt::LeftButton, {}, start);
-                for (int step = 1; step <= 12; ++step) {
-                    QTest::mouseMove(&view, start + (end - start) * step / 12);
-                    QTest::qWait(10);
-                }
-                QTest::mouseRelease(&view, Qt::LeftButton, {}, end);
-                QTest::qWait(200);
-            }
-            seen.orderChanges = orderChanges.count();
-            seen.orderAnnouncedInvalid = !orderChanges.isEmpty() && !orderChanges.front().at(0).isValid();
-            seen.groups = order->valueBinding().sourceValue().as<DynamicArray<slicer::DrawingGroup>>().size();
-
-            // Pick a colour in the colour dialog and accept it.
-            QTimer::singleShot(800, &app, [&seen] {
-                auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-                if (dialog == nullptr)
-                    for (QWidget* widget : QApplication::topLevelWidgets())
-                        if (auto* found = qobject_cast<QColorDialog*>(widget); found != nullptr && found->isVisible())
-                            dialog = found;
-                seen.dialogSeen = dialog != nullptr;
-                if (dialog == nullptr)
-                    return;
-                dialog->setCurrentColor(QColor(200, 40, 30));
-                if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
-                    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-            });
-            clickItem(view, QStringLiteral("colorPicker_Colour"));
-            test::waitFor([&seen] { return seen.dialogSeen; }, 5000);
-            QTest::qWait(500);
-            seen.colour = colour->value().value<QColor>();
-            QTest::qWait(300);
-            seen.picture = view.grabWindow();
-            test::saveScreenshot(seen.picture, "items/every-item.png");
-
-            // Close a category.
-            clickItem(view, QStringLiteral("category_Simple_category_title"));
-            QTest::qWait(200);
-            seen.categoryClosed = !itemVisible(view, QStringLiteral("switch_Ironing"));
-            seen.toggled = toggle->value().toBool();
-            seen.presses = presses.count();
-            windowtest::quitProgram();
+            answer.stop();
+            seen.dialogSeen = true;
+            dialog->setCurrentColor(QColor(200, 40, 30));
+            if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
         });
+        answer.start(10);
+        clickItem(view, QStringLiteral("colorPicker_Colour"));
+        waitUntil([&seen] { return seen.dialogSeen && shownColourDialog() == nullptr; }, 10000);
+        answer.stop();
+        waitFrames(scene());
+        seen.colour = colour->value().value<QColor>();
+        seen.picture = view.grabWindow();
+        test::saveScreenshot(seen.picture, "items/every-item.png");
+
+        // Close a category.
+        clickItem(view, QStringLiteral("category_Simple_category_title"));
+        waitUntil([&] { return !itemVisible(view, QStringLiteral("switch_Ironing")); }, 5000);
+        seen.categoryClosed = !itemVisible(view, QStringLiteral("switch_Ironing"));
+        seen.toggled = toggle->value().toBool();
+        seen.presses = presses.count();
     });
-    EXPECT_EQ(status, 0);
     ASSERT_TRUE(seen.panelShown);
     EXPECT_EQ(seen.typed, QStringLiteral("Bracket 2"));
     EXPECT_EQ(seen.refusedKept, QStringLiteral("kept")) << "a refused text is not stored";
@@ -334,7 +337,7 @@ TEST(ProgramWindow, EveryItemKindOfThePanelTakesItsInput)
 
 // The raft editor in a panel: its table's headers and one control per cell; a width typed into a
 // cell changes the table, and a reset restores the default table.
-TEST(ProgramWindow, TheRaftEditorShowsItsTable)
+TEST_F(ProgramWindowItemPanel, TheRaftEditorShowsItsTable)
 {
     struct {
         bool panelShown = false;
@@ -344,35 +347,25 @@ TEST(ProgramWindow, TheRaftEditorShowsItsTable)
         float afterReset = -1.0f;
         QImage picture;
     } seen;
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            auto* raft = named(new RaftEditorPropertyItem(nullptr), "Raft", "Raft", "Raft");
-            RaftEditorTableViewModel& table = *raft->raftEditorTableViewModel();
-            auto* width = table.data(table.index(1, 0), RaftEditorTableViewModel::TableItemRole).value<PropertyItem*>();
-            ItemPanel panel(view, {raft});
-            seen.panelShown = panel.panel() != nullptr;
-            if (!seen.panelShown) {
-                windowtest::quitProgram();
-                return;
-            }
-            QTest::qWait(500);
-            seen.cellShown = itemVisible(view, QStringLiteral("raftCell_1_0"));
-            clickItem(view, QStringLiteral("raftCell_1_0"));
-            QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
-            typeInto(view, "0.6");
-            QTest::keyClick(&view, Qt::Key_Return);
-            QTest::qWait(300);
-            seen.typed = width->value().toFloat();
-            seen.resetAllowed = raft->resetAllowed();
-            seen.picture = view.grabWindow();
-            test::saveScreenshot(seen.picture, "items/raft-editor.png");
-            raft->resetValue();
-            seen.afterReset = width->value().toFloat();
-            windowtest::quitProgram();
-        });
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        auto* raft = named(new RaftEditorPropertyItem(nullptr), "Raft", "Raft", "Raft");
+        RaftEditorTableViewModel& table = *raft->raftEditorTableViewModel();
+        auto* width = table.data(table.index(1, 0), RaftEditorTableViewModel::TableItemRole).value<PropertyItem*>();
+        ItemPanel panel(view, {raft});
+        seen.panelShown = panel.panel() != nullptr;
+        if (!seen.panelShown)
+            return;
+        waitFrames(scene());
+        seen.cellShown = itemVisible(view, QStringLiteral("raftCell_1_0"));
+        typeIntoField(QStringLiteral("raftCell_1_0"), QStringLiteral("0.6"));
+        seen.typed = width->value().toFloat();
+        seen.resetAllowed = raft->resetAllowed();
+        seen.picture = view.grabWindow();
+        test::saveScreenshot(seen.picture, "items/raft-editor.png");
+        raft->resetValue();
+        seen.afterReset = width->value().toFloat();
     });
-    EXPECT_EQ(status, 0);
     ASSERT_TRUE(seen.panelShown);
     EXPECT_TRUE(seen.cellShown);
     EXPECT_NEAR(seen.typed, 0.6f, 1e-6f);

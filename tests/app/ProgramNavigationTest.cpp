@@ -9,13 +9,13 @@
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QTest>
-#include <QTimer>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/PropertyItemPanel.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
@@ -34,21 +34,15 @@
 #include "tarnAppCore/propertyItems/EditableTextPropertyItem.h"
 #include "tarnAppCore/propertyItems/KeyInputPropertyItem.h"
 #include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/KeyboardSettings.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 
 namespace tarn::app::navigation {
 namespace {
-using Window = test::SceneWindow;
 using T = TarnActionType;
-
-std::vector<ProjectObject*> meshObjects(ProjectBase& project, ProjectObjectType kind)
-{
-    std::vector<ProjectObject*> found;
-    for (ProjectObject* object : project.flatten())
-        if (object->mesh() && object->objectType() == kind)
-            found.push_back(object);
-    return found;
-}
+using test::meshObjects;
+using test::windowtest::waitFrames;
+using test::windowtest::waitUntil;
 
 std::string projectDocument(ApplicationServices& services)
 {
@@ -56,21 +50,14 @@ std::string projectDocument(ApplicationServices& services)
         .document.dump();
 }
 
-// Where the world point shows in the window.
-QPoint windowPoint(ApplicationView& view, CameraHandler& camera, const glm::vec3& point)
-{
-    const glm::vec3 screen = camera.camera().project(point, camera.mainViewport().rect().vector());
-    return {int(std::lround(screen.x)), view.height() - 1 - int(std::lround(screen.y))};
-}
-
 // A point on the hull: the middle of the box at a fifth of its height (its centre may look
 // through the cabin).
-QPoint hullPoint(ApplicationView& view, CameraHandler& camera, ProjectObject* object)
+glm::vec3 hullPoint(ProjectObject* object)
 {
     const AABBox3T<float> box = object->absoluteBoundingBox(0);
     glm::vec3 point = (box.min + box.max) * 0.5f;
     point.y = box.min.y + 0.2f * (box.max.y - box.min.y);
-    return windowPoint(view, camera, point);
+    return point;
 }
 
 // How many window pixels the sphere's diameter spans across the view, and the view's smaller side.
@@ -124,8 +111,29 @@ struct Press {
     T fires;
 };
 
+// The shortcuts as they are when it is made, given back to the keyboard and the settings when it
+// goes: the test moves a key to another action.
+class KeptShortcuts {
+public:
+    explicit KeptShortcuts(TarnApplication& app) : mApp(app), mStored(app.settings().keyboardSettings)
+    {
+        mBound.settings = app.keyboardHandler().actions();
+    }
+    ~KeptShortcuts()
+    {
+        mApp.settings().keyboardSettings = mStored;
+        mApp.keyboardHandler().setSettings(mBound);
+    }
+    KeptShortcuts(const KeptShortcuts&) = delete;
+    KeptShortcuts& operator=(const KeptShortcuts&) = delete;
+
+private:
+    TarnApplication& mApp;
+    KeyboardSettings mStored;
+    KeyboardSettings mBound;
+};
+
 struct Observed {
-    std::unique_ptr<Window> window;
     bool tintedOnHover = false;
     bool tintIsShifted = false;
     bool hoverStoredColourKept = false;
@@ -169,276 +177,278 @@ std::vector<bool> selectedStates(const std::vector<ProjectObject*>& objects)
 // The program window with two Benchy copies: hover tint, click selection, every factory shortcut
 // once per press, Delete with undo and redo, Home and F framing, no shortcut while a text field
 // has the focus, no Shift held after a popup, and the key input item's capture dialog.
-TEST(ProgramNavigation, SelectsFramesAndRunsTheShortcutsOnTwoBenchies)
+class ProgramNavigation : public test::ProgramWindowTest {};
+
+TEST_F(ProgramNavigation, SelectsFramesAndRunsTheShortcutsOnTwoBenchies)
 {
     const QString benchy = QStringLiteral(TARN_SHARED_MODELS_DIR "/3DBenchy.3mf");
     Observed seen;
-    const int status = windowtest::runWithArguments({benchy, benchy}, [&seen](TarnApplication& app) {
-        QTimer::singleShot(200, &app, [&seen, &app] {
-            ApplicationView& view = *app.view();
-            seen.window.reset(new Window{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
-            Window* window = seen.window.get();
-            QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [window] { ++window->frames; },
-                             Qt::DirectConnection);
-            windowtest::onEveryPopup(app, [&app] { app.messagePopup().setReturnCode(-1); });
-            ApplicationServices& services = app.services();
-            KeyboardHandler& keyboard = app.keyboardHandler();
-            CameraHandler& camera = window->camera;
-            camera.applyCameraControlMode(_3d::CameraControlMode::Direct);
-            view.setGeom(QRect(40, 40, 1280, 800), true);
-            test::waitFor([&] { return view.width() == 1280 && view.height() == 800; }, 5000);
-            test::waitFor([&] { return meshObjects(services.designProject(), ProjectObjectType::Object).size() == 2; },
-                          90000);
-            test::waitFor([&] { return meshObjects(services.prepareProject(), ProjectObjectType::Reference).size() == 2; },
-                          30000);
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        test::SceneWindow* window = &scene();
+        // The key input item below moves a key: the shortcuts come back at the end.
+        KeptShortcuts shortcuts(app);
+        windowtest::onEveryPopup(app, [&app] { app.messagePopup().setReturnCode(-1); });
+        ApplicationServices& services = app.services();
+        KeyboardHandler& keyboard = app.keyboardHandler();
+        CameraHandler& camera = window->camera;
+        camera.applyCameraControlMode(_3d::CameraControlMode::Direct);
+        resizeWindow(1280, 800);
+        // As the command line brings them in: on the prepare page, where the program starts, whose
+        // tool the import then switches on; the design page below shows no tool.
+        showPage(PageType::Prepare);
+        importFiles({benchy, benchy});
+        test::waitFor([&] { return meshObjects(services.designProject(), ProjectObjectType::Object).size() == 2; },
+                      90000);
+        test::waitFor([&] { return meshObjects(services.prepareProject(), ProjectObjectType::Reference).size() == 2; },
+                      30000);
 
-            // The design page, the copies side by side, framed.
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "pageTab0"));
-            test::waitFor([&] { return app.activePage() == 0; }, 5000);
-            const std::vector<ProjectObject*> copies = meshObjects(services.designProject(), ProjectObjectType::Object);
-            for (int i = 0; i < 2; ++i) {
-                _3d::Transform<float> placed = copies[i]->transform();
-                placed.setTranslation(glm::vec3(i == 0 ? -45.0f : 45.0f, placed.translation().y, 0.0f));
-                copies[i]->setTransform(placed);
-            }
-            app.onDeselectAll();
-            camera.reset();
-            app.onFitSelectionToScreen();
-            app.setActiveFocus();
-            window->grab();
-            const auto record = [&] {
-                seen.selections.push_back(selectedStates(copies));
-                std::vector<bool> inProject;
-                const ProjectObjectSet selection = services.designProject().selection(ProjectObjectType::Object);
-                for (ProjectObject* copy : copies)
-                    inProject.push_back(selection.contains(copy));
-                seen.projectSelections.push_back(inProject);
+        // The design page, the copies side by side, framed.
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "pageTab0"));
+        test::waitFor([&] { return app.activePage() == 0; }, 5000);
+        const std::vector<ProjectObject*> copies = meshObjects(services.designProject(), ProjectObjectType::Object);
+        for (int i = 0; i < 2; ++i) {
+            _3d::Transform<float> placed = copies[i]->transform();
+            placed.setTranslation(glm::vec3(i == 0 ? -45.0f : 45.0f, placed.translation().y, 0.0f));
+            copies[i]->setTransform(placed);
+        }
+        app.onDeselectAll();
+        camera.reset();
+        app.onFitSelectionToScreen();
+        app.setActiveFocus();
+        window->grab();
+        const auto record = [&] {
+            seen.selections.push_back(selectedStates(copies));
+            std::vector<bool> inProject;
+            const ProjectObjectSet selection = services.designProject().selection(ProjectObjectType::Object);
+            for (ProjectObject* copy : copies)
+                inProject.push_back(selection.contains(copy));
+            seen.projectSelections.push_back(inProject);
+        };
+
+        // Hovering the first copy tints it.
+        const QPoint first = windowPoint(hullPoint(copies[0]));
+        const QPoint second = windowPoint(hullPoint(copies[1]));
+        const std::string untinted = projectDocument(services);
+        QTest::mouseMove(&view, first + QPoint(0, 5));
+        waitFrames(*window, 1);
+        QTest::mouseMove(&view, first);
+        waitFrames(*window, 1);
+        seen.tintedOnHover = test::waitFor([&] { return app.selectionHandler().hoveredObject() == copies[0]; }, 10000);
+        seen.tintIsShifted = copies[0]->hoverColor() &&
+                             *copies[0]->hoverColor() == SelectionHandler::highlightColor(copies[0]->colors().currentColor);
+        seen.hoverStoredColourKept = copies[0]->colors().currentColor != copies[0]->hoverColor().value_or(glm::vec4(-1.0f));
+        seen.documentWithoutTint = projectDocument(services) == untinted;
+        test::saveScreenshot(window->grab(), "navigation/hover.png");
+
+        // A click selects, Ctrl+click adds, Ctrl+click again takes off, empty space deselects.
+        const auto clickAt = [&](QPoint at, bool control, const std::vector<bool>& expected) {
+            if (control)
+                QTest::keyPress(&view, Qt::Key_Control);
+            QTest::mouseClick(&view, Qt::LeftButton, control ? Qt::ControlModifier : Qt::NoModifier, at);
+            test::waitFor([&] { return selectedStates(copies) == expected; }, 10000);
+            if (control)
+                QTest::keyRelease(&view, Qt::Key_Control, Qt::ControlModifier);
+            record();
+        };
+        clickAt(first, false, {true, false});
+        clickAt(second, true, {true, true});
+        test::saveScreenshot(window->grab(), "navigation/selection-two.png");
+        clickAt(second, true, {true, false});
+        const QRect scene = test::sceneRegion(view);
+        clickAt(QPoint(scene.left() + 60, scene.bottom() - 60), false, {false, false});
+
+        // Every factory shortcut fires its action once per press.
+        services.undoEngine().clear();
+        app.setActiveFocus();
+        {
+            ActionCounts counts;
+            counts.watch(keyboard);
+            const std::vector<Press> presses = {
+                {Qt::Key_A, Qt::ControlModifier, T::SelectAll},
+                {Qt::Key_D, Qt::ControlModifier, T::DeselectAll},
+                {Qt::Key_C, Qt::ControlModifier, T::Copy},
+                {Qt::Key_V, Qt::ControlModifier, T::Paste},
+                {Qt::Key_X, Qt::ControlModifier, T::Cut},
+                {Qt::Key_Delete, Qt::NoModifier, T::Delete},
+                {Qt::Key_Delete, Qt::KeypadModifier, T::Delete},
+                {Qt::Key_Z, Qt::ControlModifier, T::Undo},
+                {Qt::Key_Y, Qt::ControlModifier, T::Redo},
+                {Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier, T::Redo},
+                {Qt::Key_F, Qt::NoModifier, T::FitSelectionToScreen},
+                {Qt::Key_Home, Qt::NoModifier, T::HomeTo},
+                {Qt::Key_Home, Qt::KeypadModifier, T::HomeTo},
+                {Qt::Key_Tab, Qt::NoModifier, T::SetFocusToActiveTool},
+                {Qt::Key_W, Qt::NoModifier, T::SelectMoveTool},
+                {Qt::Key_Escape, Qt::NoModifier, T::Escape},
+                {Qt::Key_E, Qt::NoModifier, T::SelectRotateTool},
+                {Qt::Key_Return, Qt::NoModifier, T::ApplyActiveTool},
+                {Qt::Key_R, Qt::NoModifier, T::SelectScaleTool},
+                {Qt::Key_Enter, Qt::KeypadModifier, T::ApplyActiveTool},
+                {Qt::Key_T, Qt::NoModifier, T::SelectTransformationTool},
+                {Qt::Key_Escape, Qt::NoModifier, T::Escape},
+                {Qt::Key_2, Qt::NoModifier, T::SelectPreparePage},
+                {Qt::Key_3, Qt::KeypadModifier, T::SelectGCodePage},
+                {Qt::Key_1, Qt::KeypadModifier, T::SelectDesignPage},
+                {Qt::Key_3, Qt::NoModifier, T::SelectGCodePage},
+                {Qt::Key_2, Qt::KeypadModifier, T::SelectPreparePage},
+                {Qt::Key_1, Qt::NoModifier, T::SelectDesignPage},
+                {Qt::Key_N, Qt::ControlModifier, T::NewProject},
+                {Qt::Key_O, Qt::ControlModifier, T::OpenProject},
+                {Qt::Key_S, Qt::ControlModifier, T::SaveProject},
+                {Qt::Key_S, Qt::ControlModifier | Qt::AltModifier, T::SaveProjectAs},
+                {Qt::Key_I, Qt::AltModifier, T::ImportModel},
+                {Qt::Key_E, Qt::AltModifier, T::ExportModel},
             };
-
-            // Hovering the first copy tints it.
-            const QPoint first = hullPoint(view, camera, copies[0]);
-            const QPoint second = hullPoint(view, camera, copies[1]);
-            const std::string untinted = projectDocument(services);
-            QTest::mouseMove(&view, first + QPoint(0, 5), 20);
-            QTest::mouseMove(&view, first, 20);
-            seen.tintedOnHover = test::waitFor([&] { return app.selectionHandler().hoveredObject() == copies[0]; }, 10000);
-            seen.tintIsShifted = copies[0]->hoverColor() &&
-                                 *copies[0]->hoverColor() == SelectionHandler::highlightColor(copies[0]->colors().currentColor);
-            seen.hoverStoredColourKept = copies[0]->colors().currentColor != copies[0]->hoverColor().value_or(glm::vec4(-1.0f));
-            seen.documentWithoutTint = projectDocument(services) == untinted;
-            test::saveScreenshot(window->grab(), "navigation/hover.png");
-
-            // A click selects, Ctrl+click adds, Ctrl+click again takes off, empty space deselects.
-            const auto clickAt = [&](QPoint at, bool control, const std::vector<bool>& expected) {
-                if (control)
-                    QTest::keyPress(&view, Qt::Key_Control);
-                QTest::mouseClick(&view, Qt::LeftButton, control ? Qt::ControlModifier : Qt::NoModifier, at, 20);
-                test::waitFor([&] { return selectedStates(copies) == expected; }, 10000);
-                if (control)
-                    QTest::keyRelease(&view, Qt::Key_Control, Qt::ControlModifier);
-                record();
-            };
-            clickAt(first, false, {true, false});
-            clickAt(second, true, {true, true});
-            test::saveScreenshot(window->grab(), "navigation/selection-two.png");
-            clickAt(second, true, {true, false});
-            const QRect scene = test::sceneRegion(view);
-            clickAt(QPoint(scene.left() + 60, scene.bottom() - 60), false, {false, false});
-
-            // Every factory shortcut fires its action once per press.
-            services.undoEngine().clear();
-            app.setActiveFocus();
-            {
-                ActionCounts counts;
-                counts.watch(keyboard);
-                const std::vector<Press> presses = {
-                    {Qt::Key_A, Qt::ControlModifier, T::SelectAll},
-                    {Qt::Key_D, Qt::ControlModifier, T::DeselectAll},
-                    {Qt::Key_C, Qt::ControlModifier, T::Copy},
-                    {Qt::Key_V, Qt::ControlModifier, T::Paste},
-                    {Qt::Key_X, Qt::ControlModifier, T::Cut},
-                    {Qt::Key_Delete, Qt::NoModifier, T::Delete},
-                    {Qt::Key_Delete, Qt::KeypadModifier, T::Delete},
-                    {Qt::Key_Z, Qt::ControlModifier, T::Undo},
-                    {Qt::Key_Y, Qt::ControlModifier, T::Redo},
-                    {Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier, T::Redo},
-                    {Qt::Key_F, Qt::NoModifier, T::FitSelectionToScreen},
-                    {Qt::Key_Home, Qt::NoModifier, T::HomeTo},
-                    {Qt::Key_Home, Qt::KeypadModifier, T::HomeTo},
-                    {Qt::Key_Tab, Qt::NoModifier, T::SetFocusToActiveTool},
-                    {Qt::Key_W, Qt::NoModifier, T::SelectMoveTool},
-                    {Qt::Key_Escape, Qt::NoModifier, T::Escape},
-                    {Qt::Key_E, Qt::NoModifier, T::SelectRotateTool},
-                    {Qt::Key_Return, Qt::NoModifier, T::ApplyActiveTool},
-                    {Qt::Key_R, Qt::NoModifier, T::SelectScaleTool},
-                    {Qt::Key_Enter, Qt::KeypadModifier, T::ApplyActiveTool},
-                    {Qt::Key_T, Qt::NoModifier, T::SelectTransformationTool},
-                    {Qt::Key_Escape, Qt::NoModifier, T::Escape},
-                    {Qt::Key_2, Qt::NoModifier, T::SelectPreparePage},
-                    {Qt::Key_3, Qt::KeypadModifier, T::SelectGCodePage},
-                    {Qt::Key_1, Qt::KeypadModifier, T::SelectDesignPage},
-                    {Qt::Key_3, Qt::NoModifier, T::SelectGCodePage},
-                    {Qt::Key_2, Qt::KeypadModifier, T::SelectPreparePage},
-                    {Qt::Key_1, Qt::NoModifier, T::SelectDesignPage},
-                    {Qt::Key_N, Qt::ControlModifier, T::NewProject},
-                    {Qt::Key_O, Qt::ControlModifier, T::OpenProject},
-                    {Qt::Key_S, Qt::ControlModifier, T::SaveProject},
-                    {Qt::Key_S, Qt::ControlModifier | Qt::AltModifier, T::SaveProjectAs},
-                    {Qt::Key_I, Qt::AltModifier, T::ImportModel},
-                    {Qt::Key_E, Qt::AltModifier, T::ExportModel},
-                };
-                for (const Press& press : presses) {
-                    counts.counts.clear();
-                    // Each command gives the keyboard back to the view, as the program does after a
-                    // page change or a tool.
-                    app.setActiveFocus();
-                    QTest::keyClick(&view, press.key, press.modifiers, 10);
-                    QCoreApplication::processEvents();
-                    if (counts.total() != 1 || counts.counts[press.fires] != 1)
-                        seen.shortcutProblems.push_back(TarnActionTypeToString(press.fires) + " fired " +
-                                                        std::to_string(counts.total()) + " actions");
-                }
-            }
-            test::waitFor([&] { return app.activePage() == 0; }, 5000);
-
-            // Delete removes the selection as one undo step; Ctrl+Z and Ctrl+Y undo and redo it.
-            app.setActiveFocus();
-            services.undoEngine().clear();
-            clickAt(first, false, {true, false});
-            seen.objectCounts.push_back(meshObjects(services.designProject(), ProjectObjectType::Object).size());
-            QTest::keyClick(&view, Qt::Key_Delete);
-            test::waitFor([&] { return meshObjects(services.designProject(), ProjectObjectType::Object).size() == 1; }, 5000);
-            QCoreApplication::processEvents();
-            seen.objectCounts.push_back(meshObjects(services.designProject(), ProjectObjectType::Object).size());
-            seen.undoStepsOfDelete = services.undoEngine().undoStack().size();
-            QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
-            test::waitFor([&] { return meshObjects(services.designProject(), ProjectObjectType::Object).size() == 2; }, 5000);
-            seen.objectCounts.push_back(meshObjects(services.designProject(), ProjectObjectType::Object).size());
-            QTest::keyClick(&view, Qt::Key_Y, Qt::ControlModifier);
-            test::waitFor([&] { return meshObjects(services.designProject(), ProjectObjectType::Object).size() == 1; }, 5000);
-            seen.objectCounts.push_back(meshObjects(services.designProject(), ProjectObjectType::Object).size());
-            QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
-            test::waitFor([&] { return meshObjects(services.designProject(), ProjectObjectType::Object).size() == 2; }, 5000);
-
-            // Home frames the tray on the prepare page; F frames the selection.
-            QTest::keyClick(&view, Qt::Key_2);
-            test::waitFor([&] { return app.activePage() == 1; }, 5000);
-            app.onDeselectAll();
-            app.setActiveFocus();
-            camera.reset();
-            QTest::keyClick(&view, Qt::Key_Home);
-            {
-                ProjectObjectSet trays;
-                for (ProjectObject* tray : services.prepareProject().objectsOfType(ProjectObjectType::Printer, false))
-                    if (tray->objectType() == ProjectObjectType::Printer)
-                        trays.insert(tray);
-                const BSphere3T<float> sphere = ProjectBase::objectsBoundingSphere(trays);
-                seen.homePivotDistance = glm::length(camera.camera().zoomPivot() - sphere.center);
-                seen.homeSpan = sphereSpan(camera, sphere);
-            }
-            test::saveScreenshot(window->grab(), "navigation/home.png");
-            const std::vector<ProjectObject*> onTray = meshObjects(services.prepareProject(), ProjectObjectType::Reference);
-            services.prepareProject().setSelectedObject(onTray.front());
-            QTest::keyClick(&view, Qt::Key_F);
-            {
-                const BSphere3T<float> sphere = services.prepareProject().selectionBoundingSphere();
-                seen.fitPivotDistance = glm::length(camera.camera().zoomPivot() - sphere.center);
-                seen.fitSpan = sphereSpan(camera, sphere);
-            }
-            test::saveScreenshot(window->grab(), "navigation/fit-selection.png");
-
-            // A text field with the focus keeps every key.
-            {
-                EditableTextPropertyItem text;
-                text.setName(QStringLiteral("note"));
-                text.setViewName(QStringLiteral("Note"));
-                test::PropertyItemPanel panel(view);
-                panel.addRow(text);
-                QTest::qWait(200);
-                QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, panel.pointIn(QStringLiteral("editBox_note")));
-                QTest::qWait(100);
-                ActionCounts counts;
-                counts.watch(keyboard);
-                QTest::keyClick(&view, Qt::Key_F);
-                QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClick(&view, Qt::Key_Delete);
-                QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
-                QTest::keyClick(&view, Qt::Key_1);
+            for (const Press& press : presses) {
+                counts.counts.clear();
+                // Each command gives the keyboard back to the view, as the program does after a
+                // page change or a tool.
+                app.setActiveFocus();
+                QTest::keyClick(&view, press.key, press.modifiers);
                 QCoreApplication::processEvents();
-                seen.firedWhileTyping = counts.total();
-                seen.objectsAfterTyping = meshObjects(services.prepareProject(), ProjectObjectType::Reference).size();
+                if (counts.total() != 1 || counts.counts[press.fires] != 1)
+                    seen.shortcutProblems.push_back(TarnActionTypeToString(press.fires) + " fired " +
+                                                    std::to_string(counts.total()) + " actions");
             }
+        }
+        test::waitFor([&] { return app.activePage() == 0; }, 5000);
 
-            // Shift held while a message popup opens and closes: no action sees it held afterwards.
-            QTest::keyClick(&view, Qt::Key_1);
-            app.setActiveFocus();
-            QTest::keyClick(&view, Qt::Key_1);
-            test::waitFor([&] { return app.activePage() == 0; }, 5000);
-            app.onDeselectAll();
-            app.setActiveFocus();
-            QTest::keyPress(&view, Qt::Key_Shift);
-            seen.shiftHeldBeforePopup = keyboard.isHeld(Qt::ShiftModifier);
-            app.showGeneralMessagePopup(QStringLiteral("NOTICE"), QStringLiteral("A popup over a held Shift"),
-                                        {QStringLiteral("OK")});
-            app.setActiveFocus();
-            seen.flagsAfterPopup = keyboard.keyModFlags();
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, second, 20);
-            test::waitFor([&] { return copies[1]->selected(); }, 10000);
-            clickAt(first, false, {true, false});
-            seen.selectionAfterPopupClick = selectedStates(copies);
-            QTest::keyRelease(&view, Qt::Key_Shift, Qt::ShiftModifier);
+        // Delete removes the selection as one undo step; Ctrl+Z and Ctrl+Y undo and redo it.
+        app.setActiveFocus();
+        services.undoEngine().clear();
+        clickAt(first, false, {true, false});
+        seen.objectCounts.push_back(meshObjects(services.designProject(), ProjectObjectType::Object).size());
+        QTest::keyClick(&view, Qt::Key_Delete);
+        test::waitFor([&] { return meshObjects(services.designProject(), ProjectObjectType::Object).size() == 1; }, 5000);
+        QCoreApplication::processEvents();
+        seen.objectCounts.push_back(meshObjects(services.designProject(), ProjectObjectType::Object).size());
+        seen.undoStepsOfDelete = services.undoEngine().undoStack().size();
+        QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+        test::waitFor([&] { return meshObjects(services.designProject(), ProjectObjectType::Object).size() == 2; }, 5000);
+        seen.objectCounts.push_back(meshObjects(services.designProject(), ProjectObjectType::Object).size());
+        QTest::keyClick(&view, Qt::Key_Y, Qt::ControlModifier);
+        test::waitFor([&] { return meshObjects(services.designProject(), ProjectObjectType::Object).size() == 1; }, 5000);
+        seen.objectCounts.push_back(meshObjects(services.designProject(), ProjectObjectType::Object).size());
+        QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+        test::waitFor([&] { return meshObjects(services.designProject(), ProjectObjectType::Object).size() == 2; }, 5000);
 
-            // The key input item in a panel: capture, refusal, conflict, and OK moving the key.
-            {
-                KeyInputPropertyItem fit;
-                fit.init(keyboard, &app.settings().keyboardSettings, T::FitSelectionToScreen);
-                KeyInputPropertyItem move;
-                move.init(keyboard, &app.settings().keyboardSettings, T::SelectMoveTool);
-                test::PropertyItemPanel panel(view);
-                panel.addRow(fit);
-                panel.addRow(move);
-                QTest::qWait(200);
-                const QString dialog = QStringLiteral("keyInputDialog_Fit selection to screen");
-                const auto openDialog = [&] {
-                    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
-                                      panel.pointIn(QStringLiteral("keyInput_Fit selection to screen.field")));
-                    QTest::qWait(200);
-                };
-                const auto shown = [&](const QString& name) {
-                    QQuickItem* item = view.findQmlItem(dialog + name, nullptr);
-                    return item != nullptr ? item->property("text").toString() : QString();
-                };
-                openDialog();
-                QTest::keyClick(&view, Qt::Key_G, Qt::ShiftModifier);
-                QTest::qWait(100);
-                seen.capturedText = fit.formattedKeyText();
-                seen.shownCapturedText = shown(QStringLiteral(".keyText"));
-                seen.capturedValid = fit.isKeyValid();
-                QTest::keyClick(&view, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
-                QTest::qWait(100);
-                seen.controlAltRefused = !fit.isKeyValid() && fit.errorText().isEmpty();
-                QTest::keyClick(&view, Qt::Key_W);
-                QTest::qWait(200);
-                seen.conflictText = fit.errorText();
-                seen.shownConflictText = shown(QStringLiteral(".errorText"));
-                test::saveScreenshot(view.grabWindow(), "navigation/key-input-conflict.png");
-                QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, (dialog + ".ok").toUtf8().constData()));
-                QTest::qWait(200);
-                const TarnAction* holder = keyboard.action(TarnKeyboardKey::create(Qt::Key_W, 0));
-                seen.holderAfterOk = holder != nullptr ? holder->type : T::Not_set;
-                seen.moveToolKeysAfterOk = keyboard.action(T::SelectMoveTool)->keys.size();
-                seen.fitItemValue = fit.value().toString();
-                seen.moveItemValue = move.value().toString();
-                for (const TarnAction& stored : app.settings().keyboardSettings.settings)
-                    if (stored.type == T::FitSelectionToScreen)
-                        seen.storedMoved = stored.keys.size() == 2;
-            }
-            seen.done = true;
-            windowtest::quitProgram();
-        });
+        // Home frames the tray on the prepare page; F frames the selection.
+        QTest::keyClick(&view, Qt::Key_2);
+        test::waitFor([&] { return app.activePage() == 1; }, 5000);
+        app.onDeselectAll();
+        app.setActiveFocus();
+        camera.reset();
+        QTest::keyClick(&view, Qt::Key_Home);
+        {
+            ProjectObjectSet trays;
+            for (ProjectObject* tray : services.prepareProject().objectsOfType(ProjectObjectType::Printer, false))
+                if (tray->objectType() == ProjectObjectType::Printer)
+                    trays.insert(tray);
+            const BSphere3T<float> sphere = ProjectBase::objectsBoundingSphere(trays);
+            seen.homePivotDistance = glm::length(camera.camera().zoomPivot() - sphere.center);
+            seen.homeSpan = sphereSpan(camera, sphere);
+        }
+        test::saveScreenshot(window->grab(), "navigation/home.png");
+        const std::vector<ProjectObject*> onTray = meshObjects(services.prepareProject(), ProjectObjectType::Reference);
+        services.prepareProject().setSelectedObject(onTray.front());
+        QTest::keyClick(&view, Qt::Key_F);
+        {
+            const BSphere3T<float> sphere = services.prepareProject().selectionBoundingSphere();
+            seen.fitPivotDistance = glm::length(camera.camera().zoomPivot() - sphere.center);
+            seen.fitSpan = sphereSpan(camera, sphere);
+        }
+        test::saveScreenshot(window->grab(), "navigation/fit-selection.png");
+
+        // A text field with the focus keeps every key.
+        {
+            EditableTextPropertyItem text;
+            text.setName(QStringLiteral("note"));
+            text.setViewName(QStringLiteral("Note"));
+            test::PropertyItemPanel panel(view);
+            panel.addRow(text);
+            // The row is laid out for the next frames; the click gives its field the keyboard.
+            waitFrames(*window);
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, panel.pointIn(QStringLiteral("editBox_note")));
+            ActionCounts counts;
+            counts.watch(keyboard);
+            QTest::keyClick(&view, Qt::Key_F);
+            QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(&view, Qt::Key_Delete);
+            QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+            QTest::keyClick(&view, Qt::Key_1);
+            QCoreApplication::processEvents();
+            seen.firedWhileTyping = counts.total();
+            seen.objectsAfterTyping = meshObjects(services.prepareProject(), ProjectObjectType::Reference).size();
+        }
+
+        // Shift held while a message popup opens and closes: no action sees it held afterwards.
+        QTest::keyClick(&view, Qt::Key_1);
+        app.setActiveFocus();
+        QTest::keyClick(&view, Qt::Key_1);
+        test::waitFor([&] { return app.activePage() == 0; }, 5000);
+        app.onDeselectAll();
+        app.setActiveFocus();
+        QTest::keyPress(&view, Qt::Key_Shift);
+        seen.shiftHeldBeforePopup = keyboard.isHeld(Qt::ShiftModifier);
+        app.showGeneralMessagePopup(QStringLiteral("NOTICE"), QStringLiteral("A popup over a held Shift"),
+                                    {QStringLiteral("OK")});
+        app.setActiveFocus();
+        seen.flagsAfterPopup = keyboard.keyModFlags();
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, second);
+        test::waitFor([&] { return copies[1]->selected(); }, 10000);
+        clickAt(first, false, {true, false});
+        seen.selectionAfterPopupClick = selectedStates(copies);
+        QTest::keyRelease(&view, Qt::Key_Shift, Qt::ShiftModifier);
+
+        // The key input item in a panel: capture, refusal, conflict, and OK moving the key.
+        {
+            KeyInputPropertyItem fit;
+            fit.init(keyboard, &app.settings().keyboardSettings, T::FitSelectionToScreen);
+            KeyInputPropertyItem move;
+            move.init(keyboard, &app.settings().keyboardSettings, T::SelectMoveTool);
+            test::PropertyItemPanel panel(view);
+            panel.addRow(fit);
+            panel.addRow(move);
+            waitFrames(*window);
+            const QString dialog = QStringLiteral("keyInputDialog_Fit selection to screen");
+            const auto openDialog = [&] {
+                QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
+                                  panel.pointIn(QStringLiteral("keyInput_Fit selection to screen.field")));
+                waitUntil([&] { return windowtest::itemVisible(view, dialog); }, 5000);
+                waitFrames(*window);
+            };
+            const auto shown = [&](const QString& name) {
+                QQuickItem* item = view.findQmlItem(dialog + name, nullptr);
+                return item != nullptr ? item->property("text").toString() : QString();
+            };
+            openDialog();
+            // The dialog takes the keys as they come.
+            QTest::keyClick(&view, Qt::Key_G, Qt::ShiftModifier);
+            seen.capturedText = fit.formattedKeyText();
+            seen.shownCapturedText = shown(QStringLiteral(".keyText"));
+            seen.capturedValid = fit.isKeyValid();
+            QTest::keyClick(&view, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+            seen.controlAltRefused = !fit.isKeyValid() && fit.errorText().isEmpty();
+            QTest::keyClick(&view, Qt::Key_W);
+            waitFrames(*window);
+            seen.conflictText = fit.errorText();
+            seen.shownConflictText = shown(QStringLiteral(".errorText"));
+            test::saveScreenshot(view.grabWindow(), "navigation/key-input-conflict.png");
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, (dialog + ".ok").toUtf8().constData()));
+            waitUntil([&] { return !windowtest::itemVisible(view, dialog); }, 5000);
+            const TarnAction* holder = keyboard.action(TarnKeyboardKey::create(Qt::Key_W, 0));
+            seen.holderAfterOk = holder != nullptr ? holder->type : T::Not_set;
+            seen.moveToolKeysAfterOk = keyboard.action(T::SelectMoveTool)->keys.size();
+            seen.fitItemValue = fit.value().toString();
+            seen.moveItemValue = move.value().toString();
+            for (const TarnAction& stored : app.settings().keyboardSettings.settings)
+                if (stored.type == T::FitSelectionToScreen)
+                    seen.storedMoved = stored.keys.size() == 2;
+        }
+        seen.done = true;
     });
 
-    EXPECT_EQ(status, 0);
     ASSERT_TRUE(seen.done);
     EXPECT_TRUE(seen.tintedOnHover);
     EXPECT_TRUE(seen.tintIsShifted);

@@ -7,7 +7,6 @@
 
 #include <QQuickItem>
 #include <QTest>
-#include <QTimer>
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
@@ -18,7 +17,8 @@
 #include "app/MultiplicationTool.h"
 #include "app/ObjectCommandTools.h"
 #include "app/PrimitiveTools.h"
-#include "app/Program.h"
+#include "app/ProgramWindowFixture.h"
+#include "app/RibbonTestTools.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
@@ -36,84 +36,18 @@
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/project/UndoOperation.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
-#include "tarnAppCore/qmlModels/MenuItemModelWrapper.h"
 #include "tarnAppCore/qmlModels/Page.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
-#include "tarnAppCore/qmlModels/RibbonGroupModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "tarnAppCore/qmlModels/RibbonToolButton.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 
 namespace tarn::app::objecttoolsrun {
 namespace {
 
-using Window = test::SceneWindow;
-
-RibbonToolButton* objectToolButton(QObject& page, TarnTool* tool, const QString& name)
-{
-    auto* button = new RibbonToolButton(page);
-    tool->createPropertyItems();
-    button->setTool(tool);
-    button->setObjectName(QString::fromStdString(tool->id()));
-    button->setViewName(name);
-    button->setIcon(QStringLiteral("svg/tool_panel.svg"));
-    button->ribbonItem().setName(name);
-    button->ribbonItem().setCategory(QStringLiteral("Tools"));
-    return button;
-}
-
-// Until the ribbons are filled, the test gives a page's ribbon the tools it drives, as the tool
-// item factory makes them.
-void installObjectToolsRibbon(TarnApplication& app, PageType::Type type, DynamicArray<MenuItem*> entries)
-{
-    PageNavModel& pages = app.qmlModels().pageNavModel();
-    QObject& page = *pages.page(type);
-    auto* groupModel = new RibbonGroupModel(page, app.qmlModels().popupMenuModel());
-    groupModel->setCategory(QStringLiteral("Tools"));
-    groupModel->setViewCategory(QStringLiteral("Tools"));
-    groupModel->setItems(entries, QStringLiteral("Tools"));
-    auto* wrapper = new MenuItemModelWrapper(page, *groupModel);
-    wrapper->setViewName(QStringLiteral("Tools"));
-    DynamicArray<MenuItemModelWrapper*> groups;
-    groups.push_back(wrapper);
-    pages.ribbon(type)->setGroups(std::move(groups));
-}
-
-void objectToolsSettle(int milliseconds = 150)
-{
-    QTest::qWait(milliseconds);
-}
-
-void objectToolsType(ApplicationView& view, const QString& field, const QString& text)
-{
-    windowtest::clickItem(view, field);
-    objectToolsSettle(100);
-    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
-    for (const QChar character : text)
-        QTest::keyClick(&view, character.toLatin1());
-    QTest::keyClick(&view, Qt::Key_Return);
-    objectToolsSettle(150);
-}
-
-std::shared_ptr<_3d::GraphMesh<float>> objectToolsMesh(std::unique_ptr<MeshGraph<float>> graph)
-{
-    graph->request_face_normals();
-    graph->request_vertex_normals();
-    graph->update_normals();
-    return std::make_shared<_3d::GraphMesh<float>>(std::move(*graph));
-}
-
-ProjectObject* objectToolsAdd(DesignProject& project, std::unique_ptr<MeshGraph<float>> graph, const std::string& name,
-                              const glm::vec3& at)
-{
-    auto* object = new ProjectObject();
-    object->setName(name);
-    object->setMesh(objectToolsMesh(std::move(graph)));
-    object->transform().setTranslation(at);
-    project.addObjects(ProjectObjectSet{object}, &project);
-    return object;
-}
+using test::windowtest::waitUntil;
 
 // A ball with single triangles taken out, none touching another.
 std::unique_ptr<MeshGraph<float>> objectToolsHoleyBall(int holes)
@@ -204,14 +138,15 @@ struct ObjectToolsSeen {
     bool arrangedPacking = false;
     bool arrangedApart = false;
     bool pillar = false;
-    std::unique_ptr<Window> window;
 };
+
+class ProgramObjectTools : public test::ProgramWindowTest {};
 
 // Every tool and command is pressed on its ribbon button and driven through its panel: the seven
 // primitives with a typed size each, the pattern with a typed count (and one over the limit), the
 // contour filler on a ball with 25 holes, then group, ungroup, decompose and delete on the design
 // page and add tray, arrange and pillars on the prepare page.
-TEST(ProgramObjectTools, EachToolAndCommandRunsFromItsRibbonButtonAndPanel)
+TEST_F(ProgramObjectTools, EachToolAndCommandRunsFromItsRibbonButtonAndPanel)
 {
     ObjectToolsSeen seen;
     std::vector<PrimitiveRun> primitives = {
@@ -225,11 +160,8 @@ TEST(ProgramObjectTools, EachToolAndCommandRunsFromItsRibbonButtonAndPanel)
          15.0f / std::sin(3.14159265f / 4.0f)},
         {"Design.PyramidTool", "primitive-pyramid.png", "spinBox_Height.field", "30", "New Pyramid", 1, 30.0f},
     };
-    auto observer = [&seen, &primitives](TarnApplication& app) {
+    runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();
-        seen.window.reset(new Window{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
-        Window* window = seen.window.get();
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [window] { ++window->frames; }, Qt::DirectConnection);
         // Every message is answered with its first button; the text is kept.
         windowtest::onEveryPopup(app, [&seen, &app, &view] {
             seen.limitMessage = app.messagePopup().params().message().toStdString();
@@ -246,228 +178,227 @@ TEST(ProgramObjectTools, EachToolAndCommandRunsFromItsRibbonButtonAndPanel)
         auto* filler = new ContourFillerTool(app, services.projectHandler(), "Design.ContourFillerTool", nullptr);
         auto* arrange = new ArrangeObjectsTool(app, services.projectHandler(), services.undoEngine(),
                                                "Prepare.ArrangeObjectsTool", nullptr);
-        installObjectToolsRibbon(
-            app, PageType::Design,
-            {objectToolButton(designPage, transform, QStringLiteral("Transformation")),
-             objectToolButton(designPage, new ConePrimitiveTool(app, "Design.ConeTool", models, nullptr),
-                              QStringLiteral("Cone")),
-             objectToolButton(designPage, new CuboidPrimitiveTool(app, "Design.CuboidTool", models, nullptr),
-                              QStringLiteral("Cuboid")),
-             objectToolButton(designPage, new CylinderPrimitiveTool(app, "Design.CylinderTool", models, nullptr),
-                              QStringLiteral("Cylinder")),
-             objectToolButton(designPage, new IcoSpherePrimitiveTool(app, "Design.IcoSphereTool", models, nullptr),
-                              QStringLiteral("Ico Sphere")),
-             objectToolButton(designPage,
-                              new PlatonicSolidPrimitiveTool(app, "Design.PlatonicSolidTool", models, nullptr),
-                              QStringLiteral("Platonic Solid")),
-             objectToolButton(designPage, new PrismPrimitiveTool(app, "Design.PrismTool", models, nullptr),
-                              QStringLiteral("Prism")),
-             objectToolButton(designPage, new PyramidPrimitiveTool(app, "Design.PyramidTool", models, nullptr),
-                              QStringLiteral("Pyramid")),
-             objectToolButton(designPage, pattern, QStringLiteral("Pattern")),
-             objectToolButton(designPage, filler, QStringLiteral("Contour Filler")),
-             objectToolButton(designPage, new GroupTool(app, "Design.GroupTool", nullptr), QStringLiteral("Group")),
-             objectToolButton(designPage, new UngroupTool(app, "Design.UngroupTool", nullptr),
-                              QStringLiteral("Ungroup")),
-             objectToolButton(designPage, new DecomposeTool(app, "Design.DecomposeTool", nullptr),
-                              QStringLiteral("Decompose")),
-             objectToolButton(designPage, new DeleteObjectTool(app, "Design.DeleteObjectTool", nullptr),
-                              QStringLiteral("Delete"))});
-        installObjectToolsRibbon(
-            app, PageType::Prepare,
-            {objectToolButton(preparePage, new AddTrayTool(app, "Prepare.AddTrayTool", nullptr),
-                              QStringLiteral("Add Tray")),
-             objectToolButton(preparePage, arrange, QStringLiteral("Arrange")),
-             objectToolButton(preparePage, new GeneratePillarTool(app, "Prepare.GeneratePillarTool", nullptr),
-                              QStringLiteral("Pillars"))});
+        installRibbonGroup(
+            app, PageType::Design, QStringLiteral("Tools"),
+            {toolButtonFor(designPage, transform, QStringLiteral("Transformation")),
+             toolButtonFor(designPage, new ConePrimitiveTool(app, "Design.ConeTool", models, nullptr),
+                           QStringLiteral("Cone")),
+             toolButtonFor(designPage, new CuboidPrimitiveTool(app, "Design.CuboidTool", models, nullptr),
+                           QStringLiteral("Cuboid")),
+             toolButtonFor(designPage, new CylinderPrimitiveTool(app, "Design.CylinderTool", models, nullptr),
+                           QStringLiteral("Cylinder")),
+             toolButtonFor(designPage, new IcoSpherePrimitiveTool(app, "Design.IcoSphereTool", models, nullptr),
+                           QStringLiteral("Ico Sphere")),
+             toolButtonFor(designPage, new PlatonicSolidPrimitiveTool(app, "Design.PlatonicSolidTool", models, nullptr),
+                           QStringLiteral("Platonic Solid")),
+             toolButtonFor(designPage, new PrismPrimitiveTool(app, "Design.PrismTool", models, nullptr),
+                           QStringLiteral("Prism")),
+             toolButtonFor(designPage, new PyramidPrimitiveTool(app, "Design.PyramidTool", models, nullptr),
+                           QStringLiteral("Pyramid")),
+             toolButtonFor(designPage, pattern, QStringLiteral("Pattern")),
+             toolButtonFor(designPage, filler, QStringLiteral("Contour Filler")),
+             toolButtonFor(designPage, new GroupTool(app, "Design.GroupTool", nullptr), QStringLiteral("Group")),
+             toolButtonFor(designPage, new UngroupTool(app, "Design.UngroupTool", nullptr), QStringLiteral("Ungroup")),
+             toolButtonFor(designPage, new DecomposeTool(app, "Design.DecomposeTool", nullptr),
+                           QStringLiteral("Decompose")),
+             toolButtonFor(designPage, new DeleteObjectTool(app, "Design.DeleteObjectTool", nullptr),
+                           QStringLiteral("Delete"))});
+        installRibbonGroup(
+            app, PageType::Prepare, QStringLiteral("Tools"),
+            {toolButtonFor(preparePage, new AddTrayTool(app, "Prepare.AddTrayTool", nullptr), QStringLiteral("Add Tray")),
+             toolButtonFor(preparePage, arrange, QStringLiteral("Arrange")),
+             toolButtonFor(preparePage, new GeneratePillarTool(app, "Prepare.GeneratePillarTool", nullptr),
+                           QStringLiteral("Pillars"))});
 
-        QTimer::singleShot(200, &app, [&seen, &primitives, &app, &view, window, &pages, &services, pattern, filler] {
-            DesignProject& design = services.designProject();
-            UndoEngine& undo = services.undoEngine();
-            view.setGeom(QRect(0, 0, 1280, 1000), true);
-            test::waitFor([&] { return view.width() == 1280 && view.height() == 1000; }, 5000);
-            pages.activatePage(PageType::Design);
-            test::waitFor([&] { return app.activePage() == 0; }, 5000);
-            RibbonModel* ribbon = pages.ribbon(PageType::Design);
-            // The name of the step the last command made.
-            auto note = [&seen, &undo] {
-                undo.closePendingOperationGroup();
-                seen.undoNames.push_back(undo.undoDisplayName().toStdString());
-            };
+        DesignProject& design = services.designProject();
+        UndoEngine& undo = services.undoEngine();
+        resizeWindow(1280, 1000);
+        RibbonModel* ribbon = pages.ribbon(PageType::Design);
+        waitUntil([&] { return windowtest::itemVisible(view, QStringLiteral("Design.ConeTool")); }, 5000);
+        const auto noTool = [ribbon] { return ribbon->findCurrentActiveToolItem() == nullptr; };
+        const auto shown = [&view](const char* item) {
+            return waitUntil([&] { return windowtest::itemVisible(view, QString::fromLatin1(item)); }, 5000);
+        };
+        // The name of the step the last command made.
+        auto note = [&seen, &undo] {
+            undo.closePendingOperationGroup();
+            seen.undoNames.push_back(undo.undoDisplayName().toStdString());
+        };
 
-            // The primitives: a typed size each, then "Create", which hands over to the transformation.
-            float placeX = -120.0f;
-            for (const PrimitiveRun& run : primitives) {
-                windowtest::clickItem(view, QString::fromLatin1(run.button));
-                objectToolsSettle(300);
-                if (!windowtest::itemVisible(view, QString::fromLatin1(run.field))) {
-                    seen.missing.push_back(std::string(run.button) + " " + run.field);
-                    continue;
-                }
-                objectToolsType(view, QString::fromLatin1(run.field), QString::fromLatin1(run.typed));
-                window->settle();
-                test::saveScreenshot(window->grab(), std::string("object-tools/") + run.screenshot);
-                windowtest::clickItem(view, QStringLiteral("button_CreateButton"));
-                objectToolsSettle(300);
+        // The primitives: a typed size each, then "Create", which hands over to the transformation.
+        float placeX = -120.0f;
+        for (const PrimitiveRun& run : primitives) {
+            windowtest::clickItem(view, QString::fromLatin1(run.button));
+            if (!shown(run.field)) {
+                seen.missing.push_back(std::string(run.button) + " " + run.field);
+                continue;
+            }
+            typeIntoField(QString::fromLatin1(run.field), QString::fromLatin1(run.typed));
+            scene().settle();
+            test::saveScreenshot(scene().grab(), std::string("object-tools/") + run.screenshot);
+            windowtest::clickItem(view, QStringLiteral("button_CreateButton"));
+            const auto handedOver = [&] {
                 RibbonToolButton* active = ribbon->findCurrentActiveToolItem();
-                seen.transformAfterCreate = active != nullptr && active->objectName() == "Design.GeneralTransformTool";
-                ProjectObject* made = design.findInSubTree(run.created);
-                if (made == nullptr) {
-                    seen.missing.push_back(run.created);
-                    continue;
+                return active != nullptr && active->objectName() == "Design.GeneralTransformTool";
+            };
+            waitUntil([&] { return design.findInSubTree(run.created) != nullptr && handedOver(); }, 5000);
+            seen.transformAfterCreate = handedOver();
+            ProjectObject* made = design.findInSubTree(run.created);
+            if (made == nullptr) {
+                seen.missing.push_back(run.created);
+                continue;
+            }
+            seen.createdNames.push_back(made->name() + " " + made->role() + (made->selected() ? " selected" : ""));
+            const AABBox3T<float> box = made->absoluteBoundingBox(_3d::Model<float>::UseMeshBox);
+            if (run.axis >= 0)
+                seen.extents.emplace_back(run.created, box.max[run.axis] - box.min[run.axis]);
+            seen.extents.emplace_back(std::string(run.created) + " bottom", box.min.y);
+            // Out of the way of the next one.
+            windowtest::clickItem(view, QStringLiteral("Design.GeneralTransformTool"));
+            waitUntil(noTool, 5000);
+            made->transform().setTranslation(made->transform().translation() + glm::vec3(placeX, 0.0f, -60.0f));
+            placeX += 40.0f;
+        }
+        undo.closePendingOperationGroup();
+
+        // The pattern: three along X typed into the panel, then a count over the limit.
+        app.onDeselectAll();
+        ProjectObject* cube = test::addCube(design, "Cube", 10.0f, {-40.0f, 5.0f, 40.0f});
+        undo.closePendingOperationGroup();
+        cube->setSelected(true);
+        windowtest::clickItem(view, QStringLiteral("Design.MultiplicationTool"));
+        shown("spinBox_XQuantity.field");
+        typeIntoField(QStringLiteral("spinBox_XQuantity.field"), QStringLiteral("3"));
+        typeIntoField(QStringLiteral("spinBox_XDistance.field"), QStringLiteral("5"));
+        waitUntil([&] { return !pattern->rebuildPending(); }, 5000);
+        for (ProjectObject* object : design.flatten())
+            if (object->name().rfind("_TempGroup_", 0) == 0)
+                ++seen.patternPreviews;
+        scene().settle();
+        test::saveScreenshot(scene().grab(), "object-tools/pattern.png");
+        typeIntoField(QStringLiteral("spinBox_YQuantity.field"), QStringLiteral("100"));
+        waitUntil([&] { return !pattern->rebuildPending(); }, 5000);
+        typeIntoField(QStringLiteral("spinBox_ZQuantity.field"), QStringLiteral("100"));
+        waitUntil([&] { return !seen.limitMessage.empty(); }, 10000);
+        // The answered message has closed and the field shows the count the tool kept.
+        QQuickItem* zField = view.findQmlItem(QStringLiteral("spinBox_ZQuantity.field"), nullptr);
+        const auto zText = [zField] { return zField != nullptr ? zField->property("text").toString() : QString(); };
+        waitUntil([&] {
+            return !app.messagePopup().showPopup() && !pattern->rebuildPending()
+                   && zText() == QString::number(pattern->propertyValue(QStringLiteral("ZQuantity")).toInt());
+        }, 10000);
+        seen.quantityShownAfterLimit = pattern->propertyValue(QStringLiteral("ZQuantity")).toInt();
+        seen.quantityFieldText = zText().toStdString();
+        typeIntoField(QStringLiteral("spinBox_YQuantity.field"), QStringLiteral("1"));
+        waitUntil([&] { return !pattern->rebuildPending(); }, 5000);
+        undo.closePendingOperationGroup();
+        windowtest::clickItem(view, QStringLiteral("button_Apply"));
+        waitUntil([&] { return design.findInSubTree("Pattern group") != nullptr; }, 5000);
+        note();
+        if (ProjectObject* group = design.findInSubTree("Pattern group"))
+            seen.patternGroupHoldsThree = group->childObjectsOfType(ProjectObjectType::Object, false).size() == 3;
+
+        // The contour filler on a ball with 25 holes.
+        app.onDeselectAll();
+        ProjectObject* ball = test::addMeshObject(design, objectToolsHoleyBall(25), "Holey Ball", {40.0f, 15.0f, 40.0f});
+        ball->detectContours();
+        undo.closePendingOperationGroup();
+        seen.holesBefore = ball->numObjectsOfType(ProjectObjectType::Contour, false);
+        ball->setSelected(true);
+        windowtest::clickItem(view, QStringLiteral("Design.ContourFillerTool"));
+        shown("button_Apply");
+        windowtest::clickItem(view, QStringLiteral("button_Apply"));
+        waitUntil([&] { return !filler->filling(); }, 20000);
+        note();
+        seen.openEdgesAfter = objectToolsOpenEdges(*ball->mesh()->graph());
+        seen.contoursAfter = ball->numObjectsOfType(ProjectObjectType::Contour, false);
+        scene().settle();
+        test::saveScreenshot(scene().grab(), "object-tools/contour-filler.png");
+        windowtest::clickItem(view, QStringLiteral("Design.ContourFillerTool"));
+        waitUntil(noTool, 5000);
+
+        // Group, ungroup, decompose and delete.
+        app.onDeselectAll();
+        ProjectObject* left = test::addCube(design, "Left", 8.0f, {80.0f, 4.0f, 0.0f});
+        ProjectObject* right = test::addCube(design, "Right", 8.0f, {95.0f, 4.0f, 0.0f});
+        undo.closePendingOperationGroup();
+        left->setSelected(true);
+        right->setSelected(true);
+        windowtest::clickItem(view, QStringLiteral("Design.GroupTool"));
+        waitUntil([&] { return left->parent() != &design; }, 5000);
+        note();
+        seen.grouped = left->parent() != &design && left->parent() == right->parent();
+        windowtest::clickItem(view, QStringLiteral("Design.UngroupTool"));
+        waitUntil([&] { return left->parent() == &design; }, 5000);
+        note();
+        seen.ungrouped = left->parent() == &design && right->parent() == &design;
+        app.onDeselectAll();
+        ProjectObject* parts = test::addMeshObject(design, objectToolsThreePieces(), "Parts", {80.0f, 3.0f, -40.0f});
+        undo.closePendingOperationGroup();
+        parts->setSelected(true);
+        windowtest::clickItem(view, QStringLiteral("Design.DecomposeTool"));
+        waitUntil([&] { return design.findInSubTree("Parts group") != nullptr; }, 5000);
+        note();
+        if (ProjectObject* group = design.findInSubTree("Parts group"))
+            seen.decomposed = group->childObjectsOfType(ProjectObjectType::Object, false).size() == 3;
+        app.onDeselectAll();
+        right->setSelected(true);
+        windowtest::clickItem(view, QStringLiteral("Design.DeleteObjectTool"));
+        waitUntil([&] { return design.findInSubTree("Right") == nullptr; }, 5000);
+        note();
+        seen.deleted = design.findInSubTree("Right") == nullptr;
+        undo.closePendingOperationGroup();
+
+        // The prepare page: a tray more, the current tray arranged, pillars.
+        pages.activatePage(PageType::Prepare);
+        waitUntil([&] { return app.activePage() == 1; }, 5000);
+        waitUntil([&] { return windowtest::itemVisible(view, QStringLiteral("Prepare.AddTrayTool")); }, 5000);
+        test::windowtest::waitFrames(scene());
+        PrepareProject& prepare = services.prepareProject();
+        app.onDeselectAll();
+        windowtest::clickItem(view, QStringLiteral("Prepare.AddTrayTool"));
+        waitUntil([&] { return prepare.printers().size() == 2; }, 5000);
+        note();
+        seen.traysAfterAdd = prepare.printers().size();
+        undo.closePendingOperationGroup();
+        PrinterObject* tray = prepare.defaultPrinter();
+        if (tray != nullptr)
+            prepare.enableAutoPacking(*tray, false);
+        undo.closePendingOperationGroup();
+        windowtest::clickItem(view, QStringLiteral("Prepare.ArrangeObjectsTool"));
+        waitUntil([&] { return tray == nullptr || tray->autoPacking(); }, 10000);
+        waitUntil([&] { return app.asyncTaskManager().taskCount() == 0; }, 60000);
+        note();
+        if (tray != nullptr) {
+            seen.arrangedPacking = tray->autoPacking();
+            const std::vector<ProjectObject*> placed = tray->childObjectsOfType(
+                ProjectObjectType::Reference | ProjectObjectType::Group | ProjectObjectType::Object, false);
+            bool apart = placed.size() > 1;
+            for (std::size_t i = 0; i < placed.size(); ++i)
+                for (std::size_t j = i + 1; j < placed.size(); ++j) {
+                    const AABBox3T<float> a = placed[i]->absoluteBoundingBox(3);
+                    const AABBox3T<float> b = placed[j]->absoluteBoundingBox(3);
+                    const bool overlap = a.min.x < b.max.x - 1e-3f && b.min.x < a.max.x - 1e-3f
+                                         && a.min.z < b.max.z - 1e-3f && b.min.z < a.max.z - 1e-3f;
+                    apart = apart && !overlap;
                 }
-                seen.createdNames.push_back(made->name() + " " + made->role() + (made->selected() ? " selected" : ""));
-                const AABBox3T<float> box = made->absoluteBoundingBox(_3d::Model<float>::UseMeshBox);
-                if (run.axis >= 0)
-                    seen.extents.emplace_back(run.created, box.max[run.axis] - box.min[run.axis]);
-                seen.extents.emplace_back(std::string(run.created) + " bottom", box.min.y);
-                // Out of the way of the next one.
-                windowtest::clickItem(view, QStringLiteral("Design.GeneralTransformTool"));
-                objectToolsSettle(200);
-                made->transform().setTranslation(made->transform().translation() + glm::vec3(placeX, 0.0f, -60.0f));
-                placeX += 40.0f;
-            }
-            undo.closePendingOperationGroup();
-
-            // The pattern: three along X typed into the panel, then a count over the limit.
-            app.onDeselectAll();
-            ProjectObject* cube = objectToolsAdd(design, PrimitiveFactory<float>::createCuboid(10, 10, 10), "Cube",
-                                                 {-40.0f, 5.0f, 40.0f});
-            undo.closePendingOperationGroup();
-            cube->setSelected(true);
-            windowtest::clickItem(view, QStringLiteral("Design.MultiplicationTool"));
-            objectToolsSettle(300);
-            objectToolsType(view, QStringLiteral("spinBox_XQuantity.field"), QStringLiteral("3"));
-            objectToolsType(view, QStringLiteral("spinBox_XDistance.field"), QStringLiteral("5"));
-            test::waitFor([&] { return !pattern->rebuildPending(); }, 5000);
-            for (ProjectObject* object : design.flatten())
-                if (object->name().rfind("_TempGroup_", 0) == 0)
-                    ++seen.patternPreviews;
-            window->settle();
-            test::saveScreenshot(window->grab(), "object-tools/pattern.png");
-            objectToolsType(view, QStringLiteral("spinBox_YQuantity.field"), QStringLiteral("100"));
-            test::waitFor([&] { return !pattern->rebuildPending(); }, 5000);
-            objectToolsType(view, QStringLiteral("spinBox_ZQuantity.field"), QStringLiteral("100"));
-            test::waitFor([&] { return !seen.limitMessage.empty(); }, 10000);
-            objectToolsSettle(600);
-            seen.quantityShownAfterLimit = pattern->propertyValue(QStringLiteral("ZQuantity")).toInt();
-            if (QQuickItem* field = view.findQmlItem(QStringLiteral("spinBox_ZQuantity.field"), nullptr))
-                seen.quantityFieldText = field->property("text").toString().toStdString();
-            objectToolsType(view, QStringLiteral("spinBox_YQuantity.field"), QStringLiteral("1"));
-            test::waitFor([&] { return !pattern->rebuildPending(); }, 5000);
-            undo.closePendingOperationGroup();
-            windowtest::clickItem(view, QStringLiteral("button_Apply"));
-            objectToolsSettle(300);
-            note();
-            if (ProjectObject* group = design.findInSubTree("Pattern group"))
-                seen.patternGroupHoldsThree = group->childObjectsOfType(ProjectObjectType::Object, false).size() == 3;
-
-            // The contour filler on a ball with 25 holes.
-            app.onDeselectAll();
-            ProjectObject* ball = objectToolsAdd(design, objectToolsHoleyBall(25), "Holey Ball", {40.0f, 15.0f, 40.0f});
-            ball->detectContours();
-            undo.closePendingOperationGroup();
-            seen.holesBefore = ball->numObjectsOfType(ProjectObjectType::Contour, false);
-            ball->setSelected(true);
-            windowtest::clickItem(view, QStringLiteral("Design.ContourFillerTool"));
-            objectToolsSettle(300);
-            windowtest::clickItem(view, QStringLiteral("button_Apply"));
-            test::waitFor([&] { return !filler->filling(); }, 20000);
-            objectToolsSettle(300);
-            note();
-            seen.openEdgesAfter = objectToolsOpenEdges(*ball->mesh()->graph());
-            seen.contoursAfter = ball->numObjectsOfType(ProjectObjectType::Contour, false);
-            window->settle();
-            test::saveScreenshot(window->grab(), "object-tools/contour-filler.png");
-            windowtest::clickItem(view, QStringLiteral("Design.ContourFillerTool"));
-            objectToolsSettle(200);
-
-            // Group, ungroup, decompose and delete.
-            app.onDeselectAll();
-            ProjectObject* left = objectToolsAdd(design, PrimitiveFactory<float>::createCuboid(8, 8, 8), "Left",
-                                                 {80.0f, 4.0f, 0.0f});
-            ProjectObject* right = objectToolsAdd(design, PrimitiveFactory<float>::createCuboid(8, 8, 8), "Right",
-                                                  {95.0f, 4.0f, 0.0f});
-            undo.closePendingOperationGroup();
-            left->setSelected(true);
-            right->setSelected(true);
-            windowtest::clickItem(view, QStringLiteral("Design.GroupTool"));
-            objectToolsSettle(200);
-            note();
-            seen.grouped = left->parent() != &design && left->parent() == right->parent();
-            windowtest::clickItem(view, QStringLiteral("Design.UngroupTool"));
-            objectToolsSettle(200);
-            note();
-            seen.ungrouped = left->parent() == &design && right->parent() == &design;
-            app.onDeselectAll();
-            ProjectObject* parts = objectToolsAdd(design, objectToolsThreePieces(), "Parts", {80.0f, 3.0f, -40.0f});
-            undo.closePendingOperationGroup();
-            parts->setSelected(true);
-            windowtest::clickItem(view, QStringLiteral("Design.DecomposeTool"));
-            objectToolsSettle(200);
-            note();
-            if (ProjectObject* group = design.findInSubTree("Parts group"))
-                seen.decomposed = group->childObjectsOfType(ProjectObjectType::Object, false).size() == 3;
-            app.onDeselectAll();
-            right->setSelected(true);
-            windowtest::clickItem(view, QStringLiteral("Design.DeleteObjectTool"));
-            objectToolsSettle(200);
-            note();
-            seen.deleted = design.findInSubTree("Right") == nullptr;
-            undo.closePendingOperationGroup();
-
-            // The prepare page: a tray more, the current tray arranged, pillars.
-            pages.activatePage(PageType::Prepare);
-            test::waitFor([&] { return app.activePage() == 1; }, 5000);
-            objectToolsSettle(500);
-            PrepareProject& prepare = services.prepareProject();
-            app.onDeselectAll();
-            windowtest::clickItem(view, QStringLiteral("Prepare.AddTrayTool"));
-            objectToolsSettle(300);
-            note();
-            seen.traysAfterAdd = prepare.printers().size();
-            undo.closePendingOperationGroup();
-            PrinterObject* tray = prepare.defaultPrinter();
-            if (tray != nullptr)
-                prepare.enableAutoPacking(*tray, false);
-            undo.closePendingOperationGroup();
-            windowtest::clickItem(view, QStringLiteral("Prepare.ArrangeObjectsTool"));
-            objectToolsSettle(500);
-            note();
-            if (tray != nullptr) {
-                seen.arrangedPacking = tray->autoPacking();
-                const std::vector<ProjectObject*> placed = tray->childObjectsOfType(
-                    ProjectObjectType::Reference | ProjectObjectType::Group | ProjectObjectType::Object, false);
-                bool apart = placed.size() > 1;
-                for (std::size_t i = 0; i < placed.size(); ++i)
-                    for (std::size_t j = i + 1; j < placed.size(); ++j) {
-                        const AABBox3T<float> a = placed[i]->absoluteBoundingBox(3);
-                        const AABBox3T<float> b = placed[j]->absoluteBoundingBox(3);
-                        const bool overlap = a.min.x < b.max.x - 1e-3f && b.min.x < a.max.x - 1e-3f
-                                             && a.min.z < b.max.z - 1e-3f && b.min.z < a.max.z - 1e-3f;
-                        apart = apart && !overlap;
-                    }
-                seen.arrangedApart = apart;
-            }
-            window->settle();
-            app.onFitSelectionToScreen();
-            window->settle();
-            test::saveScreenshot(window->grab(), "object-tools/commands-arranged.png");
-            windowtest::clickItem(view, QStringLiteral("Prepare.GeneratePillarTool"));
-            objectToolsSettle(300);
+            seen.arrangedApart = apart;
+        }
+        scene().settle();
+        app.onFitSelectionToScreen();
+        scene().settle();
+        test::saveScreenshot(scene().grab(), "object-tools/commands-arranged.png");
+        const auto pillarMade = [&] {
             for (ProjectObject* object : prepare.flatten())
-                seen.pillar = seen.pillar || object->name() == "Automatic Pillar";
-            note();
+                if (object->name() == "Automatic Pillar")
+                    return true;
+            return false;
+        };
+        windowtest::clickItem(view, QStringLiteral("Prepare.GeneratePillarTool"));
+        seen.pillar = waitUntil(pillarMade, 5000);
+        note();
+    });
 
-            // The buttons own their tools.
-            pages.ribbon(PageType::Design)->setGroups({});
-            pages.ribbon(PageType::Prepare)->setGroups({});
-            windowtest::quitProgram();
-        });
-    };
-    const int status = windowtest::runWithArguments({}, observer);
-
-    EXPECT_EQ(status, 0);
     EXPECT_TRUE(seen.missing.empty()) << seen.missing.front();
     EXPECT_EQ(seen.createdNames,
               (std::vector<std::string>{"New Cone Contour selected", "New Cuboid Contour selected",

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include <QQuickItem>
-#include <QTest>
-#include <QTimer>
 
 #include <glm/geometric.hpp>
 
@@ -15,7 +13,8 @@
 #include "app/ApplicationView.h"
 #include "app/AreaSupportTool.h"
 #include "app/CutByPlaneTool.h"
-#include "app/Program.h"
+#include "app/ProgramWindowFixture.h"
+#include "app/RibbonTestTools.h"
 #include "app/SceneWindowSupport.h"
 #include "app/SupportAndCutToolItems.h"
 #include "app/TarnApplication.h"
@@ -36,11 +35,9 @@
 #include "tarnAppCore/project/SurfaceSelectionMesh.h"
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
-#include "tarnAppCore/qmlModels/MenuItemModelWrapper.h"
+#include "tarnAppCore/project/UndoOperation.h"
 #include "tarnAppCore/qmlModels/Page.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
-#include "tarnAppCore/qmlModels/RibbonGroupModel.h"
-#include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "tarnAppCore/qmlModels/RibbonToolButton.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
 #include "tarnAppCore/trays/PrinterObject.h"
@@ -48,60 +45,8 @@
 namespace tarn::app::supportcutrun {
 namespace {
 
-using Window = test::SceneWindow;
-
-// Until the ribbons hold these tools, the test gives the page's ribbon the one button it drives.
-void installToolButton(TarnApplication& app, PageType::Type type, RibbonToolButton* button)
-{
-    PageNavModel& pages = app.qmlModels().pageNavModel();
-    QObject& page = *pages.page(type);
-    const QString category = button->ribbonItem().category();
-    auto* groupModel = new RibbonGroupModel(page, app.qmlModels().popupMenuModel());
-    groupModel->setCategory(category);
-    groupModel->setViewCategory(category);
-    DynamicArray<MenuItem*> entries;
-    entries.push_back(button);
-    groupModel->setItems(entries, category);
-    auto* wrapper = new MenuItemModelWrapper(page, *groupModel);
-    wrapper->setViewName(category);
-    DynamicArray<MenuItemModelWrapper*> groups;
-    groups.push_back(wrapper);
-    pages.ribbon(type)->setGroups(std::move(groups));
-}
-
-QPoint scenePoint(ApplicationView& view, const CameraHandler& camera, const glm::vec3& world)
-{
-    const glm::vec3 screen = camera.camera().project(world, camera.mainViewport().rect().vector());
-    return QPoint(int(std::lround(screen.x)), view.height() - 1 - int(std::lround(screen.y)));
-}
-
-void pause(int milliseconds = 150)
-{
-    QTest::qWait(milliseconds);
-}
-
-// A drag in steps, waiting for the view's picks to come back.
-void dragWith(ApplicationView& view, QPoint from, QPoint to, Qt::MouseButton button)
-{
-    QTest::mouseMove(&view, from, 20);
-    QTest::mousePress(&view, button, Qt::NoModifier, from, 30);
-    for (int step = 1; step <= 12; ++step)
-        QTest::mouseMove(&view, from + (to - from) * step / 12, 30);
-    pause(600);
-    QTest::mouseRelease(&view, button, Qt::NoModifier, to, 30);
-    pause(400);
-}
-
-void typeValue(ApplicationView& view, const QString& field, const QString& text)
-{
-    windowtest::clickItem(view, field);
-    pause(100);
-    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
-    for (const QChar character : text)
-        QTest::keyClick(&view, character.toLatin1());
-    QTest::keyClick(&view, Qt::Key_Return);
-    pause(150);
-}
+using test::windowtest::drag;
+using test::windowtest::waitUntil;
 
 std::size_t supportFaces(const ProjectObject& object)
 {
@@ -145,113 +90,108 @@ struct SupportSeen {
     std::size_t slicedAreaFaces = 0;
     int notAvailableLines = -1;
     bool sliced = false;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<windowtest::RunLog> log;
 };
+
+class ProgramSupportCut : public test::ProgramWindowTest {};
 
 // The area support tool from its ribbon button on the prepare page: "Apply" marks the cone's
 // sides, a left drag paints, a middle drag erases, and after the middle button's release a left
 // drag on empty space turns the camera. Then a slice with a strategy that asks for automatic
 // supports gives the cone its area first, without telling the user that supports are missing.
-TEST(ProgramSupportCut, TheAreaSupportToolPaintsAndTheSliceAddsAutomaticSupports)
+TEST_F(ProgramSupportCut, TheAreaSupportToolPaintsAndTheSliceAddsAutomaticSupports)
 {
     SupportSeen seen;
-    setStartupObserver([&seen](TarnApplication& app) {
-        seen.log = std::make_unique<windowtest::RunLog>();
-        seen.log->attach();
+    runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();
-        seen.window.reset(new Window{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
-        Window* window = seen.window.get();
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [window] { ++window->frames; }, Qt::DirectConnection);
+        // The slice below asks the strategy for automatic supports; the setting comes back after.
+        test::KeptStrategySettings strategies(app);
+        const char* const missing = "Automatic supports of strategy";
+        const int missingBefore = programLog().count(missing);
         PageNavModel& pages = app.qmlModels().pageNavModel();
         RibbonToolButton* button = ToolItemFactory::AreaSupportToolItem(*pages.page(PageType::Prepare), app,
                                                                         "Prepare.AreaSupportTool");
-        installToolButton(app, PageType::Prepare, button);
+        installRibbonGroup(app, PageType::Prepare, button->ribbonItem().category(), {button});
+        ApplicationServices& services = app.services();
+        importBenchy();
+        resizeWindow(1280, 1000);
+        if (!showPage(PageType::Prepare))
+            return;
+        PrepareProject& prepare = services.prepareProject();
+        PrinterObject* tray = prepare.defaultPrinter();
+        if (tray == nullptr)
+            return;
+        // Benchy stays out of the way (and out of the slice).
+        for (ProjectObject* object : prepare.flatten())
+            if (object->objectType() == ProjectObjectType::Reference)
+                object->setVisible(false);
+        ProjectObject* cone = addStandingCone(app, *tray);
+        app.onDeselectAll();
+        CameraHandler& camera = this->camera();
+        const glm::vec3 middle = cone->absoluteBoundingBox(0).center();
+        camera.camera().setPosition(middle + glm::vec3(0.0f, -1.0f, 120.0f));
+        camera.camera().look(glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+        scene().settle();
 
-        QTimer::singleShot(200, &app, [&seen, &app, &view, window, button, &pages] {
-            ApplicationServices& services = app.services();
-            windowtest::waitForImportedModels(app);
-            view.setGeom(QRect(0, 0, 1280, 1000), true);
-            test::waitFor([&] { return view.width() == 1280 && view.height() == 1000; }, 5000);
-            pages.activatePage(PageType::Prepare);
-            test::waitFor([&] { return app.activePage() == 1; }, 5000);
-            PrepareProject& prepare = services.prepareProject();
-            PrinterObject* tray = prepare.defaultPrinter();
-            if (tray == nullptr) {
-                windowtest::quitProgram();
-                return;
-            }
-            // Benchy stays out of the way (and out of the slice).
-            for (ProjectObject* object : prepare.flatten())
-                if (object->objectType() == ProjectObjectType::Reference)
-                    object->setVisible(false);
-            ProjectObject* cone = addStandingCone(app, *tray);
-            app.onDeselectAll();
-            CameraHandler& camera = window->camera;
-            const glm::vec3 middle = cone->absoluteBoundingBox(0).center();
-            camera.camera().setPosition(middle + glm::vec3(0.0f, -1.0f, 120.0f));
-            camera.camera().look(glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
-            window->settle();
+        windowtest::clickItem(view, QStringLiteral("Prepare.AreaSupportTool"));
+        waitUntil([&] { return button->active(); }, 5000);
+        seen.toolActive = button->active();
+        auto* tool = dynamic_cast<AreaSupportTool*>(button->tool());
+        if (tool == nullptr)
+            return;
+        windowtest::clickItem(view, QStringLiteral("button_Apply"));
+        waitUntil([&] { return supportFaces(*cone) > 0; }, 5000);
+        seen.afterApply = supportFaces(*cone);
+        windowtest::clickItem(view, QStringLiteral("button_ClearAll"));
+        waitUntil([&] { return supportFaces(*cone) == 0; }, 5000);
+        // The cone's faces are long: a brush as wide as the cone.
+        typeIntoField(QStringLiteral("spinBox_Radius.field"), QStringLiteral("25"));
 
-            windowtest::clickItem(view, QStringLiteral("Prepare.AreaSupportTool"));
-            test::waitFor([&] { return button->active(); }, 5000);
-            seen.toolActive = button->active();
-            windowtest::clickItem(view, QStringLiteral("button_Apply"));
-            test::waitFor([&] { return supportFaces(*cone) > 0; }, 5000);
-            seen.afterApply = supportFaces(*cone);
-            windowtest::clickItem(view, QStringLiteral("button_ClearAll"));
-            test::waitFor([&] { return supportFaces(*cone) == 0; }, 5000);
-            // The cone's faces are long: a brush as wide as the cone.
-            typeValue(view, QStringLiteral("spinBox_Radius.field"), QStringLiteral("25"));
+        // A left drag across the cone's face paints; the picks of the moves come back before the
+        // release.
+        const QPoint left = windowPoint(middle + glm::vec3(-8.0f, 1.0f, 15.0f));
+        const QPoint right = windowPoint(middle + glm::vec3(8.0f, 1.0f, 15.0f));
+        scene().grab();
+        drag(scene(), left, right, Qt::LeftButton, 12, Qt::NoModifier,
+             [&] { waitUntil([&] { return supportFaces(*cone) > 0; }, 10000); });
+        seen.afterPaint = supportFaces(*cone);
+        seen.volumeAfterStroke = waitUntil(
+            [&] { return !prepare.objectsOfType(ProjectObjectType::SupportVolume, false).empty(); }, 10000);
+        // A middle drag over the same place erases.
+        drag(scene(), left, right, Qt::MiddleButton, 12, Qt::NoModifier,
+             [&] { waitUntil([&] { return supportFaces(*cone) < seen.afterPaint; }, 10000); });
+        seen.afterErase = supportFaces(*cone);
+        waitUntil([&] { return !tool->erasing(); }, 5000);
+        seen.erasingAfterRelease = tool->erasing();
+        // Then a left drag on empty space (above the cone) orbits.
+        const auto turnBefore = camera.camera().rotation();
+        const QPoint sky = windowPoint(middle + glm::vec3(25.0f, 25.0f, 0.0f));
+        drag(scene(), sky, sky + QPoint(100, 0), Qt::LeftButton, 12);
+        waitUntil([&] { return camera.camera().rotation() != turnBefore; }, 10000);
+        scene().settle();
+        seen.orbited = camera.camera().rotation() != turnBefore;
 
-            // A left drag across the cone's face paints.
-            const QPoint left = scenePoint(view, camera, middle + glm::vec3(-8.0f, 1.0f, 15.0f));
-            const QPoint right = scenePoint(view, camera, middle + glm::vec3(8.0f, 1.0f, 15.0f));
-            window->grab();
-            dragWith(view, left, right, Qt::LeftButton);
-            test::waitFor([&] { return supportFaces(*cone) > 0; }, 10000);
-            seen.afterPaint = supportFaces(*cone);
-            seen.volumeAfterStroke = !prepare.objectsOfType(ProjectObjectType::SupportVolume, false).empty();
-            // A middle drag over the same place erases.
-            dragWith(view, left, right, Qt::MiddleButton);
-            test::waitFor([&] { return supportFaces(*cone) < seen.afterPaint; }, 10000);
-            seen.afterErase = supportFaces(*cone);
-            auto* tool = dynamic_cast<AreaSupportTool*>(button->tool());
-            seen.erasingAfterRelease = tool == nullptr || tool->erasing();
-            // Then a left drag on empty space (above the cone) orbits.
-            const auto turnBefore = camera.camera().rotation();
-            const QPoint sky = scenePoint(view, camera, middle + glm::vec3(25.0f, 25.0f, 0.0f));
-            dragWith(view, sky, sky + QPoint(100, 0), Qt::LeftButton);
-            window->settle();
-            seen.orbited = camera.camera().rotation() != turnBefore;
+        // The picture: Apply's area on the cone's underside and its volume, seen from the side
+        // and a little below the cone's middle.
+        windowtest::clickItem(view, QStringLiteral("button_Apply"));
+        waitUntil([&] { return supportFaces(*cone) > 0; }, 5000);
+        camera.camera().setPosition(middle + glm::vec3(0.0f, -1.0f, 90.0f));
+        camera.camera().look(glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+        scene().settle();
+        test::saveScreenshot(scene().grab(), "object-tools/area-supports.png");
+        windowtest::clickItem(view, QStringLiteral("button_ClearAll"));
+        windowtest::clickItem(view, QStringLiteral("Prepare.AreaSupportTool"));
+        waitUntil([&] { return !button->active(); }, 5000);
 
-            // The picture: Apply's area on the cone's underside and its volume, seen from the side
-            // and a little below the cone's middle.
-            windowtest::clickItem(view, QStringLiteral("button_Apply"));
-            camera.camera().setPosition(middle + glm::vec3(0.0f, -1.0f, 90.0f));
-            camera.camera().look(glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
-            window->settle();
-            test::saveScreenshot(window->grab(), "object-tools/area-supports.png");
-            windowtest::clickItem(view, QStringLiteral("button_ClearAll"));
-            windowtest::clickItem(view, QStringLiteral("Prepare.AreaSupportTool"));
-            pause(200);
-
-            // Automatic supports before the slice.
-            const std::string strategy = services.sequenceIdHandler().currentStrategy();
-            if (EasySettingParams* easy = app.slicerSettingParams().easyParams(strategy))
-                easy->support = true;
-            if (SmartSettingParams* smart = app.slicerSettingParams().smartParams(strategy))
-                smart->support = true;
-            seen.sliced = windowtest::sliceFromPreparePage(app, view);
-            seen.slicedAreaFaces = supportFaces(*cone);
-            seen.notAvailableLines = seen.log->count("Automatic supports of strategy");
-            pages.ribbon(PageType::Prepare)->setGroups({});
-            windowtest::quitProgram();
-        });
+        // Automatic supports before the slice.
+        const std::string strategy = services.sequenceIdHandler().currentStrategy();
+        if (EasySettingParams* easy = app.slicerSettingParams().easyParams(strategy))
+            easy->support = true;
+        if (SmartSettingParams* smart = app.slicerSettingParams().smartParams(strategy))
+            smart->support = true;
+        seen.sliced = windowtest::sliceFromPreparePage(app, view);
+        seen.slicedAreaFaces = supportFaces(*cone);
+        seen.notAvailableLines = programLog().count(missing) - missingBefore;
     });
-    const int status = test::runProgramWithBenchy();
-
-    EXPECT_EQ(status, 0);
     EXPECT_TRUE(seen.toolActive);
     EXPECT_GT(seen.afterApply, 0u);
     EXPECT_GT(seen.afterPaint, 0u);
@@ -273,84 +213,73 @@ struct CutSeen {
     std::size_t objectsAfterCut = 0;
     std::vector<std::string> undoNames;
     bool restoredByUndo = false;
-    std::unique_ptr<Window> window;
 };
+
+// The lowest point of the design page's models above the height.
+float lowestAbove(DesignProject& design, float bottom)
+{
+    float lowest = 1e9f;
+    for (ProjectObject* object : test::meshObjects(design, ProjectObjectType::Object))
+        lowest = std::min(lowest, object->absoluteBoundingBox(0).min.y - bottom);
+    return lowest;
+}
 
 // The cut by plane tool from its ribbon button: typed angles and distance put the plane across
 // Benchy at 20 mm and Cut keeps what lies above it; undo gives Benchy back whole.
-TEST(ProgramSupportCut, TheCutByPlaneToolKeepsThePartAboveATypedPlane)
+TEST_F(ProgramSupportCut, TheCutByPlaneToolKeepsThePartAboveATypedPlane)
 {
     CutSeen seen;
-    setStartupObserver([&seen](TarnApplication& app) {
+    runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();
-        seen.window.reset(new Window{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
-        Window* window = seen.window.get();
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [window] { ++window->frames; }, Qt::DirectConnection);
         PageNavModel& pages = app.qmlModels().pageNavModel();
         RibbonToolButton* button = ToolItemFactory::CutByPlaneToolItem(*pages.page(PageType::Design), app,
                                                                        "Design.CutByPlaneTool");
-        installToolButton(app, PageType::Design, button);
+        installRibbonGroup(app, PageType::Design, button->ribbonItem().category(), {button});
+        ApplicationServices& services = app.services();
+        importBenchy();
+        resizeWindow(1280, 1000);
+        if (!showPage(PageType::Design))
+            return;
+        DesignProject& design = services.designProject();
+        const std::vector<ProjectObject*> imported = test::meshObjects(design, ProjectObjectType::Object);
+        if (imported.empty())
+            return;
+        ProjectObject* benchy = imported.back();
+        app.onDeselectAll();
+        benchy->setSelected(true);
+        seen.topBefore = benchy->absoluteBoundingBox(0).max.y;
+        const float bottom = benchy->absoluteBoundingBox(0).min.y;
+        camera().reset();
+        scene().settle();
 
-        QTimer::singleShot(200, &app, [&seen, &app, &view, window, button, &pages] {
-            ApplicationServices& services = app.services();
-            windowtest::waitForImportedModels(app);
-            view.setGeom(QRect(0, 0, 1280, 1000), true);
-            test::waitFor([&] { return view.width() == 1280 && view.height() == 1000; }, 5000);
-            pages.activatePage(PageType::Design);
-            test::waitFor([&] { return app.activePage() == 0; }, 5000);
-            DesignProject& design = services.designProject();
-            ProjectObject* benchy = nullptr;
-            for (ProjectObject* object : design.flatten())
-                if (object->objectType() == ProjectObjectType::Object && object->mesh() != nullptr)
-                    benchy = object;
-            if (benchy == nullptr) {
-                windowtest::quitProgram();
-                return;
-            }
-            app.onDeselectAll();
-            benchy->setSelected(true);
-            seen.topBefore = benchy->absoluteBoundingBox(0).max.y;
-            const float bottom = benchy->absoluteBoundingBox(0).min.y;
-            window->camera.reset();
-            window->settle();
-
-            windowtest::clickItem(view, QStringLiteral("Design.CutByPlaneTool"));
-            test::waitFor([&] { return button->active(); }, 5000);
-            seen.toolActive = button->active();
-            auto* tool = dynamic_cast<CutByPlaneTool*>(button->tool());
-            seen.gizmoShown = tool != nullptr && tool->planeGizmo().shown();
-            typeValue(view, QStringLiteral("spinBox_Elevation.field"), QStringLiteral("90"));
-            typeValue(view, QStringLiteral("spinBox_Distance.field"),
-                      QString::number(double(bottom) + 20.0, 'f', 3));
-            window->settle();
-            windowtest::clickItem(view, QStringLiteral("button_Cut"));
-            pause(300);
-            std::size_t objects = 0;
-            float lowest = 1e9f, top = -1e9f;
-            for (ProjectObject* object : design.flatten())
-                if (object->objectType() == ProjectObjectType::Object && object->mesh() != nullptr) {
-                    ++objects;
-                    lowest = std::min(lowest, object->absoluteBoundingBox(0).min.y - bottom);
-                    top = std::max(top, object->absoluteBoundingBox(0).max.y);
-                }
-            seen.objectsAfterCut = objects;
-            seen.lowestAfterCut = lowest;
-            seen.topAfterCut = top;
-            window->settle();
-            test::saveScreenshot(window->grab(), "object-tools/cut-by-plane.png");
-            for (UndoOperation* step : services.undoEngine().undoStack())
-                seen.undoNames.push_back(step->displayName().toStdString());
-            // Undo ends the tool with Apply first, then gives the whole Benchy back.
-            app.onUndo();
-            pause(300);
-            seen.restoredByUndo = std::fabs(benchy->absoluteBoundingBox(0).min.y - bottom) < 1e-3f;
-            pages.ribbon(PageType::Design)->setGroups({});
-            windowtest::quitProgram();
-        });
+        windowtest::clickItem(view, QStringLiteral("Design.CutByPlaneTool"));
+        waitUntil([&] { return button->active(); }, 5000);
+        seen.toolActive = button->active();
+        auto* tool = dynamic_cast<CutByPlaneTool*>(button->tool());
+        if (tool == nullptr)
+            return;
+        seen.gizmoShown = tool->planeGizmo().shown();
+        typeIntoField(QStringLiteral("spinBox_Elevation.field"), QStringLiteral("90"));
+        typeIntoField(QStringLiteral("spinBox_Distance.field"), QString::number(double(bottom) + 20.0, 'f', 3));
+        scene().settle();
+        windowtest::clickItem(view, QStringLiteral("button_Cut"));
+        waitUntil([&] { return lowestAbove(design, bottom) > 1.0f; }, 10000);
+        float top = -1e9f;
+        const std::vector<ProjectObject*> kept = test::meshObjects(design, ProjectObjectType::Object);
+        for (ProjectObject* object : kept)
+            top = std::max(top, object->absoluteBoundingBox(0).max.y);
+        seen.objectsAfterCut = kept.size();
+        seen.lowestAfterCut = lowestAbove(design, bottom);
+        seen.topAfterCut = top;
+        scene().settle();
+        test::saveScreenshot(scene().grab(), "object-tools/cut-by-plane.png");
+        for (UndoOperation* step : services.undoEngine().undoStack())
+            seen.undoNames.push_back(step->displayName().toStdString());
+        // Undo ends the tool with Apply first, then gives the whole Benchy back.
+        app.onUndo();
+        seen.restoredByUndo = waitUntil(
+            [&] { return std::fabs(benchy->absoluteBoundingBox(0).min.y - bottom) < 1e-3f; }, 10000);
     });
-    const int status = test::runProgramWithBenchy();
-
-    EXPECT_EQ(status, 0);
     EXPECT_TRUE(seen.toolActive);
     EXPECT_TRUE(seen.gizmoShown);
     EXPECT_EQ(seen.objectsAfterCut, 1u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,14 +10,14 @@
 
 #include <QQuickItem>
 #include <QTest>
-#include <QTimer>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
-#include "app/Program.h"
+#include "app/ProgramWindowFixture.h"
+#include "app/RibbonTestTools.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
@@ -39,10 +40,8 @@
 #include "tarnAppCore/project/SurfaceSelectionMesh.h"
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
-#include "tarnAppCore/qmlModels/MenuItemModelWrapper.h"
 #include "tarnAppCore/qmlModels/Page.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
-#include "tarnAppCore/qmlModels/RibbonGroupModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "tarnAppCore/qmlModels/RibbonToolButton.h"
 #include "tarnAppCore/surfaceTools/SurfaceToolRibbonItems.h"
@@ -51,68 +50,38 @@
 namespace tarn::app::surfacetoolsrun {
 namespace {
 
-using Window = test::SceneWindow;
 using Graph = MeshGraph<float>;
+using test::windowtest::drag;
+using test::windowtest::waitFrames;
+using test::windowtest::waitUntil;
 
 // The grid box: 60 mm, 12 by 12 squares of two triangles per side.
 constexpr float SurfaceRunSide = 60.0f;
 constexpr int SurfaceRunCells = 12;
 constexpr std::size_t SurfaceRunSideFaces = 2 * SurfaceRunCells * SurfaceRunCells;
 
-// Until the ribbons are filled, the test gives the design ribbon the surface tools it drives, as
-// the tool item factory makes them.
-void installSurfaceRibbon(TarnApplication& app, DynamicArray<MenuItem*> entries)
+// A left or right drag through the points, with a few moves between each pair and a frame of the
+// window after each; `beforeRelease` runs while the button is still held.
+void surfaceDrag(test::SceneWindow& scene, Qt::MouseButton button, const std::vector<QPoint>& points,
+                 Qt::KeyboardModifiers modifiers = Qt::NoModifier, const std::function<void()>& beforeRelease = {})
 {
-    PageNavModel& pages = app.qmlModels().pageNavModel();
-    QObject& page = *pages.page(PageType::Design);
-    auto* groupModel = new RibbonGroupModel(page, app.qmlModels().popupMenuModel());
-    groupModel->setCategory(QStringLiteral("Surface"));
-    groupModel->setViewCategory(QStringLiteral("Surface"));
-    groupModel->setItems(entries, QStringLiteral("Surface"));
-    auto* wrapper = new MenuItemModelWrapper(page, *groupModel);
-    wrapper->setViewName(QStringLiteral("Surface"));
-    DynamicArray<MenuItemModelWrapper*> groups;
-    groups.push_back(wrapper);
-    pages.ribbon(PageType::Design)->setGroups(std::move(groups));
-}
-
-QPoint surfaceWindowPoint(ApplicationView& view, const CameraHandler& camera, const glm::vec3& world)
-{
-    const glm::vec3 screen = camera.camera().project(world, camera.mainViewport().rect().vector());
-    return QPoint(int(std::lround(screen.x)), view.height() - 1 - int(std::lround(screen.y)));
-}
-
-void surfaceSettle(int milliseconds = 150)
-{
-    QTest::qWait(milliseconds);
-}
-
-void surfaceTypeInto(ApplicationView& view, const QString& field, const QString& text)
-{
-    windowtest::clickItem(view, field);
-    surfaceSettle(100);
-    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
-    for (const QChar character : text)
-        QTest::keyClick(&view, character.toLatin1());
-    QTest::keyClick(&view, Qt::Key_Return);
-    surfaceSettle(150);
-}
-
-// A left or right drag through the points, with a move between each pair.
-void surfaceDrag(ApplicationView& view, Qt::MouseButton button, const std::vector<QPoint>& points,
-                 Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::mouseMove(&view, points.front(), 20);
-    QTest::mousePress(&view, button, modifiers, points.front(), 30);
+    ApplicationView& view = scene.view;
+    QTest::mouseMove(&view, points.front());
+    waitFrames(scene, 1);
+    QTest::mousePress(&view, button, modifiers, points.front());
+    waitFrames(scene, 1);
     for (std::size_t i = 1; i < points.size(); ++i) {
         const QPoint from = points[i - 1];
         const QPoint to = points[i];
-        for (int step = 1; step <= 6; ++step)
-            QTest::mouseMove(&view, from + (to - from) * step / 6, 20);
+        for (int step = 1; step <= 6; ++step) {
+            QTest::mouseMove(&view, from + (to - from) * step / 6);
+            waitFrames(scene, 1);
+        }
     }
-    surfaceSettle(150);
-    QTest::mouseRelease(&view, button, modifiers, points.back(), 30);
-    surfaceSettle(200);
+    if (beforeRelease)
+        beforeRelease();
+    QTest::mouseRelease(&view, button, modifiers, points.back());
+    waitFrames(scene, 1);
 }
 
 std::string surfaceProjectDocument(ApplicationServices& services)
@@ -185,7 +154,6 @@ struct UndoRedoSeen {
 };
 
 struct SurfaceRunObserved {
-    std::unique_ptr<Window> window;
     float viewDownward = 0.0f;
     // Selection.
     std::size_t brushFaces = 0;
@@ -216,7 +184,7 @@ struct SurfaceRunObserved {
 
 // Clicks UNDO and REDO in the title bar, comparing the drawn surface with the mesh and the project
 // document with the one before and after the tool.
-void undoAndRedo(Window& window, ApplicationServices& services, ProjectObject& box, const std::string& before,
+void undoAndRedo(test::SceneWindow& window, ApplicationServices& services, ProjectObject& box, const std::string& before,
                  const std::string& name, UndoRedoSeen& seen)
 {
     ApplicationView& view = window.view;
@@ -226,12 +194,13 @@ void undoAndRedo(Window& window, ApplicationServices& services, ProjectObject& b
         seen.undoName = undo.undoStack().back()->displayName().toStdString();
     const std::string after = surfaceProjectDocument(services);
     seen.afterTool = test::compareWithObjectsHidden(window, {&box}, "surface-tools/" + name + "-silhouette.png");
+    // The title bar's buttons undo and redo at once.
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "appMenu.undoButton"));
-    surfaceSettle(400);
+    waitFrames(window);
     seen.afterUndo = test::compareWithObjectsHidden(window, {&box}, "surface-tools/" + name + "-undone.png");
     seen.undoJsonMatches = surfaceProjectDocument(services) == before;
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "appMenu.redoButton"));
-    surfaceSettle(400);
+    waitFrames(window);
     seen.afterRedo = test::compareWithObjectsHidden(window, {&box}, "surface-tools/" + name + "-redone.png");
     seen.redoJsonMatches = surfaceProjectDocument(services) == after;
 }
@@ -251,242 +220,236 @@ void expectUndoRedo(const UndoRedoSeen& seen, const std::string& name, const cha
 // A grid box on the design page, opened from the ribbon: brush strokes, a wand click and a
 // rubber band select its faces; the displacer raises the top, the smoother rounds the box and the
 // eraser takes the top away, each undone and redone from the title bar.
-TEST(ProgramSurfaceTools, SelectionAndManipulatorToolsWorkOnAGridBoxFromTheRibbon)
+class ProgramSurfaceTools : public test::ProgramWindowTest {};
+
+TEST_F(ProgramSurfaceTools, SelectionAndManipulatorToolsWorkOnAGridBoxFromTheRibbon)
 {
     SurfaceRunObserved seen;
-    setStartupObserver([&seen](TarnApplication& app) {
+    runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();
-        seen.window.reset(new Window{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
-        Window* window = seen.window.get();
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [window] { ++window->frames; }, Qt::DirectConnection);
+        test::SceneWindow* window = &scene();
         PageNavModel& pages = app.qmlModels().pageNavModel();
         QObject& page = *pages.page(PageType::Design);
-        installSurfaceRibbon(
-            app, {ToolItemFactory::BrushSurfaceSelectionToolItem(page, app, "Design.BrushSurfaceSelectionTool"),
-                  ToolItemFactory::WandSurfaceSelectionToolItem(page, app, "Design.WandSurfaceSelectionTool"),
-                  ToolItemFactory::RectangularSurfaceSelectionToolItem(page, app,
-                                                                       "Design.RectangularSurfaceSelectionTool"),
-                  ToolItemFactory::SurfaceDisplacerToolItem(page, app, "Design.SurfaceDisplacerTool"),
-                  ToolItemFactory::SurfaceSmootherToolItem(page, app, "Design.SurfaceSmootherTool"),
-                  ToolItemFactory::SurfaceEraserToolItem(page, app, "Design.SurfaceEraserTool")});
+        installRibbonGroup(
+            app, PageType::Design, QStringLiteral("Surface"),
+            {ToolItemFactory::BrushSurfaceSelectionToolItem(page, app, "Design.BrushSurfaceSelectionTool"),
+             ToolItemFactory::WandSurfaceSelectionToolItem(page, app, "Design.WandSurfaceSelectionTool"),
+             ToolItemFactory::RectangularSurfaceSelectionToolItem(page, app, "Design.RectangularSurfaceSelectionTool"),
+             ToolItemFactory::SurfaceDisplacerToolItem(page, app, "Design.SurfaceDisplacerTool"),
+             ToolItemFactory::SurfaceSmootherToolItem(page, app, "Design.SurfaceSmootherTool"),
+             ToolItemFactory::SurfaceEraserToolItem(page, app, "Design.SurfaceEraserTool")});
+        RibbonModel& ribbon = *pages.ribbon(PageType::Design);
+        // A click on a tool's button switches it on or off; the panel of a tool switched on shows.
+        const auto toggleTool = [&](const char* name) {
+            const QString button = QString::fromLatin1(name);
+            RibbonToolButton* before = ribbon.findCurrentActiveToolItem();
+            const bool on = before == nullptr || before->objectName() != button;
+            windowtest::clickItem(view, button);
+            waitUntil([&] {
+                RibbonToolButton* active = ribbon.findCurrentActiveToolItem();
+                return on ? active != nullptr && active->objectName() == button : active == nullptr;
+            }, 5000);
+            waitFrames(*window);
+        };
 
-        QTimer::singleShot(200, &app, [&seen, &app, &view, window, &pages] {
-            ApplicationServices& services = app.services();
-            DesignProject& design = services.designProject();
-            windowtest::waitForImportedModels(app);
-            surfaceSettle(300);
-            view.setGeom(QRect(0, 0, 1280, 1000), true);
-            test::waitFor([&] { return view.width() == 1280 && view.height() == 1000; }, 5000);
-            pages.activatePage(PageType::Design);
-            test::waitFor([&] { return app.activePage() == 0; }, 5000);
-            // Benchy steps aside; the grid box stands where it was.
-            glm::vec3 centre(0.0f);
-            for (ProjectObject* object : design.flatten()) {
-                if (object->mesh() != nullptr && object->objectType() == ProjectObjectType::Object) {
-                    centre = object->absoluteBoundingBox(3).center();
-                    object->transform().setTranslation(object->transform().translation() + glm::vec3(400.0f, 0, 0));
-                }
+        ApplicationServices& services = app.services();
+        DesignProject& design = services.designProject();
+        importBenchy();
+        resizeWindow(1280, 1000);
+        // Benchy steps aside; the grid box stands where it was.
+        glm::vec3 centre(0.0f);
+        for (ProjectObject* object : design.flatten()) {
+            if (object->mesh() != nullptr && object->objectType() == ProjectObjectType::Object) {
+                centre = object->absoluteBoundingBox(3).center();
+                object->transform().setTranslation(object->transform().translation() + glm::vec3(400.0f, 0, 0));
             }
-            auto* box = new ProjectObject();
-            box->setName("Box");
-            box->setMesh(std::make_shared<_3d::GraphMesh<float>>(
-                test::surfaceGridBox(SurfaceRunSide, SurfaceRunCells)));
-            box->transform().setTranslation(glm::vec3(centre.x, SurfaceRunSide * 0.5f, centre.z));
-            design.addObjects(ProjectObjectSet{box}, &design);
-            UndoEngine& undo = services.undoEngine();
-            undo.closePendingOperationGroup();
-            app.onDeselectAll();
-            CameraHandler& camera = window->camera;
-            // From the front, 30 degrees above, close enough for the box to fill a good part.
-            auto lookAtBox = [&] {
-                camera.reset();
-                window->settle();
-                camera.applyCameraControlMode(_3d::CameraControlMode::Direct);
-                BSphere3T<float> sphere;
-                sphere.center = box->absoluteTransform().translation();
-                sphere.radius = 2.2f * SurfaceRunSide;
-                camera.fit(sphere);
-                window->settle();
-                // A drag on the bed tilts the view down onto the box.
-                const QRect scene = test::sceneRegion(view);
-                const QPoint start(scene.right() - 160, scene.bottom() - 200);
-                const glm::vec3 forward = camera.camera().forward();
-                QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, start, 20);
-                for (int step = 1; step <= 10; ++step)
-                    QTest::mouseMove(&view, start + QPoint(0, 6 * step), 10);
-                QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, start + QPoint(0, 60), 10);
-                test::waitFor([&] { return camera.camera().forward() != forward; }, 10000);
-                test::waitFor([&] { return !camera.rotating(); }, 10000);
-                window->settle();
-                surfaceSettle(300);
-            };
+        }
+        auto* box = new ProjectObject();
+        box->setName("Box");
+        box->setMesh(std::make_shared<_3d::GraphMesh<float>>(test::surfaceGridBox(SurfaceRunSide, SurfaceRunCells)));
+        box->transform().setTranslation(glm::vec3(centre.x, SurfaceRunSide * 0.5f, centre.z));
+        design.addObjects(ProjectObjectSet{box}, &design);
+        UndoEngine& undo = services.undoEngine();
+        undo.closePendingOperationGroup();
+        app.onDeselectAll();
+        CameraHandler& camera = window->camera;
+        // From the front, 30 degrees above, close enough for the box to fill a good part.
+        auto lookAtBox = [&] {
+            camera.reset();
+            window->settle();
+            camera.applyCameraControlMode(_3d::CameraControlMode::Direct);
+            BSphere3T<float> sphere;
+            sphere.center = box->absoluteTransform().translation();
+            sphere.radius = 2.2f * SurfaceRunSide;
+            camera.fit(sphere);
+            window->settle();
+            // A drag on the bed tilts the view down onto the box.
+            const QRect scene = test::sceneRegion(view);
+            const QPoint start(scene.right() - 160, scene.bottom() - 200);
+            const glm::vec3 forward = camera.camera().forward();
+            drag(*window, start, start + QPoint(0, 60), Qt::LeftButton, 5);
+            waitUntil([&] { return camera.camera().forward() != forward; }, 10000);
+            waitUntil([&] { return !camera.rotating(); }, 10000);
+            window->settle();
+            waitFrames(*window);
+        };
+        lookAtBox();
+        seen.viewDownward = camera.camera().forward().y;
+
+        const glm::vec3 middle = box->absoluteTransform().translation();
+        const float half = SurfaceRunSide * 0.5f;
+        auto at = [&](const glm::vec3& world) { return windowPoint(middle + world); };
+        // The front side faces the default camera (towards +z).
+        const QPoint frontCentre = at({0.0f, 0.0f, half});
+        const QPoint topCentre = at({0.0f, half, 0.0f});
+        // The selection's answer to a click or a drag comes back from the view's picking.
+        const auto selectionChanges = [&](std::size_t before) {
+            waitUntil([&] { return selectedFaces(*box) != before; }, 10000);
+            waitFrames(*window);
+        };
+        const auto wandClick = [&](QPoint point, Qt::KeyboardModifiers modifiers) {
+            const std::size_t before = selectedFaces(*box);
+            QTest::mouseClick(&view, Qt::LeftButton, modifiers, point);
+            selectionChanges(before);
+        };
+
+        // Brush: a short stroke on the top, then one that leaves the box for the background.
+        toggleTool("Design.BrushSurfaceSelectionTool");
+        surfaceDrag(*window, Qt::LeftButton, {topCentre, at({3.0f, half, 0.0f})});
+        selectionChanges(0);
+        seen.brushFaces = selectedFaces(*box);
+        seen.brushSelections = selectionChildren(*box);
+        window->settle();
+        test::saveScreenshot(window->grab(), "surface-tools/brush-selection.png");
+        {
+            const glm::vec3 position = camera.camera().position();
+            const glm::quat rotation = camera.camera().rotation();
+            surfaceDrag(*window, Qt::LeftButton, {frontCentre, frontCentre + QPoint(-300, 40)}, Qt::ShiftModifier);
+            window->settle();
+            seen.brushOffObjectKeptCamera = sameCamera(camera, position, rotation);
+            const QPoint empty = frontCentre + QPoint(350, 250);
+            surfaceDrag(*window, Qt::LeftButton, {empty, empty + QPoint(120, 30)});
+            waitUntil([&] { return !sameCamera(camera, position, rotation); }, 10000);
+            window->settle();
+            seen.backgroundDragOrbited = !sameCamera(camera, position, rotation);
             lookAtBox();
-            seen.viewDownward = camera.camera().forward().y;
+        }
 
-            const glm::vec3 middle = box->absoluteTransform().translation();
-            const float half = SurfaceRunSide * 0.5f;
-            auto at = [&](const glm::vec3& world) { return surfaceWindowPoint(view, camera, middle + world); };
-            // The front side faces the default camera (towards +z).
-            const QPoint frontCentre = at({0.0f, 0.0f, half});
-            const QPoint topCentre = at({0.0f, half, 0.0f});
+        // Wand: a click on the front selects the flat side; with Shift the top joins it.
+        toggleTool("Design.WandSurfaceSelectionTool");
+        wandClick(frontCentre, Qt::NoModifier);
+        seen.wandFaces = selectedFaces(*box);
+        QTest::keyPress(&view, Qt::Key_Shift, Qt::NoModifier);
+        wandClick(topCentre, Qt::ShiftModifier);
+        QTest::keyRelease(&view, Qt::Key_Shift, Qt::ShiftModifier);
+        seen.wandShiftFaces = selectedFaces(*box);
+        window->settle();
+        test::saveScreenshot(window->grab(), "surface-tools/wand-selection.png");
 
-            // Brush: a short stroke on the top, then one that leaves the box for the background.
-            windowtest::clickItem(view, QStringLiteral("Design.BrushSurfaceSelectionTool"));
-            surfaceSettle(300);
-            surfaceDrag(view, Qt::LeftButton, {topCentre, at({3.0f, half, 0.0f})});
-            seen.brushFaces = selectedFaces(*box);
-            seen.brushSelections = selectionChildren(*box);
-            window->settle();
-            test::saveScreenshot(window->grab(), "surface-tools/brush-selection.png");
-            {
-                const glm::vec3 position = camera.camera().position();
-                const glm::quat rotation = camera.camera().rotation();
-                surfaceDrag(view, Qt::LeftButton, {frontCentre, frontCentre + QPoint(-300, 40)}, Qt::ShiftModifier);
+        // Rubber band round the whole box: every face, the far ones too.
+        toggleTool("Design.RectangularSurfaceSelectionTool");
+        // Round the box's eight corners on the screen, with a margin.
+        QRect around;
+        for (int corner = 0; corner < 8; ++corner) {
+            const QPoint p = at({(corner & 1) ? half : -half, (corner & 2) ? half : -half, (corner & 4) ? half : -half});
+            around = around.isNull() ? QRect(p, p) : around.united(QRect(p, p));
+        }
+        const QPoint corner1 = around.topLeft() + QPoint(-30, -30);
+        const QPoint corner2 = around.bottomRight() + QPoint(30, 30);
+        {
+            const std::size_t before = selectedFaces(*box);
+            surfaceDrag(*window, Qt::LeftButton, {corner1, corner2}, Qt::NoModifier, [&] {
                 window->settle();
-                seen.brushOffObjectKeptCamera = sameCamera(camera, position, rotation);
-                const QPoint empty = frontCentre + QPoint(350, 250);
-                surfaceDrag(view, Qt::LeftButton, {empty, empty + QPoint(120, 30)});
-                test::waitFor([&] { return !sameCamera(camera, position, rotation); }, 10000);
-                window->settle();
-                seen.backgroundDragOrbited = !sameCamera(camera, position, rotation);
-                lookAtBox();
-            }
+                test::saveScreenshot(window->grab(), "surface-tools/rectangle-selection.png");
+            });
+            selectionChanges(before);
+        }
+        seen.rectangleFaces = selectedFaces(*box);
+        // A right drag over all of it takes every face out: the selection goes.
+        surfaceDrag(*window, Qt::RightButton, {corner1, corner2});
+        waitUntil([&] { return selectionChildren(*box) == 0; }, 10000);
+        seen.rightDragSelections = selectionChildren(*box);
+        toggleTool("Design.RectangularSurfaceSelectionTool");
 
-            // Wand: a click on the front selects the flat side; with Shift the top joins it.
-            windowtest::clickItem(view, QStringLiteral("Design.WandSurfaceSelectionTool"));
-            surfaceSettle(300);
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, frontCentre, 30);
-            surfaceSettle(300);
-            seen.wandFaces = selectedFaces(*box);
-            QTest::keyPress(&view, Qt::Key_Shift, Qt::NoModifier, 20);
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::ShiftModifier, topCentre, 30);
-            surfaceSettle(300);
-            QTest::keyRelease(&view, Qt::Key_Shift, Qt::ShiftModifier, 20);
-            seen.wandShiftFaces = selectedFaces(*box);
-            window->settle();
-            test::saveScreenshot(window->grab(), "surface-tools/wand-selection.png");
+        // The top for the displacer, by the wand.
+        toggleTool("Design.WandSurfaceSelectionTool");
+        wandClick(topCentre, Qt::NoModifier);
+        toggleTool("Design.WandSurfaceSelectionTool");
 
-            // Rubber band round the whole box: every face, the far ones too.
-            windowtest::clickItem(view, QStringLiteral("Design.RectangularSurfaceSelectionTool"));
-            surfaceSettle(300);
-            // Round the box's eight corners on the screen, with a margin.
-            QRect around;
-            for (int corner = 0; corner < 8; ++corner) {
-                const QPoint p = at({(corner & 1) ? half : -half, (corner & 2) ? half : -half, (corner & 4) ? half : -half});
-                around = around.isNull() ? QRect(p, p) : around.united(QRect(p, p));
-            }
-            const QPoint corner1 = around.topLeft() + QPoint(-30, -30);
-            const QPoint corner2 = around.bottomRight() + QPoint(30, 30);
-            QTest::mouseMove(&view, corner1, 20);
-            QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, corner1, 30);
-            for (int step = 1; step <= 8; ++step)
-                QTest::mouseMove(&view, corner1 + (corner2 - corner1) * step / 8, 20);
-            surfaceSettle(300);
-            window->settle();
-            test::saveScreenshot(window->grab(), "surface-tools/rectangle-selection.png");
-            QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, corner2, 30);
-            surfaceSettle(200);
-            seen.rectangleFaces = selectedFaces(*box);
-            // A right drag over all of it takes every face out: the selection goes.
-            surfaceDrag(view, Qt::RightButton, {corner1, corner2});
-            seen.rightDragSelections = selectionChildren(*box);
-            windowtest::clickItem(view, QStringLiteral("Design.RectangularSurfaceSelectionTool"));
-            surfaceSettle(300);
+        // Displace: 15 mm up, applied; the tool closes before UNDO.
+        undo.closePendingOperationGroup();
+        std::string before = surfaceProjectDocument(services);
+        const float top = highestPoint(*box);
+        toggleTool("Design.SurfaceDisplacerTool");
+        seen.displacerPanelShown = windowtest::itemVisible(view, QStringLiteral("spinBox_ZMovement.field"));
+        typeIntoField(QStringLiteral("spinBox_ZMovement.field"), QStringLiteral("15"));
+        window->settle();
+        windowtest::clickItem(view, QStringLiteral("button_Apply"));
+        waitFrames(*window);
+        seen.raised = highestPoint(*box) - top;
+        window->settle();
+        test::saveScreenshot(window->grab(), "surface-tools/displace.png");
+        toggleTool("Design.SurfaceDisplacerTool");
+        undoAndRedo(*window, services, *box, before, "displace", seen.displace);
 
-            // The top for the displacer, by the wand.
-            windowtest::clickItem(view, QStringLiteral("Design.WandSurfaceSelectionTool"));
-            surfaceSettle(300);
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, topCentre, 30);
-            surfaceSettle(300);
-            windowtest::clickItem(view, QStringLiteral("Design.WandSurfaceSelectionTool"));
-            surfaceSettle(300);
+        // Smooth: the whole box by the rubber band; "Steps" typed as -5 shows 0 and moves
+        // nothing, 3 steps round the box.
+        toggleTool("Design.RectangularSurfaceSelectionTool");
+        windowtest::clickItem(view, QStringLiteral("button_ClearSelection"));
+        waitUntil([&] { return selectedFaces(*box) == 0; }, 5000);
+        surfaceDrag(*window, Qt::LeftButton, {corner1, corner2});
+        selectionChanges(0);
+        toggleTool("Design.RectangularSurfaceSelectionTool");
+        toggleTool("Design.SurfaceSmootherTool");
+        typeIntoField(QStringLiteral("spinBox_Steps.field"), QStringLiteral("-5"));
+        if (QQuickItem* field = view.findQmlItem(QStringLiteral("spinBox_Steps.field"), nullptr))
+            seen.stepsShownZero = field->property("text").toString().toDouble() == 0.0
+                                  && !field->property("text").toString().isEmpty();
+        const std::vector<glm::vec3> unsmoothed = surfacePoints(*box);
+        windowtest::clickItem(view, QStringLiteral("button_SmoothSurface"));
+        waitFrames(*window);
+        seen.zeroStepsKeptMesh = surfacePoints(*box) == unsmoothed;
+        undo.closePendingOperationGroup();
+        before = surfaceProjectDocument(services);
+        typeIntoField(QStringLiteral("spinBox_Steps.field"), QStringLiteral("3"));
+        windowtest::clickItem(view, QStringLiteral("button_SmoothSurface"));
+        waitFrames(*window);
+        {
+            const std::vector<glm::vec3> smoothed = surfacePoints(*box);
+            for (std::size_t i = 0; i < smoothed.size() && i < unsmoothed.size(); ++i)
+                seen.smoothMoved += glm::length(smoothed[i] - unsmoothed[i]) > 1e-3f ? 1 : 0;
+        }
+        window->settle();
+        test::saveScreenshot(window->grab(), "surface-tools/smooth.png");
+        toggleTool("Design.SurfaceSmootherTool");
+        undoAndRedo(*window, services, *box, before, "smooth", seen.smooth);
 
-            // Displace: 15 mm up, applied; the tool closes before UNDO.
-            undo.closePendingOperationGroup();
-            std::string before = surfaceProjectDocument(services);
-            const float top = highestPoint(*box);
-            windowtest::clickItem(view, QStringLiteral("Design.SurfaceDisplacerTool"));
-            surfaceSettle(400);
-            seen.displacerPanelShown = windowtest::itemVisible(view, QStringLiteral("spinBox_ZMovement.field"));
-            surfaceTypeInto(view, QStringLiteral("spinBox_ZMovement.field"), QStringLiteral("15"));
-            window->settle();
-            windowtest::clickItem(view, QStringLiteral("button_Apply"));
-            surfaceSettle(300);
-            seen.raised = highestPoint(*box) - top;
-            window->settle();
-            test::saveScreenshot(window->grab(), "surface-tools/displace.png");
-            windowtest::clickItem(view, QStringLiteral("Design.SurfaceDisplacerTool"));
-            surfaceSettle(300);
-            undoAndRedo(*window, services, *box, before, "displace", seen.displace);
-
-            // Smooth: the whole box by the rubber band; "Steps" typed as -5 shows 0 and moves
-            // nothing, 3 steps round the box.
-            windowtest::clickItem(view, QStringLiteral("Design.RectangularSurfaceSelectionTool"));
-            surfaceSettle(300);
-            windowtest::clickItem(view, QStringLiteral("button_ClearSelection"));
-            surfaceSettle(200);
-            surfaceDrag(view, Qt::LeftButton, {corner1, corner2});
-            windowtest::clickItem(view, QStringLiteral("Design.RectangularSurfaceSelectionTool"));
-            surfaceSettle(300);
-            windowtest::clickItem(view, QStringLiteral("Design.SurfaceSmootherTool"));
-            surfaceSettle(400);
-            surfaceTypeInto(view, QStringLiteral("spinBox_Steps.field"), QStringLiteral("-5"));
-            if (QQuickItem* field = view.findQmlItem(QStringLiteral("spinBox_Steps.field"), nullptr))
-                seen.stepsShownZero = field->property("text").toString().toDouble() == 0.0
-                                      && !field->property("text").toString().isEmpty();
-            const std::vector<glm::vec3> unsmoothed = surfacePoints(*box);
-            windowtest::clickItem(view, QStringLiteral("button_SmoothSurface"));
-            surfaceSettle(300);
-            seen.zeroStepsKeptMesh = surfacePoints(*box) == unsmoothed;
-            undo.closePendingOperationGroup();
-            before = surfaceProjectDocument(services);
-            surfaceTypeInto(view, QStringLiteral("spinBox_Steps.field"), QStringLiteral("3"));
-            windowtest::clickItem(view, QStringLiteral("button_SmoothSurface"));
-            surfaceSettle(300);
-            {
-                const std::vector<glm::vec3> smoothed = surfacePoints(*box);
-                for (std::size_t i = 0; i < smoothed.size() && i < unsmoothed.size(); ++i)
-                    seen.smoothMoved += glm::length(smoothed[i] - unsmoothed[i]) > 1e-3f ? 1 : 0;
-            }
-            window->settle();
-            test::saveScreenshot(window->grab(), "surface-tools/smooth.png");
-            windowtest::clickItem(view, QStringLiteral("Design.SurfaceSmootherTool"));
-            surfaceSettle(300);
-            undoAndRedo(*window, services, *box, before, "smooth", seen.smooth);
-
-            // Erase: the raised top, by the wand (the smoothing is undone first).
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "appMenu.undoButton"));
-            surfaceSettle(400);
-            windowtest::clickItem(view, QStringLiteral("Design.WandSurfaceSelectionTool"));
-            surfaceSettle(300);
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, topCentre, 30);
-            surfaceSettle(300);
-            windowtest::clickItem(view, QStringLiteral("Design.WandSurfaceSelectionTool"));
-            surfaceSettle(300);
-            undo.closePendingOperationGroup();
-            before = surfaceProjectDocument(services);
-            const std::size_t facesBefore = liveFaces(*box);
-            seen.facesSelectedForErase = selectedFaces(*box);
-            windowtest::clickItem(view, QStringLiteral("Design.SurfaceEraserTool"));
-            surfaceSettle(400);
-            seen.erasedFaces = facesBefore - liveFaces(*box);
-            seen.facesBeforeErase = facesBefore;
-            seen.selectionsAfterErase = selectionChildren(*box);
-            seen.eraserLeftNoTool = pages.ribbon(PageType::Design)->findCurrentActiveToolItem() == nullptr;
-            window->settle();
-            test::saveScreenshot(window->grab(), "surface-tools/erase.png");
-            undoAndRedo(*window, services, *box, before, "erase", seen.erase);
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "appMenu.undoButton"));
-            surfaceSettle(400);
-            seen.facesAfterEraseUndo = liveFaces(*box);
-
-            pages.ribbon(PageType::Design)->setGroups({});
-            windowtest::quitProgram();
-        });
+        // Erase: the raised top, by the wand (the smoothing is undone first).
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "appMenu.undoButton"));
+        waitFrames(*window);
+        toggleTool("Design.WandSurfaceSelectionTool");
+        wandClick(topCentre, Qt::NoModifier);
+        toggleTool("Design.WandSurfaceSelectionTool");
+        undo.closePendingOperationGroup();
+        before = surfaceProjectDocument(services);
+        const std::size_t facesBefore = liveFaces(*box);
+        seen.facesSelectedForErase = selectedFaces(*box);
+        // The eraser works on its click and leaves no tool behind.
+        windowtest::clickItem(view, QStringLiteral("Design.SurfaceEraserTool"));
+        waitUntil([&] { return liveFaces(*box) != facesBefore; }, 10000);
+        waitFrames(*window);
+        seen.erasedFaces = facesBefore - liveFaces(*box);
+        seen.facesBeforeErase = facesBefore;
+        seen.selectionsAfterErase = selectionChildren(*box);
+        seen.eraserLeftNoTool = ribbon.findCurrentActiveToolItem() == nullptr;
+        window->settle();
+        test::saveScreenshot(window->grab(), "surface-tools/erase.png");
+        undoAndRedo(*window, services, *box, before, "erase", seen.erase);
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "appMenu.undoButton"));
+        waitFrames(*window);
+        seen.facesAfterEraseUndo = liveFaces(*box);
     });
-    const int status = test::runProgramWithBenchy();
 
-    EXPECT_EQ(status, 0);
     EXPECT_LT(seen.viewDownward, -0.2f) << "the camera looks down onto the box";
     EXPECT_GT(seen.brushFaces, 0u);
     EXPECT_LT(seen.brushFaces, SurfaceRunSideFaces) << "a 5 mm brush paints part of the top";

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QQuickItem>
 #include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <glm/geometric.hpp>
@@ -20,7 +20,8 @@
 #include "app/AlignFacesTool.h"
 #include "app/GeneralTransformTool.h"
 #include "app/OrientationTool.h"
-#include "app/Program.h"
+#include "app/ProgramWindowFixture.h"
+#include "app/RibbonTestTools.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
 #include "app/TransformationToolPart.h"
@@ -41,10 +42,8 @@
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/propertyItems/ObjectPickerPropertyItem.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
-#include "tarnAppCore/qmlModels/MenuItemModelWrapper.h"
 #include "tarnAppCore/qmlModels/Page.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
-#include "tarnAppCore/qmlModels/RibbonGroupModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "tarnAppCore/qmlModels/RibbonToolButton.h"
 #include "tarnAppCore/tools/SnapHandler.h"
@@ -53,39 +52,11 @@
 namespace tarn::app::transformrun {
 namespace {
 
-using Window = test::SceneWindow;
+using test::windowtest::drag;
+using test::windowtest::waitFrames;
+using test::windowtest::waitUntil;
 
 constexpr float Degree = 0.017453292f;
-
-RibbonToolButton* toolButton(QObject& page, TarnTool* tool, const QString& name)
-{
-    auto* button = new RibbonToolButton(page);
-    tool->createPropertyItems();
-    button->setTool(tool);
-    button->setObjectName(QString::fromStdString(tool->id()));
-    button->setViewName(name);
-    button->setIcon(QStringLiteral("svg/tool_panel.svg"));
-    button->ribbonItem().setName(name);
-    button->ribbonItem().setCategory(QStringLiteral("Tools"));
-    return button;
-}
-
-// Until the ribbons are filled, the test gives a page's ribbon the tools it drives, as the tool
-// item factory makes them.
-void installRibbon(TarnApplication& app, PageType::Type type, DynamicArray<MenuItem*> entries)
-{
-    PageNavModel& pages = app.qmlModels().pageNavModel();
-    QObject& page = *pages.page(type);
-    auto* groupModel = new RibbonGroupModel(page, app.qmlModels().popupMenuModel());
-    groupModel->setCategory(QStringLiteral("Tools"));
-    groupModel->setViewCategory(QStringLiteral("Tools"));
-    groupModel->setItems(entries, QStringLiteral("Tools"));
-    auto* wrapper = new MenuItemModelWrapper(page, *groupModel);
-    wrapper->setViewName(QStringLiteral("Tools"));
-    DynamicArray<MenuItemModelWrapper*> groups;
-    groups.push_back(wrapper);
-    pages.ribbon(type)->setGroups(std::move(groups));
-}
 
 GeneralTransformTool* generalTransformTool(TarnApplication& app, bool design)
 {
@@ -96,46 +67,21 @@ GeneralTransformTool* generalTransformTool(TarnApplication& app, bool design)
                                     snap);
 }
 
-QPoint windowPoint(ApplicationView& view, const CameraHandler& camera, const glm::vec3& world)
-{
-    const glm::vec3 screen = camera.camera().project(world, camera.mainViewport().rect().vector());
-    return QPoint(int(std::lround(screen.x)), view.height() - 1 - int(std::lround(screen.y)));
-}
+// The moves of a drag over Benchy, a frame of the window after each (every frame costs its time
+// under the sanitizers; the checks look at where the drag ends).
+constexpr int DragSteps = 6;
 
-void settle(int milliseconds = 150)
+// Moves the pointer there and waits for a frame of the window, as a hand moves it.
+void moveTo(test::SceneWindow& scene, QPoint at)
 {
-    QTest::qWait(milliseconds);
-}
-
-void typeInto(ApplicationView& view, const QString& field, const QString& text)
-{
-    windowtest::clickItem(view, field);
-    settle(100);
-    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
-    for (const QChar character : text)
-        QTest::keyClick(&view, character.toLatin1());
-    QTest::keyClick(&view, Qt::Key_Return);
-    settle(100);
+    QTest::mouseMove(&scene.view, at);
+    waitFrames(scene, 1);
 }
 
 // The printer's axes of a scene vector: X is x, Y is -z, Z is y.
 glm::vec3 printerAxes(const glm::vec3& scene)
 {
     return {scene.x, -scene.z, scene.y};
-}
-
-ProjectObject* addCube(DesignProject& project, const glm::vec3& at, float side)
-{
-    auto* cube = new ProjectObject();
-    cube->setName("Cube");
-    std::unique_ptr<MeshGraph<float>> graph = PrimitiveFactory<float>::createCuboid(side, side, side);
-    graph->request_face_normals();
-    graph->request_vertex_normals();
-    graph->update_normals();
-    cube->setMesh(std::make_shared<_3d::GraphMesh<float>>(std::move(*graph)));
-    cube->transform().setTranslation(at);
-    project.addObjects(ProjectObjectSet{cube}, &project);
-    return cube;
 }
 
 struct Observed {
@@ -158,7 +104,6 @@ struct Observed {
     bool shortPanelScrolls = false;
     bool lastRowHiddenBeforeScroll = false;
     bool lastRowShownAfterScroll = false;
-    std::unique_ptr<Window> window;
 };
 
 // The item's rectangle in the window.
@@ -171,183 +116,172 @@ QRectF sceneRectOf(const QQuickItem& item)
 // it exactly and survive closing and opening the tool; a drag of the x arrow towards a cube snaps
 // Benchy's side to the cube's and shows the indicators; Escape after a typed value gives the last
 // commit back.
-TEST(ProgramTransformTools, TheGeneralTransformToolIsDrivenThroughItsPanelAndGizmo)
+class ProgramTransformTools : public test::ProgramWindowTest {};
+
+TEST_F(ProgramTransformTools, TheGeneralTransformToolIsDrivenThroughItsPanelAndGizmo)
 {
     Observed seen;
-    setStartupObserver([&seen](TarnApplication& app) {
+    runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();
-        seen.window.reset(new Window{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
-        Window* window = seen.window.get();
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [window] { ++window->frames; }, Qt::DirectConnection);
+        test::SceneWindow* window = &scene();
         PageNavModel& pages = app.qmlModels().pageNavModel();
         GeneralTransformTool* designTool = generalTransformTool(app, true);
         GeneralTransformTool* prepareTool = generalTransformTool(app, false);
-        installRibbon(app, PageType::Design,
-                      {toolButton(*pages.page(PageType::Design), designTool, QStringLiteral("Transformation"))});
-        installRibbon(app, PageType::Prepare,
-                      {toolButton(*pages.page(PageType::Prepare), prepareTool, QStringLiteral("Transformation"))});
+        installRibbonGroup(app, PageType::Design, QStringLiteral("Tools"),
+                           {toolButtonFor(*pages.page(PageType::Design), designTool, QStringLiteral("Transformation"))});
+        installRibbonGroup(app, PageType::Prepare, QStringLiteral("Tools"),
+                           {toolButtonFor(*pages.page(PageType::Prepare), prepareTool, QStringLiteral("Transformation"))});
 
-        QTimer::singleShot(200, &app, [&seen, &app, &view, window, designTool, prepareTool, &pages] {
-            ApplicationServices& services = app.services();
-            DesignProject& design = services.designProject();
-            windowtest::waitForImportedModels(app);
-            ProjectObject* benchy = nullptr;
-            for (ProjectObject* object : design.flatten())
-                if (object->mesh() != nullptr && object->objectType() == ProjectObjectType::Object)
-                    benchy = object;
-            settle(300);
+        ApplicationServices& services = app.services();
+        DesignProject& design = services.designProject();
+        importBenchy();
+        const std::vector<ProjectObject*> imported = test::meshObjects(design, ProjectObjectType::Object);
+        ProjectObject* benchy = imported.empty() ? nullptr : imported.back();
+        const auto activeAfterImport = [&]() -> RibbonToolButton* {
             RibbonModel* activeRibbon = pages.ribbon(PageType::Type(services.activeProjectType()));
-            RibbonToolButton* active = activeRibbon != nullptr ? activeRibbon->findCurrentActiveToolItem() : nullptr;
-            seen.transformActiveAfterImport =
-                active != nullptr && (active->tool() == designTool || active->tool() == prepareTool);
-            if (ProjectBase* project = services.project())
-                seen.benchySelectedAfterImport = !project->selection(ProjectObjectType::Object
-                                                                      | ProjectObjectType::Reference)
-                                                      .empty();
-            if (benchy == nullptr) {
-                windowtest::quitProgram();
-                return;
-            }
+            return activeRibbon != nullptr ? activeRibbon->findCurrentActiveToolItem() : nullptr;
+        };
+        // The import hands over to the page's tool once its model is in.
+        waitUntil([&] { return activeAfterImport() != nullptr; }, 5000);
+        RibbonToolButton* active = activeAfterImport();
+        seen.transformActiveAfterImport =
+            active != nullptr && (active->tool() == designTool || active->tool() == prepareTool);
+        if (ProjectBase* project = services.project())
+            seen.benchySelectedAfterImport = !project->selection(ProjectObjectType::Object
+                                                                  | ProjectObjectType::Reference)
+                                                  .empty();
+        if (benchy == nullptr)
+            return;
 
-            view.setGeom(QRect(0, 0, 1280, 1000), true);
-            test::waitFor([&] { return view.width() == 1280 && view.height() == 1000; }, 5000);
-            pages.activatePage(PageType::Design);
-            test::waitFor([&] { return app.activePage() == 0; }, 5000);
-            app.onDeselectAll();
-            benchy->setSelected(true);
-            CameraHandler& camera = window->camera;
-            camera.reset();
-            window->settle();
-            if (pages.ribbon(PageType::Design)->findCurrentActiveToolItem() == nullptr)
-                windowtest::clickItem(view, QStringLiteral("Design.GeneralTransformTool"));
-            test::waitFor([&] { return designTool->pivotBox() != nullptr; }, 5000);
-            settle(500);
-            seen.panelShown = windowtest::itemVisible(view, QStringLiteral("spinBox_XMovement.field"));
-
-            // Typed values: a move, then a turn, then a scale, each applied by the button.
-            UndoEngine& undo = services.undoEngine();
-            undo.closePendingOperationGroup();
-            const std::size_t steps = undo.undoStack().size();
-            const glm::vec3 start = benchy->transform().translation();
-            typeInto(view, QStringLiteral("spinBox_XMovement.field"), QStringLiteral("12"));
-            typeInto(view, QStringLiteral("spinBox_YMovement.field"), QStringLiteral("-7"));
-            window->settle();
-            test::saveScreenshot(window->grab(), "transform-tools/general-transform-panel.png");
-            windowtest::clickItem(view, QStringLiteral("button_Apply"));
-            settle(200);
-            seen.moved = printerAxes(benchy->transform().translation() - start);
-            typeInto(view, QStringLiteral("spinBox_ZRotation.field"), QStringLiteral("90"));
-            windowtest::clickItem(view, QStringLiteral("button_Apply"));
-            settle(200);
-            seen.turned = benchy->transform().rotationEuler().y / Degree;
-            typeInto(view, QStringLiteral("spinBox_XScale.field"), QStringLiteral("150"));
-            windowtest::clickItem(view, QStringLiteral("button_Apply"));
-            settle(200);
-            seen.scaled = benchy->transform().scaling();
-            seen.lowestAfterScale = benchy->absClosestPoint({0.0f, 1.0f, 0.0f}).y;
-            undo.closePendingOperationGroup();
-            for (std::size_t i = steps; i < undo.undoStack().size(); ++i)
-                seen.undoNames.push_back(undo.undoStack()[i]->displayName().toStdString());
-
-            // Closed and opened again: the object keeps its place, the fields start from it.
-            const _3d::Transform<float> committed = benchy->transform();
+        resizeWindow(1280, 1000);
+        if (!showPage(PageType::Design))
+            return;
+        app.onDeselectAll();
+        benchy->setSelected(true);
+        CameraHandler& camera = window->camera;
+        camera.reset();
+        window->settle();
+        RibbonModel& ribbon = *pages.ribbon(PageType::Design);
+        const auto noTool = [&ribbon] { return ribbon.findCurrentActiveToolItem() == nullptr; };
+        if (noTool())
             windowtest::clickItem(view, QStringLiteral("Design.GeneralTransformTool"));
-            settle(300);
-            windowtest::clickItem(view, QStringLiteral("Design.GeneralTransformTool"));
-            test::waitFor([&] { return designTool->pivotBox() != nullptr; }, 5000);
-            settle(300);
-            seen.keptAfterReopen = benchy->transform().translation() == committed.translation()
-                                   && benchy->transform().rotationAndScale() == committed.rotationAndScale();
-            seen.fieldsZeroAfterReopen = designTool->propertyValue(QStringLiteral("XMovement")).toDouble() == 0.0
-                                         && designTool->propertyValue(QStringLiteral("XScale")).toDouble() == 1.0;
+        waitUntil([&] { return designTool->pivotBox() != nullptr; }, 5000);
+        waitUntil([&] { return windowtest::itemVisible(view, QStringLiteral("spinBox_XMovement.field")); }, 5000);
+        seen.panelShown = windowtest::itemVisible(view, QStringLiteral("spinBox_XMovement.field"));
 
-            // A window too short for the panel: it ends above the status line and its rows scroll
-            // by the wheel until the last one shows.
-            view.setGeom(QRect(0, 0, 1280, 560), true);
-            test::waitFor([&] { return view.width() == 1280 && view.height() == 560; }, 15000);
-            settle(300);
-            {
-                QQuickItem* panel = view.findQmlItem(QStringLiteral("toolPanel"), nullptr);
-                QQuickItem* status = view.findQmlItem(QStringLiteral("statusLine"), nullptr);
-                QQuickItem* scroller = view.findQmlItem(QStringLiteral("toolPanelScroller"), nullptr);
-                QQuickItem* last = view.findQmlItem(QStringLiteral("button_Apply"), nullptr);
-                if (panel != nullptr && status != nullptr && scroller != nullptr && last != nullptr) {
-                    const auto lastRowShown = [&] { return sceneRectOf(*scroller).contains(sceneRectOf(*last)); };
-                    scroller->setProperty("contentY", 0.0);
-                    settle(100);
-                    seen.shortPanelAboveStatusLine = sceneRectOf(*panel).bottom() <= sceneRectOf(*status).top();
-                    seen.shortPanelScrolls = scroller->property("overflows").toBool();
-                    seen.lastRowHiddenBeforeScroll = !lastRowShown();
-                    const QPoint inPanel = sceneRectOf(*scroller).center().toPoint();
-                    for (int turn = 0; turn < 40 && !lastRowShown(); ++turn) {
-                        QWheelEvent wheel(inPanel, view.mapToGlobal(inPanel), QPoint(), QPoint(0, -120), Qt::NoButton,
-                                          Qt::NoModifier, Qt::NoScrollPhase, false);
-                        QCoreApplication::sendEvent(&view, &wheel);
-                        settle(30);
-                    }
-                    seen.lastRowShownAfterScroll = lastRowShown();
-                    test::saveScreenshot(window->grab(), "transform-tools/general-transform-panel-scrolled.png");
+        // Typed values: a move, then a turn, then a scale, each applied by the button.
+        UndoEngine& undo = services.undoEngine();
+        undo.closePendingOperationGroup();
+        const std::size_t steps = undo.undoStack().size();
+        const glm::vec3 start = benchy->transform().translation();
+        typeIntoField(QStringLiteral("spinBox_XMovement.field"), QStringLiteral("12"));
+        typeIntoField(QStringLiteral("spinBox_YMovement.field"), QStringLiteral("-7"));
+        window->settle();
+        test::saveScreenshot(window->grab(), "transform-tools/general-transform-panel.png");
+        // The panel's buttons act at once.
+        windowtest::clickItem(view, QStringLiteral("button_Apply"));
+        waitFrames(*window);
+        seen.moved = printerAxes(benchy->transform().translation() - start);
+        typeIntoField(QStringLiteral("spinBox_ZRotation.field"), QStringLiteral("90"));
+        windowtest::clickItem(view, QStringLiteral("button_Apply"));
+        waitFrames(*window);
+        seen.turned = benchy->transform().rotationEuler().y / Degree;
+        typeIntoField(QStringLiteral("spinBox_XScale.field"), QStringLiteral("150"));
+        windowtest::clickItem(view, QStringLiteral("button_Apply"));
+        waitFrames(*window);
+        seen.scaled = benchy->transform().scaling();
+        seen.lowestAfterScale = benchy->absClosestPoint({0.0f, 1.0f, 0.0f}).y;
+        undo.closePendingOperationGroup();
+        for (std::size_t i = steps; i < undo.undoStack().size(); ++i)
+            seen.undoNames.push_back(undo.undoStack()[i]->displayName().toStdString());
+
+        // Closed and opened again: the object keeps its place, the fields start from it.
+        const _3d::Transform<float> committed = benchy->transform();
+        windowtest::clickItem(view, QStringLiteral("Design.GeneralTransformTool"));
+        waitUntil(noTool, 5000);
+        windowtest::clickItem(view, QStringLiteral("Design.GeneralTransformTool"));
+        waitUntil([&] { return designTool->pivotBox() != nullptr; }, 5000);
+        waitFrames(*window);
+        seen.keptAfterReopen = benchy->transform().translation() == committed.translation()
+                               && benchy->transform().rotationAndScale() == committed.rotationAndScale();
+        seen.fieldsZeroAfterReopen = designTool->propertyValue(QStringLiteral("XMovement")).toDouble() == 0.0
+                                     && designTool->propertyValue(QStringLiteral("XScale")).toDouble() == 1.0;
+
+        // A window too short for the panel: it ends above the status line and its rows scroll
+        // by the wheel until the last one shows.
+        resizeWindow(1280, 560);
+        {
+            QQuickItem* panel = view.findQmlItem(QStringLiteral("toolPanel"), nullptr);
+            QQuickItem* status = view.findQmlItem(QStringLiteral("statusLine"), nullptr);
+            QQuickItem* scroller = view.findQmlItem(QStringLiteral("toolPanelScroller"), nullptr);
+            QQuickItem* last = view.findQmlItem(QStringLiteral("button_Apply"), nullptr);
+            if (panel != nullptr && status != nullptr && scroller != nullptr && last != nullptr) {
+                const auto lastRowShown = [&] { return sceneRectOf(*scroller).contains(sceneRectOf(*last)); };
+                scroller->setProperty("contentY", 0.0);
+                waitFrames(*window);
+                seen.shortPanelAboveStatusLine = sceneRectOf(*panel).bottom() <= sceneRectOf(*status).top();
+                seen.shortPanelScrolls = scroller->property("overflows").toBool();
+                seen.lastRowHiddenBeforeScroll = !lastRowShown();
+                // Over the rows' left margin: a turn over a spin box that scrolled under the pointer
+                // would change its value instead (and turn Benchy).
+                const QRectF rows = sceneRectOf(*scroller);
+                const QPoint inPanel(int(rows.left()) + 5, int(rows.center().y()));
+                // Each turn of the wheel flicks the rows over the next frames, until they rest.
+                for (int turn = 0; turn < 40 && !lastRowShown(); ++turn) {
+                    QWheelEvent wheel(inPanel, view.mapToGlobal(inPanel), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QCoreApplication::sendEvent(&view, &wheel);
+                    waitFrames(*window, 1);
+                    waitUntil([&] { return !scroller->property("moving").toBool(); }, 5000);
                 }
+                seen.lastRowShownAfterScroll = lastRowShown();
+                test::saveScreenshot(window->grab(), "transform-tools/general-transform-panel-scrolled.png");
             }
-            view.setGeom(QRect(0, 0, 1280, 1000), true);
-            test::waitFor([&] { return view.width() == 1280 && view.height() == 1000; }, 15000);
-            window->settle();
+        }
+        resizeWindow(1280, 1000);
+        window->settle();
 
-            // A drag of the x arrow towards a cube on the right: Benchy's side snaps to the cube's.
-            const AABBox3T<float> box = benchy->absoluteBoundingBox(3);
-            const float side = 12.0f;
-            ProjectObject* cube =
-                addCube(design, glm::vec3(box.max.x + 40.0f, side * 0.5f, box.center().z), side);
-            undo.closePendingOperationGroup();
-            app.onDeselectAll();
-            benchy->setSelected(true);
-            window->settle();
-            settle(300);
-            GeneralTransformGizmo& gizmo = designTool->transformationPart().gizmo();
-            const glm::vec3 centre = gizmo.transform().translation();
-            const float unit = glm::length(gizmo.transform().rotationAndScale()[0]);
-            const glm::vec3 xAxis = glm::normalize(gizmo.transform().rotationAndScale()[0]);
-            const QPoint onArrow = windowPoint(view, camera, centre + xAxis * (4.3f * unit));
-            // Benchy's side 1 mm short of the cube's.
-            const float along = (cube->absoluteBoundingBox(3).min.x - 1.0f) - box.max.x;
-            const QPoint to = windowPoint(view, camera, centre + xAxis * (4.3f * unit + along));
-            const glm::vec3 before = benchy->transform().translation();
-            QTest::mouseMove(&view, onArrow, 5);
-            settle(200);
-            QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, onArrow, 20);
-            for (int step = 1; step <= 12; ++step)
-                QTest::mouseMove(&view, onArrow + (to - onArrow) * step / 12, 15);
-            test::waitFor([&] { return designTool->transformationPart().snapHandler().indicators().quad(0).quadModel->visible(); },
-                          20000);
-            settle(500);
-            seen.indicatorsDuringDrag =
-                designTool->transformationPart().snapHandler().indicators().quad(0).quadModel->visible();
+        // A drag of the x arrow towards a cube on the right: Benchy's side snaps to the cube's.
+        const AABBox3T<float> box = benchy->absoluteBoundingBox(3);
+        const float side = 12.0f;
+        ProjectObject* cube =
+            test::addCube(design, "Cube", side, glm::vec3(box.max.x + 40.0f, side * 0.5f, box.center().z));
+        undo.closePendingOperationGroup();
+        app.onDeselectAll();
+        benchy->setSelected(true);
+        window->settle();
+        waitFrames(*window);
+        GeneralTransformGizmo& gizmo = designTool->transformationPart().gizmo();
+        const glm::vec3 centre = gizmo.transform().translation();
+        const float unit = glm::length(gizmo.transform().rotationAndScale()[0]);
+        const glm::vec3 xAxis = glm::normalize(gizmo.transform().rotationAndScale()[0]);
+        const QPoint onArrow = windowPoint(centre + xAxis * (4.3f * unit));
+        // Benchy's side 1 mm short of the cube's.
+        const float along = (cube->absoluteBoundingBox(3).min.x - 1.0f) - box.max.x;
+        const QPoint to = windowPoint(centre + xAxis * (4.3f * unit + along));
+        const glm::vec3 before = benchy->transform().translation();
+        auto& indicator = *designTool->transformationPart().snapHandler().indicators().quad(0).quadModel;
+        drag(*window, onArrow, to, Qt::LeftButton, DragSteps, Qt::NoModifier, [&] {
+            waitUntil([&] { return indicator.visible(); }, 20000);
+            seen.indicatorsDuringDrag = indicator.visible();
             test::saveScreenshot(window->grab(), "transform-tools/snap-indicators.png");
-            QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, to, 20);
-            test::waitFor([&] { return !designTool->gizmoDragging(); }, 20000);
-            settle(300);
-            seen.snapDragMoved = benchy->transform().translation() != before;
-            seen.gapAfterSnap = cube->absoluteBoundingBox(3).min.x - benchy->absoluteBoundingBox(3).max.x;
-
-            // A value typed but not applied, then Escape: back to the last commit.
-            const _3d::Transform<float> lastCommit = benchy->transform();
-            typeInto(view, QStringLiteral("spinBox_XMovement.field"), QStringLiteral("25"));
-            const bool movedLive = benchy->transform().translation() != lastCommit.translation();
-            windowtest::clickItem(view, QStringLiteral("toolPanelClose"));
-            settle(300);
-            seen.escapeEndedTool = pages.ribbon(PageType::Design)->findCurrentActiveToolItem() == nullptr;
-            seen.escapeRestored = movedLive && benchy->transform().translation() == lastCommit.translation()
-                                  && benchy->transform().rotationAndScale() == lastCommit.rotationAndScale();
-
-            // The buttons own their tools.
-            pages.ribbon(PageType::Design)->setGroups({});
-            pages.ribbon(PageType::Prepare)->setGroups({});
-            windowtest::quitProgram();
         });
-    });
-    const int status = test::runProgramWithBenchy();
+        waitUntil([&] { return !designTool->gizmoDragging(); }, 20000);
+        waitFrames(*window);
+        seen.snapDragMoved = benchy->transform().translation() != before;
+        seen.gapAfterSnap = cube->absoluteBoundingBox(3).min.x - benchy->absoluteBoundingBox(3).max.x;
 
-    EXPECT_EQ(status, 0);
+        // A value typed but not applied, then Escape: back to the last commit.
+        const _3d::Transform<float> lastCommit = benchy->transform();
+        typeIntoField(QStringLiteral("spinBox_XMovement.field"), QStringLiteral("25"));
+        const bool movedLive = benchy->transform().translation() != lastCommit.translation();
+        windowtest::clickItem(view, QStringLiteral("toolPanelClose"));
+        waitUntil(noTool, 5000);
+        seen.escapeEndedTool = noTool();
+        seen.escapeRestored = movedLive && benchy->transform().translation() == lastCommit.translation()
+                              && benchy->transform().rotationAndScale() == lastCommit.rotationAndScale();
+    });
+
     EXPECT_TRUE(seen.transformActiveAfterImport);
     EXPECT_TRUE(seen.benchySelectedAfterImport);
     EXPECT_TRUE(seen.panelShown);
@@ -372,21 +306,6 @@ TEST(ProgramTransformTools, TheGeneralTransformToolIsDrivenThroughItsPanelAndGiz
     EXPECT_TRUE(seen.shortPanelScrolls);
     EXPECT_TRUE(seen.lastRowHiddenBeforeScroll);
     EXPECT_TRUE(seen.lastRowShownAfterScroll);
-}
-
-// The world ray through a window point.
-std::pair<glm::vec3, glm::vec3> rayAt(ApplicationView& view, const CameraHandler& camera, QPoint at)
-{
-    const glm::vec4 viewport = camera.mainViewport().rect().vector();
-    const glm::mat4 inverse = glm::inverse(camera.camera().viewProjection(viewport));
-    const float x = float(at.x()) + 0.5f;
-    const float y = float(view.height() - 1 - at.y()) + 0.5f;
-    const glm::vec2 ndc((x - viewport.x) / viewport.z * 2.0f - 1.0f, (y - viewport.y) / viewport.w * 2.0f - 1.0f);
-    glm::vec4 a = inverse * glm::vec4(ndc, -1.0f, 1.0f);
-    glm::vec4 b = inverse * glm::vec4(ndc, 1.0f, 1.0f);
-    a /= a.w;
-    b /= b.w;
-    return {glm::vec3(a), glm::normalize(glm::vec3(b - a))};
 }
 
 // The normal of the nearest triangle that the ray meets (three points each), or zero.
@@ -424,118 +343,103 @@ struct OrientationSeen {
     bool arrowShown = false;
     glm::vec3 clickedNormalAfter{0.0f};
     bool clickedSomething = false;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<windowtest::RunLog> log;
 };
 
 // On the prepare page the orientation tool scores Benchy's 26 candidates and lays it on the best
 // one; then the arrow follows the face under the pointer and a click lays Benchy on that face.
-TEST(ProgramTransformTools, TheOrientationToolLaysBenchyOnItsBestSideAndOnAClickedFace)
+TEST_F(ProgramTransformTools, TheOrientationToolLaysBenchyOnItsBestSideAndOnAClickedFace)
 {
     OrientationSeen seen;
-    setStartupObserver([&seen](TarnApplication& app) {
-        seen.log = std::make_unique<windowtest::RunLog>();
-        seen.log->attach();
+    runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();
-        seen.window.reset(new Window{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
-        Window* window = seen.window.get();
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [window] { ++window->frames; }, Qt::DirectConnection);
+        test::SceneWindow* window = &scene();
         PageNavModel& pages = app.qmlModels().pageNavModel();
         auto* orientation = new OrientationTool(app, "Prepare.OrientationTool", nullptr);
-        installRibbon(app, PageType::Prepare,
-                      {toolButton(*pages.page(PageType::Prepare), orientation, QStringLiteral("Orientation"))});
+        installRibbonGroup(app, PageType::Prepare, QStringLiteral("Tools"),
+                           {toolButtonFor(*pages.page(PageType::Prepare), orientation, QStringLiteral("Orientation"))});
+        // Only what this test's runs log counts.
+        const int candidatesBefore = programLog().count("Weight: ");
+        const int resultsBefore = programLog().count("Result index: ");
 
-        QTimer::singleShot(200, &app, [&seen, &app, &view, window, orientation, &pages] {
-            ApplicationServices& services = app.services();
-            windowtest::waitForImportedModels(app);
-            view.setGeom(QRect(0, 0, 1280, 1000), true);
-            test::waitFor([&] { return view.width() == 1280 && view.height() == 1000; }, 5000);
-            pages.activatePage(PageType::Prepare);
-            test::waitFor([&] { return app.activePage() == 1; }, 5000);
-            PrepareProject& prepare = services.prepareProject();
-            ProjectObject* benchy = nullptr;
-            for (ProjectObject* object : prepare.flatten())
-                if (object->objectType() == ProjectObjectType::Reference)
-                    benchy = object;
-            if (benchy == nullptr) {
-                windowtest::quitProgram();
-                return;
-            }
-            app.onDeselectAll();
-            benchy->setSelected(true);
-            CameraHandler& camera = window->camera;
-            camera.reset();
-            window->settle();
-            settle(300);
-            windowtest::clickItem(view, QStringLiteral("Prepare.OrientationTool"));
-            test::waitFor([&] { return orientation->indicator() != nullptr; }, 5000);
-            settle(300);
-            seen.toolActive = orientation->indicator() != nullptr;
+        ApplicationServices& services = app.services();
+        importBenchy();
+        resizeWindow(1280, 1000);
+        if (!showPage(PageType::Prepare))
+            return;
+        const std::vector<ProjectObject*> onTray =
+            test::meshObjects(services.prepareProject(), ProjectObjectType::Reference);
+        if (onTray.empty())
+            return;
+        ProjectObject* benchy = onTray.back();
+        app.onDeselectAll();
+        benchy->setSelected(true);
+        CameraHandler& camera = window->camera;
+        camera.reset();
+        window->settle();
+        waitFrames(*window);
+        windowtest::clickItem(view, QStringLiteral("Prepare.OrientationTool"));
+        waitUntil([&] { return orientation->indicator() != nullptr; }, 5000);
+        waitFrames(*window);
+        seen.toolActive = orientation->indicator() != nullptr;
 
-            // The automatic run through the panel's button.
-            UndoEngine& undo = services.undoEngine();
-            undo.closePendingOperationGroup();
-            const std::size_t steps = undo.undoStack().size();
-            const _3d::Transform<float> before = benchy->transform();
-            windowtest::clickItem(view, QStringLiteral("button_Calculate"));
-            settle(300);
-            undo.closePendingOperationGroup();
-            for (std::size_t i = steps; i < undo.undoStack().size(); ++i)
-                seen.undoNames.push_back(undo.undoStack()[i]->displayName().toStdString());
-            seen.candidateLines = seen.log->count("Weight: ");
-            seen.resultLines = seen.log->count("Result index: ");
-            seen.turnedByCalculate = benchy->transform().rotationAndScale() != before.rotationAndScale();
-            seen.lowestAfterCalculate = benchy->absClosestPoint({0.0f, 1.0f, 0.0f}).y;
-            camera.reset();
-            window->settle();
-            test::saveScreenshot(window->grab(), "transform-tools/orientation-candidates.png");
+        // The automatic run through the panel's button.
+        UndoEngine& undo = services.undoEngine();
+        undo.closePendingOperationGroup();
+        const std::size_t steps = undo.undoStack().size();
+        const _3d::Transform<float> before = benchy->transform();
+        windowtest::clickItem(view, QStringLiteral("button_Calculate"));
+        waitUntil([&] { return programLog().count("Result index: ") > resultsBefore; }, 20000);
+        waitFrames(*window);
+        undo.closePendingOperationGroup();
+        for (std::size_t i = steps; i < undo.undoStack().size(); ++i)
+            seen.undoNames.push_back(undo.undoStack()[i]->displayName().toStdString());
+        seen.candidateLines = programLog().count("Weight: ") - candidatesBefore;
+        seen.resultLines = programLog().count("Result index: ") - resultsBefore;
+        seen.turnedByCalculate = benchy->transform().rotationAndScale() != before.rotationAndScale();
+        seen.lowestAfterCalculate = benchy->absClosestPoint({0.0f, 1.0f, 0.0f}).y;
+        camera.reset();
+        window->settle();
+        test::saveScreenshot(window->grab(), "transform-tools/orientation-candidates.png");
 
-            // The arrow over Benchy, then a click on that face.
-            const AABBox3T<float> box = benchy->absoluteBoundingBox(3);
-            // A point of the hull that faces the camera, so that the arrow is seen.
-            const std::vector<glm::vec3> triangles = test::worldTriangles({benchy});
-            QPoint at = windowPoint(view, camera, box.center());
-            glm::vec3 normal(0.0f);
-            for (float fy : {0.2f, 0.3f, 0.15f, 0.4f})
-                for (float fx : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f}) {
-                    if (glm::length(normal) > 0.5f)
-                        break;
-                    const glm::vec3 point(box.min.x + fx * (box.max.x - box.min.x), box.min.y + fy * (box.max.y - box.min.y),
-                                          box.center().z);
-                    const QPoint candidate = windowPoint(view, camera, point);
-                    const auto [origin, direction] = rayAt(view, camera, candidate);
-                    const glm::vec3 n = hitNormal(triangles, origin, direction);
-                    if (glm::length(n) > 0.5f && std::abs(n.y) < 0.5f && glm::dot(n, -direction) > 0.5f) {
-                        at = candidate;
-                        normal = n;
-                    }
+        // The arrow over Benchy, then a click on that face.
+        const AABBox3T<float> box = benchy->absoluteBoundingBox(3);
+        // A point of the hull that faces the camera, so that the arrow is seen.
+        const std::vector<glm::vec3> triangles = test::worldTriangles({benchy});
+        QPoint at = windowPoint(box.center());
+        glm::vec3 normal(0.0f);
+        for (float fy : {0.2f, 0.3f, 0.15f, 0.4f})
+            for (float fx : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f}) {
+                if (glm::length(normal) > 0.5f)
+                    break;
+                const glm::vec3 point(box.min.x + fx * (box.max.x - box.min.x), box.min.y + fy * (box.max.y - box.min.y),
+                                      box.center().z);
+                const QPoint candidate = windowPoint(point);
+                const auto [origin, direction] = test::worldRay(view, camera, candidate);
+                const glm::vec3 n = hitNormal(triangles, origin, direction);
+                if (glm::length(n) > 0.5f && std::abs(n.y) < 0.5f && glm::dot(n, -direction) > 0.5f) {
+                    at = candidate;
+                    normal = n;
                 }
-            QTest::mouseMove(&view, at - QPoint(6, 0), 20);
-            QTest::mouseMove(&view, at, 20);
-            test::waitFor([&] { return orientation->indicator()->visible(); }, 10000);
-            settle(500);
-            seen.arrowShown = orientation->indicator()->visible();
-            window->settle();
-            test::saveScreenshot(window->grab(), "transform-tools/face-down-hover.png");
-            seen.clickedSomething = glm::length(normal) > 0.5f;
-            const glm::mat3 turnBefore = benchy->absoluteTransform().rotationAndScale();
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at);
-            test::waitFor([&] { return benchy->absoluteTransform().rotationAndScale() != turnBefore; }, 10000);
-            settle(300);
-            const glm::mat3 turnAfter = benchy->absoluteTransform().rotationAndScale();
-            seen.clickedNormalAfter = glm::normalize(turnAfter * glm::inverse(turnBefore) * normal);
-            undo.closePendingOperationGroup();
-            seen.undoNames.push_back(undo.undoDisplayName().toStdString());
+            }
+        moveTo(*window, at - QPoint(6, 0));
+        moveTo(*window, at);
+        waitUntil([&] { return orientation->indicator()->visible(); }, 10000);
+        seen.arrowShown = orientation->indicator()->visible();
+        window->settle();
+        test::saveScreenshot(window->grab(), "transform-tools/face-down-hover.png");
+        seen.clickedSomething = glm::length(normal) > 0.5f;
+        const glm::mat3 turnBefore = benchy->absoluteTransform().rotationAndScale();
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at);
+        waitUntil([&] { return benchy->absoluteTransform().rotationAndScale() != turnBefore; }, 10000);
+        waitFrames(*window);
+        const glm::mat3 turnAfter = benchy->absoluteTransform().rotationAndScale();
+        seen.clickedNormalAfter = glm::normalize(turnAfter * glm::inverse(turnBefore) * normal);
+        undo.closePendingOperationGroup();
+        seen.undoNames.push_back(undo.undoDisplayName().toStdString());
 
-            windowtest::clickItem(view, QStringLiteral("Prepare.OrientationTool"));
-            settle(200);
-            pages.ribbon(PageType::Prepare)->setGroups({});
-            windowtest::quitProgram();
-        });
+        windowtest::clickItem(view, QStringLiteral("Prepare.OrientationTool"));
+        waitUntil([&] { return pages.ribbon(PageType::Prepare)->findCurrentActiveToolItem() == nullptr; }, 5000);
     });
-    const int status = test::runProgramWithBenchy();
-
-    EXPECT_EQ(status, 0);
     EXPECT_TRUE(seen.toolActive);
     EXPECT_EQ(seen.candidateLines, 27) << "26 candidates and the winner";
     EXPECT_EQ(seen.resultLines, 1);
@@ -556,84 +460,75 @@ struct AlignSeen {
     glm::vec3 upAfter{0.0f};
     std::string undoName;
     bool pickersCleared = false;
-    std::unique_ptr<Window> window;
 };
 
 // Two cubes beside Benchy: a pick of the first cube's top and one of the second cube's top turn
 // the first upside down onto the second, as one step.
-TEST(ProgramTransformTools, AlignFacesRunsByTwoPicks)
+TEST_F(ProgramTransformTools, AlignFacesRunsByTwoPicks)
 {
     AlignSeen seen;
-    setStartupObserver([&seen](TarnApplication& app) {
+    runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();
-        seen.window.reset(new Window{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
-        Window* window = seen.window.get();
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [window] { ++window->frames; }, Qt::DirectConnection);
+        test::SceneWindow* window = &scene();
         PageNavModel& pages = app.qmlModels().pageNavModel();
         auto* align = new AlignFacesTool(app, "Design.AlignFacesTool", nullptr);
-        installRibbon(app, PageType::Design,
-                      {toolButton(*pages.page(PageType::Design), align, QStringLiteral("Align Faces"))});
-
-        QTimer::singleShot(200, &app, [&seen, &app, &view, window, align, &pages] {
-            ApplicationServices& services = app.services();
-            DesignProject& design = services.designProject();
-            windowtest::waitForImportedModels(app);
-            view.setGeom(QRect(0, 0, 1280, 1000), true);
-            test::waitFor([&] { return view.width() == 1280 && view.height() == 1000; }, 5000);
-            pages.activatePage(PageType::Design);
-            test::waitFor([&] { return app.activePage() == 0; }, 5000);
-            ProjectObject* a = addCube(design, glm::vec3(-50.0f, 6.0f, 10.0f), 12.0f);
-            ProjectObject* b = addCube(design, glm::vec3(50.0f, 6.0f, 10.0f), 12.0f);
-            UndoEngine& undo = services.undoEngine();
-            undo.closePendingOperationGroup();
-            app.onDeselectAll();
-            CameraHandler& camera = window->camera;
-            camera.reset();
-            window->settle();
-            settle(300);
-            windowtest::clickItem(view, QStringLiteral("Design.AlignFacesTool"));
-            settle(500);
-            seen.pickersShown = windowtest::itemVisible(view, QStringLiteral("objectPicker_SourceObjectPicker.button"))
-                                && windowtest::itemVisible(view, QStringLiteral("objectPicker_TargetObjectPicker.button"));
-            const std::size_t steps = undo.undoStack().size();
-            const auto pickTop = [&](const char* button, ObjectPickerPropertyItem& picker, ProjectObject* cube) {
-                windowtest::clickItem(view, QString::fromLatin1(button));
-                test::waitFor([&] { return picker.isPicking(); }, 5000);
-                settle(300);
-                const AABBox3T<float> box = cube->absoluteBoundingBox(3);
-                const QPoint at = windowPoint(view, camera, glm::vec3(box.center().x, box.max.y, box.center().z));
-                QTest::mouseMove(&view, at - QPoint(4, 0), 20);
-                QTest::mouseMove(&view, at, 20);
-                settle(400);
-                QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at);
-                // The pick comes back from the view's picking.
-                test::waitFor([&] { return !picker.isPicking(); }, 10000);
-                settle(300);
-            };
-            pickTop("objectPicker_SourceObjectPicker.button", align->sourcePicker(), a);
-            seen.sourcePicked = align->sourcePicker().pickedObject == a;
-            const glm::mat3 before = a->transform().rotationAndScale();
-            pickTop("objectPicker_TargetObjectPicker.button", align->targetPicker(), b);
-            test::waitFor([&] { return a->transform().rotationAndScale() != before; }, 10000);
-            settle(300);
-            window->settle();
-            test::saveScreenshot(window->grab(), "transform-tools/align-faces.png");
-            seen.gap = a->absoluteBoundingBox(3).min.y - b->absoluteBoundingBox(3).max.y;
-            seen.upAfter = a->transform().rotationAndScale() * glm::vec3(0.0f, 1.0f, 0.0f);
-            undo.closePendingOperationGroup();
-            if (undo.undoStack().size() == steps + 1)
-                seen.undoName = undo.undoDisplayName().toStdString();
-            seen.pickersCleared = align->sourcePicker().pickedObject == nullptr
-                                  && align->targetPicker().pickedObject == nullptr;
-            windowtest::clickItem(view, QStringLiteral("Design.AlignFacesTool"));
-            settle(200);
-            pages.ribbon(PageType::Design)->setGroups({});
-            windowtest::quitProgram();
-        });
+        installRibbonGroup(app, PageType::Design, QStringLiteral("Tools"),
+                           {toolButtonFor(*pages.page(PageType::Design), align, QStringLiteral("Align Faces"))});
+        ApplicationServices& services = app.services();
+        DesignProject& design = services.designProject();
+        importBenchy();
+        resizeWindow(1280, 1000);
+        if (!showPage(PageType::Design))
+            return;
+        ProjectObject* a = test::addCube(design, "Cube", 12.0f, glm::vec3(-50.0f, 6.0f, 10.0f));
+        ProjectObject* b = test::addCube(design, "Cube", 12.0f, glm::vec3(50.0f, 6.0f, 10.0f));
+        UndoEngine& undo = services.undoEngine();
+        undo.closePendingOperationGroup();
+        app.onDeselectAll();
+        CameraHandler& camera = window->camera;
+        camera.reset();
+        window->settle();
+        waitFrames(*window);
+        windowtest::clickItem(view, QStringLiteral("Design.AlignFacesTool"));
+        const auto pickersShown = [&] {
+            return windowtest::itemVisible(view, QStringLiteral("objectPicker_SourceObjectPicker.button"))
+                   && windowtest::itemVisible(view, QStringLiteral("objectPicker_TargetObjectPicker.button"));
+        };
+        waitUntil(pickersShown, 5000);
+        seen.pickersShown = pickersShown();
+        const std::size_t steps = undo.undoStack().size();
+        const auto pickTop = [&](const char* button, ObjectPickerPropertyItem& picker, ProjectObject* cube) {
+            windowtest::clickItem(view, QString::fromLatin1(button));
+            waitUntil([&] { return picker.isPicking(); }, 5000);
+            waitFrames(*window);
+            const AABBox3T<float> box = cube->absoluteBoundingBox(3);
+            const QPoint at = windowPoint(glm::vec3(box.center().x, box.max.y, box.center().z));
+            moveTo(*window, at - QPoint(4, 0));
+            moveTo(*window, at);
+            waitFrames(*window);
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at);
+            // The pick comes back from the view's picking.
+            waitUntil([&] { return !picker.isPicking(); }, 10000);
+            waitFrames(*window);
+        };
+        pickTop("objectPicker_SourceObjectPicker.button", align->sourcePicker(), a);
+        seen.sourcePicked = align->sourcePicker().pickedObject == a;
+        const glm::mat3 before = a->transform().rotationAndScale();
+        pickTop("objectPicker_TargetObjectPicker.button", align->targetPicker(), b);
+        waitUntil([&] { return a->transform().rotationAndScale() != before; }, 10000);
+        window->settle();
+        test::saveScreenshot(window->grab(), "transform-tools/align-faces.png");
+        seen.gap = a->absoluteBoundingBox(3).min.y - b->absoluteBoundingBox(3).max.y;
+        seen.upAfter = a->transform().rotationAndScale() * glm::vec3(0.0f, 1.0f, 0.0f);
+        undo.closePendingOperationGroup();
+        if (undo.undoStack().size() == steps + 1)
+            seen.undoName = undo.undoDisplayName().toStdString();
+        seen.pickersCleared = align->sourcePicker().pickedObject == nullptr
+                              && align->targetPicker().pickedObject == nullptr;
+        windowtest::clickItem(view, QStringLiteral("Design.AlignFacesTool"));
+        waitUntil([&] { return pages.ribbon(PageType::Design)->findCurrentActiveToolItem() == nullptr; }, 5000);
     });
-    const int status = test::runProgramWithBenchy();
 
-    EXPECT_EQ(status, 0);
     EXPECT_TRUE(seen.pickersShown);
     EXPECT_TRUE(seen.sourcePicked);
     // The picks' normals come from the view's picking, a little less exact than the mesh.

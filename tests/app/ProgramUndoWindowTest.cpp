@@ -8,13 +8,13 @@
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QTest>
-#include <QTimer>
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
-#include "app/Program.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
+#include "app/WindowTestSupport.h"
 #include "mesh/MeshOperations.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "render/support/GLTestContext.h"
@@ -28,7 +28,6 @@
 #include "tarnAppCore/project/ProjectFileContainer.h"
 #include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/project/UndoEngine.h"
-#include "tarnAppCore/tasks/MessagePopupModel.h"
 
 namespace tarn::app::undowindow {
 namespace {
@@ -37,22 +36,17 @@ using test::centreOf;
 using test::itemRect;
 using test::sceneRegion;
 using test::worldTriangles;
-using Window = test::SceneWindow;
 
 using Graph = MeshGraph<float>;
 
 std::vector<ProjectObject*> designObjects(ApplicationServices& services)
 {
-    std::vector<ProjectObject*> found;
-    for (ProjectObject* object : services.designProject().flatten())
-        if (object->mesh() && object->objectType() == ProjectObjectType::Object)
-            found.push_back(object);
-    return found;
+    return test::meshObjects(services.designProject(), ProjectObjectType::Object);
 }
 
 // How the picture matches the silhouette of the objects' current meshes: the picture against one
 // with the objects hidden, inside and outside the silhouette.
-test::SilhouetteComparison silhouetteOf(Window& window, const std::vector<ProjectObject*>& objects, const char* screenshot)
+test::SilhouetteComparison silhouetteOf(test::SceneWindow& window, const std::vector<ProjectObject*>& objects, const char* screenshot)
 {
     return test::compareWithObjectsHidden(window, objects, std::string("undo/") + screenshot);
 }
@@ -93,7 +87,6 @@ bool enabledState(ApplicationView& view, const char* name)
 }
 
 struct Observed {
-    std::unique_ptr<Window> window;
     test::SilhouetteComparison original;
     test::SilhouetteComparison mirroredShown;
     test::SilhouetteComparison afterUndo;
@@ -110,108 +103,93 @@ struct Observed {
     bool done = false;
 };
 
+class ProgramUndoWindow : public test::ProgramWindowTest {};
+
 // The program window with 3DBenchy: a mirror recorded as a mesh change, then UNDO and REDO in the
 // title bar flip the drawn model back and forth and the project document follows; with the stack
 // empty UNDO is grey and does nothing; copy and paste add a second Benchy that one UNDO takes away.
-TEST(ProgramUndoWindow, UndoAndRedoInTheTitleBarFlipAMirroredBenchy)
+TEST_F(ProgramUndoWindow, UndoAndRedoInTheTitleBarFlipAMirroredBenchy)
 {
     Observed seen;
-    setStartupObserver([&seen](TarnApplication& app) {
+    runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();
-        seen.window.reset(new Window{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
-        Window* window = seen.window.get();
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [window] { ++window->frames; }, Qt::DirectConnection);
-        QTimer::singleShot(200, &app, [&seen, &app, &view, window] {
-            ApplicationServices& services = app.services();
-            UndoEngine& engine = services.undoEngine();
-            test::waitFor([&] { return !designObjects(services).empty(); }, 60000);
-            // The program opens the model on the prepare page once its reference stands on the tray.
-            test::waitFor([&] {
-                for (ProjectObject* object : services.prepareProject().flatten())
-                    if (object->mesh() && object->objectType() == ProjectObjectType::Reference)
-                        return true;
-                return false;
-            }, 30000);
-            window->grab();
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "pageTab0"));
-            test::waitFor([&] { return app.activePage() == 0; }, 5000);
-            window->camera.reset();
-            app.onDeselectAll();
-            QCoreApplication::processEvents();
-            engine.clear();
-            std::vector<ProjectObject*> objects = designObjects(services);
-            const std::vector<glm::vec3> originalTriangles = worldTriangles(objects);
-            seen.original = silhouetteOf(*window, objects, "original.png");
-            const std::string before = projectDocument(services);
+        test::SceneWindow* window = &scene();
+        ApplicationServices& services = app.services();
+        UndoEngine& engine = services.undoEngine();
+        importBenchy();
+        test::waitFor([&] { return !designObjects(services).empty(); }, 60000);
+        // The import's reference stands on the prepare page's tray too.
+        test::waitFor(
+            [&] { return !test::meshObjects(services.prepareProject(), ProjectObjectType::Reference).empty(); },
+            30000);
+        window->grab();
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "pageTab0"));
+        test::waitFor([&] { return app.activePage() == 0; }, 5000);
+        window->camera.reset();
+        app.onDeselectAll();
+        QCoreApplication::processEvents();
+        engine.clear();
+        std::vector<ProjectObject*> objects = designObjects(services);
+        const std::vector<glm::vec3> originalTriangles = worldTriangles(objects);
+        seen.original = silhouetteOf(*window, objects, "original.png");
+        const std::string before = projectDocument(services);
 
-            recordMirror(services, *objects.front());
-            QCoreApplication::processEvents();
-            const std::string after = projectDocument(services);
-            seen.mirroredShown = silhouetteOf(*window, objects, "mirrored.png");
-            {
-                // The mirrored picture against the original outline: a flipped model leaves part
-                // of the old silhouette empty.
-                const QImage shown = window->grab();
-                for (ProjectObject* object : objects)
-                    object->setVisible(false);
-                const QImage hidden = window->grab();
-                for (ProjectObject* object : objects)
-                    object->setVisible(true);
-                const auto mask = test::silhouetteMask(window->camera.viewProjection(),
-                                                       window->camera.mainViewport().rect().vector(), originalTriangles,
-                                                       shown.width(), shown.height());
-                seen.mirroredInsideOriginal = test::compareAroundSilhouette(mask, shown, hidden, sceneRegion(view), {}, 2)
-                                                  .insideDifferingFraction();
-            }
+        recordMirror(services, *objects.front());
+        QCoreApplication::processEvents();
+        const std::string after = projectDocument(services);
+        seen.mirroredShown = silhouetteOf(*window, objects, "mirrored.png");
+        {
+            // The mirrored picture against the original outline: a flipped model leaves part
+            // of the old silhouette empty.
+            const QImage shown = window->grab();
+            for (ProjectObject* object : objects)
+                object->setVisible(false);
+            const QImage hidden = window->grab();
+            for (ProjectObject* object : objects)
+                object->setVisible(true);
+            const auto mask = test::silhouetteMask(window->camera.viewProjection(),
+                                                   window->camera.mainViewport().rect().vector(), originalTriangles,
+                                                   shown.width(), shown.height());
+            seen.mirroredInsideOriginal = test::compareAroundSilhouette(mask, shown, hidden, sceneRegion(view), {}, 2)
+                                              .insideDifferingFraction();
+        }
 
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "appMenu.undoButton"));
+        QCoreApplication::processEvents();
+        seen.afterUndo = silhouetteOf(*window, objects, "after-undo.png");
+        seen.undoJsonMatches = projectDocument(services) == before;
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "appMenu.redoButton"));
+        QCoreApplication::processEvents();
+        seen.afterRedo = silhouetteOf(*window, objects, "after-redo.png");
+        seen.redoJsonMatches = projectDocument(services) == after;
+
+        // Emptied, UNDO is grey and a click on it changes and logs nothing.
+        while (engine.canUndo())
             QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "appMenu.undoButton"));
-            QCoreApplication::processEvents();
-            seen.afterUndo = silhouetteOf(*window, objects, "after-undo.png");
-            seen.undoJsonMatches = projectDocument(services) == before;
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "appMenu.redoButton"));
-            QCoreApplication::processEvents();
-            seen.afterRedo = silhouetteOf(*window, objects, "after-redo.png");
-            seen.redoJsonMatches = projectDocument(services) == after;
+        QCoreApplication::processEvents();
+        seen.greyedWhenEmpty = !enabledState(view, "appMenu.undoButton");
+        const std::string emptied = projectDocument(services);
+        const std::size_t redoSteps = engine.redoStack().size();
+        const int linesBefore = programLog().size();
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "appMenu.undoButton"));
+        QCoreApplication::processEvents();
+        seen.linesLoggedByEmptyClick = programLog().size() - linesBefore;
+        seen.emptyClickChangedNothing = projectDocument(services) == emptied && engine.redoStack().size() == redoSteps;
 
-            // Emptied, UNDO is grey and a click on it changes and logs nothing.
-            while (engine.canUndo())
-                QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "appMenu.undoButton"));
-            QCoreApplication::processEvents();
-            seen.greyedWhenEmpty = !enabledState(view, "appMenu.undoButton");
-            const std::string emptied = projectDocument(services);
-            const std::size_t redoSteps = engine.redoStack().size();
-            test::AllLinesLog log;
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "appMenu.undoButton"));
-            QCoreApplication::processEvents();
-            seen.linesLoggedByEmptyClick = int(log.lines().size());
-            seen.emptyClickChangedNothing = projectDocument(services) == emptied && engine.redoStack().size() == redoSteps;
-
-            // Copy and paste through the edit commands, then one UNDO.
-            services.designProject().addSelectedObject(objects.front(), true);
-            app.onCopySelectedToClipBoard();
-            app.onPasteSelectedFromClipboard();
-            QCoreApplication::processEvents();
-            seen.objectsAfterPaste = designObjects(services).size();
-            app.onDeselectAll();
-            test::saveScreenshot(window->grab(), "undo/pasted.png");
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "appMenu.undoButton"));
-            QCoreApplication::processEvents();
-            seen.objectsAfterPasteUndo = designObjects(services).size();
-            seen.done = true;
-
-            QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app, &view](bool shown) {
-                if (!shown)
-                    return;
-                QTimer::singleShot(400, &app, [&app, &view] {
-                    test::clickNoOrYes(app, view);
-                });
-            });
-            app.onCloseClicked();
-        });
+        // Copy and paste through the edit commands, then one UNDO.
+        services.designProject().addSelectedObject(objects.front(), true);
+        app.onCopySelectedToClipBoard();
+        app.onPasteSelectedFromClipboard();
+        QCoreApplication::processEvents();
+        seen.objectsAfterPaste = designObjects(services).size();
+        app.onDeselectAll();
+        test::saveScreenshot(window->grab(), "undo/pasted.png");
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "appMenu.undoButton"));
+        QCoreApplication::processEvents();
+        seen.objectsAfterPasteUndo = designObjects(services).size();
+        seen.done = true;
     });
-    const int status = test::runProgramWithBenchy();
 
-    EXPECT_EQ(status, 0);
     ASSERT_TRUE(seen.done);
     for (const auto* picture : {&seen.original, &seen.mirroredShown, &seen.afterUndo, &seen.afterRedo}) {
         EXPECT_GT(picture->insidePixels, 1000) << "Benchy is in the picture";

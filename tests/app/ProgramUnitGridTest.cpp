@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
 
 #include "app/AppFileOperations.h"
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
@@ -21,13 +19,16 @@
 namespace tarn::app {
 namespace {
 
+using test::windowtest::waitUntil;
 using windowtest::clickItem;
 using windowtest::itemVisible;
+
+class ProgramWindowUnitGrid : public test::ProgramWindowTest {};
 
 // Two models 2 units wide in one import: the unit question lists both as rows of a grid whose
 // third cells are choice items. Choosing "inch" in the first row's combo box by mouse and pressing
 // OK scales that model by 25.4; the second keeps "mm".
-TEST(ProgramWindow, TheUnitQuestionIsAGridOfChoiceCells)
+TEST_F(ProgramWindowUnitGrid, TheUnitQuestionIsAGridOfChoiceCells)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -46,7 +47,7 @@ TEST(ProgramWindow, TheUnitQuestionIsAGridOfChoiceCells)
         glm::vec3 keptSize{0.0f};
         int models = 0;
     } seen;
-    const int status = windowtest::runWithArguments({inches, kept}, [&](TarnApplication& app) {
+    runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();
         windowtest::onEveryPopup(app, [&] {
             if (app.messagePopup().params().title() != QStringLiteral("Model scaling")) {
@@ -57,11 +58,13 @@ TEST(ProgramWindow, TheUnitQuestionIsAGridOfChoiceCells)
                 for (GridItem* cell : grid->items())
                     seen.propertyCells += cell->propertyItem() != nullptr ? 1 : 0;
             seen.comboShown = itemVisible(view, QStringLiteral("comboBox_ModelUnit0"));
+            const QString entry = QStringLiteral("comboBox_ModelUnit0.entry5");
             clickItem(view, QStringLiteral("comboBox_ModelUnit0"));
-            QTest::qWait(400);
-            seen.entryShown = itemVisible(view, QStringLiteral("comboBox_ModelUnit0.entry5"));
-            clickItem(view, QStringLiteral("comboBox_ModelUnit0.entry5"));
-            QTest::qWait(400);
+            waitUntil([&] { return itemVisible(view, entry); }, 5000);
+            seen.entryShown = itemVisible(view, entry);
+            clickItem(view, entry);
+            // The list closes with the choice.
+            waitUntil([&] { return !itemVisible(view, entry); }, 5000);
             if (const GridItemList* grid = app.messagePopup().params().items()) {
                 seen.chosen = grid->at(2)->propertyItem<ChoicesPropertyItem>()->currentText();
                 seen.other = grid->at(5)->propertyItem<ChoicesPropertyItem>()->currentText();
@@ -70,31 +73,24 @@ TEST(ProgramWindow, TheUnitQuestionIsAGridOfChoiceCells)
             test::saveScreenshot(seen.picture, "items/unit-grid.png");
             clickItem(view, QStringLiteral("messagePopupButton0"));
         });
-        auto* poll = new QTimer(&app);
-        auto* clock = new QElapsedTimer();
-        clock->start();
-        QObject::connect(poll, &QTimer::timeout, &app, [&, poll, clock] {
-            int models = 0;
+        const auto models = [&app] {
+            int count = 0;
             for (const ProjectObject* object : app.services().designProject().flatten())
-                models += object->objectType() == ProjectObjectType::Object ? 1 : 0;
-            const bool done = models == 2 && app.fileOperations().pendingImports().empty() &&
-                              !app.messagePopup().showPopup();
-            if (!done && clock->elapsed() < 60000)
-                return;
-            poll->stop();
-            delete clock;
-            seen.models = models;
-            for (const ProjectObject* object : app.services().designProject().flatten()) {
-                if (object->objectType() != ProjectObjectType::Object)
-                    continue;
-                const auto box = object->absoluteBoundingBox(0);
-                (object->name() == "inches" ? seen.inchesSize : seen.keptSize) = box.max - box.min;
-            }
-            windowtest::quitProgram();
-        });
-        poll->start(200);
+                count += object->objectType() == ProjectObjectType::Object ? 1 : 0;
+            return count;
+        };
+        importFiles({inches, kept});
+        waitUntil([&] {
+            return models() == 2 && app.fileOperations().pendingImports().empty() && !app.messagePopup().showPopup();
+        }, 60000);
+        seen.models = models();
+        for (const ProjectObject* object : app.services().designProject().flatten()) {
+            if (object->objectType() != ProjectObjectType::Object)
+                continue;
+            const auto box = object->absoluteBoundingBox(0);
+            (object->name() == "inches" ? seen.inchesSize : seen.keptSize) = box.max - box.min;
+        }
     });
-    EXPECT_EQ(status, 0);
     EXPECT_EQ(seen.propertyCells, 2) << "one choice cell per row";
     EXPECT_TRUE(seen.comboShown);
     EXPECT_TRUE(seen.entryShown) << "the combo's list opened";

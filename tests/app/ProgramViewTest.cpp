@@ -24,8 +24,10 @@
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
 #include "app/Program.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
+#include "app/WindowTestSupport.h"
 #include "mesh/MeshOperations.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/cameras/Camera.h"
@@ -48,6 +50,7 @@ namespace {
 using namespace tarn::app;
 using test::centreOf;
 using test::itemRect;
+using test::meshObjects;
 using test::sceneRegion;
 using test::worldTriangles;
 using Window = test::SceneWindow;
@@ -85,15 +88,6 @@ std::shared_ptr<KeptLines> keepLogLines(std::vector<std::string>& earlier)
     return kept;
 }
 
-std::vector<ProjectObject*> meshObjects(ProjectBase& project, ProjectObjectType kinds)
-{
-    std::vector<ProjectObject*> found;
-    for (ProjectObject* object : project.flatten())
-        if (object->mesh() && touchesKinds(object->objectType(), kinds))
-            found.push_back(object);
-    return found;
-}
-
 float lowestPoint(const std::vector<ProjectObject*>& objects)
 {
     float lowest = std::numeric_limits<float>::max();
@@ -125,12 +119,10 @@ void sendWheel(ApplicationView& view, QPoint at, int delta)
     QCoreApplication::sendEvent(&view, &event);
 }
 
-void drag(ApplicationView& view, QPoint from, QPoint to)
+// A left drag in ten moves, a frame of the window after each.
+void drag(Window& window, QPoint from, QPoint to)
 {
-    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, from);
-    for (int step = 1; step <= 10; ++step)
-        QTest::mouseMove(&view, from + (to - from) * step / 10, 5);
-    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, to, 5);
+    test::windowtest::drag(window, from, to, Qt::LeftButton, 10);
 }
 
 // The yaw between two view directions, about the world's up axis.
@@ -183,7 +175,7 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
         QObject::connect(&app.QtApp(), &QCoreApplication::aboutToQuit, &view, [&seen, window] {
             seen.timerStoppedAtClose = window->layer.frameTimerIntervalMs() == 0;
         });
-        QTimer::singleShot(200, &app, [&seen, &app, &view, window] {
+        QTimer::singleShot(0, &app, [&seen, &app, &view, window] {
             ApplicationServices& services = app.services();
             test::waitFor([&] { return !meshObjects(services.designProject(), ProjectObjectType::Object).empty(); }, 60000);
             CameraHandler& camera = window->camera;
@@ -221,7 +213,7 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
             window->settle();
             glm::vec3 forward = camera.camera().forward();
             float distance = glm::length(camera.camera().position() - camera.camera().orbitTarget());
-            drag(view, start, start + QPoint(100, 0));
+            drag(*window, start, start + QPoint(100, 0));
             test::waitFor([&] { return camera.camera().forward() != forward; }, 10000);
             // The release comes back from the view after every move of the drag.
             test::waitFor([&] { return !camera.rotating(); }, 10000);
@@ -234,7 +226,7 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
             // Smooth: the same drag turns the same way and comes to rest.
             camera.applyCameraControlMode(_3d::CameraControlMode::Smooth);
             forward = camera.camera().forward();
-            drag(view, start + QPoint(100, 0), start);
+            drag(*window, start + QPoint(100, 0), start);
             test::waitFor([&] { return camera.camera().forward() != forward; }, 10000);
             test::waitFor([&] { return !camera.rotating(); }, 10000);
             seen.smoothSettled = window->settle();
@@ -271,8 +263,8 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
             const glm::vec3 position = camera.camera().position();
             const glm::quat rotation = camera.camera().rotation();
             const QRect title = itemRect(view, "titleText");
-            drag(view, QPoint(title.right() + 30, title.center().y()), QPoint(title.right() + 90, title.center().y() + 20));
-            QTest::qWait(200);
+            // The camera takes pending motion on its next frames, which the picture draws.
+            drag(*window, QPoint(title.right() + 30, title.center().y()), QPoint(title.right() + 90, title.center().y() + 20));
             window->grab();
             seen.cameraMovedByTitleBarDrag =
                 camera.camera().position() != position || camera.camera().rotation() != rotation;
@@ -291,8 +283,7 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
             const glm::vec3 top = camera.viewCubeCamera().project(
                 glm::vec3(0.0f, _3d::viewCubeAssets::halfSize, CameraHandler::ViewCubeDepth),
                 camera.viewCubeViewport().rect().vector());
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
-                              QPoint(int(top.x), view.height() - 1 - int(top.y)), 20);
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(int(top.x), view.height() - 1 - int(top.y)));
             test::waitFor([&] { return seen.cubeAnimationFinished; }, 15000);
             seen.lookDown = camera.camera().forward();
             test::saveScreenshot(window->grab(), "shell/viewcube-top.png");
@@ -305,7 +296,7 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
             seen.panelWidths.push_back(panelWidth());
             seen.viewportMatchesPanel = std::abs(camera.mainViewport().width() - float(view.width() - panelWidth())) < 1.0f;
             const QPoint grip = centreOf(view, "prepareSplitGrip");
-            drag(view, grip, grip + QPoint(300, 0));
+            drag(*window, grip, grip + QPoint(300, 0));
             seen.panelWidths.push_back(panelWidth());
             QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "prepareSplitGrip"));
             seen.panelWidths.push_back(panelWidth());
@@ -377,15 +368,11 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
                 object->setVisible(true);
 
             // The closing question over the view, then the close.
-            QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&seen, &app, &view](bool shown) {
-                if (!shown)
-                    return;
-                QTimer::singleShot(400, &app, [&seen, &app, &view] {
-                    seen.popupShown = true;
-                    seen.renderingPausedUnderPopup = view.sceneLayer()->tracker().renderingPaused();
-                    test::saveScreenshot(view.grabWindow(), "shell/message-popup.png");
-                    test::clickNoOrYes(app, view);
-                });
+            app::windowtest::onEveryPopup(app, [&seen, &app, &view] {
+                seen.popupShown = true;
+                seen.renderingPausedUnderPopup = view.sceneLayer()->tracker().renderingPaused();
+                test::saveScreenshot(view.grabWindow(), "shell/message-popup.png");
+                test::clickNoOrYes(app, view);
             });
             app.onCloseClicked();
         });

@@ -34,6 +34,10 @@
 #include "tarnAppCore/qmlModels/MenuItem.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/GeneralSettings.h"
+#include "tarnAppCore/settings/SettingSet.h"
+#include "tarnAppCore/settings/SlicerSettingParams.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 
@@ -43,6 +47,7 @@ namespace {
 // The program the window tests share, and what the fixture keeps of its start.
 struct SharedProgram {
     std::unique_ptr<app::StartedProgram> program;
+    std::unique_ptr<app::windowtest::RunLog> log;
     std::unique_ptr<SceneWindow> scene;
     QMetaObject::Connection frameCount;
     QRect firstGeometry;
@@ -56,7 +61,6 @@ struct SharedProgram {
     std::vector<std::string> recentFiles;
     // The rows of each page's ribbon as the program filled them.
     std::map<int, std::vector<app::MenuItem*>> ribbonRows;
-    bool used = false;
 };
 
 std::optional<SharedProgram>& shared()
@@ -78,6 +82,8 @@ SharedProgram& startSharedProgram()
         started.archiveBefore = archive.readAll();
     bool completed = false;
     started.program = std::make_unique<app::StartedProgram>(QStringList());
+    started.log = std::make_unique<app::windowtest::RunLog>();
+    started.log->attach();
     app::TarnApplication& app = started.program->application();
     QObject::connect(&app, &app::TarnApplication::startupCompleted, &app, [&completed] { completed = true; });
     if (!windowtest::waitUntil([&completed] { return completed; }, 120000))
@@ -158,6 +164,7 @@ void resetSharedProgram(SharedProgram& shared)
             windowtest::waitUntil([&] { return view.geometry() == shared.firstGeometry; }, 5000);
         }
     }
+    shared.scene->camera.applyCameraControlMode(app.generalSettings().cameraControlMode());
     app.onHomePressed();
     shared.scene->settle();
     if (QQuickItem* layer = view.graphicsLayer())
@@ -185,6 +192,7 @@ void endSharedProgram()
     if (running->program)
         endWhatRuns(running->program->application());
     QObject::disconnect(running->frameCount);
+    running->log.reset();
     running->program.reset();
     running->scene.reset();
     const QString archive = QString::fromStdString(running->archivePath);
@@ -204,12 +212,25 @@ QObject* windowTestScope()
     return gTestScope;
 }
 
+KeptStrategySettings::KeptStrategySettings(app::TarnApplication& app) : mApp(app)
+{
+    // What the panels and the overrides editor changed in the working strategy counts as kept.
+    app.actualizeSettings(false);
+    mKept = std::make_unique<app::SettingSet<app::SlicerSettingParams>>(app.settings().slicerSettings);
+}
+
+KeptStrategySettings::~KeptStrategySettings()
+{
+    app::AppSettings& settings = mApp.settings();
+    settings.slicerSettings = *mKept;
+    settings.actSettingChanged(app::AppSettingType::Slicer, settings.actSetting(app::AppSettingType::Slicer));
+}
+
 void ProgramWindowTest::SetUp()
 {
-    SharedProgram& program = startSharedProgram();
-    if (program.used)
-        resetSharedProgram(program);
-    program.used = true;
+    // Also the first test of a program starts from the state of the others: the program itself
+    // starts on the page its general settings name.
+    resetSharedProgram(startSharedProgram());
     mScope = std::make_unique<QObject>();
     gTestScope = mScope.get();
 }
@@ -259,6 +280,11 @@ SceneWindow& ProgramWindowTest::scene()
     return *running().scene;
 }
 
+app::windowtest::RunLog& ProgramWindowTest::programLog()
+{
+    return *running().log;
+}
+
 bool ProgramWindowTest::importFiles(const QStringList& files)
 {
     DynamicArray<std::string> paths;
@@ -295,8 +321,13 @@ void ProgramWindowTest::resizeWindow(int width, int height)
 
 QPoint ProgramWindowTest::windowPoint(const glm::vec3& world)
 {
-    const glm::vec3 screen = camera().camera().project(world, camera().mainViewport().rect().vector());
-    return QPoint(int(std::lround(screen.x)), view().height() - 1 - int(std::lround(screen.y)));
+    return windowPointOf(view(), camera(), world);
+}
+
+void ProgramWindowTest::typeIntoField(const QString& field, const QString& text)
+{
+    windowtest::typeInto(view(), field, text);
+    windowtest::waitFrames(scene());
 }
 
 namespace windowtest {
@@ -319,7 +350,7 @@ void clickAt(app::ApplicationView& view, QPoint point, Qt::MouseButton button, Q
 }
 
 void drag(SceneWindow& scene, QPoint from, QPoint to, Qt::MouseButton button, int steps,
-          Qt::KeyboardModifiers modifiers)
+          Qt::KeyboardModifiers modifiers, const std::function<void()>& beforeRelease)
 {
     QTest::mouseMove(&scene.view, from);
     waitFrames(scene, 1);
@@ -329,6 +360,8 @@ void drag(SceneWindow& scene, QPoint from, QPoint to, Qt::MouseButton button, in
         QTest::mouseMove(&scene.view, from + (to - from) * step / steps);
         waitFrames(scene, 1);
     }
+    if (beforeRelease)
+        beforeRelease();
     QTest::mouseRelease(&scene.view, button, modifiers, to);
     waitFrames(scene, 1);
 }

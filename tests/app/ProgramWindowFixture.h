@@ -21,7 +21,13 @@ namespace tarn::app {
 class ApplicationServices;
 class ApplicationView;
 class CameraHandler;
+class SlicerSettingParams;
 class TarnApplication;
+template <typename T>
+class SettingSet;
+namespace windowtest {
+class RunLog;
+}
 } // namespace tarn::app
 
 namespace tarn::test {
@@ -29,8 +35,8 @@ namespace tarn::test {
 // The window tests' fixture: one program, started by the first test that needs it and shared by
 // every test of the process that derives from this class, brought back before each test to what a
 // start without files shows (a new project on the design page, no tool, no popup, the window at its
-// first size, the camera at home, the ribbons as the program fills them, the recent files of the
-// start). A test that starts a
+// first size, the camera at home in the settings' control mode, the ribbons as the program fills
+// them, the recent files of the start). A test that starts a
 // program of its own (windowtest::runWithArguments) ends the shared one first; it starts again for
 // the next test that needs it.
 //
@@ -51,6 +57,9 @@ protected:
     app::CameraHandler& camera();
     // The 3D view with the count of the window's frames.
     SceneWindow& scene();
+    // The shared program's log from its start: the lines its logger held when the fixture attached
+    // to it, just after the start began, and every line written since.
+    app::windowtest::RunLog& programLog();
 
     // Imports the files as the command line does and waits until the design page holds them and
     // no import is pending; whether it does.
@@ -66,6 +75,9 @@ protected:
 
     // Where the world point shows in the window, in the window's coordinates (y from the top).
     QPoint windowPoint(const glm::vec3& world);
+    // Types into the text field as windowtest::typeInto does (the keys reach the window at once, so
+    // the field's item holds the value when it returns) and waits for the frames that show it.
+    void typeIntoField(const QString& field, const QString& text);
 
     // The context of the test's own connections and timers on the shared program's objects: it is
     // deleted when the test ends, and every connection and timer made with it goes with it.
@@ -73,6 +85,22 @@ protected:
 
 private:
     std::unique_ptr<QObject> mScope;
+};
+
+// Keeps the program's strategy settings as they are when it is made and gives them back when it
+// goes, with the active one: the working strategy, the easy and smart panels and the registry's
+// strategies follow it. For a test that edits, adds, imports or deletes strategies (which the
+// fixture does not undo).
+class KeptStrategySettings {
+public:
+    explicit KeptStrategySettings(app::TarnApplication& app);
+    ~KeptStrategySettings();
+    KeptStrategySettings(const KeptStrategySettings&) = delete;
+    KeptStrategySettings& operator=(const KeptStrategySettings&) = delete;
+
+private:
+    app::TarnApplication& mApp;
+    std::unique_ptr<app::SettingSet<app::SlicerSettingParams>> mKept;
 };
 
 // The running fixture test's scope (see ProgramWindowTest::testScope), null outside such a test.
@@ -96,9 +124,10 @@ void clickAt(app::ApplicationView& view, QPoint point, Qt::MouseButton button = 
              Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // A drag with the button from one window point to another in `steps` moves, one frame of the
-// window after each, as a person's hand moves; the button is released a frame after the last move.
+// window after each, as a person's hand moves; the button is released a frame after the last move,
+// once `beforeRelease` (when given) has run: it may wait for what the drag shows while it lasts.
 void drag(SceneWindow& scene, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton, int steps = 12,
-          Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+          Qt::KeyboardModifiers modifiers = Qt::NoModifier, const std::function<void()>& beforeRelease = {});
 
 // Clicks the text field of that object name, selects its text and types the text, then Return.
 void typeInto(app::ApplicationView& view, const QString& field, const QString& text);

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "app/TarnApplication.h"
 #include "slicer/parameters/SlicerParameterType.h"
 #include "slicer/parameters/SlicerParameterUnit.h"
 #include "tarnAppCore/propertyItems/BoolPropertyItem.h"
 #include "tarnAppCore/propertyItems/DecimalPropertyItem.h"
+#include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/MenuItemModelWrapper.h"
+#include "tarnAppCore/qmlModels/Page.h"
+#include "tarnAppCore/qmlModels/PageNavModel.h"
 #include "tarnAppCore/qmlModels/RibbonEntries.h"
 #include "tarnAppCore/qmlModels/RibbonGroupModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
@@ -79,6 +83,29 @@ MenuItemModelWrapper* group(QObject& page, PopupMenuModel& popup, DynamicArray<M
 }
 
 } // namespace
+
+RibbonToolButton* toolButtonFor(QObject& page, TarnTool* tool, const QString& name, const QString& category)
+{
+    auto* button = new RibbonToolButton(page);
+    tool->createPropertyItems();
+    button->setTool(tool);
+    button->setObjectName(QString::fromStdString(tool->id()));
+    button->setViewName(name);
+    button->setIcon(QStringLiteral("svg/tool_panel.svg"));
+    button->ribbonItem().setName(name);
+    button->ribbonItem().setCategory(category);
+    return button;
+}
+
+void installRibbonGroup(TarnApplication& app, PageType::Type page, const QString& category,
+                        const DynamicArray<MenuItem*>& entries)
+{
+    PageNavModel& pages = app.qmlModels().pageNavModel();
+    DynamicArray<MenuItem*> shown = entries;
+    DynamicArray<MenuItemModelWrapper*> groups;
+    groups.push_back(group(*pages.page(page), app.qmlModels().popupMenuModel(), shown, category));
+    pages.ribbon(page)->setGroups(std::move(groups));
+}
 
 void installTestRibbon(TarnApplication& app, RibbonModel& ribbon, QObject& page, const QString& pageName,
                        PopupMenuModel& popup, ToolCalls& calls)

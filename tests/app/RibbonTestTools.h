@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "core/DynamicArray.h"
+#include "tarnAppCore/project/PageType.h"
 #include "tarnAppCore/tools/TarnTool.h"
 #include "tarnAppCore/tools/ToolApplyMode.h"
 
@@ -87,6 +88,16 @@ private:
 // its icon the svg given. The tool's panel is grouped, as the tool item factory does.
 RibbonToolButton* makeToolButton(TarnApplication& app, QObject& page, const QString& pageName, const QString& name,
                                  const QString& category, ToolCalls& calls, bool event, const QString& icon);
+
+// A ribbon button of the category for the tool, as the tool item factory makes one: the button's
+// object name is the tool's id, its icon the plain panel tool's.
+RibbonToolButton* toolButtonFor(QObject& page, TarnTool* tool, const QString& name,
+                                const QString& category = QStringLiteral("Tools"));
+
+// Gives the page's ribbon one group of the category that holds these entries, in place of its own
+// groups (the window tests' fixture fills the ribbon again as the program does before the next test).
+void installRibbonGroup(TarnApplication& app, PageType::Type page, const QString& category,
+                        const DynamicArray<MenuItem*>& entries);
 
 // The ribbon of the page's test groups: "Tools" (Panel, Other, Once) and "View" (a check box
 // "Grid" and a plain button "Help"), each group wrapped under its category.

@@ -1,7 +1,11 @@
 #include "app/SceneWindowSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+
+#include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
 
 #include <QQuickItem>
 #include <QTest>
@@ -11,11 +15,14 @@
 #include "app/Program.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
+#include "mesh/PrimitiveFactory.h"
+#include "render/scene/cameras/Camera.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "render/support/GLTestContext.h"
 #include "render/support/MeshTriangles.h"
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
+#include "tarnAppCore/project/ProjectBase.h"
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 
@@ -81,6 +88,59 @@ QImage SceneWindow::grab()
 bool SceneWindow::settle()
 {
     return waitFor([&] { return camera.cameraControl().animation().isStopped(); }, 20000);
+}
+
+std::shared_ptr<_3d::GraphMesh<float>> shadedMesh(std::unique_ptr<MeshGraph<float>> graph)
+{
+    graph->request_face_normals();
+    graph->request_vertex_normals();
+    graph->update_normals();
+    return std::make_shared<_3d::GraphMesh<float>>(std::move(*graph));
+}
+
+app::ProjectObject* addMeshObject(app::ProjectBase& project, std::unique_ptr<MeshGraph<float>> graph,
+                                  const std::string& name, const glm::vec3& at)
+{
+    auto* object = new app::ProjectObject();
+    object->setName(name);
+    object->setMesh(shadedMesh(std::move(graph)));
+    object->transform().setTranslation(at);
+    project.addObjects(app::ProjectObjectSet{object}, &project);
+    return object;
+}
+
+app::ProjectObject* addCube(app::ProjectBase& project, const std::string& name, float edge, const glm::vec3& centre)
+{
+    return addMeshObject(project, PrimitiveFactory<float>::createCuboid(edge, edge, edge), name, centre);
+}
+
+QPoint windowPointOf(app::ApplicationView& view, const app::CameraHandler& camera, const glm::vec3& world)
+{
+    const glm::vec3 screen = camera.camera().project(world, camera.mainViewport().rect().vector());
+    return QPoint(int(std::lround(screen.x)), view.height() - 1 - int(std::lround(screen.y)));
+}
+
+std::pair<glm::vec3, glm::vec3> worldRay(app::ApplicationView& view, const app::CameraHandler& camera, QPoint at)
+{
+    const glm::vec4 viewport = camera.mainViewport().rect().vector();
+    const glm::mat4 inverse = glm::inverse(camera.camera().viewProjection(viewport));
+    const float x = float(at.x()) + 0.5f;
+    const float y = float(view.height() - 1 - at.y()) + 0.5f;
+    const glm::vec2 ndc((x - viewport.x) / viewport.z * 2.0f - 1.0f, (y - viewport.y) / viewport.w * 2.0f - 1.0f);
+    glm::vec4 a = inverse * glm::vec4(ndc, -1.0f, 1.0f);
+    glm::vec4 b = inverse * glm::vec4(ndc, 1.0f, 1.0f);
+    a /= a.w;
+    b /= b.w;
+    return {glm::vec3(a), glm::normalize(glm::vec3(b - a))};
+}
+
+std::vector<app::ProjectObject*> meshObjects(const app::ProjectObject& project, app::ProjectObjectType kinds)
+{
+    std::vector<app::ProjectObject*> found;
+    for (app::ProjectObject* object : project.flatten())
+        if (object->mesh() != nullptr && app::touchesKinds(object->objectType(), kinds))
+            found.push_back(object);
+    return found;
 }
 
 std::vector<glm::vec3> worldTriangles(const std::vector<app::ProjectObject*>& objects)

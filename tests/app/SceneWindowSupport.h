@@ -1,6 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -9,11 +12,14 @@
 
 #include <glm/vec3.hpp>
 
+#include "mesh/MeshGraph.h"
+#include "tarnAppCore/project/ProjectObjectType.h"
 #include "render/support/SilhouetteMask.h"
 
 namespace tarn::_3d {
 class GraphicsLayer;
-}
+template <typename T> class GraphMesh;
+} // namespace tarn::_3d
 
 class QQuickItem;
 
@@ -21,6 +27,7 @@ namespace tarn::app {
 class ApplicationView;
 class TarnApplication;
 class CameraHandler;
+class ProjectBase;
 class ProjectObject;
 } // namespace tarn::app
 
@@ -52,6 +59,27 @@ struct SceneWindow {
     // Waits until the camera control's motion has settled.
     bool settle();
 };
+
+// The graph as a mesh the scene draws, with its face and vertex normals.
+std::shared_ptr<_3d::GraphMesh<float>> shadedMesh(std::unique_ptr<MeshGraph<float>> graph);
+
+// A new object of the name with the graph as its mesh, its origin at the point, added to the
+// project at its top as one undoable step, as an import adds a model.
+app::ProjectObject* addMeshObject(app::ProjectBase& project, std::unique_ptr<MeshGraph<float>> graph,
+                                  const std::string& name, const glm::vec3& at);
+// A cube of that edge centred on the point, added so.
+app::ProjectObject* addCube(app::ProjectBase& project, const std::string& name, float edge, const glm::vec3& centre);
+
+// Where the world point shows in the window of the camera's main viewport, in the window's
+// coordinates (y from the top).
+QPoint windowPointOf(app::ApplicationView& view, const app::CameraHandler& camera, const glm::vec3& world);
+
+// The world ray (origin on the near plane, unit direction) through a window point (y from the top)
+// of the camera's main viewport.
+std::pair<glm::vec3, glm::vec3> worldRay(app::ApplicationView& view, const app::CameraHandler& camera, QPoint at);
+
+// The objects of the project of one of the kinds that have a mesh, in the project's order.
+std::vector<app::ProjectObject*> meshObjects(const app::ProjectObject& project, app::ProjectObjectType kinds);
 
 // The triangles of the objects' graph meshes in the world, three points each.
 std::vector<glm::vec3> worldTriangles(const std::vector<app::ProjectObject*>& objects);

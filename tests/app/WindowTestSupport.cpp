@@ -232,6 +232,12 @@ void RunLog::attach()
     sinks.insert(sinks.begin(), mSink);
 }
 
+int RunLog::size() const
+{
+    std::lock_guard guard(mSink->linesLock);
+    return static_cast<int>(mSink->lines.size());
+}
+
 int RunLog::count(const std::string& text) const
 {
     std::lock_guard guard(mSink->linesLock);

@@ -23,9 +23,13 @@
 #include "render/scene/cameras/Camera.h"
 #include "render/support/GLTestContext.h"
 #include "render/view/GraphicsLayer.h"
+#include "tarnAppCore/gcodePreview/GCodeExtruderHandler.h"
+#include "tarnAppCore/gcodePreview/GCodeHandler.h"
+#include "tarnAppCore/gcodePreview/GCodeRangeHandler.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/handlers/SceneHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/MenuItem.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
@@ -36,6 +40,40 @@
 namespace tarn::test {
 namespace {
 
+// The G-code page's display switches, which outlive the projects.
+struct GCodePageSwitches {
+    bool topLayerOnly = false, outlines = false, travels = true, legend = true, text = true;
+    bool extruderStatistics = true, statistics = true, pauses = true, section = false, head = true;
+    float roundness = 0.0f;
+    app::GCodeHandler::ContourStyle contour{};
+    slicer::GCodeDataType colouring{};
+    bool operator==(const GCodePageSwitches&) const = default;
+
+    static GCodePageSwitches of(const app::GCodeHandler& page)
+    {
+        return {page.rangeHandler().showTopLayerOnly(), page.showOutlines(), page.showTravels(), page.showLegend(),
+                page.showGCodeText(), page.showExtruderStatistics(), page.showStatistics(),
+                page.showGCodeLayerPauses(), page.showSection(), page.extruderHandler().showExtruderModel(),
+                page.gcodeRoundness(), page.contourStyle(), page.coloringType()};
+    }
+    void applyTo(app::GCodeHandler& page) const
+    {
+        page.setShowTopLayerOnly(topLayerOnly);
+        page.setShowOutlines(outlines);
+        page.setShowTravels(travels);
+        page.setShowLegend(legend);
+        page.setShowGCodeText(text);
+        page.setShowExtruderStatistics(extruderStatistics);
+        page.setShowStatistics(statistics);
+        page.setShowGCodeLayerPauses(pauses);
+        page.setShowSection(section);
+        page.extruderHandler().setShowExtruderModel(head);
+        page.setGCodeRoundness(roundness, true);
+        page.setContourStyle(contour, true);
+        page.setColoringType(colouring);
+    }
+};
+
 // The program the window tests share, and what the fixture keeps of its start.
 struct SharedProgram {
     std::unique_ptr<app::StartedProgram> program;
@@ -44,6 +82,7 @@ struct SharedProgram {
     QRect firstGeometry;
     // The rows of each page's ribbon as the program filled them.
     std::map<int, std::vector<app::MenuItem*>> ribbonRows;
+    GCodePageSwitches gcodeSwitches;
     bool used = false;
 };
 
@@ -72,6 +111,7 @@ SharedProgram& startSharedProgram()
     started.frameCount = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [scene] { ++scene->frames; },
                                           Qt::DirectConnection);
     started.firstGeometry = view.geometry();
+    started.gcodeSwitches = GCodePageSwitches::of(app.services().gcodeProject().handler());
     app::PageNavModel& pages = app.qmlModels().pageNavModel();
     for (app::PageType::Type page : {app::PageType::Design, app::PageType::Prepare, app::PageType::GCode})
         if (app::RibbonModel* ribbon = pages.ribbon(page))
@@ -102,13 +142,24 @@ void resetSharedProgram(SharedProgram& shared)
     endWhatRuns(app);
     app.onDeselectAll();
     app.newProject("Default Project");
+    // The G-code page's switches as the program started with them, and its ribbon's boxes with them.
+    app::GCodeHandler& gcodePage = app.services().gcodeProject().handler();
+    const bool switched = GCodePageSwitches::of(gcodePage) != shared.gcodeSwitches;
+    if (switched)
+        shared.gcodeSwitches.applyTo(gcodePage);
     app::PageNavModel& pages = app.qmlModels().pageNavModel();
     // A ribbon a test gave buttons of its own is filled again as the program fills it.
     for (auto& [page, rows] : shared.ribbonRows) {
         app::RibbonModel* ribbon = pages.ribbon(static_cast<app::PageType::Type>(page));
-        if (ribbon == nullptr || std::equal(rows.begin(), rows.end(), ribbon->items().begin(), ribbon->items().end()))
+        const bool gcodeRibbon = page == app::PageType::GCode;
+        if (ribbon == nullptr || ((!gcodeRibbon || !switched) &&
+                                  std::equal(rows.begin(), rows.end(), ribbon->items().begin(), ribbon->items().end())))
             continue;
-        ribbon->buildEntries();
+        // The G-code ribbon's groups are bound to the page both ways as the program builds it.
+        if (gcodeRibbon)
+            app.connectGCodeRibbon();
+        else
+            ribbon->buildEntries();
         rows.assign(ribbon->items().begin(), ribbon->items().end());
     }
     app.setActivePage(app::PageType::Design);

@@ -7,16 +7,20 @@
 
 #include <QCoreApplication>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
+#include "app/PrinterInterfaceModel.h"
 #include "app/SceneWindowSupport.h"
 #include "app/Program.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/TarnApplication.h"
 #include "core/log.h"
+#include "slicer/gcode/GCodeParser.h"
+#include "slicer/machine/FdmPrinter.h"
 #include "app/AppFileOperations.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"
@@ -24,6 +28,7 @@
 #include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 
 namespace tarn::app::windowtest {
@@ -77,6 +82,42 @@ bool sliceFromPreparePage(TarnApplication& app, ApplicationView& view)
     test::waitFor([&tasks] { return tasks.findTask(TarnApplication::SliceTaskName) == nullptr; }, 600000);
     test::waitFor([&app] { return app.activePage() == 2; }, 5000);
     return app.activePage() == 2 && app.services().gcodeProject().printerHandler().activeGCode() != nullptr;
+}
+
+QString exportActiveGCode(TarnApplication& app)
+{
+    PrinterInterfaceModel& targets = app.printerInterfaceModel();
+    targets.getUpdatedInterfaceList();
+    QSignalSpy exported(&app, &TarnApplication::gcodeExported);
+    targets.exportGCode();
+    test::waitFor([&] { return exported.count() > 0; }, 120000);
+    test::waitFor([&app] { return !app.asyncTaskManager().progressBar().showProgress(); }, 10000);
+    return exported.isEmpty() ? QString() : exported.front().front().toString();
+}
+
+ExportedSlice sliceAndExport(TarnApplication& app, ApplicationView& view)
+{
+    ExportedSlice result;
+    const bool sliced = sliceFromPreparePage(app, view);
+    const PrinterData* record = app.services().gcodeProject().printerHandler().activePrinter();
+    if (sliced && record != nullptr && record->printer != nullptr) {
+        const slicer::FdmPrinter<float> printer = *record->printer;
+        const QString written = exportActiveGCode(app);
+        if (!written.isEmpty()) {
+            result.gcode = test::readFile(written);
+            slicer::GCodeParser parser;
+            parser.parse(result.gcode);
+            slicer::PrinterCommands& commands = parser.commands;
+            commands.detectLayerChanges(printer, 0.05f);
+            commands.build();
+            commands.updateCommandCount();
+            commands.updateLayerTransitions();
+            result.layers = static_cast<int>(commands.layerTransitionsCount());
+        }
+    }
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, QStringLiteral("pageTab1")));
+    test::waitFor([&app] { return app.activePage() == 1; }, 15000);
+    return result;
 }
 
 void onEveryPopup(TarnApplication& app, std::function<void()> shown)

@@ -37,6 +37,18 @@ bool waitForImportedModels(TarnApplication& app);
 // page to show its G-code; false when it does not.
 bool sliceFromPreparePage(TarnApplication& app, ApplicationView& view);
 
+// Exports the active G-code to the first export target, as the export button does, and waits for
+// the file; its path, empty when nothing was written.
+QString exportActiveGCode(TarnApplication& app);
+
+// SLICE on the prepare page, the G-code exported and its layers counted as the G-code import counts
+// them; the window shows the prepare page again afterwards. Layers -1 when nothing was written.
+struct ExportedSlice {
+    int layers = -1;
+    std::string gcode;
+};
+ExportedSlice sliceAndExport(TarnApplication& app, ApplicationView& view);
+
 // Calls the function each time the message popup opens, 300 ms later (once QML has laid it out).
 void onEveryPopup(TarnApplication& app, std::function<void()> shown);
 

@@ -4,10 +4,15 @@
 #include <atomic>
 #include <memory>
 
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
@@ -83,13 +88,15 @@ bool clickOn(app::ApplicationView& view, QQuickItem* item)
 {
     if (item == nullptr)
         return false;
+    const QPointF before = item->mapToScene(QPointF(0, 0));
     reveal(*item);
-    // The scrolled list is laid out anew before the click finds the item where it is drawn.
-    waitForFrames(view, 1);
+    // A scrolled list is laid out anew before the click finds the item where it is drawn.
+    if (item->mapToScene(QPointF(0, 0)) != before)
+        waitForFrames(view, 1);
     const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mouseMove(&view, centre);
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centre);
-    waitForFrames(view);
+    waitForFrames(view, 1);
     return true;
 }
 
@@ -106,7 +113,7 @@ bool typeIntoShown(app::ApplicationView& view, const QString& field, const QStri
     for (const QChar character : text)
         QTest::keyClick(&view, character.toLatin1());
     QTest::keyClick(&view, Qt::Key_Return);
-    waitForFrames(view);
+    waitForFrames(view, 1);
     return true;
 }
 
@@ -165,6 +172,33 @@ QString PopupAnswers::messageOf(const QString& title) const
 {
     const auto found = std::find(mTitles.begin(), mTitles.end(), title);
     return found == mTitles.end() ? QString() : mMessages[static_cast<std::size_t>(found - mTitles.begin())];
+}
+
+TestPanel::TestPanel(app::ApplicationView& view, const QString& file, QPointF position) : mView(view)
+{
+    QQmlComponent component(view.engine(),
+                            QUrl::fromLocalFile(QStringLiteral(TARN_APP_TEST_QML_DIR "/") + file));
+    QObject* created = component.create(view.rootContext());
+    EXPECT_NE(created, nullptr) << component.errorString().toStdString();
+    mPanel.reset(qobject_cast<QQuickItem*>(created));
+    if (!mPanel) {
+        delete created;
+        return;
+    }
+    mPanel->setParentItem(view.contentItem());
+    mPanel->setPosition(position);
+    mPanel->setZ(1000);
+    waitForFrames(view);
+}
+
+TestPanel::~TestPanel() = default;
+
+QImage TestPanel::grab(int margin) const
+{
+    waitForFrames(mView);
+    const QImage window = mView.grabWindow();
+    const QRectF area = mPanel->mapRectToScene(QRectF(0, 0, mPanel->width(), mPanel->height()));
+    return window.copy(area.toAlignedRect().adjusted(-margin, -margin, margin, margin));
 }
 
 FileDialogAnswers::FileDialogAnswers(std::function<QStringList(const app::FileDialogRequest&)> answer)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <QImage>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
@@ -41,8 +44,8 @@ bool waitForFrames(QQuickWindow& window, int count = 2);
 // stands a third down from their top, as a person scrolls before using a row.
 void reveal(QQuickItem& item);
 
-// One click of the item's centre once it shows in view, then a frame of what the click changed;
-// false when it does not show.
+// One click of the item's centre once it shows in view, then a frame of what the click changed
+// (laid out and drawn); false when it does not show.
 bool clickShown(app::ApplicationView& view, const QString& name, const QString& within = {});
 bool clickOn(app::ApplicationView& view, QQuickItem* item);
 
@@ -83,6 +86,26 @@ private:
     // The context of the answers still to be given: they go with it.
     QObject mGuard;
     QMetaObject::Connection mConnection;
+};
+
+// One of the test panels of tests/app/qml (by file name), laid over the program window's content at
+// the position while it exists.
+class TestPanel {
+public:
+    TestPanel(app::ApplicationView& view, const QString& file, QPointF position);
+    ~TestPanel();
+    TestPanel(const TestPanel&) = delete;
+    TestPanel& operator=(const TestPanel&) = delete;
+
+    // Null when the panel's QML could not be made (the test has failed then).
+    QQuickItem* get() const { return mPanel.get(); }
+    // The window's picture cut to the panel and a margin round it, once the window has drawn what
+    // was changed.
+    QImage grab(int margin) const;
+
+private:
+    app::ApplicationView& mView;
+    std::unique_ptr<QQuickItem> mPanel;
 };
 
 // Answers the program's file dialogs with the function while it exists; afterwards every dialog

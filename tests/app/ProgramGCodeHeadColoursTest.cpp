@@ -31,8 +31,6 @@
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/settings/AppSettings.h"
-#include "tarnAppCore/tasks/AsyncTaskManager.h"
-#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
 #include "tarnAppCore/trays/PrinterDisplay.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 
@@ -143,11 +141,8 @@ TEST_F(ProgramGCodeHeadColours, TheHeadTakesTheFilamentColourOfTheHeadThatPrints
         tray.setPrinterSettingsName(seen.printerName);
 
         // The file through the import.
-        app.importGCodeAsync(file.toStdString(), false);
+        importGCode(file);
         GCodeHandler& handler = services.gcodeProject().handler();
-        test::waitFor([&] {
-            return app.activePage() == 2 && handler.hasActiveGCode() && !app.asyncTaskManager().progressBar().showProgress();
-        }, 60000);
         const PrinterData* record = services.gcodeProject().printerHandler().activePrinter();
         seen.imported = app.activePage() == 2 && handler.hasActiveGCode() && record != nullptr && record->printer != nullptr;
         if (!seen.imported)

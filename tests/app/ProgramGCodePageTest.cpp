@@ -355,16 +355,8 @@ TEST_F(ProgramGCodePage, SliceShowsColouredLayersWithLegendStatisticsAndExport)
             }
             handler.setShowTravels(true);
 
-            // The written file again, through the import road: it shows a G-code of its own.
-            const GcodeObject* sliced = &gcode;
-            app.importGCodeAsync(seen.written.toStdString(), false);
-            test::waitFor([&app] { return app.asyncTaskManager().progressBar().showProgress(); }, 5000);
-            test::waitFor([&app] { return !app.asyncTaskManager().progressBar().showProgress(); }, 120000);
-            test::waitFor([&] {
-                const GcodeObject* shown = services.gcodeProject().printerHandler().activeGCode();
-                return app.activePage() == 2 && shown != nullptr && shown != sliced;
-            }, 10000);
-            test::windowtest::waitFrames(*w);
+            // The written file again, through the import road.
+            importGCode(seen.written);
             seen.imported = app.activePage() == 2;
             seen.importedLayers = handler.rangeHandler().layerRangeEndModel().maxValue() + 1;
             seen.importedLegendRows = handler.legendModel().rowCount();

@@ -264,9 +264,8 @@ TEST_F(ProgramGCodePauses, APauseSetInTheWindowIsExportedAndComesBackFromTheFile
         ApplicationView& view = *app.view();
         test::SceneWindow* w = &scene();
         app.newProject("Default Project");
-        app.importGCodeAsync(seen.after.toStdString(), false);
+        importGCode(seen.after);
         GCodeHandler& handler = app.services().gcodeProject().handler();
-        test::waitFor([&] { return app.activePage() == 2 && handler.hasActiveGCode() && !app.asyncTaskManager().progressBar().showProgress(); }, 120000);
         w->settle();
         again.loaded = handler.hasActiveGCode();
         GCodeLayerPauseModel& pauses = handler.layerPauseModel();
@@ -284,10 +283,7 @@ TEST_F(ProgramGCodePauses, APauseSetInTheWindowIsExportedAndComesBackFromTheFile
         // Comments holding markup show as they are written, in a window tall enough for the
         // panel to hold all six lines below the ribbon.
         resizeWindow(1280, 1000);
-        app.importGCodeAsync(markup.toStdString(), false);
-        test::waitFor([&app] { return app.asyncTaskManager().progressBar().showProgress(); }, 5000);
-        test::waitFor([&app] { return !app.asyncTaskManager().progressBar().showProgress(); }, 60000);
-        QCoreApplication::processEvents();
+        importGCode(markup);
         w->settle();
         // Without layers the sliders stay disabled; the window is put where all six lines fit.
         handler.textModel().setPosition(2);

@@ -20,8 +20,6 @@
 #include "tarnAppCore/qmlModels/MenuItem.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
-#include "tarnAppCore/tasks/AsyncTaskManager.h"
-#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
 
 // The G-code page's ribbon in the window: its check boxes and buttons drive the page's switches, a
 // colouring button recolours the legend, and the printer group lists the tray.
@@ -72,10 +70,7 @@ TEST_F(ProgramGCodeRibbon, TheRibbonDrivesTheSwitchesOfThePage)
         test::SceneWindow* w = &scene();
         ApplicationServices& services = app.services();
         GCodeHandler& handler = services.gcodeProject().handler();
-        app.importGCodeAsync(file.toStdString(), false);
-        test::waitFor([&] {
-            return app.activePage() == 2 && handler.hasActiveGCode() && !app.asyncTaskManager().progressBar().showProgress();
-        }, 60000);
+        importGCode(file);
         seen.imported = app.activePage() == 2 && handler.hasActiveGCode();
         if (!seen.imported)
             return;

@@ -7,9 +7,6 @@
 #include <string>
 
 #include <QFileInfo>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,21 +67,9 @@ void typeInto(ApplicationView& view, const QString& text)
 // The editor panel of tests/app/qml over the window's content.
 class EditorPanel {
 public:
-    explicit EditorPanel(ApplicationView& view) : mView(view)
+    explicit EditorPanel(ApplicationView& view)
+        : mView(view), mPanel(view, QStringLiteral("OverridesEditorPanel.qml"), QPointF(20, 60))
     {
-        QQmlComponent component(view.engine(),
-                                QUrl::fromLocalFile(QStringLiteral(TARN_APP_TEST_QML_DIR "/OverridesEditorPanel.qml")));
-        QObject* created = component.create(view.rootContext());
-        EXPECT_NE(created, nullptr) << component.errorString().toStdString();
-        mPanel.reset(qobject_cast<QQuickItem*>(created));
-        if (!mPanel) {
-            delete created;
-            return;
-        }
-        mPanel->setParentItem(view.contentItem());
-        mPanel->setPosition(QPointF(20, 60));
-        mPanel->setZ(1000);
-        test::windowtest::waitForFrames(view);
     }
     QQuickItem* get() const { return mPanel.get(); }
     QQuickItem* find(const QString& name) const { return visibleItem(mView.contentItem(), name); }
@@ -97,17 +82,11 @@ public:
         test::windowtest::waitForFrames(mView);
         return true;
     }
-    QImage grab() const
-    {
-        test::windowtest::waitForFrames(mView);
-        const QImage window = mView.grabWindow();
-        const QRectF area = mPanel->mapRectToScene(QRectF(0, 0, mPanel->width(), mPanel->height()));
-        return window.copy(area.toAlignedRect().adjusted(-4, -4, 4, 4));
-    }
+    QImage grab() const { return mPanel.grab(4); }
 
 private:
     ApplicationView& mView;
-    std::unique_ptr<QQuickItem> mPanel;
+    test::windowtest::TestPanel mPanel;
 };
 
 // The row of the strategy's override that binds the path, and the entry's index in it.

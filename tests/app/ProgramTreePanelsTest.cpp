@@ -3,9 +3,6 @@
 #include <memory>
 #include <string>
 
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QStringList>
 #include <QTest>
@@ -45,18 +42,6 @@ QQuickItem* findIn(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
-QQuickItem* findShownIn(QQuickItem* item, const QString& name)
-{
-    if (item == nullptr || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findShownIn(child, name))
-            return found;
-    return nullptr;
-}
-
 QPointF centreInScene(const QQuickItem& item)
 {
     return item.mapToScene(QPointF(item.width() / 2, item.height() / 2));
@@ -65,23 +50,10 @@ QPointF centreInScene(const QQuickItem& item)
 // One of the test panels of tests/app/qml, laid over the program window's content.
 class QmlPanel {
 public:
-    QmlPanel(ApplicationView& view, const char* file, QPointF position) : mView(view)
+    QmlPanel(ApplicationView& view, const char* file, QPointF position)
+        : mView(view), mPanel(view, QString::fromLatin1(file), position)
     {
-        QQmlComponent component(view.engine(), QUrl::fromLocalFile(QStringLiteral(TARN_APP_TEST_QML_DIR "/") +
-                                                                   QString::fromLatin1(file)));
-        QObject* created = component.create(view.rootContext());
-        EXPECT_NE(created, nullptr) << component.errorString().toStdString();
-        mPanel.reset(qobject_cast<QQuickItem*>(created));
-        if (!mPanel) {
-            delete created;
-            return;
-        }
-        mPanel->setParentItem(view.contentItem());
-        mPanel->setPosition(position);
-        mPanel->setZ(1000);
     }
-    QmlPanel(const QmlPanel&) = delete;
-    QmlPanel& operator=(const QmlPanel&) = delete;
 
     QQuickItem* get() const { return mPanel.get(); }
     // The item of that name in the panel or in the window's popups.
@@ -91,22 +63,16 @@ public:
     {
         if (QQuickItem* found = findIn(mPanel.get(), name))
             return found;
-        if (QQuickItem* found = findShownIn(mView.contentItem(), name))
+        if (QQuickItem* found = test::windowtest::visibleItem(mView.contentItem(), name))
             return found;
         return findIn(mView.contentItem(), name);
     }
     // The window's picture cut to the panel, after the window has drawn what was changed.
-    QImage grab() const
-    {
-        test::windowtest::waitForFrames(mView);
-        const QImage window = mView.grabWindow();
-        const QRectF area = mPanel->mapRectToScene(QRectF(0, 0, mPanel->width(), mPanel->height()));
-        return window.copy(area.toAlignedRect().adjusted(-8, -8, 8, 8));
-    }
+    QImage grab() const { return mPanel.grab(8); }
 
 private:
     ApplicationView& mView;
-    std::unique_ptr<QQuickItem> mPanel;
+    test::windowtest::TestPanel mPanel;
 };
 
 // The drawing-order editor of the working strategy, as the strategy editor makes it: the property

@@ -26,15 +26,18 @@
 #include "tarnAppCore/gcodePreview/GCodeExtruderHandler.h"
 #include "tarnAppCore/gcodePreview/GCodeHandler.h"
 #include "tarnAppCore/gcodePreview/GCodeRangeHandler.h"
+#include "tarnAppCore/gcodePreview/GcodeObject.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/handlers/SceneHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/MenuItem.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 
 namespace tarn::test {
@@ -257,6 +260,23 @@ bool ProgramWindowTest::importFiles(const QStringList& files)
 bool ProgramWindowTest::importSharedModel(const QString& fileName)
 {
     return importFiles({QStringLiteral(TARN_SHARED_MODELS_DIR "/") + fileName});
+}
+
+bool ProgramWindowTest::importGCode(const QString& file)
+{
+    app::GCodePrinterHandler& printers = services().gcodeProject().printerHandler();
+    const app::GcodeObject* before = printers.activeGCode();
+    app::AsyncTaskManager& tasks = app().asyncTaskManager();
+    const std::size_t running = tasks.taskCount();
+    if (!app().importGCodeAsync(file.toStdString(), false))
+        return false;
+    const bool shown = windowtest::waitUntil([&] {
+        const app::GcodeObject* gcode = printers.activeGCode();
+        return app().activePage() == app::PageType::GCode && gcode != nullptr && gcode != before &&
+               tasks.taskCount() <= running && !tasks.progressBar().showProgress();
+    }, 120000);
+    windowtest::waitFrames(scene());
+    return shown;
 }
 
 bool ProgramWindowTest::showPage(app::PageType::Type page)

@@ -19,6 +19,7 @@
 #include "app/FileDialog.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
+#include "app/WindowTestSupport.h"
 #include "tarnAppCore/settingsPages/SettingsWizard.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 
@@ -138,12 +139,15 @@ PopupAnswers::PopupAnswers(app::TarnApplication& app, Answer answer) : mApp(app)
                                        const app::MessagePopupParams& params = mApp.messagePopup().params();
                                        mTitles.push_back(params.title());
                                        mMessages.push_back(params.message());
-                                       // Answered from the popup's own event loop, once it is drawn.
+                                       // Answered from the popup's own event loop, once it is
+                                       // laid out and drawn.
                                        QTimer::singleShot(0, &mGuard, [this] {
-                                           if (app::ApplicationView* view = mApp.view()) {
-                                               waitForShown(*view, QStringLiteral("messagePopupBox"), {}, 3000);
-                                               waitForFrames(*view);
-                                           }
+                                           test::waitFor([this] {
+                                               return !mApp.messagePopup().showPopup() ||
+                                                      app::windowtest::popupLaidOut(mApp);
+                                           }, 3000);
+                                           if (app::ApplicationView* view = mApp.view())
+                                               waitForFrames(*view, 1);
                                            if (!mApp.messagePopup().showPopup())
                                                return;
                                            mApp.messagePopup().setReturnCode(mAnswer(mApp.messagePopup().params()));

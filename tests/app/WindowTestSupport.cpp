@@ -13,6 +13,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
+#include "app/DialogWindowSupport.h"
 #include "app/PrinterInterfaceModel.h"
 #include "app/SceneWindowSupport.h"
 #include "app/Program.h"
@@ -120,11 +121,67 @@ ExportedSlice sliceAndExport(TarnApplication& app, ApplicationView& view)
     return result;
 }
 
+bool popupLaidOut(TarnApplication& app)
+{
+    if (!app.messagePopup().showPopup())
+        return false;
+    QQuickItem* button = app.view()->findQmlItem(QStringLiteral("messagePopupButton0"), nullptr);
+    return button != nullptr && button->isVisible() && button->width() > 0.0 && button->height() > 0.0;
+}
+
+namespace {
+
+// Posted events are handled in order: a marker posted now arrives after what was queued before it;
+// a second one after what those posted in turn.
+void handleQueuedEvents(QObject& receiver)
+{
+    for (int round = 0; round < 2; ++round) {
+        bool arrived = false;
+        QMetaObject::invokeMethod(&receiver, [&arrived] { arrived = true; }, Qt::QueuedConnection);
+        test::waitFor([&arrived] { return arrived; }, 60000);
+    }
+}
+
+} // namespace
+
+void settleWindow(ApplicationView& view)
+{
+    handleQueuedEvents(view);
+    test::windowtest::waitForFrames(view, 2);
+}
+
+void waitUntilIdle(TarnApplication& app)
+{
+    test::waitFor([&app] {
+        return !app.messagePopup().showPopup() && !app.messagePopup().cycleRunning() &&
+               app.asyncTaskManager().taskCount() == 0 && app.fileOperations().pendingImports().empty();
+    }, 120000);
+    handleQueuedEvents(app);
+}
+
 void onEveryPopup(TarnApplication& app, std::function<void()> shown)
 {
-    QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app, shown](bool showing) {
-        if (showing)
-            QTimer::singleShot(300, &app, shown);
+    // In a test of the shared program the connection ends with the test.
+    QObject* context = test::windowTestScope() != nullptr ? test::windowTestScope() : &app;
+    QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, context, [&app, context, shown](bool showing) {
+        if (!showing)
+            return;
+        // Once QML has laid the popup out: its first button is shown with its size.
+        auto* poll = new QTimer(context);
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, context, [&app, poll, shown] {
+            if (!app.messagePopup().showPopup()) {
+                poll->stop();
+                poll->deleteLater();
+                return;
+            }
+            if (!popupLaidOut(app))
+                return;
+            poll->stop();
+            poll->deleteLater();
+            shown();
+        });
+        poll->start();
     });
 }
 

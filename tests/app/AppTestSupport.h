@@ -94,6 +94,10 @@ int distinctColours(const QImage& image, int limit = 16);
 
 std::string readFile(const QString& path);
 
+// Writes the text as the file of that name in the folder, replacing it; the file's path, empty when
+// it cannot be written.
+QString writeTextFile(const QString& folder, const QString& name, const QByteArray& text);
+
 // Writes an ASCII STL of the axis-aligned box from (x0, y0, z0) to (x1, y1, z1) (file coordinates,
 // z up), replacing the file.
 void writeBoxStl(const std::string& file, float x0, float y0, float z0, float x1, float y1, float z1);

@@ -3,7 +3,6 @@
 #include <array>
 #include <regex>
 
-#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,12 +109,8 @@ TEST_F(ProgramGCodeHeadColours, TheHeadTakesTheFilamentColourOfTheHeadThatPrints
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString file = folder.path() + QStringLiteral("/two-heads.gcode");
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(twoHeadGCode);
-    }
+    const QString file = test::writeTextFile(folder.path(), QStringLiteral("two-heads.gcode"), twoHeadGCode);
+    ASSERT_FALSE(file.isEmpty());
     TwoHeadRun seen;
     runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();

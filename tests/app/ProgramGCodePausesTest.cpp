@@ -4,7 +4,6 @@
 
 #include <glm/geometric.hpp>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -244,13 +243,11 @@ TEST_F(ProgramGCodePauses, APauseSetInTheWindowIsExportedAndComesBackFromTheFile
 
     // The exported file opened in a new project, as the command line opens it: the pause is back
     // at its layer with its comment; removed, it leaves the next export.
-    const QString markup = folder.path() + QStringLiteral("/markup.gcode");
-    {
-        QFile file(markup);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("G28\n; <b>bold</b>\n; &amp; stays\n; <img src=\"http://example.invalid/x.png\">\nG1 X10 Y10 Z0.2 E1 F1200\n"
-                   "G1 X20 Y10 Z0.2 E2\n");
-    }
+    const QString markup = test::writeTextFile(
+        folder.path(), QStringLiteral("markup.gcode"),
+        "G28\n; <b>bold</b>\n; &amp; stays\n; <img src=\"http://example.invalid/x.png\">\nG1 X10 Y10 Z0.2 E1 F1200\n"
+        "G1 X20 Y10 Z0.2 E2\n");
+    ASSERT_FALSE(markup.isEmpty());
     struct SecondRun {
         bool loaded = false;
         std::vector<std::pair<unsigned, std::string>> pauses;

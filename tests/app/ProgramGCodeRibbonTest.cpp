@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,12 +57,8 @@ TEST_F(ProgramGCodeRibbon, TheRibbonDrivesTheSwitchesOfThePage)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString file = folder.path() + QStringLiteral("/two-layers.gcode");
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(ribbonTwoLayerGCode);
-    }
+    const QString file = test::writeTextFile(folder.path(), QStringLiteral("two-layers.gcode"), ribbonTwoLayerGCode);
+    ASSERT_FALSE(file.isEmpty());
     GCodeRibbonRun seen;
     runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();

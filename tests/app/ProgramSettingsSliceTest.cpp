@@ -95,9 +95,11 @@ TEST_F(ProgramSettingsSlice, StrategyAndFilamentEditsOfTheDialogReachTheNextSlic
         ApplicationServices& services = app.services();
         importFiles({QString::fromStdString(box)});
         services.designProject().for_each_child([](ProjectObject* object) { object->setStrategy(SliceStrategy); });
+        // Those the registry does not list yet (an earlier test may have made it find them).
         for (const char* name : {"Default", "Fine", "Draft", "Vase"})
-            services.sequenceIdHandler().addStrategy(name, SequenceId::EntryType::Factory,
-                                                     SequenceId::StrategyType::Expert);
+            if (services.sequenceIdHandler().strategyByName(name) == nullptr)
+                services.sequenceIdHandler().addStrategy(name, SequenceId::EntryType::Factory,
+                                                         SequenceId::StrategyType::Expert);
         services.prepareProject().for_each([](ProjectObject* object) {
             if (object->objectType() == ProjectObjectType::Reference)
                 object->setStrategy(SliceStrategy);

@@ -301,10 +301,13 @@ TEST(ProgramWindow, EveryProblemOfTheCommandLineIsToldOnce)
                 return;
             poll->stop();
             delete clock;
-            // A further message would be queued by now: it shows before the program is idle.
-            windowtest::waitUntilIdle(app);
-            models = designModels(app);
-            windowtest::quitProgram();
+            // A further message would be queued by now: it shows before the program is idle. Once
+            // no popup's own event loop runs, the rest of the queue is waited for here.
+            windowtest::whenReady(app, [&app] { return windowtest::isIdle(app); }, [&] {
+                windowtest::waitUntilIdle(app);
+                models = designModels(app);
+                windowtest::quitProgram();
+            });
         });
         poll->start(200);
     });

@@ -6,6 +6,7 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -150,12 +151,31 @@ void settleWindow(ApplicationView& view)
     test::windowtest::waitForFrames(view, 2);
 }
 
+bool isIdle(TarnApplication& app)
+{
+    return !app.messagePopup().showPopup() && !app.messagePopup().cycleRunning() &&
+           app.asyncTaskManager().taskCount() == 0 && app.fileOperations().pendingImports().empty();
+}
+
+void whenReady(QObject& context, std::function<bool()> condition, std::function<void()> action, int milliseconds)
+{
+    auto* poll = new QTimer(&context);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, &context, [poll, clock, condition, action, milliseconds] {
+        if (!condition() && clock->elapsed() < milliseconds)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action();
+    });
+    poll->start();
+}
+
 void waitUntilIdle(TarnApplication& app)
 {
-    test::waitFor([&app] {
-        return !app.messagePopup().showPopup() && !app.messagePopup().cycleRunning() &&
-               app.asyncTaskManager().taskCount() == 0 && app.fileOperations().pendingImports().empty();
-    }, 120000);
+    test::waitFor([&app] { return isIdle(app); }, 120000);
     handleQueuedEvents(app);
 }
 

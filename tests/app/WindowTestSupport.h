@@ -52,6 +52,16 @@ ExportedSlice sliceAndExport(TarnApplication& app, ApplicationView& view);
 // Whether the message popup shows and QML has laid it out (its first button shows with its size).
 bool popupLaidOut(TarnApplication& app);
 
+// Whether no popup asks, no popup cycle runs, and no task or import runs.
+bool isIdle(TarnApplication& app);
+
+// Runs the action once the condition holds, or once `milliseconds` have passed (then the action
+// sees the condition false): polled from the event loop, so that it can be used where a wait would
+// block a popup's own event loop below it (in a popup's handler, say). The polling ends with the
+// context object.
+void whenReady(QObject& context, std::function<bool()> condition, std::function<void()> action,
+               int milliseconds = 60000);
+
 // Waits until the program has done what it had queued: no popup asks, no task or import runs, and
 // the events posted until then (and those they posted) have been handled. For checks that nothing
 // more happens after a step.

@@ -192,7 +192,6 @@ TestPanel::TestPanel(app::ApplicationView& view, const QString& file, QPointF po
     mPanel->setParentItem(view.contentItem());
     mPanel->setPosition(position);
     mPanel->setZ(1000);
-    waitForFrames(view);
 }
 
 TestPanel::~TestPanel() = default;

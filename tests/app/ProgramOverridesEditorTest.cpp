@@ -70,6 +70,7 @@ public:
     explicit EditorPanel(ApplicationView& view)
         : mView(view), mPanel(view, QStringLiteral("OverridesEditorPanel.qml"), QPointF(20, 60))
     {
+        test::windowtest::waitForFrames(view);
     }
     QQuickItem* get() const { return mPanel.get(); }
     QQuickItem* find(const QString& name) const { return visibleItem(mView.contentItem(), name); }

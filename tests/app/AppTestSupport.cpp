@@ -8,6 +8,7 @@
 
 #include "app/Program.h"
 #include "app/ProgramVersion.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/QTarnApplication.h"
 #include "app/StartupRegistrations.h"
 #include "core/log.h"

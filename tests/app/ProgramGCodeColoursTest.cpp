@@ -18,6 +18,7 @@
 #include "app/TarnApplication.h"
 #include "render/scene/images/BitmapImage.h"
 #include "render/support/GLTestContext.h"
+#include "render/view/GraphicsLayer.h"
 #include "slicer/paths/PolyId.h"
 #include "tarnAppCore/gcodePreview/GCodeColoring.h"
 #include "tarnAppCore/gcodePreview/GCodeHandler.h"

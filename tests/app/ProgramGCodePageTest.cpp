@@ -24,6 +24,7 @@
 #include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
+#include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "render/scene/ecs/ResourceSystem.h"
 #include "render/view/GraphicsLayer.h"

@@ -8,6 +8,7 @@
 
 #include "app/Program.h"
 #include "app/ProgramVersion.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/QTarnApplication.h"
 #include "app/StartupRegistrations.h"
 #include "core/log.h"
@@ -149,6 +150,15 @@ int distinctColours(const QImage& image, int limit)
         }
     }
     return static_cast<int>(colours.size());
+}
+
+QString writeTextFile(const QString& folder, const QString& name, const QByteArray& text)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        return QString();
+    return path;
 }
 
 void writeBoxStl(const std::string& file, float x0, float y0, float z0, float x1, float y1, float z1)

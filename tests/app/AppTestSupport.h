@@ -38,7 +38,8 @@ void prepareProgram();
 void seedFinishedFirstStart();
 
 // An empty data folder of the test's own for as long as it exists: the next program run is a
-// first start, with its wizards.
+// first start, with its wizards. The window tests' shared program, which keeps its settings in the
+// folder it started with, ends first.
 class FirstStartDataFolder {
 public:
     FirstStartDataFolder();
@@ -53,6 +54,13 @@ private:
     QTemporaryDir mFolder;
     QByteArray mPrevious;
     bool mHadPrevious;
+};
+
+// A data folder of the test's own that holds a finished first start: the next program run is a
+// later start, and what it stores is not seen by the tests after it.
+class LaterStartDataFolder : public FirstStartDataFolder {
+public:
+    LaterStartDataFolder();
 };
 
 // The calls of the dialog tool's stand-in, oldest first, each as its argument list.
@@ -86,6 +94,10 @@ private:
 int distinctColours(const QImage& image, int limit = 16);
 
 std::string readFile(const QString& path);
+
+// Writes the text as the file of that name in the folder, replacing it; the file's path, empty when
+// it cannot be written.
+QString writeTextFile(const QString& folder, const QString& name, const QByteArray& text);
 
 // Writes an ASCII STL of the axis-aligned box from (x0, y0, z0) to (x1, y1, z1) (file coordinates,
 // z up), replacing the file.

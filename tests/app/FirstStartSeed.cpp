@@ -11,6 +11,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/Program.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/ProgramVersion.h"
 #include "app/StartupRegistrations.h"
 #include "core/log.h"
@@ -123,6 +124,7 @@ void seedFinishedFirstStart()
 FirstStartDataFolder::FirstStartDataFolder()
     : mPrevious(qgetenv("XDG_DATA_HOME")), mHadPrevious(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
 {
+    endSharedProgram();
     qputenv("XDG_DATA_HOME", mFolder.path().toLocal8Bit());
 }
 
@@ -132,6 +134,11 @@ FirstStartDataFolder::~FirstStartDataFolder()
         qputenv("XDG_DATA_HOME", mPrevious);
     else
         qunsetenv("XDG_DATA_HOME");
+}
+
+LaterStartDataFolder::LaterStartDataFolder()
+{
+    seedFinishedFirstStart();
 }
 
 std::string FirstStartDataFolder::settingsArchive() const

@@ -7,18 +7,15 @@
 
 #include <glm/geometric.hpp>
 
-#include <QQuickWindow>
 #include <QTest>
-#include <QTimer>
 
 #include "slicer/printer/CommandFactory.h"
 #include "slicer/printer/PrinterCommands.h"
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
-#include "app/Program.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
-#include "app/WindowTestSupport.h"
 #include "render/scene/images/BitmapImage.h"
 #include "render/support/GLTestContext.h"
 #include "render/view/GraphicsLayer.h"
@@ -35,7 +32,6 @@
 #include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/settings/AppSettings.h"
-#include "tarnAppCore/tasks/MessagePopupModel.h"
 
 // Colours from the data: four straight extruding segments of known kinds, speeds, widths and
 // temperatures, seen from straight above on llvmpipe. For every colouring the pixel at each
@@ -111,140 +107,123 @@ float mapped(float value, float min, float max)
     return std::min(1.0f - 0.5f / 256.0f, (value - min) * (255.0f / 256.0f) / (max - min) + 0.5f / 256.0f);
 }
 
-TEST(ProgramGCodeColours, EachColouringShowsTheLegendColourOfTheSegmentsValue)
+class ProgramGCodeColours : public test::ProgramWindowTest {};
+
+TEST_F(ProgramGCodeColours, EachColouringShowsTheLegendColourOfTheSegmentsValue)
 {
     Colours seen;
-    std::unique_ptr<test::SceneWindow> window;
-    setStartupObserver([&seen, &window](TarnApplication& app) {
-        ApplicationView& view = *app.view();
-        window.reset(new test::SceneWindow{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
-        test::SceneWindow* w = window.get();
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [w] { ++w->frames; }, Qt::DirectConnection);
-        QTimer::singleShot(200, &app, [&seen, &app, &view, w] {
-            ApplicationServices& services = app.services();
-            slicer::FdmPrinter<float> printer = app.settings().printers.getActSetting();
-            const float area = printer.heads.front().filament.area();
-            const float maxSpeed = printer.xyMaxSpeed;
-            // Segment i runs along x at y = 100 + 8 i, at speed entry 51 (i + 1) of [0, max speed].
-            const float x0 = printer.buildVolume.size.x / 2.0f - length / 2.0f;
-            const float y0 = printer.buildVolume.size.y / 2.0f - 12.0f;
-            std::unique_ptr<slicer::PrinterCommands> tree(group(Id::RootNode, {}));
-            slicer::PrinterCommands* layer = group(Id::LayerNode, {});
-            float e = 0.0f;
-            float speeds[segmentCount];
+    runSteps([&](TarnApplication& app) {
+        test::SceneWindow* w = &scene();
+        ApplicationServices& services = app.services();
+        slicer::FdmPrinter<float> printer = app.settings().printers.getActSetting();
+        const float area = printer.heads.front().filament.area();
+        const float maxSpeed = printer.xyMaxSpeed;
+        // Segment i runs along x at y = 100 + 8 i, at speed entry 51 (i + 1) of [0, max speed].
+        const float x0 = printer.buildVolume.size.x / 2.0f - length / 2.0f;
+        const float y0 = printer.buildVolume.size.y / 2.0f - 12.0f;
+        std::unique_ptr<slicer::PrinterCommands> tree(group(Id::RootNode, {}));
+        slicer::PrinterCommands* layer = group(Id::LayerNode, {});
+        float e = 0.0f;
+        float speeds[segmentCount];
+        for (int i = 0; i < segmentCount; ++i) {
+            speeds[i] = maxSpeed * 51.0f * static_cast<float>(i + 1) / 255.0f;
+            const float y = y0 + 8.0f * static_cast<float>(i);
+            slicer::PrinterCommands* zone =
+                group(Id::AreaNode, {leaf(Id::AreaBegin, {Param('\0', std::string(kinds[i])), Param('H', thickness)}),
+                                     leaf(Id::SetExtruderTemperature, {Param('S', temperatures[i])}),
+                                     // The travel to the segment's start (hidden below).
+                                     move(x0, y, thickness, unset, 9000.0f)});
+            e += widths[i] * thickness * length / area;
+            zone->add(move(x0 + length, y, thickness, e, speeds[i] * 60.0f));
+            layer->add(zone);
+        }
+        tree->add(layer);
+        tree->updateCommandCount();
+        tree->updateLayerTransitions();
+        services.gcodeProject().syncPrinters();
+        app.setActivePage(PageType::GCode);
+        test::waitFor([&app] { return app.activePage() == 2; }, 5000);
+        services.gcodeProject().onGCodeImported(printer, *tree);
+        GCodeHandler& handler = services.gcodeProject().handler();
+        GcodeObject* gcode = services.gcodeProject().printerHandler().activeGCode();
+        seen.shown = gcode != nullptr;
+        if (gcode == nullptr)
+            return;
+        // Flat bead tops without a contour band, lit by a white shading image.
+        handler.setGCodeRoundness(0.0f, true);
+        handler.setContourStyle(GCodeHandler::ContourStyle::None, true);
+        gcode->setTexture(std::make_shared<_3d::BitmapImage>(DynamicArray<glm::vec4>{glm::vec4(1.0f), glm::vec4(1.0f), glm::vec4(1.0f), glm::vec4(1.0f)}, 2, 2, 1), 0);
+        handler.setShowTravels(false);
+        // The panels stand over the 3D view wherever the window's size puts them.
+        handler.setShowStatistics(false);
+        handler.setShowLegend(false);
+        handler.setShowGCodeText(false);
+        handler.setShowExtruderStatistics(false);
+        const glm::mat4 placement = gcode->absoluteTransform().matrix();
+        const auto world = [&placement](float x, float y) {
+            return glm::vec3(placement * glm::vec4(x, thickness, -y, 1.0f));
+        };
+        const glm::vec3 centre = world(x0 + length / 2.0f, y0 + 12.0f);
+        auto& camera = w->camera.camera();
+        camera.setPosition(centre + glm::vec3(0.0f, 35.0f, 0.0f));
+        camera.look(glm::vec3(0.0f, -1.0f, 0.0f), glm::vec3(0.0f, 0.0f, -1.0f));
+        const auto pixelAt = [&w](const QImage& picture, const glm::vec3& p) {
+            const glm::vec4 clip = w->camera.viewProjection() * glm::vec4(p, 1.0f);
+            const glm::vec4 rect = w->camera.mainViewport().rect().vector();
+            const float x = rect.x + (clip.x / clip.w + 1.0f) * 0.5f * rect.z;
+            const float y = rect.y + (clip.y / clip.w + 1.0f) * 0.5f * rect.w;
+            return picture.pixelColor(static_cast<int>(x), picture.height() - 1 - static_cast<int>(y));
+        };
+        for (int type = 0; type < 8; ++type) {
+            handler.setColoringType(static_cast<Type>(type));
+            const QImage picture = w->grab();
+            // The table the legend's rows make, before the rows are filtered.
+            GCodeLegendModel reference(handler);
+            float min = 0.0f, max = 255.0f;
+            float values[segmentCount];
             for (int i = 0; i < segmentCount; ++i) {
-                speeds[i] = maxSpeed * 51.0f * static_cast<float>(i + 1) / 255.0f;
+                switch (static_cast<Type>(type)) {
+                case Type::SegmentType: values[i] = static_cast<float>(slicer::PolyId::typeIdx(kinds[i])); break;
+                case Type::ExtrusionWidth: values[i] = widths[i]; break;
+                case Type::ExtrusionThickness: values[i] = thickness; break;
+                case Type::Speed: values[i] = speeds[i]; break;
+                case Type::ExtrusionRate: values[i] = widths[i] * thickness / area * speeds[i]; break;
+                case Type::FanSpeed: values[i] = 0.0f; break;
+                case Type::Temperature: values[i] = temperatures[i]; break;
+                case Type::ActiveHead: values[i] = 0.0f; break;
+                }
+            }
+            if (type != 0 && type != 7) {
+                min = *std::min_element(values, values + segmentCount);
+                max = *std::max_element(values, values + segmentCount);
+                if (type == 3) {
+                    min = 0.0f;
+                    max = maxSpeed;
+                }
+                widenFlatRange(min, max);
+            }
+            DynamicArray<glm::vec3> heads;
+            if (type == 7)
+                for (const auto& head : printer.heads)
+                    heads.push_back(glm::vec3(head.filament.color));
+            reference.setLegendType(static_cast<Type>(type), min, max, heads);
+            const DynamicArray<glm::vec4> table = GCodeLegendItemFactory::createColorMap(static_cast<Type>(type), reference.items());
+            test::saveScreenshot(picture, "gcode/colours-" + std::to_string(type) + ".png");
+            for (int i = 0; i < segmentCount; ++i) {
                 const float y = y0 + 8.0f * static_cast<float>(i);
-                slicer::PrinterCommands* zone =
-                    group(Id::AreaNode, {leaf(Id::AreaBegin, {Param('\0', std::string(kinds[i])), Param('H', thickness)}),
-                                         leaf(Id::SetExtruderTemperature, {Param('S', temperatures[i])}),
-                                         // The travel to the segment's start (hidden below).
-                                         move(x0, y, thickness, unset, 9000.0f)});
-                e += widths[i] * thickness * length / area;
-                zone->add(move(x0 + length, y, thickness, e, speeds[i] * 60.0f));
-                layer->add(zone);
+                seen.pixels[type][i] = pixelAt(picture, world(x0 + length / 2.0f, y));
+                seen.expected[type][i] = sample(table, mapped(values[i], min, max));
             }
-            tree->add(layer);
-            tree->updateCommandCount();
-            tree->updateLayerTransitions();
-            services.gcodeProject().syncPrinters();
-            app.setActivePage(PageType::GCode);
-            test::waitFor([&app] { return app.activePage() == 2; }, 5000);
-            services.gcodeProject().onGCodeImported(printer, *tree);
-            GCodeHandler& handler = services.gcodeProject().handler();
-            GcodeObject* gcode = services.gcodeProject().printerHandler().activeGCode();
-            seen.shown = gcode != nullptr;
-            if (gcode == nullptr) {
-                app.onCloseClicked();
-                return;
-            }
-            // Flat bead tops without a contour band, lit by a white shading image.
-            handler.setGCodeRoundness(0.0f, true);
-            handler.setContourStyle(GCodeHandler::ContourStyle::None, true);
-            gcode->setTexture(std::make_shared<_3d::BitmapImage>(DynamicArray<glm::vec4>{glm::vec4(1.0f), glm::vec4(1.0f), glm::vec4(1.0f), glm::vec4(1.0f)}, 2, 2, 1), 0);
-            handler.setShowTravels(false);
-            // The panels stand over the 3D view wherever the window's size puts them.
-            handler.setShowStatistics(false);
-            handler.setShowLegend(false);
-            handler.setShowGCodeText(false);
-            handler.setShowExtruderStatistics(false);
-            const glm::mat4 placement = gcode->absoluteTransform().matrix();
-            const auto world = [&placement](float x, float y) {
-                return glm::vec3(placement * glm::vec4(x, thickness, -y, 1.0f));
-            };
-            const glm::vec3 centre = world(x0 + length / 2.0f, y0 + 12.0f);
-            auto& camera = w->camera.camera();
-            camera.setPosition(centre + glm::vec3(0.0f, 35.0f, 0.0f));
-            camera.look(glm::vec3(0.0f, -1.0f, 0.0f), glm::vec3(0.0f, 0.0f, -1.0f));
-            const auto pixelAt = [&w](const QImage& picture, const glm::vec3& p) {
-                const glm::vec4 clip = w->camera.viewProjection() * glm::vec4(p, 1.0f);
-                const glm::vec4 rect = w->camera.mainViewport().rect().vector();
-                const float x = rect.x + (clip.x / clip.w + 1.0f) * 0.5f * rect.z;
-                const float y = rect.y + (clip.y / clip.w + 1.0f) * 0.5f * rect.w;
-                return picture.pixelColor(static_cast<int>(x), picture.height() - 1 - static_cast<int>(y));
-            };
-            for (int type = 0; type < 8; ++type) {
-                handler.setColoringType(static_cast<Type>(type));
-                const QImage picture = w->grab();
-                // The table the legend's rows make, before the rows are filtered.
-                GCodeLegendModel reference(handler);
-                float min = 0.0f, max = 255.0f;
-                float values[segmentCount];
-                for (int i = 0; i < segmentCount; ++i) {
-                    switch (static_cast<Type>(type)) {
-                    case Type::SegmentType: values[i] = static_cast<float>(slicer::PolyId::typeIdx(kinds[i])); break;
-                    case Type::ExtrusionWidth: values[i] = widths[i]; break;
-                    case Type::ExtrusionThickness: values[i] = thickness; break;
-                    case Type::Speed: values[i] = speeds[i]; break;
-                    case Type::ExtrusionRate: values[i] = widths[i] * thickness / area * speeds[i]; break;
-                    case Type::FanSpeed: values[i] = 0.0f; break;
-                    case Type::Temperature: values[i] = temperatures[i]; break;
-                    case Type::ActiveHead: values[i] = 0.0f; break;
-                    }
-                }
-                if (type != 0 && type != 7) {
-                    min = *std::min_element(values, values + segmentCount);
-                    max = *std::max_element(values, values + segmentCount);
-                    if (type == 3) {
-                        min = 0.0f;
-                        max = maxSpeed;
-                    }
-                    widenFlatRange(min, max);
-                }
-                DynamicArray<glm::vec3> heads;
-                if (type == 7)
-                    for (const auto& head : printer.heads)
-                        heads.push_back(glm::vec3(head.filament.color));
-                reference.setLegendType(static_cast<Type>(type), min, max, heads);
-                const DynamicArray<glm::vec4> table = GCodeLegendItemFactory::createColorMap(static_cast<Type>(type), reference.items());
-                test::saveScreenshot(picture, "gcode/colours-" + std::to_string(type) + ".png");
-                for (int i = 0; i < segmentCount; ++i) {
-                    const float y = y0 + 8.0f * static_cast<float>(i);
-                    seen.pixels[type][i] = pixelAt(picture, world(x0 + length / 2.0f, y));
-                    seen.expected[type][i] = sample(table, mapped(values[i], min, max));
-                }
-            }
-            // The hidden travel from the first segment's end to the second's start, at its middle.
-            handler.setColoringType(Type::SegmentType);
-            const glm::vec3 travelMiddle = world(x0 + length / 2.0f, y0 + 4.0f);
-            seen.travelShown = pixelAt(w->grab(), travelMiddle);
-            gcode->setVisible(false);
-            seen.travelBackground = pixelAt(w->grab(), travelMiddle);
-            gcode->setVisible(true);
-            QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app, &view](bool shown) {
-                if (shown)
-                    QTimer::singleShot(400, &app, [&app, &view] { test::clickNoOrYes(app, view); });
-            });
-            app.onCloseClicked();
-        });
+        }
+        // The hidden travel from the first segment's end to the second's start, at its middle.
+        handler.setColoringType(Type::SegmentType);
+        const glm::vec3 travelMiddle = world(x0 + length / 2.0f, y0 + 4.0f);
+        seen.travelShown = pixelAt(w->grab(), travelMiddle);
+        gcode->setVisible(false);
+        seen.travelBackground = pixelAt(w->grab(), travelMiddle);
+        gcode->setVisible(true);
     });
-    QByteArray program("MarlowPro");
-    char* argv[] = {program.data(), nullptr};
-    const int status = windowtest::runProgramAlone(1, argv);
-    setStartupObserver(nullptr);
-    window.reset();
 
-    EXPECT_EQ(status, 0);
     ASSERT_TRUE(seen.shown);
     for (int type = 0; type < 8; ++type)
         for (int i = 0; i < segmentCount; ++i) {

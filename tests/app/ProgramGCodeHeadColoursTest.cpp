@@ -1,22 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <memory>
 #include <regex>
 
-#include <QFile>
 #include <QPainter>
-#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
-#include "app/Program.h"
+#include "app/KeptSettings.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
-#include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "render/scene/techniques/ModelTechnique.h"
 #include "render/view/GraphicsLayer.h"
@@ -34,9 +30,6 @@
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/settings/AppSettings.h"
-#include "tarnAppCore/tasks/AsyncTaskManager.h"
-#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
-#include "tarnAppCore/tasks/MessagePopupModel.h"
 #include "tarnAppCore/trays/PrinterDisplay.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 
@@ -110,159 +103,133 @@ struct TwoHeadRun {
     bool done = false;
 };
 
-TEST(ProgramGCodeHeadColours, TheHeadTakesTheFilamentColourOfTheHeadThatPrints)
+class ProgramGCodeHeadColours : public test::ProgramWindowTest {};
+
+TEST_F(ProgramGCodeHeadColours, TheHeadTakesTheFilamentColourOfTheHeadThatPrints)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString file = folder.path() + QStringLiteral("/two-heads.gcode");
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(twoHeadGCode);
-    }
+    const QString file = test::writeTextFile(folder.path(), QStringLiteral("two-heads.gcode"), twoHeadGCode);
+    ASSERT_FALSE(file.isEmpty());
     TwoHeadRun seen;
-    std::unique_ptr<test::SceneWindow> window;
-    setStartupObserver([&seen, &window, &file](TarnApplication& app) {
+    runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();
-        window.reset(new test::SceneWindow{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
-        test::SceneWindow* w = window.get();
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [w] { ++w->frames; }, Qt::DirectConnection);
-        QTimer::singleShot(200, &app, [&seen, &app, &view, w, &file] {
-            const auto close = [&app, &view] {
-                QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app, &view](bool shown) {
-                    if (shown)
-                        QTimer::singleShot(400, &app, [&app, &view] { test::clickNoOrYes(app, view); });
-                });
-                app.onCloseClicked();
-            };
-            ApplicationServices& services = app.services();
-            AppSettings& settings = app.settings();
-            // A factory two-head printer with a red and a blue filament becomes the active printer;
-            // the tray is the printer's, as a slice for it would make it.
-            seen.printerName = settings.createInstanceFromTemplate(AppSettingType::Printer, "Kestrel 3", "Two heads", true);
-            if (seen.printerName.empty() || !settings.printers.hasSetting(seen.printerName)) {
-                close();
-                return;
-            }
-            slicer::FdmPrinter<float>& printer = settings.printers.getSettingByName(seen.printerName);
-            seen.settingHeads = printer.heads.size();
-            if (seen.settingHeads != printHeads) {
-                close();
-                return;
-            }
-            for (int h = 0; h < printHeads; ++h)
-                printer.heads[static_cast<std::size_t>(h)].filament.color = filamentColours[static_cast<std::size_t>(h)];
-            settings.setActSetting(AppSettingType::Printer, seen.printerName, true);
-            services.prepareProject().defaultPrinter()->setPrinterSettingsName(seen.printerName);
+        test::SceneWindow* w = &scene();
+        // The printer made here and the active settings go again when the steps end.
+        test::KeptSettings kept(app.settings());
+        ApplicationServices& services = app.services();
+        AppSettings& settings = app.settings();
+        // A factory two-head printer with a red and a blue filament becomes the active printer;
+        // the tray is the printer's, as a slice for it would make it.
+        seen.printerName = settings.createInstanceFromTemplate(AppSettingType::Printer, "Kestrel 3", "Two heads", true);
+        if (seen.printerName.empty() || !settings.printers.hasSetting(seen.printerName))
+            return;
+        slicer::FdmPrinter<float>& printer = settings.printers.getSettingByName(seen.printerName);
+        seen.settingHeads = printer.heads.size();
+        if (seen.settingHeads != printHeads)
+            return;
+        for (int h = 0; h < printHeads; ++h)
+            printer.heads[static_cast<std::size_t>(h)].filament.color = filamentColours[static_cast<std::size_t>(h)];
+        settings.setActSetting(AppSettingType::Printer, seen.printerName, true);
+        PrinterObject& tray = *services.prepareProject().defaultPrinter();
+        const std::string trayPrinter = tray.printerSettingName();
+        tray.setPrinterSettingsName(seen.printerName);
 
-            // The file through the import.
-            app.importGCodeAsync(file.toStdString(), false);
-            GCodeHandler& handler = services.gcodeProject().handler();
-            test::waitFor([&] {
-                return app.activePage() == 2 && handler.hasActiveGCode() && !app.asyncTaskManager().progressBar().showProgress();
-            }, 60000);
-            const PrinterData* record = services.gcodeProject().printerHandler().activePrinter();
-            seen.imported = app.activePage() == 2 && handler.hasActiveGCode() && record != nullptr && record->printer != nullptr;
-            if (!seen.imported) {
-                close();
-                return;
-            }
-            seen.gcodeHeads = record->printer->heads.size();
-            // The statistics and the legend would stand over the view.
-            handler.setShowStatistics(false);
-            handler.setShowLegend(false);
-            w->settle();
+        // The file through the import.
+        importGCode(file);
+        GCodeHandler& handler = services.gcodeProject().handler();
+        const PrinterData* record = services.gcodeProject().printerHandler().activePrinter();
+        seen.imported = app.activePage() == 2 && handler.hasActiveGCode() && record != nullptr && record->printer != nullptr;
+        if (!seen.imported)
+            return;
+        seen.gcodeHeads = record->printer->heads.size();
+        // The statistics and the legend would stand over the view.
+        handler.setShowStatistics(false);
+        handler.setShowLegend(false);
+        w->settle();
 
-            const slicer::PrinterCommands& tree = *record->commands;
-            slicer::GCodeBuilder builder;
-            const QStringList lines = QString::fromStdString(builder.build(tree)).split(QStringLiteral("\r\n"));
-            GCodeRangeHandler& ranges = handler.rangeHandler();
-            GCodeExtruderHandler& head = handler.extruderHandler();
-            const auto state = [&] {
-                return tree.layerStateIndex(ranges.layerRangeEnd()) + ranges.layerPosition();
-            };
-            // The position slider by keys: from its start, one step at a time, onto a state of each
-            // head in turn.
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "gcodePositionSliderDragArea"));
-            QTest::keyClick(&view, Qt::Key_Home);
-            QCoreApplication::processEvents();
-            const unsigned positions = ranges.layerPositionModel().maxValue();
-            std::array<QImage, printHeads> pictures;
-            for (int h = 0; h < printHeads; ++h) {
-                HeadAtState& at = seen.heads[static_cast<std::size_t>(h)];
-                for (unsigned step = 0; step <= positions && headOfState(lines, state()) != h; ++step) {
-                    QTest::keyClick(&view, Qt::Key_Right);
-                    QCoreApplication::processEvents();
-                }
-                // A printing state of the head, not its tool change.
+        const slicer::PrinterCommands& tree = *record->commands;
+        slicer::GCodeBuilder builder;
+        const QStringList lines = QString::fromStdString(builder.build(tree)).split(QStringLiteral("\r\n"));
+        GCodeRangeHandler& ranges = handler.rangeHandler();
+        GCodeExtruderHandler& head = handler.extruderHandler();
+        const auto state = [&] {
+            return tree.layerStateIndex(ranges.layerRangeEnd()) + ranges.layerPosition();
+        };
+        // The position slider by keys: from its start, one step at a time, onto a state of each
+        // head in turn.
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "gcodePositionSliderDragArea"));
+        QTest::keyClick(&view, Qt::Key_Home);
+        QCoreApplication::processEvents();
+        const unsigned positions = ranges.layerPositionModel().maxValue();
+        std::array<QImage, printHeads> pictures;
+        for (int h = 0; h < printHeads; ++h) {
+            HeadAtState& at = seen.heads[static_cast<std::size_t>(h)];
+            for (unsigned step = 0; step <= positions && headOfState(lines, state()) != h; ++step) {
                 QTest::keyClick(&view, Qt::Key_Right);
                 QCoreApplication::processEvents();
-                at.reached = headOfState(lines, state()) == h;
-                if (!at.reached)
-                    continue;
-                at.handlerHead = head.headIndex();
-                at.techniqueColour = head.color();
-                at.header = handler.extruderModel().header();
+            }
+            // A printing state of the head, not its tool change.
+            QTest::keyClick(&view, Qt::Key_Right);
+            QCoreApplication::processEvents();
+            at.reached = headOfState(lines, state()) == h;
+            if (!at.reached)
+                continue;
+            at.handlerHead = head.headIndex();
+            at.techniqueColour = head.color();
+            at.header = handler.extruderModel().header();
 
-                // The head from the front, level with its block. The build volume's walls behind
-                // it are translucent too and would mix into the head's weighted colour: they are
-                // hidden, so that only opaque scene lies behind.
-                const glm::vec3 tip = head.position();
-                const glm::vec3 block = tip + glm::vec3(0.0f, 8.0f, 0.0f);
-                auto& camera = w->camera.camera();
-                camera.setPosition(block + glm::vec3(0.0f, 0.0f, 90.0f));
-                camera.look(glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
-                _3d::Model<float>* walls = record->gcodePrinter != nullptr && record->gcodePrinter->display() != nullptr
-                                               ? record->gcodePrinter->display()->volumeBox()
-                                               : nullptr;
-                if (walls != nullptr)
-                    walls->setVisible(false);
-                w->settle();
-                const glm::vec4 clip = w->camera.viewProjection() * glm::vec4(block, 1.0f);
-                const glm::vec4 rect = w->camera.mainViewport().rect().vector();
-                const QImage shown = w->grab();
-                const QPoint pixel(static_cast<int>(rect.x + (clip.x / clip.w + 1.0f) * 0.5f * rect.z),
-                                   shown.height() - 1 - static_cast<int>(rect.y + (clip.y / clip.w + 1.0f) * 0.5f * rect.w));
-                at.pixelClearOfPanels = !test::itemRect(view, "gcodeExtruderBox").contains(pixel)
-                                        && test::sceneRegion(view).contains(pixel);
-                at.withHead = shown.pixelColor(pixel);
-                head.setShowExtruderModel(false);
-                at.withoutHead = w->grab().pixelColor(pixel);
-                head.setShowExtruderModel(true);
-                if (walls != nullptr)
-                    walls->setVisible(true);
-                // The head with its panel, cut from the picture with the walls, one beside the other.
-                const QRect around = QRect(pixel - QPoint(80, 80), QSize(160, 170))
-                                         .united(test::itemRect(view, "gcodeExtruderBox"))
-                                         .adjusted(-16, -16, 16, 16)
-                                         .intersected(test::sceneRegion(view));
-                pictures[static_cast<std::size_t>(h)] = w->grab().copy(around);
-                w->camera.reset();
-                w->settle();
-            }
-            if (!pictures[0].isNull() && !pictures[1].isNull()) {
-                QImage both(pictures[0].width() + pictures[1].width() + 4, std::max(pictures[0].height(), pictures[1].height()),
-                            QImage::Format_RGB32);
-                both.fill(Qt::white);
-                QPainter painter(&both);
-                painter.drawImage(0, 0, pictures[0]);
-                painter.drawImage(pictures[0].width() + 4, 0, pictures[1]);
-                painter.end();
-                test::saveScreenshot(both, "gcode/extruder-two-heads.png");
-            }
-            handler.setShowStatistics(true);
-            handler.setShowLegend(true);
-            seen.done = true;
-            close();
-        });
+            // The head from the front, level with its block. The build volume's walls behind
+            // it are translucent too and would mix into the head's weighted colour: they are
+            // hidden, so that only opaque scene lies behind.
+            const glm::vec3 tip = head.position();
+            const glm::vec3 block = tip + glm::vec3(0.0f, 8.0f, 0.0f);
+            auto& camera = w->camera.camera();
+            camera.setPosition(block + glm::vec3(0.0f, 0.0f, 90.0f));
+            camera.look(glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+            _3d::Model<float>* walls = record->gcodePrinter != nullptr && record->gcodePrinter->display() != nullptr
+                                           ? record->gcodePrinter->display()->volumeBox()
+                                           : nullptr;
+            if (walls != nullptr)
+                walls->setVisible(false);
+            w->settle();
+            const glm::vec4 clip = w->camera.viewProjection() * glm::vec4(block, 1.0f);
+            const glm::vec4 rect = w->camera.mainViewport().rect().vector();
+            const QImage shown = w->grab();
+            const QPoint pixel(static_cast<int>(rect.x + (clip.x / clip.w + 1.0f) * 0.5f * rect.z),
+                               shown.height() - 1 - static_cast<int>(rect.y + (clip.y / clip.w + 1.0f) * 0.5f * rect.w));
+            at.pixelClearOfPanels = !test::itemRect(view, "gcodeExtruderBox").contains(pixel)
+                                    && test::sceneRegion(view).contains(pixel);
+            at.withHead = shown.pixelColor(pixel);
+            head.setShowExtruderModel(false);
+            at.withoutHead = w->grab().pixelColor(pixel);
+            head.setShowExtruderModel(true);
+            if (walls != nullptr)
+                walls->setVisible(true);
+            // The head with its panel, cut from the picture with the walls, one beside the other.
+            const QRect around = QRect(pixel - QPoint(80, 80), QSize(160, 170))
+                                     .united(test::itemRect(view, "gcodeExtruderBox"))
+                                     .adjusted(-16, -16, 16, 16)
+                                     .intersected(test::sceneRegion(view));
+            pictures[static_cast<std::size_t>(h)] = w->grab().copy(around);
+            w->camera.reset();
+            w->settle();
+        }
+        if (!pictures[0].isNull() && !pictures[1].isNull()) {
+            QImage both(pictures[0].width() + pictures[1].width() + 4, std::max(pictures[0].height(), pictures[1].height()),
+                        QImage::Format_RGB32);
+            both.fill(Qt::white);
+            QPainter painter(&both);
+            painter.drawImage(0, 0, pictures[0]);
+            painter.drawImage(pictures[0].width() + 4, 0, pictures[1]);
+            painter.end();
+            test::saveScreenshot(both, "gcode/extruder-two-heads.png");
+        }
+        handler.setShowStatistics(true);
+        handler.setShowLegend(true);
+        tray.setPrinterSettingsName(trayPrinter);
+        seen.done = true;
     });
-    QByteArray program("MarlowPro");
-    char* argv[] = {program.data(), nullptr};
-    const int status = windowtest::runProgramAlone(1, argv);
-    setStartupObserver(nullptr);
-    window.reset();
-
-    EXPECT_EQ(status, 0);
     ASSERT_FALSE(seen.printerName.empty()) << "a printer from the two-head template";
     ASSERT_EQ(seen.settingHeads, static_cast<std::size_t>(printHeads));
     ASSERT_TRUE(seen.imported);

@@ -14,14 +14,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include "app/AppFileOperations.h"
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
+#include "app/DialogWindowSupport.h"
 #include "app/FileDialog.h"
 #include "app/PrinterInterfaceModel.h"
-#include "app/Program.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
@@ -47,7 +47,6 @@
 #include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
-#include "tarnAppCore/tasks/MessagePopupModel.h"
 
 // The user's road through the G-code page with 3DBenchy: SLICE shows the slice, the export button
 // writes it, and at layers 1, n/2 and n a top-down picture shows what the written G-code holds up
@@ -179,214 +178,197 @@ struct Seen {
     bool done = false;
 };
 
-TEST(ProgramGCodePage, SliceShowsColouredLayersWithLegendStatisticsAndExport)
+class ProgramGCodePage : public test::ProgramWindowTest {};
+
+TEST_F(ProgramGCodePage, SliceShowsColouredLayersWithLegendStatisticsAndExport)
 {
     const std::string model = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
     if (!QFileInfo::exists(QString::fromStdString(model)))
         GTEST_SKIP() << "shared model not found: " << model;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    setFileDialogHandler([&folder](const FileDialogRequest& request) {
+    test::windowtest::FileDialogAnswers dialogs([&folder](const FileDialogRequest& request) {
         return QStringList{folder.path() + QLatin1Char('/') + request.selectedFile};
     });
     Seen seen;
     using Window = test::SceneWindow;
-    std::unique_ptr<Window> window;
-    setStartupObserver([&seen, &window](TarnApplication& app) {
+    runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();
-        window.reset(new Window{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
-        Window* w = window.get();
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [w] { ++w->frames; }, Qt::DirectConnection);
-        QTimer::singleShot(200, &app, [&seen, &app, &view, w] {
-            ApplicationServices& services = app.services();
-            GCodeHandler& handler = services.gcodeProject().handler();
-            windowtest::waitForImportedModels(app);
-            seen.exportGreyedBefore = !app.printerInterfaceModel().hasExportableGCode();
+        Window* w = &scene();
+        ApplicationServices& services = app.services();
+        GCodeHandler& handler = services.gcodeProject().handler();
+        importBenchy();
+        seen.exportGreyedBefore = !app.printerInterfaceModel().hasExportableGCode();
 
-            // SLICE from the prepare page, as the user does.
-            seen.sliced = windowtest::sliceFromPreparePage(app, view);
-            if (!seen.sliced) {
-                app.onCloseClicked();
-                return;
+        // SLICE from the prepare page, as the user does.
+        seen.sliced = windowtest::sliceFromPreparePage(app, view);
+        if (!seen.sliced)
+            return;
+        w->settle();
+        seen.sliderLayers = handler.rangeHandler().layerRangeEndModel().maxValue() + 1;
+        for (const GCodeLegendItem* item : handler.legendModel().items())
+            seen.legend << item->label();
+        seen.modelTime = handler.statsModel().statistics().totalTime(slicer::MoveKind::Total);
+        seen.modelFilament = handler.statsModel().statistics().totalLength(slicer::MoveKind::Extrusion);
+        const PrinterData& record = *services.gcodeProject().printerHandler().activePrinter();
+        seen.printer = std::make_unique<slicer::FdmPrinter<float>>(*record.printer);
+
+        // The print head at the position would stand over the paths the pictures check.
+        handler.extruderHandler().setShowExtruderModel(false);
+        // The eight colourings, each with its legend.
+        for (int type = 0; type < 8; ++type) {
+            handler.setColoringType(static_cast<slicer::GCodeDataType>(type));
+            const QImage picture = w->grab();
+            test::saveScreenshot(picture, std::string("gcode/benchy-") + coloringNames[type] + ".png");
+            seen.coloringColours.push_back(test::distinctColours(picture));
+            seen.coloringHeaders.push_back(handler.legendModel().header());
+        }
+        handler.setColoringType(slicer::GCodeDataType::SegmentType);
+        const QImage whole = w->grab();
+        test::saveScreenshot(whole.copy(test::itemRect(view, "gcodeStatsPanel")), "gcode/statistics.png");
+
+        // The export button's list, then the export itself.
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "gcodeExportListButton"));
+        QCoreApplication::processEvents();
+        seen.popupShown = !test::itemRect(view, "gcodeExportPopup").isEmpty();
+        seen.exportEntries = 0;
+        while (!test::itemRect(view, ("gcodeExportEntry" + std::to_string(seen.exportEntries)).c_str()).isEmpty())
+            ++seen.exportEntries;
+        test::saveScreenshot(w->grab(), "gcode/export-popup.png");
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "gcodeExportEntry0"));
+        QSignalSpy exported(&app, &TarnApplication::gcodeExported);
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "gcodeExportAction"));
+        test::waitFor([&] { return exported.count() > 0; }, 120000);
+        test::waitFor([&app] { return !app.asyncTaskManager().progressBar().showProgress(); }, 10000);
+        if (!exported.isEmpty())
+            seen.written = exported.front().front().toString();
+
+        if (!seen.written.isEmpty()) {
+            const auto parsed = readGCode(test::readFile(seen.written), *seen.printer);
+            const slicer::PrinterCommands& tree = parsed->commands;
+            seen.fileLayers = tree.layerTransitionsCount();
+            // The kinds the file holds: its areas, and travel when it moves without extruding.
+            const std::function<void(const slicer::PrinterCommands&)> kinds = [&](const slicer::PrinterCommands& node) {
+                for (const slicer::PrinterCommand* child : node.container()) {
+                    if (child->getId() == slicer::PrinterCommandId::AreaBegin)
+                        seen.fileKinds.insert(child->getParameterString('\0'));
+                    if (child->isNode())
+                        kinds(static_cast<const slicer::PrinterCommands&>(*child));
+                }
+            };
+            kinds(tree);
+            seen.fileKinds.insert("Travel");
+            Manager manager(&tree);
+            manager.buildCheckPoints(*seen.printer, 500);
+            slicer::AdvancedGCodeStatistics<float> end = manager.readState(tree.commandCount());
+            end.close();
+            seen.fileTime = end.totalTime(slicer::MoveKind::Total);
+            seen.fileFilament = end.totalLength(slicer::MoveKind::Extrusion);
+
+            // Top down over the model, travels hidden, at layers 1, n/2 and n.
+            GcodeObject& gcode = *services.gcodeProject().printerHandler().activeGCode();
+            const glm::mat4 placement = gcode.absoluteTransform().matrix();
+            const std::vector<Segment> segments = extrudingSegments(tree, *seen.printer, placement);
+            glm::vec3 low(1e9f), high(-1e9f);
+            for (const Segment& s : segments) {
+                low = glm::min(low, glm::min(s.from, s.to));
+                high = glm::max(high, glm::max(s.from, s.to));
             }
-            w->settle();
-            seen.sliderLayers = handler.rangeHandler().layerRangeEndModel().maxValue() + 1;
-            for (const GCodeLegendItem* item : handler.legendModel().items())
-                seen.legend << item->label();
-            seen.modelTime = handler.statsModel().statistics().totalTime(slicer::MoveKind::Total);
-            seen.modelFilament = handler.statsModel().statistics().totalLength(slicer::MoveKind::Extrusion);
-            const PrinterData& record = *services.gcodeProject().printerHandler().activePrinter();
-            seen.printer = std::make_unique<slicer::FdmPrinter<float>>(*record.printer);
-
-            // The print head at the position would stand over the paths the pictures check.
-            handler.extruderHandler().setShowExtruderModel(false);
-            // The eight colourings, each with its legend.
-            for (int type = 0; type < 8; ++type) {
-                handler.setColoringType(static_cast<slicer::GCodeDataType>(type));
-                const QImage picture = w->grab();
-                test::saveScreenshot(picture, std::string("gcode/benchy-") + coloringNames[type] + ".png");
-                seen.coloringColours.push_back(test::distinctColours(picture));
-                seen.coloringHeaders.push_back(handler.legendModel().header());
-            }
-            handler.setColoringType(slicer::GCodeDataType::SegmentType);
-            const QImage whole = w->grab();
-            test::saveScreenshot(whole.copy(test::itemRect(view, "gcodeStatsPanel")), "gcode/statistics.png");
-
-            // The export button's list, then the export itself.
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "gcodeExportListButton"));
-            QCoreApplication::processEvents();
-            seen.popupShown = !test::itemRect(view, "gcodeExportPopup").isEmpty();
-            seen.exportEntries = 0;
-            while (!test::itemRect(view, ("gcodeExportEntry" + std::to_string(seen.exportEntries)).c_str()).isEmpty())
-                ++seen.exportEntries;
-            test::saveScreenshot(w->grab(), "gcode/export-popup.png");
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "gcodeExportEntry0"));
-            QSignalSpy exported(&app, &TarnApplication::gcodeExported);
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "gcodeExportAction"));
-            test::waitFor([&] { return exported.count() > 0; }, 120000);
-            test::waitFor([&app] { return !app.asyncTaskManager().progressBar().showProgress(); }, 10000);
-            if (!exported.isEmpty())
-                seen.written = exported.front().front().toString();
-
-            if (!seen.written.isEmpty()) {
-                const auto parsed = readGCode(test::readFile(seen.written), *seen.printer);
-                const slicer::PrinterCommands& tree = parsed->commands;
-                seen.fileLayers = tree.layerTransitionsCount();
-                // The kinds the file holds: its areas, and travel when it moves without extruding.
-                const std::function<void(const slicer::PrinterCommands&)> kinds = [&](const slicer::PrinterCommands& node) {
-                    for (const slicer::PrinterCommand* child : node.container()) {
-                        if (child->getId() == slicer::PrinterCommandId::AreaBegin)
-                            seen.fileKinds.insert(child->getParameterString('\0'));
-                        if (child->isNode())
-                            kinds(static_cast<const slicer::PrinterCommands&>(*child));
+            const glm::vec3 centre = (low + high) * 0.5f;
+            handler.setShowTravels(false);
+            auto& camera = w->camera.camera();
+            camera.setPosition(glm::vec3(centre.x, high.y + 70.0f, centre.z));
+            camera.look(glm::vec3(0.0f, -1.0f, 0.0f), glm::vec3(0.0f, 0.0f, -1.0f));
+            w->grab();
+            const std::size_t n = seen.sliderLayers;
+            const unsigned targets[] = {0u, static_cast<unsigned>(n / 2 - 1), static_cast<unsigned>(n - 1)};
+            const char* names[] = {"benchy-layer-1.png", "benchy-layer-middle.png", "benchy-layer-last.png"};
+            GCodeSliderValueModel& layerModel = handler.rangeHandler().layerRangeEndModel();
+            for (int k = 0; k < 3; ++k) {
+                LayerCheck check;
+                check.sliderValue = targets[k];
+                // Dragged by its handle to where the layer lies on the track, then set by keys.
+                const QRect track = test::itemRect(view, "gcodeLayerSlider");
+                const QRect handle = test::itemRect(view, "gcodeLayerSliderHandle");
+                const double travel = track.height() - handle.height();
+                const int targetY = track.bottom() - handle.height() / 2
+                                    - static_cast<int>(travel * targets[k] / std::max<std::size_t>(1, n - 1));
+                const std::size_t meshUploads = w->layer.uploadCounts().meshes;
+                check.meshUploadsBefore = meshUploads;
+                QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(handle.center().x(), handle.bottom() - 4));
+                QTest::mouseMove(&view, QPoint(handle.center().x(), (handle.bottom() - 4 + targetY) / 2));
+                QTest::mouseMove(&view, QPoint(handle.center().x(), targetY + handle.height() / 2 - 4));
+                QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(handle.center().x(), targetY + handle.height() / 2 - 4));
+                for (int step = 0; step < 40 && layerModel.value() != targets[k]; ++step)
+                    QTest::keyClick(&view, layerModel.value() < targets[k] ? Qt::Key_Up : Qt::Key_Down);
+                check.reached = layerModel.value();
+                const QImage shown = w->grab();
+                // Moving a slider changes pass parameters only: no mesh is copied to the device.
+                check.meshUploadsWhileSliding = w->layer.uploadCounts().meshes - meshUploads;
+                test::saveScreenshot(shown, std::string("gcode/") + names[k]);
+                gcode.setVisible(false);
+                const QImage hidden = w->grab();
+                gcode.setVisible(true);
+                const glm::mat4 vp = w->camera.viewProjection();
+                const glm::vec4 rect = w->camera.mainViewport().rect().vector();
+                const std::int64_t layer = static_cast<std::int64_t>(check.reached);
+                const test::SilhouetteMask drawn =
+                    test::silhouetteMask(vp, rect, footprints(segments, 0, layer), shown.width(), shown.height(), 2);
+                const std::vector<QRect> panels = {test::itemRect(view, "viewCubeArea"), test::itemRect(view, "gcodeStatsPanel"),
+                                                   test::itemRect(view, "gcodeLegendPanel"), test::itemRect(view, "gcodeLayerSlider"),
+                                                   test::itemRect(view, "gcodePositionSlider"), test::itemRect(view, "gcodeExportButton"),
+                                                   test::itemRect(view, "gcodeTextPanel"), test::itemRect(view, "gcodePausePanel"),
+                                                   test::itemRect(view, "gcodeExtruderBox"), test::itemRect(view, "gcodeLayerSliderLabel")};
+                const QRect region = test::sceneRegion(view);
+                const test::SilhouetteComparison c = test::compareAroundSilhouette(drawn, shown, hidden, region, panels, 2);
+                check.insideDiffering = c.insideDifferingFraction();
+                check.outsideDiffering = c.outsideDifferingFraction();
+                check.insidePixels = c.insidePixels;
+                check.outsidePixels = c.outsidePixels;
+                // Where only higher layers lie nothing may show.
+                const test::SilhouetteMask above = test::silhouetteMask(vp, rect, footprints(segments, layer + 1, 1 << 30),
+                                                                        shown.width(), shown.height(), 0);
+                int abovePixels = 0, aboveDiffering = 0;
+                for (int y = region.top(); y <= region.bottom(); ++y)
+                    for (int x = region.left(); x <= region.right(); ++x) {
+                        if (!above.covers(x, y) || drawn.covers(x, y) || drawn.inBand(x, y))
+                            continue;
+                        if (std::any_of(panels.begin(), panels.end(), [x, y](const QRect& r) { return r.contains(x, y); }))
+                            continue;
+                        ++abovePixels;
+                        const QColor a = shown.pixelColor(x, y), b = hidden.pixelColor(x, y);
+                        if (std::abs(a.red() - b.red()) > 2 || std::abs(a.green() - b.green()) > 2 || std::abs(a.blue() - b.blue()) > 2)
+                            ++aboveDiffering;
                     }
-                };
-                kinds(tree);
-                seen.fileKinds.insert("Travel");
-                Manager manager(&tree);
-                manager.buildCheckPoints(*seen.printer, 500);
-                slicer::AdvancedGCodeStatistics<float> end = manager.readState(tree.commandCount());
-                end.close();
-                seen.fileTime = end.totalTime(slicer::MoveKind::Total);
-                seen.fileFilament = end.totalLength(slicer::MoveKind::Extrusion);
-
-                // Top down over the model, travels hidden, at layers 1, n/2 and n.
-                GcodeObject& gcode = *services.gcodeProject().printerHandler().activeGCode();
-                const glm::mat4 placement = gcode.absoluteTransform().matrix();
-                const std::vector<Segment> segments = extrudingSegments(tree, *seen.printer, placement);
-                glm::vec3 low(1e9f), high(-1e9f);
+                check.aboveDiffering = abovePixels > 0 ? double(aboveDiffering) / abovePixels : 0.0;
+                // The midpoints of the layer's longer segments carry their kind's colour.
                 for (const Segment& s : segments) {
-                    low = glm::min(low, glm::min(s.from, s.to));
-                    high = glm::max(high, glm::max(s.from, s.to));
+                    if (s.layer != layer || glm::distance(s.from, s.to) < 0.6f)
+                        continue;
+                    const QPoint p = pixelOf(vp, rect, shown.height(), (s.from + s.to) * 0.5f);
+                    if (!region.contains(p) || std::any_of(panels.begin(), panels.end(), [p](const QRect& r) { return r.contains(p); }))
+                        continue;
+                    ++check.midpoints;
+                    if (hasHueOf(shown.pixelColor(p), GCodeLegendItemFactory::fixedColor(s.kind)))
+                        ++check.matching;
                 }
-                const glm::vec3 centre = (low + high) * 0.5f;
-                handler.setShowTravels(false);
-                auto& camera = w->camera.camera();
-                camera.setPosition(glm::vec3(centre.x, high.y + 70.0f, centre.z));
-                camera.look(glm::vec3(0.0f, -1.0f, 0.0f), glm::vec3(0.0f, 0.0f, -1.0f));
-                w->grab();
-                const std::size_t n = seen.sliderLayers;
-                const unsigned targets[] = {0u, static_cast<unsigned>(n / 2 - 1), static_cast<unsigned>(n - 1)};
-                const char* names[] = {"benchy-layer-1.png", "benchy-layer-middle.png", "benchy-layer-last.png"};
-                GCodeSliderValueModel& layerModel = handler.rangeHandler().layerRangeEndModel();
-                for (int k = 0; k < 3; ++k) {
-                    LayerCheck check;
-                    check.sliderValue = targets[k];
-                    // Dragged by its handle to where the layer lies on the track, then set by keys.
-                    const QRect track = test::itemRect(view, "gcodeLayerSlider");
-                    const QRect handle = test::itemRect(view, "gcodeLayerSliderHandle");
-                    const double travel = track.height() - handle.height();
-                    const int targetY = track.bottom() - handle.height() / 2
-                                        - static_cast<int>(travel * targets[k] / std::max<std::size_t>(1, n - 1));
-                    const std::size_t meshUploads = w->layer.uploadCounts().meshes;
-                    check.meshUploadsBefore = meshUploads;
-                    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(handle.center().x(), handle.bottom() - 4));
-                    QTest::mouseMove(&view, QPoint(handle.center().x(), (handle.bottom() - 4 + targetY) / 2));
-                    QTest::mouseMove(&view, QPoint(handle.center().x(), targetY + handle.height() / 2 - 4));
-                    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(handle.center().x(), targetY + handle.height() / 2 - 4));
-                    for (int step = 0; step < 40 && layerModel.value() != targets[k]; ++step)
-                        QTest::keyClick(&view, layerModel.value() < targets[k] ? Qt::Key_Up : Qt::Key_Down);
-                    check.reached = layerModel.value();
-                    const QImage shown = w->grab();
-                    // Moving a slider changes pass parameters only: no mesh is copied to the device.
-                    check.meshUploadsWhileSliding = w->layer.uploadCounts().meshes - meshUploads;
-                    test::saveScreenshot(shown, std::string("gcode/") + names[k]);
-                    gcode.setVisible(false);
-                    const QImage hidden = w->grab();
-                    gcode.setVisible(true);
-                    const glm::mat4 vp = w->camera.viewProjection();
-                    const glm::vec4 rect = w->camera.mainViewport().rect().vector();
-                    const std::int64_t layer = static_cast<std::int64_t>(check.reached);
-                    const test::SilhouetteMask drawn =
-                        test::silhouetteMask(vp, rect, footprints(segments, 0, layer), shown.width(), shown.height(), 2);
-                    const std::vector<QRect> panels = {test::itemRect(view, "viewCubeArea"), test::itemRect(view, "gcodeStatsPanel"),
-                                                       test::itemRect(view, "gcodeLegendPanel"), test::itemRect(view, "gcodeLayerSlider"),
-                                                       test::itemRect(view, "gcodePositionSlider"), test::itemRect(view, "gcodeExportButton"),
-                                                       test::itemRect(view, "gcodeTextPanel"), test::itemRect(view, "gcodePausePanel"),
-                                                       test::itemRect(view, "gcodeExtruderBox"), test::itemRect(view, "gcodeLayerSliderLabel")};
-                    const QRect region = test::sceneRegion(view);
-                    const test::SilhouetteComparison c = test::compareAroundSilhouette(drawn, shown, hidden, region, panels, 2);
-                    check.insideDiffering = c.insideDifferingFraction();
-                    check.outsideDiffering = c.outsideDifferingFraction();
-                    check.insidePixels = c.insidePixels;
-                    check.outsidePixels = c.outsidePixels;
-                    // Where only higher layers lie nothing may show.
-                    const test::SilhouetteMask above = test::silhouetteMask(vp, rect, footprints(segments, layer + 1, 1 << 30),
-                                                                            shown.width(), shown.height(), 0);
-                    int abovePixels = 0, aboveDiffering = 0;
-                    for (int y = region.top(); y <= region.bottom(); ++y)
-                        for (int x = region.left(); x <= region.right(); ++x) {
-                            if (!above.covers(x, y) || drawn.covers(x, y) || drawn.inBand(x, y))
-                                continue;
-                            if (std::any_of(panels.begin(), panels.end(), [x, y](const QRect& r) { return r.contains(x, y); }))
-                                continue;
-                            ++abovePixels;
-                            const QColor a = shown.pixelColor(x, y), b = hidden.pixelColor(x, y);
-                            if (std::abs(a.red() - b.red()) > 2 || std::abs(a.green() - b.green()) > 2 || std::abs(a.blue() - b.blue()) > 2)
-                                ++aboveDiffering;
-                        }
-                    check.aboveDiffering = abovePixels > 0 ? double(aboveDiffering) / abovePixels : 0.0;
-                    // The midpoints of the layer's longer segments carry their kind's colour.
-                    for (const Segment& s : segments) {
-                        if (s.layer != layer || glm::distance(s.from, s.to) < 0.6f)
-                            continue;
-                        const QPoint p = pixelOf(vp, rect, shown.height(), (s.from + s.to) * 0.5f);
-                        if (!region.contains(p) || std::any_of(panels.begin(), panels.end(), [p](const QRect& r) { return r.contains(p); }))
-                            continue;
-                        ++check.midpoints;
-                        if (hasHueOf(shown.pixelColor(p), GCodeLegendItemFactory::fixedColor(s.kind)))
-                            ++check.matching;
-                    }
-                    seen.layers.push_back(check);
-                }
-                handler.setShowTravels(true);
-
-                // The written file again, through the import road.
-                app.importGCodeAsync(seen.written.toStdString(), false);
-                test::waitFor([&app] { return app.asyncTaskManager().progressBar().showProgress(); }, 5000);
-                test::waitFor([&app] { return !app.asyncTaskManager().progressBar().showProgress(); }, 120000);
-                QTest::qWait(300);
-                seen.imported = app.activePage() == 2;
-                seen.importedLayers = handler.rangeHandler().layerRangeEndModel().maxValue() + 1;
-                seen.importedLegendRows = handler.legendModel().rowCount();
-                seen.importedStatsItems = handler.statsModel().items().size();
-                w->camera.reset();
-                w->settle();
-                test::saveScreenshot(w->grab(), "gcode/imported-gcode.png");
+                seen.layers.push_back(check);
             }
-            seen.done = true;
-            QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app, &view](bool shown) {
-                if (shown)
-                    QTimer::singleShot(400, &app, [&app, &view] { test::clickNoOrYes(app, view); });
-            });
-            app.onCloseClicked();
-        });
-    });
-    const int status = test::runProgramWithBenchy();
-    setFileDialogHandler(nullptr);
-    window.reset();
+            handler.setShowTravels(true);
 
-    EXPECT_EQ(status, 0);
+            // The written file again, through the import road.
+            importGCode(seen.written);
+            seen.imported = app.activePage() == 2;
+            seen.importedLayers = handler.rangeHandler().layerRangeEndModel().maxValue() + 1;
+            seen.importedLegendRows = handler.legendModel().rowCount();
+            seen.importedStatsItems = handler.statsModel().items().size();
+            w->camera.reset();
+            w->settle();
+            test::saveScreenshot(w->grab(), "gcode/imported-gcode.png");
+        }
+        seen.done = true;
+    });
+
     ASSERT_TRUE(seen.sliced) << "SLICE shows the G-code page with the tool paths";
     ASSERT_TRUE(seen.done);
     EXPECT_TRUE(seen.exportGreyedBefore) << "nothing to export before the slice";

@@ -1,23 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <regex>
 
 #include <glm/geometric.hpp>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
-#include <QTimer>
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
+#include "app/DialogWindowSupport.h"
 #include "app/FileDialog.h"
-#include "app/Program.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
@@ -39,7 +37,6 @@
 #include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
-#include "tarnAppCore/tasks/MessagePopupModel.h"
 
 // The second half of the G-code page in the real window: a pause set at a layer by clicks and
 // keys goes into the exported G-code and comes back when the file is opened again; the text panel
@@ -86,17 +83,6 @@ QString exportByButton(TarnApplication& app, ApplicationView& view)
     return exported.isEmpty() ? QString() : exported.front().front().toString();
 }
 
-void setCommentByKeys(ApplicationView& view, const QString& text)
-{
-    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "gcodePauseComment"));
-    QCoreApplication::processEvents();
-    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
-    for (const QChar c : text)
-        QTest::keyClick(&view, c.toLatin1());
-    QTest::keyClick(&view, Qt::Key_Return);
-    QCoreApplication::processEvents();
-}
-
 struct FirstRun {
     bool sliced = false;
     unsigned layers = 0;
@@ -119,7 +105,9 @@ struct FirstRun {
 
 const QString typedComment = QStringLiteral("Insert nuts; then resume");
 
-TEST(ProgramGCodePauses, APauseSetInTheWindowIsExportedAndComesBackFromTheFile)
+class ProgramGCodePauses : public test::ProgramWindowTest {};
+
+TEST_F(ProgramGCodePauses, APauseSetInTheWindowIsExportedAndComesBackFromTheFile)
 {
     const std::string model = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
     if (!QFileInfo::exists(QString::fromStdString(model)))
@@ -127,124 +115,109 @@ TEST(ProgramGCodePauses, APauseSetInTheWindowIsExportedAndComesBackFromTheFile)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     int exports = 0;
-    setFileDialogHandler([&folder, &exports](const FileDialogRequest& request) {
+    test::windowtest::FileDialogAnswers dialogs([&folder, &exports](const FileDialogRequest& request) {
         const QString sub = folder.path() + QStringLiteral("/export-%1").arg(++exports);
         QDir().mkpath(sub);
         return QStringList{sub + QLatin1Char('/') + request.selectedFile};
     });
     FirstRun seen;
-    std::unique_ptr<test::SceneWindow> window;
-    setStartupObserver([&seen, &window](TarnApplication& app) {
+    runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();
-        window.reset(new test::SceneWindow{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
-        test::SceneWindow* w = window.get();
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [w] { ++w->frames; }, Qt::DirectConnection);
-        QTimer::singleShot(200, &app, [&seen, &app, &view, w] {
-            ApplicationServices& services = app.services();
-            GCodeHandler& handler = services.gcodeProject().handler();
-            windowtest::waitForImportedModels(app);
-            seen.sliced = windowtest::sliceFromPreparePage(app, view);
-            if (!seen.sliced) {
-                app.onCloseClicked();
-                return;
-            }
-            w->settle();
-            GCodeLayerPauseModel& pauses = handler.layerPauseModel();
-            GCodeSliderValueModel& layerModel = handler.rangeHandler().layerRangeEndModel();
-            seen.layers = layerModel.maxValue() + 1;
-            seen.before = exportByButton(app, view);
+        test::SceneWindow* w = &scene();
+        ApplicationServices& services = app.services();
+        GCodeHandler& handler = services.gcodeProject().handler();
+        importBenchy();
+        seen.sliced = windowtest::sliceFromPreparePage(app, view);
+        if (!seen.sliced)
+            return;
+        w->settle();
+        GCodeLayerPauseModel& pauses = handler.layerPauseModel();
+        GCodeSliderValueModel& layerModel = handler.rangeHandler().layerRangeEndModel();
+        seen.layers = layerModel.maxValue() + 1;
+        seen.before = exportByButton(app, view);
 
-            // A middle layer, then the pause by a click and its comment by keys.
-            seen.pauseLayer = seen.layers / 2;
-            layerModel.setValue(seen.pauseLayer);
-            QCoreApplication::processEvents();
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "gcodePauseAddRemoveArea"));
-            QCoreApplication::processEvents();
-            w->settle();
-            setCommentByKeys(view, typedComment);
-            seen.indexText = pauses.pauseIndexText();
-            seen.comment = pauses.pauseComment();
-            // A double quote typed in is refused; a line break cannot be typed, so it is asked.
-            setCommentByKeys(view, QStringLiteral("say \"stop\""));
-            seen.storedAfterQuote = pauses.pauses().empty() ? std::string() : pauses.pauses()[0].comment;
-            bool accepted = true;
-            QMetaObject::invokeMethod(&pauses, "requestValidateText", Q_RETURN_ARG(bool, accepted),
-                                      Q_ARG(QVariant, QVariant(QStringLiteral("two\nlines"))));
-            seen.refusedLineBreak = !accepted && pauses.pauseComment() == typedComment;
-            w->settle();
-            seen.markerShown = !test::itemRect(view, "gcodeSliderMarker0").isEmpty();
-            if (!pauses.pauses().empty() && pauses.pauses()[0].indicator != nullptr) {
-                const _3d::Model<float>& plane = *pauses.pauses()[0].indicator->model;
-                seen.planeShown = plane.absoluteVisible();
-                seen.planeHeight = plane.transform().translation().y;
-                seen.layerHeight = handler.rangeHandler().layerAbsPosition(seen.pauseLayer).y;
-            }
-            // The plane seen from the side, a little above.
-            auto& camera = w->camera.camera();
-            const AABBox3T<float> box = services.gcodeProject().printerHandler().activeGCode()->absoluteBoundingBox(1);
-            const glm::vec3 centre = (box.min + box.max) * 0.5f;
-            camera.setPosition(centre + glm::vec3(0.0f, 60.0f, 140.0f));
-            camera.look(glm::normalize(centre - camera.position()), glm::vec3(0.0f, 1.0f, 0.0f));
-            const QImage whole = w->grab();
-            test::saveScreenshot(whole, "gcode/pause-panel.png");
-            test::saveScreenshot(whole.copy(test::itemRect(view, "gcodeLayerSlider").adjusted(-6, -6, 6, 6)), "gcode/pause-marker.png");
-            seen.after = exportByButton(app, view);
+        // A middle layer, then the pause by a click and its comment by keys.
+        seen.pauseLayer = seen.layers / 2;
+        layerModel.setValue(seen.pauseLayer);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "gcodePauseAddRemoveArea"));
+        QCoreApplication::processEvents();
+        w->settle();
+        test::windowtest::typeInto(view, QStringLiteral("gcodePauseComment"), typedComment);
+        seen.indexText = pauses.pauseIndexText();
+        seen.comment = pauses.pauseComment();
+        // A double quote typed in is refused; a line break cannot be typed, so it is asked.
+        test::windowtest::typeInto(view, QStringLiteral("gcodePauseComment"), QStringLiteral("say \"stop\""));
+        seen.storedAfterQuote = pauses.pauses().empty() ? std::string() : pauses.pauses()[0].comment;
+        bool accepted = true;
+        QMetaObject::invokeMethod(&pauses, "requestValidateText", Q_RETURN_ARG(bool, accepted),
+                                  Q_ARG(QVariant, QVariant(QStringLiteral("two\nlines"))));
+        seen.refusedLineBreak = !accepted && pauses.pauseComment() == typedComment;
+        w->settle();
+        seen.markerShown = !test::itemRect(view, "gcodeSliderMarker0").isEmpty();
+        if (!pauses.pauses().empty() && pauses.pauses()[0].indicator != nullptr) {
+            const _3d::Model<float>& plane = *pauses.pauses()[0].indicator->model;
+            seen.planeShown = plane.absoluteVisible();
+            seen.planeHeight = plane.transform().translation().y;
+            seen.layerHeight = handler.rangeHandler().layerAbsPosition(seen.pauseLayer).y;
+        }
+        // The plane seen from the side, a little above.
+        auto& camera = w->camera.camera();
+        const AABBox3T<float> box = services.gcodeProject().printerHandler().activeGCode()->absoluteBoundingBox(1);
+        const glm::vec3 centre = (box.min + box.max) * 0.5f;
+        camera.setPosition(centre + glm::vec3(0.0f, 60.0f, 140.0f));
+        camera.look(glm::normalize(centre - camera.position()), glm::vec3(0.0f, 1.0f, 0.0f));
+        const QImage whole = w->grab();
+        test::saveScreenshot(whole, "gcode/pause-panel.png");
+        test::saveScreenshot(whole.copy(test::itemRect(view, "gcodeLayerSlider").adjusted(-6, -6, 6, 6)), "gcode/pause-marker.png");
+        seen.after = exportByButton(app, view);
 
-            // The position slider moved by keys: the text panel and the head follow it.
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "gcodePositionSliderDragArea"));
-            const slicer::PrinterCommands& tree = *services.gcodeProject().printerHandler().activePrinter()->commands;
-            slicer::GCodeBuilder builder;
-            const QStringList lines = QString::fromStdString(builder.build(tree)).split(QStringLiteral("\r\n"));
-            for (int step = 0; step < 6; ++step) {
-                QTest::keyClick(&view, step % 2 == 0 ? Qt::Key_Left : Qt::Key_PageDown);
-                QCoreApplication::processEvents();
-                const std::uint64_t state = tree.layerStateIndex(handler.rangeHandler().layerRangeEnd())
-                                            + handler.rangeHandler().layerPosition();
-                ++seen.textChecks;
-                if (state < static_cast<std::uint64_t>(lines.size())
-                    && highlightedLine(handler.textModel().text()) == lines[static_cast<int>(state)].trimmed())
-                    ++seen.textMatches;
-            }
-            w->camera.reset();
-            const QImage stepped = w->grab();
-            test::saveScreenshot(stepped.copy(test::itemRect(view, "gcodeTextPanel")), "gcode/text-panel-position.png");
-            {
-                GcodeObject& gcode = *services.gcodeProject().printerHandler().activeGCode();
-                const std::uint64_t state = tree.layerStateIndex(handler.rangeHandler().layerRangeEnd())
-                                            + handler.rangeHandler().layerPosition();
-                const slicer::VTStates& states = gcode.states();
-                const glm::vec3 world = states.container().container()[states.vertexIndex(static_cast<std::int64_t>(state))].position
-                                        + gcode.absoluteTransform().translation();
-                const glm::vec4 rect = camera.viewportRect().vector();
-                const glm::vec3 p = camera.project(world, rect);
-                const QPointF expected(p.x, rect.w - p.y);
-                const QPointF shown = handler.extruderModel().position();
-                seen.extruderDistance = std::hypot(shown.x() - expected.x(), shown.y() - expected.y());
-                seen.extruderPanelShown = !test::itemRect(view, "gcodeExtruderBox").isEmpty();
-                seen.extruderValue = handler.extruderModel().value();
-                const _3d::Model<float>& head = handler.extruderHandler().extruderModel();
-                seen.headDrawn = head.absoluteVisible() && head.mesh() != nullptr && !head.mesh()->isEmpty()
-                                 && glm::distance(head.transform().translation(), world) < 1e-3f;
-                GCodeExtruderModel reference(app);
-                reference.update(handler.rangeHandler().stateManager(), StateIndex{state});
-                seen.expectedValue = reference.value();
-                // The statistics stand above the extruder panel: they step aside for its picture.
-                handler.setShowStatistics(false);
-                w->settle();
-                test::saveScreenshot(w->grab(), "gcode/extruder-panel.png");
-                handler.setShowStatistics(true);
-            }
-            seen.done = true;
-            QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app, &view](bool shown) {
-                if (shown)
-                    QTimer::singleShot(400, &app, [&app, &view] { test::clickNoOrYes(app, view); });
-            });
-            app.onCloseClicked();
-        });
+        // The position slider moved by keys: the text panel and the head follow it.
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "gcodePositionSliderDragArea"));
+        const slicer::PrinterCommands& tree = *services.gcodeProject().printerHandler().activePrinter()->commands;
+        slicer::GCodeBuilder builder;
+        const QStringList lines = QString::fromStdString(builder.build(tree)).split(QStringLiteral("\r\n"));
+        for (int step = 0; step < 6; ++step) {
+            QTest::keyClick(&view, step % 2 == 0 ? Qt::Key_Left : Qt::Key_PageDown);
+            QCoreApplication::processEvents();
+            const std::uint64_t state = tree.layerStateIndex(handler.rangeHandler().layerRangeEnd())
+                                        + handler.rangeHandler().layerPosition();
+            ++seen.textChecks;
+            if (state < static_cast<std::uint64_t>(lines.size())
+                && highlightedLine(handler.textModel().text()) == lines[static_cast<int>(state)].trimmed())
+                ++seen.textMatches;
+        }
+        w->camera.reset();
+        const QImage stepped = w->grab();
+        test::saveScreenshot(stepped.copy(test::itemRect(view, "gcodeTextPanel")), "gcode/text-panel-position.png");
+        {
+            GcodeObject& gcode = *services.gcodeProject().printerHandler().activeGCode();
+            const std::uint64_t state = tree.layerStateIndex(handler.rangeHandler().layerRangeEnd())
+                                        + handler.rangeHandler().layerPosition();
+            const slicer::VTStates& states = gcode.states();
+            const glm::vec3 world = states.container().container()[states.vertexIndex(static_cast<std::int64_t>(state))].position
+                                    + gcode.absoluteTransform().translation();
+            const glm::vec4 rect = camera.viewportRect().vector();
+            const glm::vec3 p = camera.project(world, rect);
+            const QPointF expected(p.x, rect.w - p.y);
+            const QPointF shown = handler.extruderModel().position();
+            seen.extruderDistance = std::hypot(shown.x() - expected.x(), shown.y() - expected.y());
+            seen.extruderPanelShown = !test::itemRect(view, "gcodeExtruderBox").isEmpty();
+            seen.extruderValue = handler.extruderModel().value();
+            const _3d::Model<float>& head = handler.extruderHandler().extruderModel();
+            seen.headDrawn = head.absoluteVisible() && head.mesh() != nullptr && !head.mesh()->isEmpty()
+                             && glm::distance(head.transform().translation(), world) < 1e-3f;
+            GCodeExtruderModel reference(app);
+            reference.update(handler.rangeHandler().stateManager(), StateIndex{state});
+            seen.expectedValue = reference.value();
+            // The statistics stand above the extruder panel: they step aside for its picture.
+            handler.setShowStatistics(false);
+            w->settle();
+            test::saveScreenshot(w->grab(), "gcode/extruder-panel.png");
+            handler.setShowStatistics(true);
+        }
+        seen.done = true;
     });
-    const int status = test::runProgramWithBenchy();
-    window.reset();
-    EXPECT_EQ(status, 0);
     ASSERT_TRUE(seen.sliced);
     ASSERT_TRUE(seen.done);
     EXPECT_EQ(seen.indexText, QStringLiteral("Pause 1/1"));
@@ -268,15 +241,13 @@ TEST(ProgramGCodePauses, APauseSetInTheWindowIsExportedAndComesBackFromTheFile)
     ASSERT_TRUE(theirs.is_object());
     EXPECT_EQ(theirs["layers"].get<unsigned>(), seen.layers);
 
-    // The exported file named on the command line: the pause is back at its layer with its
-    // comment; removed, it leaves the next export.
-    const QString markup = folder.path() + QStringLiteral("/markup.gcode");
-    {
-        QFile file(markup);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("G28\n; <b>bold</b>\n; &amp; stays\n; <img src=\"http://example.invalid/x.png\">\nG1 X10 Y10 Z0.2 E1 F1200\n"
-                   "G1 X20 Y10 Z0.2 E2\n");
-    }
+    // The exported file opened in a new project, as the command line opens it: the pause is back
+    // at its layer with its comment; removed, it leaves the next export.
+    const QString markup = test::writeTextFile(
+        folder.path(), QStringLiteral("markup.gcode"),
+        "G28\n; <b>bold</b>\n; &amp; stays\n; <img src=\"http://example.invalid/x.png\">\nG1 X10 Y10 Z0.2 E1 F1200\n"
+        "G1 X20 Y10 Z0.2 E2\n");
+    ASSERT_FALSE(markup.isEmpty());
     struct SecondRun {
         bool loaded = false;
         std::vector<std::pair<unsigned, std::string>> pauses;
@@ -286,59 +257,43 @@ TEST(ProgramGCodePauses, APauseSetInTheWindowIsExportedAndComesBackFromTheFile)
         QStringList markupLines;
         bool done = false;
     } again;
-    const int second = windowtest::runWithArguments({seen.after}, [&again, &window, &markup](TarnApplication& app) {
+    runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();
-        window.reset(new test::SceneWindow{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
-        test::SceneWindow* w = window.get();
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [w] { ++w->frames; }, Qt::DirectConnection);
-        QTimer::singleShot(200, &app, [&again, &app, &view, w, &markup] {
-            GCodeHandler& handler = app.services().gcodeProject().handler();
-            test::waitFor([&] { return app.activePage() == 2 && handler.hasActiveGCode() && !app.asyncTaskManager().progressBar().showProgress(); }, 120000);
-            w->settle();
-            again.loaded = handler.hasActiveGCode();
-            GCodeLayerPauseModel& pauses = handler.layerPauseModel();
-            for (const GCodeLayerPauseData& pause : pauses.pauses())
-                again.pauses.emplace_back(pause.layerIndex, pause.comment);
-            if (!again.pauses.empty()) {
-                handler.rangeHandler().layerRangeEndModel().setValue(again.pauses[0].first);
-                QCoreApplication::processEvents();
-                QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "gcodePauseAddRemoveArea"));
-                QCoreApplication::processEvents();
-                w->settle();
-                again.markerGone = test::itemRect(view, "gcodeSliderMarker0").isEmpty();
-                again.removedExport = exportByButton(app, view);
-            }
-            // Comments holding markup show as they are written, in a window tall enough for the
-            // panel to hold all six lines below the ribbon.
-            view.normalizeWindow();
-            view.setGeom(QRect(0, 0, 1280, 1000), true);
-            w->settle();
-            app.importGCodeAsync(markup.toStdString(), false);
-            test::waitFor([&app] { return app.asyncTaskManager().progressBar().showProgress(); }, 5000);
-            test::waitFor([&app] { return !app.asyncTaskManager().progressBar().showProgress(); }, 60000);
+        test::SceneWindow* w = &scene();
+        app.newProject("Default Project");
+        importGCode(seen.after);
+        GCodeHandler& handler = app.services().gcodeProject().handler();
+        w->settle();
+        again.loaded = handler.hasActiveGCode();
+        GCodeLayerPauseModel& pauses = handler.layerPauseModel();
+        for (const GCodeLayerPauseData& pause : pauses.pauses())
+            again.pauses.emplace_back(pause.layerIndex, pause.comment);
+        if (!again.pauses.empty()) {
+            handler.rangeHandler().layerRangeEndModel().setValue(again.pauses[0].first);
+            QCoreApplication::processEvents();
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "gcodePauseAddRemoveArea"));
             QCoreApplication::processEvents();
             w->settle();
-            // Without layers the sliders stay disabled; the window is put where all six lines fit.
-            handler.textModel().setPosition(2);
-            QCoreApplication::processEvents();
-            w->settle();
-            QTextDocument document;
-            document.setHtml(handler.textModel().text());
-            again.markupPlain = document.toPlainText();
-            again.markupLines = handler.textModel().lines();
-            const QImage shown = w->grab();
-            test::saveScreenshot(shown.copy(test::itemRect(view, "gcodeTextPanel")), "gcode/text-panel-markup.png");
-            again.done = true;
-            QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app, &view](bool shown) {
-                if (shown)
-                    QTimer::singleShot(400, &app, [&app, &view] { test::clickNoOrYes(app, view); });
-            });
-            app.onCloseClicked();
-        });
+            again.markerGone = test::itemRect(view, "gcodeSliderMarker0").isEmpty();
+            again.removedExport = exportByButton(app, view);
+        }
+        // Comments holding markup show as they are written, in a window tall enough for the
+        // panel to hold all six lines below the ribbon.
+        resizeWindow(1280, 1000);
+        importGCode(markup);
+        w->settle();
+        // Without layers the sliders stay disabled; the window is put where all six lines fit.
+        handler.textModel().setPosition(2);
+        QCoreApplication::processEvents();
+        w->settle();
+        QTextDocument document;
+        document.setHtml(handler.textModel().text());
+        again.markupPlain = document.toPlainText();
+        again.markupLines = handler.textModel().lines();
+        const QImage shown = w->grab();
+        test::saveScreenshot(shown.copy(test::itemRect(view, "gcodeTextPanel")), "gcode/text-panel-markup.png");
+        again.done = true;
     });
-    window.reset();
-    setFileDialogHandler(nullptr);
-    EXPECT_EQ(second, 0);
     ASSERT_TRUE(again.done);
     EXPECT_TRUE(again.loaded);
     ASSERT_EQ(again.pauses.size(), 1u);

@@ -1,37 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include <QFile>
-#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
-#include "app/Program.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
-#include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
-#include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/gcodePreview/GCodeHandler.h"
 #include "tarnAppCore/gcodePreview/GCodeLegendItem.h"
 #include "tarnAppCore/gcodePreview/GCodeLegendModel.h"
 #include "tarnAppCore/gcodePreview/GCodeRangeHandler.h"
-#include "tarnAppCore/handlers/CameraHandler.h"
-#include "tarnAppCore/handlers/SceneHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
-#include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/MenuItem.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
-#include "tarnAppCore/tasks/AsyncTaskManager.h"
-#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
-#include "tarnAppCore/tasks/MessagePopupModel.h"
 
 // The G-code page's ribbon in the window: its check boxes and buttons drive the page's switches, a
 // colouring button recolours the legend, and the printer group lists the tray.
@@ -64,81 +51,55 @@ void clickRibbonItem(ApplicationView& view, const char* name)
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, rect.center());
 }
 
-TEST(ProgramGCodeRibbon, TheRibbonDrivesTheSwitchesOfThePage)
+class ProgramGCodeRibbon : public test::ProgramWindowTest {};
+
+TEST_F(ProgramGCodeRibbon, TheRibbonDrivesTheSwitchesOfThePage)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString file = folder.path() + QStringLiteral("/two-layers.gcode");
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(ribbonTwoLayerGCode);
-    }
+    const QString file = test::writeTextFile(folder.path(), QStringLiteral("two-layers.gcode"), ribbonTwoLayerGCode);
+    ASSERT_FALSE(file.isEmpty());
     GCodeRibbonRun seen;
-    std::unique_ptr<test::SceneWindow> window;
-    setStartupObserver([&seen, &window, &file](TarnApplication& app) {
+    runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();
-        window.reset(new test::SceneWindow{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
-        test::SceneWindow* w = window.get();
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [w] { ++w->frames; }, Qt::DirectConnection);
-        QTimer::singleShot(200, &app, [&seen, &app, &view, w, &file] {
-            const auto close = [&app, &view] {
-                QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app, &view](bool shown) {
-                    if (shown)
-                        QTimer::singleShot(400, &app, [&app, &view] { test::clickNoOrYes(app, view); });
-                });
-                app.onCloseClicked();
-            };
-            ApplicationServices& services = app.services();
-            GCodeHandler& handler = services.gcodeProject().handler();
-            app.importGCodeAsync(file.toStdString(), false);
-            test::waitFor([&] {
-                return app.activePage() == 2 && handler.hasActiveGCode() && !app.asyncTaskManager().progressBar().showProgress();
-            }, 60000);
-            seen.imported = app.activePage() == 2 && handler.hasActiveGCode();
-            if (!seen.imported) {
-                close();
-                return;
-            }
-            w->settle();
-            test::saveScreenshot(w->grab(), "ribbons/gcode-ribbon-imported.png");
+        test::SceneWindow* w = &scene();
+        ApplicationServices& services = app.services();
+        GCodeHandler& handler = services.gcodeProject().handler();
+        importGCode(file);
+        seen.imported = app.activePage() == 2 && handler.hasActiveGCode();
+        if (!seen.imported)
+            return;
+        w->settle();
+        test::saveScreenshot(w->grab(), "ribbons/gcode-ribbon-imported.png");
 
-            clickRibbonItem(view, "GCodeShowTravels");
-            seen.travelsOff = !handler.showTravels();
-            clickRibbonItem(view, "GCodeShowTravels");
-            seen.travelsBackOn = handler.showTravels();
-            clickRibbonItem(view, "GCodeShowLegend");
-            w->settle();
-            seen.legendOff = !handler.showLegend() && !handler.legendModel().visible();
-            clickRibbonItem(view, "GCodeShowLegend");
-            w->settle();
-            seen.legendBackOn = handler.showLegend() && handler.legendModel().visible();
-            clickRibbonItem(view, "GCodeOutlines");
-            seen.outlinesOn = handler.showOutlines();
-            // The roundness is kept between runs: the click steps from wherever it stands.
-            seen.roundnessBeforeClick = handler.gcodeRoundness();
-            clickRibbonItem(view, "GCodeRoundness");
-            seen.roundnessAfterClick = handler.gcodeRoundness();
-            if (MenuItem* item = app.qmlModels().pageNavModel().ribbon(PageType::GCode)->findItemByName(QStringLiteral("GCodeRoundness")))
-                seen.roundnessIcon = item->icon();
-            clickRibbonItem(view, "GCodeColorsSpeed");
-            w->settle();
-            seen.coloringAfterClick = static_cast<int>(handler.coloringType());
-            for (const GCodeLegendItem* item : handler.legendModel().items())
-                seen.speedLegend << item->label();
-            test::saveScreenshot(w->grab(), "ribbons/gcode-ribbon-speed.png");
-            seen.printerListed = test::itemRect(view, "GCodePrinterItem_Tray #1").isValid();
-            seen.done = true;
-            close();
-        });
+        clickRibbonItem(view, "GCodeShowTravels");
+        seen.travelsOff = !handler.showTravels();
+        clickRibbonItem(view, "GCodeShowTravels");
+        seen.travelsBackOn = handler.showTravels();
+        clickRibbonItem(view, "GCodeShowLegend");
+        w->settle();
+        seen.legendOff = !handler.showLegend() && !handler.legendModel().visible();
+        clickRibbonItem(view, "GCodeShowLegend");
+        w->settle();
+        seen.legendBackOn = handler.showLegend() && handler.legendModel().visible();
+        clickRibbonItem(view, "GCodeOutlines");
+        seen.outlinesOn = handler.showOutlines();
+        // The roundness is kept between runs: the click steps from wherever it stands.
+        seen.roundnessBeforeClick = handler.gcodeRoundness();
+        clickRibbonItem(view, "GCodeRoundness");
+        seen.roundnessAfterClick = handler.gcodeRoundness();
+        if (MenuItem* item = app.qmlModels().pageNavModel().ribbon(PageType::GCode)->findItemByName(QStringLiteral("GCodeRoundness")))
+            seen.roundnessIcon = item->icon();
+        clickRibbonItem(view, "GCodeColorsSpeed");
+        w->settle();
+        seen.coloringAfterClick = static_cast<int>(handler.coloringType());
+        for (const GCodeLegendItem* item : handler.legendModel().items())
+            seen.speedLegend << item->label();
+        test::saveScreenshot(w->grab(), "ribbons/gcode-ribbon-speed.png");
+        seen.printerListed = test::itemRect(view, "GCodePrinterItem_Tray #1").isValid();
+        seen.done = true;
     });
-    QByteArray program("MarlowPro");
-    char* argv[] = {program.data(), nullptr};
-    const int status = windowtest::runProgramAlone(1, argv);
-    setStartupObserver(nullptr);
-    window.reset();
 
-    EXPECT_EQ(status, 0);
     ASSERT_TRUE(seen.imported);
     ASSERT_TRUE(seen.done);
     EXPECT_TRUE(seen.travelsOff);

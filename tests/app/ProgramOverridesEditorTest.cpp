@@ -7,11 +7,7 @@
 #include <string>
 
 #include <QFileInfo>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -21,14 +17,13 @@
 #include "app/AppFileOperations.h"
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
+#include "app/DialogWindowSupport.h"
 #include "app/FileDialog.h"
-#include "app/PrinterInterfaceModel.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "reflection/Reflection.h"
 #include "render/support/GLTestContext.h"
-#include "slicer/gcode/GCodeParser.h"
 #include "slicer/machine/FdmPrinter.h"
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
@@ -56,18 +51,7 @@ constexpr int QuarterPercent = 25;
 constexpr float BoxHeight = 6.0f;
 const QString WarnedPath = QStringLiteral("faceSlicerParams.maxExpansionPerLayer");
 
-// The first visible item of that name under the item (popups included when it is the content).
-QQuickItem* findVisible(QQuickItem* item, const QString& name)
-{
-    if (item == nullptr || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findVisible(child, name))
-            return found;
-    return nullptr;
-}
+using test::windowtest::visibleItem;
 
 QPoint centre(const QQuickItem& item)
 {
@@ -83,44 +67,27 @@ void typeInto(ApplicationView& view, const QString& text)
 // The editor panel of tests/app/qml over the window's content.
 class EditorPanel {
 public:
-    explicit EditorPanel(ApplicationView& view) : mView(view)
+    explicit EditorPanel(ApplicationView& view)
+        : mView(view), mPanel(view, QStringLiteral("OverridesEditorPanel.qml"), QPointF(20, 60))
     {
-        QQmlComponent component(view.engine(),
-                                QUrl::fromLocalFile(QStringLiteral(TARN_APP_TEST_QML_DIR "/OverridesEditorPanel.qml")));
-        QObject* created = component.create(view.rootContext());
-        EXPECT_NE(created, nullptr) << component.errorString().toStdString();
-        mPanel.reset(qobject_cast<QQuickItem*>(created));
-        if (!mPanel) {
-            delete created;
-            return;
-        }
-        mPanel->setParentItem(view.contentItem());
-        mPanel->setPosition(QPointF(20, 60));
-        mPanel->setZ(1000);
-        QTest::qWait(300);
+        test::windowtest::waitForFrames(view);
     }
     QQuickItem* get() const { return mPanel.get(); }
-    QQuickItem* find(const QString& name) const { return findVisible(mView.contentItem(), name); }
+    QQuickItem* find(const QString& name) const { return visibleItem(mView.contentItem(), name); }
     bool click(const QString& name) const
     {
         QQuickItem* item = find(name);
         if (item == nullptr)
             return false;
         QTest::mouseClick(&mView, Qt::LeftButton, Qt::NoModifier, centre(*item));
-        QTest::qWait(200);
+        test::windowtest::waitForFrames(mView);
         return true;
     }
-    QImage grab() const
-    {
-        QTest::qWait(200);
-        const QImage window = mView.grabWindow();
-        const QRectF area = mPanel->mapRectToScene(QRectF(0, 0, mPanel->width(), mPanel->height()));
-        return window.copy(area.toAlignedRect().adjusted(-4, -4, 4, 4));
-    }
+    QImage grab() const { return mPanel.grab(4); }
 
 private:
     ApplicationView& mView;
-    std::unique_ptr<QQuickItem> mPanel;
+    test::windowtest::TestPanel mPanel;
 };
 
 // The row of the strategy's override that binds the path, and the entry's index in it.
@@ -161,61 +128,16 @@ float storedFactor(const SlicerSettingParams& strategy, const std::string& name,
     return -1.0f;
 }
 
-void answerCloseQuestions(TarnApplication& app)
-{
-    QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app](bool shown) {
-        if (!shown)
-            return;
-        // "No" of the question whether to save first, "Yes" of the plain close question.
-        const bool close = app.messagePopup().params().title() == QStringLiteral("CLOSE");
-        const int answer = close && app.messagePopup().params().buttonTexts().size() == 3 ? 1 : 0;
-        QTimer::singleShot(100, &app, [&app, answer] {
-            app.messagePopup().setReturnCode(answer);
-            app.messagePopup().onClosed();
-        });
-    });
-}
-
-// SLICE from the prepare page; the layers of the exported G-code, -1 when nothing was written.
-int sliceLayers(TarnApplication& app, ApplicationView& view)
-{
-    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "pageTab1"));
-    test::waitFor([&app] { return app.activePage() == 1; }, 15000);
-    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "sliceButton"));
-    test::waitFor([&app] { return app.asyncTaskManager().findTask(TarnApplication::SliceTaskName) != nullptr; }, 10000);
-    test::waitFor([&app] { return app.asyncTaskManager().findTask(TarnApplication::SliceTaskName) == nullptr; }, 600000);
-    test::waitFor([&app] { return app.activePage() == 2; }, 5000);
-    const PrinterData* record = app.services().gcodeProject().printerHandler().activePrinter();
-    if (record == nullptr)
-        return -1;
-    const slicer::FdmPrinter<float> printer = *record->printer;
-    PrinterInterfaceModel& targets = app.printerInterfaceModel();
-    targets.getUpdatedInterfaceList();
-    QSignalSpy exported(&app, &TarnApplication::gcodeExported);
-    targets.exportGCode();
-    test::waitFor([&] { return exported.count() > 0; }, 120000);
-    test::waitFor([&app] { return !app.asyncTaskManager().progressBar().showProgress(); }, 10000);
-    if (exported.isEmpty())
-        return -1;
-    slicer::GCodeParser parser;
-    parser.parse(test::readFile(exported.front().front().toString()));
-    slicer::PrinterCommands& commands = parser.commands;
-    commands.detectLayerChanges(printer, 0.05f);
-    commands.build();
-    commands.updateCommandCount();
-    commands.updateLayerTransitions();
-    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "pageTab1"));
-    test::waitFor([&app] { return app.activePage() == 1; }, 15000);
-    return static_cast<int>(commands.layerTransitionsCount());
-}
-
+// The edit must outlive a restart: the test runs programs of its own, in a data folder of its own.
 TEST(ProgramWindow, OverridesEditorEditsTheStrategyThatSlicesAndKeepsIt)
 {
+    test::LaterStartDataFolder data;
+    ASSERT_TRUE(data.valid());
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const std::string box = (folder.path() + QStringLiteral("/box.stl")).toStdString();
     test::writeBoxStl(box, 0, 0, 0, 20, 20, BoxHeight);
-    setFileDialogHandler([&folder](const FileDialogRequest& request) {
+    test::windowtest::FileDialogAnswers dialogs([&folder](const FileDialogRequest& request) {
         return QStringList{folder.path() + QLatin1Char('/') + request.selectedFile};
     });
     struct {
@@ -240,7 +162,7 @@ TEST(ProgramWindow, OverridesEditorEditsTheStrategyThatSlicesAndKeepsIt)
     } seen;
     const int status = windowtest::runWithArguments({QString::fromStdString(box)}, [&](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&] {
-            answerCloseQuestions(app);
+            test::windowtest::PopupAnswers popups(app, test::windowtest::PopupAnswers::firstButtonButNoToSaving);
             ApplicationView& view = *app.view();
             view.normalizeWindow();
             view.setGeom(QRect(0, 0, 1280, 900), true);
@@ -258,7 +180,7 @@ TEST(ProgramWindow, OverridesEditorEditsTheStrategyThatSlicesAndKeepsIt)
                     ++seen.references;
                 }
             });
-            seen.layersBefore = sliceLayers(app, view);
+            seen.layersBefore = windowtest::sliceAndExport(app, view).layers;
 
             OverridesListModel& model = *app.overridesListModel();
             const std::string before = createPropertiesJson(app.slicerSettingParams()).dump();
@@ -280,7 +202,7 @@ TEST(ProgramWindow, OverridesEditorEditsTheStrategyThatSlicesAndKeepsIt)
             for (int i = 0; i < row->propertyItemListModel()->rowCount(); ++i)
                 seen.heightRowNames << row->propertyItemListModel()->items()[static_cast<std::size_t>(i)]->viewName();
             row->setOpen(true);
-            QTest::qWait(300);
+            test::windowtest::waitForFrames(view);
             seen.browsedUnchanged = createPropertiesJson(app.slicerSettingParams()).dump() == before;
             test::saveScreenshot(panel->grab(), "strategies/overrides-editor.png");
 
@@ -292,7 +214,7 @@ TEST(ProgramWindow, OverridesEditorEditsTheStrategyThatSlicesAndKeepsIt)
                 QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
                 typeInto(view, QString::number(percent));
                 QTest::keyClick(&view, Qt::Key_Return);
-                QTest::qWait(300);
+                test::windowtest::waitForFrames(view);
             };
             const nlohmann::json json0 = createPropertiesJson(app.slicerSettingParams());
             typeFactor(HeightPath, QuarterPercent);
@@ -313,7 +235,7 @@ TEST(ProgramWindow, OverridesEditorEditsTheStrategyThatSlicesAndKeepsIt)
                 test::saveScreenshot(view.grabWindow(), "trees/binding-manager-popup.png");
                 // A press outside the popup closes it.
                 QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(1200, 450));
-                QTest::qWait(300);
+                test::waitFor([&] { return panel->find(QStringLiteral("bindingManagerList")) == nullptr; }, 5000);
                 seen.managerClosed = panel->find(QStringLiteral("bindingManagerList")) == nullptr;
             }
 
@@ -334,7 +256,8 @@ TEST(ProgramWindow, OverridesEditorEditsTheStrategyThatSlicesAndKeepsIt)
                 TarnBinding::createValued<slicer::SlicerParameters<float>>(0.3f, WarnedPath.toStdString()));
             printer.heads[0].filament.overrides().push_back(filamentOverride);
             app.settings().actSettingChanged(AppSettingType::Printer, app.settings().actSetting(AppSettingType::Printer));
-            QTest::qWait(300);
+            test::waitFor([&] { return warningOf() != nullptr; }, 5000);
+            test::windowtest::waitForFrames(view);
             if (OverridePriorityWarning* warning = warningOf()) {
                 seen.warningTip = warning->toolTip();
                 PropertyItemListModel& list = *warnedRow->propertyItemListModel();
@@ -347,7 +270,7 @@ TEST(ProgramWindow, OverridesEditorEditsTheStrategyThatSlicesAndKeepsIt)
             printer.heads[0].filament.overrides().pop_back();
             app.settings().actSettingChanged(AppSettingType::Printer, app.settings().actSetting(AppSettingType::Printer));
 
-            seen.layersAfter = sliceLayers(app, view);
+            seen.layersAfter = windowtest::sliceAndExport(app, view).layers;
             panel.reset();
             app.onCloseClicked();
         });
@@ -386,7 +309,7 @@ TEST(ProgramWindow, OverridesEditorEditsTheStrategyThatSlicesAndKeepsIt)
     } again;
     const int second = windowtest::runWithArguments({}, [&](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&] {
-            answerCloseQuestions(app);
+            test::windowtest::PopupAnswers popups(app, test::windowtest::PopupAnswers::firstButtonButNoToSaving);
             again.factor = storedFactor(app.slicerSettingParams(), Strategy, HeightPath);
             const auto [row, at] = entryOf(*app.overridesListModel(), Strategy, HeightPath);
             if (row != nullptr)

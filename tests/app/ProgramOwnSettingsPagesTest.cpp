@@ -7,16 +7,17 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QQuickItem>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "app/ApplicationView.h"
 #include "app/AppTestSupport.h"
+#include "app/DialogWindowSupport.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
@@ -36,104 +37,15 @@ namespace tarn::app {
 namespace ownsettingspages {
 namespace {
 
-// A data folder of the test's own for as long as it exists: the settings it edits are not seen
-// by the tests that run after it in the same process.
-class OwnPagesDataFolder {
-public:
-    OwnPagesDataFolder() : mPrevious(qgetenv("XDG_DATA_HOME")), mHadPrevious(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
-    {
-        qputenv("XDG_DATA_HOME", mFolder.path().toLocal8Bit());
-        test::seedFinishedFirstStart();
-    }
-    ~OwnPagesDataFolder()
-    {
-        if (mHadPrevious)
-            qputenv("XDG_DATA_HOME", mPrevious);
-        else
-            qunsetenv("XDG_DATA_HOME");
-    }
-    OwnPagesDataFolder(const OwnPagesDataFolder&) = delete;
-    OwnPagesDataFolder& operator=(const OwnPagesDataFolder&) = delete;
-    bool valid() const { return mFolder.isValid(); }
-
-private:
-    QTemporaryDir mFolder;
-    QByteArray mPrevious;
-    bool mHadPrevious;
-};
-
 const std::string MyStrategy = "My strategy";
 const std::string MyFilament = "Window filament";
 
-void ownPagesSettle(int milliseconds = 250)
-{
-    QTest::qWait(milliseconds);
-}
-
-QQuickItem* ownPagesFindVisible(QQuickItem* item, const QString& name)
-{
-    if (item == nullptr || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = ownPagesFindVisible(child, name))
-            return found;
-    return nullptr;
-}
-
-QQuickItem* ownPagesShown(ApplicationView& view, const QString& name, int milliseconds = 5000)
-{
-    QQuickItem* found = nullptr;
-    test::waitFor(
-        [&] { return (found = ownPagesFindVisible(view.contentItem(), name)) != nullptr && found->width() > 0; },
-        milliseconds);
-    return found;
-}
-
-bool ownPagesClick(ApplicationView& view, const QString& name)
-{
-    QQuickItem* item = ownPagesShown(view, name);
-    if (item == nullptr)
-        return false;
-    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    ownPagesSettle();
-    return true;
-}
-
-void ownPagesType(ApplicationView& view, const QString& field, const QString& text)
-{
-    if (!ownPagesClick(view, field))
-        return;
-    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
-    for (const QChar character : text)
-        QTest::keyClick(&view, character.toLatin1());
-    QTest::keyClick(&view, Qt::Key_Return);
-    ownPagesSettle(300);
-}
-
-// Answers every message popup with its first button ("Yes" to a reset or a delete, "No" to the
-// close question's save offer), keeping the titles.
-struct OwnPagesPopups {
-    std::vector<QString> titles;
-
-    void attach(TarnApplication& app)
-    {
-        QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [this, &app](bool visible) {
-            if (!visible)
-                return;
-            const MessagePopupParams& params = app.messagePopup().params();
-            titles.push_back(params.title());
-            const int answer = params.title() == QStringLiteral("CLOSE") && params.buttonTexts().size() == 3 ? 1 : 0;
-            QTimer::singleShot(300, &app, [&app, answer] {
-                app.messagePopup().setReturnCode(answer);
-                app.messagePopup().onClosed();
-            });
-        });
-    }
-    int count(const QString& title) const { return int(std::count(titles.begin(), titles.end(), title)); }
-};
+using test::windowtest::clickShown;
+using test::windowtest::PopupAnswers;
+using test::windowtest::typeIntoShown;
+using test::windowtest::waitForFrames;
+using test::windowtest::waitForShown;
+using test::windowtest::whenWizardShows;
 
 // The names the Prepare page's slicer selector offers, and its current text.
 std::vector<std::string> ownPagesSelectorNames(TarnApplication& app, std::string& current)
@@ -162,29 +74,16 @@ bool ownPagesHasKey(const KeyboardHandler& keyboard, TarnActionType type, Qt::Ke
     return false;
 }
 
-// Runs the steps inside the wizard's own event loop, once it shows: the wizard's show() does not
-// return before they have closed it.
-void ownPagesWhenWizardShows(TarnApplication& app, std::function<void()> steps)
-{
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(app.settingsWizard(), &ModalPopupBase::showPopupChanged, &app,
-                                   [&app, connection, steps](bool shown) {
-                                       if (!shown)
-                                           return;
-                                       QObject::disconnect(*connection);
-                                       QTimer::singleShot(0, &app, steps);
-                                   });
-}
-
 // Shows the wizard once the caller's handler has returned, as a page's button does.
 void ownPagesRunWizardLater(TarnApplication& app, WizardShowParams params, int* result)
 {
     QTimer::singleShot(0, &app, [&app, params, result] { *result = app.settingsWizard()->show(params); });
 }
 
+// The edits must outlive a restart: the test runs programs of its own, in a data folder of its own.
 TEST(ProgramOwnSettingsPages, PreferencesShortcutsStrategiesAndTheWizardEditTheStoreAndKeepTheEdits)
 {
-    OwnPagesDataFolder data;
+    test::LaterStartDataFolder data;
     ASSERT_TRUE(data.valid());
     struct {
         bool statisticsOff = false;
@@ -204,68 +103,63 @@ TEST(ProgramOwnSettingsPages, PreferencesShortcutsStrategiesAndTheWizardEditTheS
         std::string selector;
         std::vector<std::string> steps;
     } seen;
-    OwnPagesPopups popups;
+    // Every message popup gets its first button ("Yes" to a reset or a delete, "No" to the close
+    // question's save offer).
+    std::optional<PopupAnswers> popups;
     const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&] {
-            popups.attach(app);
+            popups.emplace(app, PopupAnswers::firstButtonButNoToSaving);
             ApplicationView& view = *app.view();
             view.normalizeWindow();
             view.setGeom(QRect(0, 0, 1280, 900), true);
-            ownPagesSettle(300);
+            test::waitFor([&] { return view.width() == 1280 && view.height() == 900; }, 5000);
             app.onOpenSettings();
-            test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 3000);
-            ownPagesSettle(300);
+            waitForShown(view, QStringLiteral("settingsDialog"));
 
             // A preference.
-            ownPagesClick(view, QStringLiteral("settingsTab0"));
+            clickShown(view, QStringLiteral("settingsTab0"));
             const bool before = app.settings().generalSettings.statisticsEnabled();
-            ownPagesClick(view, QStringLiteral("switch_StatisticsApplication"));
+            clickShown(view, QStringLiteral("switch_StatisticsApplication"));
             seen.statisticsOff = before && !app.settings().generalSettings.statisticsEnabled();
 
             // A shortcut taken from another action: "F" fits the selection to the screen.
-            ownPagesClick(view, QStringLiteral("settingsTab6"));
+            clickShown(view, QStringLiteral("settingsTab6"));
             const bool fitHeldF = ownPagesHasKey(app.keyboardHandler(), TarnActionType::FitSelectionToScreen, Qt::Key_F);
-            if (QQuickItem* field = ownPagesShown(view, QStringLiteral("keyInput_Select Move Tool.field"))) {
-                for (QQuickItem* parent = field->parentItem(); parent != nullptr; parent = parent->parentItem())
-                    if (parent->objectName() == QStringLiteral("settingsParameters_keyboard")) {
-                        const qreal y = field->mapToItem(parent->property("contentItem").value<QQuickItem*>(),
-                                                         QPointF(0, 0)).y();
-                        parent->setProperty("contentY", std::max<qreal>(0.0, y - parent->height() / 3));
-                        ownPagesSettle(300);
-                    }
-            }
-            ownPagesClick(view, QStringLiteral("keyInput_Select Move Tool.field"));
-            if (ownPagesShown(view, QStringLiteral("keyInputDialog_Select Move Tool.capture"), 3000) != nullptr) {
+            // The field scrolled into view as a person scrolls the page, then clicked.
+            clickShown(view, QStringLiteral("keyInput_Select Move Tool.field"));
+            if (waitForShown(view, QStringLiteral("keyInputDialog_Select Move Tool.capture"), {}, 3000) != nullptr) {
                 QTest::keyPress(&view, Qt::Key_F);
                 QTest::keyRelease(&view, Qt::Key_F);
-                ownPagesSettle(300);
-                ownPagesClick(view, QStringLiteral("keyInputDialog_Select Move Tool.ok"));
+                waitForFrames(view);
+                clickShown(view, QStringLiteral("keyInputDialog_Select Move Tool.ok"));
             }
             seen.shortcutMoved = ownPagesHasKey(app.keyboardHandler(), TarnActionType::SelectMoveTool, Qt::Key_F);
             seen.shortcutLeftOld =
                 fitHeldF && !ownPagesHasKey(app.keyboardHandler(), TarnActionType::FitSelectionToScreen, Qt::Key_F);
 
             // A strategy: duplicated, renamed, reset, and a second copy deleted.
-            ownPagesClick(view, QStringLiteral("settingsTab1"));
+            clickShown(view, QStringLiteral("settingsTab1"));
             SettingsPageModel& slicer = *app.settingsPage(AppSettingType::Slicer);
-            ownPagesClick(view, QStringLiteral("settingsDuplicate_slicer"));
+            clickShown(view, QStringLiteral("settingsDuplicate_slicer"));
             const std::string copy = slicer.editedSettingName();
             std::vector<std::string> names = ownPagesSelectorNames(app, seen.selector);
             seen.duplicateInSelector = !copy.empty() && std::find(names.begin(), names.end(), copy) != names.end() &&
                                        seen.selector == copy;
-            ownPagesType(view, QStringLiteral("editBox_Setting name"), QString::fromStdString(MyStrategy));
+            typeIntoShown(view, QStringLiteral("editBox_Setting name"), QString::fromStdString(MyStrategy));
             names = ownPagesSelectorNames(app, seen.selector);
             seen.renameInSelector = std::find(names.begin(), names.end(), MyStrategy) != names.end() &&
                                     std::find(names.begin(), names.end(), copy) == names.end() &&
                                     seen.selector == MyStrategy;
-            ownPagesClick(view, QStringLiteral("settingsReset_slicer"));
-            test::waitFor([&] { return popups.count(QStringLiteral("WARNING!")) > 0; }, 3000);
-            ownPagesSettle(800);
+            clickShown(view, QStringLiteral("settingsReset_slicer"));
+            test::waitFor([&] { return popups->count(QStringLiteral("WARNING!")) > 0; }, 3000);
+            // The answered question closes and the reset is done.
+            test::waitFor([&] { return !app.messagePopup().cycleRunning(); }, 5000);
+            waitForFrames(view);
             seen.resetKept = app.settings().slicerSettings.hasSetting(MyStrategy) &&
                              app.settings().actSetting(AppSettingType::Slicer) == MyStrategy;
-            ownPagesClick(view, QStringLiteral("settingsDuplicate_slicer"));
+            clickShown(view, QStringLiteral("settingsDuplicate_slicer"));
             const std::string second = slicer.editedSettingName();
-            ownPagesClick(view, QStringLiteral("settingsDelete_slicer"));
+            clickShown(view, QStringLiteral("settingsDelete_slicer"));
             test::waitFor([&] { return !app.settings().slicerSettings.hasSetting(second); }, 3000);
             names = ownPagesSelectorNames(app, seen.selector);
             seen.deleteLeftSelector = second != MyStrategy && !app.settings().slicerSettings.hasSetting(second) &&
@@ -276,38 +170,38 @@ TEST(ProgramOwnSettingsPages, PreferencesShortcutsStrategiesAndTheWizardEditTheS
             // A filament added through the wizard of the page's add button. The wizard runs its
             // own event loop: what is done in it runs from a timer inside that loop.
             bool filamentDone = false;
-            ownPagesClick(view, QStringLiteral("settingsTab3"));
-            ownPagesWhenWizardShows(app, [&] {
-                if (ownPagesShown(view, QStringLiteral("wizardAddSettingPage"), 5000) != nullptr) {
-                    ownPagesSettle(400);
+            clickShown(view, QStringLiteral("settingsTab3"));
+            whenWizardShows(app, [&] {
+                if (waitForShown(view, QStringLiteral("wizardAddSettingPage")) != nullptr) {
+                    waitForFrames(view, 3);
                     test::saveScreenshot(view.grabWindow(), "settings/wizard-addfilament.png");
-                    ownPagesType(view, QStringLiteral("editBox_NameEdit"), QString::fromStdString(MyFilament));
-                    ownPagesClick(view, QStringLiteral("settingsWizardOk"));
+                    typeIntoShown(view, QStringLiteral("editBox_NameEdit"), QString::fromStdString(MyFilament));
+                    clickShown(view, QStringLiteral("settingsWizardOk"));
                 }
                 filamentDone = true;
             });
-            ownPagesClick(view, QStringLiteral("settingsAdd_filament"));
+            clickShown(view, QStringLiteral("settingsAdd_filament"));
             test::waitFor([&] { return filamentDone; }, 30000);
             test::waitFor([&] { return !windowtest::itemVisible(view, QStringLiteral("settingsWizard")); }, 3000);
             seen.filamentAdded = app.settings().filaments.hasSetting(MyFilament);
             seen.filamentActive = app.settings().actSetting(AppSettingType::Filament) == MyFilament;
-            ownPagesSettle(300);
+            waitForFrames(view);
 
             // A printer added through the wizard.
             const std::size_t printers = app.settings().printers.settingNames().size();
             bool printerDone = false;
-            ownPagesWhenWizardShows(app, [&] {
-                if (ownPagesShown(view, QStringLiteral("wizardAddSettingPage"), 5000) != nullptr) {
-                    ownPagesSettle(400);
+            whenWizardShows(app, [&] {
+                if (waitForShown(view, QStringLiteral("wizardAddSettingPage")) != nullptr) {
+                    waitForFrames(view, 3);
                     test::saveScreenshot(view.grabWindow(), "settings/wizard-addprinter.png");
-                    ownPagesClick(view, QStringLiteral("settingsWizardOk"));
+                    clickShown(view, QStringLiteral("settingsWizardOk"));
                 }
                 printerDone = true;
             });
             ownPagesRunWizardLater(app, SettingsPageModel::addSettingWizardParams(AppSettingType::Printer),
                                    &seen.printerWizard);
             test::waitFor([&] { return printerDone && seen.printerWizard != -5; }, 30000);
-            ownPagesSettle(300);
+            waitForFrames(view);
             seen.printerAdded = app.settings().printers.settingNames().size() == printers + 1;
 
             // Two pages keep what was typed over Next and Back; cancelled, nothing is made.
@@ -315,29 +209,29 @@ TEST(ProgramOwnSettingsPages, PreferencesShortcutsStrategiesAndTheWizardEditTheS
             twoPages.pages.push_back(SettingsPageModel::addSettingWizardParams(AppSettingType::Bed).pages.front());
             int twoPagesResult = -5;
             const std::size_t filaments = app.settings().filaments.settingNames().size();
-            ownPagesWhenWizardShows(app, [&] {
-                if (ownPagesShown(view, QStringLiteral("settingsWizardNext"), 5000) != nullptr) {
-                    ownPagesSettle(400);
-                    ownPagesType(view, QStringLiteral("editBox_NameEdit"), QStringLiteral("Kept name"));
-                    ownPagesClick(view, QStringLiteral("settingsWizardNext"));
-                    ownPagesSettle(300);
+            whenWizardShows(app, [&] {
+                if (waitForShown(view, QStringLiteral("settingsWizardNext")) != nullptr) {
+                    waitForFrames(view);
+                    typeIntoShown(view, QStringLiteral("editBox_NameEdit"), QStringLiteral("Kept name"));
+                    clickShown(view, QStringLiteral("settingsWizardNext"));
+                    waitForFrames(view);
                     test::saveScreenshot(view.grabWindow(), "settings/wizard-addbed.png");
-                    ownPagesClick(view, QStringLiteral("settingsWizardBack"));
+                    clickShown(view, QStringLiteral("settingsWizardBack"));
                     auto* first = qobject_cast<NewSettingPageModelBase*>(app.settingsWizard()->pages().front());
                     seen.nameKeptOverBackAndNext = first != nullptr && first->nameEdit() != nullptr &&
                                                    first->nameEdit()->text() == QStringLiteral("Kept name");
                 }
-                ownPagesClick(view, QStringLiteral("settingsWizardCancel"));
+                clickShown(view, QStringLiteral("settingsWizardCancel"));
             });
             ownPagesRunWizardLater(app, twoPages, &twoPagesResult);
             test::waitFor([&] { return twoPagesResult != -5; }, 30000);
             seen.wizardOk = twoPagesResult;
             seen.cancelMadeNothing = app.settings().filaments.settingNames().size() == filaments;
-            ownPagesSettle(300);
+            waitForFrames(view);
 
-            ownPagesClick(view, QStringLiteral("settingsDialogClose"));
+            clickShown(view, QStringLiteral("settingsDialogClose"));
             test::waitFor([&] { return !windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 3000);
-            ownPagesSettle(500);
+            waitForFrames(view);
             app.onCloseClicked();
         });
     });
@@ -369,7 +263,7 @@ TEST(ProgramOwnSettingsPages, PreferencesShortcutsStrategiesAndTheWizardEditTheS
     } again;
     const int second = windowtest::runWithArguments({}, [&](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&] {
-            popups.attach(app);
+            popups.emplace(app, PopupAnswers::firstButtonButNoToSaving);
             again.statisticsOff = !app.settings().generalSettings.statisticsEnabled();
             again.shortcutKept = ownPagesHasKey(app.keyboardHandler(), TarnActionType::SelectMoveTool, Qt::Key_F);
             again.strategyKept = app.settings().slicerSettings.hasSetting(MyStrategy);

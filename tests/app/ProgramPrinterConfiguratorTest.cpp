@@ -12,18 +12,18 @@
 
 #include <QFileInfo>
 #include <QQuickItem>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
+#include "app/DialogWindowSupport.h"
 #include "app/FileDialog.h"
-#include "app/PrinterInterfaceModel.h"
 #include "app/SettingsDialog.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
+#include "render/support/GLTestContext.h"
 #include "slicer/gcode/GCodeTestSupport.h"
 #include "slicer/machine/PrintingMode.h"
 #include "slicer/overrides/SlicerEventConditions.h"
@@ -32,6 +32,7 @@
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/propertyItems/ChoicesPropertyItem.h"
+#include "tarnAppCore/propertyItems/PropertyItemListModel.h"
 #include "tarnAppCore/qmlModels/ComboTabModel.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settingsPages/PrinterConfigModel.h"
@@ -50,70 +51,11 @@ const std::string OtherBed = "Configurator bed";
 const std::string OtherExtruder = "Configurator extruder";
 const std::string HotFilament = "Configurator hot filament";
 
-void configuratorSettle(int milliseconds = 250)
-{
-    QTest::qWait(milliseconds);
-}
-
-QQuickItem* configuratorFindVisible(QQuickItem* item, const QString& name)
-{
-    if (item == nullptr || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = configuratorFindVisible(child, name))
-            return found;
-    return nullptr;
-}
-
-QQuickItem* configuratorShown(ApplicationView& view, const QString& name)
-{
-    QQuickItem* found = nullptr;
-    test::waitFor(
-        [&] {
-            found = configuratorFindVisible(view.contentItem(), name);
-            if (found == nullptr)
-                // Popups of combo boxes live in the window's overlay.
-                for (QQuickItem* child : view.contentItem()->parentItem() ? view.contentItem()->parentItem()->childItems()
-                                                                          : QList<QQuickItem*>())
-                    if ((found = configuratorFindVisible(child, name)) != nullptr)
-                        break;
-            return found != nullptr && found->width() > 0;
-        },
-        5000);
-    return found;
-}
-
-// Scrolls the settings page's parameters so that the item stands near their top, as a person does.
-void configuratorReveal(QQuickItem& item)
-{
-    for (QQuickItem* parent = item.parentItem(); parent != nullptr; parent = parent->parentItem()) {
-        if (!parent->objectName().startsWith(QStringLiteral("settingsParameters_")))
-            continue;
-        auto* content = parent->property("contentItem").value<QQuickItem*>();
-        if (content == nullptr)
-            return;
-        const qreal y = item.mapToItem(content, QPointF(0, 0)).y();
-        const qreal top = parent->property("contentY").toReal();
-        if (y < top || y + item.height() > top + parent->height())
-            parent->setProperty("contentY", std::max<qreal>(0.0, y - 40.0));
-        configuratorSettle(200);
-        return;
-    }
-}
-
-bool configuratorClick(ApplicationView& view, const QString& name)
-{
-    QQuickItem* item = configuratorShown(view, name);
-    if (item == nullptr)
-        return false;
-    configuratorReveal(*item);
-    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    configuratorSettle();
-    return true;
-}
+using test::windowtest::clickShown;
+using test::windowtest::PopupAnswers;
+using test::windowtest::reveal;
+using test::windowtest::waitForFrames;
+using test::windowtest::waitForShown;
 
 // Opens the combo of the item and clicks the entry with that text, as a person does.
 bool chooseInCombo(ApplicationView& view, ChoicesPropertyItem* item, const QString& text,
@@ -126,14 +68,14 @@ bool chooseInCombo(ApplicationView& view, ChoicesPropertyItem* item, const QStri
         if (item->enumListModel()->itemByIndex(k)->viewName == text)
             row = k;
     const QString combo = QStringLiteral("comboBox_") + item->name();
-    if (row < 0 || !configuratorClick(view, combo))
+    if (row < 0 || !clickShown(view, combo))
         return false;
     const QString entry = combo + QStringLiteral(".entry%1").arg(row);
-    if (configuratorShown(view, entry) == nullptr)
+    if (waitForShown(view, entry) == nullptr)
         return false;
     if (!shotWhileOpen.empty())
         test::saveScreenshot(view.grabWindow(), shotWhileOpen);
-    return configuratorClick(view, entry) && item->currentText() == text;
+    return clickShown(view, entry) && item->currentText() == text;
 }
 
 ChoicesPropertyItem* comboOf(const QVariant& value)
@@ -203,24 +145,25 @@ struct ConfiguratorSeen {
     std::string duplicateName;
 };
 
+// The choices must outlive a restart: the test runs programs of its own, in a data folder of its
+// own.
 TEST(ProgramPrinterConfigurator, ClicksChooseThePrinterAndItsComponentsAndTheNextSliceUsesThem)
 {
+    test::LaterStartDataFolder data;
+    ASSERT_TRUE(data.valid());
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const std::string cube = folder.filePath(QStringLiteral("cube.stl")).toStdString();
     test::writeBoxStl(cube, 0, 0, 0, 20, 20, 20);
-    setFileDialogHandler([&folder](const FileDialogRequest& request) {
+    test::windowtest::FileDialogAnswers dialogs([&folder](const FileDialogRequest& request) {
         return QStringList{folder.path() + QLatin1Char('/') + request.selectedFile};
     });
+    // "No" to the close question's save offer, the first button elsewhere.
+    const auto answer = [](const MessagePopupParams& params) { return params.buttonTexts().size() == 3 ? 1 : 0; };
     ConfiguratorSeen seen;
     const int status = windowtest::runWithArguments({QString::fromStdString(cube)}, [&](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&] {
-            windowtest::onEveryPopup(app, [&app] {
-                // "No" to the close question's save offer, the first button elsewhere.
-                const bool close = app.messagePopup().params().buttonTexts().size() == 3;
-                app.messagePopup().setReturnCode(close ? 1 : 0);
-                app.messagePopup().onClosed();
-            });
+            PopupAnswers popups(app, answer);
             ApplicationView& view = *app.view();
             view.normalizeWindow();
             view.setGeom(QRect(0, 0, 1400, 950), true);
@@ -228,7 +171,7 @@ TEST(ProgramPrinterConfigurator, ClicksChooseThePrinterAndItsComponentsAndTheNex
             addChoices(app);
             QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, windowtest::centreOf(view, QStringLiteral("pageTab1")));
             test::waitFor([&app] { return app.activePage() == 1; }, 3000);
-            seen.configuratorShown = configuratorShown(view, QStringLiteral("printerConfigurator")) != nullptr;
+            seen.configuratorShown = waitForShown(view, QStringLiteral("printerConfigurator")) != nullptr;
             PrinterConfigModel& config = *app.printerConfigModel();
             PrinterSettingsPageModel& page = *app.printerSettingsPage();
             const auto choose = [&](ChoicesPropertyItem* item, const std::string& text, const std::string& shot = {}) {
@@ -255,14 +198,14 @@ TEST(ProgramPrinterConfigurator, ClicksChooseThePrinterAndItsComponentsAndTheNex
 
             // Two heads through the page, the second head's tab clicked, then back to one head.
             page.headCountSelector()->setValue(QVariant(2));
-            configuratorSettle(300);
+            waitForShown(view, QStringLiteral("printerHeadTab.2"));
             seen.headsAfterTwoHeads = chosen.heads.size();
-            if (!configuratorClick(view, QStringLiteral("printerHeadTab.2")))
+            if (!clickShown(view, QStringLiteral("printerHeadTab.2")))
                 seen.failedClicks.push_back("head tab 2");
             for (ComboTabItem* tab : config.headTabs()->tabs())
                 seen.tabsAfterTwoHeads.push_back(tab->viewName().toStdString() + (tab->selected() ? "*" : ""));
             page.headCountSelector()->setValue(QVariant(1));
-            configuratorSettle(300);
+            waitForFrames(view);
 
             // Head 1's extruder and filament; the filament list photographed open.
             choose(comboOf(config.headExtruderCombo()), OtherExtruder);
@@ -274,34 +217,32 @@ TEST(ProgramPrinterConfigurator, ClicksChooseThePrinterAndItsComponentsAndTheNex
 
             // SLICE, then the G-code exported.
             seen.sliced = windowtest::sliceFromPreparePage(app, view);
-            if (seen.sliced) {
-                QSignalSpy exported(&app, &TarnApplication::gcodeExported);
-                app.printerInterfaceModel().getUpdatedInterfaceList();
-                app.printerInterfaceModel().exportGCode();
-                test::waitFor([&] { return exported.count() > 0; }, 120000);
-                test::waitFor([&app] { return !app.asyncTaskManager().progressBar().showProgress(); }, 10000);
-                if (!exported.isEmpty())
-                    seen.written = exported.front().front().toString();
-            }
+            if (seen.sliced)
+                seen.written = windowtest::exportActiveGCode(app);
 
             // The printer page of the dialog with two heads and with its modes open.
             page.headCountSelector()->setValue(QVariant(2));
             app.showSettingsDialogWithSettingSelected(AppSettingType::Printer, OtherPrinter);
-            test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 3000);
-            configuratorSettle(300);
-            configuratorClick(view, QStringLiteral("settingsTab2"));
-            configuratorSettle(400);
-            if (QQuickItem* heads = configuratorShown(view, QStringLiteral("category_Printer_category")))
-                configuratorReveal(*heads);
+            waitForShown(view, QStringLiteral("settingsDialog"));
+            clickShown(view, QStringLiteral("settingsTab2"));
+            if (QQuickItem* heads = waitForShown(view, QStringLiteral("category_Printer_category"))) {
+                reveal(*heads);
+                waitForFrames(view, 3);
+            }
             test::saveScreenshot(view.grabWindow(), "settings/printer-two-heads.png");
-            if (configuratorClick(view, QStringLiteral("comboBox_ActivePrintingMode"))) {
-                configuratorSettle(300);
+            if (clickShown(view, QStringLiteral("comboBox_ActivePrintingMode"))) {
+                waitForShown(view, QStringLiteral("comboBox_ActivePrintingMode.entry0"));
+                waitForFrames(view, 3);
                 test::saveScreenshot(view.grabWindow(), "settings/printer-modes.png");
                 QTest::keyClick(&view, Qt::Key_Escape);
-                configuratorSettle(300);
+                test::waitFor([&] {
+                    return test::windowtest::visibleItem(view.contentItem()->parentItem(),
+                                                         QStringLiteral("comboBox_ActivePrintingMode.entry0")) == nullptr;
+                }, 3000);
+                waitForFrames(view);
             }
             page.headCountSelector()->setValue(QVariant(1));
-            configuratorSettle(300);
+            waitForFrames(view);
 
             // The printer page's own selectors and head category, clicked in the dialog.
             for (const std::string& name : app.settings().beds.settingNames())
@@ -318,26 +259,25 @@ TEST(ProgramPrinterConfigurator, ClicksChooseThePrinterAndItsComponentsAndTheNex
             if (ChoicesPropertyItem* filaments = comboOf(config.headFilamentCombo()))
                 seen.configuratorFilamentAfterPage = filaments->currentText().toStdString();
             auto* headCategory = page.propertyItemListModel()->findCategory(QStringLiteral("Head#1_category"));
-            configuratorClick(view, QStringLiteral("category_Head#1_category_title"));
+            clickShown(view, QStringLiteral("category_Head#1_category_title"));
             seen.headCategoryClosed = headCategory != nullptr && !headCategory->property("isOpen").toBool();
-            configuratorClick(view, QStringLiteral("category_Head#1_category_title"));
+            clickShown(view, QStringLiteral("category_Head#1_category_title"));
             seen.headCategoryOpened = headCategory != nullptr && headCategory->property("isOpen").toBool();
 
             // A filament duplicated on the filament page is offered by the configurator at once.
-            configuratorClick(view, QStringLiteral("settingsTab3"));
-            configuratorClick(view, QStringLiteral("settingsDuplicate_filament"));
+            clickShown(view, QStringLiteral("settingsTab3"));
+            clickShown(view, QStringLiteral("settingsDuplicate_filament"));
             seen.duplicateName = app.settingsPage(AppSettingType::Filament)->editedSettingName();
             if (ChoicesPropertyItem* filaments = comboOf(config.headFilamentCombo()))
                 seen.duplicateOffered = filaments->enumListModel()->itemByViewName(seen.duplicateName) != nullptr;
             // The duplicate goes again; the dialog closes and saves.
-            configuratorClick(view, QStringLiteral("settingsDelete_filament"));
-            configuratorClick(view, QStringLiteral("settingsDialogClose"));
+            clickShown(view, QStringLiteral("settingsDelete_filament"));
+            clickShown(view, QStringLiteral("settingsDialogClose"));
             test::waitFor([&] { return !windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 3000);
-            configuratorSettle(500);
+            waitForFrames(view);
             app.onCloseClicked();
         });
     });
-    setFileDialogHandler(nullptr);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(seen.configuratorShown);
     EXPECT_TRUE(seen.failedClicks.empty()) << seen.failedClicks.front();
@@ -388,11 +328,7 @@ TEST(ProgramPrinterConfigurator, ClicksChooseThePrinterAndItsComponentsAndTheNex
     } again;
     const int second = windowtest::runWithArguments({}, [&](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&] {
-            windowtest::onEveryPopup(app, [&app] {
-                const bool close = app.messagePopup().params().buttonTexts().size() == 3;
-                app.messagePopup().setReturnCode(close ? 1 : 0);
-                app.messagePopup().onClosed();
-            });
+            PopupAnswers popups(app, answer);
             AppSettings& settings = app.settings();
             again.printer = settings.actSetting(AppSettingType::Printer);
             if (settings.printers.hasSetting(OtherPrinter)) {

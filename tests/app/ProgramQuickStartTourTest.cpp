@@ -11,10 +11,11 @@
 
 #include <QQuickItem>
 #include <QTest>
-#include <QTimer>
 
 #include "app/ApplicationView.h"
 #include "app/AppTestSupport.h"
+#include "app/DialogWindowSupport.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "app/WizardParams.h"
@@ -35,30 +36,8 @@ namespace tarn::app {
 namespace quickstarttour {
 namespace {
 
-QQuickItem* tourFindVisible(QQuickItem* item, const QString& name)
-{
-    if (item == nullptr || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = tourFindVisible(child, name))
-            return found;
-    return nullptr;
-}
-
-bool tourClick(ApplicationView& view, const QString& name)
-{
-    QQuickItem* found = nullptr;
-    test::waitFor([&] { return (found = tourFindVisible(view.contentItem(), name)) != nullptr && found->width() > 0; },
-                  5000);
-    if (found == nullptr)
-        return false;
-    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
-                      found->mapToScene(QPointF(found->width() / 2, found->height() / 2)).toPoint());
-    QTest::qWait(100);
-    return true;
-}
+using test::windowtest::clickShown;
+using test::windowtest::visibleItem;
 
 double tourPanelWidth(ApplicationView& view)
 {
@@ -122,7 +101,7 @@ TourPageState tourReadPage(TarnApplication& app, ApplicationView& view, QuickSta
     state.contextMenuShown = windowtest::itemVisible(view, QStringLiteral("contextMenu"));
     std::vector<QRectF> expected;
     for (const std::string& name : page.hiliteItemNames())
-        if (QQuickItem* item = tourFindVisible(view.contentItem(), QString::fromStdString(name))) {
+        if (QQuickItem* item = visibleItem(view.contentItem(), QString::fromStdString(name))) {
             ++state.namedItems;
             expected.push_back(item->mapRectToScene(item->boundingRect()));
         }
@@ -150,19 +129,6 @@ TourPageState tourReadPage(TarnApplication& app, ApplicationView& view, QuickSta
     return state;
 }
 
-// Runs the steps inside the wizard's own event loop once it shows.
-void tourWhenWizardShows(TarnApplication& app, std::function<void()> steps)
-{
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(app.settingsWizard(), &ModalPopupBase::showPopupChanged, &app,
-                                   [&app, connection, steps](bool shown) {
-                                       if (!shown)
-                                           return;
-                                       QObject::disconnect(*connection);
-                                       QTimer::singleShot(0, &app, steps);
-                                   });
-}
-
 QuickStartPageModel* tourActivePage(TarnApplication& app)
 {
     return qobject_cast<QuickStartPageModel*>(app.settingsWizard()->activePage().value<QObject*>());
@@ -171,17 +137,19 @@ QuickStartPageModel* tourActivePage(TarnApplication& app)
 // Waits until the active page's highlight has settled (published and drawn).
 void tourSettle(TarnApplication& app)
 {
-    QTest::qWait(150);
+    test::windowtest::waitForFrames(*app.view());
     test::waitFor(
         [&app] {
             QuickStartPageModel* page = tourActivePage(app);
             return page != nullptr && !page->highlightRects().empty();
         },
         3000);
-    QTest::qWait(200);
+    test::windowtest::waitForFrames(*app.view());
 }
 
-TEST(ProgramQuickStartTour, EveryPageSwitchesTheWindowAndHighlightsAndSkippingLeavesNothingBehind)
+class ProgramQuickStartTour : public test::ProgramWindowTest {};
+
+TEST_F(ProgramQuickStartTour, EveryPageSwitchesTheWindowAndHighlightsAndSkippingLeavesNothingBehind)
 {
     std::map<std::string, TourPageState> seen;
     struct {
@@ -199,72 +167,63 @@ TEST(ProgramQuickStartTour, EveryPageSwitchesTheWindowAndHighlightsAndSkippingLe
         bool packingKept = false;
         std::vector<std::string> popups;
     } run;
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
+    runSteps([&](TarnApplication& app) {
         // A question the program asks meanwhile is answered with its first button and noted.
-        windowtest::onEveryPopup(app, [&app, &run] {
-            run.popups.push_back(app.messagePopup().params().title().toStdString());
-            app.messagePopup().setReturnCode(0);
-            app.messagePopup().onClosed();
+        test::windowtest::PopupAnswers popups(app, [&run](const MessagePopupParams& params) {
+            run.popups.push_back(params.title().toStdString());
+            return 0;
         });
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            view.normalizeWindow();
-            view.setGeom(QRect(0, 0, 1280, 900), true);
-            QTest::qWait(300);
-            app.setWizardRunner([&app](const WizardShowParams& params) { return app.settingsWizard()->show(params); });
-            run.panelBefore = tourPanelWidth(view);
-            PrinterObject* tray = app.services().prepareProject().defaultPrinter();
-            const bool packingBefore = tray != nullptr && tray->autoPacking();
+        ApplicationView& view = *app.view();
+        resizeWindow(1280, 900);
+        run.panelBefore = tourPanelWidth(view);
+        PrinterObject* tray = app.services().prepareProject().defaultPrinter();
+        const bool packingBefore = tray != nullptr && tray->autoPacking();
 
-            // The whole tour with Next, then Finish.
-            tourWhenWizardShows(app, [&] {
-                SettingsWizard& wizard = *app.settingsWizard();
-                run.pages = int(wizard.pages().size());
-                run.titlesRowHidden = !wizard.showTitlesRow() && !windowtest::itemVisible(view, QStringLiteral("settingsWizardTitles"));
-                run.noOwnDimming = !wizard.useDimming();
-                for (int index = 0; index < run.pages && index < 11; ++index) {
-                    test::waitFor([&] { return wizard.activePageIndex() == index; }, 3000);
-                    tourSettle(app);
-                    if (QuickStartPageModel* page = tourActivePage(app))
-                        seen[TourPageNames[index]] = tourReadPage(app, view, *page);
-                    test::saveScreenshot(view.grabWindow(),
-                                         std::string("wizards/quickstart-") + TourPageNames[index] + ".png");
-                    if (index + 1 < run.pages)
-                        tourClick(view, QStringLiteral("settingsWizardNext"));
-                }
-                tourClick(view, QStringLiteral("settingsWizardOk"));
-            });
-            run.finishResult = app.settingsWizard()->show(quickStartTutorialParams());
-            QTest::qWait(200);
-            run.panelAfterFinish = tourPanelWidth(view);
-            if (RibbonModel* ribbon = app.qmlModels().pageNavModel().ribbon(PageType::Prepare))
-                run.toolAfterFinish = ribbon->activeToolName().toStdString();
-
-            // Again, skipped on the page with the temporary object.
-            tourWhenWizardShows(app, [&] {
-                SettingsWizard& wizard = *app.settingsWizard();
-                for (int index = 0; index < 4; ++index) {
-                    test::waitFor([&] { return wizard.activePageIndex() == index; }, 3000);
-                    QTest::qWait(100);
-                    tourClick(view, QStringLiteral("settingsWizardNext"));
-                }
-                test::waitFor([&] { return wizard.activePageIndex() == 4; }, 3000);
+        // The whole tour with Next, then Finish.
+        test::windowtest::whenWizardShows(app, [&] {
+            SettingsWizard& wizard = *app.settingsWizard();
+            run.pages = int(wizard.pages().size());
+            run.titlesRowHidden = !wizard.showTitlesRow() && !windowtest::itemVisible(view, QStringLiteral("settingsWizardTitles"));
+            run.noOwnDimming = !wizard.useDimming();
+            for (int index = 0; index < run.pages && index < 11; ++index) {
+                test::waitFor([&] { return wizard.activePageIndex() == index; }, 3000);
                 tourSettle(app);
-                run.objectsWhileOnMetadata = tourTemporaryObjects(app);
-                tourClick(view, QStringLiteral("settingsWizardCancel"));
-            });
-            app.onStartQuickStartTutorial();
-            run.skipResult = app.settingsWizard()->returnCode();
-            QTest::qWait(200);
-            run.objectsAfterSkip = tourTemporaryObjects(app);
-            run.undoAfterSkip = app.services().undoEngine().canUndo();
-            tray = app.services().prepareProject().defaultPrinter();
-            run.packingKept = tray != nullptr && tray->autoPacking() == packingBefore;
-            app.setWizardRunner(nullptr);
-            windowtest::quitProgram();
+                if (QuickStartPageModel* page = tourActivePage(app))
+                    seen[TourPageNames[index]] = tourReadPage(app, view, *page);
+                test::saveScreenshot(view.grabWindow(),
+                                     std::string("wizards/quickstart-") + TourPageNames[index] + ".png");
+                if (index + 1 < run.pages)
+                    clickShown(view, QStringLiteral("settingsWizardNext"));
+            }
+            clickShown(view, QStringLiteral("settingsWizardOk"));
         });
+        run.finishResult = app.settingsWizard()->show(quickStartTutorialParams());
+        test::windowtest::waitFrames(scene());
+        run.panelAfterFinish = tourPanelWidth(view);
+        if (RibbonModel* ribbon = app.qmlModels().pageNavModel().ribbon(PageType::Prepare))
+            run.toolAfterFinish = ribbon->activeToolName().toStdString();
+
+        // Again, skipped on the page with the temporary object.
+        test::windowtest::whenWizardShows(app, [&] {
+            SettingsWizard& wizard = *app.settingsWizard();
+            for (int index = 0; index < 4; ++index) {
+                test::waitFor([&] { return wizard.activePageIndex() == index; }, 3000);
+                test::windowtest::waitForFrames(view);
+                clickShown(view, QStringLiteral("settingsWizardNext"));
+            }
+            test::waitFor([&] { return wizard.activePageIndex() == 4; }, 3000);
+            tourSettle(app);
+            run.objectsWhileOnMetadata = tourTemporaryObjects(app);
+            clickShown(view, QStringLiteral("settingsWizardCancel"));
+        });
+        app.onStartQuickStartTutorial();
+        run.skipResult = app.settingsWizard()->returnCode();
+        test::windowtest::waitFrames(scene());
+        run.objectsAfterSkip = tourTemporaryObjects(app);
+        run.undoAfterSkip = app.services().undoEngine().canUndo();
+        tray = app.services().prepareProject().defaultPrinter();
+        run.packingKept = tray != nullptr && tray->autoPacking() == packingBefore;
     });
-    EXPECT_EQ(status, 0);
     EXPECT_TRUE(run.popups.empty()) << run.popups.front();
     EXPECT_EQ(run.pages, 11);
     EXPECT_TRUE(run.titlesRowHidden);

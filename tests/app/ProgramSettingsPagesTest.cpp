@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 
 #include "app/ApplicationView.h"
 #include "app/AppTestSupport.h"
+#include "app/DialogWindowSupport.h"
 #include "app/FileDialog.h"
 #include "app/SettingsDialog.h"
 #include "app/TarnApplication.h"
@@ -40,103 +42,11 @@ namespace {
 const QString Renamed = QStringLiteral("Renamed filament");
 constexpr float TypedStandBy = 215.0f;
 
-void settle(int milliseconds = 250)
-{
-    QTest::qWait(milliseconds);
-}
-
-// The first visible item of that name under the item.
-QQuickItem* findVisible(QQuickItem* item, const QString& name)
-{
-    if (item == nullptr || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findVisible(child, name))
-            return found;
-    return nullptr;
-}
-
-QQuickItem* shown(ApplicationView& view, const QString& name)
-{
-    QQuickItem* found = nullptr;
-    test::waitFor([&] { return (found = findVisible(view.contentItem(), name)) != nullptr && found->width() > 0; },
-                  5000);
-    return found;
-}
-
-// Scrolls the page's parameters so that the item is in view, as a person does first.
-void reveal(QQuickItem& item)
-{
-    for (QQuickItem* parent = item.parentItem(); parent != nullptr; parent = parent->parentItem()) {
-        if (!parent->objectName().startsWith(QStringLiteral("settingsParameters_")))
-            continue;
-        auto* content = parent->property("contentItem").value<QQuickItem*>();
-        if (content == nullptr)
-            return;
-        const qreal y = item.mapToItem(content, QPointF(0, 0)).y();
-        const qreal top = parent->property("contentY").toReal();
-        if (y < top || y + item.height() > top + parent->height())
-            parent->setProperty("contentY", std::max<qreal>(0.0, y - parent->height() / 3));
-        settle(200);
-        return;
-    }
-}
-
-bool click(ApplicationView& view, const QString& name)
-{
-    QQuickItem* item = shown(view, name);
-    if (item == nullptr)
-        return false;
-    reveal(*item);
-    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    settle();
-    return true;
-}
-
-void typeInto(ApplicationView& view, const QString& field, const QString& text)
-{
-    if (!click(view, field))
-        return;
-    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
-    for (const QChar character : text)
-        QTest::keyClick(&view, character.toLatin1());
-    QTest::keyClick(&view, Qt::Key_Return);
-    settle(300);
-}
-
-// Answers every message popup with its first button ("No" to the close question's save offer),
-// keeping each title and message.
-struct PopupLog {
-    std::vector<QString> titles;
-    std::vector<QString> messages;
-    bool refusedShot = false;
-
-    void attach(TarnApplication& app)
-    {
-        QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [this, &app](bool visible) {
-            if (!visible)
-                return;
-            const MessagePopupParams& params = app.messagePopup().params();
-            titles.push_back(params.title());
-            messages.push_back(params.message());
-            const bool close = params.title() == QStringLiteral("CLOSE");
-            const int answer = close && params.buttonTexts().size() == 3 ? 1 : 0;
-            const bool refused = params.title() == QStringLiteral("Import Error");
-            QTimer::singleShot(300, &app, [this, &app, answer, refused] {
-                if (refused && !refusedShot) {
-                    test::saveScreenshot(app.view()->grabWindow(), "settings/pack-refused.png");
-                    refusedShot = true;
-                }
-                app.messagePopup().setReturnCode(answer);
-                app.messagePopup().onClosed();
-            });
-        });
-    }
-    bool saw(const QString& title) const { return std::find(titles.begin(), titles.end(), title) != titles.end(); }
-};
+using test::windowtest::clickShown;
+using test::windowtest::PopupAnswers;
+using test::windowtest::typeIntoShown;
+using test::windowtest::waitForFrames;
+using test::windowtest::waitForShown;
 
 // The stand-by temperature of the named filament; -1 when there is none.
 float standByOf(TarnApplication& app, const QString& name)
@@ -165,12 +75,15 @@ nlohmann::json dictionaryEntry(const std::string& key)
     return {};
 }
 
+// The edits must outlive a restart: the test runs programs of its own, in a data folder of its own.
 TEST(ProgramSettingsPages, ComponentPagesEditTheStoreThroughTheWindowAndKeepTheEdits)
 {
+    test::LaterStartDataFolder data;
+    ASSERT_TRUE(data.valid());
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QString answerFile;
-    setFileDialogHandler([&answerFile](const FileDialogRequest& request) {
+    test::windowtest::FileDialogAnswers dialogs([&answerFile](const FileDialogRequest& request) {
         return request.filter.contains(QStringLiteral("*.mls")) && !answerFile.isEmpty() ? QStringList{answerFile}
                                                                                        : QStringList{};
     });
@@ -197,32 +110,41 @@ TEST(ProgramSettingsPages, ComponentPagesEditTheStoreThroughTheWindowAndKeepTheE
         std::string afterRename;
         std::vector<std::string> steps;
     } seen;
-    PopupLog popups;
+    // Every message popup gets its first button ("No" to the close question's save offer); the
+    // refusal of a file that is no pack is photographed first.
+    std::optional<PopupAnswers> popups;
+    bool refusedShot = false;
+    const auto answer = [&](const MessagePopupParams& params) {
+        if (params.title() == QStringLiteral("Import Error") && !refusedShot) {
+            test::saveScreenshot(popups->app().view()->grabWindow(), "settings/pack-refused.png");
+            refusedShot = true;
+        }
+        return PopupAnswers::firstButtonButNoToSaving(params);
+    };
     const QString pack = folder.path() + QStringLiteral("/filaments");
     const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&] {
-            popups.attach(app);
+            popups.emplace(app, answer);
             ApplicationView& view = *app.view();
             view.normalizeWindow();
             view.setGeom(QRect(0, 0, 1280, 900), true);
-            settle(300);
+            test::waitFor([&] { return view.width() == 1280 && view.height() == 900; }, 5000);
             app.onOpenSettings();
-            test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 15000);
-            settle(300);
+            waitForShown(view, QStringLiteral("settingsDialog"), {}, 15000);
             const char* shots[] = {"general", "slicer", "printer", "filament", "extruder", "bed", "keyboard"};
             for (int tab = 0; tab < 7; ++tab) {
-                click(view, QStringLiteral("settingsTab%1").arg(tab));
-                settle(300);
+                clickShown(view, QStringLiteral("settingsTab%1").arg(tab));
                 seen.tabsShown.push_back(
-                    shown(view, QStringLiteral("settingsPage_") + QString::fromLatin1(shots[tab])) != nullptr);
+                    waitForShown(view, QStringLiteral("settingsPage_") + QString::fromLatin1(shots[tab])) != nullptr);
+                waitForFrames(view);
                 test::saveScreenshot(view.grabWindow(), std::string("settings/") + shots[tab] + ".png");
             }
 
             // The filament page, on the filament the printer's head holds.
-            click(view, QStringLiteral("settingsTab3"));
+            clickShown(view, QStringLiteral("settingsTab3"));
             SettingsPageModel& page = *app.settingsPage(AppSettingType::Filament);
             seen.filamentRows = page.rowCount();
-            if (QQuickItem* label = shown(view, QStringLiteral("paramRow_standByTemperature.label")))
+            if (QQuickItem* label = waitForShown(view, QStringLiteral("paramRow_standByTemperature.label")))
                 seen.standByLabel = label->property("text").toString();
             if (auto* item = qobject_cast<NumericPropertyItem*>(
                     page.findPropertyItemByName(QStringLiteral("standByTemperature")))) {
@@ -231,63 +153,62 @@ TEST(ProgramSettingsPages, ComponentPagesEditTheStoreThroughTheWindowAndKeepTheE
                 seen.standByMax = item->maxValue().toFloat();
             }
             // A duplicate, renamed; the value typed into it; a second duplicate deleted.
-            click(view, QStringLiteral("settingsDuplicate_filament"));
+            clickShown(view, QStringLiteral("settingsDuplicate_filament"));
             seen.duplicated = page.rowCount() == seen.filamentRows + 1;
             seen.afterDuplicate = page.editedSettingName();
-            typeInto(view, QStringLiteral("editBox_Setting name"), Renamed);
+            typeIntoShown(view, QStringLiteral("editBox_Setting name"), Renamed);
             seen.afterRename = page.editedSettingName();
             seen.renamed = app.settings().filaments.hasSetting(Renamed.toStdString()) &&
                            page.editedSettingName() == Renamed.toStdString();
-            seen.renamedRowShown = shown(view, QStringLiteral("settingRow_filament_") + Renamed) != nullptr;
+            seen.renamedRowShown = waitForShown(view, QStringLiteral("settingRow_filament_") + Renamed) != nullptr;
             if (!seen.renamed) {
-                click(view, QStringLiteral("settingsDialogClose"));
+                clickShown(view, QStringLiteral("settingsDialogClose"));
                 app.onCloseClicked();
                 return;
             }
-            typeInto(view, QStringLiteral("spinBox_standByTemperature.field"), QString::number(TypedStandBy));
+            typeIntoShown(view, QStringLiteral("spinBox_standByTemperature.field"), QString::number(TypedStandBy));
             seen.typed = standByOf(app, Renamed);
             seen.steps.push_back("typed: " + rowsOf(page));
-            typeInto(view, QStringLiteral("spinBox_standByTemperature.field"), QStringLiteral("9000"));
+            typeIntoShown(view, QStringLiteral("spinBox_standByTemperature.field"), QStringLiteral("9000"));
             seen.refusedAbove = standByOf(app, Renamed);
-            typeInto(view, QStringLiteral("spinBox_standByTemperature.field"), QString::number(TypedStandBy));
-            click(view, QStringLiteral("settingsDuplicate_filament"));
+            typeIntoShown(view, QStringLiteral("spinBox_standByTemperature.field"), QString::number(TypedStandBy));
+            clickShown(view, QStringLiteral("settingsDuplicate_filament"));
             const std::string second = page.editedSettingName();
             seen.steps.push_back("second copy: " + rowsOf(page));
-            click(view, QStringLiteral("settingsDelete_filament"));
+            clickShown(view, QStringLiteral("settingsDelete_filament"));
             seen.steps.push_back("deleted: " + rowsOf(page));
             seen.deleted = !second.empty() && second != Renamed.toStdString() &&
-                           !app.settings().filaments.hasSetting(second) && popups.saw(QStringLiteral("Delete setting"));
+                           !app.settings().filaments.hasSetting(second) && popups->saw(QStringLiteral("Delete setting"));
 
             // The renamed filament exported as a pack and imported back; then a file that is no pack.
-            click(view, QStringLiteral("settingRow_filament_") + Renamed);
+            clickShown(view, QStringLiteral("settingRow_filament_") + Renamed);
             answerFile = pack;
-            click(view, QStringLiteral("settingsExport_filament"));
-            settle(500);
+            clickShown(view, QStringLiteral("settingsExport_filament"));
+            test::waitFor([&] { return QFileInfo::exists(pack + QStringLiteral(".mls")); }, 5000);
             seen.exported = QFileInfo::exists(pack + QStringLiteral(".mls"));
             answerFile = pack + QStringLiteral(".mls");
-            click(view, QStringLiteral("settingsImport_filament"));
-            test::waitFor([&] { return popups.saw(QStringLiteral("Import results")); }, 5000);
+            clickShown(view, QStringLiteral("settingsImport_filament"));
+            test::waitFor([&] { return popups->saw(QStringLiteral("Import results")); }, 5000);
             seen.steps.push_back("imported: " + rowsOf(page));
-            seen.importedBack = popups.saw(QStringLiteral("Import results")) &&
+            seen.importedBack = popups->saw(QStringLiteral("Import results")) &&
                                 app.settings().filaments.hasSetting(Renamed.toStdString());
             answerFile = folder.path() + QStringLiteral("/not-a-pack.mls");
             QFile broken(answerFile);
             broken.open(QIODevice::WriteOnly);
             broken.write("this is no settings pack");
             broken.close();
-            click(view, QStringLiteral("settingsImport_filament"));
-            seen.refusedShown = test::waitFor([&] { return popups.refusedShot; }, 5000);
+            clickShown(view, QStringLiteral("settingsImport_filament"));
+            seen.refusedShown = test::waitFor([&] { return refusedShot; }, 5000);
             if (seen.refusedShown)
-                seen.refusedMessage = popups.messages[static_cast<std::size_t>(
-                    std::find(popups.titles.begin(), popups.titles.end(), QStringLiteral("Import Error")) -
-                    popups.titles.begin())];
+                seen.refusedMessage = popups->messageOf(QStringLiteral("Import Error"));
             answerFile.clear();
-            settle(500);
+            test::waitFor([&] { return !app.messagePopup().cycleRunning(); }, 5000);
+            waitForFrames(view);
 
             // Closing the dialog writes the archive.
             const std::string archive = AppFileUtils::appDataPath() + "/settings/mlpro.mls";
             std::remove(archive.c_str());
-            click(view, QStringLiteral("settingsDialogClose"));
+            clickShown(view, QStringLiteral("settingsDialogClose"));
             test::waitFor([&] { return !windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 15000);
             seen.archiveWritten =
                 test::waitFor([&] { return QFileInfo::exists(QString::fromStdString(archive)); }, 5000);
@@ -299,16 +220,15 @@ TEST(ProgramSettingsPages, ComponentPagesEditTheStoreThroughTheWindowAndKeepTheE
             if (app.settings().filaments.hasSetting(Renamed.toStdString()))
                 warning.setInstanceId(app.settings().filaments.getSettingByName(Renamed.toStdString()).instanceId());
             app.overridesListModel()->openSettingsDialog(QVariant::fromValue<QObject*>(&warning));
-            settle(300);
+            waitForShown(view, QStringLiteral("settingsPage_filament"));
             seen.warningOpensFilament = app.settingsDialog().showDialog() &&
                                         app.settingsDialog().startPageIndex() == 3 &&
                                         page.editedSettingName() == Renamed.toStdString();
-            click(view, QStringLiteral("settingsDialogClose"));
-            settle(300);
+            clickShown(view, QStringLiteral("settingsDialogClose"));
+            test::waitFor([&] { return !windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 15000);
             app.onCloseClicked();
         });
     });
-    setFileDialogHandler(nullptr);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(seen.tabsShown, std::vector<bool>(7, true));
     const nlohmann::json entry = dictionaryEntry("standByTemperature");
@@ -345,7 +265,7 @@ TEST(ProgramSettingsPages, ComponentPagesEditTheStoreThroughTheWindowAndKeepTheE
     } again;
     const int second = windowtest::runWithArguments({}, [&](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&] {
-            popups.attach(app);
+            popups.emplace(app, answer);
             again.renamedKept = app.settings().filaments.hasSetting(Renamed.toStdString());
             if (again.renamedKept)
                 again.standBy = app.settings().filaments.getSettingByName(Renamed.toStdString()).standByTemperature;

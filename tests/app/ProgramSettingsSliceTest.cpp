@@ -9,21 +9,20 @@
 #include <string>
 
 #include <QQuickItem>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
+#include "app/DialogWindowSupport.h"
 #include "app/FileDialog.h"
-#include "app/PrinterInterfaceModel.h"
+#include "app/KeptSettings.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
 #include "app/SettingsDialog.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
-#include "slicer/gcode/GCodeParser.h"
 #include "slicer/machine/FdmPrinter.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/project/ApplicationServices.h"
@@ -45,112 +44,15 @@ namespace tarn::app {
 namespace settingsslice {
 namespace {
 
-// A data folder of the test's own for as long as it exists: the settings it edits are not seen
-// by the tests that run after it in the same process.
-class SliceDataFolder {
-public:
-    SliceDataFolder() : mPrevious(qgetenv("XDG_DATA_HOME")), mHadPrevious(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
-    {
-        qputenv("XDG_DATA_HOME", mFolder.path().toLocal8Bit());
-        test::seedFinishedFirstStart();
-    }
-    ~SliceDataFolder()
-    {
-        if (mHadPrevious)
-            qputenv("XDG_DATA_HOME", mPrevious);
-        else
-            qunsetenv("XDG_DATA_HOME");
-    }
-    SliceDataFolder(const SliceDataFolder&) = delete;
-    SliceDataFolder& operator=(const SliceDataFolder&) = delete;
-    bool valid() const { return mFolder.isValid(); }
-
-private:
-    QTemporaryDir mFolder;
-    QByteArray mPrevious;
-    bool mHadPrevious;
-};
-
 const std::string SliceStrategy = "Fine";
 constexpr float SliceBoxHeight = 6.0f;
 constexpr int SliceQuarterPercent = 25;
 constexpr int SliceTemperature = 233;
 
-QQuickItem* sliceFindVisible(QQuickItem* item, const QString& name)
+// Types the number into the field of the settings page, scrolled into view first.
+bool sliceTypeInto(ApplicationView& view, const QString& field, int value)
 {
-    if (item == nullptr || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = sliceFindVisible(child, name))
-            return found;
-    return nullptr;
-}
-
-// Scrolls the page's parameters until the item is in view, then types the number into it.
-bool sliceTypeInto(ApplicationView& view, const QString& pageKey, const QString& field, int value)
-{
-    QQuickItem* item = nullptr;
-    test::waitFor([&] { return (item = sliceFindVisible(view.contentItem(), field)) != nullptr; }, 5000);
-    if (item == nullptr)
-        return false;
-    if (QQuickItem* flick = sliceFindVisible(view.contentItem(), QStringLiteral("settingsParameters_") + pageKey)) {
-        auto* content = flick->property("contentItem").value<QQuickItem*>();
-        const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
-        flick->setProperty("contentY", std::max<qreal>(0.0, y - flick->height() / 3));
-        QTest::qWait(300);
-    }
-    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    QTest::qWait(200);
-    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
-    for (const QChar character : QString::number(value))
-        QTest::keyClick(&view, character.toLatin1());
-    QTest::keyClick(&view, Qt::Key_Return);
-    QTest::qWait(300);
-    return true;
-}
-
-struct SliceResult {
-    int layers = -1;
-    std::string gcode;
-};
-
-// SLICE from the prepare page, then the exported G-code and its layers.
-SliceResult sliceAndExport(TarnApplication& app, ApplicationView& view)
-{
-    SliceResult result;
-    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "pageTab1"));
-    test::waitFor([&app] { return app.activePage() == 1; }, 3000);
-    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "sliceButton"));
-    test::waitFor([&app] { return app.asyncTaskManager().findTask(TarnApplication::SliceTaskName) != nullptr; }, 10000);
-    test::waitFor([&app] { return app.asyncTaskManager().findTask(TarnApplication::SliceTaskName) == nullptr; }, 600000);
-    test::waitFor([&app] { return app.activePage() == 2; }, 5000);
-    const PrinterData* record = app.services().gcodeProject().printerHandler().activePrinter();
-    if (record == nullptr)
-        return result;
-    const slicer::FdmPrinter<float> printer = *record->printer;
-    PrinterInterfaceModel& targets = app.printerInterfaceModel();
-    targets.getUpdatedInterfaceList();
-    QSignalSpy exported(&app, &TarnApplication::gcodeExported);
-    targets.exportGCode();
-    test::waitFor([&] { return exported.count() > 0; }, 120000);
-    test::waitFor([&app] { return !app.asyncTaskManager().progressBar().showProgress(); }, 10000);
-    if (exported.isEmpty())
-        return result;
-    result.gcode = test::readFile(exported.front().front().toString());
-    slicer::GCodeParser parser;
-    parser.parse(result.gcode);
-    slicer::PrinterCommands& commands = parser.commands;
-    commands.detectLayerChanges(printer, 0.05f);
-    commands.build();
-    commands.updateCommandCount();
-    commands.updateLayerTransitions();
-    result.layers = static_cast<int>(commands.layerTransitionsCount());
-    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, test::centreOf(view, "pageTab1"));
-    test::waitFor([&app] { return app.activePage() == 1; }, 3000);
-    return result;
+    return test::windowtest::typeIntoShown(view, field, QString::number(value));
 }
 
 // The hot-end temperatures the G-code sets (M104 and M109).
@@ -163,15 +65,15 @@ std::vector<int> sliceTemperatures(const std::string& gcode)
     return temperatures;
 }
 
-TEST(ProgramSettingsSlice, StrategyAndFilamentEditsOfTheDialogReachTheNextSlice)
+class ProgramSettingsSlice : public test::ProgramWindowTest {};
+
+TEST_F(ProgramSettingsSlice, StrategyAndFilamentEditsOfTheDialogReachTheNextSlice)
 {
-    SliceDataFolder data;
-    ASSERT_TRUE(data.valid());
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const std::string box = (folder.path() + QStringLiteral("/box.stl")).toStdString();
     test::writeBoxStl(box, 0, 0, 0, 20, 20, SliceBoxHeight);
-    setFileDialogHandler([&folder](const FileDialogRequest& request) {
+    test::windowtest::FileDialogAnswers dialogs([&folder](const FileDialogRequest& request) {
         return QStringList{folder.path() + QLatin1Char('/') + request.selectedFile};
     });
     struct {
@@ -184,92 +86,79 @@ TEST(ProgramSettingsSlice, StrategyAndFilamentEditsOfTheDialogReachTheNextSlice)
         bool typedTemperature = false;
         std::vector<int> temperatures;
     } seen;
-    const int status = windowtest::runWithArguments({QString::fromStdString(box)}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app](bool shown) {
-                if (!shown)
-                    return;
-                const bool close = app.messagePopup().params().title() == QStringLiteral("CLOSE");
-                const int answer = close && app.messagePopup().params().buttonTexts().size() == 3 ? 1 : 0;
-                QTimer::singleShot(100, &app, [&app, answer] {
-                    app.messagePopup().setReturnCode(answer);
-                    app.messagePopup().onClosed();
-                });
-            });
-            ApplicationView& view = *app.view();
-            view.normalizeWindow();
-            view.setGeom(QRect(0, 0, 1280, 900), true);
-            ApplicationServices& services = app.services();
-            windowtest::waitForImportedModels(app);
-            services.designProject().for_each_child([](ProjectObject* object) { object->setStrategy(SliceStrategy); });
-            for (const char* name : {"Default", "Fine", "Draft", "Vase"})
+    runSteps([&](TarnApplication& app) {
+        // The strategy copy and the filament's typed temperature go again when the steps end.
+        test::KeptSettings kept(app.settings());
+        test::windowtest::PopupAnswers popups(app, test::windowtest::PopupAnswers::firstButtonButNoToSaving);
+        ApplicationView& view = *app.view();
+        resizeWindow(1280, 900);
+        ApplicationServices& services = app.services();
+        importFiles({QString::fromStdString(box)});
+        services.designProject().for_each_child([](ProjectObject* object) { object->setStrategy(SliceStrategy); });
+        // Those the registry does not list yet (an earlier test may have made it find them).
+        for (const char* name : {"Default", "Fine", "Draft", "Vase"})
+            if (services.sequenceIdHandler().strategyByName(name) == nullptr)
                 services.sequenceIdHandler().addStrategy(name, SequenceId::EntryType::Factory,
                                                          SequenceId::StrategyType::Expert);
-            services.prepareProject().for_each([](ProjectObject* object) {
-                if (object->objectType() == ProjectObjectType::Reference)
-                    object->setStrategy(SliceStrategy);
-            });
-            seen.layersBefore = sliceAndExport(app, view).layers;
-            seen.nozzle = app.settings().printers.getActSetting().heads[0].extruder.nozzleDiameter;
-
-            // A copy of the factory strategy, chosen with the profile selector.
-            SettingsPageModel& slicer = *app.settingsPage(AppSettingType::Slicer);
-            const std::string original = app.settings().actSetting(AppSettingType::Slicer);
-            app.onOpenSettings();
-            test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 3000);
-            windowtest::clickItem(view, QStringLiteral("settingsTab1"));
-            QTest::qWait(300);
-            windowtest::clickItem(view, QStringLiteral("settingsDuplicate_slicer"));
-            QTest::qWait(300);
-            seen.copy = slicer.editedSettingName();
-            ChoicesPropertyItem& selector = *slicer.actSettingCombo();
-            selector.setCurrentText(original);
-            selector.setCurrentText(seen.copy);
-            QTest::qWait(300);
-
-            // The layer thickness typed into the copy's overrides, a quarter of the nozzle.
-            OverridesListModel& editor = *app.overridesListModel();
-            for (CategoryPropertyItem* row : editor.container())
-                if (row->strategy().toStdString() == SliceStrategy && row->viewName() == QStringLiteral("Base Parameters"))
-                    row->setOpen(true);
-            QTest::qWait(300);
-            seen.typedHeight = true;
-            for (const char* path : {"faceSlicerParams.baseLayerThickness", "faceSlicerParams.maxLayerThickness",
-                                     "faceSlicerParams.minLayerThickness"})
-                seen.typedHeight = sliceTypeInto(view, QStringLiteral("slicer"),
-                                                 QStringLiteral("spinBox_%1.field").arg(QString::fromLatin1(path)),
-                                                 SliceQuarterPercent) && seen.typedHeight;
-
-            // The print temperature of the filament the head holds, in its own overrides.
-            const std::string filament = app.settings().printers.getActSetting().heads[0].filament.productName();
-            windowtest::clickItem(view, QStringLiteral("settingsTab3"));
-            QTest::qWait(300);
-            SettingsPageModel& filaments = *app.settingsPage(AppSettingType::Filament);
-            const std::string held = app.settings().actSetting(AppSettingType::Filament);
-            filaments.setSelectedItem(held);
-            QTest::qWait(300);
-            seen.typedTemperature = sliceTypeInto(view, QStringLiteral("filament"),
-                                                  QStringLiteral("spinBox_segmentParams.temperature.field"),
-                                                  SliceTemperature);
-            test::saveScreenshot(view.grabWindow(), "settings/filament-temperature.png");
-            windowtest::clickItem(view, QStringLiteral("settingsDialogClose"));
-            test::waitFor([&] { return !windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 3000);
-            QTest::qWait(500);
-
-            const SliceResult edited = sliceAndExport(app, view);
-            seen.layersAfter = edited.layers;
-            seen.temperatures = sliceTemperatures(edited.gcode);
-
-            // The factory strategy itself was left as it was.
-            slicer.actSettingCombo()->setCurrentText(original);
-            QTest::qWait(300);
-            seen.layersOriginal = sliceAndExport(app, view).layers;
-            (void)filament;
-            app.onCloseClicked();
+        services.prepareProject().for_each([](ProjectObject* object) {
+            if (object->objectType() == ProjectObjectType::Reference)
+                object->setStrategy(SliceStrategy);
         });
+        seen.layersBefore = windowtest::sliceAndExport(app, view).layers;
+        seen.nozzle = app.settings().printers.getActSetting().heads[0].extruder.nozzleDiameter;
+
+        // A copy of the factory strategy, chosen with the profile selector.
+        SettingsPageModel& slicer = *app.settingsPage(AppSettingType::Slicer);
+        const std::string original = app.settings().actSetting(AppSettingType::Slicer);
+        app.onOpenSettings();
+        test::windowtest::waitForShown(view, QStringLiteral("settingsDialog"));
+        test::windowtest::clickShown(view, QStringLiteral("settingsTab1"));
+        test::windowtest::clickShown(view, QStringLiteral("settingsDuplicate_slicer"));
+        seen.copy = slicer.editedSettingName();
+        ChoicesPropertyItem& selector = *slicer.actSettingCombo();
+        selector.setCurrentText(original);
+        selector.setCurrentText(seen.copy);
+        test::waitFor([&] { return app.settings().actSetting(AppSettingType::Slicer) == seen.copy; }, 5000);
+        test::windowtest::waitFrames(scene());
+
+        // The layer thickness typed into the copy's overrides, a quarter of the nozzle.
+        OverridesListModel& editor = *app.overridesListModel();
+        for (CategoryPropertyItem* row : editor.container())
+            if (row->strategy().toStdString() == SliceStrategy && row->viewName() == QStringLiteral("Base Parameters"))
+                row->setOpen(true);
+        test::windowtest::waitFrames(scene());
+        seen.typedHeight = true;
+        for (const char* path : {"faceSlicerParams.baseLayerThickness", "faceSlicerParams.maxLayerThickness",
+                                 "faceSlicerParams.minLayerThickness"})
+            seen.typedHeight = sliceTypeInto(view, QStringLiteral("spinBox_%1.field").arg(QString::fromLatin1(path)),
+                                             SliceQuarterPercent) && seen.typedHeight;
+
+        // The print temperature of the filament the head holds, in its own overrides.
+        const std::string filament = app.settings().printers.getActSetting().heads[0].filament.productName();
+        test::windowtest::clickShown(view, QStringLiteral("settingsTab3"));
+        SettingsPageModel& filaments = *app.settingsPage(AppSettingType::Filament);
+        const std::string held = app.settings().actSetting(AppSettingType::Filament);
+        filaments.setSelectedItem(held);
+        test::waitFor([&] { return filaments.editedSettingName() == held; }, 5000);
+        test::windowtest::waitFrames(scene());
+        seen.typedTemperature = sliceTypeInto(view, QStringLiteral("spinBox_segmentParams.temperature.field"),
+                                              SliceTemperature);
+        test::saveScreenshot(view.grabWindow(), "settings/filament-temperature.png");
+        test::windowtest::clickShown(view, QStringLiteral("settingsDialogClose"));
+        test::waitFor([&] { return !windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 3000);
+        test::windowtest::waitFrames(scene());
+
+        const windowtest::ExportedSlice edited = windowtest::sliceAndExport(app, view);
+        seen.layersAfter = edited.layers;
+        seen.temperatures = sliceTemperatures(edited.gcode);
+
+        // The factory strategy itself was left as it was.
+        slicer.actSettingCombo()->setCurrentText(original);
+        test::waitFor([&] { return app.settings().actSetting(AppSettingType::Slicer) == original; }, 5000);
+        test::windowtest::waitFrames(scene());
+        seen.layersOriginal = windowtest::sliceAndExport(app, view).layers;
+        (void)filament;
     });
-    setFileDialogHandler(nullptr);
-    EXPECT_EQ(status, 0);
     ASSERT_GT(seen.layersBefore, 0);
     EXPECT_FALSE(seen.copy.empty());
     EXPECT_TRUE(seen.typedHeight);

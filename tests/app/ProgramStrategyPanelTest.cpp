@@ -6,10 +6,11 @@
 
 #include <QImage>
 #include <QTest>
-#include <QTimer>
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
+#include "app/KeptSettings.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "mesh/PrimitiveFactory.h"
@@ -111,17 +112,13 @@ std::string sliceFromThePreparePage(TarnApplication& app, ApplicationView& view)
     return builder.build(*record->commands);
 }
 
-void showPreparePage(TarnApplication& app, ApplicationView& view)
-{
-    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, QStringLiteral("pageTab1")));
-    test::waitFor([&app] { return app.activePage() == 1; }, 15000);
-    QTest::qWait(300);
-}
-
 // With the factory "Easy" strategy current the strategy panel shows the easy panel; the wall
 // thickness slider dragged near its end thickens the walls of the next slice, which
 // feeds more filament. With "Smart" current the smart panel shows.
-TEST(ProgramWindow, TheEasyPanelShowsAndItsWallThicknessReachesTheNextSlice)
+// A suite of its own: the other tests named ProgramWindow run programs of their own.
+class ProgramWindowStrategyPanel : public test::ProgramWindowTest {};
+
+TEST_F(ProgramWindowStrategyPanel, TheEasyPanelShowsAndItsWallThicknessReachesTheNextSlice)
 {
     struct {
         bool easyShown = false, smartShownBefore = true, editorShownBefore = true;
@@ -130,60 +127,58 @@ TEST(ProgramWindow, TheEasyPanelShowsAndItsWallThicknessReachesTheNextSlice)
         double filamentBefore = 0.0, filamentAfter = 0.0;
         QString title;
     } seen;
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            view.normalizeWindow();
-            view.setGeom(QRect(0, 0, 1400, 900), true);
-            QTest::qWait(300);
-            showPreparePage(app, view);
-            ApplicationServices& services = app.services();
-            seen.easyShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("easyStrategyPanel")); }, 5000)
-                             && itemVisible(view, QStringLiteral("slider_WallThickness"));
-            seen.smartShownBefore = itemVisible(view, QStringLiteral("smartStrategyPanel"));
-            seen.editorShownBefore = itemVisible(view, QStringLiteral("overridesEditor"));
-            test::saveScreenshot(view.grabWindow(), "strategies/easy-panel.png");
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        // The dragged wall thickness and the strategy made current go again when the steps end.
+        test::KeptSettings kept(app.settings());
+        ApplicationServices& services = app.services();
+        const std::string current = services.sequenceIdHandler().currentStrategy();
+        resizeWindow(1400, 900);
+        showPage(PageType::Prepare);
+        seen.easyShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("easyStrategyPanel")); }, 5000)
+                         && itemVisible(view, QStringLiteral("slider_WallThickness"));
+        seen.smartShownBefore = itemVisible(view, QStringLiteral("smartStrategyPanel"));
+        seen.editorShownBefore = itemVisible(view, QStringLiteral("overridesEditor"));
+        test::saveScreenshot(view.grabWindow(), "strategies/easy-panel.png");
 
-            addCube(*services.prepareProject().defaultPrinter(), 20.0f);
-            const EasySettingParams* easy = app.slicerSettingParams().easyParams("Easy");
-            seen.wallBefore = easy != nullptr ? easy->wallThickness : 0.0f;
-            seen.filamentBefore = filamentLength(sliceFromThePreparePage(app, view));
+        addCube(*services.prepareProject().defaultPrinter(), 20.0f);
+        const EasySettingParams* easy = app.slicerSettingParams().easyParams("Easy");
+        seen.wallBefore = easy != nullptr ? easy->wallThickness : 0.0f;
+        seen.filamentBefore = filamentLength(sliceFromThePreparePage(app, view));
 
-            showPreparePage(app, view);
-            // The handle dragged from where 1 mm lies on the track to near its end.
-            const QRect slider = itemRect(view, QStringLiteral("slider_WallThickness.handle"));
-            const auto at = [&slider](double fraction) {
-                return QPoint(slider.left() + static_cast<int>(slider.width() * fraction), slider.center().y());
-            };
-            const double start = (1.0 - 0.1) / (5.0 - 0.1);
-            QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, at(start));
-            for (double fraction = start; fraction < 0.9; fraction += 0.1)
-                QTest::mouseMove(&view, at(fraction));
-            QTest::mouseMove(&view, at(0.92));
-            QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, at(0.92));
-            QTest::qWait(200);
-            easy = app.slicerSettingParams().easyParams("Easy");
-            seen.wallAfter = easy != nullptr ? easy->wallThickness : 0.0f;
-            seen.filamentAfter = filamentLength(sliceFromThePreparePage(app, view));
+        showPage(PageType::Prepare);
+        // The handle dragged from where 1 mm lies on the track to near its end.
+        const QRect slider = itemRect(view, QStringLiteral("slider_WallThickness.handle"));
+        const auto at = [&slider](double fraction) {
+            return QPoint(slider.left() + static_cast<int>(slider.width() * fraction), slider.center().y());
+        };
+        const double start = (1.0 - 0.1) / (5.0 - 0.1);
+        QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, at(start));
+        for (double fraction = start; fraction < 0.9; fraction += 0.1)
+            QTest::mouseMove(&view, at(fraction));
+        QTest::mouseMove(&view, at(0.92));
+        QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, at(0.92));
+        test::windowtest::waitFrames(scene());
+        easy = app.slicerSettingParams().easyParams("Easy");
+        seen.wallAfter = easy != nullptr ? easy->wallThickness : 0.0f;
+        seen.filamentAfter = filamentLength(sliceFromThePreparePage(app, view));
 
-            // The summary of the strategy shows while the pointer is over the panel.
-            showPreparePage(app, view);
-            QTest::mouseMove(&view, centreOf(view, QStringLiteral("strategyPanelTitle")));
-            seen.summaryShown =
-                test::waitFor([&] { return itemVisible(view, QStringLiteral("slicerParamsStatsPanel")); }, 20000);
-            QTest::qWait(300);
-            test::saveScreenshot(view.grabWindow(), "strategies/strategy-summary.png");
+        // The summary of the strategy shows while the pointer is over the panel.
+        showPage(PageType::Prepare);
+        QTest::mouseMove(&view, centreOf(view, QStringLiteral("strategyPanelTitle")));
+        seen.summaryShown =
+            test::waitFor([&] { return itemVisible(view, QStringLiteral("slicerParamsStatsPanel")); }, 20000);
+        test::windowtest::waitFrames(scene());
+        test::saveScreenshot(view.grabWindow(), "strategies/strategy-summary.png");
 
-            services.sequenceIdHandler().setCurrentStrategy("Smart");
-            seen.smartShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("smartStrategyPanel")); }, 15000)
-                              && itemVisible(view, QStringLiteral("slider_SpeedQuality"));
-            seen.easyHiddenThen = !itemVisible(view, QStringLiteral("easyStrategyPanel"));
-            QTest::qWait(300);
-            test::saveScreenshot(view.grabWindow(), "strategies/smart-panel.png");
-            windowtest::quitProgram();
-        });
+        services.sequenceIdHandler().setCurrentStrategy("Smart");
+        seen.smartShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("smartStrategyPanel")); }, 15000)
+                          && itemVisible(view, QStringLiteral("slider_SpeedQuality"));
+        seen.easyHiddenThen = !itemVisible(view, QStringLiteral("easyStrategyPanel"));
+        test::windowtest::waitFrames(scene());
+        test::saveScreenshot(view.grabWindow(), "strategies/smart-panel.png");
+        services.sequenceIdHandler().setCurrentStrategy(current);
     });
-    EXPECT_EQ(status, 0);
     RecordProperty("filamentBefore", std::to_string(seen.filamentBefore));
     RecordProperty("filamentAfter", std::to_string(seen.filamentAfter));
     RecordProperty("wallAfter", std::to_string(seen.wallAfter));

@@ -16,6 +16,8 @@
 
 #include "app/ApplicationView.h"
 #include "app/AppTestSupport.h"
+#include "app/DialogWindowSupport.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "app/WizardParams.h"
@@ -36,37 +38,9 @@ namespace tarn::app {
 namespace strategywizardwindow {
 namespace {
 
-QQuickItem* strategyWizardFindVisible(QQuickItem* item, const QString& name)
-{
-    if (item == nullptr || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = strategyWizardFindVisible(child, name))
-            return found;
-    return nullptr;
-}
-
-QQuickItem* strategyWizardShown(ApplicationView& view, const QString& name, int milliseconds = 5000)
-{
-    QQuickItem* found = nullptr;
-    test::waitFor(
-        [&] { return (found = strategyWizardFindVisible(view.contentItem(), name)) != nullptr && found->width() > 0; },
-        milliseconds);
-    return found;
-}
-
-bool strategyWizardClick(ApplicationView& view, const QString& name)
-{
-    QQuickItem* item = strategyWizardShown(view, name);
-    if (item == nullptr)
-        return false;
-    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    QTest::qWait(150);
-    return true;
-}
+using test::windowtest::clickShown;
+using test::windowtest::visibleItem;
+using test::windowtest::waitForShown;
 
 // What Finish must leave as it was.
 struct StrategyWizardSnapshot {
@@ -91,7 +65,9 @@ struct StrategyWizardSnapshot {
     bool operator==(const StrategyWizardSnapshot&) const = default;
 };
 
-TEST(ProgramStrategyWizard, ThePagesAreDrivenToTheEndAndFinishChangesNothing)
+class ProgramStrategyWizard : public test::ProgramWindowTest {};
+
+TEST_F(ProgramStrategyWizard, ThePagesAreDrivenToTheEndAndFinishChangesNothing)
 {
     struct {
         int pages = 0;
@@ -109,108 +85,101 @@ TEST(ProgramStrategyWizard, ThePagesAreDrivenToTheEndAndFinishChangesNothing)
     } seen;
     StrategyWizardSnapshot before;
     StrategyWizardSnapshot after;
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            view.normalizeWindow();
-            view.setGeom(QRect(0, 0, 1280, 900), true);
-            QTest::qWait(300);
-            app.setWizardRunner([&app](const WizardShowParams& params) { return app.settingsWizard()->show(params); });
-            before = StrategyWizardSnapshot::of(app);
-            auto connection = std::make_shared<QMetaObject::Connection>();
-            *connection = QObject::connect(
-                app.settingsWizard(), &ModalPopupBase::showPopupChanged, &app, [&, connection](bool shown) {
-                    if (!shown)
-                        return;
-                    QObject::disconnect(*connection);
-                    QTimer::singleShot(0, &app, [&] {
-                        SettingsWizard& wizard = *app.settingsWizard();
-                        TooltipHandler& tooltips = app.qmlModels().tooltipHandler();
-                        seen.pages = int(wizard.pages().size());
-                        seen.titlesRow = windowtest::itemVisible(view, QStringLiteral("settingsWizardTitles"));
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        resizeWindow(1280, 900);
+        before = StrategyWizardSnapshot::of(app);
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(
+            app.settingsWizard(), &ModalPopupBase::showPopupChanged, &app, [&, connection](bool shown) {
+                if (!shown)
+                    return;
+                QObject::disconnect(*connection);
+                QTimer::singleShot(0, &app, [&] {
+                    SettingsWizard& wizard = *app.settingsWizard();
+                    TooltipHandler& tooltips = app.qmlModels().tooltipHandler();
+                    seen.pages = int(wizard.pages().size());
+                    seen.titlesRow = windowtest::itemVisible(view, QStringLiteral("settingsWizardTitles"));
 
-                        // Features: the name above the panel, a hovered row's tooltip in it.
-                        QQuickItem* featuresPage = strategyWizardShown(view, QStringLiteral("strategyFeaturesPage"));
-                        if (featuresPage != nullptr)
-                            seen.pageObjects.push_back("features");
-                        auto* features = qobject_cast<StrategyWizardPage1Model*>(wizard.pages()[0]);
-                        if (strategyWizardShown(view, QStringLiteral("editBox_StrategyName")) != nullptr && features)
-                            seen.nameShown = features->strategyNameEditValue().toStdString();
-                        // A row of the page reports its hovering through its list, as the row's hover
-                        // handler does (the offscreen window test gets no pointer hover).
-                        if (QQuickItem* row = strategyWizardFindVisible(featuresPage, QStringLiteral("paramRow_Adhesion"))) {
-                            PropertyItem* adhesion = features != nullptr ? features->getProperty(QStringLiteral("Adhesion")) : nullptr;
-                            QObject* list = nullptr;
-                            for (QQuickItem* parent = row->parentItem(); parent != nullptr && list == nullptr;
-                                 parent = parent->parentItem())
-                                if (parent->property("model").value<QObject*>() != nullptr
-                                    && parent->metaObject()->indexOfProperty("uiScale") >= 0)
-                                    list = parent->property("model").value<QObject*>();
-                            if (list != nullptr && adhesion != nullptr) {
-                                QMetaObject::invokeMethod(list, "emitItemHoveredChanged",
-                                                          Q_ARG(QVariant, QVariant::fromValue<QObject*>(adhesion)),
-                                                          Q_ARG(bool, true));
-                                seen.hoverTooltip = tooltips.tooltip().toStdString();
-                                QMetaObject::invokeMethod(list, "emitItemHoveredChanged",
-                                                          Q_ARG(QVariant, QVariant::fromValue<QObject*>(adhesion)),
-                                                          Q_ARG(bool, false));
-                                seen.unhoverEmptied = tooltips.tooltip().isEmpty();
-                                QMetaObject::invokeMethod(list, "emitItemHoveredChanged",
-                                                          Q_ARG(QVariant, QVariant::fromValue<QObject*>(adhesion)),
-                                                          Q_ARG(bool, true));
-                            }
+                    // Features: the name above the panel, a hovered row's tooltip in it.
+                    QQuickItem* featuresPage = waitForShown(view, QStringLiteral("strategyFeaturesPage"));
+                    if (featuresPage != nullptr)
+                        seen.pageObjects.push_back("features");
+                    auto* features = qobject_cast<StrategyWizardPage1Model*>(wizard.pages()[0]);
+                    if (waitForShown(view, QStringLiteral("editBox_StrategyName")) != nullptr && features)
+                        seen.nameShown = features->strategyNameEditValue().toStdString();
+                    // A row of the page reports its hovering through its list, as the row's hover
+                    // handler does (the offscreen window test gets no pointer hover).
+                    if (QQuickItem* row = visibleItem(featuresPage, QStringLiteral("paramRow_Adhesion"))) {
+                        PropertyItem* adhesion = features != nullptr ? features->getProperty(QStringLiteral("Adhesion")) : nullptr;
+                        QObject* list = nullptr;
+                        for (QQuickItem* parent = row->parentItem(); parent != nullptr && list == nullptr;
+                             parent = parent->parentItem())
+                            if (parent->property("model").value<QObject*>() != nullptr
+                                && parent->metaObject()->indexOfProperty("uiScale") >= 0)
+                                list = parent->property("model").value<QObject*>();
+                        if (list != nullptr && adhesion != nullptr) {
+                            QMetaObject::invokeMethod(list, "emitItemHoveredChanged",
+                                                      Q_ARG(QVariant, QVariant::fromValue<QObject*>(adhesion)),
+                                                      Q_ARG(bool, true));
+                            seen.hoverTooltip = tooltips.tooltip().toStdString();
+                            QMetaObject::invokeMethod(list, "emitItemHoveredChanged",
+                                                      Q_ARG(QVariant, QVariant::fromValue<QObject*>(adhesion)),
+                                                      Q_ARG(bool, false));
+                            seen.unhoverEmptied = tooltips.tooltip().isEmpty();
+                            QMetaObject::invokeMethod(list, "emitItemHoveredChanged",
+                                                      Q_ARG(QVariant, QVariant::fromValue<QObject*>(adhesion)),
+                                                      Q_ARG(bool, true));
                         }
-                        test::saveScreenshot(view.grabWindow(), "wizards/strategy-features.png");
-                        // Its lower half: support, the travel row and the multi-head choices.
-                        if (QQuickItem* flick = strategyWizardFindVisible(featuresPage, QStringLiteral("strategyFeaturesFlick"))) {
-                            flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toDouble()
-                                                                             - flick->height()) / 2);
-                            QTest::qWait(200);
-                            test::saveScreenshot(view.grabWindow(), "wizards/strategy-features-travel.png");
-                            flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toDouble()
-                                                                             - flick->height()));
-                            QTest::qWait(200);
-                            test::saveScreenshot(view.grabWindow(), "wizards/strategy-features-multihead.png");
-                        }
-                        strategyWizardClick(view, QStringLiteral("settingsWizardNext"));
+                    }
+                    test::saveScreenshot(view.grabWindow(), "wizards/strategy-features.png");
+                    // Its lower half: support, the travel row and the multi-head choices.
+                    if (QQuickItem* flick = visibleItem(featuresPage, QStringLiteral("strategyFeaturesFlick"))) {
+                        flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toDouble()
+                                                                         - flick->height()) / 2);
+                        test::windowtest::waitFrames(scene());
+                        test::saveScreenshot(view.grabWindow(), "wizards/strategy-features-travel.png");
+                        flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toDouble()
+                                                                         - flick->height()));
+                        test::windowtest::waitFrames(scene());
+                        test::saveScreenshot(view.grabWindow(), "wizards/strategy-features-multihead.png");
+                    }
+                    clickShown(view, QStringLiteral("settingsWizardNext"));
 
-                        // Expression configuration: the note; "Set all to:" reaches every group.
-                        if (strategyWizardShown(view, QStringLiteral("strategyExpressionConfigPage")) != nullptr)
-                            seen.pageObjects.push_back("configuration");
-                        seen.expertNoteOnSecondPage = tooltips.tooltip() == StrategyWizardPage2Model::expertNote();
-                        if (auto* all = qobject_cast<ChoicesPropertyItem*>(
-                                wizard.pages()[1]->getProperty(QStringLiteral("ParametersQuantity")))) {
-                            all->setCurrentText(QStringLiteral("Expert"));
-                            auto* wall = qobject_cast<ChoicesPropertyItem*>(
-                                wizard.pages()[1]->getProperty(QStringLiteral("Wall")));
-                            seen.setAllReachedGroups = wall != nullptr && wall->currentText() == QStringLiteral("Expert");
-                        }
-                        QTest::qWait(200);
-                        test::saveScreenshot(view.grabWindow(), "wizards/strategy-expression-configuration.png");
-                        strategyWizardClick(view, QStringLiteral("settingsWizardNext"));
+                    // Expression configuration: the note; "Set all to:" reaches every group.
+                    if (waitForShown(view, QStringLiteral("strategyExpressionConfigPage")) != nullptr)
+                        seen.pageObjects.push_back("configuration");
+                    seen.expertNoteOnSecondPage = tooltips.tooltip() == StrategyWizardPage2Model::expertNote();
+                    if (auto* all = qobject_cast<ChoicesPropertyItem*>(
+                            wizard.pages()[1]->getProperty(QStringLiteral("ParametersQuantity")))) {
+                        all->setCurrentText(QStringLiteral("Expert"));
+                        auto* wall = qobject_cast<ChoicesPropertyItem*>(
+                            wizard.pages()[1]->getProperty(QStringLiteral("Wall")));
+                        seen.setAllReachedGroups = wall != nullptr && wall->currentText() == QStringLiteral("Expert");
+                    }
+                    test::windowtest::waitFrames(scene());
+                    test::saveScreenshot(view.grabWindow(), "wizards/strategy-expression-configuration.png");
+                    clickShown(view, QStringLiteral("settingsWizardNext"));
 
-                        // Expression tweaking: nothing to tweak; Finish only outside the production build.
-                        if (strategyWizardShown(view, QStringLiteral("strategyExpressionTweakPage")) != nullptr)
-                            seen.pageObjects.push_back("tweaking");
-                        seen.tooltipClearedOnLastPage = tooltips.tooltip().isEmpty();
-                        QTest::qWait(200);
-                        test::saveScreenshot(view.grabWindow(), "wizards/strategy-expression-tweaking.png");
-                        seen.finishHiddenInProduction =
-                            windowtest::itemVisible(view, QStringLiteral("settingsWizardNext")) == false
-                            && strategyWizardFindVisible(view.contentItem(), QStringLiteral("settingsWizardOk")) == nullptr;
-                        view.rootContext()->setContextProperty(QStringLiteral("appProductionBuild"), false);
-                        seen.finishClicked = strategyWizardClick(view, QStringLiteral("settingsWizardOk"));
-                        view.rootContext()->setContextProperty(QStringLiteral("appProductionBuild"), true);
-                    });
+                    // Expression tweaking: nothing to tweak; Finish only outside the production build.
+                    if (waitForShown(view, QStringLiteral("strategyExpressionTweakPage")) != nullptr)
+                        seen.pageObjects.push_back("tweaking");
+                    seen.tooltipClearedOnLastPage = tooltips.tooltip().isEmpty();
+                    test::windowtest::waitFrames(scene());
+                    test::saveScreenshot(view.grabWindow(), "wizards/strategy-expression-tweaking.png");
+                    seen.finishHiddenInProduction =
+                        windowtest::itemVisible(view, QStringLiteral("settingsWizardNext")) == false
+                        && visibleItem(view.contentItem(), QStringLiteral("settingsWizardOk")) == nullptr;
+                    view.rootContext()->setContextProperty(QStringLiteral("appProductionBuild"), false);
+                    seen.finishClicked = clickShown(view, QStringLiteral("settingsWizardOk"));
+                    view.rootContext()->setContextProperty(QStringLiteral("appProductionBuild"), true);
                 });
-            seen.result = app.settingsWizard()->show(strategyWizardParams());
-            QTest::qWait(300);
-            after = StrategyWizardSnapshot::of(app);
-            app.setWizardRunner(nullptr);
-            windowtest::quitProgram();
-        });
+            });
+        seen.result = app.settingsWizard()->show(strategyWizardParams());
+        test::waitFor([&] { return !windowtest::itemVisible(view, QStringLiteral("settingsWizard")); }, 5000);
+        test::windowtest::waitFrames(scene());
+        after = StrategyWizardSnapshot::of(app);
     });
-    EXPECT_EQ(status, 0);
     EXPECT_EQ(seen.pages, 3);
     EXPECT_TRUE(seen.titlesRow);
     EXPECT_EQ(seen.pageObjects, (std::vector<std::string>{"features", "configuration", "tweaking"}));

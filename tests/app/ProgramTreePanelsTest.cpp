@@ -3,18 +3,15 @@
 #include <memory>
 #include <string>
 
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QStringList>
 #include <QTest>
-#include <QTimer>
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
+#include "app/DialogWindowSupport.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/TarnApplication.h"
-#include "app/WindowTestSupport.h"
 #include "reflection/TarnConstValue.h"
 #include "render/support/GLTestContext.h"
 #include "slicer/overrides/SlicerOverrides.h"
@@ -45,18 +42,6 @@ QQuickItem* findIn(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
-QQuickItem* findShownIn(QQuickItem* item, const QString& name)
-{
-    if (item == nullptr || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findShownIn(child, name))
-            return found;
-    return nullptr;
-}
-
 QPointF centreInScene(const QQuickItem& item)
 {
     return item.mapToScene(QPointF(item.width() / 2, item.height() / 2));
@@ -65,23 +50,10 @@ QPointF centreInScene(const QQuickItem& item)
 // One of the test panels of tests/app/qml, laid over the program window's content.
 class QmlPanel {
 public:
-    QmlPanel(ApplicationView& view, const char* file, QPointF position) : mView(view)
+    QmlPanel(ApplicationView& view, const char* file, QPointF position)
+        : mView(view), mPanel(view, QString::fromLatin1(file), position)
     {
-        QQmlComponent component(view.engine(), QUrl::fromLocalFile(QStringLiteral(TARN_APP_TEST_QML_DIR "/") +
-                                                                   QString::fromLatin1(file)));
-        QObject* created = component.create(view.rootContext());
-        EXPECT_NE(created, nullptr) << component.errorString().toStdString();
-        mPanel.reset(qobject_cast<QQuickItem*>(created));
-        if (!mPanel) {
-            delete created;
-            return;
-        }
-        mPanel->setParentItem(view.contentItem());
-        mPanel->setPosition(position);
-        mPanel->setZ(1000);
     }
-    QmlPanel(const QmlPanel&) = delete;
-    QmlPanel& operator=(const QmlPanel&) = delete;
 
     QQuickItem* get() const { return mPanel.get(); }
     // The item of that name in the panel or in the window's popups.
@@ -91,22 +63,16 @@ public:
     {
         if (QQuickItem* found = findIn(mPanel.get(), name))
             return found;
-        if (QQuickItem* found = findShownIn(mView.contentItem(), name))
+        if (QQuickItem* found = test::windowtest::visibleItem(mView.contentItem(), name))
             return found;
         return findIn(mView.contentItem(), name);
     }
     // The window's picture cut to the panel, after the window has drawn what was changed.
-    QImage grab() const
-    {
-        QTest::qWait(150);
-        const QImage window = mView.grabWindow();
-        const QRectF area = mPanel->mapRectToScene(QRectF(0, 0, mPanel->width(), mPanel->height()));
-        return window.copy(area.toAlignedRect().adjusted(-8, -8, 8, 8));
-    }
+    QImage grab() const { return mPanel.grab(8); }
 
 private:
     ApplicationView& mView;
-    std::unique_ptr<QQuickItem> mPanel;
+    test::windowtest::TestPanel mPanel;
 };
 
 // The drawing-order editor of the working strategy, as the strategy editor makes it: the property
@@ -121,7 +87,7 @@ struct DrawingOrderEditor {
         item.emitValueChanged();
         if (panel.get() != nullptr)
             panel.get()->setProperty("model", QVariant::fromValue(static_cast<QObject*>(item.drawingOrderTreeViewModel())));
-        QTest::qWait(300);
+        test::windowtest::waitForFrames(view);
     }
     ~DrawingOrderEditor()
     {
@@ -240,14 +206,17 @@ void click(ApplicationView& view, const QQuickItem* item)
 {
     if (item != nullptr)
         QTest::mouseClick(&view, Qt::LeftButton, {}, centreInScene(*item).toPoint());
-    QTest::qWait(100);
+    test::windowtest::waitForFrames(view);
 }
 
 // The working strategy's drawing order in a panel of the program window: an area type dragged into
 // another group shows the drop bar in the gap where it lands and lands there; the strategy keeps the
 // new order when the editor is made again. Then a combo tree in the same window: a typed filter,
 // a row picked by a click, and the filter cleared with a branch folded.
-TEST(ProgramWindow, TreePanelsRearrangeTheDrawingOrderAndPickFromAComboTree)
+// A suite of its own: the other tests named ProgramWindow run programs of their own.
+class ProgramWindowTreePanels : public test::ProgramWindowTest {};
+
+TEST_F(ProgramWindowTreePanels, TreePanelsRearrangeTheDrawingOrderAndPickFromAComboTree)
 {
     struct {
         bool panelsShown = false;
@@ -278,127 +247,116 @@ TEST(ProgramWindow, TreePanelsRearrangeTheDrawingOrderAndPickFromAComboTree)
     // The area type moved and the name it lands after: a single area type behind a group of several.
     std::string moved;
     std::string after;
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            view.normalizeWindow();
-            view.setGeom(QRect(0, 0, 1280, 900), true);
-            QTest::qWait(300);
-            Groups& strategy = app.slicerSettingParams().paramsHandler.baseParameters().layerParams.areaDrawingGroups;
-            seen.before = strategy;
-            int firstSeveral = -1;
-            for (std::size_t i = 0; i < strategy.size(); ++i) {
-                if (strategy[i].ids.size() >= 2 && firstSeveral < 0)
-                    firstSeveral = static_cast<int>(i);
-                if (strategy[i].ids.size() == 1 && firstSeveral >= 0 && moved.empty())
-                    moved = strategy[i].ids.front();
-            }
-            if (moved.empty()) {
-                windowtest::quitProgram();
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        resizeWindow(1280, 900);
+        Groups& strategy = app.slicerSettingParams().paramsHandler.baseParameters().layerParams.areaDrawingGroups;
+        seen.before = strategy;
+        int firstSeveral = -1;
+        for (std::size_t i = 0; i < strategy.size(); ++i) {
+            if (strategy[i].ids.size() >= 2 && firstSeveral < 0)
+                firstSeveral = static_cast<int>(i);
+            if (strategy[i].ids.size() == 1 && firstSeveral >= 0 && moved.empty())
+                moved = strategy[i].ids.front();
+        }
+        if (moved.empty())
+            return;
+        after = strategy[firstSeveral].ids.front();
+        const QStringList rows = rowNames(strategy);
+        const int movedRow = static_cast<int>(rows.indexOf(QString::fromStdString(moved)));
+        const int afterRow = static_cast<int>(rows.indexOf(QString::fromStdString(after)));
+        {
+            auto editor = std::make_unique<DrawingOrderEditor>(app, view);
+            QQuickItem* from = editor->row(moved, movedRow);
+            QQuickItem* previous = editor->row(after, afterRow);
+            QQuickItem* next = editor->row(strategy[firstSeveral].ids[1], afterRow + 1);
+            QQuickItem* tree = editor->panel.find(QStringLiteral("sortableTreeView"));
+            seen.panelsShown = from != nullptr && previous != nullptr && next != nullptr && tree != nullptr;
+            if (!seen.panelsShown)
                 return;
-            }
-            after = strategy[firstSeveral].ids.front();
-            const QStringList rows = rowNames(strategy);
-            const int movedRow = static_cast<int>(rows.indexOf(QString::fromStdString(moved)));
-            const int afterRow = static_cast<int>(rows.indexOf(QString::fromStdString(after)));
-            {
-                auto editor = std::make_unique<DrawingOrderEditor>(app, view);
-                QQuickItem* from = editor->row(moved, movedRow);
-                QQuickItem* previous = editor->row(after, afterRow);
-                QQuickItem* next = editor->row(strategy[firstSeveral].ids[1], afterRow + 1);
-                QQuickItem* tree = editor->panel.find(QStringLiteral("sortableTreeView"));
-                seen.panelsShown = from != nullptr && previous != nullptr && next != nullptr && tree != nullptr;
-                if (!seen.panelsShown) {
-                    windowtest::quitProgram();
-                    return;
-                }
-                seen.rowsBefore = shownRows(*editor);
-                test::saveScreenshot(editor->panel.grab(), "trees/drawing-order-before.png");
+            seen.rowsBefore = shownRows(*editor);
+            test::saveScreenshot(editor->panel.grab(), "trees/drawing-order-before.png");
 
-                // Into the gap between the group's first and second names.
-                const double spacing = tree->property("spacing").toDouble();
-                const QPoint start = centreInScene(*from).toPoint();
-                const QPoint end = tree->mapToScene(QPointF(from->width() / 2, next->y() - spacing / 2)).toPoint();
-                QTest::mousePress(&view, Qt::LeftButton, {}, start);
-                for (int step = 1; step <= 16; ++step) {
-                    QTest::mouseMove(&view, start + (end - start) * step / 16);
-                    QTest::qWait(10);
-                }
-                QTest::qWait(100);
-                const QRect bar = tree->property("dropRect").toRect();
-                seen.barY = bar.y();
-                seen.barHeight = bar.height();
-                seen.barYFromRow = static_cast<int>(previous->y() + previous->implicitHeight());
-                test::saveScreenshot(editor->panel.grab(), "trees/drawing-order-dragging.png");
-                QTest::mouseRelease(&view, Qt::LeftButton, {}, end);
-                QTest::qWait(300);
-                seen.dragged = true;
-                seen.landedRowYFromBar = bar.y() + static_cast<int>(spacing);
-                if (QQuickItem* landed = editor->row(moved, afterRow + 1))
-                    seen.landedRowY = static_cast<int>(landed->y());
-                seen.rowsAfter = shownRows(*editor);
-                seen.written = editor->item.valueBinding().sourceValue().as<Groups>();
-                test::saveScreenshot(editor->panel.grab(), "trees/drawing-order-after.png");
+            // Into the gap between the group's first and second names.
+            const double spacing = tree->property("spacing").toDouble();
+            const QPoint start = centreInScene(*from).toPoint();
+            const QPoint end = tree->mapToScene(QPointF(from->width() / 2, next->y() - spacing / 2)).toPoint();
+            QTest::mousePress(&view, Qt::LeftButton, {}, start);
+            for (int step = 1; step <= 16; ++step) {
+                QTest::mouseMove(&view, start + (end - start) * step / 16);
+                test::windowtest::waitFrames(scene(), 1);
             }
-            // Closed; the strategy has the order, and the editor made again shows it.
-            QTest::qWait(100);
-            seen.kept = strategy;
-            {
-                DrawingOrderEditor again(app, view);
-                seen.rowsShownAgain = shownRows(again);
-            }
-            // The program's later runs in this process find the strategy as it was.
-            strategy = seen.before;
+            test::windowtest::waitFrames(scene());
+            const QRect bar = tree->property("dropRect").toRect();
+            seen.barY = bar.y();
+            seen.barHeight = bar.height();
+            seen.barYFromRow = static_cast<int>(previous->y() + previous->implicitHeight());
+            test::saveScreenshot(editor->panel.grab(), "trees/drawing-order-dragging.png");
+            QTest::mouseRelease(&view, Qt::LeftButton, {}, end);
+            test::windowtest::waitFrames(scene());
+            seen.dragged = true;
+            seen.landedRowYFromBar = bar.y() + static_cast<int>(spacing);
+            if (QQuickItem* landed = editor->row(moved, afterRow + 1))
+                seen.landedRowY = static_cast<int>(landed->y());
+            seen.rowsAfter = shownRows(*editor);
+            seen.written = editor->item.valueBinding().sourceValue().as<Groups>();
+            test::saveScreenshot(editor->panel.grab(), "trees/drawing-order-after.png");
+        }
+        // Closed; the strategy has the order, and the editor made again shows it.
+        test::windowtest::waitFrames(scene());
+        seen.kept = strategy;
+        {
+            DrawingOrderEditor again(app, view);
+            seen.rowsShownAgain = shownRows(again);
+        }
+        // The program's later runs in this process find the strategy as it was.
+        strategy = seen.before;
 
-            // The combo tree: type a filter, pick a row, fold a branch and clear the filter.
-            ComboTreeSource source;
-            std::unique_ptr<ComboTree> combo = source.comboTree();
-            QmlPanel panel(view, "ComboTreePanel.qml", QPointF(24, 52));
-            if (panel.get() == nullptr) {
-                seen.panelsShown = false;
-                windowtest::quitProgram();
-                return;
-            }
-            panel.get()->setProperty("comboTree", QVariant::fromValue(static_cast<QObject*>(combo.get())));
-            QTest::qWait(200);
-            QQuickItem* field = panel.find(QStringLiteral("filteringComboText"));
-            click(view, field);
-            for (const char character : std::string("speed"))
-                QTest::keyClick(&view, character);
-            QTest::qWait(200);
-            seen.filtered = comboRows(*combo, false);
-            seen.comboPicture = panel.grab();
-            test::saveScreenshot(seen.comboPicture, "trees/combo-tree-filtered.png");
-            QQuickItem* speed = comboRowNamed(panel, *combo, QStringLiteral("Print Speed"));
-            seen.pickedRow = speed ? speed->property("modelRow").toInt() : -1;
-            click(view, speed);
-            QTest::qWait(200);
-            seen.chosenIndex = combo->currentIndex();
-            if (auto* node = qobject_cast<BindingTreeDataObject*>(
-                    combo->comboTreeViewModel().rootTreeNode()->findItemByIndex(combo->currentIndex())))
-                seen.chosenPath = node->pathName();
-            seen.closedText = field ? field->property("text").toString() : QString();
+        // The combo tree: type a filter, pick a row, fold a branch and clear the filter.
+        ComboTreeSource source;
+        std::unique_ptr<ComboTree> combo = source.comboTree();
+        QmlPanel panel(view, "ComboTreePanel.qml", QPointF(24, 52));
+        if (panel.get() == nullptr) {
+            seen.panelsShown = false;
+            return;
+        }
+        panel.get()->setProperty("comboTree", QVariant::fromValue(static_cast<QObject*>(combo.get())));
+        test::windowtest::waitFrames(scene());
+        QQuickItem* field = panel.find(QStringLiteral("filteringComboText"));
+        click(view, field);
+        for (const char character : std::string("speed"))
+            QTest::keyClick(&view, character);
+        test::windowtest::waitFrames(scene());
+        seen.filtered = comboRows(*combo, false);
+        seen.comboPicture = panel.grab();
+        test::saveScreenshot(seen.comboPicture, "trees/combo-tree-filtered.png");
+        QQuickItem* speed = comboRowNamed(panel, *combo, QStringLiteral("Print Speed"));
+        seen.pickedRow = speed ? speed->property("modelRow").toInt() : -1;
+        click(view, speed);
+        test::windowtest::waitFrames(scene());
+        seen.chosenIndex = combo->currentIndex();
+        if (auto* node = qobject_cast<BindingTreeDataObject*>(
+                combo->comboTreeViewModel().rootTreeNode()->findItemByIndex(combo->currentIndex())))
+            seen.chosenPath = node->pathName();
+        seen.closedText = field ? field->property("text").toString() : QString();
 
-            click(view, field);
-            QTest::qWait(200);
-            QQuickItem* travel = comboRowNamed(panel, *combo, QStringLiteral("Travel"));
-            click(view, travel);
-            auto* travelNode = travel ? travel->property("node").value<QObject*>() : nullptr;
-            seen.folded = travelNode != nullptr && !travelNode->property("expanded").toBool();
-            if (field != nullptr)
-                QMetaObject::invokeMethod(field, "selectAll");
-            QTest::keyClick(&view, Qt::Key_Delete);
-            QTest::qWait(200);
-            seen.clearedText = field ? field->property("text").toString() : QString();
-            seen.shownCleared = comboRows(*combo, false);
-            seen.unfoldedCleared = comboRows(*combo, true);
-            QTest::keyClick(&view, Qt::Key_Escape);
-            QTest::qWait(100);
-            panel.get()->setProperty("comboTree", QVariant());
-            windowtest::quitProgram();
-        });
+        click(view, field);
+        test::windowtest::waitFrames(scene());
+        QQuickItem* travel = comboRowNamed(panel, *combo, QStringLiteral("Travel"));
+        click(view, travel);
+        auto* travelNode = travel ? travel->property("node").value<QObject*>() : nullptr;
+        seen.folded = travelNode != nullptr && !travelNode->property("expanded").toBool();
+        if (field != nullptr)
+            QMetaObject::invokeMethod(field, "selectAll");
+        QTest::keyClick(&view, Qt::Key_Delete);
+        test::windowtest::waitFrames(scene());
+        seen.clearedText = field ? field->property("text").toString() : QString();
+        seen.shownCleared = comboRows(*combo, false);
+        seen.unfoldedCleared = comboRows(*combo, true);
+        QTest::keyClick(&view, Qt::Key_Escape);
+        test::windowtest::waitFrames(scene());
+        panel.get()->setProperty("comboTree", QVariant());
     });
-    EXPECT_EQ(status, 0);
     ASSERT_FALSE(moved.empty()) << "the working strategy has a single area type behind a group of several";
     ASSERT_TRUE(seen.panelsShown);
     EXPECT_EQ(seen.rowsBefore, rowNames(seen.before));

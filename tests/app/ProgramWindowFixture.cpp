@@ -27,9 +27,15 @@
 #include "render/support/GLTestContext.h"
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/files/AppFileUtils.h"
+#include "tarnAppCore/gcodePreview/GCodeExtruderHandler.h"
+#include "tarnAppCore/gcodePreview/GCodeHandler.h"
+#include "tarnAppCore/gcodePreview/GCodeRangeHandler.h"
+#include "tarnAppCore/gcodePreview/GcodeObject.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/handlers/SceneHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/GCodePrinterHandler.h"
+#include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/MenuItem.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
@@ -39,10 +45,45 @@
 #include "tarnAppCore/settings/SettingSet.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 
 namespace tarn::test {
 namespace {
+
+// The G-code page's display switches, which outlive the projects.
+struct GCodePageSwitches {
+    bool topLayerOnly = false, outlines = false, travels = true, legend = true, text = true;
+    bool extruderStatistics = true, statistics = true, pauses = true, section = false, head = true;
+    float roundness = 0.0f;
+    app::GCodeHandler::ContourStyle contour{};
+    slicer::GCodeDataType colouring{};
+    bool operator==(const GCodePageSwitches&) const = default;
+
+    static GCodePageSwitches of(const app::GCodeHandler& page)
+    {
+        return {page.rangeHandler().showTopLayerOnly(), page.showOutlines(), page.showTravels(), page.showLegend(),
+                page.showGCodeText(), page.showExtruderStatistics(), page.showStatistics(),
+                page.showGCodeLayerPauses(), page.showSection(), page.extruderHandler().showExtruderModel(),
+                page.gcodeRoundness(), page.contourStyle(), page.coloringType()};
+    }
+    void applyTo(app::GCodeHandler& page) const
+    {
+        page.setShowTopLayerOnly(topLayerOnly);
+        page.setShowOutlines(outlines);
+        page.setShowTravels(travels);
+        page.setShowLegend(legend);
+        page.setShowGCodeText(text);
+        page.setShowExtruderStatistics(extruderStatistics);
+        page.setShowStatistics(statistics);
+        page.setShowGCodeLayerPauses(pauses);
+        page.setShowSection(section);
+        page.extruderHandler().setShowExtruderModel(head);
+        page.setGCodeRoundness(roundness, true);
+        page.setContourStyle(contour, true);
+        page.setColoringType(colouring);
+    }
+};
 
 // The program the window tests share, and what the fixture keeps of its start.
 struct SharedProgram {
@@ -61,6 +102,7 @@ struct SharedProgram {
     std::vector<std::string> recentFiles;
     // The rows of each page's ribbon as the program filled them.
     std::map<int, std::vector<app::MenuItem*>> ribbonRows;
+    GCodePageSwitches gcodeSwitches;
 };
 
 std::optional<SharedProgram>& shared()
@@ -96,6 +138,7 @@ SharedProgram& startSharedProgram()
     started.firstGeometry = view.geometry();
     started.firstMaximized = view.isMaximized();
     started.recentFiles.assign(app.recentFiles().items().begin(), app.recentFiles().items().end());
+    started.gcodeSwitches = GCodePageSwitches::of(app.services().gcodeProject().handler());
     app::PageNavModel& pages = app.qmlModels().pageNavModel();
     for (app::PageType::Type page : {app::PageType::Design, app::PageType::Prepare, app::PageType::GCode})
         if (app::RibbonModel* ribbon = pages.ribbon(page))
@@ -126,13 +169,24 @@ void resetSharedProgram(SharedProgram& shared)
     endWhatRuns(app);
     app.onDeselectAll();
     app.newProject("Default Project");
+    // The G-code page's switches as the program started with them, and its ribbon's boxes with them.
+    app::GCodeHandler& gcodePage = app.services().gcodeProject().handler();
+    const bool switched = GCodePageSwitches::of(gcodePage) != shared.gcodeSwitches;
+    if (switched)
+        shared.gcodeSwitches.applyTo(gcodePage);
     app::PageNavModel& pages = app.qmlModels().pageNavModel();
     // A ribbon a test gave buttons of its own is filled again as the program fills it.
     for (auto& [page, rows] : shared.ribbonRows) {
         app::RibbonModel* ribbon = pages.ribbon(static_cast<app::PageType::Type>(page));
-        if (ribbon == nullptr || std::equal(rows.begin(), rows.end(), ribbon->items().begin(), ribbon->items().end()))
+        const bool gcodeRibbon = page == app::PageType::GCode;
+        if (ribbon == nullptr || ((!gcodeRibbon || !switched) &&
+                                  std::equal(rows.begin(), rows.end(), ribbon->items().begin(), ribbon->items().end())))
             continue;
-        ribbon->buildEntries();
+        // The G-code ribbon's groups are bound to the page both ways as the program builds it.
+        if (gcodeRibbon)
+            app.connectGCodeRibbon();
+        else
+            ribbon->buildEntries();
         rows.assign(ribbon->items().begin(), ribbon->items().end());
     }
     app.setActivePage(app::PageType::Design);
@@ -299,6 +353,23 @@ bool ProgramWindowTest::importFiles(const QStringList& files)
 bool ProgramWindowTest::importSharedModel(const QString& fileName)
 {
     return importFiles({QStringLiteral(TARN_SHARED_MODELS_DIR "/") + fileName});
+}
+
+bool ProgramWindowTest::importGCode(const QString& file)
+{
+    app::GCodePrinterHandler& printers = services().gcodeProject().printerHandler();
+    const app::GcodeObject* before = printers.activeGCode();
+    app::AsyncTaskManager& tasks = app().asyncTaskManager();
+    const std::size_t running = tasks.taskCount();
+    if (!app().importGCodeAsync(file.toStdString(), false))
+        return false;
+    const bool shown = windowtest::waitUntil([&] {
+        const app::GcodeObject* gcode = printers.activeGCode();
+        return app().activePage() == app::PageType::GCode && gcode != nullptr && gcode != before &&
+               tasks.taskCount() <= running && !tasks.progressBar().showProgress();
+    }, 120000);
+    windowtest::waitFrames(scene());
+    return shown;
 }
 
 bool ProgramWindowTest::showPage(app::PageType::Type page)

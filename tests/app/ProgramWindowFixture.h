@@ -67,6 +67,9 @@ protected:
     // A model of the shared models folder (../shared/models/), by file name.
     bool importSharedModel(const QString& fileName);
     bool importBenchy() { return importSharedModel(QStringLiteral("3DBenchy.3mf")); }
+    // Opens the G-code file as the import does and waits until the G-code page shows a G-code of
+    // its own and the import's task has ended; whether it does.
+    bool importGCode(const QString& file);
 
     // Shows the page by a click on its tab, as a person changes the page; whether it shows.
     bool showPage(app::PageType::Type page);

@@ -1,13 +1,8 @@
 #include "app/PropertyItemPanel.h"
 
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
 #include <QVariant>
-
-#include <gtest/gtest.h>
 
 #include "app/ApplicationView.h"
 #include "tarnAppCore/propertyItems/PropertyItem.h"
@@ -28,25 +23,15 @@ QQuickItem* findIn(QQuickItem* item, const QString& name)
 
 } // namespace
 
-PropertyItemPanel::PropertyItemPanel(app::ApplicationView& view, int x, int y) : mView(view)
+PropertyItemPanel::PropertyItemPanel(app::ApplicationView& view, int x, int y)
+    : mView(view), mPanel(view, QStringLiteral("PropertyItemPanel.qml"), QPointF(x, y))
 {
-    QQmlComponent component(view.engine(), QUrl::fromLocalFile(QStringLiteral(TARN_APP_TEST_QML_DIR "/PropertyItemPanel.qml")));
-    QObject* created = component.create(view.rootContext());
-    EXPECT_NE(created, nullptr) << component.errorString().toStdString();
-    mPanel.reset(qobject_cast<QQuickItem*>(created));
-    if (!mPanel) {
-        delete created;
-        return;
-    }
-    mPanel->setParentItem(view.contentItem());
-    mPanel->setPosition(QPointF(x, y));
-    mPanel->setZ(1000);
 }
 
 PropertyItemPanel::~PropertyItemPanel()
 {
-    if (mPanel)
-        mPanel->setProperty("items", QVariant::fromValue(QVariantList()));
+    if (mPanel.get() != nullptr)
+        mPanel.get()->setProperty("items", QVariant::fromValue(QVariantList()));
 }
 
 void PropertyItemPanel::addRow(app::PropertyItem& item)
@@ -62,19 +47,19 @@ void PropertyItemPanel::setRows(const QList<app::PropertyItem*>& items)
     QVariantList rows;
     for (app::PropertyItem* item : items)
         rows.append(QVariant::fromValue(static_cast<QObject*>(item)));
-    if (mPanel)
-        mPanel->setProperty("items", rows);
+    if (mPanel.get() != nullptr)
+        mPanel.get()->setProperty("items", rows);
 }
 
 void PropertyItemPanel::setVisible(bool visible)
 {
-    if (mPanel)
-        mPanel->setVisible(visible);
+    if (mPanel.get() != nullptr)
+        mPanel.get()->setVisible(visible);
 }
 
 QQuickItem* PropertyItemPanel::find(const QString& name) const
 {
-    return mPanel ? findIn(mPanel.get(), name) : nullptr;
+    return mPanel.get() != nullptr ? findIn(mPanel.get(), name) : nullptr;
 }
 
 QPoint PropertyItemPanel::pointIn(const QString& name, double fx, double fy) const
@@ -89,9 +74,10 @@ QImage PropertyItemPanel::grab() const
 {
     QTest::qWait(120);
     const QImage window = mView.grabWindow();
-    if (!mPanel)
+    const QQuickItem* panel = mPanel.get();
+    if (panel == nullptr)
         return window;
-    const QRectF area = mPanel->mapRectToScene(QRectF(0, 0, mPanel->width(), mPanel->height()));
+    const QRectF area = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
     return window.copy(area.toAlignedRect().adjusted(-8, -8, 8, 40));
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <memory>
-
 #include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QString>
+
+#include "app/DialogWindowSupport.h"
 
 class QQuickItem;
 
@@ -35,8 +35,8 @@ public:
     void setVisible(bool visible);
 
     // Whether the panel's QML was made.
-    bool ready() const { return mPanel != nullptr; }
-    QQuickItem& panel() const { return *mPanel; }
+    bool ready() const { return mPanel.get() != nullptr; }
+    QQuickItem& panel() const { return *mPanel.get(); }
     // The panel's item of that object name (searched through the visual children), or null.
     QQuickItem* find(const QString& name) const;
     // The centre of that item, or of a point inside it given as fractions of its size, in window
@@ -47,7 +47,7 @@ public:
 
 private:
     app::ApplicationView& mView;
-    std::unique_ptr<QQuickItem> mPanel;
+    windowtest::TestPanel mPanel;
     QList<app::PropertyItem*> mItems;
 };
 

@@ -1,6 +1,5 @@
 #include "app/WindowTestSupport.h"
 
-#include <atomic>
 #include <mutex>
 
 #include <spdlog/sinks/base_sink.h>
@@ -9,17 +8,21 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQuickItem>
-#include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
+#include "app/DialogWindowSupport.h"
+#include "app/PrinterInterfaceModel.h"
 #include "app/SceneWindowSupport.h"
 #include "app/Program.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/TarnApplication.h"
 #include "core/log.h"
+#include "slicer/gcode/GCodeParser.h"
+#include "slicer/machine/FdmPrinter.h"
 #include "app/AppFileOperations.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"
@@ -27,6 +30,7 @@
 #include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 
 namespace tarn::app::windowtest {
@@ -82,6 +86,42 @@ bool sliceFromPreparePage(TarnApplication& app, ApplicationView& view)
     return app.activePage() == 2 && app.services().gcodeProject().printerHandler().activeGCode() != nullptr;
 }
 
+QString exportActiveGCode(TarnApplication& app)
+{
+    PrinterInterfaceModel& targets = app.printerInterfaceModel();
+    targets.getUpdatedInterfaceList();
+    QSignalSpy exported(&app, &TarnApplication::gcodeExported);
+    targets.exportGCode();
+    test::waitFor([&] { return exported.count() > 0; }, 120000);
+    test::waitFor([&app] { return !app.asyncTaskManager().progressBar().showProgress(); }, 10000);
+    return exported.isEmpty() ? QString() : exported.front().front().toString();
+}
+
+ExportedSlice sliceAndExport(TarnApplication& app, ApplicationView& view)
+{
+    ExportedSlice result;
+    const bool sliced = sliceFromPreparePage(app, view);
+    const PrinterData* record = app.services().gcodeProject().printerHandler().activePrinter();
+    if (sliced && record != nullptr && record->printer != nullptr) {
+        const slicer::FdmPrinter<float> printer = *record->printer;
+        const QString written = exportActiveGCode(app);
+        if (!written.isEmpty()) {
+            result.gcode = test::readFile(written);
+            slicer::GCodeParser parser;
+            parser.parse(result.gcode);
+            slicer::PrinterCommands& commands = parser.commands;
+            commands.detectLayerChanges(printer, 0.05f);
+            commands.build();
+            commands.updateCommandCount();
+            commands.updateLayerTransitions();
+            result.layers = static_cast<int>(commands.layerTransitionsCount());
+        }
+    }
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, QStringLiteral("pageTab1")));
+    test::waitFor([&app] { return app.activePage() == 1; }, 15000);
+    return result;
+}
+
 bool popupLaidOut(TarnApplication& app)
 {
     if (!app.messagePopup().showPopup())
@@ -108,14 +148,7 @@ void handleQueuedEvents(QObject& receiver)
 void settleWindow(ApplicationView& view)
 {
     handleQueuedEvents(view);
-    std::atomic<int> frames{0};
-    const QMetaObject::Connection counting =
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&frames] { ++frames; }, Qt::DirectConnection);
-    test::waitFor([&] {
-        view.update();
-        return frames >= 2;
-    }, 20000);
-    QObject::disconnect(counting);
+    test::windowtest::waitForFrames(view, 2);
 }
 
 bool isIdle(TarnApplication& app)

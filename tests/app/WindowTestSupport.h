@@ -38,6 +38,18 @@ bool waitForImportedModels(TarnApplication& app);
 // page to show its G-code; false when it does not.
 bool sliceFromPreparePage(TarnApplication& app, ApplicationView& view);
 
+// Exports the active G-code to the first export target, as the export button does, and waits for
+// the file; its path, empty when nothing was written.
+QString exportActiveGCode(TarnApplication& app);
+
+// SLICE on the prepare page, the G-code exported and its layers counted as the G-code import counts
+// them; the window shows the prepare page again afterwards. Layers -1 when nothing was written.
+struct ExportedSlice {
+    int layers = -1;
+    std::string gcode;
+};
+ExportedSlice sliceAndExport(TarnApplication& app, ApplicationView& view);
+
 // Whether the message popup shows and QML has laid it out (its first button shows with its size).
 bool popupLaidOut(TarnApplication& app);
 

@@ -66,14 +66,8 @@ void SettingsWizard::beforeShowing(const QString&, const QString&, const void* p
         for (const WizardPageData& description : request.pages)
             if (WizardPageModel* page = createPageModel(description))
                 pages.push_back(page);
-    setPages(std::move(pages));
-    setActivePage(0, true);
-    setWindowTitle(QString::fromStdString(request.title));
-    const QString cancel = QString::fromStdString(request.cancelText());
-    if (mCancelButtonText != cancel) {
-        mCancelButtonText = cancel;
-        Q_EMIT cancelButtonTextChanged(mCancelButtonText);
-    }
+    // The kind of wizard first: its pages are shown as pages of this kind (the quick start guide's
+    // dimming reads highlights that only its own pages have).
     if (mShowTitlesRow != request.showTitlesRow) {
         mShowTitlesRow = request.showTitlesRow;
         Q_EMIT showTitlesRowChanged(mShowTitlesRow);
@@ -89,6 +83,14 @@ void SettingsWizard::beforeShowing(const QString&, const QString&, const void* p
     if (mWizardType != request.wizardType) {
         mWizardType = request.wizardType;
         Q_EMIT wizardTypeChanged(wizardType());
+    }
+    setPages(std::move(pages));
+    setActivePage(0, true);
+    setWindowTitle(QString::fromStdString(request.title));
+    const QString cancel = QString::fromStdString(request.cancelText());
+    if (mCancelButtonText != cancel) {
+        mCancelButtonText = cancel;
+        Q_EMIT cancelButtonTextChanged(mCancelButtonText);
     }
     // Nothing to show: the question ends as soon as it is asked.
     if (mPages.empty())

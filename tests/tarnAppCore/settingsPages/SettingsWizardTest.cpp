@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "slicer/machine/ComponentTemplates.h"
 #include "tarnAppCore/defaults/SlicerDefaultSetup.h"
@@ -136,6 +137,34 @@ TEST_F(SettingsWizardTest, PageListEditsKeepTheActivePageWhereItStays)
         if (edit.rfind("insert", 0) == 0 || test.active == 3)
             EXPECT_EQ(mWizard->pages()[std::size_t(mWizard->activePageIndex())], activePage);
     }
+}
+
+// Each wizard shown announces its own type before its pages: a wizard opened after the quick start
+// guide never shows its first page as a page of the guide (whose dimming reads the page's
+// highlights, which other pages have not).
+TEST_F(SettingsWizardTest, EachShownWizardAnnouncesItsTypeBeforeItsPages)
+{
+    std::vector<int> typeAtEachPage;
+    QObject::connect(mWizard.get(), &app::SettingsWizard::activePageChanged, mWizard.get(),
+                     [this, &typeAtEachPage](const QVariant& page) {
+                         if (page.isValid())
+                             typeAtEachPage.push_back(mWizard->wizardType());
+                     });
+    QObject::connect(mWizard.get(), &app::ModalPopupBase::showPopupChanged, mWizard.get(), [this](bool shown) {
+        if (shown)
+            QTimer::singleShot(0, mWizard.get(), [this] {
+                mWizard->setReturnCode(-1);
+                mWizard->onClosed();
+            });
+    });
+    for (const app::WizardType type : {app::WizardType_QuickStart, app::WizardType_Settings, app::WizardType_QuickStart}) {
+        app::WizardShowParams params;
+        params.wizardType = type;
+        params.pages.push_back(wizardPage(Select));
+        EXPECT_EQ(mWizard->show(params), -1);
+    }
+    EXPECT_EQ(typeAtEachPage, (std::vector<int>{app::WizardType_QuickStart, app::WizardType_Settings,
+                                                app::WizardType_QuickStart}));
 }
 
 TEST_F(SettingsWizardTest, RefusedEditsLookupsAndUnknownTypesChangeNothing)

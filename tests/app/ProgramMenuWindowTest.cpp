@@ -84,12 +84,7 @@ void settle(ApplicationView& view)
 // settings.
 void placeWindow(ApplicationView& view)
 {
-    view.normalizeWindow();
-    test::waitFor([&view] { return !view.isMaximized(); }, 15000);
-    const QRect geometry(0, 0, 940, 720);
-    view.setGeom(geometry, true);
-    test::waitFor([&] { return view.geometry() == geometry; }, 15000);
-    settle(view);
+    windowtest::placeWindow(view, QRect(0, 0, 940, 720));
 }
 
 // One click on the item, once it is shown with a size and the window has drawn it there: on a

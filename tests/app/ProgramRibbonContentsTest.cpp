@@ -71,12 +71,7 @@ void ribbonContentsSettle(ApplicationView& view)
 
 void ribbonContentsPlaceWindow(ApplicationView& view)
 {
-    view.normalizeWindow();
-    test::waitFor([&view] { return !view.isMaximized(); }, 3000);
-    const QRect geometry(0, 0, 1280, 900);
-    view.setGeom(geometry, true);
-    test::waitFor([&] { return view.geometry() == geometry; }, 3000);
-    ribbonContentsSettle(view);
+    windowtest::placeWindow(view, QRect(0, 0, 1280, 900));
 }
 
 bool ribbonContentsShowPage(TarnApplication& app, int page)

@@ -40,12 +40,7 @@ void settle(ApplicationView& view)
 // The window at a known size, whatever an earlier run left in the settings.
 void placeWindow(ApplicationView& view)
 {
-    view.normalizeWindow();
-    test::waitFor([&view] { return !view.isMaximized(); }, 15000);
-    const QRect geometry(0, 0, 1100, 760);
-    view.setGeom(geometry, true);
-    test::waitFor([&] { return view.geometry() == geometry; }, 15000);
-    settle(view);
+    windowtest::placeWindow(view, QRect(0, 0, 1100, 760));
 }
 
 void clickShown(ApplicationView& view, const QString& name)

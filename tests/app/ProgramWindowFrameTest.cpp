@@ -21,16 +21,6 @@ using windowtest::itemVisible;
 // and state before each test.
 class ProgramWindowFrame : public test::ProgramWindowTest {};
 
-// Brings the window out of the maximised state of a first start to this geometry.
-bool placeWindow(ApplicationView& view, const QRect& geometry)
-{
-    view.normalizeWindow();
-    if (!test::waitFor([&view] { return !view.isMaximized(); }, 15000))
-        return false;
-    view.setGeom(geometry, true);
-    return test::waitFor([&] { return view.geometry() == geometry; }, 15000);
-}
-
 // A press and a drag on each of the eight handles resizes the window: the dragged edges follow
 // the pointer, the opposite ones stay. While the window is maximised no handle is shown.
 TEST_F(ProgramWindowFrame, APressAndDragOnEachResizeHandleResizesTheWindow)
@@ -73,7 +63,7 @@ TEST_F(ProgramWindowFrame, APressAndDragOnEachResizeHandleResizesTheWindow)
             visibleWhileMaximized += itemVisible(view, QStringLiteral("resizeHandle%1").arg(type)) ? 1 : 0;
         placed = true;
         for (const auto& c : cases) {
-            placed = placed && placeWindow(view, start);
+            placed = placed && windowtest::placeWindow(view, start);
             windowtest::settleWindow(view);
             Result result;
             const QString name = QStringLiteral("resizeHandle%1").arg(c.type);
@@ -136,7 +126,7 @@ TEST_F(ProgramWindowFrame, TheTitleBarStaysReadableAtTheMinimumSize)
     } seen;
     runSteps([&](TarnApplication& app) {
         ApplicationView& view = *app.view();
-        placeWindow(view, QRect(100, 100, 1200, 700));
+        windowtest::placeWindow(view, QRect(100, 100, 1200, 700));
         windowtest::settleWindow(view);
         seen.titleShownWhenWide = itemVisible(view, QStringLiteral("titleText"));
         // Asked for less, the window keeps its minimum.

@@ -151,6 +151,17 @@ void settleWindow(ApplicationView& view)
     test::windowtest::waitForFrames(view, 2);
 }
 
+bool placeWindow(ApplicationView& view, const QRect& geometry)
+{
+    view.normalizeWindow();
+    if (!test::waitFor([&view] { return !view.isMaximized(); }, 15000))
+        return false;
+    view.setGeom(geometry, true);
+    const bool placed = test::waitFor([&] { return view.geometry() == geometry; }, 15000);
+    settleWindow(view);
+    return placed;
+}
+
 bool isIdle(TarnApplication& app)
 {
     return !app.messagePopup().showPopup() && !app.messagePopup().cycleRunning() &&

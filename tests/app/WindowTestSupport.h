@@ -72,6 +72,10 @@ void waitUntilIdle(TarnApplication& app);
 // has drawn two more frames: QML has laid out what changed, and it is on screen.
 void settleWindow(ApplicationView& view);
 
+// Brings the window out of a maximised state to this geometry, whatever an earlier run of the
+// program left in the settings, and settles it; false when the window did not take it.
+bool placeWindow(ApplicationView& view, const QRect& geometry);
+
 // Calls the function each time the message popup opens, once QML has laid it out (its first button
 // shows with its size); in a test of the shared program, until the test ends.
 void onEveryPopup(TarnApplication& app, std::function<void()> shown);

@@ -61,6 +61,9 @@ void shardBySuite()
     const int index = environmentNumber("GTEST_SHARD_INDEX");
     if (total < 1 || index < 0 || index >= total)
         return;
+    // Tests that share nothing per suite (each starts its own program, or all share one per process)
+    // are dealt out singly, which evens out suites of a few long tests.
+    const bool singly = environmentNumber("TARN_SHARD_BY_TEST") == 1;
     const std::string filter = GTEST_FLAG_GET(filter);
     testing::UnitTest& tests = *testing::UnitTest::GetInstance();
     std::vector<int> load(static_cast<std::size_t>(total), 0);
@@ -73,17 +76,23 @@ void shardBySuite()
             if (passesFilter(name.c_str(), filter.c_str()))
                 selected.push_back(name);
         }
-        if (selected.empty())
-            continue;
-        std::size_t lightest = 0;
-        for (std::size_t shard = 1; shard < load.size(); ++shard)
-            if (load[shard] < load[lightest])
-                lightest = shard;
-        load[lightest] += static_cast<int>(selected.size());
-        if (static_cast<int>(lightest) != index)
-            continue;
-        for (const std::string& name : selected)
-            own += (own.empty() ? "" : ":") + name;
+        std::vector<std::vector<std::string>> units;
+        if (singly)
+            for (const std::string& name : selected)
+                units.push_back({name});
+        else if (!selected.empty())
+            units.push_back(selected);
+        for (const std::vector<std::string>& unit : units) {
+            std::size_t lightest = 0;
+            for (std::size_t shard = 1; shard < load.size(); ++shard)
+                if (load[shard] < load[lightest])
+                    lightest = shard;
+            load[lightest] += static_cast<int>(unit.size());
+            if (static_cast<int>(lightest) != index)
+                continue;
+            for (const std::string& name : unit)
+                own += (own.empty() ? "" : ":") + name;
+        }
     }
     // A shard without suites runs nothing.
     GTEST_FLAG_SET(filter, own.empty() ? std::string("-*") : own);

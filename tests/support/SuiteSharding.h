@@ -8,7 +8,9 @@ namespace tarn::test {
 // model) takes seconds. This deals out whole suites instead: the shard's filter becomes the tests
 // of its suites that the filter selects, and GoogleTest's sharding is switched off. The suites go
 // to the shard with the fewest selected tests so far, in the order they were registered. Call
-// after InitGoogleTest, before RUN_ALL_TESTS; without the two variables it does nothing.
+// after InitGoogleTest, before RUN_ALL_TESTS; without the two variables it does nothing. With
+// TARN_SHARD_BY_TEST=1 each test counts as a suite of its own (for tests that share nothing per
+// suite).
 void shardBySuite();
 
 // Whether the full test name ("Suite.Test") passes a GoogleTest filter ("A*:B.*-C.x").

@@ -206,14 +206,9 @@ StartupSlice startupSliceCube(TarnApplication& app)
     if (record == nullptr)
         return result;
     result.printer = record->printer->productName();
-    PrinterInterfaceModel& targets = app.printerInterfaceModel();
-    targets.getUpdatedInterfaceList();
-    QSignalSpy exported(&app, &TarnApplication::gcodeExported);
-    targets.exportGCode();
-    test::waitFor([&] { return exported.count() > 0; }, 120000);
-    test::waitFor([&app] { return !app.asyncTaskManager().progressBar().showProgress(); }, 10000);
+    const QString exported = windowtest::exportActiveGCode(app);
     if (!exported.isEmpty())
-        result.gcode = test::readFile(exported.front().front().toString());
+        result.gcode = test::readFile(exported);
     return result;
 }
 

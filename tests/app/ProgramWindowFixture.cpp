@@ -219,6 +219,8 @@ void resetSharedProgram(SharedProgram& shared)
         }
     }
     shared.scene->camera.applyCameraControlMode(app.generalSettings().cameraControlMode());
+    // Home keeps the direction the camera looks in; the reset gives it the first one back.
+    shared.scene->camera.reset();
     app.onHomePressed();
     shared.scene->settle();
     if (QQuickItem* layer = view.graphicsLayer())

@@ -189,5 +189,6 @@ Item {
     SettingsWizard { id: settingsWizard; parent: root.parent; z: 3 }
     PopupMenu { parent: root.parent; z: 2 }
     ObjectContextMenu { parent: root.parent; z: 2 }
-    MessagePopup { id: messagePopup; parent: root.parent; z: 3 }
+    // A message asked for while a wizard shows (its page's refusal, a failed import) stands above it.
+    MessagePopup { id: messagePopup; parent: root.parent; z: 4 }
 }

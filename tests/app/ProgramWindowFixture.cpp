@@ -275,6 +275,24 @@ void drag(SceneWindow& scene, QPoint from, QPoint to, Qt::MouseButton button, in
     waitFrames(scene, 1);
 }
 
+bool clickWhenSettled(SceneWindow& scene, const QString& name, int milliseconds)
+{
+    QPoint last(-1, -1);
+    const bool settled = waitUntil([&] {
+        if (!app::windowtest::itemVisible(scene.view, name))
+            return false;
+        const QPoint centre = app::windowtest::centreOf(scene.view, name);
+        const bool still = centre == last;
+        last = centre;
+        if (!still)
+            scene.nextFrame();
+        return still;
+    }, milliseconds);
+    if (settled)
+        clickAt(scene.view, last);
+    return settled;
+}
+
 void typeInto(app::ApplicationView& view, const QString& field, const QString& text)
 {
     app::windowtest::clickItem(view, field);

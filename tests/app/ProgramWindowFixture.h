@@ -88,6 +88,10 @@ void clickAt(app::ApplicationView& view, QPoint point, Qt::MouseButton button = 
 void drag(SceneWindow& scene, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton, int steps = 12,
           Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// Waits until the named item shows and stands still (at one place over two frames, its layout
+// done) and clicks its centre; whether it showed within `milliseconds`.
+bool clickWhenSettled(SceneWindow& scene, const QString& name, int milliseconds = 10000);
+
 // Clicks the text field of that object name, selects its text and types the text, then Return.
 void typeInto(app::ApplicationView& view, const QString& field, const QString& text);
 

@@ -288,14 +288,7 @@ void AppFileOperations::onImportGCode()
 
 void AppFileOperations::onSave()
 {
-    ApplicationServices& services = mApplication.services();
-    if (services.activeProjectType() == PageType::GCode) {
-        const PrinterData* shown = services.gcodeProject().printerHandler().activePrinter();
-        if (shown != nullptr && shown->commands != nullptr && !shown->commands->container().empty()) {
-            onUploadGCode(QStringLiteral("Export GCode"));
-            return;
-        }
-    }
+    // The project on every page: the G-code has export commands of its own.
     if (!mApplication.hasLoadedProject() || mApplication.isSafeToSaveEmbeddedProfile()) {
         saveProject();
         return;

@@ -155,6 +155,13 @@ Item {
             color: root.theme.mutedText
             font.pixelSize: Math.round(11 * root.uiScale)
         }
+        StatusNoteLine {
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            maximumWidth: parent.width / 2
+            uiScale: root.uiScale
+        }
     }
 
     // The handles along the edges and in the corners (UIHandleBarType numbers).

@@ -66,13 +66,11 @@ void SettingsWizard::beforeShowing(const QString&, const QString&, const void* p
         for (const WizardPageData& description : request.pages)
             if (WizardPageModel* page = createPageModel(description))
                 pages.push_back(page);
-    setPages(std::move(pages));
-    setActivePage(0, true);
-    setWindowTitle(QString::fromStdString(request.title));
-    const QString cancel = QString::fromStdString(request.cancelText());
-    if (mCancelButtonText != cancel) {
-        mCancelButtonText = cancel;
-        Q_EMIT cancelButtonTextChanged(mCancelButtonText);
+    // The kind of wizard first, then its pages: QML never sees the pages of one kind of wizard
+    // with the kind of another (a guide's highlight reading a settings page).
+    if (mWizardType != request.wizardType) {
+        mWizardType = request.wizardType;
+        Q_EMIT wizardTypeChanged(wizardType());
     }
     if (mShowTitlesRow != request.showTitlesRow) {
         mShowTitlesRow = request.showTitlesRow;
@@ -86,9 +84,13 @@ void SettingsWizard::beforeShowing(const QString&, const QString&, const void* p
         mWizardHeightMode = request.wizardHeightMode;
         Q_EMIT wizardHeightModeChanged(wizardHeightMode());
     }
-    if (mWizardType != request.wizardType) {
-        mWizardType = request.wizardType;
-        Q_EMIT wizardTypeChanged(wizardType());
+    setPages(std::move(pages));
+    setActivePage(0, true);
+    setWindowTitle(QString::fromStdString(request.title));
+    const QString cancel = QString::fromStdString(request.cancelText());
+    if (mCancelButtonText != cancel) {
+        mCancelButtonText = cancel;
+        Q_EMIT cancelButtonTextChanged(mCancelButtonText);
     }
     // Nothing to show: the question ends as soon as it is asked.
     if (mPages.empty())

@@ -53,10 +53,8 @@ QString sequenceCountQuestion(const RoleKind& kind, const std::string& strategy,
     const QString parts = QString::fromLatin1(kind.parts);
     return QStringLiteral("The %1 strategy slices each of its %2 %3 on its own (Per Mesh Slice), more than the %4 "
                           "the settings allow; that slows the slice down.<br><br>")
-               .arg(QString::fromStdString(strategy).toHtmlEscaped())
-               .arg(count)
-               .arg(parts)
-               .arg(limit) +
+               .arg(QString::fromStdString(strategy).toHtmlEscaped(), QString::number(count), parts,
+                    QString::number(limit)) +
            QStringLiteral("<b>Yes</b>: slice the %1 together, faster; those that touch or overlap print as one, "
                           "without walls between them.<br>"
                           "<b>No</b>: slice them one by one, slower; each keeps its own walls.<br>"

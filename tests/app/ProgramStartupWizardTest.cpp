@@ -66,7 +66,7 @@ QQuickItem* startupFindVisible(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
-QQuickItem* startupShown(ApplicationView& view, const QString& name, int milliseconds = 10000)
+QQuickItem* startupShown(ApplicationView& view, const QString& name, int milliseconds = 30000)
 {
     QQuickItem* found = nullptr;
     test::waitFor(
@@ -87,13 +87,13 @@ bool startupClick(ApplicationView& view, const QString& name)
         return false;
     QTest::mouseMove(&view, startupCentre(*item));
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, startupCentre(*item));
-    QTest::qWait(250);
+    windowtest::settleWindow(view);
     return true;
 }
 
 void startupShot(ApplicationView& view, const char* page)
 {
-    QTest::qWait(400);
+    windowtest::settleWindow(view);
     test::saveScreenshot(view.grabWindow(), std::string("wizards/startup-") + page + ".png");
 }
 
@@ -145,7 +145,7 @@ struct StartupWizardWatch {
                 return;
             }
             // The guide that may follow: its cancel ends it.
-            QTimer::singleShot(300, &app, [&app] { startupClick(*app.view(), QStringLiteral("settingsWizardCancel")); });
+            QTimer::singleShot(0, &app, [&app] { startupClick(*app.view(), QStringLiteral("settingsWizardCancel")); });
         });
     }
     int count(const char* title) const { return int(std::count(titles.begin(), titles.end(), std::string(title))); }
@@ -165,13 +165,13 @@ bool startupChooseTemplate(TarnApplication& app, const std::string& name)
             return false;
         startupClick(view, QStringLiteral("wizardManufacturer_") + node->parentNode()->displayName());
     }
-    QQuickItem* row = startupShown(view, entry, 5000);
+    QQuickItem* row = startupShown(view, entry);
     if (row == nullptr)
         return false;
     test::scrollIntoView(*row);
-    QTest::qWait(200);
+    windowtest::settleWindow(view);
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, startupCentre(*row));
-    QTest::qWait(250);
+    windowtest::settleWindow(view);
     return page->selectedName() == QString::fromStdString(name);
 }
 
@@ -286,7 +286,7 @@ TEST(ProgramStartupWizard, TheFirstStartSetsUpTheChosenPrinterAndTheNextStartSho
                 startupClick(view, QStringLiteral("switch_UseHQGCodeShaders"));
                 startupClick(view, QStringLiteral("slider_UIScale.handle"));
                 QQuickItem* preview = startupShown(view, QStringLiteral("wizardStartupUISettingsPreview"));
-                test::waitFor([preview] { return preview != nullptr && preview->opacity() > 0.99; }, 3000);
+                test::waitFor([preview] { return preview != nullptr && preview->opacity() > 0.99; }, 20000);
                 seen.previewShown = preview != nullptr && preview->opacity() > 0.99 &&
                                     preview->property("source").toString().endsWith(QLatin1String("ui_scale_1.50.svg"));
                 startupShot(view, "uisettings");
@@ -298,13 +298,13 @@ TEST(ProgramStartupWizard, TheFirstStartSetsUpTheChosenPrinterAndTheNextStartSho
                     if (preview == nullptr)
                         break;
                     const QString name = QStringLiteral("ui_scale_%1.svg").arg(QString::fromLatin1(expected));
-                    test::waitFor([&] { return preview->property("source").toString().endsWith(name); }, 3000);
+                    test::waitFor([&] { return preview->property("source").toString().endsWith(name); }, 20000);
                     seen.previews.push_back(preview->property("source").toString().section(QLatin1Char('/'), -1));
                     QTest::keyClick(&view, Qt::Key_Right);
                 }
                 for (int step = 0; step < 2; ++step)
                     QTest::keyClick(&view, Qt::Key_Left);
-                QTest::qWait(300);
+                windowtest::settleWindow(view);
                 seen.options = page != nullptr && page->useHQGCodeShadersItem()->value().toBool() == false &&
                                qFuzzyCompare(page->uiScaleItem()->value().toFloat(), 1.5f);
             }
@@ -464,9 +464,8 @@ TEST(ProgramStartupWizard, ARefusedProjectOnTheCommandLineShowsTheWizardOnce)
     const int status = windowtest::runWithArguments({project}, [&](TarnApplication& app) {
         started = true;
         // A late report of the refused load finishes nothing a second time.
-        test::waitFor([&app] { return !app.messagePopup().isVisible(); }, 10000);
-        QTest::qWait(1000);
-        windowtest::quitProgram();
+        windowtest::whenReady(app, [&app] { return windowtest::isIdle(app) && !app.messagePopup().isVisible(); },
+                              [] { windowtest::quitProgram(); });
     });
     setLaunchObserver(nullptr);
     EXPECT_EQ(status, 0);

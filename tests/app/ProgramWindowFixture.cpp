@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <vector>
 #include <optional>
+#include <vector>
 
+#include <QByteArray>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSaveFile>
 #include <QTest>
 #include <QThread>
 
@@ -18,11 +20,13 @@
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
 #include "app/Program.h"
+#include "app/RecentFilesModel.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "render/scene/cameras/Camera.h"
 #include "render/support/GLTestContext.h"
 #include "render/view/GraphicsLayer.h"
+#include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/handlers/SceneHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
@@ -42,6 +46,14 @@ struct SharedProgram {
     std::unique_ptr<SceneWindow> scene;
     QMetaObject::Connection frameCount;
     QRect firstGeometry;
+    bool firstMaximized = false;
+    // The settings archive as it was before the program started (absent: there was none). The
+    // program writes its settings when it ends; the tests that start programs of their own after it
+    // begin from this archive, not from what the shared program's tests changed.
+    std::string archivePath;
+    std::optional<QByteArray> archiveBefore;
+    // The recent files at the start.
+    std::vector<std::string> recentFiles;
     // The rows of each page's ribbon as the program filled them.
     std::map<int, std::vector<app::MenuItem*>> ribbonRows;
     bool used = false;
@@ -60,6 +72,10 @@ SharedProgram& startSharedProgram()
         return *running;
     running.emplace();
     SharedProgram& started = *running;
+    started.archivePath = app::AppFileUtils::appDataPath() + "/settings/mlpro.mls";
+    QFile archive(QString::fromStdString(started.archivePath));
+    if (archive.open(QIODevice::ReadOnly))
+        started.archiveBefore = archive.readAll();
     bool completed = false;
     started.program = std::make_unique<app::StartedProgram>(QStringList());
     app::TarnApplication& app = started.program->application();
@@ -72,6 +88,8 @@ SharedProgram& startSharedProgram()
     started.frameCount = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [scene] { ++scene->frames; },
                                           Qt::DirectConnection);
     started.firstGeometry = view.geometry();
+    started.firstMaximized = view.isMaximized();
+    started.recentFiles.assign(app.recentFiles().items().begin(), app.recentFiles().items().end());
     app::PageNavModel& pages = app.qmlModels().pageNavModel();
     for (app::PageType::Type page : {app::PageType::Design, app::PageType::Prepare, app::PageType::GCode})
         if (app::RibbonModel* ribbon = pages.ribbon(page))
@@ -112,10 +130,26 @@ void resetSharedProgram(SharedProgram& shared)
         rows.assign(ribbon->items().begin(), ribbon->items().end());
     }
     app.setActivePage(app::PageType::Design);
-    if (view.geometry() != shared.firstGeometry) {
-        view.normalizeWindow();
-        view.setGeom(shared.firstGeometry, true);
-        windowtest::waitUntil([&] { return view.geometry() == shared.firstGeometry; }, 5000);
+    app::RecentFilesModel& recent = app.recentFiles();
+    if (!std::equal(shared.recentFiles.begin(), shared.recentFiles.end(), recent.items().begin(), recent.items().end())) {
+        recent.clear();
+        for (auto path = shared.recentFiles.rbegin(); path != shared.recentFiles.rend(); ++path)
+            recent.addFilePath(*path);
+    }
+    if (view.isMinimized()) {
+        view.showNormal();
+        windowtest::waitUntil([&] { return !view.isMinimized(); }, 5000);
+    }
+    if (view.isMaximized() != shared.firstMaximized || view.geometry() != shared.firstGeometry) {
+        if (shared.firstMaximized) {
+            view.maximizeWindow();
+            windowtest::waitUntil([&] { return view.isMaximized(); }, 5000);
+        } else {
+            view.normalizeWindow();
+            windowtest::waitUntil([&] { return !view.isMaximized(); }, 5000);
+            view.setGeom(shared.firstGeometry, true);
+            windowtest::waitUntil([&] { return view.geometry() == shared.firstGeometry; }, 5000);
+        }
     }
     app.onHomePressed();
     shared.scene->settle();
@@ -124,6 +158,8 @@ void resetSharedProgram(SharedProgram& shared)
     QTest::mouseMove(&view, QPoint(view.width() / 2, view.height() / 2));
     windowtest::waitFrames(*shared.scene);
 }
+
+QObject* gTestScope = nullptr;
 
 SharedProgram& running()
 {
@@ -144,7 +180,21 @@ void endSharedProgram()
     QObject::disconnect(running->frameCount);
     running->program.reset();
     running->scene.reset();
+    const QString archive = QString::fromStdString(running->archivePath);
+    if (!running->archiveBefore) {
+        QFile::remove(archive);
+    } else {
+        QSaveFile file(archive);
+        if (!file.open(QIODevice::WriteOnly) || file.write(*running->archiveBefore) != running->archiveBefore->size() ||
+            !file.commit())
+            ADD_FAILURE() << "The settings archive of before the shared program could not be put back: " << archive.toStdString();
+    }
     running.reset();
+}
+
+QObject* windowTestScope()
+{
+    return gTestScope;
 }
 
 void ProgramWindowTest::SetUp()
@@ -153,13 +203,23 @@ void ProgramWindowTest::SetUp()
     if (program.used)
         resetSharedProgram(program);
     program.used = true;
+    mScope = std::make_unique<QObject>();
+    gTestScope = mScope.get();
 }
 
 void ProgramWindowTest::TearDown()
 {
+    // The test's connections and timers end before what it left running is ended.
+    gTestScope = nullptr;
+    mScope.reset();
     // A test that ended the program (or whose start failed) leaves nothing to reset.
     if (shared() && shared()->program)
         endWhatRuns(shared()->program->application());
+}
+
+QObject& ProgramWindowTest::testScope()
+{
+    return *mScope;
 }
 
 void ProgramWindowTest::runSteps(const std::function<void(app::TarnApplication&)>& steps)
@@ -236,16 +296,7 @@ namespace windowtest {
 
 bool waitUntil(const std::function<bool()>& condition, int milliseconds)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(2);
-    }
-    return true;
+    return test::waitFor(condition, milliseconds);
 }
 
 void waitFrames(SceneWindow& scene, int count)

@@ -20,10 +20,12 @@ PrepareProject::PrepareProject(ApplicationServices& application, DesignProject& 
     : ProjectBase(1), mApplication(application), mDesignProject(designProject)
 {
     setName(defaultName);
+    mApplication.undoEngine().pendingGroupClosing.connect<&PrepareProject::onStepClosing>(this);
 }
 
 PrepareProject::~PrepareProject()
 {
+    mApplication.undoEngine().pendingGroupClosing.disconnect<&PrepareProject::onStepClosing>(this);
     clear();
 }
 
@@ -67,6 +69,9 @@ PrinterObject* PrepareProject::createNewTray(bool autoPlace, bool makeDefault, b
         tray->updateDisplay(settings->printers.getActSetting());
     }
     tray->setParent(this);
+    // The tray shows as the view settings say before it is lined up: its width in the row is that
+    // of its body when the body shows, as at every later lining up (and at a redo of this step).
+    mApplication.applyPrinterSettings();
     UndoOperationGroup* group = nullptr;
     if (undoable) {
         const QString name = QStringLiteral("Create new Tray");
@@ -78,7 +83,6 @@ PrinterObject* PrepareProject::createNewTray(bool autoPlace, bool makeDefault, b
         autoPlacePrinters(group);
     if (makeDefault)
         setDefaultPrinter(tray);
-    mApplication.applyPrinterSettings();
     return tray;
 }
 

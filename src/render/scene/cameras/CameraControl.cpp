@@ -16,6 +16,8 @@ namespace {
 
 // A zoom direction this close to perpendicular to the view axis would move the camera without end.
 constexpr float controlSmallestAxisCosine = 1e-3f;
+// The share of the rotation gain one pixel of orbit turns by, the same in both modes.
+constexpr float orbitShareOfGain = 0.5f;
 
 template <typename V>
 bool controlFiniteVector(const V& v)
@@ -88,8 +90,8 @@ void CameraControl<T>::orbit(const Vec2& delta)
     if (!controlFiniteVector(delta))
         return;
     if (mMode == CameraControlMode::Direct) {
-        mPendingYaw -= delta.x * mRotationGain / T(2);
-        mPendingPitch -= delta.y * mRotationGain / T(2);
+        mPendingYaw -= delta.x * mRotationGain * T(orbitShareOfGain);
+        mPendingPitch -= delta.y * mRotationGain * T(orbitShareOfGain);
     } else {
         mRotationInput -= delta;
     }
@@ -289,13 +291,18 @@ template <typename T>
 bool CameraControl<T>::smoothStep(double a)
 {
     const Vec3 pivot = mPivotIsCamera ? mCamera->position() : mCamera->orbitTarget();
-    mRotationVelocity += T(a) * (mRotationGain * mRotationInput - T(0.5) * mRotationVelocity);
+    // The velocities take the input and lose it again at the same rate, so that the motion they
+    // add up to is the input itself (the rotation at half the gain, as in Direct): the easing only
+    // spreads the motion over a few steps, it never turns or pans further than the mouse moved.
+    // Half of what is left goes in each full step, so a drag is followed closely and its end settles
+    // within about a fifth of a second.
+    mRotationVelocity += T(a) * (orbitShareOfGain * mRotationGain * mRotationInput - mRotationVelocity);
     mRotationInput = Vec2(T(0));
     if (controlLengthSquared(mRotationVelocity) > T(1e-7))
         turn(mRotationVelocity.x, mRotationVelocity.y, pivot);
     else
         mRotationVelocity = Vec2(T(0));
-    mTranslationVelocity += T(a) * (mTranslationInput - T(0.5) * mTranslationVelocity);
+    mTranslationVelocity += T(a) * (mTranslationInput - mTranslationVelocity);
     mTranslationInput = Vec3(T(0));
     shift(mTranslationVelocity);
     return mRotationVelocity == Vec2(T(0)) && controlLengthSquared(mTranslationVelocity) < T(1e-5);

@@ -3,10 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
-#include <cstring>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -21,35 +17,13 @@
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 
 namespace tarn::app::arrangegap {
 namespace {
 
 using test::windowtest::waitUntil;
-
-// A binary STL of an axis-aligned cube with that edge, its corner at the origin.
-void writeCube(const std::string& path, float edge)
-{
-    using V = std::array<float, 3>;
-    const V c[8] = {{0, 0, 0}, {edge, 0, 0}, {edge, edge, 0}, {0, edge, 0},
-                    {0, 0, edge}, {edge, 0, edge}, {edge, edge, edge}, {0, edge, edge}};
-    const int faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                              {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
-    std::ofstream file(path, std::ios::binary);
-    const char header[80] = {};
-    file.write(header, sizeof header);
-    const std::uint32_t count = 12;
-    file.write(reinterpret_cast<const char*>(&count), sizeof count);
-    for (const auto& face : faces) {
-        const float normal[3] = {0, 0, 0};
-        file.write(reinterpret_cast<const char*>(normal), sizeof normal);
-        for (int corner : face)
-            file.write(reinterpret_cast<const char*>(c[corner].data()), 3 * sizeof(float));
-        const std::uint16_t attributes = 0;
-        file.write(reinterpret_cast<const char*>(&attributes), sizeof attributes);
-    }
-}
 
 class ProgramWindowArrangeGap : public test::ProgramWindowTest {
 protected:
@@ -82,7 +56,7 @@ TEST_F(ProgramWindowArrangeGap, ImportedAndArrangedCubesKeepTheSkirtDistance)
     QStringList files;
     for (int i = 0; i < 40; ++i) {
         files.push_back(folder.filePath(QStringLiteral("cube%1.stl").arg(i)));
-        writeCube(files.back().toStdString(), 20.0f);
+        test::writeBoxStl(files.back().toStdString(), 0, 0, 0, 20, 20, 20);
     }
     ASSERT_TRUE(showPage(PageType::Prepare));
     ASSERT_TRUE(importFiles(files));
@@ -96,6 +70,7 @@ TEST_F(ProgramWindowArrangeGap, ImportedAndArrangedCubesKeepTheSkirtDistance)
     // Arranged again with the Prepare ribbon's button.
     app().onSelectAll();
     windowtest::clickItem(view(), QStringLiteral("Prepare.ArrangeObjectsTool"));
+    ASSERT_TRUE(waitUntil([&] { return app().asyncTaskManager().taskCount() == 0; }, 60000));
     test::windowtest::waitFrames(scene());
     ASSERT_EQ(nearestGap().second, 40);
     EXPECT_GE(nearestGap().first, expected - 0.01f) << "as arranged";

@@ -118,6 +118,8 @@ Item {
         anchors.top: ribbonBar.bottom
         anchors.left: parent.left
         anchors.margins: Math.round(8 * root.uiScale)
+        // Never wider than the 3D view beside the Prepare panel.
+        width: Math.min(Math.round(160 * root.uiScale), Math.max(0, splitView.viewAreaWidth - 2 * anchors.margins))
         uiScale: root.uiScale
         visible: root.page === 1
         z: 1

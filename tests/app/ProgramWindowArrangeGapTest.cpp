@@ -47,19 +47,16 @@ protected:
             }
         return {nearest, int(boxes.size())};
     }
+
 };
 
 TEST_F(ProgramWindowArrangeGap, ImportedAndArrangedCubesKeepTheSkirtDistance)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QStringList files;
-    for (int i = 0; i < 40; ++i) {
-        files.push_back(folder.filePath(QStringLiteral("cube%1.stl").arg(i)));
-        test::writeBoxStl(files.back().toStdString(), 0, 0, 0, 20, 20, 20);
-    }
+    const QStringList files = test::writeCubeStls(folder.path(), QStringLiteral("cube"), 40, 20.0f);
     ASSERT_TRUE(showPage(PageType::Prepare));
-    ASSERT_TRUE(importFiles(files));
+    ASSERT_TRUE(importFilesApart(files));
     ASSERT_TRUE(waitUntil([&] { return nearestGap().second == 40; }, 60000));
     const std::vector<ProjectObject*> all = services().prepareProject().flatten();
     const float expected = PrinterObject::packingGap(DynamicArray<ProjectObject*>(all.begin(), all.end()));

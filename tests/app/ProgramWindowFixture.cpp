@@ -34,6 +34,7 @@
 #include "tarnAppCore/qmlModels/MenuItem.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"
+#include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 
@@ -260,6 +261,19 @@ bool ProgramWindowTest::importFiles(const QStringList& files)
     app().fileOperations().importModels(paths);
     const bool imported = app::windowtest::waitForImportedModels(app());
     windowtest::waitFrames(scene());
+    return imported;
+}
+
+bool ProgramWindowTest::importFilesApart(const QStringList& files)
+{
+    app::GeneralSettings& general = services().settings()->generalSettings;
+    const bool ask = general.askMultiModelImportGroup();
+    const bool group = general.enableAutoMultiOpenGrouping();
+    general.setAskMultiModelImportGroup(false);
+    general.setEnableAutoMultiOpenGrouping(false);
+    const bool imported = importFiles(files);
+    general.setAskMultiModelImportGroup(ask);
+    general.setEnableAutoMultiOpenGrouping(group);
     return imported;
 }
 

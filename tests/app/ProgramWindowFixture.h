@@ -55,6 +55,9 @@ protected:
     // Imports the files as the command line does and waits until the design page holds them and
     // no import is pending; whether it does.
     bool importFiles(const QStringList& files);
+    // Imports several files as objects of their own, without the question whether to group them
+    // (the settings of both stay as they were); whether it did.
+    bool importFilesApart(const QStringList& files);
     // A model of the shared models folder (../shared/models/), by file name.
     bool importSharedModel(const QString& fileName);
     bool importBenchy() { return importSharedModel(QStringLiteral("3DBenchy.3mf")); }

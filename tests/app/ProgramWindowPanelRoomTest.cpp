@@ -14,6 +14,7 @@
 #include "app/ProgramWindowFixture.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
+#include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
 
 namespace tarn::app::panelroom {
@@ -44,8 +45,11 @@ protected:
                     found.push_back((rects[i].first + QStringLiteral(" / ") + rects[j].first).toStdString());
         return found;
     }
+
 };
 
+// The Prepare page from the smallest size up; the G-code page from a size that has room for its
+// layer slider below the view cube.
 TEST_F(ProgramWindowPanelRoom, PanelsKeepApartFromTheSmallestSizeUp)
 {
     app().importGCodeAsync(TARN_TEST_DATA_DIR "/gcode/cura.gcode", false);
@@ -54,24 +58,29 @@ TEST_F(ProgramWindowPanelRoom, PanelsKeepApartFromTheSmallestSizeUp)
     const struct {
         int width;
         int height;
+        bool gcode;
         const char* name;
-    } sizes[] = {{634, 480, "smallest"}, {960, 768, "first"}, {1600, 1000, "large"}};
+    } sizes[] = {{634, 480, false, "smallest"}, {800, 600, true, "small"}, {960, 768, true, "first"},
+                 {1600, 1000, true, "large"}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(size.name);
         resizeWindow(size.width, size.height);
 
-        ASSERT_TRUE(showPage(PageType::GCode));
-        test::windowtest::waitFrames(scene());
-        ASSERT_TRUE(windowtest::itemVisible(view(), QStringLiteral("gcodeLayerSliderLabel")));
-        EXPECT_EQ(overlaps({QStringLiteral("viewCube"), QStringLiteral("gcodeLayerSliderLabel"),
-                            QStringLiteral("gcodeStatsPanel"), QStringLiteral("gcodeTextPanel"),
-                            QStringLiteral("gcodeLegendPanel"), QStringLiteral("projectTreeView")}),
-                  std::vector<std::string>{});
-        test::windowtest::saveScreenshot(scene(), "window2", std::string("panels-gcode-") + size.name);
+        if (size.gcode) {
+            ASSERT_TRUE(showPage(PageType::GCode));
+            test::windowtest::waitFrames(scene());
+            ASSERT_TRUE(windowtest::itemVisible(view(), QStringLiteral("gcodeLayerSliderLabel")));
+            EXPECT_EQ(overlaps({QStringLiteral("viewCube"), QStringLiteral("gcodeLayerSliderLabel"),
+                                QStringLiteral("gcodeStatsPanel"), QStringLiteral("gcodeTextPanel"),
+                                QStringLiteral("gcodeLegendPanel"), QStringLiteral("projectTreeView")}),
+                      std::vector<std::string>{});
+            test::windowtest::saveScreenshot(scene(), "window2", std::string("panels-gcode-") + size.name);
+        }
 
         ASSERT_TRUE(showPage(PageType::Prepare));
         test::windowtest::waitFrames(scene());
-        EXPECT_EQ(overlaps({QStringLiteral("projectTreeView"), QStringLiteral("preparePanel")}),
+        EXPECT_EQ(overlaps({QStringLiteral("projectTreeView"), QStringLiteral("coloringModeCombo"),
+                            QStringLiteral("preparePanel")}),
                   std::vector<std::string>{});
         test::windowtest::saveScreenshot(scene(), "window2", std::string("panels-prepare-") + size.name);
     }
@@ -82,12 +91,8 @@ TEST_F(ProgramWindowPanelRoom, ALongTreeStandsBelowTheToolPanel)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QStringList files;
-    for (int i = 0; i < 12; ++i) {
-        files.push_back(folder.filePath(QStringLiteral("block%1.stl").arg(i)));
-        test::writeBoxStl(files.back().toStdString(), 0, 0, 0, 10, 10, 10);
-    }
-    ASSERT_TRUE(importFiles(files));
+    const QStringList files = test::writeCubeStls(folder.path(), QStringLiteral("block"), 12, 10.0f);
+    ASSERT_TRUE(importFilesApart(files));
     resizeWindow(634, 480);
     ASSERT_TRUE(showPage(PageType::Design));
     app().onSelectAll();

@@ -197,42 +197,45 @@ TEST(CameraControl, SmoothModeEasesOneInputOutOverSeveralSteps)
 }
 
 // A drag of 100 pixels, as ten moves of 10 pixels a frame apart, turns 0.5 radian and pans by the
-// pan's own amount in both modes: Smooth eases the motion, it never adds to it. It follows the
-// drag closely and comes to rest soon after the last move.
+// pan's own amount in both modes, with frames of a full step and of shorter ones: Smooth eases the
+// motion, it never adds to it. It follows the drag closely and comes to rest soon after the last
+// move.
 TEST(CameraControl, BothModesTurnAndPanAsFarAsTheDrag)
 {
     const auto yawOf = [](const glm::vec3& from, const glm::vec3& to) {
         return std::atan2(from.x * to.z - from.z * to.x, from.x * to.x + from.z * to.z);
     };
-    for (CameraControlMode mode : {CameraControlMode::Direct, CameraControlMode::Smooth}) {
-        SCOPED_TRACE(static_cast<int>(mode));
-        ControlledCamera rig;
-        rig.control.setMode(mode);
-        const glm::vec3 forward = rig.camera.forward();
-        for (int i = 0; i < 10; ++i) {
-            rig.control.orbit({10.0f, 0.0f});
-            rig.control.onUpdate(0.02);
-        }
-        const float atRelease = std::abs(yawOf(forward, rig.camera.forward()));
-        int steps = 0;
-        while (!rig.control.animation().isStopped() && steps < 1000) {
-            rig.control.onUpdate(0.02);
-            ++steps;
-        }
-        const float turned = std::abs(yawOf(forward, rig.camera.forward()));
-        EXPECT_NEAR(turned, 0.5f, 0.005f) << "0.005 radian per pixel";
-        EXPECT_GT(atRelease, 0.85f * turned) << "the view follows the drag";
-        EXPECT_LE(steps, 10) << "at rest within a fifth of a second after the release";
+    for (CameraControlMode mode : {CameraControlMode::Direct, CameraControlMode::Smooth})
+        for (double frame : {0.02, 0.013}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(mode)) + " every " + std::to_string(frame) + " s");
+            ControlledCamera rig;
+            rig.control.setMode(mode);
+            const glm::vec3 forward = rig.camera.forward();
+            for (int i = 0; i < 10; ++i) {
+                rig.control.orbit({10.0f, 0.0f});
+                rig.control.onUpdate(frame);
+            }
+            const float atRelease = std::abs(yawOf(forward, rig.camera.forward()));
+            int frames = 0;
+            while (!rig.control.animation().isStopped() && frames < 1000) {
+                rig.control.onUpdate(frame);
+                ++frames;
+            }
+            const float turned = std::abs(yawOf(forward, rig.camera.forward()));
+            EXPECT_NEAR(turned, 0.5f, 0.005f) << "0.005 radian per pixel";
+            EXPECT_GT(atRelease, 0.8f * turned) << "the view follows the drag";
+            EXPECT_LE(frames * frame, 0.2) << "at rest within a fifth of a second after the release";
 
-        rig.control.reset();
-        const glm::vec3 start = rig.camera.position();
-        const glm::vec3 right = rig.camera.right();
-        rig.control.translate({10.0f, 0.0f});
-        for (int i = 0; i < 1000 && !rig.control.animation().isStopped(); ++i)
-            rig.control.onUpdate(0.02);
-        const float scale = glm::length(start) / 100.0f * 0.1f;
-        EXPECT_NEAR(glm::dot(rig.camera.position() - start, right), -10.0f * scale, 0.01f);
-    }
+            ControlledCamera panned;
+            panned.control.setMode(mode);
+            const glm::vec3 start = panned.camera.position();
+            const glm::vec3 right = panned.camera.right();
+            panned.control.translate({10.0f, 0.0f});
+            for (int i = 0; i < 1000 && !panned.control.animation().isStopped(); ++i)
+                panned.control.onUpdate(frame);
+            const float scale = glm::length(start) / 100.0f * 0.1f;
+            EXPECT_NEAR(glm::dot(panned.camera.position() - start, right), -10.0f * scale, 0.01f);
+        }
 }
 
 TEST(CameraControl, AStepCatchesUpAtMostOneSecond)

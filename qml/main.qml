@@ -70,7 +70,8 @@ Item {
         anchors.bottom: statusLine.top
         anchors.left: parent.left
         width: splitView.viewAreaWidth
-        topInset: viewCubeArea.height
+        // The view cube stands below the ribbon, the page below the title bar.
+        topInset: viewCubeArea.y + viewCubeArea.height - gcodePage.y
         // The text panel stands below the project tree.
         ribbonInset: projectTree.visible ? projectTree.y + projectTree.height - gcodePage.y : ribbonBar.height
     }
@@ -100,10 +101,14 @@ Item {
 
     ProjectTreeView {
         id: projectTree
-        anchors.top: ribbonBar.bottom
+        // Below the active tool's panel while one shows, so that neither covers the other's rows;
+        // never wider than the 3D view beside the Prepare panel.
+        anchors.top: toolPanel.visible ? toolPanel.bottom : ribbonBar.bottom
         anchors.left: parent.left
         anchors.leftMargin: Math.round(8 * root.uiScale)
-        anchors.topMargin: Math.round((root.page === 1 ? 40 : 8) * root.uiScale)
+        anchors.topMargin: Math.round((toolPanel.visible ? 8 : root.page === 1 ? 40 : 8) * root.uiScale)
+        width: Math.min(Math.round(root.theme.projectTreeWidth * root.uiScale),
+                        Math.max(0, splitView.viewAreaWidth - 2 * anchors.leftMargin))
         maximumHeight: Math.max(0, statusLine.y - y - Math.round(8 * root.uiScale))
         treeModel: pageNavModel && pageNavModel.activeTreeViewModel ? pageNavModel.activeTreeViewModel : null
         uiScale: root.uiScale
@@ -113,12 +118,15 @@ Item {
         anchors.top: ribbonBar.bottom
         anchors.left: parent.left
         anchors.margins: Math.round(8 * root.uiScale)
+        // Never wider than the 3D view beside the Prepare panel.
+        width: Math.min(Math.round(160 * root.uiScale), Math.max(0, splitView.viewAreaWidth - 2 * anchors.margins))
         uiScale: root.uiScale
         visible: root.page === 1
         z: 1
     }
 
     ToolPanel {
+        id: toolPanel
         anchors.top: ribbonBar.bottom
         anchors.left: parent.left
         anchors.margins: 8
@@ -154,6 +162,13 @@ Item {
             text: tarnApplication.projectName
             color: root.theme.mutedText
             font.pixelSize: Math.round(11 * root.uiScale)
+        }
+        StatusNoteLine {
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            maximumWidth: parent.width / 2
+            uiScale: root.uiScale
         }
     }
 

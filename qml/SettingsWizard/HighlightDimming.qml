@@ -13,6 +13,9 @@ Item {
     readonly property var pieces: shadePieces(rects, width, height)
 
     function shadePieces(holes, w, h) {
+        // A page without highlights (or none at all) dims the whole window.
+        if (!holes)
+            holes = []
         var ys = [0, h]
         var clipped = []
         for (var i = 0; i < holes.length; ++i) {

@@ -57,7 +57,8 @@ Rectangle {
     HighlightDimming {
         anchors.fill: parent
         visible: wizard.tour
-        rects: wizard.tour && wizard.activePageModel ? wizard.activePageModel.highlightRects : []
+        rects: wizard.tour && wizard.activePageModel && wizard.activePageModel.highlightRects
+               ? wizard.activePageModel.highlightRects : []
         uiScale: wizard.uiScale
     }
 

@@ -62,7 +62,8 @@ Item {
         anchors.leftMargin: page.margin
         anchors.top: parent.top
         anchors.topMargin: page.ribbonInset + 12
-        width: Math.min(page.width / 3, 420)
+        // It ends before the statistics where the window is narrow.
+        width: Math.max(0, Math.min(page.width / 3, 420, statsPanel.visible ? statsPanel.x - 16 - x : 420))
         height: Math.max(0, Math.min(360, legendPanel.y - y - 16))
     }
 
@@ -86,7 +87,9 @@ Item {
         // Room for the layer slider's value tag beside its handle.
         anchors.rightMargin: 48
         anchors.top: layerSlider.top
-        readonly property real room: positionSlider.y - page.theme.gcodeStatsBottomGap - y
+        // Above the legend where the window is too narrow for them side by side.
+        readonly property bool overLegend: legendPanel.visible && x < legendPanel.x + legendPanel.width + 16
+        readonly property real room: (overLegend ? legendPanel.y - 16 : positionSlider.y - page.theme.gcodeStatsBottomGap) - y
         height: Math.max(0, Math.min(room, contentHeight))
     }
 

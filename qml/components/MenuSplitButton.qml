@@ -1,7 +1,7 @@
 import QtQuick 2.15
 
-// A split button of the menu bar: the main area runs the entry's command, the arrow at its right
-// end opens its popup.
+// A split button of the menu bar: the main area runs the entry's command (and opens no popup), the
+// arrow at its right end opens its popup.
 Rectangle {
     id: control
     property var item: null
@@ -32,11 +32,12 @@ Rectangle {
         width: control.mainWidth
         height: parent.height
         hoverEnabled: true
+        // The command alone: its popup opens from the arrow, never beside the command's dialog.
         onClicked: {
             if (!control.enabledState || control.item.hasOpenedPopupMenu)
                 return
             var corner = control.mapToItem(null, 0, 0)
-            control.item.click(Qt.point(corner.x, corner.y), Qt.point(control.width, control.height))
+            control.item.click(Qt.point(corner.x, corner.y))
         }
     }
     Rectangle {

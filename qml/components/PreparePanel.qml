@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
 import "../PrinterConfigurator"
 
 // The Prepare page's panel at the right of the 3D view; the printer, strategy and slice panels are
@@ -14,7 +15,10 @@ Rectangle {
         acceptedButtons: Qt.AllButtons
         onWheel: wheel.accepted = true
     }
-    Item {
+    // The rows scroll when the window is too short for them, so that the last one (the strategy's
+    // support switch) can still be reached above the SLICE button.
+    Flickable {
+        id: content
         objectName: "preparePanelContent"
         anchors.fill: parent
         anchors.leftMargin: 12
@@ -22,6 +26,17 @@ Rectangle {
         anchors.topMargin: panel.theme.preparePanelContentTop
         anchors.bottomMargin: panel.theme.preparePanelContentBottom
         clip: true
+        readonly property bool scrolls: contentHeight > height
+        // The scroll bar takes its own room at the right edge.
+        contentWidth: width - (scrolls ? 10 : 0)
+        contentHeight: strategyLoader.y + strategyLoader.height + 8
+        boundsBehavior: Flickable.StopAtBounds
+        flickableDirection: Flickable.VerticalFlick
+        interactive: scrolls
+        ScrollBar.vertical: ScrollBar {
+            objectName: "preparePanelScrollBar"
+            policy: content.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
         SlicerProfileRow {
             id: profileRow
             y: configuratorLoader.item ? configuratorLoader.item.height + 12 : 0
@@ -40,6 +55,7 @@ Rectangle {
             }
         }
         Loader {
+            id: strategyLoader
             objectName: "strategyPanelLoader"
             y: profileRow.y + profileRow.height + 6
             width: parent.width

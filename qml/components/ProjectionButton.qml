@@ -26,4 +26,13 @@ Rectangle {
         onClicked: if (cameraHandler) cameraHandler.perspectiveProjection = !button.perspective
         onWheel: if (cameraHandler) cameraHandler.onFOVChanged(wheel.angleDelta.y)
     }
+    // Below the button, towards the view (the button stands at the view's right edge).
+    RichTooltip {
+        target: button
+        x: button.width - width
+        y: button.height + 4
+        text: button.perspective ? "Perspective view. Click for the orthographic view; the wheel widens or narrows the field of view."
+                                 : "Orthographic view. Click for the perspective view."
+        targetHovered: area.containsMouse
+    }
 }

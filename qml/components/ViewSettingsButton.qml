@@ -70,4 +70,11 @@ Rectangle {
         enabled: !button.menuOpen
         onClicked: button.openRequested()
     }
+    RichTooltip {
+        target: button
+        x: button.width - width
+        y: button.height + 4
+        text: "View settings: what the 3D view shows and how"
+        targetHovered: area.containsMouse && !button.menuOpen
+    }
 }

@@ -82,6 +82,10 @@ void AboutMenuModel::onUpdateInfoAvailable(const QString& version, UpdateManager
     if (status == UpdateManager::CheckRunning && version.isEmpty()) {
         // A download or check of its own runs and no version is known yet.
         text = retryText(code);
+    } else if (status == UpdateManager::QueryFailed && QString::fromStdString(mApp.updateServiceAddress()).trimmed().isEmpty()) {
+        // Trying again would not help: this installation names no update service.
+        text = QString::fromLatin1(NoServiceText);
+        log::info("onUpdateInfoAvailable: no update service is set");
     } else if (status != UpdateManager::VersionAvailable && status != UpdateManager::CheckRunning) {
         text = retryText(code);
         log::info("onUpdateInfoAvailable: version check failed with status: {}", code);

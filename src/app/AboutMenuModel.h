@@ -27,6 +27,8 @@ class AboutMenuModel : public QObject {
 public:
     static constexpr const char* CheckingText = "Checking...";
     static constexpr const char* DownloadingText = "Downloading...";
+    static constexpr const char* NoServiceText = "No update service is set up for this installation, so updates "
+                                                 "cannot be checked.";
 
     // The application's update manager answers; the application is the parent.
     AboutMenuModel(TarnApplication& app, UpdateManager& updater);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "app/ApplicationView.h"
 #include "app/FileDialog.h"
 #include "app/TarnApplication.h"
 #include "core/log.h"
@@ -92,7 +93,12 @@ QStringList AppFileOperations::execFileDialog(const QString& caption, const QStr
     request.open = open;
     request.directories = directories;
     request.selectedFile = selectedFile;
-    return runFileDialog(request);
+    const QStringList chosen = runFileDialog(request);
+    // Without a window manager nobody gives the window the keyboard back once the dialog has gone.
+    if (TarnApplication* application = TarnApplication::pInstance())
+        if (ApplicationView* view = application->view(); view != nullptr && view->isVisible())
+            view->requestActivate();
+    return chosen;
 }
 
 QString AppFileOperations::startFolder(const std::string& remembered)
@@ -282,14 +288,7 @@ void AppFileOperations::onImportGCode()
 
 void AppFileOperations::onSave()
 {
-    ApplicationServices& services = mApplication.services();
-    if (services.activeProjectType() == PageType::GCode) {
-        const PrinterData* shown = services.gcodeProject().printerHandler().activePrinter();
-        if (shown != nullptr && shown->commands != nullptr && !shown->commands->container().empty()) {
-            onUploadGCode(QStringLiteral("Export GCode"));
-            return;
-        }
-    }
+    // The project on every page: the G-code has export commands of its own.
     if (!mApplication.hasLoadedProject() || mApplication.isSafeToSaveEmbeddedProfile()) {
         saveProject();
         return;

@@ -730,10 +730,37 @@ void ApplicationView::onStatusChanged(QQuickView::Status status)
     }
 }
 
+namespace {
+
+// A field whose text the keyboard edits: its keys (its own undo among them) stay its own.
+bool editsText(const QObject& object)
+{
+    return (object.inherits("QQuickTextInput") || object.inherits("QQuickTextEdit")) &&
+           !object.property("readOnly").toBool();
+}
+
+// Whether the item belongs to the main window's own controls: popups stand beside it.
+bool inMainWindow(const QQuickItem* item, const QQuickItem* contentItem)
+{
+    if (item == contentItem)
+        return true;
+    for (; item != nullptr; item = item->parentItem())
+        if (item->objectName() == QLatin1String(ApplicationView::MainWindowItemName))
+            return true;
+    return false;
+}
+
+} // namespace
+
 void ApplicationView::onFocusObjectChanged(QObject* object)
 {
     QQuickItem* layer = graphicsLayer();
-    Q_EMIT onFocusChanged(layer != nullptr && object == layer);
+    const bool view = layer != nullptr && object == layer;
+    const auto* item = qobject_cast<const QQuickItem*>(object);
+    const bool window = !view && (object == this || (item != nullptr && inMainWindow(item, contentItem()) &&
+                                                     !editsText(*item)));
+    Q_EMIT onFocusChanged(view);
+    Q_EMIT onWindowFocusChanged(window);
 }
 
 void ApplicationView::onHeightChanged(int height)

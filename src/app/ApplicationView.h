@@ -26,6 +26,8 @@ class ApplicationView : public QQuickView, public SceneView {
 public:
     static constexpr int BaseMinimumWidth = 634;
     static constexpr int BaseMinimumHeight = 480;
+    // The object name of the item that holds the window's own controls (the popups stand beside it).
+    static constexpr const char* MainWindowItemName = "mainWindow";
 
     // Runs the OpenGL check; throws as prepareGL does.
     explicit ApplicationView(bool nativeWindowHandling);
@@ -126,6 +128,9 @@ Q_SIGNALS:
     void onKeyPressEvent(QKeyEvent* event);
     void onKeyReleaseEvent(QKeyEvent* event);
     void onFocusChanged(bool hasFocus);
+    // The keyboard is with a control of the main window that edits no text (not the 3D view, not
+    // a popup): the window's own shortcuts still act.
+    void onWindowFocusChanged(bool hasFocus);
     void windowSizeMinimized();
     void windowSizeMaximized();
     void windowSizeFullScreen();

@@ -1,6 +1,8 @@
 // The check before each tray's slice: many support or contour meshes sliced each on its own (per
-// mesh) slow the slice down, so the user is offered to slice them together.
+// mesh) slow the slice down, so they are sliced together: the program's own strategies do so by
+// the remembered answer, a strategy the user set up asks what to do.
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -11,7 +13,9 @@
 #include "slicer/driver/SlicerImpl.h"
 #include "slicer/machine/FdmPrinter.h"
 #include "slicer/overrides/SlicerEventConditions.h"
+#include "core/log.h"
 #include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/GeneralSettings.h"
 #include "tarnAppCore/settings/SettingsUser.h"
@@ -29,17 +33,35 @@ constexpr const char* PerMeshSlicePath = "faceSlicerParams.perMeshSlice";
 // What differs between the two roles the check looks at.
 struct RoleKind {
     const char* role;
+    // The role's meshes as a person calls them.
+    const char* parts;
     const char* storeKey;
     bool (GeneralSettings::*ask)() const;
     void (GeneralSettings::*setAsk)(bool);
 };
 
-constexpr RoleKind SupportKind{"Support", "AsynchronousProcesses.UseMaxCountSupport",
+constexpr RoleKind SupportKind{"Support", "support parts", "AsynchronousProcesses.UseMaxCountSupport",
                                &GeneralSettings::askAsynchronousProcessesSupport,
                                &GeneralSettings::setAskAsynchronousProcessesSupport};
-constexpr RoleKind ContourKind{"Contour", "AsynchronousProcesses.UseMaxCountContour",
+constexpr RoleKind ContourKind{"Contour", "model parts", "AsynchronousProcesses.UseMaxCountContour",
                                &GeneralSettings::askAsynchronousProcessesContour,
                                &GeneralSettings::setAskAsynchronousProcessesContour};
+
+// The question of a strategy the user set up: what each answer does to the slice and the print.
+QString sequenceCountQuestion(const RoleKind& kind, const std::string& strategy, int count, int limit)
+{
+    const QString parts = QString::fromLatin1(kind.parts);
+    return QStringLiteral("The %1 strategy slices each of its %2 %3 on its own (Per Mesh Slice), more than the %4 "
+                          "the settings allow; that slows the slice down.<br><br>")
+               .arg(QString::fromStdString(strategy).toHtmlEscaped(), QString::number(count), parts,
+                    QString::number(limit)) +
+           QStringLiteral("<b>Yes</b>: slice the %1 together, faster; those that touch or overlap print as one, "
+                          "without walls between them.<br>"
+                          "<b>No</b>: slice them one by one, slower; each keeps its own walls.<br>"
+                          "<b>Cancel Slice</b>: stop, to change the strategy first.<br><br>"
+                          "Slice the %1 of the %2 strategy together?")
+               .arg(parts, QString::fromStdString(strategy).toHtmlEscaped());
+}
 
 // The binding of the slicer's overrides that sets per-mesh slicing for the role in the strategy
 // (with anyStrategy, in every strategy); the last one in list order; null when there is none.
@@ -91,12 +113,19 @@ bool boundValue(const TarnBinding& binding)
 bool TarnApplication::checkAsynchronousSliceCount(Slicer& slicer)
 {
     // One role of one strategy over the limit; false: stop the slice.
-    const auto checkRole = [this, &slicer](const RoleKind& kind, const std::string& strategy) {
+    const auto checkRole = [this, &slicer](const RoleKind& kind, const std::string& strategy, int count, int limit) {
         bool stored = true;
         bool ask = true;
+        // The program's own strategies (the easy and smart ones and the factory strategies) are
+        // set up for slicing such parts together: the remembered answer decides without a question.
+        bool programStrategy = false;
         callOnGuiThread([&] {
             stored = rememberedAnswer(generalSettings(), kind.storeKey);
             ask = (generalSettings().*kind.ask)();
+            const SequenceIdHandler::Entry* entry = services().sequenceIdHandler().strategyByName(strategy);
+            const auto& factory = SequenceIdHandler::FactoryStrategies;
+            programStrategy = (entry != nullptr && entry->strategyType != SequenceId::StrategyType::Expert) ||
+                              std::find(factory.begin(), factory.end(), strategy) != factory.end();
         });
         if (!stored && !ask)
             return true;
@@ -110,7 +139,11 @@ bool TarnApplication::checkAsynchronousSliceCount(Slicer& slicer)
             return true;
 
         bool choice = stored;
-        if (ask) {
+        if (programStrategy && choice)
+            log::info("The {} {} of the {} strategy are sliced together: more than {} each on its own slow the "
+                      "slice down",
+                      count, kind.parts, strategy, limit);
+        if (ask && !programStrategy) {
             int answer = -1;
             bool remember = true;
             callOnGuiThread([&] {
@@ -118,14 +151,8 @@ bool TarnApplication::checkAsynchronousSliceCount(Slicer& slicer)
                 params.setButtonTexts({QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel Slice")});
                 params.setCheckBoxText(QStringLiteral("Remember Choice"));
                 params.setCheckBoxChecked(true);
-                const QString role = QString::fromLatin1(kind.role);
-                const QString message =
-                    QStringLiteral("Marlow Pro detected that the possible Asynchronous Layer Sequence count<br>"
-                                   "for the %1 in the %2 strategy exceeds the allowed limit.<br>")
-                        .arg(role, QString::fromStdString(strategy).toHtmlEscaped()) +
-                    QStringLiteral("It can slow down the slice process.<br><br>") +
-                    QStringLiteral("Do you want turn off Per Mesh Slice for the %1?").arg(role);
-                answer = services().showGeneralMessagePopup(QStringLiteral("WARNING!"), message, &params);
+                answer = services().showGeneralMessagePopup(
+                    QStringLiteral("WARNING!"), sequenceCountQuestion(kind, strategy, count, limit), &params);
                 remember = messagePopup().params().checkBoxChecked();
             });
             if (answer == 2 || answer == -1)
@@ -165,9 +192,9 @@ bool TarnApplication::checkAsynchronousSliceCount(Slicer& slicer)
             else if (mesh.mRole == ContourKind.role)
                 ++contours;
         }
-        if (supports > limit && !checkRole(SupportKind, strategy))
+        if (supports > limit && !checkRole(SupportKind, strategy, supports, limit))
             return false;
-        if (contours > limit && !checkRole(ContourKind, strategy))
+        if (contours > limit && !checkRole(ContourKind, strategy, contours, limit))
             return false;
     }
     return true;

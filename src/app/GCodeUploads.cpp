@@ -7,6 +7,8 @@
 
 #include "app/RecentFilesModel.h"
 #include "app/TarnApplication.h"
+#include "tarnAppCore/qmlModels/AppQmlModels.h"
+#include "tarnAppCore/qmlModels/StatusNote.h"
 #include "core/log.h"
 #include "slicer/machine/FdmPrinter.h"
 #include "slicer/machine/PrinterInterface.h"
@@ -194,6 +196,8 @@ void TarnApplication::uploadGCodeAsync(const DynamicArray<PrinterData*>& printer
 void TarnApplication::onGCodeExported(const QString& path)
 {
     mRecentFiles->addFilePath(path.toStdString());
+    if (mQmlModels != nullptr)
+        mQmlModels->statusNote().fileWritten(QStringLiteral("G-code"), path);
 }
 
 } // namespace tarn::app

@@ -8,6 +8,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "app/TarnApplication.h"
 #include "mesh/MeshOperations.h"
 #include "mesh/io/ModelFileImport.h"
@@ -67,8 +70,17 @@ void TarnApplication::repairImportedModels(DynamicArray<ModelImportData>& batch)
         params.setButtonsAlignment(UIHAlign_Right);
         params.setImportantButtonIndex(1);
         QStringList shown;
-        for (const QString& path : failed)
-            shown.push_back(path.toHtmlEscaped());
+        // A path that names no file says so, with the folder a relative one was looked for in.
+        for (const QString& path : failed) {
+            const QFileInfo file(path);
+            if (file.exists()) {
+                shown.push_back(path.toHtmlEscaped());
+                continue;
+            }
+            const QString where = file.isRelative() ? QStringLiteral(" in ") + QDir::currentPath() : QString();
+            shown.push_back(path.toHtmlEscaped() + QStringLiteral(" (no such file") + where.toHtmlEscaped() +
+                            QLatin1Char(')'));
+        }
         const QString message = QString::number(failed.size()) +
                                 (failed.size() == 1 ? QStringLiteral(" file is ") : QStringLiteral(" files are ")) +
                                 QStringLiteral("invalid and cannot be imported:<br><br>") +

@@ -12,6 +12,8 @@
 
 #include "app/RecentFilesModel.h"
 #include "app/TarnApplication.h"
+#include "tarnAppCore/qmlModels/AppQmlModels.h"
+#include "tarnAppCore/qmlModels/StatusNote.h"
 #include "core/log.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "slicer/gcode/SafeFileWrite.h"
@@ -90,6 +92,8 @@ bool TarnApplication::exportModelAsync(const DynamicArray<ProjectObject*>& objec
 void TarnApplication::onModelExported(const QString& path)
 {
     mRecentFiles->addFilePath(path.toStdString());
+    if (mQmlModels != nullptr)
+        mQmlModels->statusNote().fileWritten(QStringLiteral("Model"), path);
 }
 
 } // namespace tarn::app

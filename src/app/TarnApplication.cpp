@@ -579,6 +579,8 @@ void TarnApplication::connectSignals()
                  << connect(mView, &ApplicationView::onKeyReleaseEvent, this,
                             [this](QKeyEvent* event) { mKeyboardHandler->onKeyReleaseEvent(event); })
                  << connect(mView, &ApplicationView::onFocusChanged, this, &TarnApplication::onFocusChanged)
+                 << connect(mView, &ApplicationView::onWindowFocusChanged, this,
+                            [this](bool hasFocus) { mKeyboardHandler->setWindowFocus(hasFocus); })
                  << connect(&mServices->undoEngine(), &UndoEngine::canUndoChanged, this,
                             &TarnApplication::undoStateChanged)
                  << connect(&mServices->undoEngine(), &UndoEngine::canRedoChanged, this,

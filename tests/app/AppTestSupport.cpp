@@ -178,6 +178,16 @@ void writeBoxStl(const std::string& file, float x0, float y0, float z0, float x1
     out << "endsolid box\n";
 }
 
+QStringList writeCubeStls(const QString& folder, const QString& stem, int count, float edge)
+{
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        files.push_back(QDir(folder).filePath(stem + QString::number(i) + QStringLiteral(".stl")));
+        writeBoxStl(files.back().toStdString(), 0, 0, 0, edge, edge, edge);
+    }
+    return files;
+}
+
 std::string readFile(const QString& path)
 {
     QFile file(path);

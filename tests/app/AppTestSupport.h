@@ -102,6 +102,9 @@ QString writeTextFile(const QString& folder, const QString& name, const QByteArr
 // Writes an ASCII STL of the axis-aligned box from (x0, y0, z0) to (x1, y1, z1) (file coordinates,
 // z up), replacing the file.
 void writeBoxStl(const std::string& file, float x0, float y0, float z0, float x1, float y1, float z1);
+// Writes `count` cubes of that edge, their corner at the origin, as <stem><i>.stl into the folder;
+// their paths.
+QStringList writeCubeStls(const QString& folder, const QString& stem, int count, float edge);
 
 } // namespace tarn::test
 

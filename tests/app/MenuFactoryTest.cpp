@@ -250,6 +250,13 @@ TEST_F(MenuFactory, TheAboutModelShowsEveryAnswer)
     }
     EXPECT_EQ(popups.count(), static_cast<int>(std::size(cases)));
 
+    // A failed query without an update service says that none is set, not to try again.
+    ASSERT_TRUE(app->updateServiceAddress().empty());
+    about.onClickedCheckForUpdates();
+    Q_EMIT updater.updateInfoAvailable(QString(), UpdateManager::QueryFailed);
+    EXPECT_EQ(about.availableVersion(), QString::fromLatin1(AboutMenuModel::NoServiceText));
+    EXPECT_FALSE(about.isUpdateCheckRunning());
+
     Q_EMIT updater.updateInfoAvailable(QStringLiteral("1.3.0.0"), UpdateManager::VersionAvailable);
     about.downloadAndInstall();
     EXPECT_EQ(updater.downloads, 1);

@@ -37,6 +37,7 @@
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settingsPages/PrinterConfigModel.h"
 #include "tarnAppCore/settingsPages/PrinterSettingsPageModel.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 

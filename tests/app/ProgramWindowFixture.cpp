@@ -352,6 +352,19 @@ bool ProgramWindowTest::importFiles(const QStringList& files)
     return imported;
 }
 
+bool ProgramWindowTest::importFilesApart(const QStringList& files)
+{
+    app::GeneralSettings& general = services().settings()->generalSettings;
+    const bool ask = general.askMultiModelImportGroup();
+    const bool group = general.enableAutoMultiOpenGrouping();
+    general.setAskMultiModelImportGroup(false);
+    general.setEnableAutoMultiOpenGrouping(false);
+    const bool imported = importFiles(files);
+    general.setAskMultiModelImportGroup(ask);
+    general.setEnableAutoMultiOpenGrouping(group);
+    return imported;
+}
+
 bool ProgramWindowTest::importSharedModel(const QString& fileName)
 {
     return importFiles({QStringLiteral(TARN_SHARED_MODELS_DIR "/") + fileName});
@@ -437,6 +450,24 @@ void drag(SceneWindow& scene, QPoint from, QPoint to, Qt::MouseButton button, in
         beforeRelease();
     QTest::mouseRelease(&scene.view, button, modifiers, to);
     waitFrames(scene, 1);
+}
+
+bool clickWhenSettled(SceneWindow& scene, const QString& name, int milliseconds)
+{
+    QPoint last(-1, -1);
+    const bool settled = waitUntil([&] {
+        if (!app::windowtest::itemVisible(scene.view, name))
+            return false;
+        const QPoint centre = app::windowtest::centreOf(scene.view, name);
+        const bool still = centre == last;
+        last = centre;
+        if (!still)
+            scene.nextFrame();
+        return still;
+    }, milliseconds);
+    if (settled)
+        clickAt(scene.view, last);
+    return settled;
 }
 
 void typeInto(app::ApplicationView& view, const QString& field, const QString& text)

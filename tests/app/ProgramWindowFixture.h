@@ -64,6 +64,9 @@ protected:
     // Imports the files as the command line does and waits until the design page holds them and
     // no import is pending; whether it does.
     bool importFiles(const QStringList& files);
+    // Imports several files as objects of their own, without the question whether to group them
+    // (the settings of both stay as they were); whether it did.
+    bool importFilesApart(const QStringList& files);
     // A model of the shared models folder (../shared/models/), by file name.
     bool importSharedModel(const QString& fileName);
     bool importBenchy() { return importSharedModel(QStringLiteral("3DBenchy.3mf")); }
@@ -131,6 +134,10 @@ void clickAt(app::ApplicationView& view, QPoint point, Qt::MouseButton button = 
 // once `beforeRelease` (when given) has run: it may wait for what the drag shows while it lasts.
 void drag(SceneWindow& scene, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton, int steps = 12,
           Qt::KeyboardModifiers modifiers = Qt::NoModifier, const std::function<void()>& beforeRelease = {});
+
+// Waits until the named item shows and stands still (at one place over two frames, its layout
+// done) and clicks its centre; whether it showed within `milliseconds`.
+bool clickWhenSettled(SceneWindow& scene, const QString& name, int milliseconds = 10000);
 
 // Clicks the text field of that object name, selects its text and types the text, then Return.
 void typeInto(app::ApplicationView& view, const QString& field, const QString& text);

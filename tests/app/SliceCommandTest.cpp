@@ -33,6 +33,7 @@
 #include "slicer/machine/FdmPrinter.h"
 #include "slicer/printer/PrinterCommands.h"
 #include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/PageType.h"
@@ -549,17 +550,19 @@ protected:
         SliceCommand::TearDown();
     }
 
-    // A slicer whose strategy "S" holds the counts of support and contour meshes.
+    // A slicer whose strategy ("S", one the user made, unless named) holds the counts of support and
+    // contour meshes.
     static std::unique_ptr<Slicer> slicerWith(int supports, int contours,
-                                              const slicer::SlicerParamsHandler<slicer::FdmPrinter<float>>& handler = {})
+                                              const slicer::SlicerParamsHandler<slicer::FdmPrinter<float>>& handler = {},
+                                              const std::string& strategy = "S")
     {
         auto slicer = std::make_unique<Slicer>();
         slicer->setParams(handler);
-        auto& meshes = slicer->sliceMeshes()["S"];
+        auto& meshes = slicer->sliceMeshes()[strategy];
         for (int i = 0; i < supports; ++i)
-            meshes.push_back(slicer::SliceMesh<float>(nullptr, glm::mat4(1.0f), "S", i + 1, "Support"));
+            meshes.push_back(slicer::SliceMesh<float>(nullptr, glm::mat4(1.0f), strategy, i + 1, "Support"));
         for (int i = 0; i < contours; ++i)
-            meshes.push_back(slicer::SliceMesh<float>(nullptr, glm::mat4(1.0f), "S", supports + i + 1, "Contour"));
+            meshes.push_back(slicer::SliceMesh<float>(nullptr, glm::mat4(1.0f), strategy, supports + i + 1, "Contour"));
         return slicer;
     }
     static bool perMesh(const Slicer& slicer) { return slicer.paramsHandler().baseParameters().faceSlicerParams.perMeshSlice; }
@@ -588,6 +591,17 @@ TEST_F(SequenceCountCheck, AMeshWrittenWhileTheQuestionIsOpenIsSlicedAsItWas)
     ProjectObject* cube = addCube(tray, "Cube 1");
     ProjectObject* other = addCube(tray, "Cube 2", 4.0f);
     other->transform().setTranslation(cube->transform().translation() + glm::vec3(20.0f, -3.0f, 0.0f));
+    // A strategy of the user's: the program's own ones ask nothing.
+    const std::string strategy = "Cube strategy";
+    SequenceIdHandler& strategies = app->services().sequenceIdHandler();
+    strategies.addStrategy(strategy, SequenceId::EntryType::Custom, SequenceId::StrategyType::Expert);
+    struct Forget {
+        SequenceIdHandler& strategies;
+        const std::string& name;
+        ~Forget() { strategies.removeStrategy(name); }
+    } forget{strategies, strategy};
+    cube->setStrategy(strategy);
+    other->setStrategy(strategy);
 
     bool writeNow = false;
     QObject context;
@@ -649,15 +663,21 @@ TEST_F(SequenceCountCheck, AsksOnlyWhenACountExceedsTheLimit)
     EXPECT_TRUE(app->generalSettings().askAsynchronousProcessesSupport()) << "unchecked: asked again next time";
 }
 
-// Both roles over: support asked first; "Cancel Slice" on it stops at once and stores nothing.
+// Both roles over: support asked first; "Cancel Slice" on it stops at once and stores nothing. The
+// question names the parts, their count and the limit, and what each answer does.
 TEST_F(SequenceCountCheck, CancelSliceOnTheFirstQuestionStops)
 {
     popupAnswers = {2};
     auto slicer = slicerWith(6, 6);
     EXPECT_FALSE(app->checkAsynchronousSliceCount(*slicer));
     ASSERT_EQ(popupMessages.size(), 1u);
-    EXPECT_TRUE(popupMessages[0].contains(QStringLiteral("for the Support in the S strategy")));
-    EXPECT_TRUE(popupMessages[0].endsWith(QStringLiteral("Do you want turn off Per Mesh Slice for the Support?")));
+    EXPECT_TRUE(popupMessages[0].startsWith(
+        QStringLiteral("The S strategy slices each of its 6 support parts on its own (Per Mesh Slice), more than the 5 ")))
+        << popupMessages[0].toStdString();
+    for (const char* answer : {"<b>Yes</b>: slice the support parts together", "<b>No</b>: slice them one by one",
+                               "<b>Cancel Slice</b>: stop"})
+        EXPECT_TRUE(popupMessages[0].contains(QString::fromLatin1(answer))) << answer;
+    EXPECT_TRUE(popupMessages[0].endsWith(QStringLiteral("Slice the support parts of the S strategy together?")));
     EXPECT_TRUE(perMesh(*slicer));
     EXPECT_FALSE(stored(SupportKey).has_value());
 
@@ -666,7 +686,36 @@ TEST_F(SequenceCountCheck, CancelSliceOnTheFirstQuestionStops)
     uncheckRemember = true;
     EXPECT_TRUE(app->checkAsynchronousSliceCount(*slicerWith(6, 6)));
     ASSERT_EQ(popupMessages.size(), 2u);
-    EXPECT_TRUE(popupMessages[1].contains(QStringLiteral("for the Contour in the S strategy")));
+    EXPECT_TRUE(popupMessages[1].contains(QStringLiteral("6 model parts")));
+}
+
+// The program's own strategies (the easy and smart ones, the factory strategies) ask nothing: the
+// remembered answer decides, "Yes" (slice together) while none is stored, and a remembered "No"
+// still keeps per-mesh slicing. A strategy the user made asks.
+TEST_F(SequenceCountCheck, TheProgramsOwnStrategiesDecideWithoutAQuestion)
+{
+    for (const char* strategy : {"Easy", "Smart", "Default", "Draft", "Fine", "Vase"}) {
+        SCOPED_TRACE(strategy);
+        popupTitles.clear();
+        auto slicer = slicerWith(6, 6, {}, strategy);
+        EXPECT_TRUE(app->checkAsynchronousSliceCount(*slicer));
+        EXPECT_TRUE(popupTitles.empty());
+        EXPECT_FALSE(perMesh(*slicer)) << "sliced together";
+    }
+    EXPECT_FALSE(stored(SupportKey).has_value()) << "nothing was answered, so nothing is remembered";
+    EXPECT_TRUE(app->generalSettings().askAsynchronousProcessesSupport());
+
+    app->generalSettings().items()[SupportKey] = false;
+    auto kept = slicerWith(6, 0, {}, "Easy");
+    EXPECT_TRUE(app->checkAsynchronousSliceCount(*kept));
+    EXPECT_TRUE(popupTitles.empty());
+    EXPECT_TRUE(perMesh(*kept)) << "the remembered No";
+
+    app->generalSettings().erase(SupportKey);
+    popupAnswers = {1};
+    uncheckRemember = true;
+    EXPECT_TRUE(app->checkAsynchronousSliceCount(*slicerWith(6, 0, {}, "My strategy")));
+    EXPECT_EQ(popupTitles.size(), 1u);
 }
 
 // "No" remembered: stored false, asking off, and the next slice neither asks nor changes anything.

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
 import "../../components"
 
 // One page of the quick start guide: its heading and text, at most a third of the window wide and
@@ -9,9 +10,9 @@ Item {
     objectName: "quickStartPage"
     property var pageModel: null
     property Theme theme: Theme {}
-    readonly property Item window: parent && parent.parent ? parent.parent : null
-    readonly property real maxWidth: window ? Math.max(280, window.width / 3 - 24) : 420
-    readonly property real maxHeight: window ? Math.max(160, window.height / 2 - 120) : 300
+    // Measured against the window itself, not against the wizard's box that takes this page's size.
+    readonly property real maxWidth: Window.width > 0 ? Math.max(280, Window.width / 3 - 24) : 420
+    readonly property real maxHeight: Window.height > 0 ? Math.max(160, Window.height / 2 - 120) : 300
     width: Math.min(maxWidth, 420)
     height: Math.min(maxHeight, Math.max(140, text.implicitHeight + 8))
 
@@ -22,7 +23,10 @@ Item {
         clip: true
         contentHeight: text.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: flick.contentHeight > flick.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+        ScrollBar.vertical: ScrollBar {
+            objectName: "quickStartPageScrollBar"
+            policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
         Text {
             id: text
             objectName: "quickStartPageText"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <QStringList>
+
 #include "slicer/paths/PolyId.h"
 #include "tarnAppCore/gcodePreview/GCodeLegendItem.h"
 
@@ -106,14 +108,23 @@ GCodeLegendItemFactory::Items GCodeLegendItemFactory::createItems(QObject& paren
     const double step = quadratic ? (b - a) / (n * n) : (b - a) / n;
     const bool whole = b >= 100.0;
     const DynamicArray<QColor> colors = ColorUtils::createQColorGradient(colorKeys, static_cast<std::size_t>(count) + 1);
-    for (int i = 0; i <= count; ++i) {
-        const double k = i;
-        double value = quadratic ? a + k * k * step : a + k * step;
-        if (whole)
-            value = std::round(value);
-        const QString label = QString::number(value, 'f', whole ? 0 : 3);
-        items.push_back(new GCodeLegendItem(parent, label, colors[static_cast<std::size_t>(i)]));
+    // Whole numbers from 100 up; rows closer than that (the first ones of a quadratic spacing)
+    // get as many decimals as keep neighbouring labels apart, all rows alike.
+    QStringList labels;
+    for (int decimals = whole ? 0 : 3; labels.isEmpty() || decimals <= 3; ++decimals) {
+        labels.clear();
+        bool apart = true;
+        for (int i = 0; i <= count; ++i) {
+            const double k = i;
+            const double value = quadratic ? a + k * k * step : a + k * step;
+            labels.push_back(QString::number(decimals == 0 ? std::round(value) : value, 'f', decimals));
+            apart = apart && (i == 0 || labels[i] != labels[i - 1]);
+        }
+        if (apart || min == max)
+            break;
     }
+    for (int i = 0; i <= count; ++i)
+        items.push_back(new GCodeLegendItem(parent, labels[i], colors[static_cast<std::size_t>(i)]));
     return items;
 }
 

@@ -57,6 +57,11 @@ QString secondsToStr(double seconds)
     return clock;
 }
 
+QString clockTimeToStr(const QTime& time)
+{
+    return QLocale::c().toString(time, QStringLiteral("h:mm ap"));
+}
+
 QString mmToStr(double millimetres)
 {
     if (std::fabs(millimetres) < 1000.0)
@@ -276,7 +281,7 @@ void GCodeStatsModel::totalValue(QString& c1, QString& c2, QString& c3, QString&
     const double total = stats.totalTime(MoveKind::Total);
     const double moved = stats.totalLength(MoveKind::Move);
     const QTime finish = QTime::currentTime().addSecs(static_cast<int>(std::fmod(std::trunc(total), 86400.0)));
-    c1 = QStringList{S(MoveKind::Total), QLocale::c().toString(finish, QStringLiteral("HH:mm a")), M(MoveKind::Extrusion),
+    c1 = QStringList{S(MoveKind::Total), clockTimeToStr(finish), M(MoveKind::Extrusion),
                      M(MoveKind::ExtrusionMove), M(MoveKind::Travel), M(MoveKind::ZMove), M(MoveKind::Prime)}
              .join(QLatin1Char('\n'));
     c2 = QStringLiteral("\n\n\n");

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTime>
 #include <QVariant>
 #include <QVector>
 
@@ -22,6 +23,8 @@ namespace tarn::app {
 QString secondsToStr(double seconds);
 // A length with three decimals in mm below 1000, in m below 1000000, otherwise in km.
 QString mmToStr(double millimetres);
+// A time of day on the 12-hour clock with its "am" or "pm" ("2:45 pm").
+QString clockTimeToStr(const QTime& time);
 
 // One text of the statistics panel; its kind (UIGCodeStatItemType) says how the panel draws it.
 class GCodeStatsItem : public QObject {

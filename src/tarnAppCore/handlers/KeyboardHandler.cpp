@@ -173,7 +173,7 @@ bool KeyboardHandler::handleKeyEvent(TarnActionEventType type, std::uint64_t cod
 {
     const ActionMap& map = mapOf(type);
     const auto found = map.find(code);
-    if (found == map.end())
+    if (found == map.end() || (!mFocus && !isWindowAction(found->second)))
         return false;
     if (event != nullptr)
         event->accept();
@@ -183,7 +183,7 @@ bool KeyboardHandler::handleKeyEvent(TarnActionEventType type, std::uint64_t cod
 
 void KeyboardHandler::onKeyPressEvent(QKeyEvent* event)
 {
-    if (event == nullptr || !mFocus || event->key() == Qt::Key_unknown || event->isAutoRepeat())
+    if (event == nullptr || (!mFocus && !mWindowFocus) || event->key() == Qt::Key_unknown || event->isAutoRepeat())
         return;
     const auto key = static_cast<Qt::Key>(event->key());
     std::uint32_t lookedUp = 0;
@@ -220,6 +220,29 @@ void KeyboardHandler::setFocus(bool focus)
     mFocus = focus;
     if (!focus)
         mKeyBuffer.clear();
+}
+
+void KeyboardHandler::setWindowFocus(bool focus)
+{
+    mWindowFocus = focus;
+}
+
+bool KeyboardHandler::isWindowAction(TarnActionType type)
+{
+    switch (type) {
+    case TarnActionType::Escape:
+    case TarnActionType::SetFocusToActiveTool:
+    case TarnActionType::ApplyActiveTool:
+    case TarnActionType::ShiftPressed:
+    case TarnActionType::ShiftReleased:
+    case TarnActionType::ControlShiftPressed:
+    case TarnActionType::ControlShiftReleased:
+    case TarnActionType::Not_set:
+    case TarnActionType::LAST_TarnActionType:
+        return false;
+    default:
+        return true;
+    }
 }
 
 void KeyboardHandler::releaseAllPressedKeys()

@@ -17,9 +17,11 @@ namespace tarn::app {
 // Turns the main window's key events into keyboard actions: it holds the bindings (a copy of the
 // stored keyboard settings), one map from key code to action per event type, the non-modifier
 // keys and the modifier flags held down, and one signal per action type, which the owners of the
-// commands connect to. Key events count only while the 3D view has the keyboard focus; a press
-// that fires an action is accepted and does not reach the user interface. The held modifiers and
-// the focus flag are also the modifier state of mouse gestures. GUI thread.
+// commands connect to. Key events count while the 3D view has the keyboard focus; while another
+// control of the window has it (one that edits no text, outside any popup) the window's own
+// commands still fire (isWindowAction), so that undo, saving or framing need no click in the view
+// first. A press that fires an action is accepted and does not reach the user interface. The held
+// modifiers and the focus flag are also the modifier state of mouse gestures. GUI thread.
 class KeyboardHandler {
 public:
     using ActionSignal = Signal<void()>;
@@ -61,6 +63,12 @@ public:
     void onKeyReleaseEvent(QKeyEvent* event);
     // False also forgets the held keys other than the modifiers.
     void setFocus(bool focus);
+    // Another control of the window than the 3D view has the keyboard and edits no text.
+    void setWindowFocus(bool focus);
+    // The actions that fire wherever the window's keyboard is: every command but those of the
+    // focused control's own keys (Escape, Return and Tab belong to the control) and the modifier
+    // gestures of the 3D view.
+    static bool isWindowAction(TarnActionType type);
     // Releases every held key, oldest first (release bindings fire), then forgets the modifiers:
     // whatever opens something modal calls it first, as the window then misses the releases.
     void releaseAllPressedKeys();
@@ -83,8 +91,8 @@ public:
     void updateKeyModFlags(Qt::Key key, bool pressed);
     void addKeyToKeyBuffer(Qt::Key key);
     void removeKeyFromKeyBuffer(Qt::Key key);
-    // Looks the code up in the map of the event type; when found, accepts the event (when given)
-    // and fires the action. Whether it fired.
+    // Looks the code up in the map of the event type; when found (and, without the view's focus, a
+    // window action), accepts the event (when given) and fires the action. Whether it fired.
     bool handleKeyEvent(TarnActionEventType type, std::uint64_t code, QKeyEvent* event);
 
 private:
@@ -93,6 +101,7 @@ private:
 
     std::uint32_t mKeyModFlags = 0;
     bool mFocus = true;
+    bool mWindowFocus = false;
     ActionMap mKeyPressActionMap;
     ActionMap mKeyReleaseActionMap;
     DynamicArray<TarnAction> mActions;

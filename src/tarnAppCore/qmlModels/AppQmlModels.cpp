@@ -23,6 +23,7 @@
 #include "tarnAppCore/qmlModels/TreeView.h"
 #include "tarnAppCore/qmlModels/TreeViewItem.h"
 #include "tarnAppCore/qmlModels/TreeViewModel.h"
+#include "tarnAppCore/qmlModels/StatusNote.h"
 #include "tarnAppCore/qmlModels/ViewSettings.h"
 #include "tarnAppCore/qmlModels/ViewSettingsModel.h"
 #include "tarnAppCore/qmlModels/WidthManager.h"
@@ -68,7 +69,7 @@ const QStringList& objectProperties()
         QStringLiteral("appSettingsDialog"), QStringLiteral("aboutMenuModel"), QStringLiteral("messagePopupModel"),
         QStringLiteral("printerInterfaceModel"), QStringLiteral("printerInterfaceURLPopupModel"),
         QStringLiteral("selectionInfoModel"), QStringLiteral("gcodeHandler"), QStringLiteral("tooltipHandler"),
-        QStringLiteral("viewSettingsModel"),
+        QStringLiteral("viewSettingsModel"), QStringLiteral("statusNote"),
     };
     return names;
 }
@@ -129,6 +130,8 @@ AppQmlModels::AppQmlModels(QObject& application, QQmlContext& rootContext, PageC
     publish(QStringLiteral("pageNavModel"), mPageNavModel.get());
     mTooltipHandler = std::make_unique<TooltipHandler>();
     publish(QStringLiteral("tooltipHandler"), mTooltipHandler.get());
+    mStatusNote = std::make_unique<StatusNote>();
+    publish(QStringLiteral("statusNote"), mStatusNote.get());
 }
 
 void AppQmlModels::createProjectModels(ApplicationServices& services, SceneHandler* scene)
@@ -181,12 +184,15 @@ AppQmlModels::~AppQmlModels()
             mPageNavModel.reset();
         } else if (*name == QLatin1String("tooltipHandler"))
             mTooltipHandler.reset();
+        else if (*name == QLatin1String("statusNote"))
+            mStatusNote.reset();
         else if (*name == QLatin1String("titleBarMenuModel"))
             mTitleBarMenuModel.reset();
     }
     dropProjectModels();
     mSelectionInfoModel.reset();
     mTooltipHandler.reset();
+    mStatusNote.reset();
     mPageNavModel.reset();
     mTitleBarMenuModel.reset();
     mPopupMenuModel.reset();

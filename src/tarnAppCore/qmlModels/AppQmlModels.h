@@ -20,6 +20,7 @@ class MenuModel;
 class SceneHandler;
 class SelectionInfoModel;
 class TreeViewModel;
+class StatusNote;
 class ViewSettings;
 class ObjectContextModels;
 class Page;
@@ -64,6 +65,8 @@ public:
     PopupMenuModel& popupMenuModel() const { return *mPopupMenuModel; }
     MenuModel& titleBarMenuModel() const { return *mTitleBarMenuModel; }
     TooltipHandler& tooltipHandler() const { return *mTooltipHandler; }
+    // The status line's note after a file was written ("statusNote").
+    StatusNote& statusNote() const { return *mStatusNote; }
     // The models of how the project is shown: the view settings with the menu model (published as
     // "viewSettingsModel"), the project tree model the pages share and the selection size under the
     // view ("selectionInfoModel"). Once; the scene handler may
@@ -89,6 +92,7 @@ private:
     std::unique_ptr<MenuModel> mTitleBarMenuModel;
     std::unique_ptr<PageNavModel> mPageNavModel;
     std::unique_ptr<TooltipHandler> mTooltipHandler;
+    std::unique_ptr<StatusNote> mStatusNote;
     std::unique_ptr<ViewSettings> mViewSettings;
     std::unique_ptr<TreeViewModel> mTreeViewModel;
     std::unique_ptr<SelectionInfoModel> mSelectionInfoModel;

@@ -1,24 +1,12 @@
 #include "tarnAppCore/qmlModels/TreeDataObjectBase.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "core/Assert.h"
+#include "tarnAppCore/settings/NaturalOrder.h"
 
 namespace tarn::app {
-
-namespace {
-
-std::string lowerCased(const std::string& text)
-{
-    std::string lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
-} // namespace
 
 TreeDataObjectBase::TreeDataObjectBase(std::string name, QString toolTip, QObject* parent)
     : QObject(parent), mName(std::move(name)), mToolTip(std::move(toolTip))
@@ -308,7 +296,7 @@ void TreeDataObjectBase::sortChildren()
     std::sort(mChildren.begin(), mChildren.end(), [](const TreeDataObjectBase* a, const TreeDataObjectBase* b) {
         if (a->hasChild() != b->hasChild())
             return a->hasChild();
-        return lowerCased(a->mName) < lowerCased(b->mName);
+        return naturalLess(QString::fromStdString(a->mName), QString::fromStdString(b->mName));
     });
 }
 

@@ -34,10 +34,11 @@ const std::vector<QuickStartPageSpec>& quickStartPageSpecs()
     static const std::vector<QuickStartPageSpec> specs = {
         {WizardPageType_QuickStartPageOpen, "Open Files", "QuickStart.Open",
          {"appMenu.openButton", "Design.ImportModelTool"}, PageType::Design},
+        // The SLICE button it shows is the prepare page's.
         {WizardPageType_QuickStartPageNavigation, "Page Navigation", "QuickStart.PageNavigation",
-         {"pageNavigator", "sliceButton"}},
+         {"pageNavigator", "sliceButton"}, PageType::Prepare, PageType::Design},
         {WizardPageType_QuickStartPageArrangement, "Model Arrangement", "QuickStart.Arrangement",
-         {"ribbon.Transformation", "ribbon.Printer"}, PageType::Prepare, PageType::Design, "ribbon.Transformation"},
+         {"ribbon.Transformation", "ribbon.Printer"}, PageType::Prepare, NoPage, "ribbon.Transformation"},
         {WizardPageType_QuickStartPageSupport, "Support Structures", "QuickStart.Support",
          {"toolPanel", "Prepare.AreaSupportTool"}, NoPage, NoPage, "ribbon.Support", "AreaSupport"},
         {WizardPageType_QuickStartPageMetadataAssignment, "Model Metadata Assignment", "QuickStart.MetadataAssignment",
@@ -52,8 +53,8 @@ const std::vector<QuickStartPageSpec>& quickStartPageSpecs()
          {"strategyComboTab.Default", QuickStartStrategyPanelName}, NoPage, NoPage, "", "", "Default", true},
         {WizardPageType_QuickStartPageSlice, "Slice!", "QuickStart.Slice", {"sliceButton"}, NoPage, NoPage, "", "", "",
          true},
-        {WizardPageType_QuickStartExportGcode, "GCode", "QuickStart.ExportGcode", {"appMenu.saveButton", "sliceButton"},
-         PageType::GCode, PageType::Prepare},
+        {WizardPageType_QuickStartExportGcode, "GCode", "QuickStart.ExportGcode",
+         {"gcodeExportButton", "appMenu.saveButton"}, PageType::GCode, PageType::Prepare},
     };
     return specs;
 }

@@ -66,8 +66,12 @@ void SettingsWizard::beforeShowing(const QString&, const QString&, const void* p
         for (const WizardPageData& description : request.pages)
             if (WizardPageModel* page = createPageModel(description))
                 pages.push_back(page);
-    // The kind of wizard first: its pages are shown as pages of this kind (the quick start guide's
-    // dimming reads highlights that only its own pages have).
+    // The kind of wizard first, then its pages: QML never sees the pages of one kind of wizard
+    // with the kind of another (a guide's highlight reading a settings page).
+    if (mWizardType != request.wizardType) {
+        mWizardType = request.wizardType;
+        Q_EMIT wizardTypeChanged(wizardType());
+    }
     if (mShowTitlesRow != request.showTitlesRow) {
         mShowTitlesRow = request.showTitlesRow;
         Q_EMIT showTitlesRowChanged(mShowTitlesRow);
@@ -79,10 +83,6 @@ void SettingsWizard::beforeShowing(const QString&, const QString&, const void* p
     if (mWizardHeightMode != request.wizardHeightMode) {
         mWizardHeightMode = request.wizardHeightMode;
         Q_EMIT wizardHeightModeChanged(wizardHeightMode());
-    }
-    if (mWizardType != request.wizardType) {
-        mWizardType = request.wizardType;
-        Q_EMIT wizardTypeChanged(wizardType());
     }
     setPages(std::move(pages));
     setActivePage(0, true);

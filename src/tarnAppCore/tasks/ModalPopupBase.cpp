@@ -130,6 +130,10 @@ void ModalPopupBase::setReturnCode(int code)
         mReturnCode = code < -1 ? -1 : code;
         mAwaitingAnswer = false;
     }
+    // The answered popup leaves the screen at once. Its caller's loop may be unable to return yet
+    // (another popup's loop runs inside it): the popup must not cover that one meanwhile.
+    if (QThread::currentThread() == thread())
+        closePopup();
     Q_EMIT returnCodeReceived(code < -1 ? -1 : code);
 }
 
@@ -141,8 +145,8 @@ int ModalPopupBase::returnCode() const
 
 void ModalPopupBase::closePopup()
 {
-    mShowPopup.store(false);
-    Q_EMIT showPopupChanged(false);
+    if (mShowPopup.exchange(false))
+        Q_EMIT showPopupChanged(false);
 }
 
 void ModalPopupBase::onClosed()

@@ -19,7 +19,9 @@ namespace tarn::app {
 // cycle runs at a time; a second caller waits at most WaitTimeoutMs for the running one to end.
 // Each cycle takes exactly one answer, the first given while its popup is open: an answer given
 // while no popup waits for one (a late click of a closing popup, say) is dropped, so no caller
-// ever receives -2 or the answer of an earlier question.
+// ever receives -2 or the answer of an earlier question. The answer closes the popup at once, also
+// when its caller cannot return yet because another popup's loop runs inside its own: an answered
+// popup never covers the one still waiting.
 class ModalPopupBase : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool showPopup READ showPopup NOTIFY showPopupChanged)
@@ -35,11 +37,12 @@ public:
     int show(const QString& title, const QString& message, const void* params);
 
     // Called by QML: the button index, or -1 for cancel. Taken only while the popup waits for its
-    // answer; GUI thread.
+    // answer, and then closes it; GUI thread.
     Q_INVOKABLE void setReturnCode(int code);
     // Called by QML once the popup is no longer on screen.
     Q_INVOKABLE void onClosed();
     int returnCode() const;
+    // Hides the popup (announced only when it showed).
     void closePopup();
     // QML closes without animation while it is set (the application sets it before quitting).
     void setFastClose(bool fastClose);

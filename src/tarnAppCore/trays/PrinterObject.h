@@ -79,11 +79,15 @@ public:
     void updateAutoPacking();
 
     // Packing. The packable children are arranged in the packing area (head 0's printable box
-    // under a one-head printing mode, else the volume over all heads) with a spacing of 1, each
-    // starting from where the user put it; with some of them selected only those move, around the
-    // others. What finds no place moves to a new tray; an object too large for the area stays
-    // (beyond the packed group), is named once in a warning and counts as outside the volume.
+    // under a one-head printing mode, else the volume over all heads) with the gap of
+    // packingGap() between them, each starting from where the user put it; with some of them
+    // selected only those move, around the others. What finds no place moves to a new tray; an
+    // object too large for the area stays (beyond the packed group), is named once in a warning and
+    // counts as outside the volume.
     void packChildren();
+    // The room kept between packed objects, so that they do not print fused: the factory skirt's
+    // distance, or, when one of the objects' strategies prints a brim, both neighbours' brims.
+    static float packingGap(const DynamicArray<ProjectObject*>& objects);
     // Every packable child counts as packed where it stands (after a project load).
     void storePackedModelStates();
     // Remembers the parent and transform of every project object below the tray.

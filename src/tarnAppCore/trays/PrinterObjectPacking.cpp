@@ -5,12 +5,16 @@
 #include "core/Assert.h"
 #include "slicer/machine/FdmPrinter.h"
 #include "render/scene/SameTransform.h"
+#include "slicer/parameters/AdhesionType.h"
+#include "tarnAppCore/defaults/DefaultSetupSettings.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/MoveUndoOperation.h"
 #include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/project/TreeThread.h"
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/SlicerSettingParams.h"
 #include "tarnAppCore/trays/PackingUtils.h"
 #include "tarnAppCore/trays/PrinterObject.h"
 
@@ -40,6 +44,19 @@ bool contains(const Objects& objects, const ProjectObject* object)
         if (member == object)
             return true;
     return false;
+}
+
+// The adhesion of the strategy: an easy strategy's own choice, else the factory setup's skirt.
+slicer::AdhesionType adhesionOf(const ProjectObject& object)
+{
+    const ApplicationServices* services = ApplicationServices::instance();
+    if (services == nullptr || services->settings() == nullptr || !services->settings()->slicerSettings.hasActSetting())
+        return slicer::AdhesionType::Skirt;
+    const std::string& named = object.strategy();
+    const std::string& strategy = named.empty() ? SequenceIdHandler::DefaultStrategy : named;
+    const auto& easy = services->settings()->slicerSettings.getActSetting().easyParamsMap;
+    const auto found = easy.find(strategy);
+    return found != easy.end() ? found->second.adhesion : slicer::AdhesionType::Skirt;
 }
 
 const slicer::FdmPrinter<float>* activePrinter()
@@ -119,7 +136,7 @@ void PrinterObject::packChildren()
 
     Objects notPacked;
     Objects tooLarge;
-    PackingUtils::packObjects(toPack, fixed, initial, width, depth, notPacked, 1.0f, true, &tooLarge);
+    PackingUtils::packObjects(toPack, fixed, initial, width, depth, notPacked, packingGap(packable), true, &tooLarge);
 
     // Objects that stay put (obstacles) keep their places, so only a free packing is centred; an
     // object too large for the area lies beyond the group and would pull it off the centre.
@@ -146,6 +163,16 @@ void PrinterObject::packChildren()
         return;
     }
     packInNewPrinter(notPacked);
+}
+
+float PrinterObject::packingGap(const Objects& objects)
+{
+    const float skirt = std::abs(SkirtSettings{}.distance);
+    const float brims = 2.0f * std::abs(BrimSettings{}.distance);
+    for (const ProjectObject* object : objects)
+        if (object != nullptr && adhesionOf(*object) == slicer::AdhesionType::Brim)
+            return brims;
+    return skirt;
 }
 
 void PrinterObject::warnTooLarge(const DynamicArray<ProjectObject*>& tooLarge)

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -195,23 +196,67 @@ TEST(CameraControl, SmoothModeEasesOneInputOutOverSeveralSteps)
     EXPECT_LT(glm::dot(rig.control.translationVelocity(), rig.control.translationVelocity()), 1e-5f);
 }
 
+// A drag of 100 pixels, as ten moves of 10 pixels a frame apart, turns 0.5 radian and pans by the
+// pan's own amount in both modes, with frames of a full step and of shorter ones: Smooth eases the
+// motion, it never adds to it. It follows the drag closely and comes to rest soon after the last
+// move.
+TEST(CameraControl, BothModesTurnAndPanAsFarAsTheDrag)
+{
+    const auto yawOf = [](const glm::vec3& from, const glm::vec3& to) {
+        return std::atan2(from.x * to.z - from.z * to.x, from.x * to.x + from.z * to.z);
+    };
+    for (CameraControlMode mode : {CameraControlMode::Direct, CameraControlMode::Smooth})
+        for (double frame : {0.02, 0.013}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(mode)) + " every " + std::to_string(frame) + " s");
+            ControlledCamera rig;
+            rig.control.setMode(mode);
+            const glm::vec3 forward = rig.camera.forward();
+            for (int i = 0; i < 10; ++i) {
+                rig.control.orbit({10.0f, 0.0f});
+                rig.control.onUpdate(frame);
+            }
+            const float atRelease = std::abs(yawOf(forward, rig.camera.forward()));
+            int frames = 0;
+            while (!rig.control.animation().isStopped() && frames < 1000) {
+                rig.control.onUpdate(frame);
+                ++frames;
+            }
+            const float turned = std::abs(yawOf(forward, rig.camera.forward()));
+            EXPECT_NEAR(turned, 0.5f, 0.005f) << "0.005 radian per pixel";
+            EXPECT_GT(atRelease, 0.8f * turned) << "the view follows the drag";
+            EXPECT_LE(frames * frame, 0.2) << "at rest within a fifth of a second after the release";
+
+            ControlledCamera panned;
+            panned.control.setMode(mode);
+            const glm::vec3 start = panned.camera.position();
+            const glm::vec3 right = panned.camera.right();
+            panned.control.translate({10.0f, 0.0f});
+            for (int i = 0; i < 1000 && !panned.control.animation().isStopped(); ++i)
+                panned.control.onUpdate(frame);
+            const float scale = glm::length(start) / 100.0f * 0.1f;
+            EXPECT_NEAR(glm::dot(panned.camera.position() - start, right), -10.0f * scale, 0.01f);
+        }
+}
+
 TEST(CameraControl, AStepCatchesUpAtMostOneSecond)
 {
     // A long pause and an endless step move exactly as far as one second; no number moves nothing.
+    // The pan is large enough to ease for more than half a second (the velocity tells the steps
+    // apart where the far position's precision does not).
     const auto after = [](double seconds) {
         ControlledCamera rig;
-        rig.control.translate({500.0f, 0.0f});
+        rig.control.translate({7.0e6f, 0.0f});
         rig.control.onUpdate(seconds);
-        return rig.camera.position();
+        return std::make_pair(rig.camera.position(), rig.control.translationVelocity());
     };
-    const glm::vec3 oneSecond = after(1.0);
-    EXPECT_NE(oneSecond, after(0.5));
+    const auto oneSecond = after(1.0);
+    EXPECT_NE(oneSecond.second, after(0.5).second);
     EXPECT_EQ(after(30.0), oneSecond);
     EXPECT_EQ(after(std::numeric_limits<double>::infinity()), oneSecond);
     const glm::vec3 home(0.0f, 125.0f, 250.0f);
-    EXPECT_EQ(after(std::numeric_limits<double>::quiet_NaN()), home);
-    EXPECT_EQ(after(0.0), home);
-    EXPECT_EQ(after(-1.0), home);
+    EXPECT_EQ(after(std::numeric_limits<double>::quiet_NaN()).first, home);
+    EXPECT_EQ(after(0.0).first, home);
+    EXPECT_EQ(after(-1.0).first, home);
 }
 
 TEST(CameraControl, SwitchingProjectionKeepsTheApparentSizeAtThePivot)

@@ -54,6 +54,23 @@ TEST_F(Legend, ContinuousRowsFollowTheirSpacingAndRounding)
     }
 }
 
+// Whole labels that would repeat (the first rows of a quadratic spacing up to 100 lie less than one
+// apart) get the decimals that keep neighbouring rows apart, every row alike.
+TEST_F(Legend, NeighbouringLabelsNeverRepeat)
+{
+    model.setLegendType(Type::Speed, 0.0f, 100.0f, {});
+    const QStringList shown = labels(model);
+    ASSERT_EQ(shown.size(), 17);
+    EXPECT_EQ(shown.front(), QStringLiteral("0.0"));
+    EXPECT_EQ(shown[1], QStringLiteral("0.4"));
+    EXPECT_EQ(shown.back(), QStringLiteral("100.0"));
+    for (int i = 1; i < shown.size(); ++i)
+        EXPECT_NE(shown[i], shown[i - 1]) << i;
+    // One speed for the whole print: one value, shown as it is.
+    model.setLegendType(Type::Speed, 150.0f, 150.0f, {});
+    EXPECT_EQ(labels(model).front(), QStringLiteral("150"));
+}
+
 TEST_F(Legend, HeadersAndLabelColoursFollowTheType)
 {
     QSignalSpy headers(&model, &GCodeLegendModel::headerChanged);

@@ -23,6 +23,20 @@ TEST(PanelTexts, DurationsWrapTheClockAndCountDays)
         EXPECT_EQ(secondsToStr(row.seconds).toStdString(), row.text) << row.seconds;
 }
 
+// The finish time reads on the 12-hour clock with its am or pm, never "14:45 pm".
+TEST(PanelTexts, FinishTimesUseTheTwelveHourClock)
+{
+    const struct {
+        QTime time;
+        const char* text;
+    } rows[] = {
+        {QTime(0, 5), "12:05 am"}, {QTime(9, 30), "9:30 am"}, {QTime(12, 0), "12:00 pm"},
+        {QTime(14, 45), "2:45 pm"}, {QTime(23, 59), "11:59 pm"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(clockTimeToStr(row.time).toStdString(), row.text) << row.text;
+}
+
 TEST(PanelTexts, LengthsChooseTheirUnitBeforeRounding)
 {
     const struct {

@@ -10,6 +10,7 @@
 
 #include "tarnAppCore/qmlModels/AppEnums.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
+#include "tarnAppCore/qmlModels/StatusNote.h"
 #include "tarnAppCore/qmlModels/Page.h"
 #include "tarnAppCore/qmlModels/MenuModel.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
@@ -37,14 +38,15 @@ protected:
 };
 
 // Every property of the interface exists from the start: null until its model is there, the page
-// model, the popup, the title-bar menu and the tooltip handler set, the two build flags set.
+// model, the popup, the title-bar menu, the tooltip handler and the status note set, the two build
+// flags set.
 TEST_F(AppQmlModelsTest, EveryContextPropertyExistsFromTheStart)
 {
     AppQmlModels models(application, *engine.rootContext(), nullptr);
     const QStringList names = AppQmlModels::contextPropertyNames();
     EXPECT_TRUE(names.contains(QStringLiteral("viewSettingsModel")));
     EXPECT_TRUE(names.contains(QStringLiteral("generalSettingsPageModel")));
-    EXPECT_EQ(names.size(), 32);
+    EXPECT_EQ(names.size(), 33);
     for (const QString& name : names) {
         const QVariant value = engine.rootContext()->contextProperty(name);
         EXPECT_TRUE(value.isValid()) << name.toStdString();
@@ -60,6 +62,8 @@ TEST_F(AppQmlModelsTest, EveryContextPropertyExistsFromTheStart)
             EXPECT_EQ(value.value<QObject*>(), static_cast<QObject*>(&models.titleBarMenuModel()));
         else if (name == QLatin1String("tooltipHandler"))
             EXPECT_EQ(value.value<QObject*>(), static_cast<QObject*>(&models.tooltipHandler()));
+        else if (name == QLatin1String("statusNote"))
+            EXPECT_EQ(value.value<QObject*>(), static_cast<QObject*>(&models.statusNote()));
         else
             EXPECT_EQ(value.value<QObject*>(), nullptr) << name.toStdString();
     }

@@ -126,10 +126,11 @@ TEST_F(QuickStartPagesTest, EveryTourPageCarriesItsTitleItemsAndWindowState)
     const std::vector<TourPageCase> cases = {
         {W::WizardPageType_QuickStartPageOpen, "Open Files", {"appMenu.openButton", "Design.ImportModelTool"}, 0, -1,
          "", "", "", false},
-        {W::WizardPageType_QuickStartPageNavigation, "Page Navigation", {"pageNavigator", "sliceButton"}, -1, -1, "",
+        // The prepare page, whose SLICE button the page shows.
+        {W::WizardPageType_QuickStartPageNavigation, "Page Navigation", {"pageNavigator", "sliceButton"}, 1, 0, "",
          "", "", false},
         {W::WizardPageType_QuickStartPageArrangement, "Model Arrangement", {"ribbon.Transformation", "ribbon.Printer"},
-         1, 0, "ribbon.Transformation", "", "", false},
+         1, -1, "ribbon.Transformation", "", "", false},
         {W::WizardPageType_QuickStartPageSupport, "Support Structures", {"toolPanel", "Prepare.AreaSupportTool"}, -1, -1,
          "ribbon.Support", "AreaSupport", "", false},
         {W::WizardPageType_QuickStartPageMetadataAssignment, "Model Metadata Assignment",
@@ -143,8 +144,9 @@ TEST_F(QuickStartPagesTest, EveryTourPageCarriesItsTitleItemsAndWindowState)
         {W::WizardPageType_QuickStartPageExpertStrategies, "Expert Strategies",
          {"strategyComboTab.Default", "strategyPanelLoader"}, -1, -1, "", "", "Default", true},
         {W::WizardPageType_QuickStartPageSlice, "Slice!", {"sliceButton"}, -1, -1, "", "", "", true},
-        {W::WizardPageType_QuickStartExportGcode, "GCode", {"appMenu.saveButton", "sliceButton"}, 2, 1, "", "", "",
-         false},
+        // The G-code page's own export button: there is no SLICE button on it.
+        {W::WizardPageType_QuickStartExportGcode, "GCode", {"gcodeExportButton", "appMenu.saveButton"}, 2, 1, "", "",
+         "", false},
     };
     for (const TourPageCase& c : cases) {
         SCOPED_TRACE(c.title);
@@ -182,9 +184,10 @@ TEST_F(QuickStartPagesTest, ActivationAndBackSwitchTheWindowInOrder)
     using W = WizardPageType;
     const std::vector<Case> cases = {
         {W::WizardPageType_QuickStartPageOpen, {"stop", "page 0"}, {"stop"}},
-        // The ribbon is scrolled on the page shown before the switch to Prepare; Back returns to Design.
-        {W::WizardPageType_QuickStartPageArrangement, {"stop", "ribbon ribbon.Transformation", "page 1"},
-         {"stop", "page 0"}},
+        // The ribbon is scrolled on the page shown before the switch to Prepare; Back stays on Prepare,
+        // the page of the page before.
+        {W::WizardPageType_QuickStartPageArrangement, {"stop", "ribbon ribbon.Transformation", "page 1"}, {"stop"}},
+        {W::WizardPageType_QuickStartPageNavigation, {"stop", "page 1"}, {"stop", "page 0"}},
         // The tool is switched on in the page shown now (Prepare, from the page before).
         {W::WizardPageType_QuickStartPageSupport, {"stop", "ribbon ribbon.Support", "tool AreaSupport on"}, {"stop"}},
         {W::WizardPageType_QuickStartPageEasyStrategy, {"stop", "tab Easy"}, {"stop"}},
@@ -243,8 +246,8 @@ TEST_F(QuickStartPagesTest, TheHighlightFollowsItsItemsAndSkipsMissingNames)
 
 TEST_F(QuickStartPagesTest, ADestroyedItemTakesItsRectangleWithIt)
 {
-    addItem("appMenu.saveButton", QRectF(10, 5, 40, 20));
-    auto* slice = addItem("sliceButton", QRectF(1100, 700, 150, 60));
+    addItem("gcodeExportButton", QRectF(1100, 700, 150, 60));
+    auto* save = addItem("appMenu.saveButton", QRectF(10, 5, 40, 20));
     auto made = page(WizardPageType::WizardPageType_QuickStartExportGcode);
     made->activate();
     settle();
@@ -252,21 +255,21 @@ TEST_F(QuickStartPagesTest, ADestroyedItemTakesItsRectangleWithIt)
 
     // The first item goes: the second keeps its own rectangle (no shift onto the gone one's).
     QSignalSpy changed(made.get(), &QuickStartPageModel::highlightRectsChanged);
-    delete find(QStringLiteral("appMenu.saveButton"), mRoot.get());
+    delete find(QStringLiteral("gcodeExportButton"), mRoot.get());
     EXPECT_GE(changed.count(), 1);
-    EXPECT_EQ(rects(*made), std::vector<QRectF>{QRectF(1100, 700, 150, 60)});
+    EXPECT_EQ(rects(*made), std::vector<QRectF>{QRectF(10, 5, 40, 20)});
     ASSERT_EQ(made->trackedItems().size(), 1u);
-    EXPECT_EQ(made->trackedItems()[0], slice);
+    EXPECT_EQ(made->trackedItems()[0], save);
 
     // A move after that is followed for the remaining item only.
-    slice->setPosition(QPointF(1000, 650));
+    save->setPosition(QPointF(20, 8));
     made->highlightItems();
     settle();
-    EXPECT_EQ(rects(*made), std::vector<QRectF>{QRectF(1000, 650, 150, 60)});
+    EXPECT_EQ(rects(*made), std::vector<QRectF>{QRectF(20, 8, 40, 20)});
 
     // The last one going leaves nothing highlighted, also while a pass is still queued.
     made->highlightItems();
-    delete slice;
+    delete save;
     settle();
     EXPECT_TRUE(made->highlightRects().empty());
     EXPECT_TRUE(made->trackedItems().empty());

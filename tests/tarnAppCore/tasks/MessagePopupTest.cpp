@@ -217,6 +217,45 @@ TEST(MessagePopupModel, EveryQuestionGetsItsOwnAnswer)
     EXPECT_EQ(shownCount, 2);
 }
 
+// Two popups of different kinds (a wizard and a message, say) asked one inside the other's loop:
+// the outer one answered first leaves the screen at once, though its caller returns only after the
+// inner question, so that the inner popup it covered can be answered; each gets its own answer.
+TEST(MessagePopupModel, AnAnsweredPopupLeavesTheScreenWhileAnotherQuestionRunsInsideItsLoop)
+{
+    MessagePopupModel outer;
+    MessagePopupModel inner;
+    MessagePopupParams params;
+    setThreeButtons(params);
+    int innerAnswer = -2;
+    bool outerHiddenAtOnce = false;
+    bool innerShownAfterOuterAnswer = false;
+    QObject::connect(&inner, &MessagePopupModel::showPopupChanged, &inner, [&](bool showing) {
+        if (!showing) {
+            inner.onClosed();
+            return;
+        }
+        QTimer::singleShot(0, &outer, [&] {
+            outer.setReturnCode(2);
+            outerHiddenAtOnce = !outer.showPopup();
+            innerShownAfterOuterAnswer = inner.showPopup();
+            inner.setReturnCode(1);
+        });
+    });
+    QObject::connect(&outer, &MessagePopupModel::showPopupChanged, &outer, [&](bool showing) {
+        if (!showing) {
+            outer.onClosed();
+            return;
+        }
+        QTimer::singleShot(0, &inner, [&] { innerAnswer = inner.show("Inner", "?", &params); });
+    });
+    EXPECT_EQ(outer.show("Outer", "?", &params), 2);
+    EXPECT_EQ(innerAnswer, 1);
+    EXPECT_TRUE(outerHiddenAtOnce);
+    EXPECT_TRUE(innerShownAfterOuterAnswer);
+    EXPECT_FALSE(outer.cycleRunning());
+    EXPECT_FALSE(inner.cycleRunning());
+}
+
 // A worker's question is answered by the button pressed on the GUI thread; a second worker that
 // asks meanwhile waits a second and gets -1, never -2 or the first one's answer.
 TEST(MessagePopupModel, ASecondWorkerAskingMeanwhileGetsCancelAfterASecond)

@@ -1,9 +1,13 @@
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "LayoutTestSupport.h"
 #include "slicer/machine/PrintingMode.h"
+#include "slicer/parameters/AdhesionType.h"
+#include "tarnAppCore/settings/SlicerSettingParams.h"
 
 namespace tarn::test {
 namespace {
@@ -79,6 +83,36 @@ TEST_F(TrayPacking, PackingAgainStartsFromThePlacesTheUserGave)
     EXPECT_TRUE(samePlacement(tray().packedStates().at(parts[0]->uid()).before, user[0]));
     EXPECT_TRUE(samePlacement(tray().packedStates().at(parts[2]->uid()).before, user[2]));
     expectApart(parts);
+}
+
+// Packed objects keep the room that keeps them from printing fused: the skirt's distance, and with
+// an easy strategy that prints a brim, room for both neighbours' brims.
+TEST_F(TrayPacking, PackedObjectsKeepTheGapOfTheirAdhesion)
+{
+    settings.slicerSettings.addSetting("Packing strategy", app::SlicerSettingParams{}, app::SettingImportOptions::Replace);
+    settings.slicerSettings.setActSetting("Packing strategy");
+    const struct {
+        slicer::AdhesionType adhesion;
+        float gap;
+    } cases[] = {{slicer::AdhesionType::Skirt, 5.0f}, {slicer::AdhesionType::None, 5.0f}, {slicer::AdhesionType::Brim, 20.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.adhesion));
+        settings.slicerSettings.getActSetting().easyParamsMap["Easy"].adhesion = c.adhesion;
+        std::vector<ProjectObject*> cubes;
+        for (int i = 0; i < 6; ++i)
+            cubes.push_back(addBlock("Cube " + std::to_string(i), &tray(), {20.0f, 20.0f, 20.0f},
+                                     {float(i) * 20.0f, 10.0f, 0.0f}));
+        EXPECT_FLOAT_EQ(PrinterObject::packingGap(DynamicArray<ProjectObject*>(cubes.begin(), cubes.end())), c.gap);
+        tray().packChildren();
+        float nearest = std::numeric_limits<float>::max();
+        for (std::size_t i = 0; i < cubes.size(); ++i)
+            for (std::size_t j = i + 1; j < cubes.size(); ++j)
+                nearest = std::min(nearest, floorGap(worldBox(*cubes[i]), worldBox(*cubes[j])));
+        EXPECT_GE(nearest, c.gap - 0.01f);
+        EXPECT_LT(nearest, c.gap + 1.0f) << "packed, not spread";
+        for (ProjectObject* cube : cubes)
+            delete cube;
+    }
 }
 
 TEST_F(TrayPacking, OnlyTheSelectedObjectsMoveAroundTheOthers)

@@ -16,6 +16,8 @@ namespace {
 
 // A zoom direction this close to perpendicular to the view axis would move the camera without end.
 constexpr float controlSmallestAxisCosine = 1e-3f;
+// The share of the rotation gain one pixel of orbit turns by, the same in both modes.
+constexpr float orbitShareOfGain = 0.5f;
 
 template <typename V>
 bool controlFiniteVector(const V& v)
@@ -88,8 +90,8 @@ void CameraControl<T>::orbit(const Vec2& delta)
     if (!controlFiniteVector(delta))
         return;
     if (mMode == CameraControlMode::Direct) {
-        mPendingYaw -= delta.x * mRotationGain / T(2);
-        mPendingPitch -= delta.y * mRotationGain / T(2);
+        mPendingYaw -= delta.x * mRotationGain * T(orbitShareOfGain);
+        mPendingPitch -= delta.y * mRotationGain * T(orbitShareOfGain);
     } else {
         mRotationInput -= delta;
     }
@@ -289,16 +291,31 @@ template <typename T>
 bool CameraControl<T>::smoothStep(double a)
 {
     const Vec3 pivot = mPivotIsCamera ? mCamera->position() : mCamera->orbitTarget();
-    mRotationVelocity += T(a) * (mRotationGain * mRotationInput - T(0.5) * mRotationVelocity);
-    mRotationInput = Vec2(T(0));
-    if (controlLengthSquared(mRotationVelocity) > T(1e-7))
+    // The inputs hold what is left of the motion asked for (the rotation's pixels turn at half the
+    // gain, as in Direct), and each step moves by a share of it: the easing only spreads the motion
+    // over a few steps, it never turns or pans further than the mouse moved, whatever the steps'
+    // lengths. Half of what is left goes in each full step, so a drag is followed closely and its
+    // end settles within about a fifth of a second. The velocities are the last step's motion; a
+    // rest smaller than the thresholds (as a full step's motion) is dropped.
+    const T share = T(1) - T(std::pow(0.5, 2.0 * a));
+    const Vec2 leftToTurn = T(orbitShareOfGain) * mRotationGain * mRotationInput;
+    if (controlLengthSquared(T(0.5) * leftToTurn) > T(1e-7)) {
+        mRotationVelocity = share * leftToTurn;
         turn(mRotationVelocity.x, mRotationVelocity.y, pivot);
-    else
+        mRotationInput -= share * mRotationInput;
+    } else {
         mRotationVelocity = Vec2(T(0));
-    mTranslationVelocity += T(a) * (mTranslationInput - T(0.5) * mTranslationVelocity);
-    mTranslationInput = Vec3(T(0));
-    shift(mTranslationVelocity);
-    return mRotationVelocity == Vec2(T(0)) && controlLengthSquared(mTranslationVelocity) < T(1e-5);
+        mRotationInput = Vec2(T(0));
+    }
+    if (controlLengthSquared(T(0.5) * mTranslationInput) >= T(1e-5)) {
+        mTranslationVelocity = share * mTranslationInput;
+        shift(mTranslationVelocity);
+        mTranslationInput -= mTranslationVelocity;
+    } else {
+        mTranslationVelocity = Vec3(T(0));
+        mTranslationInput = Vec3(T(0));
+    }
+    return mRotationVelocity == Vec2(T(0)) && mTranslationVelocity == Vec3(T(0));
 }
 
 template <typename T>

@@ -17,7 +17,7 @@ class ZoomableCamera;
 //
 // Orbit and pan are not applied at once: input adds to pending amounts that the control's own
 // animation consumes every frame, all at the next step (Direct) or through velocities that ease
-// out (Smooth). The owner registers animation() with the graphics layer; the animation runs from
+// out (Smooth); both add up to the same motion for the same input. The owner registers animation() with the graphics layer; the animation runs from
 // construction until the motion settles and again from the next input. Zoom, dolly zoom,
 // projection switching, fit and reset act at once. The camera must outlive the control.
 template <typename T>
@@ -56,8 +56,8 @@ public:
     void setPivotIsCamera(bool pivotIsCamera) { mPivotIsCamera = pivotIsCamera; }
 
     // Adds an orbit of the given mouse movement in pixels: half the rotation gain per pixel to the
-    // pending yaw and pitch (Direct), or the raw movement to the rotation input (Smooth); starts
-    // the animation when it was stopped.
+    // pending yaw and pitch (Direct), or the raw movement to the rotation input (Smooth), which
+    // turns by the same half gain per pixel in all; starts the animation when it was stopped.
     void orbit(const Vec2& delta);
     // Adds a pan of the given mouse movement in pixels, scaled by the distance to the orbit
     // target (the view height when orthographic); starts the animation when it was stopped.

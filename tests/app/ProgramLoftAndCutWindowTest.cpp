@@ -18,6 +18,7 @@
 #include "app/SceneWindowSupport.h"
 #include "app/LoftCutTestMeshes.h"
 #include "app/ProgramWindowFixture.h"
+#include "app/RibbonTestTools.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "mesh/MeshEdgePaths.h"
@@ -78,27 +79,11 @@ ProjectObject* surfaceWindowObject(TarnApplication& app, std::unique_ptr<Graph> 
 // The button owning the tool, alone in a ribbon group "Surface" of the design page.
 RibbonToolButton* surfaceWindowButton(TarnApplication& app, TarnTool* tool, const QString& name)
 {
-    PageNavModel& pages = app.qmlModels().pageNavModel();
-    QObject& page = *pages.page(PageType::Design);
-    auto* button = new RibbonToolButton(page);
-    tool->createPropertyItems();
-    button->setTool(tool);
-    button->setObjectName(QString::fromStdString(tool->id()));
-    button->setViewName(name);
-    button->setIcon(QStringLiteral("svg/tool_panel.svg"));
-    button->ribbonItem().setName(name);
-    button->ribbonItem().setCategory(QStringLiteral("Surface"));
+    RibbonToolButton* button =
+        toolButtonFor(*app.qmlModels().pageNavModel().page(PageType::Design), tool, name, QStringLiteral("Surface"));
     DynamicArray<MenuItem*> entries;
     entries.push_back(button);
-    auto* groupModel = new RibbonGroupModel(page, app.qmlModels().popupMenuModel());
-    groupModel->setCategory(QStringLiteral("Surface"));
-    groupModel->setViewCategory(QStringLiteral("Surface"));
-    groupModel->setItems(entries, QStringLiteral("Surface"));
-    auto* wrapper = new MenuItemModelWrapper(page, *groupModel);
-    wrapper->setViewName(QStringLiteral("Surface"));
-    DynamicArray<MenuItemModelWrapper*> groups;
-    groups.push_back(wrapper);
-    pages.ribbon(PageType::Design)->setGroups(std::move(groups));
+    installRibbonGroup(app, PageType::Design, QStringLiteral("Surface"), entries);
     return button;
 }
 

@@ -22,6 +22,7 @@
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/Page.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
+#include "tarnAppCore/qmlModels/RibbonToolButton.h"
 #include "tarnAppCore/tools/TarnTool.h"
 
 namespace tarn::app {

@@ -156,6 +156,7 @@ Item {
         height: Math.round(24 * root.uiScale)
         color: root.theme.titleBar
         Text {
+            objectName: "statusLineProjectName"
             anchors.left: parent.left
             anchors.leftMargin: 12
             anchors.verticalCenter: parent.verticalCenter

@@ -702,6 +702,21 @@ void ApplicationView::showEvent(QShowEvent* event)
 
 void ApplicationView::keyPressEvent(QKeyEvent* event)
 {
+    QQuickItem* layer = graphicsLayer();
+    const bool chord = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    if (!chord && (layer == nullptr || activeFocusItem() != layer)) {
+        // Another control has the keyboard: the plain keys it handles itself (a slider's arrows and
+        // Home, a list's steps) stay its own; the window's shortcuts take the ones it leaves. A
+        // chord (Ctrl+Z, Ctrl+A) is the window's first, as in the 3D view (a field that edits text
+        // keeps its own: the keyboard handler leaves those).
+        event->setAccepted(false);
+        QQuickView::keyPressEvent(event);
+        if (event->isAccepted())
+            return;
+        event->setAccepted(false);
+        Q_EMIT onKeyPressEvent(event);
+        return;
+    }
     event->setAccepted(false);
     Q_EMIT onKeyPressEvent(event);
     if (!event->isAccepted())

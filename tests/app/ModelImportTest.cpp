@@ -113,8 +113,9 @@ TEST_F(ModelImport, BadFilesAreListedAndTheOthersImported)
         {"nan.stl", "solid n\n facet normal 0 0 0\n  outer loop\n   vertex 0 0 0\n   vertex nan 1 0\n   vertex 0 0 1\n"
                     "  endloop\n endfacet\nendsolid n\n"},
         {"unknown.txt", "solid"},
-        // The list is markup: a name that looks like markup is shown as written.
-        {"<i>tag</i><br> & co.stl", "this is not a mesh either"},
+        // The list is markup: a name that looks like markup is shown as written (no slash in it: the
+        // file must exist, a missing one is named as missing).
+        {"<i>tag<br> & co.stl", "this is not a mesh either"},
     };
     writeBoxStl(path("a.stl"), 0, 0, 0, 10, 10, 10);
     writeBoxStl(path("b.stl"), 0, 0, 0, 10, 10, 10);

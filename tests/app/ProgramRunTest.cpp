@@ -466,9 +466,8 @@ TEST(ProgramRun, OpensTheProjectNamedOnTheCommandLine)
             windowtest::settleWindow(*app.view());
             ApplicationView& view = *app.view();
             seen.projectName = app.projectName();
-            if (QQuickItem* status = view.findQmlItem(QStringLiteral("statusLine"), nullptr))
-                for (QQuickItem* child : status->childItems())
-                    seen.statusBarName = child->property("text").toString();
+            if (QQuickItem* name = view.findQmlItem(QStringLiteral("statusLineProjectName"), nullptr))
+                seen.statusBarName = name->property("text").toString();
             app.services().designProject().for_each_child([&seen](ProjectObject* child) {
                 seen.objects.push_back(child->name());
                 const auto& mesh = child->mesh();

@@ -474,6 +474,14 @@ bool SceneTracker::hasPendingWork() const
 void SceneTracker::appendPickRequest(const PickRequest<float>& request)
 {
     std::lock_guard lock(mMutex);
+    // Only where the pointer is now matters to hovering: a hover move that the renderer has not
+    // taken yet is replaced by the newer one, so that moving never leaves picks to catch up on.
+    // Any other request keeps its place, and the hover moves before it stay answered in order.
+    if (request.behavior == MouseBehavior::HoverMove && !mPickRequests.empty()
+        && mPickRequests.back().behavior == MouseBehavior::HoverMove) {
+        mPickRequests.back() = request;
+        return;
+    }
     mPickRequests.push_back(request);
 }
 

@@ -52,6 +52,7 @@ public:
     // Unregisters everything and gives up every subscription; recorded commands stay.
     void clear();
 
+    // Queues a pick for the next frame; a hover move replaces a hover move still queued last.
     void appendPickRequest(const PickRequest<float>& request);
     void setRenderingPaused(bool paused);
     bool renderingPaused() const;

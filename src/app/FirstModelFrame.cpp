@@ -4,6 +4,7 @@
 
 #include "app/StartupTiming.h"
 #include "core/log.h"
+#include "render/scene/ecs/ResourceSystem.h"
 
 namespace tarn::app {
 
@@ -12,13 +13,17 @@ FirstModelFrame::~FirstModelFrame()
     release();
 }
 
-void FirstModelFrame::arm(QQuickWindow* window)
+void FirstModelFrame::arm(QQuickWindow* window, std::shared_ptr<const _3d::ResourceUploadCounts> uploads)
 {
     int idle = Idle;
     if (window == nullptr || !mState.compare_exchange_strong(idle, Armed))
         return;
-    // Both on the render thread: the synchronisation takes the scene over while this thread waits.
-    mSync = connect(window, &QQuickWindow::beforeSynchronizing, this, [this] {
+    mUploads = std::move(uploads);
+    // Both on the render thread: the synchronisation takes the scene over while this thread waits,
+    // and starts or finishes the builds of its meshes.
+    mSync = connect(window, &QQuickWindow::afterSynchronizing, this, [this] {
+        if (mUploads && mUploads->meshBuildsPending.load(std::memory_order_relaxed) != 0)
+            return;
         int armed = Armed;
         mState.compare_exchange_strong(armed, Synchronized);
     }, Qt::DirectConnection);

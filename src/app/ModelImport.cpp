@@ -23,6 +23,7 @@
 #include "mesh/io/ModelFileImport.h"
 #include "mesh/io/TopologyRepair.h"
 #include "render/scene/meshes/GraphMesh.h"
+#include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/ManuHelper.h"
@@ -308,7 +309,8 @@ void TarnApplication::onAllModelsImported(DynamicArray<ModelImportData>& batch, 
     if (mQmlModels != nullptr && (page == PageType::Design || page == PageType::Prepare))
         if (RibbonModel* ribbon = mQmlModels->pageNavModel().ribbon(PageType::Type(page)))
             ribbon->setToolItemActive(QStringLiteral("Transformation"), true);
-    mFirstModelFrame->arm(mView);
+    const auto* layer = mView != nullptr ? qobject_cast<_3d::GraphicsLayer*>(mView->graphicsLayer()) : nullptr;
+    mFirstModelFrame->arm(mView, layer != nullptr ? layer->sharedUploadCounts() : nullptr);
 }
 
 } // namespace tarn::app

@@ -21,6 +21,8 @@
 #include "app/TarnApplication.h"
 #include "core/log.h"
 #include "app/AppFileOperations.h"
+#include "render/scene/ecs/ResourceSystem.h"
+#include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/ProjectObject.h"
@@ -66,7 +68,11 @@ bool waitForImportedModels(TarnApplication& app)
     return test::waitFor([&app] {
         std::size_t count = 0;
         app.services().designProject().for_each_child([&count](ProjectObject*) { ++count; });
-        return count > 0 && app.fileOperations().pendingImports().empty();
+        if (count == 0 || !app.fileOperations().pendingImports().empty())
+            return false;
+        // Large meshes are built aside for the view: they are there once none is pending.
+        const auto* layer = app.view() != nullptr ? qobject_cast<_3d::GraphicsLayer*>(app.view()->graphicsLayer()) : nullptr;
+        return layer == nullptr || layer->uploadCounts().meshBuildsPending.load() == 0;
     }, 120000);
 }
 

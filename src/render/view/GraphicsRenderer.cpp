@@ -288,6 +288,10 @@ void GraphicsRenderer::synchronizeCommands(GraphicsLayer* layer)
 void GraphicsRenderer::processCommands()
 {
     mSceneChanged = false;
+    // Meshes built aside since the last frame are uploaded first: a change recorded since then
+    // comes after them.
+    if (mResourceSystem->finishMeshBuilds())
+        mSceneChanged = true;
     mCameraSystem->setFrustumsDirty(!mCameraCommands.empty() || !mModelCommands.empty());
     const bool anyCommand = !mCameraCommands.empty() || !mModelCommands.empty() || !mMeshOperations.empty()
                             || !mTechniqueOperations.empty() || !mImageOperations.empty();

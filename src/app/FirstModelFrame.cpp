@@ -4,7 +4,6 @@
 
 #include "app/StartupTiming.h"
 #include "core/log.h"
-#include "render/scene/ecs/ResourceSystem.h"
 
 namespace tarn::app {
 
@@ -13,16 +12,15 @@ FirstModelFrame::~FirstModelFrame()
     release();
 }
 
-void FirstModelFrame::arm(QQuickWindow* window, std::shared_ptr<const _3d::ResourceUploadCounts> uploads)
+void FirstModelFrame::arm(QQuickWindow* window, std::function<bool()> shown)
 {
     int idle = Idle;
     if (window == nullptr || !mState.compare_exchange_strong(idle, Armed))
         return;
-    mUploads = std::move(uploads);
-    // Both on the render thread: the synchronisation takes the scene over while this thread waits,
-    // and starts or finishes the builds of its meshes.
+    mShown = std::move(shown);
+    // Both on the render thread: the synchronisation takes the scene over while this thread waits.
     mSync = connect(window, &QQuickWindow::afterSynchronizing, this, [this] {
-        if (mUploads && mUploads->meshBuildsPending.load(std::memory_order_relaxed) != 0)
+        if (mShown && !mShown())
             return;
         int armed = Armed;
         mState.compare_exchange_strong(armed, Synchronized);

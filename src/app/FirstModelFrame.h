@@ -1,31 +1,28 @@
 #pragma once
 
 #include <atomic>
-#include <memory>
+#include <functional>
 
 #include <QMetaObject>
 #include <QObject>
 
 class QQuickWindow;
 
-namespace tarn::_3d {
-struct ResourceUploadCounts;
-} // namespace tarn::_3d
-
 namespace tarn::app {
 
 // Logs, once per run, how long after the process start the window first drew a frame that shows
-// the models of the first finished import: the first frame synchronised after arm() with no mesh
-// of the view still being built aside (the counts of the view's uploads tell; without them, the
-// first frame synchronised after arm()).
+// the models of the first finished import: the first frame synchronised after arm() at whose
+// synchronisation the view had them (the condition says so; without one, the first frame
+// synchronised after arm()).
 class FirstModelFrame : public QObject {
     Q_OBJECT
 public:
     explicit FirstModelFrame(QObject* parent = nullptr) : QObject(parent) {}
     ~FirstModelFrame() override;
 
-    // Watches the window's next frame; nothing after the first report.
-    void arm(QQuickWindow* window, std::shared_ptr<const _3d::ResourceUploadCounts> uploads = nullptr);
+    // Watches the window's frames; nothing after the first report. The condition is asked on the
+    // render thread while the window synchronises (the GUI thread waits meanwhile).
+    void arm(QQuickWindow* window, std::function<bool()> shown = {});
     bool reported() const { return mState.load() == Reported; }
 
 private:
@@ -33,7 +30,7 @@ private:
     void release();
 
     std::atomic<int> mState{Idle};
-    std::shared_ptr<const _3d::ResourceUploadCounts> mUploads;
+    std::function<bool()> mShown;
     QMetaObject::Connection mSync;
     QMetaObject::Connection mSwap;
 };

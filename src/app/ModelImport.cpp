@@ -8,6 +8,7 @@
 #include <string>
 
 #include <QFileInfo>
+#include <QPointer>
 
 #include "app/AppFileOperations.h"
 #include "app/ApplicationView.h"
@@ -23,6 +24,7 @@
 #include "mesh/io/ModelFileImport.h"
 #include "mesh/io/TopologyRepair.h"
 #include "render/scene/meshes/GraphMesh.h"
+#include "render/scene/ecs/ResourceSystem.h"
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"
@@ -154,6 +156,28 @@ private:
     bool mShowProgress;
     ImportRepairRule mRule;
 };
+
+// Whether the view shows the imported meshes: a model of the view has each of them (the design
+// object itself or a reference on the prepare page) and none is still being built for the device.
+// Asked while the view synchronises, when the GUI thread waits.
+std::function<bool()> importedModelsShown(QQuickItem* viewLayer, const DynamicArray<ModelImportData*>& imported)
+{
+    QPointer<_3d::GraphicsLayer> layer = qobject_cast<_3d::GraphicsLayer*>(viewLayer);
+    if (layer.isNull())
+        return {};
+    std::vector<std::weak_ptr<_3d::Mesh<float>>> meshes;
+    for (const ModelImportData* entry : imported)
+        if (entry->object != nullptr && entry->object->mesh())
+            meshes.push_back(entry->object->mesh());
+    return [layer, meshes = std::move(meshes)] {
+        if (layer.isNull() || layer->uploadCounts().meshBuildsPending.load(std::memory_order_relaxed) != 0)
+            return false;
+        for (const auto& weak : meshes)
+            if (const auto mesh = weak.lock(); mesh && !layer->tracker().follows(mesh.get()))
+                return false;
+        return true;
+    };
+}
 
 bool finiteBox(const glm::vec3& min, const glm::vec3& max)
 {
@@ -309,8 +333,7 @@ void TarnApplication::onAllModelsImported(DynamicArray<ModelImportData>& batch, 
     if (mQmlModels != nullptr && (page == PageType::Design || page == PageType::Prepare))
         if (RibbonModel* ribbon = mQmlModels->pageNavModel().ribbon(PageType::Type(page)))
             ribbon->setToolItemActive(QStringLiteral("Transformation"), true);
-    const auto* layer = mView != nullptr ? qobject_cast<_3d::GraphicsLayer*>(mView->graphicsLayer()) : nullptr;
-    mFirstModelFrame->arm(mView, layer != nullptr ? layer->sharedUploadCounts() : nullptr);
+    mFirstModelFrame->arm(mView, importedModelsShown(mView != nullptr ? mView->graphicsLayer() : nullptr, imported));
 }
 
 } // namespace tarn::app

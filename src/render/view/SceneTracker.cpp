@@ -85,6 +85,11 @@ bool SceneTracker::has(const ModelF* model) const
     return mModelSet.count(const_cast<ModelF*>(model)) != 0;
 }
 
+bool SceneTracker::follows(const Mesh<float>* mesh) const
+{
+    return mMeshSubscriptions.count(const_cast<Mesh<float>*>(mesh)) != 0;
+}
+
 void SceneTracker::addModelLocked(ModelF* model, std::uint8_t world)
 {
     if (!model)

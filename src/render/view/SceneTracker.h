@@ -49,6 +49,8 @@ public:
     bool has(const Model<float>* model) const;
     bool has(const Camera<float>* camera) const;
     bool has(const Animation* animation) const;
+    // Whether a registered model shows the mesh.
+    bool follows(const Mesh<float>* mesh) const;
     // Unregisters everything and gives up every subscription; recorded commands stay.
     void clear();
 

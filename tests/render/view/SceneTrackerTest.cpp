@@ -89,15 +89,18 @@ TEST(SceneTracker, SharedMeshesAreFollowedWhileAnyRegisteredModelUsesThem)
     auto mesh = trackerCube();
     ModelF a(mesh, nullptr);
     ModelF b(mesh, nullptr);
+    EXPECT_FALSE(tracker.follows(mesh.get()));
     tracker.add(&a, 0);
     tracker.add(&b, 0);
     tracker.remove(&a, 0);
+    EXPECT_TRUE(tracker.follows(mesh.get())) << "b still shows it";
     mesh->changed(mesh.get());
     EXPECT_EQ(tracker.meshCommands().at(mesh.get()), Op::Update);
     mesh->rangeChanged(mesh.get());
     EXPECT_EQ(tracker.meshCommands().at(mesh.get()), Op::Update | Op::UpdateRange);
     tracker.meshCommands().clear();
     tracker.remove(&b, 0);
+    EXPECT_FALSE(tracker.follows(mesh.get()));
     mesh->changed(mesh.get());
     EXPECT_TRUE(tracker.meshCommands().empty());
 }

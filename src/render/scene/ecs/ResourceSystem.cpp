@@ -5,6 +5,8 @@
 #include <exception>
 #include <typeinfo>
 
+#include <spdlog/spdlog.h>
+
 #include "core/Assert.h"
 #include "core/log.h"
 #include "reflection/TypeName.h"
@@ -161,7 +163,7 @@ bool ResourceSystem::startMeshBuild(const Mesh<float>* mesh, RenderMeshComponent
     } catch (const std::exception& error) {
         // No thread for it: the arrays are read here, as for a small mesh.
         counts->meshBuildsPending.fetch_sub(1, std::memory_order_relaxed);
-        log::warn("Render: a mesh is uploaded at once, its build found no thread: {}", error.what());
+        spdlog::warn("Render: a mesh is uploaded at once, its build found no thread: {}", error.what());
         return false;
     }
 }

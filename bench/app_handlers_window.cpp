@@ -25,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -168,8 +169,9 @@ bool waitFor(Condition condition, int milliseconds = 120000)
     return true;
 }
 
-// Clicks posted from another thread on a point of the window, and the GUI thread's time of
-// handling each: the delay a person's click sees.
+// Clicks posted from another thread on a point of the window, one at a time (the next one 20 ms
+// after the previous one was handled), and the GUI thread's time of handling each: the delay a
+// person's click sees.
 class PostedClicks : public QObject {
 public:
     PostedClicks(QQuickWindow& window, QPoint point) : mWindow(window), mPoint(point)
@@ -178,7 +180,11 @@ public:
         mThread = std::thread([this] {
             while (!mStop.load()) {
                 {
-                    const std::lock_guard lock(mMutex);
+                    std::unique_lock lock(mMutex);
+                    if (mHandled.size() < mPosted.size()) {
+                        mWake.wait_for(lock, std::chrono::milliseconds(100));
+                        continue;
+                    }
                     mPosted.push_back(Clock::now());
                 }
                 const QPointF at(mPoint);
@@ -217,6 +223,7 @@ protected:
         if (watched == &mWindow && event->type() == QEvent::MouseButtonPress && !event->spontaneous()) {
             const std::lock_guard lock(mMutex);
             mHandled.push_back(Clock::now());
+            mWake.notify_all();
         }
         return false;
     }
@@ -227,6 +234,7 @@ private:
     std::thread mThread;
     std::atomic<bool> mStop{false};
     mutable std::mutex mMutex;
+    std::condition_variable mWake;
     std::vector<Clock::time_point> mPosted;
     std::vector<Clock::time_point> mHandled;
 };
@@ -347,6 +355,7 @@ void hover(benchmark::State& state)
     double cpu = 0.0;
     double idleMs = 0.0;
     std::size_t frames = 0;
+    std::size_t framesAfter = 0;
     for (auto _ : state) {
         const double cpuBefore = cpuSeconds();
         const auto start = Clock::now();
@@ -367,6 +376,7 @@ void hover(benchmark::State& state)
         const Clock::time_point last = s.frames->lastFrame();
         idleMs = last > lastMove ? msSince(lastMove, last) : 0.0;
         frames = s.frames->framesBetween(start, last);
+        framesAfter = s.frames->framesBetween(lastMove, last);
         state.SetIterationTime(msSince(start, std::max(last, lastMove)) / 1000.0);
     }
     QTest::mouseMove(&s.view(), QPoint(s.view().width() - 5, s.view().height() / 2));
@@ -374,6 +384,7 @@ void hover(benchmark::State& state)
     state.counters["cpuSeconds"] = cpu;
     state.counters["framesDrawn"] = double(frames);
     state.counters["lastMoveToIdleMs"] = idleMs;
+    state.counters["framesAfterLastMove"] = double(framesAfter);
 }
 
 void selection(benchmark::State& state)

@@ -247,6 +247,12 @@ int RunLog::count(const std::string& text) const
     return found;
 }
 
+std::vector<std::string> RunLog::lines() const
+{
+    std::lock_guard guard(mSink->linesLock);
+    return mSink->lines;
+}
+
 void quitProgram()
 {
     QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });

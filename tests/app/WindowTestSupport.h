@@ -82,6 +82,8 @@ public:
     // Call while the program runs (its logger exists from its start to its end).
     void attach();
     int count(const std::string& text) const;
+    // The lines seen so far, in order.
+    std::vector<std::string> lines() const;
 
     struct Sink;
 

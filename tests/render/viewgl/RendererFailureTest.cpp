@@ -251,7 +251,8 @@ TEST_F(ViewRendererTrouble, AReadBackThatTimesOutAnswersEveryPickOnceInOrderWith
     auto* switched = new FenceSwitchedLayer();
     const std::shared_ptr<FenceSwitch> fence = switched->fenceSwitch;
     ASSERT_NO_FATAL_FAILURE(start(switched, nullptr));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return initMessages > 0; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return initMessages > 0 && viewtest::meshesOnDevice(*layer); }, 60000));
+    nextFrame();
     const QPointF onModel = pointOnTheDrawnModel();
     ASSERT_GE(onModel.x(), 0.0) << "the model was not drawn";
 

@@ -158,7 +158,7 @@ bool ResourceSystem::startMeshBuild(const Mesh<float>* mesh, RenderMeshComponent
             } ready{*counts};
             return builder();
         });
-        mMeshBuilds[keyOf(mesh)] = MeshBuild{mesh, component, std::move(arrays)};
+        mMeshBuilds[keyOf(mesh)] = MeshBuild{mesh, component, std::move(arrays), std::chrono::steady_clock::now()};
         return true;
     } catch (const std::exception& error) {
         // No thread for it: the arrays are read here, as for a small mesh.
@@ -203,6 +203,10 @@ bool ResourceSystem::finishMeshBuilds()
         uploaded = true;
         try {
             uploadArrays(build.mesh, build.arrays.get(), build.component);
+            const auto waited = std::chrono::steady_clock::now() - build.started;
+            log::info("Render: a mesh of {} points built aside is on the device {} ms after it was added",
+                      build.component->count,
+                      std::chrono::duration_cast<std::chrono::milliseconds>(waited).count());
         } catch (const std::exception& error) {
             log::error("Render: the arrays of a mesh could not be built aside: {}", error.what());
             uploadMesh(build.mesh, build.component);

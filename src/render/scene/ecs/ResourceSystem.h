@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -150,6 +151,7 @@ private:
         const Mesh<float>* mesh = nullptr;
         RenderMeshComponent* component = nullptr;
         std::future<MeshArrays> arrays;
+        std::chrono::steady_clock::time_point started;
     };
 
     // A texture set with the device images it was made from.

@@ -51,6 +51,7 @@
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/handlers/SceneHandler.h"
+#include "tarnAppCore/handlers/SelectionHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/PageType.h"
@@ -282,7 +283,8 @@ struct Session {
     // Waits until no frame was drawn for the given time.
     void quiet(int milliseconds = 500)
     {
-        waitFor([&] { return msSince(frames->lastFrame()) > milliseconds; }, 30000);
+        if (!waitFor([&] { return msSince(frames->lastFrame()) > milliseconds; }, 15000))
+            std::fprintf(stderr, "the window kept drawing frames\n");
     }
     QPoint statusLinePoint()
     {
@@ -401,18 +403,31 @@ void selection(benchmark::State& state)
         for (int click = 0; click < 20; ++click) {
             app::ProjectObject* object = s.model();
             const bool select = !object->selected();
+            const QPoint at = select ? onModel : onBed;
+            // The pointer comes to the place first, as a person's does; its hover is drawn.
+            QTest::mouseMove(&s.view(), at);
+            s.quiet(300);
             const auto start = Clock::now();
-            QTest::mouseClick(&s.view(), Qt::LeftButton, Qt::NoModifier, select ? onModel : onBed);
-            waitFor([&] { return object->selected() == select; }, 20000);
+            QTest::mouseClick(&s.view(), Qt::LeftButton, Qt::NoModifier, at);
+            if (!waitFor([&] { return object->selected() == select; }, 10000)) {
+                app::RibbonToolButton* tool = s.application().qmlModels().pageNavModel().ribbon(app::PageType::Design)->findCurrentActiveToolItem();
+                std::fprintf(stderr, "click %d (%s, %d %d) did not %s the model (selection paused %d, tool %s)\n", click,
+                             select ? "on the model" : "on the bed", at.x(), at.y(), select ? "select" : "deselect",
+                             int(s.application().selectionHandler().paused()),
+                             tool != nullptr ? tool->objectName().toUtf8().constData() : "none");
+                if (click == 0)
+                    s.view().grabWindow().save(QStringLiteral("/tmp/winspeed-selection.png"));
+                continue;
+            }
             const long mark = s.frames->mark();
             Clock::time_point end;
             waitFor([&] { return s.frames->endOfFrameAfter(mark, end); }, 20000);
             latencies.push_back(msSince(start, end));
             frameCounts.push_back(double(s.frames->framesBetween(start, end)));
-            s.quiet(300);
         }
         state.SetIterationTime(median(latencies) / 1000.0);
     }
+    state.counters["clicks"] = double(latencies.size());
     state.counters["medianMs"] = median(latencies);
     state.counters["worstMs"] = worst(latencies);
     state.counters["medianFrames"] = median(frameCounts);

@@ -58,7 +58,11 @@ bool sameImageDesc(const RenderImageDesc& a, const RenderImageDesc& b)
 
 ResourceSystem::~ResourceSystem()
 {
-    // Builds still running finish on their threads (their futures wait); nothing reads them.
+    // Builds still running finish on their threads; nothing reads them.
+    for (auto& [key, build] : mMeshBuilds)
+        build.worker.join();
+    for (MeshBuild& build : mAbandonedMeshBuilds)
+        build.worker.join();
     mMeshBuilds.clear();
     mAbandonedMeshBuilds.clear();
     for (auto& [key, component] : mMeshes)
@@ -148,24 +152,23 @@ bool ResourceSystem::startMeshBuild(const Mesh<float>* mesh, RenderMeshComponent
     if (!builder)
         return false;
     std::shared_ptr<ResourceUploadCounts> counts = mUploads;
+    std::packaged_task<MeshArrays()> task(std::move(builder));
+    MeshBuild build{mesh, component, task.get_future(), {}, std::chrono::steady_clock::now()};
     counts->meshBuildsPending.fetch_add(1, std::memory_order_relaxed);
     try {
-        std::future<MeshArrays> arrays = std::async(std::launch::async, [builder = std::move(builder), counts] {
-            // Counted as ready however it ends: the renderer takes a failure as it takes arrays.
-            struct Ready {
-                ResourceUploadCounts& counts;
-                ~Ready() { counts.meshBuildsReady.fetch_add(1, std::memory_order_release); }
-            } ready{*counts};
-            return builder();
+        // Counted as ready once the arrays (or the failure) are in the future, never before.
+        build.worker = std::thread([task = std::move(task), counts]() mutable {
+            task();
+            counts->meshBuildsReady.fetch_add(1, std::memory_order_release);
         });
-        mMeshBuilds[keyOf(mesh)] = MeshBuild{mesh, component, std::move(arrays), std::chrono::steady_clock::now()};
-        return true;
     } catch (const std::exception& error) {
         // No thread for it: the arrays are read here, as for a small mesh.
         counts->meshBuildsPending.fetch_sub(1, std::memory_order_relaxed);
         spdlog::warn("Render: a mesh is uploaded at once, its build found no thread: {}", error.what());
         return false;
     }
+    mMeshBuilds[keyOf(mesh)] = std::move(build);
+    return true;
 }
 
 namespace {
@@ -184,10 +187,11 @@ bool ResourceSystem::finishMeshBuilds()
         mUploads->meshBuildsPending.fetch_sub(1, std::memory_order_relaxed);
     };
     for (auto it = mAbandonedMeshBuilds.begin(); it != mAbandonedMeshBuilds.end();) {
-        if (!done(*it)) {
+        if (!done(it->arrays)) {
             ++it;
             continue;
         }
+        it->worker.join();
         it = mAbandonedMeshBuilds.erase(it);
         taken();
     }
@@ -199,6 +203,7 @@ bool ResourceSystem::finishMeshBuilds()
         }
         MeshBuild build = std::move(it->second);
         it = mMeshBuilds.erase(it);
+        build.worker.join();
         taken();
         uploaded = true;
         try {
@@ -225,7 +230,7 @@ void ResourceSystem::abandonMeshBuild(const Mesh<float>* mesh)
     const auto found = mMeshBuilds.find(keyOf(mesh));
     if (found == mMeshBuilds.end())
         return;
-    mAbandonedMeshBuilds.push_back(std::move(found->second.arrays));
+    mAbandonedMeshBuilds.push_back(std::move(found->second));
     mMeshBuilds.erase(found);
 }
 

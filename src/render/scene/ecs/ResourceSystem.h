@@ -6,6 +6,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -151,6 +152,7 @@ private:
         const Mesh<float>* mesh = nullptr;
         RenderMeshComponent* component = nullptr;
         std::future<MeshArrays> arrays;
+        std::thread worker;
         std::chrono::steady_clock::time_point started;
     };
 
@@ -169,7 +171,7 @@ private:
     EntityStore mOwnStore; // components when the system is not registered with an engine
     std::unordered_map<std::uint64_t, RenderMeshComponent*> mMeshes;
     std::unordered_map<std::uint64_t, MeshBuild> mMeshBuilds;
-    std::vector<std::future<MeshArrays>> mAbandonedMeshBuilds;
+    std::vector<MeshBuild> mAbandonedMeshBuilds;
     std::unordered_map<std::uint64_t, RenderCachedImage> mImages;
     std::unordered_map<std::uint64_t, TextureSetEntry> mTextureSets;
     std::unordered_map<std::uint64_t, ParamsEntry> mParams;

@@ -23,7 +23,9 @@ namespace tarn::_3d {
 
 namespace {
 
-constexpr std::uint64_t kFenceTimeoutNs = 1000000000ull;
+// How long a read-back may take: the software rasteriser of a loaded machine finishes the frame's
+// draws first, which takes seconds; only a driver that does not answer at all misses.
+constexpr std::uint64_t kFenceTimeoutNs = 10000000000ull;
 
 // The batch key of a pickable entity, or false when its technique has no enabled pick pass.
 bool pickBatchKey(const RenderTechnique& technique, const RenderParamsComponent* params, RenderBatchKey& key)

@@ -399,13 +399,6 @@ void selection(benchmark::State& state)
     const QPoint onBed = s.windowPoint(glm::vec3(box.max.x + 60.0f, 0.0f, (box.min.z + box.max.z) * 0.5f));
     std::vector<double> latencies;
     std::vector<double> frameCounts;
-    s.layer().pickHandler().mouseClick.connect([&](_3d::PickEvent<float>& event) {
-        std::fprintf(stderr, "scene click: hit %d model %p (the model %p) at %.1f %.1f\n", int(event.result.hit),
-                     static_cast<void*>(event.result.model), static_cast<void*>(s.model()), event.x, event.y);
-    });
-    s.layer().pickHandler().mousePress.connect([&](_3d::PickEvent<float>& event) {
-        std::fprintf(stderr, "scene press: hit %d model %p\n", int(event.result.hit), static_cast<void*>(event.result.model));
-    });
     for (auto _ : state) {
         for (int click = 0; click < 20; ++click) {
             app::ProjectObject* object = s.model();

@@ -158,8 +158,9 @@ private:
 };
 
 // Whether the view shows the imported meshes: a model of the view has each of them (the design
-// object itself or a reference on the prepare page) and none is still being built for the device.
-// Asked while the view synchronises, when the GUI thread waits.
+// object itself or a reference on the prepare page), the view took every change over and none of
+// its meshes is still being built for the device. Asked while the window synchronises, when the
+// GUI thread waits.
 std::function<bool()> importedModelsShown(QQuickItem* viewLayer, const DynamicArray<ModelImportData*>& imported)
 {
     QPointer<_3d::GraphicsLayer> layer = qobject_cast<_3d::GraphicsLayer*>(viewLayer);
@@ -170,7 +171,10 @@ std::function<bool()> importedModelsShown(QQuickItem* viewLayer, const DynamicAr
         if (entry->object != nullptr && entry->object->mesh())
             meshes.push_back(entry->object->mesh());
     return [layer, meshes = std::move(meshes)] {
-        if (layer.isNull() || layer->uploadCounts().meshBuildsPending.load(std::memory_order_relaxed) != 0)
+        // A window synchronises without the view when only other items changed: the view's
+        // recorded changes wait for a synchronisation of the view itself.
+        if (layer.isNull() || layer->tracker().hasPendingWork()
+            || layer->uploadCounts().meshBuildsPending.load(std::memory_order_relaxed) != 0)
             return false;
         for (const auto& weak : meshes)
             if (const auto mesh = weak.lock(); mesh && !layer->tracker().follows(mesh.get()))

@@ -9,6 +9,7 @@
 #include "render/scene/meshes/Mesh.h"
 #include "render/scene/techniques/RenderTechnique.h"
 #include "render/view/FrameTiming.h"
+#include "render/view/MousePickRequests.h"
 
 namespace tarn::_3d {
 
@@ -479,15 +480,7 @@ bool SceneTracker::hasPendingWork() const
 void SceneTracker::appendPickRequest(const PickRequest<float>& request)
 {
     std::lock_guard lock(mMutex);
-    // Only where the pointer is now matters to hovering: a hover move that the renderer has not
-    // taken yet is replaced by the newer one, so that moving never leaves picks to catch up on.
-    // Any other request keeps its place, and the hover moves before it stay answered in order.
-    if (request.behavior == MouseBehavior::HoverMove && !mPickRequests.empty()
-        && mPickRequests.back().behavior == MouseBehavior::HoverMove) {
-        mPickRequests.back() = request;
-        return;
-    }
-    mPickRequests.push_back(request);
+    queuePickRequest(mPickRequests, request);
 }
 
 } // namespace tarn::_3d

@@ -294,6 +294,38 @@ TEST_F(GraphicsView, PicksFarApartAndAfterAChangeAnswerWhatIsUnderEachPoint)
     EXPECT_EQ(pressAt(first), nullptr) << "the pick images follow the scene";
 }
 
+// A large model is drawn once its arrays, built aside, are on the device; a click on it before
+// then waits for it and hits it, never the empty space it still shows.
+TEST_F(GraphicsView, AClickOnAModelStillBeingBuiltHitsItOnceItIsThere)
+{
+    const auto mask = benchyMask(*mesh, *model, camera);
+    QPoint inside(-1, -1);
+    for (int y = 10; y < kHeight - 10 && inside.x() < 0; y += 3)
+        for (int x = 10; x < kWidth - 10 && inside.x() < 0; x += 3)
+            if (mask.covers(x, y) && mask.covers(x - 6, y) && mask.covers(x + 6, y) && mask.covers(x, y - 6) && mask.covers(x, y + 6))
+                inside = QPoint(x, y);
+    ASSERT_GE(inside.x(), 0);
+    // The same shape in a new mesh, in place of the first: its arrays are built anew.
+    layer->remove(model.get());
+    auto rebuilt = std::make_shared<GraphMesh<float>>(*mesh);
+    ModelF late(rebuilt, matcap);
+    layer->add(&late);
+    std::vector<PickEvent<float>> presses;
+    late.pickHandler().mousePress.connect([&](PickEvent<float>& e) {
+        presses.push_back(e);
+        e.accepted = true;
+    });
+    layer->pickHandler().mousePress.connect([&](PickEvent<float>& e) { presses.push_back(e); });
+    const QPointF at(inside.x() + 0.5, inside.y() + 0.5);
+    sendMouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presses.empty(); }, 60000));
+    EXPECT_TRUE(presses.front().result.hit);
+    EXPECT_EQ(presses.front().result.model, &late) << "the press waited for the model";
+    EXPECT_TRUE(viewtest::meshesOnDevice(*layer));
+    layer->remove(&late);
+}
+
 // Empty space answers with a world point on the ray through the cursor, as a click on a model does.
 TEST_F(GraphicsView, AnEmptySpacePickGivesAWorldPointOnTheRayUnderTheCursor)
 {

@@ -83,8 +83,9 @@ public:
     RenderMeshComponent* createMesh(const Mesh<float>* mesh);
     // Uploads the arrays of the builds aside that are done; whether there was any.
     bool finishMeshBuilds();
-    // Whether the mesh's arrays are being built aside.
+    // Whether the mesh's arrays are being built aside; whether any mesh's are.
     bool meshBuildPending(const Mesh<float>* mesh) const;
+    bool meshBuildsPending() const { return !mMeshBuilds.empty(); }
     // Uploads a cached mesh again into the same component.
     void updateMesh(const Mesh<float>* mesh);
     // Re-reads only the draw range.

@@ -9,10 +9,13 @@ of each finished process (wait4); peak resident memory from GNU time, which star
 its own small process: a program started straight from this script would count the script's own
 largest size as its peak (the kernel carries the memory high-water mark of the forked copy over the
 exec), and this script grows as it reads the G-code files. The table gives the medians and the ratios
-to the first peer, and, so that the reader sees the same job was done, each output's layer count and
+to the first peer, each run's wall time and its ratio to the peer's run of the same round beside them,
+and the processors each mode really had (the affinity a started program gets, not the machine's count),
+and, so that the reader sees the same job was done, each output's layer count and
 filament length, the settings given to each program, and what each output shows of the job: the layer
-heights it prints, the share of its travels that cross an outline (pass outside the outer walls of
-their layer) and retract before they do, and its first layer's extrusion speed.
+heights it prints, the share of its travels that cross an outline (pass more than a line width outside
+the model's section at their layer's middle) and retract before they do, and its first layer's
+extrusion speed.
 
 The peers that --only names are installed with apt-get when missing (root only). This program's side is the end-to-end
 benchmark executable of the Release build (scripts/run.sh builds it into build/release): it reads the
@@ -78,6 +81,22 @@ OURS_SETTINGS = ("catalogue printer \"Kestrel Rill\" with its extruder and filam
 # The two processors of the pinned mode (TARN_BENCH_CPUS, 0,1 unless it says otherwise): on a shared
 # machine, two that other pinned work does not use.
 PINNED_CPUS = os.environ.get("TARN_BENCH_CPUS", "0,1")
+
+def cores_of(pinned):
+    """How many processors a program of the mode really runs on: the affinity the kernel gives a
+    process started as run_measured starts it (the script's own affinity, or taskset's pinned
+    set), not the machine's count."""
+    command = [sys.executable, "-c", "import os; print(len(os.sched_getaffinity(0)))"]
+    if pinned:
+        command = ["taskset", "-c", PINNED_CPUS] + command
+    return int(subprocess.run(command, check=True, stdout=subprocess.PIPE, text=True).stdout)
+
+
+def mode_label(pinned):
+    if pinned:
+        return "%d cores (%s), taskset" % (cores_of(True), PINNED_CPUS)
+    return "all cores (%d)" % cores_of(False)
+
 
 # GNU time, which measures each program's peak resident memory (run_measured).
 GNU_TIME = "/usr/bin/time"
@@ -170,30 +189,51 @@ class OuterWalls:
                         return True
         return False
 
-    def outside(self, p):
+    def outside(self, p, distance=0.2):
         crossings = 0
         for a, b in self.bands.get(int(p[1] // self.BAND), ()):
             if (a[1] > p[1]) != (b[1] > p[1]):
                 x = a[0] + (p[1] - a[1]) * (b[0] - a[0]) / (b[1] - a[1])
                 if x > p[0]:
                     crossings += 1
-        return crossings % 2 == 0 and not self.near(p, 0.2)
+        return crossings % 2 == 0 and not self.near(p, distance)
 
 
-def leaves_outline(polyline, walls, margin=0.5, step=0.25):
-    """Whether the travel passes over a point outside the outline, away from its own ends (where it
-    starts or ends on a wall, the side is not clear)."""
+def leaves_outline(polyline, walls, margin=0.5, step=0.25, distance=0.2):
+    """Whether the travel passes over a point outside the outline, farther than the distance from it,
+    away from its own ends (where it starts or ends on a wall, the side is not clear)."""
     lengths = [math.dist(a, b) for a, b in zip(polyline, polyline[1:])]
     total = sum(lengths)
     position = 0.0
     for (a, b), length in zip(zip(polyline, polyline[1:]), lengths):
         t = max(0.0, margin - position)
         while t <= length and position + t <= total - margin:
-            if length > 0 and walls.outside((a[0] + (b[0] - a[0]) * t / length, a[1] + (b[1] - a[1]) * t / length)):
+            if length > 0 and walls.outside((a[0] + (b[0] - a[0]) * t / length, a[1] + (b[1] - a[1]) * t / length),
+                                            distance):
                 return True
             t += step
         position += length
     return False
+
+
+# The line width of the job (its 0.4 mm nozzle).
+JOB_LINE_WIDTH = 0.4
+
+
+def crossing_travels(travels, sections, planes, line_width=JOB_LINE_WIDTH):
+    """The travels that cross an outline of their layer's section the way a print shows it, and how
+    many of them retract: those that pass more than a line width outside the model's section at the
+    middle of the layer they lead to (over a hole, a gap or the open bed), away from their own ends.
+    The end-to-end test counts the same way (tests/slicer/endtoend/MeshSection.h, crossingTravels).
+    (The outer walls a program prints are no outline to count against: a program that leaves a seam
+    gap or prints lead-ins leaves whole rows of a layer outside them.)"""
+    crossing = retracted = 0
+    for tz, polyline, pulled in travels:
+        plane = planes.get(round(tz, 3))
+        if plane is not None and leaves_outline(polyline, sections[plane], distance=line_width):
+            crossing += 1
+            retracted += 1 if pulled else 0
+    return crossing, retracted
 
 
 def read_stl(path):
@@ -318,16 +358,7 @@ def inspect_job(path, program, triangles=None):
     first = heights[0]
     first_feeds = [each[3] / 60.0 for each in extrusions if round(each[0], 3) == first]
 
-    walls = {}
-    for wz, a, b, _, kind in extrusions:
-        if kind in outer:
-            walls.setdefault(round(wz, 3), OuterWalls()).add(a, b)
-    crossing = crossing_retracted = 0
-    for tz, polyline, pulled in travels:
-        layer_walls = walls.get(round(tz, 3))
-        if layer_walls is not None and leaves_outline(polyline, layer_walls):
-            crossing += 1
-            crossing_retracted += 1 if pulled else 0
+    crossing = crossing_retracted = None
     leaving = leaving_retracted = None
     if triangles:
         outer_points = [p for wz, a, b, _, kind in extrusions if kind in outer for p in (a, b)]
@@ -343,6 +374,7 @@ def inspect_job(path, program, triangles=None):
                 planes[height] = round((height + below) / 2.0, 4)
                 below = height
             sections = mesh_sections(triangles, set(planes.values()), offset)
+            crossing, crossing_retracted = crossing_travels(travels, sections, planes)
             leaving = leaving_retracted = 0
             for tz, polyline, pulled in travels:
                 plane = planes.get(round(tz, 3))
@@ -492,7 +524,8 @@ def main():
             sys.exit("no extrusion found in " + path)
         steps, crossing, crossing_retracted, median_speed, top_speed, leaving, leaving_retracted = found
         print("layer heights: %s" % describe_heights(steps))
-        print("outline-crossing travels: %d, of which retract: %d" % (crossing, crossing_retracted))
+        if crossing is not None:
+            print("outline-crossing travels: %d, of which retract: %d" % (crossing, crossing_retracted))
         if leaving is not None:
             print("travels that leave the printed area: %d, of which retract: %d" % (leaving, leaving_retracted))
         print("first layer extrusion speed: median %.1f mm/s, largest %.1f mm/s" % (median_speed, top_speed))
@@ -506,12 +539,13 @@ def main():
     os.makedirs(work, exist_ok=True)
     name = os.path.basename(options.model) if options.model else "3DBenchy"
     if options.scale:
-        modes = (("all cores (%d)" % os.cpu_count(), False),) + ((("2 cores (%s), taskset" % PINNED_CPUS, True),) if options.pinned else ())
+        modes = ((mode_label(False), False),) + (((mode_label(True), True),) if options.pinned else ())
         print("%s, growth of the job; medians of %d alternating runs each" % (name, options.runs))
         print("job: " + JOB + " (unless the case changes it)")
         print()
-        print("| case | mode | program | wall s | CPU s | peak MiB | wall / Cura | peak / Cura | layers | filament mm |")
-        print("|---|---|---|---|---|---|---|---|---|---|")
+        print("| case | mode | program | wall s | CPU s | peak MiB | wall / Cura | peak / Cura | layers | filament mm "
+              "| wall s, each run | wall / Cura, each run |")
+        print("|---|---|---|---|---|---|---|---|---|---|---|---|")
         chosen = SCALE_CASES
         if options.cases:
             try:
@@ -529,31 +563,32 @@ def main():
                 print("| %s | %s" % (case[0], row))
             sys.stdout.flush()
         print()
-        print("machine: %d cores, load average at the end %.1f (shared machine: other work may run)" %
-              (os.cpu_count(), os.getloadavg()[0]))
+        print("machine: %d cores, %d of them this script's, load average at the end %.1f (shared machine: other "
+              "work may run)" % (os.cpu_count(), cores_of(False), os.getloadavg()[0]))
     else:
         programs = make_programs(options, work, None)
-        modes = (("all cores (%d)" % os.cpu_count(), False), ("2 cores (%s), taskset" % PINNED_CPUS, True))
+        modes = ((mode_label(False), False), (mode_label(True), True))
         samples = measure(programs, modes, options.runs)
         print("%s end to end, model file to G-code file; medians of %d alternating runs each" % (name, options.runs))
-        print("machine: %d cores, load average at the end %.1f (shared machine: other work may run)" %
-              (os.cpu_count(), os.getloadavg()[0]))
+        print("machine: %d cores, %d of them this script's, load average at the end %.1f (shared machine: other "
+              "work may run)" % (os.cpu_count(), cores_of(False), os.getloadavg()[0]))
         print("job: " + JOB)
         print("  ours:        " + OURS_SETTINGS)
         print("  CuraEngine:  creality_ender3 definitions evaluated by cura-args.py, " + " ".join(CURA_SETTINGS))
         print("  PrusaSlicer: built-in defaults, " + " ".join(PRUSA_SETTINGS))
         print("filament: net extruder travel of each G-code file, start code (a peer's purge line) included")
         print()
-        header = "| mode | program | wall s | CPU s | peak MiB | wall / Cura | peak / Cura | layers | filament mm |"
+        header = ("| mode | program | wall s | CPU s | peak MiB | wall / Cura | peak / Cura | layers | filament mm "
+                  "| wall s, each run | wall / Cura, each run |")
         print(header)
         print("|" + "---|" * (header.count("|") - 1))
         for row in table_rows(programs, modes, samples):
             print("| " + row)
         print()
-        print("the same job? what each output shows (travels that pass outside the outer walls of their layer, and")
-        print("how many of them retract first; of those, the travels that really leave the printed area, more than")
-        print("half a line width outside the model's section at the layer's middle, and how many of them retract;")
-        print("the first layer's extrusion speed, median and largest):")
+        print("the same job? what each output shows (travels that cross an outline of their layer's section, more")
+        print("than a line width outside the model's section at the layer's middle, as the end-to-end test counts")
+        print("them, and how many of them retract first; the travels that leave the printed area by more than half")
+        print("a line width, and how many of them retract; the first layer's extrusion speed, median and largest):")
         print()
         print("| program | layer heights mm | outline-crossing travels | of which retract | leaving the printed area "
               "| of which retract | first layer mm/s |")
@@ -565,7 +600,7 @@ def main():
                 print("| %s | no extrusion found | - | - | - | - | - |" % program.name)
                 continue
             steps, crossing, crossing_retracted, median_speed, top_speed, leaving, leaving_retracted = found
-            share = "%.0f %%" % (100.0 * crossing_retracted / crossing) if crossing else "-"
+            share = "%.1f %%" % (100.0 * crossing_retracted / crossing) if crossing else "-"
             leaving_share = "%.1f %%" % (100.0 * leaving_retracted / leaving) if leaving else "-"
             print("| %s | %s | %d | %d (%s) | %d | %d (%s) | %.0f / %.0f |" % (
                 program.name, describe_heights(steps), crossing, crossing_retracted, share, leaving, leaving_retracted,
@@ -607,13 +642,21 @@ def table_rows(programs, modes, samples):
             runs = samples[(program.name, mode)]
             medians[program.name] = tuple(statistics.median(r[i] for r in runs) for i in range(3))
         reference = medians.get("CuraEngine")
+        reference_runs = samples.get(("CuraEngine", mode))
         for program in programs:
             wall, cpu, peak = medians[program.name]
             ratio_wall = "%.2f" % (wall / reference[0]) if reference else "-"
             ratio_peak = "%.2f" % (peak / reference[2]) if reference else "-"
             filament = "%.0f" % program.filament if program.filament is not None else "?"
-            rows.append("%s | %s | %.2f | %.2f | %.0f | %s | %s | %s | %s |" % (
-                mode, program.name, wall, cpu, peak, ratio_wall, ratio_peak, program.layers, filament))
+            runs = samples[(program.name, mode)]
+            # The runs in the order they ran; the ratios pair each run with the peer's run of the
+            # same round, which met the same load.
+            each_wall = " ".join("%.2f" % r[0] for r in runs)
+            each_ratio = (" ".join("%.2f" % (r[0] / c[0]) for r, c in zip(runs, reference_runs))
+                          if reference_runs else "-")
+            rows.append("%s | %s | %.2f | %.2f | %.0f | %s | %s | %s | %s | %s | %s |" % (
+                mode, program.name, wall, cpu, peak, ratio_wall, ratio_peak, program.layers, filament, each_wall,
+                each_ratio))
     return rows
 
 

@@ -18,7 +18,8 @@ model is compared with its final picture of a run without a model (one such run 
     nine tenths of the pixels that the window shows in both final pictures (the window, its bed and its
     panels as they are without the model);
   model: the first screenshot that equals the final picture on nine tenths of the pixels in which the
-    two final pictures differ (the model and what showing it changes).
+    two final pictures differ within 150 pixels of the middle of that difference in the middle half
+    of the screen (the model, not the panels that showing it opens).
 Both are times from the process start. Then one click on the model (the middle of what the model
 changed in the middle half of the screen) and the time until the screen changes there (the selection
 drawn), and the resident size of the process (VmRSS) once it is still again. This program's own log
@@ -234,12 +235,13 @@ def seed_ours(display, build, home):
 
 def seed_prusa(display, home):
     """PrusaSlicer's configuration with the Original Prusa i3 MK3S installed (no configuration wizard),
-    no update checks and no hints; a first run closes whatever it still asks once."""
+    no update checks, no hints and the system information question answered for this version; a
+    first run closes whatever it still asks once."""
     folder = os.path.join(home, "config", "PrusaSlicer")
     os.makedirs(os.path.join(folder, "vendor"), exist_ok=True)
     shutil.copy("/usr/share/PrusaSlicer/profiles/PrusaResearch.ini", os.path.join(folder, "vendor"))
     with open(os.path.join(folder, "PrusaSlicer.ini"), "w") as ini:
-        ini.write("version = 2.5.0\nshow_hints = 0\npreset_update = 0\nnotify_release = none\n"
+        ini.write("version = 2.5.0\nversion_system_info_sent = 2.5.0\nshow_hints = 0\npreset_update = 0\nnotify_release = none\n"
                   "single_instance = 0\nshow_splash_screen = 1\n\n"
                   "[presets]\nfilament = Prusament PLA\nprint = 0.20mm QUALITY @MK3\n"
                   "printer = Original Prusa i3 MK3S & MK3S+\nsla_material = \nsla_print = \n\n"
@@ -382,6 +384,16 @@ def first_match(shots, final, mask):
     return None
 
 
+def near(different, point, reach=150):
+    """The pixels of the mask within reach of the point (all of them without a point)."""
+    if point is None:
+        return different
+    cols = columns()
+    x0, y0 = point
+    return [i for i in different
+            if abs((i // 3) % cols * SAMPLE - x0) <= reach and abs((i // 3) // cols * SAMPLE - y0) <= reach] or different
+
+
 def model_point(different):
     """The middle of what the model changed inside the middle half of the screen."""
     cols = columns()
@@ -453,7 +465,8 @@ def main():
                 record = run_once(display, name, args.build, homes[name], MODEL, keep, point)
                 alike, different = masks(bare[name], record["final"])
                 record["bed"] = first_match(record["shots"], sampled(bare[name]), alike)
-                record["model"] = first_match(record["shots"], sampled(record["final"]), different)
+                # The model: what changed around its middle, not the panels that showing it opened.
+                record["model"] = first_match(record["shots"], sampled(record["final"]), near(different, model_point(different)))
                 record["logShown"], record["logModel"] = log_times(record["log"])
                 results[name].append(record)
                 print("%s run %d: window and bed %s s, model %s s, click %s ms, RSS %s MiB" % (

@@ -10,7 +10,7 @@
 //   Window/Selection: 20 clicks, on the model and on the empty bed by turns; the time from the click
 //     to the end of the first frame that shows the new selection, and the frames drawn until then
 //     (median and worst). Target: at most PrusaSlicer's 0.28-0.43 s and at most 2 frames.
-//   Window/ToolPanels: every tool of the design and prepare ribbons opened by a click on its button;
+//   Window/ToolPanels: every tool of the design and prepare ribbons that has a panel, opened by a click on its button;
 //     the time from the click to the end of the first frame that shows its panel (median, worst and
 //     each tool's time). Target: at most 200 ms.
 //   Window/Memory: the resident size with the model loaded, after selecting it, after moving it with
@@ -437,12 +437,13 @@ void selection(benchmark::State& state)
     state.counters["worstFrames"] = worst(frameCounts);
 }
 
-// The tool buttons the page's ribbon shows, by object name, in the window's order.
+// The tool buttons the page's ribbon shows whose tools have a panel (not those that open a dialog),
+// by object name, in the window's order.
 void collectToolButtons(QQuickItem& item, app::RibbonModel& ribbon, std::vector<QString>& names)
 {
     const QVariant entry = item.property("item");
     if (auto* button = qobject_cast<app::RibbonToolButton*>(entry.value<QObject*>());
-        button != nullptr && item.isVisible() && !item.objectName().isEmpty()
+        button != nullptr && item.isVisible() && !item.objectName().isEmpty() && button->toolPropertiesModel() != nullptr
         && ribbon.findToolButtonByToolItemName(button->ribbonItem().name()) == button
         && std::find(names.begin(), names.end(), item.objectName()) == names.end())
         names.push_back(item.objectName());

@@ -295,6 +295,10 @@ def run_once(display, name, build, home, model, keep=None, click=None):
     env = program_env(display, home)
     log_path = os.path.join(home, "run.log")
     shots = []
+    # The screen is empty again (the previous program's windows gone) before the clock starts.
+    end = time.monotonic() + 15
+    while time.monotonic() < end and display.xdotool("search", "--onlyvisible", "--name", ".").split():
+        time.sleep(0.1)
     with open(log_path, "w") as log:
         start = time.monotonic()
         process = subprocess.Popen(["taskset", "-c", PINNED_CPUS] + command(name, build, model), env=env,

@@ -40,6 +40,7 @@
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRect>
 #include <QTest>
 #include <QThread>
 
@@ -62,6 +63,7 @@
 #include "tarnAppCore/qmlModels/RibbonModel.h"
 #include "tarnAppCore/qmlModels/RibbonToolButton.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/tools/TarnTool.h"
 #include "tarnAppCore/tools/ToolApplyMode.h"
 
 namespace {
@@ -295,10 +297,14 @@ struct Session {
     }
 };
 
+// The session the benchmarks share, started by the first one that asks for it.
+Session* gSession = nullptr;
+
 Session& session()
 {
     static Session* started = [] {
         auto* made = new Session();
+        gSession = made;
         const QString model = QStringLiteral(TARN_SHARED_MODELS_DIR "/3DBenchy.3mf");
         made->program = std::make_unique<app::StartedProgram>(QStringList{model});
         made->frames = std::make_unique<FrameWatch>(made->view());
@@ -348,6 +354,16 @@ glm::vec3 modelCentre(Session& s)
     return (box.min + box.max) * 0.5f;
 }
 
+// A point on the hull: the middle of the box at a fifth of its height (through the middle of the
+// box the view may look through the cabin's door onto the bed).
+glm::vec3 hullPoint(Session& s)
+{
+    const auto box = s.model()->absoluteBoundingBox(_3d::Model<float>::UseMeshBox | _3d::Model<float>::IncludeChildren);
+    glm::vec3 point = (box.min + box.max) * 0.5f;
+    point.y = box.min.y + 0.2f * (box.max.y - box.min.y);
+    return point;
+}
+
 void hover(benchmark::State& state)
 {
     Session& s = session();
@@ -393,7 +409,7 @@ void selection(benchmark::State& state)
 {
     Session& s = session();
     showDesignPage(s);
-    const QPoint onModel = s.windowPoint(modelCentre(s));
+    const QPoint onModel = s.windowPoint(hullPoint(s));
     // Empty bed: beside the model, inside the view.
     const auto box = s.model()->absoluteBoundingBox(_3d::Model<float>::UseMeshBox | _3d::Model<float>::IncludeChildren);
     const QPoint onBed = s.windowPoint(glm::vec3(box.max.x + 60.0f, 0.0f, (box.min.z + box.max.z) * 0.5f));
@@ -437,13 +453,15 @@ void selection(benchmark::State& state)
     state.counters["worstFrames"] = worst(frameCounts);
 }
 
-// The tool buttons the page's ribbon shows whose tools have a panel (not those that open a dialog),
+// The tool buttons the page's ribbon shows whose tools have a panel (not the one-shot commands, which
+// may open a dialog),
 // by object name, in the window's order.
 void collectToolButtons(QQuickItem& item, app::RibbonModel& ribbon, std::vector<QString>& names)
 {
     const QVariant entry = item.property("item");
     if (auto* button = qobject_cast<app::RibbonToolButton*>(entry.value<QObject*>());
         button != nullptr && item.isVisible() && !item.objectName().isEmpty() && button->toolPropertiesModel() != nullptr
+        && dynamic_cast<app::EventTool*>(button->tool()) == nullptr
         && ribbon.findToolButtonByToolItemName(button->ribbonItem().name()) == button
         && std::find(names.begin(), names.end(), item.objectName()) == names.end())
         names.push_back(item.objectName());
@@ -479,6 +497,9 @@ void toolPanels(benchmark::State& state)
                 if (button == nullptr || !button->isVisible())
                     continue;
                 const QPoint at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+                // A button the ribbon scrolled out of the window waits for a person to scroll to it.
+                if (!QRect(QPoint(0, 0), s.view().size()).contains(at))
+                    continue;
                 const auto start = Clock::now();
                 QTest::mouseClick(&s.view(), Qt::LeftButton, Qt::NoModifier, at);
                 app::RibbonToolButton* active = nullptr;
@@ -518,7 +539,7 @@ void memory(benchmark::State& state)
         s.model()->setSelected(false);
         s.quiet();
         state.counters["loadedMiB"] = residentMiB();
-        QTest::mouseClick(&s.view(), Qt::LeftButton, Qt::NoModifier, s.windowPoint(modelCentre(s)));
+        QTest::mouseClick(&s.view(), Qt::LeftButton, Qt::NoModifier, s.windowPoint(hullPoint(s)));
         waitFor([&] { return s.model()->selected(); }, 20000);
         s.quiet();
         state.counters["selectedMiB"] = residentMiB();
@@ -550,3 +571,19 @@ BENCHMARK(toolPanels)->Name("Window/ToolPanels")->Iterations(1)->UseManualTime()
 BENCHMARK(memory)->Name("Window/Memory")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    // The program ends as a person closes it, with its window and GL context, before the statics go.
+    if (gSession != nullptr) {
+        gSession->frames.reset();
+        gSession->program.reset();
+        delete gSession;
+        gSession = nullptr;
+    }
+    return 0;
+}

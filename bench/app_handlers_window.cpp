@@ -415,6 +415,7 @@ void selection(benchmark::State& state)
     const QPoint onBed = s.windowPoint(glm::vec3(box.max.x + 60.0f, 0.0f, (box.min.z + box.max.z) * 0.5f));
     std::vector<double> latencies;
     std::vector<double> frameCounts;
+    const std::size_t uploadsBefore = s.layer().uploadCounts().meshes.load();
     for (auto _ : state) {
         for (int click = 0; click < 20; ++click) {
             app::ProjectObject* object = s.model();
@@ -451,6 +452,8 @@ void selection(benchmark::State& state)
     state.counters["worstMs"] = worst(latencies);
     state.counters["medianFrames"] = median(frameCounts);
     state.counters["worstFrames"] = worst(frameCounts);
+    // Whole meshes sent to the device again meanwhile (a selection should send none).
+    state.counters["meshUploads"] = double(s.layer().uploadCounts().meshes.load() - uploadsBefore);
 }
 
 // The tool buttons the page's ribbon shows whose tools have a panel (not the one-shot commands, which
@@ -483,6 +486,7 @@ void toolPanels(benchmark::State& state)
 {
     Session& s = session();
     std::vector<double> times;
+    const std::size_t uploadsBefore = s.layer().uploadCounts().meshes.load();
     for (auto _ : state) {
         for (const app::PageType::Type page : {app::PageType::Design, app::PageType::Prepare}) {
             s.application().setActivePage(page);
@@ -525,6 +529,7 @@ void toolPanels(benchmark::State& state)
         }
         state.SetIterationTime(median(times) / 1000.0);
     }
+    state.counters["meshUploads"] = double(s.layer().uploadCounts().meshes.load() - uploadsBefore);
     state.counters["tools"] = double(times.size());
     state.counters["medianMs"] = median(times);
     state.counters["worstMs"] = worst(times);

@@ -12,13 +12,16 @@ FirstModelFrame::~FirstModelFrame()
     release();
 }
 
-void FirstModelFrame::arm(QQuickWindow* window)
+void FirstModelFrame::arm(QQuickWindow* window, std::function<bool()> shown)
 {
     int idle = Idle;
     if (window == nullptr || !mState.compare_exchange_strong(idle, Armed))
         return;
+    mShown = std::move(shown);
     // Both on the render thread: the synchronisation takes the scene over while this thread waits.
-    mSync = connect(window, &QQuickWindow::beforeSynchronizing, this, [this] {
+    mSync = connect(window, &QQuickWindow::afterSynchronizing, this, [this] {
+        if (mShown && !mShown())
+            return;
         int armed = Armed;
         mState.compare_exchange_strong(armed, Synchronized);
     }, Qt::DirectConnection);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include <QMetaObject>
 #include <QObject>
@@ -10,15 +11,18 @@ class QQuickWindow;
 namespace tarn::app {
 
 // Logs, once per run, how long after the process start the window first drew a frame that shows
-// the models of the first finished import: the first frame whose synchronisation began after arm().
+// the models of the first finished import: the first frame synchronised after arm() at whose
+// synchronisation the view had them (the condition says so; without one, the first frame
+// synchronised after arm()).
 class FirstModelFrame : public QObject {
     Q_OBJECT
 public:
     explicit FirstModelFrame(QObject* parent = nullptr) : QObject(parent) {}
     ~FirstModelFrame() override;
 
-    // Watches the window's next frame; nothing after the first report.
-    void arm(QQuickWindow* window);
+    // Watches the window's frames; nothing after the first report. The condition is asked on the
+    // render thread while the window synchronises (the GUI thread waits meanwhile).
+    void arm(QQuickWindow* window, std::function<bool()> shown = {});
     bool reported() const { return mState.load() == Reported; }
 
 private:
@@ -26,6 +30,7 @@ private:
     void release();
 
     std::atomic<int> mState{Idle};
+    std::function<bool()> mShown;
     QMetaObject::Connection mSync;
     QMetaObject::Connection mSwap;
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <QFileInfo>
+#include <QPointer>
 
 #include "app/AppFileOperations.h"
 #include "app/ApplicationView.h"
@@ -23,6 +24,8 @@
 #include "mesh/io/ModelFileImport.h"
 #include "mesh/io/TopologyRepair.h"
 #include "render/scene/meshes/GraphMesh.h"
+#include "render/scene/ecs/ResourceSystem.h"
+#include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/ManuHelper.h"
@@ -153,6 +156,32 @@ private:
     bool mShowProgress;
     ImportRepairRule mRule;
 };
+
+// Whether the view shows the imported meshes: a model of the view has each of them (the design
+// object itself or a reference on the prepare page), the view took every change over and none of
+// its meshes is still being built for the device. Asked while the window synchronises, when the
+// GUI thread waits.
+std::function<bool()> importedModelsShown(QQuickItem* viewLayer, const DynamicArray<ModelImportData*>& imported)
+{
+    QPointer<_3d::GraphicsLayer> layer = qobject_cast<_3d::GraphicsLayer*>(viewLayer);
+    if (layer.isNull())
+        return {};
+    std::vector<std::weak_ptr<_3d::Mesh<float>>> meshes;
+    for (const ModelImportData* entry : imported)
+        if (entry->object != nullptr && entry->object->mesh())
+            meshes.push_back(entry->object->mesh());
+    return [layer, meshes = std::move(meshes)] {
+        // A window synchronises without the view when only other items changed: the view's
+        // recorded changes wait for a synchronisation of the view itself.
+        if (layer.isNull() || layer->tracker().hasPendingWork()
+            || layer->uploadCounts().meshBuildsPending.load(std::memory_order_relaxed) != 0)
+            return false;
+        for (const auto& weak : meshes)
+            if (const auto mesh = weak.lock(); mesh && !layer->tracker().follows(mesh.get()))
+                return false;
+        return true;
+    };
+}
 
 bool finiteBox(const glm::vec3& min, const glm::vec3& max)
 {
@@ -308,7 +337,7 @@ void TarnApplication::onAllModelsImported(DynamicArray<ModelImportData>& batch, 
     if (mQmlModels != nullptr && (page == PageType::Design || page == PageType::Prepare))
         if (RibbonModel* ribbon = mQmlModels->pageNavModel().ribbon(PageType::Type(page)))
             ribbon->setToolItemActive(QStringLiteral("Transformation"), true);
-    mFirstModelFrame->arm(mView);
+    mFirstModelFrame->arm(mView, importedModelsShown(mView != nullptr ? mView->graphicsLayer() : nullptr, imported));
 }
 
 } // namespace tarn::app

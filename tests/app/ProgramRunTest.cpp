@@ -270,6 +270,7 @@ TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
         std::string recentAfterExport;
         QImage exportedPicture;
         std::unique_ptr<slicer::FdmPrinter<float>> printer;
+        std::vector<std::string> startLog;
     } seen;
     QTemporaryDir exportFolder;
     ASSERT_TRUE(exportFolder.isValid());
@@ -281,10 +282,14 @@ TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
     setStartupObserver([&seen](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&seen, &app] {
             answerProgramPopups(app);
+            windowtest::RunLog log;
+            log.attach();
             const auto designCount = [&app] { return programDesignObjects(app); };
             test::waitFor([&] { return designCount() > 0 && app.fileOperations().pendingImports().empty(); }, 120000);
+            test::waitFor([&] { return log.count("First frame with the imported models") > 0; }, 120000);
             windowtest::waitUntilIdle(app);
             windowtest::settleWindow(*app.view());
+            seen.startLog = log.lines();
             seen.designObjects = designCount();
             seen.projectName = app.projectName();
             if (PrinterObject* tray = app.services().prepareProject().defaultPrinter())
@@ -364,6 +369,18 @@ TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
     ASSERT_FALSE(seen.imported.isNull());
     EXPECT_GT(test::distinctColours(seen.imported), 4);
     setFileDialogHandler(nullptr);
+    // The start's log times the first frame that shows the model: after the model's mesh, built
+    // aside, is on the device, never before it is in the view.
+    const auto lineOf = [&seen](const char* text) {
+        for (std::size_t i = 0; i < seen.startLog.size(); ++i)
+            if (seen.startLog[i].find(text) != std::string::npos)
+                return int(i);
+        return -1;
+    };
+    const int onDevice = lineOf("built aside is on the device");
+    const int firstFrame = lineOf("First frame with the imported models");
+    EXPECT_GE(onDevice, 0) << "Benchy's mesh is built aside";
+    EXPECT_GT(firstFrame, onDevice) << "the first frame with the model comes once its mesh is on the device";
 
     EXPECT_EQ(seen.strategy, "FDM Default") << "the strategy a first start assigns";
     std::cout << "[ measure  ] longest GUI stall while slicing: " << seen.longestStall << " ms\n";

@@ -24,6 +24,8 @@
 #include "slicer/gcode/GCodeParser.h"
 #include "slicer/machine/FdmPrinter.h"
 #include "app/AppFileOperations.h"
+#include "render/scene/ecs/ResourceSystem.h"
+#include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/ProjectObject.h"
@@ -70,7 +72,11 @@ bool waitForImportedModels(TarnApplication& app)
     return test::waitFor([&app] {
         std::size_t count = 0;
         app.services().designProject().for_each_child([&count](ProjectObject*) { ++count; });
-        return count > 0 && app.fileOperations().pendingImports().empty();
+        if (count == 0 || !app.fileOperations().pendingImports().empty())
+            return false;
+        // Large meshes are built aside for the view: they are there once none is pending.
+        const auto* layer = app.view() != nullptr ? qobject_cast<_3d::GraphicsLayer*>(app.view()->graphicsLayer()) : nullptr;
+        return layer == nullptr || layer->uploadCounts().meshBuildsPending.load() == 0;
     }, 120000);
 }
 
@@ -289,6 +295,12 @@ int RunLog::count(const std::string& text) const
     for (const std::string& line : mSink->lines)
         found += line.find(text) != std::string::npos ? 1 : 0;
     return found;
+}
+
+std::vector<std::string> RunLog::lines() const
+{
+    std::lock_guard guard(mSink->linesLock);
+    return mSink->lines;
 }
 
 void quitProgram()

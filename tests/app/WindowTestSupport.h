@@ -30,8 +30,9 @@ bool itemVisible(ApplicationView& view, const QString& name);
 // One left click of the mouse on the item's centre, as a person gives it.
 void clickItem(ApplicationView& view, const QString& name);
 
-// Waits until the design page holds the command line's models and no import is pending, for at
-// most two minutes; whether it does.
+// Waits until the design page holds the command line's models, no import is pending and the 3D
+// view has every mesh on the device (none is being built aside), for at most two minutes; whether
+// it does.
 bool waitForImportedModels(TarnApplication& app);
 
 // Clicks the Prepare tab and SLICE as the user does and waits for the slice to end and the G-code
@@ -100,6 +101,8 @@ public:
     int count(const std::string& text) const;
     // How many lines it holds.
     int size() const;
+    // The lines seen so far, in order.
+    std::vector<std::string> lines() const;
 
     struct Sink;
 

@@ -141,7 +141,9 @@ bool GraphicsLayer::isUpdateNeeded() const
         std::lock_guard lock(mTracker.mutex());
         sizeChanged = mSizeChanged;
     }
-    return sizeChanged || mElapsedMs >= interval || mTracker.hasPendingWork();
+    // A mesh built aside is shown by the next frame.
+    const bool meshBuilt = mUploadCounts->meshBuildsReady.load(std::memory_order_acquire) > 0;
+    return sizeChanged || meshBuilt || mElapsedMs >= interval || mTracker.hasPendingWork();
 }
 
 void GraphicsLayer::timerEvent(QTimerEvent* event)

@@ -21,6 +21,7 @@
 #include "render/scene/techniques/RenderTechnique.h"
 #include "render/scene/techniques/DefaultRenderPass.h"
 #include "render/view/GraphicsLayer.h"
+#include "render/view/MousePickRequests.h"
 #include "render/view/PickReadback.h"
 #include "render/view/PickingSystem.h"
 #include "render/view/RenderStartup.h"
@@ -259,7 +260,8 @@ void GraphicsRenderer::synchronizeCommands(GraphicsLayer* layer)
         if (mPickRequests.empty()) {
             mPickRequests.swap(requests);
         } else {
-            mPickRequests.insert(mPickRequests.end(), requests.begin(), requests.end());
+            for (const auto& request : requests)
+                queuePickRequest(mPickRequests, request);
             requests.clear();
         }
     }
@@ -288,6 +290,10 @@ void GraphicsRenderer::synchronizeCommands(GraphicsLayer* layer)
 void GraphicsRenderer::processCommands()
 {
     mSceneChanged = false;
+    // Meshes built aside since the last frame are uploaded first: a change recorded since then
+    // comes after them.
+    if (mResourceSystem->finishMeshBuilds())
+        mSceneChanged = true;
     mCameraSystem->setFrustumsDirty(!mCameraCommands.empty() || !mModelCommands.empty());
     const bool anyCommand = !mCameraCommands.empty() || !mModelCommands.empty() || !mMeshOperations.empty()
                             || !mTechniqueOperations.empty() || !mImageOperations.empty();
@@ -373,6 +379,12 @@ void GraphicsRenderer::processCommands()
         mResizePending = false;
     }
 
+    // While a mesh is being built aside the picks wait: what is under a point may be that mesh,
+    // which the pick images cannot show yet. They are answered in the frame that has it.
+    if (mResourceSystem->meshBuildsPending()) {
+        mPickPending = false;
+        return;
+    }
     mPickPending = !mPickRequests.empty();
     for (const auto& request : mPickRequests)
         mPickingSystem->pick(request);

@@ -37,6 +37,7 @@ class Mesh;
 // owns the device, the resource, render and picking systems and a shared reference to every mesh,
 // technique and image on the GPU, which it gives up on this thread once the GUI side let go.
 // Nothing thrown inside it reaches Qt Quick: a failure is logged and the view stays as it was.
+// Picks wait while a mesh is being built aside, so that a point on it finds it once it is drawn.
 class GraphicsRenderer : public QQuickFramebufferObject::Renderer {
 public:
     static GraphicsRenderer* create(const GraphicsLayer* layer, std::shared_ptr<ECSEngine> engine,

@@ -79,4 +79,13 @@ PickRequest<float> makeWheelPickRequest(const QPointF& position, int angleDeltaY
     return request;
 }
 
+void queuePickRequest(std::vector<PickRequest<float>>& queue, const PickRequest<float>& request)
+{
+    if (request.behavior == MouseBehavior::HoverMove && !queue.empty() && queue.back().behavior == MouseBehavior::HoverMove) {
+        queue.back() = request;
+        return;
+    }
+    queue.push_back(request);
+}
+
 } // namespace tarn::_3d

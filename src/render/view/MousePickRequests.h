@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <glm/vec2.hpp>
 
 #include "render/scene/PickResult.h"
@@ -28,5 +30,10 @@ PickRequest<float> makeHoverPickRequest(const QPointF& position, MouseBehavior b
 
 // A wheel turn: button 2 whatever is held, the vertical angle delta in eighths of a degree.
 PickRequest<float> makeWheelPickRequest(const QPointF& position, int angleDeltaY, double itemHeight);
+
+// Appends the request to the requests waiting for an answer. Only where the pointer is now matters
+// to hovering: a hover move replaces a hover move waiting last, so that moving never leaves picks to
+// catch up on; any other request keeps its place, and the hover moves before it stay in order.
+void queuePickRequest(std::vector<PickRequest<float>>& queue, const PickRequest<float>& request);
 
 } // namespace tarn::_3d

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 #include <spdlog/spdlog.h>
 
@@ -22,7 +23,9 @@ namespace tarn::_3d {
 
 namespace {
 
-constexpr std::uint64_t kFenceTimeoutNs = 1000000000ull;
+// How long a read-back may take: the software rasteriser of a loaded machine finishes the frame's
+// draws first, which takes seconds; only a driver that does not answer at all misses.
+constexpr std::uint64_t kFenceTimeoutNs = 10000000000ull;
 
 // The batch key of a pickable entity, or false when its technique has no enabled pick pass.
 bool pickBatchKey(const RenderTechnique& technique, const RenderParamsComponent* params, RenderBatchKey& key)
@@ -129,6 +132,7 @@ void PickingSystem::__resize(unsigned width, unsigned height)
         return;
     releaseImages();
     mRenderNeeded = true;
+    mValidRegion.reset();
     if (width == 0 || height == 0)
         return;
     using Format = RenderImageFormatEnum;
@@ -159,14 +163,59 @@ void PickingSystem::__resize(unsigned width, unsigned height)
     mFramebuffer = device->createFramebuffer(desc);
 }
 
+namespace {
+
+// How far around the queued points the pick images are drawn: moves within it read what is there.
+constexpr std::int32_t kPickMargin = 48;
+
+} // namespace
+
+bool PickingSystem::covers(const PickRequest<float>& request) const
+{
+    if (!mValidRegion)
+        return false;
+    const auto x = static_cast<std::int64_t>(request.x);
+    const auto y = static_cast<std::int64_t>(request.y);
+    return x >= mValidRegion->x && y >= mValidRegion->y && x < std::int64_t(mValidRegion->x) + mValidRegion->width
+           && y < std::int64_t(mValidRegion->y) + mValidRegion->height;
+}
+
+RenderRect PickingSystem::regionAroundQueue() const
+{
+    std::int64_t left = std::numeric_limits<std::int64_t>::max();
+    std::int64_t bottom = left;
+    std::int64_t right = std::numeric_limits<std::int64_t>::min();
+    std::int64_t top = right;
+    for (const PickRequest<float>& request : mQueue) {
+        const auto x = static_cast<std::int64_t>(request.x);
+        const auto y = static_cast<std::int64_t>(request.y);
+        left = std::min(left, x - kPickMargin);
+        bottom = std::min(bottom, y - kPickMargin);
+        right = std::max(right, x + kPickMargin + 1);
+        top = std::max(top, y + kPickMargin + 1);
+    }
+    left = std::max<std::int64_t>(left, 0);
+    bottom = std::max<std::int64_t>(bottom, 0);
+    right = std::min<std::int64_t>(right, width());
+    top = std::min<std::int64_t>(top, height());
+    if (right <= left || top <= bottom)
+        return {0, 0, 0, 0};
+    return {static_cast<std::int32_t>(left), static_cast<std::int32_t>(bottom), static_cast<std::uint32_t>(right - left),
+            static_cast<std::uint32_t>(top - bottom)};
+}
+
 void PickingSystem::update(double)
 {
     if (mQueue.empty() || !engine())
         return;
-    if (mRenderNeeded) {
-        mPickBatches.clear();
-        mHudPickBatches.clear();
-    }
+    // The pick images hold the scene as it was last drawn, around the points picked then: they
+    // are drawn again, around the queued points only, when the scene changed or a point lies
+    // outside what they hold.
+    bool render = mRenderNeeded;
+    for (const PickRequest<float>& request : mQueue)
+        render = render || !covers(request);
+    mPickBatches.clear();
+    mHudPickBatches.clear();
     CameraTable cameraTable;
     for (Entity* entity : engine()->entities()) {
         if (auto* camera = entity->component<CameraComponent>()) {
@@ -197,19 +246,23 @@ void PickingSystem::update(double)
             }
             key.cameraOrder = camera->order;
             key.camera = camera;
-            if (mRenderNeeded)
+            if (render)
                 (key.hud ? mHudPickBatches : mPickBatches)[key].push_back(entity);
             cameraTable[camera->order][key].push_back(entity);
         }
         pickList.push_back(entity);
     }
-    if (mRenderNeeded && mFramebuffer) {
+    if (render && mFramebuffer) {
+        const RenderRect region = regionAroundQueue();
+        setDrawClip(region);
         renderBatches(mFramebuffer, mPickBatches, pickBuffersClear(), nullptr);
         mPickBatches.clear();
         if (!mHudPickBatches.empty()) {
             renderBatches(mFramebuffer, mHudPickBatches, depthClear(), nullptr);
             mHudPickBatches.clear();
         }
+        setDrawClip(std::nullopt);
+        mValidRegion = region;
         mRenderNeeded = false;
     }
     evalPickAndSendResults(pickList, cameraTable);

@@ -17,8 +17,9 @@ class RenderFramebuffer;
 class RenderImage;
 
 // Answers the view's pick requests on the render thread. Every pickable entity is drawn with its
-// pick pass into five full-window images (model identity, face, depth, normal, group), only in
-// frames in which the scene changed; each request reads the texels under its point back, falls
+// pick pass into five window-sized images (model identity, face, depth, normal, group), around the
+// queued points only (a margin of pixels about them), in frames in which the scene changed or a
+// point lies outside what the images hold; each request reads the texels under its point back, falls
 // back to the scene's depth where no pickable model is, and posts one PickEventCommand on the
 // engine's message bus. A model under the point answers through the camera that drew it there
 // (of the cameras that see it and whose viewport takes the point, the highest order: HUD pickables
@@ -54,6 +55,10 @@ private:
     using CameraTable = std::map<std::uint8_t, BatchMap>;
 
     void releaseImages();
+    // Whether the pick images hold what is under the request's point.
+    bool covers(const PickRequest<float>& request) const;
+    // The queued points with the margin about them, inside the images.
+    RenderRect regionAroundQueue() const;
     void evalPickAndSendResults(const std::vector<Entity*>& pickList, const CameraTable& cameraTable);
     // The texels of the pick images under the point; nothing when they cannot be read.
     std::optional<PickTexel> readPickTexel(const PickRequest<float>& request);
@@ -67,6 +72,8 @@ private:
 
     RenderImage* mWorldDepthImage = nullptr;
     bool mRenderNeeded = true;
+    // Where the pick images hold the scene as last drawn.
+    std::optional<RenderRect> mValidRegion;
     std::deque<PickRequest<float>> mQueue;
     BatchMap mPickBatches;
     BatchMap mHudPickBatches;

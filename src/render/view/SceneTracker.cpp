@@ -9,6 +9,7 @@
 #include "render/scene/meshes/Mesh.h"
 #include "render/scene/techniques/RenderTechnique.h"
 #include "render/view/FrameTiming.h"
+#include "render/view/MousePickRequests.h"
 
 namespace tarn::_3d {
 
@@ -83,6 +84,11 @@ void SceneTracker::remove(ModelF* model, std::uint8_t world)
 bool SceneTracker::has(const ModelF* model) const
 {
     return mModelSet.count(const_cast<ModelF*>(model)) != 0;
+}
+
+bool SceneTracker::follows(const Mesh<float>* mesh) const
+{
+    return mMeshSubscriptions.count(const_cast<Mesh<float>*>(mesh)) != 0;
 }
 
 void SceneTracker::addModelLocked(ModelF* model, std::uint8_t world)
@@ -474,7 +480,7 @@ bool SceneTracker::hasPendingWork() const
 void SceneTracker::appendPickRequest(const PickRequest<float>& request)
 {
     std::lock_guard lock(mMutex);
-    mPickRequests.push_back(request);
+    queuePickRequest(mPickRequests, request);
 }
 
 } // namespace tarn::_3d

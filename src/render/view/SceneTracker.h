@@ -49,9 +49,12 @@ public:
     bool has(const Model<float>* model) const;
     bool has(const Camera<float>* camera) const;
     bool has(const Animation* animation) const;
+    // Whether a registered model shows the mesh.
+    bool follows(const Mesh<float>* mesh) const;
     // Unregisters everything and gives up every subscription; recorded commands stay.
     void clear();
 
+    // Queues a pick for the next frame; a hover move replaces a hover move still queued last.
     void appendPickRequest(const PickRequest<float>& request);
     void setRenderingPaused(bool paused);
     bool renderingPaused() const;

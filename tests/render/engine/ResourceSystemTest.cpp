@@ -2,11 +2,14 @@
 
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "render/device/GLRenderResources.h"
 #include "render/scene/DdsTestFiles.h"
 #include "render/scene/images/BitmapImage.h"
+#include "render/scene/meshes/GraphMesh.h"
 #include "render/scene/techniques/RenderTechnique.h"
 
 // The resource system on the GL device: one device copy per asset, uploads, re-uploads and
@@ -119,6 +122,101 @@ TEST_F(ResourceSystemTest, DrawRangesCountIndicesOrVertices)
         EXPECT_EQ(component->count, c.count);
         resources().releaseMesh(&mesh);
     }
+}
+
+// A graph of cells x cells squares, two triangles each, covering the square from (-1, -1) to (1, 1).
+std::shared_ptr<GraphMesh<float>> gridMesh(int cells)
+{
+    auto mesh = std::make_shared<GraphMesh<float>>();
+    auto& graph = *mesh->writableGraph();
+    std::vector<GraphMesh<float>::TriMesh::VertexHandle> vertices;
+    for (int row = 0; row <= cells; ++row)
+        for (int column = 0; column <= cells; ++column)
+            vertices.push_back(graph.add_vertex({-1.0f + 2.0f * float(column) / float(cells),
+                                                 -1.0f + 2.0f * float(row) / float(cells), 0.0f}));
+    const auto at = [&](int row, int column) { return vertices[std::size_t(row * (cells + 1) + column)]; };
+    for (int row = 0; row < cells; ++row) {
+        for (int column = 0; column < cells; ++column) {
+            graph.add_face(at(row, column), at(row, column + 1), at(row + 1, column + 1));
+            graph.add_face(at(row, column), at(row + 1, column + 1), at(row + 1, column));
+        }
+    }
+    return mesh;
+}
+
+// Waits (on the counts, never on a time) until the builds aside are done, and uploads them.
+bool finishBuilds(ResourceSystem& resources)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (resources.uploadCounts().meshBuildsReady.load() < resources.uploadCounts().meshBuildsPending.load()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return resources.finishMeshBuilds();
+}
+
+// A large mesh's first arrays are built on another thread from the mesh as it was, so that nothing
+// waits for them; it draws nothing until they are uploaded, then what it was when it was asked for.
+// A change before that, or its release, drops the build: the change is uploaded at once.
+TEST_F(ResourceSystemTest, LargeMeshesAreBuiltAsideFromTheMeshAsItWas)
+{
+    auto mesh = gridMesh(100);
+    ASSERT_EQ(mesh->pointCount(), 60000u);
+    RenderMeshComponent* component = resources().createMesh(mesh.get());
+    EXPECT_TRUE(resources().meshBuildPending(mesh.get()));
+    EXPECT_EQ(component->count, 0u) << "nothing is drawn before the arrays are there";
+    EXPECT_EQ(resources().uploadCounts().meshes, 0u);
+    EXPECT_EQ(resources().uploadCounts().meshBuildsPending, 1u);
+    EXPECT_EQ(resources().createMesh(mesh.get()), component) << "a second model waits for the same build";
+
+    // The GUI side moves the mesh off the picture meanwhile: the build keeps what it was given.
+    auto& graph = *mesh->writableGraph();
+    for (auto vertex : graph.vertices())
+        graph.point(vertex)[0] += 10.0f;
+
+    ASSERT_TRUE(finishBuilds(resources()));
+    EXPECT_FALSE(resources().meshBuildPending(mesh.get()));
+    EXPECT_EQ(resources().uploadCounts().meshBuildsPending, 0u);
+    EXPECT_EQ(resources().uploadCounts().meshBuildsReady, 0u);
+    EXPECT_EQ(resources().uploadCounts().meshes, 1u);
+    EXPECT_EQ(component->count, 60000u);
+    EXPECT_EQ(component->vertexBuffer->size(), 60000u * 12u);
+
+    Entity* entity = show(component);
+    GreyPass pass;
+    pass.init(&device());
+    RenderTarget target(device(), size, size);
+    const RenderBatchKey key{0, &camera, false, 1, &pass, nullptr, nullptr};
+    const auto draw = [&] { return drawInto(target, [&](RenderCommandList& list) { pass.render(&list, key, {entity}); }); };
+    EXPECT_EQ(draw().at(64, 64).r, 128) << "the grid as it was when it was asked for";
+    // The change is uploaded as every change is: at once.
+    resources().updateMesh(mesh.get());
+    EXPECT_EQ(draw().at(64, 64), rgba8(clearValue));
+
+    // Changed while it is being built: uploaded at once, and the build's arrays are never used.
+    auto changed = gridMesh(100);
+    RenderMeshComponent* early = resources().createMesh(changed.get());
+    ASSERT_TRUE(resources().meshBuildPending(changed.get()));
+    changed->setRange({0, 30000});
+    resources().updateMesh(changed.get());
+    EXPECT_FALSE(resources().meshBuildPending(changed.get()));
+    EXPECT_EQ(early->count, 30000u);
+    const std::size_t uploads = resources().uploadCounts().meshes;
+    // Released while it is being built: nothing is left of it once its thread is done.
+    auto released = gridMesh(100);
+    resources().createMesh(released.get());
+    resources().releaseMesh(released.get());
+    released.reset();
+    EXPECT_FALSE(finishBuilds(resources())) << "no build left to upload";
+    EXPECT_EQ(resources().uploadCounts().meshes, uploads);
+    EXPECT_EQ(resources().uploadCounts().meshBuildsPending, 0u);
+    EXPECT_EQ(early->count, 30000u);
+
+    // Small meshes are uploaded at once.
+    auto small = gridMesh(10);
+    EXPECT_EQ(resources().createMesh(small.get())->count, 600u);
+    EXPECT_FALSE(resources().meshBuildPending(small.get()));
 }
 
 TEST_F(ResourceSystemTest, InvalidAndEmptyMeshesDrawNothing)

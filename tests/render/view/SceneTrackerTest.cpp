@@ -89,15 +89,18 @@ TEST(SceneTracker, SharedMeshesAreFollowedWhileAnyRegisteredModelUsesThem)
     auto mesh = trackerCube();
     ModelF a(mesh, nullptr);
     ModelF b(mesh, nullptr);
+    EXPECT_FALSE(tracker.follows(mesh.get()));
     tracker.add(&a, 0);
     tracker.add(&b, 0);
     tracker.remove(&a, 0);
+    EXPECT_TRUE(tracker.follows(mesh.get())) << "b still shows it";
     mesh->changed(mesh.get());
     EXPECT_EQ(tracker.meshCommands().at(mesh.get()), Op::Update);
     mesh->rangeChanged(mesh.get());
     EXPECT_EQ(tracker.meshCommands().at(mesh.get()), Op::Update | Op::UpdateRange);
     tracker.meshCommands().clear();
     tracker.remove(&b, 0);
+    EXPECT_FALSE(tracker.follows(mesh.get()));
     mesh->changed(mesh.get());
     EXPECT_TRUE(tracker.meshCommands().empty());
 }
@@ -154,6 +157,53 @@ TEST(SceneTracker, FrameIntervalFollowsRunningAnimationsAndPausing)
     }
     EXPECT_NEAR(tracker.frameIntervalMs(), 33.333, 1e-3) << "a deleted animation leaves";
     EXPECT_FALSE(tracker.hasPendingWork()) << "animation commands are the GUI thread's own";
+}
+
+// Hovering only asks where the pointer is now: queued hover moves collapse into the newest, while
+// presses, drags, wheel turns and the hover moves between them keep their order.
+TEST(SceneTracker, QueuedHoverMovesCollapseIntoTheNewest)
+{
+    SceneTracker tracker;
+    const auto request = [](MouseBehavior behavior, float x, std::int32_t button = 0) {
+        PickRequest<float> made;
+        made.behavior = behavior;
+        made.x = x;
+        made.y = 10.0f;
+        made.button = button;
+        return made;
+    };
+    tracker.appendPickRequest(request(MouseBehavior::HoverEnter, 0.0f));
+    for (int i = 1; i <= 50; ++i)
+        tracker.appendPickRequest(request(MouseBehavior::HoverMove, float(i)));
+    tracker.appendPickRequest(request(MouseBehavior::Press, 50.0f, 1));
+    tracker.appendPickRequest(request(MouseBehavior::Move, 51.0f, 1));
+    tracker.appendPickRequest(request(MouseBehavior::Move, 52.0f, 1));
+    tracker.appendPickRequest(request(MouseBehavior::Release, 52.0f, 1));
+    tracker.appendPickRequest(request(MouseBehavior::HoverMove, 53.0f));
+    tracker.appendPickRequest(request(MouseBehavior::HoverMove, 54.0f));
+    tracker.appendPickRequest(request(MouseBehavior::Wheel, 54.0f, 2));
+    tracker.appendPickRequest(request(MouseBehavior::HoverMove, 55.0f));
+
+    struct Expected {
+        MouseBehavior behavior;
+        float x;
+    };
+    const Expected expected[] = {{MouseBehavior::HoverEnter, 0.0f}, {MouseBehavior::HoverMove, 50.0f},
+                                 {MouseBehavior::Press, 50.0f},     {MouseBehavior::Move, 51.0f},
+                                 {MouseBehavior::Move, 52.0f},      {MouseBehavior::Release, 52.0f},
+                                 {MouseBehavior::HoverMove, 54.0f}, {MouseBehavior::Wheel, 54.0f},
+                                 {MouseBehavior::HoverMove, 55.0f}};
+    const auto& queued = tracker.pickRequests();
+    ASSERT_EQ(queued.size(), std::size(expected));
+    for (std::size_t i = 0; i < queued.size(); ++i) {
+        EXPECT_EQ(queued[i].behavior, expected[i].behavior) << "request " << i;
+        EXPECT_EQ(queued[i].x, expected[i].x) << "request " << i;
+    }
+    // Once the renderer took them, the next move is queued anew.
+    tracker.pickRequests().clear();
+    tracker.appendPickRequest(request(MouseBehavior::HoverMove, 56.0f));
+    ASSERT_EQ(tracker.pickRequests().size(), 1u);
+    EXPECT_EQ(tracker.pickRequests().front().x, 56.0f);
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "render/scene/meshes/GraphMesh.h"
 #include "render/scene/meshes/SphereMesh.h"
 #include "render/view/GraphicsLayer.h"
+#include "render/viewgl/ViewTestScene.h"
 
 namespace tarn::_3d {
 namespace {
@@ -98,7 +99,8 @@ protected:
         animator.start(5);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return initMessages > 0 && frames > 1; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return initMessages > 0 && frames > 1 && viewtest::meshesOnDevice(*layer); }, 60000));
+        nextFrame();
     }
 
     void TearDown() override

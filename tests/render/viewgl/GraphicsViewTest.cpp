@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -89,7 +91,8 @@ protected:
         layer->add(model.get());
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return initMessages > 0 && frames > 1; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return initMessages > 0 && frames > 1 && viewtest::meshesOnDevice(*layer); }, 60000));
+        nextFrame();
     }
 
     void TearDown() override
@@ -243,6 +246,84 @@ TEST_F(GraphicsView, AClickAndAHoverAtOnePlaceHitThePixelUnderTheCursor)
         EXPECT_EQ(hovers.back().x, presses.back().x);
         EXPECT_EQ(hovers.back().y, presses.back().y);
     }
+}
+
+// The pick images are drawn around the points picked only: a pick far from the last one, and one
+// after the scene changed, still answers with what is under its own point.
+TEST_F(GraphicsView, PicksFarApartAndAfterAChangeAnswerWhatIsUnderEachPoint)
+{
+    const auto mask = benchyMask(*mesh, *model, camera);
+    // Covered points well inside the silhouette, the first and the last in row order: far apart.
+    std::vector<QPoint> inside;
+    for (int y = 10; y < kHeight - 10; y += 2)
+        for (int x = 10; x < kWidth - 10; x += 2) {
+            bool all = true;
+            for (int dy = -6; dy <= 6 && all; dy += 3)
+                for (int dx = -6; dx <= 6 && all; dx += 3)
+                    all = mask.covers(x + dx, y + dy);
+            if (all)
+                inside.push_back(QPoint(x, y));
+        }
+    ASSERT_GE(inside.size(), 2u);
+    const QPoint first = inside.front();
+    const QPoint last = inside.back();
+    ASSERT_GT((last - first).manhattanLength(), 120) << "farther apart than the pick images' margin";
+
+    std::vector<PickEvent<float>> presses;
+    model->pickHandler().mousePress.connect([&](PickEvent<float>& e) {
+        presses.push_back(e);
+        e.accepted = true;
+    });
+    layer->pickHandler().mousePress.connect([&](PickEvent<float>& e) { presses.push_back(e); });
+    const auto pressAt = [&](QPoint at) {
+        const std::size_t before = presses.size();
+        const QPointF point(at.x() + 0.5, at.y() + 0.5);
+        sendMouse(QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return presses.size() > before; }, 30000));
+        return presses.empty() ? nullptr : presses.back().result.model;
+    };
+    EXPECT_EQ(pressAt(first), model.get());
+    EXPECT_EQ(pressAt(last), model.get()) << "far from the last pick";
+    EXPECT_EQ(pressAt(QPoint(2, 2)), nullptr) << "empty space in a corner";
+    EXPECT_EQ(pressAt(first), model.get());
+
+    // The model moves out of the picture: the same point now finds nothing.
+    model->setTransform(Transform<float>(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, 50.0f * mesh->computeBS().radius))));
+    nextFrame();
+    EXPECT_EQ(pressAt(first), nullptr) << "the pick images follow the scene";
+}
+
+// A large model is drawn once its arrays, built aside, are on the device; a click on it before
+// then waits for it and hits it, never the empty space it still shows.
+TEST_F(GraphicsView, AClickOnAModelStillBeingBuiltHitsItOnceItIsThere)
+{
+    const auto mask = benchyMask(*mesh, *model, camera);
+    QPoint inside(-1, -1);
+    for (int y = 10; y < kHeight - 10 && inside.x() < 0; y += 3)
+        for (int x = 10; x < kWidth - 10 && inside.x() < 0; x += 3)
+            if (mask.covers(x, y) && mask.covers(x - 6, y) && mask.covers(x + 6, y) && mask.covers(x, y - 6) && mask.covers(x, y + 6))
+                inside = QPoint(x, y);
+    ASSERT_GE(inside.x(), 0);
+    // The same shape in a new mesh, in place of the first: its arrays are built anew.
+    layer->remove(model.get());
+    auto rebuilt = std::make_shared<GraphMesh<float>>(*mesh);
+    ModelF late(rebuilt, matcap);
+    layer->add(&late);
+    std::vector<PickEvent<float>> presses;
+    late.pickHandler().mousePress.connect([&](PickEvent<float>& e) {
+        presses.push_back(e);
+        e.accepted = true;
+    });
+    layer->pickHandler().mousePress.connect([&](PickEvent<float>& e) { presses.push_back(e); });
+    const QPointF at(inside.x() + 0.5, inside.y() + 0.5);
+    sendMouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presses.empty(); }, 60000));
+    EXPECT_TRUE(presses.front().result.hit);
+    EXPECT_EQ(presses.front().result.model, &late) << "the press waited for the model";
+    EXPECT_TRUE(viewtest::meshesOnDevice(*layer));
+    layer->remove(&late);
 }
 
 // Empty space answers with a world point on the ray through the cursor, as a click on a model does.

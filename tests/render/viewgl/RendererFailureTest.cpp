@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QGuiApplication>
@@ -35,10 +38,12 @@ namespace {
 constexpr int kFailureViewWidth = 640;
 constexpr int kFailureViewHeight = 480;
 
-// Whether the device's fence waits report a time-out, and how many did.
+// Whether the device's fence waits report a time-out, and how many did; how long the driver takes
+// to finish a read-back (0: as long as it takes).
 struct FenceSwitch {
     std::atomic<bool> timeOut{false};
     std::atomic<int> timedOut{0};
+    std::atomic<int> finishMs{0};
 };
 
 // The OpenGL device, except that while the switch is on every fence wait times out, as when the
@@ -50,6 +55,15 @@ public:
 
     bool waitFence(RenderFence* fence, uint64_t timeoutNanoseconds) override
     {
+        if (const int finish = mSwitch->finishMs.load(); finish > 0 && !mSwitch->timeOut) {
+            // A driver that needs that long: a wait shorter than it times out.
+            const std::uint64_t finishNs = std::uint64_t(finish) * 1000000u;
+            std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(finishNs, timeoutNanoseconds)));
+            const bool finished = GLRenderDevice::waitFence(fence, timeoutNanoseconds) && timeoutNanoseconds >= finishNs;
+            if (!finished)
+                ++mSwitch->timedOut;
+            return finished;
+        }
         if (!mSwitch->timeOut)
             return GLRenderDevice::waitFence(fence, timeoutNanoseconds);
         GLRenderDevice::waitFence(fence, 0);
@@ -251,7 +265,8 @@ TEST_F(ViewRendererTrouble, AReadBackThatTimesOutAnswersEveryPickOnceInOrderWith
     auto* switched = new FenceSwitchedLayer();
     const std::shared_ptr<FenceSwitch> fence = switched->fenceSwitch;
     ASSERT_NO_FATAL_FAILURE(start(switched, nullptr));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return initMessages > 0; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return initMessages > 0 && viewtest::meshesOnDevice(*layer); }, 60000));
+    nextFrame();
     const QPointF onModel = pointOnTheDrawnModel();
     ASSERT_GE(onModel.x(), 0.0) << "the model was not drawn";
 
@@ -290,6 +305,19 @@ TEST_F(ViewRendererTrouble, AReadBackThatTimesOutAnswersEveryPickOnceInOrderWith
     EXPECT_EQ(seen[0].what, "model press");
     EXPECT_TRUE(seen[0].result.hit);
     EXPECT_EQ(seen[0].result.model, model.get());
+
+    // A driver that takes seconds to finish (the software rasteriser of a loaded machine) still
+    // answers: the click hits the model, late, never as a miss.
+    seen.clear();
+    fence->timedOut = 0;
+    fence->finishMs = 1500;
+    click(onModel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 3; }, 60000));
+    fence->finishMs = 0;
+    EXPECT_EQ(seen[0].what, "model press");
+    EXPECT_TRUE(seen[0].result.hit);
+    EXPECT_EQ(seen[0].result.model, model.get());
+    EXPECT_EQ(fence->timedOut.load(), 0) << "no read-back of a slow driver timed out";
     const std::vector<std::string> problems = log.problems();
     EXPECT_TRUE(problems.empty()) << problems.size() << " problems, the first: " << (problems.empty() ? "" : problems.front());
     // Nor a GL error on the renderer's own logger, whose device checks every call.

@@ -125,7 +125,8 @@ protected:
         layer->add(&camera);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return initMessages > 0 && frames > 1; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return initMessages > 0 && frames > 1 && viewtest::meshesOnDevice(*layer); }, 60000));
+        nextFrame();
     }
 
     void TearDown() override
@@ -331,7 +332,9 @@ TEST(TwoViewsInOneWindow, ClosingOneLeavesTheOthersModelPixelsUnchanged)
         SCOPED_TRACE(closed == 0 ? "the first view closes" : "the second view closes");
         ViewPair pair(mesh);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(pair.view.get()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pair.initMessages == 2 && pair.frames > 1; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pair.initMessages == 2 && pair.frames > 1 && viewtest::meshesOnDevice(*pair.sides[0].layer)
+                                                 && viewtest::meshesOnDevice(*pair.sides[1].layer);
+                                       }, 60000));
         const int kept = 1 - closed;
         pair.redraw(kept);
         const QImage before = pair.half(kept);

@@ -7,7 +7,9 @@
 
 #include "mesh/io/TopologyRepair.h"
 #include "render/scene/cameras/Camera.h"
+#include "render/scene/ecs/ResourceSystem.h"
 #include "render/scene/meshes/GraphMesh.h"
+#include "render/view/GraphicsLayer.h"
 
 // What the view tests draw and where they look at it from.
 namespace tarn::_3d::viewtest {
@@ -25,6 +27,12 @@ inline std::shared_ptr<GraphMesh<float>> loadBenchy()
     auto mesh = std::make_shared<GraphMesh<float>>();
     std::move(soup).toMeshGraph(*mesh->writableGraph());
     return mesh;
+}
+
+// Whether the view has every mesh on the device: large ones (Benchy) are built aside first.
+inline bool meshesOnDevice(const GraphicsLayer& layer)
+{
+    return layer.uploadCounts().meshBuildsPending.load() == 0;
 }
 
 // Three radii from the sphere's centre, above a front corner, looking at the centre; the near and

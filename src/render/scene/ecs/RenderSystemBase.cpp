@@ -109,6 +109,20 @@ void RenderSystemBase::writeCameraBlock(const CameraComponent& camera, std::uint
     std::memcpy(block + 220, &seconds, 4);
 }
 
+RenderRect RenderSystemBase::clipped(const RenderRect& rect) const
+{
+    if (!mDrawClip)
+        return rect;
+    const std::int64_t left = std::max<std::int64_t>(rect.x, mDrawClip->x);
+    const std::int64_t bottom = std::max<std::int64_t>(rect.y, mDrawClip->y);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t(rect.x) + rect.width, std::int64_t(mDrawClip->x) + mDrawClip->width);
+    const std::int64_t top = std::min<std::int64_t>(std::int64_t(rect.y) + rect.height, std::int64_t(mDrawClip->y) + mDrawClip->height);
+    if (right <= left || top <= bottom)
+        return {static_cast<std::int32_t>(left), static_cast<std::int32_t>(bottom), 0, 0};
+    return {static_cast<std::int32_t>(left), static_cast<std::int32_t>(bottom), static_cast<std::uint32_t>(right - left),
+            static_cast<std::uint32_t>(top - bottom)};
+}
+
 void RenderSystemBase::renderBatches(RenderFramebuffer* framebuffer, const BatchMap& batches)
 {
     renderBatches(framebuffer, batches, defaultClear(), nullptr);
@@ -122,7 +136,7 @@ void RenderSystemBase::renderBatches(RenderFramebuffer* framebuffer, const Batch
     RenderCommandList* list = mList;
     list->begin();
     list->bindFramebuffer({framebuffer});
-    const RenderRect whole{0, 0, mWidth, mHeight};
+    const RenderRect whole = clipped({0, 0, mWidth, mHeight});
     list->setScissor({0, whole});
     list->setViewport({0, {0.0f, 0.0f, static_cast<float>(mWidth), static_cast<float>(mHeight), 0.0f, 1.0f}});
     if (!clears.empty())
@@ -143,10 +157,10 @@ void RenderSystemBase::renderBatches(RenderFramebuffer* framebuffer, const Batch
                 list->updateBuffer({mCameraBuffer, 0, cameraBlockSize, mCameraBlock.data()});
                 RenderShaderResourceSet* const cameraSet = mCameraSet;
                 list->bindShaderResourceSets({0, 1, &cameraSet});
-                list->setScissor({0,
-                                  {static_cast<std::int32_t>(camera.viewport.x), static_cast<std::int32_t>(camera.viewport.y),
-                                   static_cast<std::uint32_t>(std::max(0.0f, camera.viewport.width)),
-                                   static_cast<std::uint32_t>(std::max(0.0f, camera.viewport.height))}});
+                list->setScissor({0, clipped({static_cast<std::int32_t>(camera.viewport.x),
+                                              static_cast<std::int32_t>(camera.viewport.y),
+                                              static_cast<std::uint32_t>(std::max(0.0f, camera.viewport.width)),
+                                              static_cast<std::uint32_t>(std::max(0.0f, camera.viewport.height))})});
                 list->setViewport({0, camera.viewport});
             }
         }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <glm/mat3x3.hpp>
@@ -65,6 +66,13 @@ public:
     unsigned width() const { return mWidth; }
     unsigned height() const { return mHeight; }
 
+    // Limits what renderBatches clears and draws to the rectangle (in target pixels); none: the
+    // whole target.
+    void setDrawClip(const std::optional<RenderRect>& clip) { mDrawClip = clip; }
+    const std::optional<RenderRect>& drawClip() const { return mDrawClip; }
+    // The part of the rectangle inside the draw clip (the rectangle itself without a clip).
+    RenderRect clipped(const RenderRect& rect) const;
+
     // Draws the batches into the framebuffer after the default clear.
     void renderBatches(RenderFramebuffer* framebuffer, const BatchMap& batches);
     // Begins the list, binds the framebuffer, sets the whole-target scissor and viewport, records
@@ -116,6 +124,7 @@ private:
     std::vector<std::byte> mCameraBlock;
     unsigned mWidth = 0;
     unsigned mHeight = 0;
+    std::optional<RenderRect> mDrawClip;
 };
 
 } // namespace tarn::_3d

@@ -1,8 +1,11 @@
 #include "render/scene/ecs/ResourceSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <typeinfo>
+
+#include <spdlog/spdlog.h>
 
 #include "core/Assert.h"
 #include "core/log.h"
@@ -55,6 +58,13 @@ bool sameImageDesc(const RenderImageDesc& a, const RenderImageDesc& b)
 
 ResourceSystem::~ResourceSystem()
 {
+    // Builds still running finish on their threads; nothing reads them.
+    for (auto& [key, build] : mMeshBuilds)
+        build.worker.join();
+    for (MeshBuild& build : mAbandonedMeshBuilds)
+        build.worker.join();
+    mMeshBuilds.clear();
+    mAbandonedMeshBuilds.clear();
     for (auto& [key, component] : mMeshes)
         releaseMeshBuffers(component);
     mMeshes.clear();
@@ -130,52 +140,140 @@ RenderMeshComponent* ResourceSystem::createMesh(const Mesh<float>* mesh)
     if (found != mMeshes.end())
         return found->second;
     auto* component = takeComponent<RenderMeshComponent>();
-    uploadMesh(mesh, component);
+    if (!startMeshBuild(mesh, component))
+        uploadMesh(mesh, component);
     mMeshes.emplace(keyOf(mesh), component);
     return component;
 }
 
+bool ResourceSystem::startMeshBuild(const Mesh<float>* mesh, RenderMeshComponent* component)
+{
+    std::function<MeshArrays()> builder = mesh->arraysBuilder();
+    if (!builder)
+        return false;
+    std::shared_ptr<ResourceUploadCounts> counts = mUploads;
+    std::packaged_task<MeshArrays()> task(std::move(builder));
+    MeshBuild build{mesh, component, task.get_future(), {}, std::chrono::steady_clock::now()};
+    counts->meshBuildsPending.fetch_add(1, std::memory_order_relaxed);
+    try {
+        // Counted as ready once the arrays (or the failure) are in the future, never before.
+        build.worker = std::thread([task = std::move(task), counts]() mutable {
+            task();
+            counts->meshBuildsReady.fetch_add(1, std::memory_order_release);
+        });
+    } catch (const std::exception& error) {
+        // No thread for it: the arrays are read here, as for a small mesh.
+        counts->meshBuildsPending.fetch_sub(1, std::memory_order_relaxed);
+        spdlog::warn("Render: a mesh is uploaded at once, its build found no thread: {}", error.what());
+        return false;
+    }
+    mMeshBuilds[keyOf(mesh)] = std::move(build);
+    return true;
+}
+
+namespace {
+
+bool done(const std::future<MeshArrays>& arrays)
+{
+    return arrays.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+} // namespace
+
+bool ResourceSystem::finishMeshBuilds()
+{
+    const auto taken = [this] {
+        mUploads->meshBuildsReady.fetch_sub(1, std::memory_order_relaxed);
+        mUploads->meshBuildsPending.fetch_sub(1, std::memory_order_relaxed);
+    };
+    for (auto it = mAbandonedMeshBuilds.begin(); it != mAbandonedMeshBuilds.end();) {
+        if (!done(it->arrays)) {
+            ++it;
+            continue;
+        }
+        it->worker.join();
+        it = mAbandonedMeshBuilds.erase(it);
+        taken();
+    }
+    bool uploaded = false;
+    for (auto it = mMeshBuilds.begin(); it != mMeshBuilds.end();) {
+        if (!done(it->second.arrays)) {
+            ++it;
+            continue;
+        }
+        MeshBuild build = std::move(it->second);
+        it = mMeshBuilds.erase(it);
+        build.worker.join();
+        taken();
+        uploaded = true;
+        try {
+            uploadArrays(build.mesh, build.arrays.get(), build.component);
+            const auto waited = std::chrono::steady_clock::now() - build.started;
+            log::info("Render: a mesh of {} points built aside is on the device {} ms after it was added",
+                      build.component->count,
+                      std::chrono::duration_cast<std::chrono::milliseconds>(waited).count());
+        } catch (const std::exception& error) {
+            log::error("Render: the arrays of a mesh could not be built aside: {}", error.what());
+            uploadMesh(build.mesh, build.component);
+        }
+    }
+    return uploaded;
+}
+
+bool ResourceSystem::meshBuildPending(const Mesh<float>* mesh) const
+{
+    return mesh != nullptr && mMeshBuilds.count(keyOf(mesh)) != 0;
+}
+
+void ResourceSystem::abandonMeshBuild(const Mesh<float>* mesh)
+{
+    const auto found = mMeshBuilds.find(keyOf(mesh));
+    if (found == mMeshBuilds.end())
+        return;
+    mAbandonedMeshBuilds.push_back(std::move(found->second));
+    mMeshBuilds.erase(found);
+}
+
 void ResourceSystem::uploadMesh(const Mesh<float>* mesh, RenderMeshComponent* component)
+{
+    uploadArrays(mesh, mesh->arrays(), component);
+}
+
+void ResourceSystem::uploadArrays(const Mesh<float>* mesh, const MeshArrays& arrays, RenderMeshComponent* component)
 {
     // Arrays shorter than their counts or an index past the points would make the GPU read
     // outside the buffers: such a mesh is logged (isValid says why) and draws nothing.
-    if (!TARN_ASSERT_TEXT(mesh->isValid(), "asset->isValid()", "the mesh is not uploaded and draws nothing"))
+    if (!TARN_ASSERT_TEXT(arrays.isValid(demangle(typeid(*mesh).name()).c_str()), "asset->isValid()",
+                          "the mesh is not uploaded and draws nothing"))
         return;
 
     ++mUploads->meshes;
     begin();
     bool anyData = false;
-    if (mesh->indexCount() != 0) {
-        const std::vector<std::uint8_t> indices = mesh->indexData();
-        if (!indices.empty()) {
-            component->indexBuffer = createBuffer(indices.data(), indices.size(), BufferUsage::Index);
-            anyData = true;
-        }
+    if (arrays.indexCount != 0 && !arrays.indices.empty()) {
+        component->indexBuffer = createBuffer(arrays.indices.data(), arrays.indices.size(), BufferUsage::Index);
+        anyData = true;
     }
-    const std::vector<std::uint8_t> points = mesh->vertexData();
-    if (!points.empty()) {
-        component->vertexBuffer = createBuffer(points.data(), points.size(), BufferUsage::Vertex);
+    if (!arrays.points.empty()) {
+        component->vertexBuffer = createBuffer(arrays.points.data(), arrays.points.size(), BufferUsage::Vertex);
         anyData = true;
     }
     if (anyData)
-        setRange(mesh, component);
-    const std::vector<std::uint8_t> normals = mesh->normalData();
-    if (!normals.empty())
-        component->normalBuffer = createBuffer(normals.data(), normals.size(), BufferUsage::Vertex);
-    const std::vector<std::uint8_t> colours = mesh->colourData();
-    if (!colours.empty())
-        component->colourBuffer = createBuffer(colours.data(), colours.size(), BufferUsage::Vertex);
-    const std::vector<std::uint8_t> texcrds = mesh->texcrdData();
-    if (!texcrds.empty())
-        component->texcrdBuffer = createBuffer(texcrds.data(), texcrds.size(), BufferUsage::Vertex);
+        setRange(mesh->range(), arrays.indexCount, arrays.pointCount, component);
+    if (!arrays.normals.empty())
+        component->normalBuffer = createBuffer(arrays.normals.data(), arrays.normals.size(), BufferUsage::Vertex);
+    if (!arrays.colours.empty())
+        component->colourBuffer = createBuffer(arrays.colours.data(), arrays.colours.size(), BufferUsage::Vertex);
+    if (!arrays.texcrds.empty())
+        component->texcrdBuffer = createBuffer(arrays.texcrds.data(), arrays.texcrds.size(), BufferUsage::Vertex);
     submit();
 }
 
-void ResourceSystem::setRange(const Mesh<float>* mesh, RenderMeshComponent* component) const
+void ResourceSystem::setRange(const MeshRange& range, std::uint32_t indexCount, std::uint32_t pointCount,
+                              RenderMeshComponent* component)
 {
-    const bool indexed = mesh->indexCount() != 0;
-    const MeshRange& range = mesh->range();
-    const std::uint32_t total = indexed ? mesh->indexCount() : mesh->pointCount();
+    const bool indexed = indexCount != 0;
+    const std::uint32_t total = indexed ? indexCount : pointCount;
     const std::uint32_t start = std::min(range.start, total);
     component->firstIndex = indexed ? start : 0;
     component->vertexOffset = indexed ? 0 : static_cast<std::int32_t>(start);
@@ -190,6 +288,8 @@ void ResourceSystem::updateMesh(const Mesh<float>* mesh)
     auto found = mMeshes.find(keyOf(mesh));
     if (found == mMeshes.end())
         return;
+    // A change while the first arrays are being built: the build is out of date.
+    abandonMeshBuild(mesh);
     releaseMeshBuffers(found->second);
     uploadMesh(mesh, found->second);
 }
@@ -202,11 +302,11 @@ void ResourceSystem::updateMeshRange(const Mesh<float>* mesh)
     if (found == mMeshes.end())
         return;
     RenderMeshComponent* component = found->second;
-    // A mesh that was not uploaded keeps drawing nothing.
+    // A mesh that was not uploaded keeps drawing nothing; one being built takes its range then.
     if (component->indexBuffer == nullptr && component->vertexBuffer == nullptr)
         return;
     ++mUploads->meshRanges;
-    setRange(mesh, component);
+    setRange(mesh->range(), mesh->indexCount(), mesh->pointCount(), component);
 }
 
 void ResourceSystem::releaseMeshBuffers(RenderMeshComponent* component)
@@ -230,6 +330,7 @@ void ResourceSystem::releaseMesh(const Mesh<float>* mesh)
     auto found = mMeshes.find(keyOf(mesh));
     if (found == mMeshes.end())
         return;
+    abandonMeshBuild(mesh);
     releaseMeshBuffers(found->second);
     mMeshes.erase(found);
 }

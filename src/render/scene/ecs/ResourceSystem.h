@@ -1,20 +1,22 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "render/device/RenderBuffer.h"
 #include "render/scene/ecs/ECSEngine.h"
 #include "render/scene/ecs/RenderComponents.h"
+#include "render/scene/meshes/Mesh.h"
 
 namespace tarn::_3d {
 
-template <typename T>
-class Mesh;
 class Image;
 class RenderCommandList;
 class RenderDevice;
@@ -29,6 +31,10 @@ struct ResourceUploadCounts {
     std::atomic<std::size_t> meshes{0};
     // Draw-range changes of meshes already on the device (nothing is copied).
     std::atomic<std::size_t> meshRanges{0};
+    // Meshes whose arrays are being built off the render thread (or built and not yet taken), and
+    // of those the ones that are built: the view asks for a frame while any is ready.
+    std::atomic<std::size_t> meshBuildsPending{0};
+    std::atomic<std::size_t> meshBuildsReady{0};
 };
 
 // The one device copy of every shared render asset: meshes, images, the texture sets of models,
@@ -36,6 +42,11 @@ struct ResourceUploadCounts {
 // component. Render thread only; the calls that read asset data come from the renderer's
 // synchronise step, while the GUI thread waits. Every call that uploads begins, ends and submits
 // the shared command list itself, so its work is done when it returns.
+//
+// A large mesh's first upload is built aside: its arrays are made on a thread of their own from the
+// mesh as it was (arraysBuilder), so that neither the GUI thread nor the frames wait for them; its
+// component draws nothing until finishMeshBuilds() finds them done and uploads them. A change of the
+// mesh before that drops the build and uploads at once, as every later change does.
 class ResourceSystem : public System {
 public:
     enum class BufferUsage {
@@ -67,9 +78,14 @@ public:
     void update(double) override;
     void terminate() override {}
 
-    // The mesh's component; its first call uploads the arrays. An invalid mesh is logged and gets
-    // a component that draws nothing.
+    // The mesh's component; its first call uploads the arrays, or starts building them aside. An
+    // invalid mesh is logged and gets a component that draws nothing.
     RenderMeshComponent* createMesh(const Mesh<float>* mesh);
+    // Uploads the arrays of the builds aside that are done; whether there was any.
+    bool finishMeshBuilds();
+    // Whether the mesh's arrays are being built aside; whether any mesh's are.
+    bool meshBuildPending(const Mesh<float>* mesh) const;
+    bool meshBuildsPending() const { return !mMeshBuilds.empty(); }
     // Uploads a cached mesh again into the same component.
     void updateMesh(const Mesh<float>* mesh);
     // Re-reads only the draw range.
@@ -118,8 +134,13 @@ private:
     template <typename T>
     T* takeComponent();
     void uploadMesh(const Mesh<float>* mesh, RenderMeshComponent* component);
+    void uploadArrays(const Mesh<float>* mesh, const MeshArrays& arrays, RenderMeshComponent* component);
+    bool startMeshBuild(const Mesh<float>* mesh, RenderMeshComponent* component);
+    // A build whose mesh changed or went: its result is thrown away once it is done.
+    void abandonMeshBuild(const Mesh<float>* mesh);
     void releaseMeshBuffers(RenderMeshComponent* component);
-    void setRange(const Mesh<float>* mesh, RenderMeshComponent* component) const;
+    static void setRange(const MeshRange& range, std::uint32_t indexCount, std::uint32_t pointCount,
+                         RenderMeshComponent* component);
     bool makeDeviceImage(const Image* image, RenderCachedImage& cached);
     void uploadImage(const Image* image, const RenderCachedImage& cached);
     void releaseParamsCopy(RenderParamsComponent* component);
@@ -127,6 +148,14 @@ private:
     void rebuildTextureSets(const RenderCachedImage& old, const RenderCachedImage& replacement);
     void begin();
     void submit();
+
+    struct MeshBuild {
+        const Mesh<float>* mesh = nullptr;
+        RenderMeshComponent* component = nullptr;
+        std::future<MeshArrays> arrays;
+        std::thread worker;
+        std::chrono::steady_clock::time_point started;
+    };
 
     // A texture set with the device images it was made from.
     struct TextureSetEntry {
@@ -142,6 +171,8 @@ private:
     RenderCommandList* mList = nullptr;
     EntityStore mOwnStore; // components when the system is not registered with an engine
     std::unordered_map<std::uint64_t, RenderMeshComponent*> mMeshes;
+    std::unordered_map<std::uint64_t, MeshBuild> mMeshBuilds;
+    std::vector<MeshBuild> mAbandonedMeshBuilds;
     std::unordered_map<std::uint64_t, RenderCachedImage> mImages;
     std::unordered_map<std::uint64_t, TextureSetEntry> mTextureSets;
     std::unordered_map<std::uint64_t, ParamsEntry> mParams;

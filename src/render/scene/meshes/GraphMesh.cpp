@@ -99,33 +99,130 @@ std::shared_ptr<const typename GraphMesh<T>::TriMesh> GraphMesh<T>::shareGraph()
     return std::shared_ptr<const TriMesh>(share, &share->store->graph);
 }
 
-template <typename T>
-template <typename Visit>
-void GraphMesh<T>::forEachLiveFace(Visit&& visit) const
+namespace {
+
+// Calls visit(face) for every live face (neither deleted nor hidden), in face index order.
+template <typename Graph, typename Visit>
+void forEachLiveFace(const Graph& graph, Visit&& visit)
 {
-    const std::size_t faceCount = mStore->graph.n_faces();
-    const bool skipping = mStore->graph.has_face_status();
-    std::size_t corner = 0;
+    const std::size_t faceCount = graph.n_faces();
+    const bool skipping = graph.has_face_status();
     for (std::size_t i = 0; i < faceCount; ++i) {
         const FaceHandle face(static_cast<int>(i));
         if (skipping) {
-            const auto& status = mStore->graph.status(face);
+            const auto& status = graph.status(face);
             if (status.deleted() || status.hidden())
                 continue;
         }
-        visit(corner, face);
-        corner += 3;
+        visit(face);
     }
 }
+
+template <typename Graph>
+std::uint32_t livePointCount(const Graph& graph)
+{
+    if (!graph.has_face_status())
+        return static_cast<std::uint32_t>(3 * graph.n_faces());
+    std::uint32_t points = 0;
+    forEachLiveFace(graph, [&points](FaceHandle) { points += 3; });
+    return points;
+}
+
+template <typename Graph>
+std::vector<std::uint8_t> pointBytes(const Graph& graph, std::uint32_t points)
+{
+    std::vector<std::uint8_t> bytes(std::size_t(points) / 3 * positionBytesPerFace);
+    std::uint8_t* out = bytes.data();
+    forEachLiveFace(graph, [&](FaceHandle face) {
+        for (const VertexHandle vertex : faceVertices(graph, face)) {
+            copyVector(out, graph.point(vertex));
+            out += 12;
+        }
+    });
+    return bytes;
+}
+
+template <typename Graph>
+std::vector<std::uint8_t> normalBytes(const Graph& graph, std::uint32_t points)
+{
+    if (!graph.has_vertex_normals())
+        return {};
+    std::vector<std::uint8_t> bytes(std::size_t(points) / 3 * normalBytesPerFace);
+    std::uint8_t* out = bytes.data();
+    forEachLiveFace(graph, [&](FaceHandle face) {
+        const auto& normal = graph.normal(face);
+        for (int k = 0; k < 3; ++k) {
+            copyVector(out, normal);
+            out += 12;
+        }
+    });
+    return bytes;
+}
+
+template <typename Graph>
+std::vector<std::uint8_t> colourBytes(const Graph& graph, std::uint32_t points)
+{
+    // Zero-filled: black where the graph has no colours.
+    std::vector<std::uint8_t> bytes(std::size_t(points) / 3 * colourBytesPerFace);
+    if (!graph.has_vertex_colors())
+        return bytes;
+    std::uint8_t* out = bytes.data();
+    forEachLiveFace(graph, [&](FaceHandle face) {
+        for (const VertexHandle vertex : faceVertices(graph, face)) {
+            const auto& colour = graph.color(vertex);
+            out[0] = colourByte(static_cast<float>(colour[0]));
+            out[1] = colourByte(static_cast<float>(colour[1]));
+            out[2] = colourByte(static_cast<float>(colour[2]));
+            out += 3;
+        }
+    });
+    return bytes;
+}
+
+template <typename Graph>
+std::vector<std::uint8_t> texcrdBytes(const Graph& graph, std::uint32_t points)
+{
+    if (!graph.has_vertex_texcoords2D())
+        return {};
+    std::vector<std::uint8_t> bytes(std::size_t(points) / 3 * texcrdBytesPerFace);
+    std::uint8_t* out = bytes.data();
+    forEachLiveFace(graph, [&](FaceHandle face) {
+        for (const VertexHandle vertex : faceVertices(graph, face)) {
+            copyVector(out, graph.texcoord2D(vertex));
+            out += 8;
+        }
+    });
+    return bytes;
+}
+
+template <typename Graph>
+MeshInfo graphInfo(const Graph& graph)
+{
+    return MeshInfo(true, graph.has_vertex_normals(), graph.has_vertex_texcoords2D(), false);
+}
+
+template <typename Graph>
+MeshArrays graphArrays(const Graph& graph)
+{
+    MeshArrays built;
+    built.info = graphInfo(graph);
+    built.pointCount = livePointCount(graph);
+    built.points = pointBytes(graph, built.pointCount);
+    built.normals = normalBytes(graph, built.pointCount);
+    built.colours = colourBytes(graph, built.pointCount);
+    built.texcrds = texcrdBytes(graph, built.pointCount);
+    return built;
+}
+
+// Graphs below this many faces are read where they are: their arrays take less than a frame.
+constexpr std::size_t kFacesBuiltAside = 20000;
+
+} // namespace
 
 template <typename T>
 std::uint32_t GraphMesh<T>::pointCount() const
 {
-    if (!mStore->graph.has_face_status())
-        return static_cast<std::uint32_t>(3 * mStore->graph.n_faces());
-    std::uint32_t points = 0;
-    forEachLiveFace([&points](std::size_t, FaceHandle) { points += 3; });
-    return points;
+    return livePointCount(mStore->graph);
 }
 
 template <typename T>
@@ -144,74 +241,40 @@ bool GraphMesh<T>::isEmpty() const
 template <typename T>
 std::vector<std::uint8_t> GraphMesh<T>::vertexData() const
 {
-    std::vector<std::uint8_t> bytes(std::size_t(pointCount()) / 3 * positionBytesPerFace);
-    std::uint8_t* out = bytes.data();
-    forEachLiveFace([&](std::size_t, FaceHandle face) {
-        for (const VertexHandle vertex : faceVertices(mStore->graph, face)) {
-            copyVector(out, mStore->graph.point(vertex));
-            out += 12;
-        }
-    });
-    return bytes;
+    return pointBytes(mStore->graph, pointCount());
 }
 
 template <typename T>
 std::vector<std::uint8_t> GraphMesh<T>::normalData() const
 {
-    if (!mStore->graph.has_vertex_normals())
-        return {};
-    std::vector<std::uint8_t> bytes(std::size_t(pointCount()) / 3 * normalBytesPerFace);
-    std::uint8_t* out = bytes.data();
-    forEachLiveFace([&](std::size_t, FaceHandle face) {
-        const auto& normal = mStore->graph.normal(face);
-        for (int k = 0; k < 3; ++k) {
-            copyVector(out, normal);
-            out += 12;
-        }
-    });
-    return bytes;
+    return normalBytes(mStore->graph, pointCount());
 }
 
 template <typename T>
 std::vector<std::uint8_t> GraphMesh<T>::colourData() const
 {
-    // Zero-filled: black where the graph has no colours.
-    std::vector<std::uint8_t> bytes(std::size_t(pointCount()) / 3 * colourBytesPerFace);
-    if (!mStore->graph.has_vertex_colors())
-        return bytes;
-    std::uint8_t* out = bytes.data();
-    forEachLiveFace([&](std::size_t, FaceHandle face) {
-        for (const VertexHandle vertex : faceVertices(mStore->graph, face)) {
-            const auto& colour = mStore->graph.color(vertex);
-            out[0] = colourByte(static_cast<float>(colour[0]));
-            out[1] = colourByte(static_cast<float>(colour[1]));
-            out[2] = colourByte(static_cast<float>(colour[2]));
-            out += 3;
-        }
-    });
-    return bytes;
+    return colourBytes(mStore->graph, pointCount());
 }
 
 template <typename T>
 std::vector<std::uint8_t> GraphMesh<T>::texcrdData() const
 {
-    if (!mStore->graph.has_vertex_texcoords2D())
-        return {};
-    std::vector<std::uint8_t> bytes(std::size_t(pointCount()) / 3 * texcrdBytesPerFace);
-    std::uint8_t* out = bytes.data();
-    forEachLiveFace([&](std::size_t, FaceHandle face) {
-        for (const VertexHandle vertex : faceVertices(mStore->graph, face)) {
-            copyVector(out, mStore->graph.texcoord2D(vertex));
-            out += 8;
-        }
-    });
-    return bytes;
+    return texcrdBytes(mStore->graph, pointCount());
 }
 
 template <typename T>
 MeshInfo GraphMesh<T>::info() const
 {
-    return MeshInfo(true, mStore->graph.has_vertex_normals(), mStore->graph.has_vertex_texcoords2D(), false);
+    return graphInfo(mStore->graph);
+}
+
+template <typename T>
+std::function<MeshArrays()> GraphMesh<T>::arraysBuilder() const
+{
+    if (mStore->graph.n_faces() < kFacesBuiltAside)
+        return {};
+    // The share keeps the graph as it is now: a change meanwhile goes to a copy of the mesh's own.
+    return [share = shareGraph()] { return graphArrays(*share); };
 }
 
 template <typename T>

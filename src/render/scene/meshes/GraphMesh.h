@@ -47,6 +47,8 @@ public:
     // Three per live face.
     std::uint32_t pointCount() const override;
     MeshInfo info() const override;
+    // For a large graph: builds the arrays from a share of the graph as it is at the call.
+    std::function<MeshArrays()> arraysBuilder() const override;
     // Stops at the first live face: callers ask this often, on meshes of any size.
     bool isEmpty() const override;
     const TriMesh* graph() const override { return &mStore->graph; }
@@ -76,10 +78,6 @@ public:
     static bool save(const TriMesh& graph, std::ostream& stream, const std::string& extension);
 
 private:
-    // Calls visit(first corner's point index in the arrays, face) for every live face.
-    template <typename Visit>
-    void forEachLiveFace(Visit&& visit) const;
-
     // The graph with the count of the shares that read it. The count goes up on the GUI thread
     // only; a share going away lowers it (release), so that a writer seeing no share (acquire)
     // comes after every read of the share's holder.

@@ -95,26 +95,21 @@ void Mesh<T>::updateNormals()
     changed(this);
 }
 
-template <typename T>
-bool Mesh<T>::isValid() const
+bool MeshArrays::isValid(const char* meshType) const
 {
-    const MeshInfo meshInfo = info();
-    const std::uint32_t indices = indexCount();
-    const std::uint32_t points = pointCount();
-    const VertexDataSizes expected = VertexDataSizes::fromCounts(points, indices, meshInfo);
-    const std::size_t point = vertexData().size();
-    const std::size_t colour = colourData().size();
-    const std::size_t normal = normalData().size();
-    const std::size_t texcrd = texcrdData().size();
-    const std::vector<std::uint8_t> indexBytes = indexData();
-    const std::size_t index = indexBytes.size();
+    const VertexDataSizes expected = VertexDataSizes::fromCounts(pointCount, indexCount, info);
+    const std::size_t point = points.size();
+    const std::size_t colour = colours.size();
+    const std::size_t normal = normals.size();
+    const std::size_t texcrd = texcrds.size();
+    const std::size_t index = indices.size();
 
     if (point != expected.point || colour != expected.colour || normal != expected.normal
         || texcrd != expected.texcrd || index != expected.index) {
-        log::error("Mesh data mismatch, mesh type: {}", demangle(typeid(*this).name()));
-        log::error("Mesh info: colours: {}, normals: {}, texcrds: {}, index: {}", meshInfo.colors, meshInfo.normals,
-                   meshInfo.texcrds, meshInfo.indexed);
-        log::error("Counts: point: {}, index: {}", points, indices);
+        log::error("Mesh data mismatch, mesh type: {}", meshType);
+        log::error("Mesh info: colours: {}, normals: {}, texcrds: {}, index: {}", info.colors, info.normals,
+                   info.texcrds, info.indexed);
+        log::error("Counts: point: {}, index: {}", pointCount, indexCount);
         log::error("Geometry counts:");
         log::error("point: {}, expected: {}", point, expected.point);
         log::error("normal: {}, expected: {}", normal, expected.normal);
@@ -128,15 +123,36 @@ bool Mesh<T>::isValid() const
     // vertex buffers.
     for (std::size_t offset = 0; offset + sizeof(std::uint32_t) <= index; offset += sizeof(std::uint32_t)) {
         std::uint32_t value = 0;
-        std::memcpy(&value, indexBytes.data() + offset, sizeof(value));
-        if (value >= points) {
-            log::error("Mesh index out of range, mesh type: {}", demangle(typeid(*this).name()));
+        std::memcpy(&value, indices.data() + offset, sizeof(value));
+        if (value >= pointCount) {
+            log::error("Mesh index out of range, mesh type: {}", meshType);
             log::error("index {} at position {} is not below the point count {}", value, offset / sizeof(value),
-                       points);
+                       pointCount);
             return false;
         }
     }
     return true;
+}
+
+template <typename T>
+MeshArrays Mesh<T>::arrays() const
+{
+    MeshArrays built;
+    built.info = info();
+    built.indexCount = indexCount();
+    built.pointCount = pointCount();
+    built.indices = indexData();
+    built.points = vertexData();
+    built.normals = normalData();
+    built.colours = colourData();
+    built.texcrds = texcrdData();
+    return built;
+}
+
+template <typename T>
+bool Mesh<T>::isValid() const
+{
+    return arrays().isValid(demangle(typeid(*this).name()).c_str());
 }
 
 template class Mesh<float>;

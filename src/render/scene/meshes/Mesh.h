@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,22 @@ struct MeshGraphTraits;
 } // namespace tarn
 
 namespace tarn::_3d {
+
+// The five arrays of one upload with the counts and the info they were built for.
+struct MeshArrays {
+    std::vector<std::uint8_t> indices;
+    std::vector<std::uint8_t> points;
+    std::vector<std::uint8_t> normals;
+    std::vector<std::uint8_t> colours;
+    std::vector<std::uint8_t> texcrds;
+    std::uint32_t indexCount = 0;
+    std::uint32_t pointCount = 0;
+    MeshInfo info;
+
+    // Whether the arrays have the sizes the counts and the info promise and every index lies
+    // below the point count; a mismatch is logged line by line, naming the mesh's type.
+    bool isValid(const char* meshType) const;
+};
 
 // The render mesh: flat vertex arrays handed to the GPU, packed little-endian in draw order, one
 // element per point (or per index) in the layout of the standard vertex descriptor: positions
@@ -49,6 +66,12 @@ public:
     virtual std::uint32_t pointCount() const { return 0; }
     virtual MeshInfo info() const { return MeshInfo(); }
     virtual bool isEmpty() const { return vertexCount() == 0; }
+    // Every array of an upload, built once.
+    MeshArrays arrays() const;
+    // A function that builds arrays() of the mesh as it is now, safe to call on another thread
+    // while the mesh goes on changing; empty for a mesh that is quicker read where it is (the
+    // default). The renderer builds a large mesh's first upload so, off the threads that draw.
+    virtual std::function<MeshArrays()> arraysBuilder() const { return {}; }
     // The triangle graph the mesh shows, if it has one. Reading only: whoever changes it asks for
     // writableGraph() at the moment of the change.
     virtual const TriMesh* graph() const { return nullptr; }

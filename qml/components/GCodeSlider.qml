@@ -11,6 +11,8 @@ Item {
     // Marks across the track at relative positions (0 at the start, 1 at the end of the handle's
     // travel): the layer pauses.
     property var markers: []
+    // Its arrows, page keys, Home and End step it before the window's shortcuts see them.
+    readonly property bool keepsItsKeys: true
     readonly property int maximum: model ? model.maxValue : 0
     readonly property int value: model ? model.value : 0
     readonly property real handleLength: vertical ? 64 : Math.max(64, tag.width + 12)

@@ -702,13 +702,11 @@ void ApplicationView::showEvent(QShowEvent* event)
 
 void ApplicationView::keyPressEvent(QKeyEvent* event)
 {
-    QQuickItem* layer = graphicsLayer();
-    const bool chord = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
-    if (!chord && (layer == nullptr || activeFocusItem() != layer)) {
-        // Another control has the keyboard: the plain keys it handles itself (a slider's arrows and
-        // Home, a list's steps) stay its own; the window's shortcuts take the ones it leaves. A
-        // chord (Ctrl+Z, Ctrl+A) is the window's first, as in the 3D view (a field that edits text
-        // keeps its own: the keyboard handler leaves those).
+    // A control that steps with the keys (a slider's arrows, Home and End) says so: the keys it
+    // handles stay its own, the window's shortcuts take the ones it leaves. Elsewhere the window's
+    // shortcuts come first (a combo box keeps no Home that would change its choice).
+    const QQuickItem* focused = activeFocusItem();
+    if (focused != nullptr && focused->property(KeepsItsKeysProperty).toBool()) {
         event->setAccepted(false);
         QQuickView::keyPressEvent(event);
         if (event->isAccepted())

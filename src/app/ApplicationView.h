@@ -28,6 +28,8 @@ public:
     static constexpr int BaseMinimumHeight = 480;
     // The object name of the item that holds the window's own controls (the popups stand beside it).
     static constexpr const char* MainWindowItemName = "mainWindow";
+    // A control with this property true handles its own keys before the window's shortcuts.
+    static constexpr const char* KeepsItsKeysProperty = "keepsItsKeys";
 
     // Runs the OpenGL check; throws as prepareGL does.
     explicit ApplicationView(bool nativeWindowHandling);

@@ -1,12 +1,11 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "../components"
-import "../Popups"
 
 // One binding of an override: the parameter row, the machine component's priority warning (a click
 // opens that component's settings), the switch between a constant and a linked value, and for a
-// linked value the combo that picks the parameter it reads. A right click on the row opens the
-// dictionary editor when the row has dictionary items.
+// linked value the combo that picks the parameter it reads. A right click on the row's name opens
+// the dictionary editor when the row has dictionary items.
 Item {
     id: binding
     property var overridesModel: null
@@ -35,15 +34,9 @@ Item {
                 id: row
                 width: parent.width - warningButton.width - typeButton.width - 2 * parent.spacing
                 propertyItem: binding.propertyItem
+                dictModel: binding.dictModel
                 uiScale: binding.uiScale
                 theme: binding.theme
-                MouseArea {
-                    objectName: binding.objectName + "_dictionaryArea"
-                    width: parent.width * parent.theme.paramLabelShare
-                    height: parent.height
-                    acceptedButtons: Qt.RightButton
-                    onClicked: if (binding.dictModel && binding.dictModel.length > 0) dictionaryEditor.open()
-                }
             }
             ToolButton {
                 id: warningButton
@@ -83,13 +76,5 @@ Item {
             theme: binding.theme
             onCurrentIndexChanged: binding.overridesModel.changeBindingSourcePath(binding.propertyItem, index)
         }
-    }
-
-    DictionaryEditorPopup {
-        id: dictionaryEditor
-        items: binding.dictModel
-        title: binding.propertyItem ? binding.propertyItem.viewName : ""
-        uiScale: binding.uiScale
-        theme: binding.theme
     }
 }

@@ -2,14 +2,18 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import tarn.app.PropertyItemTypes 1.0
 import "../components"
+import "../Popups"
 
 // One parameter row: the item's view name, the control its type selects, its unit text and a reset
 // button while the value differs from the default. Buttons and spacers take the whole row. Kinds
 // whose control is a panel of its own (drawing order, raft editor) and the empty row show no
-// control here. The row is hidden while the item is not visible.
+// control here. The row is hidden while the item is not visible. A right click on the name opens
+// the dictionary editor of the parameter when the row has dictionary items.
 Item {
     id: row
     property var propertyItem: null
+    // The rows of the parameter's dictionary editor.
+    property var dictModel: []
     property real uiScale: 1
     property Theme theme: Theme {}
     readonly property int type: propertyItem ? propertyItem.type : PropertyItemTypes.None
@@ -71,9 +75,28 @@ Item {
         ToolTip.text: row.propertyItem ? row.propertyItem.toolTip : ""
         MouseArea {
             id: labelArea
+            objectName: row.objectName + ".dictionaryArea"
             anchors.fill: parent
             hoverEnabled: true
-            acceptedButtons: Qt.NoButton
+            acceptedButtons: row.dictModel && row.dictModel.length > 0 ? Qt.RightButton : Qt.NoButton
+            onClicked: {
+                dictionaryEditor.active = true
+                dictionaryEditor.item.open()
+            }
+        }
+    }
+    // Made on the first right click: most rows never open it.
+    Loader {
+        id: dictionaryEditor
+        active: false
+        sourceComponent: DictionaryEditorPopup {
+            parent: Overlay.overlay
+            x: parent ? Math.round((parent.width - width) / 2) : 0
+            y: parent ? Math.round((parent.height - height) / 3) : 0
+            items: row.dictModel
+            title: row.propertyItem ? row.propertyItem.viewName : ""
+            uiScale: row.uiScale
+            theme: row.theme
         }
     }
 

@@ -40,7 +40,9 @@
 #include "mesh/io/AssetLoader.h"
 #include "render/scene/images/Image.h"
 #include "render/view/GraphicsLayer.h"
+#include "tarnAppCore/dictionary/DictionaryEditorHelper.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
+#include "tarnAppCore/dictionaryItems/DictionaryEditorItems.h"
 #include "tarnAppCore/dictionaryItems/DictionaryValueFormatter.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/qmlModels/SelectionInfoModel.h"
@@ -277,6 +279,9 @@ void TarnApplication::createOwnedObjects()
     createOverridesListModel();
     // The text items show their values as the dictionary formats them.
     mValueFormatter = new DictionaryValueFormatter(*mDictionary);
+    // A right click on a parameter row edits its entry of this dictionary.
+    DictionaryEditorHelper::setFactory(
+        [this](QObject* owner) { return createDictionaryEditorItems(*mDictionary, owner); });
     mStrategySummary = new StrategySummaryModel(
         *mSlicerModeHandler, mServices->sequenceIdHandler(),
         StrategyStatsSources{mSettings, &mServices->prepareProject(), mWorkingStrategy, mDictionary}, this);
@@ -863,6 +868,7 @@ void TarnApplication::cleanup()
     mValueFormatter = nullptr;
     delete mBindingDataCache;
     mBindingDataCache = nullptr;
+    DictionaryEditorHelper::setFactory({});
     delete mDictionary;
     mDictionary = nullptr;
     delete mWorkingStrategy;

@@ -3,13 +3,46 @@ import QtQuick.Controls 2.15
 import "../components"
 
 // The templates of a new-setting page: the list's title, a filter box and the manufacturers as
-// expandable groups with their templates below; a click on a template selects it.
+// expandable groups with their templates below; a click on a template selects it. The selected
+// template is scrolled into the middle of the list once the list holds it.
 Rectangle {
     id: list
     property var pageModel: null
     property Theme theme: Theme {}
+    readonly property int rowHeight: 24
     objectName: "wizardTemplateList"
     color: "#e9edf0"
+
+    // Scrolls the selected template's row into the middle of the list (nothing when it fits).
+    function scrollToSelection() {
+        if (!list.pageModel || list.pageModel.selectedName === "")
+            return
+        var groups = list.pageModel.data
+        for (var g = 0; g < groups.length; ++g) {
+            var entries = groups[g] ? groups[g].children : []
+            var offset = list.rowHeight
+            for (var i = 0; i < entries.length; ++i) {
+                if (entries[i].selected) {
+                    view.positionViewAtIndex(g, ListView.Beginning)
+                    var group = view.itemAtIndex(g)
+                    if (!group || view.contentHeight <= view.height)
+                        return
+                    var target = group.y + offset - (view.height - list.rowHeight) / 2
+                    var last = view.originY + view.contentHeight - view.height
+                    view.contentY = Math.max(view.originY, Math.min(target, last))
+                    return
+                }
+                if (!entries[i].hidden)
+                    offset += list.rowHeight
+            }
+        }
+    }
+    Connections {
+        target: list.pageModel
+        function onSelectedNameChanged() { Qt.callLater(list.scrollToSelection) }
+        function onDataChanged() { Qt.callLater(list.scrollToSelection) }
+    }
+    Component.onCompleted: Qt.callLater(list.scrollToSelection)
 
     Text {
         id: title
@@ -52,7 +85,7 @@ Rectangle {
             Rectangle {
                 objectName: "wizardManufacturer_" + (group.node ? group.node.displayName : "")
                 width: group.width
-                height: 24
+                height: list.rowHeight
                 color: list.theme.treeRow
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
@@ -71,7 +104,7 @@ Rectangle {
                     objectName: "wizardTemplate_" + entry.displayName
                     visible: !entry.hidden
                     width: group.width
-                    height: visible ? 24 : 0
+                    height: visible ? list.rowHeight : 0
                     color: entry.selected ? list.theme.accent : rowArea.containsMouse ? list.theme.treeRowHover
                                                                                        : list.theme.treeRow
                     Text {

@@ -5,12 +5,15 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include <QByteArray>
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QQmlEngine>
 #include <QSurfaceFormat>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/AppCommandLineParams.h"
@@ -96,14 +99,65 @@ void setMainQmlSource(const char* url)
     gMainQml = QString::fromUtf8(url);
 }
 
-int launchApp(QTarnApplication& application)
-{
-    TarnSplashScreen::show(QString::fromUtf8(OrganizationName), QStringLiteral("v") + QString::fromUtf8(ProgramVersionText),
-                           QStringLiteral("Copyright the Marlow Pro developers. Free of charge, without warranty."));
-    TarnSplashScreen::setMessage(QStringLiteral("Initializing application"));
-    int status = 0;
+namespace {
+
+// The process-wide steps before the application object, and the Qt application itself; undone in
+// reverse when destroyed.
+class ProgramProcess {
+public:
+    ProgramProcess(int& argc, char** argv)
     {
-        TarnApplication app(application);
+        StartupTiming::markProcessStart();
+        registerProgramResources();
+        prepareLogFolder();
+        installCrashHandlers();
+        log::init(argc, argv);
+        log::info("Date of build: {} {}", __DATE__, __TIME__);
+        log::info("Application version: {}", ProgramVersionText);
+        installProgramTypes();
+
+        QCoreApplication::setAttribute(Qt::AA_UseOpenGLES, false);
+        QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
+        QSurfaceFormat format;
+        format.setSamples(4);
+        format.setRenderableType(QSurfaceFormat::OpenGL);
+        format.setVersion(4, 0);
+        format.setProfile(QSurfaceFormat::CoreProfile);
+        QSurfaceFormat::setDefaultFormat(format);
+        QCoreApplication::setOrganizationName(QString::fromUtf8(OrganizationName));
+        QCoreApplication::setOrganizationDomain(QString::fromUtf8(OrganizationDomain));
+        QCoreApplication::setApplicationName(QString::fromUtf8(ApplicationName));
+
+        mApplication.emplace(argc, argv);
+        installProgramServices();
+        setApplicationFont();
+    }
+    ~ProgramProcess()
+    {
+        mApplication.reset();
+        log::shutdown();
+    }
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    QTarnApplication& application() { return *mApplication; }
+
+private:
+    std::optional<QTarnApplication> mApplication;
+};
+
+// The application object with its window loaded and its start-up begun; what follows the event
+// loop happens when it is destroyed.
+class LaunchedApplication {
+public:
+    explicit LaunchedApplication(QTarnApplication& application)
+    {
+        TarnSplashScreen::show(QString::fromUtf8(OrganizationName),
+                               QStringLiteral("v") + QString::fromUtf8(ProgramVersionText),
+                               QStringLiteral("Copyright the Marlow Pro developers. Free of charge, without warranty."));
+        TarnSplashScreen::setMessage(QStringLiteral("Initializing application"));
+        mApp = std::make_unique<TarnApplication>(application);
+        TarnApplication& app = *mApp;
         std::setlocale(LC_NUMERIC, "C");
         TarnSplashScreen::setMessage(QStringLiteral("Checking for updates"));
         app.checkAutoUpdates();
@@ -117,18 +171,23 @@ int launchApp(QTarnApplication& application)
                 log::info("QML: {}", error.toString().toStdString());
             closeSplashNow();
             log::error("QQuickView::Status: Error");
-            return -1;
+            return;
         }
+        mLoaded = true;
         TarnSplashScreen::setMessage(QStringLiteral("Starting up<br>Marlow Pro - prepared to print"));
-        QMetaObject::Connection observer;
         if (gStartupObserver)
-            observer = QObject::connect(&app, &TarnApplication::startupCompleted, &app,
-                                        [&app] { gStartupObserver(app); });
+            mObserver = QObject::connect(&app, &TarnApplication::startupCompleted, &app,
+                                         [&app] { gStartupObserver(app); });
         if (gLaunchObserver)
             gLaunchObserver(app);
         app.startup();
-        status = QCoreApplication::exec();
-        QObject::disconnect(observer);
+    }
+    ~LaunchedApplication()
+    {
+        if (!mLoaded)
+            return;
+        QObject::disconnect(mObserver);
+        TarnApplication& app = *mApp;
         app.view()->hide();
         app.installAnyUpdates();
         reports::setServiceAddress(app.reportServiceAddress());
@@ -136,44 +195,40 @@ int launchApp(QTarnApplication& application)
         MiniDumpHandler::setServiceAddress(QString::fromStdString(app.dumpServiceAddress()));
         MiniDumpHandler::setUploadAllowed(app.statisticsConsent());
     }
-    return status;
+    LaunchedApplication(const LaunchedApplication&) = delete;
+    LaunchedApplication& operator=(const LaunchedApplication&) = delete;
+
+    bool loaded() const { return mLoaded; }
+    TarnApplication& app() { return *mApp; }
+
+private:
+    std::unique_ptr<TarnApplication> mApp;
+    bool mLoaded = false;
+    QMetaObject::Connection mObserver;
+};
+
+} // namespace
+
+int launchApp(QTarnApplication& application)
+{
+    LaunchedApplication launched(application);
+    if (!launched.loaded())
+        return -1;
+    return QCoreApplication::exec();
 }
 
 int runProgram(int argc, char** argv)
 {
     if (const std::optional<int> answered = AppCommandLineParams::answerInformationOptions(argc, argv, std::cout))
         return *answered;
-    StartupTiming::markProcessStart();
-    registerProgramResources();
-    prepareLogFolder();
-    installCrashHandlers();
-    log::init(argc, argv);
-    log::info("Date of build: {} {}", __DATE__, __TIME__);
-    log::info("Application version: {}", ProgramVersionText);
-    installProgramTypes();
-
-    QCoreApplication::setAttribute(Qt::AA_UseOpenGLES, false);
-    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
-    QSurfaceFormat format;
-    format.setSamples(4);
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setVersion(4, 0);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    QSurfaceFormat::setDefaultFormat(format);
-    QCoreApplication::setOrganizationName(QString::fromUtf8(OrganizationName));
-    QCoreApplication::setOrganizationDomain(QString::fromUtf8(OrganizationDomain));
-    QCoreApplication::setApplicationName(QString::fromUtf8(ApplicationName));
-
     int status = 0;
     {
-        QTarnApplication application(argc, argv);
-        installProgramServices();
-        setApplicationFont();
+        ProgramProcess process(argc, argv);
         CriticalExitReason reason = CriticalExitReason::UnhandledException;
         bool failed = true;
         try {
             logArguments(argc, argv);
-            status = launchApp(application);
+            status = launchApp(process.application());
             failed = false;
         } catch (const graphics_requirement_error& error) {
             log::error("GraphicsRequirement exception: {}", error.what());
@@ -199,8 +254,47 @@ int runProgram(int argc, char** argv)
             reports::sendReport(reports::getReport());
         }
     }
-    log::shutdown();
     return status;
+}
+
+struct StartedProgram::Parts {
+    std::vector<QByteArray> arguments;
+    std::vector<char*> argv;
+    int argc = 0;
+    std::optional<ProgramProcess> process;
+    std::optional<LaunchedApplication> launched;
+};
+
+StartedProgram::StartedProgram(const QStringList& arguments) : mParts(std::make_unique<Parts>())
+{
+    Parts& parts = *mParts;
+    parts.arguments.push_back(QByteArray("MarlowPro"));
+    for (const QString& argument : arguments)
+        parts.arguments.push_back(argument.toUtf8());
+    for (QByteArray& text : parts.arguments)
+        parts.argv.push_back(text.data());
+    parts.argv.push_back(nullptr);
+    parts.argc = static_cast<int>(parts.arguments.size());
+    parts.process.emplace(parts.argc, parts.argv.data());
+    logArguments(parts.argc, parts.argv.data());
+    parts.launched.emplace(parts.process->application());
+    if (!parts.launched->loaded())
+        throw std::runtime_error("The user interface could not be loaded");
+}
+
+StartedProgram::~StartedProgram()
+{
+    // The event loop's last turn, as at the end of a run: the application hears that it quits.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    mParts->launched.reset();
+    reports::sendReport(reports::getReport());
+    mParts->process.reset();
+}
+
+TarnApplication& StartedProgram::application()
+{
+    return mParts->launched->app();
 }
 
 } // namespace tarn::app

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+
+#include <QStringList>
 
 namespace tarn::app {
 
@@ -24,6 +27,25 @@ void setStartupObserver(std::function<void(TarnApplication&)> observer);
 // Called once the application object exists, before its window is shown (the tests watch the
 // start-up's popups through it). Null: nothing is called.
 void setLaunchObserver(std::function<void(TarnApplication&)> observer);
+
+// The program started as runProgram starts it, with these arguments after the program name, up to
+// its window shown and its start-up under way, but without an event loop of its own: the caller
+// processes the events (the window tests share one started program between many tests). Made once
+// at a time per process. Destroying it ends the program as the end of the event loop does.
+// Throws what the start-up throws, and std::runtime_error when the user interface cannot be loaded.
+class StartedProgram {
+public:
+    explicit StartedProgram(const QStringList& arguments);
+    ~StartedProgram();
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    TarnApplication& application();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> mParts;
+};
 
 // Registers the resource sets of the program (the user interface, its fonts and the splash picture).
 void registerProgramResources();

@@ -4,6 +4,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/FileDialog.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/QmlWarningWatch.h"
 
 namespace {
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FinishedFirstStartListener);
     const int status = RUN_ALL_TESTS();
+    tarn::test::endSharedProgram();
     tarn::test::destroyTestApplication();
     return status;
 }

@@ -31,6 +31,8 @@ QString dialogFolder()
 app::QTarnApplication& testApplication()
 {
     if (!gApplication) {
+        // One Qt application at a time: the window tests' shared program ends first.
+        endSharedProgram();
         QCoreApplication::setOrganizationName(QString::fromUtf8(app::OrganizationName));
         QCoreApplication::setApplicationName(QString::fromUtf8(app::ApplicationName));
         gApplication = std::make_unique<app::QTarnApplication>(gArgc, gArgv);

@@ -18,6 +18,7 @@
 #include "app/Program.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
+#include "app/WindowTestSupport.h"
 #include "render/scene/images/BitmapImage.h"
 #include "render/support/GLTestContext.h"
 #include "render/view/GraphicsLayer.h"
@@ -239,7 +240,7 @@ TEST(ProgramGCodeColours, EachColouringShowsTheLegendColourOfTheSegmentsValue)
     });
     QByteArray program("MarlowPro");
     char* argv[] = {program.data(), nullptr};
-    const int status = runProgram(1, argv);
+    const int status = windowtest::runProgramAlone(1, argv);
     setStartupObserver(nullptr);
     window.reset();
 

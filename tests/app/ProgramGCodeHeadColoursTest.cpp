@@ -16,6 +16,7 @@
 #include "app/Program.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
+#include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "render/scene/techniques/ModelTechnique.h"
 #include "render/view/GraphicsLayer.h"
@@ -257,7 +258,7 @@ TEST(ProgramGCodeHeadColours, TheHeadTakesTheFilamentColourOfTheHeadThatPrints)
     });
     QByteArray program("MarlowPro");
     char* argv[] = {program.data(), nullptr};
-    const int status = runProgram(1, argv);
+    const int status = windowtest::runProgramAlone(1, argv);
     setStartupObserver(nullptr);
     window.reset();
 

@@ -13,6 +13,7 @@
 #include "app/Program.h"
 #include "app/SceneWindowSupport.h"
 #include "app/TarnApplication.h"
+#include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/gcodePreview/GCodeHandler.h"
@@ -133,7 +134,7 @@ TEST(ProgramGCodeRibbon, TheRibbonDrivesTheSwitchesOfThePage)
     });
     QByteArray program("MarlowPro");
     char* argv[] = {program.data(), nullptr};
-    const int status = runProgram(1, argv);
+    const int status = windowtest::runProgramAlone(1, argv);
     setStartupObserver(nullptr);
     window.reset();
 

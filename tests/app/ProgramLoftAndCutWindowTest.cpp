@@ -17,6 +17,7 @@
 #include "app/ApplicationView.h"
 #include "app/SceneWindowSupport.h"
 #include "app/LoftCutTestMeshes.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "mesh/MeshEdgePaths.h"
@@ -134,27 +135,6 @@ SelectionObject* surfaceWindowSelection(const ProjectObject& object)
     return found;
 }
 
-// The scene window whose frames are counted for the pictures; the count stops with it.
-class SurfaceWindowScene {
-public:
-    explicit SurfaceWindowScene(TarnApplication& app)
-        : mWindow(new Window{*app.view(), *app.view()->sceneLayer(), app.sceneHandler().cameraHandler()})
-    {
-        Window* counted = mWindow.get();
-        mFrames = QObject::connect(app.view(), &QQuickWindow::frameSwapped, app.view(), [counted] { ++counted->frames; },
-                                   Qt::DirectConnection);
-    }
-    ~SurfaceWindowScene() { QObject::disconnect(mFrames); }
-    SurfaceWindowScene(const SurfaceWindowScene&) = delete;
-    SurfaceWindowScene& operator=(const SurfaceWindowScene&) = delete;
-    Window& operator*() const { return *mWindow; }
-    Window* operator->() const { return mWindow.get(); }
-
-private:
-    std::unique_ptr<Window> mWindow;
-    QMetaObject::Connection mFrames;
-};
-
 void surfaceWindowDesignPage(TarnApplication& app)
 {
     ApplicationView& view = *app.view();
@@ -163,6 +143,8 @@ void surfaceWindowDesignPage(TarnApplication& app)
     app.qmlModels().pageNavModel().activatePage(PageType::Design);
     test::waitFor([&] { return app.activePage() == 0; }, 5000);
 }
+
+class ProgramLoftAndCutTools : public test::ProgramWindowTest {};
 
 struct LoftSeen {
     bool panelShown = false;
@@ -184,73 +166,68 @@ struct LoftSeen {
 // Two cups facing each other across a gap: the loft tool from its ribbon button, both contours
 // picked through the panel's pickers, "Loft Contours" closes the gap (the band is drawn in it),
 // UNDO in the title bar brings the two cups back, REDO the closed body.
-TEST(ProgramLoftAndCutTools, LoftFromItsRibbonButtonClosesTheGapAndUndoesInTheTitleBar)
+TEST_F(ProgramLoftAndCutTools, LoftFromItsRibbonButtonClosesTheGapAndUndoesInTheTitleBar)
 {
     LoftSeen seen;
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            surfaceWindowDesignPage(app);
-            SurfaceWindowScene scene(app);
-            Window* window = &*scene;
-            ApplicationServices& services = app.services();
-            ProjectObject* lower = surfaceWindowObject(app, test::loftCup(24, 15.0f, 0.0f, 15.0f, true, false), "Lower", {});
-            ProjectObject* upper = surfaceWindowObject(app, test::loftCup(24, 15.0f, 0.0f, 15.0f, false, true), "Upper",
-                                                       {0.0f, 25.0f, 0.0f});
-            app.onSelectAll();
-            app.onFitSelectionToScreen();
-            window->settle();
-            services.undoEngine().closePendingOperationGroup();
-            services.undoEngine().clear();
-            seen.loopsBefore = surfaceWindowLoops(*lower) + surfaceWindowLoops(*upper);
-            const std::string before = surfaceWindowDocument(services);
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        surfaceWindowDesignPage(app);
+        Window* window = &scene();
+        ApplicationServices& services = app.services();
+        ProjectObject* lower = surfaceWindowObject(app, test::loftCup(24, 15.0f, 0.0f, 15.0f, true, false), "Lower", {});
+        ProjectObject* upper = surfaceWindowObject(app, test::loftCup(24, 15.0f, 0.0f, 15.0f, false, true), "Upper",
+                                                   {0.0f, 25.0f, 0.0f});
+        app.onSelectAll();
+        app.onFitSelectionToScreen();
+        window->settle();
+        services.undoEngine().closePendingOperationGroup();
+        services.undoEngine().clear();
+        seen.loopsBefore = surfaceWindowLoops(*lower) + surfaceWindowLoops(*upper);
+        const std::string before = surfaceWindowDocument(services);
 
-            auto* tool = new LoftTool(app, "Design.LoftTool", nullptr);
-            surfaceWindowButton(app, tool, QStringLiteral("Contour Lofter"));
-            test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("Design.LoftTool")); }, 5000);
-            windowtest::clickItem(view, QStringLiteral("Design.LoftTool"));
-            seen.panelShown = test::waitFor(
-                [&] { return windowtest::itemVisible(view, QStringLiteral("objectPicker_ObjectPicker0.button")); }, 5000);
+        auto* tool = new LoftTool(app, "Design.LoftTool", nullptr);
+        surfaceWindowButton(app, tool, QStringLiteral("Contour Lofter"));
+        test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("Design.LoftTool")); }, 5000);
+        windowtest::clickItem(view, QStringLiteral("Design.LoftTool"));
+        seen.panelShown = test::waitFor(
+            [&] { return windowtest::itemVisible(view, QStringLiteral("objectPicker_ObjectPicker0.button")); }, 5000);
 
-            // Each picker waits after its button is pressed and takes the contour selected then.
-            windowtest::clickItem(view, QStringLiteral("objectPicker_ObjectPicker0.button"));
-            services.designProject().setSelectedObject(surfaceWindowContours(*lower).front());
-            seen.firstPicked = test::waitFor([&] { return tool->contour1() != nullptr; }, 5000);
-            windowtest::clickItem(view, QStringLiteral("objectPicker_ObjectPicker1.button"));
-            services.designProject().setSelectedObject(surfaceWindowContours(*upper).front());
-            seen.secondPicked = test::waitFor([&] { return tool->contour2() != nullptr; }, 5000);
-            seen.previewShown = tool->preview().parent() != nullptr;
-            app.onDeselectAll();
-            test::saveScreenshot(window->grab(), "surface-tools/loft-preview.png");
+        // Each picker waits after its button is pressed and takes the contour selected then.
+        windowtest::clickItem(view, QStringLiteral("objectPicker_ObjectPicker0.button"));
+        services.designProject().setSelectedObject(surfaceWindowContours(*lower).front());
+        seen.firstPicked = test::waitFor([&] { return tool->contour1() != nullptr; }, 5000);
+        windowtest::clickItem(view, QStringLiteral("objectPicker_ObjectPicker1.button"));
+        services.designProject().setSelectedObject(surfaceWindowContours(*upper).front());
+        seen.secondPicked = test::waitFor([&] { return tool->contour2() != nullptr; }, 5000);
+        seen.previewShown = tool->preview().parent() != nullptr;
+        app.onDeselectAll();
+        test::saveScreenshot(window->grab(), "surface-tools/loft-preview.png");
 
-            windowtest::clickItem(view, QStringLiteral("button_LoftContours"));
-            QCoreApplication::processEvents();
-            services.undoEngine().closePendingOperationGroup();
-            seen.loopsAfter = surfaceWindowLoops(*lower);
-            seen.contoursAfter = surfaceWindowContours(*lower).size();
-            seen.upperRemoved = upper->parent() == nullptr;
-            const std::string after = surfaceWindowDocument(services);
-            test::saveScreenshot(window->grab(), "surface-tools/loft.png");
-            // The pictures are taken with the objects selected, as the user sees them after a step.
-            services.designProject().setSelectedObject(lower);
-            seen.lofted = test::compareWithObjectsHidden(*window, {lower}, "surface-tools/loft-result.png");
+        windowtest::clickItem(view, QStringLiteral("button_LoftContours"));
+        QCoreApplication::processEvents();
+        services.undoEngine().closePendingOperationGroup();
+        seen.loopsAfter = surfaceWindowLoops(*lower);
+        seen.contoursAfter = surfaceWindowContours(*lower).size();
+        seen.upperRemoved = upper->parent() == nullptr;
+        const std::string after = surfaceWindowDocument(services);
+        test::saveScreenshot(window->grab(), "surface-tools/loft.png");
+        // The pictures are taken with the objects selected, as the user sees them after a step.
+        services.designProject().setSelectedObject(lower);
+        seen.lofted = test::compareWithObjectsHidden(*window, {lower}, "surface-tools/loft-result.png");
 
-            windowtest::clickItem(view, QStringLiteral("appMenu.undoButton"));
-            QCoreApplication::processEvents();
-            services.designProject().setSelectedObject(lower);
-            services.designProject().addSelectedObject(upper, true);
-            seen.undone = test::compareWithObjectsHidden(*window, {lower, upper}, "surface-tools/loft-undone.png");
-            seen.undoDocument = surfaceWindowDocument(services) == before;
-            windowtest::clickItem(view, QStringLiteral("appMenu.redoButton"));
-            QCoreApplication::processEvents();
-            services.designProject().setSelectedObject(lower);
-            seen.redone = test::compareWithObjectsHidden(*window, {lower}, "surface-tools/loft-redone.png");
-            seen.redoDocument = surfaceWindowDocument(services) == after;
-            seen.done = true;
-            windowtest::quitProgram();
-        });
+        windowtest::clickItem(view, QStringLiteral("appMenu.undoButton"));
+        QCoreApplication::processEvents();
+        services.designProject().setSelectedObject(lower);
+        services.designProject().addSelectedObject(upper, true);
+        seen.undone = test::compareWithObjectsHidden(*window, {lower, upper}, "surface-tools/loft-undone.png");
+        seen.undoDocument = surfaceWindowDocument(services) == before;
+        windowtest::clickItem(view, QStringLiteral("appMenu.redoButton"));
+        QCoreApplication::processEvents();
+        services.designProject().setSelectedObject(lower);
+        seen.redone = test::compareWithObjectsHidden(*window, {lower}, "surface-tools/loft-redone.png");
+        seen.redoDocument = surfaceWindowDocument(services) == after;
+        seen.done = true;
     });
-    EXPECT_EQ(status, 0);
     ASSERT_TRUE(seen.done);
     EXPECT_TRUE(seen.panelShown);
     EXPECT_TRUE(seen.firstPicked);
@@ -318,104 +295,99 @@ int surfaceWindowFacesOutside(const SurfaceCutTool& tool, const SelectionObject&
 // in the tool panel; "Cut" with the text "Marlow" selects faces inside the text's projection and is
 // undone and redone in the title bar; then the star-with-hole drawing, chosen from the panel's
 // images, is cut: its faces lie inside the star's projection, none in the hole.
-TEST(ProgramLoftAndCutTools, SurfaceCutOfTheTextAndOfAStarOnABox)
+TEST_F(ProgramLoftAndCutTools, SurfaceCutOfTheTextAndOfAStarOnABox)
 {
     CutSeen seen;
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            surfaceWindowDesignPage(app);
-            SurfaceWindowScene scene(app);
-            Window* window = &*scene;
-            ApplicationServices& services = app.services();
-            UndoEngine& undo = services.undoEngine();
-            ProjectObject* box = surfaceWindowObject(app, test::cutGridBox({200.0f, 160.0f, 50.0f}, 9),
-                                                     "Box", {0.0f, 80.0f, -150.0f});
-            app.onSelectAll();
-            app.onFitSelectionToScreen();
-            window->settle();
-            undo.closePendingOperationGroup();
-            undo.clear();
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        surfaceWindowDesignPage(app);
+        Window* window = &scene();
+        ApplicationServices& services = app.services();
+        UndoEngine& undo = services.undoEngine();
+        ProjectObject* box = surfaceWindowObject(app, test::cutGridBox({200.0f, 160.0f, 50.0f}, 9),
+                                                 "Box", {0.0f, 80.0f, -150.0f});
+        app.onSelectAll();
+        app.onFitSelectionToScreen();
+        window->settle();
+        undo.closePendingOperationGroup();
+        undo.clear();
 
-            auto* tool = new SurfaceCutTool(app, "Design.SurfaceCutTool", nullptr);
-            RibbonToolButton* button = surfaceWindowButton(app, tool, QStringLiteral("Cut"));
-            button->setActive(true, ToolApplyMode::Apply);
-            seen.panelShown =
-                test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("button_Cut")); }, 5000);
-            window->grab(); // two fresh frames: the panel is laid out
-            // The preview stands at the box's height, in front of it.
-            tool->propertyItem(QStringLiteral("ModelZMovement"))->setValue(QVariant(80.0));
-            const std::string before = surfaceWindowDocument(services);
-            services.designProject().setSelectedObject(box);
-
-            windowtest::clickItem(view, QStringLiteral("button_Cut"));
-            QCoreApplication::processEvents();
-            undo.closePendingOperationGroup();
-            const std::string after = surfaceWindowDocument(services);
-            if (SelectionObject* selection = surfaceWindowSelection(*box)) {
-                seen.textFaces = selection->selectionMesh()->patch().mFaces.size();
-                seen.textFacesOutside = surfaceWindowFacesOutside(*tool, *selection);
-            }
-            test::saveScreenshot(window->grab(), "surface-tools/surface-cut-text.png");
-            windowtest::clickItem(view, QStringLiteral("appMenu.undoButton"));
-            QCoreApplication::processEvents();
-            seen.textUndone = surfaceWindowDocument(services) == before && surfaceWindowSelection(*box) == nullptr;
-            windowtest::clickItem(view, QStringLiteral("appMenu.redoButton"));
-            QCoreApplication::processEvents();
-            seen.textRedone = surfaceWindowDocument(services) == after;
-            windowtest::clickItem(view, QStringLiteral("appMenu.undoButton"));
-            QCoreApplication::processEvents();
-
-            // UNDO ended the tool; activated again, it shows the text once more. The drawing from
-            // the fixture folder is chosen by its thumbnail.
-            button->setActive(true, ToolApplyMode::Apply);
+        auto* tool = new SurfaceCutTool(app, "Design.SurfaceCutTool", nullptr);
+        RibbonToolButton* button = surfaceWindowButton(app, tool, QStringLiteral("Cut"));
+        button->setActive(true, ToolApplyMode::Apply);
+        seen.panelShown =
             test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("button_Cut")); }, 5000);
-            tool->propertyItem(QStringLiteral("ModelZMovement"))->setValue(QVariant(80.0));
-            auto* images = dynamic_cast<ImagePropertyItem*>(tool->propertyItem(QStringLiteral("ImageProperty")));
-            images->setImagesPath(QStringLiteral(TARN_TEST_DATA_DIR "/surface-tools/"));
-            // The fixture folder holds one drawing: its thumbnail alone is shown once the list is new.
-            test::waitFor([&] {
-                return windowtest::itemVisible(view, QStringLiteral("imagePicker_ImageProperty.image0"))
-                       && !windowtest::itemVisible(view, QStringLiteral("imagePicker_ImageProperty.image1"));
-            }, 5000);
-            window->grab(); // two fresh frames: the new thumbnails are laid out
-            const std::size_t textOutlines = tool->outlines().size();
-            windowtest::clickItem(view, QStringLiteral("imagePicker_ImageProperty.image0"));
-            seen.imageChosen = test::waitFor([&] { return tool->outlines().size() == 2 && textOutlines != 2; }, 5000);
-            services.designProject().setSelectedObject(box);
-            windowtest::clickItem(view, QStringLiteral("button_Cut"));
-            QCoreApplication::processEvents();
-            undo.closePendingOperationGroup();
-            if (SelectionObject* selection = surfaceWindowSelection(*box); selection != nullptr && seen.imageChosen) {
-                seen.svgFaces = selection->selectionMesh()->patch().mFaces.size();
-                seen.svgFacesOutside = surfaceWindowFacesOutside(*tool, *selection);
-                // The hole's middle (the middle of the drawing's shorter outline), seen from the
-                // focus, holds no selected face.
-                glm::vec2 hole(0.0f);
-                const auto outlines = tool->outlines();
-                const auto& shorter = outlines[0].size() < outlines[1].size() ? outlines[0] : outlines[1];
-                for (const glm::vec3& point : shorter)
-                    hole += glm::vec2(point) / float(shorter.size());
-                seen.svgHoleKept = true;
-                const Graph& graph = *box->mesh()->graph();
-                const _3d::Transform<float> placement = box->absoluteTransform();
-                for (const FaceHandle face : selection->selectionMesh()->patch().mFaces) {
-                    glm::vec3 centroid(0.0f);
-                    for (const VertexHandle vertex : graph.fv_range(face))
-                        centroid += graph.point(vertex) / 3.0f;
-                    const glm::vec3 local = tool->previewModel().transform().toLocal(placement.apply(centroid));
-                    const glm::vec2 seenAt = glm::vec2(local) * (tool->focusDistance() / -local.z);
-                    if (glm::length(seenAt - hole) < 3.0f)
-                        seen.svgHoleKept = false;
-                }
+        window->grab(); // two fresh frames: the panel is laid out
+        // The preview stands at the box's height, in front of it.
+        tool->propertyItem(QStringLiteral("ModelZMovement"))->setValue(QVariant(80.0));
+        const std::string before = surfaceWindowDocument(services);
+        services.designProject().setSelectedObject(box);
+
+        windowtest::clickItem(view, QStringLiteral("button_Cut"));
+        QCoreApplication::processEvents();
+        undo.closePendingOperationGroup();
+        const std::string after = surfaceWindowDocument(services);
+        if (SelectionObject* selection = surfaceWindowSelection(*box)) {
+            seen.textFaces = selection->selectionMesh()->patch().mFaces.size();
+            seen.textFacesOutside = surfaceWindowFacesOutside(*tool, *selection);
+        }
+        test::saveScreenshot(window->grab(), "surface-tools/surface-cut-text.png");
+        windowtest::clickItem(view, QStringLiteral("appMenu.undoButton"));
+        QCoreApplication::processEvents();
+        seen.textUndone = surfaceWindowDocument(services) == before && surfaceWindowSelection(*box) == nullptr;
+        windowtest::clickItem(view, QStringLiteral("appMenu.redoButton"));
+        QCoreApplication::processEvents();
+        seen.textRedone = surfaceWindowDocument(services) == after;
+        windowtest::clickItem(view, QStringLiteral("appMenu.undoButton"));
+        QCoreApplication::processEvents();
+
+        // UNDO ended the tool; activated again, it shows the text once more. The drawing from
+        // the fixture folder is chosen by its thumbnail.
+        button->setActive(true, ToolApplyMode::Apply);
+        test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("button_Cut")); }, 5000);
+        tool->propertyItem(QStringLiteral("ModelZMovement"))->setValue(QVariant(80.0));
+        auto* images = dynamic_cast<ImagePropertyItem*>(tool->propertyItem(QStringLiteral("ImageProperty")));
+        images->setImagesPath(QStringLiteral(TARN_TEST_DATA_DIR "/surface-tools/"));
+        // The fixture folder holds one drawing: its thumbnail alone is shown once the list is new.
+        test::waitFor([&] {
+            return windowtest::itemVisible(view, QStringLiteral("imagePicker_ImageProperty.image0"))
+                   && !windowtest::itemVisible(view, QStringLiteral("imagePicker_ImageProperty.image1"));
+        }, 5000);
+        window->grab(); // two fresh frames: the new thumbnails are laid out
+        const std::size_t textOutlines = tool->outlines().size();
+        windowtest::clickItem(view, QStringLiteral("imagePicker_ImageProperty.image0"));
+        seen.imageChosen = test::waitFor([&] { return tool->outlines().size() == 2 && textOutlines != 2; }, 5000);
+        services.designProject().setSelectedObject(box);
+        windowtest::clickItem(view, QStringLiteral("button_Cut"));
+        QCoreApplication::processEvents();
+        undo.closePendingOperationGroup();
+        if (SelectionObject* selection = surfaceWindowSelection(*box); selection != nullptr && seen.imageChosen) {
+            seen.svgFaces = selection->selectionMesh()->patch().mFaces.size();
+            seen.svgFacesOutside = surfaceWindowFacesOutside(*tool, *selection);
+            // The hole's middle (the middle of the drawing's shorter outline), seen from the
+            // focus, holds no selected face.
+            glm::vec2 hole(0.0f);
+            const auto outlines = tool->outlines();
+            const auto& shorter = outlines[0].size() < outlines[1].size() ? outlines[0] : outlines[1];
+            for (const glm::vec3& point : shorter)
+                hole += glm::vec2(point) / float(shorter.size());
+            seen.svgHoleKept = true;
+            const Graph& graph = *box->mesh()->graph();
+            const _3d::Transform<float> placement = box->absoluteTransform();
+            for (const FaceHandle face : selection->selectionMesh()->patch().mFaces) {
+                glm::vec3 centroid(0.0f);
+                for (const VertexHandle vertex : graph.fv_range(face))
+                    centroid += graph.point(vertex) / 3.0f;
+                const glm::vec3 local = tool->previewModel().transform().toLocal(placement.apply(centroid));
+                const glm::vec2 seenAt = glm::vec2(local) * (tool->focusDistance() / -local.z);
+                if (glm::length(seenAt - hole) < 3.0f)
+                    seen.svgHoleKept = false;
             }
-            test::saveScreenshot(window->grab(), "surface-tools/surface-cut-svg.png");
-            seen.done = true;
-            button->setActive(false, ToolApplyMode::Cancel);
-            windowtest::quitProgram();
-        });
+        }
+        test::saveScreenshot(window->grab(), "surface-tools/surface-cut-svg.png");
+        seen.done = true;
+        button->setActive(false, ToolApplyMode::Cancel);
     });
-    EXPECT_EQ(status, 0);
     ASSERT_TRUE(seen.done);
     EXPECT_TRUE(seen.panelShown);
     EXPECT_GT(seen.textFaces, 0u);
@@ -490,66 +462,61 @@ struct EmbossSeen {
 // A box with its top selected: the emboss tool from its ribbon button raises the top by the
 // distance typed into its panel, "Apply Emboss" makes it one step, UNDO in the title bar brings the
 // flat top back and REDO the raised one.
-TEST(ProgramLoftAndCutTools, EmbossFromItsRibbonButtonRaisesTheTopAndUndoesInTheTitleBar)
+TEST_F(ProgramLoftAndCutTools, EmbossFromItsRibbonButtonRaisesTheTopAndUndoesInTheTitleBar)
 {
     EmbossSeen seen;
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            surfaceWindowDesignPage(app);
-            SurfaceWindowScene scene(app);
-            Window* window = &*scene;
-            ApplicationServices& services = app.services();
-            UndoEngine& undo = services.undoEngine();
-            ProjectObject* box = surfaceWindowObject(app, test::cutGridBox({30.0f, 30.0f, 30.0f}, 6), "Box",
-                                                     {0.0f, 15.0f, 0.0f});
-            SelectionObject* top = surfaceWindowTopSelection(*box);
-            app.onSelectAll();
-            app.onFitSelectionToScreen();
-            window->settle();
-            surfaceWindowZoomOut(view, 6);
-            window->settle();
-            undo.closePendingOperationGroup();
-            undo.clear();
-            const std::string before = surfaceWindowDocument(services);
-            services.designProject().setSelectedObject(top);
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        surfaceWindowDesignPage(app);
+        Window* window = &scene();
+        ApplicationServices& services = app.services();
+        UndoEngine& undo = services.undoEngine();
+        ProjectObject* box = surfaceWindowObject(app, test::cutGridBox({30.0f, 30.0f, 30.0f}, 6), "Box",
+                                                 {0.0f, 15.0f, 0.0f});
+        SelectionObject* top = surfaceWindowTopSelection(*box);
+        app.onSelectAll();
+        app.onFitSelectionToScreen();
+        window->settle();
+        surfaceWindowZoomOut(view, 6);
+        window->settle();
+        undo.closePendingOperationGroup();
+        undo.clear();
+        const std::string before = surfaceWindowDocument(services);
+        services.designProject().setSelectedObject(top);
 
-            auto* tool = new SurfaceEmbossTool(app, "Design.SurfaceEmbossTool", nullptr);
-            surfaceWindowButton(app, tool, QStringLiteral("Emboss"));
-            test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("Design.SurfaceEmbossTool")); }, 5000);
-            windowtest::clickItem(view, QStringLiteral("Design.SurfaceEmbossTool"));
-            seen.panelShown =
-                test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("spinBox_Distance.field")); }, 5000);
-            window->grab(); // two fresh frames: the panel is laid out
-            surfaceWindowType(view, QStringLiteral("spinBox_Distance.field"), QStringLiteral("8"));
-            seen.raised = surfaceWindowHighest(*box);
-            windowtest::clickItem(view, QStringLiteral("button_Apply"));
-            QCoreApplication::processEvents();
-            undo.closePendingOperationGroup();
-            seen.applied = surfaceWindowHighest(*box);
-            seen.undoName = undo.undoDisplayName();
-            services.designProject().setSelectedObject(box);
-            seen.embossed = test::compareWithObjectsHidden(*window, {box}, "surface-tools/emboss.png");
-            const std::string after = surfaceWindowDocument(services);
+        auto* tool = new SurfaceEmbossTool(app, "Design.SurfaceEmbossTool", nullptr);
+        surfaceWindowButton(app, tool, QStringLiteral("Emboss"));
+        test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("Design.SurfaceEmbossTool")); }, 5000);
+        windowtest::clickItem(view, QStringLiteral("Design.SurfaceEmbossTool"));
+        seen.panelShown =
+            test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("spinBox_Distance.field")); }, 5000);
+        window->grab(); // two fresh frames: the panel is laid out
+        surfaceWindowType(view, QStringLiteral("spinBox_Distance.field"), QStringLiteral("8"));
+        seen.raised = surfaceWindowHighest(*box);
+        windowtest::clickItem(view, QStringLiteral("button_Apply"));
+        QCoreApplication::processEvents();
+        undo.closePendingOperationGroup();
+        seen.applied = surfaceWindowHighest(*box);
+        seen.undoName = undo.undoDisplayName();
+        services.designProject().setSelectedObject(box);
+        seen.embossed = test::compareWithObjectsHidden(*window, {box}, "surface-tools/emboss.png");
+        const std::string after = surfaceWindowDocument(services);
 
-            windowtest::clickItem(view, QStringLiteral("appMenu.undoButton"));
-            QCoreApplication::processEvents();
-            seen.undoneTop = surfaceWindowHighest(*box);
-            seen.undoDocument = surfaceWindowDocument(services) == before;
-            services.designProject().setSelectedObject(box);
-            seen.undone = test::compareWithObjectsHidden(*window, {box}, "surface-tools/emboss-undone.png");
-            windowtest::clickItem(view, QStringLiteral("appMenu.redoButton"));
-            QCoreApplication::processEvents();
-            seen.redoneTop = surfaceWindowHighest(*box);
-            seen.redoDocument = surfaceWindowDocument(services) == after;
-            services.designProject().setSelectedObject(box);
-            seen.redone = test::compareWithObjectsHidden(*window, {box}, "surface-tools/emboss-redone.png");
+        windowtest::clickItem(view, QStringLiteral("appMenu.undoButton"));
+        QCoreApplication::processEvents();
+        seen.undoneTop = surfaceWindowHighest(*box);
+        seen.undoDocument = surfaceWindowDocument(services) == before;
+        services.designProject().setSelectedObject(box);
+        seen.undone = test::compareWithObjectsHidden(*window, {box}, "surface-tools/emboss-undone.png");
+        windowtest::clickItem(view, QStringLiteral("appMenu.redoButton"));
+        QCoreApplication::processEvents();
+        seen.redoneTop = surfaceWindowHighest(*box);
+        seen.redoDocument = surfaceWindowDocument(services) == after;
+        services.designProject().setSelectedObject(box);
+        seen.redone = test::compareWithObjectsHidden(*window, {box}, "surface-tools/emboss-redone.png");
 
-            seen.done = true;
-            windowtest::quitProgram();
-        });
+        seen.done = true;
     });
-    EXPECT_EQ(status, 0);
     ASSERT_TRUE(seen.done);
     EXPECT_TRUE(seen.panelShown);
     EXPECT_NEAR(seen.raised, 23.0f, 1e-3f) << "the top (at 15 in the box) rises by 8 live";
@@ -569,43 +536,38 @@ TEST(ProgramLoftAndCutTools, EmbossFromItsRibbonButtonRaisesTheTopAndUndoesInThe
 
 // The projection twin, activated directly so that its panel shows in the tool panel: the distance
 // typed there lifts the selected top live; Cancel puts the box back as it was.
-TEST(ProgramLoftAndCutTools, ProjectionActivatedDirectlyLiftsTheTopThroughItsPanel)
+TEST_F(ProgramLoftAndCutTools, ProjectionActivatedDirectlyLiftsTheTopThroughItsPanel)
 {
     EmbossSeen seen;
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            surfaceWindowDesignPage(app);
-            SurfaceWindowScene scene(app);
-            Window* window = &*scene;
-            ProjectObject* box = surfaceWindowObject(app, test::cutGridBox({30.0f, 30.0f, 30.0f}, 6), "Box",
-                                                     {0.0f, 15.0f, 0.0f});
-            SelectionObject* top = surfaceWindowTopSelection(*box);
-            app.onSelectAll();
-            app.onFitSelectionToScreen();
-            window->settle();
-            surfaceWindowZoomOut(view, 6);
-            window->settle();
-            app.services().designProject().setSelectedObject(top);
-            auto* projection = new SurfaceProjectionTool(app, "Design.SurfaceProjectionTool", nullptr);
-            RibbonToolButton* button = surfaceWindowButton(app, projection, QStringLiteral("Projection"));
-            test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("Design.SurfaceProjectionTool")); },
-                          5000);
-            button->setActive(true, ToolApplyMode::Apply);
-            seen.projectionPanelShown =
-                test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("spinBox_Distance.field")); }, 5000);
-            const float before = surfaceWindowHighest(*box);
-            window->grab(); // two fresh frames: the panel is laid out
-            surfaceWindowType(view, QStringLiteral("spinBox_Distance.field"), QStringLiteral("4"));
-            seen.projectionRaised = surfaceWindowHighest(*box) - before;
-            test::saveScreenshot(window->grab(), "surface-tools/projection.png");
-            button->setActive(false, ToolApplyMode::Cancel);
-            seen.undoneTop = surfaceWindowHighest(*box);
-            seen.done = true;
-            windowtest::quitProgram();
-        });
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        surfaceWindowDesignPage(app);
+        Window* window = &scene();
+        ProjectObject* box = surfaceWindowObject(app, test::cutGridBox({30.0f, 30.0f, 30.0f}, 6), "Box",
+                                                 {0.0f, 15.0f, 0.0f});
+        SelectionObject* top = surfaceWindowTopSelection(*box);
+        app.onSelectAll();
+        app.onFitSelectionToScreen();
+        window->settle();
+        surfaceWindowZoomOut(view, 6);
+        window->settle();
+        app.services().designProject().setSelectedObject(top);
+        auto* projection = new SurfaceProjectionTool(app, "Design.SurfaceProjectionTool", nullptr);
+        RibbonToolButton* button = surfaceWindowButton(app, projection, QStringLiteral("Projection"));
+        test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("Design.SurfaceProjectionTool")); },
+                      5000);
+        button->setActive(true, ToolApplyMode::Apply);
+        seen.projectionPanelShown =
+            test::waitFor([&] { return windowtest::itemVisible(view, QStringLiteral("spinBox_Distance.field")); }, 5000);
+        const float before = surfaceWindowHighest(*box);
+        window->grab(); // two fresh frames: the panel is laid out
+        surfaceWindowType(view, QStringLiteral("spinBox_Distance.field"), QStringLiteral("4"));
+        seen.projectionRaised = surfaceWindowHighest(*box) - before;
+        test::saveScreenshot(window->grab(), "surface-tools/projection.png");
+        button->setActive(false, ToolApplyMode::Cancel);
+        seen.undoneTop = surfaceWindowHighest(*box);
+        seen.done = true;
     });
-    EXPECT_EQ(status, 0);
     ASSERT_TRUE(seen.done);
     EXPECT_TRUE(seen.projectionPanelShown);
     EXPECT_NEAR(seen.projectionRaised, 4.0f, 1e-3f);

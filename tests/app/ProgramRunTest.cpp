@@ -27,6 +27,7 @@
 #include "app/RecentFilesModel.h"
 #include "app/Program.h"
 #include "app/TarnApplication.h"
+#include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/meshes/GraphMesh.h"
@@ -154,7 +155,7 @@ TEST(ProgramRun, StartsFromAnEmptyDataFolderAndClosesThroughTheQuestion)
     });
     char name[] = "MarlowPro";
     char* argv[] = {name, nullptr};
-    const int status = runProgram(1, argv);
+    const int status = windowtest::runProgramAlone(1, argv);
     setStartupObserver(nullptr);
 
     EXPECT_EQ(status, 0);
@@ -352,7 +353,7 @@ TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
     QByteArray program("MarlowPro");
     QByteArray argument(model.c_str());
     char* argv[] = {program.data(), argument.data(), nullptr};
-    const int status = runProgram(2, argv);
+    const int status = windowtest::runProgramAlone(2, argv);
     setStartupObserver(nullptr);
 
     EXPECT_EQ(status, 0);
@@ -437,7 +438,7 @@ TEST(ProgramRun, OpensTheProjectNamedOnTheCommandLine)
     {
         QByteArray program("MarlowPro");
         char* argv[] = {program.data(), nullptr};
-        ASSERT_EQ(runProgram(1, argv), 0);
+        ASSERT_EQ(windowtest::runProgramAlone(1, argv), 0);
     }
     setFileDialogHandler([](const FileDialogRequest&) { return QStringList(); });
     ASSERT_EQ(made.imported, 1u);
@@ -490,7 +491,7 @@ TEST(ProgramRun, OpensTheProjectNamedOnTheCommandLine)
     QByteArray program("MarlowPro");
     QByteArray argument = project.toUtf8();
     char* argv[] = {program.data(), argument.data(), nullptr};
-    const int status = runProgram(2, argv);
+    const int status = windowtest::runProgramAlone(2, argv);
     setStartupObserver(nullptr);
 
     EXPECT_EQ(status, 0);

@@ -10,6 +10,7 @@
 #include "app/ApplicationView.h"
 #include "app/Program.h"
 #include "app/TarnApplication.h"
+#include "app/WindowTestSupport.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "render/support/GLTestContext.h"
 #include "render/support/MeshTriangles.h"
@@ -136,7 +137,7 @@ int runProgramWithBenchy()
     std::string model = std::string(TARN_SHARED_MODELS_DIR) + "/3DBenchy.3mf";
     char name[] = "MarlowPro";
     char* argv[] = {name, model.data(), nullptr};
-    const int status = app::runProgram(2, argv);
+    const int status = app::windowtest::runProgramAlone(2, argv);
     app::setStartupObserver(nullptr);
     return status;
 }

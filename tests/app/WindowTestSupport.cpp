@@ -14,6 +14,7 @@
 #include "app/ApplicationView.h"
 #include "app/SceneWindowSupport.h"
 #include "app/Program.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/TarnApplication.h"
 #include "core/log.h"
 #include "app/AppFileOperations.h"
@@ -86,6 +87,13 @@ void onEveryPopup(TarnApplication& app, std::function<void()> shown)
     });
 }
 
+int runProgramAlone(int argc, char** argv)
+{
+    // One program at a time: the window tests' shared one ends first.
+    test::endSharedProgram();
+    return runProgram(argc, argv);
+}
+
 int runWithArguments(const QStringList& arguments, std::function<void(TarnApplication&)> observer)
 {
     std::vector<QByteArray> texts{QByteArray("MarlowPro")};
@@ -96,7 +104,7 @@ int runWithArguments(const QStringList& arguments, std::function<void(TarnApplic
         argv.push_back(text.data());
     argv.push_back(nullptr);
     setStartupObserver(std::move(observer));
-    const int status = runProgram(static_cast<int>(texts.size()), argv.data());
+    const int status = runProgramAlone(static_cast<int>(texts.size()), argv.data());
     setStartupObserver(nullptr);
     return status;
 }

@@ -40,6 +40,9 @@ bool sliceFromPreparePage(TarnApplication& app, ApplicationView& view);
 // Calls the function each time the message popup opens, 300 ms later (once QML has laid it out).
 void onEveryPopup(TarnApplication& app, std::function<void()> shown);
 
+// Runs the whole program as main does, once the window tests' shared program has ended.
+int runProgramAlone(int argc, char** argv);
+
 // Runs the whole program with these arguments after the program name; the observer is called
 // once start-up has finished. The exit status.
 int runWithArguments(const QStringList& arguments, std::function<void(TarnApplication&)> observer);

@@ -31,6 +31,8 @@ public:
     // The registered task of that name, or null. GUI thread only.
     AsyncTask<void>* findTask(const std::string& name) const;
     AsyncTaskProgressBar& progressBar() { return mProgressBar; }
+    // How many tasks are registered (running, or ended and not yet deleted). GUI thread only.
+    std::size_t taskCount() const { return mTasks.size(); }
 
     std::chrono::milliseconds shutdownWait() const { return mShutdownWait; }
     void setShutdownWait(std::chrono::milliseconds wait) { mShutdownWait = wait; }

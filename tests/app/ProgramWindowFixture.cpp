@@ -1,0 +1,293 @@
+#include "app/ProgramWindowFixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+#include <optional>
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QThread>
+
+#include "app/AppFileOperations.h"
+#include "app/AppTestSupport.h"
+#include "app/ApplicationView.h"
+#include "app/Program.h"
+#include "app/TarnApplication.h"
+#include "app/WindowTestSupport.h"
+#include "render/scene/cameras/Camera.h"
+#include "render/support/GLTestContext.h"
+#include "render/view/GraphicsLayer.h"
+#include "tarnAppCore/handlers/CameraHandler.h"
+#include "tarnAppCore/handlers/SceneHandler.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/qmlModels/AppQmlModels.h"
+#include "tarnAppCore/qmlModels/MenuItem.h"
+#include "tarnAppCore/qmlModels/PageNavModel.h"
+#include "tarnAppCore/qmlModels/RibbonModel.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
+#include "tarnAppCore/tasks/MessagePopupModel.h"
+
+namespace tarn::test {
+namespace {
+
+// The program the window tests share, and what the fixture keeps of its start.
+struct SharedProgram {
+    std::unique_ptr<app::StartedProgram> program;
+    std::unique_ptr<SceneWindow> scene;
+    QMetaObject::Connection frameCount;
+    QRect firstGeometry;
+    // The rows of each page's ribbon as the program filled them.
+    std::map<int, std::vector<app::MenuItem*>> ribbonRows;
+    bool used = false;
+};
+
+std::optional<SharedProgram>& shared()
+{
+    static std::optional<SharedProgram> program;
+    return program;
+}
+
+SharedProgram& startSharedProgram()
+{
+    std::optional<SharedProgram>& running = shared();
+    if (running)
+        return *running;
+    running.emplace();
+    SharedProgram& started = *running;
+    bool completed = false;
+    started.program = std::make_unique<app::StartedProgram>(QStringList());
+    app::TarnApplication& app = started.program->application();
+    QObject::connect(&app, &app::TarnApplication::startupCompleted, &app, [&completed] { completed = true; });
+    if (!windowtest::waitUntil([&completed] { return completed; }, 120000))
+        ADD_FAILURE() << "The shared program did not finish its start-up in two minutes";
+    app::ApplicationView& view = *app.view();
+    started.scene.reset(new SceneWindow{view, *view.sceneLayer(), app.sceneHandler().cameraHandler()});
+    SceneWindow* scene = started.scene.get();
+    started.frameCount = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [scene] { ++scene->frames; },
+                                          Qt::DirectConnection);
+    started.firstGeometry = view.geometry();
+    app::PageNavModel& pages = app.qmlModels().pageNavModel();
+    for (app::PageType::Type page : {app::PageType::Design, app::PageType::Prepare, app::PageType::GCode})
+        if (app::RibbonModel* ribbon = pages.ribbon(page))
+            started.ribbonRows[page] = {ribbon->items().begin(), ribbon->items().end()};
+    windowtest::waitFrames(*scene);
+    return started;
+}
+
+// Ends the questions and tasks a test left running: an open popup is cancelled, running tasks end.
+void endWhatRuns(app::TarnApplication& app)
+{
+    app::AsyncTaskManager& tasks = app.asyncTaskManager();
+    windowtest::waitUntil([&] {
+        if (app.messagePopup().showPopup())
+            app.messagePopup().setReturnCode(-1);
+        return !app.messagePopup().cycleRunning() && tasks.taskCount() == 0;
+    }, 120000);
+}
+
+// What a start without files shows.
+void resetSharedProgram(SharedProgram& shared)
+{
+    app::TarnApplication& app = shared.program->application();
+    app::ApplicationView& view = *app.view();
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+        if (QGuiApplication::mouseButtons() & button)
+            QTest::mouseRelease(&view, button);
+    endWhatRuns(app);
+    app.onDeselectAll();
+    app.newProject("Default Project");
+    app::PageNavModel& pages = app.qmlModels().pageNavModel();
+    // A ribbon a test gave buttons of its own is filled again as the program fills it.
+    for (auto& [page, rows] : shared.ribbonRows) {
+        app::RibbonModel* ribbon = pages.ribbon(static_cast<app::PageType::Type>(page));
+        if (ribbon == nullptr || std::equal(rows.begin(), rows.end(), ribbon->items().begin(), ribbon->items().end()))
+            continue;
+        ribbon->buildEntries();
+        rows.assign(ribbon->items().begin(), ribbon->items().end());
+    }
+    app.setActivePage(app::PageType::Design);
+    if (view.geometry() != shared.firstGeometry) {
+        view.normalizeWindow();
+        view.setGeom(shared.firstGeometry, true);
+        windowtest::waitUntil([&] { return view.geometry() == shared.firstGeometry; }, 5000);
+    }
+    app.onHomePressed();
+    shared.scene->settle();
+    if (QQuickItem* layer = view.graphicsLayer())
+        layer->forceActiveFocus(Qt::ActiveWindowFocusReason);
+    QTest::mouseMove(&view, QPoint(view.width() / 2, view.height() / 2));
+    windowtest::waitFrames(*shared.scene);
+}
+
+SharedProgram& running()
+{
+    if (!shared())
+        throw std::logic_error("No shared program runs");
+    return *shared();
+}
+
+} // namespace
+
+void endSharedProgram()
+{
+    std::optional<SharedProgram>& running = shared();
+    if (!running)
+        return;
+    if (running->program)
+        endWhatRuns(running->program->application());
+    QObject::disconnect(running->frameCount);
+    running->program.reset();
+    running->scene.reset();
+    running.reset();
+}
+
+void ProgramWindowTest::SetUp()
+{
+    SharedProgram& program = startSharedProgram();
+    if (program.used)
+        resetSharedProgram(program);
+    program.used = true;
+}
+
+void ProgramWindowTest::TearDown()
+{
+    // A test that ended the program (or whose start failed) leaves nothing to reset.
+    if (shared() && shared()->program)
+        endWhatRuns(shared()->program->application());
+}
+
+void ProgramWindowTest::runSteps(const std::function<void(app::TarnApplication&)>& steps)
+{
+    steps(app());
+}
+
+app::TarnApplication& ProgramWindowTest::app()
+{
+    return running().program->application();
+}
+
+app::ApplicationView& ProgramWindowTest::view()
+{
+    return *app().view();
+}
+
+app::ApplicationServices& ProgramWindowTest::services()
+{
+    return app().services();
+}
+
+app::CameraHandler& ProgramWindowTest::camera()
+{
+    return app().sceneHandler().cameraHandler();
+}
+
+SceneWindow& ProgramWindowTest::scene()
+{
+    return *running().scene;
+}
+
+bool ProgramWindowTest::importFiles(const QStringList& files)
+{
+    DynamicArray<std::string> paths;
+    for (const QString& file : files)
+        paths.push_back(file.toStdString());
+    app().fileOperations().importModels(paths);
+    const bool imported = app::windowtest::waitForImportedModels(app());
+    windowtest::waitFrames(scene());
+    return imported;
+}
+
+bool ProgramWindowTest::importSharedModel(const QString& fileName)
+{
+    return importFiles({QStringLiteral(TARN_SHARED_MODELS_DIR "/") + fileName});
+}
+
+bool ProgramWindowTest::showPage(app::PageType::Type page)
+{
+    const int number = static_cast<int>(page);
+    windowtest::clickAt(view(), app::windowtest::centreOf(view(), QStringLiteral("pageTab%1").arg(number)));
+    const bool shown = windowtest::waitUntil([&] { return app().activePage() == number; }, 10000);
+    windowtest::waitFrames(scene());
+    return shown;
+}
+
+void ProgramWindowTest::resizeWindow(int width, int height)
+{
+    const QRect wanted(0, 0, width, height);
+    view().normalizeWindow();
+    view().setGeom(wanted, true);
+    windowtest::waitUntil([&] { return view().width() == width && view().height() == height; }, 5000);
+    windowtest::waitFrames(scene());
+}
+
+QPoint ProgramWindowTest::windowPoint(const glm::vec3& world)
+{
+    const glm::vec3 screen = camera().camera().project(world, camera().mainViewport().rect().vector());
+    return QPoint(int(std::lround(screen.x)), view().height() - 1 - int(std::lround(screen.y)));
+}
+
+namespace windowtest {
+
+bool waitUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void waitFrames(SceneWindow& scene, int count)
+{
+    for (int frame = 0; frame < count; ++frame)
+        scene.nextFrame();
+}
+
+void clickAt(app::ApplicationView& view, QPoint point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    QTest::mouseMove(&view, point);
+    QTest::mouseClick(&view, button, modifiers, point);
+}
+
+void drag(SceneWindow& scene, QPoint from, QPoint to, Qt::MouseButton button, int steps,
+          Qt::KeyboardModifiers modifiers)
+{
+    QTest::mouseMove(&scene.view, from);
+    waitFrames(scene, 1);
+    QTest::mousePress(&scene.view, button, modifiers, from);
+    waitFrames(scene, 1);
+    for (int step = 1; step <= steps; ++step) {
+        QTest::mouseMove(&scene.view, from + (to - from) * step / steps);
+        waitFrames(scene, 1);
+    }
+    QTest::mouseRelease(&scene.view, button, modifiers, to);
+    waitFrames(scene, 1);
+}
+
+void typeInto(app::ApplicationView& view, const QString& field, const QString& text)
+{
+    app::windowtest::clickItem(view, field);
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar character : text)
+        QTest::keyClick(&view, character.toLatin1());
+    QTest::keyClick(&view, Qt::Key_Return);
+}
+
+void saveScreenshot(SceneWindow& scene, const std::string& area, const std::string& name)
+{
+    test::saveScreenshot(scene.grab(), area + "/" + name + ".png");
+}
+
+} // namespace windowtest
+} // namespace tarn::test

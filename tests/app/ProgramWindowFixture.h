@@ -1,0 +1,98 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <glm/vec3.hpp>
+
+#include "app/SceneWindowSupport.h"
+#include "tarnAppCore/project/PageType.h"
+
+namespace tarn::app {
+class ApplicationServices;
+class ApplicationView;
+class CameraHandler;
+class TarnApplication;
+} // namespace tarn::app
+
+namespace tarn::test {
+
+// The window tests' fixture: one program, started by the first test that needs it and shared by
+// every test of the process that derives from this class, brought back before each test to what a
+// start without files shows (a new project on the design page, no tool, no popup, the window at its
+// first size, the camera at home, the ribbons as the program fills them). A test that starts a
+// program of its own (windowtest::runWithArguments) ends the shared one first; it starts again for
+// the next test that needs it.
+//
+// What the fixture does not undo: settings a test changes (printers, strategies, view settings,
+// shortcuts); such a test restores them itself before it ends, or starts a program of its own.
+class ProgramWindowTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the test's steps with the shared program's application object (a step may end them
+    // early with return; the test's checks after it still run).
+    void runSteps(const std::function<void(app::TarnApplication&)>& steps);
+
+    app::TarnApplication& app();
+    app::ApplicationView& view();
+    app::ApplicationServices& services();
+    app::CameraHandler& camera();
+    // The 3D view with the count of the window's frames.
+    SceneWindow& scene();
+
+    // Imports the files as the command line does and waits until the design page holds them and
+    // no import is pending; whether it does.
+    bool importFiles(const QStringList& files);
+    // A model of the shared models folder (../shared/models/), by file name.
+    bool importSharedModel(const QString& fileName);
+    bool importBenchy() { return importSharedModel(QStringLiteral("3DBenchy.3mf")); }
+
+    // Shows the page by a click on its tab, as a person changes the page; whether it shows.
+    bool showPage(app::PageType::Type page);
+    // Sets the window's size (from the top left corner of the screen) and waits until it has it.
+    void resizeWindow(int width, int height);
+
+    // Where the world point shows in the window, in the window's coordinates (y from the top).
+    QPoint windowPoint(const glm::vec3& world);
+};
+
+// Ends the shared program, when one runs. Called before a test starts a program of its own, before
+// the tests' own Qt application is made, and after the last test.
+void endSharedProgram();
+
+namespace windowtest {
+
+// Processes events until the condition holds, for at most `milliseconds` (a bound for a failure,
+// not a time to wait); whether it holds.
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = 20000);
+
+// Waits for `count` more frames of the window than it has drawn so far.
+void waitFrames(SceneWindow& scene, int count = 2);
+
+// One click of the button at the window point.
+void clickAt(app::ApplicationView& view, QPoint point, Qt::MouseButton button = Qt::LeftButton,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// A drag with the button from one window point to another in `steps` moves, one frame of the
+// window after each, as a person's hand moves; the button is released a frame after the last move.
+void drag(SceneWindow& scene, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton, int steps = 12,
+          Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Clicks the text field of that object name, selects its text and types the text, then Return.
+void typeInto(app::ApplicationView& view, const QString& field, const QString& text);
+
+// Saves a picture of the window as <build>/screenshots/<area>/<name>.png, after two fresh frames.
+void saveScreenshot(SceneWindow& scene, const std::string& area, const std::string& name);
+
+} // namespace windowtest
+} // namespace tarn::test

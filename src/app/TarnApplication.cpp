@@ -394,6 +394,9 @@ void TarnApplication::createOverridesListModel()
     context.openSettings = [this](AppSettingType type, const std::string& instanceId) {
         showSettingsDialogForInstance(type, instanceId);
     };
+    // The Prepare page's editor: its edits are undo steps, its bindings have eyes.
+    context.undoEngine = &mServices->undoEngine();
+    context.bindingSwitches = true;
     mOverridesListModel = new OverridesListModel(nullptr, Overrides::Panel, std::move(context));
     SequenceIdHandler& registry = mServices->sequenceIdHandler();
     registry.strategiesChanged.connect<&OverridesListModel::onStrategiesChanged>(mOverridesListModel);

@@ -74,6 +74,8 @@ ConditionManager::ConditionManager(slicer::SlicerParamsOverride& override, bool 
     static const char* const names[] = {"areaType", "areaThickness", "layerIndex", "layerRange", "printingMode"};
     for (int i = 0; i < mRows.size(); ++i) {
         mRows[i].editor->setName(QString::fromLatin1(names[i]));
+        // The check box is named after its editor, so that views and tests find it.
+        mRows[i].check->setName(QString::fromLatin1(names[i]) + QStringLiteral("Check"));
         mRows[i].check->setValue(false);
         mRows[i].editor->setEnabled(false);
     }

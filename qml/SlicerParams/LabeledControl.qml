@@ -2,7 +2,6 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import tarn.app.PropertyItemTypes 1.0
 import "../components"
-import "../Popups"
 
 // One parameter row: the item's view name, the control its type selects, its unit text and a reset
 // button while the value differs from the default. Buttons and spacers take the whole row. Kinds
@@ -80,24 +79,24 @@ Item {
             hoverEnabled: true
             acceptedButtons: row.dictModel && row.dictModel.length > 0 ? Qt.RightButton : Qt.NoButton
             onClicked: {
-                dictionaryEditor.active = true
-                dictionaryEditor.item.open()
+                if (dictionaryEditor.status !== Loader.Ready)
+                    dictionaryEditor.setSource("../Popups/DictionaryEditorPopup.qml", {
+                        "parent": Overlay.overlay,
+                        "items": Qt.binding(function() { return row.dictModel }),
+                        "title": Qt.binding(function() { return row.propertyItem ? row.propertyItem.viewName : "" }),
+                        "uiScale": Qt.binding(function() { return row.uiScale }),
+                        "theme": row.theme
+                    })
+                var popup = dictionaryEditor.item
+                popup.x = Math.round((popup.parent.width - popup.width) / 2)
+                popup.y = Math.round((popup.parent.height - popup.height) / 3)
+                popup.open()
             }
         }
     }
-    // Made on the first right click: most rows never open it.
+    // Made on the first right click, and by its file: the popup shows parameter rows itself.
     Loader {
         id: dictionaryEditor
-        active: false
-        sourceComponent: DictionaryEditorPopup {
-            parent: Overlay.overlay
-            x: parent ? Math.round((parent.width - width) / 2) : 0
-            y: parent ? Math.round((parent.height - height) / 3) : 0
-            items: row.dictModel
-            title: row.propertyItem ? row.propertyItem.viewName : ""
-            uiScale: row.uiScale
-            theme: row.theme
-        }
     }
 
     Loader {

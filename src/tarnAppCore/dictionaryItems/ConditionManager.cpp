@@ -9,6 +9,7 @@
 #include "tarnAppCore/defaults/AreaType.h"
 #include "tarnAppCore/dictionary/ConditionEditing.h"
 #include "tarnAppCore/propertyItems/BoolPropertyItem.h"
+#include "tarnAppCore/propertyItems/ConditionItemListModel.h"
 #include "tarnAppCore/propertyItems/EditableTextPropertyItem.h"
 #include "tarnAppCore/propertyItems/HeightRangePropertyItem.h"
 #include "tarnAppCore/propertyItems/IntPropertyItem.h"
@@ -93,11 +94,21 @@ ConditionManager::ConditionManager(slicer::SlicerParamsOverride& override, bool 
     }
     if (Row* layersRow = rowOf(editing::LayerRange))
         connect(layersRow->editor, &PropertyItem::valueChanged, this, &ConditionManager::onHeightRangeChanged);
+    mRowsModel = new ConditionItemListModel(this, "conditionManager");
+    DynamicArray<PropertyItem*> shown(mItems.begin(), mItems.end());
+    mRowsModel->assignConditionPropertyItems(shown);
     Q_EMIT itemsChanged();
+}
+
+QObject* ConditionManager::rowsModel() const
+{
+    return mRowsModel;
 }
 
 ConditionManager::~ConditionManager()
 {
+    // The list model lets go of the items: they are this manager's.
+    mRowsModel->clear();
     mItems.clear();
     for (Row& row : mRows) {
         disconnect(row.check, nullptr, this, nullptr);

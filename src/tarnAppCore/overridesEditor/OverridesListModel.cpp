@@ -583,11 +583,9 @@ void OverridesListModel::restore(const OverridesSnapshot& snapshot)
 {
     if (mOverrides == nullptr || !snapshot.overrides)
         return;
+    // In the snapshot's order: slices sort their copy by scope themselves.
     *mOverrides = *snapshot.overrides;
     mParked = snapshot.parked;
-    // The live strategy's handler holds the list: its bindings are connected anew.
-    if (mContext.liveStrategy != nullptr && &mContext.liveStrategy->paramsHandler.overrides() == mOverrides)
-        mContext.liveStrategy->paramsHandler.connectOverrides();
     rebuild();
     bindingsChanged();
     Q_EMIT overrideChanged(nullptr);

@@ -113,8 +113,7 @@ public:
     std::uint64_t listEpoch() const { return mListEpoch; }
     // The bound list with its switched-off bindings, copied.
     OverridesSnapshot snapshot() const;
-    // The bound list (and the live strategy's handler that holds it) and the switched-off bindings
-    // become the snapshot's; the rows are built anew.
+    // The bound list and the switched-off bindings become the snapshot's; the rows are built anew.
     void restore(const OverridesSnapshot& snapshot);
     // The bindings switched off with the eye, by override uid.
     const ParkedBindings& switchedOffBindings() const { return mParked; }

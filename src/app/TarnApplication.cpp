@@ -286,6 +286,8 @@ void TarnApplication::createOwnedObjects()
         *mSlicerModeHandler, mServices->sequenceIdHandler(),
         StrategyStatsSources{mSettings, &mServices->prepareProject(), mWorkingStrategy, mDictionary}, this);
     mStrategySummary->onSelectedTabNameChanged(QString::fromStdString(mServices->sequenceIdHandler().currentStrategy()));
+    // An edit of the overrides changes the statistics.
+    mOverridesListModel->bindingsChanged.connect<&StrategySummaryModel::requestUpdate>(mStrategySummary);
     mQmlModels->publish(QStringLiteral("slicerStrategySummaryModel"), mStrategySummary);
 }
 
@@ -800,6 +802,8 @@ void TarnApplication::cleanup()
     delete mQmlModels;
     mQmlModels = nullptr;
     // Its panels are bound into the working strategy and it listens to the registry.
+    if (mOverridesListModel != nullptr && mStrategySummary != nullptr)
+        mOverridesListModel->bindingsChanged.disconnect<&StrategySummaryModel::requestUpdate>(mStrategySummary);
     delete mStrategySummary;
     mStrategySummary = nullptr;
     delete mSlicerModeHandler;

@@ -288,6 +288,16 @@ void TarnApplication::createOwnedObjects()
     mStrategySummary->onSelectedTabNameChanged(QString::fromStdString(mServices->sequenceIdHandler().currentStrategy()));
     // An edit of the overrides changes the statistics.
     mOverridesListModel->bindingsChanged.connect<&StrategySummaryModel::requestUpdate>(mStrategySummary);
+    // An undone edit of the strategy list put the working strategy back: its panels and its
+    // overrides are shown anew.
+    mServices->strategySettingRestored.connect([this] {
+        if (mSlicerModeHandler != nullptr && mWorkingStrategy != nullptr)
+            mSlicerModeHandler->discoverStrategies(*mWorkingStrategy);
+        if (mOverridesListModel != nullptr)
+            mOverridesListModel->rebuild();
+        if (mStrategySummary != nullptr)
+            mStrategySummary->requestUpdate();
+    });
     mQmlModels->publish(QStringLiteral("slicerStrategySummaryModel"), mStrategySummary);
 }
 

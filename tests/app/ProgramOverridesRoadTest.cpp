@@ -40,6 +40,7 @@ namespace tarn::app::overridesroad {
 namespace {
 
 using test::windowtest::waitFrames;
+using test::windowtest::visibleItem;
 using test::windowtest::waitUntil;
 
 const std::string Strategy = "Default";
@@ -82,48 +83,15 @@ Feeds extrudingFeeds(const std::string& gcode)
     return feeds;
 }
 
-// The visible item of that name, popups included; null when none shows.
-QQuickItem* visibleItem(QQuickItem* item, const QString& name)
-{
-    if (item == nullptr || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = visibleItem(child, name))
-            return found;
-    return nullptr;
-}
 
 class ProgramOverridesRoad : public test::ProgramWindowTest {
 protected:
     QQuickItem* shown(const QString& name) { return visibleItem(view().contentItem(), name); }
     bool waitShown(const QString& name) { return waitUntil([&] { return shown(name) != nullptr; }, 10000); }
-    // A click on the visible item of that name, scrolled into view first; whether it showed.
-    bool click(const QString& name)
-    {
-        QQuickItem* item = shown(name);
-        if (item == nullptr) {
-            ADD_FAILURE() << "Not shown: " << name.toStdString();
-            return false;
-        }
-        test::scrollIntoView(*item);
-        waitFrames(scene());
-        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        test::windowtest::clickAt(view(), centre);
-        waitFrames(scene());
-        return true;
-    }
-    // Types the text into the visible field, then Return.
+    bool click(const QString& name) { return test::windowtest::clickVisible(scene(), shown(name), name); }
     void type(const QString& field, const QString& text)
     {
-        if (!click(field))
-            return;
-        QTest::keyClick(&view(), Qt::Key_A, Qt::ControlModifier);
-        for (const QChar character : text)
-            QTest::keyClick(&view(), character.toLatin1());
-        QTest::keyClick(&view(), Qt::Key_Return);
-        waitFrames(scene());
+        test::windowtest::typeIntoVisible(scene(), shown(field), field, text);
     }
     // Slices from the Prepare page, goes back to it, and gives the G-code the tray would print.
     std::string slice()

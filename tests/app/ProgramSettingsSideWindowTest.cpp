@@ -37,19 +37,9 @@ namespace tarn::app::settingsside {
 namespace {
 
 using test::windowtest::waitFrames;
+using test::windowtest::visibleItem;
 using test::windowtest::waitUntil;
 
-QQuickItem* visibleItem(QQuickItem* item, const QString& name)
-{
-    if (item == nullptr || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = visibleItem(child, name))
-            return found;
-    return nullptr;
-}
 
 class ProgramSettingsSide : public test::ProgramWindowTest {
 protected:
@@ -64,25 +54,11 @@ protected:
     bool click(const QString& name, Qt::MouseButton button = Qt::LeftButton) { return click(shown(name), name, button); }
     bool click(QQuickItem* item, const QString& name, Qt::MouseButton button = Qt::LeftButton)
     {
-        if (item == nullptr) {
-            ADD_FAILURE() << "Not shown: " << name.toStdString();
-            return false;
-        }
-        test::scrollIntoView(*item);
-        waitFrames(scene());
-        test::windowtest::clickAt(view(), centre(*item), button);
-        waitFrames(scene());
-        return true;
+        return test::windowtest::clickVisible(scene(), item, name, button);
     }
     void type(const QString& field, const QString& text)
     {
-        if (!click(field))
-            return;
-        QTest::keyClick(&view(), Qt::Key_A, Qt::ControlModifier);
-        for (const QChar character : text)
-            QTest::keyClick(&view(), character.toLatin1());
-        QTest::keyClick(&view(), Qt::Key_Return);
-        waitFrames(scene());
+        test::windowtest::typeIntoVisible(scene(), shown(field), field, text);
     }
     void openSettings(int tab)
     {

@@ -9,7 +9,9 @@ of each finished process (wait4); peak resident memory from GNU time, which star
 its own small process: a program started straight from this script would count the script's own
 largest size as its peak (the kernel carries the memory high-water mark of the forked copy over the
 exec), and this script grows as it reads the G-code files. The table gives the medians and the ratios
-to the first peer, and, so that the reader sees the same job was done, each output's layer count and
+to the first peer, each run's wall time and its ratio to the peer's run of the same round beside them,
+and the processors each mode really had (the affinity a started program gets, not the machine's count),
+and, so that the reader sees the same job was done, each output's layer count and
 filament length, the settings given to each program, and what each output shows of the job: the layer
 heights it prints, the share of its travels that cross an outline (pass outside the outer walls of
 their layer) and retract before they do, and its first layer's extrusion speed.
@@ -78,6 +80,22 @@ OURS_SETTINGS = ("catalogue printer \"Kestrel Rill\" with its extruder and filam
 # The two processors of the pinned mode (TARN_BENCH_CPUS, 0,1 unless it says otherwise): on a shared
 # machine, two that other pinned work does not use.
 PINNED_CPUS = os.environ.get("TARN_BENCH_CPUS", "0,1")
+
+def cores_of(pinned):
+    """How many processors a program of the mode really runs on: the affinity the kernel gives a
+    process started as run_measured starts it (the script's own affinity, or taskset's pinned
+    set), not the machine's count."""
+    command = [sys.executable, "-c", "import os; print(len(os.sched_getaffinity(0)))"]
+    if pinned:
+        command = ["taskset", "-c", PINNED_CPUS] + command
+    return int(subprocess.run(command, check=True, stdout=subprocess.PIPE, text=True).stdout)
+
+
+def mode_label(pinned):
+    if pinned:
+        return "%d cores (%s), taskset" % (cores_of(True), PINNED_CPUS)
+    return "all cores (%d)" % cores_of(False)
+
 
 # GNU time, which measures each program's peak resident memory (run_measured).
 GNU_TIME = "/usr/bin/time"
@@ -506,12 +524,13 @@ def main():
     os.makedirs(work, exist_ok=True)
     name = os.path.basename(options.model) if options.model else "3DBenchy"
     if options.scale:
-        modes = (("all cores (%d)" % os.cpu_count(), False),) + ((("2 cores (%s), taskset" % PINNED_CPUS, True),) if options.pinned else ())
+        modes = ((mode_label(False), False),) + (((mode_label(True), True),) if options.pinned else ())
         print("%s, growth of the job; medians of %d alternating runs each" % (name, options.runs))
         print("job: " + JOB + " (unless the case changes it)")
         print()
-        print("| case | mode | program | wall s | CPU s | peak MiB | wall / Cura | peak / Cura | layers | filament mm |")
-        print("|---|---|---|---|---|---|---|---|---|---|")
+        print("| case | mode | program | wall s | CPU s | peak MiB | wall / Cura | peak / Cura | layers | filament mm "
+              "| wall s, each run | wall / Cura, each run |")
+        print("|---|---|---|---|---|---|---|---|---|---|---|---|")
         chosen = SCALE_CASES
         if options.cases:
             try:
@@ -529,22 +548,23 @@ def main():
                 print("| %s | %s" % (case[0], row))
             sys.stdout.flush()
         print()
-        print("machine: %d cores, load average at the end %.1f (shared machine: other work may run)" %
-              (os.cpu_count(), os.getloadavg()[0]))
+        print("machine: %d cores, %d of them this script's, load average at the end %.1f (shared machine: other "
+              "work may run)" % (os.cpu_count(), cores_of(False), os.getloadavg()[0]))
     else:
         programs = make_programs(options, work, None)
-        modes = (("all cores (%d)" % os.cpu_count(), False), ("2 cores (%s), taskset" % PINNED_CPUS, True))
+        modes = ((mode_label(False), False), (mode_label(True), True))
         samples = measure(programs, modes, options.runs)
         print("%s end to end, model file to G-code file; medians of %d alternating runs each" % (name, options.runs))
-        print("machine: %d cores, load average at the end %.1f (shared machine: other work may run)" %
-              (os.cpu_count(), os.getloadavg()[0]))
+        print("machine: %d cores, %d of them this script's, load average at the end %.1f (shared machine: other "
+              "work may run)" % (os.cpu_count(), cores_of(False), os.getloadavg()[0]))
         print("job: " + JOB)
         print("  ours:        " + OURS_SETTINGS)
         print("  CuraEngine:  creality_ender3 definitions evaluated by cura-args.py, " + " ".join(CURA_SETTINGS))
         print("  PrusaSlicer: built-in defaults, " + " ".join(PRUSA_SETTINGS))
         print("filament: net extruder travel of each G-code file, start code (a peer's purge line) included")
         print()
-        header = "| mode | program | wall s | CPU s | peak MiB | wall / Cura | peak / Cura | layers | filament mm |"
+        header = ("| mode | program | wall s | CPU s | peak MiB | wall / Cura | peak / Cura | layers | filament mm "
+                  "| wall s, each run | wall / Cura, each run |")
         print(header)
         print("|" + "---|" * (header.count("|") - 1))
         for row in table_rows(programs, modes, samples):
@@ -607,13 +627,21 @@ def table_rows(programs, modes, samples):
             runs = samples[(program.name, mode)]
             medians[program.name] = tuple(statistics.median(r[i] for r in runs) for i in range(3))
         reference = medians.get("CuraEngine")
+        reference_runs = samples.get(("CuraEngine", mode))
         for program in programs:
             wall, cpu, peak = medians[program.name]
             ratio_wall = "%.2f" % (wall / reference[0]) if reference else "-"
             ratio_peak = "%.2f" % (peak / reference[2]) if reference else "-"
             filament = "%.0f" % program.filament if program.filament is not None else "?"
-            rows.append("%s | %s | %.2f | %.2f | %.0f | %s | %s | %s | %s |" % (
-                mode, program.name, wall, cpu, peak, ratio_wall, ratio_peak, program.layers, filament))
+            runs = samples[(program.name, mode)]
+            # The runs in the order they ran; the ratios pair each run with the peer's run of the
+            # same round, which met the same load.
+            each_wall = " ".join("%.2f" % r[0] for r in runs)
+            each_ratio = (" ".join("%.2f" % (r[0] / c[0]) for r, c in zip(runs, reference_runs))
+                          if reference_runs else "-")
+            rows.append("%s | %s | %.2f | %.2f | %.0f | %s | %s | %s | %s | %s | %s |" % (
+                mode, program.name, wall, cpu, peak, ratio_wall, ratio_peak, program.layers, filament, each_wall,
+                each_ratio))
     return rows
 
 

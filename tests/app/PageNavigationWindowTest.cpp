@@ -10,6 +10,7 @@
 #include "app/Program.h"
 #include "app/StartupRegistrations.h"
 #include "app/TarnApplication.h"
+#include "app/WindowTestSupport.h"
 #include "core/log.h"
 #include "render/support/ScreenshotCheck.h"
 #include "tarnAppCore/project/ApplicationServices.h"
@@ -84,7 +85,7 @@ TEST_F(PageNavigationWindow, TabClicksSwitchThePageAndTheActiveProject)
             EXPECT_EQ(pages.page(static_cast<PageType::Type>(other))->active(), other == index);
         EXPECT_EQ(tabs[index]->z(), 1) << "the active tab is drawn above its neighbours";
     }
-    QTest::qWait(150);
+    windowtest::settleWindow(view);
     const QImage window = view.grabWindow();
     // Above the caption, inside the tab.
     const QPoint active = tabs[1]->mapToScene(QPointF(tabs[1]->width() / 2, 4)).toPoint();
@@ -123,7 +124,7 @@ TEST_F(PageNavigationWindow, AShownPopupPausesRenderingAndBlursTheWindow)
     bool blurredWhileShown = false;
     double blurRadius = 0;
     QImage shown;
-    QTimer::singleShot(100, app, [&] {
+    QTimer::singleShot(0, app, [&] {
         test::waitFor([] { return item("messagePopupButton0") != nullptr && item("messagePopupButton0")->isVisible(); }, 15000);
         pausedWhileShown = view.renderingPaused();
         blurredWhileShown = blur->isVisible();
@@ -132,7 +133,7 @@ TEST_F(PageNavigationWindow, AShownPopupPausesRenderingAndBlursTheWindow)
             blurRadius = effect != nullptr ? effect->property("radius").toDouble() : 0;
             return blurRadius == 32;
         }, 3000);
-        QTest::qWait(100);
+        windowtest::settleWindow(view);
         shown = view.grabWindow();
         QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(item("messagePopupButton1")));
     });

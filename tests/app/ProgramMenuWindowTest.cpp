@@ -19,6 +19,7 @@
 #include "app/TarnApplication.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/GeneralSettings.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/WindowTestSupport.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "render/support/GLTestContext.h"
@@ -73,24 +74,10 @@ std::size_t designModels(TarnApplication& app)
     return count;
 }
 
-// Turns the event loop for a while, so that QML lays out and queued commands run.
-void settle(int milliseconds = 150)
+// Until QML has laid out what changed, queued commands have run and the window has drawn it.
+void settle(ApplicationView& view)
 {
-    QTest::qWait(milliseconds);
-}
-
-// Waits until the window has drawn two more frames, so that what was laid out is on screen.
-void drawn(ApplicationView& view)
-{
-    int frames = 0;
-    const QMetaObject::Connection counting =
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&frames] { ++frames; }, Qt::DirectConnection);
-    view.update();
-    test::waitFor([&] {
-        view.update();
-        return frames >= 2;
-    }, 5000);
-    QObject::disconnect(counting);
+    windowtest::settleWindow(view);
 }
 
 // The window at a known place and size, whatever an earlier run of the program left in the
@@ -102,7 +89,7 @@ void placeWindow(ApplicationView& view)
     const QRect geometry(0, 0, 940, 720);
     view.setGeom(geometry, true);
     test::waitFor([&] { return view.geometry() == geometry; }, 15000);
-    settle(200);
+    settle(view);
 }
 
 // One click on the item, once it is shown with a size and the window has drawn it there: on a
@@ -110,7 +97,7 @@ void placeWindow(ApplicationView& view)
 void clickDrawnItem(ApplicationView& view, const QString& name)
 {
     test::waitFor([&] { return itemVisible(view, name) && !windowtest::itemRect(view, name).isEmpty(); }, 5000);
-    drawn(view);
+    settle(view);
     windowtest::clickItem(view, name);
 }
 
@@ -126,6 +113,8 @@ QPoint linkPoint(QQuickItem& text)
         }
     return QPoint(-1, -1);
 }
+
+class ProgramMenuWindow : public test::ProgramWindowTest {};
 
 struct MenuRun {
     bool loadOpened = false;
@@ -163,7 +152,7 @@ struct MenuRun {
 
 // The application menu, its popups, the window buttons, the About and update popups, the settings
 // dialog and a tooltip, driven with the mouse and the keyboard in the program window.
-TEST(ProgramMenuWindow, TheMenusAndPopupsRunTheirCommands)
+TEST_F(ProgramMenuWindow, TheMenusAndPopupsRunTheirCommands)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -176,168 +165,166 @@ TEST(ProgramMenuWindow, TheMenusAndPopupsRunTheirCommands)
         return QStringList{saved};
     });
     MenuRun seen;
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            app.setUrlOpener([&seen](const QUrl& url) { seen.openedLinks << url.toString(); });
-            QNetworkAccessManager network;
-            FakeUpdater updater(network);
-            app.aboutMenuModel().useUpdateManager(updater);
-            placeWindow(view);
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        app.setUrlOpener([&seen](const QUrl& url) { seen.openedLinks << url.toString(); });
+        QNetworkAccessManager network;
+        FakeUpdater updater(network);
+        app.aboutMenuModel().useUpdateManager(updater);
+        placeWindow(view);
 
-            // The load popup with its (empty) recent files, closed by Escape.
-            clickDrawnItem(view, QStringLiteral("appMenu.openButton.arrow"));
-            seen.loadOpened = test::waitFor([&] { return popupShown(app); }, 15000);
-            settle(200);
-            test::saveScreenshot(view.grabWindow(), "menus/title-bar-load-popup.png");
-            for (const MenuItem* entry : app.qmlModels().popupMenuModel().items())
-                seen.loadRows << entry->viewName();
-            drawn(view);
-            QTest::keyClick(&view, Qt::Key_Escape);
-            seen.escapeClosed = test::waitFor([&] { return !popupShown(app); }, 15000);
+        // The load popup with its (empty) recent files, closed by Escape.
+        clickDrawnItem(view, QStringLiteral("appMenu.openButton.arrow"));
+        seen.loadOpened = test::waitFor([&] { return popupShown(app); }, 15000);
+        settle(view);
+        test::saveScreenshot(view.grabWindow(), "menus/title-bar-load-popup.png");
+        for (const MenuItem* entry : app.qmlModels().popupMenuModel().items())
+            seen.loadRows << entry->viewName();
+        settle(view);
+        QTest::keyClick(&view, Qt::Key_Escape);
+        seen.escapeClosed = test::waitFor([&] { return !popupShown(app); }, 15000);
 
-            // The save popup: a disabled entry does nothing; a press outside closes it.
-            clickDrawnItem(view, QStringLiteral("appMenu.saveButton.arrow"));
-            test::waitFor([&] { return popupShown(app); }, 15000);
-            settle(200);
-            test::saveScreenshot(view.grabWindow(), "menus/save-popup.png");
-            seen.exportModelDisabled = !itemVisible(view, QStringLiteral("saveMenu.exportModel")) ? false
-                                       : !item(view, QStringLiteral("saveMenu.exportModel"))->property("enabledState").toBool();
-            clickDrawnItem(view, QStringLiteral("saveMenu.exportModel"));
-            settle();
-            seen.dialogsAfterDisabledClick = int(dialogs.size());
-            drawn(view);
-            // Far from the panel, over the 3D view's lower corner.
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(view.width() - 40, view.height() - 40));
-            seen.outsideClosed = test::waitFor([&] { return !popupShown(app); }, 15000);
+        // The save popup: a disabled entry does nothing; a press outside closes it.
+        clickDrawnItem(view, QStringLiteral("appMenu.saveButton.arrow"));
+        test::waitFor([&] { return popupShown(app); }, 15000);
+        settle(view);
+        test::saveScreenshot(view.grabWindow(), "menus/save-popup.png");
+        seen.exportModelDisabled = !itemVisible(view, QStringLiteral("saveMenu.exportModel")) ? false
+                                   : !item(view, QStringLiteral("saveMenu.exportModel"))->property("enabledState").toBool();
+        clickDrawnItem(view, QStringLiteral("saveMenu.exportModel"));
+        settle(view);
+        seen.dialogsAfterDisabledClick = int(dialogs.size());
+        settle(view);
+        // Far from the panel, over the 3D view's lower corner.
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(view.width() - 40, view.height() - 40));
+        seen.outsideClosed = test::waitFor([&] { return !popupShown(app); }, 15000);
 
-            // Save As through the dialog seam writes the project.
-            clickDrawnItem(view, QStringLiteral("appMenu.saveButton.arrow"));
-            test::waitFor([&] { return popupShown(app); }, 15000);
-            settle();
-            clickDrawnItem(view, QStringLiteral("saveMenu.saveAs"));
-            seen.saveAsWritten = test::waitFor([&] { return QFileInfo::exists(saved); }, 10000);
+        // Save As through the dialog seam writes the project.
+        clickDrawnItem(view, QStringLiteral("appMenu.saveButton.arrow"));
+        test::waitFor([&] { return popupShown(app); }, 15000);
+        settle(view);
+        clickDrawnItem(view, QStringLiteral("saveMenu.saveAs"));
+        seen.saveAsWritten = test::waitFor([&] { return QFileInfo::exists(saved); }, 10000);
 
-            // A recent file clicked opens it.
-            app.recentFiles().addFilePath(box.toStdString());
-            clickDrawnItem(view, QStringLiteral("appMenu.openButton.arrow"));
-            test::waitFor([&] { return popupShown(app); }, 15000);
-            settle(200);
-            test::saveScreenshot(view.grabWindow(), "menus/recent-files.png");
-            clickDrawnItem(view, box);
-            test::waitFor([&] { return designModels(app) == 1; }, 30000);
-            seen.modelsAfterRecentClick = designModels(app);
-            settle(300);
+        // A recent file clicked opens it.
+        app.recentFiles().addFilePath(box.toStdString());
+        clickDrawnItem(view, QStringLiteral("appMenu.openButton.arrow"));
+        test::waitFor([&] { return popupShown(app); }, 15000);
+        settle(view);
+        test::saveScreenshot(view.grabWindow(), "menus/recent-files.png");
+        clickDrawnItem(view, box);
+        test::waitFor([&] { return designModels(app) == 1; }, 30000);
+        seen.modelsAfterRecentClick = designModels(app);
+        settle(view);
 
-            // Undo and Redo in the bar follow the engine.
-            seen.undoEnabledAfterImport = item(view, QStringLiteral("appMenu.undoButton"))->property("enabledState").toBool();
-            clickDrawnItem(view, QStringLiteral("appMenu.undoButton"));
-            test::waitFor([&] { return designModels(app) == 0; }, 5000);
-            seen.modelsAfterUndo = designModels(app);
-            clickDrawnItem(view, QStringLiteral("appMenu.redoButton"));
-            test::waitFor([&] { return designModels(app) == 1; }, 5000);
-            seen.modelsAfterRedo = designModels(app);
+        // Undo and Redo in the bar follow the engine.
+        seen.undoEnabledAfterImport = item(view, QStringLiteral("appMenu.undoButton"))->property("enabledState").toBool();
+        clickDrawnItem(view, QStringLiteral("appMenu.undoButton"));
+        test::waitFor([&] { return designModels(app) == 0; }, 5000);
+        seen.modelsAfterUndo = designModels(app);
+        clickDrawnItem(view, QStringLiteral("appMenu.redoButton"));
+        test::waitFor([&] { return designModels(app) == 1; }, 5000);
+        seen.modelsAfterRedo = designModels(app);
 
-            // The window buttons: maximise and restore switch the window both ways, the button's
-            // tooltip naming what it does next.
-            auto restoreTooltip = [&] {
-                for (const MenuItem* entry : app.qmlModels().titleBarMenuModel().items())
-                    if (entry->objectName() == QLatin1String("windowButton_maximize"))
-                        return entry->tooltip();
-                return QString();
-            };
-            const bool startedMaximised = view.isMaximized();
-            seen.startTooltipMatches = restoreTooltip() == (startedMaximised ? "Restore" : "Maximize");
-            clickDrawnItem(view, QStringLiteral("windowButton_maximize"));
-            seen.maximised = test::waitFor([&] { return view.isMaximized() != startedMaximised; }, 15000);
-            settle();
-            seen.maximisedTooltip = restoreTooltip() == (startedMaximised ? "Maximize" : "Restore") ? "matches" : restoreTooltip();
-            clickDrawnItem(view, QStringLiteral("windowButton_maximize"));
-            seen.restored = test::waitFor([&] { return view.isMaximized() == startedMaximised; }, 15000);
-            settle();
-            clickDrawnItem(view, QStringLiteral("windowButton_minimize"));
-            seen.minimised = test::waitFor([&] { return view.isMinimized(); }, 15000);
-            view.showNormal();
-            test::waitFor([&] { return !view.isMinimized(); }, 15000);
-            settle(300);
+        // The window buttons: maximise and restore switch the window both ways, the button's
+        // tooltip naming what it does next.
+        auto restoreTooltip = [&] {
+            for (const MenuItem* entry : app.qmlModels().titleBarMenuModel().items())
+                if (entry->objectName() == QLatin1String("windowButton_maximize"))
+                    return entry->tooltip();
+            return QString();
+        };
+        const bool startedMaximised = view.isMaximized();
+        seen.startTooltipMatches = restoreTooltip() == (startedMaximised ? "Restore" : "Maximize");
+        clickDrawnItem(view, QStringLiteral("windowButton_maximize"));
+        seen.maximised = test::waitFor([&] { return view.isMaximized() != startedMaximised; }, 15000);
+        settle(view);
+        seen.maximisedTooltip = restoreTooltip() == (startedMaximised ? "Maximize" : "Restore") ? "matches" : restoreTooltip();
+        clickDrawnItem(view, QStringLiteral("windowButton_maximize"));
+        seen.restored = test::waitFor([&] { return view.isMaximized() == startedMaximised; }, 15000);
+        settle(view);
+        clickDrawnItem(view, QStringLiteral("windowButton_minimize"));
+        seen.minimised = test::waitFor([&] { return view.isMinimized(); }, 15000);
+        view.showNormal();
+        test::waitFor([&] { return !view.isMinimized(); }, 15000);
+        settle(view);
 
-            // About, then Check For Updates with the answers of the fake manager.
-            clickDrawnItem(view, QStringLiteral("appMenu.appMenuButton"));
-            test::waitFor([&] { return popupShown(app); }, 15000);
-            settle();
-            clickDrawnItem(view, QStringLiteral("aboutMenu.about"));
-            seen.aboutShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("aboutPopup")); }, 15000);
-            settle(200);
-            seen.aboutVersion = item(view, QStringLiteral("aboutVersion"))->property("text").toString();
-            test::saveScreenshot(view.grabWindow(), "menus/about.png");
-            clickDrawnItem(view, QStringLiteral("aboutPopup.ok"));
-            test::waitFor([&] { return !itemVisible(view, QStringLiteral("aboutPopup")); }, 15000);
+        // About, then Check For Updates with the answers of the fake manager.
+        clickDrawnItem(view, QStringLiteral("appMenu.appMenuButton"));
+        test::waitFor([&] { return popupShown(app); }, 15000);
+        settle(view);
+        clickDrawnItem(view, QStringLiteral("aboutMenu.about"));
+        seen.aboutShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("aboutPopup")); }, 15000);
+        settle(view);
+        seen.aboutVersion = item(view, QStringLiteral("aboutVersion"))->property("text").toString();
+        test::saveScreenshot(view.grabWindow(), "menus/about.png");
+        clickDrawnItem(view, QStringLiteral("aboutPopup.ok"));
+        test::waitFor([&] { return !itemVisible(view, QStringLiteral("aboutPopup")); }, 15000);
 
-            // With automatic updates off the popup offers the download.
-            app.generalSettings().setEnableAutoUpdate(false);
-            clickDrawnItem(view, QStringLiteral("appMenu.appMenuButton"));
-            test::waitFor([&] { return popupShown(app); }, 15000);
-            settle();
-            clickDrawnItem(view, QStringLiteral("aboutMenu.checkForUpdates"));
-            test::waitFor([&] { return itemVisible(view, QStringLiteral("updatePopup")); }, 15000);
-            settle();
-            seen.checking = app.aboutMenuModel().availableVersion();
-            Q_EMIT updater.updateInfoAvailable(QStringLiteral("1.3.0.0"), UpdateManager::VersionAvailable);
-            settle(200);
-            seen.available = app.aboutMenuModel().availableVersion();
-            seen.updateButtonShown = itemVisible(view, QStringLiteral("updatePopup.update"));
-            test::saveScreenshot(view.grabWindow(), "menus/update-available.png");
-            clickDrawnItem(view, QStringLiteral("updatePopup.update"));
-            settle(200);
-            seen.downloads = updater.downloads;
-            seen.downloading = app.aboutMenuModel().availableVersion();
-            test::saveScreenshot(view.grabWindow(), "menus/update-downloading.png");
-            Q_EMIT updater.updateDownloaded(UpdateManager::Downloaded);
-            settle();
-            seen.downloaded = app.aboutMenuModel().availableVersion();
-            clickDrawnItem(view, QStringLiteral("updatePopup.ok"));
-            test::waitFor([&] { return !itemVisible(view, QStringLiteral("updatePopup")); }, 15000);
+        // With automatic updates off the popup offers the download.
+        const bool autoUpdate = app.generalSettings().enableAutoUpdate();
+        app.generalSettings().setEnableAutoUpdate(false);
+        clickDrawnItem(view, QStringLiteral("appMenu.appMenuButton"));
+        test::waitFor([&] { return popupShown(app); }, 15000);
+        settle(view);
+        clickDrawnItem(view, QStringLiteral("aboutMenu.checkForUpdates"));
+        test::waitFor([&] { return itemVisible(view, QStringLiteral("updatePopup")); }, 15000);
+        settle(view);
+        seen.checking = app.aboutMenuModel().availableVersion();
+        Q_EMIT updater.updateInfoAvailable(QStringLiteral("1.3.0.0"), UpdateManager::VersionAvailable);
+        settle(view);
+        seen.available = app.aboutMenuModel().availableVersion();
+        seen.updateButtonShown = itemVisible(view, QStringLiteral("updatePopup.update"));
+        test::saveScreenshot(view.grabWindow(), "menus/update-available.png");
+        clickDrawnItem(view, QStringLiteral("updatePopup.update"));
+        settle(view);
+        seen.downloads = updater.downloads;
+        seen.downloading = app.aboutMenuModel().availableVersion();
+        test::saveScreenshot(view.grabWindow(), "menus/update-downloading.png");
+        Q_EMIT updater.updateDownloaded(UpdateManager::Downloaded);
+        settle(view);
+        seen.downloaded = app.aboutMenuModel().availableVersion();
+        clickDrawnItem(view, QStringLiteral("updatePopup.ok"));
+        test::waitFor([&] { return !itemVisible(view, QStringLiteral("updatePopup")); }, 15000);
 
-            // The (empty) settings dialog opens and closes; closing saves.
-            const std::string archive = AppFileUtils::appDataPath() + "/settings/mlpro.mls";
-            std::remove(archive.c_str());
-            clickDrawnItem(view, QStringLiteral("appMenu.settingsButton"));
-            seen.settingsShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("settingsDialog")); }, 15000);
-            settle(200);
-            clickDrawnItem(view, QStringLiteral("settingsDialogClose"));
-            seen.settingsHidden = test::waitFor([&] { return !itemVisible(view, QStringLiteral("settingsDialog")); }, 15000);
-            seen.settingsSaved = test::waitFor([&] { return QFileInfo::exists(QString::fromStdString(archive)); }, 5000);
+        // The (empty) settings dialog opens and closes; closing saves.
+        const std::string archive = AppFileUtils::appDataPath() + "/settings/mlpro.mls";
+        std::remove(archive.c_str());
+        clickDrawnItem(view, QStringLiteral("appMenu.settingsButton"));
+        seen.settingsShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("settingsDialog")); }, 15000);
+        settle(view);
+        clickDrawnItem(view, QStringLiteral("settingsDialogClose"));
+        seen.settingsHidden = test::waitFor([&] { return !itemVisible(view, QStringLiteral("settingsDialog")); }, 15000);
+        seen.settingsSaved = test::waitFor([&] { return QFileInfo::exists(QString::fromStdString(archive)); }, 5000);
 
-            // A tooltip with a link and a video, hovered, then its link clicked.
-            MenuItem* newProject = nullptr;
-            for (MenuItem* entry : app.qmlModels().pageNavModel().applicationMenuModel()->items())
-                if (entry->objectName() == QLatin1String("appMenu.newProjectButton"))
-                    newProject = entry;
-            bool found = false;
-            newProject->setTooltip(QString::fromStdString(
-                WikiResourceProvider::instance().getTooltipById("menu.ribbon", found)));
-            QTest::mouseMove(&view, windowtest::centreOf(view, QStringLiteral("appMenu.newProjectButton")));
-            seen.tooltipShown = test::waitFor(
-                [&] { return itemVisible(view, QStringLiteral("appMenu.newProjectButton.tooltip")); }, 3000);
-            settle(400);
-            test::saveScreenshot(view.grabWindow(), "menus/tooltip-video.png");
-            QQuickItem* text = item(view, QStringLiteral("appMenu.newProjectButton.tooltip.text"));
-            seen.tooltipText = text != nullptr ? text->property("text").toString() : QString();
-            seen.tooltipVideo = itemVisible(view, QStringLiteral("appMenu.newProjectButton.tooltip.video0"));
-            if (text != nullptr) {
-                const QPoint link = linkPoint(*text);
-                QTest::mouseMove(&view, link);
-                settle();
-                QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, link);
-                settle();
-            }
-            app.aboutMenuModel().useUpdateManager(app.updater());
-            app.setUrlOpener(nullptr);
-            windowtest::quitProgram();
-        });
+        // A tooltip with a link and a video, hovered, then its link clicked.
+        MenuItem* newProject = nullptr;
+        for (MenuItem* entry : app.qmlModels().pageNavModel().applicationMenuModel()->items())
+            if (entry->objectName() == QLatin1String("appMenu.newProjectButton"))
+                newProject = entry;
+        bool found = false;
+        newProject->setTooltip(QString::fromStdString(
+            WikiResourceProvider::instance().getTooltipById("menu.ribbon", found)));
+        QTest::mouseMove(&view, windowtest::centreOf(view, QStringLiteral("appMenu.newProjectButton")));
+        seen.tooltipShown = test::waitFor(
+            [&] { return itemVisible(view, QStringLiteral("appMenu.newProjectButton.tooltip")); }, 3000);
+        settle(view);
+        test::saveScreenshot(view.grabWindow(), "menus/tooltip-video.png");
+        QQuickItem* text = item(view, QStringLiteral("appMenu.newProjectButton.tooltip.text"));
+        seen.tooltipText = text != nullptr ? text->property("text").toString() : QString();
+        seen.tooltipVideo = itemVisible(view, QStringLiteral("appMenu.newProjectButton.tooltip.video0"));
+        if (text != nullptr) {
+            const QPoint link = linkPoint(*text);
+            QTest::mouseMove(&view, link);
+            settle(view);
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, link);
+            settle(view);
+        }
+        app.aboutMenuModel().useUpdateManager(app.updater());
+        app.setUrlOpener(nullptr);
+        app.generalSettings().setEnableAutoUpdate(autoUpdate);
     });
     setFileDialogHandler(nullptr);
-    EXPECT_EQ(status, 0);
     EXPECT_TRUE(seen.loadOpened);
     EXPECT_EQ(seen.loadRows, (QStringList{"Open", "", "Open project", "Import model", "Import G-code"}));
     EXPECT_TRUE(seen.escapeClosed);
@@ -407,7 +394,7 @@ std::vector<std::string> takeCalls(ToolCalls& calls)
 
 // A ribbon of test tools on the Prepare page, clicked in the window; then a slice, after which the
 // Save popup's "Export GCode" writes the G-code file.
-TEST(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
+TEST_F(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -415,151 +402,152 @@ TEST(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
     setFileDialogHandler([&](const FileDialogRequest&) { return QStringList{gcode}; });
     RibbonRun seen;
     ToolCalls calls;
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            placeWindow(view);
-            PageNavModel& pages = app.qmlModels().pageNavModel();
-            pages.activatePage(PageType::Prepare);
-            installTestRibbon(app, *pages.ribbon(PageType::Prepare), *pages.page(PageType::Prepare),
-                              QStringLiteral("Prepare"), app.qmlModels().popupMenuModel(), calls);
-            seen.bandShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("ribbonBar")); }, 15000);
-            settle(300);
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        placeWindow(view);
+        PageNavModel& pages = app.qmlModels().pageNavModel();
+        pages.activatePage(PageType::Prepare);
+        installTestRibbon(app, *pages.ribbon(PageType::Prepare), *pages.page(PageType::Prepare),
+                          QStringLiteral("Prepare"), app.qmlModels().popupMenuModel(), calls);
+        seen.bandShown = test::waitFor([&] { return itemVisible(view, QStringLiteral("ribbonBar")); }, 15000);
+        settle(view);
 
-            clickDrawnItem(view, QStringLiteral("Prepare.PanelTool"));
-            settle();
-            seen.afterFirst = takeCalls(calls);
-            seen.panelShown = itemVisible(view, QStringLiteral("toolPanel"));
-            seen.panelTitle = item(view, QStringLiteral("toolPanelTitle"))->property("text").toString();
-            seen.panelRowsShown = test::waitFor([&] {
-                return itemVisible(view, QStringLiteral("spinBox_Angle.field")) &&
-                       itemVisible(view, QStringLiteral("switch_Snap"));
-            }, 3000);
-            clickDrawnItem(view, QStringLiteral("Prepare.OtherTool"));
-            settle();
-            seen.afterSecond = takeCalls(calls);
-            QTest::keyClick(&view, Qt::Key_Return);
-            settle();
-            seen.afterEnter = takeCalls(calls);
-            clickDrawnItem(view, QStringLiteral("Prepare.PanelTool"));
-            settle();
-            takeCalls(calls);
-            QTest::keyClick(&view, Qt::Key_Escape);
-            settle();
-            seen.afterEscape = takeCalls(calls);
-            settle(300);
-            clickDrawnItem(view, QStringLiteral("Prepare.OnceTool"));
-            settle();
-            seen.afterEvent = takeCalls(calls);
-            RibbonToolButton* once = pages.ribbon(PageType::Prepare)->findToolButtonByToolItemName(QStringLiteral("Once"));
-            seen.eventButtonChecked = once->checked();
-            seen.eventToolActive = once->active();
-            seen.panelAfterEvent = itemVisible(view, QStringLiteral("toolPanel"));
-            clickDrawnItem(view, QStringLiteral("Prepare.PanelTool"));
-            settle();
-            takeCalls(calls);
-            clickDrawnItem(view, QStringLiteral("pageTab0"));
-            test::waitFor([&] { return app.activePage() == 0; }, 15000);
-            seen.afterPageSwitch = takeCalls(calls);
-            pages.activatePage(PageType::Prepare);
-            settle();
+        clickDrawnItem(view, QStringLiteral("Prepare.PanelTool"));
+        settle(view);
+        seen.afterFirst = takeCalls(calls);
+        seen.panelShown = itemVisible(view, QStringLiteral("toolPanel"));
+        seen.panelTitle = item(view, QStringLiteral("toolPanelTitle"))->property("text").toString();
+        seen.panelRowsShown = test::waitFor([&] {
+            return itemVisible(view, QStringLiteral("spinBox_Angle.field")) &&
+                   itemVisible(view, QStringLiteral("switch_Snap"));
+        }, 3000);
+        clickDrawnItem(view, QStringLiteral("Prepare.OtherTool"));
+        settle(view);
+        seen.afterSecond = takeCalls(calls);
+        QTest::keyClick(&view, Qt::Key_Return);
+        settle(view);
+        seen.afterEnter = takeCalls(calls);
+        clickDrawnItem(view, QStringLiteral("Prepare.PanelTool"));
+        settle(view);
+        takeCalls(calls);
+        QTest::keyClick(&view, Qt::Key_Escape);
+        settle(view);
+        seen.afterEscape = takeCalls(calls);
+        settle(view);
+        clickDrawnItem(view, QStringLiteral("Prepare.OnceTool"));
+        settle(view);
+        seen.afterEvent = takeCalls(calls);
+        RibbonToolButton* once = pages.ribbon(PageType::Prepare)->findToolButtonByToolItemName(QStringLiteral("Once"));
+        seen.eventButtonChecked = once->checked();
+        seen.eventToolActive = once->active();
+        seen.panelAfterEvent = itemVisible(view, QStringLiteral("toolPanel"));
+        clickDrawnItem(view, QStringLiteral("Prepare.PanelTool"));
+        settle(view);
+        takeCalls(calls);
+        clickDrawnItem(view, QStringLiteral("pageTab0"));
+        test::waitFor([&] { return app.activePage() == 0; }, 15000);
+        seen.afterPageSwitch = takeCalls(calls);
+        pages.activatePage(PageType::Prepare);
+        settle(view);
 
-            // The panel's rows edit the tool's items: an angle typed in degrees reaches the tool in
-            // radians, a toggled switch as true; the close button ends the tool with Cancel.
-            clickDrawnItem(view, QStringLiteral("Prepare.PanelTool"));
-            settle();
-            takeCalls(calls);
-            calls.values.clear();
-            clickDrawnItem(view, QStringLiteral("spinBox_Angle.field"));
-            QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(&view, Qt::Key_9);
-            QTest::keyClick(&view, Qt::Key_0);
-            QTest::keyClick(&view, Qt::Key_Return);
-            settle();
-            clickDrawnItem(view, QStringLiteral("switch_Snap"));
-            settle();
-            seen.panelValues = calls.values;
-            TarnTool* panelTool = pages.ribbon(PageType::Prepare)->findToolByToolName(QStringLiteral("Prepare.PanelTool"));
-            seen.angleValue = panelTool != nullptr ? panelTool->propertyValue(QStringLiteral("Angle")) : QVariant();
-            seen.snapShownOn = item(view, QStringLiteral("switch_Snap"))->property("checked").toBool();
-            drawn(view);
-            test::saveScreenshot(view.grabWindow(), "menus/test-ribbon.png");
-            clickDrawnItem(view, QStringLiteral("toolPanelClose"));
-            test::waitFor([&] { return !itemVisible(view, QStringLiteral("toolPanel")); }, 15000);
-            seen.afterPanelClose = takeCalls(calls);
-            settle();
+        // The panel's rows edit the tool's items: an angle typed in degrees reaches the tool in
+        // radians, a toggled switch as true; the close button ends the tool with Cancel.
+        clickDrawnItem(view, QStringLiteral("Prepare.PanelTool"));
+        settle(view);
+        takeCalls(calls);
+        calls.values.clear();
+        clickDrawnItem(view, QStringLiteral("spinBox_Angle.field"));
+        QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&view, Qt::Key_9);
+        QTest::keyClick(&view, Qt::Key_0);
+        QTest::keyClick(&view, Qt::Key_Return);
+        settle(view);
+        clickDrawnItem(view, QStringLiteral("switch_Snap"));
+        settle(view);
+        seen.panelValues = calls.values;
+        TarnTool* panelTool = pages.ribbon(PageType::Prepare)->findToolByToolName(QStringLiteral("Prepare.PanelTool"));
+        seen.angleValue = panelTool != nullptr ? panelTool->propertyValue(QStringLiteral("Angle")) : QVariant();
+        seen.snapShownOn = item(view, QStringLiteral("switch_Snap"))->property("checked").toBool();
+        settle(view);
+        test::saveScreenshot(view.grabWindow(), "menus/test-ribbon.png");
+        clickDrawnItem(view, QStringLiteral("toolPanelClose"));
+        test::waitFor([&] { return !itemVisible(view, QStringLiteral("toolPanel")); }, 15000);
+        seen.afterPanelClose = takeCalls(calls);
+        settle(view);
 
-            // The View group's popup under its category bar: its entries with their pins; an
-            // unpinned entry leaves the band and is stored so.
-            clickDrawnItem(view, QStringLiteral("ribbon.View.categoryArea"));
-            seen.groupPopupShown = test::waitFor(
-                [&] { return itemVisible(view, QStringLiteral("ribbonGroupPopup.entry.Prepare.GridCheckbox")); }, 3000);
-            settle(200);
-            clickDrawnItem(view, QStringLiteral("ribbonGroupPopup.pin.Prepare.GridCheckbox"));
-            settle(400);
-            seen.unpinnedWidth = item(view, QStringLiteral("Prepare.GridCheckbox"))->width();
-            test::saveScreenshot(view.grabWindow(), "menus/ribbon-group-popup.png");
-            pages.ribbon(PageType::Prepare)->storeSettings();
-            {
-                const GeneralSettings::Items& items = app.settings().generalSettings.items();
-                const auto stored = items.find("Ribbon.Prepare.Grid.pinned");
-                const bool* pinned = stored != items.end() ? std::get_if<bool>(&stored->second) : nullptr;
-                seen.unpinnedStored = pinned == nullptr || *pinned;
-            }
-            clickDrawnItem(view, QStringLiteral("ribbonGroupPopup.pin.Prepare.GridCheckbox"));
-            settle(400);
-            seen.repinnedWidth = item(view, QStringLiteral("Prepare.GridCheckbox"))->width();
-            QTest::keyClick(&view, Qt::Key_Escape);
-            seen.groupPopupClosed = test::waitFor(
-                [&] { return !itemVisible(view, QStringLiteral("ribbonGroupPopup.entry.Prepare.GridCheckbox")); }, 3000);
-            settle();
-            // Opened again, a press outside closes it too.
-            clickDrawnItem(view, QStringLiteral("ribbon.View.categoryArea"));
-            test::waitFor([&] { return itemVisible(view, QStringLiteral("ribbonGroupPopup.entry.Prepare.GridCheckbox")); }, 15000);
-            settle(200);
-            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(view.width() / 2, view.height() - 60));
-            seen.groupPopupClosedOutside = test::waitFor(
-                [&] { return !itemVisible(view, QStringLiteral("ribbonGroupPopup.entry.Prepare.GridCheckbox")); }, 3000);
-            settle();
+        // The View group's popup under its category bar: its entries with their pins; an
+        // unpinned entry leaves the band and is stored so.
+        clickDrawnItem(view, QStringLiteral("ribbon.View.categoryArea"));
+        seen.groupPopupShown = test::waitFor(
+            [&] { return itemVisible(view, QStringLiteral("ribbonGroupPopup.entry.Prepare.GridCheckbox")); }, 3000);
+        settle(view);
+        clickDrawnItem(view, QStringLiteral("ribbonGroupPopup.pin.Prepare.GridCheckbox"));
+        settle(view);
+        // The entry's width follows the pin in an animation.
+        test::waitFor([&] { return item(view, QStringLiteral("Prepare.GridCheckbox"))->width() == 0.0; }, 5000);
+        seen.unpinnedWidth = item(view, QStringLiteral("Prepare.GridCheckbox"))->width();
+        test::saveScreenshot(view.grabWindow(), "menus/ribbon-group-popup.png");
+        pages.ribbon(PageType::Prepare)->storeSettings();
+        {
+            const GeneralSettings::Items& items = app.settings().generalSettings.items();
+            const auto stored = items.find("Ribbon.Prepare.Grid.pinned");
+            const bool* pinned = stored != items.end() ? std::get_if<bool>(&stored->second) : nullptr;
+            seen.unpinnedStored = pinned == nullptr || *pinned;
+        }
+        clickDrawnItem(view, QStringLiteral("ribbonGroupPopup.pin.Prepare.GridCheckbox"));
+        settle(view);
+        test::waitFor([&] { return item(view, QStringLiteral("Prepare.GridCheckbox"))->width() > 0.0; }, 5000);
+        seen.repinnedWidth = item(view, QStringLiteral("Prepare.GridCheckbox"))->width();
+        // The pin is stored back as it was.
+        pages.ribbon(PageType::Prepare)->storeSettings();
+        QTest::keyClick(&view, Qt::Key_Escape);
+        seen.groupPopupClosed = test::waitFor(
+            [&] { return !itemVisible(view, QStringLiteral("ribbonGroupPopup.entry.Prepare.GridCheckbox")); }, 3000);
+        settle(view);
+        // Opened again, a press outside closes it too.
+        clickDrawnItem(view, QStringLiteral("ribbon.View.categoryArea"));
+        test::waitFor([&] { return itemVisible(view, QStringLiteral("ribbonGroupPopup.entry.Prepare.GridCheckbox")); }, 15000);
+        settle(view);
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(view.width() / 2, view.height() - 60));
+        seen.groupPopupClosedOutside = test::waitFor(
+            [&] { return !itemVisible(view, QStringLiteral("ribbonGroupPopup.entry.Prepare.GridCheckbox")); }, 3000);
+        settle(view);
 
-            // Before a slice the G-code export rows are disabled; after it they write the file.
-            auto exportRow = [&]() -> MenuItem* {
-                for (MenuItem* entry : app.qmlModels().popupMenuModel().items())
-                    if (entry->objectName() == QLatin1String("PrinterInterface_Export GCode"))
-                        return entry;
-                return nullptr;
-            };
-            clickDrawnItem(view, QStringLiteral("appMenu.saveButton.arrow"));
-            test::waitFor([&] { return popupShown(app); }, 15000);
-            seen.exportDisabledBeforeSlice = exportRow() != nullptr && !exportRow()->enabled();
-            QTest::keyClick(&view, Qt::Key_Escape);
-            test::waitFor([&] { return !popupShown(app); }, 15000);
+        // Before a slice the G-code export rows are disabled; after it they write the file.
+        auto exportRow = [&]() -> MenuItem* {
+            for (MenuItem* entry : app.qmlModels().popupMenuModel().items())
+                if (entry->objectName() == QLatin1String("PrinterInterface_Export GCode"))
+                    return entry;
+            return nullptr;
+        };
+        clickDrawnItem(view, QStringLiteral("appMenu.saveButton.arrow"));
+        test::waitFor([&] { return popupShown(app); }, 15000);
+        seen.exportDisabledBeforeSlice = exportRow() != nullptr && !exportRow()->enabled();
+        QTest::keyClick(&view, Qt::Key_Escape);
+        test::waitFor([&] { return !popupShown(app); }, 15000);
 
-            PrinterObject& tray = *app.services().prepareProject().defaultPrinter();
-            auto* cube = new ProjectObject();
-            cube->setName("Cube");
-            cube->setRole("Contour");
-            cube->setMesh(std::make_shared<_3d::GraphMesh<float>>(
-                std::move(*PrimitiveFactory<float>::createCuboid(10.0f, 10.0f, 10.0f))));
-            const AABBox3T<float> volume = tray.printableVolume();
-            cube->transform().setTranslation(
-                glm::vec3((volume.min.x + volume.max.x) / 2, 5.0f, (volume.min.z + volume.max.z) / 2));
-            cube->setParent(&tray);
-            clickDrawnItem(view, QStringLiteral("sliceButton"));
-            test::waitFor([&] { return app.activePage() == 2; }, 180000);
-            settle(300);
-            clickDrawnItem(view, QStringLiteral("appMenu.saveButton.arrow"));
-            test::waitFor([&] { return popupShown(app); }, 15000);
-            settle(200);
-            seen.exportEnabledAfterSlice = exportRow() != nullptr && exportRow()->enabled();
-            clickDrawnItem(view, QStringLiteral("PrinterInterface_Export GCode"));
-            seen.gcodeWritten = test::waitFor([&] { return QFileInfo(gcode).size() > 0; }, 30000);
-            test::waitFor([&] { return app.gcodeUploads().running() == 0; }, 10000);
-            windowtest::quitProgram();
-        });
+        PrinterObject& tray = *app.services().prepareProject().defaultPrinter();
+        auto* cube = new ProjectObject();
+        cube->setName("Cube");
+        cube->setRole("Contour");
+        cube->setMesh(std::make_shared<_3d::GraphMesh<float>>(
+            std::move(*PrimitiveFactory<float>::createCuboid(10.0f, 10.0f, 10.0f))));
+        const AABBox3T<float> volume = tray.printableVolume();
+        cube->transform().setTranslation(
+            glm::vec3((volume.min.x + volume.max.x) / 2, 5.0f, (volume.min.z + volume.max.z) / 2));
+        cube->setParent(&tray);
+        clickDrawnItem(view, QStringLiteral("sliceButton"));
+        test::waitFor([&] { return app.activePage() == 2; }, 180000);
+        settle(view);
+        clickDrawnItem(view, QStringLiteral("appMenu.saveButton.arrow"));
+        test::waitFor([&] { return popupShown(app); }, 15000);
+        settle(view);
+        seen.exportEnabledAfterSlice = exportRow() != nullptr && exportRow()->enabled();
+        clickDrawnItem(view, QStringLiteral("PrinterInterface_Export GCode"));
+        seen.gcodeWritten = test::waitFor([&] { return QFileInfo(gcode).size() > 0; }, 30000);
+        test::waitFor([&] { return app.gcodeUploads().running() == 0; }, 10000);
     });
     setFileDialogHandler(nullptr);
-    EXPECT_EQ(status, 0);
     using Calls = std::vector<std::string>;
     EXPECT_TRUE(seen.bandShown);
     EXPECT_TRUE(seen.groupPopupShown) << "a click on the category bar opens the group's popup";

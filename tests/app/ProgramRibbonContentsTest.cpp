@@ -24,6 +24,7 @@
 #include "app/RibbonPageEntries.h"
 #include "app/TarnApplication.h"
 #include "app/SceneWindowSupport.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/WindowTestSupport.h"
 #include "mesh/AABBox3.h"
 #include "mesh/PrimitiveFactory.h"
@@ -62,9 +63,10 @@ using windowtest::clickItem;
 using windowtest::itemRect;
 using windowtest::itemVisible;
 
-void ribbonContentsSettle(int milliseconds = 150)
+// Until QML has laid out what changed, queued commands have run and the window has drawn it.
+void ribbonContentsSettle(ApplicationView& view)
 {
-    QTest::qWait(milliseconds);
+    windowtest::settleWindow(view);
 }
 
 void ribbonContentsPlaceWindow(ApplicationView& view)
@@ -74,14 +76,14 @@ void ribbonContentsPlaceWindow(ApplicationView& view)
     const QRect geometry(0, 0, 1280, 900);
     view.setGeom(geometry, true);
     test::waitFor([&] { return view.geometry() == geometry; }, 3000);
-    ribbonContentsSettle(200);
+    ribbonContentsSettle(view);
 }
 
 bool ribbonContentsShowPage(TarnApplication& app, int page)
 {
     app.setActivePageNumber(page);
     const bool shown = test::waitFor([&] { return app.activePage() == page; }, 5000);
-    ribbonContentsSettle(300);
+    ribbonContentsSettle(*app.view());
     return shown;
 }
 
@@ -162,6 +164,9 @@ struct RibbonContentsToolsSeen {
     bool keptSelected = false;
 };
 
+// The tool buttons and the G-code page's printer list need no start of their own.
+class ProgramRibbonContentsShared : public test::ProgramWindowTest {};
+
 // A left drag of the rectangle selection tool over the 3D view below the tool panel, where the
 // tray's middle is, waiting for the tool to see its press and then its release.
 void ribbonContentsDragOverTheView(ApplicationView& view, const RectangleSelectionTool& tool)
@@ -173,14 +178,14 @@ void ribbonContentsDragOverTheView(ApplicationView& view, const RectangleSelecti
     for (int step = 1; step <= 10; ++step)
         QTest::mouseMove(&view, area.topLeft() + (area.bottomRight() - area.topLeft()) * step / 10, 15);
     test::waitFor([&] { return tool.selecting(); }, 30000);
-    QTest::qWait(200);
+    ribbonContentsSettle(view);
     QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, area.bottomRight(), 20);
     test::waitFor([&] { return !tool.selecting(); }, 30000);
-    QTest::qWait(300);
+    ribbonContentsSettle(view);
 }
 
 // Every tool button of the design and prepare pages, clicked on and off in the window.
-TEST(ProgramRibbonContents, EveryToolButtonSwitchesItsTool)
+TEST_F(ProgramRibbonContentsShared, EveryToolButtonSwitchesItsTool)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -196,170 +201,167 @@ TEST(ProgramRibbonContents, EveryToolButtonSwitchesItsTool)
         ++dialogRequests;
         return QStringList();
     });
-    const int status = windowtest::runWithArguments({box}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            log.attach();
-            // A question a tool asks is answered with its second button, a message with its only one.
-            auto answer = [&view] {
-                clickItem(view, itemVisible(view, QStringLiteral("messagePopupButton1"))
-                                    ? QStringLiteral("messagePopupButton1")
-                                    : QStringLiteral("messagePopupButton0"));
-            };
-            windowtest::onEveryPopup(app, answer);
-            ribbonContentsPlaceWindow(view);
-            // A second object, imported on its own, so that grouping is offered.
-            app.fileOperations().importModels({second.toStdString()});
-            seen.imported = windowtest::waitForImportedModels(app) && test::waitFor([&app] {
-                return app.services().designProject().objectsOfType(ProjectObjectType::Object, false).size() == 2
-                       && app.fileOperations().pendingImports().empty();
-            }, 120000);
-            PageNavModel& pages = app.qmlModels().pageNavModel();
-            // The commands' selection: both objects; on the prepare page two boxes of the tray's
-            // own, since a tray can be neither deleted nor grouped and references not grouped.
-            auto selectObjects = [&app](int page) {
-                if (page == 0) {
-                    app.onSelectAll();
-                    return;
+    runSteps([&](TarnApplication& app) {
+        importFiles({box});
+        ApplicationView& view = *app.view();
+        log.attach();
+        // A question a tool asks is answered with its second button, a message with its only one.
+        auto answer = [&view] {
+            clickItem(view, itemVisible(view, QStringLiteral("messagePopupButton1"))
+                                ? QStringLiteral("messagePopupButton1")
+                                : QStringLiteral("messagePopupButton0"));
+        };
+        windowtest::onEveryPopup(app, answer);
+        ribbonContentsPlaceWindow(view);
+        // A second object, imported on its own, so that grouping is offered.
+        app.fileOperations().importModels({second.toStdString()});
+        seen.imported = windowtest::waitForImportedModels(app) && test::waitFor([&app] {
+            return app.services().designProject().objectsOfType(ProjectObjectType::Object, false).size() == 2
+                   && app.fileOperations().pendingImports().empty();
+        }, 120000);
+        PageNavModel& pages = app.qmlModels().pageNavModel();
+        // The commands' selection: both objects; on the prepare page two boxes of the tray's
+        // own, since a tray can be neither deleted nor grouped and references not grouped.
+        auto selectObjects = [&app](int page) {
+            if (page == 0) {
+                app.onSelectAll();
+                return;
+            }
+            app.onDeselectAll();
+            for (ProjectObject* object :
+                 app.services().prepareProject().objectsOfType(ProjectObjectType::Object, false))
+                object->setSelected(true);
+        };
+        for (int page : {0, 1}) {
+            ribbonContentsShowPage(app, page);
+            if (page == 1)
+                if (auto* tray = dynamic_cast<PrinterObject*>(
+                        app.services().prepareProject().objectsOfType(ProjectObjectType::Printer, false).front())) {
+                    ribbonContentsBoxOn(*tray, "Tray box");
+                    ribbonContentsBoxOn(*tray, "Other tray box");
                 }
-                app.onDeselectAll();
-                for (ProjectObject* object :
-                     app.services().prepareProject().objectsOfType(ProjectObjectType::Object, false))
-                    object->setSelected(true);
-            };
-            for (int page : {0, 1}) {
-                ribbonContentsShowPage(app, page);
-                if (page == 1)
-                    if (auto* tray = dynamic_cast<PrinterObject*>(
-                            app.services().prepareProject().objectsOfType(ProjectObjectType::Printer, false).front())) {
-                        ribbonContentsBoxOn(*tray, "Tray box");
-                        ribbonContentsBoxOn(*tray, "Other tray box");
-                    }
-                RibbonModel& ribbon = *pages.ribbon(PageType::Type(page));
-                // Whatever start-up chose ends first.
-                ribbon.stopActiveTool(ToolApplyMode::Apply);
-                selectObjects(page);
-                ribbonContentsScrollRibbonHome(view);
-                ribbonContentsSettle(300);
-                test::saveScreenshot(view.grabWindow(), page == 0 ? "ribbons/design-ribbon.png" : "ribbons/prepare-ribbon.png");
-                UndoEngine& undo = app.services().undoEngine();
-                PrepareProject& prepare = app.services().prepareProject();
-                for (RibbonToolButton* button : ribbonContentsButtons(ribbon)) {
-                    RibbonContentsToolRun run;
-                    run.id = button->objectName().toStdString();
-                    run.viewName = button->viewName();
-                    run.oneShot = dynamic_cast<EventTool*>(button->tool()) != nullptr;
-                    run.enabled = button->enabled();
-                    const std::string toolId = button->tool()->id();
-                    if (run.oneShot) {
-                        // One click runs the command once; the button does not stay checked.
-                        const std::string event = "EventTool::onActivated(): " + toolId;
-                        const int eventsBefore = log.count(event);
-                        const int dialogsBefore = dialogRequests;
-                        const int traysBefore = int(prepare.objectsOfType(ProjectObjectType::Printer, false).size());
-                        undo.closePendingOperationGroup();
-                        const std::size_t steps = undo.undoStack().size();
-                        clickItem(view, button->objectName());
-                        test::waitFor([&] { return log.count(event) > eventsBefore && !button->active(); }, 5000);
-                        ribbonContentsSettle(300);
-                        run.activationLogs = log.count(event) - eventsBefore;
-                        run.deactivated = !button->active() && !button->checked();
-                        run.panelHidden = !itemVisible(view, QStringLiteral("toolPanel"));
-                        run.dialogs = dialogRequests - dialogsBefore;
-                        run.trayCountChange =
-                            int(prepare.objectsOfType(ProjectObjectType::Printer, false).size()) - traysBefore;
-                        // The scene goes back for the next tools; a group stays for the ungroup to undo.
-                        undo.closePendingOperationGroup();
-                        const QString name = button->ribbonItem().name();
-                        if (undo.undoStack().size() > steps && name != QStringLiteral("Group")
-                            && name != QStringLiteral("Ungroup")) {
-                            app.onUndo();
-                            ribbonContentsSettle(300);
-                            selectObjects(page);
-                            ribbonContentsSettle(200);
-                        }
-                        seen.runs.push_back(run);
-                        continue;
-                    }
-                    const std::string activation = "TarnTool::onActivated(): " + toolId;
-                    const std::string deactivation = "TarnTool::onDeactivated(): " + toolId;
-                    const int activatedBefore = log.count(activation);
-                    const int deactivatedBefore = log.count(deactivation);
+            RibbonModel& ribbon = *pages.ribbon(PageType::Type(page));
+            // Whatever start-up chose ends first.
+            ribbon.stopActiveTool(ToolApplyMode::Apply);
+            selectObjects(page);
+            ribbonContentsScrollRibbonHome(view);
+            ribbonContentsSettle(view);
+            test::saveScreenshot(view.grabWindow(), page == 0 ? "ribbons/design-ribbon.png" : "ribbons/prepare-ribbon.png");
+            UndoEngine& undo = app.services().undoEngine();
+            PrepareProject& prepare = app.services().prepareProject();
+            for (RibbonToolButton* button : ribbonContentsButtons(ribbon)) {
+                RibbonContentsToolRun run;
+                run.id = button->objectName().toStdString();
+                run.viewName = button->viewName();
+                run.oneShot = dynamic_cast<EventTool*>(button->tool()) != nullptr;
+                run.enabled = button->enabled();
+                const std::string toolId = button->tool()->id();
+                if (run.oneShot) {
+                    // One click runs the command once; the button does not stay checked.
+                    const std::string event = "EventTool::onActivated(): " + toolId;
+                    const int eventsBefore = log.count(event);
+                    const int dialogsBefore = dialogRequests;
+                    const int traysBefore = int(prepare.objectsOfType(ProjectObjectType::Printer, false).size());
+                    undo.closePendingOperationGroup();
+                    const std::size_t steps = undo.undoStack().size();
                     clickItem(view, button->objectName());
-                    test::waitFor([&] { return button->active() && itemVisible(view, QStringLiteral("toolPanel")); }, 5000);
-                    ribbonContentsSettle(200);
-                    run.activated = button->active() && button->checked();
-                    run.panelShown = itemVisible(view, QStringLiteral("toolPanel"));
-                    if (QQuickItem* title = view.findQmlItem(QStringLiteral("toolPanelTitle"), nullptr))
-                        run.panelTitle = title->property("text").toString();
-                    run.activationLogs = log.count(activation) - activatedBefore;
-                    clickItem(view, button->objectName());
-                    test::waitFor([&] { return !button->active() && !itemVisible(view, QStringLiteral("toolPanel")); }, 5000);
+                    test::waitFor([&] { return log.count(event) > eventsBefore && !button->active(); }, 5000);
+                    ribbonContentsSettle(view);
+                    run.activationLogs = log.count(event) - eventsBefore;
                     run.deactivated = !button->active() && !button->checked();
                     run.panelHidden = !itemVisible(view, QStringLiteral("toolPanel"));
-                    run.deactivationLogs = log.count(deactivation) - deactivatedBefore;
+                    run.dialogs = dialogRequests - dialogsBefore;
+                    run.trayCountChange =
+                        int(prepare.objectsOfType(ProjectObjectType::Printer, false).size()) - traysBefore;
+                    // The scene goes back for the next tools; a group stays for the ungroup to undo.
+                    undo.closePendingOperationGroup();
+                    const QString name = button->ribbonItem().name();
+                    if (undo.undoStack().size() > steps && name != QStringLiteral("Group")
+                        && name != QStringLiteral("Ungroup")) {
+                        app.onUndo();
+                        ribbonContentsSettle(view);
+                        selectObjects(page);
+                        ribbonContentsSettle(view);
+                    }
                     seen.runs.push_back(run);
+                    continue;
                 }
+                const std::string activation = "TarnTool::onActivated(): " + toolId;
+                const std::string deactivation = "TarnTool::onDeactivated(): " + toolId;
+                const int activatedBefore = log.count(activation);
+                const int deactivatedBefore = log.count(deactivation);
+                clickItem(view, button->objectName());
+                test::waitFor([&] { return button->active() && itemVisible(view, QStringLiteral("toolPanel")); }, 5000);
+                ribbonContentsSettle(view);
+                run.activated = button->active() && button->checked();
+                run.panelShown = itemVisible(view, QStringLiteral("toolPanel"));
+                if (QQuickItem* title = view.findQmlItem(QStringLiteral("toolPanelTitle"), nullptr))
+                    run.panelTitle = title->property("text").toString();
+                run.activationLogs = log.count(activation) - activatedBefore;
+                clickItem(view, button->objectName());
+                test::waitFor([&] { return !button->active() && !itemVisible(view, QStringLiteral("toolPanel")); }, 5000);
+                run.deactivated = !button->active() && !button->checked();
+                run.panelHidden = !itemVisible(view, QStringLiteral("toolPanel"));
+                run.deactivationLogs = log.count(deactivation) - deactivatedBefore;
+                seen.runs.push_back(run);
             }
+        }
 
-            // Unchecking the button ends the tool without its pending work: a move typed with auto
-            // apply off goes back and leaves no step.
-            ribbonContentsShowPage(app, 0);
-            RibbonModel& design = *pages.ribbon(PageType::Design);
-            RibbonToolButton* move = design.findToolButtonByToolItemName(QStringLiteral("Move"));
-            ProjectObject* object = nullptr;
-            for (ProjectObject* candidate : app.services().designProject().objectsOfType(ProjectObjectType::Object, false))
-                if (candidate->mesh() != nullptr)
-                    object = candidate;
-            if (move != nullptr && object != nullptr) {
-                app.onDeselectAll();
-                object->setSelected(true);
-                clickItem(view, move->objectName());
-                test::waitFor([&] { return move->active(); }, 5000);
-                ribbonContentsSettle(200);
-                TarnTool& tool = *move->tool();
-                const glm::vec3 before = object->transform().translation();
-                const std::size_t steps = app.services().undoEngine().undoStack().size();
-                if (PropertyItem* autoApply = tool.propertyItem(QStringLiteral("AutoApply")))
-                    autoApply->setValue(false);
-                if (PropertyItem* x = tool.propertyItem(QStringLiteral("XMovement")))
-                    x->setValue(x->value().toDouble() + 15.0);
-                ribbonContentsSettle(200);
-                seen.moved = std::abs(object->transform().translation().x - before.x) > 1.0f;
-                clickItem(view, move->objectName());
-                test::waitFor([&] { return !move->active(); }, 5000);
-                ribbonContentsSettle(200);
-                seen.movedBackOnUncheck = std::abs(object->transform().translation().x - before.x) < 1e-3f;
-                seen.noStepOnUncheck = app.services().undoEngine().undoStack().size() == steps;
-            }
+        // Unchecking the button ends the tool without its pending work: a move typed with auto
+        // apply off goes back and leaves no step.
+        ribbonContentsShowPage(app, 0);
+        RibbonModel& design = *pages.ribbon(PageType::Design);
+        RibbonToolButton* move = design.findToolButtonByToolItemName(QStringLiteral("Move"));
+        ProjectObject* object = nullptr;
+        for (ProjectObject* candidate : app.services().designProject().objectsOfType(ProjectObjectType::Object, false))
+            if (candidate->mesh() != nullptr)
+                object = candidate;
+        if (move != nullptr && object != nullptr) {
+            app.onDeselectAll();
+            object->setSelected(true);
+            clickItem(view, move->objectName());
+            test::waitFor([&] { return move->active(); }, 5000);
+            ribbonContentsSettle(view);
+            TarnTool& tool = *move->tool();
+            const glm::vec3 before = object->transform().translation();
+            const std::size_t steps = app.services().undoEngine().undoStack().size();
+            if (PropertyItem* autoApply = tool.propertyItem(QStringLiteral("AutoApply")))
+                autoApply->setValue(false);
+            if (PropertyItem* x = tool.propertyItem(QStringLiteral("XMovement")))
+                x->setValue(x->value().toDouble() + 15.0);
+            ribbonContentsSettle(view);
+            seen.moved = std::abs(object->transform().translation().x - before.x) > 1.0f;
+            clickItem(view, move->objectName());
+            test::waitFor([&] { return !move->active(); }, 5000);
+            ribbonContentsSettle(view);
+            seen.movedBackOnUncheck = std::abs(object->transform().translation().x - before.x) < 1e-3f;
+            seen.noStepOnUncheck = app.services().undoEngine().undoStack().size() == steps;
+        }
 
-            // The prepare page's rectangle selection leaves a removed reference out.
-            ribbonContentsShowPage(app, 1);
-            RibbonModel& prepareRibbon = *pages.ribbon(PageType::Prepare);
-            RibbonToolButton* rectangle = prepareRibbon.findToolButtonByToolItemName(QStringLiteral("RectangleSelection"));
-            ProjectObjectReference* reference = nullptr;
-            for (ProjectObject* candidate : app.services().prepareProject().objectsOfType(ProjectObjectType::Reference, false))
-                if (auto* found = dynamic_cast<ProjectObjectReference*>(candidate))
-                    reference = found;
-            auto* rectangleTool = rectangle != nullptr ? dynamic_cast<RectangleSelectionTool*>(rectangle->tool()) : nullptr;
-            if (rectangleTool != nullptr && reference != nullptr) {
-                app.onDeselectAll();
-                reference->setRemovedFlag(true);
-                clickItem(view, rectangle->objectName());
-                test::waitFor([&] { return rectangle->active(); }, 5000);
-                ribbonContentsSettle(300);
-                ribbonContentsDragOverTheView(view, *rectangleTool);
-                seen.removedLeftOut = !reference->selected();
-                reference->setRemovedFlag(false);
-                ribbonContentsDragOverTheView(view, *rectangleTool);
-                seen.keptSelected = reference->selected();
-                clickItem(view, rectangle->objectName());
-                test::waitFor([&] { return !rectangle->active(); }, 5000);
-            }
-            ribbonContentsClose(app, view);
-        });
+        // The prepare page's rectangle selection leaves a removed reference out.
+        ribbonContentsShowPage(app, 1);
+        RibbonModel& prepareRibbon = *pages.ribbon(PageType::Prepare);
+        RibbonToolButton* rectangle = prepareRibbon.findToolButtonByToolItemName(QStringLiteral("RectangleSelection"));
+        ProjectObjectReference* reference = nullptr;
+        for (ProjectObject* candidate : app.services().prepareProject().objectsOfType(ProjectObjectType::Reference, false))
+            if (auto* found = dynamic_cast<ProjectObjectReference*>(candidate))
+                reference = found;
+        auto* rectangleTool = rectangle != nullptr ? dynamic_cast<RectangleSelectionTool*>(rectangle->tool()) : nullptr;
+        if (rectangleTool != nullptr && reference != nullptr) {
+            app.onDeselectAll();
+            reference->setRemovedFlag(true);
+            clickItem(view, rectangle->objectName());
+            test::waitFor([&] { return rectangle->active(); }, 5000);
+            ribbonContentsSettle(view);
+            ribbonContentsDragOverTheView(view, *rectangleTool);
+            seen.removedLeftOut = !reference->selected();
+            reference->setRemovedFlag(false);
+            ribbonContentsDragOverTheView(view, *rectangleTool);
+            seen.keptSelected = reference->selected();
+            clickItem(view, rectangle->objectName());
+            test::waitFor([&] { return !rectangle->active(); }, 5000);
+        }
     });
-    EXPECT_EQ(status, 0);
     ASSERT_TRUE(seen.imported);
     EXPECT_TRUE(seen.removedLeftOut) << "a removed reference is never selected";
     EXPECT_TRUE(seen.keptSelected) << "the same reference without the flag is";
@@ -434,63 +436,60 @@ QStringList ribbonContentsListed(RibbonModel& ribbon)
 
 // A second tray, added as an undoable step, is listed after the next slice; undo, redo and a
 // rename keep the list equal to the trays, and choosing a printer there shows its G-code.
-TEST(ProgramRibbonContents, ThePrinterListFollowsTheTrays)
+TEST_F(ProgramRibbonContentsShared, ThePrinterListFollowsTheTrays)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString box = folder.path() + QStringLiteral("/box.stl");
     test::writeBoxStl(box.toStdString(), 0, 0, 0, 20, 20, 20);
     RibbonContentsPrintersSeen seen;
-    const int status = windowtest::runWithArguments({box}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            ribbonContentsPlaceWindow(view);
-            windowtest::waitForImportedModels(app);
-            PrepareProject& prepare = app.services().prepareProject();
-            RibbonModel& ribbon = *app.qmlModels().pageNavModel().ribbon(PageType::GCode);
-            ribbonContentsShowPage(app, 1);
-            PrinterObject* second = prepare.createNewTray(true, false, true);
-            app.services().undoEngine().closePendingOperationGroup();
-            ribbonContentsBoxOn(*second, "Second box");
-            ribbonContentsSettle(300);
-            seen.trays = ribbonContentsTrayNames(prepare);
-            seen.sliced = windowtest::sliceFromPreparePage(app, view);
-            ribbonContentsSettle(500);
-            seen.listedAfterSlice = ribbonContentsListed(ribbon);
-            const QString secondItem = QStringLiteral("GCodePrinterItem_") + QString::fromStdString(second->name());
-            seen.bothShown = !itemRect(view, secondItem).isEmpty()
-                             && !itemRect(view, QStringLiteral("GCodePrinterItem_") + seen.trays.front()).isEmpty();
-            test::saveScreenshot(view.grabWindow(), "ribbons/gcode-ribbon.png");
-            clickItem(view, secondItem);
-            ribbonContentsSettle(500);
-            GCodePrinterHandler& printers = app.services().gcodeProject().printerHandler();
-            seen.secondChosen = printers.activePreparePrinter() == second;
-            const PrinterData* record = printers.printerByPreparePrinter(*second);
-            seen.secondShown = record != nullptr && record == printers.activePrinter() && record->gcode != nullptr
-                               && printers.activeGCode() == record->gcode;
+    runSteps([&](TarnApplication& app) {
+        importFiles({box});
+        ApplicationView& view = *app.view();
+        ribbonContentsPlaceWindow(view);
+        windowtest::waitForImportedModels(app);
+        PrepareProject& prepare = app.services().prepareProject();
+        RibbonModel& ribbon = *app.qmlModels().pageNavModel().ribbon(PageType::GCode);
+        ribbonContentsShowPage(app, 1);
+        PrinterObject* second = prepare.createNewTray(true, false, true);
+        app.services().undoEngine().closePendingOperationGroup();
+        ribbonContentsBoxOn(*second, "Second box");
+        ribbonContentsSettle(view);
+        seen.trays = ribbonContentsTrayNames(prepare);
+        seen.sliced = windowtest::sliceFromPreparePage(app, view);
+        ribbonContentsSettle(view);
+        seen.listedAfterSlice = ribbonContentsListed(ribbon);
+        const QString secondItem = QStringLiteral("GCodePrinterItem_") + QString::fromStdString(second->name());
+        seen.bothShown = !itemRect(view, secondItem).isEmpty()
+                         && !itemRect(view, QStringLiteral("GCodePrinterItem_") + seen.trays.front()).isEmpty();
+        test::saveScreenshot(view.grabWindow(), "ribbons/gcode-ribbon.png");
+        clickItem(view, secondItem);
+        ribbonContentsSettle(view);
+        GCodePrinterHandler& printers = app.services().gcodeProject().printerHandler();
+        seen.secondChosen = printers.activePreparePrinter() == second;
+        const PrinterData* record = printers.printerByPreparePrinter(*second);
+        seen.secondShown = record != nullptr && record == printers.activePrinter() && record->gcode != nullptr
+                           && printers.activeGCode() == record->gcode;
 
-            // The tray's step undone and redone on the G-code page.
-            app.onUndo();
-            ribbonContentsSettle(500);
-            seen.listedAfterUndo = ribbonContentsListed(ribbon);
-            app.onRedo();
-            ribbonContentsSettle(500);
-            seen.listedAfterRedo = ribbonContentsListed(ribbon);
+        // The tray's step undone and redone on the G-code page.
+        app.onUndo();
+        ribbonContentsSettle(view);
+        seen.listedAfterUndo = ribbonContentsListed(ribbon);
+        app.onRedo();
+        ribbonContentsSettle(view);
+        seen.listedAfterRedo = ribbonContentsListed(ribbon);
 
-            // A tray renamed on the prepare page is listed by its new name on the G-code page.
-            ribbonContentsShowPage(app, 1);
-            for (ProjectObject* tray : prepare.objectsOfType(ProjectObjectType::Printer, false))
-                if (tray != prepare.objectsOfType(ProjectObjectType::Printer, false).front())
-                    tray->setName("Renamed tray");
-            seen.traysAfterRename = ribbonContentsTrayNames(prepare);
-            ribbonContentsShowPage(app, 2);
-            seen.listedAfterRename = ribbonContentsListed(ribbon);
-            // The list is in name order.
-            seen.traysAfterRename.sort();
-            ribbonContentsClose(app, view);
-        });
+        // A tray renamed on the prepare page is listed by its new name on the G-code page.
+        ribbonContentsShowPage(app, 1);
+        for (ProjectObject* tray : prepare.objectsOfType(ProjectObjectType::Printer, false))
+            if (tray != prepare.objectsOfType(ProjectObjectType::Printer, false).front())
+                tray->setName("Renamed tray");
+        seen.traysAfterRename = ribbonContentsTrayNames(prepare);
+        ribbonContentsShowPage(app, 2);
+        seen.listedAfterRename = ribbonContentsListed(ribbon);
+        // The list is in name order.
+        seen.traysAfterRename.sort();
     });
-    EXPECT_EQ(status, 0);
     ASSERT_TRUE(seen.sliced);
     ASSERT_EQ(seen.trays.size(), 2);
     EXPECT_EQ(seen.listedAfterSlice, seen.trays) << "the new tray is listed after the slice";
@@ -545,14 +544,14 @@ TEST(ProgramRibbonContents, PinnedAndCheckedStatesSurviveARestart)
             clickItem(view, QStringLiteral("ribbon.Transformation.categoryArea"));
             first.popupShown = test::waitFor(
                 [&] { return itemVisible(view, QStringLiteral("ribbonGroupPopup.pin.Design.ScaleTool")); }, 5000);
-            ribbonContentsSettle(300);
+            ribbonContentsSettle(view);
             clickItem(view, QStringLiteral("ribbonGroupPopup.pin.Design.ScaleTool"));
-            ribbonContentsSettle(300);
+            ribbonContentsSettle(view);
             MenuItem* scale = design.findItemByName(QStringLiteral("Scale"));
             first.unpinned = scale != nullptr && !ribbonItemOf(scale)->pinned();
             test::saveScreenshot(view.grabWindow(), "ribbons/pinned-tool.png");
             QTest::keyClick(&view, Qt::Key_Escape);
-            ribbonContentsSettle(300);
+            ribbonContentsSettle(view);
             first.unpinnedHidden = itemRect(view, QStringLiteral("Design.ScaleTool")).width() == 0;
 
             // The G-code page's entries act while it shows a G-code.
@@ -561,13 +560,13 @@ TEST(ProgramRibbonContents, PinnedAndCheckedStatesSurviveARestart)
             first.imported = test::waitFor(
                 [&] { return app.activePage() == 2 && handler.hasActiveGCode() && !app.asyncTaskManager().progressBar().showProgress(); },
                 60000);
-            ribbonContentsSettle(300);
+            ribbonContentsSettle(view);
             first.travelsBefore = handler.showTravels();
             clickItem(view, QStringLiteral("GCodeShowTravels"));
-            ribbonContentsSettle(200);
+            ribbonContentsSettle(view);
             first.travelsAfterClick = handler.showTravels();
             clickItem(view, QStringLiteral("GCodeColorsSpeed"));
-            ribbonContentsSettle(200);
+            ribbonContentsSettle(view);
             first.coloring = static_cast<int>(handler.coloringType());
             ribbonContentsClose(app, view);
         });

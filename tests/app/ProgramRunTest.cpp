@@ -88,7 +88,8 @@ TEST(ProgramRun, StartsFromAnEmptyDataFolderAndClosesThroughTheQuestion)
         seen.activeStrategy = app.settings().actSetting(AppSettingType::Slicer);
         seen.strategyHasRules = !app.slicerSettingParams().paramsHandler.baseParameters().contourCreationRules.empty();
         seen.settingsArchive = AppFileUtils::appDataPath() + "/settings/mlpro.mls";
-        QTimer::singleShot(300, &app, [&seen, &app, &view] {
+        QTimer::singleShot(0, &app, [&seen, &app, &view] {
+            windowtest::settleWindow(view);
             seen.started = view.grabWindow();
             test::saveScreenshot(seen.started, "app/app-started.png");
             seen.colours = test::distinctColours(seen.started);
@@ -135,19 +136,15 @@ TEST(ProgramRun, StartsFromAnEmptyDataFolderAndClosesThroughTheQuestion)
                 5000);
             test::saveScreenshot(seen.sliced, "app/app-sliced.png");
 
-            QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&seen, &app, &view](bool shown) {
-                if (!shown)
-                    return;
-                QTimer::singleShot(400, &app, [&seen, &app, &view] {
-                    seen.question = view.grabWindow();
-                    seen.questionTitle = app.messagePopup().params().title();
-                    seen.questionButtons = app.messagePopup().params().buttonTexts();
-                    test::saveScreenshot(seen.question, "app/close-question.png");
-                    // The tray holds the sliced cube, so the question offers to save first: "No"
-                    // (the second button) closes without saving, as the user clicks it.
-                    const QPoint no = centreOf(view, "messagePopupButton1");
-                    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, no);
-                });
+            windowtest::onEveryPopup(app, [&seen, &app, &view] {
+                seen.question = view.grabWindow();
+                seen.questionTitle = app.messagePopup().params().title();
+                seen.questionButtons = app.messagePopup().params().buttonTexts();
+                test::saveScreenshot(seen.question, "app/close-question.png");
+                // The tray holds the sliced cube, so the question offers to save first: "No"
+                // (the second button) closes without saving, as the user clicks it.
+                const QPoint no = centreOf(view, "messagePopupButton1");
+                QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, no);
             });
             // The title bar's close button, as the user clicks it.
             QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "windowButton_close"));
@@ -232,7 +229,8 @@ void answerProgramPopups(TarnApplication& app)
         // "No" of the question whether to save first, "Yes" of the plain close question.
         const bool close = app.messagePopup().params().title() == QStringLiteral("CLOSE");
         const int answer = close && app.messagePopup().params().buttonTexts().size() == 3 ? 1 : 0;
-        QTimer::singleShot(100, &app, [&app, answer] {
+        // On a later turn: the popup is open by then.
+        QTimer::singleShot(0, &app, [&app, answer] {
             app.messagePopup().setReturnCode(answer);
             app.messagePopup().onClosed();
         });
@@ -285,7 +283,8 @@ TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
             answerProgramPopups(app);
             const auto designCount = [&app] { return programDesignObjects(app); };
             test::waitFor([&] { return designCount() > 0 && app.fileOperations().pendingImports().empty(); }, 120000);
-            QTest::qWait(500);
+            windowtest::waitUntilIdle(app);
+            windowtest::settleWindow(*app.view());
             seen.designObjects = designCount();
             seen.projectName = app.projectName();
             if (PrinterObject* tray = app.services().prepareProject().defaultPrinter())
@@ -325,7 +324,7 @@ TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
             ticker.stop();
             test::waitFor([&app] { return app.activePage() == 2; }, 5000);
             seen.pageAfterSlice = app.activePage();
-            QTest::qWait(300);
+            windowtest::settleWindow(*app.view());
             seen.sliced = app.view()->grabWindow();
             test::saveScreenshot(seen.sliced, "app/app-sliced-benchy.png");
 
@@ -344,7 +343,7 @@ TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
                 seen.recentAfterExport = app.recentFiles().items().front();
             if (const PrinterData* record = app.services().gcodeProject().printerHandler().activePrinter())
                 seen.printer = std::make_unique<slicer::FdmPrinter<float>>(*record->printer);
-            QTest::qWait(300);
+            windowtest::settleWindow(*app.view());
             seen.exportedPicture = app.view()->grabWindow();
             test::saveScreenshot(seen.exportedPicture, "app/app-exported.png");
             app.onCloseClicked();
@@ -463,7 +462,8 @@ TEST(ProgramRun, OpensTheProjectNamedOnTheCommandLine)
             answerProgramPopups(app);
             seen.loaded = test::waitFor(
                 [&app] { return programDesignObjects(app) > 0 && !app.projectLoader().isLoading(); }, 60000);
-            QTest::qWait(500);
+            windowtest::waitUntilIdle(app);
+            windowtest::settleWindow(*app.view());
             ApplicationView& view = *app.view();
             seen.projectName = app.projectName();
             if (QQuickItem* status = view.findQmlItem(QStringLiteral("statusLine"), nullptr))

@@ -145,14 +145,14 @@ protected:
                                            knobs.front()->x() + knobs.front()->width() >= track->width() - 0.5;
                                 },
                                 3000);
-                            QTest::qWait(50);
+                            windowtest::settleWindow(view);
                         }
                         seen.picture = view.grabWindow();
                         test::saveScreenshot(seen.picture, "settings-upgrade/" + screenshot);
                     }
                     if (untickFirst && grid->size() >= 2) {
                         clickItem(view, box);
-                        QTest::qWait(300);
+                        windowtest::settleWindow(view);
                         seen.firstUnticked = !grid->at(1)->propertyItem()->value().toBool() &&
                                              !view.findQmlItem(box, nullptr)->property("checked").toBool();
                     }
@@ -163,7 +163,7 @@ protected:
         const int status = windowtest::runWithArguments(arguments, [started](TarnApplication& app) {
             if (started)
                 started(app);
-            QTimer::singleShot(500, &app, [] { windowtest::quitProgram(); });
+            windowtest::whenReady(app, [&app] { return windowtest::isIdle(app); }, [] { windowtest::quitProgram(); });
         });
         setLaunchObserver(nullptr);
         EXPECT_EQ(status, 0);

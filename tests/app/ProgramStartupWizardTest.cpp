@@ -87,13 +87,13 @@ bool startupClick(ApplicationView& view, const QString& name)
         return false;
     QTest::mouseMove(&view, startupCentre(*item));
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, startupCentre(*item));
-    QTest::qWait(250);
+    windowtest::settleWindow(view);
     return true;
 }
 
 void startupShot(ApplicationView& view, const char* page)
 {
-    QTest::qWait(400);
+    windowtest::settleWindow(view);
     test::saveScreenshot(view.grabWindow(), std::string("wizards/startup-") + page + ".png");
 }
 
@@ -145,7 +145,7 @@ struct StartupWizardWatch {
                 return;
             }
             // The guide that may follow: its cancel ends it.
-            QTimer::singleShot(300, &app, [&app] { startupClick(*app.view(), QStringLiteral("settingsWizardCancel")); });
+            QTimer::singleShot(0, &app, [&app] { startupClick(*app.view(), QStringLiteral("settingsWizardCancel")); });
         });
     }
     int count(const char* title) const { return int(std::count(titles.begin(), titles.end(), std::string(title))); }
@@ -169,9 +169,9 @@ bool startupChooseTemplate(TarnApplication& app, const std::string& name)
     if (row == nullptr)
         return false;
     test::scrollIntoView(*row);
-    QTest::qWait(200);
+    windowtest::settleWindow(view);
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, startupCentre(*row));
-    QTest::qWait(250);
+    windowtest::settleWindow(view);
     return page->selectedName() == QString::fromStdString(name);
 }
 
@@ -304,7 +304,7 @@ TEST(ProgramStartupWizard, TheFirstStartSetsUpTheChosenPrinterAndTheNextStartSho
                 }
                 for (int step = 0; step < 2; ++step)
                     QTest::keyClick(&view, Qt::Key_Left);
-                QTest::qWait(300);
+                windowtest::settleWindow(view);
                 seen.options = page != nullptr && page->useHQGCodeShadersItem()->value().toBool() == false &&
                                qFuzzyCompare(page->uiScaleItem()->value().toFloat(), 1.5f);
             }
@@ -464,9 +464,8 @@ TEST(ProgramStartupWizard, ARefusedProjectOnTheCommandLineShowsTheWizardOnce)
     const int status = windowtest::runWithArguments({project}, [&](TarnApplication& app) {
         started = true;
         // A late report of the refused load finishes nothing a second time.
-        test::waitFor([&app] { return !app.messagePopup().isVisible(); }, 10000);
-        QTest::qWait(1000);
-        windowtest::quitProgram();
+        windowtest::whenReady(app, [&app] { return windowtest::isIdle(app) && !app.messagePopup().isVisible(); },
+                              [] { windowtest::quitProgram(); });
     });
     setLaunchObserver(nullptr);
     EXPECT_EQ(status, 0);

@@ -31,9 +31,10 @@ using windowtest::clickItem;
 using windowtest::itemRect;
 using windowtest::itemVisible;
 
-void settle(int milliseconds = 150)
+// Until QML has laid out what changed, queued commands have run and the window has drawn it.
+void settle(ApplicationView& view)
 {
-    QTest::qWait(milliseconds);
+    windowtest::settleWindow(view);
 }
 
 // The window at a known size, whatever an earlier run left in the settings.
@@ -44,15 +45,15 @@ void placeWindow(ApplicationView& view)
     const QRect geometry(0, 0, 1100, 760);
     view.setGeom(geometry, true);
     test::waitFor([&] { return view.geometry() == geometry; }, 15000);
-    settle(200);
+    settle(view);
 }
 
 void clickShown(ApplicationView& view, const QString& name)
 {
     test::waitFor([&] { return itemVisible(view, name) && !itemRect(view, name).isEmpty(); }, 5000);
-    settle(60);
+    settle(view);
     clickItem(view, name);
-    settle(120);
+    settle(view);
 }
 
 // What a tray shows of its switches: bed, body and grid.
@@ -85,7 +86,7 @@ void openMenu(ApplicationView& view)
 {
     clickShown(view, QStringLiteral("viewSettingsButton"));
     test::waitFor([&] { return itemVisible(view, QStringLiteral("viewSettingsMenu")); }, 15000);
-    settle(150);
+    settle(view);
 }
 
 void closeMenu(ApplicationView& view)
@@ -148,7 +149,7 @@ TEST(ProgramWindowViewSettings, TheMenuEntriesChangeTheViewAndSurviveARestart)
             placeWindow(view);
             app.setActivePageNumber(1);
             test::waitFor([&] { return app.activePage() == 1; }, 15000);
-            settle(300);
+            settle(view);
             first.statusHeightBefore = itemRect(view, QStringLiteral("statusLine")).height();
 
             openMenu(view);
@@ -178,14 +179,14 @@ TEST(ProgramWindowViewSettings, TheMenuEntriesChangeTheViewAndSurviveARestart)
             QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, track.center());
             test::waitFor([&] { return settings.globalViewSettings().uiScale != 1.0f; }, 15000);
             first.scale = settings.globalViewSettings().uiScale;
-            settle(300);
+            settle(view);
             first.statusHeightAfter = itemRect(view, QStringLiteral("statusLine")).height();
             closeMenu(view);
 
             // The G-code page's own entries.
             app.setActivePageNumber(2);
             test::waitFor([&] { return app.activePage() == 2; }, 15000);
-            settle(300);
+            settle(view);
             openMenu(view);
             const bool hqBefore = app.generalSettings().useHQGCodeShaders();
             clickShown(view, QStringLiteral("viewSettingsMenu.row.Extruder model"));
@@ -197,7 +198,7 @@ TEST(ProgramWindowViewSettings, TheMenuEntriesChangeTheViewAndSurviveARestart)
             // The Prepare page's colouring combo.
             app.setActivePageNumber(1);
             test::waitFor([&] { return app.activePage() == 1; }, 15000);
-            settle(300);
+            settle(view);
             clickShown(view, QStringLiteral("coloringModeCombo"));
             clickShown(view, QStringLiteral("coloringModeCombo.choice.2"));
             first.prepareMode = settings.currentPageViewSettings().objectColorDisplayMode;
@@ -233,7 +234,7 @@ TEST(ProgramWindowViewSettings, TheMenuEntriesChangeTheViewAndSurviveARestart)
             second.printerModel = settings.globalViewSettings().showPrinterModel;
             app.setActivePageNumber(1);
             test::waitFor([&] { return app.activePage() == 1; }, 15000);
-            settle(300);
+            settle(view);
             second.statusHeight = itemRect(view, QStringLiteral("statusLine")).height();
             second.wireframe = settings.currentPageViewSettings().showWireFrame;
             second.prepareMode = settings.currentPageViewSettings().objectColorDisplayMode;

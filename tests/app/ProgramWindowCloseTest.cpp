@@ -68,11 +68,12 @@ TEST(ProgramWindow, TheCloseQuestionActsOnTheFirstClickOfEachAnswer)
                         });
                         return;
                     }
-                    QTimer::singleShot(1500, &app, [&] {
+                    const auto closed = [&] { return windowtest::isIdle(app) && !app.messagePopup().isVisible(); };
+                    windowtest::whenReady(app, closed, [&] {
                         seen.closedAfterOneClick = !app.messagePopup().showPopup() && !app.messagePopup().isVisible();
                         seen.stillRunning = true;
                         windowtest::quitProgram();
-                    });
+                    }, 5000);
                 });
                 clickItem(view, QStringLiteral("windowButton_close"));
             });
@@ -115,11 +116,12 @@ TEST(ProgramWindow, TheCloseQuestionAnswersEscapeReturnAndEnter)
                     ++seen.questions;
                     if (seen.questions == 1) {
                         QTest::keyClick(&view, Qt::Key_Escape);
-                        QTimer::singleShot(500, &app, [&] {
+                        const auto closed = [&] { return windowtest::isIdle(app) && !app.messagePopup().isVisible(); };
+                        windowtest::whenReady(app, closed, [&] {
                             seen.escapeClosed = !app.messagePopup().showPopup() && !app.messagePopup().isVisible();
                             seen.runningAfterEscape = true;
                             clickItem(view, QStringLiteral("windowButton_close"));
-                        });
+                        }, 5000);
                         return;
                     }
                     if (seen.questions == 2) {

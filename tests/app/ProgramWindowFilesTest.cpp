@@ -18,6 +18,7 @@
 #include "app/ApplicationView.h"
 #include "app/RecentFilesModel.h"
 #include "app/TarnApplication.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "tarnAppCore/project/ApplicationServices.h"
@@ -64,6 +65,9 @@ struct Shown {
     QString message;
 };
 
+// The window's file and question tests that need no start of their own share one program.
+class ProgramWindowFiles : public test::ProgramWindowTest {};
+
 // Records every popup and presses its first button with a click, as a person answers it; the
 // first one of each title goes to the screenshot named for it.
 void clickThroughPopups(TarnApplication& app, std::vector<Shown>& shown, std::map<QString, std::string> screenshots)
@@ -82,7 +86,7 @@ void clickThroughPopups(TarnApplication& app, std::vector<Shown>& shown, std::ma
 // A file named ".gcode" that holds no G-code (3,000 random bytes, three lines of prose) is
 // refused with the import error: the page, the project's name and the recent files stay as they
 // were. A real G-code file of four lines opens the G-code page.
-TEST(ProgramWindow, AFileThatHoldsNoGCodeIsRefused)
+TEST_F(ProgramWindowFiles, AFileThatHoldsNoGCodeIsRefused)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -108,29 +112,25 @@ TEST(ProgramWindow, AFileThatHoldsNoGCodeIsRefused)
         int pageAfterPrint = -1;
         QString nameAfterPrint;
     } seen;
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            clickThroughPopups(app, shown, {{QStringLiteral("Import Error"), "app/gcode-refused.png"}});
-            seen.pageBefore = app.activePage();
-            seen.nameBefore = app.projectName();
-            seen.recentBefore = app.recentFiles().items().size();
-            for (const QString& path : {noisePath, prosePath}) {
-                const std::size_t before = shown.size();
-                app.importGCodeAsync(path.toStdString(), false);
-                test::waitFor([&] { return shown.size() > before && !app.messagePopup().showPopup(); }, 30000);
-                test::waitFor([&] { return !app.asyncTaskManager().progressBar().showProgress(); }, 10000);
-                seen.pages.push_back(app.activePage());
-                seen.names.push_back(app.projectName());
-            }
-            seen.recent = app.recentFiles().items().size();
-            app.importGCodeAsync(printPath.toStdString(), false);
-            test::waitFor([&] { return app.activePage() == 2; }, 30000);
-            seen.pageAfterPrint = app.activePage();
-            seen.nameAfterPrint = app.projectName();
-            windowtest::quitProgram();
-        });
+    runSteps([&](TarnApplication& app) {
+        clickThroughPopups(app, shown, {{QStringLiteral("Import Error"), "app/gcode-refused.png"}});
+        seen.pageBefore = app.activePage();
+        seen.nameBefore = app.projectName();
+        seen.recentBefore = app.recentFiles().items().size();
+        for (const QString& path : {noisePath, prosePath}) {
+            const std::size_t before = shown.size();
+            app.importGCodeAsync(path.toStdString(), false);
+            test::waitFor([&] { return shown.size() > before && !app.messagePopup().showPopup(); }, 30000);
+            test::waitFor([&] { return !app.asyncTaskManager().progressBar().showProgress(); }, 10000);
+            seen.pages.push_back(app.activePage());
+            seen.names.push_back(app.projectName());
+        }
+        seen.recent = app.recentFiles().items().size();
+        app.importGCodeAsync(printPath.toStdString(), false);
+        test::waitFor([&] { return app.activePage() == 2; }, 30000);
+        seen.pageAfterPrint = app.activePage();
+        seen.nameAfterPrint = app.projectName();
     });
-    EXPECT_EQ(status, 0);
     ASSERT_EQ(shown.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(shown[i].title, QStringLiteral("Import Error"));
@@ -249,12 +249,10 @@ TEST(ProgramWindow, ALongImportListFitsTheWindowAndScrolls)
                     seen.contentHeight = content->property("contentHeight").toReal();
                 test::saveScreenshot(view.grabWindow(), "app/import-results-long.png");
                 clickItem(view, QStringLiteral("messagePopupButton0"));
-                QTimer::singleShot(800, &app, [&] {
-                    seen.closedByClick = !app.messagePopup().showPopup() && !app.messagePopup().isVisible();
-                });
             });
             app.importSettingFiles({pack.toStdString()});
-            QTest::qWait(1000);
+            seen.closedByClick = test::waitFor(
+                [&] { return !app.messagePopup().showPopup() && !app.messagePopup().isVisible(); }, 10000);
             windowtest::quitProgram();
         });
     });
@@ -303,8 +301,10 @@ TEST(ProgramWindow, EveryProblemOfTheCommandLineIsToldOnce)
                 return;
             poll->stop();
             delete clock;
-            // Anything more would come within this time.
-            QTimer::singleShot(1500, &app, [&] {
+            // A further message would be queued by now: it shows before the program is idle. Once
+            // no popup's own event loop runs, the rest of the queue is waited for here.
+            windowtest::whenReady(app, [&app] { return windowtest::isIdle(app); }, [&] {
+                windowtest::waitUntilIdle(app);
                 models = designModels(app);
                 windowtest::quitProgram();
             });
@@ -331,7 +331,7 @@ TEST(ProgramWindow, EveryProblemOfTheCommandLineIsToldOnce)
 }
 
 // SLICE with nothing on the tray tells the user so and the prepare page stays.
-TEST(ProgramWindow, SliceOnAnEmptyTrayTellsTheUserAndStays)
+TEST_F(ProgramWindowFiles, SliceOnAnEmptyTrayTellsTheUserAndStays)
 {
     std::vector<Shown> shown;
     struct {
@@ -339,23 +339,18 @@ TEST(ProgramWindow, SliceOnAnEmptyTrayTellsTheUserAndStays)
         int pageAfter = -1;
         bool sliceStarted = false;
     } seen;
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            clickThroughPopups(app, shown, {});
-            clickItem(view, QStringLiteral("pageTab1"));
-            test::waitFor([&app] { return app.activePage() == 1; }, 15000);
-            QTest::qWait(200);
-            seen.pageBefore = app.activePage();
-            clickItem(view, QStringLiteral("sliceButton"));
-            test::waitFor([&] { return !shown.empty() && !app.messagePopup().showPopup(); }, 10000);
-            seen.sliceStarted = app.asyncTaskManager().findTask(TarnApplication::SliceTaskName) != nullptr;
-            QTest::qWait(500);
-            seen.pageAfter = app.activePage();
-            windowtest::quitProgram();
-        });
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        clickThroughPopups(app, shown, {});
+        showPage(PageType::Prepare);
+        seen.pageBefore = app.activePage();
+        clickItem(view, QStringLiteral("sliceButton"));
+        test::waitFor([&] { return !shown.empty() && !app.messagePopup().showPopup(); }, 10000);
+        seen.sliceStarted = app.asyncTaskManager().findTask(TarnApplication::SliceTaskName) != nullptr;
+        // What the click still had queued has run (a page change would have come with it).
+        windowtest::waitUntilIdle(app);
+        seen.pageAfter = app.activePage();
     });
-    EXPECT_EQ(status, 0);
     EXPECT_EQ(seen.pageBefore, 1);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, QStringLiteral("NOTHING TO SLICE"));
@@ -364,7 +359,7 @@ TEST(ProgramWindow, SliceOnAnEmptyTrayTellsTheUserAndStays)
 }
 
 // Ctrl+Z and Ctrl+Y on the window undo and redo, as the UNDO and REDO buttons do.
-TEST(ProgramWindow, CtrlZAndCtrlYUndoAndRedo)
+TEST_F(ProgramWindowFiles, CtrlZAndCtrlYUndoAndRedo)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -372,24 +367,19 @@ TEST(ProgramWindow, CtrlZAndCtrlYUndoAndRedo)
     test::writeBoxStl(model, 0, 0, 0, 10, 10, 10);
     std::vector<Shown> shown;
     std::vector<std::size_t> counts;
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            clickThroughPopups(app, shown, {});
-            app.fileOperations().importModels({model});
-            test::waitFor([&] { return designObjects(app) == 1 && app.fileOperations().pendingImports().empty(); },
-                          60000);
-            counts.push_back(designObjects(app));
-            QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
-            test::waitFor([&] { return designObjects(app) == 0; }, 15000);
-            counts.push_back(designObjects(app));
-            QTest::keyClick(&view, Qt::Key_Y, Qt::ControlModifier);
-            test::waitFor([&] { return designObjects(app) == 1; }, 15000);
-            counts.push_back(designObjects(app));
-            windowtest::quitProgram();
-        });
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        clickThroughPopups(app, shown, {});
+        app.fileOperations().importModels({model});
+        test::waitFor([&] { return designObjects(app) == 1 && app.fileOperations().pendingImports().empty(); }, 60000);
+        counts.push_back(designObjects(app));
+        QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+        test::waitFor([&] { return designObjects(app) == 0; }, 15000);
+        counts.push_back(designObjects(app));
+        QTest::keyClick(&view, Qt::Key_Y, Qt::ControlModifier);
+        test::waitFor([&] { return designObjects(app) == 1; }, 15000);
+        counts.push_back(designObjects(app));
     });
-    EXPECT_EQ(status, 0);
     EXPECT_EQ(counts, (std::vector<std::size_t>{1, 0, 1}));
 }
 
@@ -432,7 +422,7 @@ TEST(ProgramWindow, AnOpenedProjectIsModifiedOnlyByAChange)
         QTimer::singleShot(0, &app, [&] {
             ApplicationView& view = *app.view();
             test::waitFor([&] { return designObjects(app) == 1 && !app.projectLoader().isLoading(); }, 60000);
-            QTest::qWait(300);
+            windowtest::waitUntilIdle(app);
             modified.push_back(app.hasUnsavedChanges());
             // A change: a second model comes in (one undo step).
             app.fileOperations().importModels({model});
@@ -453,37 +443,32 @@ TEST(ProgramWindow, AnOpenedProjectIsModifiedOnlyByAChange)
 
 // A worker's question shows in the window and returns the button clicked there; a second worker
 // asking meanwhile gets -1 after a second, and never another's answer.
-TEST(ProgramWindow, AWorkersQuestionReturnsTheClickedButton)
+TEST_F(ProgramWindowFiles, AWorkersQuestionReturnsTheClickedButton)
 {
     std::atomic<int> first{-3};
     std::atomic<int> second{-3};
     std::atomic<qint64> secondWaited{-1};
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            auto ask = [&app] {
-                MessagePopupParams params;
-                params.setButtonTexts({"Millimetre", "Centimetre", "Inch"});
-                return app.messagePopup().show(QStringLiteral("UNITS"), QStringLiteral("Which unit?"), &params);
-            };
-            std::thread asking([&] { first = ask(); });
-            test::waitFor([&] { return app.messagePopup().showPopup(); }, 5000);
-            QTest::qWait(300);
-            std::thread meanwhile([&] {
-                QElapsedTimer timer;
-                timer.start();
-                second = ask();
-                secondWaited = timer.elapsed();
-            });
-            test::waitFor([&] { return secondWaited >= 0; }, 5000);
-            clickItem(view, QStringLiteral("messagePopupButton2"));
-            test::waitFor([&] { return first != -3; }, 5000);
-            asking.join();
-            meanwhile.join();
-            windowtest::quitProgram();
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        auto ask = [&app] {
+            MessagePopupParams params;
+            params.setButtonTexts({"Millimetre", "Centimetre", "Inch"});
+            return app.messagePopup().show(QStringLiteral("UNITS"), QStringLiteral("Which unit?"), &params);
+        };
+        std::thread asking([&] { first = ask(); });
+        test::waitFor([&] { return windowtest::popupLaidOut(app); }, 5000);
+        std::thread meanwhile([&] {
+            QElapsedTimer timer;
+            timer.start();
+            second = ask();
+            secondWaited = timer.elapsed();
         });
+        test::waitFor([&] { return secondWaited >= 0; }, 5000);
+        clickItem(view, QStringLiteral("messagePopupButton2"));
+        test::waitFor([&] { return first != -3; }, 5000);
+        asking.join();
+        meanwhile.join();
     });
-    EXPECT_EQ(status, 0);
     EXPECT_EQ(first, 2) << "the clicked Inch";
     EXPECT_EQ(second, -1);
     EXPECT_GE(secondWaited, 900);

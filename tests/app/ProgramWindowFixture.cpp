@@ -18,6 +18,7 @@
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
 #include "app/Program.h"
+#include "app/RecentFilesModel.h"
 #include "app/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "render/scene/cameras/Camera.h"
@@ -42,6 +43,9 @@ struct SharedProgram {
     std::unique_ptr<SceneWindow> scene;
     QMetaObject::Connection frameCount;
     QRect firstGeometry;
+    bool firstMaximized = false;
+    // The recent files at the start.
+    std::vector<std::string> recentFiles;
     // The rows of each page's ribbon as the program filled them.
     std::map<int, std::vector<app::MenuItem*>> ribbonRows;
     bool used = false;
@@ -72,6 +76,8 @@ SharedProgram& startSharedProgram()
     started.frameCount = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [scene] { ++scene->frames; },
                                           Qt::DirectConnection);
     started.firstGeometry = view.geometry();
+    started.firstMaximized = view.isMaximized();
+    started.recentFiles.assign(app.recentFiles().items().begin(), app.recentFiles().items().end());
     app::PageNavModel& pages = app.qmlModels().pageNavModel();
     for (app::PageType::Type page : {app::PageType::Design, app::PageType::Prepare, app::PageType::GCode})
         if (app::RibbonModel* ribbon = pages.ribbon(page))
@@ -112,10 +118,26 @@ void resetSharedProgram(SharedProgram& shared)
         rows.assign(ribbon->items().begin(), ribbon->items().end());
     }
     app.setActivePage(app::PageType::Design);
-    if (view.geometry() != shared.firstGeometry) {
-        view.normalizeWindow();
-        view.setGeom(shared.firstGeometry, true);
-        windowtest::waitUntil([&] { return view.geometry() == shared.firstGeometry; }, 5000);
+    app::RecentFilesModel& recent = app.recentFiles();
+    if (!std::equal(shared.recentFiles.begin(), shared.recentFiles.end(), recent.items().begin(), recent.items().end())) {
+        recent.clear();
+        for (auto path = shared.recentFiles.rbegin(); path != shared.recentFiles.rend(); ++path)
+            recent.addFilePath(*path);
+    }
+    if (view.isMinimized()) {
+        view.showNormal();
+        windowtest::waitUntil([&] { return !view.isMinimized(); }, 5000);
+    }
+    if (view.isMaximized() != shared.firstMaximized || view.geometry() != shared.firstGeometry) {
+        if (shared.firstMaximized) {
+            view.maximizeWindow();
+            windowtest::waitUntil([&] { return view.isMaximized(); }, 5000);
+        } else {
+            view.normalizeWindow();
+            windowtest::waitUntil([&] { return !view.isMaximized(); }, 5000);
+            view.setGeom(shared.firstGeometry, true);
+            windowtest::waitUntil([&] { return view.geometry() == shared.firstGeometry; }, 5000);
+        }
     }
     app.onHomePressed();
     shared.scene->settle();
@@ -124,6 +146,8 @@ void resetSharedProgram(SharedProgram& shared)
     QTest::mouseMove(&view, QPoint(view.width() / 2, view.height() / 2));
     windowtest::waitFrames(*shared.scene);
 }
+
+QObject* gTestScope = nullptr;
 
 SharedProgram& running()
 {
@@ -147,19 +171,34 @@ void endSharedProgram()
     running.reset();
 }
 
+QObject* windowTestScope()
+{
+    return gTestScope;
+}
+
 void ProgramWindowTest::SetUp()
 {
     SharedProgram& program = startSharedProgram();
     if (program.used)
         resetSharedProgram(program);
     program.used = true;
+    mScope = std::make_unique<QObject>();
+    gTestScope = mScope.get();
 }
 
 void ProgramWindowTest::TearDown()
 {
+    // The test's connections and timers end before what it left running is ended.
+    gTestScope = nullptr;
+    mScope.reset();
     // A test that ended the program (or whose start failed) leaves nothing to reset.
     if (shared() && shared()->program)
         endWhatRuns(shared()->program->application());
+}
+
+QObject& ProgramWindowTest::testScope()
+{
+    return *mScope;
 }
 
 void ProgramWindowTest::runSteps(const std::function<void(app::TarnApplication&)>& steps)

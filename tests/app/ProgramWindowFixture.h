@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -30,7 +31,8 @@ namespace tarn::test {
 // The window tests' fixture: one program, started by the first test that needs it and shared by
 // every test of the process that derives from this class, brought back before each test to what a
 // start without files shows (a new project on the design page, no tool, no popup, the window at its
-// first size, the camera at home, the ribbons as the program fills them). A test that starts a
+// first size, the camera at home, the ribbons as the program fills them, the recent files of the
+// start). A test that starts a
 // program of its own (windowtest::runWithArguments) ends the shared one first; it starts again for
 // the next test that needs it.
 //
@@ -66,7 +68,17 @@ protected:
 
     // Where the world point shows in the window, in the window's coordinates (y from the top).
     QPoint windowPoint(const glm::vec3& world);
+
+    // The context of the test's own connections and timers on the shared program's objects: it is
+    // deleted when the test ends, and every connection and timer made with it goes with it.
+    QObject& testScope();
+
+private:
+    std::unique_ptr<QObject> mScope;
 };
+
+// The running fixture test's scope (see ProgramWindowTest::testScope), null outside such a test.
+QObject* windowTestScope();
 
 // Ends the shared program, when one runs. Called before a test starts a program of its own, before
 // the tests' own Qt application is made, and after the last test.

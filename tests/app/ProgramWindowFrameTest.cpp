@@ -7,6 +7,7 @@
 #include "app/AppTestSupport.h"
 #include "app/ApplicationView.h"
 #include "app/TarnApplication.h"
+#include "app/ProgramWindowFixture.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 
@@ -15,6 +16,10 @@ namespace {
 
 using windowtest::itemRect;
 using windowtest::itemVisible;
+
+// The window's frame in the shared program: the fixture brings the window back to its first size
+// and state before each test.
+class ProgramWindowFrame : public test::ProgramWindowTest {};
 
 // Brings the window out of the maximised state of a first start to this geometry.
 bool placeWindow(ApplicationView& view, const QRect& geometry)
@@ -28,7 +33,7 @@ bool placeWindow(ApplicationView& view, const QRect& geometry)
 
 // A press and a drag on each of the eight handles resizes the window: the dragged edges follow
 // the pointer, the opposite ones stay. While the window is maximised no handle is shown.
-TEST(ProgramWindow, APressAndDragOnEachResizeHandleResizesTheWindow)
+TEST_F(ProgramWindowFrame, APressAndDragOnEachResizeHandleResizesTheWindow)
 {
     windowtest::RunLog log;
     const QRect start(200, 150, 800, 600);
@@ -57,40 +62,36 @@ TEST(ProgramWindow, APressAndDragOnEachResizeHandleResizesTheWindow)
     std::vector<Result> results;
     int visibleWhileMaximized = -1;
     bool placed = false;
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
+    runSteps([&](TarnApplication& app) {
         log.attach();
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            view.maximizeWindow();
-            test::waitFor([&view] { return view.isMaximized(); }, 15000);
-            QTest::qWait(200);
-            visibleWhileMaximized = 0;
-            for (int type = 1; type <= 8; ++type)
-                visibleWhileMaximized += itemVisible(view, QStringLiteral("resizeHandle%1").arg(type)) ? 1 : 0;
-            placed = true;
-            for (const auto& c : cases) {
-                placed = placed && placeWindow(view, start);
-                QTest::qWait(100);
-                Result result;
-                const QString name = QStringLiteral("resizeHandle%1").arg(c.type);
-                result.visible = itemVisible(view, name);
-                result.handle = itemRect(view, name);
-                result.before = view.geometry();
-                const QPoint press = result.handle.center();
-                QTest::mouseMove(&view, press);
-                QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, press);
-                QTest::mouseMove(&view, press + c.drag);
-                test::waitFor([&] { return view.geometry() != result.before; }, 15000);
-                const QPoint released = result.before.topLeft() + press + c.drag;
-                QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, released - view.position());
-                QTest::qWait(100);
-                result.after = view.geometry();
-                results.push_back(result);
-            }
-            windowtest::quitProgram();
-        });
+        ApplicationView& view = *app.view();
+        view.maximizeWindow();
+        test::waitFor([&view] { return view.isMaximized(); }, 15000);
+        windowtest::settleWindow(view);
+        visibleWhileMaximized = 0;
+        for (int type = 1; type <= 8; ++type)
+            visibleWhileMaximized += itemVisible(view, QStringLiteral("resizeHandle%1").arg(type)) ? 1 : 0;
+        placed = true;
+        for (const auto& c : cases) {
+            placed = placed && placeWindow(view, start);
+            windowtest::settleWindow(view);
+            Result result;
+            const QString name = QStringLiteral("resizeHandle%1").arg(c.type);
+            result.visible = itemVisible(view, name);
+            result.handle = itemRect(view, name);
+            result.before = view.geometry();
+            const QPoint press = result.handle.center();
+            QTest::mouseMove(&view, press);
+            QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, press);
+            QTest::mouseMove(&view, press + c.drag);
+            test::waitFor([&] { return view.geometry() != result.before; }, 15000);
+            const QPoint released = result.before.topLeft() + press + c.drag;
+            QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, released - view.position());
+            windowtest::settleWindow(view);
+            result.after = view.geometry();
+            results.push_back(result);
+        }
     });
-    EXPECT_EQ(status, 0);
     EXPECT_EQ(visibleWhileMaximized, 0) << "no handle shows on a maximised window";
     EXPECT_TRUE(placed);
     ASSERT_EQ(results.size(), std::size(cases));
@@ -109,7 +110,7 @@ TEST(ProgramWindow, APressAndDragOnEachResizeHandleResizesTheWindow)
 // At the smallest size the window allows the title bar stays readable: the menu's buttons, the
 // page tabs, the window buttons and any text shown lie side by side inside the window, none over
 // another. Neighbouring tabs share their flares, so a tab counts by its click area.
-TEST(ProgramWindow, TheTitleBarStaysReadableAtTheMinimumSize)
+TEST_F(ProgramWindowFrame, TheTitleBarStaysReadableAtTheMinimumSize)
 {
     const QStringList parts{"titleText",
                             "pageTabArea0",
@@ -131,25 +132,21 @@ TEST(ProgramWindow, TheTitleBarStaysReadableAtTheMinimumSize)
         std::vector<std::pair<QString, QRect>> shown;
         bool titleShownWhenWide = false;
     } seen;
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            placeWindow(view, QRect(100, 100, 1200, 700));
-            QTest::qWait(200);
-            seen.titleShownWhenWide = itemVisible(view, QStringLiteral("titleText"));
-            // Asked for less, the window keeps its minimum.
-            view.setGeom(QRect(100, 100, 300, 200), false);
-            test::waitFor([&view] { return view.width() < 700; }, 15000);
-            QTest::qWait(300);
-            seen.size = view.size();
-            for (const QString& part : parts)
-                if (itemVisible(view, part))
-                    seen.shown.emplace_back(part, itemRect(view, part));
-            test::saveScreenshot(view.grabWindow(), "app/title-bar-minimum.png");
-            windowtest::quitProgram();
-        });
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        placeWindow(view, QRect(100, 100, 1200, 700));
+        windowtest::settleWindow(view);
+        seen.titleShownWhenWide = itemVisible(view, QStringLiteral("titleText"));
+        // Asked for less, the window keeps its minimum.
+        view.setGeom(QRect(100, 100, 300, 200), false);
+        test::waitFor([&view] { return view.width() < 700; }, 15000);
+        windowtest::settleWindow(view);
+        seen.size = view.size();
+        for (const QString& part : parts)
+            if (itemVisible(view, part))
+                seen.shown.emplace_back(part, itemRect(view, part));
+        test::saveScreenshot(view.grabWindow(), "app/title-bar-minimum.png");
     });
-    EXPECT_EQ(status, 0);
     EXPECT_TRUE(seen.titleShownWhenWide) << "a wide window shows the title";
     EXPECT_EQ(seen.size, QSize(ApplicationView::BaseMinimumWidth, ApplicationView::BaseMinimumHeight));
     int tabs = 0;
@@ -167,7 +164,7 @@ TEST(ProgramWindow, TheTitleBarStaysReadableAtTheMinimumSize)
 }
 
 // A maximised window that is minimised comes back maximised when it is restored.
-TEST(ProgramWindow, AMaximisedWindowComesBackMaximisedAfterMinimise)
+TEST_F(ProgramWindowFrame, AMaximisedWindowComesBackMaximisedAfterMinimise)
 {
     struct {
         bool maximised = false;
@@ -175,24 +172,20 @@ TEST(ProgramWindow, AMaximisedWindowComesBackMaximisedAfterMinimise)
         bool maximisedAgain = false;
         bool normalAfterRestoreButton = false;
     } seen;
-    const int status = windowtest::runWithArguments({}, [&](TarnApplication& app) {
-        QTimer::singleShot(0, &app, [&] {
-            ApplicationView& view = *app.view();
-            view.maximizeWindow();
-            seen.maximised = test::waitFor([&view] { return view.isMaximized(); }, 15000);
-            // The title bar's minimise button.
-            windowtest::clickItem(view, QStringLiteral("windowButton_minimize"));
-            seen.minimised = test::waitFor([&view] { return view.isMinimized(); }, 15000);
-            // Restored as the taskbar restores it: the plain state.
-            view.showNormal();
-            seen.maximisedAgain = test::waitFor([&view] { return view.isMaximized() && !view.isMinimized(); }, 15000);
-            // The restore button still makes it normal.
-            view.restoreMaximizeWindow();
-            seen.normalAfterRestoreButton = test::waitFor([&view] { return !view.isMaximized(); }, 15000);
-            windowtest::quitProgram();
-        });
+    runSteps([&](TarnApplication& app) {
+        ApplicationView& view = *app.view();
+        view.maximizeWindow();
+        seen.maximised = test::waitFor([&view] { return view.isMaximized(); }, 15000);
+        // The title bar's minimise button.
+        windowtest::clickItem(view, QStringLiteral("windowButton_minimize"));
+        seen.minimised = test::waitFor([&view] { return view.isMinimized(); }, 15000);
+        // Restored as the taskbar restores it: the plain state.
+        view.showNormal();
+        seen.maximisedAgain = test::waitFor([&view] { return view.isMaximized() && !view.isMinimized(); }, 15000);
+        // The restore button still makes it normal.
+        view.restoreMaximizeWindow();
+        seen.normalAfterRestoreButton = test::waitFor([&view] { return !view.isMaximized(); }, 15000);
     });
-    EXPECT_EQ(status, 0);
     EXPECT_TRUE(seen.maximised);
     EXPECT_TRUE(seen.minimised);
     EXPECT_TRUE(seen.maximisedAgain);

@@ -1,12 +1,15 @@
 #include "app/WindowTestSupport.h"
 
+#include <atomic>
 #include <mutex>
 
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 #include <QTimer>
 
@@ -79,11 +82,93 @@ bool sliceFromPreparePage(TarnApplication& app, ApplicationView& view)
     return app.activePage() == 2 && app.services().gcodeProject().printerHandler().activeGCode() != nullptr;
 }
 
+bool popupLaidOut(TarnApplication& app)
+{
+    if (!app.messagePopup().showPopup())
+        return false;
+    QQuickItem* button = app.view()->findQmlItem(QStringLiteral("messagePopupButton0"), nullptr);
+    return button != nullptr && button->isVisible() && button->width() > 0.0 && button->height() > 0.0;
+}
+
+namespace {
+
+// Posted events are handled in order: a marker posted now arrives after what was queued before it;
+// a second one after what those posted in turn.
+void handleQueuedEvents(QObject& receiver)
+{
+    for (int round = 0; round < 2; ++round) {
+        bool arrived = false;
+        QMetaObject::invokeMethod(&receiver, [&arrived] { arrived = true; }, Qt::QueuedConnection);
+        test::waitFor([&arrived] { return arrived; }, 60000);
+    }
+}
+
+} // namespace
+
+void settleWindow(ApplicationView& view)
+{
+    handleQueuedEvents(view);
+    std::atomic<int> frames{0};
+    const QMetaObject::Connection counting =
+        QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&frames] { ++frames; }, Qt::DirectConnection);
+    test::waitFor([&] {
+        view.update();
+        return frames >= 2;
+    }, 20000);
+    QObject::disconnect(counting);
+}
+
+bool isIdle(TarnApplication& app)
+{
+    return !app.messagePopup().showPopup() && !app.messagePopup().cycleRunning() &&
+           app.asyncTaskManager().taskCount() == 0 && app.fileOperations().pendingImports().empty();
+}
+
+void whenReady(QObject& context, std::function<bool()> condition, std::function<void()> action, int milliseconds)
+{
+    auto* poll = new QTimer(&context);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, &context, [poll, clock, condition, action, milliseconds] {
+        if (!condition() && clock->elapsed() < milliseconds)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action();
+    });
+    poll->start();
+}
+
+void waitUntilIdle(TarnApplication& app)
+{
+    test::waitFor([&app] { return isIdle(app); }, 120000);
+    handleQueuedEvents(app);
+}
+
 void onEveryPopup(TarnApplication& app, std::function<void()> shown)
 {
-    QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, &app, [&app, shown](bool showing) {
-        if (showing)
-            QTimer::singleShot(300, &app, shown);
+    // In a test of the shared program the connection ends with the test.
+    QObject* context = test::windowTestScope() != nullptr ? test::windowTestScope() : &app;
+    QObject::connect(&app.messagePopup(), &ModalPopupBase::showPopupChanged, context, [&app, context, shown](bool showing) {
+        if (!showing)
+            return;
+        // Once QML has laid the popup out: its first button is shown with its size.
+        auto* poll = new QTimer(context);
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, context, [&app, poll, shown] {
+            if (!app.messagePopup().showPopup()) {
+                poll->stop();
+                poll->deleteLater();
+                return;
+            }
+            if (!popupLaidOut(app))
+                return;
+            poll->stop();
+            poll->deleteLater();
+            shown();
+        });
+        poll->start();
     });
 }
 

@@ -38,12 +38,16 @@ bool GCodeBuilder::processCommand(const PrinterCommand& command)
         return true;
     case PrinterCommandId::Invalid:
         // An unreadable line as it was read; one that would read back as a comment (a comment that
-        // another dialect could not read) as the marker of an unread line, which reads back as it.
+        // another dialect could not read) or lose its first bytes (a byte-order mark, which a
+        // reader passes over at the start of a file) as the marker of an unread line, which reads
+        // back as it.
         for (const CommandParameter& parameter : command.getParameters()) {
             if (parameter.letter() == '\0' && parameter.isText()) {
                 const std::string& text = parameter.text();
                 const std::size_t first = text.find_first_not_of(" \t");
-                if (first != std::string::npos && text[first] == ';') {
+                const bool comment = first != std::string::npos && text[first] == ';';
+                const bool byteOrderMark = first != std::string::npos && text.compare(first, 3, "\xEF\xBB\xBF") == 0;
+                if (comment || byteOrderMark) {
                     appendOneLine("; @Invalid \"", '\0');
                     appendOneLine(std::string_view(text).substr(first), '"');
                     appendOneLine("\"", '\0');

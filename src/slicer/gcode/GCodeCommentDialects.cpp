@@ -68,11 +68,20 @@ bool readMarkerKeyword(const char*& position, const char* end, PrinterCommandId&
 
 } // namespace
 
+bool GCodeParser::isWrittenOwnComment(const char* position) const
+{
+    if (match_chars(position, mEnd, "@ @"))
+        return true;
+    PrinterCommandId id = PrinterCommandId::Comment;
+    const char* name = nullptr;
+    return match_chars(position, mEnd, " @") && readMarkerKeyword(position, mEnd, id, name);
+}
+
 PrinterCommand* GCodeParser::plainComment(const char*& position)
 {
     PrinterCommand* command = factory.createCommand(PrinterCommandId::Comment);
     skipBlanks(position, mEnd);
-    const std::string_view text = textUntil(position, isLineBreak);
+    const std::string_view text = textInLine(position, [](char) { return false; });
     if (!text.empty())
         command->addParameter(CommandParameter('\0', std::string(text)));
     return command;
@@ -192,55 +201,34 @@ bool GCodeParser::parse_comment_ideamaker(const char*& position, PrinterCommand*
     return true;
 }
 
-bool GCodeParser::readSimplify3dPairs(const char*& position, PrinterCommand& command)
+// The values of a Simplify3D layer or tool comment are letters each followed by a number (a layer's
+// after " =" and before a ','). A word that is none (a letter without a number, two letters, the N
+// that the layer number holds) makes the comment no marker of this kind: it is kept unread as its
+// text, which reads back as it is, rather than as values it does not hold.
+bool GCodeParser::readSimplify3dValues(const char*& position, PrinterCommand& command, bool pairs)
 {
-    bool lastRead = true;
     while (true) {
         skipBlanksAndReturns(position, mEnd);
         if (position >= mEnd || !isLetter(*position))
-            return lastRead;
+            return true;
         const char letter = toUpper(*position++);
-        match_chars(position, mEnd, " =");
+        if (letter == 'N')
+            return false;
+        if (pairs)
+            match_chars(position, mEnd, " =");
         float value = 0.0f;
         switch (read_floating_point(position, mEnd, value)) {
         case NumberRead::Read:
             command.addParameter(CommandParameter(letter, value));
-            lastRead = true;
             break;
         case NumberRead::Overflow:
             mOverflow = true;
             return false;
         case NumberRead::None:
-            command.addParameter(CommandParameter(letter, std::int32_t(0)));
-            lastRead = false;
-            break;
-        }
-        match_char(position, mEnd, ',');
-    }
-}
-
-bool GCodeParser::readSimplify3dTool(const char*& position, PrinterCommand& command)
-{
-    bool lastRead = true;
-    while (true) {
-        skipBlanksAndReturns(position, mEnd);
-        if (position >= mEnd || !isLetter(*position))
-            return lastRead;
-        const char letter = toUpper(*position++);
-        float value = 0.0f;
-        switch (read_floating_point(position, mEnd, value)) {
-        case NumberRead::Read:
-            command.addParameter(CommandParameter(letter, value));
-            lastRead = true;
-            break;
-        case NumberRead::Overflow:
-            mOverflow = true;
             return false;
-        case NumberRead::None:
-            command.addParameter(CommandParameter(letter, std::int32_t(0)));
-            lastRead = false;
-            break;
         }
+        if (pairs)
+            match_char(position, mEnd, ',');
     }
 }
 
@@ -254,7 +242,7 @@ bool GCodeParser::parse_comment_simplify3d(const char*& position, PrinterCommand
             slot = markerCommand(PrinterCommandId::LayerBegin, "LayerBegin");
             slot->addParameter(CommandParameter('N', static_cast<std::int32_t>(number)));
             match_char(position, mEnd, ',');
-            return readSimplify3dPairs(position, *slot);
+            return readSimplify3dValues(position, *slot, true);
         case NumberRead::Overflow:
             mOverflow = true;
             slot = markerCommand(PrinterCommandId::LayerBegin, "LayerBegin");
@@ -272,7 +260,7 @@ bool GCodeParser::parse_comment_simplify3d(const char*& position, PrinterCommand
     }
     if (match_chars(position, mEnd, " tool ")) {
         slot = markerCommand(PrinterCommandId::SetThickness, "Thickness");
-        return readSimplify3dTool(position, *slot);
+        return readSimplify3dValues(position, *slot, false);
     }
     if (match_chars(position, mEnd, " process ")) {
         slot = markerCommand(PrinterCommandId::ObjectBegin, "ObjectBegin");
@@ -294,13 +282,13 @@ bool GCodeParser::readMarkerArguments(const char*& position, PrinterCommand& com
         if (c == '@') {
             ++position;
             skipBlanks(position, mEnd);
-            const std::string_view text = textUntil(position, [](char ch) { return ch == ';' || isLineBreak(ch); });
+            const std::string_view text = textInLine(position, [](char ch) { return ch == ';'; });
             if (!text.empty())
                 command.addParameter(CommandParameter('@', std::string(text)));
         } else if (c == '"') {
             ++position;
             skipBlanks(position, mEnd);
-            const std::string_view text = textUntil(position, [](char ch) { return ch == '"' || isLineBreak(ch); });
+            const std::string_view text = textInLine(position, [](char ch) { return ch == '"'; });
             if (!text.empty())
                 command.addParameter(CommandParameter('\0', std::string(text)));
             match_char(position, mEnd, '"');

@@ -131,7 +131,9 @@ bool GCodeParser::parse(std::string_view text, GCodeDialect dialect)
             const char* lineEnd = lineStart;
             while (lineEnd < mEnd && *lineEnd != '\n')
                 ++lineEnd;
-            while (lineEnd > lineStart && isLineBreak(lineEnd[-1]))
+            // The whole line, so that no part of it is lost and the writer's form of it (its line
+            // breaks as '?') stays unreadable too; only the carriage return of its end goes.
+            while (lineEnd > lineStart && lineEnd[-1] == '\r')
                 --lineEnd;
             const std::string_view lineText(lineStart, static_cast<std::size_t>(lineEnd - lineStart));
             if (mOverflow && ++outOfRange <= loggedOutOfRangeLines)
@@ -161,8 +163,13 @@ PrinterCommand* GCodeParser::parseLine(const char*& position, LineRead& outcome)
         return factory.createCommand(PrinterCommandId::EmptyLine);
     if (c == ';') {
         ++position;
+        // The writer puts its own markers (and comments it had to escape) into the text of every
+        // tree it writes, whatever program wrote the file the tree was read from: they read back as
+        // such in every dialect.
+        const CommentReader reader =
+            isWrittenOwnComment(position) ? &GCodeParser::parse_comment_marlow_pro : mCommentReader;
         PrinterCommand* slot = nullptr;
-        const bool read = (this->*mCommentReader)(position, slot);
+        const bool read = (this->*reader)(position, slot);
         if (!read || slot == nullptr)
             outcome = LineRead::Failed;
         return slot;
@@ -216,18 +223,18 @@ bool GCodeParser::parse_cmd_args(const char*& position, PrinterCommand& command)
         std::string_view message;
         if (match_char(position, mEnd, '"')) {
             // The writer's form of a message: between double quotes, which may hold a ';'.
-            message = textUntil(position, [](char c) { return c == '"' || isLineBreak(c); });
+            message = textInLine(position, [](char c) { return c == '"'; });
             match_char(position, mEnd, '"');
             skipBlanks(position, mEnd);
         } else {
-            message = textUntil(position, [](char c) { return c == ';' || isLineBreak(c); });
+            message = textInLine(position, [](char c) { return c == ';'; });
         }
         if (!message.empty())
             command.addParameter(CommandParameter('\0', std::string(message)));
         skipBlanksAndReturns(position, mEnd);
         if (match_char(position, mEnd, ';')) {
             skipBlanks(position, mEnd);
-            const std::string_view comment = textUntil(position, isLineBreak);
+            const std::string_view comment = textInLine(position, [](char) { return false; });
             if (!comment.empty())
                 command.addParameter(CommandParameter(';', std::string(comment)));
         }
@@ -241,7 +248,7 @@ bool GCodeParser::parse_cmd_args(const char*& position, PrinterCommand& command)
         if (c == ';') {
             ++position;
             skipBlanks(position, mEnd);
-            const std::string_view comment = textUntil(position, isLineBreak);
+            const std::string_view comment = textInLine(position, [](char) { return false; });
             if (!comment.empty())
                 command.addParameter(CommandParameter(';', std::string(comment)));
             continue;
@@ -249,7 +256,7 @@ bool GCodeParser::parse_cmd_args(const char*& position, PrinterCommand& command)
         if (c == '"') {
             ++position;
             skipBlanks(position, mEnd);
-            const std::string_view quoted = textUntil(position, [](char ch) { return ch == '"' || isLineBreak(ch); });
+            const std::string_view quoted = textInLine(position, [](char ch) { return ch == '"'; });
             if (!quoted.empty())
                 command.addParameter(CommandParameter('\0', std::string(quoted)));
             match_char(position, mEnd, '"');

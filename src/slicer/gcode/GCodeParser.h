@@ -99,11 +99,20 @@ private:
     // true, or the end.
     template <typename Stop>
     std::string_view textUntil(const char*& position, Stop stop) const;
+    // A text of the line (a comment, a message, a marker's text): up to the first character for
+    // which stop is true or the line feed. Vertical tabs, form feeds and carriage returns inside
+    // stay part of it; carriage returns just before the line feed belong to the line's end.
+    template <typename Stop>
+    std::string_view textInLine(const char*& position, Stop stop) const;
     PrinterCommand* markerCommand(PrinterCommandId id, const char* keyword);
+    // Whether the comment (the position just after its ';') has the form in which this program's
+    // writer puts its markers and escaped comments into the text of any tree it writes: " @" and
+    // a marker keyword, or "@ @". Such comments read as in the own dialect whatever the file's.
+    bool isWrittenOwnComment(const char* position) const;
     // Arguments of the own dialect's markers and of the other dialects' value lists.
     bool readMarkerArguments(const char*& position, PrinterCommand& command);
-    bool readSimplify3dPairs(const char*& position, PrinterCommand& command);
-    bool readSimplify3dTool(const char*& position, PrinterCommand& command);
+    // The letter-value pairs of a layer comment (pairs) or the arguments of a tool comment.
+    bool readSimplify3dValues(const char*& position, PrinterCommand& command, bool pairs);
     void readOptionalInteger(const char*& position, PrinterCommand& command, char letter);
     void readOptionalFloat(const char*& position, PrinterCommand& command, char letter);
 
@@ -123,6 +132,16 @@ std::string_view GCodeParser::textUntil(const char*& position, Stop stop) const
     while (position < mEnd && !stop(*position))
         ++position;
     return {start, static_cast<std::size_t>(position - start)};
+}
+
+template <typename Stop>
+std::string_view GCodeParser::textInLine(const char*& position, Stop stop) const
+{
+    std::string_view text = textUntil(position, [&stop](char c) { return c == '\n' || stop(c); });
+    if (position >= mEnd || *position == '\n')
+        while (!text.empty() && text.back() == '\r')
+            text.remove_suffix(1);
+    return text;
 }
 
 } // namespace tarn::slicer

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,7 +18,9 @@ bool writeFileReplacing(const std::string& path, std::string_view data, std::str
 // piece is written to it as it comes, and commit() flushes it and renames it over the target.
 // After the first failure the pieces are dropped and commit() fails with that reason; a writer
 // destroyed without a successful commit removes its temporary file, so the target keeps what it
-// held.
+// held. A large file goes to the disk while it is written: once a mebibyte waits, a thread of
+// the writer has the system write them out (and waits for that, not the appending thread), so
+// that the flush of commit() finds little left; a disk error met on the way fails commit().
 class FileReplacement {
 public:
     explicit FileReplacement(std::string path);
@@ -30,14 +34,27 @@ public:
     bool failed() const noexcept { return !mError.empty(); }
     const std::string& error() const noexcept { return mError; }
 
+    // What is handed to the disk's write at once, and how much must wait before the writer starts
+    // its thread.
+    static constexpr std::uint64_t writeBackBytes = std::uint64_t{1} << 20;
+
 private:
+    class WriteBack;
     bool fail(const char* what, int code);
+    // Ends the write-back thread, if any; the first disk error it met, else 0.
+    int stopWriteBack();
 
     std::string mPath;
     std::string mTemporary;
     int mFd = -1;
     bool mCommitted = false;
     std::string mError;
+    // The bytes written so far, and those already handed to the write-back.
+    std::uint64_t mWritten = 0;
+    std::uint64_t mHandedToDisk = 0;
+    // mHandedToDisk once no thread could be started: everything is left to the flush.
+    static constexpr std::uint64_t noWriteBack = ~std::uint64_t{0};
+    std::unique_ptr<WriteBack> mWriteBack;
 };
 
 } // namespace tarn::slicer

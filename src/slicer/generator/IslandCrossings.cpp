@@ -140,37 +140,80 @@ bool IslandCrossings::crosses(Path2D<float>& travel)
 
 namespace {
 
-// Whether some outline of the tree passes within the distance of the point.
-bool outlineWithin(const Polygon2D<float>& node, const glm::vec2& p, float distance)
+// Whether the segment from a to b passes within the distance of p (the squared distance given).
+bool segmentWithin(const glm::vec2& a, const glm::vec2& b, const glm::vec2& p, float squared)
 {
-    const Path2D<float>& contour = node.contour;
-    const AABBox2T<float>& box = contour.boundingBox();
-    const int n = static_cast<int>(contour.size());
-    if (n >= 2 && p.x >= box.min.x - distance && p.x <= box.max.x + distance && p.y >= box.min.y - distance
-        && p.y <= box.max.y + distance) {
-        const float squared = distance * distance;
-        for (int i = 0; i < n; ++i) {
-            const glm::vec2 a = contour.pos(i);
-            const glm::vec2 d = contour.pos(i + 1 < n ? i + 1 : 0) - a;
-            const float length = glm::dot(d, d);
-            const float t = length > 0.0f ? std::clamp(glm::dot(p - a, d) / length, 0.0f, 1.0f) : 0.0f;
-            const glm::vec2 nearest = a + t * d - p;
-            if (glm::dot(nearest, nearest) <= squared)
-                return true;
-        }
-    }
+    const glm::vec2 d = b - a;
+    const float length = glm::dot(d, d);
+    const float t = length > 0.0f ? std::clamp(glm::dot(p - a, d) / length, 0.0f, 1.0f) : 0.0f;
+    const glm::vec2 nearest = a + t * d - p;
+    return glm::dot(nearest, nearest) <= squared;
+}
+
+// Whether p lies within the reach of the box in both directions.
+bool boxWithin(const AABBox2T<float>& box, const glm::vec2& p, float reach)
+{
+    return p.x >= box.min.x - reach && p.x <= box.max.x + reach && p.y >= box.min.y - reach && p.y <= box.max.y + reach;
+}
+
+// The outlines of the tree below node (its own first), each closed.
+template <typename Visit>
+void forEachOutline(const Polygon2D<float>& node, Visit&& visit)
+{
+    visit(node.contour);
     for (const Polygon2D<float>* child : node.children)
-        if (child != nullptr && outlineWithin(*child, p, distance))
-            return true;
-    return false;
+        if (child != nullptr)
+            forEachOutline(*child, visit);
 }
 
 } // namespace
 
-bool IslandCrossings::leavesBy(const Path2D<float>& travel, float tolerance) const
+bool IslandCrossings::outlineWithin(const Vec2& p, float distance) const
+{
+    const float squared = distance * distance;
+    // A run's box that lies farther than this from the point holds no segment the test below would
+    // take: the margin is far beyond the rounding of the nearest point and of its distance.
+    const float reach = distance + 1e-3f * (1.0f + std::abs(p.x) + std::abs(p.y) + distance);
+    for (const OutlineRuns& outline : mOutlineRuns) {
+        const Path2D<float>& contour = *outline.contour;
+        if (!boxWithin(contour.boundingBox(), p, distance))
+            continue;
+        const int n = static_cast<int>(contour.size());
+        for (std::size_t r = 0; r < outline.runs.size(); ++r) {
+            if (!boxWithin(outline.runs[r], p, reach))
+                continue;
+            const int first = static_cast<int>(r * segmentsPerRun);
+            const int end = std::min(n, first + static_cast<int>(segmentsPerRun));
+            for (int i = first; i < end; ++i)
+                if (segmentWithin(contour.pos(i), contour.pos(i + 1 < n ? i + 1 : 0), p, squared))
+                    return true;
+        }
+    }
+    return false;
+}
+
+bool IslandCrossings::leavesBy(const Path2D<float>& travel, float tolerance)
 {
     if (mIsland == nullptr || !(tolerance >= 0.0f) || !std::isfinite(tolerance))
         return false;
+    if (!mOutlineRunsMade) {
+        mOutlineRunsMade = true;
+        forEachOutline(*mIsland, [this](const Path2D<float>& contour) {
+            const int n = static_cast<int>(contour.size());
+            if (n < 2)
+                return;
+            OutlineRuns& outline = mOutlineRuns.emplace_back();
+            outline.contour = &contour;
+            for (int first = 0; first < n; first += static_cast<int>(segmentsPerRun)) {
+                const int end = std::min(n, first + static_cast<int>(segmentsPerRun));
+                AABBox2T<float> run;
+                for (int i = first; i < end; ++i)
+                    run.extend(contour.pos(i));
+                run.extend(contour.pos(end < n ? end : 0));
+                outline.runs.push_back(run);
+            }
+        });
+    }
     const float step = std::max(tolerance, 0.05f);
     for (int i = 1; i < static_cast<int>(travel.size()); ++i) {
         const glm::vec2 a = travel.pos(i - 1);
@@ -181,7 +224,7 @@ bool IslandCrossings::leavesBy(const Path2D<float>& travel, float tolerance) con
         const int samples = static_cast<int>(std::ceil(length / step));
         for (int k = 1; k < samples; ++k) {
             const glm::vec2 p = a + (b - a) * (static_cast<float>(k) / static_cast<float>(samples));
-            if (!outlineWithin(*mIsland, p, tolerance) && !mIsland->contains(p, false))
+            if (!outlineWithin(p, tolerance) && !mIsland->contains(p, false))
                 return true;
         }
     }

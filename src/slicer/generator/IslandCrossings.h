@@ -30,8 +30,10 @@ public:
     // Whether the travel (a valid path) crosses or touches the outline.
     bool crosses(Path2D<float>& travel);
     // Whether the travel passes over a point outside the island that lies more than the tolerance
-    // away from the outline (sampled at steps of at most the tolerance, at least 0.05).
-    bool leavesBy(const Path2D<float>& travel, float tolerance) const;
+    // away from the outline (sampled at steps of at most the tolerance, at least 0.05). The
+    // outlines' runs of segments are boxed on the first call: a sample looks only at the segments
+    // of the runs whose box comes near it.
+    bool leavesBy(const Path2D<float>& travel, float tolerance);
     // Whether the answers come from the travel's nearby segments (false: from the full sweep).
     bool answersNearby() const { return mNearby; }
 
@@ -48,6 +50,15 @@ private:
     std::vector<std::vector<AABBox2T<float>>> mRunBoxes;
     // The boxes of the segments of the travel being tested.
     std::vector<AABBox2T<float>> mTravelBoxes;
+    // Every outline of the island's tree with its box and the boxes of its runs of segmentsPerRun
+    // segments (the closing segment in the last run), for leavesBy; made on its first call.
+    struct OutlineRuns {
+        const Path2D<float>* contour = nullptr;
+        std::vector<AABBox2T<float>> runs;
+    };
+    bool outlineWithin(const Vec2& p, float distance) const;
+    std::vector<OutlineRuns> mOutlineRuns;
+    bool mOutlineRunsMade = false;
     // The pieces of the outline that one travel is swept with (kept for their storage; a deque,
     // so that a piece stays where it is while more are made).
     std::deque<Path2D<float>> mPieces;

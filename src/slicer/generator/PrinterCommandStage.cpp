@@ -333,17 +333,18 @@ void SlicerImpl<Printer>::generateReadyLayers(CommandRun& run)
         };
         // The job threads come after everything their jobs read: they run what is left of their jobs
         // and end before any of it goes.
-        JobThread preparation(JobThread::Failures::Drop);
+        // Two threads prepare the layers in turn (a layer's preparation reads and moves only its
+        // own paths): one alone falls behind the generation, which then waits for the layer it
+        // reaches.
+        JobThread preparation[2] = {JobThread(JobThread::Failures::Drop), JobThread(JobThread::Failures::Drop)};
         JobThread timing(JobThread::Failures::Keep);
         // The preparation runs at most preparedAhead layers ahead of the generation, so that what
         // it made waits for little: the layers below `posted` were handed to it.
         constexpr std::size_t preparedAhead = 4;
         std::size_t posted = 0;
         const auto prepareUpTo = [&](std::size_t end) {
-            if (end <= posted)
-                return;
-            preparation.post([&prepare, first = posted, last = end] { prepare(first, last); });
-            posted = end;
+            for (; posted < end; ++posted)
+                preparation[posted % 2].post([&prepare, layer = posted] { prepare(layer, layer + 1); });
         };
         const auto finishTiming = [&] {
             timing.finish();

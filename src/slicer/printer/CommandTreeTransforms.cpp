@@ -185,10 +185,16 @@ void PrinterCommands::detectLayerChanges(const FdmPrinter<float>& printer, float
     mChildren.reserve(input.size() / 64 + 1);
     LayerDetection walk(input, mChildren);
     walk.newNumberedLayer(factory);
+    // A pause after the last extruding move stands in front of the next layer: that layer begins
+    // with it (the pause is where the user stops the print before the layer).
+    constexpr std::size_t noPause = static_cast<std::size_t>(-1);
+    std::size_t pauseSinceExtrusion = noPause;
     for (std::size_t i = 0; i < input.size();) {
         const PrinterCommand* command = input[i];
         command->applyOn(state);
         const PrinterCommandId id = command->getId();
+        if (id == PrinterCommandId::PauseKestrel && pauseSinceExtrusion == noPause)
+            pauseSinceExtrusion = i;
         if (id == PrinterCommandId::LayerBegin) {
             if (walk.hasLayer() && walk.zMax - walk.zMin > 0.0f)
                 walk.close(i);
@@ -221,9 +227,11 @@ void PrinterCommands::detectLayerChanges(const FdmPrinter<float>& printer, float
                         walk.zMax = std::max(walk.zMax, height);
                     }
                     if (walk.zMax != height && walk.zMax - walk.zMin > threshold) {
+                        const std::size_t layerStart =
+                            pauseSinceExtrusion != noPause ? std::max(pauseSinceExtrusion, walk.start()) : i;
                         if (walk.hasLayer())
-                            walk.close(i);
-                        walk.keepLoose(i);
+                            walk.close(layerStart);
+                        walk.keepLoose(layerStart);
                         walk.newNumberedLayer(factory);
                         const float previousTop = walk.zMax;
                         walk.zMin = height > previousTop ? previousTop : 0.0f;
@@ -232,6 +240,7 @@ void PrinterCommands::detectLayerChanges(const FdmPrinter<float>& printer, float
                 }
                 walk.zMin = std::min(walk.zMin, height);
                 walk.zMax = std::max(walk.zMax, height);
+                pauseSinceExtrusion = noPause;
             }
         }
         lastPosition = head->getPosition();

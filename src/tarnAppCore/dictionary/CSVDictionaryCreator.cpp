@@ -4,9 +4,12 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 
 #include <QSaveFile>
 #include <QString>
@@ -565,25 +568,45 @@ bool readText(const std::string& path, std::string& text)
     return true;
 }
 
-bool keyEndsWith(const std::string& key, const std::string& suffix)
-{
-    return key.size() >= suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// The row whose first cell is the longest suffix of the key (the first of equally long ones).
-std::size_t rowOf(const Table& rows, const std::string& key)
-{
-    std::size_t best = rows.size();
-    std::size_t bestLength = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string& first = rows[i].front();
-        if (!first.empty() && first.size() > bestLength && keyEndsWith(key, first)) {
-            best = i;
-            bestLength = first.size();
-        }
+// The rows by their first cell, for finding an entry's row in one pass over the entries. First
+// cells are unique: a later row of the same first cell took the earlier one's place.
+class RowIndex {
+public:
+    explicit RowIndex(const Table& rows)
+    {
+        mByFirstCell.reserve(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (!rows[i].empty())
+                mByFirstCell.emplace(rows[i].front(), i);
     }
-    return best;
-}
+
+    // The row whose first cell is the longest suffix of the key (character by character, not only
+    // at dots); none when no first cell is. An empty first cell fits no key.
+    std::optional<std::size_t> rowOf(const std::string& key) const
+    {
+        const std::string_view whole(key);
+        for (std::size_t start = 0; start < whole.size(); ++start) {
+            const auto found = mByFirstCell.find(whole.substr(start));
+            if (found != mByFirstCell.end())
+                return found->second;
+        }
+        return std::nullopt;
+    }
+
+    // The row whose first cell is the name.
+    const Row* exactly(const Table& rows, const std::string& name) const
+    {
+        const auto found = mByFirstCell.find(std::string_view(name));
+        return found != mByFirstCell.end() ? &rows[found->second] : nullptr;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> mByFirstCell;
+};
 
 std::string enumerationName(const EnumBindingPresentationData& data)
 {
@@ -601,7 +624,9 @@ std::string CSVDictionaryCreator::tableText(const Table& table)
         for (std::size_t i = 0; i < row.size(); ++i) {
             if (i > 0)
                 text += ';';
-            text += needsQuotes(row[i]) ? quoted(row[i]) : row[i];
+            // A ';' that ends a line adds no cell when read: an empty last cell is written quoted.
+            const bool last = i + 1 == row.size();
+            text += needsQuotes(row[i]) || (last && row[i].empty()) ? quoted(row[i]) : row[i];
         }
         text += '\n';
     }
@@ -649,18 +674,19 @@ bool parseBindingData(const SlicerParameterDictionary& dictionary, const std::st
     const Row own = csvHeader<T>();
     header.insert(header.end(), own.begin(), own.end());
     bool complete = true;
+    const RowIndex index(table.rows);
     for (const auto& [key, entry] : dictionary.container()) {
         BindingPresentationData& data = *entry;
         if (typeid(data) != typeid(T) || !data.object)
             continue;
         const std::string entryPath = data.object->path();
-        const std::size_t found = rowOf(table.rows, entryPath);
-        if (found == table.rows.size()) {
+        const std::optional<std::size_t> found = index.rowOf(entryPath);
+        if (!found) {
             dictionaryLog::warn("csv data not found for {}", entryPath);
             continue;
         }
         try {
-            fromCsv(static_cast<T&>(data), CellReader(path, table.lines[found], table.rows[found], header));
+            fromCsv(static_cast<T&>(data), CellReader(path, table.lines[*found], table.rows[*found], header));
         } catch (const RowRefused& refused) {
             log::error("The row of {} is refused: {}", entryPath, refused.what());
             complete = false;
@@ -755,17 +781,13 @@ bool CSVDictionaryCreator::loadEnumBindingKeyValueDictionary(const std::string& 
     if (!readText(path, text))
         return false;
     const Table table = parseRows(text).rows;
+    const RowIndex index(table);
     for (const auto& [key, entry] : mDictionary.container()) {
         auto* data = dynamic_cast<EnumBindingPresentationData*>(entry.get());
         if (data == nullptr)
             continue;
         const std::string name = enumerationName(*data);
-        const Row* found = nullptr;
-        for (const Row& row : table)
-            if (row.front() == name) {
-                found = &row;
-                break;
-            }
+        const Row* found = index.exactly(table, name);
         if (found == nullptr) {
             dictionaryLog::warn("Enum type not found in csv: {}", name);
             continue;

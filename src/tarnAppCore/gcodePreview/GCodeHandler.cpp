@@ -663,19 +663,20 @@ slicer::PrinterCommands* GCodeHandler::commandsForEdit()
     return record->commands.get();
 }
 
-void GCodeHandler::onLayerPauseAdded(unsigned)
+void GCodeHandler::onLayerPauseAdded(unsigned, std::uint64_t positionInLayer)
 {
-    // The pause goes in after the layer's first command: later positions move on by one.
+    // The positions from the pause's on move on by one, so that the preview stays on its command;
+    // the layer's start stays where it is.
     if (PrinterData* record = mPrinterHandler->activePrinter())
-        if (record->layerPosition >= 1)
+        if (record->layerPosition >= 1 && record->layerPosition >= positionInLayer)
             ++record->layerPosition;
     updateActiveGCode();
 }
 
-void GCodeHandler::onLayerPauseRemoved(unsigned)
+void GCodeHandler::onLayerPauseRemoved(unsigned, std::uint64_t positionInLayer)
 {
     if (PrinterData* record = mPrinterHandler->activePrinter())
-        if (record->layerPosition > 1)
+        if (record->layerPosition > positionInLayer && record->layerPosition >= 1)
             --record->layerPosition;
     updateActiveGCode();
 }

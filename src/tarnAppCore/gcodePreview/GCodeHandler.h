@@ -129,10 +129,10 @@ public:
     // The active printer's commands for a change: a copy of its own first when an upload still
     // holds them. Null without an active printer.
     slicer::PrinterCommands* commandsForEdit();
-    // A pause command was inserted or erased at the layer: the position stays on its command and
-    // the page is refreshed.
-    void onLayerPauseAdded(unsigned layer);
-    void onLayerPauseRemoved(unsigned layer);
+    // A pause command was inserted or erased at that position among the layer's commands: the
+    // preview position stays on its command and the page is refreshed.
+    void onLayerPauseAdded(unsigned layer, std::uint64_t positionInLayer);
+    void onLayerPauseRemoved(unsigned layer, std::uint64_t positionInLayer);
     void onLayerPauseCommentChanged(unsigned layer, const std::string& comment);
     // Colours the active G-code by the current type and rebuilds the legend.
     void updateColoringType();

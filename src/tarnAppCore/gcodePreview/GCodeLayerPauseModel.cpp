@@ -64,6 +64,22 @@ void collectPauses(const slicer::PrinterCommands& node, std::uint64_t& leaves,
     }
 }
 
+// Where a pause in front of the layer goes, as a position among the layer's leaves: directly after
+// the layer's begin marker, which every dialect the program reads marks its layers with, so that
+// the pause is read back in that layer and comes before the move to the layer's height; in a layer
+// without a marker (its height found from its first extruding move) directly before its first
+// leaf, which the reading of such a file takes into the layer.
+std::uint64_t pausePlaceInLayer(slicer::PrinterCommands& commands, std::size_t layer)
+{
+    const std::uint64_t start = commands.layerStateIndex(layer);
+    const std::uint64_t end = commands.layerStateIndex(layer + 1);
+    std::uint64_t index = start;
+    for (auto it = commands.iteratorAt(start); index < end && it != commands.treeEnd(); ++it, ++index)
+        if ((*it)->getId() == slicer::PrinterCommandId::LayerBegin)
+            return index + 1 - start;
+    return 0;
+}
+
 std::string commentOf(const slicer::PrinterCommand& command)
 {
     const auto& parameters = command.getParameters();
@@ -178,12 +194,18 @@ void GCodeLayerPauseModel::onAddRemovePressed()
         slicer::PrinterCommand* removed = children[place->child];
         children.erase(children.begin() + static_cast<std::ptrdiff_t>(place->child));
         delete removed;
+        const std::uint64_t inLayer = pause->commandIndex - commands->layerStateIndex(mCurrentLayer);
         commands->updateCommandCount();
         commands->updateLayerTransitions();
-        mHandler.onLayerPauseRemoved(mCurrentLayer);
+        mHandler.onLayerPauseRemoved(mCurrentLayer, inLayer);
         return;
     }
-    const std::optional<LeafPlace> place = leafPlace(*commands, commands->layerStateIndex(mCurrentLayer));
+    const std::uint64_t inLayer = pausePlaceInLayer(*commands, mCurrentLayer);
+    // Next to the marker inside the marker's node, or in front of the layer's first leaf: either
+    // way within the layer.
+    const bool afterMarker = inLayer > 0;
+    const std::optional<LeafPlace> place =
+        leafPlace(*commands, commands->layerStateIndex(mCurrentLayer) + inLayer - (afterMarker ? 1 : 0));
     if (!place)
         return;
     slicer::CommandFactory factory;
@@ -191,10 +213,10 @@ void GCodeLayerPauseModel::onAddRemovePressed()
     command->addParameter(
         slicer::CommandParameter('\0', std::string(newCommentPrefix) + std::to_string(mCurrentLayer)));
     auto& children = place->node->container();
-    children.insert(children.begin() + static_cast<std::ptrdiff_t>(place->child + 1), command);
+    children.insert(children.begin() + static_cast<std::ptrdiff_t>(place->child + (afterMarker ? 1 : 0)), command);
     commands->updateCommandCount();
     commands->updateLayerTransitions();
-    mHandler.onLayerPauseAdded(mCurrentLayer);
+    mHandler.onLayerPauseAdded(mCurrentLayer, inLayer);
 }
 
 bool GCodeLayerPauseModel::isStorableComment(const QString& text)

@@ -32,6 +32,8 @@ public:
     QString displayName() const override { return QStringLiteral("Change of shape of patch"); }
     int weight() const override { return 5; }
 
+    // The deformed mesh; null once it is gone.
+    std::shared_ptr<_3d::GraphMesh<float>> mesh() const { return mMesh.lock(); }
     std::size_t vertexCount() const { return mVertices.size(); }
     std::size_t faceCount() const { return mFaces.size(); }
 

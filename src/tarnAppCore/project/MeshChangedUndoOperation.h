@@ -37,6 +37,8 @@ public:
     void release(bool onUndoStack) override;
 
     const GraphShare& before() const { return mBefore; }
+    // The object whose mesh changed; null once it is destroyed.
+    ProjectObject* object() const { return mObject.get(); }
     const GraphShare& after() const { return mAfter; }
 
 private:

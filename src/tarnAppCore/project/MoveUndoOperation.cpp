@@ -14,21 +14,35 @@ MoveUndoOperation::MoveUndoOperation(ProjectObject* object, ProjectObject* oldPa
         mOldIndex = object->indexInParent();
         mHasOldIndex = true;
     }
+    // Most callers record the move before making it; some record it after.
+    if (object != nullptr && keepAbsoluteTransform && object->Model::parent() == oldParent)
+        mOldTransform = Placement{object->transform().rotationAndScale(), object->transform().translation()};
 }
 
-void MoveUndoOperation::moveTo(ProjectObject* parent)
+void MoveUndoOperation::moveTo(ProjectObject* parent, std::optional<Placement>& arriving, std::optional<Placement>& leaving)
 {
-    if (mKeepAbsoluteTransform)
-        mObject.get()->setParentKeepAbsoluteTransform(parent);
-    else
-        mObject.get()->setParent(parent);
+    ProjectObject* object = mObject.get();
+    if (!mKeepAbsoluteTransform) {
+        object->setParent(parent);
+        return;
+    }
+    leaving = Placement{object->transform().rotationAndScale(), object->transform().translation()};
+    object->setParentKeepAbsoluteTransform(parent);
+    if (arriving) {
+        _3d::Transform<float> stored;
+        stored.setRotationAndScale(arriving->matrix);
+        stored.setTranslation(arriving->translation);
+        object->setTransform(stored);
+    } else {
+        arriving = Placement{object->transform().rotationAndScale(), object->transform().translation()};
+    }
 }
 
 void MoveUndoOperation::undo()
 {
     if (!targetsPresent({&mObject, &mOldParent, &mNewParent}) || mObject.get() == nullptr)
         return;
-    moveTo(mOldParent.get());
+    moveTo(mOldParent.get(), mOldTransform, mNewTransform);
     if (mHasOldIndex && mObject.get()->Model::parent() == mOldParent.get())
         mObject.get()->setIndexInParent(mOldIndex);
 }
@@ -37,7 +51,7 @@ void MoveUndoOperation::redo()
 {
     if (!targetsPresent({&mObject, &mOldParent, &mNewParent}) || mObject.get() == nullptr)
         return;
-    moveTo(mNewParent.get());
+    moveTo(mNewParent.get(), mNewTransform, mOldTransform);
 }
 
 QString MoveUndoOperation::displayName() const

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+
+#include <glm/mat3x3.hpp>
+#include <glm/vec3.hpp>
 
 #include "tarnAppCore/project/ProjectObjectGuard.h"
 #include "tarnAppCore/project/UndoOperation.h"
@@ -14,6 +18,12 @@ namespace tarn::app {
 // operation was made (before the move), so that undone changes restore the tree exactly. The
 // object and both parents are guarded: when one of them was destroyed behind the history's back,
 // undo and redo log a warning and change nothing.
+//
+// A move that keeps the absolute transform recomputes the object's own transform from its parents'
+// ones, which rounds differently each time. Undo and redo therefore put back the own transform the
+// object had in the state they return to, as it was stored, so that any number of cycles gives the
+// same numbers: the one before the move is taken when the operation is made (or at the first undo
+// when the object already had its new parent then), the one after it at the first undo.
 class MoveUndoOperation : public UndoOperation {
     Q_OBJECT
 public:
@@ -34,7 +44,15 @@ public:
     ProjectObject* newParent() const { return mNewParent.get(); }
 
 private:
-    void moveTo(ProjectObject* parent);
+    // The twelve numbers of an own transform.
+    struct Placement {
+        glm::mat3 matrix;
+        glm::vec3 translation;
+    };
+
+    // Re-parents the object and gives it the own transform stored for that side, or stores the
+    // one the move produced. The transform of the side left is stored first.
+    void moveTo(ProjectObject* parent, std::optional<Placement>& arriving, std::optional<Placement>& leaving);
 
     ProjectObjectGuard mObject;
     ProjectObjectGuard mOldParent;
@@ -46,6 +64,8 @@ private:
     bool mKeepAbsoluteTransform;
     std::size_t mOldIndex;
     bool mHasOldIndex;
+    std::optional<Placement> mOldTransform;
+    std::optional<Placement> mNewTransform;
 };
 
 } // namespace tarn::app

@@ -20,10 +20,12 @@ PrepareProject::PrepareProject(ApplicationServices& application, DesignProject& 
     : ProjectBase(1), mApplication(application), mDesignProject(designProject)
 {
     setName(defaultName);
+    mApplication.undoEngine().pendingGroupClosing.connect<&PrepareProject::onStepClosing>(this);
 }
 
 PrepareProject::~PrepareProject()
 {
+    mApplication.undoEngine().pendingGroupClosing.disconnect<&PrepareProject::onStepClosing>(this);
     clear();
 }
 

@@ -119,7 +119,15 @@ public:
 
 private:
     UndoOperationGroup* pendingGroup() const;
+    // Takes the reference off its parent, dissolving a group reference left with one member.
+    void detachReference(ProjectObjectReference& reference, UndoOperationGroup* group);
+    // Takes every reference whose design object is no longer in the design project off the trays;
+    // what a stale group reference still holds goes up into its place.
+    void removeStaleReferences(UndoOperationGroup* group);
     void onDefaultPrinterDeleted(ProjectObject* tray);
+    // A step that changed meshes is closing: the references showing them take over their design
+    // object's mesh, and those on trays that drop their objects are dropped again in that step.
+    void onStepClosing(UndoOperationGroup& step);
 
     ApplicationServices& mApplication;
     DesignProject& mDesignProject;

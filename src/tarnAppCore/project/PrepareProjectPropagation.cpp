@@ -1,4 +1,5 @@
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 #include <fmt/format.h>
@@ -45,22 +46,55 @@ void PrepareProject::onDesignRemoveObjects(const ProjectObjectSet& objects)
 {
     if (objects.empty())
         return;
+    // The references of everything that left with the removed objects, children before their
+    // parent: a member's reference may lie on another tray than its group's, or outside the
+    // group's reference.
+    std::unordered_set<const ProjectObject*> removed;
+    for (ProjectObject* object : objects)
+        object->for_self_and_each([&](ProjectObject* designObject) { removed.insert(designObject); });
     std::vector<ProjectObjectReference*> collected;
-    for (ProjectObject* designObject : objects)
-        for (ProjectObjectReference* reference : ManuHelper::findAllReferencesTo(*this, *designObject))
+    for_each([&](ProjectObject* object) {
+        ProjectObjectReference* reference = ManuHelper::asReference(object);
+        if (reference != nullptr && removed.count(reference->referredObject()) != 0)
             collected.push_back(reference);
-    if (collected.empty())
-        return;
+    });
     UndoOperationGroup* group = pendingGroup();
-    for (ProjectObjectReference* reference : collected) {
-        ProjectObject* former = reference->parent();
-        if (former == nullptr)
+    for (ProjectObjectReference* reference : collected)
+        detachReference(*reference, group);
+    // Design groups that the removal dissolved leave references to them behind.
+    removeStaleReferences(group);
+}
+
+void PrepareProject::removeStaleReferences(UndoOperationGroup* group)
+{
+    std::vector<ProjectObjectReference*> stale;
+    for_each([&](ProjectObject* object) {
+        ProjectObjectReference* reference = ManuHelper::asReference(object);
+        if (reference != nullptr && !mDesignProject.hasObject(reference->referredObject()))
+            stale.push_back(reference);
+    });
+    // Children come before their parent: what is left under a stale group reference is still
+    // referred to and goes up into the group reference's place.
+    for (ProjectObjectReference* reference : stale) {
+        if (reference->parent() == nullptr)
             continue;
-        group->push_back(new MoveUndoOperation(reference, former, nullptr, false));
-        reference->setParent(nullptr);
-        if (isObjectGroup(former) && former->numChildren() < 2 && former->parent() != nullptr)
-            ungroup(former, group);
+        if (reference->numChildren() > 0)
+            ungroup(reference, group);
+        else
+            detachReference(*reference, group);
     }
+}
+
+void PrepareProject::detachReference(ProjectObjectReference& reference, UndoOperationGroup* group)
+{
+    ProjectObject* former = reference.parent();
+    if (former == nullptr)
+        return;
+    group->push_back(new MoveUndoOperation(&reference, former, nullptr, false));
+    reference.setParent(nullptr);
+    // A group reference left with one member stands for no group any more.
+    if (isObjectGroup(former) && former->numChildren() < 2 && former->parent() != nullptr)
+        ungroup(former, group);
 }
 
 void PrepareProject::onDesignMoveObjects(const ProjectObjectSet& objects, ProjectObject& newDesignParent)
@@ -167,6 +201,7 @@ void PrepareProject::onDesignUngroup(ProjectObject& designGroup)
     for (ProjectObjectReference* reference : ManuHelper::findAllReferencesTo(*this, designGroup))
         if (reference->parent() != nullptr)
             ungroup(reference, group);
+    removeStaleReferences(group);
 }
 
 void PrepareProject::replaceObject(ProjectObject& oldObject, ProjectObject& newObject)

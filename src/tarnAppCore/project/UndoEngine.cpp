@@ -49,6 +49,8 @@ void UndoEngine::onClosePendingOperationGroup()
 {
     if (!mAutoClose || mPendingGroup == nullptr)
         return;
+    if (!mPendingGroup->empty())
+        pendingGroupClosing(*mPendingGroup);
     UndoOperationGroup* group = mPendingGroup;
     mPendingGroup = nullptr;
     if (group->empty())

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "core/DynamicArray.h"
+#include "core/Signal.h"
 #include "tarnAppCore/project/UndoOperation.h"
 
 namespace tarn::app {
@@ -64,6 +65,10 @@ public:
     // an object already taken.
     static DynamicArray<UndoOperation*> releasableOperations(const DynamicArray<UndoOperation*>& operations,
                                                              bool onUndoStack);
+
+    // Raised with the pending group when it is about to be closed and pushed, while it is still the
+    // pending group: what a receiver records joins the same step.
+    Signal<void(UndoOperationGroup&)> pendingGroupClosing;
 
 public Q_SLOTS:
     void onClosePendingOperationGroup();

@@ -1,6 +1,7 @@
 #include "tarnAppCore/qmlModels/ComboTreeViewModel.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace tarn::app {
 
@@ -224,15 +225,15 @@ void ComboTreeViewModel::prune(std::vector<TreeDataObjectBase*> nodes)
 void ComboTreeViewModel::recursiveCleanup(std::vector<TreeDataObjectBase*> nodes)
 {
     // The collected nodes are detached first: a node below another collected node is then deleted
-    // once, on its own.
+    // once, on its own. A holder left empty goes too; the holders are deleted first, the last
+    // emptied first.
+    std::unordered_set<const TreeDataObjectBase*> taken;
     std::vector<TreeDataObjectBase*> listed;
-    for (TreeDataObjectBase* node : nodes) {
-        if (node == nullptr || node == mRoot.get() || std::find(listed.begin(), listed.end(), node) != listed.end())
-            continue;
-        listed.push_back(node);
-    }
-    const std::vector<TreeDataObjectBase*> collected = listed;
-    for (TreeDataObjectBase* node : collected) {
+    for (TreeDataObjectBase* node : nodes)
+        if (node != nullptr && node != mRoot.get() && taken.insert(node).second)
+            listed.push_back(node);
+    std::vector<TreeDataObjectBase*> emptied;
+    for (TreeDataObjectBase* node : listed) {
         TreeDataObjectBase* former = node->parentNode();
         node->removeFromParent();
         while (former != nullptr && former != mRoot.get() && !former->hasChild()) {
@@ -240,11 +241,13 @@ void ComboTreeViewModel::recursiveCleanup(std::vector<TreeDataObjectBase*> nodes
             if (above == nullptr)
                 break;
             former->removeFromParent();
-            if (std::find(listed.begin(), listed.end(), former) == listed.end())
-                listed.insert(listed.begin(), former);
+            if (taken.insert(former).second)
+                emptied.push_back(former);
             former = above;
         }
     }
+    for (auto holder = emptied.rbegin(); holder != emptied.rend(); ++holder)
+        delete *holder;
     for (TreeDataObjectBase* node : listed)
         delete node;
 }

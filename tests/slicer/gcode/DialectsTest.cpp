@@ -115,7 +115,8 @@ TEST(GCodeDialects, TheSameCommentInEachDialect)
         {GCodeDialect::Simplify3D, "; layer 3, Z = 0.600", "LayerBegin @s'LayerBegin' Ni3 Zf0.6", true},
         {GCodeDialect::Simplify3D, "; layer 3, Z =", "Invalid @s'Invalid' _s'; layer 3, Z ='", false},
         {GCodeDialect::Simplify3D, "; tool H0.2 W", "Invalid @s'Invalid' _s'; tool H0.2 W'", false},
-        {GCodeDialect::Simplify3D, "; tool H W0.4", "SetThickness @s'Thickness' Hi0 Wf0.4", true},
+        // A letter without its number is no value: the comment is kept unread, as its text.
+        {GCodeDialect::Simplify3D, "; tool H W0.4", "Invalid @s'Invalid' _s'; tool H W0.4'", false},
         {GCodeDialect::IdeaMaker, ";Z:0.3", "SetThickness @s'Thickness' Zf0.3", true},
         {GCodeDialect::IdeaMaker, ";Z:", "SetThickness @s'Thickness'", true},
         {GCodeDialect::MarlowClassic, "; Layer #", "LayerBegin @s'LayerBegin'", true},

@@ -186,17 +186,17 @@ TEST(GCodeWriter, ReadCommandsReadBackTheSameOnceWritten)
 }
 
 // Lines the fuzzing of the reader and writer found: once written, a text reads and writes the
-// same.
+// same, the second time as the first.
 TEST(GCodeWriter, WrittenTextReadsAndWritesTheSame)
 {
     const struct {
         std::string text;
         std::string written;
     } cases[] = {
-        // Kept unread; once written, its zero byte starts the comment's text.
-        {std::string("G1 X1000.000 ; \r") + '\0' + "irt\n", std::string("G1 X1000.000 ; ?") + '\0' + "irt\r\n"},
+        // The comment runs to the line's end; the control characters it begins with are no words.
+        {std::string("G1 X1000.000 ; \r") + '\0' + "irt\n", "G1 X1000.000 ;irt\r\n"},
         {"M8 ;\x01\n", "M8\r\n"},
-        {"\f\f\xEF\xBB\xBF\f\fM117 say \"hi\"\f\n", "??\xEF\xBB\xBF??M117 say \"hi\"\r\n"},
+        {"\f\f\xEF\xBB\xBF\f\fM117 say \"hi\"\f\n", "??\xEF\xBB\xBF??M117 say \"hi\"?\r\n"},
         {"G1 X\f5\n", "G1 X?5\r\n"},
         {"M117 say \"hi\"\n", "M117 \"say 'hi'\"\r\n"},
         {"G1 \"\x01\" X1\n", "G1 X1\r\n"},
@@ -208,6 +208,7 @@ TEST(GCodeWriter, WrittenTextReadsAndWritesTheSame)
         EXPECT_EQ(first, entry.written) << entry.text;
         parser.parse(first, GCodeDialect::MarlowPro);
         const std::string second = writeGCode(parser.commands);
+        EXPECT_EQ(second, first) << entry.text;
         parser.parse(second, GCodeDialect::MarlowPro);
         EXPECT_EQ(writeGCode(parser.commands), second) << entry.text;
     }

@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include "GeneratorTestSupport.h"
@@ -57,6 +60,18 @@ std::vector<Island> islands()
         result.push_back({"disc with a hole", tree, true});
     }
     {
+        // Long spikes: a run of segments reaches far beyond the box of its first points.
+        DynamicArray<glm::vec2> spikes;
+        for (int i = 0; i < 40; ++i) {
+            const float angle = -6.2831853f * static_cast<float>(i) / 40.0f;
+            const float radius = i % 2 == 0 ? 5.5f : 0.8f;
+            spikes.push_back(glm::vec2(5.0f + radius * std::cos(angle), 5.0f + radius * std::sin(angle)));
+        }
+        auto tree = std::make_shared<Poly>();
+        tree->attach(new Poly(Path(spikes, true)));
+        result.push_back({"star of long spikes", tree, true});
+    }
+    {
         auto tree = std::make_shared<Poly>();
         tree->attach(outline({{0, 0}, {0, 5}, {5, 5}, {5, 0}}));
         tree->attach(outline({{5, 5}, {5, 10}, {10, 10}, {10, 5}}));
@@ -105,6 +120,81 @@ TEST(IslandCrossings, AnswersAsTheFullSweepOfTheOutline)
         // Both answers come up often.
         EXPECT_GT(crossing, 300) << island.name;
         EXPECT_LT(crossing, 2700) << island.name;
+    }
+}
+
+// Whether some outline of the tree passes within the distance of the point, by every segment.
+bool anyOutlineWithin(const Poly& node, const glm::vec2& p, float distance)
+{
+    const int n = static_cast<int>(node.contour.size());
+    for (int i = 0; n >= 2 && i < n; ++i) {
+        const glm::vec2 a = node.contour.pos(i);
+        const glm::vec2 d = node.contour.pos(i + 1 < n ? i + 1 : 0) - a;
+        const float length = glm::dot(d, d);
+        const float t = length > 0.0f ? std::clamp(glm::dot(p - a, d) / length, 0.0f, 1.0f) : 0.0f;
+        const glm::vec2 nearest = a + t * d - p;
+        if (glm::dot(nearest, nearest) <= distance * distance)
+            return true;
+    }
+    for (const Poly* child : node.children)
+        if (anyOutlineWithin(*child, p, distance))
+            return true;
+    return false;
+}
+
+// What leavesBy is to answer, sample by sample: a point of the travel (at the steps it takes)
+// outside the island and farther than the tolerance from every outline.
+bool leavesByEverySegment(const Poly& island, const Path& travel, float tolerance)
+{
+    const float step = std::max(tolerance, 0.05f);
+    for (int i = 1; i < static_cast<int>(travel.size()); ++i) {
+        const glm::vec2 a = travel.pos(i - 1);
+        const glm::vec2 b = travel.pos(i);
+        const int samples = static_cast<int>(std::ceil(glm::distance(a, b) / step));
+        for (int k = 1; k < samples; ++k) {
+            const glm::vec2 p = a + (b - a) * (static_cast<float>(k) / static_cast<float>(samples));
+            if (!anyOutlineWithin(island, p, tolerance) && !island.contains(p, false))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Travels of one to three short segments from anywhere around the islands, at tolerances from
+// none to more than the islands' gaps: the answers are those of a look at every outline segment,
+// for islands whose outlines fill several runs of segments and for those that answer by the full
+// sweep alike; a tolerance that is no number, or negative, leaves no travel.
+TEST(IslandCrossings, LeavingTheIslandAsEverySegmentTells)
+{
+    std::mt19937 random(20261231);
+    std::uniform_real_distribution<float> anywhere(-1.0f, 12.0f);
+    std::uniform_real_distribution<float> step(-1.5f, 1.5f);
+    std::uniform_int_distribution<int> segments(1, 3);
+    for (const Island& island : islands()) {
+        IslandCrossings crossings(island.tree.get());
+        int leaving = 0;
+        int trials = 0;
+        for (const float tolerance : {0.0f, 0.05f, 0.3f, 1.2f, 4.0f}) {
+            for (int trial = 0; trial < 150; ++trial, ++trials) {
+                Path travel;
+                glm::vec2 at(anywhere(random), anywhere(random));
+                for (int i = 0, count = segments(random) + 1; i < count; ++i, at += glm::vec2(step(random), step(random)))
+                    travel.push_back(at);
+                const bool expected = leavesByEverySegment(*island.tree, travel, tolerance);
+                leaving += expected ? 1 : 0;
+                ASSERT_EQ(crossings.leavesBy(travel, tolerance), expected)
+                    << island.name << ", tolerance " << tolerance << ", trial " << trial;
+            }
+        }
+        // Travels that leave and travels that stay both come up.
+        EXPECT_GT(leaving, trials / 10) << island.name;
+        EXPECT_LT(leaving, trials - trials / 10) << island.name;
+        Path across;
+        across.push_back(glm::vec2(-3.0f, -3.0f));
+        across.push_back(glm::vec2(14.0f, 14.0f));
+        EXPECT_TRUE(crossings.leavesBy(across, 0.1f)) << island.name;
+        EXPECT_FALSE(crossings.leavesBy(across, -1.0f)) << island.name;
+        EXPECT_FALSE(crossings.leavesBy(across, std::numeric_limits<float>::quiet_NaN())) << island.name;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "mesh/io/AssetLoader.h"
+#include "tarnAppCore/dictionary/AreaProcessorKinds.h"
 
 namespace tarn::test {
 namespace {
@@ -78,20 +79,29 @@ void bindingTargets(const Json& node, std::set<std::string>& targets)
     }
 }
 
-// Every parameter that the factory strategy and the factory templates bind, and every head row of
-// the printer page, has a written name and a category in the packed file, not the generated ones.
-TEST(DictionaryMaintenance, EveryFactoryBoundParameterHasWrittenTexts)
+// The target paths of every binding of the factory strategy and the factory templates.
+std::set<std::string> factoryBindingTargets()
 {
     std::set<std::string> targets;
     for (const std::string& path : AssetLoader::getAssetPaths("assets/settings_backup/")) {
         if (path.size() < 5 || path.compare(path.size() - 5, 5, ".json") != 0)
             continue;
         const auto stream = AssetLoader::getAssetStream(path);
-        ASSERT_TRUE(stream) << path;
+        EXPECT_TRUE(stream) << path;
+        if (!stream)
+            continue;
         std::ostringstream text;
         text << stream->rdbuf();
         bindingTargets(Json::parse(text.str()), targets);
     }
+    return targets;
+}
+
+// Every parameter that the factory strategy and the factory templates bind, and every head row of
+// the printer page, has a written name and a category in the packed file, not the generated ones.
+TEST(DictionaryMaintenance, EveryFactoryBoundParameterHasWrittenTexts)
+{
+    std::set<std::string> targets = factoryBindingTargets();
     ASSERT_GT(targets.size(), 50u);
     // The head rows of the printer page, which no template binds.
     for (const char* key : {"heads[0].movementSize", "heads[0].movementOffset", "heads[0].parkPosition",
@@ -108,6 +118,38 @@ TEST(DictionaryMaintenance, EveryFactoryBoundParameterHasWrittenTexts)
         EXPECT_FALSE(entry->viewName.empty()) << target;
         EXPECT_FALSE(entry->category.empty()) << target;
         EXPECT_NE(entry->toolTip, target) << target;
+    }
+}
+
+// The overrides editor shows the fields of an area processor in a row of their own, named by the
+// processor's group entry: every kind it offers, and every kind a factory strategy binds, has a
+// written name, category and tool tip there, not its class name.
+TEST(DictionaryMaintenance, EveryAreaProcessorKindHasWrittenTexts)
+{
+    std::set<std::string> kinds(std::begin(app::AreaProcessorKinds), std::end(app::AreaProcessorKinds));
+    std::set<std::string> targets = factoryBindingTargets();
+    std::size_t bound = 0;
+    for (const std::string& target : targets) {
+        const std::size_t open = target.find("processors[");
+        if (open == std::string::npos)
+            continue;
+        const std::size_t start = open + std::string("processors[").size();
+        kinds.insert(target.substr(start, target.find(']', start) - start));
+        ++bound;
+    }
+    ASSERT_GT(bound, 0u) << "the factory strategies bind processor fields";
+    const auto packed = AssetLoader::getAssetStream(SlicerParameterDictionary::AssetPath);
+    SlicerParameterDictionary dictionary;
+    ASSERT_TRUE(dictionary.readDocument(*packed, "packed"));
+    std::set<std::string> named;
+    for (const std::string& kind : kinds) {
+        const auto entry = dictionary.find(kind);
+        ASSERT_TRUE(entry) << kind;
+        EXPECT_FALSE(entry->viewName.empty()) << kind;
+        EXPECT_EQ(entry->viewName.find("AreaProcessor"), std::string::npos) << kind << ": " << entry->viewName;
+        EXPECT_EQ(entry->category, "Area processing") << kind;
+        EXPECT_EQ(entry->toolTip.find("AreaProcessor"), std::string::npos) << kind << ": " << entry->toolTip;
+        EXPECT_TRUE(named.insert(entry->viewName).second) << "two kinds are called " << entry->viewName;
     }
 }
 

@@ -84,7 +84,7 @@ TEST_F(Pauses, AddingAndRemovingAPauseChangesExactlyOneCommand)
     EXPECT_EQ(commands().commandCount(), before + 1);
     const auto leaves = pauseLeaves(commands());
     ASSERT_EQ(leaves.size(), 1u);
-    EXPECT_EQ(leaves[0].first, layerStart + 1) << "directly after the layer's first command";
+    EXPECT_EQ(leaves[0].first, layerStart) << "in front of a layer that has no begin marker";
     EXPECT_EQ(leaves[0].second, "Pause layer at #12");
     EXPECT_EQ(commands().getLayerIndexOfState(leaves[0].first), 12);
     EXPECT_EQ(pauses().currentLayer(), 12u) << "the page stays at the layer";

@@ -59,7 +59,8 @@ private:
 std::vector<QStringList> dialogCalls();
 void clearDialogCalls();
 
-// Processes events until the condition holds or the time is up; whether it holds.
+// Processes events (and deferred deletes) until the condition holds or the time is up; whether it
+// holds.
 template <typename Condition>
 bool waitFor(Condition condition, int milliseconds = 10000);
 
@@ -105,7 +106,9 @@ bool tarn::test::waitFor(Condition condition, int milliseconds)
         if (timer.elapsed() > milliseconds)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
+        // As an event loop's turn does (and QTest::qWait): what was deleted later at this level goes.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(2);
     }
     return true;
 }

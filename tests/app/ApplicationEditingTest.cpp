@@ -49,10 +49,16 @@ std::string childNames(const ProjectObject& parent)
 // holding two cubes.
 class ApplicationEditing : public ::testing::Test {
 protected:
-    void SetUp() override
+    // One application object for the suite (it takes seconds to make); each test starts a new project.
+    static void SetUpTestSuite()
     {
         test::prepareProgram();
         app = std::make_unique<TarnApplication>(test::testApplication());
+    }
+    static void TearDownTestSuite() { app.reset(); }
+
+    void SetUp() override
+    {
         app->newProject("Default Project");
         app->onChangePageToDesign();
         for (const char* name : {"Left", "Right"}) {
@@ -65,11 +71,7 @@ protected:
         }
         turnEventLoop();
     }
-    void TearDown() override
-    {
-        turnEventLoop();
-        app.reset();
-    }
+    void TearDown() override { turnEventLoop(); }
 
     ApplicationServices& services() { return app->services(); }
     DesignProject& design() { return services().designProject(); }
@@ -83,11 +85,13 @@ protected:
         return found;
     }
 
-    std::unique_ptr<TarnApplication> app;
+    static std::unique_ptr<TarnApplication> app;
 };
 
 // Copy and paste, then delete, run through the application's own edit commands and change the
 // design tree; undo through the application takes each change back.
+std::unique_ptr<TarnApplication> ApplicationEditing::app;
+
 TEST_F(ApplicationEditing, EditCommandsChangeTheProjectTreeAndUndoRestoresIt)
 {
     const std::string before = childNames(design());

@@ -365,6 +365,9 @@ TEST_F(ApplicationCommands, UpdateChecksNeedConsentAndAService)
     app->checkForUpdates();
     EXPECT_EQ(log.count("Update service not configured"), 1);
     EXPECT_FALSE(app->updater().isDownloading());
+    // Whether the setting's own change above told it already depends on what an earlier test left:
+    // only the change announced here counts.
+    willUpdate.clear();
     app->onGeneralSettings_enableAutoUpdateChanged(QVariant(true));
     ASSERT_EQ(willUpdate.count(), 1);
     EXPECT_FALSE(willUpdate.at(0).at(0).toBool()) << "nothing was downloaded";

@@ -32,10 +32,16 @@ void turnEventLoop()
 // reference stands on the first tray and is selected.
 class PrinterHoverHandlerTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    // One application object for the suite (it takes seconds to make); each test starts a new project.
+    static void SetUpTestSuite()
     {
         test::prepareProgram();
         app = std::make_unique<TarnApplication>(test::testApplication());
+    }
+    static void TearDownTestSuite() { app.reset(); }
+
+    void SetUp() override
+    {
         app->newProject("Default Project");
         app->onChangePageToDesign();
         auto* cube = new ProjectObject();
@@ -62,7 +68,6 @@ protected:
     {
         handler.reset();
         turnEventLoop();
-        app.reset();
     }
     PrinterObject* addTray()
     {
@@ -90,11 +95,13 @@ protected:
     }
     void dropOnSecondTray(bool packing);
 
-    std::unique_ptr<TarnApplication> app;
+    static std::unique_ptr<TarnApplication> app;
     std::unique_ptr<PrinterHoverHandler> handler;
     PrinterObject* first = nullptr;
     ProjectObject* reference = nullptr;
 };
+
+std::unique_ptr<TarnApplication> PrinterHoverHandlerTest::app;
 
 TEST_F(PrinterHoverHandlerTest, OneTrayNeverHighlightsOrMoves)
 {

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <vector>
 #include <optional>
+#include <vector>
 
+#include <QByteArray>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSaveFile>
 #include <QTest>
 #include <QThread>
 
@@ -24,6 +26,7 @@
 #include "render/scene/cameras/Camera.h"
 #include "render/support/GLTestContext.h"
 #include "render/view/GraphicsLayer.h"
+#include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/handlers/SceneHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
@@ -44,6 +47,11 @@ struct SharedProgram {
     QMetaObject::Connection frameCount;
     QRect firstGeometry;
     bool firstMaximized = false;
+    // The settings archive as it was before the program started (absent: there was none). The
+    // program writes its settings when it ends; the tests that start programs of their own after it
+    // begin from this archive, not from what the shared program's tests changed.
+    std::string archivePath;
+    std::optional<QByteArray> archiveBefore;
     // The recent files at the start.
     std::vector<std::string> recentFiles;
     // The rows of each page's ribbon as the program filled them.
@@ -64,6 +72,10 @@ SharedProgram& startSharedProgram()
         return *running;
     running.emplace();
     SharedProgram& started = *running;
+    started.archivePath = app::AppFileUtils::appDataPath() + "/settings/mlpro.mls";
+    QFile archive(QString::fromStdString(started.archivePath));
+    if (archive.open(QIODevice::ReadOnly))
+        started.archiveBefore = archive.readAll();
     bool completed = false;
     started.program = std::make_unique<app::StartedProgram>(QStringList());
     app::TarnApplication& app = started.program->application();
@@ -168,6 +180,15 @@ void endSharedProgram()
     QObject::disconnect(running->frameCount);
     running->program.reset();
     running->scene.reset();
+    const QString archive = QString::fromStdString(running->archivePath);
+    if (!running->archiveBefore) {
+        QFile::remove(archive);
+    } else {
+        QSaveFile file(archive);
+        if (!file.open(QIODevice::WriteOnly) || file.write(*running->archiveBefore) != running->archiveBefore->size() ||
+            !file.commit())
+            ADD_FAILURE() << "The settings archive of before the shared program could not be put back: " << archive.toStdString();
+    }
     running.reset();
 }
 
@@ -275,16 +296,7 @@ namespace windowtest {
 
 bool waitUntil(const std::function<bool()>& condition, int milliseconds)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(2);
-    }
-    return true;
+    return test::waitFor(condition, milliseconds);
 }
 
 void waitFrames(SceneWindow& scene, int count)

@@ -88,19 +88,25 @@ QQuickItem* sliceFindVisible(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
-// Scrolls the page's parameters until the item is in view, then types the number into it.
+// Scrolls the page's parameters until the item is in view, then types the number into it. The
+// field is looked for on the dialog's page only: the Prepare panel behind the dialog shows the
+// same overrides.
 bool sliceTypeInto(ApplicationView& view, const QString& pageKey, const QString& field, int value)
 {
+    QQuickItem* flick = nullptr;
     QQuickItem* item = nullptr;
-    test::waitFor([&] { return (item = sliceFindVisible(view.contentItem(), field)) != nullptr; }, 5000);
+    test::waitFor(
+        [&] {
+            flick = sliceFindVisible(view.contentItem(), QStringLiteral("settingsParameters_") + pageKey);
+            return (item = sliceFindVisible(flick, field)) != nullptr;
+        },
+        5000);
     if (item == nullptr)
         return false;
-    if (QQuickItem* flick = sliceFindVisible(view.contentItem(), QStringLiteral("settingsParameters_") + pageKey)) {
-        auto* content = flick->property("contentItem").value<QQuickItem*>();
-        const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
-        flick->setProperty("contentY", std::max<qreal>(0.0, y - flick->height() / 3));
-        QTest::qWait(300);
-    }
+    auto* content = flick->property("contentItem").value<QQuickItem*>();
+    const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
+    flick->setProperty("contentY", std::max<qreal>(0.0, y - flick->height() / 3));
+    QTest::qWait(300);
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
                       item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     QTest::qWait(200);

@@ -13,8 +13,9 @@ to the first peer, each run's wall time and its ratio to the peer's run of the s
 and the processors each mode really had (the affinity a started program gets, not the machine's count),
 and, so that the reader sees the same job was done, each output's layer count and
 filament length, the settings given to each program, and what each output shows of the job: the layer
-heights it prints, the share of its travels that cross an outline (pass outside the outer walls of
-their layer) and retract before they do, and its first layer's extrusion speed.
+heights it prints, the share of its travels that cross an outline (pass more than a line width outside
+the model's section at their layer's middle) and retract before they do, and its first layer's
+extrusion speed.
 
 The peers that --only names are installed with apt-get when missing (root only). This program's side is the end-to-end
 benchmark executable of the Release build (scripts/run.sh builds it into build/release): it reads the
@@ -188,30 +189,51 @@ class OuterWalls:
                         return True
         return False
 
-    def outside(self, p):
+    def outside(self, p, distance=0.2):
         crossings = 0
         for a, b in self.bands.get(int(p[1] // self.BAND), ()):
             if (a[1] > p[1]) != (b[1] > p[1]):
                 x = a[0] + (p[1] - a[1]) * (b[0] - a[0]) / (b[1] - a[1])
                 if x > p[0]:
                     crossings += 1
-        return crossings % 2 == 0 and not self.near(p, 0.2)
+        return crossings % 2 == 0 and not self.near(p, distance)
 
 
-def leaves_outline(polyline, walls, margin=0.5, step=0.25):
-    """Whether the travel passes over a point outside the outline, away from its own ends (where it
-    starts or ends on a wall, the side is not clear)."""
+def leaves_outline(polyline, walls, margin=0.5, step=0.25, distance=0.2):
+    """Whether the travel passes over a point outside the outline, farther than the distance from it,
+    away from its own ends (where it starts or ends on a wall, the side is not clear)."""
     lengths = [math.dist(a, b) for a, b in zip(polyline, polyline[1:])]
     total = sum(lengths)
     position = 0.0
     for (a, b), length in zip(zip(polyline, polyline[1:]), lengths):
         t = max(0.0, margin - position)
         while t <= length and position + t <= total - margin:
-            if length > 0 and walls.outside((a[0] + (b[0] - a[0]) * t / length, a[1] + (b[1] - a[1]) * t / length)):
+            if length > 0 and walls.outside((a[0] + (b[0] - a[0]) * t / length, a[1] + (b[1] - a[1]) * t / length),
+                                            distance):
                 return True
             t += step
         position += length
     return False
+
+
+# The line width of the job (its 0.4 mm nozzle).
+JOB_LINE_WIDTH = 0.4
+
+
+def crossing_travels(travels, sections, planes, line_width=JOB_LINE_WIDTH):
+    """The travels that cross an outline of their layer's section the way a print shows it, and how
+    many of them retract: those that pass more than a line width outside the model's section at the
+    middle of the layer they lead to (over a hole, a gap or the open bed), away from their own ends.
+    The end-to-end test counts the same way (tests/slicer/endtoend/MeshSection.h, crossingTravels).
+    (The outer walls a program prints are no outline to count against: a program that leaves a seam
+    gap or prints lead-ins leaves whole rows of a layer outside them.)"""
+    crossing = retracted = 0
+    for tz, polyline, pulled in travels:
+        plane = planes.get(round(tz, 3))
+        if plane is not None and leaves_outline(polyline, sections[plane], distance=line_width):
+            crossing += 1
+            retracted += 1 if pulled else 0
+    return crossing, retracted
 
 
 def read_stl(path):
@@ -336,16 +358,7 @@ def inspect_job(path, program, triangles=None):
     first = heights[0]
     first_feeds = [each[3] / 60.0 for each in extrusions if round(each[0], 3) == first]
 
-    walls = {}
-    for wz, a, b, _, kind in extrusions:
-        if kind in outer:
-            walls.setdefault(round(wz, 3), OuterWalls()).add(a, b)
-    crossing = crossing_retracted = 0
-    for tz, polyline, pulled in travels:
-        layer_walls = walls.get(round(tz, 3))
-        if layer_walls is not None and leaves_outline(polyline, layer_walls):
-            crossing += 1
-            crossing_retracted += 1 if pulled else 0
+    crossing = crossing_retracted = None
     leaving = leaving_retracted = None
     if triangles:
         outer_points = [p for wz, a, b, _, kind in extrusions if kind in outer for p in (a, b)]
@@ -361,6 +374,7 @@ def inspect_job(path, program, triangles=None):
                 planes[height] = round((height + below) / 2.0, 4)
                 below = height
             sections = mesh_sections(triangles, set(planes.values()), offset)
+            crossing, crossing_retracted = crossing_travels(travels, sections, planes)
             leaving = leaving_retracted = 0
             for tz, polyline, pulled in travels:
                 plane = planes.get(round(tz, 3))
@@ -510,7 +524,8 @@ def main():
             sys.exit("no extrusion found in " + path)
         steps, crossing, crossing_retracted, median_speed, top_speed, leaving, leaving_retracted = found
         print("layer heights: %s" % describe_heights(steps))
-        print("outline-crossing travels: %d, of which retract: %d" % (crossing, crossing_retracted))
+        if crossing is not None:
+            print("outline-crossing travels: %d, of which retract: %d" % (crossing, crossing_retracted))
         if leaving is not None:
             print("travels that leave the printed area: %d, of which retract: %d" % (leaving, leaving_retracted))
         print("first layer extrusion speed: median %.1f mm/s, largest %.1f mm/s" % (median_speed, top_speed))
@@ -570,10 +585,10 @@ def main():
         for row in table_rows(programs, modes, samples):
             print("| " + row)
         print()
-        print("the same job? what each output shows (travels that pass outside the outer walls of their layer, and")
-        print("how many of them retract first; of those, the travels that really leave the printed area, more than")
-        print("half a line width outside the model's section at the layer's middle, and how many of them retract;")
-        print("the first layer's extrusion speed, median and largest):")
+        print("the same job? what each output shows (travels that cross an outline of their layer's section, more")
+        print("than a line width outside the model's section at the layer's middle, as the end-to-end test counts")
+        print("them, and how many of them retract first; the travels that leave the printed area by more than half")
+        print("a line width, and how many of them retract; the first layer's extrusion speed, median and largest):")
         print()
         print("| program | layer heights mm | outline-crossing travels | of which retract | leaving the printed area "
               "| of which retract | first layer mm/s |")
@@ -585,7 +600,7 @@ def main():
                 print("| %s | no extrusion found | - | - | - | - | - |" % program.name)
                 continue
             steps, crossing, crossing_retracted, median_speed, top_speed, leaving, leaving_retracted = found
-            share = "%.0f %%" % (100.0 * crossing_retracted / crossing) if crossing else "-"
+            share = "%.1f %%" % (100.0 * crossing_retracted / crossing) if crossing else "-"
             leaving_share = "%.1f %%" % (100.0 * leaving_retracted / leaving) if leaving else "-"
             print("| %s | %s | %d | %d (%s) | %d | %d (%s) | %.0f / %.0f |" % (
                 program.name, describe_heights(steps), crossing, crossing_retracted, share, leaving, leaving_retracted,

@@ -189,5 +189,7 @@ Item {
     SettingsWizard { id: settingsWizard; parent: root.parent; z: 3 }
     PopupMenu { parent: root.parent; z: 2 }
     ObjectContextMenu { parent: root.parent; z: 2 }
-    MessagePopup { id: messagePopup; parent: root.parent; z: 3 }
+    // Above everything, the wizards included: a message asked while a wizard is open is answered
+    // first. (Siblings of one z stack in the order their parent bindings ran, which QML leaves open.)
+    MessagePopup { id: messagePopup; parent: root.parent; z: 4 }
 }

@@ -73,5 +73,12 @@ Item {
         text: picker.picking ? qsTr("Cancel") : qsTr("Pick")
         font.pixelSize: Math.round(picker.theme.paramFontSize * picker.uiScale)
         onClicked: picker.propertyItem.togglePicking()
+        // Escape ends the wait; without a wait it goes on to the window (which ends the tool).
+        Keys.onEscapePressed: {
+            if (picker.picking)
+                picker.propertyItem.togglePicking()
+            else
+                event.accepted = false
+        }
     }
 }

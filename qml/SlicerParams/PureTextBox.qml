@@ -1,7 +1,8 @@
 import QtQuick 2.15
 import "../components"
 
-// The read-only text of a text item, as rich text with word wrap; web links open in the browser.
+// The read-only text of a text item, as rich text with word wrap (the item escapes the text, so
+// only its web link is markup); links open through the application's checked opener.
 Text {
     id: box
     property var propertyItem: null
@@ -14,7 +15,7 @@ Text {
     color: theme.paramText
     verticalAlignment: Text.AlignVCenter
     text: ""
-    onLinkActivated: Qt.openUrlExternally(link)
+    onLinkActivated: tarnApplication.openUrl(link)
 
     function refresh() {
         text = propertyItem ? String(propertyItem.displayValue()) : ""

@@ -122,7 +122,7 @@ bool TarnApplication::checkAsynchronousSliceCount(Slicer& slicer)
                 const QString message =
                     QStringLiteral("Marlow Pro detected that the possible Asynchronous Layer Sequence count<br>"
                                    "for the %1 in the %2 strategy exceeds the allowed limit.<br>")
-                        .arg(role, QString::fromStdString(strategy)) +
+                        .arg(role, QString::fromStdString(strategy).toHtmlEscaped()) +
                     QStringLiteral("It can slow down the slice process.<br><br>") +
                     QStringLiteral("Do you want turn off Per Mesh Slice for the %1?").arg(role);
                 answer = services().showGeneralMessagePopup(QStringLiteral("WARNING!"), message, &params);

@@ -269,14 +269,39 @@ void MultiplicationTool::scheduleRebuild()
     QMetaObject::invokeMethod(mReceiver.get(), [this] { rebuild(); }, Qt::QueuedConnection);
 }
 
+long long MultiplicationTool::objectsPerPlace() const
+{
+    ProjectBase* project = mApplication.services().project();
+    if (project == nullptr)
+        return 0;
+    long long count = 0;
+    // Each place gets a copy of every top-level selected object with what it holds.
+    for (ProjectObject* member : project->topLevelSelection(PatternKinds)) {
+        if (!matchesKinds(member->objectType(), PatternKinds))
+            continue;
+        member->for_self_and_each([&count](ProjectObject* part) {
+            if (matchesKinds(part->objectType(), PatternKinds))
+                ++count;
+        });
+    }
+    return count;
+}
+
 void MultiplicationTool::rebuild()
 {
     mRebuildPending = false;
     if (!mActive)
         return;
     const std::array<int, 3> wanted{quantity('X'), quantity('Y'), quantity('Z')};
-    const long long copies = (long long)wanted[0] * wanted[1] * wanted[2] - 1;
+    const long long perPlace = objectsPerPlace();
+    const auto copiesOf = [perPlace](const std::array<int, 3>& counts) {
+        return ((long long)counts[0] * counts[1] * counts[2] - 1) * perPlace;
+    };
+    const long long copies = copiesOf(wanted);
     if (copies > MaxCopies) {
+        // A selection that grew may make the last accepted quantities too many as well.
+        if (copiesOf(mAccepted) > MaxCopies)
+            mAccepted = {1, 1, 1};
         mRestoring = true;
         for (int i = 0; i < 3; ++i)
             if (PropertyItem* item = propertyItem(axisName("XYZ"[i], "Quantity")))
@@ -285,13 +310,19 @@ void MultiplicationTool::rebuild()
         log::info("MultiplicationTool: {} copies refused, at most {}", copies, MaxCopies);
         mApplication.showGeneralMessagePopup(
             QStringLiteral("PATTERN"),
-            QStringLiteral("A pattern makes at most %1 copies; %2 were asked for. The quantities go back to %3 x %4 x %5.")
+            QStringLiteral("A pattern makes at most %1 copies; %2 x %3 x %4 places of %5 objects ask for %6. "
+                           "The quantities go back to %7 x %8 x %9.")
                 .arg(MaxCopies)
+                .arg(wanted[0])
+                .arg(wanted[1])
+                .arg(wanted[2])
+                .arg(perPlace)
                 .arg(copies)
                 .arg(mAccepted[0])
                 .arg(mAccepted[1])
                 .arg(mAccepted[2]),
             {QStringLiteral("OK")});
+        generatePreview();
         return;
     }
     mAccepted = wanted;

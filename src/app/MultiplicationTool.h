@@ -21,9 +21,11 @@ class ProjectBase;
 // ((d - s) / (n - 1)) and "Extent" the first-to-last offset (d / (n - 1)), s being the selection's
 // extent. While active, the copies stand as previews ("_TempGroup_<name>[i][j][k]", role
 // "Preview"), rebuilt once per event-loop turn after an edit; a request of more than MaxCopies
-// copies is refused with a message and the quantities go back to the last accepted ones. Apply
-// makes the copies real, in one "Pattern group" per tray (or project) with their sources, or beside
-// them with names that do not collide: one undo step "Pattern tool". GUI thread.
+// copied objects (every place but the first times the objects one place copies) is refused with a
+// message and the quantities go back to the last accepted ones, or to 1 x 1 x 1 when the selection
+// grew past them. Apply makes the copies real, in one "Pattern group" per tray (or project) with
+// their sources, or beside them with names that do not collide: one undo step "Pattern tool". GUI
+// thread.
 class MultiplicationTool : public TarnTool {
 public:
     static constexpr const char* UndoName = "Pattern tool";
@@ -67,6 +69,9 @@ public:
 private:
     void scheduleRebuild();
     void rebuild();
+    // The objects one place of the pattern copies: every top-level selected object with the
+    // objects, groups and references it holds.
+    long long objectsPerPlace() const;
     int quantity(char axis) const;
     void connectProject(ProjectBase* project);
 

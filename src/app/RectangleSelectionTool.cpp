@@ -16,7 +16,6 @@
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/gizmos/RectangleSelectionGizmo.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
-#include "tarnAppCore/handlers/SelectionHandler.h"
 #include "tarnAppCore/handlers/SceneHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/ProjectBase.h"
@@ -140,8 +139,8 @@ void RectangleSelectionTool::onActivated()
     TarnTool::onActivated();
     TARN_ASSERT(mGizmo == nullptr, "Gizmo should be nullptr");
     mGizmo = AssetManager::get<RectangleSelectionGizmo>().get();
-    // Clicks are the tool's while it is on.
-    mApplication.selectionHandler().setPaused(this, true);
+    // The selection handler goes on: a click (a press and release without a drag between them)
+    // selects as it does without the tool; the tool takes the drags.
     connectLayer(true);
 }
 
@@ -153,9 +152,9 @@ void RectangleSelectionTool::onDeactivated(ToolApplyMode mode)
     mGizmo = nullptr;
     mSelecting = false;
     mDeselecting = false;
+    mDragged = false;
     mPressedModel = nullptr;
     connectLayer(false);
-    mApplication.selectionHandler().setPaused(this, false);
 }
 
 bool RectangleSelectionTool::take(_3d::PickEvent<float>& event)
@@ -183,6 +182,7 @@ void RectangleSelectionTool::onMousePress(_3d::PickEvent<float>& event)
     if (!mSelecting && !mDeselecting) {
         mSelecting = event.button == LeftButton;
         mDeselecting = event.button == RightButton;
+        mDragged = false;
     }
     mGizmo->reset();
     mGizmo->updateRect(event);
@@ -197,6 +197,7 @@ void RectangleSelectionTool::onMouseMove(_3d::PickEvent<float>& event)
     if (mSelecting || mDeselecting) {
         event.accepted = true;
         event.cameraBlock = true;
+        mDragged = true;
         if (mGizmo != nullptr)
             mGizmo->updateRect(event);
         return;
@@ -213,6 +214,14 @@ void RectangleSelectionTool::onMouseRelease(_3d::PickEvent<float>& event)
 {
     if (!take(event) || mGizmo == nullptr || (!mSelecting && !mDeselecting))
         return;
+    // Without a drag the press and release are a click, which the selection handler answers.
+    if (!mDragged) {
+        mSelecting = false;
+        mDeselecting = false;
+        mPressedModel = nullptr;
+        mGizmo->reset();
+        return;
+    }
     const int mode = getSelectionMode();
     if (mode == SelectTouching) {
         for (_3d::Model<float>* corner : {mPressedModel, event.result.model})
@@ -222,6 +231,7 @@ void RectangleSelectionTool::onMouseRelease(_3d::PickEvent<float>& event)
     applyRectangle(mPressPosition, glm::vec2(event.x, event.y), mode);
     mSelecting = false;
     mDeselecting = false;
+    mDragged = false;
     mPressedModel = nullptr;
     mGizmo->reset();
 }

@@ -23,7 +23,7 @@ class RectangleSelectionGizmo;
 // rectangle or lie wholly inside it, judged on the screen by its mesh vertices. Only objects and
 // references that can be selected, are visible and are not removed take part. The panel also
 // offers Select All and Select None. The rubber band is the shared rectangle selection gizmo.
-// GUI thread.
+// Clicks without a drag stay the selection handler's, which the tool leaves running. GUI thread.
 class RectangleSelectionTool : public TarnTool {
 public:
     enum SelectionMode { SelectTouching = 0, SelectWhole = 1 };
@@ -61,6 +61,8 @@ private:
     _3d::Model<float>* mPressedModel = nullptr;
     bool mSelecting = false;
     bool mDeselecting = false;
+    // The pointer moved far enough since the press to make it a drag.
+    bool mDragged = false;
     _3d::GraphicsLayer* mLayer = nullptr;
 };
 

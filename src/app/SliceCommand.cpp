@@ -94,8 +94,8 @@ bool TarnApplication::headAssignmentAccepted()
                 continue;
             if (object->head() < 0 || static_cast<std::size_t>(object->head()) < heads)
                 continue;
-            lines += QString::fromStdString(tray->name()) + QStringLiteral(": ") +
-                     QString::fromStdString(object->name()) + QStringLiteral(" - head#") +
+            lines += QString::fromStdString(tray->name()).toHtmlEscaped() + QStringLiteral(": ") +
+                     QString::fromStdString(object->name()).toHtmlEscaped() + QStringLiteral(" - head#") +
                      QString::number(object->head() + 1) + QStringLiteral("<br>");
         }
     }

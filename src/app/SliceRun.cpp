@@ -125,14 +125,14 @@ void SliceRun::sliceTray(AsyncTask<void>& task, PrinterObject* tray)
     if (!job.outside.empty()) {
         QString names;
         for (const std::string& name : job.outside)
-            names += QStringLiteral("<br>") + QString::fromStdString(name);
+            names += QStringLiteral("<br>") + QString::fromStdString(name).toHtmlEscaped();
         spdlog::warn("Tray '{}' is not sliced: {} object(s) lie outside its printable volume.", job.trayName,
                   job.outside.size());
         mApplication.callOnGuiThread([&] {
             mApplication.showGeneralMessagePopup(
                 QStringLiteral("WARNING!"),
                 QStringLiteral("These models on %1 lie outside the printable volume, so %1 is not sliced:")
-                        .arg(QString::fromStdString(job.trayName)) +
+                        .arg(QString::fromStdString(job.trayName).toHtmlEscaped()) +
                     names,
                 {QStringLiteral("OK")});
         });

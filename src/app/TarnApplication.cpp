@@ -714,8 +714,10 @@ void TarnApplication::startup()
     // Before any tool, so that tools taking clicks over pause it rather than race it.
     mSelectionHandler->subscribe(mView->sceneLayer());
     mSelectionHandler->setContextMenuOpener([this](ProjectObject& object, float x, float y) {
+        // Picks count y from the bottom of the view, the menu stands in top-down coordinates.
+        const glm::vec2 at = mSceneHandler->cameraHandler().screenPointFlipY({x, y});
         if (ObjectContextModels* models = mQmlModels != nullptr ? mQmlModels->objectContextModels() : nullptr)
-            models->contextMenu().openContextMenu(object, QPointF(x, y));
+            models->contextMenu().openContextMenu(object, QPointF(at.x, at.y));
     });
     mSceneHandler->onProjectActivated(mServices->project());
     setActivePage(mSettings->generalSettings.startOnPrepare() ? PageType::Prepare : PageType::Design);

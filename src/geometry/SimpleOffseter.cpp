@@ -428,6 +428,25 @@ void SimpleOffseter<T>::fixChildrenOf(Polygon2D<T>* polygon, Polygon2D<T>* rebui
     }
 }
 
+template <typename T>
+std::unique_ptr<Polygon2D<T>> offsetCopy(const Polygon2D<T>& tree, T distance)
+{
+    Polygon2D<T> root;
+    if (tree.contour.empty()) {
+        for (const Polygon2D<T>* child : tree.children)
+            if (child != nullptr)
+                root.attach(child->clone());
+    } else {
+        root.attach(tree.clone());
+    }
+    OffseterBase<T> settings;
+    settings.offset = distance;
+    SimpleOffseter<T> offseter(settings, &root);
+    offseter.Offset();
+    return std::unique_ptr<Polygon2D<T>>(offseter.TakeResultPoly());
+}
+
 template class SimpleOffseter<float>;
+template std::unique_ptr<Polygon2D<float>> offsetCopy(const Polygon2D<float>&, float);
 
 } // namespace tarn::slicer

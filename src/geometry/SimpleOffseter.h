@@ -68,6 +68,13 @@ private:
     void fixChildrenOf(Polygon2D<T>* polygon, Polygon2D<T>* rebuilt, const Polygons& replaced);
 };
 
+// A copy of the tree offset by one distance with the default joins (positive shrinks outer outlines
+// and grows holes): its outlines under a world hole of their own (a root without outline gives its
+// children), offset there. The tree itself is only read.
+template <typename T>
+std::unique_ptr<Polygon2D<T>> offsetCopy(const Polygon2D<T>& tree, T distance);
+
 extern template class SimpleOffseter<float>;
+extern template std::unique_ptr<Polygon2D<float>> offsetCopy(const Polygon2D<float>&, float);
 
 } // namespace tarn::slicer

@@ -6,6 +6,7 @@
 #include "app/FileDialog.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/QmlWarningWatch.h"
+#include "app/SuiteSharding.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     // Any QML warning fails the test during which it came.
     tarn::test::installQmlWarningWatch();
     testing::InitGoogleTest(&argc, argv);
+    tarn::test::shardBySuite();
     testing::UnitTest::GetInstance()->listeners().Append(new FinishedFirstStartListener);
     const int status = RUN_ALL_TESTS();
     tarn::test::endSharedProgram();

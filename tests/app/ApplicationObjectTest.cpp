@@ -13,7 +13,10 @@
 #include "app/StartupRegistrations.h"
 #include "app/TarnApplication.h"
 #include "slicer/overrides/SlicerEventConditions.h"
+#include "render/scene/cameras/CameraControl.h"
 #include "tarnAppCore/files/AppFileUtils.h"
+#include "tarnAppCore/handlers/CameraHandler.h"
+#include "tarnAppCore/handlers/SceneHandler.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
 #include "tarnAppCore/propertyItems/OverridePriorityWarning.h"
@@ -24,6 +27,7 @@
 #include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/GeneralSettings.h"
+#include "tarnAppCore/settingsPages/SettingsPageModel.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 #include "tarnAppCore/update/UpdateManager.h"
 
@@ -121,6 +125,23 @@ protected:
 };
 
 TarnApplication* ApplicationCommands::app = nullptr;
+
+// The general settings page's camera control mode drives the camera control at once, both ways.
+TEST_F(ApplicationCommands, TheGeneralPageCameraControlModeDrivesTheCamera)
+{
+    SettingsPageModel* general = app->settingsPage(AppSettingType::General);
+    ASSERT_NE(general, nullptr);
+    PropertyItem* item = general->findPropertyItemByName(QStringLiteral("CameraControlMode"));
+    ASSERT_NE(item, nullptr);
+    const _3d::CameraControl<float>& control = app->sceneHandler().cameraHandler().cameraControl();
+    for (const _3d::CameraControlMode mode :
+         {_3d::CameraControlMode::Direct, _3d::CameraControlMode::Smooth, _3d::CameraControlMode::Direct}) {
+        item->setValue(QVariant(static_cast<int>(mode)));
+        EXPECT_EQ(control.mode(), mode);
+        EXPECT_EQ(app->generalSettings().cameraControlMode(), mode);
+    }
+    item->setValue(QVariant(static_cast<int>(_3d::CameraControlMode::Smooth)));
+}
 
 // Cut needs a selection that can be copied and deleted; paste always goes to the operations.
 TEST_F(ApplicationCommands, ClipboardCommandsFollowTheSelectionFlags)

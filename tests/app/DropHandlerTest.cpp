@@ -105,6 +105,28 @@ TEST(DropImportParser, DeepFoldersStopWithoutLoss)
     EXPECT_TRUE(files.front().endsWith(QStringLiteral("top.stl")));
 }
 
+// A walk looks at a bounded number of folder entries, counted over every folder of the drag, so
+// that dragging a folder of any size answers at once; what it reached is kept.
+TEST(DropImportParser, AWalkLooksAtABoundedNumberOfEntries)
+{
+    QTemporaryDir root;
+    for (const char* folder : {"a", "b", "c"}) {
+        QDir(root.path()).mkpath(QString::fromLatin1(folder));
+        for (int i = 0; i < 10; ++i)
+            touch(root.filePath(QStringLiteral("%1/part%2.stl").arg(QLatin1String(folder)).arg(i)));
+    }
+    QStringList all;
+    EXPECT_EQ(DropImportParser::parseFileListRecursive(root.path(), all), DropImportParser::MaxFolderEntries - 33);
+    EXPECT_EQ(all.size(), 30);
+    QStringList bounded;
+    EXPECT_EQ(DropImportParser::parseFileListRecursive(root.path(), bounded, 12), 0);
+    EXPECT_GT(bounded.size(), 0);
+    EXPECT_LE(bounded.size(), 11) << "the folders count as entries too";
+    QStringList none;
+    EXPECT_EQ(DropImportParser::parseFileListRecursive(root.path(), none, 0), 0);
+    EXPECT_TRUE(none.isEmpty());
+}
+
 // The application's side of a drop, recorded: each import started gets its object at once and is
 // answered when the test says so.
 class FakeDropTarget : public DropImportTarget {
@@ -265,7 +287,32 @@ TEST_F(DropHandlerTest, LateImportsOfAnEarlierDragAreDeleted)
     EXPECT_EQ(target.attached, 0);
 }
 
-// Dropping before the imports are done blocks the interface; an import that fails still counts,
+// The window and then a tree row ask for the same drag: its folder is walked once, so a file
+// added meanwhile is not seen and nothing restarts; the next drag walks it again.
+TEST_F(DropHandlerTest, TheDraggedFoldersAreWalkedOncePerDrag)
+{
+    ASSERT_TRUE(handler.handleDropAreaEntered(urls({"models"}), nullptr));
+    ASSERT_EQ(handler.importList().size(), 2u);
+    ASSERT_EQ(target.started.size(), 2u);
+    touch(folder.path("models/e.stl"));
+    ProjectObject row;
+    row.setParent(&services.designProject());
+    ASSERT_TRUE(handler.handleDropAreaEntered(urls({"models"}), &row));
+    EXPECT_EQ(handler.importList().size(), 2u) << "the folder is not walked again";
+    EXPECT_EQ(target.started.size(), 2u) << "no import restarts";
+    EXPECT_TRUE(handler.pinned());
+    handler.handleDropAreaExited(&row);
+    handler.handleDropAreaExited(nullptr);
+    handler.onMouseEnter();
+    ASSERT_TRUE(handler.handleDropAreaEntered(urls({"models"}), nullptr));
+    EXPECT_EQ(handler.importList().size(), 3u) << "a new drag looks again";
+    row.setParent(nullptr);
+    // Every import answers: those of the cancelled drag are deleted, the others end as previews.
+    for (std::size_t i = 0; i < target.started.size(); ++i)
+        handler.onModelImported(target.answer(i, true));
+}
+
+
 // so the last answer attaches the others and the failed file is reported.
 TEST_F(DropHandlerTest, AnEarlyDropWaitsAndAFailedFileNeverHoldsItUp)
 {

@@ -70,8 +70,11 @@ TEST_F(KeyInputItem, CapturesChecksAndRefuses)
         {"plain letter", {{Qt::Key_G, 0}}, "G", true, ""},
         {"Control+Alt+S", {{Qt::Key_S, control | alt}}, "", false, ""},
         {"its own key", {{Qt::Key_F, 0}}, "F", false, "Shortcut is already bound."},
-        {"another action's key", {{Qt::Key_A, control}}, "Control + A", true,
-         "Shortcut is already bound to\n[Select All]\nPressing OK will replace this shortcut."},
+        {"another action's key", {{Qt::Key_W, 0}}, "W", true,
+         "Shortcut is already bound to\n[Select Move Tool]\nPressing OK will replace this shortcut."},
+        // Select All's keys cannot be edited: it could never get its key back.
+        {"a fixed action's key", {{Qt::Key_A, control}}, "Control + A", false,
+         "Shortcut is bound to\n[Select All]\nwhich cannot be changed."},
     };
     for (const Case& c : cases) {
         fit.clear();
@@ -107,6 +110,12 @@ TEST_F(KeyInputItem, AcceptMovesTheKeyAndResetAndClearEditTheAction)
         if (action.type == T::SelectMoveTool)
             storedMoved = action.keys.empty();
     EXPECT_TRUE(storedMoved) << "accepting writes the stored settings at once";
+
+    // Never from an action whose keys cannot be edited.
+    type(fit, {{Qt::Key_A, Qt::ControlModifier}});
+    fit.OnAcceptPressed();
+    EXPECT_EQ(fit.value().toString(), QStringLiteral("F, W"));
+    EXPECT_EQ(keyboard.action(TarnKeyboardKey::create(Qt::Key_A, Qt::ControlModifier))->type, T::SelectAll);
 
     // Also from an action no item shows ("Apply Active Tool" holds Return).
     type(fit, {{Qt::Key_Return, 0}});

@@ -16,6 +16,7 @@
 #include "app/TransformationToolPart.h"
 #include "mesh/MeshEdgePaths.h"
 #include "mesh/MeshGraph.h"
+#include "mesh/MeshOperations.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "tarnAppCore/gizmos/GeneralTransformGizmo.h"
@@ -23,6 +24,8 @@
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/ContourObject.h"
 #include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/LateralObject.h"
+#include "tarnAppCore/project/LateralMesh.h"
 #include "tarnAppCore/project/ProjectFileContainer.h"
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/project/SelectionObject.h"
@@ -469,7 +472,8 @@ TEST_F(LoftAndCutTools, CutThatCannotBeMadeChangesNothing)
     expectUnchanged();
 
     // A plate smaller than the text: the outline runs off the plate's edge, so the walk fails; a
-    // message names the object and nothing changes, its kept selection included.
+    // message names the object (as written: the message is markup) and nothing changes, its kept
+    // selection included.
     tool->propertyItem(QStringLiteral("ModelXMovement"))->setValue(QVariant(0.0));
     auto plateGraph = std::make_unique<LoftCutGraph>();
     std::vector<VertexHandle> corners;
@@ -483,7 +487,7 @@ TEST_F(LoftAndCutTools, CutThatCannotBeMadeChangesNothing)
             plateGraph->add_face(a, b, c);
             plateGraph->add_face(a, c, d);
         }
-    ProjectObject* plate = addObject(std::move(plateGraph), "Plate", {0.0f, 0.0f, -150.0f});
+    ProjectObject* plate = addObject(std::move(plateGraph), "Plate <b>1</b>", {0.0f, 0.0f, -150.0f});
     auto* plateKept = new SelectionObject(plate);
     plateKept->setName("Plate selection");
     closeStep();
@@ -492,7 +496,8 @@ TEST_F(LoftAndCutTools, CutThatCannotBeMadeChangesNothing)
     tool->onCutClicked();
     closeStep();
     ASSERT_EQ(popupMessages().size(), 1u);
-    EXPECT_TRUE(popupMessages().front().contains(QStringLiteral("\"Plate\""))) << popupMessages().front().toStdString();
+    EXPECT_TRUE(popupMessages().front().contains(QStringLiteral("\"Plate &lt;b&gt;1&lt;/b&gt;\"")))
+        << popupMessages().front().toStdString();
     design().setSelectedObject(plate);
     EXPECT_TRUE(loftCutProjectState(services()) == plateBefore);
     EXPECT_EQ(plate->findInSubTree("Plate selection"), plateKept);
@@ -509,14 +514,23 @@ TEST_F(LoftAndCutTools, CutThatCannotBeMadeChangesNothing)
 
 
 // A selection of the box's faces whose normal points up (the top side), selected in the project.
-SelectionObject* loftCutTopSelection(ProjectObject& box, const std::string& name)
+// A selection of the box's faces that face along the direction.
+SelectionObject* loftCutFacingSelection(ProjectObject& box, const std::string& name, const glm::vec3& direction)
 {
     auto* selection = new SelectionObject(&box);
     selection->setName(name);
     MeshGraph<float>* graph = selection->selectionMesh()->patchGraph();
-    MeshPatch<float> top(graph, [graph](const FaceHandle& face) { return graph->calc_face_normal(face)[1] > 0.9f; });
-    selection->addSelection(top, false);
+    MeshPatch<float> facing(graph, [graph, direction](const FaceHandle& face) {
+        const auto n = graph->calc_face_normal(face);
+        return glm::dot(glm::vec3(n[0], n[1], n[2]), direction) > 0.9f;
+    });
+    selection->addSelection(facing, false);
     return selection;
+}
+
+SelectionObject* loftCutTopSelection(ProjectObject& box, const std::string& name)
+{
+    return loftCutFacingSelection(box, name, glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
 // The graph of the object's mesh, every property that a file or an undo keeps, as text.
@@ -630,6 +644,96 @@ TEST_F(LoftAndCutTools, EmbossCancelLeavesTheMeshesAsBefore)
     EXPECT_TRUE(loftCutGraphState(*second) == secondBefore);
     EXPECT_EQ(services().undoEngine().undoStack().size(), steps);
     EXPECT_FLOAT_EQ(tool.appliedDistance(), 0.0f);
+}
+
+// A patch deselected while embossed (a click beside the objects) keeps its embossment; Apply
+// records it, so that one undo gives the mesh of before the activation, and its normals are
+// recomputed when the tool ends. Deactivating with Apply does the same, Cancel puts it back.
+TEST_F(LoftAndCutTools, EmbossOfAPatchDeselectedWhileRaisedIsRecordedAndUndone)
+{
+    for (const ToolApplyMode end : {ToolApplyMode::Apply, ToolApplyMode::Cancel}) {
+        SCOPED_TRACE(end == ToolApplyMode::Apply ? "ended with Apply" : "ended with Cancel");
+        ProjectObject* box = addObject(test::cutGridBox({20.0f, 20.0f, 20.0f}, 3), "Box", {0.0f, 10.0f, 0.0f});
+        SelectionObject* top = loftCutTopSelection(*box, "Top");
+        closeStep();
+        design().setSelectedObject(top);
+        const std::string meshBefore = loftCutGraphState(*box);
+        const std::size_t steps = services().undoEngine().undoStack().size();
+        SurfaceEmbossTool tool(*app, "Design.SurfaceEmbossTool", &owner());
+        tool.createPropertyItems();
+        tool.onActivated();
+        tool.subscribeMouseEventHandlers();
+        tool.propertyItem(QStringLiteral("Distance"))->setValue(QVariant(2.0));
+        design().deselectAll();
+        ASSERT_TRUE(tool.selectionObjects().empty());
+        EXPECT_NEAR(loftCutHighest(*box), 12.0f, 1e-4f) << "the raise stays while the tool runs";
+        tool.unsubscribeMouseEventHandlers();
+        tool.onDeactivated(end);
+        closeStep();
+        if (end == ToolApplyMode::Cancel) {
+            EXPECT_TRUE(loftCutGraphState(*box) == meshBefore);
+            EXPECT_EQ(services().undoEngine().undoStack().size(), steps);
+            clearProject();
+            continue;
+        }
+        EXPECT_NEAR(loftCutHighest(*box), 12.0f, 1e-4f);
+        ASSERT_EQ(services().undoEngine().undoStack().size(), steps + 1);
+        EXPECT_EQ(services().undoEngine().undoDisplayName(), QStringLiteral("Surface Embossment of Top"));
+        // The normals are those of the raised mesh.
+        LoftCutGraph recomputed = *box->mesh()->graph();
+        MeshOperations<float>::updateNormals(recomputed);
+        for (auto vertex : recomputed.vertices()) {
+            const auto n = recomputed.normal(vertex);
+            const auto kept = box->mesh()->graph()->normal(vertex);
+            ASSERT_NEAR(glm::distance(glm::vec3(n[0], n[1], n[2]), glm::vec3(kept[0], kept[1], kept[2])), 0.0f, 1e-5f)
+                << "vertex " << vertex.idx();
+        }
+        ASSERT_TRUE(services().undoEngine().undo());
+        EXPECT_TRUE(loftCutGraphState(*box) == meshBefore);
+        clearProject();
+    }
+}
+
+// Two patches of one model: deselecting one removes its own side-wall preview; the other keeps
+// its preview, which goes on following the distance (reading a deleted one would be caught by the
+// address sanitizer).
+TEST_F(LoftAndCutTools, EmbossRemovesThePreviewOfTheDeselectedPatchOnly)
+{
+    ProjectObject* box = addObject(test::cutGridBox({20.0f, 20.0f, 20.0f}, 3), "Box", {0.0f, 10.0f, 0.0f});
+    SelectionObject* top = loftCutTopSelection(*box, "Top");
+    SelectionObject* side = loftCutFacingSelection(*box, "Side", glm::vec3(1.0f, 0.0f, 0.0f));
+    closeStep();
+    design().setSelectedObject(top);
+    design().addSelectedObject(side, true);
+    SurfaceEmbossTool tool(*app, "Design.SurfaceEmbossTool", &owner());
+    tool.createPropertyItems();
+    tool.onActivated();
+    tool.subscribeMouseEventHandlers();
+    ASSERT_EQ(tool.selectionObjects().size(), 2u);
+    const auto previewOf = [box](const SelectionObject* patch) {
+        LateralObject* found = nullptr;
+        for (_3d::Model<float>* child : box->children()) {
+            auto* lateral = dynamic_cast<LateralObject*>(child);
+            if (lateral != nullptr && lateral->selectionObject() == patch)
+                found = lateral;
+        }
+        return found;
+    };
+    ASSERT_NE(previewOf(top), nullptr);
+    ASSERT_NE(previewOf(side), nullptr);
+    // Whichever patch was tracked first: its preview is not the model's last child.
+    SelectionObject* first = box->children().back() == previewOf(top) ? side : top;
+    SelectionObject* second = first == top ? side : top;
+    design().addSelectedObject(first, false);
+    ASSERT_EQ(tool.selectionObjects().size(), 1u);
+    EXPECT_EQ(previewOf(first), nullptr);
+    LateralObject* kept = previewOf(second);
+    ASSERT_NE(kept, nullptr);
+    tool.propertyItem(QStringLiteral("Distance"))->setValue(QVariant(1.5));
+    EXPECT_FLOAT_EQ(kept->lateralMesh()->mNormalOffset, -1.5f);
+    tool.unsubscribeMouseEventHandlers();
+    tool.onDeactivated(ToolApplyMode::Cancel);
+    EXPECT_EQ(previewOf(second), nullptr);
 }
 
 // The projection twin: its panel has no spacer and no tooltips, activation does not split the

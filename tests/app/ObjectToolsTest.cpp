@@ -450,6 +450,31 @@ TEST_F(ObjectTools, AddTrayNamesTheNewTrayAfterTheCountAndKeepsTheCurrentOne)
     EXPECT_EQ(prepare.printers().size(), 2u);
 }
 
+// A new tray stands in the row where every later lining up puts it, for the look the view settings
+// give it (its body shown or not); undone and redone, "Create new Tray" puts it back there.
+TEST_F(ObjectTools, RedoingANewTrayPlacesItWhereItWasMade)
+{
+    PrepareProject& prepare = services().prepareProject();
+    app->setActivePage(PageType::Prepare);
+    prepare.createDefaultObjects();
+    AddTrayTool tool(*app, "Prepare.AddTrayTool", &owner());
+    const std::size_t trays = prepare.printers().size();
+    ASSERT_GE(trays, 1u);
+    run(tool);
+    ASSERT_EQ(prepare.printers().size(), trays + 1);
+    PrinterObject* added = prepare.printers().back();
+    const glm::vec3 made = added->transform().translation();
+    ASSERT_TRUE(undo().undo());
+    ASSERT_EQ(prepare.printers().size(), trays);
+    ASSERT_TRUE(undo().redo());
+    ASSERT_EQ(prepare.printers().size(), trays + 1);
+    EXPECT_EQ(added->transform().translation(), made);
+    EXPECT_GT(made.x, 0.0f) << "beside the trays before it";
+    // Lined up again (as showing or hiding the printer bodies does), it stays where it is.
+    prepare.autoPlacePrinters(nullptr);
+    EXPECT_EQ(added->transform().translation(), made);
+}
+
 TEST_F(ObjectTools, ArrangePacksTheCurrentTrayAndLeavesItsPackingOn)
 {
     ProjectObject* a = addBox({10, 10, 10}, {0, 5, 0}, "A");
@@ -996,25 +1021,67 @@ TEST_F(ObjectTools, APrimitiveLiftedOnTheTraySwitchesItsPackingOff)
     EXPECT_TRUE(tray->autoPacking());
 }
 
+// The limit counts every copy that would exist: one object in 100 x 100 x 2 places, and three
+// objects in 100 x 34 places (10197 copies, although the places alone are fewer than 10000), are
+// refused; the quantities go back to the last accepted ones and that preview stays.
 TEST_F(PatternTools, MoreThanTenThousandCopiesAreRefusedAndTheQuantitiesGoBack)
 {
-    ProjectObject* box = addBox({1, 1, 1}, {0, 0.5f, 0}, "Dot");
-    design().setSelectedObject(box);
+    const struct {
+        int objects;
+        int x, y, z;
+        const char* asked;
+    } rows[] = {{1, 100, 100, 2, "19999"}, {3, 100, 34, 1, "10197"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.asked);
+        mMessages.clear();
+        design().deselectAll();
+        for (int i = 0; i < row.objects; ++i)
+            addBox({1, 1, 1}, {float(i) * 2.0f, 0.5f, 0}, "Dot " + std::to_string(i))->setSelected(true);
+        std::unique_ptr<MultiplicationTool> tool = patternTool();
+        tool->onActivated();
+        set(*tool, "XQuantity", 2);
+        settle(*tool);
+        ASSERT_EQ(previews().size(), std::size_t(row.objects));
+        set(*tool, "XQuantity", row.x);
+        set(*tool, "YQuantity", row.y);
+        set(*tool, "ZQuantity", row.z);
+        settle(*tool);
+        ASSERT_EQ(mMessages.size(), 1u);
+        EXPECT_NE(mMessages.front().find("10000"), std::string::npos) << mMessages.front();
+        EXPECT_NE(mMessages.front().find(row.asked), std::string::npos) << mMessages.front();
+        EXPECT_EQ(value(*tool, "XQuantity"), 2);
+        EXPECT_EQ(value(*tool, "YQuantity"), 1);
+        EXPECT_EQ(value(*tool, "ZQuantity"), 1);
+        EXPECT_EQ(previews().size(), std::size_t(row.objects)) << "the last accepted preview stays";
+        tool->onDeactivated(ToolApplyMode::Cancel);
+        undo().closePendingOperationGroup();
+        design().clear();
+        undo().clear();
+    }
+}
+
+// A selection that grows past the accepted quantities takes them back to one place, with no
+// preview left: 100 x 100 places copy nothing while nothing is selected, two objects are too many.
+TEST_F(PatternTools, ASelectionThatGrowsPastTheLimitTakesTheQuantitiesBackToOnePlace)
+{
+    std::vector<ProjectObject*> boxes;
+    for (int i = 0; i < 2; ++i)
+        boxes.push_back(addBox({1, 1, 1}, {float(i) * 2.0f, 0.5f, 0}, "Dot " + std::to_string(i)));
     std::unique_ptr<MultiplicationTool> tool = patternTool();
+    design().deselectAll();
     tool->onActivated();
-    set(*tool, "XQuantity", 2);
-    settle(*tool);
-    ASSERT_EQ(previews().size(), 1u);
     set(*tool, "XQuantity", 100);
     set(*tool, "YQuantity", 100);
-    set(*tool, "ZQuantity", 2);
+    settle(*tool);
+    EXPECT_TRUE(mMessages.empty());
+    design().setSelectedObject(boxes[0]);
+    design().addSelectedObject(boxes[1], true);
     settle(*tool);
     ASSERT_EQ(mMessages.size(), 1u);
-    EXPECT_NE(mMessages.front().find("10000"), std::string::npos) << mMessages.front();
-    EXPECT_EQ(value(*tool, "XQuantity"), 2);
+    EXPECT_EQ(value(*tool, "XQuantity"), 1);
     EXPECT_EQ(value(*tool, "YQuantity"), 1);
     EXPECT_EQ(value(*tool, "ZQuantity"), 1);
-    EXPECT_EQ(previews().size(), 1u) << "the last accepted preview stays";
+    EXPECT_TRUE(previews().empty());
     tool->onDeactivated(ToolApplyMode::Cancel);
 }
 

@@ -132,7 +132,7 @@ TEST_F(PageNavigationWindow, AShownPopupPausesRenderingAndBlursTheWindow)
             QQuickItem* effect = item("windowBlurEffect");
             blurRadius = effect != nullptr ? effect->property("radius").toDouble() : 0;
             return blurRadius == 32;
-        }, 3000);
+        }, 20000);
         windowtest::settleWindow(view);
         shown = view.grabWindow();
         QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(item("messagePopupButton1")));

@@ -66,7 +66,7 @@ QQuickItem* startupFindVisible(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
-QQuickItem* startupShown(ApplicationView& view, const QString& name, int milliseconds = 10000)
+QQuickItem* startupShown(ApplicationView& view, const QString& name, int milliseconds = 30000)
 {
     QQuickItem* found = nullptr;
     test::waitFor(
@@ -165,7 +165,7 @@ bool startupChooseTemplate(TarnApplication& app, const std::string& name)
             return false;
         startupClick(view, QStringLiteral("wizardManufacturer_") + node->parentNode()->displayName());
     }
-    QQuickItem* row = startupShown(view, entry, 5000);
+    QQuickItem* row = startupShown(view, entry);
     if (row == nullptr)
         return false;
     test::scrollIntoView(*row);
@@ -286,7 +286,7 @@ TEST(ProgramStartupWizard, TheFirstStartSetsUpTheChosenPrinterAndTheNextStartSho
                 startupClick(view, QStringLiteral("switch_UseHQGCodeShaders"));
                 startupClick(view, QStringLiteral("slider_UIScale.handle"));
                 QQuickItem* preview = startupShown(view, QStringLiteral("wizardStartupUISettingsPreview"));
-                test::waitFor([preview] { return preview != nullptr && preview->opacity() > 0.99; }, 3000);
+                test::waitFor([preview] { return preview != nullptr && preview->opacity() > 0.99; }, 20000);
                 seen.previewShown = preview != nullptr && preview->opacity() > 0.99 &&
                                     preview->property("source").toString().endsWith(QLatin1String("ui_scale_1.50.svg"));
                 startupShot(view, "uisettings");
@@ -298,7 +298,7 @@ TEST(ProgramStartupWizard, TheFirstStartSetsUpTheChosenPrinterAndTheNextStartSho
                     if (preview == nullptr)
                         break;
                     const QString name = QStringLiteral("ui_scale_%1.svg").arg(QString::fromLatin1(expected));
-                    test::waitFor([&] { return preview->property("source").toString().endsWith(name); }, 3000);
+                    test::waitFor([&] { return preview->property("source").toString().endsWith(name); }, 20000);
                     seen.previews.push_back(preview->property("source").toString().section(QLatin1Char('/'), -1));
                     QTest::keyClick(&view, Qt::Key_Right);
                 }

@@ -87,6 +87,8 @@ TEST_F(ProgramWindowFrame, APressAndDragOnEachResizeHandleResizesTheWindow)
             test::waitFor([&] { return view.geometry() != result.before; }, 15000);
             const QPoint released = result.before.topLeft() + press + c.drag;
             QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, released - view.position());
+            // The window system applies the last size a while after the release on a busy machine.
+            test::waitFor([&] { return view.geometry() == result.before.marginsAdded(c.moved); }, 10000);
             windowtest::settleWindow(view);
             result.after = view.geometry();
             results.push_back(result);

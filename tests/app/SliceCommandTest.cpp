@@ -379,21 +379,21 @@ TEST_F(SliceCommand, ACancelDuringThePrinterCommandsCountsTheTrayAsCancelled)
     EXPECT_TRUE(record == nullptr || !record->hasGCode());
 }
 
-// Heads the printer lacks are listed as "<tray>: <object> - head#<n>"; "No" ends the command with
-// nothing created, "Yes" slices.
+// Heads the printer lacks are listed as "<tray>: <object> - head#<n>", names as written (the
+// message is markup); "No" ends the command with nothing created, "Yes" slices.
 TEST_F(SliceCommand, TheHeadCheckListsMissingHeadsAndNoCreatesNothing)
 {
     const std::size_t heads = app->settings().printers.getActSetting().headCount();
     PrinterObject& tray = *prepare().defaultPrinter();
     addCube(tray, "Fine")->setHead(-1);
-    addCube(tray, "Lost")->setHead(static_cast<int>(heads));
+    addCube(tray, "Lost <b>&</b>")->setHead(static_cast<int>(heads));
 
     popupAnswers = {1};
     app->slice(false);
     EXPECT_FALSE(sliceRunning());
     ASSERT_EQ(popupTitles.size(), 1u);
     EXPECT_EQ(popupTitles[0], QStringLiteral("WARNING!"));
-    const QString line = QStringLiteral("Tray #1: Lost - head#%1<br>").arg(heads + 1);
+    const QString line = QStringLiteral("Tray #1: Lost &lt;b&gt;&amp;&lt;/b&gt; - head#%1<br>").arg(heads + 1);
     EXPECT_TRUE(popupMessages[0].endsWith(QStringLiteral("The following models are affected:<br>") + line))
         << popupMessages[0].toStdString();
     EXPECT_FALSE(popupMessages[0].contains(QStringLiteral("Fine")));
@@ -407,11 +407,11 @@ TEST_F(SliceCommand, TheHeadCheckListsMissingHeadsAndNoCreatesNothing)
     EXPECT_FALSE(sliceRunning());
 }
 
-// A tray with an object beyond its bed is named and not sliced; the other trays slice.
+// A tray with an object beyond its bed is named (as written) and not sliced; the other trays slice.
 TEST_F(SliceCommand, ATrayWithAnObjectBeyondItsBedIsNamedAndNotSliced)
 {
     PrinterObject& outside = *prepare().defaultPrinter();
-    ProjectObject* far = addCube(outside, "Far Cube");
+    ProjectObject* far = addCube(outside, "Far <i>Cube</i>");
     const AABBox3T<float> volume = outside.printableVolume();
     far->transform().setTranslation(glm::vec3(volume.max.x + 50.0f, 5.0f, (volume.min.z + volume.max.z) / 2));
     ASSERT_FALSE(outside.objectsOutsidePrintableVolume().empty());
@@ -421,7 +421,7 @@ TEST_F(SliceCommand, ATrayWithAnObjectBeyondItsBedIsNamedAndNotSliced)
     app->slice(false);
     ASSERT_TRUE(waitForSliceEnd());
     ASSERT_EQ(popupMessages.size(), 1u);
-    EXPECT_TRUE(popupMessages[0].contains(QStringLiteral("Far Cube")));
+    EXPECT_TRUE(popupMessages[0].contains(QStringLiteral("Far &lt;i&gt;Cube&lt;/i&gt;")));
     EXPECT_TRUE(popupMessages[0].contains(QStringLiteral("Tray #1")));
     EXPECT_FALSE(gcodePrinters().printerByPreparePrinter(outside)->hasGCode());
     EXPECT_TRUE(gcodePrinters().printerByPreparePrinter(inside)->hasGCode());

@@ -550,7 +550,7 @@ TEST_F(SurfaceTools, DisplacerShowsGizmoTurnsInPrinterAxes)
     tool.onDeactivated(ToolApplyMode::Cancel);
 }
 
-// "Steps" is clamped to 0..100; 0 records a step that changes nothing; the boundary stays with
+// "Steps" is clamped to 0..100; 0 moves nothing and records no step; the boundary stays with
 // "PreserveBoundary" and moves without it; each press is a step of its own.
 TEST_F(SurfaceTools, SmootherStepsAndBoundary)
 {
@@ -598,10 +598,11 @@ TEST_F(SurfaceTools, SmootherStepsAndBoundary)
     tool.onActivated();
     tool.subscribeMouseEventHandlers();
     const std::vector<glm::vec3> start = points(*box);
+    // No iteration moves nothing and records no step.
     tool.propertyItem(QStringLiteral("Steps"))->setValue(QVariant(0.0));
     tool.propertyItem(QStringLiteral("SmoothSurface"))->setValue(QVariant(true));
     EXPECT_EQ(points(*box), start);
-    EXPECT_EQ(undoNames(), (std::vector<std::string>{"Smooth Selected Surfaces(s)"}));
+    EXPECT_TRUE(undoNames().empty());
 
     auto boundaryPoints = [&] {
         std::vector<glm::vec3> result;
@@ -620,11 +621,9 @@ TEST_F(SurfaceTools, SmootherStepsAndBoundary)
     tool.propertyItem(QStringLiteral("PreserveBoundary"))->setValue(QVariant(false));
     tool.propertyItem(QStringLiteral("SmoothSurface"))->setValue(QVariant(true));
     EXPECT_NE(boundaryPoints(), edge);
-    EXPECT_EQ(undoNames().size(), 3u);
-    EXPECT_EQ(undoNames().back(), "Smooth Selected Surfaces(s)");
+    EXPECT_EQ(undoNames(), (std::vector<std::string>{"Smooth Selected Surfaces(s)", "Smooth Selected Surfaces(s)"}));
 
-    // Undone three times: the box as it was.
-    engine().undo();
+    // Undone twice: the box as it was.
     engine().undo();
     engine().undo();
     EXPECT_EQ(points(*box), start);

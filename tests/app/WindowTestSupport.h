@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QString>

@@ -120,6 +120,7 @@ void FaceSlicer<T>::collectEvents(const SliceMesh<T>& mesh)
         std::size_t first = 0;
         T lowest = std::numeric_limits<T>::max();
         T highest = std::numeric_limits<T>::lowest();
+        std::vector<FlatFace> flatFaces;
     };
     std::vector<FaceRange> ranges(rangeCount);
     // The face's vertices, or false when it is not sliced: deleted, horizontal (never cut) or
@@ -148,8 +149,20 @@ void FaceSlicer<T>::collectEvents(const SliceMesh<T>& mesh)
         T zmin = T(0);
         T zmax = T(0);
         for (std::size_t index = r * facesPerRange; index < end; ++index) {
-            if (!readFace(index, face, zmin, zmax))
+            zmin = zmax = std::numeric_limits<T>::quiet_NaN();
+            if (!readFace(index, face, zmin, zmax)) {
+                // A horizontal face gives no events: kept as a flat top or bottom, by its winding (a
+                // face of an outward mesh runs counter-clockwise seen from outside).
+                if (zmin == zmax && std::isfinite(zmin)) {
+                    const Vec2 a(face.vertices[0]);
+                    const Vec2 b(face.vertices[1]);
+                    const Vec2 c(face.vertices[2]);
+                    const T turn = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+                    if (turn != T(0))
+                        range.flatFaces.push_back({zmin, {a, b, c}, slot, turn > T(0)});
+                }
                 continue;
+            }
             ++range.kept;
             range.lowest = std::min(range.lowest, zmin);
             range.highest = std::max(range.highest, zmax);
@@ -161,7 +174,9 @@ void FaceSlicer<T>::collectEvents(const SliceMesh<T>& mesh)
         kept += range.kept;
         mLowest = std::min(mLowest, range.lowest);
         mHighest = std::max(mHighest, range.highest);
+        mFlatFaces.insert(mFlatFaces.end(), range.flatFaces.begin(), range.flatFaces.end());
     }
+    std::stable_sort(mFlatFaces.begin(), mFlatFaces.end(), [](const FlatFace& a, const FlatFace& b) { return a.z < b.z; });
     mFaces.resize(kept);
     shareWork(rangeCount, [&](std::size_t r) {
         const std::size_t end = std::min(faceCount, (r + 1) * facesPerRange);
@@ -180,6 +195,40 @@ void FaceSlicer<T>::collectEvents(const SliceMesh<T>& mesh)
         }
     });
     mSorted = false;
+}
+
+template <typename T>
+bool FaceSlicer<T>::hasFlatTopsBetween(T from, T below) const
+{
+    auto at = std::lower_bound(mFlatFaces.begin(), mFlatFaces.end(), from, [](const FlatFace& face, T height) { return face.z < height; });
+    for (; at != mFlatFaces.end() && at->z < below; ++at)
+        if (at->up)
+            return true;
+    return false;
+}
+
+template <typename T>
+std::vector<typename FaceSlicer<T>::SlicePath> FaceSlicer<T>::flatFacesBetween(T from, T below, bool up) const
+{
+    std::vector<SlicePath> faces;
+    auto at = std::lower_bound(mFlatFaces.begin(), mFlatFaces.end(), from, [](const FlatFace& face, T height) { return face.z < height; });
+    for (; at != mFlatFaces.end() && at->z < below; ++at) {
+        if (at->up != up)
+            continue;
+        SlicePath& path = faces.emplace_back();
+        path.closed = true;
+        path.mesh = mSlotMeshes[at->meshSlot];
+        path.meshSlot = at->meshSlot;
+        // Clockwise, as the chains run round material.
+        const Vec2& a = at->corners[0];
+        const Vec2& b = at->corners[1];
+        const Vec2& c = at->corners[2];
+        const bool counterClockwise = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) > T(0);
+        path.points.push_back(a);
+        path.points.push_back(counterClockwise ? c : b);
+        path.points.push_back(counterClockwise ? b : c);
+    }
+    return faces;
 }
 
 template <typename T>

@@ -134,6 +134,11 @@ public:
     // own); the chains are in list order, and joined ones are removed from the list.
     static void closeSlicePaths(std::vector<SlicePath>& chains, T threshold);
 
+    // Whether a flat top (a horizontal face that looks up; horizontal faces give no events) lies
+    // from `from` on and below `below`; the flat tops (up) or bottoms there, each as a closed chain
+    // of its three corners.
+    bool hasFlatTopsBetween(T from, T below) const;
+    std::vector<SlicePath> flatFacesBetween(T from, T below, bool up) const;
     // Whether any face gave events; the lowest start and the highest end of them all.
     bool hasEvents() const { return !mFaces.empty(); }
     T lowestEvent() const { return mLowest; }
@@ -174,6 +179,15 @@ private:
     Sweep mSweep;
     T mLowest = std::numeric_limits<T>::max();
     T mHighest = std::numeric_limits<T>::lowest();
+    // The horizontal faces by ascending height (ties in reading order): the height, the corners,
+    // the read of the face's mesh and whether the face looks up.
+    struct FlatFace {
+        T z;
+        std::array<Vec2, 3> corners;
+        std::uint32_t meshSlot;
+        bool up;
+    };
+    std::vector<FlatFace> mFlatFaces;
 };
 
 extern template struct FaceSlicerElement<float>;

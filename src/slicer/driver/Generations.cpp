@@ -7,6 +7,7 @@
 
 #include "core/log.h"
 #include "slicer/driver/Layer.h"
+#include "slicer/driver/LayerTree.h"
 
 namespace tarn::slicer {
 
@@ -69,15 +70,34 @@ Item& GenerationsBase<Item>::insertNew(T value, Item&& item)
     return placed(stored, stored);
 }
 
+namespace {
+
+// The root of the layer tree that holds the layer, or null where some link is missing.
+template <typename T>
+const Layers<T>* treeOf(const Layer<T>* layer)
+{
+    const LayerSequence<T>* sequence = layer != nullptr ? layer->parent() : nullptr;
+    const ObjectSequences<T>* object = sequence != nullptr ? sequence->parent() : nullptr;
+    const StrategyObjectSequences<T>* strategy = object != nullptr ? object->parent() : nullptr;
+    return strategy != nullptr ? strategy->parent() : nullptr;
+}
+
+} // namespace
+
 template <typename Item>
 void GenerationsBase<Item>::checkThickness(const Item& item)
 {
     if (thickness.isValid()) {
         if (item.thickness.isValid() && !(item.thickness == thickness)) {
+            // A rule that makes its results span several layers (the contraction's over the infill
+            // of its span) asks for a thickness of its own: the item keeps it, the layer's entry its
+            // own. Said once a slice for each strategy and type.
             const std::string strategy =
                 this->parent() != nullptr ? this->parent()->id().strategyString() : std::string();
-            log::error("Modifying existing thickness {} {} From: {} To: {}", strategy, polyId.typeString(),
-                       item.thickness.to_string(), thickness.to_string());
+            const Layers<T>* tree = treeOf<T>(this->parent());
+            if (tree == nullptr || tree->firstNote("thickness " + strategy + " " + polyId.typeString()))
+                log::info("{} {} keeps a thickness of its own beside its layer's (at first {} in a layer of {})", strategy,
+                          polyId.typeString(), item.thickness.to_string(), thickness.to_string());
         }
     } else {
         log::error("implicit thickness assignment on Generation");

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/WorkSharing.h"
 #include "core/log.h"
 #include "mesh/MeshGraph.h" // the layer sequences hold mesh pointers, which need the complete mesh type
+#include "slicer/driver/FlatTops.h"
 #include "slicer/driver/SlicerImpl.h"
 
 namespace tarn::slicer {
@@ -21,6 +23,9 @@ namespace {
 // taken for mistakes (the loops stop there, logged).
 constexpr int maxThicknessPasses = 1000;
 constexpr std::size_t maxGroupLayers = 1000000;
+// Half the width (mm) of the narrowest part under a flat top that a layer keeps apart from what goes
+// on above it: a narrower one is too thin for walls of its own.
+constexpr float narrowestEndingPart = 0.2f;
 
 // A thickness setting that layers are made of: it must be a finite number above 0, else the slice
 // stops with an error naming the parameter.
@@ -87,6 +92,10 @@ struct GroupSweepStep {
     float autoCloseThreshold = 0.0f;
     // A cut at a layer's bottom takes the section just above it.
     bool fromAbove = false;
+    // A cut at a layer's middle: whether it is one, and the height of the next layer's middle cut
+    // (the layer prints the flat tops from its own cut's height up to there).
+    bool middle = false;
+    float nextMiddle = std::numeric_limits<float>::infinity();
 };
 
 // The smallest and largest face angle of the faces at a height, each height swept once (and noted
@@ -166,8 +175,12 @@ void cutPlannedLayers(FaceSlicer<float>& faceSlicer, const std::vector<GroupSwee
                 faceSlicer.setHeight(step.height, sweep);
                 continue;
             }
-            plan.layers[step.layer].cuts[step.cutIndex].chains =
-                faceSlicer.cutChains(step.height, sweep, step.autoCloseThreshold, step.fromAbove);
+            GroupLayerPlan::Cut& cut = plan.layers[step.layer].cuts[step.cutIndex];
+            cut.chains = faceSlicer.cutChains(step.height, sweep, step.autoCloseThreshold, step.fromAbove);
+            if (step.middle && faceSlicer.hasFlatTopsBetween(step.height, step.nextMiddle)) {
+                cut.flatTops = faceSlicer.flatFacesBetween(step.height, step.nextMiddle, true);
+                cut.flatBottoms = faceSlicer.flatFacesBetween(step.height, step.nextMiddle, false);
+            }
         }
     });
 }
@@ -299,7 +312,8 @@ void SlicerImpl<Printer>::planGroupLayers(Slicer<Printer>& slicer, Layers<float>
             cut.keepOpenPaths = live.bladeWallSamplingHeight == height.flag;
             cut.outermostOnly = live.outmostContoursOnly;
             steps.push_back({cutHeight(height.flag, planned.range), true, plan.layers.size() - 1, planned.cuts.size() - 1,
-                             live.autoCloseThreshold, height.flag == ContourFlags::Bottom});
+                             live.autoCloseThreshold, height.flag == ContourFlags::Bottom,
+                             height.flag == ContourFlags::Middle});
         }
 
         previousThickness = top - bottom;
@@ -311,6 +325,16 @@ void SlicerImpl<Printer>::planGroupLayers(Slicer<Printer>& slicer, Layers<float>
         // A top within half a grid step of the model's is the model's top: no sliver above it.
     } while (zmax - bottom > zStep / 2.0f);
 
+    // The layer that prints a flat top is the one whose middle cut is the last at or below it (a face
+    // in the plane belongs to the solid below).
+    std::size_t previousMiddle = steps.size();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (!steps[i].middle)
+            continue;
+        if (previousMiddle < steps.size())
+            steps[previousMiddle].nextMiddle = steps[i].height;
+        previousMiddle = i;
+    }
     cutPlannedLayers(faceSlicer, steps, plan);
 }
 
@@ -325,6 +349,12 @@ void SlicerImpl<Printer>::outlineGroupLayers(GroupLayerPlan& plan, std::size_t b
                 continue;
             cut.outlines = FaceSlicer<float>::outlinesOf(cut.chains, cut.keepOpenPaths, cut.outermostOnly);
             std::vector<FaceSlicer<float>::SlicePath>().swap(cut.chains);
+            if (!cut.flatTops.empty()) {
+                separateEndingParts(cut.outlines, FaceSlicer<float>::outlinesOf(cut.flatTops, false, false),
+                                    FaceSlicer<float>::outlinesOf(cut.flatBottoms, false, false), narrowestEndingPart);
+                std::vector<FaceSlicer<float>::SlicePath>().swap(cut.flatTops);
+                std::vector<FaceSlicer<float>::SlicePath>().swap(cut.flatBottoms);
+            }
         }
     }
 }

@@ -291,6 +291,13 @@ void Layers<T>::updateChildrenParent()
 }
 
 template <typename T>
+bool Layers<T>::firstNote(const std::string& key) const
+{
+    std::lock_guard lock(mNotes->mutex);
+    return mNotes->keys.insert(key).second;
+}
+
+template <typename T>
 LayerSequence<T>* Layers<T>::findSequence(const std::string& strategy, int objectIndex, const std::string& role) const
 {
     const auto strategyIt = this->find(strategy);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <unordered_set>
 
@@ -168,12 +171,29 @@ public:
     // Links every node to its parent again and gives every layer the id of its chain.
     void updateChildrenParent();
 
+    // Empties the tree for the next slice, which notes anew.
+    void clear()
+    {
+        LayerTreeParentElement<StrategyObjectSequences<T>, Layers<T>>::clear();
+        mNotes = std::make_shared<Notes>();
+    }
+    // Whether the note of the key is asked for the first time in this slice (copies of the tree share
+    // what was noted); from any thread.
+    bool firstNote(const std::string& key) const;
+
     // The sequence of that strategy name, object index and role name, or null.
     LayerSequence<T>* findSequence(const std::string& strategy, int objectIndex, const std::string& role) const;
     LayerSequence<T>* findSequence(const SequenceId& id) const
     {
         return findSequence(id.strategyString(), id.objectIndex(), id.objectRoleString());
     }
+
+private:
+    struct Notes {
+        std::mutex mutex;
+        std::set<std::string> keys;
+    };
+    std::shared_ptr<Notes> mNotes = std::make_shared<Notes>();
 };
 
 extern template class LayerSequence<float>;

@@ -39,6 +39,10 @@ struct TravelJob {
     const Polygon2D<float>* avoid = nullptr;
     const Polygon2D<float>* island = nullptr;
     const Polygon2D<float>* previous = nullptr;
+    // How far inside the islands' outlines a way round inside the printed area keeps, and the
+    // shortest travel that takes one.
+    float routeMargin = 0.0f;
+    float shortestRouted = 0.0f;
 };
 
 // The travel planning of one layer's valid paths, in order, and the progress step of each.
@@ -429,6 +433,9 @@ void SlicerImpl<Printer>::createTravels()
         // and a graph's lazily filled caches of an outline come out the same each time).
         std::map<const Polygon2D<float>*, std::shared_ptr<Polygon2D<float>>> avoidOutlines;
         std::map<std::pair<const Polygon2D<float>*, const Polygon2D<float>*>, Polygon2D<float>> regions;
+        // The ways inside each island, by island and margin, made when a travel first asks: a
+        // travel that stays inside the printed area stays on the island it leads to.
+        std::map<std::pair<const Polygon2D<float>*, float>, std::unique_ptr<PrintedAreaRoute>> routes;
         for (const travelstage::TravelJob& job : layer.jobs) {
             Area<float> avoidArea;
             if (job.avoid != nullptr) {
@@ -454,6 +461,12 @@ void SlicerImpl<Printer>::createTravels()
             }
             job.path->open();
             CollisionEvasionHandler<float> handler(job.working, avoidArea, region);
+            if (job.island != nullptr) {
+                std::unique_ptr<PrintedAreaRoute>& route = routes[{job.island, job.routeMargin}];
+                if (!route)
+                    route = std::make_unique<PrintedAreaRoute>(job.island, job.routeMargin, job.shortestRouted);
+                handler.setPrintedAreaRoute(route.get());
+            }
             if (!std::isnan(job.lastPosition.x) && !std::isnan(job.lastPosition.y))
                 handler.prependEvasionOnPath(job.path, job.lastPosition, job.headChanged);
             if (!job.path->hasProperty(PathPropType::SegmentWidth)) {
@@ -532,6 +545,10 @@ void SlicerImpl<Printer>::createTravels()
                     job.island = island;
                     if (previousIsland != island)
                         job.previous = previousIsland;
+                    // Over the outer half of the outer wall at most. A travel shorter than two line
+                    // widths cannot pass a line width outside the islands: it stays as planned.
+                    job.routeMargin = 0.25f * params.segmentParams.ew;
+                    job.shortestRouted = 2.0f * params.segmentParams.ew;
                 }
                 jobs.push_back(std::move(job));
                 // Where the path ends does not change when the work item opens it: a closed path

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/Assert.h"
 #include "geometry/Polygon2D.h"
@@ -190,10 +191,9 @@ PrinterCommands* CommandGenerator<Printer>::generatePrinterLayerCommands(bool be
         mFactory.createNodeCommand(begin ? PrinterCommandId::HeaderNode : PrinterCommandId::FooterNode));
     const auto& state = this->mState;
     const int number = state.layerIndex;
-    // The layer markers state the height the layer prints at, so that a reader of the file
-    // places it there.
+    // The layer and object markers state the height the layer prints at, so that a reader of the
+    // file places it there.
     const float z = std::isnan(mLayerPrintedZ) ? state.layerThickness.top : mLayerPrintedZ;
-    const float objectZ = state.layerThickness.top;
     // The layer's own thickness: the area the state holds at the begin part is still the previous
     // layer's last one.
     const float height = rangeHeight(state.layerThickness);
@@ -203,10 +203,10 @@ PrinterCommands* CommandGenerator<Printer>::generatePrinterLayerCommands(bool be
         emit(node.get(), mFactory.createLayerCommand(number, z, height, Type::Begin));
         addScript(node.get(), scripts.layerStart);
         if (hasObject)
-            emit(node.get(), mFactory.createObjectCommand(state.seqId.strategyString(), objectZ, height, 0, Type::Begin));
+            emit(node.get(), mFactory.createObjectCommand(state.seqId.strategyString(), z, height, 0, Type::Begin));
     } else {
         if (hasObject)
-            emit(node.get(), mFactory.createObjectCommand(state.seqId.strategyString(), objectZ, height, 0, Type::End));
+            emit(node.get(), mFactory.createObjectCommand(state.seqId.strategyString(), z, height, 0, Type::End));
         addScript(node.get(), scripts.layerEnd);
         emit(node.get(), mFactory.createLayerCommand(number, z, height, Type::End));
     }
@@ -221,7 +221,8 @@ PrinterCommands* CommandGenerator<Printer>::generatePrinterAreaCommands(bool beg
         mFactory.createNodeCommand(begin ? PrinterCommandId::HeaderNode : PrinterCommandId::FooterNode));
     const auto& state = this->mState;
     const std::string name = state.polyId.typeString();
-    const float z = state.areaThickness.top;
+    // The height the area prints at, as the layer markers state theirs.
+    const float z = std::isnan(mAreaPrintedZ) ? state.areaThickness.top : mAreaPrintedZ;
     const float height = rangeHeight(state.areaThickness);
     GcodeScripts& scripts = this->mActualParameters.scripts;
     if (begin) {
@@ -255,10 +256,11 @@ void CommandGenerator<Printer>::generateLayerCommands(PrinterCommands* body, con
     mLayerPrintedZ = std::numeric_limits<float>::quiet_NaN();
     PrinterCommands* header = generatePrinterLayerCommands(true);
     layerNode->addHeaderCommands(header);
-    PrinterCommand* layerBegin = nullptr;
+    // The markers whose height is known once the layer's areas are: the layer's and its object's.
+    std::vector<PrinterCommand*> layerMarkers;
     for (PrinterCommand* command : header->container())
-        if (command != nullptr && command->getId() == Id::LayerBegin)
-            layerBegin = command;
+        if (command != nullptr && (command->getId() == Id::LayerBegin || command->getId() == Id::ObjectBegin))
+            layerMarkers.push_back(command);
     // The highest height an area of the layer prints at (its top lifted by the height adjustment).
     float printedTop = std::numeric_limits<float>::quiet_NaN();
     // The area nodes of the current island; the layer node owns them.
@@ -299,7 +301,15 @@ void CommandGenerator<Printer>::generateLayerCommands(PrinterCommands* body, con
         const float printed = previousArea->thickness.top + zOffset;
         if (std::isfinite(printed) && !(printed <= printedTop))
             printedTop = printed;
+        // The area's markers state the height it prints at (a head change may have moved it since
+        // its begin marker was made).
+        mAreaPrintedZ = printed;
+        if (PrinterCommands* header = areaNode->header())
+            for (PrinterCommand* command : header->container())
+                if (command != nullptr && command->getId() == Id::AreaBegin && command->containsParameter('Z'))
+                    command->getParameter('Z') = CommandParameter('Z', printed);
         areaNode->addFooterCommands(generatePrinterAreaCommands(false));
+        mAreaPrintedZ = std::numeric_limits<float>::quiet_NaN();
         layerNode->container().push_back(areaNode.get());
         areaNode.release();
     };
@@ -329,7 +339,9 @@ void CommandGenerator<Printer>::generateLayerCommands(PrinterCommands* body, con
             this->emitChangeGeneration(area->generationValue());
             zOffset = heightAdjustment();
             areaNode.reset(mFactory.createNodeCommand(Id::AreaNode));
+            mAreaPrintedZ = area->thickness.top + zOffset;
             areaNode->addHeaderCommands(generatePrinterAreaCommands(true));
+            mAreaPrintedZ = std::numeric_limits<float>::quiet_NaN();
             const Polygon2D<float>* island = islandOf(area, figure.poly);
             if (island == currentIsland) {
                 raiseTravelLevel(TravelLevel::Island);
@@ -411,8 +423,9 @@ void CommandGenerator<Printer>::generateLayerCommands(PrinterCommands* body, con
     }
     if (std::isfinite(printedTop) && printedTop != this->mState.layerThickness.top) {
         mLayerPrintedZ = printedTop;
-        if (layerBegin != nullptr && layerBegin->containsParameter('Z'))
-            layerBegin->getParameter('Z') = CommandParameter('Z', printedTop);
+        for (PrinterCommand* marker : layerMarkers)
+            if (marker->containsParameter('Z'))
+                marker->getParameter('Z') = CommandParameter('Z', printedTop);
     }
     if (mDeferTiming) {
         const LayerParameters<float>& parameters = this->mActualParameters.layerParams;

@@ -185,6 +185,8 @@ private:
     // The height the layer being generated prints at (its top lifted as its areas are); NaN:
     // its top.
     float mLayerPrintedZ = std::numeric_limits<float>::quiet_NaN();
+    // The same for the area whose markers are being made.
+    float mAreaPrintedZ = std::numeric_limits<float>::quiet_NaN();
     Path2D<float> mTravelPath;
     float mTravelLength = 0.0f;
     glm::vec3 mTravelStart{0.0f};

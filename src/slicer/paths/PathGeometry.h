@@ -17,6 +17,13 @@ inline T squaredDistance(const glm::vec<2, T>& a, const glm::vec<2, T>& b)
     return d.x * d.x + d.y * d.y;
 }
 
+// The exact orientation of c seen along the line from a to b: positive to the left, negative to the
+// right, zero on it.
+inline double orientation(const glm::vec2& a, const glm::vec2& b, const glm::vec2& c)
+{
+    return tarn::orient2dInline(a.x, a.y, b.x, b.y, c.x, c.y);
+}
+
 // Whether the segments pq and cd cross at a point inside both: each one's ends lie strictly on
 // either side of the other's line (exact orientations).
 inline bool segmentsCrossProperly(const glm::dvec2& p, const glm::dvec2& q, const glm::dvec2& c, const glm::dvec2& d)

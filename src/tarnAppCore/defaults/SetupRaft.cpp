@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 
 #include "reflection/TarnConstValue.h"
@@ -134,16 +135,19 @@ void SlicerDefaultSetup::setupRaft()
 
     mHandler->addOverride(slicer::SlicerParamsOverride(slicer::TrueCondition(),
                                                        {setupBindings::ruleConstant(raftEnabled, mSwitches.raft)}));
-    // While the raft is on, the objects are lifted by its height, and their first layer by a
-    // further 0.2 mm: the whole first layer, whatever prints on it (the model, its support, the
-    // shield, the skirt), so that the layer above the raft is printed at one height.
+    // While the raft is on, the objects are lifted by its height, and every layer of theirs (from
+    // the objects' bottom up, whatever prints on it: the model, its support, the shield, the skirt)
+    // by a further 0.2 mm, the air gap over the raft: the first object layer prints its own
+    // thickness and the gap above the raft's top, each later layer one thickness above the one below.
     const slicer::BindingCondition raftOn("actParameters." + tarnValueHelpers::ruleValue(raftEnabled).path(),
                                           new TarnConstValue<bool>(true));
     mHandler->addOverride(
         slicer::SlicerParamsOverride(raftOn, {setupBindings::constant("layerParams.heightAdjust", raftHeight)}));
     mHandler->addOverride(slicer::SlicerParamsOverride(
         slicer::CompositeEventCondition(
-            {raftOn.clone(), new slicer::LayerEventCondition<float>(0.0f, slicer::HeightRange<float>::BottomIncluded)},
+            {raftOn.clone(),
+             new slicer::LayerEventRangeCondition<float>(
+                 slicer::HeightRange<float>(0.0f, std::numeric_limits<float>::max()), slicer::HeightRange<float>::Full)},
             slicer::CompositeEventCondition::And),
         {setupBindings::constant("layerParams.heightAdjust", 0.2f + raftHeight)}));
 }

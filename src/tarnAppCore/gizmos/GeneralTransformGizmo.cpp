@@ -1,5 +1,6 @@
 #include "tarnAppCore/gizmos/GeneralTransformGizmo.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -260,6 +261,8 @@ void GeneralTransformGizmo::setGizmoPlane()
         return;
     }
     mPlaneBasis = glm::mat3(u, v, w);
+    for (int c = 0; c < 3; ++c)
+        mDragStartScale[c] = glm::length(mGizmoTransform.rotationAndScale()[c]);
     mGizmoPlane.norm = glm::normalize(w);
     mGizmoPlane.d = glm::dot(mGizmoPlane.norm, transform().translation());
     mDialer = indexIn(mRotate, mActiveObject) >= 0
@@ -280,6 +283,21 @@ void GeneralTransformGizmo::rotateStep(const glm::vec3& hit)
         rotation[i] = glm::normalize(rotation[i]);
     transform().setRotation(rotation);
     addDialerTurn(angle);
+}
+
+float GeneralTransformGizmo::boundedScaleFactor(float factor, std::initializer_list<int> columns) const
+{
+    if (!std::isfinite(factor))
+        return 1.0f;
+    float bounded = std::max(factor, SmallestStepFactor);
+    const glm::mat3 matrix = mGizmoTransform.rotationAndScale();
+    for (const int column : columns) {
+        const float length = glm::length(matrix[column]);
+        const float floor = SmallestDragScale * mDragStartScale[column];
+        if (length > 0.0f && length * bounded < floor)
+            bounded = floor / length;
+    }
+    return bounded;
 }
 
 void GeneralTransformGizmo::calculateGizmoTransform(const glm::vec3& hit, const glm::vec2& step)
@@ -303,7 +321,7 @@ void GeneralTransformGizmo::calculateGizmoTransform(const glm::vec3& hit, const 
             // At the centre itself the factor has no value: the step is skipped.
             if (dCur == 0.0f)
                 return;
-            const float s = 1.0f + (dCur - dPrev) / dCur;
+            const float s = boundedScaleFactor(1.0f + (dCur - dPrev) / dCur, {0, 1, 2});
             if (s != 1.0f)
                 t.setRotationAndScale(t.rotationAndScale() * s);
             return;
@@ -334,13 +352,15 @@ void GeneralTransformGizmo::calculateGizmoTransform(const glm::vec3& hit, const 
     };
     if (const int axis = indexIn(mScale, mActiveObject); axis >= 0) {
         if (dCur != 0.0f)
-            scaleColumn(axis, 1.0f + step.x / dCur);
+            scaleColumn(axis, boundedScaleFactor(1.0f + step.x / dCur, {axis}));
         return;
     }
     if (const int normal = indexIn(mScalePlane, mActiveObject); normal >= 0) {
         if (dCur != 0.0f) {
-            scaleColumn(planeAxes[normal][0], 1.0f + step.x / dCur);
-            scaleColumn(planeAxes[normal][1], 1.0f + step.y / dCur);
+            const int first = planeAxes[normal][0];
+            const int second = planeAxes[normal][1];
+            scaleColumn(first, boundedScaleFactor(1.0f + step.x / dCur, {first}));
+            scaleColumn(second, boundedScaleFactor(1.0f + step.y / dCur, {second}));
         }
         return;
     }

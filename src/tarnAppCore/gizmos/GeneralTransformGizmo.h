@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 
 #include "tarnAppCore/gizmos/TransformGizmo.h"
 #include "tarnAppCore/gizmos/TransformationAxes.h"
@@ -18,6 +19,11 @@ public:
     static constexpr float ArrowOffset = 3.1f;
     // The dial's radius in gizmo units: turns grabbed within it snap.
     static constexpr float SnapRadius = 5.5f;
+    // A scale drag toward the centre shrinks smoothly and stays positive: one step at most halves a
+    // column, and no drag takes a column below this share of its length at the press. A step that
+    // reached or passed the centre would otherwise give a zero or negative factor.
+    static constexpr float SmallestStepFactor = 0.5f;
+    static constexpr float SmallestDragScale = 0.01f;
     static const glm::vec4 CenterColor;
 
     // All axes, centre translates; no scene yet.
@@ -68,6 +74,9 @@ private:
     static int indexIn(const std::array<GizmoPart*, 3>& handles, const GizmoPart* part);
     glm::vec3 rootAxis(int axis) const;
     void rotateStep(const glm::vec3& hit);
+    // The factor that scales the columns by the drag's factor, or as little less as keeps each of
+    // them positive and at or above its floor; 1 for a factor that is no number.
+    float boundedScaleFactor(float factor, std::initializer_list<int> columns) const;
 
     bool mDialer = false;
     GizmoPart* mCenter = nullptr;
@@ -78,6 +87,8 @@ private:
     std::array<GizmoPart*, 3> mScalePlane{};
     TransformationAxes mAxes;
     GizmoCenterBehavior mCenterBehavior = GizmoCenterBehavior::Translate;
+    // The column lengths of the gizmo transform at the press of the drag.
+    glm::vec3 mDragStartScale{1.0f};
 };
 
 } // namespace tarn::app

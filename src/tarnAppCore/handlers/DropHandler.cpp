@@ -151,8 +151,15 @@ bool DropHandler::handleDropAreaEntered(const QList<QUrl>& urls, ProjectObject* 
         return false;
     mDragInProgress = true;
     mDragInside = true;
-    DynamicArray<ModelImportData> parsed;
-    const FileType type = DropImportParser::parseImportList(urls, parsed);
+    // The window and every tree row the drag passes ask again: the files are looked for once.
+    if (!mParsedDrag.valid || mParsedDrag.urls != urls) {
+        mParsedDrag.urls = urls;
+        mParsedDrag.list.clear();
+        mParsedDrag.type = DropImportParser::parseImportList(urls, mParsedDrag.list);
+        mParsedDrag.valid = true;
+    }
+    DynamicArray<ModelImportData> parsed = mParsedDrag.list;
+    const FileType type = mParsedDrag.type;
     mImportType = type;
     if (!importListsEqual(parsed, mImportList)) {
         deletePreviews();
@@ -201,6 +208,7 @@ void DropHandler::handleDrop()
 {
     mDragInProgress = false;
     mDragInside = false;
+    mParsedDrag.valid = false;
     if (mImportType == FileType::Model) {
         if (!attachModelsToProject()) {
             mDropPending = true;
@@ -347,7 +355,11 @@ void DropHandler::onMouseEnter()
 {
     // A drop that waits for its imports is not cancelled by the pointer coming back, nor is a drag
     // that is over the window (a pointer notice from before it came in).
-    if (mImportList.empty() || mDropPending || mDragInside)
+    if (mDropPending || mDragInside)
+        return;
+    // The pointer itself is over the view: the next drag looks for its files anew.
+    mParsedDrag.valid = false;
+    if (mImportList.empty())
         return;
     if (mImportType == FileType::Model) {
         mPinned = false;

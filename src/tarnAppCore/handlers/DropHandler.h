@@ -53,7 +53,8 @@ public:
 // land. The drop hands the models to the application, which adds them as one undo step. A project,
 // a G-code file or a settings pack is opened when it is dropped. Each drag is a generation of its
 // own: an import that finishes after its drag was cancelled or replaced is deleted, never shown.
-// GUI thread.
+// The dragged folders are walked once per drag, however many rows of the tree it passes. GUI
+// thread.
 class DropHandler : public QObject {
     Q_OBJECT
 
@@ -95,6 +96,13 @@ private Q_SLOTS:
     void onImportCancelled();
 
 private:
+    // What the drag's URLs were found to hold, kept until the drag ends.
+    struct ParsedDrag {
+        QList<QUrl> urls;
+        AppFileUtils::FileType type = AppFileUtils::FileType::Unsupported;
+        DynamicArray<ModelImportData> list;
+        bool valid = false;
+    };
     struct Pending {
         // The object the import will hand back; null once it arrived.
         ProjectObject* object = nullptr;
@@ -114,6 +122,7 @@ private:
     ProjectObject* mPhantom = nullptr;
     AppFileUtils::FileType mImportType = AppFileUtils::FileType::Unsupported;
     DynamicArray<ModelImportData> mImportList;
+    ParsedDrag mParsedDrag;
     // One per entry of the list: the import it waits for.
     DynamicArray<Pending> mPending;
     ProjectObject* mDropTargetParent = nullptr;

@@ -1,6 +1,7 @@
 #include "tarnAppCore/handlers/DropImportParser.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
 
@@ -12,28 +13,42 @@ namespace {
 
 using AppFileUtils::FileType;
 
-void collect(const QString& path, QStringList& files, QSet<QString>& visited, int depth)
+// The walk of one drag: the folders seen and the folder entries it may still look at.
+struct Walk {
+    QStringList& files;
+    QSet<QString> visited;
+    int budget;
+    bool warned = false;
+};
+
+void collect(const QString& path, Walk& walk, int depth)
 {
     const QFileInfo info(path);
     if (!info.isDir()) {
         if (AppFileUtils::fileType(path) != FileType::Unsupported)
-            files.push_back(path);
+            walk.files.push_back(path);
         return;
     }
     const QString canonical = info.canonicalFilePath();
-    if (canonical.isEmpty() || visited.contains(canonical))
+    if (canonical.isEmpty() || walk.visited.contains(canonical))
         return;
     if (depth > DropImportParser::MaxFolderDepth) {
         spdlog::warn("Dropped folders below {} are deeper than {} levels and not imported", path.toStdString(),
                      DropImportParser::MaxFolderDepth);
         return;
     }
-    visited.insert(canonical);
-    const QDir folder(path);
-    const QStringList entries =
-        folder.entryList(QDir::Files | QDir::Dirs | QDir::Drives | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (const QString& entry : entries)
-        collect(path + QLatin1Char('/') + entry, files, visited, depth + 1);
+    walk.visited.insert(canonical);
+    QDirIterator entries(path, QDir::Files | QDir::Dirs | QDir::Drives | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        if (walk.budget <= 0) {
+            if (!walk.warned)
+                spdlog::warn("The dropped folders hold more entries than a drag looks at; the rest is not imported");
+            walk.warned = true;
+            return;
+        }
+        --walk.budget;
+        collect(entries.next(), walk, depth + 1);
+    }
 }
 
 ModelImportData entryFor(const QString& path)
@@ -45,18 +60,21 @@ ModelImportData entryFor(const QString& path)
 
 } // namespace
 
-void DropImportParser::parseFileListRecursive(const QString& path, QStringList& files)
+int DropImportParser::parseFileListRecursive(const QString& path, QStringList& files, int entryBudget)
 {
-    QSet<QString> visited;
-    collect(path, files, visited, 0);
+    Walk walk{files, {}, entryBudget};
+    collect(path, walk, 0);
+    return walk.budget;
 }
 
 AppFileUtils::FileType DropImportParser::parseImportList(const QList<QUrl>& urls, DynamicArray<ModelImportData>& list)
 {
     QStringList files;
+    // One budget for the whole drag.
+    int budget = MaxFolderEntries;
     for (const QUrl& url : urls)
         if (url.isLocalFile())
-            parseFileListRecursive(url.toLocalFile(), files);
+            budget = parseFileListRecursive(url.toLocalFile(), files, budget);
     if (files.isEmpty())
         return FileType::Unsupported;
     if (files.size() == 1) {

@@ -69,6 +69,9 @@ PrinterObject* PrepareProject::createNewTray(bool autoPlace, bool makeDefault, b
         tray->updateDisplay(settings->printers.getActSetting());
     }
     tray->setParent(this);
+    // The tray shows as the view settings say before it is lined up: its width in the row is that
+    // of its body when the body shows, as at every later lining up (and at a redo of this step).
+    mApplication.applyPrinterSettings();
     UndoOperationGroup* group = nullptr;
     if (undoable) {
         const QString name = QStringLiteral("Create new Tray");
@@ -80,7 +83,6 @@ PrinterObject* PrepareProject::createNewTray(bool autoPlace, bool makeDefault, b
         autoPlacePrinters(group);
     if (makeDefault)
         setDefaultPrinter(tray);
-    mApplication.applyPrinterSettings();
     return tray;
 }
 

@@ -211,7 +211,11 @@ bool ProjectSelectionHandler::isSelectionDraggable(const ProjectObjectSet& objec
             return false;
         const bool parentSelected = active != nullptr && active->isAnyParentSelected(member);
         if (hasKind(member, ProjectObjectType::Reference)) {
-            if (member->hasRemovedFlag() || ManuHelper::isInReferenceSubTree(*member))
+            // A reference inside another reference's tree goes with that tree; the reference that
+            // stands on the tray (the tree's own root) is dragged like any object.
+            const ProjectObject* parent = member->parent();
+            const bool standsOnTray = parent != nullptr && parent->objectType() == ProjectObjectType::Printer;
+            if (member->hasRemovedFlag() || (ManuHelper::isInReferenceSubTree(*member) && !standsOnTray))
                 return false;
             if (!touchesKinds(ProjectObjectType::Reference, mask) && !parentSelected)
                 return false;

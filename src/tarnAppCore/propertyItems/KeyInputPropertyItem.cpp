@@ -111,10 +111,18 @@ void KeyInputPropertyItem::OnKeyReleased()
         setKeyValid(false);
         return;
     }
-    if (const TarnAction* other = mKeyboard != nullptr ? mKeyboard->action(candidate) : nullptr)
-        setErrorText(QStringLiteral("Shortcut is already bound to\n[") +
-                     QString::fromStdString(TarnActionTypeToString(other->type)) +
+    if (const TarnAction* other = mKeyboard != nullptr ? mKeyboard->action(candidate) : nullptr) {
+        const QString name = QString::fromStdString(TarnActionTypeToString(other->type));
+        // An action whose keys cannot be edited could never get the key back.
+        if (!other->modifiable) {
+            setErrorText(QStringLiteral("Shortcut is bound to\n[") + name +
+                         QStringLiteral("]\nwhich cannot be changed."));
+            setKeyValid(false);
+            return;
+        }
+        setErrorText(QStringLiteral("Shortcut is already bound to\n[") + name +
                      QStringLiteral("]\nPressing OK will replace this shortcut."));
+    }
     setKeyValid(true);
 }
 
@@ -122,7 +130,12 @@ void KeyInputPropertyItem::OnAcceptPressed()
 {
     if (mKeyValid && mKeyboard != nullptr) {
         const TarnKeyboardKey candidate{candidateKey()};
-        // The key moves: whichever action held it loses it, shown on a page or not.
+        // The key moves: whichever action held it loses it, shown on a page or not, unless that
+        // action's keys cannot be edited.
+        if (const TarnAction* holder = mKeyboard->action(candidate); holder != nullptr && !holder->modifiable) {
+            clear();
+            return;
+        }
         if (mKeyboard->action(candidate) != nullptr)
             mKeyboard->unboundKey(candidate);
         mKeyboard->boundKeyToAction(mAction, candidate);

@@ -13,9 +13,12 @@ TextPropertyItem::TextPropertyItem(QObject* parent) : PropertyItem(PropertyItemT
 QVariant TextPropertyItem::displayValue(int) const
 {
     const std::string text = valueBinding().sourceValue().as<std::string>();
+    // Shown as rich text, the texts of imported components and packs are escaped: none of their
+    // own markup is shown, followed or fetched; a web link is the one anchor.
+    QString shown = QString::fromStdString(text).toHtmlEscaped();
     if (isValidUrl(text))
-        return QString::fromStdString(formattedUrl(text, text));
-    return QString::fromStdString(text);
+        return QStringLiteral("<a href=\"%1\">%1</a>").arg(shown);
+    return shown.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
 }
 
 void TextPropertyItem::updateSourceFormatted()

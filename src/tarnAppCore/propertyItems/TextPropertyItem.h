@@ -10,7 +10,8 @@ class TextPropertyItem : public PropertyItem {
 public:
     explicit TextPropertyItem(QObject* parent = nullptr);
 
-    // The text, or an HTML anchor (target and label the text) when it is a web link. Throws
+    // The text as rich text, escaped (markup in it shows as written, line breaks as breaks), or an
+    // HTML anchor (target and label the text) when it is a web link. Throws
     // std::bad_any_cast when the value is no text, std::runtime_error without a value.
     // The component index is not used.
     QVariant displayValue(int componentIndex) const override;

@@ -261,6 +261,11 @@ void RibbonModel::OnKey_ApplyActiveTool()
 
 void RibbonModel::OnKey_CancelActiveTool()
 {
+    // An object picker waiting for its object is left first; the tool stays.
+    if (mActive)
+        if (RibbonToolButton* button = findCurrentActiveToolItem(); button != nullptr && button->tool() != nullptr)
+            if (button->tool()->endObjectPickerWaits())
+                return;
     stopActiveTool(ToolApplyMode::Cancel);
 }
 

@@ -317,7 +317,8 @@ bool StrategiesComboTabModel::showDeleteStrategiesPopup(const DeleteQuestion& qu
     for (int i = 0; i < viewNames.size(); ++i) {
         if (i > 0)
             message += QStringLiteral("<br>");
-        message += QStringLiteral("<b>") + viewNames[i] + QStringLiteral("</b>");
+        // Names come with projects and packs: shown as written, never as markup.
+        message += QStringLiteral("<b>") + viewNames[i].toHtmlEscaped() + QStringLiteral("</b>");
     }
     MessagePopupParams params;
     params.setButtonTexts({QStringLiteral("Yes"), QStringLiteral("Cancel")});

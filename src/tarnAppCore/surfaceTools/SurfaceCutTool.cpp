@@ -599,7 +599,8 @@ bool SurfaceCutTool::cutObject(ProjectObject& object, bool inverse, const RayLis
     for (const std::vector<Ray>& loop : rays)
         if (!loop.empty())
             complete = cutter.cutSelection(loop, inverse) && complete;
-    const QString name = QString::fromStdString(object.name());
+    // The message is markup: the name is shown as written.
+    const QString name = QString::fromStdString(object.name()).toHtmlEscaped();
     if (!complete) {
         failures << QStringLiteral("The outline could not be cut completely into the surface of \"%1\": a part of it "
                                    "misses the surface or runs off its edge. Nothing was changed.")

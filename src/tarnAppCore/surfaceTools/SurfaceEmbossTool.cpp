@@ -85,6 +85,7 @@ void SurfaceEmbossTool::onActivated()
     mActive = false;
     SurfaceManipulatorTool::onActivated();
     mMeshSnapshots.clear();
+    mDroppedModels.clear();
     for (SelectionObject* selection : mSelectionObjects)
         track(selection);
     mActive = true;
@@ -115,6 +116,7 @@ void SurfaceEmbossTool::onDeactivated(ToolApplyMode mode)
         mAppliedDistance = 0.0f;
     }
     mMeshSnapshots.clear();
+    mDroppedModels.clear();
     mActive = false;
     SurfaceManipulatorTool::onDeactivated(mode);
 }
@@ -150,11 +152,19 @@ void SurfaceEmbossTool::selectionObjectAdded(SelectionObject* selection)
 
 void SurfaceEmbossTool::selectionObjectRemoved(SelectionObject* selection)
 {
+    ProjectObject* model = selection->parent();
+    // A patch that leaves while the tool runs keeps its embossment in the mesh: Apply records it
+    // with the rest, Cancel puts the snapshot back.
+    if (mActive && mAppliedDistance != 0.0f && model != nullptr && mMeshSnapshots.count(model) != 0)
+        mDroppedModels.emplace(model, selection->name());
+    // The patch's own preview goes; another patch of the model keeps its own.
     LateralObject* lateral = nullptr;
-    if (ProjectObject* model = selection->parent()) {
-        for (_3d::Model<float>* child : model->children())
-            if (auto* found = dynamic_cast<LateralObject*>(child))
+    if (model != nullptr) {
+        for (_3d::Model<float>* child : model->children()) {
+            auto* found = dynamic_cast<LateralObject*>(child);
+            if (found != nullptr && found->selectionObject() == selection)
                 lateral = found;
+        }
     }
     if (lateral != nullptr) {
         lateral->setSelectionObject(nullptr);
@@ -220,11 +230,10 @@ void SurfaceEmbossTool::transform()
 
 void SurfaceEmbossTool::onApply(const QVariant&)
 {
+    std::vector<ProjectObject*> models;
+    std::string firstName;
     if (mAppliedDistance != 0.0f && !mSelectionObjects.empty()) {
-        UndoOperationGroup* group = mApplication.services().undoEngine().pendingOperationGroup(QString(), QString());
-        group->setDisplayName(QString::fromLatin1(UndoDisplayPrefix)
-                              + QString::fromStdString((*mSelectionObjects.begin())->name()));
-        std::vector<ProjectObject*> models;
+        firstName = (*mSelectionObjects.begin())->name();
         for (SelectionObject* selection : mSelectionObjects) {
             ProjectObject* model = selection->parent();
             if (model == nullptr)
@@ -245,6 +254,20 @@ void SurfaceEmbossTool::onApply(const QVariant&)
             if (std::find(models.begin(), models.end(), model) == models.end())
                 models.push_back(model);
         }
+    }
+    // The meshes of patches that left the tool embossed are recorded too.
+    for (const auto& [model, name] : mDroppedModels) {
+        if (embossGraphMesh(model) == nullptr)
+            continue;
+        if (firstName.empty())
+            firstName = name;
+        if (std::find(models.begin(), models.end(), model) == models.end())
+            models.push_back(model);
+    }
+    mDroppedModels.clear();
+    if (!models.empty()) {
+        UndoOperationGroup* group = mApplication.services().undoEngine().pendingOperationGroup(QString(), QString());
+        group->setDisplayName(QString::fromLatin1(UndoDisplayPrefix) + QString::fromStdString(firstName));
         // One mesh change per mesh, however many of its patches were embossed.
         for (ProjectObject* model : models) {
             _3d::GraphMesh<float>* mesh = embossGraphMesh(model);

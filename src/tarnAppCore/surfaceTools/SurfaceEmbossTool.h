@@ -17,8 +17,10 @@ class LateralObject;
 // with a side-wall preview per patch; "Apply Emboss" makes the result one undo step with one mesh
 // change per changed mesh. At activation, and when a patch is tracked later, the patch's mesh is
 // kept as it is (its snapshot) and the patch is split off the surrounding surface, so that
-// embossing pulls up side walls. Ending the tool with Apply applies; Cancel puts every snapshot
-// back, so that the meshes are as they were before the activation (or the last Apply). GUI thread.
+// embossing pulls up side walls. A patch deselected while embossed keeps its embossment, which the
+// next Apply records with the others. Ending the tool with Apply applies; Cancel puts every
+// snapshot back, so that the meshes are as they were before the activation (or the last Apply).
+// GUI thread.
 class SurfaceEmbossTool : public SurfaceManipulatorTool {
 public:
     using GraphShare = std::shared_ptr<const MeshGraph<float>>;
@@ -61,6 +63,9 @@ private:
     // Per model, its mesh graph as it was at activation, when first tracked or at the last Apply.
     std::unordered_map<ProjectObject*, GraphShare> mMeshSnapshots;
     std::unordered_map<SelectionObject*, LateralObject*> mLateralObjects;
+    // The models of patches that left the tool (deselected) with an embossment not applied yet,
+    // with the patch's name: Apply records their meshes too.
+    std::unordered_map<ProjectObject*, std::string> mDroppedModels;
 };
 
 // The emboss tool's twin that lifts a patch without splitting it first: at Apply the patch is split

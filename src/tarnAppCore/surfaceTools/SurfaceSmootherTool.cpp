@@ -41,7 +41,9 @@ SurfaceSmootherTool::SurfaceSmootherTool(TarnApplication& application, const std
 
 void SurfaceSmootherTool::onSmoothClicked(const QVariant&)
 {
-    if (mSelectionObjects.empty())
+    // No patch, or no iteration: nothing moves and no step is recorded.
+    const int steps = surfacetoolitems::whole(*this, QStringLiteral("Steps"), 0);
+    if (mSelectionObjects.empty() || steps <= 0)
         return;
     UndoOperationGroup* group = mApplication.services().undoEngine().pendingOperationGroup(QString(), QString());
     // Private meshes first, for every patch, before anything moves.
@@ -51,7 +53,6 @@ void SurfaceSmootherTool::onSmoothClicked(const QVariant&)
             model->makeMeshUnique();
     }
     const bool keep = surfacetoolitems::flag(*this, QStringLiteral("PreserveBoundary"), true);
-    const int steps = surfacetoolitems::whole(*this, QStringLiteral("Steps"), 0);
     for (SelectionObject* selection : mSelectionObjects) {
         ProjectObject* model = selection->parent();
         const std::shared_ptr<_3d::SurfaceSelectionMesh<float>>& selectionMesh = selection->selectionMesh();

@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "tarnAppCore/propertyItems/NumericPropertyItem.h"
+#include "tarnAppCore/propertyItems/ObjectPickerPropertyItem.h"
 #include "tarnAppCore/propertyItems/PropertyItemListModel.h"
 #include "tarnAppCore/qmlModels/RibbonToolButton.h"
 #include "tarnAppCore/tools/ToolApplyMode.h"
@@ -65,6 +66,19 @@ void TarnTool::enableProperties(bool enabled)
 {
     for (PropertyItem* item : flattenPropertyItems())
         item->setEnabled(enabled);
+}
+
+bool TarnTool::endObjectPickerWaits()
+{
+    bool waited = false;
+    for (PropertyItem* item : flattenPropertyItems()) {
+        auto* picker = qobject_cast<ObjectPickerPropertyItem*>(item);
+        if (picker == nullptr || !picker->isPicking())
+            continue;
+        picker->setPicking(false);
+        waited = true;
+    }
+    return waited;
 }
 
 void TarnTool::onActivated()

@@ -61,6 +61,9 @@ public:
     Items flattenPropertyItems() const;
     // Enables or disables every item of flattenPropertyItems(); categories keep their state.
     void enableProperties(bool enabled);
+    // Ends the wait of every object picker of the panel that waits for its object; whether one
+    // waited. Escape does this first and ends the tool only when no picker waited.
+    bool endObjectPickerWaits();
 
     // Calls (tool->*function)(item->value()) on every valueChanged of the item, synchronously; the
     // connection ends with the item.

@@ -244,6 +244,35 @@ TEST_F(GCodePasses, ARoundnessOfZeroGivesAFlatTopFacingUp)
     EXPECT_FALSE(near(left, right, 6)) << left << " " << right;
 }
 
+// Seen level (every ray along the flattened top), a flat-topped bead shows its body and nothing
+// above its top, whatever sign the vanishing products of the up direction and the rays take.
+TEST_F(GCodePasses, ALevelViewShowsNothingAboveAFlatTop)
+{
+    Entity* camera = addCamera({0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 512.0f, 512.0f, 0.0f, 1.0f},
+                               true, 3.0f);
+    const SegmentMesh bead = straightStrip(2, -1.0f, 2.0f, 0.0f, 0.3f, 0.1f);
+    // The up direction as the view gives it, and turned over (the bead then hangs from its path);
+    // both are exactly perpendicular to the rays.
+    const struct {
+        const char* what;
+        glm::vec3 up;
+    } rows[] = {{"upright", glm::vec3(0.0f, 1.0f, 0.0f)}, {"turned over", glm::vec3(-0.0f, -1.0f, 0.0f)}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TestTechnique& flat = segments<GCodePass>(camera);
+        flat.set(0, "WorldUp", row.up);
+        flat.set(0, "TopRoundness", 0.0f);
+        Entity* drawn = addTextured(bead, flat, {whiteMatcap.get(), redTable.get()});
+        const Picture picture = frame();
+        picture.save(std::string("gcode-level-flat-top-") + (row.up.y > 0.0f ? "upright" : "turned") + ".png");
+        // The axis lies 0.1 below the path (the top), the bead reaches 0.3 round it.
+        const float side = row.up.y;
+        EXPECT_EQ(at(picture, camera, {0.0f, 0.1f * side, 0.0f}), background) << "above the flat top";
+        EXPECT_EQ(at(picture, camera, {0.0f, -0.2f * side, 0.0f}), segmentRed) << "the body";
+        engine.destroyEntity(drawn);
+    }
+}
+
 TEST_F(GCodePasses, TheCutModelShowsItsCapOnlyWhenTheCutIsInside)
 {
     Entity* camera = addCamera({0.0f, 6.0f, 6.0f}, {0.0f, 0.5f, 0.0f}, {0.0f, 0.0f, 512.0f, 512.0f, 0.0f, 1.0f});

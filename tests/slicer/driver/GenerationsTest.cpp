@@ -46,11 +46,23 @@ TEST(ContourGenerations, StoringContoursAndTheirRanges)
         EXPECT_EQ(entry.find(0.0f)->thickness, Range(0.0f, 0.2f));
         EXPECT_EQ(log.size(), 0u);
 
-        // Another range is logged and kept by the item; the entry keeps its own.
+        // Another range (a rule's own thickness) is kept by the item; the entry keeps its own. Said
+        // once a slice for the strategy and type, at info level: a rule that asks for it is no fault.
         fixture.layer().addContour(squareContour(0, 0, 1, Range(0.0f, 0.1f)), middle, 1.0f);
-        EXPECT_TRUE(log.contains("Modifying existing thickness Gen-S Gen-Middle From: 0.0000-0.1000 To: 0.0000-0.2000"));
+        EXPECT_EQ(log.count("[info] Gen-S Gen-Middle keeps a thickness of its own beside its layer's (at first "
+                            "0.0000-0.1000 in a layer of 0.0000-0.2000)"),
+                  1);
         EXPECT_EQ(entry.find(1.0f)->thickness, Range(0.0f, 0.1f));
         EXPECT_EQ(entry.thickness, Range(0.0f, 0.2f));
+        fixture.layer().addContour(squareContour(0, 0, 1, Range(0.1f, 0.2f)), middle, 2.0f);
+        EXPECT_EQ(entry.find(2.0f)->thickness, Range(0.1f, 0.2f));
+        EXPECT_EQ(log.size(), 1u);
+        // Another slice says it again.
+        LayerFixture next;
+        next.layer().addContour(squareContour(0, 0, 1, Range(0.2f, 0.2f)), middle, 0.0f);
+        next.layer().addContour(squareContour(0, 0, 1, Range(0.0f, 0.1f)), middle, 1.0f);
+        EXPECT_EQ(log.count("Gen-S Gen-Middle keeps a thickness of its own"), 2);
+        EXPECT_EQ(log.count("[error]"), 0);
     }
     {
         // The same polygon twice changes nothing; another polygon rewrites the generation.

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EndToEndSlice.h"
@@ -94,8 +95,11 @@ struct Box {
 // What the slice of the cube printed, by area.
 struct Printed {
     PrintedMoves moves;
-    // The Z of each layer marker, in order.
+    // The Z and the thickness of each layer marker, in order.
     std::vector<float> markerZ;
+    std::vector<float> markerH;
+    // The Z of every object and area marker, with the layer (counted from 0) it stands in.
+    std::vector<std::pair<int, float>> innerMarkerZ;
 
     std::vector<const PrintedExtrusion*> of(const std::string& area) const
     {
@@ -152,15 +156,20 @@ protected:
         job.folder = folder.path().string();
         const SliceReport report = sliceToGCode(*cube, standOnBed(*cube), job);
         const std::string text = test::readFile(report.path);
-        Printed printed{readPrintedMoves(text), {}};
+        Printed printed{readPrintedMoves(text), {}, {}, {}};
         std::istringstream lines(text);
         std::string line;
+        const auto valueOf = [&line](const char* word) {
+            const std::size_t at = line.rfind(word);
+            return at == std::string::npos ? std::numeric_limits<float>::quiet_NaN() : std::stof(line.substr(at + 2));
+        };
         while (std::getline(lines, line)) {
-            if (line.rfind("; @LayerBegin", 0) != 0)
-                continue;
-            const std::size_t z = line.find(" Z");
-            printed.markerZ.push_back(z == std::string::npos ? std::numeric_limits<float>::quiet_NaN()
-                                                             : std::stof(line.substr(z + 2)));
+            if (line.rfind("; @LayerBegin", 0) == 0) {
+                printed.markerZ.push_back(valueOf(" Z"));
+                printed.markerH.push_back(valueOf(" H"));
+            } else if (line.rfind("; @AreaBegin", 0) == 0 || line.rfind("; @ObjectBegin", 0) == 0) {
+                printed.innerMarkerZ.emplace_back(static_cast<int>(printed.markerZ.size()) - 1, valueOf(" Z"));
+            }
         }
         return printed;
     }
@@ -210,6 +219,13 @@ protected:
             EXPECT_GT(printed.lowestZ("Raft"), 0.0f);
             EXPECT_GT(objectBottom - raftTop, 0.1f);
             EXPECT_LE(objectBottom - raftTop, 0.32f + 0.2f + 1e-3f);
+            // The first object layer its own thickness and the air gap of 0.2 over the raft's top,
+            // every later one its own thickness above the one below.
+            const std::size_t first = static_cast<std::size_t>(*objectLayers.begin());
+            ASSERT_LT(first, printed.markerZ.size());
+            EXPECT_NEAR(objectBottom - raftTop, printed.markerH[first] + 0.2f, 1e-3f);
+            for (std::size_t i = first + 1; i < printed.markerZ.size(); ++i)
+                EXPECT_NEAR(printed.markerZ[i] - printed.markerZ[i - 1], printed.markerH[i], 1e-3f) << "layer " << i;
             break;
         }
         case Aid::Ooze:
@@ -225,9 +241,14 @@ protected:
             EXPECT_LT(objectBottom, 0.5f) << "the object is lifted without a raft";
         }
         // One layer marker per printed height, in rising order, each stating the height its
-        // layer's lines print at.
+        // layer's lines print at, as the object and area markers inside it do.
         for (std::size_t i = 1; i < printed.markerZ.size(); ++i)
             EXPECT_GT(printed.markerZ[i], printed.markerZ[i - 1]) << "marker " << i;
+        ASSERT_FALSE(printed.innerMarkerZ.empty());
+        for (const auto& [layer, z] : printed.innerMarkerZ) {
+            ASSERT_GE(layer, 0);
+            EXPECT_NEAR(z, printed.markerZ[static_cast<std::size_t>(layer)], 1e-3f) << "a marker in layer " << layer;
+        }
         for (const PrintedExtrusion& line : printed.moves.extrusions) {
             if (line.area.empty())
                 continue;

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -136,30 +137,57 @@ public:
     void stamp(const std::vector<Strand>& line)
     {
         ++mLineIndex;
-        for (const Strand& strand : line) {
-            const float radius = strand.width * 0.5f;
-            const glm::vec2 low = glm::min(strand.from, strand.to) - radius;
-            const glm::vec2 high = glm::max(strand.from, strand.to) + radius;
-            const int i0 = std::max(0, static_cast<int>(std::floor((low.x - mOrigin.x) / mCell)));
-            const int j0 = std::max(0, static_cast<int>(std::floor((low.y - mOrigin.y) / mCell)));
-            const int i1 = std::min(mSide - 1, static_cast<int>(std::ceil((high.x - mOrigin.x) / mCell)));
-            const int j1 = std::min(mSide - 1, static_cast<int>(std::ceil((high.y - mOrigin.y) / mCell)));
-            const glm::vec2 d = strand.to - strand.from;
-            const float dd = glm::dot(d, d);
-            for (int j = j0; j <= j1; ++j)
-                for (int i = i0; i <= i1; ++i) {
-                    const glm::vec2 p = centre(i, j);
-                    const float t = dd > 0.0f ? std::clamp(glm::dot(p - strand.from, d) / dd, 0.0f, 1.0f) : 0.0f;
-                    const glm::vec2 q = strand.from + t * d - p;
-                    if (glm::dot(q, q) > radius * radius)
-                        continue;
-                    const std::size_t k = static_cast<std::size_t>(j) * mSide + i;
-                    if (mLastLine[k] == mLineIndex)
-                        continue;
-                    mLastLine[k] = mLineIndex;
-                    ++mCount[k];
-                }
+        for (const Strand& strand : line)
+            forCellsWithin(strand.from, strand.to, strand.width * 0.5f, [this](std::size_t k) {
+                if (mLastLine[k] == mLineIndex)
+                    return;
+                mLastLine[k] = mLineIndex;
+                ++mCount[k];
+            });
+    }
+
+    // The cells whose centre lies within the distance of one of the segments.
+    std::vector<char> cellsNear(const std::vector<std::pair<glm::vec2, glm::vec2>>& segments, float distance) const
+    {
+        std::vector<char> mask(mCount.size(), 0);
+        for (const auto& [a, b] : segments)
+            forCellsWithin(a, b, distance, [&mask](std::size_t k) { mask[k] = 1; });
+        return mask;
+    }
+
+    // The cells whose centre lies inside the outline the segments make: an odd number of them
+    // crosses the row of centres to the right of it.
+    std::vector<char> cellsInside(const std::vector<std::pair<glm::vec2, glm::vec2>>& segments) const
+    {
+        std::vector<char> mask(mCount.size(), 0);
+        std::vector<float> crossings;
+        for (int j = 0; j < mSide; ++j) {
+            const float y = centre(0, j).y;
+            crossings.clear();
+            for (const auto& [a, b] : segments)
+                if ((a.y > y) != (b.y > y))
+                    crossings.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+            std::sort(crossings.begin(), crossings.end());
+            for (std::size_t k = 1; k < crossings.size(); k += 2) {
+                const int i0 = std::max(0, static_cast<int>(std::ceil((crossings[k - 1] - mOrigin.x) / mCell - 0.5f)));
+                const int i1 = std::min(mSide - 1, static_cast<int>(std::floor((crossings[k] - mOrigin.x) / mCell - 0.5f)));
+                for (int i = i0; i <= i1; ++i)
+                    mask[static_cast<std::size_t>(j) * mSide + i] = 1;
+            }
         }
+        return mask;
+    }
+
+    // Share of the masked cells that some line covers.
+    double coveredShare(const std::vector<char>& mask) const
+    {
+        std::size_t inside = 0, covered = 0;
+        for (std::size_t k = 0; k < mCount.size() && k < mask.size(); ++k)
+            if (mask[k] != 0) {
+                ++inside;
+                covered += mCount[k] > 0 ? 1 : 0;
+            }
+        return inside == 0 ? 0.0 : double(covered) / double(inside);
     }
 
     // Share of the region's cells (region(p) is true for a cell centre p) that some line covers.
@@ -189,6 +217,27 @@ public:
 
 private:
     glm::vec2 centre(int i, int j) const { return mOrigin + glm::vec2((i + 0.5f) * mCell, (j + 0.5f) * mCell); }
+
+    // Calls visit(cell index) for every cell whose centre lies within the radius of the segment.
+    template <typename Visit> void forCellsWithin(const glm::vec2& from, const glm::vec2& to, float radius, const Visit& visit) const
+    {
+        const glm::vec2 low = glm::min(from, to) - radius;
+        const glm::vec2 high = glm::max(from, to) + radius;
+        const int i0 = std::max(0, static_cast<int>(std::floor((low.x - mOrigin.x) / mCell)));
+        const int j0 = std::max(0, static_cast<int>(std::floor((low.y - mOrigin.y) / mCell)));
+        const int i1 = std::min(mSide - 1, static_cast<int>(std::ceil((high.x - mOrigin.x) / mCell)));
+        const int j1 = std::min(mSide - 1, static_cast<int>(std::ceil((high.y - mOrigin.y) / mCell)));
+        const glm::vec2 d = to - from;
+        const float dd = glm::dot(d, d);
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) {
+                const glm::vec2 p = centre(i, j);
+                const float t = dd > 0.0f ? std::clamp(glm::dot(p - from, d) / dd, 0.0f, 1.0f) : 0.0f;
+                const glm::vec2 q = from + t * d - p;
+                if (glm::dot(q, q) <= radius * radius)
+                    visit(static_cast<std::size_t>(j) * mSide + i);
+            }
+    }
 
     glm::vec2 mOrigin;
     float mCell;

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
 #include "EndToEndSlice.h"
+#include "ExtrusionRaster.h"
+#include "MeshSection.h"
 #include "PrintedMoves.h"
 #include "mesh/PrimitiveFactory.h"
 #include "slicer/gcode/GCodeTestSupport.h"
@@ -76,6 +81,124 @@ TEST_F(FlatTops, AFlatTopAtALayersMiddleIsPrintedInThatLayer)
     }
     for (std::size_t i = 0; i < heights.size(); ++i)
         EXPECT_NEAR(tops[i], printedTops[i], 1e-3f) << "the step " << heights[i] << " mm high";
+}
+
+// A staircase in one closed mesh: steps `width` mm wide along x from x 0, each higher than the one
+// before, `depth` mm deep along z, standing on y 0 (y up). The side profile (x, y) is extruded along
+// z; each step's column is a convex polygon fanned from its lower right corner, so that every edge
+// is shared by exactly two faces.
+std::unique_ptr<Graph> staircase(const std::vector<float>& heights, float width, float depth)
+{
+    auto mesh = std::make_unique<Graph>();
+    std::map<std::tuple<float, float, float>, tarn::VertexHandle> vertices;
+    const auto at = [&](glm::vec2 p, float z) {
+        const auto key = std::make_tuple(p.x, p.y, z);
+        const auto found = vertices.find(key);
+        if (found != vertices.end())
+            return found->second;
+        return vertices[key] = mesh->add_vertex(glm::vec3(p.x, p.y, z));
+    };
+    // Counter-clockwise in (x, y) seen from +z: the face at z = depth; the one at z = 0 the other way.
+    const auto face = [&](glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+        mesh->add_face(at(a, depth), at(b, depth), at(c, depth));
+        mesh->add_face(at(a, 0.0f), at(c, 0.0f), at(b, 0.0f));
+    };
+    const std::size_t n = heights.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const float x0 = width * static_cast<float>(i);
+        const float x1 = x0 + width;
+        const glm::vec2 corner(x1, 0.0f);
+        face(corner, {x1, heights[i]}, {x0, heights[i]});
+        if (i == 0) {
+            face(corner, {x0, heights[i]}, {x0, 0.0f});
+        } else {
+            face(corner, {x0, heights[i]}, {x0, heights[i - 1]});
+            face(corner, {x0, heights[i - 1]}, {x0, 0.0f});
+        }
+    }
+    // The profile counter-clockwise: along the bottom, up the right side, then back over the steps
+    // and down their risers; each edge becomes a side of two faces, facing outward (to its right).
+    std::vector<glm::vec2> profile;
+    for (std::size_t i = 0; i <= n; ++i)
+        profile.emplace_back(width * static_cast<float>(i), 0.0f);
+    for (std::size_t i = n; i-- > 0;) {
+        profile.emplace_back(width * static_cast<float>(i + 1), heights[i]);
+        profile.emplace_back(width * static_cast<float>(i), heights[i]);
+    }
+    for (std::size_t k = 0; k < profile.size(); ++k) {
+        const glm::vec2 p = profile[k];
+        const glm::vec2 q = profile[(k + 1) % profile.size()];
+        if (p == q)
+            continue;
+        mesh->add_face(at(p, 0.0f), at(q, 0.0f), at(q, depth));
+        mesh->add_face(at(p, 0.0f), at(q, depth), at(p, depth));
+    }
+    return mesh;
+}
+
+// A staircase whose steps end at layer middles (the benchmark's job: fixed 0.2 mm layers), 4 mm
+// steps 10 mm deep with tops at 1.1, 2.1 and 3.0 mm: the layer that prints a step's top also prints
+// the walls of the step that goes on above it, along the step edge, as well as the layer above
+// does; the top skin of that layer lies only on the step that ends there. Its travels that cross an
+// outline retract, as on the shared model.
+TEST_F(FlatTops, TheLayerThatPrintsAStepsTopWallsTheStepAboveIt)
+{
+    const std::vector<float> heights{1.1f, 2.1f, 3.0f};
+    std::unique_ptr<Graph> stairs = staircase(heights, 4.0f, 10.0f);
+    const glm::mat4 placement = standOnBed(*stairs);
+    TemporaryFolder folder;
+    SliceJob job;
+    job.setting = settingOf(peerJobStrategy());
+    job.folder = folder.path().string();
+    const std::string text = readFile(sliceToGCode(*stairs, placement, job).path);
+    const PrintedMoves moves = readPrintedMoves(text);
+    const Printer printer = endToEndPrinter();
+    const Filament<float>& filament = printer.safeHead(0).filament;
+    const std::vector<PrintedLayer> layers = readPrintedLayers(text, filament.area() * filament.flowRate);
+    ASSERT_FALSE(moves.extrusions.empty());
+    const glm::vec3 volume = printer.buildVolume.size;
+    const glm::vec2 centre(volume.x / 2.0f, volume.y / 2.0f);
+    // In G-code coordinates the stairs run from x centre - 6 to centre + 6, y centre -5 to +5.
+    const auto linesAt = [&layers](float z) -> const PrintedLayer* {
+        for (const PrintedLayer& layer : layers)
+            if (std::fabs(layer.z - z) < 1e-3f)
+                return &layer;
+        return nullptr;
+    };
+    for (std::size_t step = 0; step + 1 < heights.size(); ++step) {
+        SCOPED_TRACE("the top at " + std::to_string(heights[step]));
+        const float edge = centre.x - 6.0f + 4.0f * static_cast<float>(step + 1);
+        // The band of the step that goes on: 0.8 mm wide along the edge, its ends 0.8 mm from the
+        // stairs' front and back.
+        const auto band = [&](glm::vec2 p) {
+            return p.x >= edge && p.x <= edge + 0.8f && std::fabs(p.y - centre.y) <= 5.0f - 0.8f;
+        };
+        std::vector<double> shares;
+        for (const float z : {heights[step] + 0.1f, heights[step] + 0.3f}) {
+            const PrintedLayer* layer = linesAt(z);
+            ASSERT_NE(layer, nullptr) << "no layer at " << z;
+            CoverageRaster raster(centre - 7.0f, 14.0f, 0.05f);
+            for (const auto& line : layer->lines)
+                raster.stamp(line);
+            shares.push_back(raster.coveredShare(band));
+        }
+        EXPECT_GE(shares[0], shares[1] - 0.01) << "the step edge's band: " << shares[0] << ", a layer higher " << shares[1];
+        EXPECT_GE(shares[0], 0.95);
+        // The top skin of the layer lies on the step that ends there, none on the one going on
+        // beyond its walls.
+        int skinOnTheTop = 0;
+        for (const PrintedExtrusion& extrusion : moves.extrusions) {
+            if (std::fabs(extrusion.z - (heights[step] + 0.1f)) > 1e-3f || extrusion.area != "Shell")
+                continue;
+            EXPECT_LT(std::max(extrusion.from.x, extrusion.to.x), edge + 1e-3f) << "top skin beyond the step edge";
+            ++skinOnTheTop;
+        }
+        EXPECT_GT(skinOnTheTop, 0);
+    }
+    // The stairs' travels that cross an outline retract.
+    const std::map<int, MeshSection> sections = layerSections(*stairs, placement, centre, moves);
+    const CrossingTravels travels = crossingTravels(moves, sections, jobLineWidth);
+    EXPECT_LE(travels.unretractedShare(), 0.005) << travels.retracted << " of " << travels.crossing << " retract";
 }
 
 } // namespace

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "BenchySlices.h"
 #include "EndToEndSlice.h"
 #include "ExtrusionRaster.h"
+#include "MeshSection.h"
+#include "PrintedMoves.h"
 #include "mesh/PrimitiveFactory.h"
 #include "slicer/gcode/GCodeTestSupport.h"
 
@@ -79,6 +87,76 @@ TEST_F(WallCoverage, WallsOfAnyThicknessAreCoveredWithoutDoubleLines)
             EXPECT_GE(covered, 0.97) << "layer at z " << layer.z;
             EXPECT_LE(overlap, 0.03) << "layer at z " << layer.z;
         }
+    }
+}
+
+// The wall band of a layer (the cells inside the section at its middle, within 0.8 mm of the outline
+// of that section or of the section just above the middle, where a flat top in the plane makes them
+// differ) and the share of it that the layer's lines cover.
+double wallBandCoverage(const PrintedLayer& layer, const MeshSection& below, const MeshSection& above)
+{
+    glm::vec2 low(std::numeric_limits<float>::max());
+    glm::vec2 high(std::numeric_limits<float>::lowest());
+    for (const auto& [a, b] : below.segments()) {
+        low = glm::min(low, glm::min(a, b));
+        high = glm::max(high, glm::max(a, b));
+    }
+    CoverageRaster raster(low - 1.0f, std::max(high.x - low.x, high.y - low.y) + 2.0f, 0.1f);
+    for (const auto& line : layer.lines)
+        raster.stamp(line);
+    std::vector<std::pair<glm::vec2, glm::vec2>> outlines = below.segments();
+    outlines.insert(outlines.end(), above.segments().begin(), above.segments().end());
+    std::vector<char> band = raster.cellsNear(outlines, 0.8f);
+    const std::vector<char> inside = raster.cellsInside(below.segments());
+    for (std::size_t k = 0; k < band.size(); ++k)
+        band[k] = band[k] != 0 && inside[k] != 0 ? 1 : 0;
+    return raster.coveredShare(band);
+}
+
+// 3DBenchy on the side-by-side benchmark's job: the four layers that print a flat top (the pocket's
+// floor at Z 6.6, the deck at 8.6, the cabin's roof and window sill at 15.6 and 20.6) print the walls
+// of every outline that goes on above them, as the layers around them do: their wall band is covered
+// as well as the layers' below and above, within 0.01.
+TEST_F(WallCoverage, BenchysFlatTopLayersAreWalledAsTheLayersAroundThem)
+{
+    if (!benchyFound())
+        GTEST_SKIP() << "shared model not found: " << benchyPath();
+    const BenchySlice& slice = benchySlice(BenchyJob::Peer);
+    const PrintedMoves moves = readPrintedMoves(slice.gcode);
+    const std::map<int, MeshSection> below = layerSections(*slice.model, slice.placement, slice.halfBed, moves);
+    const std::map<int, MeshSection> above = layerSections(*slice.model, slice.placement, slice.halfBed, moves, true);
+    const Printer printer = endToEndPrinter();
+    const Filament<float>& filament = printer.safeHead(0).filament;
+    const std::vector<PrintedLayer> layers = readPrintedLayers(slice.gcode, filament.area() * filament.flowRate);
+    // Each layer of the moves (counted by their markers) with its lines, found by its height.
+    std::map<int, float> heights;
+    for (const PrintedExtrusion& extrusion : moves.extrusions)
+        if (!extrusion.area.empty())
+            heights.emplace(extrusion.layer, extrusion.z);
+    const auto linesAt = [&layers](float z) -> const PrintedLayer* {
+        for (const PrintedLayer& layer : layers)
+            if (std::fabs(layer.z - z) < 1e-3f)
+                return &layer;
+        return nullptr;
+    };
+    for (const float z : {6.6f, 8.6f, 15.6f, 20.6f}) {
+        SCOPED_TRACE("Z " + std::to_string(z));
+        int flat = -1;
+        for (const auto& [layer, height] : heights)
+            if (std::fabs(height - z) < 1e-3f)
+                flat = layer;
+        ASSERT_GT(flat, 0);
+        // A flat top lies in the layer's middle plane: the sections just below and above it differ.
+        ASSERT_NE(below.at(flat).segments().size(), above.at(flat).segments().size());
+        std::vector<double> shares;
+        for (const int layer : {flat - 1, flat, flat + 1}) {
+            ASSERT_TRUE(heights.count(layer) != 0);
+            const PrintedLayer* lines = linesAt(heights.at(layer));
+            ASSERT_NE(lines, nullptr);
+            shares.push_back(wallBandCoverage(*lines, below.at(layer), above.at(layer)));
+        }
+        EXPECT_GE(shares[1], std::min(shares[0], shares[2]) - 0.01)
+            << "covered " << shares[1] << " against " << shares[0] << " below and " << shares[2] << " above";
     }
 }
 

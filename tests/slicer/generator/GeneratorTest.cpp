@@ -89,10 +89,10 @@ TEST(CommandGenerator, LayerAndAreaPartsCarryTheirPlace)
                                         "LayerEnd @s'LayerEnd' Ni1 Zf0.4 Hf0.2"}));
 }
 
-// Layers lifted by the height adjustment (as a raft lifts the object): every layer marker states the
-// height the layer prints at, its top lifted by the adjustment, with and without deferred timing;
-// the object markers keep the layer's own top. Read back, every extruding move of a layer lies at
-// its marker's height.
+// Layers lifted by the height adjustment (as a raft lifts the object): every marker, of the layer, of
+// its object and of its areas, states the height the layer prints at, its top lifted by the
+// adjustment, with and without deferred timing. Read back, every extruding move of a layer lies at
+// its markers' height.
 TEST(CommandGenerator, LayerMarkersStateTheHeightTheLayerPrintsAt)
 {
     for (const bool deferred : {false, true}) {
@@ -121,7 +121,13 @@ TEST(CommandGenerator, LayerMarkersStateTheHeightTheLayerPrintsAt)
             EXPECT_FLOAT_EQ(markerZ(end, PrinterCommandId::LayerEnd), tops[i] + 0.95f) << i << deferred;
             // (The first layer begins before any object.)
             if (i > 0) {
-                EXPECT_FLOAT_EQ(markerZ(begin, PrinterCommandId::ObjectBegin), tops[i]) << i << deferred;
+                EXPECT_FLOAT_EQ(markerZ(begin, PrinterCommandId::ObjectBegin), tops[i] + 0.95f) << i << deferred;
+            }
+            const auto areaNodes = childNodes(*layerNodes[i], PrinterCommandId::AreaNode);
+            ASSERT_FALSE(areaNodes.empty());
+            for (const PrinterCommands* area : areaNodes) {
+                EXPECT_FLOAT_EQ(markerZ(*area->header(), PrinterCommandId::AreaBegin), tops[i] + 0.95f) << i << deferred;
+                EXPECT_FLOAT_EQ(markerZ(*area->footer(), PrinterCommandId::AreaEnd), tops[i] + 0.95f) << i << deferred;
             }
         }
 
@@ -133,6 +139,9 @@ TEST(CommandGenerator, LayerMarkersStateTheHeightTheLayerPrintsAt)
         for (const PrinterCommand* command : parser.commands.container()) {
             if (command->getId() == PrinterCommandId::LayerBegin)
                 markerZ = command->getParameterFloat('Z');
+            if (command->getId() == PrinterCommandId::AreaBegin) {
+                EXPECT_NEAR(command->getParameterFloat('Z'), markerZ, 1e-3f) << deferred;
+            }
             if (command->getId() != PrinterCommandId::LinearMove && command->getId() != PrinterCommandId::RapidMove)
                 continue;
             if (command->containsParameter('Z'))

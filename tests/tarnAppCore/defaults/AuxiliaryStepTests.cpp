@@ -297,22 +297,26 @@ TEST(AuxiliarySteps, RaftLiftsTheObjectsOnlyWhileItIsOn)
         rig.object(strategy, 1, "Contour");
         rig.layer(0.0f, 0.2f, 0);
         EXPECT_EQ(rig.rule<bool>("Raft.enabled"), on);
-        // The raft's height, and 0.2 more on the first layer of every object: whatever prints on
-        // the first layer over the raft prints at one height.
+        // The raft's height, and the air gap of 0.2 more on every layer of every object: whatever
+        // prints over the raft prints its own thickness above the layer below.
         EXPECT_NEAR(rig.live<float>("layerParams.heightAdjust"), on ? 1.15f : 0.0f, 1e-5);
         rig.layer(0.2f, 0.4f, 1);
-        EXPECT_NEAR(rig.live<float>("layerParams.heightAdjust"), on ? 0.95f : 0.0f, 1e-5);
+        EXPECT_NEAR(rig.live<float>("layerParams.heightAdjust"), on ? 1.15f : 0.0f, 1e-5);
+        rig.layer(19.8f, 20.0f, 99);
+        EXPECT_NEAR(rig.live<float>("layerParams.heightAdjust"), on ? 1.15f : 0.0f, 1e-5);
         for (const char* role : {"Support", "Ooze", "Skirt"}) {
             SCOPED_TRACE(role);
             rig.object(strategy, 1, role);
             rig.layer(0.0f, 0.2f, 0);
             EXPECT_NEAR(rig.live<float>("layerParams.heightAdjust"), on ? 1.15f : 0.0f, 1e-5);
             rig.layer(0.2f, 0.4f, 1);
-            EXPECT_NEAR(rig.live<float>("layerParams.heightAdjust"), on ? 0.95f : 0.0f, 1e-5);
+            EXPECT_NEAR(rig.live<float>("layerParams.heightAdjust"), on ? 1.15f : 0.0f, 1e-5);
         }
-        // The raft's own top layer lies below the objects' first.
+        // The raft's own layers, its top one among them, by its height alone.
         rig.object(strategy, 1, "Contour");
         rig.layer(-0.2f, 0.0f, 3);
+        EXPECT_NEAR(rig.live<float>("layerParams.heightAdjust"), on ? 0.95f : 0.0f, 1e-5);
+        rig.layer(-0.95f, -0.65f, 0);
         EXPECT_NEAR(rig.live<float>("layerParams.heightAdjust"), on ? 0.95f : 0.0f, 1e-5);
     }
 

@@ -198,6 +198,66 @@ TEST_F(GeneralTransformGizmoTest, CentreScaleStepAtTheCentreItselfTakesNoStep)
     expectMatrix(gizmo->gizmoTransform().rotationAndScale(), glm::mat3(2.0f));
 }
 
+// Scale handles dragged to the centre and past it, in steps that halve the distance (where the
+// plain factor is 0) and that reach or cross the centre (where it turns negative): every step
+// shrinks the scaled columns, at most by half, never below 1 % of their length at the press and
+// never through zero, so the columns keep their direction and the gizmo's root stays finite.
+TEST_F(GeneralTransformGizmoTest, AScaleDragToAndPastTheCentreShrinksToASmallPositiveMinimum)
+{
+    const glm::vec3 X(1, 0, 0), Y(0, 1, 0);
+    const glm::vec3 Xc = glm::mat3_cast(scene.camera().rotation())[0];
+    const float floor = GeneralTransformGizmo::SmallestDragScale;
+    struct Row {
+        std::string name;
+        std::function<GizmoPart*(GeneralTransformGizmo&)> handle;
+        GizmoCenterBehavior behavior;
+        glm::vec3 direction;
+        std::vector<int> scaled;
+        // Signed distances from the centre along the direction, the press first.
+        std::vector<float> path;
+    };
+    const std::vector<Row> rows = {
+        // The centre ball scales by the distance alone: beyond the centre it would grow again.
+        {"centre ball", [](auto& g) { return g.center(); }, GizmoCenterBehavior::Scale, Xc, {0, 1, 2},
+         {4.0f, 2.0f, 0.5f, 0.01f, 0.004f, 0.001f, 0.0004f, 0.0001f}},
+        {"scale handle X", [](auto& g) { return g.scaleHandle(0); }, GizmoCenterBehavior::Translate, X, {0},
+         {4.0f, 2.0f, 0.5f, 0.01f, -3.0f, -6.0f, -12.0f, -24.0f}},
+        {"plane scale XY", [](auto& g) { return g.scalePlaneHandle(2); }, GizmoCenterBehavior::Translate,
+         glm::normalize(X + Y), {0, 1}, {4.0f, 2.0f, 0.0f, -3.0f, -30.0f, -300.0f, -3e3f, -3e4f, -3e5f}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto gizmo = makeGizmo(row.behavior);
+        auto press = scene.eventAt(row.path.front() * row.direction, row.handle(*gizmo));
+        gizmo->pickHandler().mousePress(press);
+        ASSERT_TRUE(gizmo->active());
+        glm::vec3 previous(1.0f);
+        for (std::size_t i = 1; i < row.path.size(); ++i) {
+            SCOPED_TRACE(row.path[i]);
+            auto move = scene.eventAt(row.path[i] * row.direction);
+            scene.layer().pickHandler().mouseMove(move);
+            const glm::mat3 m = gizmo->gizmoTransform().rotationAndScale();
+            EXPECT_GT(glm::determinant(m), 0.0f) << "no column flips or vanishes";
+            for (const int c : row.scaled) {
+                const float length = glm::length(m[c]);
+                EXPECT_GT(m[c][c], 0.0f) << "the column keeps its direction";
+                EXPECT_GE(length, floor * (1.0f - 1e-4f));
+                EXPECT_LE(length, previous[c] * (1.0f + 1e-5f)) << "toward the centre it only shrinks";
+                EXPECT_GE(length, previous[c] * 0.5f * (1.0f - 1e-5f)) << "one step at most halves";
+                previous[c] = length;
+            }
+            const glm::mat4 root = gizmo->transform().matrix();
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r)
+                    EXPECT_TRUE(std::isfinite(root[c][r]));
+        }
+        for (const int c : row.scaled)
+            EXPECT_NEAR(previous[c], floor, 1e-5f) << "the drag ends at the floor";
+        auto release = scene.eventAt(row.path.back() * row.direction);
+        scene.layer().pickHandler().mouseRelease(release);
+    }
+}
+
 TEST_F(GeneralTransformGizmoTest, TheDialWrapsAndItsFillSnapsToTheStep)
 {
     auto gizmo = makeGizmo();

@@ -86,8 +86,13 @@ TEST_F(SelectionCapabilities, PreparePageRules)
     ProjectObject* other = prepare.createReferenceTo(*single, second);
     EXPECT_TRUE(handler.isSelectionCopyable(prepare, ProjectObjectSet{&defaultTray(), plain}));
     EXPECT_FALSE(handler.isSelectionCopyable(prepare, ProjectObjectSet{&defaultTray(), other}));
-    // Dragging: not a member of a reference tree, not a removed reference, never the page.
+    // Dragging: a reference standing on its tray (the root of its reference tree), not a member of
+    // a reference tree, not a removed reference, never the page.
+    EXPECT_TRUE(handler.isSelectionDraggable(ProjectObjectSet{plain}));
+    EXPECT_TRUE(handler.isSelectionDraggable(ProjectObjectSet{groupReference}));
+    EXPECT_TRUE(handler.isSelectionDraggable(ProjectObjectSet{other, plain}));
     EXPECT_FALSE(handler.isSelectionDraggable(ProjectObjectSet{member}));
+    EXPECT_FALSE(handler.isSelectionDraggable(ProjectObjectSet{member, plain}));
     EXPECT_FALSE(handler.isSelectionDraggable(ProjectObjectSet{removed}));
     EXPECT_FALSE(handler.isSelectionDraggable(ProjectObjectSet{&prepare}));
     EXPECT_TRUE(handler.isSelectionDraggable(ProjectObjectSet{second}));

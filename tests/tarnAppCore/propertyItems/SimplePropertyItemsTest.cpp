@@ -68,7 +68,9 @@ TEST(SimplePropertyItems, AnActionAnnouncesEveryPress)
     EXPECT_FALSE(action.defaultValue().isValid());
 }
 
-// A web link shows as an anchor whose target and text are the link; anything else as it is.
+// A web link shows as an anchor whose target and text are the link; anything else as it is
+// written: markup of imported texts (a local link, an image that would be fetched, bold names) is
+// escaped, line breaks stay breaks.
 TEST(SimplePropertyItems, ATextShowsWebLinksAsAnchors)
 {
     const struct {
@@ -79,6 +81,12 @@ TEST(SimplePropertyItems, ATextShowsWebLinksAsAnchors)
         {"http://kestrel.test.com", "<a href=\"http://kestrel.test.com\">http://kestrel.test.com</a>"},
         {"0.4 mm nozzle", "0.4 mm nozzle"},
         {"ftp://example.org", "ftp://example.org"},
+        {"https://example.org/?a=1&b=2",
+         "<a href=\"https://example.org/?a=1&amp;b=2\">https://example.org/?a=1&amp;b=2</a>"},
+        {"<a href=\"file:///etc/passwd\">manual</a>", "&lt;a href=&quot;file:///etc/passwd&quot;&gt;manual&lt;/a&gt;"},
+        {"<img src=\"https://tracker.example/p.png\">", "&lt;img src=&quot;https://tracker.example/p.png&quot;&gt;"},
+        {"PLA <b>Pro</b> & more", "PLA &lt;b&gt;Pro&lt;/b&gt; &amp; more"},
+        {"first line\nsecond line", "first line<br>second line"},
     };
     for (const auto& sample : cases) {
         SCOPED_TRACE(sample.value.toStdString());

@@ -271,6 +271,22 @@ TEST_F(StrategyTabs, EachListEditIsOneUndoStepThatRestoresTheStrategiesExactly)
     services.setWorkingStrategy(nullptr);
 }
 
+// Strategy names come with projects and packs: the question shows them as written, never as
+// markup of their own.
+TEST_F(StrategyTabs, TheDeleteQuestionShowsNamesAsWritten)
+{
+    QString asked;
+    const auto question = [&asked](const QString&, const QString& text, const MessagePopupParams&) {
+        asked = text;
+        return -1;
+    };
+    EXPECT_FALSE(StrategiesComboTabModel::showDeleteStrategiesPopup(
+        question, {QStringLiteral("<b>Bold</b> & co"), QStringLiteral("<img src=\"https://tracker.example/p.png\">")}));
+    EXPECT_EQ(asked.toStdString(), "Do you really want to delete the following strategies?<br><br>"
+                                   "<b>&lt;b&gt;Bold&lt;/b&gt; &amp; co</b><br>"
+                                   "<b>&lt;img src=&quot;https://tracker.example/p.png&quot;&gt;</b>");
+}
+
 TEST_F(StrategyTabs, ATabPickedFromTheHiddenListLandsAfterEasy)
 {
     const int draft = tabIndex("Draft");

@@ -124,6 +124,21 @@ TEST_F(TrayPacking, TheAreaIsHeadZerosUnderAOneHeadPrintingMode)
     }
 }
 
+// The area is the tray's own printable volume: without an active printer setting (none chosen,
+// or the chosen one gone) a tray shown with its printer still packs.
+TEST_F(TrayPacking, ATrayPacksWithoutAnActivePrinterSetting)
+{
+    tray().updateDisplay(makePrinter({120.0f, 100.0f, 120.0f}, 1, "Own"));
+    app::AppSettings none;
+    services.setSettings(&none);
+    std::vector<ProjectObject*> parts{addBlock("A", &tray(), {30.0f, 10.0f, 30.0f}),
+                                      addBlock("B", &tray(), {30.0f, 10.0f, 30.0f}),
+                                      addBlock("C", &tray(), {30.0f, 10.0f, 30.0f})};
+    tray().packChildren();
+    services.setSettings(&settings);
+    expectApart(parts);
+}
+
 TEST_F(TrayPacking, ALoadedProjectCountsAsPackedUntilSomethingChanges)
 {
     const std::vector<std::pair<std::string, std::function<void(ProjectObject&, ProjectObject&)>>> edits{

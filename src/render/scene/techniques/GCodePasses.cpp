@@ -198,7 +198,11 @@ ShaderSource GCodePass::fragmentShader() const
              "        float above = dot(WorldUp, n) - A;\n"
              "        if (above > 0.0) {\n"
              "            if (TopRoundness < 1.0) {\n"
-             "                float move = R * above * (TopRoundness - 1.0) / dot(WorldUp, dir);\n"
+             // A ray along the flattened top (a level view) never meets it.
+             "                float facing = dot(WorldUp, dir);\n"
+             "                if (!(abs(facing) > 1.0e-6))\n"
+             "                    discard;\n"
+             "                float move = R * above * (TopRoundness - 1.0) / facing;\n"
              "                if (!(move >= 0.0))\n"
              "                    discard;\n"
              "                hit += dir * move;\n"

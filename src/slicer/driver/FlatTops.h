@@ -1,0 +1,23 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "slicer/driver/FaceSlicer.h"
+
+namespace tarn::slicer {
+
+// A layer that prints a flat top (a face in its middle plane belongs to the solid below it, and so
+// does one a little higher, up to the next layer's middle) holds, in its one cut, both the part that
+// ends at the top and the part that goes on above it: the walls of the part that goes on would be
+// missing in this layer. Given the flat tops the layer prints (per role, as outlines), each role's
+// outline becomes the two parts side by side, what ends (under a flat top) and what goes on (the
+// rest), each an outline of its own, so that both get their walls and the top skin lies only on
+// what ends. A flat top that another solid's flat bottom covers (a body standing on another) does
+// not end anything; parts of the flat tops narrower than twice `narrowest` stay with the rest; where
+// nothing is left to part, the outline stays as it was.
+using RoleOutlines = std::map<std::string, FaceSlicerElement<float>>;
+void separateEndingParts(RoleOutlines& outlines, const RoleOutlines& flatTops, const RoleOutlines& flatBottoms,
+                         float narrowest);
+
+} // namespace tarn::slicer

@@ -71,6 +71,13 @@ protected:
         click(QStringLiteral("settingsDialogClose"));
         waitUntil([&] { return shown(QStringLiteral("settingsDialogBox")) == nullptr; });
     }
+    // The pointer enters the item from the window's corner: a move to where the pointer already
+    // is would not be delivered, and the item would not learn that it is hovered.
+    void hoverOver(QQuickItem& item)
+    {
+        QTest::mouseMove(&view(), QPoint(2, 2));
+        QTest::mouseMove(&view(), centre(item));
+    }
     int undoSteps() { return static_cast<int>(services().undoEngine().undoStack().size()); }
     void screenshot(const std::string& name) { test::windowtest::saveScreenshot(scene(), "settings-side", name); }
     // The box on the Prepare page, with an expert strategy (whose overrides editor shows).
@@ -129,7 +136,7 @@ TEST_F(ProgramSettingsSide, TheSlicerPageShowsItsTabsStatisticsBesideTheDialog)
     click(shownIn(strip, QStringLiteral("strategyComboTab.Fine")), QStringLiteral("strategyComboTab.Fine"));
     QQuickItem* pages = shown(QStringLiteral("settingsPages"));
     ASSERT_NE(pages, nullptr);
-    QTest::mouseMove(&view(), centre(*pages));
+    hoverOver(*pages);
     ASSERT_TRUE(waitShown(QStringLiteral("settingsSlicerStatsPanel")));
     QQuickItem* statistics = shown(QStringLiteral("settingsSlicerStatsPanel"));
     EXPECT_TRUE(statistics->property("statistics").toString().startsWith(QStringLiteral("<b>Base Parameters</b>")));
@@ -138,7 +145,7 @@ TEST_F(ProgramSettingsSide, TheSlicerPageShowsItsTabsStatisticsBesideTheDialog)
     const QString ribbon = QStringLiteral("settingsStrategiesButtonRibbon");
     const QString toggle = QStringLiteral("strategySummaryToggle");
     click(shownIn(ribbon, toggle), toggle);
-    QTest::mouseMove(&view(), centre(*pages));
+    hoverOver(*pages);
     EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("settingsSlicerStatsPanel")) == nullptr; }));
     click(shownIn(ribbon, toggle), toggle);
     closeSettings();

@@ -13,7 +13,11 @@ Item {
     readonly property int strategyType: slicerModeHandler ? slicerModeHandler.currentStrategyType : -1
     // The summary shows while its toggle is on, it has a text and the pointer is over the panel.
     property bool statisticsShown: true
+    // The summary floats over the whole window: it stays hidden while the settings dialog covers it.
+    readonly property bool settingsDialogShown: typeof appSettingsDialog !== "undefined" && appSettingsDialog !== null
+                                                && appSettingsDialog.showDialog
     readonly property bool summaryVisible: statisticsShown && summary.statistics !== "" && hover.hovered
+                                           && !settingsDialogShown
     // The height the panel may take (0: as much as its content wants); the overrides editor fills
     // what the rest leaves of it.
     property real availableHeight: 0

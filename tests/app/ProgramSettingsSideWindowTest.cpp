@@ -141,6 +141,8 @@ TEST_F(ProgramSettingsSide, TheSlicerPageShowsItsTabsStatisticsBesideTheDialog)
     QQuickItem* statistics = shown(QStringLiteral("settingsSlicerStatsPanel"));
     EXPECT_TRUE(statistics->property("statistics").toString().startsWith(QStringLiteral("<b>Base Parameters</b>")));
     EXPECT_EQ(services().sequenceIdHandler().currentStrategy(), current) << "the page's tabs only select";
+    // The Prepare panel under the dialog is not hovered: its own summary stays hidden.
+    EXPECT_EQ(shown(QStringLiteral("slicerParamsStatsPanel")), nullptr);
     screenshot("slicer-page-statistics");
     const QString ribbon = QStringLiteral("settingsStrategiesButtonRibbon");
     const QString toggle = QStringLiteral("strategySummaryToggle");

@@ -25,6 +25,7 @@
 #include "tarnAppCore/qmlModels/ComboTree.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
+#include "OverridesEditorTestWorld.h"
 
 namespace tarn::test::overridesteps {
 namespace {
@@ -43,19 +44,11 @@ QVariant object(QObject* item)
     return QVariant::fromValue(item);
 }
 
-class OverrideSteps : public ::testing::Test {
+class OverrideSteps : public ::testing::Test, protected test::OverridesEditorTestWorld {
 protected:
     void SetUp() override
     {
-        app::SlicerDefaultSetup().apply(mStrategy.paramsHandler);
-        mDictionary.init(mStrategy.paramsHandler.baseParameters());
-        mCache = std::make_unique<app::BindingDataCache>(mDictionary, mSettings, mStrategy);
-        mCache->init();
-        app::SetEntry<app::AppSettings::Printer> entry;
-        entry.name = "P";
-        entry.setting = slicer::FdmPrinter<float>(1);
-        mSettings.printers.container()["P"] = entry;
-        mSettings.printers.setActSetting("P");
+        setUpWorld();
 
         // A list of its own: the one override below.
         overrides() = slicer::SlicerOverrides();
@@ -65,11 +58,7 @@ protected:
         always.bindings().items.push_back(TarnBinding::createValued<slicer::SlicerParameters<float>>(0.5f, Width));
         mStrategy.paramsHandler.overrides().push_back(always);
 
-        app::OverridesEditorContext context;
-        context.dictionary = &mDictionary;
-        context.bindingDataCache = mCache.get();
-        context.settings = &mSettings;
-        context.liveStrategy = &mStrategy;
+        app::OverridesEditorContext context = editorContext();
         context.undoEngine = &mUndo;
         context.bindingSwitches = true;
         context.showMessage = [this](const QString& title, const QString&) { mMessages.push_back(title.toStdString()); };
@@ -113,10 +102,6 @@ protected:
     // Closes the step, as the event loop does after a click.
     void endStep() { mUndo.closePendingOperationGroup(); }
 
-    app::SlicerParameterDictionary mDictionary;
-    app::AppSettings mSettings;
-    app::SlicerSettingParams mStrategy;
-    std::unique_ptr<app::BindingDataCache> mCache;
     app::UndoEngine mUndo;
     std::vector<std::string> mMessages;
     std::unique_ptr<OverridesListModel> mModel;

@@ -88,6 +88,12 @@ class ProgramOverridesRoad : public test::ProgramWindowTest {
 protected:
     QQuickItem* shown(const QString& name) { return visibleItem(view().contentItem(), name); }
     bool waitShown(const QString& name) { return waitUntil([&] { return shown(name) != nullptr; }, 10000); }
+    // An item of the override row: other rows and panels may show the same parameter.
+    QQuickItem* shownIn(const QString& row, const QString& name) { return visibleItem(shown(row), name); }
+    bool waitShownIn(const QString& row, const QString& name)
+    {
+        return waitUntil([&] { return shownIn(row, name) != nullptr; }, 10000);
+    }
     bool click(const QString& name) { return test::windowtest::clickVisible(scene(), shown(name), name); }
     void type(const QString& field, const QString& text)
     {
@@ -215,10 +221,10 @@ TEST_F(ProgramOverridesRoad, AnOverrideIsMadeReconditionedSwitchedOffAndDeletedB
     EXPECT_EQ(undoSteps(), ++steps) << "adding the binding is one step";
     const QString speedField = QStringLiteral("spinBox_") + SpeedPath + QStringLiteral(".field");
     // A new row starts closed.
-    if (shown(speedField) == nullptr)
+    if (shownIn(first, speedField) == nullptr)
         click(first + QStringLiteral("_title"));
-    ASSERT_TRUE(waitShown(speedField));
-    type(speedField, QString::number(TypedSpeed));
+    ASSERT_TRUE(waitShownIn(first, speedField));
+    test::windowtest::typeIntoVisible(scene(), shownIn(first, speedField), speedField, QString::number(TypedSpeed));
     screenshot("override-row");
     const Feeds changed = extrudingFeeds(slice());
     expectChangedWithin(baseline, changed, 2.0, 5.0, "the new override");
@@ -239,8 +245,8 @@ TEST_F(ProgramOverridesRoad, AnOverrideIsMadeReconditionedSwitchedOffAndDeletedB
 
     // 4. The binding switched off with its eye: the slice is the first one again.
     const QString eye = QStringLiteral("bindingControl_") + SpeedPath + QStringLiteral("_eye");
-    ASSERT_TRUE(waitShown(eye));
-    click(eye);
+    ASSERT_TRUE(waitShownIn(second, eye));
+    test::windowtest::clickVisible(scene(), shownIn(second, eye), eye);
     EXPECT_EQ(undoSteps(), ++steps) << "switching off is one step";
     screenshot("binding-switched-off");
     EXPECT_EQ(extrudingFeeds(slice()), baseline) << "a switched-off binding changes no layer";
@@ -257,14 +263,14 @@ TEST_F(ProgramOverridesRoad, AnOverrideIsMadeReconditionedSwitchedOffAndDeletedB
     // Undone in the title bar: the override comes back switched off, then on, in its first condition.
     const QString control = QStringLiteral("bindingControl_") + SpeedPath;
     const auto eyeState = [&] {
-        QQuickItem* binding = shown(control);
+        QQuickItem* binding = shownIn(second, control);
         return binding != nullptr ? binding->property("eyeState").toInt() : -1;
     };
     click(QStringLiteral("appMenu.undoButton"));
     ASSERT_TRUE(waitShown(second + QStringLiteral("_title")));
     click(second + QStringLiteral("_title"));
     screenshot("undone-delete");
-    ASSERT_TRUE(waitShown(eye));
+    ASSERT_TRUE(waitShownIn(second, eye));
     EXPECT_EQ(eyeState(), static_cast<int>(EnabledCheckboxType::EnabledCheckboxType_Unchecked));
     click(QStringLiteral("appMenu.undoButton"));
     ASSERT_TRUE(waitUntil([&] { return eyeState() == static_cast<int>(EnabledCheckboxType::EnabledCheckboxType_Checked); }))

@@ -216,6 +216,7 @@ TEST(ProgramPrinterConfigurator, ClicksChooseThePrinterAndItsComponentsAndTheNex
         return QStringList{folder.path() + QLatin1Char('/') + request.selectedFile};
     });
     ConfiguratorSeen seen;
+    std::string firstPrinter;
     const int status = windowtest::runWithArguments({QString::fromStdString(cube)}, [&](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&] {
             windowtest::onEveryPopup(app, [&app] {
@@ -240,6 +241,7 @@ TEST(ProgramPrinterConfigurator, ClicksChooseThePrinterAndItsComponentsAndTheNex
             };
 
             // Another printer, its second mode and back, another bed.
+            firstPrinter = app.settings().actSetting(AppSettingType::Printer);
             choose(config.printerComboItem(), OtherPrinter);
             seen.activeAfterChoice = app.settings().actSetting(AppSettingType::Printer);
             seen.pageShowsAfterChoice = page.shownPrinterName();
@@ -407,6 +409,9 @@ TEST(ProgramPrinterConfigurator, ClicksChooseThePrinterAndItsComponentsAndTheNex
             }
             if (PrinterConfigModel* config = app.printerConfigModel())
                 again.configuratorShows = config->printerComboItem()->currentText().toStdString();
+            // The programs started after this one in the data folder find the printer they started with.
+            if (!firstPrinter.empty() && settings.printers.hasSetting(firstPrinter))
+                settings.setActSetting(AppSettingType::Printer, firstPrinter, true);
             app.onCloseClicked();
 
         });

@@ -63,13 +63,28 @@ Item {
                 uiScale: page.uiScale
                 theme: page.theme
             }
-            Text {
+            Item {
                 visible: page.overridesModel !== null
-                topPadding: Math.round(8 * page.uiScale)
-                text: page.overridesTitle
-                font.pixelSize: Math.round(13 * page.uiScale)
-                font.bold: true
-                color: page.theme.panelText
+                width: content.width
+                height: Math.max(overridesTitleText.implicitHeight, addOverride.height)
+                Text {
+                    id: overridesTitleText
+                    anchors.bottom: parent.bottom
+                    topPadding: Math.round(8 * page.uiScale)
+                    text: page.overridesTitle
+                    font.pixelSize: Math.round(13 * page.uiScale)
+                    font.bold: true
+                    color: page.theme.panelText
+                }
+                Button {
+                    id: addOverride
+                    objectName: "settingsAddOverride_" + page.pageKey
+                    anchors.right: parent.right
+                    height: Math.round(28 * page.uiScale)
+                    text: qsTr("Add override")
+                    font.pixelSize: Math.round(12 * page.uiScale)
+                    onClicked: overrideManager.openFor(0, "Expert")
+                }
             }
             Loader {
                 objectName: "settingsOverridesHeader_" + page.pageKey
@@ -89,9 +104,20 @@ Item {
                         bindingManager.category = category
                         bindingManager.open()
                     }
+                    onOverrideManagerRequested: overrideManager.openFor(uid, item.strategy !== "" ? item.strategy : "Expert")
                 }
             }
         }
+    }
+
+    OverrideManagerPopup {
+        id: overrideManager
+        parent: Overlay.overlay
+        x: parent ? Math.round((parent.width - width) / 2) : 0
+        y: parent ? Math.round((parent.height - height) / 3) : 0
+        overridesModel: page.overridesModel
+        uiScale: page.uiScale
+        theme: page.theme
     }
 
     BindingManagerPopup {

@@ -1,12 +1,12 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "../components"
-import "../Popups"
 
-// One binding of an override: the parameter row, the machine component's priority warning (a click
-// opens that component's settings), the switch between a constant and a linked value, and for a
-// linked value the combo that picks the parameter it reads. A right click on the row opens the
-// dictionary editor when the row has dictionary items.
+// One binding of an override: the eye that switches the binding off and on (where the entry has
+// one; a hidden eye keeps its room), the parameter row, the machine component's priority warning
+// (a click opens that component's settings), the switch between a constant and a linked value, and
+// for a linked value the combo that picks the parameter it reads. A right click on the row's name
+// opens the dictionary editor when the row has dictionary items.
 Item {
     id: binding
     property var overridesModel: null
@@ -16,6 +16,8 @@ Item {
     property var warning: null
     property var comboTree: null
     property var dictModel: []
+    // The entry's EnabledCheckboxType: 0 no eye, 1 open, 2 crossed, 3 and 4 hidden.
+    property int eyeState: 0
     property real uiScale: 1
     property Theme theme: Theme {}
     readonly property int buttonSize: Math.round(22 * uiScale)
@@ -31,19 +33,29 @@ Item {
         Row {
             width: binding.width
             spacing: Math.round(2 * binding.uiScale)
+            ToolButton {
+                id: eyeButton
+                objectName: binding.objectName + "_eye"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: binding.eyeState !== 0
+                width: visible ? binding.buttonSize : 0
+                height: binding.buttonSize
+                enabled: binding.eyeState === 1 || binding.eyeState === 2
+                opacity: enabled ? 1 : 0
+                icon.source: binding.eyeState === 2 || binding.eyeState === 4 ? "qrc:/svg/eye_closed.svg"
+                                                                              : "qrc:/svg/eye_open.svg"
+                icon.color: "transparent"
+                ToolTip.visible: hovered
+                ToolTip.text: binding.eyeState === 2 ? qsTr("Switch the binding on") : qsTr("Switch the binding off")
+                onClicked: binding.overridesModel.toggleEnabledCheckbox(binding.propertyItem)
+            }
             LabeledControl {
                 id: row
-                width: parent.width - warningButton.width - typeButton.width - 2 * parent.spacing
+                width: parent.width - eyeButton.width - warningButton.width - typeButton.width - 3 * parent.spacing
                 propertyItem: binding.propertyItem
+                dictModel: binding.dictModel
                 uiScale: binding.uiScale
                 theme: binding.theme
-                MouseArea {
-                    objectName: binding.objectName + "_dictionaryArea"
-                    width: parent.width * parent.theme.paramLabelShare
-                    height: parent.height
-                    acceptedButtons: Qt.RightButton
-                    onClicked: if (binding.dictModel && binding.dictModel.length > 0) dictionaryEditor.open()
-                }
             }
             ToolButton {
                 id: warningButton
@@ -83,13 +95,5 @@ Item {
             theme: binding.theme
             onCurrentIndexChanged: binding.overridesModel.changeBindingSourcePath(binding.propertyItem, index)
         }
-    }
-
-    DictionaryEditorPopup {
-        id: dictionaryEditor
-        items: binding.dictModel
-        title: binding.propertyItem ? binding.propertyItem.viewName : ""
-        uiScale: binding.uiScale
-        theme: binding.theme
     }
 }

@@ -6,10 +6,13 @@ import "../components"
 // One parameter row: the item's view name, the control its type selects, its unit text and a reset
 // button while the value differs from the default. Buttons and spacers take the whole row. Kinds
 // whose control is a panel of its own (drawing order, raft editor) and the empty row show no
-// control here. The row is hidden while the item is not visible.
+// control here. The row is hidden while the item is not visible. A right click on the name opens
+// the dictionary editor of the parameter when the row has dictionary items.
 Item {
     id: row
     property var propertyItem: null
+    // The rows of the parameter's dictionary editor.
+    property var dictModel: []
     property real uiScale: 1
     property Theme theme: Theme {}
     readonly property int type: propertyItem ? propertyItem.type : PropertyItemTypes.None
@@ -71,10 +74,29 @@ Item {
         ToolTip.text: row.propertyItem ? row.propertyItem.toolTip : ""
         MouseArea {
             id: labelArea
+            objectName: row.objectName + ".dictionaryArea"
             anchors.fill: parent
             hoverEnabled: true
-            acceptedButtons: Qt.NoButton
+            acceptedButtons: row.dictModel && row.dictModel.length > 0 ? Qt.RightButton : Qt.NoButton
+            onClicked: {
+                if (dictionaryEditor.status !== Loader.Ready)
+                    dictionaryEditor.setSource("../Popups/DictionaryEditorPopup.qml", {
+                        "parent": Overlay.overlay,
+                        "items": Qt.binding(function() { return row.dictModel }),
+                        "title": Qt.binding(function() { return row.propertyItem ? row.propertyItem.viewName : "" }),
+                        "uiScale": Qt.binding(function() { return row.uiScale }),
+                        "theme": row.theme
+                    })
+                var popup = dictionaryEditor.item
+                popup.x = Math.round((popup.parent.width - popup.width) / 2)
+                popup.y = Math.round((popup.parent.height - popup.height) / 3)
+                popup.open()
+            }
         }
+    }
+    // Made on the first right click, and by its file: the popup shows parameter rows itself.
+    Loader {
+        id: dictionaryEditor
     }
 
     Loader {

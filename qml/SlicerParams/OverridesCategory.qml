@@ -3,9 +3,10 @@ import QtQuick.Controls 2.15
 import "../components"
 
 // One row of the overrides editor: a title bar with the open/closed arrow, the enable box of a
-// contour rule's overrides, the condition's name and the binding button that opens the binding
-// manager; below it, while open, one binding control per binding (a processor group as a nested
-// category).
+// contour rule's overrides, the condition's name, the cogwheel that opens the override manager on
+// the row's condition (rows with conditions that are not protected) and the binding button that
+// opens the binding manager; below it, while open, one binding control per binding (a processor
+// group as a nested category).
 Column {
     id: category
     property var overridesModel: null
@@ -15,6 +16,8 @@ Column {
     readonly property var rows: item ? item.propertyItemListModel : null
 
     signal bindingManagerRequested(var category)
+    // The override of that uid is to be edited in the override manager.
+    signal overrideManagerRequested(int uid)
 
     objectName: item ? "overridesCategory_" + item.name : "overridesCategory"
     spacing: Math.round(3 * uiScale)
@@ -61,6 +64,21 @@ Column {
             }
         }
         ToolButton {
+            id: conditionButton
+            objectName: category.objectName + "_conditions"
+            anchors.right: bindingButton.left
+            anchors.verticalCenter: parent.verticalCenter
+            visible: category.item !== null && category.item.hasConditions && !category.item.conditionsProtected
+            width: visible ? Math.round(26 * category.uiScale) : 0
+            height: Math.round(26 * category.uiScale)
+            icon.source: "qrc:/svg/cogwheel.svg"
+            icon.color: "transparent"
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Override manager")
+            onClicked: category.overrideManagerRequested(category.item.overrideUID())
+        }
+        ToolButton {
+            id: bindingButton
             objectName: category.objectName + "_bindingButton"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
@@ -90,6 +108,7 @@ Column {
                 readonly property var entryWarning: overridePriorityWarningRole
                 readonly property var entryTree: srcPathComboTreeRole
                 readonly property var entryDictionary: dictionaryModelRole
+                readonly property int entryEye: enabledCheckboxRole
                 width: category.width - Math.round(6 * category.uiScale)
                 sourceComponent: entryItem && entryItem.type === 4 ? groupRow : bindingRow
                 // A model that asks for it hears which row the pointer is over; others get no hover area.
@@ -113,6 +132,7 @@ Column {
                         warning: entry.entryWarning ? entry.entryWarning : null
                         comboTree: entry.entryTree ? entry.entryTree : null
                         dictModel: entry.entryDictionary ? entry.entryDictionary : []
+                        eyeState: entry.entryEye
                         uiScale: category.uiScale
                         theme: category.theme
                     }

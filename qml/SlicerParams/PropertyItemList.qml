@@ -20,6 +20,8 @@ Column {
         delegate: Loader {
             id: row
             readonly property var rowItem: propertyItemRole
+            // The rows of the parameter's dictionary editor, where the list keeps them.
+            readonly property var rowDictionary: model.dictionaryModelRole ? model.dictionaryModelRole : []
             objectName: rowItem ? "propertyRow_" + rowItem.name : "propertyRow"
             width: list.width
             visible: rowItem ? rowItem.visible : false
@@ -78,6 +80,7 @@ Column {
                 LabeledControl {
                     width: list.width
                     propertyItem: row.rowItem
+                    dictModel: row.rowDictionary
                     uiScale: list.uiScale
                     theme: list.theme
                 }

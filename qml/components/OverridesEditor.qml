@@ -4,14 +4,23 @@ import "../SlicerParams"
 import "../Popups"
 
 // The overrides editor of an expert strategy: one tab per strategy ("Expert" for the overrides
-// that name none), and under the chosen tab the rows of its overrides, each a category of binding
-// controls. The model is the Prepare page's overrides list model.
+// that name none) and the button that adds an override to the chosen tab, and under the chosen tab
+// the rows of its overrides, each a category of binding controls. The override manager makes,
+// changes and deletes overrides. The model is the Prepare page's overrides list model.
 Rectangle {
     id: editor
     objectName: "overridesEditor"
     property var overridesModel: typeof slicerParamsOverridesListModel !== "undefined" ? slicerParamsOverridesListModel
                                                                                        : null
     property string selectedStrategy: "Expert"
+    // The strategy the panel shows: its tab is chosen when there is one.
+    property string currentStrategy: ""
+    onCurrentStrategyChanged: selectCurrentStrategy()
+    onTabsChanged: selectCurrentStrategy()
+    function selectCurrentStrategy() {
+        if (currentStrategy !== "" && tabs.indexOf(currentStrategy) >= 0)
+            selectedStrategy = currentStrategy
+    }
     property real uiScale: 1
     property Theme theme: Theme {}
     readonly property var tabs: {
@@ -27,12 +36,26 @@ Rectangle {
     implicitWidth: Math.round(360 * uiScale)
     implicitHeight: Math.round(600 * uiScale)
 
+    Button {
+        id: addButton
+        objectName: "overridesAddOverride"
+        anchors.right: parent.right
+        anchors.rightMargin: Math.round(6 * editor.uiScale)
+        y: Math.round(6 * editor.uiScale)
+        height: Math.round(28 * editor.uiScale)
+        text: qsTr("Add override")
+        icon.source: "qrc:/svg/settings_plus.svg"
+        icon.color: "transparent"
+        font.pixelSize: Math.round(12 * editor.uiScale)
+        enabled: editor.overridesModel !== null
+        onClicked: overrideManager.openFor(0, editor.selectedStrategy)
+    }
     Flow {
         id: tabRow
         objectName: "overridesTabs"
         x: Math.round(6 * editor.uiScale)
         y: Math.round(6 * editor.uiScale)
-        width: editor.width - 2 * x
+        width: addButton.x - x - Math.round(6 * editor.uiScale)
         spacing: Math.round(4 * editor.uiScale)
         Repeater {
             model: editor.tabs
@@ -80,9 +103,20 @@ Rectangle {
                         bindingManager.category = category
                         bindingManager.open()
                     }
+                    onOverrideManagerRequested: overrideManager.openFor(uid, editor.selectedStrategy)
                 }
             }
         }
+    }
+
+    OverrideManagerPopup {
+        id: overrideManager
+        parent: Overlay.overlay
+        x: parent ? Math.round((parent.width - width) / 2) : 0
+        y: parent ? Math.round((parent.height - height) / 3) : 0
+        overridesModel: editor.overridesModel
+        uiScale: editor.uiScale
+        theme: editor.theme
     }
 
     BindingManagerPopup {

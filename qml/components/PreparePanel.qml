@@ -62,6 +62,8 @@ Rectangle {
             active: panel.visible
             sourceComponent: StrategyPanel {
                 width: parent ? parent.width : 0
+                // The room down to the panel's bottom: the overrides editor scrolls within it.
+                availableHeight: parent && parent.parent ? parent.parent.height - parent.y : 0
                 theme: panel.theme
             }
         }

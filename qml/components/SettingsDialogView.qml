@@ -12,6 +12,11 @@ Rectangle {
     readonly property var model: appSettingsDialog
     readonly property var tabTitles: ["Application", "Slicer Settings", "Printers", "Filaments", "Extruders", "Beds", "Keyboard"]
     property int currentTab: 0
+    // The slicer page's own strategy tabs and statistics; its summary shows beside the box while
+    // the ribbon's summary button is on and the pointer is over the page.
+    readonly property var slicerTabs: slicerSettingsPageModel ? slicerSettingsPageModel.strategiesComboTabModel : null
+    readonly property var slicerSummary: slicerSettingsPageModel ? slicerSettingsPageModel.strategySummaryModel : null
+    property bool slicerSummaryShown: true
     anchors.fill: parent
     color: "#80000000"
     visible: false
@@ -105,6 +110,7 @@ Rectangle {
             y: tabs.y + tabs.height
             width: box.width
             height: box.height - y
+            HoverHandler { id: pagesHover }
             SettingsPage {
                 anchors.fill: parent
                 visible: dialog.currentTab === 2
@@ -136,13 +142,15 @@ Rectangle {
                         StrategiesButtonRibbon {
                             objectName: "settingsStrategiesButtonRibbon"
                             theme: dialog.theme
-                            model: slicerComboTabModel
+                            model: dialog.slicerTabs
+                            summaryShown: dialog.slicerSummaryShown
+                            onSummaryShownChanged: dialog.slicerSummaryShown = summaryShown
                         }
                         StrategyComboTab {
                             objectName: "settingsStrategyStrip"
                             width: parent ? parent.width : 0
                             theme: dialog.theme
-                            model: slicerComboTabModel
+                            model: dialog.slicerTabs
                         }
                     }
                 }
@@ -176,5 +184,20 @@ Rectangle {
                 theme: dialog.theme
             }
         }
+    }
+    SlicerParamsStatsPanel {
+        id: slicerStatistics
+        objectName: "settingsSlicerStatsPanel"
+        readonly property bool wanted: dialog.visible && dialog.currentTab === 1 && dialog.slicerSummaryShown
+                                       && pagesHover.hovered
+        summaryModel: dialog.slicerSummary
+        width: 320
+        height: implicitHeight
+        // Beside the box where there is room, over its right edge otherwise.
+        x: box.x + box.width + 8 + width <= dialog.width ? box.x + box.width + 8 : Math.max(0, dialog.width - width - 8)
+        y: Math.max(0, Math.min(box.y + 70, dialog.height - height - 8))
+        visible: wanted && statistics !== ""
+        onWantedChanged: if (dialog.slicerSummary) dialog.slicerSummary.active = wanted
+        theme: dialog.theme
     }
 }

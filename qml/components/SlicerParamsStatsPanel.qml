@@ -1,11 +1,13 @@
 import QtQuick 2.15
 
-// The strategy summary: the key parameter values of the current strategy as rich text.
+// The strategy summary: the key parameter values of the current strategy as rich text; the main
+// window's summary unless another model is given.
 Rectangle {
     id: panel
     objectName: "slicerParamsStatsPanel"
     property Theme theme: Theme {}
-    readonly property string statistics: slicerStrategySummaryModel ? slicerStrategySummaryModel.statistics : ""
+    property var summaryModel: typeof slicerStrategySummaryModel !== "undefined" ? slicerStrategySummaryModel : null
+    readonly property string statistics: summaryModel ? summaryModel.statistics : ""
     implicitHeight: text.implicitHeight + 16
     color: theme.paramField
     border.color: theme.paramFieldBorder

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
 import "../ComboTab"
 
 // The strategy panel of the Prepare panel: the strategy buttons and the strip of strategies, then
@@ -12,8 +13,15 @@ Item {
     readonly property int strategyType: slicerModeHandler ? slicerModeHandler.currentStrategyType : -1
     // The summary shows while its toggle is on, it has a text and the pointer is over the panel.
     property bool statisticsShown: true
+    // The summary floats over the whole window: it stays hidden while the settings dialog covers it.
+    readonly property bool settingsDialogShown: typeof appSettingsDialog !== "undefined" && appSettingsDialog !== null
+                                                && appSettingsDialog.showDialog
     readonly property bool summaryVisible: statisticsShown && summary.statistics !== "" && hover.hovered
-    implicitHeight: title.y + title.height + 8 + content.height + (summaryVisible ? summary.height + 8 : 0)
+                                           && !settingsDialogShown
+    // The height the panel may take (0: as much as its content wants); the overrides editor fills
+    // what the rest leaves of it.
+    property real availableHeight: 0
+    implicitHeight: title.y + title.height + 8 + content.height
 
     HoverHandler { id: hover }
     // The summary is kept current while this panel exists.
@@ -69,7 +77,9 @@ Item {
         width: parent.width
         height: panel.strategyType === 1 ? easyPanel.implicitHeight
               : panel.strategyType === 2 ? smartPanel.implicitHeight
-              : (editor.item ? editor.item.implicitHeight : 0)
+              : (!editor.item ? 0
+                 : panel.availableHeight > 0 ? Math.max(240, panel.availableHeight - y)
+                 : editor.item.implicitHeight)
         EasyStrategyPanel {
             id: easyPanel
             width: parent.width
@@ -88,14 +98,22 @@ Item {
             id: editor
             objectName: "overridesEditorLoader"
             width: parent.width
+            height: parent.height
             active: panel.strategyType === 0
             source: "OverridesEditor.qml"
+            onLoaded: item.currentStrategy = Qt.binding(function() { return panel.strategy })
         }
     }
+    // The summary floats beside the panel, over the 3D view, so that it takes none of the
+    // editor's room.
     SlicerParamsStatsPanel {
         id: summary
-        y: content.y + content.height + 8
-        width: parent.width
+        parent: Overlay.overlay
+        readonly property point anchor: panel.summaryVisible && parent ? panel.mapToItem(parent, 0, content.y)
+                                                                       : Qt.point(0, 0)
+        x: Math.max(0, anchor.x - width - 12)
+        y: Math.max(0, Math.min(anchor.y, (parent ? parent.height : 0) - height - 12))
+        width: Math.min(panel.width, 360)
         height: implicitHeight
         visible: panel.summaryVisible
         theme: panel.theme

@@ -8,6 +8,7 @@
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
+#include "app/SupportAreasUndoOperation.h"
 #include "app/TarnApplication.h"
 #include "core/Any.h"
 #include "core/Assert.h"
@@ -30,6 +31,7 @@
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/project/SelectionObject.h"
 #include "tarnAppCore/project/SurfaceSelectionMesh.h"
+#include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/propertyItems/ActionPropertyItem.h"
 #include "tarnAppCore/propertyItems/DecimalPropertyItem.h"
 #include "tarnAppCore/propertyItems/VerticalSpacerPropertyItem.h"
@@ -153,12 +155,77 @@ void AreaSupportTool::onRadiusValueChanged(const QVariant&) const
 
 void AreaSupportTool::onApply(const QVariant&)
 {
+    const SupportAreasState before = areasState();
     detectSlope();
+    recordAreasEdit(QStringLiteral("Detect support areas"), before);
 }
 
 void AreaSupportTool::onClear(const QVariant&)
 {
+    const SupportAreasState before = areasState();
     clearAllSupportAreas();
+    recordAreasEdit(QStringLiteral("Clear support areas"), before);
+}
+
+bool SupportAreasState::sameAs(const SupportAreasState& other) const
+{
+    if (entries.size() != other.entries.size())
+        return false;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].object.get() != other.entries[i].object.get() || entries[i].faces != other.entries[i].faces)
+            return false;
+    return true;
+}
+
+SupportAreasState AreaSupportTool::areasState() const
+{
+    SupportAreasState state;
+    for (ProjectObject* object : PrepareProject::sliceableObjectsOf(mApplication.services().prepareProject())) {
+        if (!paintable(object))
+            continue;
+        SupportAreasState::Entry entry{ProjectObjectGuard(object), std::nullopt};
+        const DynamicArray<SelectionObject*> areas =
+            object->objectsOfType<SelectionObject*>(ProjectObjectType::SupportArea, true);
+        if (!areas.empty())
+            entry.faces = areas.front()->selectionMesh()->patch().mFaces;
+        state.entries.push_back(std::move(entry));
+    }
+    return state;
+}
+
+void AreaSupportTool::restoreAreas(const SupportAreasState& state)
+{
+    deleteVolumes();
+    for (const SupportAreasState::Entry& entry : state.entries) {
+        ProjectObject* object = entry.object.get();
+        if (object == nullptr)
+            continue;
+        for (ProjectObject* area : object->objectsOfType(ProjectObjectType::SupportArea, true))
+            delete area;
+        if (!entry.faces)
+            continue;
+        SelectionObject* area = createArea(*object);
+        MeshGraph<float>* graph = area->selectionMesh()->patchGraph();
+        if (graph == nullptr)
+            continue;
+        // Faces the mesh no longer has (it was replaced meanwhile) are left out.
+        MeshPatch<float> faces(graph);
+        const int count = static_cast<int>(graph->n_faces());
+        for (const FaceHandle& face : *entry.faces)
+            if (face.is_valid() && face.idx() < count)
+                faces.mFaces.insert(face);
+        area->addSelection(faces, false);
+    }
+    generateVolumes();
+}
+
+void AreaSupportTool::recordAreasEdit(const QString& name, const SupportAreasState& before)
+{
+    SupportAreasState after = areasState();
+    if (after.sameAs(before))
+        return;
+    UndoOperationGroup* group = mApplication.services().undoEngine().pendingOperationGroup(name, name);
+    group->push_back(new SupportAreasUndoOperation(*this, name, before, std::move(after)));
 }
 
 void AreaSupportTool::onReset(const QVariant&)
@@ -198,6 +265,10 @@ void AreaSupportTool::unsubscribeMouseEventHandlers()
         mPaintedObject = nullptr;
         generateVolumes();
     }
+    if (mStrokeStart) {
+        recordAreasEdit(QStringLiteral("Paint support areas"), *mStrokeStart);
+        mStrokeStart.reset();
+    }
 }
 
 void AreaSupportTool::onMousePressHandle(_3d::PickEvent<float>& event)
@@ -206,6 +277,8 @@ void AreaSupportTool::onMousePressHandle(_3d::PickEvent<float>& event)
     if (object == nullptr)
         return;
     if (paintable(object)) {
+        if (!mPainting && !mErasing)
+            mStrokeStart = areasState();
         mPainting = event.button == LeftButton;
         mErasing = event.button != LeftButton;
         mErasingButton = mErasing ? event.button : 0;
@@ -243,6 +316,11 @@ void AreaSupportTool::onMouseReleaseHandle(_3d::PickEvent<float>& event)
     if (mPaintedObject != nullptr) {
         generateVolumes();
         mPaintedObject = nullptr;
+    }
+    // The stroke is over: one undo step.
+    if (!mPainting && !mErasing && mStrokeStart) {
+        recordAreasEdit(QStringLiteral("Paint support areas"), *mStrokeStart);
+        mStrokeStart.reset();
     }
 }
 
@@ -284,6 +362,17 @@ SelectionObject* AreaSupportTool::supportAreaObject(ProjectObject& object)
                          "");
         return areas[0];
     }
+    SelectionObject* area = createArea(object);
+    if (ProjectBase* project = mApplication.services().project()) {
+        project->deselectAll();
+        for (ProjectObject* each : project->objectsOfType(ProjectObjectType::SupportArea, true))
+            each->setSelected(true);
+    }
+    return area;
+}
+
+SelectionObject* AreaSupportTool::createArea(ProjectObject& object) const
+{
     auto* area = new SelectionObject(nullptr);
     area->setObjectType(ProjectObjectType::SupportArea);
     area->setName("Support");
@@ -297,11 +386,6 @@ SelectionObject* AreaSupportTool::supportAreaObject(ProjectObject& object)
     }
     // Attaching reports the new area to the project that owns the object.
     area->setParent(&object);
-    if (ProjectBase* project = mApplication.services().project()) {
-        project->deselectAll();
-        for (ProjectObject* each : project->objectsOfType(ProjectObjectType::SupportArea, true))
-            each->setSelected(true);
-    }
     return area;
 }
 

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <QVariant>
 
+#include "mesh/MeshPatch.h"
+#include "tarnAppCore/project/ProjectObjectGuard.h"
 #include "tarnAppCore/tools/TarnTool.h"
 
 namespace tarn::_3d {
@@ -17,14 +22,26 @@ namespace tarn::app {
 class ProjectObject;
 class SelectionObject;
 
+// The support areas of the prepare page's objects at one moment: for each object that can carry
+// one, the faces of its area, or none.
+struct SupportAreasState {
+    struct Entry {
+        ProjectObjectGuard object;
+        std::optional<MeshPatch<float>::FaceSet> faces;
+    };
+    std::vector<Entry> entries;
+    bool sameAs(const SupportAreasState& other) const;
+};
+
 // The prepare page's support areas: the faces of each object that get printed supports. "Apply"
 // marks them automatically (faces overhanging more steeply than "MinSlope", the lowest points,
 // small gaps filled, what rests on the bed and tiny islands removed); painting with the left
 // button adds downward faces within "Radius" of the pointer and painting with any other button
 // removes them. Every object has at most one support area (a surface selection of kind
-// SupportArea, "Support"), and every area a support volume reaching down to the bed. None of this
-// is recorded for undo. The application also makes one without a button to give the objects of
-// strategies with automatic supports their areas before slicing. World y is up. GUI thread.
+// SupportArea, "Support"), and every area a support volume reaching down to the bed. Each Apply,
+// Clear All and painted stroke is one undo step. The application also makes one without a button
+// to give the objects of strategies with automatic supports their areas before slicing (not
+// recorded). World y is up. GUI thread.
 class AreaSupportTool : public TarnTool {
 public:
     AreaSupportTool(TarnApplication& application, const std::string& id, QObject* parent);
@@ -59,12 +76,23 @@ public:
     // "Radius" and "MinSlope" back to their defaults.
     void resetTool();
 
+    // The support areas of the prepare page, copied; and put back as they were, with their volumes.
+    SupportAreasState areasState() const;
+    void restoreAreas(const SupportAreasState& state);
+    // Expires with the tool: what the undo steps of its edits watch.
+    std::weak_ptr<const int> lifetime() const { return mLifetime; }
+
     bool active() const { return mActive; }
     bool painting() const { return mPainting; }
     bool erasing() const { return mErasing; }
     ProjectObject* paintedObject() const { return mPaintedObject; }
 
 private:
+    // Records what turned the areas from `before` into what they are now as one undo step (none
+    // when nothing changed).
+    void recordAreasEdit(const QString& name, const SupportAreasState& before);
+    // A new, empty support area on the object.
+    SelectionObject* createArea(ProjectObject& object) const;
     void deleteVolumes() const;
     // The tool look (true) or the support look of every support volume.
     void setVolumeLook(bool toolLook) const;
@@ -76,6 +104,9 @@ private:
     int mErasingButton = 0;
     ProjectObject* mPaintedObject = nullptr;
     _3d::GraphicsLayer* mLayer = nullptr;
+    // The areas when the running stroke began.
+    std::optional<SupportAreasState> mStrokeStart;
+    std::shared_ptr<const int> mLifetime = std::make_shared<const int>(0);
 };
 
 } // namespace tarn::app

@@ -231,12 +231,17 @@ void TarnApplication::onSettingsPrinterChanged(const slicer::FdmPrinter<float>& 
     if (mServices == nullptr)
         return;
     mServices->gcodeProject().handler().onSettingsActivePrinterChanged(printer);
-    // Every tray of every project shows the printer, the trays inside groups first.
+    // Every tray of the design and prepare pages shows the printer and names it, the trays inside
+    // groups first; the G-code page's printers show the printer their G-code was made for (above).
+    const std::string name = mSettings->printers.getActSettingName();
     for (ProjectBase* project : mServices->projectHandler().projects())
-        if (project != nullptr)
-            project->for_self_and_each([&printer](ProjectObject* object) {
-                if (object->objectType() == ProjectObjectType::Printer)
-                    static_cast<PrinterObject*>(object)->updateDisplay(printer);
+        if (project != nullptr && project != &mServices->gcodeProject())
+            project->for_self_and_each([&printer, &name](ProjectObject* object) {
+                if (object->objectType() != ProjectObjectType::Printer)
+                    return;
+                auto* tray = static_cast<PrinterObject*>(object);
+                tray->updateDisplay(printer);
+                tray->setPrinterSettingsName(name);
             });
     if (mServices->project() == &mServices->prepareProject())
         mServices->prepareProject().onSettingsActivePrinterChanged(printer);

@@ -14,7 +14,11 @@
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/GCodeProject.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
+#include "tarnAppCore/qmlModels/StrategiesComboTabModel.h"
+#include "tarnAppCore/qmlModels/StrategySummaryModel.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "app/PrinterInterfaceModel.h"
 #include "tarnAppCore/gcodePreview/GCodeHandler.h"
@@ -184,6 +188,15 @@ void TarnApplication::createOwnSettingsPages(SettingsPageHost host)
             showSettingsDialogWithSettingSelected(type, name);
         };
         slicer->initProperties(0);
+        // The page's own strategy tabs, which only select, and the statistics of the chosen one.
+        SequenceIdHandler& registry = mServices->sequenceIdHandler();
+        auto tabs = std::make_unique<StrategiesComboTabModel>(*this, registry, *mServices, false);
+        tabs->setParent(nullptr);
+        tabs->onStrategiesChanged(registry.strategyList());
+        auto summary = std::make_unique<StrategySummaryModel>(
+            *mSlicerModeHandler, registry,
+            StrategyStatsSources{mSettings, &mServices->prepareProject(), mWorkingStrategy, mDictionary}, nullptr);
+        slicer->setStrategyModels(std::move(tabs), std::move(summary));
         const std::string active = mSettings->actSetting(AppSettingType::Slicer);
         if (!active.empty())
             slicer->setSelectedItem(active);

@@ -40,7 +40,9 @@
 #include "mesh/io/AssetLoader.h"
 #include "render/scene/images/Image.h"
 #include "render/view/GraphicsLayer.h"
+#include "tarnAppCore/dictionary/DictionaryEditorHelper.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
+#include "tarnAppCore/dictionaryItems/DictionaryEditorItems.h"
 #include "tarnAppCore/dictionaryItems/DictionaryValueFormatter.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/qmlModels/SelectionInfoModel.h"
@@ -277,10 +279,25 @@ void TarnApplication::createOwnedObjects()
     createOverridesListModel();
     // The text items show their values as the dictionary formats them.
     mValueFormatter = new DictionaryValueFormatter(*mDictionary);
+    // A right click on a parameter row edits its entry of this dictionary.
+    DictionaryEditorHelper::setFactory(
+        [this](QObject* owner) { return createDictionaryEditorItems(*mDictionary, owner); });
     mStrategySummary = new StrategySummaryModel(
         *mSlicerModeHandler, mServices->sequenceIdHandler(),
         StrategyStatsSources{mSettings, &mServices->prepareProject(), mWorkingStrategy, mDictionary}, this);
     mStrategySummary->onSelectedTabNameChanged(QString::fromStdString(mServices->sequenceIdHandler().currentStrategy()));
+    // An edit of the overrides changes the statistics.
+    mOverridesListModel->bindingsChanged.connect<&StrategySummaryModel::requestUpdate>(mStrategySummary);
+    // An undone edit of the strategy list put the working strategy back: its panels and its
+    // overrides are shown anew.
+    mServices->strategySettingRestored.connect([this] {
+        if (mSlicerModeHandler != nullptr && mWorkingStrategy != nullptr)
+            mSlicerModeHandler->discoverStrategies(*mWorkingStrategy);
+        if (mOverridesListModel != nullptr)
+            mOverridesListModel->rebuild();
+        if (mStrategySummary != nullptr)
+            mStrategySummary->requestUpdate();
+    });
     mQmlModels->publish(QStringLiteral("slicerStrategySummaryModel"), mStrategySummary);
 }
 
@@ -389,6 +406,9 @@ void TarnApplication::createOverridesListModel()
     context.openSettings = [this](AppSettingType type, const std::string& instanceId) {
         showSettingsDialogForInstance(type, instanceId);
     };
+    // The Prepare page's editor: its edits are undo steps, its bindings have eyes.
+    context.undoEngine = &mServices->undoEngine();
+    context.bindingSwitches = true;
     mOverridesListModel = new OverridesListModel(nullptr, Overrides::Panel, std::move(context));
     SequenceIdHandler& registry = mServices->sequenceIdHandler();
     registry.strategiesChanged.connect<&OverridesListModel::onStrategiesChanged>(mOverridesListModel);
@@ -796,6 +816,8 @@ void TarnApplication::cleanup()
     delete mQmlModels;
     mQmlModels = nullptr;
     // Its panels are bound into the working strategy and it listens to the registry.
+    if (mOverridesListModel != nullptr && mStrategySummary != nullptr)
+        mOverridesListModel->bindingsChanged.disconnect<&StrategySummaryModel::requestUpdate>(mStrategySummary);
     delete mStrategySummary;
     mStrategySummary = nullptr;
     delete mSlicerModeHandler;
@@ -867,6 +889,7 @@ void TarnApplication::cleanup()
     mValueFormatter = nullptr;
     delete mBindingDataCache;
     mBindingDataCache = nullptr;
+    DictionaryEditorHelper::setFactory({});
     delete mDictionary;
     mDictionary = nullptr;
     delete mWorkingStrategy;

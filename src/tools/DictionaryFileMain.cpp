@@ -5,7 +5,8 @@
 //     tarn_dictionary_file --output <folder> [--texts <table>] [--csv yes]
 //
 // The table has one tab-separated line per key: key, type, unit, category, view name, minimum,
-// maximum, small step, large step, decimal places, tool tip; an empty cell keeps the populated
+// maximum, small step, large step, decimal places, tool tip and "inverted" (the value is shown and
+// typed with its sign turned, as a depth below the layer is); an empty cell keeps the populated
 // value, lines starting with "#" are comments. Limits of vectors and ranges apply to every
 // component. Ends with 0 when the files were written, otherwise with 1 after a message on the
 // error output (a key of the table that the dictionary lacks, a cell that does not read).
@@ -91,7 +92,7 @@ void applyTexts(app::SlicerParameterDictionary& dictionary, const std::string& p
         if (line.empty() || line.front() == '#')
             continue;
         std::vector<std::string> cells = splitTabs(line);
-        cells.resize(11);
+        cells.resize(12);
         const std::string& key = cells[0];
         const auto entry = dictionary.find(key);
         if (!entry)
@@ -106,7 +107,7 @@ void applyTexts(app::SlicerParameterDictionary& dictionary, const std::string& p
             entry->toolTip = cells[10];
         auto* numeric = dynamic_cast<NumericBindingPresentationData*>(entry.get());
         const bool numbers = !cells[2].empty() || !cells[5].empty() || !cells[6].empty() || !cells[7].empty() ||
-                             !cells[8].empty() || !cells[9].empty();
+                             !cells[8].empty() || !cells[9].empty() || !cells[11].empty();
         if (numbers && numeric == nullptr)
             throw std::runtime_error(path + ":" + std::to_string(lineNumber) + ": " + key + " is not numeric");
         if (numeric == nullptr)
@@ -127,6 +128,12 @@ void applyTexts(app::SlicerParameterDictionary& dictionary, const std::string& p
             numeric->stepLarge = number(cells[8], key);
         if (!cells[9].empty())
             numeric->decimalPlaces = static_cast<int>(number(cells[9], key));
+        if (!cells[11].empty()) {
+            if (cells[11] != "inverted")
+                throw std::runtime_error(path + ":" + std::to_string(lineNumber) + ": the last cell of " + key +
+                                         " is not \"inverted\"");
+            numeric->inverted = true;
+        }
     }
 }
 

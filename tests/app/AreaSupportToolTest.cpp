@@ -327,6 +327,59 @@ TEST_F(AreaSupport, ClearAllFollowsTheSelectionAndResetKeepsTheAreas)
     EXPECT_TRUE(volumes().empty());
 }
 
+// Apply, a painted stroke and Clear All are one undo step each; undo and redo put the areas and
+// their volumes back exactly, and a step that changed nothing is no step.
+TEST_F(AreaSupport, EachEditOfTheAreasIsOneUndoStep)
+{
+    ProjectObject* first = addBox(glm::vec3(10.0f), 10.0f, "First");
+    ProjectObject* second = addBox(glm::vec3(10.0f), 10.0f, "Second");
+    second->transform().setTranslation(first->transform().translation() + glm::vec3(30.0f, 0.0f, 0.0f));
+    UndoEngine& undo = app->services().undoEngine();
+    undo.closePendingOperationGroup();
+    const std::size_t start = undo.undoStack().size();
+    const auto state = [&] {
+        return std::to_string(areasOf(*first).size()) + ":" + std::to_string(areaFaces(*first)) + " "
+               + std::to_string(areasOf(*second).size()) + ":" + std::to_string(areaFaces(*second)) + " volumes "
+               + std::to_string(volumes().size());
+    };
+    std::vector<std::string> states{state()};
+    const auto step = [&](const char* what) {
+        undo.closePendingOperationGroup();
+        EXPECT_EQ(undo.undoStack().size(), start + states.size()) << what;
+        states.push_back(state());
+    };
+
+    tool->onActivated();
+    tool->onApply();
+    step("apply");
+    // An erasing stroke over the first box's bottom.
+    tool->propertyItem(QStringLiteral("Radius"))->setValue(QVariant(20.0));
+    const glm::vec3 bottom = first->absoluteBoundingBox(0).center() - glm::vec3(0.0f, 5.0f, 0.0f);
+    _3d::PickEvent<float> press = pickOn(first, bottom, 2);
+    tool->onMousePressHandle(press);
+    _3d::PickEvent<float> release = pickOn(first, bottom, 2);
+    tool->onMouseReleaseHandle(release);
+    step("erase");
+    prepare().deselectAll();
+    tool->onClear();
+    step("clear");
+    tool->onClear();
+    undo.closePendingOperationGroup();
+    EXPECT_EQ(undo.undoStack().size(), start + states.size() - 1) << "clearing nothing is no step";
+    tool->onDeactivated(ToolApplyMode::Apply);
+    EXPECT_EQ(states, (std::vector<std::string>{"0:0 0:0 volumes 0", "1:2 1:2 volumes 2", "1:0 1:2 volumes 1",
+                                                "0:0 0:0 volumes 0"}));
+
+    for (std::size_t i = states.size() - 1; i > 0; --i) {
+        ASSERT_TRUE(undo.undo());
+        EXPECT_EQ(state(), states[i - 1]) << "undone to " << i - 1;
+    }
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        ASSERT_TRUE(undo.redo());
+        EXPECT_EQ(state(), states[i]) << "redone to " << i;
+    }
+}
+
 // The panel: "MinArea" is an area in mm², the angles are shown in degrees.
 TEST_F(AreaSupport, ThePanelShowsTheMinimumAreaInSquareMillimetres)
 {

@@ -4,7 +4,9 @@
 
 #include "app/FileCommandsFixture.h"
 #include "app/RecentFilesModel.h"
+#include "slicer/machine/FdmPrinter.h"
 #include "slicer/printer/PrinterCommands.h"
+#include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/project/GCodePrinterHandler.h"
 #include "tarnAppCore/project/GCodeProject.h"
 
@@ -64,6 +66,30 @@ TEST_F(GCodeImport, AnEmptyOrMissingFileIsReportedAndChangesNothing)
         EXPECT_TRUE(app->recentFiles().items().empty());
         EXPECT_EQ(app->projectName(), QStringLiteral("Default Project"));
     }
+}
+
+// A G-code file goes to the printer the user chose last, also when the tray was last sliced with
+// another; switching printers afterwards leaves the imported G-code on the printer it came in with.
+TEST_F(GCodeImport, AFileTakesThePrinterNowActiveAndKeepsIt)
+{
+    writeText(path("part.gcode"), ";FLAVOR:Marlin\nG28\nG1 Z0.2 F1200\nG1 X10 Y10 E1\nG1 Z0.4\nG1 X20 Y10 E2\n");
+    AppSettings& settings = app->settings();
+    const std::string first = settings.actSetting(AppSettingType::Printer);
+    const std::string other = settings.duplicate(AppSettingType::Printer, first);
+    ASSERT_FALSE(other.empty());
+    settings.printers.getSettingByName(other).buildVolume.size.x += 100.0f;
+    settings.setActSetting(AppSettingType::Printer, other, true);
+
+    importGCode(path("part.gcode"));
+    const PrinterData* shown = app->services().gcodeProject().printerHandler().activePrinter();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->printer->instanceId(), other);
+    EXPECT_FLOAT_EQ(shown->printer->buildVolume.size.x, settings.printers.getSettingByName(other).buildVolume.size.x);
+
+    settings.setActSetting(AppSettingType::Printer, first, true);
+    EXPECT_EQ(shown->printer->instanceId(), other) << "the G-code stays on the printer it was read for";
+    settings.setActSetting(AppSettingType::Printer, other, true);
+    settings.deleteSetting(AppSettingType::Printer, other);
 }
 
 } // namespace

@@ -162,6 +162,7 @@ TEST(ProgramPrinterConfigurator, ClicksChooseThePrinterAndItsComponentsAndTheNex
     // "No" to the close question's save offer, the first button elsewhere.
     const auto answer = [](const MessagePopupParams& params) { return params.buttonTexts().size() == 3 ? 1 : 0; };
     ConfiguratorSeen seen;
+    std::string firstPrinter;
     const int status = windowtest::runWithArguments({QString::fromStdString(cube)}, [&](TarnApplication& app) {
         QTimer::singleShot(0, &app, [&] {
             PopupAnswers popups(app, answer);
@@ -181,6 +182,7 @@ TEST(ProgramPrinterConfigurator, ClicksChooseThePrinterAndItsComponentsAndTheNex
             };
 
             // Another printer, its second mode and back, another bed.
+            firstPrinter = app.settings().actSetting(AppSettingType::Printer);
             choose(config.printerComboItem(), OtherPrinter);
             seen.activeAfterChoice = app.settings().actSetting(AppSettingType::Printer);
             seen.pageShowsAfterChoice = page.shownPrinterName();
@@ -341,6 +343,9 @@ TEST(ProgramPrinterConfigurator, ClicksChooseThePrinterAndItsComponentsAndTheNex
             }
             if (PrinterConfigModel* config = app.printerConfigModel())
                 again.configuratorShows = config->printerComboItem()->currentText().toStdString();
+            // The programs started after this one in the data folder find the printer they started with.
+            if (!firstPrinter.empty() && settings.printers.hasSetting(firstPrinter))
+                settings.setActSetting(AppSettingType::Printer, firstPrinter, true);
             app.onCloseClicked();
 
         });

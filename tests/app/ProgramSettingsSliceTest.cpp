@@ -49,10 +49,12 @@ constexpr float SliceBoxHeight = 6.0f;
 constexpr int SliceQuarterPercent = 25;
 constexpr int SliceTemperature = 233;
 
-// Types the number into the field of the settings page, scrolled into view first.
-bool sliceTypeInto(ApplicationView& view, const QString& field, int value)
+// Types the number into the field of the settings page, scrolled into view first. The field is
+// looked for on the dialog's page only: the Prepare panel behind the dialog shows the same overrides.
+bool sliceTypeInto(ApplicationView& view, const QString& pageKey, const QString& field, int value)
 {
-    return test::windowtest::typeIntoShown(view, field, QString::number(value));
+    return test::windowtest::typeIntoShown(view, field, QString::number(value),
+                                           QStringLiteral("settingsParameters_") + pageKey);
 }
 
 // The hot-end temperatures the G-code sets (M104 and M109).
@@ -130,7 +132,8 @@ TEST_F(ProgramSettingsSlice, StrategyAndFilamentEditsOfTheDialogReachTheNextSlic
         seen.typedHeight = true;
         for (const char* path : {"faceSlicerParams.baseLayerThickness", "faceSlicerParams.maxLayerThickness",
                                  "faceSlicerParams.minLayerThickness"})
-            seen.typedHeight = sliceTypeInto(view, QStringLiteral("spinBox_%1.field").arg(QString::fromLatin1(path)),
+            seen.typedHeight = sliceTypeInto(view, QStringLiteral("slicer"),
+                                             QStringLiteral("spinBox_%1.field").arg(QString::fromLatin1(path)),
                                              SliceQuarterPercent) && seen.typedHeight;
 
         // The print temperature of the filament the head holds, in its own overrides.
@@ -141,8 +144,8 @@ TEST_F(ProgramSettingsSlice, StrategyAndFilamentEditsOfTheDialogReachTheNextSlic
         filaments.setSelectedItem(held);
         test::waitFor([&] { return filaments.editedSettingName() == held; }, 5000);
         test::windowtest::waitFrames(scene());
-        seen.typedTemperature = sliceTypeInto(view, QStringLiteral("spinBox_segmentParams.temperature.field"),
-                                              SliceTemperature);
+        seen.typedTemperature = sliceTypeInto(view, QStringLiteral("filament"),
+                                              QStringLiteral("spinBox_segmentParams.temperature.field"), SliceTemperature);
         test::saveScreenshot(view.grabWindow(), "settings/filament-temperature.png");
         test::windowtest::clickShown(view, QStringLiteral("settingsDialogClose"));
         test::waitFor([&] { return !windowtest::itemVisible(view, QStringLiteral("settingsDialog")); }, 3000);

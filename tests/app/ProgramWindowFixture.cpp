@@ -479,6 +479,42 @@ void typeInto(app::ApplicationView& view, const QString& field, const QString& t
     QTest::keyClick(&view, Qt::Key_Return);
 }
 
+QQuickItem* visibleItem(QQuickItem* root, const QString& name)
+{
+    if (root == nullptr || !root->isVisible())
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = visibleItem(child, name))
+            return found;
+    return nullptr;
+}
+
+bool clickVisible(SceneWindow& scene, QQuickItem* item, const QString& name, Qt::MouseButton button)
+{
+    if (item == nullptr) {
+        ADD_FAILURE() << "Not shown: " << name.toStdString();
+        return false;
+    }
+    test::scrollIntoView(*item);
+    waitFrames(scene);
+    clickAt(scene.view, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(), button);
+    waitFrames(scene);
+    return true;
+}
+
+void typeIntoVisible(SceneWindow& scene, QQuickItem* field, const QString& name, const QString& text)
+{
+    if (!clickVisible(scene, field, name))
+        return;
+    QTest::keyClick(&scene.view, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar character : text)
+        QTest::keyClick(&scene.view, character.toLatin1());
+    QTest::keyClick(&scene.view, Qt::Key_Return);
+    waitFrames(scene);
+}
+
 void saveScreenshot(SceneWindow& scene, const std::string& area, const std::string& name)
 {
     test::saveScreenshot(scene.grab(), area + "/" + name + ".png");

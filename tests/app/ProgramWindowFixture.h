@@ -17,6 +17,8 @@
 #include "app/SceneWindowSupport.h"
 #include "tarnAppCore/project/PageType.h"
 
+class QQuickItem;
+
 namespace tarn::app {
 class ApplicationServices;
 class ApplicationView;
@@ -141,6 +143,15 @@ bool clickWhenSettled(SceneWindow& scene, const QString& name, int milliseconds 
 
 // Clicks the text field of that object name, selects its text and types the text, then Return.
 void typeInto(app::ApplicationView& view, const QString& field, const QString& text);
+
+// The first item of that object name under the root (the root included) that is visible, popups
+// included when the root is the window's content item; null when none shows.
+QQuickItem* visibleItem(QQuickItem* root, const QString& name);
+// Scrolls the item into its lists' view and clicks its centre with the button, a frame after each;
+// a failure names the item when it is null.
+bool clickVisible(SceneWindow& scene, QQuickItem* item, const QString& name, Qt::MouseButton button = Qt::LeftButton);
+// Clicks the visible field, selects its text and types the text, then Return.
+void typeIntoVisible(SceneWindow& scene, QQuickItem* field, const QString& name, const QString& text);
 
 // Saves a picture of the window as <build>/screenshots/<area>/<name>.png, after two fresh frames.
 void saveScreenshot(SceneWindow& scene, const std::string& area, const std::string& name);

@@ -6,8 +6,9 @@ import "../../Popups"
 import ".."
 
 // A wizard page that edits the parameter overrides of the setting being made: one category per
-// override with its bindings, the binding manager for adding and removing bindings, and the
-// reason a Finish was refused.
+// override with its bindings, the binding manager for adding and removing bindings, the override
+// manager for making (when the page offers it), changing and deleting overrides, and the reason a
+// Finish was refused.
 Item {
     id: page
     property var pageModel: null
@@ -20,11 +21,22 @@ Item {
                     parent && parent.parent ? parent.parent.width : 0)
     height: 464 * uiScale
 
+    Button {
+        id: addOverride
+        objectName: "wizardAddOverride"
+        anchors.right: parent.right
+        anchors.rightMargin: Math.round(24 * page.uiScale)
+        visible: page.pageModel !== null && page.pageModel.showAddOverrideButton === true
+        height: visible ? Math.round(28 * page.uiScale) : 0
+        text: qsTr("Add override")
+        font.pixelSize: Math.round(12 * page.uiScale)
+        onClicked: overrideManager.openFor(0, "Expert")
+    }
     Text {
         id: title
         objectName: "wizardOverridesTitle"
         x: Math.round(24 * page.uiScale)
-        width: page.width - 2 * x
+        width: addOverride.x - x - Math.round(8 * page.uiScale)
         visible: text !== ""
         height: visible ? implicitHeight + Math.round(8 * page.uiScale) : 0
         elide: Text.ElideRight
@@ -74,6 +86,7 @@ Item {
                         bindingManager.category = category
                         bindingManager.open()
                     }
+                    onOverrideManagerRequested: overrideManager.openFor(uid, "Expert")
                 }
             }
         }
@@ -92,6 +105,15 @@ Item {
         font.pixelSize: Math.round(12 * page.uiScale)
     }
 
+    OverrideManagerPopup {
+        id: overrideManager
+        parent: Overlay.overlay
+        x: parent ? Math.round((parent.width - width) / 2) : 0
+        y: parent ? Math.round((parent.height - height) / 3) : 0
+        overridesModel: page.overridesModel
+        uiScale: page.uiScale
+        theme: page.theme
+    }
     BindingManagerPopup {
         id: bindingManager
         parent: Overlay.overlay

@@ -308,6 +308,24 @@ PrinterCommandIterator PrinterCommands::iteratorAt(std::uint64_t index)
     return it;
 }
 
+const PrinterCommand* PrinterCommands::leafAt(std::uint64_t index) const
+{
+    std::uint64_t passed = 0;
+    for (const PrinterCommand* child : mChildren) {
+        if (child->isNode()) {
+            const auto* node = static_cast<const PrinterCommands*>(child);
+            if (index < passed + node->mCommandCount)
+                return node->leafAt(index - passed);
+            passed += node->mCommandCount;
+        } else {
+            if (passed == index)
+                return child;
+            ++passed;
+        }
+    }
+    return nullptr;
+}
+
 PrinterCommandIterator PrinterCommands::iteratorOf(const PrinterCommand* command)
 {
     PrinterCommandIterator it = treeBegin();

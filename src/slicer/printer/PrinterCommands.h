@@ -172,6 +172,9 @@ public:
     PrinterCommandIterator treeEnd();
     // The iterator on the leaf with that flat index, or treeEnd().
     PrinterCommandIterator iteratorAt(std::uint64_t index);
+    // The leaf with that flat index, found through the nodes' counts (current ones needed); null
+    // past the last leaf.
+    const PrinterCommand* leafAt(std::uint64_t index) const;
     // The iterator on that leaf, or treeEnd().
     PrinterCommandIterator iteratorOf(const PrinterCommand* command);
     // The flat index of the leaf; the number of leaves for a command that is not a leaf here.

@@ -9,6 +9,7 @@
 #include "tarnAppCore/defaults/AreaType.h"
 #include "tarnAppCore/dictionary/ConditionEditing.h"
 #include "tarnAppCore/propertyItems/BoolPropertyItem.h"
+#include "tarnAppCore/propertyItems/ConditionItemListModel.h"
 #include "tarnAppCore/propertyItems/EditableTextPropertyItem.h"
 #include "tarnAppCore/propertyItems/HeightRangePropertyItem.h"
 #include "tarnAppCore/propertyItems/IntPropertyItem.h"
@@ -74,6 +75,8 @@ ConditionManager::ConditionManager(slicer::SlicerParamsOverride& override, bool 
     static const char* const names[] = {"areaType", "areaThickness", "layerIndex", "layerRange", "printingMode"};
     for (int i = 0; i < mRows.size(); ++i) {
         mRows[i].editor->setName(QString::fromLatin1(names[i]));
+        // The check box is named after its editor, so that views and tests find it.
+        mRows[i].check->setName(QString::fromLatin1(names[i]) + QStringLiteral("Check"));
         mRows[i].check->setValue(false);
         mRows[i].editor->setEnabled(false);
     }
@@ -91,11 +94,21 @@ ConditionManager::ConditionManager(slicer::SlicerParamsOverride& override, bool 
     }
     if (Row* layersRow = rowOf(editing::LayerRange))
         connect(layersRow->editor, &PropertyItem::valueChanged, this, &ConditionManager::onHeightRangeChanged);
+    mRowsModel = new ConditionItemListModel(this, "conditionManager");
+    DynamicArray<PropertyItem*> shown(mItems.begin(), mItems.end());
+    mRowsModel->assignConditionPropertyItems(shown);
     Q_EMIT itemsChanged();
+}
+
+QObject* ConditionManager::rowsModel() const
+{
+    return mRowsModel;
 }
 
 ConditionManager::~ConditionManager()
 {
+    // The list model lets go of the items: they are this manager's.
+    mRowsModel->clear();
     mItems.clear();
     for (Row& row : mRows) {
         disconnect(row.check, nullptr, this, nullptr);

@@ -14,6 +14,7 @@ class SlicerParamsOverride;
 namespace tarn::app {
 
 class BoolPropertyItem;
+class ConditionItemListModel;
 
 // The editor of one override's condition: one row per kind of condition (area type, area
 // thickness, layer index, layer range and, when asked for, printing mode), each a check box that
@@ -27,6 +28,8 @@ class ConditionManager : public QObject {
     Q_PROPERTY(QVariant model READ items NOTIFY itemsChanged)
     Q_PROPERTY(bool existingOverrideEditing READ existingOverrideEditing WRITE setExistingOverrideEditing NOTIFY
                    existingOverrideEditingChanged)
+    // The items as a list model for the views: row by row the check box and then its editor.
+    Q_PROPERTY(QObject* rowsModel READ rowsModel CONSTANT)
 
 public:
     ConditionManager(slicer::SlicerParamsOverride& override, bool printingModeRow, QObject* parent);
@@ -35,6 +38,7 @@ public:
     // The items, row by row the check box and then its value editor.
     QVariant items() const { return QVariant::fromValue(mItems); }
     const QList<PropertyItem*>& propertyItems() const { return mItems; }
+    QObject* rowsModel() const;
     bool existingOverrideEditing() const { return mExistingOverrideEditing; }
     void setExistingOverrideEditing(bool editing);
 
@@ -67,6 +71,8 @@ private:
     slicer::SlicerParamsOverride& mOverride;
     QList<PropertyItem*> mItems;
     QList<Row> mRows;
+    // Shows the items without owning them (emptied before they go).
+    ConditionItemListModel* mRowsModel = nullptr;
     bool mExistingOverrideEditing = false;
 };
 

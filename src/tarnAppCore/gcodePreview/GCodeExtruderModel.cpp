@@ -42,7 +42,11 @@ void GCodeExtruderModel::update(const StateManager& states, StateIndex index)
     const glm::dvec3 P(after->getPosition());
     const glm::dvec3 Q(before->getPosition());
     const glm::dvec3 d = P - Q;
-    const double dE = static_cast<double>(after->getE()) - static_cast<double>(before->getE());
+    // What the command fed (negative: retracted). Setting the E coordinate (G92) moves no filament.
+    const slicer::PrinterCommand* command = states.commands->leafAt(a);
+    const bool setsPosition = command != nullptr && command->getId() == slicer::PrinterCommandId::SetPosition;
+    const double dE =
+        setsPosition ? 0.0 : static_cast<double>(after->getE()) - static_cast<double>(before->getE());
     const double length = std::isfinite(glm::length(d)) ? glm::length(d) : 0.0;
     QString xy = QStringLiteral("[") + number(P.x) + QStringLiteral(", ") + number(P.y) + QStringLiteral("]");
     if (d.x * d.x + d.y * d.y > 0.0)

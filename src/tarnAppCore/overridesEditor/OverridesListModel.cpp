@@ -1,6 +1,7 @@
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 
 #include <algorithm>
+#include <set>
 
 #include "core/Assert.h"
 #include <spdlog/spdlog.h>
@@ -18,6 +19,8 @@
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
 #include "tarnAppCore/dictionaryItems/PresentationDataItems.h"
 #include "tarnAppCore/overridesEditor/OverrideConditionNames.h"
+#include "tarnAppCore/overridesEditor/OverridesUndoOperation.h"
+#include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/propertyItems/BoolPropertyItem.h"
 #include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
 #include "tarnAppCore/propertyItems/DecimalPropertyItem.h"
@@ -64,13 +67,6 @@ void showAsPercentage(PropertyItem* item)
         decimal->setStepSmall(1.0);
         decimal->setStepLarge(5.0);
     }
-}
-
-// The override binding an item edits: the object of its value binding's target.
-TarnBinding* editedBinding(const PropertyItem* item)
-{
-    const auto* target = dynamic_cast<const TarnValue<TarnBinding>*>(item->valueBinding().target());
-    return target != nullptr ? target->object() : nullptr;
 }
 
 // The processor type between the first brackets of a field path.
@@ -145,6 +141,15 @@ bool OverridesListModel::checkConfigFlag(int flag) const
 }
 
 void OverridesListModel::init(SlicerOverrides& overrides, const QString* strategyFilter, const QString* strategyName)
+{
+    // Another list (or the same object with the content of another setting): the switched-off
+    // bindings and the undo steps of the last one do not belong to it.
+    ++mListEpoch;
+    mParked.clear();
+    bind(overrides, strategyFilter, strategyName);
+}
+
+void OverridesListModel::bind(SlicerOverrides& overrides, const QString* strategyFilter, const QString* strategyName)
 {
     mOverrides = &overrides;
     mInitFilter = strategyFilter != nullptr ? std::optional<QString>(*strategyFilter) : std::nullopt;
@@ -295,6 +300,22 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
             group->propertyItemListModel()->appendRow(item, type, nullptr, tree,
                                                       DictionaryEditorHelper::createDictionaryEditorModel(item));
         }
+        // The bindings switched off with the eye follow the override's own, their items disabled.
+        const auto parked = mParked.find(override.uid());
+        if (parked == mParked.end())
+            continue;
+        for (ParkedBinding& off : parked->second) {
+            PropertyItem* item = createPropertyItem(off.binding);
+            if (item == nullptr)
+                continue;
+            item->setCategory(name);
+            BindingTypes type = BindingTypes::None;
+            if (dynamic_cast<const TarnConstValue<float>*>(off.binding.source()) != nullptr)
+                type = BindingTypes::ConstValue;
+            else if (item->valueBinding().target() != nullptr && item->valueBinding().target()->path() == "source.factor")
+                type = BindingTypes::LinearValue;
+            getCategory(key, {}, {}, false)->items.push_back({item, type, nullptr});
+        }
     }
 }
 
@@ -419,6 +440,8 @@ CategoryPropertyItem* OverridesListModel::createCategoryPropertyItem(const Recor
     }
     // The row's list owns the items from now on; the record keeps only its names and uids.
     record->items.clear();
+    if (mContext.bindingSwitches)
+        showBindingSwitches(*row);
     return row;
 }
 
@@ -538,8 +561,82 @@ void OverridesListModel::rebuild()
     SlicerOverrides& overrides = *mOverrides;
     const std::optional<QString> filter = mInitFilter;
     const std::optional<QString> name = mInitName;
+    std::set<int> open;
+    for (const CategoryPropertyItem* row : mContainer)
+        if (row->isOpen())
+            open.insert(row->overrideUID());
     clear();
-    init(overrides, filter ? &*filter : nullptr, name ? &*name : nullptr);
+    bind(overrides, filter ? &*filter : nullptr, name ? &*name : nullptr);
+    for (CategoryPropertyItem* row : mContainer)
+        if (open.count(row->overrideUID()) != 0)
+            row->setOpen(true);
+}
+
+OverridesSnapshot OverridesListModel::snapshot() const
+{
+    if (mOverrides == nullptr)
+        return {};
+    return OverridesSnapshot{std::make_shared<const SlicerOverrides>(*mOverrides), mParked};
+}
+
+void OverridesListModel::restore(const OverridesSnapshot& snapshot)
+{
+    if (mOverrides == nullptr || !snapshot.overrides)
+        return;
+    // In the snapshot's order: slices sort their copy by scope themselves.
+    *mOverrides = *snapshot.overrides;
+    mParked = snapshot.parked;
+    rebuild();
+    bindingsChanged();
+    Q_EMIT overrideChanged(nullptr);
+}
+
+OverridesSnapshot OverridesListModel::editStart() const
+{
+    return mContext.undoEngine != nullptr ? snapshot() : OverridesSnapshot{};
+}
+
+void OverridesListModel::recordEdit(const QString& name, OverridesSnapshot before)
+{
+    if (mContext.undoEngine == nullptr || !before.overrides)
+        return;
+    UndoOperationGroup* group = mContext.undoEngine->pendingOperationGroup(name, name);
+    group->push_back(new OverridesUndoOperation(*this, name, std::move(before), snapshot()));
+}
+
+void OverridesListModel::showBindingSwitches(CategoryPropertyItem& row)
+{
+    PropertyItemListModel& list = *row.propertyItemListModel();
+    for (int at = 0; at < list.rowCount(); ++at) {
+        PropertyItem* item = list.items()[static_cast<std::size_t>(at)];
+        if (qobject_cast<CategoryPropertyItem*>(item) != nullptr)
+            continue;
+        const bool off = parkedBindingOf(*item) != nullptr;
+        if (off)
+            item->setEnabled(false);
+        list.setData(list.index(at),
+                     static_cast<int>(off ? EnabledCheckboxType::EnabledCheckboxType_Unchecked
+                                          : EnabledCheckboxType::EnabledCheckboxType_Checked),
+                     PropertyItemListModel::EnabledCheckboxRole);
+    }
+}
+
+TarnBinding* OverridesListModel::editedBinding(const PropertyItem* item)
+{
+    const auto* target = dynamic_cast<const TarnValue<TarnBinding>*>(item->valueBinding().target());
+    return target != nullptr ? target->object() : nullptr;
+}
+
+ParkedBinding* OverridesListModel::parkedBindingOf(const PropertyItem& item)
+{
+    const TarnBinding* edited = editedBinding(&item);
+    if (edited == nullptr)
+        return nullptr;
+    for (auto& [uid, bindings] : mParked)
+        for (ParkedBinding& parked : bindings)
+            if (&parked.binding == edited)
+                return &parked;
+    return nullptr;
 }
 
 void OverridesListModel::reset()

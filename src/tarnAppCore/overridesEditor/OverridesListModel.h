@@ -14,6 +14,7 @@
 #include "core/DynamicArray.h"
 #include "core/Signal.h"
 #include "tarnAppCore/overridesEditor/OverridePriorityEvaluator.h"
+#include "tarnAppCore/overridesEditor/OverridesSnapshot.h"
 #include "tarnAppCore/qmlModels/AppEnums.h"
 #include "tarnAppCore/settings/AppSettingType.h"
 #include "tarnAppCore/strategies/SequenceIdEntry.h"
@@ -38,6 +39,7 @@ class OverridePriorityWarning;
 class PropertyItem;
 class SlicerParameterDictionary;
 class SlicerSettingParams;
+class UndoEngine;
 
 namespace Overrides {
 // How a model is used, given by its creator.
@@ -63,6 +65,11 @@ struct OverridesEditorContext {
     std::function<void(const QString&, const QString&)> showMessage;
     // Opens the settings dialog on a setting type with an entry (by instance id) selected.
     std::function<void(AppSettingType, const std::string&)> openSettings;
+    // Where the edits of overrides and bindings become undo steps; null: they are not undone.
+    UndoEngine* undoEngine = nullptr;
+    // Every binding of a row gets the eye that switches it off for the slices and on again (the
+    // Prepare page's editor); without it the eye only enables and disables the item.
+    bool bindingSwitches = false;
 };
 
 // The model behind a parameter-overrides panel: one row (a category item) per group of overrides
@@ -99,8 +106,17 @@ public:
     void addOverrides(slicer::SlicerOverrides& overrides, const QString* strategyFilter, const QString* strategyName);
     void clear();
     void reset();
-    // Clears and binds the same list again, as init last did.
+    // Clears and binds the same list again, as init last did; the open rows stay open and the
+    // switched-off bindings stay off.
     void rebuild();
+    // Counts the lists bound by init: an undo step belongs to the list it was recorded on.
+    std::uint64_t listEpoch() const { return mListEpoch; }
+    // The bound list with its switched-off bindings, copied.
+    OverridesSnapshot snapshot() const;
+    // The bound list and the switched-off bindings become the snapshot's; the rows are built anew.
+    void restore(const OverridesSnapshot& snapshot);
+    // The bindings switched off with the eye, by override uid.
+    const ParkedBindings& switchedOffBindings() const { return mParked; }
     slicer::SlicerOverrides* overrides() const { return mOverrides; }
     const DynamicArray<CategoryPropertyItem*>& container() const { return mContainer; }
     bool initialized() const { return mOverrides != nullptr; }
@@ -175,6 +191,22 @@ Q_SIGNALS:
     void itemHoverChanged(QVariant item, bool hovered);
 
 private:
+    // init without starting a new list: the switched-off bindings and the epoch stay.
+    void bind(slicer::SlicerOverrides& overrides, const QString* strategyFilter, const QString* strategyName);
+    // Records the edit that turned the list from `before` into what it is now as one undo step.
+    void recordEdit(const QString& name, OverridesSnapshot before);
+    // The snapshot an edit starts from, when edits become undo steps.
+    OverridesSnapshot editStart() const;
+    // The eye of each binding entry of the row: on for the override's bindings, off for the
+    // switched-off ones (their items disabled).
+    void showBindingSwitches(CategoryPropertyItem& row);
+    // Moves the item's binding out of its override (off) or back into it (on); false when the
+    // item edits no binding of the row's overrides.
+    bool switchBinding(CategoryPropertyItem& row, PropertyItem& item, bool on);
+    // The switched-off binding the item edits, or null.
+    ParkedBinding* parkedBindingOf(const PropertyItem& item);
+    // The override binding an item edits: the object of its value binding's target, or null.
+    static TarnBinding* editedBinding(const PropertyItem* item);
     void populateOverrides(slicer::SlicerOverrides& overrides, const QString* strategyFilter,
                            const QString* strategyName);
     CategoryPropertyItem* createCategoryPropertyItem(const RecordPtr& record, slicer::SlicerOverrides& overrides);
@@ -218,6 +250,8 @@ private:
     DynamicArray<CategoryPropertyItem*> mContainer;
     // The record of each row, in row order (a record lives as long as a row refers to it).
     DynamicArray<RecordPtr> mRowRecords;
+    ParkedBindings mParked;
+    std::uint64_t mListEpoch = 0;
 };
 
 } // namespace tarn::app

@@ -1,6 +1,7 @@
 // The edits of the overrides editor: bindings added, removed, switched between a constant and a
 // linked value and re-sourced, enable boxes switched, and whole overrides made, changed and removed.
 #include <algorithm>
+#include <list>
 
 #include <spdlog/spdlog.h>
 
@@ -14,6 +15,7 @@
 #include "tarnAppCore/dictionary/NumericBindingPresentationData.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
+#include "tarnAppCore/overridesEditor/OverridesUndoOperation.h"
 #include "tarnAppCore/dictionaryItems/PresentationDataItems.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/propertyItems/BoolPropertyItem.h"
@@ -110,6 +112,7 @@ bool OverridesListModel::addBinding(QVariant comboTreeVariant, QString path)
     auto* row = tree != nullptr ? qobject_cast<CategoryPropertyItem*>(tree->parent()) : nullptr;
     if (row == nullptr)
         return false;
+    OverridesSnapshot before = editStart();
     bool result = false;
     const std::string key = path.toStdString();
     const RecordPtr record = recordOf(row);
@@ -126,6 +129,8 @@ bool OverridesListModel::addBinding(QVariant comboTreeVariant, QString path)
     }
     evaluateOverridePriorities();
     bindingsChanged();
+    if (result)
+        recordEdit(QStringLiteral("Add binding"), std::move(before));
     return result;
 }
 
@@ -175,8 +180,13 @@ bool OverridesListModel::addBindingCore(SlicerOverrides& list, CategoryPropertyI
         Q_EMIT category->enabledCategoryChanged();
         return true;
     }
-    category->propertyItemListModel()->appendRow(item, type, nullptr, tree,
-                                                 DictionaryEditorHelper::createDictionaryEditorModel(item));
+    PropertyItemListModel& rows = *category->propertyItemListModel();
+    rows.appendRow(item, type, nullptr, tree, DictionaryEditorHelper::createDictionaryEditorModel(item));
+    // A binding of a row (not a processor's field) gets its eye.
+    if (mContext.bindingSwitches && rowIndexOf(category) >= 0)
+        rows.setData(rows.index(rows.rowCount() - 1),
+                     static_cast<int>(EnabledCheckboxType::EnabledCheckboxType_Checked),
+                     PropertyItemListModel::EnabledCheckboxRole);
     return true;
 }
 
@@ -189,6 +199,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
     const RecordPtr record = recordOf(row);
     if (!record)
         return false;
+    OverridesSnapshot before = editStart();
     const std::string key = path.toStdString();
     SlicerOverrides& list = tree->overrides();
     for (int uid : record->overrideIds) {
@@ -202,12 +213,27 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
             if (!removeBindingGroup(row, *found, *group, key))
                 continue;
             bindingsChanged();
+            recordEdit(QStringLiteral("Remove binding"), std::move(before));
             return true;
         }
-        if (found->bindings().find(key) == found->bindings().items.end())
-            continue;
         PropertyItemListModel& rows = *row->propertyItemListModel();
         const int at = rows.indexOf(path);
+        if (found->bindings().find(key) == found->bindings().items.end()) {
+            // A binding switched off with the eye goes with its item.
+            auto parked = mParked.find(static_cast<unsigned>(uid));
+            if (parked == mParked.end())
+                continue;
+            auto off = std::find_if(parked->second.begin(), parked->second.end(),
+                                    [&key](const ParkedBinding& binding) { return binding.binding.targetPath() == key; });
+            if (off == parked->second.end())
+                continue;
+            if (at >= 0)
+                rows.removeRow(at);
+            parked->second.erase(off);
+            bindingsChanged();
+            recordEdit(QStringLiteral("Remove binding"), std::move(before));
+            return true;
+        }
         // The row's item refers to the binding: it goes first.
         if (at >= 0) {
             rows.removeRow(at);
@@ -218,6 +244,7 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
         }
         found->erase(key);
         bindingsChanged();
+        recordEdit(QStringLiteral("Remove binding"), std::move(before));
         return true;
     }
     return false;
@@ -232,8 +259,10 @@ void OverridesListModel::toggleBinding(QVariant variant)
     PropertyItemListModel& list = *row->propertyItemListModel();
     const int at = list.indexOf(item);
     const RecordPtr record = recordOf(row);
-    if (at < 0 || !record)
+    // A switched-off binding keeps its kind until it is on again.
+    if (at < 0 || !record || parkedBindingOf(*item) != nullptr)
         return;
+    OverridesSnapshot before = editStart();
     const std::string path = item->name().toStdString();
     BindingTypes type = BindingTypes::None;
     for (int uid : record->overrideIds) {
@@ -315,6 +344,8 @@ void OverridesListModel::toggleBinding(QVariant variant)
     }
     list.setData(list.index(at), static_cast<int>(type), PropertyItemListModel::BindingRole);
     list.propertyItemChanged(at);
+    if (type != BindingTypes::None)
+        recordEdit(QStringLiteral("Switch binding kind"), std::move(before));
 }
 
 void OverridesListModel::changeBindingSourcePath(QVariant variant, int)
@@ -326,13 +357,14 @@ void OverridesListModel::changeBindingSourcePath(QVariant variant, int)
     PropertyItemListModel& list = *row->propertyItemListModel();
     const int at = list.indexOf(item);
     const RecordPtr record = recordOf(row);
-    if (at < 0 || !record || record->overrideIds.empty())
+    if (at < 0 || !record || record->overrideIds.empty() || parkedBindingOf(*item) != nullptr)
         return;
     BindingTreeDataObject* node = currentNode(sourceTreeOf(list, at));
     if (node == nullptr)
         return;
-    const auto* target = dynamic_cast<const TarnValue<TarnBinding>*>(item->valueBinding().target());
-    TarnBinding* edited = target != nullptr ? target->object() : nullptr;
+    OverridesSnapshot before = editStart();
+    bool changed = false;
+    TarnBinding* edited = editedBinding(item);
     for (int uid : record->overrideIds) {
         SlicerParamsOverride* override = findOverride(static_cast<unsigned>(uid));
         if (override == nullptr || edited == nullptr)
@@ -347,13 +379,18 @@ void OverridesListModel::changeBindingSourcePath(QVariant variant, int)
             if (TarnValueBase* computed = computedValue(node->objectType(), path)) {
                 edited->setSource(*computed);
                 delete computed;
+                changed = true;
             }
         } else if (node->objectType() == QStringLiteral("BaseParameters")) {
             edited->setSource(tarnValueHelpers::getBaseValue(path, 1.0f, 0.0f));
+            changed = true;
         } else if (node->objectType() == QStringLiteral("State")) {
             edited->setSource(tarnValueHelpers::getStateValue(path, 1.0f, 0.0f));
+            changed = true;
         }
     }
+    if (changed)
+        recordEdit(QStringLiteral("Link binding"), std::move(before));
 }
 
 void OverridesListModel::toggleEnabledCheckbox(QVariant variant)
@@ -374,8 +411,66 @@ void OverridesListModel::toggleEnabledCheckbox(QVariant variant)
         next = EnabledCheckboxType::EnabledCheckboxType_Checked;
     else
         return;
+    const bool on = next == EnabledCheckboxType::EnabledCheckboxType_Checked;
+    OverridesSnapshot before;
+    if (mContext.bindingSwitches) {
+        before = editStart();
+        if (!switchBinding(*row, *item, on))
+            return;
+    }
     list.setData(list.index(at), static_cast<int>(next), PropertyItemListModel::EnabledCheckboxRole);
-    item->setEnabled(next == EnabledCheckboxType::EnabledCheckboxType_Checked);
+    item->setEnabled(on);
+    if (mContext.bindingSwitches) {
+        bindingsChanged();
+        recordEdit(on ? QStringLiteral("Switch binding on") : QStringLiteral("Switch binding off"), std::move(before));
+    }
+}
+
+bool OverridesListModel::switchBinding(CategoryPropertyItem& row, PropertyItem& item, bool on)
+{
+    const RecordPtr record = recordOf(&row);
+    TarnBinding* edited = editedBinding(&item);
+    const TarnValueBase* target = item.valueBinding().target();
+    if (!record || edited == nullptr || target == nullptr)
+        return false;
+    // The item keeps editing the same part of the binding ("source.value", "source.factor").
+    const std::string part = target->path();
+    if (!on) {
+        for (int uid : record->overrideIds) {
+            SlicerParamsOverride* override = findOverride(static_cast<unsigned>(uid));
+            if (override == nullptr)
+                continue;
+            auto& bindings = override->bindings().items;
+            std::size_t position = 0;
+            for (auto it = bindings.begin(); it != bindings.end(); ++it, ++position) {
+                if (&*it != edited)
+                    continue;
+                std::list<ParkedBinding>& parked = mParked[static_cast<unsigned>(uid)];
+                parked.push_back(ParkedBinding{position, *it});
+                item.valueBinding().setTarget<TarnBinding>(&parked.back().binding, part);
+                bindings.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
+    for (auto& [uid, parked] : mParked)
+        for (auto off = parked.begin(); off != parked.end(); ++off) {
+            if (&off->binding != edited)
+                continue;
+            SlicerParamsOverride* override = findOverride(uid);
+            if (override == nullptr)
+                return false;
+            auto& bindings = override->bindings().items;
+            auto place = bindings.begin();
+            for (std::size_t i = 0; i < off->position && place != bindings.end(); ++i)
+                ++place;
+            auto inserted = bindings.insert(place, off->binding);
+            item.valueBinding().setTarget<TarnBinding>(&*inserted, part);
+            parked.erase(off);
+            return true;
+        }
+    return false;
 }
 
 void OverridesListModel::setConditionManager()
@@ -410,6 +505,7 @@ bool OverridesListModel::addOverrideToSelectedStrategy(QString strategy)
 {
     if (mOverrides == nullptr || !mEditedOverride->hasCondition())
         return false;
+    OverridesSnapshot before = editStart();
     const QString name = conditionName(*mEditedOverride);
     // An override without a condition counts as always true.
     const slicer::TrueCondition always;
@@ -434,6 +530,7 @@ bool OverridesListModel::addOverrideToSelectedStrategy(QString strategy)
     mCategories.push_back(record);
     appendRows({record}, *mOverrides, false);
     Q_EMIT overrideChanged(&added);
+    recordEdit(QStringLiteral("Add override"), std::move(before));
     return true;
 }
 
@@ -462,6 +559,9 @@ bool OverridesListModel::updateOverride()
             return false;
         }
     }
+    OverridesSnapshot before = editStart();
+    // The working copy was taken when the manager opened; the bindings are the list's own.
+    mEditedOverride->bindings() = own->bindings();
     *own = *mEditedOverride;
     // The rows' items referred to the replaced bindings: the rows are built anew.
     rebuild();
@@ -469,6 +569,8 @@ bool OverridesListModel::updateOverride()
         if (row->overrideUID() == static_cast<int>(own->uid()))
             row->setViewName(name);
     Q_EMIT overrideChanged(own);
+    bindingsChanged();
+    recordEdit(QStringLiteral("Change override"), std::move(before));
     return true;
 }
 
@@ -476,6 +578,7 @@ bool OverridesListModel::removeOverride()
 {
     if (mOverrides == nullptr || findOverride(mEditedOverride->uid()) == nullptr)
         return false;
+    OverridesSnapshot before = editStart();
     const int uid = static_cast<int>(mEditedOverride->uid());
     // The rows' items refer to the override's bindings: every row that holds it goes first.
     bool removed = false;
@@ -485,7 +588,10 @@ bool OverridesListModel::removeOverride()
             removed = removeCategoryItem(mContainer[i]) || removed;
     }
     mOverrides->remove_id(mEditedOverride->uid());
+    mParked.erase(mEditedOverride->uid());
     Q_EMIT overrideChanged(nullptr);
+    bindingsChanged();
+    recordEdit(QStringLiteral("Remove override"), std::move(before));
     return removed;
 }
 

@@ -124,6 +124,8 @@ public:
     Signal<void(const std::string&)> projectNameChanged;
     Signal<void(bool)> treeViewRequestPause;
     Signal<void()> settingsSaveRequested;
+    // An undo or redo put back the strategy setting that slices use: what shows it shows it anew.
+    Signal<void()> strategySettingRestored;
 
 private:
     std::unique_ptr<UndoEngine> mUndoEngine;

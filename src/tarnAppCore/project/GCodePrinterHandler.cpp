@@ -314,8 +314,14 @@ void GCodePrinterHandler::onSliceFinished()
 
 void GCodePrinterHandler::onSettingsActivePrinterChanged(const Printer& printer)
 {
-    for (const auto& record : mPrinters)
+    for (const auto& record : mPrinters) {
+        // A changed bed, extruder or filament of the same printer is taken over.
+        if (record->hasGCode() && record->printer != nullptr && record->printer->instanceId() != printer.instanceId())
+            continue;
         record->printer = std::make_unique<Printer>(printer);
+        if (record->gcodePrinter != nullptr)
+            record->gcodePrinter->updateDisplay(printer);
+    }
 }
 
 void GCodePrinterHandler::showOutlines(bool show)

@@ -118,7 +118,8 @@ public:
     void setGCodeData(PrinterData* record, Printer&& printer, slicer::PrinterCommands&& commands);
     // Logs when no record is active.
     void onSliceFinished();
-    // Every record takes a copy of the printer.
+    // The records take a copy of the printer and show its bed, except those whose G-code was made
+    // for another printer: G-code stays with the printer it was sliced or imported for.
     void onSettingsActivePrinterChanged(const Printer& printer);
 
     // The active G-code printer's own object models (role "Backdrop").

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include <glm/vec3.hpp>
+#include <QString>
 #include <glm/vec4.hpp>
 #include <nlohmann/json_fwd.hpp>
 
@@ -42,6 +44,8 @@ extern const DynamicArray<glm::vec3> STRATEGY_COLORS;
 // strategy. It is the registry every slice job reads (StrategyRegistry). Lists keep insertion
 // order; lookups by name answer the first match. Its changes are announced through the signals
 // below, after its state has changed. GUI thread only.
+struct StrategyListState;
+
 class SequenceIdHandler : public StrategyRegistry {
 public:
     using Entry = SequenceId::Entry;
@@ -90,6 +94,14 @@ public:
     // Rebuilds the strategy list from a strategy setting: the factory strategies, the setting's
     // easy and smart strategies and the strategies its overrides name, each name once.
     void discoverStrategies(SlicerSettingParams& setting);
+
+    // The list, the current strategy, the strategy setting that slices use and the objects'
+    // strategies, copied; and all of it back as it was (announced as a new list, the objects
+    // painted, the setting's views told through the services' strategySettingRestored).
+    StrategyListState strategyListState() const;
+    void restoreStrategyListState(const StrategyListState& state);
+    // Runs the edit of the strategy list as one undo step of that name when it returns true.
+    bool recordListEdit(const QString& name, const std::function<bool()>& edit);
 
     const std::string& currentStrategy() const { return mCurrentStrategy; }
     // An empty name makes "Easy" current; announced when it changes.

@@ -10,6 +10,8 @@
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectHandler.h"
 #include "tarnAppCore/project/SequenceIdHandler.h"
+#include "tarnAppCore/project/StrategyListUndoOperation.h"
+#include "tarnAppCore/project/UndoEngine.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
 
 namespace tarn::app {
@@ -132,6 +134,42 @@ void SequenceIdHandler::discoverStrategies(SlicerSettingParams& setting)
     for (const std::string& name : named)
         append(name, StrategyType::Expert);
     strategiesChanged(mStrategies);
+}
+
+StrategyListState SequenceIdHandler::strategyListState() const
+{
+    StrategyListState state;
+    state.strategies = mStrategies;
+    state.current = mCurrentStrategy;
+    if (const SlicerSettingParams* strategy = workingStrategy())
+        state.setting = std::make_shared<const SlicerSettingParams>(*strategy);
+    for (ProjectObject* object : pageObjects())
+        if (!object->strategy().empty())
+            state.objects.emplace_back(ProjectObjectGuard(object), object->strategy());
+    return state;
+}
+
+void SequenceIdHandler::restoreStrategyListState(const StrategyListState& state)
+{
+    if (SlicerSettingParams* strategy = workingStrategy(); strategy != nullptr && state.setting)
+        *strategy = *state.setting;
+    mStrategies = state.strategies;
+    strategiesChanged(mStrategies);
+    for (const auto& [guard, name] : state.objects)
+        if (ProjectObject* object = guard.get(); object != nullptr && object->strategy() != name)
+            applyStrategy(*object, name);
+    setCurrentStrategy(state.current);
+    mApplication.strategySettingRestored();
+}
+
+bool SequenceIdHandler::recordListEdit(const QString& name, const std::function<bool()>& edit)
+{
+    StrategyListState before = strategyListState();
+    if (!edit())
+        return false;
+    UndoOperationGroup* group = mApplication.undoEngine().pendingOperationGroup(name, name);
+    group->push_back(new StrategyListUndoOperation(*this, name, std::move(before), strategyListState()));
+    return true;
 }
 
 } // namespace tarn::app

@@ -118,7 +118,12 @@ QList<QObject*> BindingTreeDataObject::dictModelObjects() const
 
 void BindingTreeDataObject::initDictionaryEditor()
 {
+    // The rows are this node's children: each right click makes them anew.
+    const QList<PropertyItem*> previous = mDictModel;
     mDictModel = DictionaryEditorHelper::createDictionaryEditorModel(this);
+    for (PropertyItem* row : previous)
+        if (row->parent() == this)
+            delete row;
     Q_EMIT dictModelChanged();
 }
 

@@ -293,7 +293,9 @@ bool StrategiesComboTabModel::requestValidateRename(int tabIndex, QVariant text)
     // The name becomes an entry of the settings archive.
     if (!NameValidatorBase::syntaxRefusal(name).isEmpty())
         return false;
-    if (!mRegistry.renameStrategy(tab->name().toStdString(), name.toStdString()))
+    const std::string oldName = tab->name().toStdString();
+    if (!mRegistry.recordListEdit(QStringLiteral("Rename strategy"),
+                                  [&] { return mRegistry.renameStrategy(oldName, name.toStdString()); }))
         return false;
     tab->setName(name);
     tab->setViewName(name);
@@ -334,9 +336,16 @@ void StrategiesComboTabModel::deleteStrategies(const QStringList& names, const Q
     if (!confirmed)
         return;
     // The strip may have been rebuilt while the question was open: the strategies go by name.
-    for (const QString& name : names)
-        if (mRegistry.strategyByName(name.toStdString()) != nullptr)
-            mRegistry.eraseStrategy(name.toStdString());
+    mRegistry.recordListEdit(QStringLiteral("Delete strategy"), [&] {
+        bool erased = false;
+        for (const QString& name : names)
+            if (mRegistry.strategyByName(name.toStdString()) != nullptr
+                && name.toStdString() != SequenceIdHandler::DefaultStrategy) {
+                mRegistry.eraseStrategy(name.toStdString());
+                erased = true;
+            }
+        return erased;
+    });
 }
 
 void StrategiesComboTabModel::onDeleteClicked(ComboTabItem* tab)
@@ -384,7 +393,10 @@ void StrategiesComboTabModel::duplicateStrategy(ComboTabItem* tab, bool convert)
         ObjectNameGenerator::resolveNameIn(SequenceIdHandler::entryNames(mRegistry.strategyList()), wanted);
     if (!NameValidatorBase::syntaxRefusal(strategyText(unique)).isEmpty())
         return;
-    mRegistry.duplicateStrategy(source, unique, convert);
+    mRegistry.recordListEdit(convert ? QStringLiteral("Convert strategy") : QStringLiteral("Duplicate strategy"), [&] {
+        mRegistry.duplicateStrategy(source, unique, convert);
+        return true;
+    });
     const int index = findTabIndexByName(strategyText(unique));
     if (index >= 0)
         onTabClicked(index, false);

@@ -103,7 +103,10 @@ bool AppSettings::deleteSetting(AppSettingType type, const std::string& name)
     if (erased) {
         if (mArchive && !path.empty())
             mArchive->removeFile(path);
-        ensurePrinterComponents();
+        // A head keeps its own copy of its filament: deleting the filament's entry takes nothing
+        // from the printers that use it.
+        if (type != AppSettingType::Filament)
+            ensurePrinterComponents();
         settingRemoved(type, removed);
         if (!newActive.empty())
             actSettingChanged(type, newActive);

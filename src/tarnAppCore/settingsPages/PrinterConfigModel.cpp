@@ -5,6 +5,7 @@
 #include "tarnAppCore/qmlModels/ComboTabItem.h"
 #include "tarnAppCore/qmlModels/ComboTabModel.h"
 #include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settingsPages/HeldComponentChoice.h"
 #include "tarnAppCore/settingsPages/PrinterSettingsPageModel.h"
 
 namespace tarn::app {
@@ -215,8 +216,7 @@ void PrinterConfigModel::updateHeadCombos()
         if (!filaments.empty()) {
             ChoicesPropertyItem* filament = mHeads[k]->filamentCombo();
             filament->setEnumData(filaments);
-            filament->setCurrentText(printer->heads[k].filament.instanceId());
-            filament->setDefaultValue(filament->currentIndex());
+            showHeldComponent(*filament, printer->heads[k].filament.instanceId());
         }
     }
     --mFilling;

@@ -13,6 +13,7 @@
 #include "tarnAppCore/propertyItems/PropertyItemListModel.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settingsPages/HeadItemKeys.h"
+#include "tarnAppCore/settingsPages/HeldComponentChoice.h"
 #include "tarnAppCore/settingsPages/PrinterSettingsPageModel.h"
 
 namespace tarn::app {
@@ -245,10 +246,8 @@ void PrinterSettingsPageModel::showHeads(Printer* printer)
         ++mShowing;
         if (index < mExtruderSelectors.size())
             setCurrentExtruderComboIndex(mExtruderSelectors[index], head.extruder.instanceId());
-        if (index < mFilamentSelectors.size() && mFilamentSelectors[index]->enumListModel()->rowCount() > 0) {
-            mFilamentSelectors[index]->setCurrentText(head.filament.instanceId());
-            mFilamentSelectors[index]->setDefaultValue(mFilamentSelectors[index]->currentIndex());
-        }
+        if (index < mFilamentSelectors.size() && mFilamentSelectors[index]->enumListModel()->rowCount() > 0)
+            showHeldComponent(*mFilamentSelectors[index], head.filament.instanceId());
         --mShowing;
     }
 }
@@ -364,10 +363,8 @@ void PrinterSettingsPageModel::onSettings_filamentSettingSetChanged()
     ++mShowing;
     for (std::size_t i = 0; i < mFilamentSelectors.size(); ++i) {
         mFilamentSelectors[i]->setEnumData(entries);
-        if (printer != nullptr && i < printer->heads.size()) {
-            mFilamentSelectors[i]->setCurrentText(printer->heads[i].filament.instanceId());
-            mFilamentSelectors[i]->setDefaultValue(mFilamentSelectors[i]->currentIndex());
-        }
+        if (printer != nullptr && i < printer->heads.size())
+            showHeldComponent(*mFilamentSelectors[i], printer->heads[i].filament.instanceId());
     }
     --mShowing;
 }

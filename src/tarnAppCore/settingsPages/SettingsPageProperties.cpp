@@ -129,11 +129,15 @@ void SettingsPageModel::destroyOverridesModel()
 void SettingsPageModel::postEditCreatedProperties(DynamicArray<PropertyItem*>& items) const
 {
     postEdit_removeComponentProperties(items);
+    // The catalogue identifier and the instance name are the program's: they show as read-only
+    // text like the identity texts.
     for (const char* name : {"productName", "manufacturer", "productUrl", "authorUrl", "description", "EAN",
-                             "warnings", "material"})
+                             "warnings", "material", "Id", "instanceId"})
         postEdit_convertItemToTextProperty(items, QString::fromLatin1(name));
+    // The head count stays enabled: the printer page's selector is where a printer's heads are
+    // added and removed.
     if (mType == AppSettingType::Printer)
-        for (const char* name : {"xyStep", "zStep", "eStep", "HeadCount"})
+        for (const char* name : {"xyStep", "zStep", "eStep"})
             postEdit_enableItem(items, QString::fromLatin1(name), false);
     if (mType == AppSettingType::Filament) {
         postEdit_convertItemToTextProperty(items, QStringLiteral("diameter"));

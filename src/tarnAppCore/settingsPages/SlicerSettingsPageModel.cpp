@@ -5,6 +5,8 @@
 #include "core/log.h"
 #include "tarnAppCore/propertyItems/ChoicesPropertyItem.h"
 #include "tarnAppCore/propertyItems/EditableTextPropertyItem.h"
+#include "tarnAppCore/qmlModels/StrategiesComboTabModel.h"
+#include "tarnAppCore/qmlModels/StrategySummaryModel.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SettingsLoader.h"
 
@@ -29,10 +31,54 @@ SlicerSettingsPageModel::SlicerSettingsPageModel(SettingsPageHost host, AppSetti
 
 SlicerSettingsPageModel::~SlicerSettingsPageModel()
 {
+    connectStrategyModels(false);
+    mStrategySummaryModel.reset();
+    mStrategiesComboTabModel.reset();
     // The editor is the application's.
     setSharedOverridesListModel(nullptr);
     if (ChoicesPropertyItem* combo = actSettingCombo())
         disconnect(combo, nullptr, this, nullptr);
+}
+
+void SlicerSettingsPageModel::setStrategyModels(std::unique_ptr<StrategiesComboTabModel> tabs,
+                                                std::unique_ptr<StrategySummaryModel> summary)
+{
+    connectStrategyModels(false);
+    mStrategySummaryModel = std::move(summary);
+    mStrategiesComboTabModel = std::move(tabs);
+    connectStrategyModels(true);
+    if (mStrategySummaryModel && mStrategiesComboTabModel)
+        mStrategySummaryModel->onSelectedTabNameChanged(mStrategiesComboTabModel->selectedTabName());
+    Q_EMIT strategyModelsChanged();
+}
+
+void SlicerSettingsPageModel::connectStrategyModels(bool on)
+{
+    if (!mStrategySummaryModel)
+        return;
+    StrategySummaryModel* summary = mStrategySummaryModel.get();
+    if (OverridesListModel* editor = overridesListModel()) {
+        if (on)
+            editor->bindingsChanged.connect<&StrategySummaryModel::requestUpdate>(summary);
+        else
+            editor->bindingsChanged.disconnect<&StrategySummaryModel::requestUpdate>(summary);
+    }
+    if (mStrategiesComboTabModel) {
+        if (on)
+            mStrategiesComboTabModel->tabNameSelected.connect<&StrategySummaryModel::onSelectedTabNameChanged>(summary);
+        else
+            mStrategiesComboTabModel->tabNameSelected.disconnect<&StrategySummaryModel::onSelectedTabNameChanged>(summary);
+    }
+}
+
+QVariant SlicerSettingsPageModel::strategiesComboTabModelVariant() const
+{
+    return QVariant::fromValue(static_cast<QObject*>(mStrategiesComboTabModel.get()));
+}
+
+QVariant SlicerSettingsPageModel::strategySummaryModelVariant() const
+{
+    return QVariant::fromValue(static_cast<QObject*>(mStrategySummaryModel.get()));
 }
 
 void SlicerSettingsPageModel::setActSettingLocked(bool locked)

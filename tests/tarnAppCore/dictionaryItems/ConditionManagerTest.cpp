@@ -8,6 +8,7 @@
 #include "slicer/overrides/SlicerEventConditions.h"
 #include "slicer/overrides/SlicerParamsOverride.h"
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
+#include "tarnAppCore/propertyItems/ConditionItemListModel.h"
 #include "tarnAppCore/propertyItems/PropertyItem.h"
 
 namespace tarn::test {
@@ -40,7 +41,15 @@ TEST(ConditionManager, RowsWithAndWithoutThePrintingMode)
     for (int row = 0; row < 5; ++row) {
         EXPECT_FALSE(check(withMode, row)->value().toBool()) << row;
         EXPECT_FALSE(editor(withMode, row)->enabled()) << row;
+        EXPECT_EQ(check(withMode, row)->name(), editor(withMode, row)->name() + QStringLiteral("Check"));
     }
+    // The views read the same items, in the same order, from the list model.
+    auto* rows = qobject_cast<app::ConditionItemListModel*>(withMode.rowsModel());
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->itemCount(), 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(rows->data(i, "propertyItemRole").value<app::PropertyItem*>(),
+                  withMode.propertyItems()[i]) << i;
 }
 
 TEST(ConditionManager, TickingAreaTypeOverAStrategyConditionAndUntickingIt)

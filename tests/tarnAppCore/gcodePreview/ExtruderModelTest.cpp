@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 
 #include "PreviewTestSupport.h"
+#include "slicer/gcode/GCodeBuilder.h"
+#include "slicer/gcode/GCodeParser.h"
 #include "tarnAppCore/gcodePreview/GCodeExtruderModel.h"
 
 // The extruder panel's texts for one command, read from the check points.
@@ -45,6 +47,57 @@ TEST(ExtruderModel, MovesTellTheirDeltas)
     lines = linesAt(*tree, 0, model);
     EXPECT_EQ(lines[0], QStringLiteral("[10.000, 10.000]"));
     EXPECT_EQ(lines[2], QStringLiteral("0.000 mm"));
+}
+
+// G-code as the program writes it: every area sets E back to 0 and counts its extrusion from there.
+// Read back as a file, the filament line gives the filament fed up to the command and, in brackets,
+// what the command itself fed (delta E), never the E coordinate of the file.
+TEST(ExtruderModel, TheFilamentLineOfAWrittenFileIsTheFilamentFedAndItsDelta)
+{
+    using slicer::test::command;
+    using slicer::test::g1;
+    using slicer::test::nan;
+    using Id = slicer::PrinterCommandId;
+    const auto reset = [] { return command(Id::SetPosition, {slicer::CommandParameter('E', 0.0f)}); };
+    const slicer::test::Node written = slicer::test::root({
+        g1(0.0f, 0.0f, 0.2f, nan, 1800.0f),
+        reset(), g1(10.0f, 0.0f, nan, 0.5f), g1(20.0f, 0.0f, nan, 1.0f),  // area 1: 1.0 fed
+        reset(), g1(20.0f, 10.0f, nan, 0.25f), g1(20.0f, 20.0f, nan, 0.75f), // area 2: 0.75 fed
+    });
+    slicer::GCodeBuilder builder;
+    slicer::GCodeParser parser;
+    parser.parse(builder.build(*written));
+    slicer::PrinterCommands& read = parser.commands;
+    read.detectLayerChanges(slicer::FdmPrinter<float>(1), 0.05f);
+    read.build();
+    read.updateCommandCount();
+    read.updateLayerTransitions();
+
+    // The moves and the resets as the file holds them, with their flat indexes.
+    std::vector<std::pair<Id, std::uint64_t>> leaves;
+    std::uint64_t index = 0;
+    for (auto it = read.treeBegin(); it.valid(); ++it, ++index)
+        if ((*it)->getId() == Id::LinearMove || (*it)->getId() == Id::SetPosition)
+            leaves.emplace_back((*it)->getId(), index);
+    ASSERT_EQ(leaves.size(), 7u);
+    QObject owner;
+    GCodeExtruderModel model(owner);
+    const struct {
+        std::size_t leaf;
+        Id id;
+        const char* filament;
+        const char* rate;
+    } rows[] = {
+        {2, Id::LinearMove, "0.500 (0.500)", "0.050 mm/mm"},  {3, Id::LinearMove, "1.000 (0.500)", "0.050 mm/mm"},
+        {4, Id::SetPosition, "1.000", "0.000 mm/mm"},         {5, Id::LinearMove, "1.250 (0.250)", "0.025 mm/mm"},
+        {6, Id::LinearMove, "1.750 (0.500)", "0.050 mm/mm"},
+    };
+    for (const auto& row : rows) {
+        ASSERT_EQ(leaves[row.leaf].first, row.id) << row.leaf;
+        const QStringList lines = linesAt(read, leaves[row.leaf].second, model);
+        EXPECT_EQ(lines.at(3).toStdString(), row.filament) << row.leaf;
+        EXPECT_EQ(lines.at(5).toStdString(), row.rate) << row.leaf;
+    }
 }
 
 TEST(ExtruderModel, HeadChangesAndVisibility)

@@ -527,5 +527,46 @@ TEST_F(Handler, AnUndoneOrRedoneTrayIsFollowedWhileThePageIsOpen)
     printers().printersChanged.disconnect<&Counter::onChanged>(&counter);
 }
 
+// G-code stays with the printer it was made for: another active printer goes to the G-code
+// printers without G-code, while a sliced one keeps its printer, its bed and the tool paths' place;
+// a changed component of that same printer is taken over.
+TEST_F(Handler, GCodeStaysWithThePrinterItWasMadeFor)
+{
+    PrinterObject& sliced = *prepare().defaultPrinter();
+    tray("Unsliced");
+    handler().syncPrinters();
+    slicer::FdmPrinter<float> alpha(1);
+    alpha.setInstanceId("Alpha");
+    alpha.buildVolume.size = glm::vec3(200.0f, 180.0f, 200.0f);
+    slice(sliced, *test::layersOfLeaves({5, 5}), alpha);
+    handler().onSliceFinished();
+    PrinterData* slicedRecord = printers().printerByPreparePrinter(sliced);
+    PrinterData* emptyRecord = nullptr;
+    for (std::size_t i = 0; i < printers().size(); ++i)
+        if (&printers().at(i) != slicedRecord)
+            emptyRecord = &printers().at(i);
+    ASSERT_NE(slicedRecord, nullptr);
+    ASSERT_NE(emptyRecord, nullptr);
+    const glm::vec3 placed = slicedRecord->gcode->transform().translation();
+    const glm::vec3 slicedBed = slicedRecord->gcodePrinter->size().size;
+
+    slicer::FdmPrinter<float> beta(1);
+    beta.setInstanceId("Beta");
+    beta.buildVolume.size = glm::vec3(300.0f, 250.0f, 200.0f);
+    handler().onSettingsActivePrinterChanged(beta);
+    EXPECT_EQ(slicedRecord->printer->instanceId(), "Alpha");
+    EXPECT_EQ(slicedRecord->gcode->transform().translation(), placed) << "the tool paths stay on their bed";
+    EXPECT_EQ(slicedRecord->gcodePrinter->size().size, slicedBed);
+    EXPECT_EQ(emptyRecord->printer->instanceId(), "Beta");
+    // The display's size is in scene axes: width, height, depth.
+    EXPECT_EQ(emptyRecord->gcodePrinter->size().size, glm::vec3(300.0f, 200.0f, 250.0f))
+        << "without G-code it shows the new printer";
+
+    // The same printer with another filament: its G-code printer takes it.
+    alpha.heads[0].filament.setProductName("Other filament");
+    handler().onSettingsActivePrinterChanged(alpha);
+    EXPECT_EQ(slicedRecord->printer->heads[0].filament.productName(), "Other filament");
+}
+
 } // namespace
 } // namespace tarn::app

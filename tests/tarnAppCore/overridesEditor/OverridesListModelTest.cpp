@@ -26,6 +26,7 @@
 #include "tarnAppCore/qmlModels/BindingDataCache.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
+#include "OverridesEditorTestWorld.h"
 
 namespace tarn::test {
 namespace {
@@ -34,29 +35,13 @@ using app::CategoryPropertyItem;
 using app::OverridesListModel;
 using app::PropertyItemListModel;
 
-class OverridesListModelTest : public ::testing::Test {
+class OverridesListModelTest : public ::testing::Test, protected test::OverridesEditorTestWorld {
 protected:
-    void SetUp() override
-    {
-        app::SlicerDefaultSetup setup;
-        setup.apply(mStrategy.paramsHandler);
-        mDictionary.init(mStrategy.paramsHandler.baseParameters());
-        mCache = std::make_unique<app::BindingDataCache>(mDictionary, mSettings, mStrategy);
-        mCache->init();
-        app::SetEntry<app::AppSettings::Printer> entry;
-        entry.name = "P";
-        entry.setting = slicer::FdmPrinter<float>(1);
-        mSettings.printers.container()["P"] = entry;
-        mSettings.printers.setActSetting("P");
-    }
+    void SetUp() override { setUpWorld(); }
 
     std::unique_ptr<OverridesListModel> makeModel(int flags)
     {
-        app::OverridesEditorContext context;
-        context.dictionary = &mDictionary;
-        context.bindingDataCache = mCache.get();
-        context.settings = &mSettings;
-        context.liveStrategy = &mStrategy;
+        app::OverridesEditorContext context = editorContext();
         context.showMessage = [this](const QString& title, const QString& text) {
             mMessages.push_back((title + ": " + text).toStdString());
         };
@@ -80,10 +65,6 @@ protected:
         return {nullptr, -1};
     }
 
-    app::SlicerParameterDictionary mDictionary;
-    app::AppSettings mSettings;
-    app::SlicerSettingParams mStrategy;
-    std::unique_ptr<app::BindingDataCache> mCache;
     std::vector<std::string> mMessages;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QSignalSpy>
 
@@ -168,6 +170,39 @@ TEST_F(Statistics, PanelChangesRecomputeOnceWhileShown)
     QCoreApplication::processEvents();
     EXPECT_EQ(changes.count(), 2) << "two changes, one recomputation";
     EXPECT_GT(summary.statistics().count(QStringLiteral("<ul")), 3);
+}
+
+// The text of an entry of a fragment ("<li><b>Name: </b>text</li>"); empty when it is not listed.
+std::string entryText(const std::string& fragment, const std::string& name)
+{
+    const std::string start = "<li><b>" + name + ": </b>";
+    const auto at = fragment.find(start);
+    if (at == std::string::npos)
+        return {};
+    const auto from = at + start.size();
+    return fragment.substr(from, fragment.find("</li>", from) - from);
+}
+
+// Thicknesses below the layer are kept as negative heights; the summary shows them as the
+// thickness they are. The easy strategy's shell is its wall thickness up and down.
+TEST_F(Statistics, ThicknessesBelowTheLayerShowAsPositiveThicknesses)
+{
+    strategy.easyParamsMap["Easy"].wallThickness = 1.04f;
+    const DynamicArray<std::string> easy = StrategyParamsStats::standardStats("Easy", sources);
+    const std::vector<std::string> shown = headers(easy);
+    const auto shell = std::find(shown.begin(), shown.end(), "Shell");
+    ASSERT_NE(shell, shown.end());
+    const std::string& fragment = easy[static_cast<std::size_t>(shell - shown.begin())];
+    EXPECT_EQ(entryText(fragment, "Top thickness"), "1.04 mm");
+    EXPECT_EQ(entryText(fragment, "Bottom thickness"), "1.04 mm") << fragment;
+
+    // No factory strategy shows a thickness below zero, the contraction's largest thickness included.
+    for (const char* name : {"Default", "Fine", "Draft", "Easy"})
+        for (const std::string& group : StrategyParamsStats::standardStats(name, sources))
+            for (const char* field : {"Bottom thickness", "Top thickness", "Largest thickness"}) {
+                const std::string text = entryText(group, field);
+                EXPECT_TRUE(text.empty() || text.front() != '-') << name << ": " << field << " " << text;
+            }
 }
 
 } // namespace

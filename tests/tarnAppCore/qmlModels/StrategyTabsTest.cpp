@@ -8,6 +8,9 @@
 #include <QSignalSpy>
 
 #include "LogLines.h"
+#include "reflection/Reflection.h"
+#include "tarnAppCore/defaults/SlicerDefaultSetup.h"
+#include "tarnAppCore/settings/SlicerSettingParams.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectObject.h"
@@ -213,6 +216,59 @@ TEST_F(StrategyTabs, DuplicateConvertRenameAndDelete)
     ASSERT_FALSE(questions.empty());
     EXPECT_EQ(questions.back(),
               "Delete strategy|Do you really want to delete the following strategies?<br><br><b>My fine</b>");
+}
+
+// Renaming, duplicating, converting and deleting are each one undo step, which brings back the
+// list with its colours, the current strategy, the objects' strategies and the overrides exactly.
+TEST_F(StrategyTabs, EachListEditIsOneUndoStepThatRestoresTheStrategiesExactly)
+{
+    SlicerSettingParams strategy;
+    SlicerDefaultSetup().apply(strategy.paramsHandler);
+    services.setWorkingStrategy(&strategy);
+    int restored = 0;
+    services.strategySettingRestored.connect([&restored] { ++restored; });
+    const auto state = [&] {
+        std::string text;
+        for (const SequenceId::Entry& entry : registry().strategyList())
+            text += entry.name + "(" + std::to_string(entry.color.x) + "," + std::to_string(entry.color.y) + ","
+                    + std::to_string(entry.color.z) + "," + std::to_string(static_cast<int>(entry.strategyType)) + ") ";
+        return text + "| current " + registry().currentStrategy() + " | cube " + cube->strategy() + " | "
+               + createPropertiesJson(strategy).dump();
+    };
+    UndoEngine& undo = services.undoEngine();
+    undo.closePendingOperationGroup();
+    const std::size_t first = undo.undoStack().size();
+    std::vector<std::string> states{state()};
+    const auto step = [&](const char* what) {
+        undo.closePendingOperationGroup();
+        EXPECT_EQ(undo.undoStack().size(), first + states.size()) << what << " is one step";
+        states.push_back(state());
+        EXPECT_NE(states.back(), states[states.size() - 2]) << what << " changed nothing";
+    };
+
+    tabs.onDuplicateClicked(tab("Fine"));
+    step("duplicate");
+    ASSERT_TRUE(tabs.requestValidateRename(tabIndex("Fine (1)"), QStringLiteral("My fine")));
+    step("rename");
+    tabs.onConvertClicked(tab("Easy"));
+    step("convert");
+    answer = StrategiesComboTabModel::ConfirmButton;
+    tabs.onDeleteClicked(tab("My fine"));
+    step("delete");
+    EXPECT_EQ(registry().strategyByName("My fine"), nullptr);
+
+    for (std::size_t i = states.size() - 1; i > 0; --i) {
+        ASSERT_TRUE(undo.undo());
+        EXPECT_EQ(state(), states[i - 1]) << "undo to state " << i - 1;
+    }
+    EXPECT_NE(tab("Fine"), nullptr);
+    EXPECT_EQ(tab("Fine (1)"), nullptr) << "the tabs follow the list";
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        ASSERT_TRUE(undo.redo());
+        EXPECT_EQ(state(), states[i]) << "redo to state " << i;
+    }
+    EXPECT_EQ(restored, 2 * static_cast<int>(states.size() - 1));
+    services.setWorkingStrategy(nullptr);
 }
 
 // Strategy names come with projects and packs: the question shows them as written, never as

@@ -302,11 +302,14 @@ TEST_F(ComponentSettingsPageTest, EachComponentPageShowsItsDictionaryItemsAfterT
             EXPECT_EQ(names.count(name), 1u) << page << " lacks " << name;
         for (const std::string& held : names)
             EXPECT_FALSE(held.ends_with(".x") || held.ends_with(".y") || held.ends_with(".z")) << page << " " << held;
-        // The identity texts become read-only texts; every item but the name box is a parameter.
-        PropertyItem* productName = item(*c.page, "productName");
-        ASSERT_NE(productName, nullptr) << page;
-        EXPECT_EQ(productName->type(), app::PropertyItemType::Text) << page;
-        EXPECT_FALSE(productName->resetAllowed()) << page;
+        // The identity texts, the catalogue identifier and the instance name become read-only
+        // texts; every item but the name box is a parameter.
+        for (const char* name : {"productName", "Id", "instanceId"}) {
+            PropertyItem* identity = item(*c.page, name);
+            ASSERT_NE(identity, nullptr) << page << " " << name;
+            EXPECT_EQ(identity->type(), app::PropertyItemType::Text) << page << " " << name;
+            EXPECT_FALSE(identity->resetAllowed()) << page << " " << name;
+        }
         EXPECT_FALSE(c.page->settingNameItem()->resetAllowed()) << page;
         for (PropertyItem* entry : c.page->propertyItemListModel()->flattenedPropertyItems())
             if (entry != c.page->settingNameItem() && entry->type() != app::PropertyItemType::Category)

@@ -22,6 +22,16 @@
 #include "tarnAppCore/settingsPages/GeneralSettingsPageModel.h"
 #include "tarnAppCore/settingsPages/KeyboardSettingsPageModel.h"
 #include "tarnAppCore/settingsPages/SlicerSettingsPageModel.h"
+#include "slicer/areas/AreaProcessorTypes.h"
+#include "slicer/machine/FdmPrinter.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectHandler.h"
+#include "tarnAppCore/project/SequenceIdHandler.h"
+#include "tarnAppCore/qmlModels/ComboTabItem.h"
+#include "tarnAppCore/qmlModels/SlicerModeHandler.h"
+#include "tarnAppCore/qmlModels/StrategiesComboTabModel.h"
+#include "tarnAppCore/qmlModels/StrategySummaryModel.h"
 
 namespace tarn::test {
 namespace {
@@ -260,6 +270,62 @@ TEST_F(SlicerPageTest, TheLockedProfileIsUnlockedByItsIconInsteadOfOpeningTheDia
     EXPECT_FALSE(mPage->actSettingLocked());
     EXPECT_TRUE(mSettings.slicerSettings.hasSetting(app::AppSettings::UnlockedProjectEmbeddedSettingName));
     EXPECT_EQ(selector().currentText().toStdString(), app::AppSettings::UnlockedProjectEmbeddedSettingName);
+}
+
+// The page's own strategy tabs choose whose statistics it shows, and an edit reported by the
+// overrides editor computes them anew.
+TEST_F(SlicerPageTest, TheTabsChooseTheStatisticsAndEditsRecomputeThem)
+{
+    slicer::installAreaProcessingTypes();
+    app::SlicerSettingParams strategy;
+    app::SlicerDefaultSetup().apply(strategy.paramsHandler);
+    app::SlicerParameterDictionary dictionary;
+    dictionary.init(strategy.paramsHandler.baseParameters());
+    mSettings.printers.addSetting("Printer", slicer::FdmPrinter<float>(1), app::SettingImportOptions::Replace);
+    mSettings.printers.setActSetting("Printer");
+    app::ApplicationServices services;
+    services.setWorkingStrategy(&strategy);
+    services.projectHandler().newProject("Statistics");
+    app::SequenceIdHandler& registry = services.sequenceIdHandler();
+    registry.discoverStrategies(strategy);
+    app::SlicerModeHandler panels(nullptr, strategy, registry);
+    panels.discoverStrategies(strategy);
+
+    QObject owner;
+    auto tabs = std::make_unique<app::StrategiesComboTabModel>(owner, registry, services, false);
+    tabs->setParent(nullptr);
+    tabs->onStrategiesChanged(registry.strategyList());
+    app::StrategiesComboTabModel* strip = tabs.get();
+    mPage->setStrategyModels(std::move(tabs),
+                             std::make_unique<app::StrategySummaryModel>(
+                                 panels, registry,
+                                 app::StrategyStatsSources{&mSettings, &services.prepareProject(), &strategy, &dictionary},
+                                 nullptr));
+    app::StrategySummaryModel* summary = mPage->strategySummaryModel();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(mPage->strategiesComboTabModelVariant().value<QObject*>(), strip);
+    EXPECT_EQ(mPage->strategySummaryModelVariant().value<QObject*>(), summary);
+
+    int fine = -1;
+    for (std::size_t i = 0; i < strip->tabs().size(); ++i)
+        if (strip->tabs()[i]->name() == QStringLiteral("Fine"))
+            fine = static_cast<int>(i);
+    ASSERT_GE(fine, 0);
+    strip->onTabClicked(fine, false);
+    EXPECT_EQ(summary->selectedTabName(), QStringLiteral("Fine"));
+    EXPECT_TRUE(summary->statistics().startsWith(QStringLiteral("<b>Base Parameters</b>")))
+        << summary->statistics().toStdString();
+    EXPECT_EQ(registry.currentStrategy(), "Easy") << "the page's tabs choose no strategy for the objects";
+
+    // The nozzle temperature changed and the editor reporting an edit: the text follows.
+    summary->setActive(true);
+    QSignalSpy changed(summary, &app::StrategySummaryModel::statisticsChanged);
+    strategy.paramsHandler.baseParameters().segmentParams.temperature = 213.0f;
+    mEditor->bindingsChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(summary->statistics().contains(QStringLiteral("213"))) << summary->statistics().toStdString();
+    mPage.reset();
 }
 
 } // namespace

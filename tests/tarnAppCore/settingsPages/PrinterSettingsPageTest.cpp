@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include "reflection/Reflection.h"
 #include "slicer/machine/ComponentTemplates.h"
 #include "slicer/machine/PrintingMode.h"
 #include "slicer/overrides/SlicerEventConditions.h"
@@ -214,7 +215,8 @@ TEST_F(PrinterSettingsPageTest, ThePageShowsThePrinterItsSelectorsAndOneCategory
     EXPECT_EQ(entries(*page->bedSelector()), (std::vector<std::string>{"Bed A", "Bed B"}));
     EXPECT_EQ(page->bedSelector()->currentText(), QStringLiteral("Bed A"));
     EXPECT_EQ(page->headCountSelector()->value().toInt(), 2);
-    EXPECT_FALSE(page->headCountSelector()->enabled()) << "the dialog shows the head count only";
+    EXPECT_TRUE(page->headCountSelector()->enabled()) << "the dialog is where the head count changes";
+    EXPECT_FALSE(page->findPropertyItemByName(QStringLiteral("xyStep"))->enabled());
     EXPECT_NE(page->findPropertyItemByName(QStringLiteral("buildVolume.size")), nullptr);
     ASSERT_EQ(page->extruderSelectors().size(), 8u);
     ASSERT_EQ(page->filamentSelectors().size(), 8u);
@@ -378,16 +380,16 @@ TEST_F(PrinterSettingsPageTest, OnlyAChoiceCopiesAComponentAndEachChangeIsAnnoun
     EXPECT_EQ(page->filamentSelectors()[0]->currentText(), QStringLiteral("Odd"));
     EXPECT_EQ(entries(*page->filamentSelectors()[3]).size(), 4u) << "every position gets the new filament";
 
-    // A held filament deleted from the store: the page's refresh copies nothing of its own.
+    // A held filament deleted from the store: the head keeps its copy, the page copies nothing and
+    // its selector names no filament the head does not hold.
     const std::string before = alpha.heads[1].filament.instanceId();
     mNotices.seen.clear();
     mSettings.deleteSetting(AppSettingType::Filament, "PETG");
     EXPECT_TRUE(mNotices.seen.empty());
-    EXPECT_EQ(page->filamentSelectors()[1]->currentText().toStdString(), alpha.heads[1].filament.instanceId())
-        << "the selector shows what the printer holds";
-    // The store's own deletion gives the head its preferred entry; the page adds no copy of its own.
     EXPECT_EQ(before, "PETG");
-    EXPECT_EQ(alpha.heads[1].filament.instanceId(), "ASA");
+    EXPECT_EQ(alpha.heads[1].filament.instanceId(), "PETG");
+    EXPECT_EQ(page->filamentSelectors()[1]->currentIndex(), -1);
+    EXPECT_EQ(page->filamentSelectors()[0]->currentText(), QStringLiteral("Odd"));
 }
 
 TEST_F(PrinterSettingsPageTest, PrintingModesFollowTheOverridesThatNameThem)
@@ -620,6 +622,28 @@ TEST_F(PrinterConfigModelTest, WithoutASelectedHeadTheHeadCombosAreInvalid)
     mConfig->onClicked_GoToExtruderInSettings();
     mConfig->onClicked_GoToFilamentInSettings();
     EXPECT_TRUE(mOpened.empty());
+}
+
+// A head keeps its own copy of its filament: deleting that filament's setting leaves the head as it
+// was, whichever filament the page and the configurator then offer in its place.
+TEST_F(PrinterConfigModelTest, DeletingAFilamentAHeadHoldsLeavesTheHead)
+{
+    makeConfigurator();
+    mConfig->headTabs()->onTabClicked(1, false);
+    const Head before = printer("Alpha").heads[1];
+    ASSERT_EQ(before.filament.instanceId(), "PETG");
+    mNotices.seen.clear();
+
+    ASSERT_TRUE(mSettings.deleteSetting(AppSettingType::Filament, "PETG"));
+    EXPECT_EQ(printer("Alpha").heads[1].filament.instanceId(), "PETG");
+    EXPECT_EQ(createPropertiesJson(printer("Alpha").heads[1]), createPropertiesJson(before));
+    EXPECT_EQ(printer("Beta").heads[0].filament.instanceId(), "PETG");
+    EXPECT_TRUE(mNotices.seen.empty()) << mNotices.seen.front();
+    // The first head's filament is still offered and shown; the second head's selectors name none.
+    EXPECT_EQ(mPage->filamentSelectors()[0]->currentText(), QStringLiteral("PLA"));
+    EXPECT_EQ(mPage->filamentSelectors()[1]->currentIndex(), -1);
+    EXPECT_EQ(entries(*headCombo(true)), (std::vector<std::string>{"Odd", "PLA"}));
+    EXPECT_EQ(headCombo(true)->currentIndex(), -1);
 }
 
 } // namespace

@@ -1,0 +1,241 @@
+// The Prepare page's editor of overrides: every edit of an override or a binding is one undo step
+// that brings back the list exactly, and the eye switches a binding off for the slices (it leaves
+// its override) and on again (back at its place).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractItemModelTester>
+#include <QVector2D>
+
+#include "reflection/Reflection.h"
+#include "slicer/machine/FdmPrinter.h"
+#include "slicer/overrides/SlicerEventConditions.h"
+#include "slicer/overrides/SlicerOverrides.h"
+#include "tarnAppCore/defaults/SlicerDefaultSetup.h"
+#include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
+#include "tarnAppCore/dictionaryItems/ConditionManager.h"
+#include "tarnAppCore/overridesEditor/OverridesListModel.h"
+#include "tarnAppCore/project/UndoEngine.h"
+#include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
+#include "tarnAppCore/propertyItems/PropertyItemListModel.h"
+#include "tarnAppCore/qmlModels/BindingDataCache.h"
+#include "tarnAppCore/qmlModels/ComboTree.h"
+#include "tarnAppCore/settings/AppSettings.h"
+#include "tarnAppCore/settings/SlicerSettingParams.h"
+#include "OverridesEditorTestWorld.h"
+
+namespace tarn::test::overridesteps {
+namespace {
+
+using app::CategoryPropertyItem;
+using app::EnabledCheckboxType;
+using app::OverridesListModel;
+using app::PropertyItem;
+using app::PropertyItemListModel;
+
+const std::string Speed = "segmentParams.speed";
+const std::string Width = "segmentParams.ew";
+
+QVariant object(QObject* item)
+{
+    return QVariant::fromValue(item);
+}
+
+class OverrideSteps : public ::testing::Test, protected test::OverridesEditorTestWorld {
+protected:
+    void SetUp() override
+    {
+        setUpWorld();
+
+        // A list of its own: the one override below.
+        overrides() = slicer::SlicerOverrides();
+        slicer::SlicerParamsOverride always;
+        always.setCondition(slicer::TrueCondition());
+        always.bindings().items.push_back(TarnBinding::createValued<slicer::SlicerParameters<float>>(30.0f, Speed));
+        always.bindings().items.push_back(TarnBinding::createValued<slicer::SlicerParameters<float>>(0.5f, Width));
+        mStrategy.paramsHandler.overrides().push_back(always);
+
+        app::OverridesEditorContext context = editorContext();
+        context.undoEngine = &mUndo;
+        context.bindingSwitches = true;
+        context.showMessage = [this](const QString& title, const QString&) { mMessages.push_back(title.toStdString()); };
+        mModel = std::make_unique<OverridesListModel>(nullptr, app::Overrides::Panel, context);
+        mTester = std::make_unique<QAbstractItemModelTester>(mModel.get(),
+                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
+        mModel->init(overrides(), nullptr, nullptr);
+    }
+
+    slicer::SlicerOverrides& overrides() { return mStrategy.paramsHandler.overrides(); }
+    std::string listJson() const { return createPropertiesJson(mStrategy.paramsHandler.overrides()).dump(); }
+    // The row titled so, or null.
+    CategoryPropertyItem* row(const QString& title) const
+    {
+        for (CategoryPropertyItem* shown : mModel->container())
+            if (shown->viewName() == title)
+                return shown;
+        return nullptr;
+    }
+    static PropertyItem* entry(CategoryPropertyItem& row, const std::string& path)
+    {
+        PropertyItemListModel& list = *row.propertyItemListModel();
+        const int at = list.indexOf(QString::fromStdString(path));
+        return at < 0 ? nullptr : list.items()[static_cast<std::size_t>(at)];
+    }
+    static EnabledCheckboxType eye(CategoryPropertyItem& row, PropertyItem& item)
+    {
+        return row.propertyItemListModel()->enabledCheckedState(&item);
+    }
+    // The condition manager's row item of that name (the check boxes are named "<editor>Check").
+    PropertyItem* conditionItem(const char* name) const
+    {
+        auto* manager = qobject_cast<app::ConditionManager*>(mModel->conditionManager().value<QObject*>());
+        if (manager == nullptr)
+            return nullptr;
+        for (PropertyItem* item : manager->propertyItems())
+            if (item->name() == QLatin1String(name))
+                return item;
+        return nullptr;
+    }
+    // Closes the step, as the event loop does after a click.
+    void endStep() { mUndo.closePendingOperationGroup(); }
+
+    app::UndoEngine mUndo;
+    std::vector<std::string> mMessages;
+    std::unique_ptr<OverridesListModel> mModel;
+    std::unique_ptr<QAbstractItemModelTester> mTester;
+};
+
+TEST_F(OverrideSteps, EveryEditIsOneStepThatUndoesAndRedoesTheListExactly)
+{
+    // The list right before and right after each step, and the steps' names.
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+    std::vector<std::string> names;
+    std::string start = listJson();
+    const auto step = [&](const char* what, bool done) {
+        ASSERT_TRUE(done) << what;
+        endStep();
+        before.push_back(start);
+        after.push_back(listJson());
+        start = after.back();
+        names.push_back(mUndo.undoDisplayName().toStdString());
+        EXPECT_TRUE(after.back() != before.back()) << what << " changed nothing";
+    };
+
+    // A new override on the layers from 2 to 5 mm.
+    mModel->initializeConditionManager(QVariant(0), QString());
+    conditionItem("layerRangeCheck")->setValue(QVariant(true));
+    conditionItem("layerRange")->setValue(QVariant(QVector2D(2.0f, 5.0f)));
+    step("add override", mModel->addOverrideToSelectedStrategy(QStringLiteral("Expert")));
+    CategoryPropertyItem* layers = row(QStringLiteral("Layer from 2.0 mm to 5.0 mm"));
+    ASSERT_NE(layers, nullptr);
+    step("add binding", mModel->addBinding(object(layers->comboTree()), QString::fromStdString(Speed)));
+    PropertyItem* speed = entry(*layers, Speed);
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(eye(*layers, *speed), EnabledCheckboxType::EnabledCheckboxType_Checked);
+    // A typed value is no step of its own: the next step starts from it.
+    speed->setValue(QVariant(12.0));
+    start = listJson();
+    mModel->toggleBinding(object(speed));
+    step("link binding", true);
+
+    // Another condition for it.
+    const unsigned uid = static_cast<unsigned>(layers->overrideUID());
+    mModel->initializeConditionManager(QVariant(uid), QStringLiteral("Expert"));
+    conditionItem("layerRange")->setValue(QVariant(QVector2D(1.0f, 3.0f)));
+    step("change override", mModel->updateOverride());
+    layers = row(QStringLiteral("Layer from 1.0 mm to 3.0 mm"));
+    ASSERT_NE(layers, nullptr);
+    speed = entry(*layers, Speed);
+    ASSERT_NE(speed, nullptr);
+    mModel->toggleEnabledCheckbox(object(speed));
+    step("switch off", eye(*layers, *speed) == EnabledCheckboxType::EnabledCheckboxType_Unchecked);
+
+    mModel->initializeConditionManager(QVariant(uid), QStringLiteral("Expert"));
+    step("remove override", mModel->removeOverride());
+    EXPECT_EQ(row(QStringLiteral("Layer from 1.0 mm to 3.0 mm")), nullptr);
+    EXPECT_EQ(names, (std::vector<std::string>{"Add override", "Add binding", "Switch binding kind",
+                                               "Change override", "Switch binding off", "Remove override"}));
+
+    // Back step by step to the first list, and forward again.
+    for (std::size_t i = names.size(); i-- > 0;) {
+        ASSERT_TRUE(mUndo.undo());
+        EXPECT_TRUE(listJson() == before[i]) << "undo of " << names[i] << ":\n" << listJson();
+    }
+    EXPECT_FALSE(mUndo.canUndo());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        ASSERT_TRUE(mUndo.redo());
+        EXPECT_TRUE(listJson() == after[i]) << "redo of " << names[i] << ":\n" << listJson();
+    }
+    // Undone to the switched-off binding, the row shows it off again.
+    ASSERT_TRUE(mUndo.undo());
+    layers = row(QStringLiteral("Layer from 1.0 mm to 3.0 mm"));
+    ASSERT_NE(layers, nullptr);
+    speed = entry(*layers, Speed);
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(eye(*layers, *speed), EnabledCheckboxType::EnabledCheckboxType_Unchecked);
+    EXPECT_FALSE(speed->enabled());
+}
+
+TEST_F(OverrideSteps, TheEyeTakesABindingOutOfItsOverrideAndPutsItBackInItsPlace)
+{
+    CategoryPropertyItem* always = row(QStringLiteral("Always evaluated"));
+    ASSERT_NE(always, nullptr);
+    PropertyItem* speed = entry(*always, Speed);
+    ASSERT_NE(speed, nullptr);
+    const std::string before = listJson();
+
+    mModel->toggleEnabledCheckbox(object(speed));
+    endStep();
+    ASSERT_EQ(overrides().front().bindings().items.size(), 1u);
+    EXPECT_EQ(overrides().front().bindings().items.front().targetPath(), Width) << "no slice applies it";
+    EXPECT_FALSE(speed->enabled());
+    // The item still edits the switched-off binding, and a rebuilt list still shows it off.
+    speed->setValue(QVariant(45.0));
+    mModel->rebuild();
+    always = row(QStringLiteral("Always evaluated"));
+    speed = entry(*always, Speed);
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(eye(*always, *speed), EnabledCheckboxType::EnabledCheckboxType_Unchecked);
+    EXPECT_FLOAT_EQ(speed->value().toFloat(), 45.0f);
+
+    mModel->toggleEnabledCheckbox(object(speed));
+    endStep();
+    ASSERT_EQ(overrides().front().bindings().items.size(), 2u);
+    EXPECT_EQ(overrides().front().bindings().items.front().targetPath(), Speed) << "back at its place";
+    EXPECT_FLOAT_EQ(overrides().front().bindings()[Speed].sourceValue<float>(), 45.0f);
+    EXPECT_TRUE(speed->enabled());
+    speed->setValue(QVariant(30.0));
+    EXPECT_TRUE(listJson() == before) << listJson();
+
+    // Switched off and removed, it is gone; another list forgets what was switched off.
+    mModel->toggleEnabledCheckbox(object(speed));
+    EXPECT_TRUE(mModel->removeBinding(object(always->comboTree()), QString::fromStdString(Speed)));
+    EXPECT_EQ(entry(*always, Speed), nullptr);
+    EXPECT_TRUE(mModel->switchedOffBindings().at(overrides().front().uid()).empty());
+    mModel->toggleEnabledCheckbox(object(entry(*always, Width)));
+    EXPECT_FALSE(mModel->switchedOffBindings().empty());
+    mModel->clear();
+    mModel->init(overrides(), nullptr, nullptr);
+    EXPECT_TRUE(mModel->switchedOffBindings().empty());
+}
+
+TEST_F(OverrideSteps, AStepOfAnEarlierListChangesNothing)
+{
+    mModel->initializeConditionManager(QVariant(0), QString());
+    conditionItem("layerIndexCheck")->setValue(QVariant(true));
+    ASSERT_TRUE(mModel->addOverrideToSelectedStrategy(QStringLiteral("Expert")));
+    endStep();
+    // Another strategy setting becomes active: the editor shows its list.
+    mModel->clear();
+    mModel->init(overrides(), nullptr, nullptr);
+    const std::string shown = listJson();
+    ASSERT_TRUE(mUndo.undo());
+    EXPECT_TRUE(listJson() == shown) << listJson();
+}
+
+} // namespace
+} // namespace tarn::test::overridesteps

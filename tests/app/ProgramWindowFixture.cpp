@@ -479,18 +479,6 @@ void typeInto(app::ApplicationView& view, const QString& field, const QString& t
     QTest::keyClick(&view, Qt::Key_Return);
 }
 
-QQuickItem* visibleItem(QQuickItem* root, const QString& name)
-{
-    if (root == nullptr || !root->isVisible())
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = visibleItem(child, name))
-            return found;
-    return nullptr;
-}
-
 bool clickVisible(SceneWindow& scene, QQuickItem* item, const QString& name, Qt::MouseButton button)
 {
     if (item == nullptr) {

@@ -145,7 +145,7 @@ bool clickWhenSettled(SceneWindow& scene, const QString& name, int milliseconds 
 void typeInto(app::ApplicationView& view, const QString& field, const QString& text);
 
 // The first item of that object name under the root (the root included) that is visible, popups
-// included when the root is the window's content item; null when none shows.
+// included when the root is the window's content item; null when none shows (DialogWindowSupport.cpp).
 QQuickItem* visibleItem(QQuickItem* root, const QString& name);
 // Scrolls the item into its lists' view and clicks its centre with the button, a frame after each;
 // a failure names the item when it is null.

@@ -62,8 +62,9 @@ Rectangle {
             active: panel.visible
             sourceComponent: StrategyPanel {
                 width: parent ? parent.width : 0
-                // The room down to the panel's bottom: the overrides editor scrolls within it.
-                availableHeight: parent && parent.parent ? parent.parent.height - parent.y : 0
+                // The room down to the panel's bottom (the scrolled area's own height, not its
+                // content's, which follows this panel): the overrides editor scrolls within it.
+                availableHeight: Math.max(0, content.height - strategyLoader.y - 8)
                 theme: panel.theme
             }
         }

@@ -91,6 +91,9 @@ protected:
         services().designProject().for_each_child([&objects](ProjectObject* object) { objects.insert(object); });
         services().sequenceIdHandler().setCurrentStrategyAndApply("Default", objects);
         ASSERT_TRUE(showPage(PageType::Prepare));
+        // The panel shows the strategy of its tab strip: the person picks the box's one there.
+        ASSERT_TRUE(waitShown(QStringLiteral("strategyComboTab.Default")));
+        click(QStringLiteral("strategyComboTab.Default"));
     }
 
     QTemporaryDir folder;

@@ -406,6 +406,7 @@ public:
     void onStartStrategyWizard();
     // What shows a wizard (the settings wizard); without one a launch is only logged.
     void setWizardRunner(std::function<int(const WizardShowParams&)> runner) { mWizardRunner = std::move(runner); }
+    const std::function<int(const WizardShowParams&)>& wizardRunner() const { return mWizardRunner; }
 
     bool isAppBlocked() const { return mBlocked; }
     void setAppBlocked(bool blocked);

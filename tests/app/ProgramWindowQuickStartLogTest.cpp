@@ -30,13 +30,16 @@ protected:
     void SetUp() override
     {
         test::ProgramWindowTest::SetUp();
+        mRunnerBefore = app().wizardRunner();
         app().setWizardRunner([this](const WizardShowParams& params) { return app().settingsWizard()->show(params); });
     }
     void TearDown() override
     {
-        app().setWizardRunner(nullptr);
+        // The shared program keeps its own runner for the tests after this one.
+        app().setWizardRunner(mRunnerBefore);
         test::ProgramWindowTest::TearDown();
     }
+    std::function<int(const WizardShowParams&)> mRunnerBefore;
 
     // The scrolling part of the guide's page on screen.
     QQuickItem* shownPageFlick()

@@ -44,10 +44,10 @@
 #include <QTest>
 #include <QThread>
 
-#include "app/AppFileOperations.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/AppFileOperations.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/Program.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "render/scene/ecs/ResourceSystem.h"
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/handlers/CameraHandler.h"

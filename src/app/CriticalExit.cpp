@@ -18,7 +18,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
-#include "app/ProgramVersion.h"
+#include "tarnAppCore/application/ProgramVersion.h"
 #include "app/Reports.h"
 #include "core/log.h"
 

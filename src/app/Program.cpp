@@ -16,15 +16,15 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "app/AppCommandLineParams.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/AppCommandLineParams.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/CriticalExit.h"
-#include "app/ProgramVersion.h"
+#include "tarnAppCore/application/ProgramVersion.h"
 #include "app/QTarnApplication.h"
 #include "app/Reports.h"
-#include "app/StartupRegistrations.h"
-#include "app/StartupTiming.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/StartupRegistrations.h"
+#include "tarnAppCore/application/StartupTiming.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/TarnSplashScreen.h"
 #include "core/log.h"
 #include "render/device/GraphicsErrors.h"

@@ -16,8 +16,8 @@
 #include <nlohmann/json.hpp>
 #include <spdlog/sinks/ringbuffer_sink.h>
 
-#include "app/ProgramStatistics.h"
-#include "app/ProgramVersion.h"
+#include "tarnAppCore/application/ProgramStatistics.h"
+#include "tarnAppCore/application/ProgramVersion.h"
 #include "core/log.h"
 
 namespace tarn::app::reports {

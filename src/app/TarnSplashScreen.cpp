@@ -9,6 +9,7 @@
 #include <QTextDocument>
 
 #include "core/log.h"
+#include "tarnAppCore/application/StartupProgress.h"
 
 namespace tarn::app {
 
@@ -82,6 +83,7 @@ void TarnSplashScreen::show(const QString& brand, const QString& version, const 
     if (sInstance != nullptr)
         return;
     sInstance = new TarnSplashScreen(brand, version, notice);
+    StartupProgress::setDisplay(&TarnSplashScreen::setMessage, &TarnSplashScreen::close);
     sInstance->QRasterWindow::show();
     sInstance->requestUpdate();
     QCoreApplication::processEvents();

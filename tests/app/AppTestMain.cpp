@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 
 #include "app/AppTestSupport.h"
-#include "app/FileDialog.h"
+#include "tarnAppCore/application/FileDialog.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/QmlWarningWatch.h"
 #include "support/SuiteSharding.h"

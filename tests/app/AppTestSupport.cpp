@@ -7,10 +7,10 @@
 #include <QFile>
 
 #include "app/Program.h"
-#include "app/ProgramVersion.h"
+#include "tarnAppCore/application/ProgramVersion.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/QTarnApplication.h"
-#include "app/StartupRegistrations.h"
+#include "tarnAppCore/application/StartupRegistrations.h"
 #include "core/log.h"
 
 namespace tarn::test {

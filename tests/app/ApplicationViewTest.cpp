@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
-#include "app/ProgramStatistics.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/ProgramStatistics.h"
 #include "app/QTarnApplication.h"
 
 namespace tarn::app {

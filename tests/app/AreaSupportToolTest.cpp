@@ -13,9 +13,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/AppTestSupport.h"
-#include "app/AreaSupportTool.h"
+#include "tarnAppCore/objectTools/AreaSupportTool.h"
 #include "app/QTarnApplication.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "core/log.h"
 #include "mesh/MeshGraph.h"
 #include "mesh/PrimitiveFactory.h"

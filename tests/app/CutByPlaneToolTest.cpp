@@ -11,9 +11,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/AppTestSupport.h"
-#include "app/CutByPlaneTool.h"
+#include "tarnAppCore/objectTools/CutByPlaneTool.h"
 #include "app/QTarnApplication.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "mesh/MeshDecomposer.h"
 #include "mesh/MeshEdgePaths.h"
 #include "mesh/MeshGraph.h"

@@ -15,10 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
-#include "app/FileDialog.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/FileDialog.h"
 #include "app/SceneWindowSupport.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "tarnAppCore/settingsPages/SettingsWizard.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"

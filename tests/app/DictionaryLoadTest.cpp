@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AppFileOperations.h"
+#include "tarnAppCore/application/AppFileOperations.h"
 #include "app/AppTestSupport.h"
-#include "app/FileDialog.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/FileDialog.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "mesh/io/AssetLoader.h"
 #include "slicer/machine/Filament.h"
 #include "slicer/parameters/SlicerParameters.h"

@@ -12,14 +12,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/AppFileOperations.h"
+#include "tarnAppCore/application/AppFileOperations.h"
 #include "app/AppTestSupport.h"
-#include "app/FileDialog.h"
+#include "tarnAppCore/application/FileDialog.h"
 #include "app/Program.h"
-#include "app/ProjectFileAccess.h"
+#include "tarnAppCore/application/ProjectFileAccess.h"
 #include "app/QTarnApplication.h"
-#include "app/StartupRegistrations.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/StartupRegistrations.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "core/log.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/UndoEngine.h"

@@ -8,7 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "app/FileCommandsFixture.h"
-#include "app/RecentFilesModel.h"
+#include "tarnAppCore/application/RecentFilesModel.h"
 #include "mesh/PrimitiveFactory.h"
 #include "mesh/io/TopologyRepair.h"
 #include "render/scene/meshes/GraphMesh.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/FileCommandsFixture.h"
-#include "app/RecentFilesModel.h"
+#include "tarnAppCore/application/RecentFilesModel.h"
 #include "slicer/machine/FdmPrinter.h"
 #include "slicer/printer/PrinterCommands.h"
 #include "tarnAppCore/settings/AppSettings.h"

@@ -7,15 +7,15 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "app/AboutMenuModel.h"
+#include "tarnAppCore/application/AboutMenuModel.h"
 #include "app/AppTestSupport.h"
 #include "app/QTarnApplication.h"
 #include "core/log.h"
-#include "app/MenuItemFactory.h"
-#include "app/RecentFilesModel.h"
-#include "app/SettingsDialog.h"
-#include "app/TarnApplication.h"
-#include "app/WindowButtons.h"
+#include "tarnAppCore/application/MenuItemFactory.h"
+#include "tarnAppCore/application/RecentFilesModel.h"
+#include "tarnAppCore/application/SettingsDialog.h"
+#include "tarnAppCore/application/TarnApplication.h"
+#include "tarnAppCore/application/WindowButtons.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/UndoEngine.h"

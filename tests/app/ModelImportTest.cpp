@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/FileCommandsFixture.h"
-#include "app/RecentFilesModel.h"
+#include "tarnAppCore/application/RecentFilesModel.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/ManuHelper.h"

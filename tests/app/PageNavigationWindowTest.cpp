@@ -6,10 +6,10 @@
 
 #include "app/AppTestSupport.h"
 #include "app/QTarnApplication.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/Program.h"
-#include "app/StartupRegistrations.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/StartupRegistrations.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "core/log.h"
 #include "render/support/ScreenshotCheck.h"

@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 
 #include "app/AppTestSupport.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "tarnAppCore/handlers/PrinterHoverHandler.h"

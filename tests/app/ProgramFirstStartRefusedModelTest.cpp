@@ -12,10 +12,10 @@
 #include <QTimer>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/Program.h"
 #include "app/ProgramWindowFixture.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "tarnAppCore/settingsPages/SettingsWizard.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"

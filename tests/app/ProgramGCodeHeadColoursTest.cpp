@@ -8,11 +8,11 @@
 #include <QTest>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/KeptSettings.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "render/support/GLTestContext.h"
 #include "render/scene/techniques/ModelTechnique.h"
 #include "render/view/GraphicsLayer.h"

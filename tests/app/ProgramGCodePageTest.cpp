@@ -15,15 +15,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/AppFileOperations.h"
+#include "tarnAppCore/application/AppFileOperations.h"
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/DialogWindowSupport.h"
-#include "app/FileDialog.h"
-#include "app/PrinterInterfaceModel.h"
+#include "tarnAppCore/application/FileDialog.h"
+#include "tarnAppCore/application/PrinterInterfaceModel.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "render/scene/ecs/ResourceSystem.h"

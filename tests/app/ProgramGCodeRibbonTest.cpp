@@ -4,10 +4,10 @@
 #include <QTest>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "render/support/GLTestContext.h"
 #include "tarnAppCore/gcodePreview/GCodeHandler.h"
 #include "tarnAppCore/gcodePreview/GCodeLegendItem.h"

@@ -15,12 +15,12 @@
 #include <glm/matrix.hpp>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/ProgramWindowFixture.h"
-#include "app/RectangleSelectionTool.h"
+#include "tarnAppCore/objectTools/RectangleSelectionTool.h"
 #include "app/RibbonTestTools.h"
 #include "app/SceneWindowSupport.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/AssetManager.h"

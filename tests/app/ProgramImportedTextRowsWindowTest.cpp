@@ -13,10 +13,10 @@
 #include <QTest>
 #include <QUrl>
 
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/PropertyItemPanel.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "render/support/GLTestContext.h"
 #include "tarnAppCore/propertyItems/TextPropertyItem.h"
 

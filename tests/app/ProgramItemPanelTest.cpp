@@ -14,9 +14,9 @@
 #include <QTimer>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/ProgramWindowFixture.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "slicer/parameters/DrawingGroup.h"

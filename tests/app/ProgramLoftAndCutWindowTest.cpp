@@ -14,12 +14,12 @@
 #include <QWheelEvent>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/SceneWindowSupport.h"
 #include "app/LoftCutTestMeshes.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/RibbonTestTools.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "mesh/MeshEdgePaths.h"
 #include "mesh/MeshPatch.h"

@@ -8,15 +8,15 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/AboutMenuModel.h"
+#include "tarnAppCore/application/AboutMenuModel.h"
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
-#include "app/FileDialog.h"
-#include "app/GCodeUploads.h"
-#include "app/RecentFilesModel.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/FileDialog.h"
+#include "tarnAppCore/application/GCodeUploads.h"
+#include "tarnAppCore/application/RecentFilesModel.h"
 #include "app/RibbonTestTools.h"
-#include "app/SettingsDialog.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/SettingsDialog.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/GeneralSettings.h"
 #include "app/ProgramWindowFixture.h"

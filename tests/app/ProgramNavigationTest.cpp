@@ -14,11 +14,11 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/PropertyItemPanel.h"
 #include "app/SceneWindowSupport.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "render/view/GraphicsLayer.h"

@@ -14,13 +14,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AppFileOperations.h"
+#include "tarnAppCore/application/AppFileOperations.h"
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/DialogWindowSupport.h"
-#include "app/FileDialog.h"
+#include "tarnAppCore/application/FileDialog.h"
 #include "app/SceneWindowSupport.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "reflection/Reflection.h"
 #include "render/support/GLTestContext.h"

@@ -15,10 +15,10 @@
 #include <QTest>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "reflection/Reflection.h"
 #include "slicer/gcode/GCodeBuilder.h"

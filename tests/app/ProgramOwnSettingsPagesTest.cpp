@@ -15,10 +15,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/AppTestSupport.h"
 #include "app/DialogWindowSupport.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "tarnAppCore/handlers/KeyboardHandler.h"

@@ -7,11 +7,11 @@
 #include <QTest>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/RibbonTestTools.h"
 #include "app/SceneWindowSupport.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "tarnAppCore/handlers/BrushHandler.h"

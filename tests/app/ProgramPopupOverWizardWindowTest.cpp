@@ -4,9 +4,9 @@
 #include <QQuickItem>
 #include <QTimer>
 
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/ProgramWindowFixture.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "tarnAppCore/settingsPages/SettingsWizard.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"

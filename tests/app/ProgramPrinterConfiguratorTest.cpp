@@ -17,11 +17,11 @@
 #include <QTimer>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/DialogWindowSupport.h"
-#include "app/FileDialog.h"
-#include "app/SettingsDialog.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/FileDialog.h"
+#include "tarnAppCore/application/SettingsDialog.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "slicer/gcode/GCodeTestSupport.h"

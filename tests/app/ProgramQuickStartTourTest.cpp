@@ -12,13 +12,13 @@
 #include <QQuickItem>
 #include <QTest>
 
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/AppTestSupport.h"
 #include "app/DialogWindowSupport.h"
 #include "app/ProgramWindowFixture.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
-#include "app/WizardParams.h"
+#include "tarnAppCore/application/WizardParams.h"
 #include "render/support/GLTestContext.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/PrepareProject.h"

@@ -16,13 +16,13 @@
 
 #include <glm/vec3.hpp>
 
-#include "app/AppFileOperations.h"
+#include "tarnAppCore/application/AppFileOperations.h"
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
-#include "app/FileDialog.h"
-#include "app/RectangleSelectionTool.h"
-#include "app/RibbonPageEntries.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/FileDialog.h"
+#include "tarnAppCore/objectTools/RectangleSelectionTool.h"
+#include "tarnAppCore/application/RibbonPageEntries.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/SceneWindowSupport.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/WindowTestSupport.h"

@@ -14,12 +14,12 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "app/ApplicationView.h"
-#include "app/GeneralTransformTool.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/objectTools/GeneralTransformTool.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
-#include "app/TarnApplication.h"
-#include "app/TransformationToolPart.h"
+#include "tarnAppCore/application/TarnApplication.h"
+#include "tarnAppCore/objectTools/TransformationToolPart.h"
 #include "app/WindowTestSupport.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/cameras/Camera.h"

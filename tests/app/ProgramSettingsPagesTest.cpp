@@ -18,12 +18,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/AppTestSupport.h"
 #include "app/DialogWindowSupport.h"
-#include "app/FileDialog.h"
-#include "app/SettingsDialog.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/FileDialog.h"
+#include "tarnAppCore/application/SettingsDialog.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "slicer/machine/Filament.h"

@@ -12,10 +12,10 @@
 #include <QTimer>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "slicer/machine/FdmPrinter.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"

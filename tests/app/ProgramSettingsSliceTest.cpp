@@ -13,14 +13,14 @@
 #include <QTest>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/DialogWindowSupport.h"
-#include "app/FileDialog.h"
+#include "tarnAppCore/application/FileDialog.h"
 #include "app/KeptSettings.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
-#include "app/SettingsDialog.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/SettingsDialog.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
 #include "slicer/machine/FdmPrinter.h"

@@ -20,10 +20,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/AppTestSupport.h"
 #include "app/Program.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "reflection/Reflection.h"
 #include "tarnAppCore/propertyItems/PropertyItem.h"

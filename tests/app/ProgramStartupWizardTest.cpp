@@ -20,12 +20,12 @@
 #include <QTimer>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
-#include "app/FileDialog.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/FileDialog.h"
 #include "app/SceneWindowSupport.h"
-#include "app/PrinterInterfaceModel.h"
+#include "tarnAppCore/application/PrinterInterfaceModel.h"
 #include "app/Program.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/meshes/GraphMesh.h"

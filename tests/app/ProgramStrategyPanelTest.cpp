@@ -8,10 +8,10 @@
 #include <QTest>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/KeptSettings.h"
 #include "app/ProgramWindowFixture.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/meshes/GraphMesh.h"

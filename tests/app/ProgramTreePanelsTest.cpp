@@ -8,10 +8,10 @@
 #include <QTest>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/DialogWindowSupport.h"
 #include "app/ProgramWindowFixture.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "reflection/TarnConstValue.h"
 #include "render/support/GLTestContext.h"
 #include "slicer/overrides/SlicerOverrides.h"

@@ -22,11 +22,11 @@
 #include <spdlog/spdlog.h>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/Program.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "mesh/MeshOperations.h"
 #include "mesh/PrimitiveFactory.h"

@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/ProgramWindowFixture.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/PrepareProject.h"

@@ -11,10 +11,10 @@
 
 #include "app/AppTestSupport.h"
 #include "app/DesktopUrlCatcher.h"
-#include "app/ApplicationView.h"
-#include "app/FileDialog.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/FileDialog.h"
 #include "app/ProgramWindowFixture.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
 

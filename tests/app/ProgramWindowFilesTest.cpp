@@ -13,11 +13,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/AppFileOperations.h"
+#include "tarnAppCore/application/AppFileOperations.h"
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
-#include "app/RecentFilesModel.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/RecentFilesModel.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"
@@ -27,7 +27,7 @@
 #include "tarnAppCore/tasks/AsyncTaskManager.h"
 #include "tarnAppCore/tasks/AsyncTaskProgressBar.h"
 #include "tarnAppCore/project/ProjectLoader.h"
-#include "app/FileDialog.h"
+#include "tarnAppCore/application/FileDialog.h"
 #include "tarnAppCore/tasks/GridItemList.h"
 #include "tarnAppCore/tasks/MessagePopupModel.h"
 

@@ -16,12 +16,12 @@
 #include <QTest>
 #include <QThread>
 
-#include "app/AppFileOperations.h"
+#include "tarnAppCore/application/AppFileOperations.h"
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/Program.h"
-#include "app/RecentFilesModel.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/RecentFilesModel.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "render/scene/cameras/Camera.h"
 #include "render/support/GLTestContext.h"

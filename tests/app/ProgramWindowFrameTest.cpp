@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/WindowTestSupport.h"
 #include "render/support/GLTestContext.h"

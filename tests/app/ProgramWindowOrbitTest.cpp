@@ -6,7 +6,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/SceneWindowSupport.h"
 #include "render/scene/cameras/Camera.h"

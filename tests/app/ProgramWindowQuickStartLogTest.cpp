@@ -11,11 +11,11 @@
 #include <QTimer>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/ProgramWindowFixture.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
-#include "app/WizardParams.h"
+#include "tarnAppCore/application/WizardParams.h"
 #include "tarnAppCore/settingsPages/SettingsWizard.h"
 
 namespace tarn::app::quickstartlog {

@@ -11,11 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AppFileOperations.h"
+#include "tarnAppCore/application/AppFileOperations.h"
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
-#include "app/FileDialog.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/FileDialog.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "mesh/PrimitiveFactory.h"
 #include "mesh/io/ThreeMfGraphReader.h"

@@ -11,10 +11,10 @@
 #include <QTest>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
-#include "app/FileDialog.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/FileDialog.h"
 #include "app/ProgramWindowFixture.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/ProjectHandler.h"

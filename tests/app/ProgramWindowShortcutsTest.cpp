@@ -12,9 +12,9 @@
 #include <glm/geometric.hpp>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/ProgramWindowFixture.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
 #include "render/scene/cameras/Camera.h"
 #include "tarnAppCore/handlers/CameraHandler.h"

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QVariant>
 
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/propertyItems/PropertyItem.h"
 
 namespace tarn::test {

@@ -8,11 +8,11 @@
 #include <QWheelEvent>
 
 #include "app/AppTestSupport.h"
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 #include "app/PropertyItemPanel.h"
 #include "app/QTarnApplication.h"
 #include "app/QmlWarningWatch.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "render/support/ScreenshotCheck.h"
 #include "slicer/parameters/FillType.h"
 #include "slicer/parameters/SlicerValues.h"

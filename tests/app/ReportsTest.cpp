@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppTestSupport.h"
-#include "app/ProgramStatistics.h"
+#include "tarnAppCore/application/ProgramStatistics.h"
 #include "app/QTarnApplication.h"
 #include "app/Reports.h"
 #include "app/TestHttpsServer.h"

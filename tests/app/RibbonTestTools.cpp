@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "slicer/parameters/SlicerParameterType.h"
 #include "slicer/parameters/SlicerParameterUnit.h"
 #include "tarnAppCore/propertyItems/BoolPropertyItem.h"

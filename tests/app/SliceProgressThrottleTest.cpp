@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SliceProgressThrottle.h"
+#include "tarnAppCore/application/SliceProgressThrottle.h"
 
 namespace tarn::app {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <QDir>
 
-#include "app/AppCommandLineParams.h"
+#include "tarnAppCore/application/AppCommandLineParams.h"
 #include "app/FileCommandsFixture.h"
-#include "app/RecentFilesModel.h"
-#include "app/WizardParams.h"
+#include "tarnAppCore/application/RecentFilesModel.h"
+#include "tarnAppCore/application/WizardParams.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/project/DesignProject.h"
 #include "tarnAppCore/project/ProjectHandler.h"

@@ -2,7 +2,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/QTarnApplication.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "reflection/TarnConstValue.h"
 #include "tarnAppCore/bindings/AppTarnValues.h"
 #include "tarnAppCore/project/ApplicationServices.h"

@@ -14,9 +14,9 @@
 
 #include "app/AppTestSupport.h"
 #include "app/QTarnApplication.h"
-#include "app/StartupRegistrations.h"
+#include "tarnAppCore/application/StartupRegistrations.h"
 #include "app/SurfaceToolTestMeshes.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "render/scene/PickResult.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "tarnAppCore/project/ApplicationServices.h"

@@ -7,7 +7,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/QTarnApplication.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "slicer/parameters/SlicerParameterType.h"
 #include "slicer/parameters/SlicerParameterUnit.h"
 #include "tarnAppCore/propertyItems/ActionPropertyItem.h"

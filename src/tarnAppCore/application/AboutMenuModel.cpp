@@ -1,6 +1,6 @@
-#include "app/AboutMenuModel.h"
+#include "tarnAppCore/application/AboutMenuModel.h"
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "core/Version.h"
 #include "core/log.h"
 #include "tarnAppCore/settings/GeneralSettings.h"

@@ -1,11 +1,11 @@
-#include "app/AppCommandLineParams.h"
+#include "tarnAppCore/application/AppCommandLineParams.h"
 
 #include <cstring>
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "app/ProgramVersion.h"
+#include "tarnAppCore/application/ProgramVersion.h"
 #include "core/log.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 

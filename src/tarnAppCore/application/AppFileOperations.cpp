@@ -1,11 +1,11 @@
-#include "app/AppFileOperations.h"
+#include "tarnAppCore/application/AppFileOperations.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/ApplicationView.h"
-#include "app/FileDialog.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/FileDialog.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "core/log.h"
 #include "render/scene/meshes/Mesh.h"
 #include "slicer/printer/PrinterCommands.h"

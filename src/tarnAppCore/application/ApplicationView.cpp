@@ -1,4 +1,4 @@
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 
 #include <chrono>
 #include <thread>
@@ -15,8 +15,8 @@
 #include <QSettings>
 #include <QTimer>
 
-#include "app/ProgramStatistics.h"
-#include "app/TarnSplashScreen.h"
+#include "tarnAppCore/application/ProgramStatistics.h"
+#include "tarnAppCore/application/StartupProgress.h"
 #include "core/log.h"
 #include "render/device/GraphicsErrors.h"
 #include "render/view/GraphicsLayer.h"
@@ -71,7 +71,7 @@ bool toWindowState(const QVariant& stored, Qt::WindowState& state)
 ApplicationView::ApplicationView(bool nativeWindowHandling) : QQuickView(static_cast<QWindow*>(nullptr)),
                                                               mNativeWindowHandling(nativeWindowHandling)
 {
-    TarnSplashScreen::setMessage(QStringLiteral("Preparing graphics"));
+    StartupProgress::showMessage(QStringLiteral("Preparing graphics"));
     prepareGL();
     setColor(Qt::black);
     setClearBeforeRendering(false);

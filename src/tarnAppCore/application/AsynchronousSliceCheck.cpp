@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "slicer/driver/SlicerImpl.h"
 #include "slicer/machine/FdmPrinter.h"
 #include "slicer/overrides/SlicerEventConditions.h"

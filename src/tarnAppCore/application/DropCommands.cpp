@@ -5,8 +5,8 @@
 #include <QUrl>
 #include <QVariant>
 
-#include "app/ApplicationView.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "tarnAppCore/handlers/DropHandler.h"
 
 namespace tarn::app {

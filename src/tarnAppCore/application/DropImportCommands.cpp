@@ -1,11 +1,11 @@
-#include "app/DropImportCommands.h"
+#include "tarnAppCore/application/DropImportCommands.h"
 
 #include <QMetaObject>
 #include <QPointer>
 
-#include "app/AppFileOperations.h"
-#include "app/ApplicationView.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/AppFileOperations.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/PageType.h"
 #include "tarnAppCore/project/ProjectHandler.h"

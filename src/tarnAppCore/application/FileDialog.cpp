@@ -1,4 +1,4 @@
-#include "app/FileDialog.h"
+#include "tarnAppCore/application/FileDialog.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
-#include "app/FirstModelFrame.h"
+#include "tarnAppCore/application/FirstModelFrame.h"
 
 #include <QQuickWindow>
 
-#include "app/StartupTiming.h"
+#include "tarnAppCore/application/StartupTiming.h"
 #include "core/log.h"
 
 namespace tarn::app {

@@ -6,11 +6,11 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include "app/AppFileOperations.h"
-#include "app/ApplicationView.h"
-#include "app/FileDialog.h"
-#include "app/PrinterInterfaceURLPopupModel.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/AppFileOperations.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/FileDialog.h"
+#include "tarnAppCore/application/PrinterInterfaceURLPopupModel.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "core/log.h"
 #include "slicer/machine/FdmPrinter.h"
 #include "slicer/printer/PrinterCommands.h"

@@ -9,8 +9,8 @@
 
 #include <QFileInfo>
 
-#include "app/RecentFilesModel.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/RecentFilesModel.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "core/log.h"
 #include "slicer/gcode/GCodeParser.h"
 #include "slicer/machine/FdmPrinter.h"

@@ -1,12 +1,12 @@
-#include "app/GCodeUploads.h"
+#include "tarnAppCore/application/GCodeUploads.h"
 
 #include <any>
 
 #include <QEventLoop>
 #include <QThread>
 
-#include "app/RecentFilesModel.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/RecentFilesModel.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/StatusNote.h"
 #include "core/log.h"

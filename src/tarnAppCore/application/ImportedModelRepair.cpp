@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "mesh/MeshOperations.h"
 #include "mesh/io/ModelFileImport.h"
 #include "mesh/io/TopologyRepair.h"

@@ -1,5 +1,5 @@
-#include "app/AppFileOperations.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/AppFileOperations.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "tarnAppCore/handlers/KeyboardHandler.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"

@@ -10,8 +10,8 @@
 
 #include <QFileInfo>
 
-#include "app/RecentFilesModel.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/RecentFilesModel.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/StatusNote.h"
 #include "core/log.h"

@@ -10,12 +10,12 @@
 #include <QFileInfo>
 #include <QPointer>
 
-#include "app/AppFileOperations.h"
-#include "app/ApplicationView.h"
-#include "app/FirstModelFrame.h"
-#include "app/RecentFilesModel.h"
+#include "tarnAppCore/application/AppFileOperations.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/FirstModelFrame.h"
+#include "tarnAppCore/application/RecentFilesModel.h"
 #include "tarnAppCore/handlers/DropHandler.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/PageNavModel.h"
 #include "tarnAppCore/qmlModels/RibbonModel.h"

@@ -1,4 +1,4 @@
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"
 #include "tarnAppCore/qmlModels/ObjectContextModels.h"

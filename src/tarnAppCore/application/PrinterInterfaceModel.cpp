@@ -1,7 +1,7 @@
-#include "app/PrinterInterfaceModel.h"
+#include "tarnAppCore/application/PrinterInterfaceModel.h"
 
-#include "app/AppFileOperations.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/AppFileOperations.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "core/log.h"
 #include "slicer/machine/FdmPrinter.h"
 #include "tarnAppCore/project/ApplicationServices.h"

@@ -1,4 +1,4 @@
-#include "app/PrinterInterfaceURLPopupModel.h"
+#include "tarnAppCore/application/PrinterInterfaceURLPopupModel.h"
 
 #include <QEventLoop>
 

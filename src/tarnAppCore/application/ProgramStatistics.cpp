@@ -1,4 +1,4 @@
-#include "app/ProgramStatistics.h"
+#include "tarnAppCore/application/ProgramStatistics.h"
 
 #include <nlohmann/json.hpp>
 

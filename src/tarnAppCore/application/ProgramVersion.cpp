@@ -1,4 +1,4 @@
-#include "app/ProgramVersion.h"
+#include "tarnAppCore/application/ProgramVersion.h"
 
 namespace tarn::app {
 

@@ -1,4 +1,4 @@
-#include "app/ProjectFileAccess.h"
+#include "tarnAppCore/application/ProjectFileAccess.h"
 
 #include "core/log.h"
 #include "tarnAppCore/project/ProjectLoader.h"

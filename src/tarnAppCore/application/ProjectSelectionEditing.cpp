@@ -1,4 +1,4 @@
-#include "app/ProjectSelectionEditing.h"
+#include "tarnAppCore/application/ProjectSelectionEditing.h"
 
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/ProjectBase.h"

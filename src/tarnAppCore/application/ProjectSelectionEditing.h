@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SelectionEditing.h"
+#include "tarnAppCore/application/SelectionEditing.h"
 
 namespace tarn::app {
 

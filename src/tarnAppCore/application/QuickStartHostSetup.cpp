@@ -5,8 +5,8 @@
 
 #include <QQuickItem>
 
-#include "app/ApplicationView.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/TarnApplication.h"
 
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"

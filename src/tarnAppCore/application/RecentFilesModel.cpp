@@ -1,4 +1,4 @@
-#include "app/RecentFilesModel.h"
+#include "tarnAppCore/application/RecentFilesModel.h"
 
 #include <algorithm>
 

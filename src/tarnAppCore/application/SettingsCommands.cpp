@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 
 #include "core/log.h"
 #include "tarnAppCore/qmlModels/ViewSettings.h"

@@ -1,4 +1,4 @@
-#include "app/SettingsConverterDialog.h"
+#include "tarnAppCore/application/SettingsConverterDialog.h"
 
 #include <memory>
 

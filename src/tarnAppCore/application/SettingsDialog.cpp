@@ -1,8 +1,8 @@
-#include "app/SettingsDialog.h"
+#include "tarnAppCore/application/SettingsDialog.h"
 
 #include <algorithm>
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "core/log.h"
 #include "tarnAppCore/settings/AppSettings.h"
 

@@ -3,9 +3,9 @@
 
 #include <QStandardPaths>
 
-#include "app/AppFileOperations.h"
-#include "app/SettingsDialog.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/AppFileOperations.h"
+#include "tarnAppCore/application/SettingsDialog.h"
+#include "tarnAppCore/application/TarnApplication.h"
 
 #include "core/log.h"
 #include "slicer/machine/Bed.h"
@@ -20,7 +20,7 @@
 #include "tarnAppCore/qmlModels/StrategiesComboTabModel.h"
 #include "tarnAppCore/qmlModels/StrategySummaryModel.h"
 #include "tarnAppCore/settings/AppSettings.h"
-#include "app/PrinterInterfaceModel.h"
+#include "tarnAppCore/application/PrinterInterfaceModel.h"
 #include "tarnAppCore/gcodePreview/GCodeHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/GCodeProject.h"

@@ -10,9 +10,9 @@
 #include <QMetaObject>
 #include <QThread>
 
-#include "app/AreaSupportTool.h"
-#include "app/SliceRun.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/objectTools/AreaSupportTool.h"
+#include "tarnAppCore/application/SliceRun.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "core/HappensBefore.h"
 #include "core/log.h"
 #include "slicer/machine/FdmPrinter.h"

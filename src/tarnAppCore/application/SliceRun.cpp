@@ -1,4 +1,4 @@
-#include "app/SliceRun.h"
+#include "tarnAppCore/application/SliceRun.h"
 
 #include <algorithm>
 #include <optional>
@@ -8,8 +8,8 @@
 
 #include <QString>
 
-#include "app/SliceProgressThrottle.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/SliceProgressThrottle.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "core/HappensBefore.h"
 #include "core/log.h"
 #include "slicer/driver/Slicer.h"

@@ -1,10 +1,10 @@
-#include "app/StartupRegistrations.h"
+#include "tarnAppCore/application/StartupRegistrations.h"
 
 #include <mutex>
 
 #include <QtQml>
 
-#include "app/ProgramVersion.h"
+#include "tarnAppCore/application/ProgramVersion.h"
 #include "keyring/KeyringPassPhraseStore.h"
 #include "slicer/areas/AreaProcessorTypes.h"
 #include "slicer/gcode/FilePrinterInterface.h"

@@ -1,4 +1,4 @@
-#include "app/StartupTiming.h"
+#include "tarnAppCore/application/StartupTiming.h"
 
 #include <atomic>
 #include <chrono>

@@ -3,7 +3,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "reflection/TarnConstValue.h"
 #include "slicer/driver/SlicerImpl.h"
 #include "slicer/paths/SequenceId.h"

@@ -1,7 +1,7 @@
 // What the strategy wizard's pages reach of the application: the strategy registry, the tooltip
 // panel's handler and what an overrides list reads.
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/qmlModels/AppQmlModels.h"

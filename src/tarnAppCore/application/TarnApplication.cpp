@@ -1,4 +1,4 @@
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 
 #include <exception>
 
@@ -14,27 +14,27 @@
 #include <QSysInfo>
 #include <QUrl>
 
-#include "app/AboutMenuModel.h"
-#include "app/AppFileOperations.h"
-#include "app/FirstModelFrame.h"
-#include "app/ApplicationView.h"
-#include "app/GCodeUploads.h"
+#include "tarnAppCore/application/AboutMenuModel.h"
+#include "tarnAppCore/application/AppFileOperations.h"
+#include "tarnAppCore/application/FirstModelFrame.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/GCodeUploads.h"
 #include "tarnAppCore/gcodePreview/GCodeHandler.h"
-#include "app/PrinterInterfaceModel.h"
-#include "app/PrinterInterfaceURLPopupModel.h"
-#include "app/ProgramStatistics.h"
-#include "app/ProgramVersion.h"
-#include "app/RibbonPageEntries.h"
-#include "app/ProjectFileAccess.h"
-#include "app/ProjectSelectionEditing.h"
-#include "app/MenuItemFactory.h"
-#include "app/RecentFilesModel.h"
-#include "app/SettingsDialog.h"
-#include "app/SliceRun.h"
-#include "app/SelectionEditing.h"
-#include "app/StartupRegistrations.h"
-#include "app/StartupTiming.h"
-#include "app/TarnSplashScreen.h"
+#include "tarnAppCore/application/PrinterInterfaceModel.h"
+#include "tarnAppCore/application/PrinterInterfaceURLPopupModel.h"
+#include "tarnAppCore/application/ProgramStatistics.h"
+#include "tarnAppCore/application/ProgramVersion.h"
+#include "tarnAppCore/application/RibbonPageEntries.h"
+#include "tarnAppCore/application/ProjectFileAccess.h"
+#include "tarnAppCore/application/ProjectSelectionEditing.h"
+#include "tarnAppCore/application/MenuItemFactory.h"
+#include "tarnAppCore/application/RecentFilesModel.h"
+#include "tarnAppCore/application/SettingsDialog.h"
+#include "tarnAppCore/application/SliceRun.h"
+#include "tarnAppCore/application/SelectionEditing.h"
+#include "tarnAppCore/application/StartupRegistrations.h"
+#include "tarnAppCore/application/StartupTiming.h"
+#include "tarnAppCore/application/StartupProgress.h"
 #include "core/HardwareInfo.h"
 #include "core/log.h"
 #include "mesh/io/AssetLoader.h"
@@ -51,7 +51,7 @@
 #include "tarnAppCore/qmlModels/BindingDataCache.h"
 #include "tarnAppCore/files/AppFileUtils.h"
 #include "tarnAppCore/files/ColorUtils.h"
-#include "app/DropImportCommands.h"
+#include "tarnAppCore/application/DropImportCommands.h"
 #include "tarnAppCore/handlers/BrushHandler.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/handlers/DropHandler.h"
@@ -130,7 +130,7 @@ TarnApplication::TarnApplication(QApplication& application)
     log::info("Application - creation");
     try {
         createOwnedObjects();
-        TarnSplashScreen::setMessage(QStringLiteral("Loading settings"));
+        StartupProgress::showMessage(QStringLiteral("Loading settings"));
         const std::int64_t settingsStart = StartupTiming::sinceProcessStart();
         loadSettingsWithRetry();
         StartupTiming::setSettingsMilliseconds(StartupTiming::sinceProcessStart() - settingsStart);
@@ -737,7 +737,7 @@ void TarnApplication::onViewShown()
     mStartupMilliseconds = StartupTiming::sinceProcessStart();
     log::info("Window shown {} ms after the start (settings {} ms, QML {} ms)", mStartupMilliseconds,
               StartupTiming::settingsMilliseconds(), StartupTiming::qmlMilliseconds());
-    TarnSplashScreen::close();
+    StartupProgress::close();
     // On a later turn, so that the window finishes painting first.
     QMetaObject::invokeMethod(this, qOverload<>(&TarnApplication::handleOnViewShown), Qt::QueuedConnection);
 }

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/GCodeImportData.h"
+#include "tarnAppCore/application/GCodeImportData.h"
 #include "core/DynamicArray.h"
 #include "tarnAppCore/project/PageType.h"
 #include "tarnAppCore/settings/AppSettingType.h"

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "render/view/GraphicsLayer.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
 #include "tarnAppCore/handlers/SceneHandler.h"

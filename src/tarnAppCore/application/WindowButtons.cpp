@@ -1,6 +1,6 @@
-#include "app/WindowButtons.h"
+#include "tarnAppCore/application/WindowButtons.h"
 
-#include "app/ApplicationView.h"
+#include "tarnAppCore/application/ApplicationView.h"
 
 namespace tarn::app {
 

@@ -1,4 +1,4 @@
-#include "app/WizardParams.h"
+#include "tarnAppCore/application/WizardParams.h"
 
 namespace tarn::app {
 

@@ -1,4 +1,4 @@
-#include "app/AlignFacesTool.h"
+#include "tarnAppCore/objectTools/AlignFacesTool.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "tarnAppCore/handlers/ModelHoverHandler.h"
 #include "tarnAppCore/handlers/ObjectQueryFilter.h"
 #include "tarnAppCore/project/ApplicationServices.h"

@@ -1,4 +1,4 @@
-#include "app/AreaSupportTool.h"
+#include "tarnAppCore/objectTools/AreaSupportTool.h"
 
 #include <cmath>
 #include <memory>
@@ -8,8 +8,8 @@
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
-#include "app/SupportAreasUndoOperation.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/objectTools/SupportAreasUndoOperation.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "core/Any.h"
 #include "core/Assert.h"
 #include "mesh/MeshPatch.h"

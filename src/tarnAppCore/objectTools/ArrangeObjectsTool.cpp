@@ -1,4 +1,4 @@
-#include "app/ArrangeObjectsTool.h"
+#include "tarnAppCore/objectTools/ArrangeObjectsTool.h"
 
 #include <unordered_set>
 

@@ -1,11 +1,11 @@
-#include "app/ContourFillerTool.h"
+#include "tarnAppCore/objectTools/ContourFillerTool.h"
 
 #include <algorithm>
 #include <unordered_set>
 
 #include <QCoreApplication>
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "core/log.h"
 #include "mesh/IterativeFiller.h"
 #include "mesh/MeshEdgePaths.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/ContourManipulatorTool.h"
+#include "tarnAppCore/objectTools/ContourManipulatorTool.h"
 #include "mesh/MeshEdgePath.h"
 #include "mesh/MeshGraph.h"
 #include "tarnAppCore/project/ProjectObjectGuard.h"

@@ -1,4 +1,4 @@
-#include "app/ContourManipulatorTool.h"
+#include "tarnAppCore/objectTools/ContourManipulatorTool.h"
 
 #include <spdlog/spdlog.h>
 

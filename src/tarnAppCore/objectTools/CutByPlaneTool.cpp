@@ -1,4 +1,4 @@
-#include "app/CutByPlaneTool.h"
+#include "tarnAppCore/objectTools/CutByPlaneTool.h"
 
 #include <cmath>
 #include <set>
@@ -7,8 +7,8 @@
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
-#include "app/ObjectPartsReplacement.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/objectTools/ObjectPartsReplacement.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "core/Assert.h"
 #include "core/log.h"
 #include "mesh/IterativeFiller.h"

@@ -1,9 +1,9 @@
-#include "app/DecomposeTool.h"
+#include "tarnAppCore/objectTools/DecomposeTool.h"
 
 #include <memory>
 
-#include "app/ObjectPartsReplacement.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/objectTools/ObjectPartsReplacement.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "mesh/MeshDecomposer.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "tarnAppCore/project/ApplicationServices.h"

@@ -1,4 +1,4 @@
-#include "app/GeneralTransformTool.h"
+#include "tarnAppCore/objectTools/GeneralTransformTool.h"
 
 #include <algorithm>
 #include <limits>
@@ -7,8 +7,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/matrix.hpp>
 
-#include "app/TarnApplication.h"
-#include "app/TransformationToolPart.h"
+#include "tarnAppCore/application/TarnApplication.h"
+#include "tarnAppCore/objectTools/TransformationToolPart.h"
 #include "core/Assert.h"
 #include "core/log.h"
 #include "mesh/MeshOperations.h"

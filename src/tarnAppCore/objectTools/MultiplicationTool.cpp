@@ -1,4 +1,4 @@
-#include "app/MultiplicationTool.h"
+#include "tarnAppCore/objectTools/MultiplicationTool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "core/log.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/MoveUndoOperation.h"

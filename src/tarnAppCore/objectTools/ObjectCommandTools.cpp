@@ -1,7 +1,7 @@
-#include "app/ObjectCommandTools.h"
+#include "tarnAppCore/objectTools/ObjectCommandTools.h"
 
-#include "app/AppFileOperations.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/AppFileOperations.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectOperations.h"

@@ -1,8 +1,8 @@
-#include "app/ObjectPartsReplacement.h"
+#include "tarnAppCore/objectTools/ObjectPartsReplacement.h"
 
 #include <memory>
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "mesh/MeshOperations.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "tarnAppCore/project/ApplicationServices.h"

@@ -1,14 +1,14 @@
 // The object command, pattern, contour filler and primitive items of the design and prepare ribbons.
-#include "app/ObjectToolItems.h"
+#include "tarnAppCore/objectTools/ObjectToolItems.h"
 
 #include <QString>
 
-#include "app/ArrangeObjectsTool.h"
-#include "app/ContourFillerTool.h"
-#include "app/DecomposeTool.h"
-#include "app/MultiplicationTool.h"
-#include "app/ObjectCommandTools.h"
-#include "app/PrimitiveTools.h"
+#include "tarnAppCore/objectTools/ArrangeObjectsTool.h"
+#include "tarnAppCore/objectTools/ContourFillerTool.h"
+#include "tarnAppCore/objectTools/DecomposeTool.h"
+#include "tarnAppCore/objectTools/MultiplicationTool.h"
+#include "tarnAppCore/objectTools/ObjectCommandTools.h"
+#include "tarnAppCore/objectTools/PrimitiveTools.h"
 #include "tarnAppCore/qmlModels/ToolButtonBuilder.h"
 
 namespace tarn::app::ToolItemFactory {

@@ -1,4 +1,4 @@
-#include "app/OrientationTool.h"
+#include "tarnAppCore/objectTools/OrientationTool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/matrix.hpp>
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "core/Any.h"
 #include "core/log.h"
 #include "mesh/MeshGraphMeasurements.h"

@@ -1,11 +1,11 @@
-#include "app/PrimitiveToolBase.h"
+#include "tarnAppCore/objectTools/PrimitiveToolBase.h"
 
 #include <cmath>
 
 #include <glm/matrix.hpp>
 
-#include "app/TarnApplication.h"
-#include "app/TransformationToolPart.h"
+#include "tarnAppCore/application/TarnApplication.h"
+#include "tarnAppCore/objectTools/TransformationToolPart.h"
 #include "core/log.h"
 #include "mesh/AABBox3.h"
 #include "render/scene/AssetManager.h"

@@ -1,4 +1,4 @@
-#include "app/PrimitiveTools.h"
+#include "tarnAppCore/objectTools/PrimitiveTools.h"
 
 #include <cmath>
 #include <numbers>

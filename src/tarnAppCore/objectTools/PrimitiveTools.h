@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PrimitiveToolBase.h"
+#include "tarnAppCore/objectTools/PrimitiveToolBase.h"
 #include "core/DynamicArray.h"
 
 namespace tarn::app {

@@ -1,4 +1,4 @@
-#include "app/RectangleSelectionTool.h"
+#include "tarnAppCore/objectTools/RectangleSelectionTool.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "core/Assert.h"
 #include "render/scene/AssetManager.h"
 #include "render/scene/PickResult.h"

@@ -1,9 +1,9 @@
-#include "app/SupportAndCutToolItems.h"
+#include "tarnAppCore/objectTools/SupportAndCutToolItems.h"
 
 #include <QString>
 
-#include "app/AreaSupportTool.h"
-#include "app/CutByPlaneTool.h"
+#include "tarnAppCore/objectTools/AreaSupportTool.h"
+#include "tarnAppCore/objectTools/CutByPlaneTool.h"
 #include "tarnAppCore/qmlModels/ToolButtonBuilder.h"
 
 namespace tarn::app::ToolItemFactory {

@@ -1,4 +1,4 @@
-#include "app/SupportAreasUndoOperation.h"
+#include "tarnAppCore/objectTools/SupportAreasUndoOperation.h"
 
 #include "core/log.h"
 

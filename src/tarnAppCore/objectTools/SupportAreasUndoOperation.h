@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "app/AreaSupportTool.h"
+#include "tarnAppCore/objectTools/AreaSupportTool.h"
 #include "tarnAppCore/project/UndoOperation.h"
 
 namespace tarn::app {

@@ -1,12 +1,12 @@
 // The tool items of the design and prepare ribbons.
-#include "app/ToolItemFactoryTools.h"
+#include "tarnAppCore/objectTools/ToolItemFactoryTools.h"
 
 #include <QString>
 
-#include "app/AlignFacesTool.h"
-#include "app/GeneralTransformTool.h"
-#include "app/OrientationTool.h"
-#include "app/RectangleSelectionTool.h"
+#include "tarnAppCore/objectTools/AlignFacesTool.h"
+#include "tarnAppCore/objectTools/GeneralTransformTool.h"
+#include "tarnAppCore/objectTools/OrientationTool.h"
+#include "tarnAppCore/objectTools/RectangleSelectionTool.h"
 #include "tarnAppCore/gizmos/TransformationAxes.h"
 #include "tarnAppCore/qmlModels/ToolButtonBuilder.h"
 

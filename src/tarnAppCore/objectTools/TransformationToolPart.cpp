@@ -1,11 +1,11 @@
-#include "app/TransformationToolPart.h"
+#include "tarnAppCore/objectTools/TransformationToolPart.h"
 
 #include <cmath>
 #include <utility>
 
 #include <glm/matrix.hpp>
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "render/scene/cameras/Camera.h"
 #include "slicer/parameters/SlicerParameterType.h"
 #include "slicer/parameters/SlicerParameterUnit.h"

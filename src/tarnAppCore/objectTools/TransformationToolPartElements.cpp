@@ -1,7 +1,7 @@
 // Showing and hiding the movement and rotation elements of a transformation tool part.
 #include <QString>
 
-#include "app/TransformationToolPart.h"
+#include "tarnAppCore/objectTools/TransformationToolPart.h"
 #include "tarnAppCore/gizmos/GeneralTransformGizmo.h"
 
 namespace tarn::app {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "core/Assert.h"
 #include "core/log.h"
 #include "mesh/MeshOperations.h"

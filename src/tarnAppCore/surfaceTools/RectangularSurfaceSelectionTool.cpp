@@ -5,8 +5,8 @@
 
 #include <glm/mat4x4.hpp>
 
-#include "app/ApplicationView.h"
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "core/Assert.h"
 #include "render/scene/AssetManager.h"
 #include "render/scene/PickHandler.h"

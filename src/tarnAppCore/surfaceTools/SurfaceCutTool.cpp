@@ -14,8 +14,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "app/TarnApplication.h"
-#include "app/TransformationToolPart.h"
+#include "tarnAppCore/application/TarnApplication.h"
+#include "tarnAppCore/objectTools/TransformationToolPart.h"
 #include "core/Any.h"
 #include "core/Assert.h"
 #include "core/log.h"

@@ -10,7 +10,7 @@
 #include <glm/matrix.hpp>
 #include <spdlog/spdlog.h>
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "core/Assert.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "tarnAppCore/handlers/SceneHandler.h"

@@ -6,7 +6,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "core/log.h"
 #include "mesh/ops/MeshEmbosser.h"
 #include "render/scene/meshes/GraphMesh.h"

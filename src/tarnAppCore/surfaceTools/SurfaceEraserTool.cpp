@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "mesh/MeshPatchCache.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "tarnAppCore/project/ApplicationServices.h"

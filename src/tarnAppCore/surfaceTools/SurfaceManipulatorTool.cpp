@@ -2,7 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "core/Assert.h"
 #include "mesh/MeshOperations.h"
 #include "render/scene/meshes/Mesh.h"

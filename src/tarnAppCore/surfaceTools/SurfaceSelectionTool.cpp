@@ -1,7 +1,7 @@
 #include "tarnAppCore/surfaceTools/SurfaceSelectionTool.h"
 
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "render/scene/PickHandler.h"
 #include "render/scene/PickResult.h"
 #include "render/view/GraphicsLayer.h"

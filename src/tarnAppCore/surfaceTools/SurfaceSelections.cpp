@@ -5,7 +5,7 @@
 
 #include <QGuiApplication>
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "tarnAppCore/handlers/KeyboardHandler.h"
 #include "tarnAppCore/project/ProjectBase.h"
 #include "tarnAppCore/project/ProjectObject.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/TarnApplication.h"
+#include "tarnAppCore/application/TarnApplication.h"
 #include "mesh/MeshGraph.h"
 #include "mesh/ops/Smoother.h"
 #include "render/scene/meshes/GraphMesh.h"

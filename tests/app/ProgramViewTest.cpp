@@ -31,6 +31,7 @@
 #include "mesh/MeshOperations.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/cameras/Camera.h"
+#include "render/scene/ecs/ResourceSystem.h"
 #include "render/scene/gizmos/ViewCube.h"
 #include "render/scene/gizmos/ViewCubeAssets.h"
 #include "render/scene/meshes/GraphMesh.h"

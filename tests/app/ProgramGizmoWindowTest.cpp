@@ -103,11 +103,13 @@ private:
 };
 
 // The bounding rectangle of the pixels that differ between two pictures.
-QRect differingRect(const QImage& with, const QImage& without)
+QRect differingRect(const QImage& with, const QImage& without, const QRect& ignored = QRect())
 {
     QRect found;
     for (int y = 0; y < with.height(); ++y)
         for (int x = 0; x < with.width(); ++x) {
+            if (ignored.contains(x, y))
+                continue;
             const QColor a = with.pixelColor(x, y);
             const QColor b = without.pixelColor(x, y);
             if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 60)
@@ -411,7 +413,8 @@ TEST_F(ProgramGizmoWindow, TheTransformGizmoMovesBenchyAndTheRectangleToolSelect
             });
             seen.bandShownDuringDrag = rectangleTool->gizmo() != nullptr && rectangleTool->gizmo()->visible();
             const QImage withBand = window->grab();
-            seen.bandDrawn = differingRect(withBand, beforeBand);
+            // The selection's size label follows what the band selects; the band is drawn in the scene.
+            seen.bandDrawn = differingRect(withBand, beforeBand, test::itemRect(view, "selectionInfo"));
             test::saveScreenshot(withBand, "gizmos/rubber-band.png");
         });
         dragEnded();

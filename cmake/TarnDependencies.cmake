@@ -29,6 +29,8 @@ if(TARN_BUILD_TESTS)
 endif()
 if(TARN_BUILD_BENCH)
   find_package(benchmark REQUIRED)
+  # The window benchmark drives the program's window with QTest's clicks and keys.
+  find_package(Qt5 5.15 REQUIRED COMPONENTS Test)
 endif()
 
 # The slicing programs allocate through jemalloc: measured on the end-to-end slice it keeps about a

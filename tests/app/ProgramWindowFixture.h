@@ -14,6 +14,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "app/DialogWindowSupport.h"
 #include "app/SceneWindowSupport.h"
 #include "tarnAppCore/project/PageType.h"
 
@@ -144,9 +145,6 @@ bool clickWhenSettled(SceneWindow& scene, const QString& name, int milliseconds 
 // Clicks the text field of that object name, selects its text and types the text, then Return.
 void typeInto(app::ApplicationView& view, const QString& field, const QString& text);
 
-// The first item of that object name under the root (the root included) that is visible, popups
-// included when the root is the window's content item; null when none shows (DialogWindowSupport.cpp).
-QQuickItem* visibleItem(QQuickItem* root, const QString& name);
 // Scrolls the item into its lists' view and clicks its centre with the button, a frame after each;
 // a failure names the item when it is null.
 bool clickVisible(SceneWindow& scene, QQuickItem* item, const QString& name, Qt::MouseButton button = Qt::LeftButton);

@@ -706,18 +706,16 @@ void ApplicationView::keyPressEvent(QKeyEvent* event)
     // handles stay its own, the window's shortcuts take the ones it leaves. Elsewhere the window's
     // shortcuts come first (a combo box keeps no Home that would change its choice).
     const QQuickItem* focused = activeFocusItem();
-    if (focused != nullptr && focused->property(KeepsItsKeysProperty).toBool()) {
-        event->setAccepted(false);
+    const bool controlFirst = focused != nullptr && focused->property(KeepsItsKeysProperty).toBool();
+    event->setAccepted(false);
+    if (controlFirst) {
         QQuickView::keyPressEvent(event);
         if (event->isAccepted())
             return;
         event->setAccepted(false);
-        Q_EMIT onKeyPressEvent(event);
-        return;
     }
-    event->setAccepted(false);
     Q_EMIT onKeyPressEvent(event);
-    if (!event->isAccepted())
+    if (!controlFirst && !event->isAccepted())
         QQuickView::keyPressEvent(event);
 }
 

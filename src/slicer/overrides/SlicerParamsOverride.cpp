@@ -37,9 +37,11 @@ SlicerParamsOverride::SlicerParamsOverride(SlicerParamsOverride&& other)
       IterableContainer<SlicerParamsOverride, true, true>(),
       mCondition(other.mCondition ? other.mCondition->clone() : nullptr),
       mBindings(std::move(other.mBindings)),
-      mProtected(other.mProtected)
+      mProtected(other.mProtected),
+      mSwitchedOff(std::move(other.mSwitchedOff))
 {
     other.mBindings.items.clear();
+    other.mSwitchedOff.clear();
 }
 
 SlicerParamsOverride& SlicerParamsOverride::operator=(const SlicerParamsOverride& other)
@@ -47,10 +49,12 @@ SlicerParamsOverride& SlicerParamsOverride::operator=(const SlicerParamsOverride
     if (this != &other) {
         OwningPtr<EventCondition> condition(other.mCondition);
         BindingList bindings(other.mBindings);
+        SwitchedOffBindings switchedOff(other.mSwitchedOff);
         setUID(other.uid());
         mProtected = other.mProtected;
         mCondition = std::move(condition);
         mBindings = std::move(bindings);
+        mSwitchedOff = std::move(switchedOff);
     }
     return *this;
 }
@@ -62,7 +66,9 @@ SlicerParamsOverride& SlicerParamsOverride::operator=(SlicerParamsOverride&& oth
         mProtected = other.mProtected;
         mCondition = std::move(other.mCondition);
         mBindings = std::move(other.mBindings);
+        mSwitchedOff = std::move(other.mSwitchedOff);
         other.mBindings.items.clear();
+        other.mSwitchedOff.clear();
     }
     return *this;
 }

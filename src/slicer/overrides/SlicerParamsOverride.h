@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
+#include <list>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/Container.h"
 #include "core/DynamicArray.h"
@@ -17,11 +21,23 @@
 
 namespace tarn::slicer {
 
+// A binding switched off in the overrides editor: kept beside the override's bindings, never among
+// them, so that no slice applies it, with the position it had there for when it is switched on
+// again.
+struct SwitchedOffBinding {
+    std::size_t position = 0;
+    TarnBinding binding;
+};
+
+// In the order they were switched off. A list, so that editor items may refer to its elements.
+using SwitchedOffBindings = std::list<SwitchedOffBinding>;
+
 // One parameter override: a condition that says when it applies, the bindings that say which
 // parameter takes which value while it does, and a protected mark for the overrides editor. It
 // owns its condition (setting a new one destroys the old) and its bindings. The uid identifies it
 // while the program runs and is never stored: constructors and the stored-form reader draw a new
-// one, copies keep their source's.
+// one, copies keep their source's. The bindings switched off in the editor go with the override
+// (copies, moves, the stored form) and are never applied.
 class SlicerParamsOverride : public Identifiable, public IterableContainer<SlicerParamsOverride, true, true> {
 public:
     // No condition, no bindings (the override the stored-form reader fills).
@@ -35,7 +51,8 @@ public:
                          bool isProtected = false);
     // Same uid; the condition cloned, the bindings copied.
     SlicerParamsOverride(const SlicerParamsOverride& other) = default;
-    // Same uid; the bindings taken over, the condition cloned (the source keeps its own).
+    // Same uid; the bindings (with the switched-off ones) taken over, the condition cloned (the
+    // source keeps its own).
     SlicerParamsOverride(SlicerParamsOverride&& other);
     // Same uid; builds the copies first, so a failing clone leaves this override as it was.
     SlicerParamsOverride& operator=(const SlicerParamsOverride& other);
@@ -69,6 +86,18 @@ public:
     bool isProtected() const { return mProtected; }
     void setProtected(bool isProtected) { mProtected = isProtected; }
 
+    // The bindings switched off in the editor; no slice reads them.
+    SwitchedOffBindings& switchedOffBindings() { return mSwitchedOff; }
+    const SwitchedOffBindings& switchedOffBindings() const { return mSwitchedOff; }
+
+    // The stored form: the properties below, and the switched-off bindings under
+    // "SwitchedOffBindings" ([{"Position": n, "Binding": {...}}, ...]) only when there are any, so
+    // that an override without them is stored as it always was. A reader that does not know the key
+    // ignores it. A switched-off entry that cannot be read is logged and left out; the override
+    // still loads.
+    void adjustStoredForm(nlohmann::json& json) const;
+    void readStoredForm(const nlohmann::json& json);
+
     // The scope the override is ordered and applied by (see safeScope).
     int scopeKey() const { return safeScope(mCondition.get()); }
 
@@ -86,6 +115,7 @@ private:
     OwningPtr<EventCondition> mCondition;
     BindingList mBindings;
     bool mProtected = false;
+    SwitchedOffBindings mSwitchedOff;
 
 public:
     TARN_PROPERTIES(SlicerParamsOverride,

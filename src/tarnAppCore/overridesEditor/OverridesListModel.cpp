@@ -142,10 +142,9 @@ bool OverridesListModel::checkConfigFlag(int flag) const
 
 void OverridesListModel::init(SlicerOverrides& overrides, const QString* strategyFilter, const QString* strategyName)
 {
-    // Another list (or the same object with the content of another setting): the switched-off
-    // bindings and the undo steps of the last one do not belong to it.
+    // Another list (or the same object with the content of another setting): the undo steps of
+    // the last one do not belong to it.
     ++mListEpoch;
-    mParked.clear();
     bind(overrides, strategyFilter, strategyName);
 }
 
@@ -301,10 +300,7 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
                                                       DictionaryEditorHelper::createDictionaryEditorModel(item));
         }
         // The bindings switched off with the eye follow the override's own, their items disabled.
-        const auto parked = mParked.find(override.uid());
-        if (parked == mParked.end())
-            continue;
-        for (ParkedBinding& off : parked->second) {
+        for (slicer::SwitchedOffBinding& off : override.switchedOffBindings()) {
             PropertyItem* item = createPropertyItem(off.binding);
             if (item == nullptr)
                 continue;
@@ -576,7 +572,7 @@ OverridesSnapshot OverridesListModel::snapshot() const
 {
     if (mOverrides == nullptr)
         return {};
-    return OverridesSnapshot{std::make_shared<const SlicerOverrides>(*mOverrides), mParked};
+    return OverridesSnapshot{std::make_shared<const SlicerOverrides>(*mOverrides)};
 }
 
 void OverridesListModel::restore(const OverridesSnapshot& snapshot)
@@ -585,7 +581,6 @@ void OverridesListModel::restore(const OverridesSnapshot& snapshot)
         return;
     // In the snapshot's order: slices sort their copy by scope themselves.
     *mOverrides = *snapshot.overrides;
-    mParked = snapshot.parked;
     rebuild();
     bindingsChanged();
     Q_EMIT overrideChanged(nullptr);
@@ -611,7 +606,7 @@ void OverridesListModel::showBindingSwitches(CategoryPropertyItem& row)
         PropertyItem* item = list.items()[static_cast<std::size_t>(at)];
         if (qobject_cast<CategoryPropertyItem*>(item) != nullptr)
             continue;
-        const bool off = parkedBindingOf(*item) != nullptr;
+        const bool off = switchedOffBindingOf(*item) != nullptr;
         if (off)
             item->setEnabled(false);
         list.setData(list.index(at),
@@ -627,15 +622,15 @@ TarnBinding* OverridesListModel::editedBinding(const PropertyItem* item)
     return target != nullptr ? target->object() : nullptr;
 }
 
-ParkedBinding* OverridesListModel::parkedBindingOf(const PropertyItem& item)
+slicer::SwitchedOffBinding* OverridesListModel::switchedOffBindingOf(const PropertyItem& item) const
 {
     const TarnBinding* edited = editedBinding(&item);
-    if (edited == nullptr)
+    if (edited == nullptr || mOverrides == nullptr)
         return nullptr;
-    for (auto& [uid, bindings] : mParked)
-        for (ParkedBinding& parked : bindings)
-            if (&parked.binding == edited)
-                return &parked;
+    for (SlicerParamsOverride& override : *mOverrides)
+        for (slicer::SwitchedOffBinding& off : override.switchedOffBindings())
+            if (&off.binding == edited)
+                return &off;
     return nullptr;
 }
 

@@ -23,6 +23,7 @@
 namespace tarn::slicer {
 class SlicerOverrides;
 class SlicerParamsOverride;
+struct SwitchedOffBinding;
 template <typename T>
 class FdmPrinter;
 } // namespace tarn::slicer
@@ -106,17 +107,14 @@ public:
     void addOverrides(slicer::SlicerOverrides& overrides, const QString* strategyFilter, const QString* strategyName);
     void clear();
     void reset();
-    // Clears and binds the same list again, as init last did; the open rows stay open and the
-    // switched-off bindings stay off.
+    // Clears and binds the same list again, as init last did; the open rows stay open.
     void rebuild();
     // Counts the lists bound by init: an undo step belongs to the list it was recorded on.
     std::uint64_t listEpoch() const { return mListEpoch; }
     // The bound list with its switched-off bindings, copied.
     OverridesSnapshot snapshot() const;
-    // The bound list and the switched-off bindings become the snapshot's; the rows are built anew.
+    // The bound list becomes the snapshot's; the rows are built anew.
     void restore(const OverridesSnapshot& snapshot);
-    // The bindings switched off with the eye, by override uid.
-    const ParkedBindings& switchedOffBindings() const { return mParked; }
     slicer::SlicerOverrides* overrides() const { return mOverrides; }
     const DynamicArray<CategoryPropertyItem*>& container() const { return mContainer; }
     bool initialized() const { return mOverrides != nullptr; }
@@ -191,7 +189,7 @@ Q_SIGNALS:
     void itemHoverChanged(QVariant item, bool hovered);
 
 private:
-    // init without starting a new list: the switched-off bindings and the epoch stay.
+    // init without starting a new list: the epoch stays.
     void bind(slicer::SlicerOverrides& overrides, const QString* strategyFilter, const QString* strategyName);
     // Records the edit that turned the list from `before` into what it is now as one undo step.
     void recordEdit(const QString& name, OverridesSnapshot before);
@@ -200,11 +198,11 @@ private:
     // The eye of each binding entry of the row: on for the override's bindings, off for the
     // switched-off ones (their items disabled).
     void showBindingSwitches(CategoryPropertyItem& row);
-    // Moves the item's binding out of its override (off) or back into it (on); false when the
-    // item edits no binding of the row's overrides.
+    // Moves the item's binding out of its override's bindings into its switched-off ones (off) or
+    // back to its place (on); false when the item edits no binding of the row's overrides.
     bool switchBinding(CategoryPropertyItem& row, PropertyItem& item, bool on);
     // The switched-off binding the item edits, or null.
-    ParkedBinding* parkedBindingOf(const PropertyItem& item);
+    slicer::SwitchedOffBinding* switchedOffBindingOf(const PropertyItem& item) const;
     // The override binding an item edits: the object of its value binding's target, or null.
     static TarnBinding* editedBinding(const PropertyItem* item);
     void populateOverrides(slicer::SlicerOverrides& overrides, const QString* strategyFilter,
@@ -250,7 +248,6 @@ private:
     DynamicArray<CategoryPropertyItem*> mContainer;
     // The record of each row, in row order (a record lives as long as a row refers to it).
     DynamicArray<RecordPtr> mRowRecords;
-    ParkedBindings mParked;
     std::uint64_t mListEpoch = 0;
 };
 

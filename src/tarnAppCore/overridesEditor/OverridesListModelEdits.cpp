@@ -147,6 +147,11 @@ bool OverridesListModel::addBindingCore(SlicerOverrides& list, CategoryPropertyI
     if (found == list.end())
         return false;
     SlicerParamsOverride& override = *found;
+    // A binding switched off with the eye is still the row's (its item shows it, the binding
+    // manager ticks it): the eye switches it on again, a second one is not added beside it.
+    for (const slicer::SwitchedOffBinding& off : override.switchedOffBindings())
+        if (off.binding.target() != nullptr && off.binding.target()->path() == path)
+            return false;
     if (item == nullptr)
         item = createPresentationItem(*entry);
     if (item == nullptr) {
@@ -220,16 +225,15 @@ bool OverridesListModel::removeBinding(QVariant comboTreeVariant, QString path)
         const int at = rows.indexOf(path);
         if (found->bindings().find(key) == found->bindings().items.end()) {
             // A binding switched off with the eye goes with its item.
-            auto parked = mParked.find(static_cast<unsigned>(uid));
-            if (parked == mParked.end())
-                continue;
-            auto off = std::find_if(parked->second.begin(), parked->second.end(),
-                                    [&key](const ParkedBinding& binding) { return binding.binding.targetPath() == key; });
-            if (off == parked->second.end())
+            slicer::SwitchedOffBindings& parked = found->switchedOffBindings();
+            auto off = std::find_if(parked.begin(), parked.end(), [&key](const slicer::SwitchedOffBinding& binding) {
+                return binding.binding.targetPath() == key;
+            });
+            if (off == parked.end())
                 continue;
             if (at >= 0)
                 rows.removeRow(at);
-            parked->second.erase(off);
+            parked.erase(off);
             bindingsChanged();
             recordEdit(QStringLiteral("Remove binding"), std::move(before));
             return true;
@@ -260,7 +264,7 @@ void OverridesListModel::toggleBinding(QVariant variant)
     const int at = list.indexOf(item);
     const RecordPtr record = recordOf(row);
     // A switched-off binding keeps its kind until it is on again.
-    if (at < 0 || !record || parkedBindingOf(*item) != nullptr)
+    if (at < 0 || !record || switchedOffBindingOf(*item) != nullptr)
         return;
     OverridesSnapshot before = editStart();
     const std::string path = item->name().toStdString();
@@ -357,7 +361,7 @@ void OverridesListModel::changeBindingSourcePath(QVariant variant, int)
     PropertyItemListModel& list = *row->propertyItemListModel();
     const int at = list.indexOf(item);
     const RecordPtr record = recordOf(row);
-    if (at < 0 || !record || record->overrideIds.empty() || parkedBindingOf(*item) != nullptr)
+    if (at < 0 || !record || record->overrideIds.empty() || switchedOffBindingOf(*item) != nullptr)
         return;
     BindingTreeDataObject* node = currentNode(sourceTreeOf(list, at));
     if (node == nullptr)
@@ -445,8 +449,8 @@ bool OverridesListModel::switchBinding(CategoryPropertyItem& row, PropertyItem& 
             for (auto it = bindings.begin(); it != bindings.end(); ++it, ++position) {
                 if (&*it != edited)
                     continue;
-                std::list<ParkedBinding>& parked = mParked[static_cast<unsigned>(uid)];
-                parked.push_back(ParkedBinding{position, *it});
+                slicer::SwitchedOffBindings& parked = override->switchedOffBindings();
+                parked.push_back(slicer::SwitchedOffBinding{position, *it});
                 item.valueBinding().setTarget<TarnBinding>(&parked.back().binding, part);
                 bindings.erase(it);
                 return true;
@@ -454,13 +458,14 @@ bool OverridesListModel::switchBinding(CategoryPropertyItem& row, PropertyItem& 
         }
         return false;
     }
-    for (auto& [uid, parked] : mParked)
+    for (int uid : record->overrideIds) {
+        SlicerParamsOverride* override = findOverride(static_cast<unsigned>(uid));
+        if (override == nullptr)
+            continue;
+        slicer::SwitchedOffBindings& parked = override->switchedOffBindings();
         for (auto off = parked.begin(); off != parked.end(); ++off) {
             if (&off->binding != edited)
                 continue;
-            SlicerParamsOverride* override = findOverride(uid);
-            if (override == nullptr)
-                return false;
             auto& bindings = override->bindings().items;
             auto place = bindings.begin();
             for (std::size_t i = 0; i < off->position && place != bindings.end(); ++i)
@@ -470,6 +475,7 @@ bool OverridesListModel::switchBinding(CategoryPropertyItem& row, PropertyItem& 
             parked.erase(off);
             return true;
         }
+    }
     return false;
 }
 
@@ -498,6 +504,7 @@ void OverridesListModel::initializeConditionManager(QVariant variant, QString st
     else
         mEditedOverride->setCondition(slicer::TrueCondition());
     mEditedOverride->bindings().items.clear();
+    mEditedOverride->switchedOffBindings().clear();
     setConditionManager();
 }
 
@@ -560,8 +567,10 @@ bool OverridesListModel::updateOverride()
         }
     }
     OverridesSnapshot before = editStart();
-    // The working copy was taken when the manager opened; the bindings are the list's own.
+    // The working copy was taken when the manager opened; the bindings (also the switched-off
+    // ones) are the list's own.
     mEditedOverride->bindings() = own->bindings();
+    mEditedOverride->switchedOffBindings() = own->switchedOffBindings();
     *own = *mEditedOverride;
     // The rows' items referred to the replaced bindings: the rows are built anew.
     rebuild();
@@ -588,7 +597,6 @@ bool OverridesListModel::removeOverride()
             removed = removeCategoryItem(mContainer[i]) || removed;
     }
     mOverrides->remove_id(mEditedOverride->uid());
-    mParked.erase(mEditedOverride->uid());
     Q_EMIT overrideChanged(nullptr);
     bindingsChanged();
     recordEdit(QStringLiteral("Remove override"), std::move(before));

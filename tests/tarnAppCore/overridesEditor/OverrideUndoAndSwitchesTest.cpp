@@ -211,16 +211,111 @@ TEST_F(OverrideSteps, TheEyeTakesABindingOutOfItsOverrideAndPutsItBackInItsPlace
     speed->setValue(QVariant(30.0));
     EXPECT_TRUE(listJson() == before) << listJson();
 
-    // Switched off and removed, it is gone; another list forgets what was switched off.
+    // Switched off and removed, it is gone; the list itself keeps what is switched off, also for an
+    // editor bound to it anew.
     mModel->toggleEnabledCheckbox(object(speed));
     EXPECT_TRUE(mModel->removeBinding(object(always->comboTree()), QString::fromStdString(Speed)));
     EXPECT_EQ(entry(*always, Speed), nullptr);
-    EXPECT_TRUE(mModel->switchedOffBindings().at(overrides().front().uid()).empty());
+    EXPECT_TRUE(overrides().front().switchedOffBindings().empty());
     mModel->toggleEnabledCheckbox(object(entry(*always, Width)));
-    EXPECT_FALSE(mModel->switchedOffBindings().empty());
+    ASSERT_EQ(overrides().front().switchedOffBindings().size(), 1u);
+    EXPECT_TRUE(overrides().front().bindings().items.empty());
     mModel->clear();
     mModel->init(overrides(), nullptr, nullptr);
-    EXPECT_TRUE(mModel->switchedOffBindings().empty());
+    always = row(QStringLiteral("Always evaluated"));
+    ASSERT_NE(always, nullptr);
+    ASSERT_NE(entry(*always, Width), nullptr);
+    EXPECT_EQ(eye(*always, *entry(*always, Width)), EnabledCheckboxType::EnabledCheckboxType_Unchecked);
+}
+
+TEST_F(OverrideSteps, ASwitchedOffBindingIsStoredWithItsOverrideAndReadBackOff)
+{
+    CategoryPropertyItem* always = row(QStringLiteral("Always evaluated"));
+    ASSERT_NE(always, nullptr);
+    const std::string on = listJson();
+    mModel->toggleEnabledCheckbox(object(entry(*always, Speed)));
+    endStep();
+    const std::string off = listJson();
+    EXPECT_NE(off.find("SwitchedOffBindings"), std::string::npos) << off;
+
+    // Stored and read back (a saved project opened again, a restart): the editor is built anew on
+    // the list read from the stored form.
+    mModel->clear();
+    fillPropertiesFromJson(overrides(), nlohmann::json::parse(off));
+    mModel->init(overrides(), nullptr, nullptr);
+    EXPECT_EQ(listJson(), off);
+    ASSERT_EQ(overrides().front().bindings().items.size(), 1u);
+    EXPECT_EQ(overrides().front().bindings().items.front().targetPath(), Width) << "no slice applies it";
+    always = row(QStringLiteral("Always evaluated"));
+    ASSERT_NE(always, nullptr);
+    PropertyItem* speed = entry(*always, Speed);
+    ASSERT_NE(speed, nullptr) << "the row shows the switched-off binding";
+    EXPECT_EQ(eye(*always, *speed), EnabledCheckboxType::EnabledCheckboxType_Unchecked);
+    EXPECT_FALSE(speed->enabled());
+    EXPECT_FLOAT_EQ(speed->value().toFloat(), 30.0f);
+
+    // On again with the eye: back in its place, one step, stored as before it was switched off.
+    const int steps = static_cast<int>(mUndo.undoStack().size());
+    mModel->toggleEnabledCheckbox(object(speed));
+    endStep();
+    EXPECT_EQ(static_cast<int>(mUndo.undoStack().size()), steps + 1);
+    EXPECT_EQ(eye(*always, *speed), EnabledCheckboxType::EnabledCheckboxType_Checked);
+    EXPECT_TRUE(speed->enabled());
+    EXPECT_EQ(listJson(), on);
+    ASSERT_TRUE(mUndo.undo());
+    EXPECT_EQ(listJson(), off);
+}
+
+TEST_F(OverrideSteps, ABindingThatIsSwitchedOffIsNotAddedASecondTime)
+{
+    CategoryPropertyItem* always = row(QStringLiteral("Always evaluated"));
+    ASSERT_NE(always, nullptr);
+    mModel->toggleEnabledCheckbox(object(entry(*always, Speed)));
+    endStep();
+    const std::string off = listJson();
+    const int steps = static_cast<int>(mUndo.undoStack().size());
+    const int shown = always->propertyItemListModel()->rowCount();
+    // The binding manager ticks it still; adding it again is refused (its eye switches it on).
+    EXPECT_FALSE(mModel->addBinding(object(always->comboTree()), QString::fromStdString(Speed)));
+    endStep();
+    EXPECT_EQ(listJson(), off);
+    EXPECT_EQ(static_cast<int>(mUndo.undoStack().size()), steps);
+    EXPECT_EQ(always->propertyItemListModel()->rowCount(), shown);
+    PropertyItem* speed = entry(*always, Speed);
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(eye(*always, *speed), EnabledCheckboxType::EnabledCheckboxType_Unchecked);
+}
+
+TEST_F(OverrideSteps, TheConditionManagerKeepsTheSwitchedOffBindingsWhereTheyAre)
+{
+    CategoryPropertyItem* always = row(QStringLiteral("Always evaluated"));
+    ASSERT_NE(always, nullptr);
+    mModel->toggleEnabledCheckbox(object(entry(*always, Speed)));
+    endStep();
+    const unsigned uid = overrides().front().uid();
+
+    // The override's own conditions changed: its switched-off binding stays with it, shown off.
+    mModel->initializeConditionManager(QVariant(uid), QString());
+    conditionItem("layerRangeCheck")->setValue(QVariant(true));
+    conditionItem("layerRange")->setValue(QVariant(QVector2D(1.0f, 3.0f)));
+    ASSERT_TRUE(mModel->updateOverride());
+    endStep();
+    ASSERT_EQ(overrides().front().switchedOffBindings().size(), 1u);
+    CategoryPropertyItem* layers = row(QStringLiteral("Layer from 1.0 mm to 3.0 mm"));
+    ASSERT_NE(layers, nullptr);
+    ASSERT_NE(entry(*layers, Speed), nullptr);
+    EXPECT_EQ(eye(*layers, *entry(*layers, Speed)), EnabledCheckboxType::EnabledCheckboxType_Unchecked);
+
+    // A new override made after the manager showed that one takes none of them.
+    mModel->initializeConditionManager(QVariant(uid), QString());
+    mModel->initializeConditionManager(QVariant(0), QString());
+    conditionItem("layerRangeCheck")->setValue(QVariant(true));
+    conditionItem("layerRange")->setValue(QVariant(QVector2D(2.0f, 5.0f)));
+    ASSERT_TRUE(mModel->addOverrideToSelectedStrategy(QStringLiteral("Expert")));
+    endStep();
+    ASSERT_EQ(overrides().size(), 2u);
+    EXPECT_TRUE(overrides().back().switchedOffBindings().empty());
+    EXPECT_EQ(overrides().front().switchedOffBindings().size(), 1u);
 }
 
 TEST_F(OverrideSteps, AStepOfAnEarlierListChangesNothing)

@@ -1,0 +1,185 @@
+// A binding switched off with the eye of the Prepare panel's overrides editor is saved with the
+// project: opened again, the row shows it with its eye crossed, no slice applies it, and the eye
+// switches it on again, which the next slice's G-code shows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QVector2D>
+
+#include "app/AppTestSupport.h"
+#include "app/ProgramWindowFixture.h"
+#include "app/WindowTestSupport.h"
+#include "slicer/gcode/GCodeBuilder.h"
+#include "slicer/overrides/SlicerOverrides.h"
+#include "slicer/printer/PrinterCommands.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/TarnApplication.h"
+#include "tarnAppCore/dictionaryItems/ConditionManager.h"
+#include "tarnAppCore/overridesEditor/OverridesListModel.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/GCodePrinterHandler.h"
+#include "tarnAppCore/project/GCodeProject.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/project/SequenceIdHandler.h"
+#include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
+#include "tarnAppCore/propertyItems/PropertyItemListModel.h"
+#include "tarnAppCore/qmlModels/AppEnums.h"
+#include "tarnAppCore/qmlModels/ComboTree.h"
+#include "tarnAppCore/settings/SlicerSettingParams.h"
+
+namespace tarn::app::switchedoffstored {
+namespace {
+
+using test::windowtest::visibleItem;
+using test::windowtest::waitUntil;
+
+const QString Strategy = QStringLiteral("Default");
+const QString SpeedPath = QStringLiteral("segmentParams.speed");
+const QString Row = QStringLiteral("overridesCategory_Layer from 2.0 mm to 5.0 mm");
+const QString Eye = QStringLiteral("bindingControl_segmentParams.speed_eye");
+const QString Control = QStringLiteral("bindingControl_segmentParams.speed");
+// 17 mm/s, a speed no other move of the box's G-code has.
+constexpr double TypedSpeed = 17.0;
+const std::string TypedFeed = " F1020";
+
+// How many lines of the G-code move at the typed speed.
+int movesAtTypedSpeed(const std::string& gcode)
+{
+    int count = 0;
+    for (std::size_t at = gcode.find(TypedFeed); at != std::string::npos; at = gcode.find(TypedFeed, at + 1))
+        ++count;
+    return count;
+}
+
+class ProgramOverridesSwitchedOffStored : public test::ProgramWindowTest {
+protected:
+    QQuickItem* shown(const QString& name) { return visibleItem(view().contentItem(), name); }
+    QQuickItem* shownInRow(const QString& name) { return visibleItem(shown(Row), name); }
+    // The row open and its eye shown; whether it shows.
+    bool showEye()
+    {
+        if (!waitUntil([&] { return shown(Row + QStringLiteral("_title")) != nullptr; }, 10000))
+            return false;
+        if (shownInRow(Eye) == nullptr)
+            test::windowtest::clickVisible(scene(), shown(Row + QStringLiteral("_title")), Row);
+        return waitUntil([&] { return shownInRow(Eye) != nullptr; }, 10000);
+    }
+    int eyeState()
+    {
+        QQuickItem* control = shownInRow(Control);
+        return control != nullptr ? control->property("eyeState").toInt() : -1;
+    }
+    bool clickEye() { return test::windowtest::clickVisible(scene(), shownInRow(Eye), Eye); }
+    std::string slice()
+    {
+        if (!windowtest::sliceFromPreparePage(app(), view())) {
+            ADD_FAILURE() << "The slice made no G-code";
+            return {};
+        }
+        const PrinterData* record = services().gcodeProject().printerHandler().activePrinter();
+        const std::string text = record != nullptr ? slicer::GCodeBuilder().build(*record->commands) : std::string();
+        EXPECT_TRUE(showPage(PageType::Prepare));
+        return text;
+    }
+    void screenshot(const std::string& name) { test::windowtest::saveScreenshot(scene(), "overrides", name); }
+    // The override on the layers from 2 to 5 mm with the print speed bound to the typed speed, made
+    // through the editor's model as the override manager and the binding manager make it.
+    bool addSpeedOverride(OverridesListModel& model)
+    {
+        model.initializeConditionManager(QVariant(0), Strategy);
+        auto* manager = qobject_cast<ConditionManager*>(model.conditionManager().value<QObject*>());
+        if (manager == nullptr)
+            return false;
+        for (PropertyItem* item : manager->propertyItems()) {
+            if (item->name() == QLatin1String("layerRangeCheck"))
+                item->setValue(QVariant(true));
+            if (item->name() == QLatin1String("layerRange"))
+                item->setValue(QVariant(QVector2D(2.0f, 5.0f)));
+        }
+        if (!model.addOverrideToSelectedStrategy(Strategy))
+            return false;
+        for (CategoryPropertyItem* row : model.container()) {
+            if (row->viewName() != QStringLiteral("Layer from 2.0 mm to 5.0 mm"))
+                continue;
+            if (!model.addBinding(QVariant::fromValue(static_cast<QObject*>(row->comboTree())), SpeedPath))
+                return false;
+            PropertyItem* speed = row->propertyItemListModel()->findPropertyItem(SpeedPath);
+            if (speed == nullptr)
+                return false;
+            speed->setValue(QVariant(TypedSpeed));
+            return true;
+        }
+        return false;
+    }
+    // Saves the project there and opens it again; whether it loaded.
+    bool saveAndOpen(const std::string& file)
+    {
+        if (!app().saveAsProject(file))
+            return false;
+        waitUntil([&] { return app().asyncTaskManager().taskCount() == 0; }, 60000);
+        bool loaded = false;
+        bool result = false;
+        QObject::connect(&app(), &TarnApplication::projectLoaded, &testScope(), [&](bool ok, bool) {
+            loaded = true;
+            result = ok;
+        });
+        if (!app().openProject(file, false))
+            return false;
+        waitUntil([&] { return loaded; }, 60000);
+        waitUntil([&] { return app().asyncTaskManager().taskCount() == 0; }, 60000);
+        return loaded && result;
+    }
+};
+
+TEST_F(ProgramOverridesSwitchedOffStored, ASavedProjectKeepsTheSwitchedOffBindingOff)
+{
+    test::KeptStrategySettings kept(app());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString box = folder.filePath(QStringLiteral("box.stl"));
+    test::writeBoxStl(box.toStdString(), 0, 0, 0, 12, 12, 7);
+    resizeWindow(1500, 1050);
+    ASSERT_TRUE(importFiles({box}));
+    OverridesListModel& model = *app().overridesListModel();
+    SequenceIdHandler& registry = services().sequenceIdHandler();
+    ASSERT_NE(registry.strategyByName(Strategy.toStdString()), nullptr);
+    ProjectObjectSet objects;
+    services().designProject().for_each_child([&objects](ProjectObject* object) { objects.insert(object); });
+    services().prepareProject().for_each([&objects](ProjectObject* object) {
+        if (object->objectType() == ProjectObjectType::Reference)
+            objects.insert(object);
+    });
+    registry.setCurrentStrategyAndApply(Strategy.toStdString(), objects);
+    ASSERT_TRUE(showPage(PageType::Prepare));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("overridesTab_") + Strategy) != nullptr; }, 10000));
+    test::windowtest::clickVisible(scene(), shown(QStringLiteral("overridesTab_") + Strategy), Strategy);
+    ASSERT_TRUE(addSpeedOverride(model));
+    EXPECT_GT(movesAtTypedSpeed(slice()), 0) << "the override's binding is applied";
+
+    // Switched off with the eye, saved and opened again.
+    ASSERT_TRUE(showEye());
+    ASSERT_TRUE(clickEye());
+    ASSERT_TRUE(waitUntil([&] { return eyeState() == static_cast<int>(EnabledCheckboxType::EnabledCheckboxType_Unchecked); }));
+    ASSERT_TRUE(saveAndOpen(folder.filePath(QStringLiteral("switched-off.mlp")).toStdString()));
+    ASSERT_TRUE(showPage(PageType::Prepare));
+    test::windowtest::clickVisible(scene(), shown(QStringLiteral("overridesTab_") + Strategy), Strategy);
+    ASSERT_TRUE(showEye()) << "the opened project has the row with its switched-off binding";
+    screenshot("switched-off-after-open");
+    EXPECT_EQ(eyeState(), static_cast<int>(EnabledCheckboxType::EnabledCheckboxType_Unchecked));
+    EXPECT_EQ(movesAtTypedSpeed(slice()), 0) << "no slice applies the switched-off binding";
+
+    // On again with the eye: the slice moves at the typed speed once more.
+    ASSERT_TRUE(showEye());
+    ASSERT_TRUE(clickEye());
+    ASSERT_TRUE(waitUntil([&] { return eyeState() == static_cast<int>(EnabledCheckboxType::EnabledCheckboxType_Checked); }));
+    screenshot("switched-on-after-open");
+    EXPECT_GT(movesAtTypedSpeed(slice()), 0) << "the binding is back with its value";
+}
+
+} // namespace
+} // namespace tarn::app::switchedoffstored

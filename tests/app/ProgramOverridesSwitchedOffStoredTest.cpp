@@ -31,6 +31,7 @@
 #include "tarnAppCore/qmlModels/AppEnums.h"
 #include "tarnAppCore/qmlModels/ComboTree.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
+#include "tarnAppCore/tasks/AsyncTaskManager.h"
 
 namespace tarn::app::switchedoffstored {
 namespace {
@@ -86,7 +87,13 @@ protected:
         EXPECT_TRUE(showPage(PageType::Prepare));
         return text;
     }
-    void screenshot(const std::string& name) { test::windowtest::saveScreenshot(scene(), "overrides", name); }
+    // The row's binding scrolled into view and pictured.
+    void screenshot(const std::string& name)
+    {
+        if (QQuickItem* eye = shownInRow(Eye))
+            test::scrollIntoView(*eye);
+        test::windowtest::saveScreenshot(scene(), "overrides", name);
+    }
     // The override on the layers from 2 to 5 mm with the print speed bound to the typed speed, made
     // through the editor's model as the override manager and the binding manager make it.
     bool addSpeedOverride(OverridesListModel& model)

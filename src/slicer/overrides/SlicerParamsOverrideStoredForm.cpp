@@ -1,5 +1,6 @@
 // The stored form of an override: its reflected properties and, beside them, the bindings the
 // overrides editor switched off.
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -75,10 +76,11 @@ void SlicerParamsOverride::readStoredForm(const nlohmann::json& json)
         // A position that is not a count puts the binding after the override's own when it is
         // switched on.
         const auto position = entry.find(positionKey);
+        off.position = mBindings.items.size();
         if (position != entry.end() && position->is_number_unsigned())
             off.position = position->get<std::size_t>();
-        else
-            off.position = mBindings.items.size();
+        else if (position != entry.end() && position->is_number_integer() && position->get<std::int64_t>() >= 0)
+            off.position = static_cast<std::size_t>(position->get<std::int64_t>());
         mSwitchedOff.push_back(std::move(off));
     }
 }

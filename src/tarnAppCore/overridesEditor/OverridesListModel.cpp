@@ -300,6 +300,9 @@ void OverridesListModel::populateOverrides(SlicerOverrides& overrides, const QSt
                                                       DictionaryEditorHelper::createDictionaryEditorModel(item));
         }
         // The bindings switched off with the eye follow the override's own, their items disabled.
+        // An editor without the eye leaves them as they are, unshown.
+        if (!mContext.bindingSwitches)
+            continue;
         for (slicer::SwitchedOffBinding& off : override.switchedOffBindings()) {
             PropertyItem* item = createPropertyItem(off.binding);
             if (item == nullptr)

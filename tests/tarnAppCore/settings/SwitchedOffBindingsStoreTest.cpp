@@ -53,10 +53,11 @@ TEST_F(SwitchedOffBindingsStore, ARestartAndAPackKeepThem)
     ASSERT_TRUE(settings.exportEntries(AppSettingType::Slicer, mTemporary.path(), "strategy.mls", {"Switched"}, version));
     ASSERT_TRUE(settings.deleteSetting(AppSettingType::Slicer, "Switched"));
     ASSERT_FALSE(settings.slicerSettings.hasSetting("Switched"));
-    EXPECT_TRUE(loader()
-                    .importSettingsPack(mTemporary.file("strategy.mls"), version, SettingImportOptions::Replace,
-                                        SettingsLoader::ZipPassword)
-                    .empty());
+    const SettingsLoader::Messages messages = loader().importSettingsPack(
+        mTemporary.file("strategy.mls"), version, SettingImportOptions::Replace, SettingsLoader::ZipPassword);
+    // An empty message for each document read without a complaint.
+    for (const auto& [document, message] : messages)
+        EXPECT_EQ(message, "") << document;
     SCOPED_TRACE("pack");
     expectSwitchedOff(settings, "Switched");
 }

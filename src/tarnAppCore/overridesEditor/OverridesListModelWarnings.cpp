@@ -82,7 +82,9 @@ void OverridesListModel::evaluateOverridePriorities()
     for (CategoryPropertyItem* row : mContainer) {
         PropertyItemListModel& list = *row->propertyItemListModel();
         for (int i = 0; i < list.rowCount(); ++i) {
-            list.items()[static_cast<std::size_t>(i)]->setEnabled(true);
+            // A binding switched off with the eye stays disabled.
+            PropertyItem* item = list.items()[static_cast<std::size_t>(i)];
+            item->setEnabled(switchedOffBindingOf(*item) == nullptr);
             setWarning(list, i, nullptr);
         }
     }

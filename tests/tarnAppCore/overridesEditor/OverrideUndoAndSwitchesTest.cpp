@@ -266,6 +266,17 @@ TEST_F(OverrideSteps, ASwitchedOffBindingIsStoredWithItsOverrideAndReadBackOff)
     EXPECT_EQ(listJson(), off);
 }
 
+TEST_F(OverrideSteps, APriorityEvaluationLeavesASwitchedOffBindingDisabled)
+{
+    CategoryPropertyItem* always = row(QStringLiteral("Always evaluated"));
+    ASSERT_NE(always, nullptr);
+    mModel->toggleEnabledCheckbox(object(entry(*always, Speed)));
+    // The warnings are evaluated anew at every start, printer change and added binding.
+    mModel->evaluateOverridePriorities();
+    EXPECT_FALSE(entry(*always, Speed)->enabled());
+    EXPECT_TRUE(entry(*always, Width)->enabled());
+}
+
 TEST_F(OverrideSteps, ABindingThatIsSwitchedOffIsNotAddedASecondTime)
 {
     CategoryPropertyItem* always = row(QStringLiteral("Always evaluated"));

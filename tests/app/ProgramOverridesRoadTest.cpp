@@ -102,12 +102,8 @@ protected:
     // Slices from the Prepare page, goes back to it, and gives the G-code the tray would print.
     std::string slice()
     {
-        if (!windowtest::sliceFromPreparePage(app(), view())) {
-            ADD_FAILURE() << "The slice made no G-code";
-            return {};
-        }
-        const PrinterData* record = services().gcodeProject().printerHandler().activePrinter();
-        const std::string text = record != nullptr ? slicer::GCodeBuilder().build(*record->commands) : std::string();
+        EXPECT_TRUE(windowtest::sliceFromPreparePage(app(), view())) << "The slice made no G-code";
+        const std::string text = windowtest::activeGCodeText(app());
         EXPECT_TRUE(showPage(PageType::Prepare));
         return text;
     }

@@ -12,17 +12,13 @@
 #include "app/AppTestSupport.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/WindowTestSupport.h"
-#include "slicer/gcode/GCodeBuilder.h"
 #include "slicer/overrides/SlicerOverrides.h"
-#include "slicer/printer/PrinterCommands.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/DesignProject.h"
-#include "tarnAppCore/project/GCodePrinterHandler.h"
-#include "tarnAppCore/project/GCodeProject.h"
 #include "tarnAppCore/project/PrepareProject.h"
 #include "tarnAppCore/project/ProjectObject.h"
 #include "tarnAppCore/project/SequenceIdHandler.h"
@@ -78,12 +74,8 @@ protected:
     bool clickEye() { return test::windowtest::clickVisible(scene(), shownInRow(Eye), Eye); }
     std::string slice()
     {
-        if (!windowtest::sliceFromPreparePage(app(), view())) {
-            ADD_FAILURE() << "The slice made no G-code";
-            return {};
-        }
-        const PrinterData* record = services().gcodeProject().printerHandler().activePrinter();
-        const std::string text = record != nullptr ? slicer::GCodeBuilder().build(*record->commands) : std::string();
+        EXPECT_TRUE(windowtest::sliceFromPreparePage(app(), view())) << "The slice made no G-code";
+        const std::string text = windowtest::activeGCodeText(app());
         EXPECT_TRUE(showPage(PageType::Prepare));
         return text;
     }

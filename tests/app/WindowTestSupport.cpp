@@ -21,6 +21,7 @@
 #include "app/ProgramWindowFixture.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "core/log.h"
+#include "slicer/gcode/GCodeBuilder.h"
 #include "slicer/gcode/GCodeParser.h"
 #include "slicer/machine/FdmPrinter.h"
 #include "tarnAppCore/application/AppFileOperations.h"
@@ -90,6 +91,12 @@ bool sliceFromPreparePage(TarnApplication& app, ApplicationView& view)
     test::waitFor([&tasks] { return tasks.findTask(TarnApplication::SliceTaskName) == nullptr; }, 600000);
     test::waitFor([&app] { return app.activePage() == 2; }, 5000);
     return app.activePage() == 2 && app.services().gcodeProject().printerHandler().activeGCode() != nullptr;
+}
+
+std::string activeGCodeText(TarnApplication& app)
+{
+    const PrinterData* record = app.services().gcodeProject().printerHandler().activePrinter();
+    return record != nullptr && record->commands ? slicer::GCodeBuilder().build(*record->commands) : std::string();
 }
 
 QString exportActiveGCode(TarnApplication& app)

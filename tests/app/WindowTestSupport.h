@@ -38,6 +38,8 @@ bool waitForImportedModels(TarnApplication& app);
 // Clicks the Prepare tab and SLICE as the user does and waits for the slice to end and the G-code
 // page to show its G-code; false when it does not.
 bool sliceFromPreparePage(TarnApplication& app, ApplicationView& view);
+// The G-code of the active printer's slice as it would be written; empty when there is none.
+std::string activeGCodeText(TarnApplication& app);
 
 // Exports the active G-code to the first export target, as the export button does, and waits for
 // the file; its path, empty when nothing was written.

@@ -16,7 +16,7 @@
 
 #include "app/AppTestSupport.h"
 #include "tarnAppCore/application/ApplicationView.h"
-#include "app/ProgramWindowFixture.h"
+#include "app/ProgramOverridesWindowTest.h"
 #include "app/SceneWindowSupport.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "app/WindowTestSupport.h"
@@ -84,28 +84,17 @@ Feeds extrudingFeeds(const std::string& gcode)
 }
 
 
-class ProgramOverridesRoad : public test::ProgramWindowTest {
+class ProgramOverridesRoad : public test::ProgramOverridesWindowTest {
 protected:
-    QQuickItem* shown(const QString& name) { return visibleItem(view().contentItem(), name); }
-    bool waitShown(const QString& name) { return waitUntil([&] { return shown(name) != nullptr; }, 10000); }
     // An item of the override row: other rows and panels may show the same parameter.
     QQuickItem* shownIn(const QString& row, const QString& name) { return visibleItem(shown(row), name); }
     bool waitShownIn(const QString& row, const QString& name)
     {
         return waitUntil([&] { return shownIn(row, name) != nullptr; }, 10000);
     }
-    bool click(const QString& name) { return test::windowtest::clickVisible(scene(), shown(name), name); }
     void type(const QString& field, const QString& text)
     {
         test::windowtest::typeIntoVisible(scene(), shown(field), field, text);
-    }
-    // Slices from the Prepare page, goes back to it, and gives the G-code the tray would print.
-    std::string slice()
-    {
-        EXPECT_TRUE(windowtest::sliceFromPreparePage(app(), view())) << "The slice made no G-code";
-        const std::string text = windowtest::activeGCodeText(app());
-        EXPECT_TRUE(showPage(PageType::Prepare));
-        return text;
     }
     int undoSteps() { return static_cast<int>(services().undoEngine().undoStack().size()); }
     std::string overridesJson() { return createPropertiesJson(app().slicerSettingParams().paramsHandler.overrides()).dump(); }
@@ -166,27 +155,11 @@ TEST_F(ProgramOverridesRoad, AnOverrideIsMadeReconditionedSwitchedOffAndDeletedB
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString box = folder.filePath(QStringLiteral("box.stl"));
-    test::writeBoxStl(box.toStdString(), 0, 0, 0, 12, 12, 7);
-    resizeWindow(1500, 1050);
-    ASSERT_TRUE(importFiles({box}));
     OverridesListModel& model = *app().overridesListModel();
     const OverridesSnapshot atStart = model.snapshot();
     const std::string startJson = overridesJson();
-
     // The box is sliced with an expert strategy, whose overrides the panel shows.
-    SequenceIdHandler& registry = services().sequenceIdHandler();
-    ASSERT_NE(registry.strategyByName(Strategy), nullptr);
-    ProjectObjectSet objects;
-    services().designProject().for_each_child([&objects](ProjectObject* object) { objects.insert(object); });
-    services().prepareProject().for_each([&objects](ProjectObject* object) {
-        if (object->objectType() == ProjectObjectType::Reference)
-            objects.insert(object);
-    });
-    registry.setCurrentStrategyAndApply(Strategy, objects);
-    ASSERT_TRUE(showPage(PageType::Prepare));
-    ASSERT_TRUE(waitShown(QStringLiteral("overridesAddOverride")));
-    click(QStringLiteral("overridesTab_") + QString::fromStdString(Strategy));
+    ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), Strategy));
     const Feeds baseline = extrudingFeeds(slice());
     ASSERT_GT(baseline.size(), 20u);
     int steps = undoSteps();

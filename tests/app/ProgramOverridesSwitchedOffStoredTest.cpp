@@ -9,19 +9,13 @@
 #include <QTemporaryDir>
 #include <QVector2D>
 
-#include "app/AppTestSupport.h"
-#include "app/ProgramWindowFixture.h"
+#include "app/ProgramOverridesWindowTest.h"
 #include "app/WindowTestSupport.h"
 #include "slicer/overrides/SlicerOverrides.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
-#include "tarnAppCore/project/ApplicationServices.h"
-#include "tarnAppCore/project/DesignProject.h"
-#include "tarnAppCore/project/PrepareProject.h"
-#include "tarnAppCore/project/ProjectObject.h"
-#include "tarnAppCore/project/SequenceIdHandler.h"
 #include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
 #include "tarnAppCore/propertyItems/PropertyItemListModel.h"
 #include "tarnAppCore/qmlModels/AppEnums.h"
@@ -53,9 +47,8 @@ int movesAtTypedSpeed(const std::string& gcode)
     return count;
 }
 
-class ProgramOverridesSwitchedOffStored : public test::ProgramWindowTest {
+class ProgramOverridesSwitchedOffStored : public test::ProgramOverridesWindowTest {
 protected:
-    QQuickItem* shown(const QString& name) { return visibleItem(view().contentItem(), name); }
     QQuickItem* shownInRow(const QString& name) { return visibleItem(shown(Row), name); }
     // The row open and its eye shown; whether it shows.
     bool showEye()
@@ -72,13 +65,6 @@ protected:
         return control != nullptr ? control->property("eyeState").toInt() : -1;
     }
     bool clickEye() { return test::windowtest::clickVisible(scene(), shownInRow(Eye), Eye); }
-    std::string slice()
-    {
-        EXPECT_TRUE(windowtest::sliceFromPreparePage(app(), view())) << "The slice made no G-code";
-        const std::string text = windowtest::activeGCodeText(app());
-        EXPECT_TRUE(showPage(PageType::Prepare));
-        return text;
-    }
     // The row's binding scrolled into view and pictured.
     void screenshot(const std::string& name)
     {
@@ -140,23 +126,8 @@ TEST_F(ProgramOverridesSwitchedOffStored, ASavedProjectKeepsTheSwitchedOffBindin
     test::KeptStrategySettings kept(app());
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString box = folder.filePath(QStringLiteral("box.stl"));
-    test::writeBoxStl(box.toStdString(), 0, 0, 0, 12, 12, 7);
-    resizeWindow(1500, 1050);
-    ASSERT_TRUE(importFiles({box}));
+    ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), Strategy.toStdString()));
     OverridesListModel& model = *app().overridesListModel();
-    SequenceIdHandler& registry = services().sequenceIdHandler();
-    ASSERT_NE(registry.strategyByName(Strategy.toStdString()), nullptr);
-    ProjectObjectSet objects;
-    services().designProject().for_each_child([&objects](ProjectObject* object) { objects.insert(object); });
-    services().prepareProject().for_each([&objects](ProjectObject* object) {
-        if (object->objectType() == ProjectObjectType::Reference)
-            objects.insert(object);
-    });
-    registry.setCurrentStrategyAndApply(Strategy.toStdString(), objects);
-    ASSERT_TRUE(showPage(PageType::Prepare));
-    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("overridesTab_") + Strategy) != nullptr; }, 10000));
-    test::windowtest::clickVisible(scene(), shown(QStringLiteral("overridesTab_") + Strategy), Strategy);
     ASSERT_TRUE(addSpeedOverride(model));
     EXPECT_GT(movesAtTypedSpeed(slice()), 0) << "the override's binding is applied";
 
@@ -166,7 +137,8 @@ TEST_F(ProgramOverridesSwitchedOffStored, ASavedProjectKeepsTheSwitchedOffBindin
     ASSERT_TRUE(waitUntil([&] { return eyeState() == static_cast<int>(EnabledCheckboxType::EnabledCheckboxType_Unchecked); }));
     ASSERT_TRUE(saveAndOpen(folder.filePath(QStringLiteral("switched-off.mlp")).toStdString()));
     ASSERT_TRUE(showPage(PageType::Prepare));
-    test::windowtest::clickVisible(scene(), shown(QStringLiteral("overridesTab_") + Strategy), Strategy);
+    ASSERT_TRUE(waitShown(QStringLiteral("overridesTab_") + Strategy));
+    click(QStringLiteral("overridesTab_") + Strategy);
     ASSERT_TRUE(showEye()) << "the opened project has the row with its switched-off binding";
     screenshot("switched-off-after-open");
     EXPECT_EQ(eyeState(), static_cast<int>(EnabledCheckboxType::EnabledCheckboxType_Unchecked));

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+
+#include <QQuickItem>
+#include <QString>
+
+#include "app/AppTestSupport.h"
+#include "app/ProgramWindowFixture.h"
+#include "app/WindowTestSupport.h"
+#include "tarnAppCore/application/ApplicationView.h"
+#include "tarnAppCore/application/TarnApplication.h"
+#include "tarnAppCore/project/ApplicationServices.h"
+#include "tarnAppCore/project/DesignProject.h"
+#include "tarnAppCore/project/PrepareProject.h"
+#include "tarnAppCore/project/ProjectObject.h"
+#include "tarnAppCore/project/SequenceIdHandler.h"
+
+namespace tarn::test {
+
+// The window suites of the Prepare panel's overrides editor: a box sliced with an expert
+// strategy whose overrides the panel shows, the panel's items by name, and the slices' G-code.
+class ProgramOverridesWindowTest : public ProgramWindowTest {
+protected:
+    QQuickItem* shown(const QString& name) { return windowtest::visibleItem(view().contentItem(), name); }
+    bool waitShown(const QString& name)
+    {
+        return windowtest::waitUntil([&] { return shown(name) != nullptr; }, 10000);
+    }
+    bool click(const QString& name) { return windowtest::clickVisible(scene(), shown(name), name); }
+
+    // A 12 x 12 x 7 mm box written to the file and imported, its objects given the strategy, and
+    // the Prepare panel showing the strategy's tab; whether it does.
+    bool showBoxWithStrategy(const QString& file, const std::string& strategy)
+    {
+        writeBoxStl(file.toStdString(), 0, 0, 0, 12, 12, 7);
+        resizeWindow(1500, 1050);
+        if (!importFiles({file}))
+            return false;
+        app::SequenceIdHandler& registry = services().sequenceIdHandler();
+        if (registry.strategyByName(strategy) == nullptr)
+            return false;
+        app::ProjectObjectSet objects;
+        services().designProject().for_each_child([&objects](app::ProjectObject* object) { objects.insert(object); });
+        services().prepareProject().for_each([&objects](app::ProjectObject* object) {
+            if (object->objectType() == app::ProjectObjectType::Reference)
+                objects.insert(object);
+        });
+        registry.setCurrentStrategyAndApply(strategy, objects);
+        if (!showPage(app::PageType::Prepare) || !waitShown(QStringLiteral("overridesAddOverride")))
+            return false;
+        return click(QStringLiteral("overridesTab_") + QString::fromStdString(strategy));
+    }
+
+    // Slices from the Prepare page, goes back to it, and gives the G-code the tray would print.
+    std::string slice()
+    {
+        EXPECT_TRUE(app::windowtest::sliceFromPreparePage(app(), view())) << "The slice made no G-code";
+        const std::string text = app::windowtest::activeGCodeText(app());
+        EXPECT_TRUE(showPage(app::PageType::Prepare));
+        return text;
+    }
+};
+
+} // namespace tarn::test

@@ -26,19 +26,12 @@ void forEachStrategyCondition(Condition* condition, F&& f)
     }));
 }
 
-bool belongsToStrategy(const SlicerParamsOverride& entry, int strategy)
+bool belongsToStrategyIndex(const SlicerParamsOverride& entry, int strategy)
 {
     bool belongs = false;
     forEachStrategyCondition(entry.condition(), [&](const ObjectEventCondition* object) {
         belongs = belongs || object->id.id.strategy() == strategy;
     });
-    return belongs;
-}
-
-bool belongsToAnyStrategy(const SlicerParamsOverride& entry)
-{
-    bool belongs = false;
-    forEachStrategyCondition(entry.condition(), [&](const ObjectEventCondition*) { belongs = true; });
     return belongs;
 }
 
@@ -74,6 +67,18 @@ std::string describeTargets(const SlicerParamsOverride& entry)
 
 } // namespace
 
+bool SlicerOverrides::belongsToStrategy(const SlicerParamsOverride& entry, const std::string& name)
+{
+    return belongsToStrategyIndex(entry, SequenceId::strategyIdx(name));
+}
+
+bool SlicerOverrides::belongsToAnyStrategy(const SlicerParamsOverride& entry)
+{
+    bool belongs = false;
+    forEachStrategyCondition(entry.condition(), [&](const ObjectEventCondition*) { belongs = true; });
+    return belongs;
+}
+
 bool SlicerOverrides::compareScopePriority(const SlicerParamsOverride& a, const SlicerParamsOverride& b)
 {
     return a.scopeKey() < b.scopeKey();
@@ -87,7 +92,7 @@ void SlicerOverrides::sortByScope()
 void SlicerOverrides::eraseStrategy(const std::string& name)
 {
     const int strategy = SequenceId::strategyIdx(name);
-    container().remove_if([&](const SlicerParamsOverride& entry) { return belongsToStrategy(entry, strategy); });
+    container().remove_if([&](const SlicerParamsOverride& entry) { return belongsToStrategyIndex(entry, strategy); });
 }
 
 void SlicerOverrides::eraseNonStrategy()

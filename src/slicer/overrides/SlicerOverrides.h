@@ -34,6 +34,9 @@ public:
     // Stable sort by scope, ascending.
     void sortByScope();
 
+    // Whether the override belongs to the named strategy; to any strategy.
+    static bool belongsToStrategy(const SlicerParamsOverride& entry, const std::string& name);
+    static bool belongsToAnyStrategy(const SlicerParamsOverride& entry);
     // Removes the overrides that belong to the named strategy.
     void eraseStrategy(const std::string& name);
     // Removes the overrides that belong to no strategy (also those without a condition).

@@ -31,6 +31,7 @@
 #include "tarnAppCore/qmlModels/ComboTree.h"
 #include "tarnAppCore/settings/AppSettings.h"
 #include "tarnAppCore/settings/SlicerSettingParams.h"
+#include "tarnAppCore/strategies/SlicerConfigurator.h"
 #include "tarnAppCore/strategies/StrategyRegistry.h"
 
 namespace tarn::app {
@@ -440,7 +441,7 @@ CategoryPropertyItem* OverridesListModel::createCategoryPropertyItem(const Recor
     // The row's list owns the items from now on; the record keeps only its names and uids.
     record->items.clear();
     if (mContext.bindingSwitches)
-        showBindingSwitches(*row);
+        showBindingSwitches(*row, *record);
     return row;
 }
 
@@ -602,20 +603,39 @@ void OverridesListModel::recordEdit(const QString& name, OverridesSnapshot befor
     group->push_back(new OverridesUndoOperation(*this, name, std::move(before), snapshot()));
 }
 
-void OverridesListModel::showBindingSwitches(CategoryPropertyItem& row)
+bool OverridesListModel::storesSwitches(const Record& record) const
+{
+    return std::any_of(record.overrideIds.begin(), record.overrideIds.end(), [&](int uid) {
+        const SlicerParamsOverride* override = findOverride(static_cast<unsigned>(uid));
+        return override != nullptr && SlicerConfigurator::isStoredOverride(*override);
+    });
+}
+
+void OverridesListModel::showBindingSwitches(CategoryPropertyItem& row, const Record& record)
 {
     PropertyItemListModel& list = *row.propertyItemListModel();
+    const auto isBinding = [&](int at) {
+        return qobject_cast<CategoryPropertyItem*>(list.items()[static_cast<std::size_t>(at)]) == nullptr;
+    };
+    const auto isOff
+        = [&](int at) { return switchedOffBindingOf(*list.items()[static_cast<std::size_t>(at)]) != nullptr; };
+    bool anyOff = false;
+    for (int at = 0; at < list.rowCount() && !anyOff; ++at)
+        anyOff = isBinding(at) && isOff(at);
+    // A switch in a factory override would be lost on the next read: no eye there, except on a
+    // binding already switched off (the others then keep the eye's place, unseen).
+    const bool stored = storesSwitches(record);
+    const EnabledCheckboxType onEye = stored ? EnabledCheckboxType::EnabledCheckboxType_Checked
+        : anyOff                             ? EnabledCheckboxType::EnabledCheckboxType_HiddenChecked
+                                             : EnabledCheckboxType::EnabledCheckboxType_None;
     for (int at = 0; at < list.rowCount(); ++at) {
-        PropertyItem* item = list.items()[static_cast<std::size_t>(at)];
-        if (qobject_cast<CategoryPropertyItem*>(item) != nullptr)
+        if (!isBinding(at))
             continue;
-        const bool off = switchedOffBindingOf(*item) != nullptr;
+        const bool off = isOff(at);
         if (off)
-            item->setEnabled(false);
-        list.setData(list.index(at),
-                     static_cast<int>(off ? EnabledCheckboxType::EnabledCheckboxType_Unchecked
-                                          : EnabledCheckboxType::EnabledCheckboxType_Checked),
-                     PropertyItemListModel::EnabledCheckboxRole);
+            list.items()[static_cast<std::size_t>(at)]->setEnabled(false);
+        list.setData(list.index(at), static_cast<int>(off ? EnabledCheckboxType::EnabledCheckboxType_Unchecked : onEye),
+            PropertyItemListModel::EnabledCheckboxRole);
     }
 }
 

@@ -196,8 +196,10 @@ private:
     // The snapshot an edit starts from, when edits become undo steps.
     OverridesSnapshot editStart() const;
     // The eye of each binding entry of the row: on for the override's bindings, off for the
-    // switched-off ones (their items disabled).
-    void showBindingSwitches(CategoryPropertyItem& row);
+    // switched-off ones (their items disabled); none on the bindings of factory overrides.
+    void showBindingSwitches(CategoryPropertyItem& row, const Record& record);
+    // Whether a switch made in the record's overrides is kept: one of them is stored.
+    bool storesSwitches(const Record& record) const;
     // Moves the item's binding out of its override's bindings into its switched-off ones (off) or
     // back to its place (on); false when the item edits no binding of the row's overrides.
     bool switchBinding(CategoryPropertyItem& row, PropertyItem& item, bool on);

@@ -15,9 +15,9 @@
 #include "tarnAppCore/dictionary/NumericBindingPresentationData.h"
 #include "tarnAppCore/dictionary/SlicerParameterDictionary.h"
 #include "tarnAppCore/dictionaryItems/ConditionManager.h"
-#include "tarnAppCore/overridesEditor/OverridesUndoOperation.h"
 #include "tarnAppCore/dictionaryItems/PresentationDataItems.h"
 #include "tarnAppCore/overridesEditor/OverridesListModel.h"
+#include "tarnAppCore/overridesEditor/OverridesUndoOperation.h"
 #include "tarnAppCore/propertyItems/BoolPropertyItem.h"
 #include "tarnAppCore/propertyItems/CategoryPropertyItem.h"
 #include "tarnAppCore/propertyItems/DecimalPropertyItem.h"
@@ -26,6 +26,7 @@
 #include "tarnAppCore/qmlModels/BindingDataCache.h"
 #include "tarnAppCore/qmlModels/BindingTreeDataObject.h"
 #include "tarnAppCore/qmlModels/ComboTree.h"
+#include "tarnAppCore/strategies/SlicerConfigurator.h"
 
 namespace tarn::app {
 
@@ -187,8 +188,8 @@ bool OverridesListModel::addBindingCore(SlicerOverrides& list, CategoryPropertyI
     }
     PropertyItemListModel& rows = *category->propertyItemListModel();
     rows.appendRow(item, type, nullptr, tree, DictionaryEditorHelper::createDictionaryEditorModel(item));
-    // A binding of a row (not a processor's field) gets its eye.
-    if (mContext.bindingSwitches && rowIndexOf(category) >= 0)
+    // A binding of a row (not a processor's field) gets its eye, unless the switch would not be stored.
+    if (mContext.bindingSwitches && rowIndexOf(category) >= 0 && SlicerConfigurator::isStoredOverride(override))
         rows.setData(rows.index(rows.rowCount() - 1),
                      static_cast<int>(EnabledCheckboxType::EnabledCheckboxType_Checked),
                      PropertyItemListModel::EnabledCheckboxRole);

@@ -1,6 +1,9 @@
 #include "tarnAppCore/strategies/SlicerConfigurator.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 #include "slicer/driver/SlicerImpl.h"
@@ -22,22 +25,43 @@ using slicer::SlicerParamsOverride;
 
 namespace {
 
-// Erases the overrides of every registry strategy of the type; of the fallback name when the
-// registry has none (also without a registry).
-void eraseStrategiesOfType(slicer::SlicerOverrides& overrides, const StrategySnapshot& strategies,
-                           SequenceId::StrategyType type, const std::string& fallback)
+// The registry strategies of the type whose overrides are generated, not stored; the fallback name
+// when the registry has none of the type (also without a registry).
+std::vector<std::string> generatedStrategyNames(
+    const StrategySnapshot& strategies, SequenceId::StrategyType type, const std::string& fallback)
 {
-    bool erased = false;
+    std::vector<std::string> names;
     if (strategies) {
         for (const SequenceId::Entry& entry : *strategies) {
-            if (entry.strategyType != type)
-                continue;
-            overrides.eraseStrategy(entry.name);
-            erased = true;
+            if (entry.strategyType == type)
+                names.push_back(entry.name);
         }
     }
-    if (!erased)
-        overrides.eraseStrategy(fallback);
+    if (names.empty())
+        names.push_back(fallback);
+    return names;
+}
+
+std::vector<std::string> easyStrategyNames(const StrategySnapshot& strategies)
+{
+    return generatedStrategyNames(strategies, SequenceId::StrategyType::Easy, "Easy");
+}
+
+std::vector<std::string> smartStrategyNames(const StrategySnapshot& strategies)
+{
+    return generatedStrategyNames(strategies, SequenceId::StrategyType::Smart, "Smart");
+}
+
+void eraseStrategies(slicer::SlicerOverrides& overrides, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names)
+        overrides.eraseStrategy(name);
+}
+
+bool belongsToAny(const SlicerParamsOverride& override, const std::vector<std::string>& names)
+{
+    return std::any_of(names.begin(), names.end(),
+        [&](const std::string& name) { return slicer::SlicerOverrides::belongsToStrategy(override, name); });
 }
 
 bool namesStrategy(const EventCondition* condition)
@@ -158,12 +182,12 @@ void SlicerConfigurator::eraseSmartStrategies(Handler& handler)
 
 void SlicerConfigurator::eraseEasyStrategies(Handler& handler, const StrategySnapshot& strategies)
 {
-    eraseStrategiesOfType(handler.overrides(), strategies, SequenceId::StrategyType::Easy, "Easy");
+    eraseStrategies(handler.overrides(), easyStrategyNames(strategies));
 }
 
 void SlicerConfigurator::eraseSmartStrategies(Handler& handler, const StrategySnapshot& strategies)
 {
-    eraseStrategiesOfType(handler.overrides(), strategies, SequenceId::StrategyType::Smart, "Smart");
+    eraseStrategies(handler.overrides(), smartStrategyNames(strategies));
 }
 
 std::set<std::string> SlicerConfigurator::strategiesByType(const std::set<std::string>& names,
@@ -242,11 +266,22 @@ void SlicerConfigurator::eraseFactoryStrategy(Handler& handler)
     eraseFactoryStrategy(handler, currentStrategies());
 }
 
+bool SlicerConfigurator::isStoredOverride(const SlicerParamsOverride& override)
+{
+    return isStoredOverride(override, currentStrategies());
+}
+
+bool SlicerConfigurator::isStoredOverride(const SlicerParamsOverride& override, const StrategySnapshot& strategies)
+{
+    return slicer::SlicerOverrides::belongsToAnyStrategy(override)
+        && !belongsToAny(override, easyStrategyNames(strategies))
+        && !belongsToAny(override, smartStrategyNames(strategies));
+}
+
 void SlicerConfigurator::eraseFactoryStrategy(Handler& handler, const StrategySnapshot& strategies)
 {
-    handler.overrides().eraseNonStrategy();
-    eraseEasyStrategies(handler, strategies);
-    eraseSmartStrategies(handler, strategies);
+    handler.overrides().container().remove_if(
+        [&](const SlicerParamsOverride& override) { return !isStoredOverride(override, strategies); });
     handler.baseParameters().contourCreationRules = slicer::ContourCreationRules<float>();
 }
 

@@ -93,8 +93,12 @@ public:
     static void applyMachineComponent(const slicer::MachineComponent& component, Handler& handler,
                                       const slicer::EventCondition* headCondition);
 
-    // Leaves only the user's part of a strategy: the overrides of named expert strategies; the rule
-    // list of the base parameters is emptied.
+    // Whether the override is kept in stored strategies: it belongs to a strategy that is neither
+    // easy nor smart. The others are the factory part, rebuilt on every read and slice.
+    static bool isStoredOverride(const slicer::SlicerParamsOverride& override);
+    static bool isStoredOverride(const slicer::SlicerParamsOverride& override, const StrategySnapshot& strategies);
+    // Leaves only the user's part of a strategy: the stored overrides (see isStoredOverride); the
+    // rule list of the base parameters is emptied.
     static void eraseFactoryStrategy(Handler& handler);
     static void eraseFactoryStrategy(Handler& handler, const StrategySnapshot& strategies);
     // Rebuilds the factory part in front of the stored overrides: the factory base parameters and

@@ -1,6 +1,7 @@
 // A binding switched off with the eye of the Prepare panel's overrides editor is saved with the
 // project: opened again, the row shows it with its eye crossed, no slice applies it, and the eye
-// switches it on again, which the next slice's G-code shows.
+// switches it on again, which the next slice's G-code shows. The bindings of factory overrides,
+// which are never stored, have no eye.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -150,6 +151,47 @@ TEST_F(ProgramOverridesSwitchedOffStored, ASavedProjectKeepsTheSwitchedOffBindin
     ASSERT_TRUE(waitUntil([&] { return eyeState() == static_cast<int>(EnabledCheckboxType::EnabledCheckboxType_Checked); }));
     screenshot("switched-on-after-open");
     EXPECT_GT(movesAtTypedSpeed(slice()), 0) << "the binding is back with its value";
+}
+
+TEST_F(ProgramOverridesSwitchedOffStored, AFactoryOverrideShowsNoEyeBesideTheUsersOwn)
+{
+    test::KeptStrategySettings kept(app());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), Strategy.toStdString()));
+    OverridesListModel& model = *app().overridesListModel();
+    ASSERT_TRUE(addSpeedOverride(model));
+    // The user's override of the Default strategy: its binding has the eye.
+    ASSERT_TRUE(showEye());
+    EXPECT_EQ(eyeState(), static_cast<int>(EnabledCheckboxType::EnabledCheckboxType_Checked));
+    screenshot("own-override-eye");
+
+    // A factory override (of no strategy: rebuilt on every read, never stored) in the Expert tab.
+    QString factoryRow;
+    QString factoryBinding;
+    for (CategoryPropertyItem* row : model.container()) {
+        if (row->strategy() != QStringLiteral("Expert"))
+            continue;
+        for (PropertyItem* item : row->propertyItemListModel()->items())
+            if (qobject_cast<CategoryPropertyItem*>(item) == nullptr) {
+                factoryRow = QStringLiteral("overridesCategory_") + row->viewName();
+                factoryBinding = QStringLiteral("bindingControl_") + item->name();
+                break;
+            }
+        if (!factoryBinding.isEmpty())
+            break;
+    }
+    ASSERT_FALSE(factoryBinding.isEmpty()) << "the working strategy has a factory override with a binding";
+    ASSERT_TRUE(click(QStringLiteral("overridesTab_Expert")));
+    ASSERT_TRUE(waitShown(factoryRow + QStringLiteral("_title")));
+    const auto factoryControl = [&] { return visibleItem(shown(factoryRow), factoryBinding); };
+    if (factoryControl() == nullptr)
+        test::windowtest::clickVisible(scene(), shown(factoryRow + QStringLiteral("_title")), factoryRow);
+    ASSERT_TRUE(waitUntil([&] { return factoryControl() != nullptr; }, 10000));
+    test::scrollIntoView(*factoryControl());
+    test::windowtest::saveScreenshot(scene(), "overrides", "factory-override-no-eye");
+    EXPECT_EQ(factoryControl()->property("eyeState").toInt(), static_cast<int>(EnabledCheckboxType::EnabledCheckboxType_None));
+    EXPECT_EQ(visibleItem(factoryControl(), factoryBinding + QStringLiteral("_eye")), nullptr);
 }
 
 } // namespace

@@ -50,10 +50,13 @@ protected:
     {
         setUpWorld();
 
-        // A list of its own: the one override below.
+        // A list of its own: the one override below, made by the user on the Default strategy (a
+        // factory override would offer no eye).
         overrides() = slicer::SlicerOverrides();
         slicer::SlicerParamsOverride always;
-        always.setCondition(slicer::TrueCondition());
+        always.setCondition(slicer::CompositeEventCondition(
+            {new slicer::ObjectEventCondition(slicer::ObjectEventCondition::strategyEventCondition("Default")),
+             new slicer::TrueCondition()}));
         always.bindings().items.push_back(TarnBinding::createValued<slicer::SlicerParameters<float>>(30.0f, Speed));
         always.bindings().items.push_back(TarnBinding::createValued<slicer::SlicerParameters<float>>(0.5f, Width));
         mStrategy.paramsHandler.overrides().push_back(always);
@@ -125,11 +128,11 @@ TEST_F(OverrideSteps, EveryEditIsOneStepThatUndoesAndRedoesTheListExactly)
         EXPECT_TRUE(after.back() != before.back()) << what << " changed nothing";
     };
 
-    // A new override on the layers from 2 to 5 mm.
-    mModel->initializeConditionManager(QVariant(0), QString());
+    // A new override of the Default strategy on the layers from 2 to 5 mm.
+    mModel->initializeConditionManager(QVariant(0), QStringLiteral("Default"));
     conditionItem("layerRangeCheck")->setValue(QVariant(true));
     conditionItem("layerRange")->setValue(QVariant(QVector2D(2.0f, 5.0f)));
-    step("add override", mModel->addOverrideToSelectedStrategy(QStringLiteral("Expert")));
+    step("add override", mModel->addOverrideToSelectedStrategy(QStringLiteral("Default")));
     CategoryPropertyItem* layers = row(QStringLiteral("Layer from 2.0 mm to 5.0 mm"));
     ASSERT_NE(layers, nullptr);
     step("add binding", mModel->addBinding(object(layers->comboTree()), QString::fromStdString(Speed)));
@@ -277,6 +280,54 @@ TEST_F(OverrideSteps, APriorityEvaluationLeavesASwitchedOffBindingDisabled)
     EXPECT_TRUE(entry(*always, Width)->enabled());
 }
 
+TEST_F(OverrideSteps, AFactoryOverrideOffersNoEyeSinceItsSwitchWouldNotBeStored)
+{
+    // A factory override (of no strategy, stripped from every stored file and rebuilt on read)
+    // beside the user's override of the Default strategy.
+    slicer::SlicerParamsOverride factory;
+    factory.setCondition(slicer::LayerEventRangeCondition<float>(slicer::HeightRange<float>(1.0f, 3.0f),
+                                                                 slicer::HeightRange<float>::Partial));
+    factory.bindings().items.push_back(TarnBinding::createValued<slicer::SlicerParameters<float>>(0.4f, Width));
+    overrides().push_back(factory);
+    mModel->clear();
+    mModel->init(overrides(), nullptr, nullptr);
+    const QString factoryTitle = QStringLiteral("Layer from 1.0 mm to 3.0 mm");
+    CategoryPropertyItem* made = row(QStringLiteral("Always evaluated"));
+    CategoryPropertyItem* rebuilt = row(factoryTitle);
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(eye(*made, *entry(*made, Speed)), EnabledCheckboxType::EnabledCheckboxType_Checked);
+    ASSERT_NE(entry(*rebuilt, Width), nullptr);
+    EXPECT_EQ(eye(*rebuilt, *entry(*rebuilt, Width)), EnabledCheckboxType::EnabledCheckboxType_None);
+
+    // Its eye cannot be clicked into a switch, and a binding added to it gets none either.
+    const std::string before = listJson();
+    mModel->toggleEnabledCheckbox(object(entry(*rebuilt, Width)));
+    endStep();
+    EXPECT_EQ(listJson(), before);
+    EXPECT_TRUE(entry(*rebuilt, Width)->enabled());
+    ASSERT_TRUE(mModel->addBinding(object(rebuilt->comboTree()), QString::fromStdString(Speed)));
+    ASSERT_NE(entry(*rebuilt, Speed), nullptr);
+    EXPECT_EQ(eye(*rebuilt, *entry(*rebuilt, Speed)), EnabledCheckboxType::EnabledCheckboxType_None);
+
+    // One that already holds a switched-off binding shows it, with its eye, as it always did; its
+    // other bindings keep the eye's place without one.
+    mModel->clear();
+    overrides().remove_id(overrides().back().uid());
+    factory.switchedOffBindings().push_back({0, TarnBinding::createValued<slicer::SlicerParameters<float>>(20.0f, Speed)});
+    overrides().push_back(factory);
+    mModel->init(overrides(), nullptr, nullptr);
+    rebuilt = row(factoryTitle);
+    ASSERT_NE(rebuilt, nullptr);
+    ASSERT_NE(entry(*rebuilt, Speed), nullptr);
+    EXPECT_EQ(eye(*rebuilt, *entry(*rebuilt, Speed)), EnabledCheckboxType::EnabledCheckboxType_Unchecked);
+    EXPECT_EQ(eye(*rebuilt, *entry(*rebuilt, Width)), EnabledCheckboxType::EnabledCheckboxType_HiddenChecked);
+    mModel->toggleEnabledCheckbox(object(entry(*rebuilt, Speed)));
+    endStep();
+    EXPECT_TRUE(overrides().back().switchedOffBindings().empty());
+    EXPECT_EQ(overrides().back().bindings().items.size(), 2u);
+}
+
 TEST_F(OverrideSteps, ABindingThatIsSwitchedOffIsNotAddedASecondTime)
 {
     CategoryPropertyItem* always = row(QStringLiteral("Always evaluated"));
@@ -312,7 +363,8 @@ TEST_F(OverrideSteps, TheConditionManagerKeepsTheSwitchedOffBindingsWhereTheyAre
     ASSERT_TRUE(mModel->updateOverride());
     endStep();
     ASSERT_EQ(overrides().front().switchedOffBindings().size(), 1u);
-    CategoryPropertyItem* layers = row(QStringLiteral("Layer from 1.0 mm to 3.0 mm"));
+    // The Default strategy's override keeps its strategy (and its always-true member).
+    CategoryPropertyItem* layers = row(QStringLiteral("Always evaluated & Layer from 1.0 mm to 3.0 mm"));
     ASSERT_NE(layers, nullptr);
     ASSERT_NE(entry(*layers, Speed), nullptr);
     EXPECT_EQ(eye(*layers, *entry(*layers, Speed)), EnabledCheckboxType::EnabledCheckboxType_Unchecked);

@@ -1,3 +1,6 @@
+#include <cstdint>
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "StrategiesTestSupport.h"
@@ -55,6 +58,38 @@ TEST(FactoryPart, RegeneratedInFrontOfTheStoredOverridesAndErasedAgain)
     // Saving and loading again: the same strategy as the first time.
     SlicerConfigurator::regenerateFactoryStrategy(stored);
     EXPECT_EQ(strategyText(stored), first);
+}
+
+TEST(FactoryPart, StoredOverridesAreExactlyThoseTheErasureKeeps)
+{
+    // The factory overrides, an expert strategy's, and those of an easy and a smart strategy of the
+    // registry; without a registry the strategies named "Easy" and "Smart" are the generated ones.
+    Handler all;
+    app::SlicerDefaultSetup().apply(all);
+    std::set<std::uint32_t> added;
+    for (const char* name : {"Mine", "Quick", "Clever", "Easy", "Smart"}) {
+        all.overrides().push_back(strategyOverride(name, 0.1f));
+        added.insert(all.overrides().back().uid());
+    }
+    StrategySnapshot registry = DynamicArray<app::SequenceId::Entry>();
+    registry->push_back(entry("Mine", StrategyType::Expert));
+    registry->push_back(entry("Quick", StrategyType::Easy));
+    registry->push_back(entry("Clever", StrategyType::Smart));
+
+    for (const StrategySnapshot& strategies : {registry, StrategySnapshot()}) {
+        Handler kept = all;
+        SlicerConfigurator::eraseFactoryStrategy(kept, strategies);
+        std::size_t stored = 0;
+        for (const SlicerParamsOverride& override : all.overrides()) {
+            const bool isKept = kept.overrides().find_id(override.uid()) != kept.overrides().end();
+            EXPECT_EQ(SlicerConfigurator::isStoredOverride(override, strategies), isKept)
+                << createPropertiesJson(override).dump();
+            stored += isKept && added.count(override.uid()) != 0 ? 1 : 0;
+        }
+        // Of those added: "Mine", "Easy" and "Smart" with the registry; "Mine", "Quick" and "Clever"
+        // without it.
+        EXPECT_EQ(stored, 3u);
+    }
 }
 
 TEST(FactoryPart, AnEasyVaseStrategyGetsOnlyTheVaseOverrides)

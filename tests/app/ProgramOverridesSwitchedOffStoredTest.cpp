@@ -161,10 +161,6 @@ TEST_F(ProgramOverridesSwitchedOffStored, AFactoryOverrideShowsNoEyeBesideTheUse
     ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), Strategy.toStdString()));
     OverridesListModel& model = *app().overridesListModel();
     ASSERT_TRUE(addSpeedOverride(model));
-    // The user's override of the Default strategy: its binding has the eye.
-    ASSERT_TRUE(showEye());
-    EXPECT_EQ(eyeState(), static_cast<int>(EnabledCheckboxType::EnabledCheckboxType_Checked));
-    screenshot("own-override-eye");
 
     // A factory override (of no strategy: rebuilt on every read, never stored) in the Expert tab.
     QString factoryRow;
@@ -192,6 +188,12 @@ TEST_F(ProgramOverridesSwitchedOffStored, AFactoryOverrideShowsNoEyeBesideTheUse
     test::windowtest::saveScreenshot(scene(), "overrides", "factory-override-no-eye");
     EXPECT_EQ(factoryControl()->property("eyeState").toInt(), static_cast<int>(EnabledCheckboxType::EnabledCheckboxType_None));
     EXPECT_EQ(visibleItem(factoryControl(), factoryBinding + QStringLiteral("_eye")), nullptr);
+
+    // The user's override of the Default strategy: its binding has the eye.
+    ASSERT_TRUE(click(QStringLiteral("overridesTab_") + Strategy));
+    ASSERT_TRUE(showEye());
+    EXPECT_EQ(eyeState(), static_cast<int>(EnabledCheckboxType::EnabledCheckboxType_Checked));
+    screenshot("own-override-eye");
 }
 
 } // namespace

@@ -496,6 +496,9 @@ void toolPanels(benchmark::State& state)
             s.nextFrame();
             s.quiet();
             app::RibbonModel* ribbon = s.application().qmlModels().pageNavModel().ribbon(page);
+            // One panel serves every tool: found once, since a search of the window's items on every
+            // turn of the wait below took the GUI thread from the program it measures.
+            QQuickItem* panel = s.view().findQmlItem(QStringLiteral("toolPanel"), nullptr);
             for (const QString& name : toolButtonNames(s, page)) {
                 QQuickItem* button = s.view().findQmlItem(name, nullptr);
                 if (button == nullptr || !button->isVisible())
@@ -509,7 +512,6 @@ void toolPanels(benchmark::State& state)
                 app::RibbonToolButton* active = nullptr;
                 const bool opened = waitFor([&] {
                     active = ribbon->findCurrentActiveToolItem();
-                    QQuickItem* panel = s.view().findQmlItem(QStringLiteral("toolPanel"), nullptr);
                     return active != nullptr && active->objectName() == name && panel != nullptr && panel->isVisible();
                 }, 10000);
                 if (!opened) {

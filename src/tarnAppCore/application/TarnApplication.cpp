@@ -984,6 +984,10 @@ int TarnApplication::showGeneralMessagePopup(const QString& title, const QString
 
 void TarnApplication::onCloseClicked()
 {
+    // A close asked for twice may still be queued while the program ends: the window's last events
+    // are handled after the project has gone.
+    if (mServices == nullptr)
+        return;
     // A close during a save would end the save's event loop (a quit ends every loop of the
     // thread) and ask about saving while the file is being written: the request waits instead.
     if (mSavesRunning > 0) {

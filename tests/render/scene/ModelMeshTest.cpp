@@ -13,6 +13,7 @@
 
 #include "../../core/LogCapture.h"
 #include "ModelSignalLog.h"
+#include "render/scene/MeshBytes.h"
 #include "mesh/MeshGraphMeasurements.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/Model.h"
@@ -161,12 +162,26 @@ TEST(ModelBounds, ABoxMappedThroughAMatrixHoldsItsTurnedCorners)
     expectBoxNear(unit, Box{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}}, 1e-6f);
 }
 
+// A graph's mesh that withholds its normals, as a mesh kind without them does.
+class NormallessMesh : public GraphMeshF {
+public:
+    using GraphMeshF::GraphMeshF;
+    _3d::MeshInfo info() const override
+    {
+        _3d::MeshInfo info = GraphMeshF::info();
+        info.normals = !mWithheld && info.normals;
+        return info;
+    }
+    void setWithheld(bool withheld) { mWithheld = withheld; }
+
+private:
+    bool mWithheld = true;
+};
+
 TEST(ModelMeshes, AMeshThatCannotFeedAPassIsReported)
 {
     LogCapture capture;
-    auto mesh = boxMesh(1.0f);
-    while (mesh->graph()->has_vertex_normals())
-        mesh->writableGraph()->release_vertex_normals();
+    auto mesh = std::make_shared<NormallessMesh>(std::move(*PrimitiveFactory<float>::createCuboid(1.0f, 1.0f, 1.0f)));
     ASSERT_FALSE(mesh->info().normals);
     ModelF model(mesh, nullptr);
 
@@ -174,7 +189,7 @@ TEST(ModelMeshes, AMeshThatCannotFeedAPassIsReported)
     for (const char* line : {"error: Mesh/RenderPass incompatibility!",
              "               PCNTI (Positions, Colors, Normals, Texcrds, Indexed)", "Mesh provides: 110",
              "Pass requires: 10100", "details:", "model:     (tarn::_3d::Model<float>)",
-             "mesh:      (tarn::_3d::GraphMesh<float>)", "pass:      (tarn::_3d::ModelPass)"})
+             "mesh:      (tarn::test::(anonymous namespace)::NormallessMesh)", "pass:      (tarn::_3d::ModelPass)"})
         EXPECT_EQ(capture.count(line), 1) << line;
     EXPECT_EQ(capture.count("technique: (tarn::_3d::GeneralTechnique<"), 1);
 
@@ -185,8 +200,7 @@ TEST(ModelMeshes, AMeshThatCannotFeedAPassIsReported)
     EXPECT_EQ(capture.count("Assertion failed [validateMeshTechniqueCompatibility()] : "), 1);
 
     // With normals every pass of the model technique is fed.
-    mesh->writableGraph()->request_vertex_normals();
-    mesh->updateNormals();
+    mesh->setWithheld(false);
     const int reports = capture.count("incompatibility");
     EXPECT_TRUE(model.validateMeshTechniqueCompatibility());
     model.mesh();
@@ -194,16 +208,52 @@ TEST(ModelMeshes, AMeshThatCannotFeedAPassIsReported)
     EXPECT_EQ(capture.count("incompatibility"), reports);
 
     // Nothing to check: an empty mesh, no technique, no mesh.
-    ModelF empty(std::make_shared<GraphMeshF>(), nullptr);
+    ModelF empty(std::make_shared<NormallessMesh>(), nullptr);
     EXPECT_TRUE(empty.validateMeshTechniqueCompatibility());
+    mesh->setWithheld(true);
     ModelF bare(mesh, nullptr);
-    while (mesh->graph()->has_vertex_normals())
-        mesh->writableGraph()->release_vertex_normals();
     bare.setTechnique(nullptr);
     EXPECT_TRUE(bare.validateMeshTechniqueCompatibility());
     ModelF none;
     EXPECT_TRUE(none.validateMeshTechniqueCompatibility());
     EXPECT_EQ(capture.count("incompatibility"), reports);
+}
+
+// A graph made without vertex normals (a primitive, a test's cube, a part built by a tool) feeds
+// the model technique with each face's own normal, so that a model of it is drawn lit and no pass
+// goes without its normals.
+TEST(ModelMeshes, AGraphWithoutVertexNormalsFeedsEveryPassWithItsFaceNormals)
+{
+    LogCapture capture;
+    auto mesh = boxMesh(2.0f);
+    ASSERT_FALSE(mesh->graph()->has_vertex_normals());
+    ModelF model(mesh, nullptr);
+    EXPECT_TRUE(mesh->info().normals);
+    EXPECT_TRUE(model.validateMeshTechniqueCompatibility());
+    model.mesh();
+    model.technique();
+    EXPECT_EQ(capture.count("incompatibility"), 0);
+
+    // Each corner carries its face's outward unit normal: the box's points all lie on the side the
+    // normal of their face points to.
+    const auto points = _3d::test::vec3s(mesh->vertexData());
+    const auto normals = _3d::test::vec3s(mesh->normalData());
+    ASSERT_EQ(points.size(), 36u);
+    ASSERT_EQ(normals.size(), points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_NEAR(glm::length(normals[i]), 1.0f, 1e-6f) << i;
+        EXPECT_NEAR(glm::dot(points[i], normals[i]), 1.0f, 1e-6f) << i << ": a side 1 from the centre";
+    }
+    // The arrays built aside for a large graph say the same.
+    EXPECT_EQ(_3d::VertexDataSizes::fromCounts(mesh->pointCount(), 0, mesh->info()).normal, 36u * 12u);
+
+    // A face without area gets a zero normal, never NaN.
+    MeshGraph<float> flat;
+    const auto a = flat.add_vertex({0, 0, 0});
+    const auto b = flat.add_vertex({1, 0, 0});
+    const auto c = flat.add_vertex({2, 0, 0});
+    flat.add_face(a, b, c);
+    EXPECT_EQ(_3d::test::vec3s(GraphMeshF(flat).normalData()), std::vector<glm::vec3>(3, glm::vec3(0.0f)));
 }
 
 TEST(ModelMeshes, AMeshSharedWithinTheTreeIsCopiedForTheModelAlone)

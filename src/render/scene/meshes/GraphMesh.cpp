@@ -3,9 +3,13 @@
 #include <OpenMesh/Core/IO/IOManager.hh>
 #include <OpenMesh/Core/IO/importer/ImporterT.hh>
 
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <istream>
+#include <type_traits>
+
+#include <glm/geometric.hpp>
 
 #include "core/StringUtils.h"
 #include "core/log.h"
@@ -142,15 +146,29 @@ std::vector<std::uint8_t> pointBytes(const Graph& graph, std::uint32_t points)
     return bytes;
 }
 
+// The unit normal of the face's corners in their order; zero for a face without area.
+template <typename Graph>
+auto cornerNormal(const Graph& graph, FaceHandle face)
+{
+    const auto corners = faceVertices(graph, face);
+    const auto across = glm::cross(graph.point(corners[1]) - graph.point(corners[0]),
+                                   graph.point(corners[2]) - graph.point(corners[0]));
+    const auto length = glm::length(across);
+    using Normal = std::decay_t<decltype(across)>;
+    return length > 0 && std::isfinite(length) ? Normal(across / length) : Normal(0);
+}
+
+// Every face flat-shaded: with the graph's face normals where it keeps vertex normals (their
+// users keep both up to date), otherwise with the normal of the face's corners, so that every
+// pass that shades a graph has normals to read.
 template <typename Graph>
 std::vector<std::uint8_t> normalBytes(const Graph& graph, std::uint32_t points)
 {
-    if (!graph.has_vertex_normals())
-        return {};
     std::vector<std::uint8_t> bytes(std::size_t(points) / 3 * normalBytesPerFace);
     std::uint8_t* out = bytes.data();
+    const bool kept = graph.has_vertex_normals();
     forEachLiveFace(graph, [&](FaceHandle face) {
-        const auto& normal = graph.normal(face);
+        const auto normal = kept ? graph.normal(face) : cornerNormal(graph, face);
         for (int k = 0; k < 3; ++k) {
             copyVector(out, normal);
             out += 12;
@@ -198,7 +216,7 @@ std::vector<std::uint8_t> texcrdBytes(const Graph& graph, std::uint32_t points)
 template <typename Graph>
 MeshInfo graphInfo(const Graph& graph)
 {
-    return MeshInfo(true, graph.has_vertex_normals(), graph.has_vertex_texcoords2D(), false);
+    return MeshInfo(true, true, graph.has_vertex_texcoords2D(), false);
 }
 
 template <typename Graph>

@@ -37,7 +37,7 @@ public:
 
     std::vector<std::uint8_t> indexData() const override { return {}; }
     std::vector<std::uint8_t> vertexData() const override;
-    // Empty when the graph has no vertex normals.
+    // Without vertex normals in the graph, each face's normal comes from its corners.
     std::vector<std::uint8_t> normalData() const override;
     // Black when the graph has no vertex colours.
     std::vector<std::uint8_t> colourData() const override;

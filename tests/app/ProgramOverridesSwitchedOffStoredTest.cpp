@@ -102,6 +102,12 @@ protected:
         }
         return false;
     }
+    // The box in the folder shown with the strategy, and the speed override added; whether it is.
+    bool showBoxWithSpeedOverride(const QTemporaryDir& folder)
+    {
+        return showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), Strategy.toStdString())
+               && addSpeedOverride(*app().overridesListModel());
+    }
     // Saves the project there and opens it again; whether it loaded.
     bool saveAndOpen(const std::string& file)
     {
@@ -127,9 +133,7 @@ TEST_F(ProgramOverridesSwitchedOffStored, ASavedProjectKeepsTheSwitchedOffBindin
     test::KeptStrategySettings kept(app());
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), Strategy.toStdString()));
-    OverridesListModel& model = *app().overridesListModel();
-    ASSERT_TRUE(addSpeedOverride(model));
+    ASSERT_TRUE(showBoxWithSpeedOverride(folder));
     EXPECT_GT(movesAtTypedSpeed(slice()), 0) << "the override's binding is applied";
 
     // Switched off with the eye, saved and opened again.
@@ -158,11 +162,10 @@ TEST_F(ProgramOverridesSwitchedOffStored, AFactoryOverrideShowsNoEyeBesideTheUse
     test::KeptStrategySettings kept(app());
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    ASSERT_TRUE(showBoxWithStrategy(folder.filePath(QStringLiteral("box.stl")), Strategy.toStdString()));
-    OverridesListModel& model = *app().overridesListModel();
-    ASSERT_TRUE(addSpeedOverride(model));
+    ASSERT_TRUE(showBoxWithSpeedOverride(folder));
 
     // A factory override (of no strategy: rebuilt on every read, never stored) in the Expert tab.
+    const OverridesListModel& model = *app().overridesListModel();
     QString factoryRow;
     QString factoryBinding;
     for (CategoryPropertyItem* row : model.container()) {

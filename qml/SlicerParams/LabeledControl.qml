@@ -70,8 +70,17 @@ Item {
         text: row.propertyItem ? row.propertyItem.viewName : ""
         font.pixelSize: Math.round(row.theme.paramFontSize * row.uiScale)
         color: row.propertyItem && row.propertyItem.enabled ? row.theme.paramText : row.theme.paramTextDisabled
-        ToolTip.visible: labelArea.containsMouse && row.propertyItem !== null && row.propertyItem.toolTip !== ""
-        ToolTip.text: row.propertyItem ? row.propertyItem.toolTip : ""
+        // Made while the pointer rests on the name.
+        Loader {
+            active: labelArea.containsMouse && row.propertyItem !== null && row.propertyItem.toolTip !== ""
+            sourceComponent: ParameterToolTip {
+                objectName: row.objectName + ".tooltip"
+                parent: label
+                theme: row.theme
+                text: row.propertyItem ? row.propertyItem.toolTip : ""
+                visible: true
+            }
+        }
         MouseArea {
             id: labelArea
             objectName: row.objectName + ".dictionaryArea"

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
 import tarn.app.PropertyItemTypes 1.0
 import "../components"
 
@@ -70,9 +71,10 @@ Item {
         text: row.propertyItem ? row.propertyItem.viewName : ""
         font.pixelSize: Math.round(row.theme.paramFontSize * row.uiScale)
         color: row.propertyItem && row.propertyItem.enabled ? row.theme.paramText : row.theme.paramTextDisabled
-        // Made while the pointer rests on the name.
+        // Made while the pointer rests on the name of a row that a window shows.
         Loader {
-            active: labelArea.containsMouse && row.propertyItem !== null && row.propertyItem.toolTip !== ""
+            active: labelArea.containsMouse && label.Window.window !== null && row.propertyItem !== null
+                    && row.propertyItem.toolTip !== ""
             sourceComponent: ParameterToolTip {
                 objectName: row.objectName + ".tooltip"
                 parent: label

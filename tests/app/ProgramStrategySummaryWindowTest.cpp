@@ -22,8 +22,10 @@ protected:
     bool summaryShown() { return windowtest::itemVisible(view(), QStringLiteral("slicerParamsStatsPanel")); }
     bool hoverTheStrategyPanel()
     {
+        // In from the 3D view, as a hand comes to the panel.
         const QPoint at = windowtest::centreOf(view(), QStringLiteral("strategyPanel"));
-        QTest::mouseMove(&view(), at + QPoint(0, 1));
+        QTest::mouseMove(&view(), QPoint(4, view().height() / 2));
+        test::windowtest::waitFrames(scene(), 1);
         QTest::mouseMove(&view(), at);
         return waitUntil([&] { return summaryShown(); }, 20000);
     }

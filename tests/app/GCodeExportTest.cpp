@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -636,7 +638,16 @@ TEST_F(GCodeExport, AnInterfaceThePagePrinterLacksIsToldInTheWindow)
 TEST_F(GCodeExport, TwoNetworkTraysShareOneProgressEntry)
 {
     InstalledRecordingKeyring installed;
-    TestHttpServer server([](const HttpRequest&, int) { return HttpAnswer{}; });
+    // The printer answers once the popup has shown the uploads' progress: an upload that ended
+    // before its report reached the popup would leave nothing to count.
+    std::mutex shownLock;
+    std::condition_variable shownChanged;
+    bool shown = false;
+    TestHttpServer server([&](const HttpRequest&, int) {
+        std::unique_lock lock(shownLock);
+        shownChanged.wait_for(lock, std::chrono::seconds(20), [&shown] { return shown; });
+        return HttpAnswer{};
+    });
     makeTrays({"A", "B"});
     for (std::size_t i = 0; i < 2; ++i) {
         auto* rill = new RillPrinterInterface();
@@ -649,12 +660,22 @@ TEST_F(GCodeExport, TwoNetworkTraysShareOneProgressEntry)
     QObject context;
     progress().setProgressFormatString(QStringLiteral("%{Whole}"));
     QObject::connect(&progress(), &AsyncTaskProgressBar::progressMessageChanged, &context,
-                     [&wholes](const QString& text) { wholes << text; });
+                     [&](const QString& text) {
+                         wholes << text;
+                         if (text.isEmpty() || text == QStringLiteral("0"))
+                             return;
+                         {
+                             std::lock_guard lock(shownLock);
+                             shown = true;
+                         }
+                         shownChanged.notify_all();
+                     });
     DynamicArray<PrinterData*> both;
     both.push_back(&records().at(0));
     both.push_back(&records().at(1));
     app->uploadGCodeAsync(both, "Rill Upload");
     ASSERT_TRUE(waitForUploads());
+    EXPECT_TRUE(tarn::test::waitFor([] { return !progress().showProgress(); }, 5000));
     QObject::disconnect(&progress(), nullptr, &context, nullptr);
     progress().setProgressFormatString(QStringLiteral("%{Percentage} %"));
     EXPECT_EQ(server.requests().size(), 4u);

@@ -547,7 +547,9 @@ TEST(ProgramRibbonContents, PinnedAndCheckedStatesSurviveARestart)
             test::saveScreenshot(view.grabWindow(), "ribbons/pinned-tool.png");
             QTest::keyClick(&view, Qt::Key_Escape);
             ribbonContentsSettle(view);
-            first.unpinnedHidden = itemRect(view, QStringLiteral("Design.ScaleTool")).width() == 0;
+            // The band lays itself out again once the popup has closed.
+            first.unpinnedHidden = test::waitFor(
+                [&] { return itemRect(view, QStringLiteral("Design.ScaleTool")).width() == 0; }, 5000);
 
             // The G-code page's entries act while it shows a G-code.
             GCodeHandler& handler = app.services().gcodeProject().handler();
@@ -585,7 +587,8 @@ TEST(ProgramRibbonContents, PinnedAndCheckedStatesSurviveARestart)
                 second.scalePinned = ribbonItemOf(scale)->pinned();
             if (MenuItem* move = design.findItemByName(QStringLiteral("Move")))
                 second.movePinned = ribbonItemOf(move)->pinned();
-            second.scaleHidden = itemRect(view, QStringLiteral("Design.ScaleTool")).width() == 0;
+            second.scaleHidden = test::waitFor(
+                [&] { return itemRect(view, QStringLiteral("Design.ScaleTool")).width() == 0; }, 5000);
             ribbonContentsShowPage(app, 2);
             RibbonModel& gcode = *app.qmlModels().pageNavModel().ribbon(PageType::GCode);
             if (auto* travels = qobject_cast<MenuCheckboxItem*>(gcode.findItemByName(QStringLiteral("GCodeShowTravels"))))

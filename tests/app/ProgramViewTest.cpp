@@ -354,8 +354,7 @@ TEST(ProgramView, ShowsBenchyOnBothPagesAndNavigatesWithTheMouse)
             test::waitFor([&] { return !meshObjects(services.designProject(), ProjectObjectType::Object).empty(); }, 30000);
             QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centreOf(view, "pageTab0"));
             test::waitFor([&] { return app.activePage() == 0; }, 5000);
-            // Large meshes are built aside for the view: the opened Benchy is drawn once none is pending.
-            test::waitFor([&] { return window->layer.uploadCounts().meshBuildsPending.load() == 0; }, 60000);
+            test::waitFor([&] { return app::windowtest::viewDrawsTheDesignedModels(app); }, 60000);
             camera.reset();
             window->settle();
             app.onDeselectAll();

@@ -74,10 +74,25 @@ bool waitForImportedModels(TarnApplication& app)
         app.services().designProject().for_each_child([&count](ProjectObject*) { ++count; });
         if (count == 0 || !app.fileOperations().pendingImports().empty())
             return false;
-        // Large meshes are built aside for the view: they are there once none is pending.
-        const auto* layer = app.view() != nullptr ? qobject_cast<_3d::GraphicsLayer*>(app.view()->graphicsLayer()) : nullptr;
-        return layer == nullptr || layer->uploadCounts().meshBuildsPending.load() == 0;
+        return viewDrawsTheDesignedModels(app);
     }, 120000);
+}
+
+bool viewDrawsTheDesignedModels(TarnApplication& app)
+{
+    auto* layer = app.view() != nullptr ? qobject_cast<_3d::GraphicsLayer*>(app.view()->graphicsLayer()) : nullptr;
+    if (layer == nullptr)
+        return true;
+    // Large meshes are built aside for the view, and a build starts only once the view has taken
+    // the mesh: they are there once the view follows each and none is pending.
+    if (layer->tracker().hasPendingWork() || layer->uploadCounts().meshBuildsPending.load() != 0)
+        return false;
+    bool follows = true;
+    app.services().designProject().for_each_child([&](ProjectObject* object) {
+        if (object->mesh() && !layer->tracker().follows(object->mesh().get()))
+            follows = false;
+    });
+    return follows;
 }
 
 bool sliceFromPreparePage(TarnApplication& app, ApplicationView& view)

@@ -35,6 +35,9 @@ void clickItem(ApplicationView& view, const QString& name);
 // it does.
 bool waitForImportedModels(TarnApplication& app);
 
+// Whether the 3D view has the mesh of every object of the design page on the device.
+bool viewDrawsTheDesignedModels(TarnApplication& app);
+
 // Clicks the Prepare tab and SLICE as the user does and waits for the slice to end and the G-code
 // page to show its G-code; false when it does not.
 bool sliceFromPreparePage(TarnApplication& app, ApplicationView& view);

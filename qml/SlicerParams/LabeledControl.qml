@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import QtQuick.Window 2.15
 import tarn.app.PropertyItemTypes 1.0
 import "../components"
 
@@ -71,18 +70,10 @@ Item {
         text: row.propertyItem ? row.propertyItem.viewName : ""
         font.pixelSize: Math.round(row.theme.paramFontSize * row.uiScale)
         color: row.propertyItem && row.propertyItem.enabled ? row.theme.paramText : row.theme.paramTextDisabled
-        // Made while the pointer rests on the name of a row that a window shows.
-        Loader {
-            active: labelArea.containsMouse && label.Window.window !== null && row.propertyItem !== null
-                    && row.propertyItem.toolTip !== ""
-            sourceComponent: ParameterToolTip {
-                objectName: row.objectName + ".tooltip"
-                parent: label
-                theme: row.theme
-                text: row.propertyItem ? row.propertyItem.toolTip : ""
-                visible: true
-            }
-        }
+        // The descriptions begin with a style block, which the tooltip's styled text would show
+        // as text.
+        ToolTip.visible: labelArea.containsMouse && row.propertyItem !== null && row.propertyItem.toolTip !== ""
+        ToolTip.text: row.propertyItem ? row.propertyItem.toolTip.replace(/<style>[\s\S]*?<\/style>/g, "").trim() : ""
         MouseArea {
             id: labelArea
             objectName: row.objectName + ".dictionaryArea"

@@ -147,7 +147,6 @@ QtObject {
     readonly property color toolPanelTitle: "#20262c"
     // Tooltips: their widest text and the width of a video.
     readonly property int tooltipMaxWidth: 320
-    readonly property int parameterToolTipMaxWidth: 560
     readonly property int tooltipVideoWidth: 240
     readonly property color tooltipBackground: "#f4f6f8"
     readonly property color tooltipText: "#2f2f2f"

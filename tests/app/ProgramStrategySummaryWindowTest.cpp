@@ -6,7 +6,6 @@
 #include <QQuickItem>
 #include <QTest>
 
-#include "app/DialogWindowSupport.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/WindowTestSupport.h"
 #include "tarnAppCore/application/ApplicationView.h"
@@ -19,6 +18,19 @@ using test::windowtest::waitUntil;
 
 class ProgramStrategySummaryWindow : public test::ProgramWindowTest {
 protected:
+    // The text of the first visible text item at or below the item that holds the words.
+    static QString shownTextWith(QQuickItem* item, const QString& words)
+    {
+        if (item == nullptr || !item->isVisible())
+            return {};
+        const QString text = item->property("text").toString();
+        if (item->inherits("QQuickText") && text.contains(words))
+            return text;
+        for (QQuickItem* child : item->childItems())
+            if (const QString found = shownTextWith(child, words); !found.isEmpty())
+                return found;
+        return {};
+    }
     bool summaryShown() { return windowtest::itemVisible(view(), QStringLiteral("slicerParamsStatsPanel")); }
     bool hoverTheStrategyPanel()
     {
@@ -59,13 +71,14 @@ TEST_F(ProgramStrategySummaryWindow, AParametersDescriptionShowsWithoutItsStyleB
     const QPoint at = windowtest::centreOf(view(), label);
     QTest::mouseMove(&view(), at + QPoint(0, 1));
     QTest::mouseMove(&view(), at);
-    const QString text = QStringLiteral("paramRow_LayerThicknessRange.tooltip.text");
-    QQuickItem* shown = test::windowtest::waitForShown(view(), text, {}, 10000);
-    ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(shown->property("text").toString().contains(QStringLiteral("layer thickness")));
-    // Rich text keeps the style block out of the lines it shows; styled text shows it as a line.
-    EXPECT_EQ(shown->property("textFormat").toInt(), 1) << "Text.RichText";
-    EXPECT_EQ(shown->property("lineCount").toInt(), 1);
+    // The tooltip's text, wherever the window shows it.
+    QString shown;
+    ASSERT_TRUE(waitUntil([&] {
+        shown = shownTextWith(view().contentItem(), QStringLiteral("layer thickness"));
+        return !shown.isEmpty();
+    }, 10000));
+    EXPECT_FALSE(shown.contains(QStringLiteral("insert css"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("<style>"))) << shown.toStdString();
     test::windowtest::saveScreenshot(scene(), "window3", "parameter-description");
 }
 

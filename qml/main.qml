@@ -29,6 +29,23 @@ Item {
                                          || aboutPopup.visible || updatePopup.visible || settingsDialog.visible
     onPopupVisibleChanged: applicationView.setRenderingPaused(popupVisible)
 
+    // The part of the 3D view between the ribbon and the status line, left of the Prepare panel:
+    // where the home view frames the bed.
+    readonly property rect freeViewRect: Qt.rect(0, ribbonBar.y + ribbonBar.height, splitView.viewAreaWidth,
+                                                Math.max(0, statusLine.y - ribbonBar.y - ribbonBar.height))
+    function sendFreeViewRect() {
+        if (cameraHandler)
+            cameraHandler.setFreeViewRect(freeViewRect)
+    }
+    onFreeViewRectChanged: sendFreeViewRect()
+    Component.onCompleted: sendFreeViewRect()
+    // Where the 3D view is too narrow for the project tree beside the view cube, the colouring
+    // combo, the tool panel and the tree stand below the cube.
+    readonly property int leftColumnMargin: Math.round(8 * uiScale)
+    readonly property bool leftColumnBelowViewCube:
+        Math.round(theme.projectTreeWidth * uiScale) + 3 * leftColumnMargin > viewCubeArea.x
+    readonly property Item leftColumnTop: leftColumnBelowViewCube ? viewCubeArea : ribbonBar
+
     // The 3D view fills the window, under everything else.
     GraphicsLayer {
         id: graphicsLayer
@@ -72,6 +89,8 @@ Item {
         width: splitView.viewAreaWidth
         // The view cube stands below the ribbon, the page below the title bar.
         topInset: viewCubeArea.y + viewCubeArea.height - gcodePage.y
+        viewCubeLeft: viewCubeArea.x - gcodePage.x
+        viewCubeTop: viewCubeArea.y - gcodePage.y
         // The text panel stands below the project tree.
         ribbonInset: projectTree.visible ? projectTree.y + projectTree.height - gcodePage.y : ribbonBar.height
     }
@@ -80,6 +99,8 @@ Item {
         id: viewCubeArea
         sceneLayer: graphicsLayer
         uiScale: root.uiScale
+        // Smaller in a low window, which leaves the G-code page's layer slider a length to move along.
+        cubeSize: root.height < root.theme.lowWindowHeight ? root.theme.viewCubeSizeLow : root.theme.viewCubeSize
         x: splitView.viewAreaWidth - width
         anchors.top: ribbonBar.bottom
     }
@@ -103,7 +124,7 @@ Item {
         id: projectTree
         // Below the active tool's panel while one shows, so that neither covers the other's rows;
         // never wider than the 3D view beside the Prepare panel.
-        anchors.top: toolPanel.visible ? toolPanel.bottom : ribbonBar.bottom
+        anchors.top: toolPanel.visible ? toolPanel.bottom : root.leftColumnTop.bottom
         anchors.left: parent.left
         anchors.leftMargin: Math.round(8 * root.uiScale)
         anchors.topMargin: Math.round((toolPanel.visible ? 8 : root.page === 1 ? 40 : 8) * root.uiScale)
@@ -115,7 +136,7 @@ Item {
     }
 
     ColoringModeCombo {
-        anchors.top: ribbonBar.bottom
+        anchors.top: root.leftColumnTop.bottom
         anchors.left: parent.left
         anchors.margins: Math.round(8 * root.uiScale)
         // Never wider than the 3D view beside the Prepare panel.
@@ -127,7 +148,7 @@ Item {
 
     ToolPanel {
         id: toolPanel
-        anchors.top: ribbonBar.bottom
+        anchors.top: root.leftColumnTop.bottom
         anchors.left: parent.left
         anchors.margins: 8
         // Below the colouring combo of the Prepare page.

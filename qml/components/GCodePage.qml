@@ -1,7 +1,8 @@
 import QtQuick 2.15
 
 // What the G-code page adds over the 3D view: the layer slider on the right under the view cube
-// with the statistics to its left, the legend at the bottom left, the position slider along the
+// with the statistics to its left and the layer pauses below it (left of the view cube where the
+// window is too low for both), the legend at the bottom left, the position slider along the
 // bottom and the export button in the slice button's place. Items are shown only while a G-code
 // is (the models' visible flags; the sliders are disabled at maximum 0).
 Item {
@@ -12,8 +13,18 @@ Item {
     property real topInset: 0
     // The room the ribbon and the project tree take at the top left.
     property real ribbonInset: 0
+    // The view cube's left and top edges.
+    property real viewCubeLeft: width
+    property real viewCubeTop: 0
     readonly property QtObject handler: gcodeHandler
     readonly property int margin: 24
+    // Where the pause panel under the layer slider would leave the slider shorter than this, the
+    // panel stands left of the view cube and the slider reaches down to the export button.
+    readonly property int shortestLayerSlider: 120
+    // The statistics stand above the legend only where that leaves them this much room.
+    readonly property int shortestStats: 60
+    readonly property bool pausesBesideViewCube: pausePanel.visible &&
+        exportButton.y - 16 - pausePanel.implicitHeight - 8 - (topInset + 12) < shortestLayerSlider
 
     GCodeExportButton {
         id: exportButton
@@ -33,8 +44,8 @@ Item {
         anchors.rightMargin: page.margin + 8
         anchors.top: parent.top
         anchors.topMargin: page.topInset + 12
-        anchors.bottom: pausePanel.top
-        anchors.bottomMargin: 8
+        anchors.bottom: page.pausesBesideViewCube ? exportButton.top : pausePanel.top
+        anchors.bottomMargin: page.pausesBesideViewCube ? 16 : 8
         markers: page.pauseModel && page.pauseModel.pauseRelPositions ? page.pauseModel.pauseRelPositions : []
     }
 
@@ -47,10 +58,8 @@ Item {
         // Hidden it keeps no room: the slider then reaches down to the export button.
         visible: model !== null && model.visible
         height: visible ? implicitHeight : 0
-        anchors.right: parent.right
-        anchors.rightMargin: page.margin
-        anchors.bottom: exportButton.top
-        anchors.bottomMargin: 16
+        x: page.pausesBesideViewCube ? page.viewCubeLeft - 8 - width : page.width - page.margin - width
+        y: page.pausesBesideViewCube ? page.viewCubeTop + 8 : exportButton.y - 16 - height
     }
 
     GCodeTextPanel {
@@ -83,13 +92,17 @@ Item {
         objectName: "gcodeStatsPanel"
         model: page.handler ? page.handler.statsModel : null
         visible: model !== null && model.visible
-        anchors.right: layerSlider.left
-        // Room for the layer slider's value tag beside its handle.
-        anchors.rightMargin: 48
         anchors.top: layerSlider.top
-        // Above the legend where the window is too narrow for them side by side.
-        readonly property bool overLegend: legendPanel.visible && x < legendPanel.x + legendPanel.width + 16
-        readonly property real room: (overLegend ? legendPanel.y - 16 : positionSlider.y - page.theme.gcodeStatsBottomGap) - y
+        // Room for the layer slider's value tag beside its handle.
+        readonly property real rightEdge: layerSlider.x - 48
+        readonly property real legendRight: legendPanel.visible ? legendPanel.x + legendPanel.width + 16 : 0
+        // Above the legend where the window is too narrow for them side by side; where the window
+        // is too low for that as well, beside the legend, as wide as the room there (it scrolls).
+        readonly property bool overLegend: legendPanel.visible && rightEdge - contentWidth < legendRight
+        readonly property bool besideLegend: overLegend && legendPanel.y - 16 - y < page.shortestStats
+        width: besideLegend ? Math.max(0, Math.min(contentWidth, rightEdge - legendRight)) : contentWidth
+        x: rightEdge - width
+        readonly property real room: (overLegend && !besideLegend ? legendPanel.y - 16 : positionSlider.y - page.theme.gcodeStatsBottomGap) - y
         height: Math.max(0, Math.min(room, contentHeight))
     }
 

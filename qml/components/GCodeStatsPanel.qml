@@ -2,14 +2,15 @@ import QtQuick 2.15
 import QtQuick.Layouts 1.15
 
 // The G-code statistics: the model's items in a grid of five columns; headers and wide labels
-// span the row. It scrolls when it is taller than the room it is given.
+// span the row. It scrolls when it is taller or narrower than the room it is given.
 Rectangle {
     id: panel
     property Theme theme: Theme {}
     property QtObject model: null
-    width: grid.implicitWidth + 24
-    // The height the whole list needs; the page gives it at most the room it has.
+    // The size the whole list needs; the page gives it at most the room it has.
+    readonly property real contentWidth: grid.implicitWidth + 24
     readonly property real contentHeight: grid.implicitHeight + 24
+    width: contentWidth
     radius: 4
     color: theme.gcodePanelSolid
     clip: true

@@ -13,11 +13,17 @@ Item {
     readonly property int strategyType: slicerModeHandler ? slicerModeHandler.currentStrategyType : -1
     // The summary shows while its toggle is on, it has a text and the pointer is over the panel.
     property bool statisticsShown: true
-    // The summary floats over the whole window: it stays hidden while the settings dialog covers it.
+    // The summary floats over the whole window: it stays hidden while the settings dialog, a wizard
+    // or a message covers it, and while the panel itself is hidden (another page shows), which
+    // leaves its hover as it was.
     readonly property bool settingsDialogShown: typeof appSettingsDialog !== "undefined" && appSettingsDialog !== null
                                                 && appSettingsDialog.showDialog
+    readonly property bool popupShown: (typeof settingsWizardModel !== "undefined" && settingsWizardModel !== null
+                                        && settingsWizardModel.showPopup)
+                                       || (typeof messagePopupModel !== "undefined" && messagePopupModel !== null
+                                           && messagePopupModel.showPopup)
     readonly property bool summaryVisible: statisticsShown && summary.statistics !== "" && hover.hovered
-                                           && !settingsDialogShown
+                                           && panel.visible && !settingsDialogShown && !popupShown
     // The height the panel may take (0: as much as its content wants); the overrides editor fills
     // what the rest leaves of it.
     property real availableHeight: 0
@@ -114,7 +120,9 @@ Item {
         x: Math.max(0, anchor.x - width - 12)
         y: Math.max(0, Math.min(anchor.y, (parent ? parent.height : 0) - height - 12))
         width: Math.min(panel.width, 360)
-        height: implicitHeight
+        // Never past the window's bottom: a summary taller than the window is cut at its foot.
+        height: Math.min(implicitHeight, Math.max(0, (parent ? parent.height : 0) - 24))
+        clip: true
         visible: panel.summaryVisible
         theme: panel.theme
     }

@@ -35,6 +35,9 @@ QtObject {
     readonly property color splitGrip: "#4a5661"
     // The view cube's corner of the 3D view and the tab with its buttons above it.
     readonly property int viewCubeSize: 140
+    // The view cube's side in a window lower than lowWindowHeight.
+    readonly property int viewCubeSizeLow: 100
+    readonly property int lowWindowHeight: 560
     readonly property int viewCubeButtonSize: 30
     readonly property color viewCubeTab: "#20262c"
     readonly property color viewCubeButtonHover: "#39424b"

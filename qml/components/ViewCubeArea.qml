@@ -1,7 +1,7 @@
 import QtQuick 2.15
 
 // The view cube's corner of the 3D view: the tab with the projection button and, under it, the
-// 140 x 140 place where the view cube is drawn (its camera's viewport follows that place). The
+// square place where the view cube is drawn (its camera's viewport follows that place). The
 // place itself lets the pointer through to the 3D view.
 Item {
     id: area
@@ -9,7 +9,9 @@ Item {
     property Theme theme: Theme {}
     property Item sceneLayer: null
     property real uiScale: 1
-    width: theme.viewCubeSize
+    // The side of the cube's place: the theme's, smaller in a low window.
+    property int cubeSize: theme.viewCubeSize
+    width: Math.max(cubeSize, tab.width)
     height: tab.height + cube.height
 
     function sendViewport() {
@@ -47,10 +49,12 @@ Item {
         objectName: "viewCube"
         anchors.top: tab.bottom
         anchors.horizontalCenter: parent.horizontalCenter
-        width: area.theme.viewCubeSize
-        height: area.theme.viewCubeSize
+        width: area.cubeSize
+        height: area.cubeSize
     }
 
+    // Once the cube's place has its new size.
+    onCubeSizeChanged: Qt.callLater(sendViewport)
     onXChanged: sendViewport()
     onYChanged: sendViewport()
     Connections {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "app/AppTestSupport.h"
+#include "app/QTarnApplication.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/meshes/GraphMesh.h"

@@ -1,6 +1,7 @@
 // A first start whose command line names a model that cannot be read, from another folder than
 // the model's: the reason shows over the start-up wizard and is answered there by a click, and the
-// wizard then ends with its Skip. Every click is taken by the popup it lands on.
+// wizard then ends with its Skip. Every click is taken by the popup it lands on. The first view
+// shows the whole bed beside the Prepare panel.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include "app/AppTestSupport.h"
+#include "app/BedFramingSupport.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "app/Program.h"
 #include "app/ProgramWindowFixture.h"
@@ -33,6 +35,9 @@ struct Seen {
     bool messageOverWizard = false;
     bool messageClosedByItsButton = false;
     bool wizardEndedBySkip = false;
+    // The bed's corners that the first view showed outside the part of the 3D view that the bars
+    // and the Prepare panel leave free.
+    std::string bedCornersOutside = "not seen";
 };
 
 // The start-up wizard's steps, run inside its own event loop: the import's reason is waited for,
@@ -48,6 +53,9 @@ void answerThenSkip(TarnApplication& app, Seen& seen)
     test::windowtest::waitUntil([&] { return windowtest::itemVisible(view, QStringLiteral("messagePopupButton0")); },
                                 5000);
     seen.messageOverWizard = wizard.showPopup();
+    seen.bedCornersOutside = test::cornersOutside(test::bedCorners(app), test::freeViewArea(view));
+    if (test::bedCorners(app).size() != 4)
+        seen.bedCornersOutside = "no bed";
     test::saveScreenshot(view.grabWindow(), "window2/first-start-refused-model.png");
     windowtest::clickItem(view, QStringLiteral("messagePopupButton0"));
     seen.messageClosedByItsButton = test::windowtest::waitUntil([&] { return !message.showPopup(); }, 5000);
@@ -110,6 +118,7 @@ TEST(ProgramFirstStartRefusedModel, TheReasonShowsOverTheWizardAndSkipThenEndsIt
     EXPECT_TRUE(seen.messageClosedByItsButton) << "the reason is on top, where a click reaches it";
     EXPECT_TRUE(seen.wizardEndedBySkip);
     EXPECT_EQ(log.count(IgnoredAnswer), 0) << "no click fell on a popup that had been answered";
+    EXPECT_EQ(seen.bedCornersOutside, "") << "the first view shows the whole bed";
 }
 
 } // namespace

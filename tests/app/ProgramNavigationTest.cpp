@@ -14,6 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "app/AppTestSupport.h"
+#include "app/BedFramingSupport.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/PropertyItemPanel.h"
@@ -61,14 +62,17 @@ glm::vec3 hullPoint(ProjectObject* object)
 }
 
 // How many window pixels the sphere's diameter spans across the view, and the view's smaller side.
-std::pair<double, double> sphereSpan(CameraHandler& camera, const BSphere3T<float>& sphere)
+// The sphere's vertical diameter as the view shows it, and the shorter side of the part of the
+// view that the bars and panels leave free, less the framing's margin.
+std::pair<double, double> sphereSpan(ApplicationView& view, CameraHandler& camera, const BSphere3T<float>& sphere)
 {
     const glm::vec3 up = camera.camera().rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
     const auto rect = camera.mainViewport().rect().vector();
     const glm::vec3 top = camera.camera().project(sphere.center + up * sphere.radius, rect);
     const glm::vec3 bottom = camera.camera().project(sphere.center - up * sphere.radius, rect);
+    const QRect free = test::freeViewArea(view);
     return {glm::length(glm::vec2(top) - glm::vec2(bottom)),
-            std::min(camera.mainViewport().width(), camera.mainViewport().height())};
+            std::min(free.width(), free.height()) / _3d::CameraControl<float>::frameMargin};
 }
 
 // Counts the firings of every action.
@@ -347,7 +351,7 @@ TEST_F(ProgramNavigation, SelectsFramesAndRunsTheShortcutsOnTwoBenchies)
                     trays.insert(tray);
             const BSphere3T<float> sphere = ProjectBase::objectsBoundingSphere(trays);
             seen.homePivotDistance = glm::length(camera.camera().zoomPivot() - sphere.center);
-            seen.homeSpan = sphereSpan(camera, sphere);
+            seen.homeSpan = sphereSpan(view, camera, sphere);
         }
         test::saveScreenshot(window->grab(), "navigation/home.png");
         const std::vector<ProjectObject*> onTray = meshObjects(services.prepareProject(), ProjectObjectType::Reference);
@@ -356,7 +360,7 @@ TEST_F(ProgramNavigation, SelectsFramesAndRunsTheShortcutsOnTwoBenchies)
         {
             const BSphere3T<float> sphere = services.prepareProject().selectionBoundingSphere();
             seen.fitPivotDistance = glm::length(camera.camera().zoomPivot() - sphere.center);
-            seen.fitSpan = sphereSpan(camera, sphere);
+            seen.fitSpan = sphereSpan(view, camera, sphere);
         }
         test::saveScreenshot(window->grab(), "navigation/fit-selection.png");
 
@@ -464,10 +468,14 @@ TEST_F(ProgramNavigation, SelectsFramesAndRunsTheShortcutsOnTwoBenchies)
     EXPECT_EQ(seen.objectCounts, (std::vector<std::size_t>{2, 1, 2, 1}));
     EXPECT_EQ(seen.undoStepsOfDelete, 1u) << "Delete is one undo step";
     EXPECT_LT(seen.homePivotDistance, 1.0f);
-    EXPECT_NEAR(seen.homeSpan.first, seen.homeSpan.second, 0.03 * seen.homeSpan.second);
+    // In perspective the sphere's middle section shows smaller than its outline, which fills the
+    // free part's shorter side less the margin.
+    EXPECT_LE(seen.homeSpan.first, seen.homeSpan.second * 1.01);
+    EXPECT_GE(seen.homeSpan.first, seen.homeSpan.second * 0.75);
     EXPECT_LT(seen.fitPivotDistance, 1.0f);
-    EXPECT_NEAR(seen.fitSpan.first, seen.fitSpan.second, 0.03 * seen.fitSpan.second)
-        << "the selection's sphere spans the view's smaller side";
+    EXPECT_LE(seen.fitSpan.first, seen.fitSpan.second * 1.01);
+    EXPECT_GE(seen.fitSpan.first, seen.fitSpan.second * 0.75)
+        << "the selection's sphere spans the free part's shorter side";
     EXPECT_EQ(seen.firedWhileTyping, 0);
     EXPECT_EQ(seen.objectsAfterTyping, 2u);
     EXPECT_TRUE(seen.shiftHeldBeforePopup);

@@ -1,6 +1,7 @@
 // The window's panels keep apart at any size from the smallest up: the project tree beside the
-// Prepare panel and below a tool's panel, and on the G-code page the layer slider's value tag below the view cube and the
-// text, statistics and legend panels apart from each other.
+// Prepare panel, below a tool's panel and clear of the view cube, and on the G-code page the layer
+// slider's value tag below the view cube and the text, statistics, legend and pause panels apart
+// from each other.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,22 +35,27 @@ protected:
         return found;
     }
 
-    // Every pair of the shown items that overlaps, as "a / b".
+    static QString describe(const std::pair<QString, QRect>& item)
+    {
+        const QRect& r = item.second;
+        return QStringLiteral("%1 (%2, %3, %4 x %5)").arg(item.first).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+
+    // Every pair of the shown items that overlaps or touches, as "a / b".
     std::vector<std::string> overlaps(const QStringList& names)
     {
         const auto rects = shown(names);
         std::vector<std::string> found;
         for (std::size_t i = 0; i < rects.size(); ++i)
             for (std::size_t j = i + 1; j < rects.size(); ++j)
-                if (rects[i].second.intersects(rects[j].second))
-                    found.push_back((rects[i].first + QStringLiteral(" / ") + rects[j].first).toStdString());
+                if (rects[i].second.adjusted(-1, -1, 1, 1).intersects(rects[j].second))
+                    found.push_back((describe(rects[i]) + QStringLiteral(" / ") + describe(rects[j])).toStdString());
         return found;
     }
 
 };
 
-// The Prepare page from the smallest size up; the G-code page from a size that has room for its
-// layer slider below the view cube.
+// Both pages from the smallest size up.
 TEST_F(ProgramWindowPanelRoom, PanelsKeepApartFromTheSmallestSizeUp)
 {
     app().importGCodeAsync(TARN_TEST_DATA_DIR "/gcode/cura.gcode", false);
@@ -58,31 +64,31 @@ TEST_F(ProgramWindowPanelRoom, PanelsKeepApartFromTheSmallestSizeUp)
     const struct {
         int width;
         int height;
-        bool gcode;
         const char* name;
-    } sizes[] = {{634, 480, false, "smallest"}, {800, 600, true, "small"}, {960, 768, true, "first"},
-                 {1600, 1000, true, "large"}};
+    } sizes[] = {{634, 480, "smallest"}, {800, 600, "small"}, {960, 768, "first"}, {1600, 1000, "large"}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(size.name);
         resizeWindow(size.width, size.height);
 
-        if (size.gcode) {
-            ASSERT_TRUE(showPage(PageType::GCode));
-            test::windowtest::waitFrames(scene());
-            ASSERT_TRUE(windowtest::itemVisible(view(), QStringLiteral("gcodeLayerSliderLabel")));
-            EXPECT_EQ(overlaps({QStringLiteral("viewCube"), QStringLiteral("gcodeLayerSliderLabel"),
-                                QStringLiteral("gcodeStatsPanel"), QStringLiteral("gcodeTextPanel"),
-                                QStringLiteral("gcodeLegendPanel"), QStringLiteral("projectTreeView")}),
-                      std::vector<std::string>{});
-            test::windowtest::saveScreenshot(scene(), "window2", std::string("panels-gcode-") + size.name);
-        }
+        ASSERT_TRUE(showPage(PageType::GCode));
+        test::windowtest::waitFrames(scene());
+        ASSERT_TRUE(windowtest::itemVisible(view(), QStringLiteral("gcodeLayerSliderLabel")));
+        ASSERT_TRUE(windowtest::itemVisible(view(), QStringLiteral("gcodePausePanel")));
+        EXPECT_EQ(overlaps({QStringLiteral("viewCubeArea"), QStringLiteral("gcodeLayerSliderLabel"),
+                            QStringLiteral("gcodeStatsPanel"), QStringLiteral("gcodeTextPanel"),
+                            QStringLiteral("gcodeLegendPanel"), QStringLiteral("projectTreeView"),
+                            QStringLiteral("gcodePausePanel")}),
+                  std::vector<std::string>{});
+        // The layer slider keeps a length a hand can move along.
+        EXPECT_GE(windowtest::itemRect(view(), QStringLiteral("gcodeLayerSlider")).height(), 80);
+        test::windowtest::saveScreenshot(scene(), "window3", std::string("panels-gcode-") + size.name);
 
         ASSERT_TRUE(showPage(PageType::Prepare));
         test::windowtest::waitFrames(scene());
         EXPECT_EQ(overlaps({QStringLiteral("projectTreeView"), QStringLiteral("coloringModeCombo"),
-                            QStringLiteral("preparePanel")}),
+                            QStringLiteral("preparePanel"), QStringLiteral("viewCubeArea")}),
                   std::vector<std::string>{});
-        test::windowtest::saveScreenshot(scene(), "window2", std::string("panels-prepare-") + size.name);
+        test::windowtest::saveScreenshot(scene(), "window3", std::string("panels-prepare-") + size.name);
     }
 }
 

@@ -62,6 +62,8 @@ void TarnApplication::handleOnViewShown(const QStringList& arguments)
     mStartupSequenceRunning = true;
     mStartupEnded = false;
     newProject("Default Project");
+    // The first view frames the bed at the size the window shows with, beside the panels.
+    onHomePressed();
     AppCommandLineParams params;
     params.parseCmdLineParams(arguments);
 

@@ -168,8 +168,23 @@ void CameraHandler::applyCameraControlMode(CameraControlMode mode)
 void CameraHandler::fit(const BSphere3T<float>& sphere)
 {
     mCameraControl.setZoomPivot(sphere.center);
-    const QSize window = mView.sceneWindowSize();
-    mCameraControl.fit(sphere.center, 2.0f * sphere.radius, float(window.width()), float(window.height()));
+    const _3d::ViewportRect& rect = mMainViewport.rect();
+    if (!(rect.width > 0.0f && rect.height > 0.0f)) {
+        const QSize window = mView.sceneWindowSize();
+        mCameraControl.fit(sphere.center, 2.0f * sphere.radius, float(window.width()), float(window.height()));
+        return;
+    }
+    // The free part in the main viewport's own pixels, from its top left (the viewport's y counts
+    // from the layer's bottom).
+    const _3d::GraphicsLayer* layer = mView.sceneLayer();
+    const float layerHeight = layer != nullptr ? float(layer->height()) : rect.y + rect.height;
+    const QRectF viewport(rect.x, layerHeight - (rect.y + rect.height), rect.width, rect.height);
+    const QRectF free = mFreeViewRect.isEmpty() ? viewport : viewport.intersected(mFreeViewRect);
+    _3d::CameraControl<float>::Frame frame;
+    if (!free.isEmpty())
+        frame = {float(free.x() - viewport.x()), float(free.y() - viewport.y()), float(free.width()),
+                 float(free.height())};
+    mCameraControl.fitIntoFrame(sphere.center, 2.0f * sphere.radius, rect.width, rect.height, frame);
 }
 
 glm::mat4 CameraHandler::viewProjection() const
@@ -273,6 +288,14 @@ void CameraHandler::setMainViewport(QRect rect)
 {
     setViewportRect(mMainViewport, float(rect.x()), float(rect.y()), float(std::max(0, rect.width())),
                     float(std::max(0, rect.height())));
+}
+
+void CameraHandler::setFreeViewRect(QRectF rect)
+{
+    mFreeViewRect = rect.isValid() && std::isfinite(rect.x()) && std::isfinite(rect.y()) &&
+                            std::isfinite(rect.width()) && std::isfinite(rect.height())
+                        ? rect
+                        : QRectF();
 }
 
 void CameraHandler::resizeMainViewport(float width, float height)

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QRectF>
 #include <QVariant>
 
 #include <glm/mat4x4.hpp>
@@ -86,7 +87,9 @@ public:
     // The camera control mode as the settings store it (0 Direct, 1 Smooth).
     void onCameraControlModeChanged(const QVariant& value);
     void applyCameraControlMode(_3d::CameraControlMode mode);
-    // Keeps the view direction and moves the camera so that the sphere fills the window.
+    // Keeps the view direction and moves the camera so that the sphere fills the part of the main
+    // viewport that the bars and panels leave free, centred in it (the whole viewport while that
+    // part is unknown or empty).
     void fit(const BSphere3T<float>& sphere);
     // The scene camera's projection times its view matrix in the main viewport, as the renderer
     // builds them; the zero matrix while the viewport or the projection has no size.
@@ -106,6 +109,9 @@ public:
     Q_INVOKABLE void onFOVChanged(int wheelDelta);
     // The rectangle of the main view in the layer (x, y from the top left).
     Q_INVOKABLE void setMainViewport(QRect rect);
+    // The part of the 3D view that no bar or panel covers, in the layer (x, y from the top left):
+    // where a fit frames what it shows. An invalid or not finite rectangle is none.
+    Q_INVOKABLE void setFreeViewRect(QRectF rect);
     // The view cube's item rectangle in the layer, clamped into the layer.
     Q_INVOKABLE void setViewcubeViewport(QRect rect);
     // Moves the view cube so that its far corner lies at the point.
@@ -150,6 +156,7 @@ private:
     bool mRotating = false;
     bool mPanning = false;
     QRect mViewCubeRect;
+    QRectF mFreeViewRect;
     Vec2 mLastMousePosition{0.0f};
     bool mCameraUnderWorldPlane = false;
     bool mWatchingWorldPlane = false;

@@ -335,6 +335,80 @@ TEST(CameraControl, FitFramesTheSphereAndANarrowViewFitsItAcross)
     EXPECT_NEAR(glm::length(offset), 25.0f / std::tan(rig.camera.fieldOfView() / 2.0f), 1e-3f);
 }
 
+// A framed fit keeps the whole sphere inside the frame, its centre at the frame's centre, in both
+// projections and for frames off any side of the view; a frame of no size or outside the view is
+// the whole view.
+TEST(CameraControl, AFramedFitKeepsTheSphereInsideTheFrame)
+{
+    const glm::vec3 centre(20.0f, 10.0f, -5.0f);
+    const float radius = 40.0f;
+    const float width = 1280.0f, height = 900.0f;
+    struct Case {
+        const char* label;
+        ControlF::Frame frame;
+    };
+    const std::vector<Case> cases = {
+        {"left of a side panel", {0.0f, 110.0f, 780.0f, 760.0f}},
+        {"a narrow strip", {0.0f, 110.0f, 130.0f, 760.0f}},
+        {"a flat strip at the bottom", {300.0f, 700.0f, 900.0f, 200.0f}},
+    };
+    for (const bool orthographic : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.label) + (orthographic ? ", orthographic" : ", perspective"));
+            ControlledCamera rig;
+            rig.control.setProjection(orthographic);
+            rig.control.fitIntoFrame(centre, 2.0f * radius, width, height, c.frame);
+            const glm::vec4 viewport(0.0f, 0.0f, width, height);
+            // Window points count y from the bottom, the frame from the top.
+            const auto inFrame = [&](const glm::vec3& point) {
+                const glm::vec3 at = rig.camera.project(point, viewport);
+                const float top = height - at.y;
+                return at.x >= c.frame.left && at.x <= c.frame.left + c.frame.width && top >= c.frame.top &&
+                       top <= c.frame.top + c.frame.height;
+            };
+            const glm::vec3 middle = rig.camera.project(centre, viewport);
+            EXPECT_NEAR(middle.x, c.frame.left + c.frame.width / 2.0f, 1.0f);
+            EXPECT_NEAR(height - middle.y, c.frame.top + c.frame.height / 2.0f, 1.0f);
+            // Points all over the sphere, the nearer half too.
+            int outside = 0;
+            for (int a = 0; a < 24; ++a)
+                for (int b = -5; b <= 5; ++b) {
+                    const float yaw = float(a) * 0.2618f, pitch = float(b) * 0.2856f;
+                    const glm::vec3 direction(std::cos(pitch) * std::cos(yaw), std::sin(pitch),
+                                              std::cos(pitch) * std::sin(yaw));
+                    outside += inFrame(centre + direction * radius) ? 0 : 1;
+                }
+            EXPECT_EQ(outside, 0);
+            // The sphere fills the frame's shorter side, less the margin (in perspective its middle
+            // section shows smaller than its outline).
+            const glm::vec3 side = rig.camera.project(centre + rig.camera.up() * radius, viewport);
+            const float shorter = std::min(c.frame.width, c.frame.height);
+            const float across = 2.0f * (side.y - middle.y);
+            if (orthographic) {
+                EXPECT_NEAR(across, shorter / ControlF::frameMargin, shorter * 0.02f);
+            } else {
+                EXPECT_LE(across, shorter / ControlF::frameMargin);
+                EXPECT_GE(across, 0.75f * shorter / ControlF::frameMargin);
+            }
+        }
+    }
+    // Frames that are none fit the whole view as fit does.
+    for (const ControlF::Frame frame : {ControlF::Frame{0.0f, 0.0f, 0.0f, 100.0f},
+                                        ControlF::Frame{900.0f, 0.0f, 600.0f, 100.0f},
+                                        ControlF::Frame{kNaN, 0.0f, 100.0f, 100.0f}}) {
+        ControlledCamera plain, framed;
+        plain.control.fit(centre, 2.0f * radius, width, height);
+        framed.control.fitIntoFrame(centre, 2.0f * radius, width, height, frame);
+        expectControlVectorNear(framed.camera.position(), plain.camera.position());
+    }
+    // An empty scene keeps the camera, with fit's warning.
+    tarn::test::LogCapture log;
+    ControlledCamera rig;
+    rig.control.fitIntoFrame(glm::vec3(kNaN), 10.0f, width, height, cases[0].frame);
+    EXPECT_EQ(rig.camera.position(), glm::vec3(0.0f, 125.0f, 250.0f));
+    EXPECT_EQ(log.count("The view cannot be fitted"), 1);
+}
+
 TEST(CameraControl, FitKeepsTheCameraForAnEmptyScene)
 {
     struct Case {

@@ -253,6 +253,49 @@ void CameraControl<T>::fit(const Vec3& centre, T size, T width, T height)
 }
 
 template <typename T>
+void CameraControl<T>::fitIntoFrame(const Vec3& centre, T size, T width, T height, const Frame& frame)
+{
+    const T slack = T(0.5);
+    const bool framed = width > T(0) && height > T(0) && std::isfinite(width) && std::isfinite(height) &&
+                        std::isfinite(frame.left) && std::isfinite(frame.top) && frame.width > T(0) &&
+                        frame.height > T(0) && std::isfinite(frame.width) && std::isfinite(frame.height) &&
+                        frame.left >= -slack && frame.top >= -slack && frame.left + frame.width <= width + slack &&
+                        frame.top + frame.height <= height + slack;
+    // An empty scene is refused by fit itself, with its warning.
+    if (!framed || !controlFiniteVector(centre) || !std::isfinite(size) || !(size > T(0))) {
+        fit(centre, size, width, height);
+        return;
+    }
+    const T aspect = width / height;
+    const T frameX = (frame.left + frame.width / T(2)) / width * T(2) - T(1);
+    const T frameY = T(1) - (frame.top + frame.height / T(2)) / height * T(2);
+    // The view's height holds the fitted size: the frame's shorter side holds the sphere.
+    const T shorter = std::min(frame.width, frame.height);
+    T framedSize = size * frameMargin * height / shorter;
+    if (!mCamera->orthographic()) {
+        // In perspective the sphere's outline is wider than its middle section, and wider still
+        // off the view axis, where the frame's centre lies.
+        const T viewTangent = std::tan(mCamera->fieldOfView() / T(2));
+        const T frameTangent = viewTangent * size / framedSize;
+        const T offAxis = std::hypot(frameX * viewTangent * aspect, frameY * viewTangent);
+        framedSize *= std::sqrt(T(1) + frameTangent * frameTangent) * std::sqrt(T(1) + offAxis * offAxis);
+    }
+    if (!std::isfinite(framedSize)) {
+        fit(centre, size, width, height);
+        return;
+    }
+    fit(centre, framedSize, height, height);
+    // The centre stands on the view axis now; the camera moves across so that it shows at the
+    // frame's centre instead.
+    T halfHeight = mCamera->fieldOfView() / T(2);
+    if (!mCamera->orthographic())
+        halfHeight = depthOf(centre) * std::tan(mCamera->fieldOfView() / T(2));
+    const Vec3 across = mCamera->right() * (frameX * halfHeight * aspect) + mCamera->up() * (frameY * halfHeight);
+    if (controlFiniteVector(across))
+        mCamera->setPosition(mCamera->position() - across);
+}
+
+template <typename T>
 void CameraControl<T>::reset()
 {
     const Vec3 home(T(0), T(125), T(250));

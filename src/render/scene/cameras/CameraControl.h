@@ -77,6 +77,19 @@ public:
     // centre fills a view of width x height pixels. A size of 0 or below, or a centre or size that
     // is not finite (an empty scene), keeps the camera with one warning.
     void fit(const Vec3& centre, T size, T width, T height);
+    // The part of a view that a framed fit keeps the sphere in, in pixels from the view's top left.
+    struct Frame {
+        T left = T(0);
+        T top = T(0);
+        T width = T(0);
+        T height = T(0);
+    };
+    // As fit, but the sphere stands whole inside the frame of the view, centred in it, with a
+    // margin of frameMargin; a frame of no size, not finite or not inside the view is the whole view.
+    void fitIntoFrame(const Vec3& centre, T size, T width, T height, const Frame& frame);
+    // How much more than the sphere's diameter a framed fit keeps room for: its nearer half shows
+    // larger in perspective, and the framed things keep a margin to the frame's edges.
+    static constexpr T frameMargin = T(1.1);
     // The home view: from (0, 125, 250) towards the origin.
     void reset();
     // The animation step: consumes the pending motion in 20 ms steps, at most one second of them.

@@ -66,6 +66,10 @@ TEST_F(ProgramStrategySummaryWindow, GoesWithItsPageAndStaysInsideTheWindow)
 TEST_F(ProgramStrategySummaryWindow, AParametersDescriptionShowsWithoutItsStyleBlock)
 {
     ASSERT_TRUE(showPage(PageType::Prepare));
+    // The Easy strategy's rows: a test before may have left another strategy's tab chosen.
+    const QString easyTab = QStringLiteral("strategyComboTab.Easy");
+    ASSERT_TRUE(waitUntil([&] { return windowtest::itemVisible(view(), easyTab); }, 10000));
+    ASSERT_TRUE(test::windowtest::clickWhenSettled(scene(), easyTab));
     const QString label = QStringLiteral("paramRow_LayerThicknessRange.label");
     ASSERT_TRUE(waitUntil([&] { return windowtest::itemVisible(view(), label); }, 10000));
     const QPoint at = windowtest::centreOf(view(), label);

@@ -84,16 +84,12 @@ bool viewDrawsTheDesignedModels(TarnApplication& app)
     auto* layer = app.view() != nullptr ? qobject_cast<_3d::GraphicsLayer*>(app.view()->graphicsLayer()) : nullptr;
     if (layer == nullptr)
         return true;
-    // Large meshes are built aside for the view, and a build starts only once the view has taken
-    // the mesh: they are there once the view follows each and none is pending.
-    if (layer->tracker().hasPendingWork() || layer->uploadCounts().meshBuildsPending.load() != 0)
-        return false;
-    bool follows = true;
-    app.services().designProject().for_each_child([&](ProjectObject* object) {
-        if (object->mesh() && !layer->tracker().follows(object->mesh().get()))
-            follows = false;
+    std::vector<std::weak_ptr<_3d::Mesh<float>>> meshes;
+    app.services().designProject().for_each_child([&meshes](ProjectObject* object) {
+        if (object->mesh())
+            meshes.push_back(object->mesh());
     });
-    return follows;
+    return layer->drawsAsTheyAre(meshes);
 }
 
 bool sliceFromPreparePage(TarnApplication& app, ApplicationView& view)

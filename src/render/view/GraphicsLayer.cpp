@@ -375,4 +375,14 @@ void GraphicsLayer::onUpdates()
         mDispatcher.fire(command, registered);
 }
 
+bool GraphicsLayer::drawsAsTheyAre(const std::vector<std::weak_ptr<Mesh<float>>>& meshes)
+{
+    if (mTracker.hasPendingWork() || mUploadCounts->meshBuildsPending.load(std::memory_order_relaxed) != 0)
+        return false;
+    for (const auto& weak : meshes)
+        if (const auto mesh = weak.lock(); mesh && !mTracker.follows(mesh.get()))
+            return false;
+    return true;
+}
+
 } // namespace tarn::_3d

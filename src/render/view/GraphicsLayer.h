@@ -3,6 +3,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
@@ -56,6 +57,10 @@ public:
     void doAnimate();
 
     SceneTracker& tracker() { return mTracker; }
+    // Whether the next frame draws each of these meshes as it is now: the view has taken every
+    // recorded change, follows each mesh, and builds none aside (a large mesh's build starts only
+    // once the view has taken it). A mesh that is gone no longer counts.
+    bool drawsAsTheyAre(const std::vector<std::weak_ptr<Mesh<float>>>& meshes);
     ECSEngine* ecsEngine() const { return mEcsEngine.get(); }
     CameraSystem* cameraSystem() const { return mCameraSystem.get(); }
     // The renderer shares both: Qt Quick may delete it on its thread after the layer is gone.

@@ -157,10 +157,10 @@ private:
     ImportRepairRule mRule;
 };
 
-// Whether the view shows the imported meshes: a model of the view has each of them (the design
-// object itself or a reference on the prepare page), the view took every change over and none of
-// its meshes is still being built for the device. Asked while the window synchronises, when the
-// GUI thread waits.
+// Whether the view shows the imported meshes (the design object itself or a reference on the
+// prepare page draws each). Asked while the window synchronises, when the GUI thread waits; a
+// window synchronises without the view when only other items changed, and the view's recorded
+// changes then wait for a synchronisation of the view itself.
 std::function<bool()> importedModelsShown(QQuickItem* viewLayer, const DynamicArray<ModelImportData*>& imported)
 {
     QPointer<_3d::GraphicsLayer> layer = qobject_cast<_3d::GraphicsLayer*>(viewLayer);
@@ -170,17 +170,7 @@ std::function<bool()> importedModelsShown(QQuickItem* viewLayer, const DynamicAr
     for (const ModelImportData* entry : imported)
         if (entry->object != nullptr && entry->object->mesh())
             meshes.push_back(entry->object->mesh());
-    return [layer, meshes = std::move(meshes)] {
-        // A window synchronises without the view when only other items changed: the view's
-        // recorded changes wait for a synchronisation of the view itself.
-        if (layer.isNull() || layer->tracker().hasPendingWork()
-            || layer->uploadCounts().meshBuildsPending.load(std::memory_order_relaxed) != 0)
-            return false;
-        for (const auto& weak : meshes)
-            if (const auto mesh = weak.lock(); mesh && !layer->tracker().follows(mesh.get()))
-                return false;
-        return true;
-    };
+    return [layer, meshes = std::move(meshes)] { return !layer.isNull() && layer->drawsAsTheyAre(meshes); };
 }
 
 bool finiteBox(const glm::vec3& min, const glm::vec3& max)

@@ -131,6 +131,21 @@ bool MeshArrays::isValid(const char* meshType) const
             return false;
         }
     }
+    // The outline's edges likewise: whole lines of four, each index below the point count.
+    if (outlineEdges.size() % (4 * sizeof(std::uint32_t)) != 0) {
+        log::error("Mesh outline edges of {} bytes are not whole lines, mesh type: {}", outlineEdges.size(), meshType);
+        return false;
+    }
+    for (std::size_t offset = 0; offset < outlineEdges.size(); offset += sizeof(std::uint32_t)) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, outlineEdges.data() + offset, sizeof(value));
+        if (value >= pointCount) {
+            log::error("Mesh outline edge index out of range, mesh type: {}", meshType);
+            log::error("index {} at position {} is not below the point count {}", value, offset / sizeof(value),
+                       pointCount);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -146,6 +161,7 @@ MeshArrays Mesh<T>::arrays() const
     built.normals = normalData();
     built.colours = colourData();
     built.texcrds = texcrdData();
+    built.outlineEdges = outlineEdgeData();
     return built;
 }
 

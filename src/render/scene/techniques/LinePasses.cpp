@@ -237,27 +237,26 @@ void OutlinePass::render(RenderCommandList* list, const RenderBatchKey& key, con
 {
     if (list == nullptr)
         return;
+    std::vector<Entity*> withEdges;
     std::vector<Entity*> withoutEdges;
-    bool bound = false;
-    for (Entity* entity : entities) {
-        if (entity == nullptr)
-            continue;
-        const auto* mesh = entity->component<RenderMeshComponent>();
-        if (!hasOutlineEdges(mesh)) {
-            withoutEdges.push_back(entity);
-            continue;
+    for (Entity* entity : entities)
+        if (entity != nullptr)
+            (hasOutlineEdges(entity->component<RenderMeshComponent>()) ? withEdges : withoutEdges).push_back(entity);
+    // Without the edges' pipeline (its stages failed) every mesh is outlined by its triangle edges.
+    if (!withEdges.empty() && !bindBatch(list, key))
+        withoutEdges.insert(withoutEdges.end(), withEdges.begin(), withEdges.end());
+    else
+        for (Entity* entity : withEdges) {
+            const auto* mesh = entity->component<RenderMeshComponent>();
+            updateEntity(list, key, entity);
+            RenderBuffer* const buffers[4] = {mesh->vertexBuffer, mesh->normalBuffer, mesh->colourBuffer,
+                                              mesh->texcrdBuffer};
+            const std::int64_t offsets[4] = {0, 0, 0, 0};
+            list->bindVertexBuffers({0, 4, buffers, offsets});
+            list->bindIndexBuffer({mesh->outlineEdgeBuffer, 1, 0});
+            const RenderDrawIndexedArgs args{mesh->outlineEdgeIndexCount, 1, 0, 0, 0};
+            list->drawIndexed({0, 0, 1, &args});
         }
-        if (!bound && !(bound = bindBatch(list, key)))
-            return;
-        updateEntity(list, key, entity);
-        RenderBuffer* const buffers[4] = {mesh->vertexBuffer, mesh->normalBuffer, mesh->colourBuffer,
-                                          mesh->texcrdBuffer};
-        const std::int64_t offsets[4] = {0, 0, 0, 0};
-        list->bindVertexBuffers({0, 4, buffers, offsets});
-        list->bindIndexBuffer({mesh->outlineEdgeBuffer, 1, 0});
-        const RenderDrawIndexedArgs args{mesh->outlineEdgeIndexCount, 1, 0, 0, 0};
-        list->drawIndexed({0, 0, 1, &args});
-    }
     if (!withoutEdges.empty())
         mTriangleEdges.render(list, key, withoutEdges);
 }

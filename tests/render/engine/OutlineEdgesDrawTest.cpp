@@ -163,9 +163,12 @@ TEST_F(OutlineEdgesDraw, TheOutlineDrawsTheSilhouetteOnlyWhateverTheTriangleCoun
     EXPECT_EQ(primitivesOfFrame(), 2u * 6u);
     engine.destroyEntity(shown);
 
+    // Each sheet lives to the end, so that no later one takes an earlier one's address (the
+    // resource system knows its meshes by their address).
+    std::vector<std::shared_ptr<GraphMesh<float>>> sheets;
     for (const int n : {4, 16, 64}) {
         SCOPED_TRACE(n);
-        const auto mesh = sheet(n);
+        const auto& mesh = sheets.emplace_back(sheet(n));
         Entity* entity = addModel(*mesh, outlineOnly());
         // Seen along its normal: only the 4 n rim edges.
         EXPECT_EQ(primitivesOfFrame(), 2u * 4u * unsigned(n)) << 2 * n * n << " triangles";

@@ -28,6 +28,12 @@ struct RenderMeshComponent {
     RenderBuffer* normalBuffer = nullptr;
     RenderBuffer* colourBuffer = nullptr;
     RenderBuffer* texcrdBuffer = nullptr;
+    // The selection outline's edges (u32 indices into the points, four per edge) and their count
+    // of indices; null for a mesh without them. They name every point of the mesh's arrays, which
+    // hold outlineEdgePoints points.
+    RenderBuffer* outlineEdgeBuffer = nullptr;
+    std::uint32_t outlineEdgeIndexCount = 0;
+    std::uint32_t outlineEdgePoints = 0;
     // Counted in indices.
     std::uint32_t firstIndex = 0;
     // The base vertex of an indexed draw, the first vertex of a draw without indices.

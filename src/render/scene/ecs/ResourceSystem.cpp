@@ -266,6 +266,14 @@ void ResourceSystem::uploadArrays(const Mesh<float>* mesh, const MeshArrays& arr
         component->colourBuffer = createBuffer(arrays.colours.data(), arrays.colours.size(), BufferUsage::Vertex);
     if (!arrays.texcrds.empty())
         component->texcrdBuffer = createBuffer(arrays.texcrds.data(), arrays.texcrds.size(), BufferUsage::Vertex);
+    if (!arrays.outlineEdges.empty() && component->vertexBuffer != nullptr) {
+        component->outlineEdgeBuffer =
+            createBuffer(arrays.outlineEdges.data(), arrays.outlineEdges.size(), BufferUsage::Index);
+        if (component->outlineEdgeBuffer != nullptr) {
+            component->outlineEdgeIndexCount = static_cast<std::uint32_t>(arrays.outlineEdges.size() / 4);
+            component->outlineEdgePoints = arrays.pointCount;
+        }
+    }
     submit();
 }
 
@@ -312,12 +320,14 @@ void ResourceSystem::updateMeshRange(const Mesh<float>* mesh)
 void ResourceSystem::releaseMeshBuffers(RenderMeshComponent* component)
 {
     for (RenderBuffer** buffer : {&component->indexBuffer, &component->vertexBuffer, &component->normalBuffer,
-                                  &component->colourBuffer, &component->texcrdBuffer}) {
+                                  &component->colourBuffer, &component->texcrdBuffer, &component->outlineEdgeBuffer}) {
         if (*buffer != nullptr) {
             releaseBuffer(*buffer);
             *buffer = nullptr;
         }
     }
+    component->outlineEdgeIndexCount = 0;
+    component->outlineEdgePoints = 0;
     component->firstIndex = 0;
     component->vertexOffset = 0;
     component->count = 0;

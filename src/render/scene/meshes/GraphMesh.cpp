@@ -18,6 +18,7 @@
 #include "mesh/io/MeshGraphSave.h"
 #include "mesh/io/StlReader.h"
 #include "mesh/io/ThreeMfModules.h"
+#include "render/scene/meshes/OutlineEdges.h"
 
 namespace tarn::_3d {
 
@@ -229,6 +230,7 @@ MeshArrays graphArrays(const Graph& graph)
     built.normals = normalBytes(graph, built.pointCount);
     built.colours = colourBytes(graph, built.pointCount);
     built.texcrds = texcrdBytes(graph, built.pointCount);
+    built.outlineEdges = outlineEdgeIndices(graph);
     return built;
 }
 
@@ -278,6 +280,12 @@ template <typename T>
 std::vector<std::uint8_t> GraphMesh<T>::texcrdData() const
 {
     return texcrdBytes(mStore->graph, pointCount());
+}
+
+template <typename T>
+std::vector<std::uint8_t> GraphMesh<T>::outlineEdgeData() const
+{
+    return outlineEdgeIndices(mStore->graph);
 }
 
 template <typename T>

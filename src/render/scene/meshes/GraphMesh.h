@@ -43,6 +43,8 @@ public:
     std::vector<std::uint8_t> colourData() const override;
     // Empty when the graph has no 2D texture coordinates.
     std::vector<std::uint8_t> texcrdData() const override;
+    // Every edge between live faces once, with the corners of both (OutlineEdges.h).
+    std::vector<std::uint8_t> outlineEdgeData() const override;
     std::uint32_t indexCount() const override { return 0; }
     // Three per live face.
     std::uint32_t pointCount() const override;

@@ -95,6 +95,27 @@ void Mesh<T>::updateNormals()
     changed(this);
 }
 
+namespace {
+
+// Whether every u32 of the bytes lies below the point count; the first that does not is logged.
+bool indicesBelow(const std::vector<std::uint8_t>& bytes, std::uint32_t pointCount, const char* what,
+                  const char* meshType)
+{
+    for (std::size_t offset = 0; offset + sizeof(std::uint32_t) <= bytes.size(); offset += sizeof(std::uint32_t)) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + offset, sizeof(value));
+        if (value >= pointCount) {
+            log::error("Mesh {} out of range, mesh type: {}", what, meshType);
+            log::error("{} {} at position {} is not below the point count {}", what, value, offset / sizeof(value),
+                       pointCount);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool MeshArrays::isValid(const char* meshType) const
 {
     const VertexDataSizes expected = VertexDataSizes::fromCounts(pointCount, indexCount, info);
@@ -120,18 +141,13 @@ bool MeshArrays::isValid(const char* meshType) const
     }
 
     // Indices reach the GPU as they are: one at or past the point count would read outside the
-    // vertex buffers.
-    for (std::size_t offset = 0; offset + sizeof(std::uint32_t) <= index; offset += sizeof(std::uint32_t)) {
-        std::uint32_t value = 0;
-        std::memcpy(&value, indices.data() + offset, sizeof(value));
-        if (value >= pointCount) {
-            log::error("Mesh index out of range, mesh type: {}", meshType);
-            log::error("index {} at position {} is not below the point count {}", value, offset / sizeof(value),
-                       pointCount);
-            return false;
-        }
+    // vertex buffers. The outline's edges likewise, which come in whole lines of four.
+    if (outlineEdges.size() % (4 * sizeof(std::uint32_t)) != 0) {
+        log::error("Mesh outline edges of {} bytes are not whole lines, mesh type: {}", outlineEdges.size(), meshType);
+        return false;
     }
-    return true;
+    return indicesBelow(indices, pointCount, "index", meshType)
+           && indicesBelow(outlineEdges, pointCount, "outline edge index", meshType);
 }
 
 template <typename T>
@@ -146,6 +162,7 @@ MeshArrays Mesh<T>::arrays() const
     built.normals = normalData();
     built.colours = colourData();
     built.texcrds = texcrdData();
+    built.outlineEdges = outlineEdgeData();
     return built;
 }
 

@@ -30,6 +30,9 @@ struct MeshArrays {
     std::vector<std::uint8_t> normals;
     std::vector<std::uint8_t> colours;
     std::vector<std::uint8_t> texcrds;
+    // The selection outline's edges: u32 indices into the points, four per edge (OutlineEdges.h);
+    // empty for a mesh without a triangle graph.
+    std::vector<std::uint8_t> outlineEdges;
     std::uint32_t indexCount = 0;
     std::uint32_t pointCount = 0;
     MeshInfo info;
@@ -62,6 +65,8 @@ public:
     virtual std::vector<std::uint8_t> normalData() const { return {}; }
     virtual std::vector<std::uint8_t> colourData() const { return {}; }
     virtual std::vector<std::uint8_t> texcrdData() const { return {}; }
+    // The selection outline's edges of MeshArrays; none unless the mesh has a graph.
+    virtual std::vector<std::uint8_t> outlineEdgeData() const { return {}; }
     virtual std::uint32_t indexCount() const { return 0; }
     virtual std::uint32_t pointCount() const { return 0; }
     virtual MeshInfo info() const { return MeshInfo(); }

@@ -218,8 +218,20 @@ void DefaultRenderPass::init(RenderDevice* device)
 
 void DefaultRenderPass::render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities)
 {
-    if (list == nullptr || mPipeline == nullptr)
+    if (!bindBatch(list, key))
         return;
+    for (Entity* entity : entities) {
+        if (entity == nullptr)
+            continue;
+        updateEntity(list, key, entity);
+        draw(list, entity->component<RenderMeshComponent>());
+    }
+}
+
+bool DefaultRenderPass::bindBatch(RenderCommandList* list, const RenderBatchKey& key)
+{
+    if (list == nullptr || mPipeline == nullptr)
+        return false;
     list->bindPipeline({mPipeline});
     RenderShaderResourceSet* const own = mShaderResourceSet;
     list->bindShaderResourceSets({1, 1, &own});
@@ -227,12 +239,7 @@ void DefaultRenderPass::render(RenderCommandList* list, const RenderBatchKey& ke
     list->bindShaderResourceSets({2, 1, &params});
     RenderShaderResourceSet* const textures = key.textureSet;
     list->bindShaderResourceSets({3, 1, &textures});
-    for (Entity* entity : entities) {
-        if (entity == nullptr)
-            continue;
-        updateEntity(list, key, entity);
-        draw(list, entity->component<RenderMeshComponent>());
-    }
+    return true;
 }
 
 void DefaultRenderPass::updateEntity(RenderCommandList* list, const RenderBatchKey& key, Entity* entity)

@@ -63,6 +63,9 @@ public:
     DefaultRenderPass& operator=(const DefaultRenderPass&) = delete;
 
 protected:
+    // Binds the pipeline and sets 1 to 3 for the batch; false without a pipeline.
+    bool bindBatch(RenderCommandList* list, const RenderBatchKey& key);
+
     // Owned; released (device first, then the object) by releaseDeviceObjects.
     RenderShaderResourceSet* mShaderResourceSet = nullptr;
     RenderBuffer* mEntityBuffer = nullptr;

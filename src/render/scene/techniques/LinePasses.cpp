@@ -1,5 +1,8 @@
 #include "render/scene/techniques/LinePasses.h"
 
+#include "render/device/RenderCommandList.h"
+#include "render/scene/ecs/ECSEngine.h"
+#include "render/scene/ecs/RenderComponents.h"
 #include "render/scene/techniques/PassStates.h"
 
 namespace tarn::_3d {
@@ -194,22 +197,94 @@ RenderPipelineDepthStencilStateDesc WireframePass::pipelineDepthStencilStateDesc
     return ps::depth(true, true, RenderCompareOpEnum::Less);
 }
 
-ShaderSource OutlinePass::geometryShader() const
+ShaderSource TriangleEdgeOutlinePass::geometryShader() const
 {
     return triangleEdgesGeometry();
 }
 
-RenderPipelineVertexInputAssemblyStateDesc OutlinePass::pipelineVertexInputAssemblyStateDesc() const
+RenderPipelineVertexInputAssemblyStateDesc TriangleEdgeOutlinePass::pipelineVertexInputAssemblyStateDesc() const
 {
     return ps::topology(RenderPrimitiveTopologyEnum::TriangleList);
 }
 
-RenderPipelineDepthStencilStateDesc OutlinePass::pipelineDepthStencilStateDesc() const
+RenderPipelineDepthStencilStateDesc TriangleEdgeOutlinePass::pipelineDepthStencilStateDesc() const
 {
     RenderPipelineDepthStencilStateDesc desc = ps::depth(false, false, RenderCompareOpEnum::Always);
     ps::stencil(desc, RenderCompareOpEnum::NotEqual, 1, 1, RenderStencilOpEnum::Keep, RenderStencilOpEnum::Keep,
                 RenderStencilOpEnum::Keep);
     return desc;
+}
+
+void OutlinePass::init(RenderDevice* device)
+{
+    // The fallback first: a failure of the edges' stages still leaves the meshes outlined so.
+    try {
+        mTriangleEdges.init(device);
+    } catch (const RenderError&) {
+        // Logged by the pass; the meshes without outline edges go without an outline.
+    }
+    TriangleEdgeOutlinePass::init(device);
+}
+
+bool OutlinePass::hasOutlineEdges(const RenderMeshComponent* mesh)
+{
+    // The edges name the points of the whole unindexed mesh: a part of it is outlined otherwise.
+    return mesh != nullptr && mesh->outlineEdgeBuffer != nullptr && mesh->outlineEdgeIndexCount != 0
+           && mesh->indexBuffer == nullptr && mesh->vertexOffset == 0 && mesh->count == mesh->outlineEdgePoints;
+}
+
+void OutlinePass::render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities)
+{
+    if (list == nullptr)
+        return;
+    std::vector<Entity*> withEdges;
+    std::vector<Entity*> withoutEdges;
+    for (Entity* entity : entities)
+        if (entity != nullptr)
+            (hasOutlineEdges(entity->component<RenderMeshComponent>()) ? withEdges : withoutEdges).push_back(entity);
+    // Without the edges' pipeline (its stages failed) every mesh is outlined by its triangle edges.
+    if (!withEdges.empty() && !bindBatch(list, key))
+        withoutEdges.insert(withoutEdges.end(), withEdges.begin(), withEdges.end());
+    else
+        for (Entity* entity : withEdges) {
+            const auto* mesh = entity->component<RenderMeshComponent>();
+            updateEntity(list, key, entity);
+            RenderBuffer* const buffers[4] = {mesh->vertexBuffer, mesh->normalBuffer, mesh->colourBuffer,
+                                              mesh->texcrdBuffer};
+            const std::int64_t offsets[4] = {0, 0, 0, 0};
+            list->bindVertexBuffers({0, 4, buffers, offsets});
+            list->bindIndexBuffer({mesh->outlineEdgeBuffer, 1, 0});
+            const RenderDrawIndexedArgs args{mesh->outlineEdgeIndexCount, 1, 0, 0, 0};
+            list->drawIndexed({0, 0, 1, &args});
+        }
+    if (!withoutEdges.empty())
+        mTriangleEdges.render(list, key, withoutEdges);
+}
+
+ShaderSource OutlinePass::geometryShader() const
+{
+    // A face's turn in the view is the sign of the determinant of its corners' (x, y, w) clip
+    // coordinates, as the rasteriser finds it, also for corners behind the eye. An edge is drawn
+    // unless both faces turn the same way; one without area (the missing face of a boundary
+    // edge, a face seen edge-on) draws it.
+    return WideLinePass::wideLineGeometryShaderHeader()
+           + "layout (lines_adjacency) in;\n"
+             "layout (triangle_strip, max_vertices = 4) out;\n"
+             "float turn(vec4 p, vec4 q, vec4 r) { return determinant(mat3(p.xyw, q.xyw, r.xyw)); }\n"
+             "void main() {\n"
+             "    vec4 a = gl_in[1].gl_Position;\n"
+             "    vec4 b = gl_in[2].gl_Position;\n"
+             "    float near = turn(a, b, gl_in[0].gl_Position);\n"
+             "    float far = turn(b, a, gl_in[3].gl_Position);\n"
+             "    if ((near > 0.0 && far > 0.0) || (near < 0.0 && far < 0.0))\n"
+             "        return;\n"
+             "    drawLine(a, b);\n"
+             "}\n";
+}
+
+RenderPipelineVertexInputAssemblyStateDesc OutlinePass::pipelineVertexInputAssemblyStateDesc() const
+{
+    return ps::topology(RenderPrimitiveTopologyEnum::LineListWithAdjacency);
 }
 
 // Cages.

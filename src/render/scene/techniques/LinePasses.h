@@ -75,9 +75,9 @@ public:
     PassType passType() const override { return PassType::HUD; }
 };
 
-// The silhouette outline: the triangle edges as wide lines, kept only outside the pixels the
-// outlined passes marked (stencil bit 0), drawn over everything.
-class OutlinePass : public WideLinePass {
+// The outline of a mesh without outline edges: every triangle edge as a wide line, kept only
+// outside the pixels the outlined passes marked (stencil bit 0), drawn over everything.
+class TriangleEdgeOutlinePass : public WideLinePass {
 public:
     using Params = WideLinePassParams<OutlinePass>;
     std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
@@ -86,6 +86,28 @@ public:
     RenderPipelineVertexInputAssemblyStateDesc pipelineVertexInputAssemblyStateDesc() const override;
     RenderPipelineDepthStencilStateDesc pipelineDepthStencilStateDesc() const override;
     std::uint8_t layerId() const override { return 25; }
+};
+
+// The silhouette outline: of a mesh's outline edges (RenderMeshComponent), only those between a
+// face turned towards the view and one turned away, and the boundary edges, as wide lines; kept
+// only outside the pixels the outlined passes marked (stencil bit 0), drawn over everything. Those
+// edges hold the outer rim of the mesh's picture, so outside the marked pixels the outline is the
+// one every triangle edge would give. A mesh without outline edges (or drawn in part) is outlined
+// by its triangle edges.
+class OutlinePass : public TriangleEdgeOutlinePass {
+public:
+    using Params = WideLinePassParams<OutlinePass>;
+    std::shared_ptr<PassParams> createParams() const override { return std::make_shared<Params>(); }
+    void init(RenderDevice* device) override;
+    void render(RenderCommandList* list, const RenderBatchKey& key, const std::vector<Entity*>& entities) override;
+    ShaderSource geometryShader() const override;
+    RenderPipelineVertexInputAssemblyStateDesc pipelineVertexInputAssemblyStateDesc() const override;
+
+    // Whether the mesh is outlined by its outline edges.
+    static bool hasOutlineEdges(const RenderMeshComponent* mesh);
+
+private:
+    TriangleEdgeOutlinePass mTriangleEdges;
 };
 
 // The visible part of a bounding cage, solid; marks its pixels (stencil bit 0).

@@ -1,0 +1,184 @@
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
+#include "mesh/PrimitiveFactory.h"
+#include "render/scene/MeshBytes.h"
+#include "render/scene/meshes/GraphMesh.h"
+#include "render/scene/meshes/OutlineEdges.h"
+
+// The selection outline's edges of a graph mesh: each edge once, with the corners of the faces on
+// both sides, or marked as a boundary edge.
+namespace tarn::_3d::test {
+namespace {
+
+using Graph = MeshGraph<float>;
+
+struct Line {
+    unsigned int c, a, b, d;
+    bool boundary() const { return d == a; }
+};
+
+std::vector<Line> linesOf(const std::vector<std::uint8_t>& bytes)
+{
+    const std::vector<unsigned int> indices = uints(bytes);
+    std::vector<Line> lines;
+    for (std::size_t i = 0; i + 3 < indices.size(); i += 4)
+        lines.push_back({indices[i], indices[i + 1], indices[i + 2], indices[i + 3]});
+    return lines;
+}
+
+// What the edges of a mesh are: how many, how many of them boundary edges, and whether every
+// one is well formed: a, b and c the corners of one face in its order, d a corner of another face
+// whose corners run b, a, d (so both faces keep the graph's orientation), and each edge once.
+struct EdgeSummary {
+    std::size_t edges = 0;
+    std::size_t boundary = 0;
+};
+
+EdgeSummary summarise(const GraphMesh<float>& mesh)
+{
+    const MeshArrays arrays = mesh.arrays();
+    EXPECT_TRUE(arrays.isValid("GraphMesh"));
+    const std::vector<glm::vec3> points = vec3s(arrays.points);
+    const std::vector<Line> lines = linesOf(arrays.outlineEdges);
+    EXPECT_EQ(arrays.outlineEdges, mesh.outlineEdgeData());
+    const auto face = [](unsigned int point) { return point / 3; };
+    const auto next = [](unsigned int point) { return point / 3 * 3 + (point % 3 + 1) % 3; };
+    const auto key = [&](unsigned int p, unsigned int q) {
+        auto [lo, hi] = std::minmax({std::array{points[p].x, points[p].y, points[p].z},
+                                     std::array{points[q].x, points[q].y, points[q].z}});
+        return std::pair(lo, hi);
+    };
+    std::set<std::pair<std::array<float, 3>, std::array<float, 3>>> seen;
+    EdgeSummary summary;
+    for (const Line& line : lines) {
+        ++summary.edges;
+        EXPECT_EQ(face(line.a), face(line.c));
+        EXPECT_EQ(face(line.b), face(line.c));
+        EXPECT_EQ(next(line.a), line.b) << "the near face runs a, b, c";
+        EXPECT_EQ(next(line.b), line.c);
+        EXPECT_TRUE(seen.insert(key(line.a, line.b)).second) << "each edge once";
+        if (line.boundary()) {
+            ++summary.boundary;
+            continue;
+        }
+        EXPECT_NE(face(line.d), face(line.a));
+        // The far face holds the same edge the other way round, then d.
+        const unsigned int far = face(line.d) * 3;
+        bool found = false;
+        for (unsigned int k = 0; k < 3; ++k) {
+            const unsigned int p = far + k;
+            const unsigned int q = next(p);
+            if (points[p] == points[line.b] && points[q] == points[line.a] && next(q) == line.d)
+                found = true;
+        }
+        EXPECT_TRUE(found) << "the far face runs b, a, d";
+    }
+    return summary;
+}
+
+std::shared_ptr<GraphMesh<float>> cube()
+{
+    return std::make_shared<GraphMesh<float>>(std::move(*PrimitiveFactory<float>::createCuboid(2.0f, 2.0f, 2.0f)));
+}
+
+// A sheet of n by n squares, two triangles each, in the z = 0 plane.
+Graph sheet(int n)
+{
+    Graph graph;
+    std::vector<VertexHandle> vertices;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x)
+            vertices.push_back(graph.add_vertex({float(x), float(y), 0.0f}));
+    const auto at = [&](int x, int y) { return vertices[static_cast<std::size_t>(y * (n + 1) + x)]; };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            graph.add_face(at(x, y), at(x + 1, y), at(x + 1, y + 1));
+            graph.add_face(at(x, y), at(x + 1, y + 1), at(x, y + 1));
+        }
+    return graph;
+}
+
+TEST(OutlineEdgesTest, AClosedCubeHasEachOfItsEighteenEdgesOnceAndNoBoundary)
+{
+    const auto mesh = cube();
+    ASSERT_EQ(mesh->pointCount(), 36u);
+    const EdgeSummary summary = summarise(*mesh);
+    EXPECT_EQ(summary.edges, 18u);
+    EXPECT_EQ(summary.boundary, 0u);
+}
+
+TEST(OutlineEdgesTest, AnOpenSheetMarksItsRimAsBoundary)
+{
+    struct Case {
+        int squares;
+        std::size_t edges;
+        std::size_t boundary;
+    };
+    // n by n squares: 3n^2 + 2n edges, 4n of them on the rim.
+    for (const Case c : {Case{1, 5, 4}, Case{2, 16, 8}, Case{5, 85, 20}}) {
+        const GraphMesh<float> mesh(sheet(c.squares));
+        const EdgeSummary summary = summarise(mesh);
+        EXPECT_EQ(summary.edges, c.edges) << c.squares;
+        EXPECT_EQ(summary.boundary, c.boundary) << c.squares;
+    }
+}
+
+TEST(OutlineEdgesTest, DeletedAndHiddenFacesLeaveBoundaryEdgesAndNameNoPoint)
+{
+    Graph graph = sheet(1);
+    graph.request_face_status();
+    graph.request_edge_status();
+    graph.request_vertex_status();
+    // Hiding one triangle of the square: its own two edges go, the diagonal becomes boundary.
+    graph.status(FaceHandle(0)).set_hidden(true);
+    const GraphMesh<float> mesh(graph);
+    ASSERT_EQ(mesh.pointCount(), 3u);
+    const EdgeSummary summary = summarise(mesh);
+    EXPECT_EQ(summary.edges, 3u);
+    EXPECT_EQ(summary.boundary, 3u);
+    for (const Line& line : linesOf(mesh.outlineEdgeData()))
+        EXPECT_LT(std::max({line.a, line.b, line.c, line.d}), 3u);
+}
+
+// A large graph's arrays, built aside, hold the same edges as those read where the mesh is.
+TEST(OutlineEdgesTest, ALargeGraphsArraysBuiltAsideHoldItsEdges)
+{
+    const GraphMesh<float> mesh(sheet(100));
+    const auto builder = mesh.arraysBuilder();
+    ASSERT_TRUE(builder);
+    const MeshArrays built = builder();
+    EXPECT_EQ(built.outlineEdges, mesh.outlineEdgeData());
+    EXPECT_EQ(built.outlineEdges.size(), (3u * 100 * 100 + 2 * 100) * 16u);
+}
+
+// Only graphs have them: a plain mesh's arrays hold none, and neither does an empty graph's.
+TEST(OutlineEdgesTest, MeshesWithoutFacesHaveNoEdges)
+{
+    const GraphMesh<float> empty;
+    EXPECT_TRUE(empty.arrays().outlineEdges.empty());
+    EXPECT_TRUE(outlineEdgeIndices(Graph()).empty());
+}
+
+// An edge index at or past the points is refused before it reaches the device.
+TEST(OutlineEdgesTest, ArraysWithAnEdgePastThePointsAreInvalid)
+{
+    MeshArrays arrays = cube()->arrays();
+    ASSERT_TRUE(arrays.isValid("GraphMesh"));
+    const unsigned int past = arrays.pointCount;
+    std::memcpy(arrays.outlineEdges.data() + 4, &past, sizeof(past));
+    EXPECT_FALSE(arrays.isValid("GraphMesh"));
+    arrays.outlineEdges.resize(arrays.outlineEdges.size() - 4);
+    EXPECT_FALSE(arrays.isValid("GraphMesh"));
+}
+
+} // namespace
+} // namespace tarn::_3d::test

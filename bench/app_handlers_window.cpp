@@ -12,7 +12,8 @@
 //     (median and worst). Target: at most PrusaSlicer's 0.28-0.43 s and at most 2 frames.
 //   Window/ToolPanels: every tool of the design and prepare ribbons that has a panel, opened by a click on its button;
 //     the time from the click to the end of the first frame that shows its panel (median, worst and
-//     each tool's time). Target: at most 200 ms.
+//     each tool's time), the time until the window's items show it and the frames drawn until the
+//     end of that frame (median and worst). Target: at most 200 ms.
 //   Window/Memory: the resident size with the model loaded, after selecting it, after moving it with
 //     the Move tool and after slicing it (MiB).
 // Every time is wall time on the GUI thread's clock; the frames are the window's frameSwapped.
@@ -486,6 +487,10 @@ void toolPanels(benchmark::State& state)
 {
     Session& s = session();
     std::vector<double> times;
+    // The time until the window's items show the panel (the GUI thread's share) and the frames
+    // drawn from the click to the end of the frame that shows it.
+    std::vector<double> shownTimes;
+    std::vector<double> frameCounts;
     const std::size_t uploadsBefore = s.layer().uploadCounts().meshes.load();
     for (auto _ : state) {
         for (const app::PageType::Type page : {app::PageType::Design, app::PageType::Prepare}) {
@@ -510,19 +515,27 @@ void toolPanels(benchmark::State& state)
                 const auto start = Clock::now();
                 QTest::mouseClick(&s.view(), Qt::LeftButton, Qt::NoModifier, at);
                 app::RibbonToolButton* active = nullptr;
-                const bool opened = waitFor([&] {
+                const auto shown = [&] {
                     active = ribbon->findCurrentActiveToolItem();
                     return active != nullptr && active->objectName() == name && panel != nullptr && panel->isVisible();
-                }, 10000);
-                if (!opened) {
-                    s.quiet();
-                    continue;
+                };
+                // A panel the click showed at once is in every frame that begins from now on;
+                // one that shows later, in the frames that begin after it shows.
+                long mark = s.frames->mark();
+                if (!shown()) {
+                    if (!waitFor(shown, 10000)) {
+                        s.quiet();
+                        continue;
+                    }
+                    mark = s.frames->mark();
                 }
-                const long mark = s.frames->mark();
+                const double shownMs = msSince(start);
                 Clock::time_point end;
                 waitFor([&] { return s.frames->endOfFrameAfter(mark, end); }, 10000);
                 const double ms = msSince(start, end);
                 times.push_back(ms);
+                shownTimes.push_back(shownMs);
+                frameCounts.push_back(double(s.frames->framesBetween(start, end)));
                 state.counters[(name + "Ms").toStdString()] = ms;
                 s.quiet(300);
                 ribbon->stopActiveTool(app::ToolApplyMode::Cancel);
@@ -535,6 +548,10 @@ void toolPanels(benchmark::State& state)
     state.counters["tools"] = double(times.size());
     state.counters["medianMs"] = median(times);
     state.counters["worstMs"] = worst(times);
+    state.counters["medianShownMs"] = median(shownTimes);
+    state.counters["worstShownMs"] = worst(shownTimes);
+    state.counters["medianFrames"] = median(frameCounts);
+    state.counters["worstFrames"] = worst(frameCounts);
     state.counters["targetMs"] = 200.0;
 }
 

@@ -15,6 +15,7 @@
 #include "render/scene/cameras/Viewport.h"
 #include "render/view/PickEventDispatcher.h"
 #include "render/view/SceneTracker.h"
+#include "render/view/WindowFrameWatch.h"
 #include "render/view/ViewMessages.h"
 
 class QScreen;
@@ -74,6 +75,11 @@ public:
 
     void setRenderingPaused(bool paused);
     void forceRenderFrame();
+    // The window's next frame keeps the scene's picture as it is, so that what the window's items
+    // change now (a tool's panel) shows in a frame of their own; the scene's changes meanwhile are
+    // drawn as soon as that frame was swapped. Nothing is held while the window is not exposed.
+    void holdSceneUntilWindowFrame();
+    bool sceneHeld() const { return mSceneHeld; }
     bool isUpdateNeeded() const;
     // Stops the frame timer and returns once it has stopped.
     void stopTimer();
@@ -132,6 +138,9 @@ private:
     void releaseAnimationEntity(Animation* animation, Entity* entity);
     void restartFrameTimer(int intervalMs);
     void scheduleFrame();
+    void requestSceneFrame();
+    void onWindowFrameSwapped();
+    void releaseSceneHold();
 
     SceneTracker mTracker;
     QBasicTimer mFrameTimer;
@@ -157,6 +166,12 @@ private:
     QPointF mLastMousePos;
     QPointer<QQuickWindow> mWindow;
     QPointer<QScreen> mScreen;
+    WindowFrameWatch mFrameWatch;
+    QMetaObject::Connection mFrameSwappedConnection;
+    // While held, the scene's frames wait for the window frame that began after mHoldMark.
+    bool mSceneHeld = false;
+    bool mSceneFrameWanted = false;
+    long mHoldMark = 0;
 };
 
 } // namespace tarn::_3d

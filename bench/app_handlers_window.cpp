@@ -6,7 +6,8 @@
 //     to the window handling it (median and worst). Target: at most 100 ms.
 //   Window/Hover: the pointer moves over the model on the design page for 2 s (a move every 10 ms);
 //     the process's CPU seconds meanwhile, the frames drawn, and the time from the last move to the
-//     last frame drawn because of the moves (idle again). Target: idle within one frame.
+//     last frame drawn because of the moves (idle again), with the frames swapped after the last
+//     move and those of them that began after it. Target: idle within one frame.
 //   Window/Selection: 20 clicks, on the model and on the empty bed by turns; the time from the click
 //     to the end of the first frame that shows the new selection, and the frames drawn until then
 //     (median and worst). Target: at most PrusaSlicer's 0.28-0.43 s and at most 2 frames.
@@ -140,6 +141,12 @@ public:
         const std::lock_guard lock(mMutex);
         return std::size_t(std::count_if(mSwaps.begin(), mSwaps.end(),
                                          [&](const Swap& swap) { return swap.at > from && swap.at <= to; }));
+    }
+    // The frames swapped so far whose synchronisation began after the mark.
+    std::size_t framesBegunAfter(long mark) const
+    {
+        const std::lock_guard lock(mMutex);
+        return std::size_t(std::count_if(mSwaps.begin(), mSwaps.end(), [&](const Swap& swap) { return swap.syncs > mark; }));
     }
     Clock::time_point lastFrame() const
     {
@@ -375,16 +382,19 @@ void hover(benchmark::State& state)
     double idleMs = 0.0;
     std::size_t frames = 0;
     std::size_t framesAfter = 0;
+    std::size_t framesBegunAfter = 0;
     for (auto _ : state) {
         const double cpuBefore = cpuSeconds();
         const auto start = Clock::now();
         int step = 0;
         Clock::time_point lastMove = start;
+        long lastMoveMark = 0;
         while (msSince(start) < 2000.0) {
             const double angle = 0.15 * step++;
             const QPoint at = middle + QPoint(int(40 * std::cos(angle)), int(25 * std::sin(angle)));
             QTest::mouseMove(&s.view(), at);
             lastMove = Clock::now();
+            lastMoveMark = s.frames->mark();
             // A move every 10 ms, the events handled in between as the event loop does.
             const auto next = lastMove + std::chrono::milliseconds(10);
             while (Clock::now() < next)
@@ -396,6 +406,7 @@ void hover(benchmark::State& state)
         idleMs = last > lastMove ? msSince(lastMove, last) : 0.0;
         frames = s.frames->framesBetween(start, last);
         framesAfter = s.frames->framesBetween(lastMove, last);
+        framesBegunAfter = s.frames->framesBegunAfter(lastMoveMark);
         state.SetIterationTime(msSince(start, std::max(last, lastMove)) / 1000.0);
     }
     QTest::mouseMove(&s.view(), QPoint(s.view().width() - 5, s.view().height() / 2));
@@ -404,6 +415,8 @@ void hover(benchmark::State& state)
     state.counters["framesDrawn"] = double(frames);
     state.counters["lastMoveToIdleMs"] = idleMs;
     state.counters["framesAfterLastMove"] = double(framesAfter);
+    // Of those, the frames that began after the last move (the others were drawn already).
+    state.counters["framesBegunAfterLastMove"] = double(framesBegunAfter);
 }
 
 void selection(benchmark::State& state)
@@ -491,6 +504,8 @@ void toolPanels(benchmark::State& state)
     // drawn from the click to the end of the frame that shows it.
     std::vector<double> shownTimes;
     std::vector<double> frameCounts;
+    long shownMark = -1;
+    Clock::time_point shownAt;
     const std::size_t uploadsBefore = s.layer().uploadCounts().meshes.load();
     for (auto _ : state) {
         for (const app::PageType::Type page : {app::PageType::Design, app::PageType::Prepare}) {
@@ -504,6 +519,14 @@ void toolPanels(benchmark::State& state)
             // One panel serves every tool: found once, since a search of the window's items on every
             // turn of the wait below took the GUI thread from the program it measures.
             QQuickItem* panel = s.view().findQmlItem(QStringLiteral("toolPanel"), nullptr);
+            QObject watch;
+            if (panel != nullptr)
+                QObject::connect(panel, &QQuickItem::visibleChanged, &watch, [&] {
+                    if (panel->isVisible() && shownMark < 0) {
+                        shownMark = s.frames->mark();
+                        shownAt = Clock::now();
+                    }
+                });
             for (const QString& name : toolButtonNames(s, page)) {
                 QQuickItem* button = s.view().findQmlItem(name, nullptr);
                 if (button == nullptr || !button->isVisible())
@@ -513,23 +536,22 @@ void toolPanels(benchmark::State& state)
                 if (!QRect(QPoint(0, 0), s.view().size()).contains(at))
                     continue;
                 const auto start = Clock::now();
+                shownMark = -1;
                 QTest::mouseClick(&s.view(), Qt::LeftButton, Qt::NoModifier, at);
                 app::RibbonToolButton* active = nullptr;
                 const auto shown = [&] {
                     active = ribbon->findCurrentActiveToolItem();
                     return active != nullptr && active->objectName() == name && panel != nullptr && panel->isVisible();
                 };
-                // A panel the click showed at once is in every frame that begins from now on;
-                // one that shows later, in the frames that begin after it shows.
-                long mark = s.frames->mark();
-                if (!shown()) {
-                    if (!waitFor(shown, 10000)) {
-                        s.quiet();
-                        continue;
-                    }
-                    mark = s.frames->mark();
+                if (!waitFor(shown, 10000)) {
+                    s.quiet();
+                    continue;
                 }
-                const double shownMs = msSince(start);
+                // The frames that show the panel: those whose synchronisation began after it
+                // turned visible (which may have been inside the wait's event processing).
+                const bool signalled = shownMark >= 0;
+                const long mark = signalled ? shownMark : s.frames->mark();
+                const double shownMs = msSince(start, signalled ? shownAt : Clock::now());
                 Clock::time_point end;
                 waitFor([&] { return s.frames->endOfFrameAfter(mark, end); }, 10000);
                 const double ms = msSince(start, end);

@@ -111,19 +111,31 @@ void GraphicsLayer::requestSceneFrame()
 
 void GraphicsLayer::holdSceneUntilWindowFrame()
 {
-    if (mSceneHeld || !mWindow || !mWindow->isExposed() || !isVisible())
+    QQuickWindow* shown = window();
+    if (mSceneHeld || shown == nullptr || !shown->isExposed() || !isVisible())
         return;
+    watchWindowFrames(shown);
     mSceneHeld = true;
     mSceneFrameWanted = false;
     mHoldMark = mFrameWatch.mark();
     const long mark = mHoldMark;
     // The window draws a frame even when its items change nothing; one that never comes (the
     // window covered meanwhile) does not keep the scene waiting.
-    mWindow->update();
+    shown->update();
     QTimer::singleShot(kLongestSceneHoldMs, this, [this, mark] {
         if (mSceneHeld && mHoldMark == mark)
             releaseSceneHold();
     });
+}
+
+void GraphicsLayer::watchWindowFrames(QQuickWindow* window)
+{
+    if (window == mFramesWatched)
+        return;
+    disconnect(mFrameSwappedConnection);
+    mFrameWatch.watch(window);
+    mFrameSwappedConnection = connect(window, &QQuickWindow::frameSwapped, this, &GraphicsLayer::onWindowFrameSwapped, Qt::QueuedConnection);
+    mFramesWatched = window;
 }
 
 void GraphicsLayer::onWindowFrameSwapped()
@@ -150,9 +162,7 @@ void GraphicsLayer::onWindowChanged(QQuickWindow* window)
     if (mWindow)
         disconnect(mWindow, &QWindow::screenChanged, this, &GraphicsLayer::onScreenChanged);
     connect(window, &QWindow::screenChanged, this, &GraphicsLayer::onScreenChanged);
-    disconnect(mFrameSwappedConnection);
-    mFrameWatch.watch(window);
-    mFrameSwappedConnection = connect(window, &QQuickWindow::frameSwapped, this, &GraphicsLayer::onWindowFrameSwapped, Qt::QueuedConnection);
+    watchWindowFrames(window);
     mWindow = window;
     onScreenChanged(window->screen());
 }

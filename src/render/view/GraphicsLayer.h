@@ -139,6 +139,8 @@ private:
     void restartFrameTimer(int intervalMs);
     void scheduleFrame();
     void requestSceneFrame();
+    // The window whose frames a scene hold waits for (the item's, once it has one).
+    void watchWindowFrames(QQuickWindow* window);
     void onWindowFrameSwapped();
     void releaseSceneHold();
 
@@ -167,6 +169,7 @@ private:
     QPointer<QQuickWindow> mWindow;
     QPointer<QScreen> mScreen;
     WindowFrameWatch mFrameWatch;
+    QPointer<QQuickWindow> mFramesWatched;
     QMetaObject::Connection mFrameSwappedConnection;
     // While held, the scene's frames wait for the window frame that began after mHoldMark.
     bool mSceneHeld = false;

@@ -74,7 +74,7 @@ TEST_F(ProgramToolPanelFrame, AToolPanelShowsBeforeTheSceneFrameWithItsGizmo)
         for (const QString& tool : {QStringLiteral("Design.MoveTool"), QStringLiteral("Design.RotationTool")}) {
             // The pointer rests on the button first, as a person's does, so that only the click
             // changes what the view shows.
-            const QPoint button = test::windowtest::centreOf(view, tool);
+            const QPoint button = windowtest::centreOf(view, tool);
             QTest::mouseMove(&view, button);
             waitFrames(window, 2);
             const QImage before = window.grab();
@@ -82,7 +82,7 @@ TEST_F(ProgramToolPanelFrame, AToolPanelShowsBeforeTheSceneFrameWithItsGizmo)
             QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, button);
             RibbonToolButton* active = ribbon.findCurrentActiveToolItem();
             frames.panelShownAtOnce = active != nullptr && active->objectName() == tool
-                                      && test::windowtest::itemVisible(view, QStringLiteral("toolPanel"));
+                                      && windowtest::itemVisible(view, QStringLiteral("toolPanel"));
             frames.heldAtOnce = window.layer.sceneHeld();
             // A picture made now is a frame of the window's items over the scene's last picture.
             const QImage panelFrame = view.grabWindow().convertToFormat(QImage::Format_RGB32);
@@ -90,7 +90,7 @@ TEST_F(ProgramToolPanelFrame, AToolPanelShowsBeforeTheSceneFrameWithItsGizmo)
             frames.released = waitUntil([&] { return !window.layer.sceneHeld(); }, 10000);
             const QImage after = window.grab();
             frames.sceneChangedAfter = differingPixels(before, after, aroundModel);
-            frames.panelStillShown = test::windowtest::itemVisible(view, QStringLiteral("toolPanel"));
+            frames.panelStillShown = windowtest::itemVisible(view, QStringLiteral("toolPanel"));
             test::saveScreenshot(after, "toolpanels/" + tool.toStdString() + ".png");
             seen.push_back(frames);
         }

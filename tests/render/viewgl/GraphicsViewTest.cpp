@@ -54,6 +54,28 @@ test::SilhouetteMask benchyMask(const GraphMesh<float>& mesh, const Model<float>
                                 test::worldTriangles(mesh, model.absoluteTransform().matrix()), kWidth, kHeight, 1);
 }
 
+// A point well inside the mask (off its edge band), null when it covers none.
+QPoint pointInside(const test::SilhouetteMask& mask)
+{
+    for (int y = 0; y < kHeight; y += 4)
+        for (int x = 0; x < kWidth; x += 4)
+            if (mask.covers(x, y) && !mask.inBand(x, y))
+                return QPoint(x, y);
+    return {};
+}
+
+// Loads a 4 x 4 image of one colour into the image and has the view take it.
+void loadPlainImage(Image& image, const glm::vec4& colour)
+{
+    DynamicArray<glm::vec4> texels;
+    for (int i = 0; i < 16; ++i)
+        texels.push_back(colour);
+    std::stringstream bytes;
+    BitmapImage(texels, 4, 4, 1).save(bytes, false);
+    image.load(bytes, false);
+    image.update();
+}
+
 std::string screenshotPath(const std::string& name)
 {
     const QString dir = QString::fromUtf8(TARN_SCREENSHOT_DIR) + "/view";
@@ -392,24 +414,13 @@ TEST_F(GraphicsView, AWideLineIsPickedWithItsOwnNormal)
 // the new device image, and the next frame shows it.
 TEST_F(GraphicsView, AReplacedImageShowsInTheNextFrame)
 {
-    const auto mask = benchyMask(*mesh, *model, camera);
-    QPoint inside;
-    for (int y = 0; y < kHeight && inside.isNull(); y += 4)
-        for (int x = 0; x < kWidth && inside.isNull(); x += 4)
-            if (mask.covers(x, y) && !mask.inBand(x, y))
-                inside = QPoint(x, y);
+    const QPoint inside = pointInside(benchyMask(*mesh, *model, camera));
     ASSERT_FALSE(inside.isNull());
     nextFrame();
     const QColor before = view->grabWindow().pixelColor(inside);
 
-    DynamicArray<glm::vec4> red;
-    for (int i = 0; i < 16; ++i)
-        red.push_back(glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
-    std::stringstream bytes;
-    BitmapImage(red, 4, 4, 1).save(bytes, false);
-    matcap->load(bytes, false);
+    loadPlainImage(*matcap, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
     ASSERT_EQ(matcap->width(), 4u);
-    matcap->update();
     nextFrame();
     nextFrame();
     const QImage picture = view->grabWindow();
@@ -522,12 +533,7 @@ TEST(GraphicsLayerLink, RequestsReachTheLayerUntilItGoes)
 // then draws what changed meanwhile; a second hold after the first ends holds again.
 TEST_F(GraphicsView, AHeldSceneWaitsForTheWindowsNextFrameThenDrawsItsChange)
 {
-    const auto mask = benchyMask(*mesh, *model, camera);
-    QPoint inside;
-    for (int y = 0; y < kHeight && inside.isNull(); y += 4)
-        for (int x = 0; x < kWidth && inside.isNull(); x += 4)
-            if (mask.covers(x, y) && !mask.inBand(x, y))
-                inside = QPoint(x, y);
+    const QPoint inside = pointInside(benchyMask(*mesh, *model, camera));
     ASSERT_FALSE(inside.isNull());
     nextFrame();
     const QColor before = view->grabWindow().pixelColor(inside);
@@ -550,13 +556,7 @@ TEST_F(GraphicsView, AHeldSceneWaitsForTheWindowsNextFrameThenDrawsItsChange)
         const std::size_t swapsBefore = swapsSeen();
         layer->holdSceneUntilWindowFrame();
         EXPECT_TRUE(layer->sceneHeld());
-        DynamicArray<glm::vec4> colour;
-        for (int i = 0; i < 16; ++i)
-            colour.push_back(hold == 0 ? glm::vec4(1.0f, 0.0f, 0.0f, 1.0f) : glm::vec4(1.0f));
-        std::stringstream bytes;
-        BitmapImage(colour, 4, 4, 1).save(bytes, false);
-        matcap->load(bytes, false);
-        matcap->update();
+        loadPlainImage(*matcap, hold == 0 ? glm::vec4(1.0f, 0.0f, 0.0f, 1.0f) : glm::vec4(1.0f));
         layer->forceRenderFrame();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !layer->sceneHeld(); }, 30000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return renders.load() > rendersBefore; }, 30000));

@@ -6,13 +6,15 @@
 //     to the window handling it (median and worst). Target: at most 100 ms.
 //   Window/Hover: the pointer moves over the model on the design page for 2 s (a move every 10 ms);
 //     the process's CPU seconds meanwhile, the frames drawn, and the time from the last move to the
-//     last frame drawn because of the moves (idle again). Target: idle within one frame.
+//     last frame drawn because of the moves (idle again), with the frames swapped after the last
+//     move and those of them that began after it. Target: idle within one frame.
 //   Window/Selection: 20 clicks, on the model and on the empty bed by turns; the time from the click
 //     to the end of the first frame that shows the new selection, and the frames drawn until then
 //     (median and worst). Target: at most PrusaSlicer's 0.28-0.43 s and at most 2 frames.
 //   Window/ToolPanels: every tool of the design and prepare ribbons that has a panel, opened by a click on its button;
 //     the time from the click to the end of the first frame that shows its panel (median, worst and
-//     each tool's time). Target: at most 200 ms.
+//     each tool's time), the time until the window's items show it and the frames drawn until the
+//     end of that frame (median and worst). Target: at most 200 ms.
 //   Window/Memory: the resident size with the model loaded, after selecting it, after moving it with
 //     the Move tool and after slicing it (MiB).
 // Every time is wall time on the GUI thread's clock; the frames are the window's frameSwapped.
@@ -139,6 +141,12 @@ public:
         const std::lock_guard lock(mMutex);
         return std::size_t(std::count_if(mSwaps.begin(), mSwaps.end(),
                                          [&](const Swap& swap) { return swap.at > from && swap.at <= to; }));
+    }
+    // The frames swapped so far whose synchronisation began after the mark.
+    std::size_t framesBegunAfter(long mark) const
+    {
+        const std::lock_guard lock(mMutex);
+        return std::size_t(std::count_if(mSwaps.begin(), mSwaps.end(), [&](const Swap& swap) { return swap.syncs > mark; }));
     }
     Clock::time_point lastFrame() const
     {
@@ -374,16 +382,19 @@ void hover(benchmark::State& state)
     double idleMs = 0.0;
     std::size_t frames = 0;
     std::size_t framesAfter = 0;
+    std::size_t framesBegunAfter = 0;
     for (auto _ : state) {
         const double cpuBefore = cpuSeconds();
         const auto start = Clock::now();
         int step = 0;
         Clock::time_point lastMove = start;
+        long lastMoveMark = 0;
         while (msSince(start) < 2000.0) {
             const double angle = 0.15 * step++;
             const QPoint at = middle + QPoint(int(40 * std::cos(angle)), int(25 * std::sin(angle)));
             QTest::mouseMove(&s.view(), at);
             lastMove = Clock::now();
+            lastMoveMark = s.frames->mark();
             // A move every 10 ms, the events handled in between as the event loop does.
             const auto next = lastMove + std::chrono::milliseconds(10);
             while (Clock::now() < next)
@@ -395,6 +406,7 @@ void hover(benchmark::State& state)
         idleMs = last > lastMove ? msSince(lastMove, last) : 0.0;
         frames = s.frames->framesBetween(start, last);
         framesAfter = s.frames->framesBetween(lastMove, last);
+        framesBegunAfter = s.frames->framesBegunAfter(lastMoveMark);
         state.SetIterationTime(msSince(start, std::max(last, lastMove)) / 1000.0);
     }
     QTest::mouseMove(&s.view(), QPoint(s.view().width() - 5, s.view().height() / 2));
@@ -403,6 +415,8 @@ void hover(benchmark::State& state)
     state.counters["framesDrawn"] = double(frames);
     state.counters["lastMoveToIdleMs"] = idleMs;
     state.counters["framesAfterLastMove"] = double(framesAfter);
+    // Of those, the frames that began after the last move (the others were drawn already).
+    state.counters["framesBegunAfterLastMove"] = double(framesBegunAfter);
 }
 
 void selection(benchmark::State& state)
@@ -486,6 +500,12 @@ void toolPanels(benchmark::State& state)
 {
     Session& s = session();
     std::vector<double> times;
+    // The time until the window's items show the panel (the GUI thread's share) and the frames
+    // drawn from the click to the end of the frame that shows it.
+    std::vector<double> shownTimes;
+    std::vector<double> frameCounts;
+    long shownMark = -1;
+    Clock::time_point shownAt;
     const std::size_t uploadsBefore = s.layer().uploadCounts().meshes.load();
     for (auto _ : state) {
         for (const app::PageType::Type page : {app::PageType::Design, app::PageType::Prepare}) {
@@ -499,6 +519,14 @@ void toolPanels(benchmark::State& state)
             // One panel serves every tool: found once, since a search of the window's items on every
             // turn of the wait below took the GUI thread from the program it measures.
             QQuickItem* panel = s.view().findQmlItem(QStringLiteral("toolPanel"), nullptr);
+            QObject watch;
+            if (panel != nullptr)
+                QObject::connect(panel, &QQuickItem::visibleChanged, &watch, [&] {
+                    if (panel->isVisible() && shownMark < 0) {
+                        shownMark = s.frames->mark();
+                        shownAt = Clock::now();
+                    }
+                });
             for (const QString& name : toolButtonNames(s, page)) {
                 QQuickItem* button = s.view().findQmlItem(name, nullptr);
                 if (button == nullptr || !button->isVisible())
@@ -508,21 +536,28 @@ void toolPanels(benchmark::State& state)
                 if (!QRect(QPoint(0, 0), s.view().size()).contains(at))
                     continue;
                 const auto start = Clock::now();
+                shownMark = -1;
                 QTest::mouseClick(&s.view(), Qt::LeftButton, Qt::NoModifier, at);
                 app::RibbonToolButton* active = nullptr;
-                const bool opened = waitFor([&] {
+                const auto shown = [&] {
                     active = ribbon->findCurrentActiveToolItem();
                     return active != nullptr && active->objectName() == name && panel != nullptr && panel->isVisible();
-                }, 10000);
-                if (!opened) {
+                };
+                if (!waitFor(shown, 10000)) {
                     s.quiet();
                     continue;
                 }
-                const long mark = s.frames->mark();
+                // The frames that show the panel: those whose synchronisation began after it
+                // turned visible (which may have been inside the wait's event processing).
+                const bool signalled = shownMark >= 0;
+                const long mark = signalled ? shownMark : s.frames->mark();
+                const double shownMs = msSince(start, signalled ? shownAt : Clock::now());
                 Clock::time_point end;
                 waitFor([&] { return s.frames->endOfFrameAfter(mark, end); }, 10000);
                 const double ms = msSince(start, end);
                 times.push_back(ms);
+                shownTimes.push_back(shownMs);
+                frameCounts.push_back(double(s.frames->framesBetween(start, end)));
                 state.counters[(name + "Ms").toStdString()] = ms;
                 s.quiet(300);
                 ribbon->stopActiveTool(app::ToolApplyMode::Cancel);
@@ -535,6 +570,10 @@ void toolPanels(benchmark::State& state)
     state.counters["tools"] = double(times.size());
     state.counters["medianMs"] = median(times);
     state.counters["worstMs"] = worst(times);
+    state.counters["medianShownMs"] = median(shownTimes);
+    state.counters["worstShownMs"] = worst(shownTimes);
+    state.counters["medianFrames"] = median(frameCounts);
+    state.counters["worstFrames"] = worst(frameCounts);
     state.counters["targetMs"] = 200.0;
 }
 

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTimer>
 #include <QTimerEvent>
 
 #include "render/scene/Model.h"
@@ -21,6 +22,13 @@
 #include "render/view/MousePickRequests.h"
 
 namespace tarn::_3d {
+
+namespace {
+
+// The longest a held scene waits for the window's frame: a safety for a window that draws none.
+constexpr int kLongestSceneHoldMs = 1000;
+
+} // namespace
 
 GraphicsLayer::GraphicsLayer(QQuickItem* parent) : QQuickFramebufferObject(parent)
 {
@@ -88,8 +96,60 @@ void GraphicsLayer::restartFrameTimer(int intervalMs)
 
 void GraphicsLayer::scheduleFrame()
 {
-    update();
+    requestSceneFrame();
     mElapsedMs = 0.0;
+}
+
+void GraphicsLayer::requestSceneFrame()
+{
+    if (mSceneHeld) {
+        mSceneFrameWanted = true;
+        return;
+    }
+    update();
+}
+
+void GraphicsLayer::holdSceneUntilWindowFrame()
+{
+    QQuickWindow* shown = window();
+    if (mSceneHeld || shown == nullptr || !shown->isExposed() || !isVisible())
+        return;
+    watchWindowFrames(shown);
+    mSceneHeld = true;
+    mSceneFrameWanted = false;
+    mHoldMark = mFrameWatch.mark();
+    const long mark = mHoldMark;
+    // The window draws a frame even when its items change nothing; one that never comes (the
+    // window covered meanwhile) does not keep the scene waiting.
+    shown->update();
+    QTimer::singleShot(kLongestSceneHoldMs, this, [this, mark] {
+        if (mSceneHeld && mHoldMark == mark)
+            releaseSceneHold();
+    });
+}
+
+void GraphicsLayer::watchWindowFrames(QQuickWindow* window)
+{
+    if (window == mFramesWatched)
+        return;
+    disconnect(mFrameSwappedConnection);
+    mFrameWatch.watch(window);
+    mFrameSwappedConnection = connect(window, &QQuickWindow::frameSwapped, this, &GraphicsLayer::onWindowFrameSwapped, Qt::QueuedConnection);
+    mFramesWatched = window;
+}
+
+void GraphicsLayer::onWindowFrameSwapped()
+{
+    if (mSceneHeld && mFrameWatch.swappedAfter(mHoldMark))
+        releaseSceneHold();
+}
+
+void GraphicsLayer::releaseSceneHold()
+{
+    mSceneHeld = false;
+    if (mSceneFrameWanted || isUpdateNeeded())
+        update();
+    mSceneFrameWanted = false;
 }
 
 void GraphicsLayer::onWindowChanged(QQuickWindow* window)
@@ -102,6 +162,7 @@ void GraphicsLayer::onWindowChanged(QQuickWindow* window)
     if (mWindow)
         disconnect(mWindow, &QWindow::screenChanged, this, &GraphicsLayer::onScreenChanged);
     connect(window, &QWindow::screenChanged, this, &GraphicsLayer::onScreenChanged);
+    watchWindowFrames(window);
     mWindow = window;
     onScreenChanged(window->screen());
 }
@@ -157,7 +218,7 @@ void GraphicsLayer::timerEvent(QTimerEvent* event)
         mFrameClock.restart();
         const double interval = mTracker.frameIntervalMs();
         if (isUpdateNeeded()) {
-            update();
+            requestSceneFrame();
             mElapsedMs = reduceElapsedMs(mElapsedMs, interval);
         }
     }

@@ -16,6 +16,7 @@
 #include "render/scene/cameras/Viewport.h"
 #include "render/view/PickEventDispatcher.h"
 #include "render/view/SceneTracker.h"
+#include "render/view/WindowFrameWatch.h"
 #include "render/view/ViewMessages.h"
 
 class QScreen;
@@ -79,6 +80,11 @@ public:
 
     void setRenderingPaused(bool paused);
     void forceRenderFrame();
+    // The window's next frame keeps the scene's picture as it is, so that what the window's items
+    // change now (a tool's panel) shows in a frame of their own; the scene's changes meanwhile are
+    // drawn as soon as that frame was swapped. Nothing is held while the window is not exposed.
+    void holdSceneUntilWindowFrame();
+    bool sceneHeld() const { return mSceneHeld; }
     bool isUpdateNeeded() const;
     // Stops the frame timer and returns once it has stopped.
     void stopTimer();
@@ -137,6 +143,11 @@ private:
     void releaseAnimationEntity(Animation* animation, Entity* entity);
     void restartFrameTimer(int intervalMs);
     void scheduleFrame();
+    void requestSceneFrame();
+    // The window whose frames a scene hold waits for (the item's, once it has one).
+    void watchWindowFrames(QQuickWindow* window);
+    void onWindowFrameSwapped();
+    void releaseSceneHold();
 
     SceneTracker mTracker;
     QBasicTimer mFrameTimer;
@@ -162,6 +173,13 @@ private:
     QPointF mLastMousePos;
     QPointer<QQuickWindow> mWindow;
     QPointer<QScreen> mScreen;
+    WindowFrameWatch mFrameWatch;
+    QPointer<QQuickWindow> mFramesWatched;
+    QMetaObject::Connection mFrameSwappedConnection;
+    // While held, the scene's frames wait for the window frame that began after mHoldMark.
+    bool mSceneHeld = false;
+    bool mSceneFrameWanted = false;
+    long mHoldMark = 0;
 };
 
 } // namespace tarn::_3d

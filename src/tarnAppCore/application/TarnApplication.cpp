@@ -260,8 +260,14 @@ void TarnApplication::createOwnedObjects()
     connect(this, &TarnApplication::projectLoaded, mSlicerModeHandler, [this] { mSlicerModeHandler->onProjectLoaded(); });
     mQmlModels->publish(QStringLiteral("slicerModeHandler"), mSlicerModeHandler);
     for (PageType::Type page : {PageType::Design, PageType::Prepare, PageType::GCode})
-        if (RibbonModel* ribbon = mQmlModels->pageNavModel().ribbon(page))
+        if (RibbonModel* ribbon = mQmlModels->pageNavModel().ribbon(page)) {
             ribbon->setFocusHandler([this] { focusScene(); });
+            // A tool's panel shows in a frame of its own, before the scene's frame with the tool.
+            ribbon->setToolStartHandler([this] {
+                if (_3d::GraphicsLayer* layer = mView != nullptr ? mView->sceneLayer() : nullptr)
+                    layer->holdSceneUntilWindowFrame();
+            });
+        }
     connectGCodeRibbon();
     installRibbonPageEntries(*this);
     mAboutMenuModel = new AboutMenuModel(*this, *mUpdater);

@@ -43,6 +43,13 @@ public:
     void setGroups(DynamicArray<MenuItemModelWrapper*> groups);
     // What gives the keyboard focus back to the 3D view after the active tool changed.
     void setFocusHandler(std::function<void()> focus) { mFocusHandler = std::move(focus); }
+    // Called just before a tool with a panel starts (the window may show the panel first).
+    void setToolStartHandler(std::function<void()> starting) { mToolStartHandler = std::move(starting); }
+    void onToolStarting() const
+    {
+        if (mToolStartHandler)
+            mToolStartHandler();
+    }
 
     PageType::Type pageType() const { return mPageType; }
     bool active() const { return mActive; }
@@ -102,6 +109,7 @@ private:
     bool mActive = false;
     bool mUpdating = false;
     std::function<void()> mFocusHandler;
+    std::function<void()> mToolStartHandler;
     QList<QMetaObject::Connection> mConnections;
 };
 

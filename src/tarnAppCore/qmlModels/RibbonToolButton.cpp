@@ -34,6 +34,8 @@ bool RibbonToolButton::switchTool(bool active, ToolApplyMode mode)
     mActive = active;
     if (mTool != nullptr) {
         if (active) {
+            if (mRibbon != nullptr && mTool->propertiesModel() != nullptr)
+                mRibbon->onToolStarting();
             mTool->onActivated();
             // A tool that ended itself inside onActivated() (its own deactivation unsubscribed it)
             // is neither subscribed nor published as active.

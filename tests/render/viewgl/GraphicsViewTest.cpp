@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +52,28 @@ test::SilhouetteMask benchyMask(const GraphMesh<float>& mesh, const Model<float>
     const glm::vec4 viewport(0, 0, kWidth, kHeight);
     return test::silhouetteMask(camera.viewProjection(viewport), viewport,
                                 test::worldTriangles(mesh, model.absoluteTransform().matrix()), kWidth, kHeight, 1);
+}
+
+// A point well inside the mask (off its edge band), null when it covers none.
+QPoint pointInside(const test::SilhouetteMask& mask)
+{
+    for (int y = 0; y < kHeight; y += 4)
+        for (int x = 0; x < kWidth; x += 4)
+            if (mask.covers(x, y) && !mask.inBand(x, y))
+                return QPoint(x, y);
+    return {};
+}
+
+// Loads a 4 x 4 image of one colour into the image and has the view take it.
+void loadPlainImage(Image& image, const glm::vec4& colour)
+{
+    DynamicArray<glm::vec4> texels;
+    for (int i = 0; i < 16; ++i)
+        texels.push_back(colour);
+    std::stringstream bytes;
+    BitmapImage(texels, 4, 4, 1).save(bytes, false);
+    image.load(bytes, false);
+    image.update();
 }
 
 std::string screenshotPath(const std::string& name)
@@ -391,24 +414,13 @@ TEST_F(GraphicsView, AWideLineIsPickedWithItsOwnNormal)
 // the new device image, and the next frame shows it.
 TEST_F(GraphicsView, AReplacedImageShowsInTheNextFrame)
 {
-    const auto mask = benchyMask(*mesh, *model, camera);
-    QPoint inside;
-    for (int y = 0; y < kHeight && inside.isNull(); y += 4)
-        for (int x = 0; x < kWidth && inside.isNull(); x += 4)
-            if (mask.covers(x, y) && !mask.inBand(x, y))
-                inside = QPoint(x, y);
+    const QPoint inside = pointInside(benchyMask(*mesh, *model, camera));
     ASSERT_FALSE(inside.isNull());
     nextFrame();
     const QColor before = view->grabWindow().pixelColor(inside);
 
-    DynamicArray<glm::vec4> red;
-    for (int i = 0; i < 16; ++i)
-        red.push_back(glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
-    std::stringstream bytes;
-    BitmapImage(red, 4, 4, 1).save(bytes, false);
-    matcap->load(bytes, false);
+    loadPlainImage(*matcap, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
     ASSERT_EQ(matcap->width(), 4u);
-    matcap->update();
     nextFrame();
     nextFrame();
     const QImage picture = view->grabWindow();
@@ -515,6 +527,54 @@ TEST(GraphicsLayerLink, RequestsReachTheLayerUntilItGoes)
     delete layer;
     link->requestUpdates();
     EXPECT_EQ(requests, 1);
+}
+
+// A held scene keeps its picture through the window's next frame (no render of the scene in it),
+// then draws what changed meanwhile; a second hold after the first ends holds again.
+TEST_F(GraphicsView, AHeldSceneWaitsForTheWindowsNextFrameThenDrawsItsChange)
+{
+    const QPoint inside = pointInside(benchyMask(*mesh, *model, camera));
+    ASSERT_FALSE(inside.isNull());
+    nextFrame();
+    const QColor before = view->grabWindow().pixelColor(inside);
+    std::atomic<int> renders{0};
+    // The scene renders each window frame swapped had seen when it was swapped.
+    std::mutex mutex;
+    std::vector<int> rendersAtSwaps;
+    QObject context;
+    QObject::connect(layer, &GraphicsLayer::updates, &context, [&] { ++renders; }, Qt::DirectConnection);
+    QObject::connect(view.get(), &QQuickWindow::frameSwapped, &context, [&] {
+        const std::lock_guard lock(mutex);
+        rendersAtSwaps.push_back(renders.load());
+    }, Qt::DirectConnection);
+    const auto swapsSeen = [&] {
+        const std::lock_guard lock(mutex);
+        return rendersAtSwaps.size();
+    };
+    for (int hold = 0; hold < 2; ++hold) {
+        const int rendersBefore = renders.load();
+        const std::size_t swapsBefore = swapsSeen();
+        layer->holdSceneUntilWindowFrame();
+        EXPECT_TRUE(layer->sceneHeld());
+        loadPlainImage(*matcap, hold == 0 ? glm::vec4(1.0f, 0.0f, 0.0f, 1.0f) : glm::vec4(1.0f));
+        layer->forceRenderFrame();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !layer->sceneHeld(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return renders.load() > rendersBefore; }, 30000));
+        {
+            const std::lock_guard lock(mutex);
+            ASSERT_GT(rendersAtSwaps.size(), swapsBefore);
+            EXPECT_EQ(rendersAtSwaps[swapsBefore], rendersBefore) << "the window's next frame did not render the scene";
+        }
+        nextFrame();
+        const QImage picture = view->grabWindow();
+        const QColor after = picture.pixelColor(inside);
+        if (hold == 0) {
+            picture.save(QString::fromStdString(screenshotPath("held-scene-drawn.png")));
+            EXPECT_GT(after.red(), after.green() + 40) << "lit by the red image once released";
+        } else {
+            EXPECT_EQ(after, before) << "lit by the white image again";
+        }
+    }
 }
 
 } // namespace

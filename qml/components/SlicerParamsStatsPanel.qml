@@ -35,7 +35,9 @@ Rectangle {
         Text {
             id: text
             objectName: "slicerParamsStatsText"
-            width: flick.width - (flick.interactive ? 12 : 0)
+            // The scroll bar's strip stays free, also while the text fits: its width never
+            // depends on its height.
+            width: Math.max(0, flick.width - 12)
             textFormat: Text.RichText
             wrapMode: Text.Wrap
             text: panel.statistics

@@ -29,15 +29,32 @@ Item {
                                          || aboutPopup.visible || updatePopup.visible || settingsDialog.visible
     onPopupVisibleChanged: applicationView.setRenderingPaused(popupVisible)
 
-    // The part of the 3D view between the ribbon and the status line, left of the Prepare panel:
-    // where the home view frames the bed.
+    // The part of the 3D view between the ribbon and the status line, left of the Prepare panel.
     readonly property rect freeViewRect: Qt.rect(0, ribbonBar.y + ribbonBar.height, splitView.viewAreaWidth,
                                                 Math.max(0, statusLine.y - ribbonBar.y - ribbonBar.height))
+    // The colouring combo and the project tree at the left of the 3D view, where they show.
+    readonly property rect leftColumnRect: {
+        var shown = [coloringCombo, projectTree].filter(function(item) {
+            return item.visible && item.width > 0 && item.height > 0
+        })
+        if (shown.length === 0)
+            return Qt.rect(0, 0, 0, 0)
+        var left = Infinity, top = Infinity, right = -Infinity, bottom = -Infinity
+        shown.forEach(function(item) {
+            left = Math.min(left, item.x)
+            top = Math.min(top, item.y)
+            right = Math.max(right, item.x + item.width)
+            bottom = Math.max(bottom, item.y + item.height)
+        })
+        return Qt.rect(left, top, right - left, bottom - top)
+    }
+    // The home view frames the bed in the 3D view's part beside the left column.
     function sendFreeViewRect() {
         if (cameraHandler)
-            cameraHandler.setFreeViewRect(freeViewRect)
+            cameraHandler.setFreeViewRectBeside(freeViewRect, leftColumnRect, leftColumnMargin)
     }
     onFreeViewRectChanged: sendFreeViewRect()
+    onLeftColumnRectChanged: sendFreeViewRect()
     Component.onCompleted: sendFreeViewRect()
     // Where the 3D view is too narrow for the project tree beside the view cube, the colouring
     // combo, the tool panel and the tree stand below the cube.
@@ -59,17 +76,11 @@ Item {
         sceneLayer: graphicsLayer
     }
 
-    GCodeExtruderPanel {
-        objectName: "gcodeExtruderPanel"
-        anchors.fill: parent
-        model: gcodeHandler ? gcodeHandler.extruderModel : null
-        visible: root.page === 2 && model !== null && model.visible
-        uiScale: root.uiScale
-    }
-
     PrepareSplitView {
         id: splitView
         anchors.fill: parent
+        // The 3D view keeps room for the project tree's rows beside the Prepare panel.
+        minimumViewWidth: Math.round(root.theme.minimumViewWidth * root.uiScale)
         page: root.page
         sceneLayer: graphicsLayer
     }
@@ -136,6 +147,7 @@ Item {
     }
 
     ColoringModeCombo {
+        id: coloringCombo
         anchors.top: root.leftColumnTop.bottom
         anchors.left: parent.left
         anchors.margins: Math.round(8 * root.uiScale)
@@ -154,6 +166,17 @@ Item {
         // Below the colouring combo of the Prepare page.
         anchors.topMargin: Math.round((root.page === 1 ? 40 : 8) * root.uiScale)
         maximumHeight: Math.max(0, statusLine.y - y - 8)
+    }
+
+    // The head's panel follows the head over the G-code page's panels, inside the 3D view.
+    GCodeExtruderPanel {
+        objectName: "gcodeExtruderPanel"
+        anchors.fill: parent
+        room: Qt.rect(0, ribbonBar.y + ribbonBar.height, splitView.viewAreaWidth,
+                      Math.max(0, statusLine.y - ribbonBar.y - ribbonBar.height))
+        model: gcodeHandler ? gcodeHandler.extruderModel : null
+        visible: root.page === 2 && model !== null && model.visible && !gcodePage.exportListOpen
+        uiScale: root.uiScale
     }
 
     // The title bar's clicks and wheel turns stay off the 3D view behind it.

@@ -122,8 +122,8 @@ Popup {
                     anchors.fill: parent
                     hoverEnabled: true
                     acceptedButtons: Qt.LeftButton | Qt.RightButton
-                    ToolTip.visible: containsMouse && row.node !== null && row.node.toolTip !== ""
-                    ToolTip.text: row.node ? row.node.toolTip : ""
+                    ToolTip.visible: containsMouse && row.node !== null && row.node.shownToolTip !== ""
+                    ToolTip.text: row.node ? row.node.shownToolTip : ""
                     ToolTip.delay: 600
                     onClicked: {
                         if (mouse.button === Qt.RightButton) {

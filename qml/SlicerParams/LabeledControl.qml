@@ -70,10 +70,8 @@ Item {
         text: row.propertyItem ? row.propertyItem.viewName : ""
         font.pixelSize: Math.round(row.theme.paramFontSize * row.uiScale)
         color: row.propertyItem && row.propertyItem.enabled ? row.theme.paramText : row.theme.paramTextDisabled
-        // The descriptions begin with a style block, which the tooltip's styled text would show
-        // as text.
-        ToolTip.visible: labelArea.containsMouse && row.propertyItem !== null && row.propertyItem.toolTip !== ""
-        ToolTip.text: row.propertyItem ? row.propertyItem.toolTip.replace(/<style>[\s\S]*?<\/style>/g, "").trim() : ""
+        ToolTip.visible: labelArea.containsMouse && row.propertyItem !== null && row.propertyItem.shownToolTip !== ""
+        ToolTip.text: row.propertyItem ? row.propertyItem.shownToolTip : ""
         MouseArea {
             id: labelArea
             objectName: row.objectName + ".dictionaryArea"

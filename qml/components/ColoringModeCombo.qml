@@ -21,12 +21,16 @@ Item {
         Text {
             objectName: "coloringModeCombo.text"
             x: Math.round(6 * combo.uiScale)
+            // It ends before the arrow.
+            width: Math.max(0, parent.width - x - arrow.width - 2 * arrow.anchors.rightMargin)
+            elide: Text.ElideRight
             anchors.verticalCenter: parent.verticalCenter
             text: combo.item ? combo.item.currentText : ""
             color: combo.theme.contextMenuText
             font.pixelSize: Math.round(combo.theme.contextMenuFontSize * combo.uiScale)
         }
         Image {
+            id: arrow
             anchors.right: parent.right
             anchors.rightMargin: Math.round(6 * combo.uiScale)
             anchors.verticalCenter: parent.verticalCenter

@@ -99,8 +99,8 @@ Item {
         objectName: "drawingOrderRowMouse"
         anchors.fill: parent
         hoverEnabled: true
-        ToolTip.visible: containsMouse && !drag.active && row.node !== null && row.node.toolTip !== ""
-        ToolTip.text: row.node ? row.node.toolTip : ""
+        ToolTip.visible: containsMouse && !drag.active && row.node !== null && row.node.shownToolTip !== ""
+        ToolTip.text: row.node ? row.node.shownToolTip : ""
         ToolTip.delay: 600
         drag.target: proxy
         drag.threshold: 2

@@ -30,8 +30,8 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton | Qt.RightButton
-        ToolTip.visible: containsMouse && treeRow.node !== null && treeRow.node.toolTip !== ""
-        ToolTip.text: treeRow.node ? treeRow.node.toolTip : ""
+        ToolTip.visible: containsMouse && treeRow.node !== null && treeRow.node.shownToolTip !== ""
+        ToolTip.text: treeRow.node ? treeRow.node.shownToolTip : ""
         ToolTip.delay: 600
         onClicked: {
             if (mouse.button === Qt.RightButton) {

@@ -9,6 +9,8 @@ Item {
     property Theme theme: Theme {}
     readonly property bool exportable: printerInterfaceModel ? printerInterfaceModel.hasExportableGCode : false
     property var interfaces: []
+    // Whether the list of interfaces shows.
+    readonly property alias listOpen: popup.visible
     width: 200
     height: 44
 

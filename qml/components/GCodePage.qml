@@ -23,6 +23,8 @@ Item {
     readonly property int shortestLayerSlider: 120
     // The statistics stand above the legend only where that leaves them this much room.
     readonly property int shortestStats: 60
+    // While the export button's list is open nothing covers it.
+    readonly property alias exportListOpen: exportButton.listOpen
     readonly property bool pausesBesideViewCube: pausePanel.visible &&
         exportButton.y - 16 - pausePanel.implicitHeight - 8 - (topInset + 12) < shortestLayerSlider
 

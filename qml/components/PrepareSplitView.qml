@@ -14,6 +14,8 @@ Item {
     // The panel's width while the prepare page is shown, and the width a double click restores.
     property real pageWidth: theme.preparePanelWidth
     property real restoreWidth: theme.preparePanelWidth
+    // The narrowest the 3D view beside the panel gets while the window leaves room for it.
+    property real minimumViewWidth: 0
     readonly property bool handleActive: page === 1
     readonly property alias panelWidth: panel.width
     readonly property alias viewAreaWidth: sceneArea.width
@@ -65,7 +67,10 @@ Item {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        width: split.handleActive ? split.pageWidth : 0
+        // Narrower than its page width where the window leaves the 3D view less than its minimum,
+        // never narrower than the width below which a resize closes it.
+        width: split.handleActive ? Math.min(split.pageWidth, Math.max(split.theme.preparePanelCollapseWidth,
+                                    split.width - split.theme.splitHandleWidth - split.minimumViewWidth)) : 0
         visible: width > 0
         onXChanged: split.sendMainViewport()
         onWidthChanged: split.sendMainViewport()

@@ -27,7 +27,7 @@ Column {
         text: box.item && box.item.value !== undefined ? box.item.value : ""
         onTextEdited: if (box.item) box.item.value = text
         onAccepted: if (box.item) box.item.onEnterPressed(box.item.requestValidate(text))
-        ToolTip.visible: hovered && box.item && box.item.toolTip !== ""
-        ToolTip.text: box.item ? box.item.toolTip : ""
+        ToolTip.visible: hovered && box.item && box.item.shownToolTip !== ""
+        ToolTip.text: box.item ? box.item.shownToolTip : ""
     }
 }

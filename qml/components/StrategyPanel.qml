@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
 import "../ComboTab"
 
 // The strategy panel of the Prepare panel: the strategy buttons and the strip of strategies, then
@@ -11,7 +12,8 @@ Item {
     property Theme theme: Theme {}
     readonly property string strategy: slicerModeHandler ? slicerModeHandler.currentStrategy : ""
     readonly property int strategyType: slicerModeHandler ? slicerModeHandler.currentStrategyType : -1
-    // The summary shows while its toggle is on, it has a text and the pointer is over the panel.
+    // The summary shows while its toggle is on, it has a text and the pointer is over the panel (or
+    // the summary).
     property bool statisticsShown: true
     // The summary floats over the whole window: it stays hidden while the settings dialog, a wizard
     // or a message covers it, and while the panel itself is hidden (another page shows), which
@@ -22,14 +24,25 @@ Item {
                                         && settingsWizardModel.showPopup)
                                        || (typeof messagePopupModel !== "undefined" && messagePopupModel !== null
                                            && messagePopupModel.showPopup)
-    readonly property bool summaryVisible: statisticsShown && summary.statistics !== "" && hover.hovered
+    readonly property bool summaryVisible: statisticsShown && summary.statistics !== "" && pointerNear
                                            && panel.visible && !settingsDialogShown && !popupShown
+    // Whether the pointer is over the panel, or over the shown summary or the gap between the two:
+    // the summary stays while the pointer goes onto it, so that it can be scrolled. Updated once a
+    // move of the pointer has reached every handler (it leaves the panel before it enters the
+    // summary).
+    property bool pointerNear: false
+    function updatePointerNear() {
+        pointerNear = hover.hovered || (summary.visible && (summary.hovered || summaryReachHover.containsMouse))
+    }
     // The height the panel may take (0: as much as its content wants); the overrides editor fills
     // what the rest leaves of it.
     property real availableHeight: 0
     implicitHeight: title.y + title.height + 8 + content.height
 
-    HoverHandler { id: hover }
+    HoverHandler {
+        id: hover
+        onHoveredChanged: Qt.callLater(panel.updatePointerNear)
+    }
     // The summary is kept current while this panel exists.
     Component.onCompleted: if (slicerStrategySummaryModel) slicerStrategySummaryModel.active = true
     Component.onDestruction: if (slicerStrategySummaryModel) slicerStrategySummaryModel.active = false
@@ -114,16 +127,37 @@ Item {
     // editor's room.
     SlicerParamsStatsPanel {
         id: summary
-        parent: Overlay.overlay
+        parent: panel.Window.contentItem
+        z: 1
         readonly property point anchor: panel.summaryVisible && parent ? panel.mapToItem(parent, 0, content.y)
                                                                        : Qt.point(0, 0)
         x: Math.max(0, anchor.x - width - 12)
         y: Math.max(0, Math.min(anchor.y, (parent ? parent.height : 0) - height - 12))
-        width: Math.min(panel.width, 360)
-        // Never past the window's bottom: a summary taller than the window is cut at its foot.
+        // In the room left of the panel where that is wide enough for its lines, so that it covers
+        // none of the panel's labels.
+        width: Math.min(panel.width, 360, Math.max(anchor.x - 12, 200))
+        // Never past the window's bottom: a summary taller than the room scrolls.
         height: Math.min(implicitHeight, Math.max(0, (parent ? parent.height : 0) - 24))
         clip: true
         visible: panel.summaryVisible
         theme: panel.theme
+        onHoveredChanged: Qt.callLater(panel.updatePointerNear)
+    }
+    // The gap between the summary and the panel, which the pointer crosses to the summary.
+    Item {
+        parent: panel.Window.contentItem
+        z: 1
+        visible: summary.visible
+        x: summary.x + summary.width
+        y: summary.y
+        width: Math.max(0, summary.anchor.x - x)
+        height: summary.height
+        MouseArea {
+            id: summaryReachHover
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.NoButton
+            onContainsMouseChanged: Qt.callLater(panel.updatePointerNear)
+        }
     }
 }

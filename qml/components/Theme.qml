@@ -28,6 +28,9 @@ QtObject {
     readonly property int preparePanelCollapseWidth: 250
     readonly property int splitHandleWidth: 14
     readonly property int splitGripHeight: 150
+    // The narrowest the 3D view beside the Prepare panel gets where the window has room for both:
+    // the project tree's rows and the colouring combo read in it.
+    readonly property int minimumViewWidth: 220
     // The Prepare panel's content: below the title bar, above the SLICE button and the status line.
     readonly property int preparePanelContentTop: titleBarHeight + 12
     readonly property int preparePanelContentBottom: 104
@@ -75,7 +78,7 @@ QtObject {
     // The G-code page: its panels, the two sliders (22 thick), the gap above the position slider
     // that the statistics keep free, the legend's greatest height and the export button.
     readonly property color gcodePanel: "#e6f4f6f8"
-    // Panels that the print head's panel may pass under: opaque, so their texts never mix.
+    // The print head's panel and the panels it may pass over: opaque, so their texts never mix.
     readonly property color gcodePanelSolid: "#f4f6f8"
     readonly property color gcodePanelHeader: "#20262c"
     readonly property color gcodeLabel: "#5b6670"

@@ -5,6 +5,7 @@
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
+#include "tarnAppCore/handlers/FreeViewRect.h"
 #include "tarnAppCore/handlers/SceneHandler.h"
 #include "tarnAppCore/project/ApplicationServices.h"
 #include "tarnAppCore/project/PrepareProject.h"
@@ -20,7 +21,13 @@ QRect freeViewArea(app::ApplicationView& view)
     int right = view.width();
     if (app::windowtest::itemVisible(view, QStringLiteral("preparePanel")))
         right = app::windowtest::itemRect(view, QStringLiteral("preparePanel")).left();
-    return QRect(QPoint(0, ribbon.bottom() + 1), QPoint(right - 1, status.top() - 1));
+    const QRect area(QPoint(0, ribbon.bottom() + 1), QPoint(right - 1, status.top() - 1));
+    // Beside the colouring combo and the project tree at the left, where they show.
+    QRect column;
+    for (const QString& name : {QStringLiteral("coloringModeCombo"), QStringLiteral("projectTreeView")})
+        if (app::windowtest::itemVisible(view, name))
+            column = column.united(app::windowtest::itemRect(view, name));
+    return app::freeRectBeside(QRectF(area), QRectF(column), 8).toAlignedRect().intersected(area);
 }
 
 std::vector<QPoint> bedCorners(app::TarnApplication& app)

@@ -11,12 +11,12 @@ class ApplicationView;
 class TarnApplication;
 } // namespace tarn::app
 
-// Where the window tests find the beds in the 3D view: the part of the view that the bars and the
-// Prepare panel leave free, and the beds' corners as the camera shows them.
+// Where the window tests find the beds in the 3D view: the part of the view that the bars, the
+// Prepare panel and the left column leave free, and the beds' corners as the camera shows them.
 namespace tarn::test {
 
-// Between the ribbon and the status line, left of the Prepare panel while it shows, in window
-// coordinates.
+// Between the ribbon and the status line, left of the Prepare panel while it shows and beside the
+// colouring combo and the project tree (as the home view takes it), in window coordinates.
 QRect freeViewArea(app::ApplicationView& view);
 // The corners of the prepare page's trays on the bed plane (the beds), in window coordinates.
 std::vector<QPoint> bedCorners(app::TarnApplication& app);

@@ -37,6 +37,19 @@ QQuickItem* visibleItem(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
+QString visibleTextWith(QQuickItem* item, const QString& words)
+{
+    if (item == nullptr || !item->isVisible())
+        return {};
+    const QString text = item->property("text").toString();
+    if (item->inherits("QQuickText") && text.contains(words))
+        return text;
+    for (QQuickItem* child : item->childItems())
+        if (const QString found = visibleTextWith(child, words); !found.isEmpty())
+            return found;
+    return {};
+}
+
 QQuickItem* waitForShown(app::ApplicationView& view, const QString& name, const QString& within, int milliseconds)
 {
     // The window's root holds its content and the overlay where the lists of combo boxes open.

@@ -30,6 +30,9 @@ namespace tarn::test::windowtest {
 
 // The first visible item of that name at or below the item (depth first); null when none.
 QQuickItem* visibleItem(QQuickItem* item, const QString& name);
+// The text of the first visible text item at or below the item that holds the words; empty when
+// none does.
+QString visibleTextWith(QQuickItem* item, const QString& words);
 
 // Waits until the window shows an item of that name with a width (below the visible item named
 // `within` when given, else anywhere, the popups' overlay included) and has laid it out; the item,

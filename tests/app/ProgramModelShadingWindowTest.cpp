@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "app/ProgramWindowFixture.h"
+#include "app/WindowTestSupport.h"
 #include "mesh/PrimitiveFactory.h"
 #include "render/scene/meshes/GraphMesh.h"
 #include "tarnAppCore/application/ApplicationView.h"

@@ -1,11 +1,15 @@
 // The strategy summary beside the Prepare panel shows only while the pointer is over the strategy
 // panel of the page on screen: it goes when another page shows under a pointer that did not move,
-// and it never reaches past the window's foot. A parameter's description there reads as text.
+// and it never reaches past the window's foot; taller than its room, it keeps showing while the
+// pointer goes onto it and scrolls to its last section. A parameter's description there reads as
+// text.
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
 #include <QTest>
+#include <QWheelEvent>
 
+#include "app/DialogWindowSupport.h"
 #include "app/ProgramWindowFixture.h"
 #include "app/WindowTestSupport.h"
 #include "tarnAppCore/application/ApplicationView.h"
@@ -18,19 +22,6 @@ using test::windowtest::waitUntil;
 
 class ProgramStrategySummaryWindow : public test::ProgramWindowTest {
 protected:
-    // The text of the first visible text item at or below the item that holds the words.
-    static QString shownTextWith(QQuickItem* item, const QString& words)
-    {
-        if (item == nullptr || !item->isVisible())
-            return {};
-        const QString text = item->property("text").toString();
-        if (item->inherits("QQuickText") && text.contains(words))
-            return text;
-        for (QQuickItem* child : item->childItems())
-            if (const QString found = shownTextWith(child, words); !found.isEmpty())
-                return found;
-        return {};
-    }
     bool summaryShown() { return windowtest::itemVisible(view(), QStringLiteral("slicerParamsStatsPanel")); }
     bool hoverTheStrategyPanel()
     {
@@ -53,12 +44,45 @@ TEST_F(ProgramStrategySummaryWindow, GoesWithItsPageAndStaysInsideTheWindow)
         const QRect summary = windowtest::itemRect(view(), QStringLiteral("slicerParamsStatsPanel"));
         EXPECT_LE(summary.bottom(), height - 1) << "the summary's foot is inside the window";
         EXPECT_GE(summary.top(), 0);
-        test::windowtest::saveScreenshot(scene(), "window3", "strategy-summary-" + std::to_string(width));
+        EXPECT_LT(summary.right(), windowtest::itemRect(view(), QStringLiteral("strategyPanel")).left())
+            << "the summary covers none of the strategy panel's labels";
+        test::windowtest::saveScreenshot(scene(), "window4", "strategy-summary-" + std::to_string(width));
         // Another page shows (as the quick start guide turns to it) while the pointer stays.
         app().setActivePage(PageType::Design);
         EXPECT_TRUE(waitUntil([&] { return !summaryShown(); }, 5000)) << "the summary went with the Prepare page";
         test::windowtest::waitFrames(scene());
     }
+}
+
+TEST_F(ProgramStrategySummaryWindow, ScrollsToItsLastSectionInALowWindow)
+{
+    resizeWindow(634, 480);
+    ASSERT_TRUE(showPage(PageType::Prepare));
+    ASSERT_TRUE(hoverTheStrategyPanel());
+    QQuickItem* flick = test::windowtest::visibleItem(view().contentItem(), QStringLiteral("slicerParamsStatsFlick"));
+    ASSERT_NE(flick, nullptr);
+    ASSERT_GT(flick->property("contentHeight").toReal(), flick->height()) << "the summary is taller than its room";
+    // From the panel onto the summary, a frame after each step, as a hand moves.
+    const QPoint from = windowtest::centreOf(view(), QStringLiteral("strategyPanel"));
+    const QPoint to = windowtest::centreOf(view(), QStringLiteral("slicerParamsStatsPanel"));
+    for (int step = 1; step <= 12; ++step) {
+        QTest::mouseMove(&view(), from + (to - from) * step / 12);
+        test::windowtest::waitFrames(scene(), 1);
+    }
+    ASSERT_TRUE(summaryShown()) << "the summary stays while the pointer is on it";
+    // Turns of three notches, a frame after each (the summary glides down while they come).
+    for (int turn = 0; turn < 300 && !flick->property("atYEnd").toBool(); ++turn) {
+        QWheelEvent wheel(QPointF(to), QPointF(view().mapToGlobal(to)), QPoint(0, 0), QPoint(0, -360), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&view(), &wheel);
+        test::windowtest::waitFrames(scene(), 1);
+    }
+    EXPECT_TRUE(flick->property("atYEnd").toBool()) << "the wheel scrolls the summary to its last section";
+    EXPECT_TRUE(summaryShown());
+    test::windowtest::saveScreenshot(scene(), "window4", "strategy-summary-scrolled-634");
+    // Onto the status line, off the summary and the panel: it goes.
+    QTest::mouseMove(&view(), QPoint(view().width() / 2, view().height() - 4));
+    EXPECT_TRUE(waitUntil([&] { return !summaryShown(); }, 5000));
 }
 
 // A parameter's description shows as text: its style block (every description starts with one) is
@@ -78,7 +102,7 @@ TEST_F(ProgramStrategySummaryWindow, AParametersDescriptionShowsWithoutItsStyleB
     // The tooltip's text, wherever the window shows it.
     QString shown;
     ASSERT_TRUE(waitUntil([&] {
-        shown = shownTextWith(view().contentItem(), QStringLiteral("layer thickness"));
+        shown = test::windowtest::visibleTextWith(view().contentItem(), QStringLiteral("layer thickness"));
         return !shown.isEmpty();
     }, 10000));
     EXPECT_FALSE(shown.contains(QStringLiteral("insert css"))) << shown.toStdString();

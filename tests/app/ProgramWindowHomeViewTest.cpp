@@ -1,11 +1,13 @@
-// The home view frames the whole bed in the part of the 3D view that the bars and the Prepare
-// panel leave free, at the window's first size and at smaller ones.
+// The home view frames the whole bed in the part of the 3D view that the bars, the Prepare panel,
+// the project tree and the colouring combo leave free, at the window's first size and at smaller
+// ones.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/BedFramingSupport.h"
 #include "app/ProgramWindowFixture.h"
+#include "app/WindowTestSupport.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/TarnApplication.h"
 #include "tarnAppCore/handlers/CameraHandler.h"
@@ -36,7 +38,15 @@ TEST_F(ProgramWindowHomeView, TheBedShowsWholeBesideThePreparePanel)
         ASSERT_EQ(corners.size(), 4u);
         EXPECT_EQ(test::cornersOutside(corners, free), "")
             << "free area " << free.x() << ", " << free.y() << ", " << free.width() << " x " << free.height();
-        test::windowtest::saveScreenshot(scene(), "window3", std::string("home-prepare-") + size.name);
+        // Neither the project tree nor the colouring combo covers a corner of the bed.
+        for (const char* panel : {"projectTreeView", "coloringModeCombo"}) {
+            ASSERT_TRUE(windowtest::itemVisible(view(), QString::fromLatin1(panel))) << panel;
+            const QRect covered = windowtest::itemRect(view(), QString::fromLatin1(panel));
+            for (const QPoint& corner : corners)
+                EXPECT_FALSE(covered.contains(corner))
+                    << panel << " covers the corner (" << corner.x() << ", " << corner.y() << ")";
+        }
+        test::windowtest::saveScreenshot(scene(), "window4", std::string("home-prepare-") + size.name);
     }
 }
 

@@ -1,16 +1,20 @@
 // The window's panels keep apart at any size from the smallest up: the project tree beside the
 // Prepare panel, below a tool's panel and clear of the view cube, and on the G-code page the layer
-// slider's value tag below the view cube and the text, statistics, legend and pause panels apart
-// from each other.
+// slider's value tag below the view cube, the text, statistics, legend and pause panels apart
+// from each other and the head's panel drawn over them; the tree's rows and the colouring combo's
+// text read whole.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <QQuickItem>
 #include <QRect>
 #include <QTemporaryDir>
 
 #include "app/AppTestSupport.h"
+#include "app/DialogWindowSupport.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "app/ProgramWindowFixture.h"
 #include "tarnAppCore/application/TarnApplication.h"
@@ -39,6 +43,57 @@ protected:
     {
         const QRect& r = item.second;
         return QStringLiteral("%1 (%2, %3, %4 x %5)").arg(item.first).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+
+    QQuickItem* shownItem(const QString& name) { return test::windowtest::visibleItem(view().contentItem(), name); }
+
+    // Whether `above` is drawn over `below`: of their branches under the nearest item that holds
+    // both, the one of the greater z, or the later child where the z are equal; an item is drawn over
+    // the items that hold it.
+    static bool drawnAbove(QQuickItem* above, QQuickItem* below)
+    {
+        const auto branch = [](QQuickItem* item) {
+            std::vector<QQuickItem*> items;
+            for (; item != nullptr; item = item->parentItem())
+                items.insert(items.begin(), item);
+            return items;
+        };
+        const std::vector<QQuickItem*> a = branch(above), b = branch(below);
+        std::size_t i = 0;
+        while (i < a.size() && i < b.size() && a[i] == b[i])
+            ++i;
+        if (i == 0)
+            return false;
+        if (i == a.size() || i == b.size())
+            return i == b.size();
+        if (a[i]->z() != b[i]->z())
+            return a[i]->z() > b[i]->z();
+        const QList<QQuickItem*> siblings = a[i - 1]->childItems();
+        return siblings.indexOf(a[i]) > siblings.indexOf(b[i]);
+    }
+
+    // The rows of the project tree whose names do not show whole inside the tree, as "name (right
+    // edge / tree's right edge)".
+    std::vector<std::string> cutTreeRows()
+    {
+        std::vector<std::string> cut;
+        QQuickItem* tree = shownItem(QStringLiteral("projectTreeView"));
+        if (tree == nullptr)
+            return {"no tree"};
+        const qreal treeRight = tree->mapToScene(QPointF(tree->width(), 0)).x();
+        std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+            if (!item->isVisible())
+                return;
+            if (item->objectName().endsWith(QStringLiteral(".name")) && item->inherits("QQuickText")) {
+                const qreal right = item->mapToScene(QPointF(item->property("contentWidth").toReal(), 0)).x();
+                if (right > treeRight || item->property("truncated").toBool())
+                    cut.push_back(QStringLiteral("%1 (%2 / %3)").arg(item->property("text").toString()).arg(right).arg(treeRight).toStdString());
+            }
+            for (QQuickItem* child : item->childItems())
+                visit(child);
+        };
+        visit(tree);
+        return cut;
     }
 
     // Every pair of the shown items that overlaps or touches, as "a / b".
@@ -81,14 +136,39 @@ TEST_F(ProgramWindowPanelRoom, PanelsKeepApartFromTheSmallestSizeUp)
                   std::vector<std::string>{});
         // The layer slider keeps a length a hand can move along.
         EXPECT_GE(windowtest::itemRect(view(), QStringLiteral("gcodeLayerSlider")).height(), 80);
-        test::windowtest::saveScreenshot(scene(), "window3", std::string("panels-gcode-") + size.name);
+        // The head's panel reads over the other panels and inside the 3D view below the ribbon.
+        ASSERT_TRUE(waitUntil([&] { return windowtest::itemVisible(view(), QStringLiteral("gcodeExtruderBox")); }, 10000));
+        QQuickItem* head = shownItem(QStringLiteral("gcodeExtruderBox"));
+        ASSERT_NE(head, nullptr);
+        for (const QString& name : {QStringLiteral("gcodeStatsPanel"), QStringLiteral("gcodeTextPanel"),
+                                    QStringLiteral("gcodeLegendPanel"), QStringLiteral("gcodePausePanel"),
+                                    QStringLiteral("projectTreeView")})
+            if (QQuickItem* panel = shownItem(name))
+                EXPECT_TRUE(drawnAbove(head, panel)) << name.toStdString();
+        const QRect headBox = windowtest::itemRect(view(), QStringLiteral("gcodeExtruderBox"));
+        const QRect room(QPoint(0, windowtest::itemRect(view(), QStringLiteral("ribbonBar")).bottom() + 1),
+                         QPoint(windowtest::itemRect(view(), QStringLiteral("ribbonBar")).right(),
+                                windowtest::itemRect(view(), QStringLiteral("statusLine")).top() - 1));
+        EXPECT_TRUE(room.contains(headBox)) << describe({QStringLiteral("gcodeExtruderBox"), headBox}).toStdString();
+        test::windowtest::saveScreenshot(scene(), "window4", std::string("panels-gcode-") + size.name);
 
         ASSERT_TRUE(showPage(PageType::Prepare));
         test::windowtest::waitFrames(scene());
         EXPECT_EQ(overlaps({QStringLiteral("projectTreeView"), QStringLiteral("coloringModeCombo"),
                             QStringLiteral("preparePanel"), QStringLiteral("viewCubeArea")}),
                   std::vector<std::string>{});
-        test::windowtest::saveScreenshot(scene(), "window3", std::string("panels-prepare-") + size.name);
+        // The tree's rows and the colouring combo's text read whole.
+        EXPECT_EQ(cutTreeRows(), std::vector<std::string>{});
+        {
+            QQuickItem* comboText = shownItem(QStringLiteral("coloringModeCombo.text"));
+            ASSERT_NE(comboText, nullptr);
+            const QRect combo = windowtest::itemRect(view(), QStringLiteral("coloringModeCombo"));
+            const qreal textRight = comboText->mapToScene(QPointF(comboText->property("contentWidth").toReal(), 0)).x();
+            // Left of the arrow (10 wide, 6 from the edge).
+            EXPECT_LE(textRight, combo.right() - 16) << comboText->property("text").toString().toStdString();
+            EXPECT_FALSE(comboText->property("truncated").toBool());
+        }
+        test::windowtest::saveScreenshot(scene(), "window4", std::string("panels-prepare-") + size.name);
     }
 }
 

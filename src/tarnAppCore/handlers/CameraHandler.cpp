@@ -16,6 +16,7 @@
 #include "render/scene/ecs/RenderSystemBase.h"
 #include "render/scene/techniques/RenderTechnique.h"
 #include "render/view/GraphicsLayer.h"
+#include "tarnAppCore/handlers/FreeViewRect.h"
 #include "tarnAppCore/handlers/KeyboardHandler.h"
 #include "tarnAppCore/handlers/SceneView.h"
 #include "tarnAppCore/project/ProjectBase.h"
@@ -296,6 +297,13 @@ void CameraHandler::setFreeViewRect(QRectF rect)
                             std::isfinite(rect.width()) && std::isfinite(rect.height())
                         ? rect
                         : QRectF();
+}
+
+void CameraHandler::setFreeViewRectBeside(QRectF area, QRectF covered, qreal gap)
+{
+    const bool finite = std::isfinite(covered.x()) && std::isfinite(covered.y()) && std::isfinite(covered.width())
+                        && std::isfinite(covered.height()) && std::isfinite(gap);
+    setFreeViewRect(finite ? freeRectBeside(area, covered, std::max<qreal>(0, gap)) : area);
 }
 
 void CameraHandler::resizeMainViewport(float width, float height)

@@ -112,6 +112,9 @@ public:
     // The part of the 3D view that no bar or panel covers, in the layer (x, y from the top left):
     // where a fit frames what it shows. An invalid or not finite rectangle is none.
     Q_INVOKABLE void setFreeViewRect(QRectF rect);
+    // The free rectangle is the part of the area beside the covered rectangle (a panel in the
+    // view), `gap` away from it (see freeRectBeside).
+    Q_INVOKABLE void setFreeViewRectBeside(QRectF area, QRectF covered, qreal gap);
     // The view cube's item rectangle in the layer, clamped into the layer.
     Q_INVOKABLE void setViewcubeViewport(QRect rect);
     // Moves the view cube so that its far corner lies at the point.

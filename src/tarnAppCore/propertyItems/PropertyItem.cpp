@@ -18,6 +18,7 @@
 #include "slicer/parameters/HeightRange.h"
 #include "slicer/parameters/SlicerValues.h"
 #include "tarnAppCore/propertyItems/QVariantHelper.h"
+#include "tarnAppCore/qmlModels/ShownDescription.h"
 
 namespace tarn::app {
 
@@ -224,6 +225,11 @@ void PropertyItem::setPostfix(const QString& postfix)
         return;
     mPostfix = postfix;
     Q_EMIT postfixChanged(mPostfix);
+}
+
+QString PropertyItem::shownToolTip() const
+{
+    return shownDescription(mToolTip);
 }
 
 void PropertyItem::setToolTip(const QString& toolTip)

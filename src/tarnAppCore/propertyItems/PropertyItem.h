@@ -34,6 +34,8 @@ class PropertyItem : public QObject, public GeneralSettingsPageItem {
     Q_PROPERTY(QString viewName READ viewName WRITE setViewName NOTIFY viewNameChanged)
     Q_PROPERTY(QString postfix READ postfix WRITE setPostfix NOTIFY postfixChanged)
     Q_PROPERTY(QString toolTip READ toolTip WRITE setToolTip NOTIFY toolTipChanged)
+    // The tool tip as a tooltip shows it (see shownDescription).
+    Q_PROPERTY(QString shownToolTip READ shownToolTip NOTIFY toolTipChanged)
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(bool visible READ visible WRITE setVisible NOTIFY visibleChanged)
@@ -81,6 +83,7 @@ public:
     QString name() const { return mName; }
     QString viewName() const { return mViewName; }
     QString toolTip() const { return mToolTip; }
+    QString shownToolTip() const;
     bool enabled() const { return mEnabled; }
     bool active() const { return mActive; }
     bool visible() const { return mVisible; }

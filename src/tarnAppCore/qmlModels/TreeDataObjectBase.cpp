@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/Assert.h"
+#include "tarnAppCore/qmlModels/ShownDescription.h"
 #include "tarnAppCore/settings/NaturalOrder.h"
 
 namespace tarn::app {
@@ -81,6 +82,11 @@ void TreeDataObjectBase::setName(const std::string& name)
         return;
     mName = name;
     Q_EMIT displayNameChanged(displayName());
+}
+
+QString TreeDataObjectBase::shownToolTip() const
+{
+    return shownDescription(mToolTip);
 }
 
 void TreeDataObjectBase::setToolTip(const QString& toolTip)

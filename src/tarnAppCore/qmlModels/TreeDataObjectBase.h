@@ -29,6 +29,8 @@ class TreeDataObjectBase : public QObject {
     Q_PROPERTY(bool hidden READ hidden WRITE setHidden NOTIFY hiddenChanged)
     Q_PROPERTY(QString displayName READ displayName NOTIFY displayNameChanged)
     Q_PROPERTY(QString toolTip READ toolTip NOTIFY toolTipChanged)
+    // The tool tip as a tooltip shows it (see shownDescription).
+    Q_PROPERTY(QString shownToolTip READ shownToolTip NOTIFY toolTipChanged)
     Q_PROPERTY(QVariantList children READ childrenVariant NOTIFY childrenChanged)
 
 public:
@@ -59,6 +61,7 @@ public:
     void setName(const std::string& name);
     QString displayName() const { return QString::fromStdString(mName); }
     const QString& toolTip() const { return mToolTip; }
+    QString shownToolTip() const;
     void setToolTip(const QString& toolTip);
     bool hasChild() const { return !mChildren.empty(); }
     Children& children() { return mChildren; }

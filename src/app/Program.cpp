@@ -99,7 +99,8 @@ void setMainQmlSource(const char* url)
     gMainQml = QString::fromUtf8(url);
 }
 
-namespace {
+// Named, not anonymous: StartedProgram::Parts, a member of a class with linkage, holds both.
+namespace programsteps {
 
 // The process-wide steps before the application object, and the Qt application itself; undone in
 // reverse when destroyed.
@@ -207,7 +208,10 @@ private:
     QMetaObject::Connection mObserver;
 };
 
-} // namespace
+} // namespace programsteps
+
+using programsteps::LaunchedApplication;
+using programsteps::ProgramProcess;
 
 int launchApp(QTarnApplication& application)
 {

@@ -30,14 +30,21 @@ std::string gServiceAddress;
 std::atomic<bool> gSendingAllowed{false};
 
 // Replaces the home folder by "~" wherever it appears.
-std::string hideHome(std::string text)
+std::string hideHome(const std::string& text)
 {
     const std::string home = QDir::homePath().toStdString();
     if (home.size() <= 1)
         return text;
-    for (std::size_t at = text.find(home); at != std::string::npos; at = text.find(home, at + 1))
-        text.replace(at, home.size(), "~");
-    return text;
+    std::string hidden;
+    hidden.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t at = text.find(home); at != std::string::npos; at = text.find(home, from)) {
+        hidden.append(text, from, at - from);
+        hidden += '~';
+        from = at + home.size();
+    }
+    hidden.append(text, from, std::string::npos);
+    return hidden;
 }
 
 } // namespace
@@ -90,7 +97,7 @@ std::string getReport()
             line.pop_back();
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        line = hideHome(std::move(line));
+        line = hideHome(line);
     }
     ProgramStatistics statistics(ProgramStatistics::instance());
     statistics.set(ProgramStatistics::Log, std::move(lines));

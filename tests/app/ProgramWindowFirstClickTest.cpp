@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -162,6 +163,22 @@ TEST_F(ProgramWindowFirstClick, TheFirstClickAfterTheOpenDialogActs)
         EXPECT_TRUE(c.clickActs());
         ASSERT_TRUE(waitUntil([&] { return nothingRuns(); }, 60000));
     }
+}
+
+// A project saved through the real dialog under a name typed without its suffix is written with
+// the project type's suffix, where the Open dialog lists it; a file of the typed name alone never
+// appears.
+TEST_F(ProgramWindowFirstClick, SaveAsGivesATypedNameTheProjectsSuffix)
+{
+    const QString typed = mFolder.filePath(QStringLiteral("boat"));
+    DialogAnswer answer{typed};
+    answerNextDialog(answer);
+    windowtest::clickItem(view(), QStringLiteral("appMenu.saveButton"));
+    ASSERT_TRUE(waitUntil([&] { return answer.came; }, 10000));
+    const QString expected = typed + QStringLiteral(".mlp");
+    ASSERT_TRUE(waitUntil([&] { return nothingRuns() && QFileInfo::exists(expected); }, 60000));
+    EXPECT_FALSE(QFileInfo::exists(typed));
+    EXPECT_EQ(app().services().projectHandler().projectPath(), expected.toStdString());
 }
 
 // The settings dialog's import of a pack that cannot be read: its error answered, the next click on

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <QFileDialog>
+#include <QRegularExpression>
 
 namespace tarn::app {
 
@@ -15,6 +16,13 @@ std::function<QStringList(const FileDialogRequest&)>& fileDialogHandler()
 }
 
 } // namespace
+
+QString filterSuffix(const QString& nameFilter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([^\\s*?;()\\[\\]]+)"));
+    const QRegularExpressionMatch match = pattern.match(nameFilter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
 
 void setFileDialogHandler(std::function<QStringList(const FileDialogRequest&)> handler)
 {
@@ -34,6 +42,14 @@ QStringList runFileDialog(const FileDialogRequest& request)
         dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.selectNameFilter(request.selectedFilter);
+    if (!request.open && !request.directories) {
+        // A name typed without its suffix gets the chosen type's, before the dialog asks whether
+        // to replace an existing file: "part" saves as "part.mlp", never as a file the program's
+        // own Open dialog does not list.
+        const auto followFilter = [&dialog](const QString& filter) { dialog.setDefaultSuffix(filterSuffix(filter)); };
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+        followFilter(dialog.selectedNameFilter());
+    }
     if (request.directories)
         dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     if (!request.selectedFile.isEmpty())

@@ -23,6 +23,9 @@ struct FileDialogRequest {
 // The one way the program asks the user for files: a modal QFileDialog, unless a handler is
 // installed (the tests answer with paths). Answers the chosen paths; empty when cancelled.
 QStringList runFileDialog(const FileDialogRequest& request);
+// The suffix a file saved under this name filter gets when its name has none: the first pattern's
+// ("mlp" for "Project files (*.mlp)"); empty when the filter names no "*.suffix" pattern.
+QString filterSuffix(const QString& nameFilter);
 // Installs the handler that answers in the dialog's place; null restores the dialog.
 void setFileDialogHandler(std::function<QStringList(const FileDialogRequest&)> handler);
 

@@ -108,23 +108,9 @@ void shardBySuite()
         std::ifstream in(file);
         seconds = readTestSeconds(in);
     }
-    // A test the file does not know yet weighs as much as a middling one it knows.
-    double unknown = 1.0;
-    if (!seconds.empty()) {
-        std::vector<double> known;
-        for (const auto& [name, value] : seconds)
-            known.push_back(value);
-        std::nth_element(known.begin(), known.begin() + known.size() / 2, known.end());
-        unknown = known[known.size() / 2];
-    }
-    const auto weightOf = [&](const std::string& name) {
-        const auto found = seconds.find(name);
-        return found != seconds.end() ? found->second : unknown;
-    };
     const std::string filter = GTEST_FLAG_GET(filter);
     testing::UnitTest& tests = *testing::UnitTest::GetInstance();
     std::vector<std::vector<std::string>> units;
-    std::vector<double> weights;
     for (int s = 0; s < tests.total_test_suite_count(); ++s) {
         const testing::TestSuite& suite = *tests.GetTestSuite(s);
         std::vector<std::string> selected;
@@ -134,17 +120,32 @@ void shardBySuite()
                 selected.push_back(name);
         }
         if (singly) {
-            for (const std::string& name : selected) {
-                units.push_back({name});
-                weights.push_back(weightOf(name));
-            }
-        } else if (!selected.empty()) {
-            double weight = 0.0;
             for (const std::string& name : selected)
-                weight += weightOf(name);
+                units.push_back({name});
+        } else if (!selected.empty()) {
             units.push_back(std::move(selected));
-            weights.push_back(weight);
         }
+    }
+    // A test the file does not know yet weighs as much as a middling one of those selected that it
+    // knows.
+    std::vector<double> known;
+    for (const std::vector<std::string>& unit : units)
+        for (const std::string& name : unit)
+            if (const auto found = seconds.find(name); found != seconds.end())
+                known.push_back(found->second);
+    double unknown = 1.0;
+    if (!known.empty()) {
+        std::nth_element(known.begin(), known.begin() + known.size() / 2, known.end());
+        unknown = known[known.size() / 2];
+    }
+    std::vector<double> weights;
+    for (const std::vector<std::string>& unit : units) {
+        double weight = 0.0;
+        for (const std::string& name : unit) {
+            const auto found = seconds.find(name);
+            weight += found != seconds.end() ? found->second : unknown;
+        }
+        weights.push_back(weight);
     }
     const std::vector<int> dealt = dealToShards(weights, total);
     std::string own;

@@ -14,8 +14,8 @@ namespace tarn::test {
 // of its suites that the filter selects, and GoogleTest's sharding is switched off. The suites are
 // dealt heaviest first, each to the shard that weighs least so far (see dealToShards). A suite
 // weighs the seconds of its selected tests in the file TARN_TEST_SECONDS names (see
-// readTestSeconds), a test the file lacks (or every test, without the file) as much as the
-// file's median test (one second without the file). Call
+// readTestSeconds); a test the file lacks weighs as much as the middling one of the selected tests
+// it knows (one second when it knows none, or without the file). Call
 // after InitGoogleTest, before RUN_ALL_TESTS; without the two variables it does nothing. With
 // TARN_SHARD_BY_TEST=1 each test counts as a suite of its own (for tests that share nothing per
 // suite).

@@ -25,15 +25,18 @@ function(tarn_add_library name)
   endif()
 endfunction()
 
-# tarn_add_test(<name> DIR <folder> [SHARDS <n>] [WRAPPER <program>] [LIBS <targets>...] [PCH <headers>...])
+# tarn_add_test(<name> DIR <folder> [SHARDS <n>] [COST <seconds>] [WRAPPER <program>] [LIBS <targets>...]
+#               [PCH <headers>...])
 #   WRAPPER runs the test executable through a program that sets up what it needs (the keyring
 #   tests' private D-Bus session and keyring).
 #   One GoogleTest executable per subsystem. CTest runs it as <n> shards (default 1), each shard one
 #   process with whole suites (tests/support/SuiteSharding.h): starting a sanitizer-built process
 #   costs far more than most tests, so tests are not run one process each. A failing shard prints
 #   GoogleTest's full report of its tests.
+#   COST is the seconds of its longest shard on two busy cores: CTest starts the costliest entries
+#   first, also without the timings of an earlier run.
 function(tarn_add_test name)
-  cmake_parse_arguments(ARG "" "DIR;SHARDS;WRAPPER" "LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;SHARDS;COST;WRAPPER" "LIBS;PCH" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
   endif()
@@ -67,6 +70,9 @@ function(tarn_add_test name)
     set_tests_properties(${_test} PROPERTIES
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${_shard}"
       LABELS ${name})
+    if(ARG_COST)
+      set_tests_properties(${_test} PROPERTIES COST ${ARG_COST})
+    endif()
   endforeach()
 endfunction()
 

@@ -222,9 +222,14 @@ FileDialogAnswers::FileDialogAnswers(std::function<QStringList(const app::FileDi
     app::setFileDialogHandler(std::move(answer));
 }
 
-FileDialogAnswers::~FileDialogAnswers()
+void cancelFileDialogs()
 {
     app::setFileDialogHandler([](const app::FileDialogRequest&) { return QStringList(); });
+}
+
+FileDialogAnswers::~FileDialogAnswers()
+{
+    cancelFileDialogs();
 }
 
 } // namespace tarn::test::windowtest

@@ -111,6 +111,10 @@ private:
     std::unique_ptr<QQuickItem> mPanel;
 };
 
+// From now on every file dialog is cancelled, as at the tests' start (a dialog without a handler
+// would wait for a person).
+void cancelFileDialogs();
+
 // Answers the program's file dialogs with the function while it exists; afterwards every dialog
 // is cancelled again, as between the tests.
 class FileDialogAnswers {

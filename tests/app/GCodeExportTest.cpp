@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include "tarnAppCore/application/AppFileOperations.h"
+#include "app/DialogWindowSupport.h"
 #include "app/AppTestSupport.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/propertyItems/EditableTextPropertyItem.h"
@@ -166,7 +167,7 @@ protected:
     {
         delete app;
         app = nullptr;
-        setFileDialogHandler(nullptr);
+        ::tarn::test::windowtest::cancelFileDialogs();
     }
 
     void SetUp() override
@@ -189,7 +190,7 @@ protected:
     void TearDown() override
     {
         tarn::test::waitFor([] { return app->gcodeUploads().running() == 0; }, 30000);
-        setFileDialogHandler(nullptr);
+        ::tarn::test::windowtest::cancelFileDialogs();
         app->settings().printers.getActSetting() = *savedPrinter;
     }
 

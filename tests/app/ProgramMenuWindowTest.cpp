@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "tarnAppCore/application/AboutMenuModel.h"
+#include "app/DialogWindowSupport.h"
 #include "app/AppTestSupport.h"
 #include "tarnAppCore/application/ApplicationView.h"
 #include "tarnAppCore/application/FileDialog.h"
@@ -319,7 +320,7 @@ TEST_F(ProgramMenuWindow, TheMenusAndPopupsRunTheirCommands)
         app.setUrlOpener(nullptr);
         app.generalSettings().setEnableAutoUpdate(autoUpdate);
     });
-    setFileDialogHandler(nullptr);
+    test::windowtest::cancelFileDialogs();
     EXPECT_TRUE(seen.loadOpened);
     EXPECT_EQ(seen.loadRows, (QStringList{"Open", "", "Open project", "Import model", "Import G-code"}));
     EXPECT_TRUE(seen.escapeClosed);
@@ -542,7 +543,7 @@ TEST_F(ProgramMenuWindow, ATestRibbonSwitchesToolsAndTheSavePopupExportsGCode)
         seen.gcodeWritten = test::waitFor([&] { return QFileInfo(gcode).size() > 0; }, 30000);
         test::waitFor([&] { return app.gcodeUploads().running() == 0; }, 10000);
     });
-    setFileDialogHandler(nullptr);
+    test::windowtest::cancelFileDialogs();
     using Calls = std::vector<std::string>;
     EXPECT_TRUE(seen.bandShown);
     EXPECT_TRUE(seen.groupPopupShown) << "a click on the category bar opens the group's popup";

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/DialogWindowSupport.h"
 #include "app/AppTestSupport.h"
 #include "tarnAppCore/application/AppFileOperations.h"
 #include "tarnAppCore/application/FileDialog.h"
@@ -368,7 +369,7 @@ TEST(ProgramRun, ImportsTheModelNamedOnTheCommandLine)
     EXPECT_NEAR(seen.lowest, 0.0f, 1e-3f) << "the model stands on the bed";
     ASSERT_FALSE(seen.imported.isNull());
     EXPECT_GT(test::distinctColours(seen.imported), 4);
-    setFileDialogHandler(nullptr);
+    test::windowtest::cancelFileDialogs();
     // The start's log times the first frame that shows the model: after the model's mesh, built
     // aside, is on the device, never before it is in the view.
     const auto lineOf = [&seen](const char* text) {

@@ -135,6 +135,12 @@ SharedProgram& startSharedProgram()
     SceneWindow* scene = started.scene.get();
     started.frameCount = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [scene] { ++scene->frames; },
                                           Qt::DirectConnection);
+    // The software rasteriser's work grows with the window's pixels: the shared window starts at a
+    // small size of its own rather than the program's first one (the start tests see that one).
+    view.normalizeWindow();
+    windowtest::waitUntil([&] { return !view.isMaximized(); }, 5000);
+    view.setGeom(QRect(QPoint(0, 0), ProgramWindowTest::FirstSize), true);
+    windowtest::waitUntil([&] { return view.size() == ProgramWindowTest::FirstSize; }, 5000);
     started.firstGeometry = view.geometry();
     started.firstMaximized = view.isMaximized();
     started.recentFiles.assign(app.recentFiles().items().begin(), app.recentFiles().items().end());

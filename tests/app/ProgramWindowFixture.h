@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -37,15 +38,21 @@ namespace tarn::test {
 
 // The window tests' fixture: one program, started by the first test that needs it and shared by
 // every test of the process that derives from this class, brought back before each test to what a
-// start without files shows (a new project on the design page, no tool, no popup, the window at its
-// first size, the camera at home in the settings' control mode, the ribbons as the program fills
-// them, the recent files of the start). A test that starts a
+// start without files shows (a new project on the design page, no tool, no popup, the window at the
+// fixture's first size FirstSize and not maximised, the camera at home in the settings' control
+// mode, the ribbons as the program fills them, the recent files of the start). A test that starts a
 // program of its own (windowtest::runWithArguments) ends the shared one first; it starts again for
 // the next test that needs it.
 //
 // What the fixture does not undo: settings a test changes (printers, strategies, view settings,
 // shortcuts); such a test restores them itself before it ends, or starts a program of its own.
 class ProgramWindowTest : public testing::Test {
+public:
+    // The shared window's size before each test: smaller than the program's own first size (three
+    // quarters of the test screen), as the software rasteriser's work grows with the pixels. A test
+    // that needs more room sets its own size (resizeWindow).
+    static constexpr QSize FirstSize{800, 600};
+
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 
 #include <glm/vec3.hpp>
 
@@ -33,7 +34,12 @@ constexpr const char* Report = "Mesh/RenderPass incompatibility";
 TEST_F(ProgramModelShading, ACubeWithoutVertexNormalsIsDrawnWithoutAReport)
 {
     runSteps([&](TarnApplication&) {
+        // Room for the tray beside the Prepare panel (at the first size the view is 300 px wide),
+        // and the home view framing it there.
+        ASSERT_TRUE(windowtest::placeWindow(view(), QRect(0, 0, 960, 768)));
         ASSERT_TRUE(showPage(PageType::Prepare));
+        app().onHomePressed();
+        scene().settle();
         PrinterObject* tray = services().prepareProject().defaultPrinter();
         ASSERT_NE(tray, nullptr);
         const int reportsBefore = programLog().count(Report);

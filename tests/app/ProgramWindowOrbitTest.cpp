@@ -4,10 +4,13 @@
 
 #include <cmath>
 
+#include <QRect>
+
 #include <glm/vec3.hpp>
 
 #include "tarnAppCore/application/ApplicationView.h"
 #include "app/ProgramWindowFixture.h"
+#include "app/WindowTestSupport.h"
 #include "app/SceneWindowSupport.h"
 #include "render/scene/cameras/Camera.h"
 #include "render/scene/cameras/CameraControl.h"
@@ -37,7 +40,12 @@ protected:
 TEST_F(ProgramWindowOrbit, ADragTurnsAsFarAsTheMouseMovedInBothModes)
 {
     mModeBefore = camera().cameraControl().mode();
+    // Room for the bed beside the Prepare panel and the project tree (at the first size the view
+    // is 300 px wide and the tree stands below the view cube), and the home view framing it there.
+    ASSERT_TRUE(windowtest::placeWindow(view(), QRect(0, 0, 960, 768)));
     ASSERT_TRUE(showPage(PageType::Prepare));
+    app().onHomePressed();
+    scene().settle();
     // Beside the bed's middle, below the panels.
     const QPoint start = windowPoint(glm::vec3(0.0f)) + QPoint(-50, 40);
     struct Turned {

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QQuickItem>
+#include <QRect>
 #include <QTest>
 
 #include "app/AppTestSupport.h"
@@ -116,6 +117,8 @@ TEST_F(ProgramUndoWindow, UndoAndRedoInTheTitleBarFlipAMirroredBenchy)
         test::SceneWindow* window = &scene();
         ApplicationServices& services = app.services();
         UndoEngine& engine = services.undoEngine();
+        // The size the picture bounds were set for: Benchy's shadow is a share of the view.
+        ASSERT_TRUE(windowtest::placeWindow(view, QRect(0, 0, 960, 768)));
         importBenchy();
         test::waitFor([&] { return !designObjects(services).empty(); }, 60000);
         // The import's reference stands on the prepare page's tray too.

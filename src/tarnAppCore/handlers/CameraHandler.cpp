@@ -291,18 +291,24 @@ void CameraHandler::setMainViewport(QRect rect)
                     float(std::max(0, rect.height())));
 }
 
+namespace {
+
+bool finiteRect(const QRectF& rect)
+{
+    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
+           && std::isfinite(rect.height());
+}
+
+} // namespace
+
 void CameraHandler::setFreeViewRect(QRectF rect)
 {
-    mFreeViewRect = rect.isValid() && std::isfinite(rect.x()) && std::isfinite(rect.y()) &&
-                            std::isfinite(rect.width()) && std::isfinite(rect.height())
-                        ? rect
-                        : QRectF();
+    mFreeViewRect = rect.isValid() && finiteRect(rect) ? rect : QRectF();
 }
 
 void CameraHandler::setFreeViewRectBeside(QRectF area, QRectF covered, qreal gap)
 {
-    const bool finite = std::isfinite(covered.x()) && std::isfinite(covered.y()) && std::isfinite(covered.width())
-                        && std::isfinite(covered.height()) && std::isfinite(gap);
+    const bool finite = finiteRect(covered) && std::isfinite(gap);
     setFreeViewRect(finite ? freeRectBeside(area, covered, std::max<qreal>(0, gap)) : area);
 }
 

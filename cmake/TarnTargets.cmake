@@ -3,9 +3,10 @@
 #   folders make one library when their code refers to each other both ways.
 #   Headers are found from src/ ("#include <core/DynamicArray.h>").
 #   OPTIMIZE marks computation-heavy code whose tests would run long unoptimised (the geometry
-#   kernel, the meshes, whose tests read and repair whole models) that the sanitizer build still
-#   compiles at -O1; everything else compiles there at -O0, which costs about half the compile
-#   time. The tests of the driver, contours, rules and G-code use small inputs: at -O0 they run a
+#   kernel, the meshes, whose tests read and repair whole models; the slicer's stages and the render
+#   engine, which the window tests run on whole models frame after frame) that the sanitizer build
+#   still compiles at -O1; everything else compiles there at -O0, which costs about half the
+#   compile time. The G-code writer's and the settings' tests use small inputs: at -O0 they run a
 #   few seconds longer in all.
 function(tarn_add_library name)
   cmake_parse_arguments(ARG "OPTIMIZE" "" "DIR;DEPS;PCH" ${ARGN})

@@ -169,10 +169,19 @@ bool startupChooseTemplate(TarnApplication& app, const std::string& name)
     if (row == nullptr)
         return false;
     test::scrollIntoView(*row);
-    windowtest::settleWindow(view);
-    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, startupCentre(*row));
-    windowtest::settleWindow(view);
-    return page->selectedName() == QString::fromStdString(name);
+    // The list may still be laid out or scrolled: the row is clicked once it stands still.
+    QPoint last(-1, -1);
+    const bool still = test::waitFor([&] {
+        windowtest::settleWindow(view);
+        const QPoint centre = startupCentre(*row);
+        const bool same = centre == last;
+        last = centre;
+        return same;
+    }, 10000);
+    if (!still)
+        return false;
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, last);
+    return test::waitFor([&] { return page->selectedName() == QString::fromStdString(name); }, 10000);
 }
 
 struct StartupSlice {

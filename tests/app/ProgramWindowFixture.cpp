@@ -407,7 +407,9 @@ void ProgramWindowTest::resizeWindow(int width, int height)
     const QRect wanted(0, 0, width, height);
     view().normalizeWindow();
     view().setGeom(wanted, true);
-    windowtest::waitUntil([&] { return view().width() == width && view().height() == height; }, 5000);
+    // The window keeps its minimum size and stays on the screen: the size it gets is awaited.
+    const QSize given = view().fittedGeometry(wanted).size();
+    windowtest::waitUntil([&] { return view().size() == given; }, 5000);
     windowtest::waitFrames(scene());
 }
 

@@ -86,7 +86,8 @@ protected:
 
     // Shows the page by a click on its tab, as a person changes the page; whether it shows.
     bool showPage(app::PageType::Type page);
-    // Sets the window's size (from the top left corner of the screen) and waits until it has it.
+    // Sets the window's size (from the top left corner of the screen) and waits until it has it, or
+    // the size its minimum and the screen allow.
     void resizeWindow(int width, int height);
 
     // Where the world point shows in the window, in the window's coordinates (y from the top).

@@ -288,6 +288,11 @@ void ApplicationView::setGeom(QRect rect, bool force)
 {
     if (mNativeWindowHandling && !force)
         return;
+    setGeometry(fittedGeometry(rect));
+}
+
+QRect ApplicationView::fittedGeometry(QRect rect) const
+{
     if (rect.width() < mMinimumSize.width())
         rect.setRight(rect.left() + mMinimumSize.width() - 1);
     if (rect.height() < mMinimumSize.height())
@@ -297,7 +302,7 @@ void ApplicationView::setGeom(QRect rect, bool force)
         rect.setRight(rect.left() + available.width() - 1);
     if (rect.height() > available.height())
         rect.setBottom(rect.top() + available.height() - 1);
-    setGeometry(rect);
+    return rect;
 }
 
 QObject* ApplicationView::findQmlObject(const QString& qmlItemName, const QVariant& parent)

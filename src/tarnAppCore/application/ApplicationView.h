@@ -70,6 +70,9 @@ public:
     // The geometry change of the window gestures: kept at least at the minimum size and at most at
     // the screen's available size.
     void setGeom(QRect rect, bool force);
+    // The geometry setGeom gives for the rectangle: at least the window's minimum size, at most the
+    // screen's available size.
+    QRect fittedGeometry(QRect rect) const;
 
     Q_INVOKABLE QObject* findQmlObject(const QString& qmlItemName, const QVariant& parent);
     Q_INVOKABLE QObject* findQmlObject(const QString& qmlItemName);

@@ -448,6 +448,7 @@ double typicalLayerStep(const std::string& gcode)
 
 struct StripSeen {
     std::string chosen, duplicated, picked, renamed, comboShows, converted;
+    bool renamedTabShown = false;
     bool editPopupShown = false, overflowShown = false, pickedAfterEasy = false;
     bool keptAfterCancel = false, deletedAfterYes = false, questionShown = false;
     std::string afterDelete;
@@ -523,6 +524,7 @@ TEST_F(ProgramContextMenu, TheStrategyStripEditsStrategiesThroughItsPopups)
         for (ProjectObject* object : services.prepareProject().flatten())
             if (object->strategy() == "Fine (1)")
                 seen.renamed = "still Fine (1)";
+        seen.renamedTabShown = itemVisible(view, tabName("Fine renamed") + QStringLiteral(".name"));
         choose("Fine renamed");
         seen.renamed = cube->strategy();
         if (rightClick(app, window, *cube)) {
@@ -595,6 +597,7 @@ TEST_F(ProgramContextMenu, TheStrategyStripEditsStrategiesThroughItsPopups)
     EXPECT_TRUE(seen.overflowShown);
     EXPECT_EQ(seen.picked, "Vase");
     EXPECT_TRUE(seen.pickedAfterEasy);
+    EXPECT_TRUE(seen.renamedTabShown) << "the renamed tab goes by its new name";
     EXPECT_EQ(seen.renamed, "Fine renamed");
     EXPECT_EQ(seen.comboShows, "Fine renamed");
     EXPECT_EQ(seen.converted, "Easy converted");

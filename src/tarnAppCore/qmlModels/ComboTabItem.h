@@ -12,7 +12,7 @@ class ComboTabItem : public QObject {
     Q_PROPERTY(bool selected READ selected WRITE setSelected NOTIFY selectedChanged)
     Q_PROPERTY(bool renaming READ renaming WRITE setRenaming NOTIFY renamingChanged)
     Q_PROPERTY(int type READ type CONSTANT)
-    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(QString name READ name NOTIFY nameChanged)
     Q_PROPERTY(QString viewName READ viewName WRITE setViewName NOTIFY viewNameChanged)
 public:
     explicit ComboTabItem(QObject* parent, int type = 0) : QObject(parent), mType(type) {}
@@ -24,12 +24,20 @@ public:
     int type() const { return mType; }
     // The key of the tab (a strategy tab's strategy name).
     const QString& name() const { return mName; }
-    void setName(const QString& name) { mName = name; }
+    // A rename gives the tab its strategy's new name.
+    void setName(const QString& name)
+    {
+        if (name == mName)
+            return;
+        mName = name;
+        Q_EMIT nameChanged(mName);
+    }
     const QString& viewName() const { return mViewName; }
     void setViewName(const QString& viewName);
 
 Q_SIGNALS:
     void selectedChanged(bool selected);
+    void nameChanged(QString name);
     void renamingChanged(bool renaming);
     void viewNameChanged(QString name);
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
 #include "mesh/MeshGraph.h"
 
 namespace tarn {
@@ -10,10 +14,19 @@ namespace tarn {
 // far the most common case) is linked here directly; every other triangle, including those the
 // graph refuses and the messages it writes for them, goes through add_face itself. A triangle with
 // a repeated corner is refused here.
+//
+// The appender reads the links from a copy of its own (the vertices' half-edges and every
+// half-edge's end vertex, next and previous half-edge and whether it has a face), kept beside the
+// graph as it writes: the graph's accessors cost far more than the reads where assertions or
+// sanitizers are compiled in. While the appender lives the graph is changed through it alone,
+// apart from vertices added at the end.
 class FaceAppender {
 public:
     // The graph is owned by the caller and must outlive the appender.
-    explicit FaceAppender(MeshGraph<float>& graph) : mGraph(graph) {}
+    explicit FaceAppender(MeshGraph<float>& graph);
+
+    // Room in the copy for the graph's vertices and edges, as the graph has or will have.
+    void reserve(std::size_t vertices, std::size_t edges);
 
     // The new face, or an invalid handle when the triangle is refused.
     FaceHandle addTriangle(VertexHandle a, VertexHandle b, VertexHandle c);
@@ -27,7 +40,40 @@ private:
     // Makes the vertex's half-edge a boundary one when it has any.
     void adjustOutgoing(VertexHandle vertex);
 
+    // The copy's reads, as the graph's accessors of the same names answer.
+    HalfedgeHandle outgoing(VertexHandle vertex) const { return HalfedgeHandle(mOutgoing[vertex.idx()]); }
+    HalfedgeHandle next(HalfedgeHandle halfedge) const { return HalfedgeHandle(mHalfedges[halfedge.idx()].next); }
+    HalfedgeHandle prev(HalfedgeHandle halfedge) const { return HalfedgeHandle(mHalfedges[halfedge.idx()].prev); }
+    static HalfedgeHandle opposite(HalfedgeHandle halfedge) { return HalfedgeHandle(halfedge.idx() ^ 1); }
+    VertexHandle to(HalfedgeHandle halfedge) const { return VertexHandle(mHalfedges[halfedge.idx()].to); }
+    bool isBoundary(HalfedgeHandle halfedge) const { return !mHalfedges[halfedge.idx()].hasFace; }
+    bool isBoundary(VertexHandle vertex) const;
+    HalfedgeHandle cwRotated(HalfedgeHandle halfedge) const { return next(opposite(halfedge)); }
+
+    // The writes, to the graph and the copy.
+    void setNext(HalfedgeHandle halfedge, HalfedgeHandle following);
+    void setOutgoing(VertexHandle vertex, HalfedgeHandle halfedge);
+    void setFace(HalfedgeHandle halfedge, FaceHandle face);
+    HalfedgeHandle newEdge(VertexHandle from, VertexHandle to);
+
+    // Takes into the copy the vertices added to the graph since the last call.
+    void takeNewVertices();
+    // Takes into the copy what the graph's add_face changed at the corners: the half-edges it
+    // made, the corners' half-edges and the links of every half-edge around them (add_face changes
+    // no other).
+    void takeChangesAround(const std::array<VertexHandle, 3>& corners);
+    void takeHalfedge(HalfedgeHandle halfedge);
+
+    struct Links {
+        std::int32_t to = -1;
+        std::int32_t next = -1;
+        std::int32_t prev = -1;
+        bool hasFace = false;
+    };
+
     MeshGraph<float>& mGraph;
+    std::vector<std::int32_t> mOutgoing;
+    std::vector<Links> mHalfedges;
 };
 
 } // namespace tarn

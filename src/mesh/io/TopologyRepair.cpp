@@ -388,6 +388,7 @@ bool TopologyRepair::buildMeshGraph(MeshGraph<float>& graph, std::size_t edgeEnt
     }
     const auto vertexCount = static_cast<std::uint32_t>(mVertexPoints.size());
     FaceAppender appender(graph);
+    appender.reserve(mVertexPoints.size(), edgeRoom);
     constexpr std::size_t stopLookEvery = 4096;
     std::size_t untilLook = stopLookEvery;
     for (const Face& f : mFaces) {

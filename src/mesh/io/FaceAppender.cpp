@@ -35,10 +35,10 @@ void FaceAppender::takeHalfedge(HalfedgeHandle halfedge)
     if (index >= mHalfedges.size())
         mHalfedges.resize(index + 1);
     Links& links = mHalfedges[index];
-    links.to = mGraph.to_vertex_handle(halfedge).idx();
+    links.to = static_cast<std::uint32_t>(mGraph.to_vertex_handle(halfedge).idx()) & ~faceBit;
+    if (mGraph.face_handle(halfedge).is_valid())
+        links.to |= faceBit;
     links.next = mGraph.next_halfedge_handle(halfedge).idx();
-    links.prev = mGraph.prev_halfedge_handle(halfedge).idx();
-    links.hasFace = mGraph.face_handle(halfedge).is_valid();
 }
 
 void FaceAppender::takeChangesAround(const std::array<VertexHandle, 3>& corners)
@@ -72,8 +72,6 @@ void FaceAppender::setNext(HalfedgeHandle halfedge, HalfedgeHandle following)
     mGraph.set_next_halfedge_handle(halfedge, following);
     if (halfedge.is_valid())
         mHalfedges[halfedge.idx()].next = following.idx();
-    if (following.is_valid())
-        mHalfedges[following.idx()].prev = halfedge.idx();
 }
 
 void FaceAppender::setOutgoing(VertexHandle vertex, HalfedgeHandle halfedge)
@@ -85,15 +83,16 @@ void FaceAppender::setOutgoing(VertexHandle vertex, HalfedgeHandle halfedge)
 void FaceAppender::setFace(HalfedgeHandle halfedge, FaceHandle face)
 {
     mGraph.set_face_handle(halfedge, face);
-    mHalfedges[halfedge.idx()].hasFace = face.is_valid();
+    std::uint32_t& to = mHalfedges[halfedge.idx()].to;
+    to = face.is_valid() ? (to | faceBit) : (to & ~faceBit);
 }
 
 HalfedgeHandle FaceAppender::newEdge(VertexHandle from, VertexHandle to)
 {
     const HalfedgeHandle halfedge = mGraph.new_edge(from, to);
-    mHalfedges.resize(mGraph.n_halfedges());
-    mHalfedges[halfedge.idx()].to = to.idx();
-    mHalfedges[opposite(halfedge).idx()].to = from.idx();
+    // The graph numbers an edge's half-edges from -> to first.
+    mHalfedges.push_back(Links{static_cast<std::uint32_t>(to.idx()), -1});
+    mHalfedges.push_back(Links{static_cast<std::uint32_t>(from.idx()), -1});
     return halfedge;
 }
 

@@ -16,8 +16,8 @@ namespace tarn {
 // a repeated corner is refused here.
 //
 // The appender reads the links from a copy of its own (the vertices' half-edges and every
-// half-edge's end vertex, next and previous half-edge and whether it has a face), kept beside the
-// graph as it writes: the graph's accessors cost far more than the reads where assertions or
+// half-edge's end vertex, next half-edge and whether it has a face), kept beside the graph as it
+// writes: the graph's accessors cost far more than the reads where assertions or
 // sanitizers are compiled in. While the appender lives the graph is changed through it alone,
 // apart from vertices added at the end.
 class FaceAppender {
@@ -43,10 +43,13 @@ private:
     // The copy's reads, as the graph's accessors of the same names answer.
     HalfedgeHandle outgoing(VertexHandle vertex) const { return HalfedgeHandle(mOutgoing[vertex.idx()]); }
     HalfedgeHandle next(HalfedgeHandle halfedge) const { return HalfedgeHandle(mHalfedges[halfedge.idx()].next); }
-    HalfedgeHandle prev(HalfedgeHandle halfedge) const { return HalfedgeHandle(mHalfedges[halfedge.idx()].prev); }
+    HalfedgeHandle prev(HalfedgeHandle halfedge) const { return mGraph.prev_halfedge_handle(halfedge); }
     static HalfedgeHandle opposite(HalfedgeHandle halfedge) { return HalfedgeHandle(halfedge.idx() ^ 1); }
-    VertexHandle to(HalfedgeHandle halfedge) const { return VertexHandle(mHalfedges[halfedge.idx()].to); }
-    bool isBoundary(HalfedgeHandle halfedge) const { return !mHalfedges[halfedge.idx()].hasFace; }
+    VertexHandle to(HalfedgeHandle halfedge) const
+    {
+        return VertexHandle(static_cast<int>(mHalfedges[halfedge.idx()].to & ~faceBit));
+    }
+    bool isBoundary(HalfedgeHandle halfedge) const { return (mHalfedges[halfedge.idx()].to & faceBit) == 0; }
     bool isBoundary(VertexHandle vertex) const;
     HalfedgeHandle cwRotated(HalfedgeHandle halfedge) const { return next(opposite(halfedge)); }
 
@@ -64,11 +67,11 @@ private:
     void takeChangesAround(const std::array<VertexHandle, 3>& corners);
     void takeHalfedge(HalfedgeHandle halfedge);
 
+    // A half-edge's end vertex, with the top bit set when it has a face, and its next half-edge.
+    static constexpr std::uint32_t faceBit = 0x80000000u;
     struct Links {
-        std::int32_t to = -1;
+        std::uint32_t to = 0;
         std::int32_t next = -1;
-        std::int32_t prev = -1;
-        bool hasFace = false;
     };
 
     MeshGraph<float>& mGraph;

@@ -109,6 +109,60 @@ TEST(FaceAppenderTest, ClosedSurfacesInAnyOrder)
     }
 }
 
+// An appender made for a graph that already holds faces, and vertices added between triangles
+// (as a 3MF reader adds each mesh's vertices before its triangles): the appender starts from the
+// graph's links and takes each new vertex in, and the graph is still the one add_face builds.
+TEST(FaceAppenderTest, StartsFromAGraphWithFacesAndTakesVerticesAddedOnTheWay)
+{
+    const auto sphere = PrimitiveFactory<float>::createIcoSphere(1.0f, 1);
+    std::vector<Triangle> faces;
+    for (const auto face : sphere->faces()) {
+        Triangle t{};
+        int k = 0;
+        for (const auto vertex : sphere->fv_range(face))
+            t[k++] = vertex.idx();
+        faces.push_back(t);
+    }
+    const int vertexCount = static_cast<int>(sphere->n_vertices());
+    Graph expected;
+    Graph actual;
+    const auto addVertices = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            expected.add_vertex(glm::vec3(static_cast<float>(i), 0, 0));
+            actual.add_vertex(glm::vec3(static_cast<float>(i), 0, 0));
+        }
+    };
+    addVertices(vertexCount);
+    // The first half of the sphere through add_face on both graphs: an open patch with boundary fans.
+    const std::size_t half = faces.size() / 2;
+    for (std::size_t i = 0; i < half; ++i) {
+        const auto& t = faces[i];
+        expected.add_face(VertexHandle(t[0]), VertexHandle(t[1]), VertexHandle(t[2]));
+        actual.add_face(VertexHandle(t[0]), VertexHandle(t[1]), VertexHandle(t[2]));
+    }
+    FaceAppender appender(actual);
+    for (std::size_t i = half; i < faces.size(); ++i) {
+        const auto& t = faces[i];
+        const VertexHandle a(t[0]), b(t[1]), c(t[2]);
+        ASSERT_EQ(appender.addTriangle(a, b, c), expected.add_face(a, b, c)) << "face " << i;
+    }
+    // A second sphere on vertices added after the appender was made, and a triangle joining it to
+    // the first, which the graph refuses or takes as add_face does.
+    addVertices(vertexCount);
+    for (const auto& t : faces) {
+        const VertexHandle a(t[0] + vertexCount), b(t[1] + vertexCount), c(t[2] + vertexCount);
+        ASSERT_EQ(appender.addTriangle(a, b, c), expected.add_face(a, b, c));
+    }
+    addVertices(1);
+    const VertexHandle last(2 * vertexCount);
+    {
+        OmStreamCapture quiet(omerr());
+        ASSERT_EQ(appender.addTriangle(VertexHandle(0), VertexHandle(vertexCount), last),
+                  expected.add_face(VertexHandle(0), VertexHandle(vertexCount), last));
+    }
+    expectSameGraph(actual, expected, "grown graph");
+}
+
 TEST(FaceAppenderTest, RefusesWhatTheGraphCannotHold)
 {
     Graph graph;

@@ -35,14 +35,24 @@ void meshOpsInTwoHalves(std::size_t count, const Work& work)
         second.join();
 }
 
-// Whether the graph's own loops over its elements pass the element by (deleted or hidden).
-template <typename Graph, typename Handle>
-bool meshOpsSkipped(const Graph& graph, Handle handle, bool hasStatus)
+// Sets normals[i] = normalOf(Handle(i)) for every element of the graph's arrays that the graph's
+// own loops do not pass by (deleted or hidden), on two threads when parallel: each element's
+// normal is computed from the points and links alone and written by one thread. The status flags
+// are read from their array.
+template <typename Handle, typename Graph, typename Normals, typename NormalOf>
+void meshOpsFillNormals(const Graph& graph, Normals& normals, bool hasStatus, bool parallel, const NormalOf& normalOf)
 {
-    if (!hasStatus)
-        return false;
-    const auto& status = graph.status(handle);
-    return status.deleted() || status.hidden();
+    const auto* status = hasStatus ? graph.property(graph.status_pph(Handle())).data() : nullptr;
+    const auto work = [&normals, status, &normalOf](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (status == nullptr || !(status[i].deleted() || status[i].hidden()))
+                normals[i] = normalOf(Handle(static_cast<int>(i)));
+        }
+    };
+    if (parallel)
+        meshOpsInTwoHalves(normals.size(), work);
+    else
+        work(0, normals.size());
 }
 
 // The face normal of the graph's own calc_face_normal: the corners its face vertex circulator
@@ -120,32 +130,14 @@ void MeshOperations<T>::updateNormals(Graph& graph)
     // graph's per-element accessors look their property up every time, which costs far more
     // than the arithmetic wherever assertions are compiled in.
     const bool parallel = graph.n_faces() >= meshOpsParallelNormalsFaces && usableProcessorCount() >= 2;
-    const auto run = [parallel](std::size_t count, const auto& work) {
-        if (parallel)
-            meshOpsInTwoHalves(count, work);
-        else
-            work(0, count);
-    };
     const typename Graph::Point* points = graph.points();
-    auto& faceNormals = graph.property(graph.face_normals_pph()).data_vector();
-    const bool faceStatus = graph.has_face_status();
-    run(graph.n_faces(), [&graph, &faceNormals, points, faceStatus](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            const FaceHandle face(static_cast<int>(i));
-            if (!meshOpsSkipped(graph, face, faceStatus))
-                faceNormals[i] = meshOpsFaceNormal(graph, face, points);
-        }
-    });
+    meshOpsFillNormals<FaceHandle>(graph, graph.property(graph.face_normals_pph()).data_vector(),
+                                   graph.has_face_status(), parallel,
+                                   [&graph, points](FaceHandle face) { return meshOpsFaceNormal(graph, face, points); });
     if (graph.has_vertex_normals()) {
-        auto& vertexNormals = graph.property(graph.vertex_normals_pph()).data_vector();
-        const bool vertexStatus = graph.has_vertex_status();
-        run(graph.n_vertices(), [&graph, &vertexNormals, points, vertexStatus](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                const VertexHandle vertex(static_cast<int>(i));
-                if (!meshOpsSkipped(graph, vertex, vertexStatus))
-                    vertexNormals[i] = meshOpsVertexNormal(graph, vertex, points);
-            }
-        });
+        meshOpsFillNormals<VertexHandle>(
+            graph, graph.property(graph.vertex_normals_pph()).data_vector(), graph.has_vertex_status(), parallel,
+            [&graph, points](VertexHandle vertex) { return meshOpsVertexNormal(graph, vertex, points); });
     }
     if (graph.has_halfedge_normals()) {
         // Deleted halfedges get a zero normal: their links no longer describe a surface to walk.

@@ -67,6 +67,20 @@ void expectSameAsAddFace(int vertexCount, const std::vector<Triangle>& triangles
     expectSameGraph(actual, expected, context);
 }
 
+// The corners of every face of the graph, by vertex index.
+std::vector<Triangle> trianglesOf(const Graph& graph)
+{
+    std::vector<Triangle> triangles;
+    for (const auto face : graph.faces()) {
+        Triangle t{};
+        int k = 0;
+        for (const auto vertex : graph.fv_range(face))
+            t[k++] = vertex.idx();
+        triangles.push_back(t);
+    }
+    return triangles;
+}
+
 TEST(FaceAppenderTest, RandomTrianglesOverFewVertices)
 {
     // Few vertices and many triangles: fans that touch at a vertex, edges the graph refuses,
@@ -91,14 +105,7 @@ TEST(FaceAppenderTest, ClosedSurfacesInAnyOrder)
     // The faces of a closed sphere in shuffled order, some of them reversed: fans grow from
     // several places at once and meet, and reversed faces are refused where they meet others.
     const auto sphere = PrimitiveFactory<float>::createIcoSphere(1.0f, 2);
-    std::vector<Triangle> faces;
-    for (const auto face : sphere->faces()) {
-        Triangle t{};
-        int k = 0;
-        for (const auto vertex : sphere->fv_range(face))
-            t[k++] = vertex.idx();
-        faces.push_back(t);
-    }
+    const std::vector<Triangle> faces = trianglesOf(*sphere);
     std::mt19937 random(7);
     for (int round = 0; round < 20; ++round) {
         std::vector<Triangle> shuffled = faces;
@@ -115,14 +122,7 @@ TEST(FaceAppenderTest, ClosedSurfacesInAnyOrder)
 TEST(FaceAppenderTest, StartsFromAGraphWithFacesAndTakesVerticesAddedOnTheWay)
 {
     const auto sphere = PrimitiveFactory<float>::createIcoSphere(1.0f, 1);
-    std::vector<Triangle> faces;
-    for (const auto face : sphere->faces()) {
-        Triangle t{};
-        int k = 0;
-        for (const auto vertex : sphere->fv_range(face))
-            t[k++] = vertex.idx();
-        faces.push_back(t);
-    }
+    const std::vector<Triangle> faces = trianglesOf(*sphere);
     const int vertexCount = static_cast<int>(sphere->n_vertices());
     Graph expected;
     Graph actual;

@@ -5,7 +5,8 @@
 
 namespace tarn {
 
-FaceAppender::FaceAppender(MeshGraph<float>& graph) : mGraph(graph)
+FaceAppender::FaceAppender(MeshGraph<float>& graph)
+    : mGraph(graph), mEdgesMade(graph.n_edges()), mFacesMade(graph.n_faces())
 {
     // A graph that already holds faces is copied whole.
     mHalfedges.reserve(mGraph.n_halfedges());
@@ -23,10 +24,30 @@ void FaceAppender::takeNewVertices()
         mOutgoing.push_back(mGraph.halfedge_handle(VertexHandle(static_cast<int>(i))).idx());
 }
 
-void FaceAppender::reserve(std::size_t vertices, std::size_t edges)
+void FaceAppender::reserve(std::size_t vertices, std::size_t edges, std::size_t faces)
 {
     mOutgoing.reserve(vertices);
     mHalfedges.reserve(2 * edges);
+    mEdgeRoom = edges;
+    mFaceRoom = faces;
+}
+
+void FaceAppender::finish()
+{
+    if (mGraph.n_edges() != mEdgesMade || mGraph.n_faces() != mFacesMade)
+        mGraph.resize(mGraph.n_vertices(), mEdgesMade, mFacesMade);
+}
+
+void FaceAppender::makeRoom(bool edges)
+{
+    // A sixteenth more at a time (a triangle the graph's own add_face takes drops the room
+    // first), within the reserved room.
+    const auto grown = [](std::size_t made, std::size_t room) {
+        return std::min(room, made + std::max<std::size_t>(4096, made / 16));
+    };
+    const std::size_t edgeCount = edges ? grown(mEdgesMade, mEdgeRoom) : mGraph.n_edges();
+    const std::size_t faceCount = edges ? mGraph.n_faces() : grown(mFacesMade, mFaceRoom);
+    mGraph.resize(mGraph.n_vertices(), edgeCount, faceCount);
 }
 
 void FaceAppender::takeHalfedge(HalfedgeHandle halfedge)
@@ -89,11 +110,33 @@ void FaceAppender::setFace(HalfedgeHandle halfedge, FaceHandle face)
 
 HalfedgeHandle FaceAppender::newEdge(VertexHandle from, VertexHandle to)
 {
-    const HalfedgeHandle halfedge = mGraph.new_edge(from, to);
-    // The graph numbers an edge's half-edges from -> to first.
+    // As the graph's new_edge makes it: the first half-edge runs from -> to. Past the reserved
+    // room the graph's own new_edge makes it.
+    HalfedgeHandle halfedge;
+    if (mEdgesMade < mEdgeRoom) {
+        if (mGraph.n_edges() == mEdgesMade)
+            makeRoom(true);
+        halfedge = mGraph.halfedge_handle(EdgeHandle(static_cast<int>(mEdgesMade)), 0);
+        mGraph.set_vertex_handle(halfedge, to);
+        mGraph.set_vertex_handle(opposite(halfedge), from);
+    } else {
+        halfedge = mGraph.new_edge(from, to);
+    }
+    ++mEdgesMade;
     mHalfedges.push_back(Links{static_cast<std::uint32_t>(to.idx()), -1});
     mHalfedges.push_back(Links{static_cast<std::uint32_t>(from.idx()), -1});
     return halfedge;
+}
+
+FaceHandle FaceAppender::newFace()
+{
+    if (mFacesMade >= mFaceRoom) {
+        ++mFacesMade;
+        return mGraph.new_face();
+    }
+    if (mGraph.n_faces() == mFacesMade)
+        makeRoom(false);
+    return FaceHandle(static_cast<int>(mFacesMade++));
 }
 
 HalfedgeHandle FaceAppender::findOutgoing(VertexHandle from, VertexHandle to, bool& ambiguous) const
@@ -131,7 +174,10 @@ FaceHandle FaceAppender::addTriangle(VertexHandle a, VertexHandle b, VertexHandl
     takeNewVertices();
     const std::array<VertexHandle, 3> corners{a, b, c};
     const auto graphRoad = [&] {
+        finish();
         const FaceHandle face(mGraph.add_face(a, b, c));
+        mEdgesMade = mGraph.n_edges();
+        mFacesMade = mGraph.n_faces();
         takeChangesAround(corners);
         return face;
     };
@@ -163,7 +209,7 @@ FaceHandle FaceAppender::addTriangle(VertexHandle a, VertexHandle b, VertexHandl
         if (fresh[i])
             side[i] = newEdge(corners[i], corners[(i + 1) % 3]);
     }
-    const FaceHandle face = mGraph.new_face();
+    const FaceHandle face = newFace();
     mGraph.set_halfedge_handle(face, side[2]);
 
     // The next links are collected first and set last, because the corners read the links as

@@ -19,14 +19,23 @@ namespace tarn {
 // half-edge's end vertex, next half-edge and whether it has a face), kept beside the graph as it
 // writes: the graph's accessors cost far more than the reads where assertions or
 // sanitizers are compiled in. While the appender lives the graph is changed through it alone,
-// apart from vertices added at the end.
+// apart from vertices added at the end. After reserve(), new edges and faces are taken from room
+// the appender makes in the graph ahead of them, within the reserved room, many elements at once
+// (rather than one element and one resize of every property array at a time): until finish()
+// drops what is left of it, the graph's edge and face counts include that room.
 class FaceAppender {
 public:
     // The graph is owned by the caller and must outlive the appender.
     explicit FaceAppender(MeshGraph<float>& graph);
+    ~FaceAppender() { finish(); }
+    FaceAppender(const FaceAppender&) = delete;
+    FaceAppender& operator=(const FaceAppender&) = delete;
 
-    // Room in the copy for the graph's vertices and edges, as the graph has or will have.
-    void reserve(std::size_t vertices, std::size_t edges);
+    // Room for the graph's vertices, edges and faces, as the graph has reserved or will reserve.
+    void reserve(std::size_t vertices, std::size_t edges, std::size_t faces);
+    // Drops the room made ahead: the graph's counts are those of its elements again. For a caller
+    // that reads the graph between triangles; the destructor calls it too.
+    void finish();
 
     // The new face, or an invalid handle when the triangle is refused.
     FaceHandle addTriangle(VertexHandle a, VertexHandle b, VertexHandle c);
@@ -58,6 +67,9 @@ private:
     void setOutgoing(VertexHandle vertex, HalfedgeHandle halfedge);
     void setFace(HalfedgeHandle halfedge, FaceHandle face);
     HalfedgeHandle newEdge(VertexHandle from, VertexHandle to);
+    FaceHandle newFace();
+    // Room ahead for more edges (or faces) in the graph.
+    void makeRoom(bool edges);
 
     // Takes into the copy the vertices added to the graph since the last call.
     void takeNewVertices();
@@ -75,6 +87,12 @@ private:
     };
 
     MeshGraph<float>& mGraph;
+    // The edges and faces the graph really holds; room ahead stands beyond them.
+    std::size_t mEdgesMade = 0;
+    std::size_t mFacesMade = 0;
+    // The reserved room, which the room made ahead stays within.
+    std::size_t mEdgeRoom = 0;
+    std::size_t mFaceRoom = 0;
     std::vector<std::int32_t> mOutgoing;
     std::vector<Links> mHalfedges;
 };

@@ -37,8 +37,11 @@ void expectSameGraph(const Graph& actual, const Graph& expected, const std::stri
 }
 
 // Adds the triangles to two graphs, one through the graph's add_face and one through the
-// appender, and expects the same answers, the same graphs and the same complaints.
-void expectSameAsAddFace(int vertexCount, const std::vector<Triangle>& triangles, const std::string& context)
+// appender, and expects the same answers, the same graphs and the same complaints. With room, the
+// appender is told of that many edges and faces to come (the graph's room made ahead) and
+// finishes before the graphs are compared.
+void expectSameAsAddFace(int vertexCount, const std::vector<Triangle>& triangles, const std::string& context,
+                         std::size_t room = 0)
 {
     Graph expected;
     Graph actual;
@@ -47,6 +50,8 @@ void expectSameAsAddFace(int vertexCount, const std::vector<Triangle>& triangles
         actual.add_vertex(glm::vec3(static_cast<float>(i), 0, 0));
     }
     FaceAppender appender(actual);
+    if (room > 0)
+        appender.reserve(static_cast<std::size_t>(vertexCount), room, room);
     std::string expectedLog;
     std::string actualLog;
     for (const Triangle& t : triangles) {
@@ -64,6 +69,8 @@ void expectSameAsAddFace(int vertexCount, const std::vector<Triangle>& triangles
         actualLog += errors.text();
     }
     EXPECT_EQ(actualLog, expectedLog) << context;
+    if (room > 0)
+        appender.finish();
     expectSameGraph(actual, expected, context);
 }
 
@@ -98,6 +105,31 @@ TEST(FaceAppenderTest, RandomTrianglesOverFewVertices)
         }
         expectSameAsAddFace(vertexCount, triangles, "round " + std::to_string(round));
     }
+}
+
+// Edges and faces taken from room made ahead in the graph give the same graphs, also where the
+// graph's own add_face takes triangles in between (the room is dropped first) and where the room
+// runs out (the graph's own new elements then), and once finished the counts are the elements'.
+TEST(FaceAppenderTest, RoomMadeAheadGivesTheSameGraphs)
+{
+    std::mt19937 random(20270101);
+    for (int round = 0; round < 200; ++round) {
+        const int vertexCount = 4 + round % 9;
+        std::uniform_int_distribution<int> corner(0, vertexCount - 1);
+        std::vector<Triangle> triangles;
+        for (int f = 0; f < 3 + round % 40; ++f) {
+            const Triangle t{corner(random), corner(random), corner(random)};
+            if (t[0] != t[1] && t[1] != t[2] && t[0] != t[2])
+                triangles.push_back(t);
+        }
+        // Room for all, for about half, and for a few.
+        const std::size_t room = round % 3 == 0 ? 4 * triangles.size() + 8 : round % 3 == 1 ? triangles.size() / 2 + 1 : 2;
+        expectSameAsAddFace(vertexCount, triangles, "round " + std::to_string(round), room);
+    }
+    const auto sphere = PrimitiveFactory<float>::createIcoSphere(1.0f, 3);
+    std::vector<Triangle> shuffled = trianglesOf(*sphere);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    expectSameAsAddFace(static_cast<int>(sphere->n_vertices()), shuffled, "sphere", 2 * shuffled.size());
 }
 
 TEST(FaceAppenderTest, ClosedSurfacesInAnyOrder)

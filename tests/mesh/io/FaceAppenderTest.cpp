@@ -88,6 +88,20 @@ std::vector<Triangle> trianglesOf(const Graph& graph)
     return triangles;
 }
 
+// Up to that many triangles on random corners among the vertices, those with a repeated corner
+// left out (the graph asserts on one; the soup never hands one over).
+std::vector<Triangle> randomTriangles(std::mt19937& random, int vertexCount, int tries)
+{
+    std::uniform_int_distribution<int> corner(0, vertexCount - 1);
+    std::vector<Triangle> triangles;
+    for (int f = 0; f < tries; ++f) {
+        const Triangle t{corner(random), corner(random), corner(random)};
+        if (t[0] != t[1] && t[1] != t[2] && t[0] != t[2])
+            triangles.push_back(t);
+    }
+    return triangles;
+}
+
 TEST(FaceAppenderTest, RandomTrianglesOverFewVertices)
 {
     // Few vertices and many triangles: fans that touch at a vertex, edges the graph refuses,
@@ -95,15 +109,8 @@ TEST(FaceAppenderTest, RandomTrianglesOverFewVertices)
     std::mt19937 random(20240618);
     for (int round = 0; round < 400; ++round) {
         const int vertexCount = 4 + round % 9;
-        std::uniform_int_distribution<int> corner(0, vertexCount - 1);
-        std::vector<Triangle> triangles;
-        for (int f = 0; f < 3 + round % 40; ++f) {
-            const Triangle t{corner(random), corner(random), corner(random)};
-            // The graph asserts on a triangle with a repeated corner; the soup never hands one over.
-            if (t[0] != t[1] && t[1] != t[2] && t[0] != t[2])
-                triangles.push_back(t);
-        }
-        expectSameAsAddFace(vertexCount, triangles, "round " + std::to_string(round));
+        expectSameAsAddFace(vertexCount, randomTriangles(random, vertexCount, 3 + round % 40),
+                            "round " + std::to_string(round));
     }
 }
 
@@ -115,13 +122,7 @@ TEST(FaceAppenderTest, RoomMadeAheadGivesTheSameGraphs)
     std::mt19937 random(20270101);
     for (int round = 0; round < 200; ++round) {
         const int vertexCount = 4 + round % 9;
-        std::uniform_int_distribution<int> corner(0, vertexCount - 1);
-        std::vector<Triangle> triangles;
-        for (int f = 0; f < 3 + round % 40; ++f) {
-            const Triangle t{corner(random), corner(random), corner(random)};
-            if (t[0] != t[1] && t[1] != t[2] && t[0] != t[2])
-                triangles.push_back(t);
-        }
+        const std::vector<Triangle> triangles = randomTriangles(random, vertexCount, 3 + round % 40);
         // Room for all, for about half, and for a few.
         const std::size_t room = round % 3 == 0 ? 4 * triangles.size() + 8 : round % 3 == 1 ? triangles.size() / 2 + 1 : 2;
         expectSameAsAddFace(vertexCount, triangles, "round " + std::to_string(round), room);
